@@ -1,0 +1,49 @@
+#include "platform/message_box.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <cstdio>
+
+namespace platform {
+namespace {
+QMutex handlerMutex;
+MessageHandler& presenterSlot() { static MessageHandler h; return h; }
+MessageHandler& responderSlot() { static MessageHandler h; return h; }
+} // namespace
+
+int cautiousAnswer(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::Ok: return ResultOk;
+    case MessageButtons::OkCancel: return ResultCancel;
+    case MessageButtons::YesNo: return ResultNo;
+    case MessageButtons::YesNoCancel: return ResultCancel;
+    case MessageButtons::YesNoAll: return ResultNo;
+  }
+  return ResultNone;
+}
+
+int messageBox(const MessageBoxRequest& request) {
+  MessageHandler handler;
+  {
+    QMutexLocker lock(&handlerMutex);
+    handler = responderSlot() ? responderSlot() : presenterSlot();
+  }
+  if (handler) return handler(request);
+  std::fprintf(stderr, "[%s] %s\n", request.caption.toLocal8Bit().constData(),
+               request.text.toLocal8Bit().constData());
+  return cautiousAnswer(request.buttons);
+}
+
+void setMessagePresenter(MessageHandler presenter) {
+  QMutexLocker lock(&handlerMutex);
+  presenterSlot() = std::move(presenter);
+}
+
+MessageHandler setMessageResponder(MessageHandler responder) {
+  QMutexLocker lock(&handlerMutex);
+  MessageHandler previous = std::move(responderSlot());
+  responderSlot() = std::move(responder);
+  return previous;
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Message boxes of the whole system. The program installs a presenter that shows
+// them on screen (platform/widgets); tests install a responder that records each
+// box and answers it from a script, so that no test ever waits for a person.
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAll };
+
+// Results carry the numbers the callers compare with.
+enum MessageResult : int {
+  ResultNone = 0,
+  ResultOk = 1,
+  ResultCancel = 2,
+  ResultYes = 6,
+  ResultNo = 7,
+  ResultAll = 8,
+};
+
+struct MessageBoxRequest {
+  QString caption;
+  QString text;
+  MessageIcon icon = MessageIcon::None;
+  MessageButtons buttons = MessageButtons::Ok;
+};
+
+using MessageHandler = std::function<int(const MessageBoxRequest&)>;
+
+// Shows (or hands to the responder) one box and returns the button chosen.
+int messageBox(const MessageBoxRequest& request);
+
+// The on-screen presenter; set once by a program at start-up.
+void setMessagePresenter(MessageHandler presenter);
+// A responder takes precedence over the presenter; an empty one removes it.
+// Returns the previous responder.
+MessageHandler setMessageResponder(MessageHandler responder);
+
+// The answer given when nobody can be asked (no presenter, no responder):
+// the choice that changes nothing (Ok, No or Cancel).
+int cautiousAnswer(MessageButtons buttons);
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/widgets/message_box_presenter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+int showMessageBoxOnScreen(const MessageBoxRequest& request) {
+  QMessageBox box;
+  box.setWindowTitle(request.caption);
+  box.setText(request.text);
+  box.setWindowModality(Qt::ApplicationModal);  // no owner window, modal for the whole program
+  switch (request.icon) {
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::None: break;
+  }
+  QPushButton* all = nullptr;
+  switch (request.buttons) {
+    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+    case MessageButtons::YesNoAll:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      all = box.addButton(QApplication::translate("platform", "Tutti"), QMessageBox::YesRole);
+      break;
+  }
+  box.exec();
+  if (all && box.clickedButton() == all) return ResultAll;
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return ResultOk;
+    case QMessageBox::Yes: return ResultYes;
+    case QMessageBox::No: return ResultNo;
+    case QMessageBox::Cancel: return ResultCancel;
+    default: return cautiousAnswer(request.buttons);
+  }
+}
+
+void installMessageBoxPresenter() { setMessagePresenter(&showMessageBoxOnScreen); }
+
+} // namespace platform

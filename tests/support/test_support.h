@@ -1,0 +1,38 @@
+#pragma once
+// Helpers every test suite shares.
+
+#include "platform/message_box.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <deque>
+#include <vector>
+
+namespace testing_support {
+
+// Records every message box shown while it lives and answers it from a script.
+// A box with only an Ok button is answered Ok when nothing is scripted; a
+// question with no scripted answer fails the running test and gets the cautious
+// answer.
+class MessageScript {
+ public:
+  MessageScript();
+  ~MessageScript();
+  MessageScript(const MessageScript&) = delete;
+  MessageScript& operator=(const MessageScript&) = delete;
+
+  void answer(int result) { answers_.push_back(result); }
+  const std::vector<platform::MessageBoxRequest>& boxes() const { return boxes_; }
+  void clear() { boxes_.clear(); }
+
+ private:
+  int respond(const platform::MessageBoxRequest& request);
+  std::deque<int> answers_;
+  std::vector<platform::MessageBoxRequest> boxes_;
+  platform::MessageHandler previous_;
+};
+
+// The settings folder every test process starts with (QUILLORY_CONFIG_DIR).
+QString configDir();
+
+} // namespace testing_support
