@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", QFile::encodeName(sandbox.filePath("xdg-data")));
   qputenv("XDG_CACHE_HOME", QFile::encodeName(sandbox.filePath("xdg-cache")));
   qputenv("TMPDIR", QFile::encodeName(sandbox.filePath("tmp")));
+  qputenv("HOME", QFile::encodeName(sandbox.filePath("home")));
+  QDir().mkpath(sandbox.filePath("home"));
   QDir().mkpath(sandbox.filePath("tmp"));
   QDir::setCurrent(work);
 

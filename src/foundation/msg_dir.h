@@ -1,0 +1,62 @@
+#pragma once
+// Message boxes of every subsystem and the file-system and shell services that
+// go with them: folder trees, file look-ups, the temporary and special folders,
+// shortcuts and the file-type icons.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// Caption of the question boxes; the main window sets it to the product name.
+extern QString MsgCaption;
+
+void MsgInfo(const QString& text);
+void MsgWarning(const QString& text);
+void MsgError(const QString& text);
+int MsgYesNo(const QString& text);        // 6 Yes, 7 No
+int MsgYesNoCancel(const QString& text);  // 6 Yes, 7 No, 2 Cancel
+int MsgYesNoAll(const QString& text);     // 6 Yes, 7 No, 8 All
+
+// Folders and files (native paths).
+void DeleteFolderTree(const QString& folder);
+void DeleteFolderFiles(const QString& folder);
+QString FirstFileMatching(const QString& folder, const QString& mask);
+bool CopyFileTo(const QString& source, const QString& target);
+std::int64_t FileSizeOf(const QString& path);
+
+// The program's command line: entry 0 is the program, then its parameters.
+// Taken from the application unless a program or a test sets it.
+void SetProgramArguments(const QStringList& arguments);
+QStringList ProgramArguments();
+QString ParamsFrom(int index);
+
+QString GetTempFolder();           // with its trailing "/"
+QString GetWindowsFolder();        // there is none: empty
+QString GetProgramsMenuFolder();   // with its trailing "/"
+QString GetSpecialFolder(int kind);  // without trailing "/"; empty for unknown kinds
+
+// Shortcuts are ".desktop" files; kind and folder as for GetSpecialFolder.
+bool CreateShortcut(const QString& target, const QString& name, int folderKind, const QString& folder);
+QString ResolveShortcut(const QString& linkFile, int folderKind);
+
+// File-type icons: indices into the program-wide list of icons.
+int FolderIconIndex();
+int ShellIconIndex(const QString& fileName);
+void CacheShellIcon(const QString& fileName, int iconIndex);
+extern int ShellInfoLookups;
+
+// An image list bound to the program-wide icons at one size.
+class TShellImageList : public QObject {
+  Q_OBJECT
+ public:
+  TShellImageList(int iconSize, QObject* owner);
+  int iconSize() const { return iconSize_; }
+  int count() const;
+  QIcon icon(int index) const;
+
+ private:
+  int iconSize_;
+};
+
+void GetShellImageLists(TShellImageList*& smallList, TShellImageList*& largeList, QObject* owner);

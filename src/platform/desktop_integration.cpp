@@ -1,0 +1,243 @@
+#include "platform/desktop_integration.h"
+
+#include "platform/paths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace platform {
+namespace {
+
+QString ensured(const QString& folder) {
+  if (folder.isEmpty()) return {};
+  QDir().mkpath(folder);
+  return QDir::cleanPath(folder);
+}
+
+QString applicationsFolder() {
+  return ensured(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+}
+
+QString dataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+
+// Values of a desktop entry: backslash escapes for the characters that would
+// break the line structure.
+QString escapeValue(const QString& v) {
+  QString out;
+  for (QChar c : v) {
+    switch (c.unicode()) {
+      case '\\': out += QLatin1String("\\\\"); break;
+      case '\n': out += QLatin1String("\\n"); break;
+      case '\r': out += QLatin1String("\\r"); break;
+      case '\t': out += QLatin1String("\\t"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+QString unescapeValue(const QString& v) {
+  QString out;
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    if (v[i] != QLatin1Char('\\') || i + 1 >= v.size()) { out += v[i]; continue; }
+    const QChar n = v[++i];
+    switch (n.unicode()) {
+      case 'n': out += QLatin1Char('\n'); break;
+      case 'r': out += QLatin1Char('\r'); break;
+      case 't': out += QLatin1Char('\t'); break;
+      case 's': out += QLatin1Char(' '); break;
+      default: out += n;
+    }
+  }
+  return out;
+}
+
+// One argument of an Exec line, quoted so that the launcher passes it on as it is.
+QString quoteExecArgument(const QString& arg) {
+  QString q = QStringLiteral("\"");
+  for (QChar c : arg) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+      q += QLatin1Char('\\');
+    if (c == QLatin1Char('%')) q += QLatin1Char('%');
+    q += c;
+  }
+  return q + QLatin1Char('"');
+}
+
+QStringList splitExec(const QString& exec) {
+  QStringList args;
+  QString current;
+  bool quoted = false, any = false;
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    const QChar c = exec[i];
+    if (quoted) {
+      if (c == QLatin1Char('\\') && i + 1 < exec.size()) { current += exec[++i]; continue; }
+      if (c == QLatin1Char('"')) { quoted = false; continue; }
+      if (c == QLatin1Char('%') && i + 1 < exec.size() && exec[i + 1] == QLatin1Char('%')) ++i;
+      current += c;
+    } else if (c == QLatin1Char('"')) {
+      quoted = true; any = true;
+    } else if (c == QLatin1Char(' ')) {
+      if (any || !current.isEmpty()) args << current;
+      current.clear(); any = false;
+    } else if (c == QLatin1Char('%') && i + 1 < exec.size()) {
+      const QChar n = exec[++i];
+      if (n == QLatin1Char('%')) current += n;  // field codes other than %% are dropped
+    } else {
+      current += c;
+    }
+  }
+  if (any || !current.isEmpty()) args << current;
+  return args;
+}
+
+bool looksLikeAddress(const QString& target) {
+  const qsizetype colon = target.indexOf(QLatin1Char(':'));
+  return colon > 1 && !target.startsWith(QLatin1Char('/')) && target.left(colon).contains(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$")));
+}
+
+bool writeTextFile(const QString& file, const QString& text) {
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  out.write(text.toUtf8());
+  return out.commit();
+}
+
+QString groupId(const QString& group) {
+  QString id;
+  for (QChar c : group) id += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
+  // Two groups that clean up alike must not share files.
+  const QByteArray digest = QCryptographicHash::hash(group.toUtf8(), QCryptographicHash::Md5).toHex().left(8);
+  return QStringLiteral("quillory-") + id.left(40) + QLatin1Char('-') + QString::fromLatin1(digest);
+}
+
+QString groupCategory(const QString& group) { return QStringLiteral("X-") + groupId(group); }
+
+} // namespace
+
+QString specialFolder(SpecialFolder which) {
+  switch (which) {
+    case SpecialFolder::Desktop: return ensured(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    case SpecialFolder::StartMenu:
+    case SpecialFolder::Programs: return applicationsFolder();
+    case SpecialFolder::Personal: return ensured(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    case SpecialFolder::StartUp: return ensured(configHome() + QStringLiteral("/autostart"));
+    case SpecialFolder::ProgramFiles: return ensured(dataHome());
+    case SpecialFolder::QuickLaunch:
+    case SpecialFolder::SendTo:
+    case SpecialFolder::Favorites: return {};
+  }
+  return {};
+}
+
+bool writeShortcut(const QString& file, const Shortcut& s) {
+  if (file.isEmpty() || s.target.isEmpty()) return false;
+  QString text = QStringLiteral("[Desktop Entry]\n");
+  const QString name = s.name.isEmpty() ? QFileInfo(s.target).completeBaseName() : s.name;
+  text += QStringLiteral("Name=") + escapeValue(name) + QLatin1Char('\n');
+  const QFileInfo info(s.target);
+  const bool program = !looksLikeAddress(s.target) && info.isFile() && info.isExecutable();
+  if (program || !s.arguments.isEmpty()) {
+    QStringList exec{quoteExecArgument(s.target)};
+    for (const QString& a : s.arguments) exec << quoteExecArgument(a);
+    text += QStringLiteral("Type=Application\nExec=") + escapeValue(exec.join(QLatin1Char(' '))) + QLatin1Char('\n');
+    if (!s.workingFolder.isEmpty()) text += QStringLiteral("Path=") + escapeValue(s.workingFolder) + QLatin1Char('\n');
+  } else {
+    const QString url = looksLikeAddress(s.target) ? s.target : QUrl::fromLocalFile(info.absoluteFilePath()).toString();
+    text += QStringLiteral("Type=Link\nURL=") + escapeValue(url) + QLatin1Char('\n');
+  }
+  if (!s.icon.isEmpty()) text += QStringLiteral("Icon=") + escapeValue(s.icon) + QLatin1Char('\n');
+  return writeTextFile(file, text);
+}
+
+Shortcut readShortcut(const QString& file) {
+  Shortcut s;
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return s;
+  bool inEntry = false;
+  QString type, exec, url;
+  const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+  for (QString line : lines) {
+    line = line.trimmed();
+    if (line.startsWith(QLatin1Char('['))) { inEntry = line == QLatin1String("[Desktop Entry]"); continue; }
+    if (!inEntry || line.startsWith(QLatin1Char('#'))) continue;
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0) continue;
+    const QString key = line.left(eq).trimmed();
+    const QString value = unescapeValue(line.mid(eq + 1).trimmed());
+    if (key == QLatin1String("Name")) s.name = value;
+    else if (key == QLatin1String("Type")) type = value;
+    else if (key == QLatin1String("Exec")) exec = value;
+    else if (key == QLatin1String("URL")) url = value;
+    else if (key == QLatin1String("Icon")) s.icon = value;
+    else if (key == QLatin1String("Path")) s.workingFolder = value;
+  }
+  if (type == QLatin1String("Application")) {
+    QStringList args = splitExec(exec);
+    if (!args.isEmpty()) { s.target = args.takeFirst(); s.arguments = args; }
+  } else if (type == QLatin1String("Link")) {
+    const QUrl u(url);
+    s.target = u.isLocalFile() ? u.toLocalFile() : url;
+  }
+  return s;
+}
+
+QString programGroupFolder(const QString& group) {
+  const QString apps = applicationsFolder();
+  if (apps.isEmpty() || group.isEmpty()) return {};
+  return apps + QLatin1Char('/') + groupId(group);
+}
+
+bool createProgramGroup(const QString& group) {
+  const QString folder = programGroupFolder(group);
+  if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
+  const QString id = groupId(group);
+  const QString directoryFile = dataHome() + QStringLiteral("/desktop-directories/") + id + QStringLiteral(".directory");
+  const QString directory = QStringLiteral("[Desktop Entry]\nType=Directory\nName=") + escapeValue(group) +
+                            QStringLiteral("\nIcon=folder\n");
+  // The menu file puts every entry of the group's category into one submenu.
+  const QString menuFile = configHome() + QStringLiteral("/menus/applications-merged/") + id + QStringLiteral(".menu");
+  QString name = group.toHtmlEscaped();
+  const QString menu =
+      QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+                     "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>") +
+      name + QStringLiteral("</Name>\n    <Directory>") + id + QStringLiteral(".directory</Directory>\n"
+      "    <Include><Category>") + groupCategory(group) +
+      QStringLiteral("</Category></Include>\n  </Menu>\n</Menu>\n");
+  return writeTextFile(directoryFile, directory) && writeTextFile(menuFile, menu);
+}
+
+bool addProgramGroupItem(const QString& group, const Shortcut& item) {
+  if (!createProgramGroup(group)) return false;
+  QString base = item.name.isEmpty() ? QFileInfo(item.target).completeBaseName() : item.name;
+  for (QChar& c : base)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128)) c = QLatin1Char('_');
+  const QString file = programGroupFolder(group) + QLatin1Char('/') + base + QStringLiteral(".desktop");
+  if (!writeShortcut(file, item)) return false;
+  // A menu entry needs the group's category to land in its submenu.
+  QFile f(file);
+  if (!f.open(QIODevice::Append)) return false;
+  f.write(QStringLiteral("Categories=%1;\n").arg(groupCategory(group)).toUtf8());
+  return true;
+}
+
+bool deleteProgramGroup(const QString& group) {
+  const QString folder = programGroupFolder(group);
+  if (folder.isEmpty()) return false;
+  const QString id = groupId(group);
+  QFile::remove(dataHome() + QStringLiteral("/desktop-directories/") + id + QStringLiteral(".directory"));
+  QFile::remove(configHome() + QStringLiteral("/menus/applications-merged/") + id + QStringLiteral(".menu"));
+  QDir dir(folder);
+  return !dir.exists() || dir.removeRecursively();
+}
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#include "platform/process.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace platform {
+
+bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) {
+  if (program.isEmpty()) return false;
+  return QProcess::startDetached(program, arguments, workingFolder);
+}
+
+ProcessHandle startWaitableProgram(const QString& program, const QStringList& arguments,
+                                   const QString& workingFolder) {
+  if (program.isEmpty()) return InvalidProcess;
+  std::vector<QByteArray> storage;
+  storage.push_back(QFile::encodeName(program));
+  for (const QString& a : arguments) storage.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (auto& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  QByteArray folder = QFile::encodeName(workingFolder);
+  if (!workingFolder.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return InvalidProcess;
+  return pid;
+}
+
+bool waitForProcess(ProcessHandle handle) {
+  if (handle <= 0) return false;
+  int status = 0;
+  for (;;) {
+    const pid_t r = ::waitpid(static_cast<pid_t>(handle), &status, 0);
+    if (r == static_cast<pid_t>(handle)) return true;
+    if (r < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+void releaseProcess(ProcessHandle handle) {
+  if (handle <= 0) return;
+  std::thread([handle] { waitForProcess(handle); }).detach();
+}
+
+bool openWithDesktop(const QString& fileOrUrl) {
+  if (fileOrUrl.isEmpty()) return false;
+  const QUrl url = QUrl::fromUserInput(fileOrUrl, QString(), QUrl::AssumeLocalFile);
+  return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// Starting other programs. A program always gets its arguments as a list and is
+// never handed to a shell, so no text from a document or a dialog can turn into
+// a command line of its own.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// A child process that can be waited for: its process id, kept un-reaped until
+// waitForProcess() or releaseProcess() collects it, so the id cannot be reused
+// meanwhile. InvalidProcess when none.
+using ProcessHandle = long long;
+constexpr ProcessHandle InvalidProcess = -1;
+
+// Starts a program that runs on its own; true when it started.
+bool startProgram(const QString& program, const QStringList& arguments = {}, const QString& workingFolder = {});
+
+// Starts a program whose end can be waited for. The program is looked up on
+// PATH when it holds no "/".
+ProcessHandle startWaitableProgram(const QString& program, const QStringList& arguments = {},
+                                   const QString& workingFolder = {});
+
+// Waits without limit until the process has ended and collects it. False at
+// once for a handle that names no child of ours.
+bool waitForProcess(ProcessHandle handle);
+
+// Gives up a handle without waiting; the process is collected when it ends.
+void releaseProcess(ProcessHandle handle);
+
+// Opens a file or an address with the desktop's preferred program.
+bool openWithDesktop(const QString& fileOrUrl);
+
+} // namespace platform
