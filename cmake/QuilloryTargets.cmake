@@ -1,7 +1,10 @@
 # Helpers shared by every folder: one static library per source folder,
 # one GoogleTest executable per test folder.
 
-set(QUILLORY_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+set(QUILLORY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QUILLORY_WARNINGS -Wshadow=local)
+endif()
 
 # quillory_folder_library(<target> LIBS <libs...>)
 # Builds every .cpp of the calling folder (not of its subfolders).

@@ -1,0 +1,143 @@
+#include "foundation/option_store.h"
+
+#include "platform/message_box.h"
+#include "platform/registry.h"
+
+#include <QDebug>
+#include <atomic>
+#include <optional>
+
+namespace {
+
+std::atomic<OptionStoreProfile> currentProfile{OptionStoreProfile::Authoring};
+
+QString subKeyPath(const QString& subkey) { return optionStoreRoot() + subkey + QLatin1Char('\\'); }
+
+QString optionsKey() { return optionStoreRoot() + QStringLiteral("options\\"); }
+
+// Reads a string value of the key, opened with creation allowed; missingKey when
+// the key cannot be opened. A value of another type throws RegistryError.
+QString readValue(const QString& key, const QString& name, const QString& missingKey = QString()) {
+  platform::Registry registry;
+  if (!registry.openKey(key, true)) return missingKey;
+  return registry.readString(name);
+}
+
+// A write whose key cannot be opened, or whose file cannot be stored, is lost
+// without a message.
+void writeValue(const QString& key, const QString& name, const QString& value) {
+  platform::Registry registry;
+  if (!registry.openKey(key, true)) return;
+  try {
+    registry.writeString(name, value);
+  } catch (const platform::RegistryError& error) {
+    qWarning() << "setting not stored:" << key << name << error.what();
+  }
+}
+
+// Blanks around the number are allowed, as the class library's conversion
+// allows leading ones.
+std::optional<int> parseDecimal(const QString& text) {
+  bool ok = false;
+  const int number = text.trimmed().toInt(&ok, 10);
+  if (!ok) return std::nullopt;
+  return number;
+}
+
+// True for keys at or below the running program's root. Names are compared
+// regardless of case, as the store does; "." and ".." are refused outright so
+// that no spelling of a path can look like leaving the root.
+bool isOwnKey(const QString& key) {
+  const QStringList names = key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+  const QStringList root = optionStoreRoot().split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+  for (const QString& name : names)
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  if (names.size() < root.size()) return false;
+  for (qsizetype i = 0; i < root.size(); ++i)
+    if (names[i].compare(root[i], Qt::CaseInsensitive) != 0) return false;
+  return true;
+}
+
+void reportMissingKey(const QString& key, const QString& name) {
+  platform::messageBox({QString(),
+                        QStringLiteral("Key not found in registry:") + key + QStringLiteral(", (string ") +
+                            QLatin1Char('"') + name + QLatin1Char('"') + QLatin1Char(')'),
+                        platform::MessageIcon::None, platform::MessageButtons::Ok});
+}
+
+} // namespace
+
+void setOptionStoreProfile(OptionStoreProfile profile) { currentProfile = profile; }
+
+OptionStoreProfile optionStoreProfile() { return currentProfile; }
+
+QString optionStoreRoot() {
+  return QString::fromLatin1(currentProfile == OptionStoreProfile::Reader ? ReaderStoreRoot : AuthoringStoreRoot);
+}
+
+void WriteOption(const QString& name, const QString& value) { writeValue(optionsKey(), name, value); }
+
+QString ReadOption(const QString& name) { return readValue(optionsKey(), name); }
+
+void WriteOptionByte(const QString& name, quint8 value) { WriteOption(name, QString::number(value)); }
+
+void WriteSubOption(const QString& subkey, const QString& name, const QString& value) {
+  writeValue(subKeyPath(subkey), name, value);
+}
+
+QString ReadSubOption(const QString& subkey, const QString& name) { return readValue(subKeyPath(subkey), name); }
+
+void WriteSubOptionByte(const QString& subkey, const QString& name, quint8 value) {
+  WriteSubOption(subkey, name, QString::number(value));
+}
+
+QStringList ListSubOptionKeys(const QString& subkey) {
+  platform::Registry registry;
+  if (!registry.openKey(subKeyPath(subkey), true)) return {};
+  return registry.getKeyNames();
+}
+
+void DeleteSubOptions(const QString& subkey) {
+  // An empty subkey would name the root itself and wipe every setting.
+  if (platform::normaliseKeyPath(subkey).isEmpty()) return;
+  platform::Registry registry;
+  registry.deleteKey(optionStoreRoot() + subkey);
+}
+
+int ReadExtOpenMode(const QString& extension, int defaultMode) {
+  const QStringList known = ListSubOptionKeys(QStringLiteral("ext\\"));
+  if (!known.contains(extension.toLower(), Qt::CaseInsensitive)) return defaultMode;
+  const QString comp = ReadSubOption(QStringLiteral("ext\\") + extension, QStringLiteral("comp"));
+  if (comp.isEmpty()) return 0;
+  return parseDecimal(comp).value_or(0) & 0xFF;
+}
+
+QString ReadExtAppPath(const QString& extension) {
+  return ReadSubOption(QStringLiteral("ext\\") + extension, QStringLiteral("appPath"));
+}
+
+QString ReadRegString(const QString& key, const QString& name) {
+  return readValue(key, name, QStringLiteral("notfound"));
+}
+
+void WriteRegString(const QString& key, const QString& name, const QString& value) { writeValue(key, name, value); }
+
+QString AccessRegPath(const QString& path, const QString& value, bool read) {
+  const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+  if (cut < 0 || cut == path.size() - 1) return QString();
+  const QString key = path.left(cut + 1);
+  const QString name = path.mid(cut + 1);
+
+  platform::Registry registry;
+  if (!isOwnKey(key) || !registry.openKey(key, true)) {
+    reportMissingKey(key, name);
+    return QString();
+  }
+  if (read) return registry.readString(name);
+  try {
+    registry.writeString(name, value);
+  } catch (const platform::RegistryError& error) {
+    qWarning() << "setting not stored:" << key << name << error.what();
+  }
+  return QString();
+}

@@ -1,0 +1,228 @@
+#include "platform/registry.h"
+
+#include "platform/config_folder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString hiveTitle(RegistryHive hive) {
+  return hive == RegistryHive::CurrentUser ? QStringLiteral("Quillory settings of the current user")
+                                           : QStringLiteral("Quillory settings of the machine (kept per user)");
+}
+
+// Holds an exclusive flock on the hive's lock file while it lives. The lock
+// file is never removed: removing it would let two writers lock different files.
+class HiveLock {
+ public:
+  explicit HiveLock(const QString& hivePath) {
+    const QByteArray name = QFile::encodeName(hivePath + QStringLiteral(".lock"));
+    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    int rc;
+    do rc = ::flock(fd_, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~HiveLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  HiveLock(const HiveLock&) = delete;
+  HiveLock& operator=(const HiveLock&) = delete;
+  bool locked() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+bool writeAll(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+// Replaces the file in one step: readers see the old or the new file, never a
+// part of one, and a crash leaves the old file in place.
+bool replaceFile(const QString& path, const QByteArray& bytes) {
+  const QByteArray target = QFile::encodeName(path);
+  QByteArray temp = target + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+  if (!ok) ::unlink(temp.constData());
+  return ok;
+}
+
+QString typeMismatch(const QString& name) {
+  return QStringLiteral("Invalid data type for '%1'").arg(name);
+}
+
+} // namespace
+
+QString hiveFilePath(RegistryHive hive) {
+  const QString file = hive == RegistryHive::CurrentUser ? QStringLiteral("registry_current_user.ini")
+                                                         : QStringLiteral("registry_local_machine.ini");
+  return configFolder() + QLatin1Char('/') + file;
+}
+
+Registry::Registry(RegistryHive hive) : hive_(hive) {}
+
+QString Registry::resolve(const QString& key) const {
+  if (key.startsWith(QLatin1Char('\\')) || current_.isEmpty()) return normaliseKeyPath(key);
+  return normaliseKeyPath(current_ + QLatin1Char('\\') + key);
+}
+
+HiveData Registry::load(bool* readable) const {
+  QFile file(hiveFilePath(hive_));
+  bool ok = true;
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) {
+    bytes = file.readAll();
+    ok = file.error() == QFileDevice::NoError;
+  } else {
+    ok = !file.exists();  // a missing hive is an empty one
+  }
+  if (readable) *readable = ok;
+  return parseHive(bytes);
+}
+
+template <class Change>
+bool Registry::modify(Change change) {
+  const QString path = hiveFilePath(hive_);
+  QDir().mkpath(configFolder());
+  HiveLock lock(path);
+  if (!lock.locked()) return false;
+  // A hive that is there but cannot be read is not replaced by what little a
+  // change would leave of it.
+  bool readable = false;
+  HiveData data = load(&readable);
+  if (!readable) return false;
+  if (!change(data)) return true;
+  return replaceFile(path, serializeHive(data, hiveTitle(hive_)));
+}
+
+bool Registry::openKey(const QString& key, bool canCreate) {
+  const QString path = resolve(key);
+  const HiveData data = load();
+  if (const RegistryKeyData* existing = data.findKey(path)) {
+    current_ = existing->path;
+    return true;
+  }
+  if (!canCreate) return false;
+  QString spelling;
+  const bool ok = modify([&](HiveData& now) {
+    const bool missing = !now.findKey(path);
+    spelling = now.createKey(path).path;
+    return missing;
+  });
+  if (ok) current_ = spelling;
+  return ok;
+}
+
+void Registry::closeKey() { current_.clear(); }
+
+bool Registry::keyExists(const QString& key) const { return load().findKey(resolve(key)) != nullptr; }
+
+const RegistryValue* Registry::find(const HiveData& data, const QString& name) const {
+  const RegistryKeyData* key = data.findKey(current_);
+  return key ? key->findValue(name) : nullptr;
+}
+
+bool Registry::valueExists(const QString& name) const { return find(load(), name) != nullptr; }
+
+std::optional<RegistryValueType> Registry::valueType(const QString& name) const {
+  const HiveData data = load();
+  const RegistryValue* value = find(data, name);
+  if (!value) return std::nullopt;
+  return value->type;
+}
+
+QString Registry::readString(const QString& name) const {
+  const HiveData data = load();
+  const RegistryValue* value = find(data, name);
+  if (!value) return QString();
+  if (value->type != RegistryValueType::String) throw RegistryError(typeMismatch(name).toStdString());
+  return value->text;
+}
+
+qint32 Registry::readInteger(const QString& name) const {
+  const HiveData data = load();
+  const RegistryValue* value = find(data, name);
+  if (!value) throw RegistryError(QStringLiteral("Failed to get data for '%1'").arg(name).toStdString());
+  if (value->type != RegistryValueType::Integer) throw RegistryError(typeMismatch(name).toStdString());
+  return value->integer;
+}
+
+QByteArray Registry::readBinaryData(const QString& name) const {
+  const HiveData data = load();
+  const RegistryValue* value = find(data, name);
+  if (!value) throw RegistryError(QStringLiteral("Failed to get data for '%1'").arg(name).toStdString());
+  if (value->type != RegistryValueType::Binary) throw RegistryError(typeMismatch(name).toStdString());
+  return value->binary;
+}
+
+void Registry::write(const RegistryValue& value) {
+  const bool ok = modify([&](HiveData& data) {
+    data.createKey(current_).setValue(value);
+    return true;
+  });
+  if (!ok) throw RegistryError(QStringLiteral("Failed to set data for '%1'").arg(value.name).toStdString());
+}
+
+void Registry::writeString(const QString& name, const QString& value) { write(RegistryValue::ofString(name, value)); }
+
+void Registry::writeInteger(const QString& name, qint32 value) { write(RegistryValue::ofInteger(name, value)); }
+
+void Registry::writeBinaryData(const QString& name, const QByteArray& value) {
+  write(RegistryValue::ofBinary(name, value));
+}
+
+QStringList Registry::getKeyNames() const { return load().subkeyNames(current_); }
+
+QStringList Registry::getValueNames() const {
+  QStringList names;
+  const HiveData data = load();
+  if (const RegistryKeyData* key = data.findKey(current_))
+    for (const RegistryValue& v : key->values) names << v.name;
+  return names;
+}
+
+bool Registry::deleteKey(const QString& key) {
+  const QString path = resolve(key);
+  if (path.isEmpty() || !load().findKey(path)) return false;
+  bool removed = false;
+  const bool ok = modify([&](HiveData& data) { return removed = data.removeKey(path); });
+  return ok && removed;
+}
+
+bool Registry::deleteValue(const QString& name) {
+  if (!valueExists(name)) return false;
+  bool removed = false;
+  const bool ok = modify([&](HiveData& data) {
+    RegistryKeyData* key = data.findKey(current_);
+    return removed = key && key->removeValue(name);
+  });
+  return ok && removed;
+}
+
+} // namespace platform
