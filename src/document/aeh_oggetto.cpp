@@ -1,0 +1,678 @@
+#include "document/aeh_oggetto.h"
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "document/picture.h"
+#include "document/record_layout.h"
+#include "foundation/html_entities.h"
+#include "foundation/msg_dir.h"
+#include "foundation/stream_text.h"
+
+#include <QBuffer>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic<int> untitledCounter{0};
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string previewOf(const QByteArray* block) {
+  if (!block) return {};
+  QByteArray copy = *block;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  return StreamTextPreview(&buffer);
+}
+
+std::string contentText(const TAEHoggetto& o) {
+  const QByteArray bytes = o.ContentBytes();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+const char* const PlaceholderTexts[6] = {
+    "Riferimento a immagine:",
+    "Riferimento a pagina o link:",
+    "Qui verr\xE0 riportato tutto il testo della pagina:",
+    "Riferimento a oggetto fondamentale:",
+    "Qui verr\xE0 riportata la dimensione X",
+    "Qui verr\xE0 riportata la dimensione Y",
+};
+
+} // namespace
+
+int NextUntitledPageNumber() { return ++untitledCounter; }
+
+TAEHoggetto::TAEHoggetto() = default;
+
+TAEHoggetto::~TAEHoggetto() {
+  // The view and printable belong to the page and the print component; only the
+  // cache entries of our pictures are ours to drop.
+  try {
+    UncachePicture();
+  } catch (...) {
+  }
+}
+
+// --- identity and slots ------------------------------------------------------
+
+ObjectRef TAEHoggetto::GetRef() const { return MakeRef(KindByte(), index_); }
+
+bool TAEHoggetto::IsDeleted() const {
+  const KindInfo& info = KindInfoOf(KindByte());
+  switch (info.deleted) {
+    case DeletedTest::Never: return false;
+    case DeletedTest::SubtypeIs: return Subtype() == info.deletedSubtype;
+    case DeletedTest::NameIsDash: return record_.str(info.nameOffset, info.nameCapacity) == "-";
+  }
+  return false;
+}
+
+void TAEHoggetto::SetKind(TOggettiHel kind) {
+  if (registered_ && kind_ != TOggettiHel::testoHtmlRtf && document_) document_->FreeSlot(this);
+  kind_ = kind;
+}
+
+int TAEHoggetto::RegisterInSet(int wishedIndex) {
+  if (registered_ || !document_) return index_;
+  return document_->AllocSlot(KindByte(), wishedIndex, this);
+}
+
+ObjectRef TAEHoggetto::IsContainedIn(TAEHtesto* page) {
+  if (!page) {
+    MsgError(QStringLiteral("Bug calling IsContainedIn :( !"));
+    return NoRef;
+  }
+  ObjectRef result;
+  if (registered_) {
+    result = GetRef();
+  } else if (kind_ == TOggettiHel::internetLink || kind_ == TOggettiHel::speclink ||
+             kind_ == TOggettiHel::shortObj) {
+    if (localRef_ == NoRef) {
+      page->LocalObjects.push_back(this);
+      pageInstance_ = page;
+      result = MakeRef(LocalKindByte, static_cast<int>(page->LocalObjects.size() - 1));
+    } else {
+      result = localRef_;
+    }
+  } else {
+    result = GetRef();
+  }
+  localRef_ = result;
+  return result;
+}
+
+// --- lifecycle ----------------------------------------------------------------
+
+void TAEHoggetto::ResetRecord() {
+  record_.fill(0xFF);
+  externalPath_.clear();
+  const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
+  switch (kind_) {
+    case TOggettiHel::testoHtml: {
+      SetSubtype(3);
+      record_.setStr(rec::page::Title, 71, "Senza titolo " + std::to_string(NextUntitledPageNumber()));
+      if (document_) {
+        const AEHHeader& h = document_->Header();
+        record_.setI32(rec::page::BackgroundColor, h.i32(hdr::BackgroundColor));
+        record_.setI32(rec::page::BackgroundPicture, h.i32(hdr::BackgroundPicture));
+        record_.setI32(rec::page::TextColor, h.i32(hdr::TextColor));
+        record_.setI32(rec::page::LinkColor, h.i32(hdr::LinkColor));
+        record_.setI32(rec::page::VisitedColor, h.i32(hdr::VisitedColor));
+      } else {
+        record_.setI32(rec::page::BackgroundColor, 0xF0F0F0);
+        record_.setI32(rec::page::TextColor, 0);
+        record_.setI32(rec::page::LinkColor, 0xFF0000);
+        record_.setI32(rec::page::VisitedColor, 255);
+      }
+      record_.setU8(rec::page::Byte200, 0);
+      record_.setU8(rec::page::Format, 2);
+      record_.setI32(rec::page::Stamp, counter);
+      record_.setI16(rec::page::Language, 1040);
+      record_.setU8(rec::page::Flag189, 1);
+      break;
+    }
+    case TOggettiHel::internetLink:
+    case TOggettiHel::genLink:
+      SetSubtype(5);
+      if (kind_ == TOggettiHel::genLink) record_.setI32(rec::file::Stamp, counter);
+      break;
+    case TOggettiHel::keyword: record_.setStr(0, 79, "-"); break;
+    case TOggettiHel::immagine:
+      SetSubtype(3);
+      record_.setU8(rec::picture::Byte666, 0);
+      record_.setI32(rec::picture::Stamp, counter);
+      break;
+    case TOggettiHel::programma: SetSubtype(1); break;
+    case TOggettiHel::tabellaHtml: {
+      SetSubtype(0);
+      record_.fill(rec::table::Flags5, 50, 1);
+      record_.setU8(rec::table::Byte55, 1);
+      const std::uint8_t b88[9] = {100, 100, 2, 2, 0, 1, 1, 0, 0};
+      for (int i = 0; i < 9; ++i) record_.setU8(rec::table::Bytes88 + i, b88[i]);
+      record_.fill(rec::table::Bytes97, 100, 0);
+      record_.setI32(rec::table::Color211, static_cast<std::int32_t>(0x80000014u));
+      record_.setI32(rec::table::Color215, static_cast<std::int32_t>(0x80000010u));
+      record_.setU8(rec::table::Byte219, 2);
+      record_.setI32(rec::table::Int197, 0);
+      record_.setI32(rec::table::Int201, 0);
+      record_.setI16(rec::table::Int16_205, 0);
+      break;
+    }
+    case TOggettiHel::mappaFrame:
+      SetSubtype(1);
+      record_.setStr(rec::Name, 79, "Map");
+      break;
+    case TOggettiHel::speclink:
+      SetSubtype(0);
+      record_.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "Qo");
+      break;
+    case TOggettiHel::shortObj:
+    case TOggettiHel::formato:
+    case TOggettiHel::inputStat:
+    case TOggettiHel::inputDin:
+    case TOggettiHel::bottoneCGI:
+    case TOggettiHel::inizioForm:
+    case TOggettiHel::immagineNew: SetSubtype(0); break;
+    case TOggettiHel::custom:
+      SetSubtype(0);
+      record_.setStr(17, 40, "Nuovo prototipo");
+      break;
+    case TOggettiHel::dbloc:
+      SetSubtype(0);
+      record_.setU8(rec::dbloc::Role, 0);
+      record_.setStr(17, 15, "db");
+      break;
+    case TOggettiHel::stileParagrafo: {
+      record_.fill(0);
+      SetSubtype(0);
+      record_.setStr(rec::style::FontName, 32, "Arial");
+      record_.setU8(72, 10);
+      record_.setU8(74, 0);
+      record_.setU8(78, 0);
+      record_.setI16(94, static_cast<std::int16_t>(0x8300));
+      record_.setI16(rec::style::Value86, 10);
+      record_.setI16(rec::style::Value88, 10);
+      record_.setU8(98, 1);
+      record_.fill(99, 4, 0);
+      record_.setI16(79, -1);
+      record_.setI32(81, 0xFF0000);
+      record_.setU8(85, 4);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TAEHoggetto::InitDefaults() {
+  const int newSubtype = KindInfoOf(KindByte()).newSubtype;
+  switch (kind_) {
+    case TOggettiHel::testoHtml:
+      SetSubtype(0);
+      SetContent(QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'));
+      break;
+    case TOggettiHel::keyword:
+    case TOggettiHel::programma:
+    case TOggettiHel::zipLink:
+    case TOggettiHel::mappaClic: break;
+    default:
+      if (newSubtype >= 0) SetSubtype(newSubtype);
+  }
+  SetStamp(document_ ? document_->SaveCounter() : 0);
+}
+
+void TAEHoggetto::Clear() {
+  UncachePicture();
+  // Objects that own special links give them up with themselves.
+  auto clearSpeclink = [this](ObjectRef ref) {
+    if (!document_ || ref == NoRef || RefKind(ref) != KindOrdinal(TOggettiHel::speclink)) return;
+    try {
+      if (TAEHoggetto* link = document_->ObjectByRef(ref); link && link != this) link->Clear();
+    } catch (...) {
+    }
+  };
+  switch (kind_) {
+    case TOggettiHel::shortObj:
+      if (Subtype() == 13) clearSpeclink(record_.i32(rec::shortobj::Number));
+      break;
+    case TOggettiHel::dbloc:
+      for (int i = 0; i < 4; ++i) clearSpeclink(record_.i32(rec::dbloc::Refs + 4 * i));
+      break;
+    case TOggettiHel::immagineNew:
+      for (int i = 0; i < 30; ++i) clearSpeclink(record_.i32(rec::instance::Zones + 16 * i));
+      clearSpeclink(record_.i32(rec::instance::FloatingLink));
+      break;
+    case TOggettiHel::bottoneCGI: clearSpeclink(record_.i32(rec::field::ButtonTarget)); break;
+    default: break;
+  }
+  ResetRecord();
+  content_.reset();
+  contentInFile_ = false;
+  attrBlock_.reset();
+  settings_.reset();
+}
+
+bool TAEHoggetto::Assign(const TAEHoggetto& source) {
+  if (&source == this) return true;
+  kind_ = source.kind_;
+  content_ = source.content_ ? std::make_unique<QByteArray>(*source.content_) : nullptr;
+  contentInFile_ = source.contentInFile_;
+  attrBlock_ = source.attrBlock_ ? std::make_unique<QByteArray>(*source.attrBlock_) : nullptr;
+  externalPath_ = source.externalPath_;
+  index_ = source.index_;
+  record_ = source.record_;
+  document_ = source.document_;
+  settings_.reset();
+  return true;
+}
+
+// --- names --------------------------------------------------------------------
+
+std::string TAEHoggetto::GetName() const {
+  // Names that follow other objects (special links, reference markers) stop
+  // after a few steps, so that objects naming each other cannot loop.
+  thread_local int depth = 0;
+  if (depth >= 8) return {};
+  struct Step {
+    Step() { ++depth; }
+    ~Step() { --depth; }
+  } step;
+  const int sub = Subtype();
+  if (kind_ == TOggettiHel::speclink) {
+    switch (sub) {
+      case 1: {
+        if (record_.u8(rec::speclink::Mode) == 6) return "--";
+        const TAEHoggetto* target = document_ ? document_->ObjectByRef(record_.i32(rec::speclink::Target)) : nullptr;
+        return target ? target->GetName() : std::string();
+      }
+      case 2: return "Chiudi finestra: " + record_.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+      case 3: return "finestra parole chiave";
+      case 4: return "pagina precedente";
+      case 5: return "pagina successiva";
+      case 6: return "Auto import";
+      case 7: return "Aggiungi nel carrello della spesa: ";
+      case 8: return "Stampa la corrente cornice/frame/finestra.";
+      case 9: return "Stampa la cornice/frame: " + record_.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+      case 10: return "Collegamento \"plugin\": ";
+      default: return {};
+    }
+  }
+  if (kind_ == TOggettiHel::shortObj) {
+    const std::int32_t number = record_.i32(rec::shortobj::Number);
+    switch (sub) {
+      case 10: return DecodeEntities(contentText(*this));
+      case 11:
+      case 12: return previewOf(attrBlock_.get());
+      case 13: {
+        const TAEHoggetto* target = document_ ? document_->ObjectByRef(number) : nullptr;
+        return target && target != this ? target->GetName() : std::string();
+      }
+      case 14: return "Ancora: a" + std::to_string(number);
+      case 21:
+      case 22:
+      case 23:
+      case 24: {
+        const TAEHoggetto* target = document_ ? document_->ObjectByRef(number) : nullptr;
+        return std::string(PlaceholderTexts[sub - 21]) + " " +
+               (target && target != this ? target->GetName() : std::string());
+      }
+      case 25:
+      case 26: return PlaceholderTexts[sub - 21];
+      case 27:
+      case 28: return HasContent() ? contentText(*this) : "File #" + std::to_string(number);
+      default: return {};
+    }
+  }
+  const KindInfo& info = KindInfoOf(KindByte());
+  if (info.nameOffset < 0) return {};
+  return record_.str(info.nameOffset, info.nameCapacity);
+}
+
+void TAEHoggetto::SetName(const std::string& name) {
+  const KindInfo& info = KindInfoOf(KindByte());
+  if (info.nameOffset < 0) return;
+  record_.setStr(info.nameOffset, info.nameCapacity, name);
+}
+
+void TAEHoggetto::SetFileName(const std::string& file) {
+  const std::string unique = document_ ? document_->UniqueObjectFileName(file) : file;
+  switch (kind_) {
+    case TOggettiHel::genLink: record_.setStr(rec::Name, rec::file::NameCapacity, unique); break;
+    case TOggettiHel::immagine: record_.setStr(rec::picture::FileName, rec::picture::FileNameCapacity, unique); break;
+    case TOggettiHel::programma: record_.setStr(rec::program::FileName, rec::program::FileNameCapacity, unique); break;
+    default: break;
+  }
+}
+
+std::string TAEHoggetto::GetFileName() const {
+  switch (kind_) {
+    case TOggettiHel::genLink:
+    case TOggettiHel::zipLink: return record_.str(rec::Name, rec::file::NameCapacity);
+    case TOggettiHel::immagine:
+    case TOggettiHel::mappaClic: return record_.str(rec::picture::FileName, rec::picture::FileNameCapacity);
+    case TOggettiHel::programma: return record_.str(rec::program::FileName, rec::program::FileNameCapacity);
+    default: return {};
+  }
+}
+
+bool TAEHoggetto::IsHypertextLink() const {
+  return kind_ == TOggettiHel::internetLink && (Subtype() == 6 || startsWith(GetName(), "oxel://"));
+}
+
+std::int32_t TAEHoggetto::GetStamp() const {
+  switch (kind_) {
+    case TOggettiHel::testoHtml: return record_.i32(rec::page::Stamp);
+    case TOggettiHel::zipLink:
+    case TOggettiHel::genLink: return record_.i32(rec::file::Stamp);
+    case TOggettiHel::immagine:
+    case TOggettiHel::mappaClic: return record_.i32(rec::picture::Stamp);
+    default: return document_ ? document_->SaveCounter() : 0;
+  }
+}
+
+void TAEHoggetto::SetStamp(std::int32_t stamp) {
+  switch (kind_) {
+    case TOggettiHel::testoHtml: record_.setI32(rec::page::Stamp, stamp); break;
+    case TOggettiHel::zipLink:
+    case TOggettiHel::genLink: record_.setI32(rec::file::Stamp, stamp); break;
+    case TOggettiHel::immagine:
+    case TOggettiHel::mappaClic: record_.setI32(rec::picture::Stamp, stamp); break;
+    default: break;
+  }
+}
+
+std::int64_t TAEHoggetto::DataSize() const {
+  switch (kind_) {
+    case TOggettiHel::testoHtml: return ContentSizeInRecord();
+    case TOggettiHel::zipLink:
+    case TOggettiHel::genLink: return record_.i32(rec::file::DataSize);
+    case TOggettiHel::immagine: return content_ ? content_->size() : record_.i32(rec::picture::DataSize);
+    case TOggettiHel::custom: return std::int64_t(record_.i32(rec::custom::ContentSize)) + record_.i32(rec::custom::AttrSize);
+    case TOggettiHel::dbloc: return std::int64_t(record_.i32(rec::dbloc::ContentSize)) + record_.i32(rec::dbloc::AttrSize);
+    default: return 0;
+  }
+}
+
+std::string TAEHoggetto::HtmlElementName() const {
+  const int viewIndex = view_ ? view_->UndoIndex() : -1;
+  switch (kind_) {
+    case TOggettiHel::dbloc:
+    case TOggettiHel::inputStat:
+    case TOggettiHel::inputDin:
+    case TOggettiHel::bottoneCGI: {
+      const std::string name = lower(GetName());
+      return name.empty() ? "element" + std::to_string(viewIndex) : name;
+    }
+    case TOggettiHel::immagineNew: return GetAttribute("name");
+    case TOggettiHel::inizioForm: {
+      const std::string name = GetAttribute("name");
+      return name.empty() ? "formstart" + std::to_string(viewIndex) : name;
+    }
+    default: return {};
+  }
+}
+
+int TAEHoggetto::PlacementCode() const {
+  if (kind_ == TOggettiHel::shortObj) return 5;
+  if (kind_ == TOggettiHel::immagineNew) return record_.u8(rec::instance::Placement);
+  return 4;
+}
+
+void TAEHoggetto::SetFloating(bool floating) {
+  if (kind_ != TOggettiHel::immagineNew) return;
+  if (floating) {
+    record_.setU8(rec::instance::Placement, 255);
+  } else if (IsFloatingImage()) {
+    record_.setU8(rec::instance::Placement, 4);
+  }
+}
+
+bool TAEHoggetto::IsFloatingImage() const {
+  if (kind_ != TOggettiHel::immagineNew) return false;
+  const int code = record_.u8(rec::instance::Placement);
+  return code == 254 || code == 255;
+}
+
+int TAEHoggetto::AlignCode() const {
+  if (kind_ != TOggettiHel::tabellaHtml) return 2;
+  const int a = record_.u8(rec::table::Align);
+  return a == 0 || a == 1 || a == 3 ? a : 2;
+}
+
+TAEHoggetto* TAEHoggetto::AuxObject() const {
+  if (!document_) return nullptr;
+  auto pictureByIndexOrRef = [this](std::int32_t value) -> TAEHoggetto* {
+    if (value < 0) return nullptr;
+    if (value > 0xFFFFFF) return document_->ObjectByRef(value);
+    return document_->ObjectAt(KindOrdinal(TOggettiHel::immagine), value);
+  };
+  switch (kind_) {
+    case TOggettiHel::testoHtml: return pictureByIndexOrRef(record_.i32(rec::page::BackgroundPicture));
+    case TOggettiHel::tabellaHtml: {
+      const std::int32_t v = record_.i32(rec::table::Picture);
+      if (RefKind(v) != KindOrdinal(TOggettiHel::genLink) || v < 0) return nullptr;
+      return document_->ObjectAt(KindOrdinal(TOggettiHel::immagine), RefIndex(v));
+    }
+    case TOggettiHel::immagineNew: return pictureByIndexOrRef(record_.i32(rec::instance::Picture));
+    case TOggettiHel::inputStat:
+      if (Subtype() != 18) return nullptr;
+      return document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), record_.i32(rec::field::StatFloatingPage));
+    case TOggettiHel::bottoneCGI: return pictureByIndexOrRef(record_.i32(rec::field::ButtonPicture));
+    case TOggettiHel::multiMedia: {
+      const std::int32_t v = record_.i32(rec::media::Object);
+      if (v >= 0 && v <= 0xFFFFFF) MsgInfo(QStringLiteral("bug in aux"));
+      return document_->ObjectByRef(v);
+    }
+    default: return nullptr;
+  }
+}
+
+// --- data blocks ----------------------------------------------------------------
+
+std::int64_t TAEHoggetto::ContentSizeInRecord() const {
+  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  if (loc.contentSize < 0) return 0;
+  std::int64_t size = loc.contentSize16 ? record_.i16(loc.contentSize) : record_.i32(loc.contentSize);
+  if (kind_ == TOggettiHel::tabellaHtml && record_.i32(rec::table::ContentPresent) == 0) return 0;
+  return size < 0 ? 0 : size;
+}
+
+QByteArray TAEHoggetto::ContentBytes() const {
+  if (content_) return *content_;
+  if (!contentInFile_ || !document_) return {};
+  QByteArray out;
+  const std::int64_t pos = document_->DataAreaStart() + std::int64_t(record_.i32(rec::ContentPos));
+  if (!document_->ReadFileBlock(pos, ContentSizeInRecord(), out)) return {};
+  return out;
+}
+
+void TAEHoggetto::SetContent(const QByteArray& bytes) {
+  content_ = std::make_unique<QByteArray>(bytes);
+  contentInFile_ = false;
+  settings_.reset();
+}
+
+void TAEHoggetto::DropContent() {
+  content_.reset();
+  contentInFile_ = false;
+  settings_.reset();
+}
+
+void TAEHoggetto::EnsureDataStream() {
+  if (!HasContent()) content_ = std::make_unique<QByteArray>();
+}
+
+void TAEHoggetto::SetAttrBlock(const QByteArray& bytes) { attrBlock_ = std::make_unique<QByteArray>(bytes); }
+
+void TAEHoggetto::DropAttrBlock() { attrBlock_.reset(); }
+
+namespace {
+std::int64_t leadLength(const QByteArray& block) {
+  if (block.size() < 4) return -1;
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
+  return static_cast<std::int32_t>(n);
+}
+constexpr int FloatBlockBytes = 20;
+} // namespace
+
+void TAEHoggetto::TakeFloatBlock() {
+  if (!IsFloatingImage() || !attrBlock_ || leadLength(*attrBlock_) != FloatBlockBytes ||
+      attrBlock_->size() < 4 + FloatBlockBytes)
+    return;
+  std::memcpy(record_.data() + rec::instance::FloatBlock, attrBlock_->constData() + 4, FloatBlockBytes);
+  QByteArray rest(4, '\0');
+  rest += attrBlock_->mid(4 + FloatBlockBytes);
+  *attrBlock_ = rest;
+}
+
+void TAEHoggetto::PutFloatBlock() {
+  if (!IsFloatingImage()) return;
+  QByteArray block(4, '\0');
+  block[0] = static_cast<char>(FloatBlockBytes);
+  block.append(reinterpret_cast<const char*>(record_.data() + rec::instance::FloatBlock), FloatBlockBytes);
+  if (attrBlock_) {
+    const std::int64_t lead = leadLength(*attrBlock_);
+    const std::int64_t skip = lead >= 0 && lead <= attrBlock_->size() - 4 ? 4 + lead : attrBlock_->size();
+    block += attrBlock_->mid(static_cast<qsizetype>(skip));
+  }
+  attrBlock_ = std::make_unique<QByteArray>(block);
+}
+
+void TAEHoggetto::SetOwnPicture(std::unique_ptr<TAEHpicture> picture) { ownPicture_ = std::move(picture); }
+
+// --- views ----------------------------------------------------------------------
+
+VisualClass TAEHoggetto::VisualClassOf() const {
+  const int sub = Subtype();
+  switch (kind_) {
+    case TOggettiHel::tabellaHtml: return VisualClass::Table;
+    case TOggettiHel::shortObj:
+      return (sub == 5 || (sub >= 10 && sub <= 15) || (sub >= 21 && sub <= 28)) ? VisualClass::BelPanel : VisualClass::None;
+    case TOggettiHel::dbloc:
+    case TOggettiHel::multiMedia: return VisualClass::Multimedia;
+    case TOggettiHel::immagineNew: return VisualClass::Image;
+    case TOggettiHel::inputStat:
+      switch (sub) {
+        case 1: case 2: case 3: return VisualClass::Edit;
+        case 4: return VisualClass::Memo;
+        case 5: return VisualClass::BelPanel;
+        case 6: return VisualClass::RadioButton;
+        case 7: return VisualClass::CheckBox;
+        case 8: return VisualClass::ListBox;
+        case 9: return VisualClass::ComboBox;
+        case 18: return VisualClass::Floating;
+        default: return VisualClass::None;
+      }
+    case TOggettiHel::inputDin:
+      switch (sub) {
+        case 2: return VisualClass::Memo;
+        case 6: return VisualClass::ListBox;
+        case 7: return VisualClass::ComboBox;
+        case 11: case 12: return VisualClass::BelPanel;
+        default: return VisualClass::None;
+      }
+    case TOggettiHel::bottoneCGI: return VisualClass::Button;
+    case TOggettiHel::inizioForm: return VisualClass::InizioForm;
+    default: return VisualClass::None;
+  }
+}
+
+PrintualClass TAEHoggetto::PrintualClassOf() const {
+  const int sub = Subtype();
+  switch (kind_) {
+    case TOggettiHel::tabellaHtml: return PrintualClass::Table;
+    case TOggettiHel::shortObj: return (sub == 5 || (sub >= 10 && sub <= 15)) ? PrintualClass::Rectangle : PrintualClass::None;
+    case TOggettiHel::bottoneCGI:
+    case TOggettiHel::inizioForm:
+    case TOggettiHel::multiMedia: return PrintualClass::Rectangle;
+    case TOggettiHel::inputStat:
+      return ((sub >= 1 && sub <= 4) || (sub >= 6 && sub <= 9) || sub == 18) ? PrintualClass::Rectangle : PrintualClass::None;
+    case TOggettiHel::inputDin:
+      return (sub == 2 || sub == 6 || sub == 7 || sub == 11 || sub == 12) ? PrintualClass::Rectangle : PrintualClass::None;
+    case TOggettiHel::immagineNew: return PrintualClass::Image;
+    default: return PrintualClass::None;
+  }
+}
+
+DocumentObjectView* TAEHoggetto::CreateVisual(QObject* pageView) {
+  if (!pageView) return nullptr;
+  if (kind_ == TOggettiHel::testoHtml) {
+    MsgError(QStringLiteral("Non si deve usare questo!"));
+    return nullptr;
+  }
+  const VisualFactory& factory = CurrentVisualFactory();
+  const VisualClass cls = VisualClassOf();
+  if (!factory || cls == VisualClass::None) return nullptr;
+  delete view_;
+  view_ = nullptr;
+  view_ = factory(*this, cls, pageView);
+  if (!view_) return nullptr;
+  view_->SetLocked(viewLock_);
+  counterpartsMade_ = true;
+  return view_;
+}
+
+DocumentObjectPrintable* TAEHoggetto::CreatePrintual(QObject* printComponent) {
+  delete printable_;
+  printable_ = nullptr;
+  if (kind_ == TOggettiHel::testoHtml) {
+    MsgError(QStringLiteral("Non si deve usare questo!"));
+    return nullptr;
+  }
+  const PrintualFactory& factory = CurrentPrintualFactory();
+  const PrintualClass cls = PrintualClassOf();
+  if (!factory || cls == PrintualClass::None) return nullptr;
+  printable_ = factory(*this, cls, printComponent);
+  if (printable_) counterpartsMade_ = true;
+  return printable_;
+}
+
+void TAEHoggetto::ForgetView(const DocumentObjectView* view) {
+  if (view_ == view) view_ = nullptr;
+}
+
+void TAEHoggetto::ForgetPrintable(const DocumentObjectPrintable* printable) {
+  if (printable_ == printable) printable_ = nullptr;
+}
+
+TAEHoggetto::Extent TAEHoggetto::VisualExtent(int mode) const {
+  if (!view_) return {0, 0};
+  if (view_->HiddenInMode(mode)) return {0, 10};
+  Extent e{view_->ViewWidth(), view_->ViewHeight()};
+  if (kind_ == TOggettiHel::inputStat || kind_ == TOggettiHel::inputDin || kind_ == TOggettiHel::bottoneCGI) e.height += 2;
+  return e;
+}
+
+int TAEHoggetto::VisualIndex() const {
+  if (!view_) return -1;
+  switch (kind_) {
+    case TOggettiHel::tabellaHtml:
+    case TOggettiHel::shortObj:
+    case TOggettiHel::dbloc:
+    case TOggettiHel::immagineNew:
+    case TOggettiHel::inputStat:
+    case TOggettiHel::inputDin:
+    case TOggettiHel::bottoneCGI:
+    case TOggettiHel::inizioForm:
+    case TOggettiHel::multiMedia: return view_->UndoIndex();
+    default: return -1;
+  }
+}
+
+TAEHoggetto::Extent TAEHoggetto::PrintExtent(int width, int height) const {
+  if (!printable_) return {0, 0};
+  switch (printable_->Class()) {
+    case PrintualClass::Table: return {printable_->PrintWidth(), printable_->PrintHeight()};
+    case PrintualClass::Rectangle:
+      if (kind_ == TOggettiHel::shortObj && Subtype() != 15) return {0, 10};
+      [[fallthrough]];
+    default: return {width * printable_->ScaleX() / 100, height * printable_->ScaleY() / 100};
+  }
+}

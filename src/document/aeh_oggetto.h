@@ -1,0 +1,193 @@
+#pragma once
+// One object of a document, of any kind. The kind byte selects what the fixed
+// record means and which operations apply; the object knows its document, its
+// slot, its record and its two data blocks (content and attributes), and makes
+// its own view and printable through the factories of object_views.h.
+//
+// Ownership: a registered object belongs to its document's kind list. An
+// unregistered object (new, a copy, a page-local link) belongs to whoever made
+// it, until RegisterInSet hands it to the document.
+
+#include "document/fixed_bytes.h"
+#include "document/object_kinds.h"
+#include "document/object_views.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TAEHset;
+class TAEHtesto;
+class TAEHpicture;
+class QObject;
+
+using ObjectRecord = FixedBytes<RecordMemorySize>;
+
+class TAEHoggetto {
+ public:
+  TAEHoggetto();
+  virtual ~TAEHoggetto();
+  TAEHoggetto(const TAEHoggetto&) = delete;
+  TAEHoggetto& operator=(const TAEHoggetto&) = delete;
+
+  // --- identity and slots -------------------------------------------------
+  TOggettiHel Kind() const { return kind_; }
+  int KindByte() const { return static_cast<int>(kind_); }
+  int Index() const { return index_; }
+  void SetIndex(int index) { index_ = index; }
+  bool Registered() const { return registered_; }
+  TAEHset* Document() const { return document_; }
+  void SetDocument(TAEHset* document) { document_ = document; }
+  ObjectRef LocalRef() const { return localRef_; }
+  void SetLocalRef(ObjectRef ref) { localRef_ = ref; }
+  TAEHtesto* PageInstance() const { return pageInstance_; }
+
+  ObjectRef GetRef() const;
+  bool IsDeleted() const;
+  void SetKind(TOggettiHel kind);
+  // Gives an unregistered object a slot of its document (which takes it over);
+  // -1 asks for any slot. Returns the index.
+  int RegisterInSet(int wishedIndex = -1);
+  ObjectRef IsContainedIn(TAEHtesto* pageInstance);
+
+  // --- record -------------------------------------------------------------
+  ObjectRecord& Record() { return record_; }
+  const ObjectRecord& Record() const { return record_; }
+  int Subtype() const { return record_.u8(4); }
+  void SetSubtype(int subtype) { record_.setU8(4, static_cast<std::uint8_t>(subtype)); }
+
+  // --- lifecycle ----------------------------------------------------------
+  virtual void Clear();
+  void ResetRecord();
+  void InitDefaults();
+  // Makes this object a copy of the source (kind, blocks, index, record,
+  // document). Returns false when the source cannot be read (a page that its
+  // password keeps closed).
+  virtual bool Assign(const TAEHoggetto& source);
+
+  // --- names --------------------------------------------------------------
+  std::string GetName() const;
+  void SetName(const std::string& name);
+  void SetFileName(const std::string& file);
+  std::string GetFileName() const;
+  bool IsHypertextLink() const;
+  std::string Describe() const;
+  std::int32_t GetStamp() const;
+  void SetStamp(std::int32_t stamp);
+  std::int64_t DataSize() const;
+  std::string HtmlElementName() const;
+  int PlacementCode() const;
+  void SetFloating(bool floating);
+  bool IsFloatingImage() const;
+  int AlignCode() const;
+  TAEHoggetto* AuxObject() const;
+
+  // --- data blocks --------------------------------------------------------
+  bool HasContent() const { return content_ != nullptr || contentInFile_; }
+  bool ContentInFile() const { return contentInFile_; }
+  // The memory content; nullptr when there is none in memory.
+  QByteArray* MemoryContent() { return content_.get(); }
+  const QByteArray* MemoryContent() const { return content_.get(); }
+  // The content bytes wherever they are (read from the document file when the
+  // block stands there); empty when there is none or it cannot be read.
+  QByteArray ContentBytes() const;
+  void SetContent(const QByteArray& bytes);
+  void DropContent();
+  void SetContentInFile(bool inFile) { contentInFile_ = inFile; }
+  void EnsureDataStream();
+  bool HasAttrBlock() const { return attrBlock_ != nullptr; }
+  QByteArray* AttrBlock() { return attrBlock_.get(); }
+  const QByteArray* AttrBlock() const { return attrBlock_.get(); }
+  void SetAttrBlock(const QByteArray& bytes);
+  void DropAttrBlock();
+  const QString& ExternalPath() const { return externalPath_; }
+  void SetExternalPath(const QString& path) { externalPath_ = path; }
+  std::int64_t ContentSizeInRecord() const;
+  // A floating picture instance keeps 20 bytes of placement in memory (record
+  // offsets 556..575); in files they lead its attribute block.
+  void TakeFloatBlock();
+  void PutFloatBlock();
+
+  // --- attributes and settings -------------------------------------------
+  bool SetAttribute(const std::string& name, const std::string& value);
+  std::string GetAttribute(const std::string& name) const;
+  bool FindAttribute(const std::string& name, std::string& value) const;
+  std::vector<std::pair<std::string, std::string>> AttributePairs() const;
+  QByteArray WriteAttributes() const;
+  std::string GetSetting(const std::string& name) const;
+  bool SetSetting(const std::string& name, const std::string& value);
+  void LoadSettings() const;
+  void StoreSettings();
+
+  // --- page text ----------------------------------------------------------
+  // Renumbers paragraph style oldStyle to newStyle in the page's markup.
+  bool ReplaceParaStyleInPage(int oldStyle, int newStyle);
+
+  // --- references ---------------------------------------------------------
+  int UsesRef(ObjectRef ref) const;
+  void DropRef(ObjectRef ref);
+  void CollectLinkedRefs(std::vector<ObjectRef>& list) const;
+  bool SameAs(const TAEHoggetto& other) const;
+  bool SameStyleAttributes(const TAEHoggetto& other) const;
+
+  // --- pictures -----------------------------------------------------------
+  TAEHpicture* GetPicture();
+  TAEHpicture* RolloverPicture();
+  void UncachePicture();
+  bool PictureIsOpaque();
+  QString GetDataFile();
+  bool SaveDataToFile(const QString& path) const;
+  bool ExportAsBitmap(const QString& file);
+  TAEHpicture* OwnPicture() const { return ownPicture_.get(); }
+  void SetOwnPicture(std::unique_ptr<TAEHpicture> picture);
+
+  // --- views --------------------------------------------------------------
+  VisualClass VisualClassOf() const;
+  PrintualClass PrintualClassOf() const;
+  virtual DocumentObjectView* CreateVisual(QObject* pageView);
+  virtual DocumentObjectPrintable* CreatePrintual(QObject* printComponent);
+  DocumentObjectView* View() const { return view_; }
+  DocumentObjectPrintable* Printable() const { return printable_; }
+  // Called by a view or printable that goes away on its own.
+  void ForgetView(const DocumentObjectView* view);
+  void ForgetPrintable(const DocumentObjectPrintable* printable);
+  int ViewLock() const { return viewLock_; }
+  void SetViewLock(int lock) { viewLock_ = lock; }
+  struct Extent { int width = 0; int height = 0; };
+  Extent VisualExtent(int mode) const;
+  int VisualIndex() const;
+  Extent PrintExtent(int width, int height) const;
+  bool CounterpartsMade() const { return counterpartsMade_; }
+
+ protected:
+  friend class TAEHset;
+  friend class TAEHtesto;
+
+  TOggettiHel kind_ = TOggettiHel::testoHtmlRtf;
+  ObjectRef localRef_ = NoRef;
+  int index_ = 0;
+  bool registered_ = false;
+  TAEHset* document_ = nullptr;
+  ObjectRecord record_;
+  std::unique_ptr<QByteArray> content_;
+  bool contentInFile_ = false;
+  std::unique_ptr<QByteArray> attrBlock_;
+  QString externalPath_;
+  DocumentObjectView* view_ = nullptr;
+  DocumentObjectPrintable* printable_ = nullptr;
+  int viewLock_ = 0;
+  mutable std::unique_ptr<std::vector<std::string>> settings_;
+  std::unique_ptr<TAEHpicture> ownPicture_;
+  TAEHtesto* pageInstance_ = nullptr;
+  bool counterpartsMade_ = false;
+
+ private:
+  // False for a page whose password keeps it closed to this program; true for
+  // every other object.
+  bool pageReadable() const;
+};
+
+// Counter of the titles given to reset pages ("Senza titolo " + n).
+int NextUntitledPageNumber();

@@ -1,0 +1,567 @@
+#include "document/aeh_set.h"
+
+#include "document/aeh_testo.h"
+#include "document/picture.h"
+#include "foundation/letter_digest.h"
+#include "foundation/locale_info.h"
+#include "foundation/msg_dir.h"
+#include "platform/code_page.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cctype>
+
+bool MainWindowClosing = false;
+bool MainWindowCloseQuery = false;
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool sameNoCase(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+
+int toIntOr(const std::string& text, int fallback) {
+  if (text.empty()) return fallback;
+  bool ok = false;
+  const int v = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).trimmed().toInt(&ok);
+  return ok ? v : fallback;
+}
+
+// The 8-bit code page of the user's language (as the document's default
+// character set for exported pages).
+int userCodePage() {
+  switch (QLocale().language()) {
+    case QLocale::Czech: case QLocale::Polish: case QLocale::Hungarian: case QLocale::Slovak:
+    case QLocale::Slovenian: case QLocale::Croatian: case QLocale::Romanian: case QLocale::Albanian:
+      return 1250;
+    case QLocale::Russian: case QLocale::Ukrainian: case QLocale::Bulgarian: case QLocale::Belarusian:
+    case QLocale::Macedonian: case QLocale::Serbian:
+      return 1251;
+    case QLocale::Greek: return 1253;
+    case QLocale::Turkish: return 1254;
+    case QLocale::Hebrew: return 1255;
+    case QLocale::Arabic: case QLocale::Persian: return 1256;
+    case QLocale::Estonian: case QLocale::Latvian: case QLocale::Lithuanian: return 1257;
+    case QLocale::Vietnamese: return 1258;
+    default: return 1252;
+  }
+}
+
+std::string userName() {
+  QString name = qEnvironmentVariable("USER");
+  if (name.isEmpty()) name = qEnvironmentVariable("LOGNAME");
+  return platform::fromUnicode(name.left(79));
+}
+
+} // namespace
+
+const char* const EditPasswordMarker = "#QoPwdMd5H##";
+
+TAEHset::TAEHset(QObject* owner) : QObject(owner) { New(); }
+
+TAEHset::~TAEHset() {
+  try {
+    Clear();
+  } catch (...) {
+  }
+  if (!tempFolder_.isEmpty()) {
+    DeleteFolderTree(tempFolder_ + QStringLiteral("tmpa"));
+    DeleteFolderTree(tempFolder_);
+  }
+}
+
+// --- lifecycle ----------------------------------------------------------------
+
+void TAEHset::resetCaches() {
+  globalMarginCache_ = -1;
+  fontCharSetCache_ = 255;
+  charSetCached_ = false;
+  charSetCache_.clear();
+  expPrefixCache_.clear();
+}
+
+void TAEHset::Clear() {
+  resetCaches();
+  LeaveTmpFrameSet();
+  modified_ = false;
+  const std::vector<DocumentFrameSet*> sets = frameSets_;
+  for (DocumentFrameSet* set : sets) set->ClosePage();
+  // Cached pictures go before the objects they belong to.
+  ClearImageCache();
+  for (auto& list : lists_) {
+    for (auto& object : list) {
+      if (object) object->registered_ = false;
+    }
+    list.clear();
+  }
+  openFile_.reset();
+  fileName_.clear();
+  defaultStyle0_ = nullptr;
+  defaultStyle1_ = nullptr;
+  oldRefs_.clear();
+  newRefs_.clear();
+  if (!tempFolder_.isEmpty()) DeleteFolderFiles(tempFolder_);
+}
+
+void TAEHset::New() {
+  if (OnBeforeNew) OnBeforeNew(this);
+  Clear();
+  header_.fill(0);
+  header_.data()[0] = 'Q';
+  header_.data()[1] = 'O';
+  header_.data()[2] = 'R';
+  header_.data()[3] = 'V';
+  header_.setStr(hdr::Title, 79, "Senza titolo");
+  header_.setU8(hdr::LastKind, 26);
+  header_.setI16(hdr::Version, 2);
+  header_.setU8(hdr::ReadOnly, 0);
+  header_.setI32(hdr::SaveCounter, 2);
+  const std::uint8_t buttons[6] = {0, 0, 0, 1, 0, 1};
+  for (int i = 0; i < 6; ++i) header_.setU8(hdr::ButtonFlags + i, buttons[i]);
+  header_.setStr(hdr::Font1, 39, "Courier New");
+  header_.setStr(hdr::Font2, 39, "Arial");
+  header_.setI16(hdr::PixelsPerInch, 96);
+  header_.setStr(hdr::Authors, 79, userName());
+  header_.setI32(hdr::DefaultHeader, -1);
+  header_.setI32(hdr::DefaultFooter, -1);
+  header_.setI32(hdr::BackgroundColor, 0xF0F0F0);
+  header_.setI32(hdr::TextColor, 0);
+  header_.setI32(hdr::LinkColor, 0xFF0000);
+  header_.setI32(hdr::VisitedColor, 255);
+  header_.setI32(hdr::BackgroundPicture, -1);
+  header_.setU16(hdr::Language, 1033);
+  header_.setU8(hdr::IndexPage, 1);
+  header_.setU8(hdr::FixedBackground, 1);
+
+  CreateDefaultStyles();
+  SettingsObject()->SetSetting("index", "index.htm");
+  SettingsObject()->SetSetting("cart", "js.js");
+  SetCharSet("iso-8859-1");
+  if (OnAfterNew) OnAfterNew(this);
+  modified_ = false;
+  const int cp = userCodePage();
+  if (cp != 1252) SetCharSet("windows-" + std::to_string(cp));
+}
+
+// --- kind lists and slots -------------------------------------------------------
+
+int TAEHset::KindCount(int kind) const {
+  if (kind < 0 || kind > 25) return 0;
+  return static_cast<int>(lists_[kind].size());
+}
+
+int TAEHset::LiveCount(int kind) const {
+  if (kind < 0 || kind > 25) return 0;
+  return static_cast<int>(std::count_if(lists_[kind].begin(), lists_[kind].end(),
+                                        [](const auto& o) { return o && !o->IsDeleted(); }));
+}
+
+TAEHoggetto* TAEHset::ObjectAt(int kind, int index) const {
+  if (index < 0 || index > 0xFFFFFF) return nullptr;
+  if (kind == KindOrdinal(TOggettiHel::zipLink) || kind == KindOrdinal(TOggettiHel::mappaClic)) {
+    const ObjectRef old = MakeRef(kind, index);
+    for (std::size_t i = 0; i < oldRefs_.size(); ++i) {
+      if (oldRefs_[i] == old) {
+        kind = RefKind(newRefs_[i]);
+        index = RefIndex(newRefs_[i]);
+        break;
+      }
+    }
+  }
+  if (kind < 0 || kind >= 25) return nullptr;
+  const auto& list = lists_[kind];
+  return static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+TAEHoggetto* TAEHset::ObjectByRef(ObjectRef ref) const {
+  if (ref == NoRef) return nullptr;
+  return ObjectAt(RefKind(ref), RefIndex(ref));
+}
+
+int TAEHset::AllocSlot(int kind, int wishedIndex, TAEHoggetto* object) {
+  if (!object || kind < 0 || kind >= KindCountAll) return -1;
+  auto& list = lists_[kind];
+  const int count = static_cast<int>(list.size());
+  auto free = [&](int i) { return !list[static_cast<std::size_t>(i)] || list[static_cast<std::size_t>(i)]->IsDeleted(); };
+  int index = -1;
+  if (wishedIndex >= 0 && wishedIndex <= 0xFFFFFF) {
+    index = wishedIndex;
+  } else if (object->index_ >= 0 && object->index_ < count && free(object->index_)) {
+    index = object->index_;
+  } else {
+    for (int i = 0; i < count; ++i) {
+      if (free(i)) { index = i; break; }
+    }
+    if (index < 0) {
+      // Appended at the end: this path leaves the modified flag alone.
+      list.emplace_back(object);
+      object->index_ = count;
+      object->registered_ = true;
+      object->document_ = this;
+      return object->index_;
+    }
+  }
+  if (index < count) {
+    auto& slot = list[static_cast<std::size_t>(index)];
+    if (slot.get() != object) {
+      if (slot) {
+        slot->registered_ = false;
+        slot->Clear();
+      }
+      slot.reset(object);
+    }
+    object->index_ = index;
+  } else {
+    list.emplace_back(object);
+    object->index_ = count;
+  }
+  object->registered_ = true;
+  object->document_ = this;
+  modified_ = true;
+  return object->index_;
+}
+
+void TAEHset::FreeSlot(TAEHoggetto* object) {
+  if (!object || !object->registered_) return;
+  const int kind = object->KindByte();
+  if (kind < 0 || kind >= KindCountAll) return;
+  auto& list = lists_[kind];
+  const auto i = static_cast<std::size_t>(object->index_);
+  if (i < list.size() && list[i].get() == object) (void)list[i].release();
+  object->registered_ = false;
+  if (defaultStyle0_ == object) defaultStyle0_ = nullptr;
+  if (defaultStyle1_ == object) defaultStyle1_ = nullptr;
+}
+
+void TAEHset::AddRemap(ObjectRef oldRef, ObjectRef newRef) {
+  oldRefs_.push_back(oldRef);
+  newRefs_.push_back(newRef);
+}
+
+void TAEHset::ClearRemap() {
+  oldRefs_.clear();
+  newRefs_.clear();
+}
+
+// --- header and settings -------------------------------------------------------
+
+TAEHoggetto* TAEHset::makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole) {
+  const ObjectRef ref = header_.i32(headerOffset);
+  if (ref > 0) {
+    if (TAEHoggetto* o = ObjectByRef(ref); o && o->Kind() == kind) return o;
+  }
+  auto* object = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
+  object->SetKind(kind);
+  object->SetDocument(this);
+  object->Clear();
+  object->InitDefaults();
+  if (settingsRole) object->Record().setU8(rec::dbloc::Role, 1);
+  const bool wasModified = modified_;
+  object->RegisterInSet(-1);
+  modified_ = wasModified;
+  header_.setI32(headerOffset, object->GetRef());
+  return object;
+}
+
+TAEHoggetto* TAEHset::SettingsObject() { return makeTreeObject(hdr::Settings, TOggettiHel::dbloc, true); }
+TAEHoggetto* TAEHset::PageTreeObject() { return makeTreeObject(hdr::PageTree, TOggettiHel::shortObj, false); }
+TAEHoggetto* TAEHset::CustomTreeObject() { return makeTreeObject(hdr::CustomTree, TOggettiHel::shortObj, false); }
+
+std::string TAEHset::GetCharSet() {
+  if (!charSetCached_) {
+    charSetCache_ = SettingsObject()->GetSetting("CharSet");
+    charSetCached_ = true;
+  }
+  return charSetCache_;
+}
+
+void TAEHset::SetCharSet(const std::string& value) {
+  charSetCache_ = value;
+  charSetCached_ = true;
+  SettingsObject()->SetSetting("CharSet", value);
+}
+
+int TAEHset::GetFontCharSet() {
+  if (fontCharSetCache_ == 255) fontCharSetCache_ = toIntOr(SettingsObject()->GetSetting("FCharSet"), 1) & 0xFF;
+  return fontCharSetCache_;
+}
+
+void TAEHset::SetFontCharSet(int charset) {
+  fontCharSetCache_ = charset & 0xFF;
+  SettingsObject()->SetSetting("FCharSet", std::to_string(fontCharSetCache_));
+}
+
+int TAEHset::CodePage() { return platform::codePageForCharset(GetFontCharSet()); }
+
+std::string TAEHset::GetExpPrefix() {
+  if (expPrefixCache_.empty()) {
+    expPrefixCache_ = SettingsObject()->GetSetting("extendedprefix");
+    if (expPrefixCache_.empty()) expPrefixCache_ = header_.str(hdr::ExportPrefix, 16);
+  }
+  std::string result = expPrefixCache_;
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+void TAEHset::SetExpPrefix(const std::string& value) {
+  expPrefixCache_ = value;
+  if (value.size() <= 16) {
+    header_.setStr(hdr::ExportPrefix, 16, value);
+    if (!SettingsObject()->GetSetting("extendedprefix").empty()) SettingsObject()->SetSetting("extendedprefix", value);
+  } else {
+    header_.setStr(hdr::ExportPrefix, 16, value.substr(0, 16));
+    SettingsObject()->SetSetting("extendedprefix", value);
+  }
+}
+
+int TAEHset::GlobalMargin() {
+  if (globalMarginCache_ == -1) globalMarginCache_ = toIntOr(SettingsObject()->GetSetting("GlobalMargin"), -1);
+  return globalMarginCache_;
+}
+
+void TAEHset::SetGlobalMargin(int margin) {
+  globalMarginCache_ = margin;
+  SettingsObject()->SetSetting("GlobalMargin", std::to_string(margin));
+}
+
+std::string TAEHset::EditPasswordDigest() const {
+  if (Version() < 2) return header_.u8(hdr::ReadOnly) ? std::string() : std::string(".");
+  if (header_.u8(hdr::ReadOnly) == 0) return ".";
+  const std::string field = header_.str(hdr::EditPassword, 16);
+  if (field == EditPasswordMarker) {
+    // Reading the setting must not make a settings object in a const document.
+    const TAEHoggetto* settings = ObjectByRef(header_.i32(hdr::Settings));
+    return settings ? settings->GetSetting("NewPHa_h") : std::string();
+  }
+  const std::string letters = Md5Letters(field, 16);
+  return letters.substr(2, 14);
+}
+
+TAEHoggetto* TAEHset::FrameMapOfPage(int pageIndex) const {
+  const TAEHoggetto* page = ObjectAt(KindOrdinal(TOggettiHel::testoHtml), pageIndex);
+  if (!page) return nullptr;
+  return ObjectAt(KindOrdinal(TOggettiHel::mappaFrame), page->Record().i32(rec::page::FrameMap));
+}
+
+// --- paragraph styles ------------------------------------------------------------
+
+namespace {
+constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
+}
+
+int TAEHset::ParaStyleIndex(const std::string& name) const {
+  const auto& list = lists_[StyleKind];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] && !list[i]->IsDeleted() && sameNoCase(list[i]->GetName(), name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool TAEHset::ObjectNameExists(const std::string& name, int kind) const {
+  if (kind < 0 || kind >= KindCountAll) return false;
+  for (const auto& o : lists_[kind]) {
+    if (o && !o->IsDeleted() && sameNoCase(o->GetName(), name)) return true;
+  }
+  return false;
+}
+
+bool TAEHset::ParaStyleExists(const std::string& name) const { return ObjectNameExists(name, StyleKind); }
+
+std::string TAEHset::UniqueName(const std::string& name, int kind) const {
+  if (!ObjectNameExists(name, kind)) return name;
+  for (int n = 1;; ++n) {
+    std::string candidate = name + " " + std::to_string(n);
+    if (!ObjectNameExists(candidate, kind)) return candidate;
+  }
+}
+
+std::string TAEHset::UniqueParaStyleName(const std::string& name) const {
+  static const std::string custom = "\xA7 Personalizzato / +";
+  return UniqueName(name == custom ? "AA" + custom : name, StyleKind);
+}
+
+void TAEHset::MakeParaStyleNamesUnique() {
+  auto& list = lists_[StyleKind];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!list[i] || list[i]->IsDeleted()) continue;
+    const std::string name = list[i]->GetName();
+    bool usedBelow = false;
+    for (std::size_t j = 0; j < i && !usedBelow; ++j)
+      usedBelow = list[j] && !list[j]->IsDeleted() && sameNoCase(list[j]->GetName(), name);
+    if (usedBelow) list[i]->SetName(UniqueParaStyleName(name));
+  }
+}
+
+const std::vector<std::string>& TAEHset::ParaStyleNames() {
+  styleNames_.clear();
+  for (const auto& o : lists_[StyleKind]) {
+    if (o && !o->IsDeleted()) styleNames_.push_back(o->GetName());
+  }
+  // Folded to lower case, so that bracketed names such as "[nessuno stile]"
+  // come before the letters.
+  auto folded = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::stable_sort(styleNames_.begin(), styleNames_.end(),
+                   [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+  return styleNames_;
+}
+
+TAEHoggetto* TAEHset::FindParaStyle(const std::string& name) const {
+  const int i = ParaStyleIndex(name);
+  return i < 0 ? nullptr : lists_[StyleKind][static_cast<std::size_t>(i)].get();
+}
+
+TAEHoggetto* TAEHset::FindParaStyleByAttributes(const TAEHoggetto& style) const {
+  for (const auto& o : lists_[StyleKind]) {
+    if (o && !o->IsDeleted() &&
+        std::equal(o->Record().data() + rec::style::Attributes,
+                   o->Record().data() + rec::style::Attributes + rec::style::AttributeBytes,
+                   style.Record().data() + rec::style::Attributes))
+      return o.get();
+  }
+  return nullptr;
+}
+
+int TAEHset::ReplaceParaStyle(int a, int b) {
+  const int count = KindCount(StyleKind);
+  if (a == b || a < 0 || b < 0 || a >= count || b >= count) return 0;
+  TAEHoggetto* styleA = ObjectAt(StyleKind, a);
+  TAEHoggetto* styleB = ObjectAt(StyleKind, b);
+  if (!styleA || !styleB || styleA->IsDeleted() || styleB->IsDeleted()) return 0;
+  int total = 0;
+  for (const auto& page : lists_[KindOrdinal(TOggettiHel::testoHtml)]) {
+    if (page && !page->IsDeleted() && page->ReplaceParaStyleInPage(a, b)) ++total;
+  }
+  styleA->Clear();
+  return total;
+}
+
+void TAEHset::CreateDefaultStyles() {
+  auto make = [this](const char* name, bool table, int index) {
+    auto* style = new TAEHoggetto;
+    style->SetKind(TOggettiHel::stileParagrafo);
+    style->SetDocument(this);
+    style->Clear();
+    style->InitDefaults();
+    style->SetName(name);
+    if (table) {
+      style->Record().setI16(rec::style::Value86, 0);
+      style->Record().setI16(rec::style::Value88, 0);
+    }
+    style->RegisterInSet(index);
+    return style;
+  };
+  defaultStyle0_ = make("[nessuno stile]", false, 0);
+  defaultStyle1_ = make("[nessuno stile tabella]", true, 1);
+  modified_ = false;
+}
+
+// --- pages -----------------------------------------------------------------------
+
+TAEHoggetto* TAEHset::FindPageByKey(const std::string& key) const {
+  const std::string wanted = upper(key);
+  for (const auto& o : lists_[KindOrdinal(TOggettiHel::testoHtml)]) {
+    auto* page = dynamic_cast<TAEHtesto*>(o.get());
+    if (page && !page->IsDeleted() && upper(page->GetPageKey()) == wanted) return page;
+  }
+  return nullptr;
+}
+
+// --- frame sets ------------------------------------------------------------------
+
+void TAEHset::RegisterFrameSet(DocumentFrameSet* frameSet) {
+  if (frameSet && std::find(frameSets_.begin(), frameSets_.end(), frameSet) == frameSets_.end())
+    frameSets_.push_back(frameSet);
+}
+
+void TAEHset::UnregisterFrameSet(DocumentFrameSet* frameSet) {
+  frameSets_.erase(std::remove(frameSets_.begin(), frameSets_.end(), frameSet), frameSets_.end());
+}
+
+QObject* TAEHset::FindFrameInOtherSets(const QString& name, DocumentFrameSet* asking) const {
+  for (DocumentFrameSet* set : frameSets_) {
+    if (set == asking) continue;
+    if (QObject* frame = set->FindFrame(name)) return frame;
+  }
+  return nullptr;
+}
+
+// --- temporary files -------------------------------------------------------------
+
+QString TAEHset::TempFolder() {
+  if (!tempFolder_.isEmpty() && QFileInfo(tempFolder_).isDir()) return tempFolder_;
+  // A private folder made under a name nobody could have prepared for us.
+  const QString pattern = platform::withTrailingSlash(QDir::tempPath()) +
+                          QStringLiteral("%1_XXXXXX").arg(QCoreApplication::applicationPid() & 0xFFFFFFFF, 8, 16,
+                                                         QLatin1Char('0'));
+  QTemporaryDir dir(pattern);
+  if (!dir.isValid()) {
+    MsgError(QStringLiteral("Il sistema non riesce a creare una cartella temporanea (%1). Correggere e/o "
+                            "incrementare i diritti del proprio utente.")
+                 .arg(pattern));
+    return {};
+  }
+  dir.setAutoRemove(false);
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  tempFolder_ = platform::withTrailingSlash(dir.path());
+  return tempFolder_;
+}
+
+QString TAEHset::UniqueTempFileName(const QString& fileName) {
+  const QString folder = TempFolder();
+  QString base = platform::safeBaseName(fileName);
+  if (base.isEmpty()) base = QStringLiteral("file");
+  QString candidate = folder + base;
+  const QString suffix = QFileInfo(base).suffix();
+  const QString ext = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+  auto* random = QRandomGenerator::global();
+  while (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) {
+    candidate = folder + QStringLiteral("re%1%2").arg(random->bounded(4096), 3, 16, QLatin1Char('0'))
+                             .arg(random->bounded(4096), 3, 16, QLatin1Char('0')) + ext;
+  }
+  return candidate;
+}
+
+std::string TAEHset::UniqueObjectFileName(const std::string& fileName) const {
+  std::string name = fileName;
+  const std::size_t sep = name.find_last_of("/\\");
+  if (sep != std::string::npos) name = name.substr(sep + 1);
+  const std::size_t dot = name.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+  auto taken = [this](const std::string& candidate) {
+    for (TOggettiHel k : {TOggettiHel::genLink, TOggettiHel::zipLink, TOggettiHel::immagine, TOggettiHel::mappaClic}) {
+      for (const auto& o : lists_[KindOrdinal(k)]) {
+        if (o && sameNoCase(o->GetFileName(), candidate)) return true;
+      }
+    }
+    return false;
+  };
+  auto* random = QRandomGenerator::global();
+  while (taken(name)) {
+    name = "ed" + QStringLiteral("%1").arg(random->bounded(16777215), 6, 16, QLatin1Char('0')).toStdString() + ext;
+  }
+  return name;
+}
+
+bool TAEHset::ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteArray& out) const {
+  out.clear();
+  if (!openFile_ || !openFile_->isOpen() || absolutePos < 0 || size < 0) return false;
+  // The file may have changed under us: check the block against its size now.
+  const std::int64_t fileSize = QFileInfo(openFile_->fileName()).size();
+  if (absolutePos > fileSize || size > fileSize - absolutePos) return false;
+  if (!openFile_->seek(absolutePos)) return false;
+  out = openFile_->read(size);
+  return out.size() == size;
+}

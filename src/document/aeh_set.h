@@ -1,0 +1,210 @@
+#pragma once
+// The open document: one hypertext (*.aeh) or one prototype library (*.cus).
+// It holds the 27 kind lists, the header, the settings, a picture cache and a
+// private temporary folder; views register with it and never own it.
+
+#include "document/aeh_oggetto.h"
+#include "document/fixed_bytes.h"
+#include "document/object_kinds.h"
+#include "document/record_layout.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QFile;
+
+using AEHHeader = FixedBytes<hdr::Size>;
+
+// What the document asks of a frame set that shows it.
+class DocumentFrameSet {
+ public:
+  virtual ~DocumentFrameSet() = default;
+  virtual void ClosePage() = 0;
+  virtual QObject* FindFrame(const QString& name) = 0;
+};
+
+class TAEHset : public QObject {
+  Q_OBJECT
+ public:
+  explicit TAEHset(QObject* owner = nullptr);
+  ~TAEHset() override;
+
+  // --- lifecycle ----------------------------------------------------------
+  void Clear();
+  void New();
+  std::function<void(TAEHset*)> OnBeforeNew;
+  std::function<void(TAEHset*)> OnAfterNew;
+
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+  const QString& AEHFileName() const { return fileName_; }
+  void SetAEHFileNameField(const QString& name) { fileName_ = name; }
+  int Version() const { return header_.i16(hdr::Version); }
+  int MaxCacheImg = 20;
+  int UndoDeep() const { return undoDeep_; }
+  void SetUndoDeep(int depth) { undoDeep_ = depth; }
+  bool Backups = true;
+  bool InstanceNames = true;
+  TAEHset* WrapperSet = nullptr;
+  QStringList ErrorList;
+
+  AEHHeader& Header() { return header_; }
+  const AEHHeader& Header() const { return header_; }
+  std::int32_t SaveCounter() const { return header_.i32(hdr::SaveCounter); }
+
+  // --- kind lists and slots -------------------------------------------------
+  int KindCount(int kind) const;
+  int LiveCount(int kind) const;
+  TAEHoggetto* ObjectAt(int kind, int index) const;
+  TAEHoggetto* ObjectByRef(ObjectRef ref) const;
+  // Finds a slot for an unregistered object and takes it over.
+  int AllocSlot(int kind, int wishedIndex, TAEHoggetto* object);
+  // Empties the object's slot; the object is handed back to the caller.
+  void FreeSlot(TAEHoggetto* object);
+  // Version-1 remap: old reference (kind 2 or 6) -> new reference.
+  void AddRemap(ObjectRef oldRef, ObjectRef newRef);
+  void ClearRemap();
+
+  // --- header and settings -----------------------------------------------
+  int MainPageIndex() const { return header_.i32(hdr::MainPage); }
+  int StartPageIndex() const { return header_.i32(hdr::StartPage); }
+  TAEHoggetto* SettingsObject();
+  TAEHoggetto* PageTreeObject();
+  TAEHoggetto* CustomTreeObject();
+  std::string GetCharSet();
+  void SetCharSet(const std::string& value);
+  int GetFontCharSet();
+  void SetFontCharSet(int charset);
+  std::string GetExpPrefix();
+  void SetExpPrefix(const std::string& value);
+  int GlobalMargin();
+  void SetGlobalMargin(int margin);
+  std::string EditPasswordDigest() const;
+  TAEHoggetto* FrameMapOfPage(int pageIndex) const;
+  // The document's code page for converting its texts (from FontCharSet).
+  int CodePage();
+
+  // --- paragraph styles -----------------------------------------------------
+  int ParaStyleIndex(const std::string& name) const;
+  bool ObjectNameExists(const std::string& name, int kind) const;
+  bool ParaStyleExists(const std::string& name) const;
+  std::string UniqueName(const std::string& name, int kind) const;
+  std::string UniqueParaStyleName(const std::string& name) const;
+  void MakeParaStyleNamesUnique();
+  const std::vector<std::string>& ParaStyleNames();
+  TAEHoggetto* FindParaStyle(const std::string& name) const;
+  TAEHoggetto* FindParaStyleByAttributes(const TAEHoggetto& style) const;
+  int ReplaceParaStyle(int a, int b);
+  void CreateDefaultStyles();
+  TAEHoggetto* DefaultStyle(int which) const { return which == 0 ? defaultStyle0_ : defaultStyle1_; }
+
+  // --- pages ----------------------------------------------------------------
+  TAEHoggetto* FindPageByKey(const std::string& key) const;
+  void ResolveAutoImportLinks();
+
+  // --- frame sets -----------------------------------------------------------
+  void RegisterFrameSet(DocumentFrameSet* frameSet);
+  void UnregisterFrameSet(DocumentFrameSet* frameSet);
+  const std::vector<DocumentFrameSet*>& FrameSets() const { return frameSets_; }
+  QObject* FindFrameInOtherSets(const QString& name, DocumentFrameSet* asking) const;
+  bool EnterTmpFrameSet() { return true; }
+  bool LeaveTmpFrameSet() { return true; }
+
+  // --- temporary files ------------------------------------------------------
+  QString TempFolder();
+  QString UniqueTempFileName(const QString& fileName);
+  std::string UniqueObjectFileName(const std::string& fileName) const;
+
+  // --- picture cache --------------------------------------------------------
+  void RegisterImageView(DocumentImageView* view);
+  void UnregisterImageView(DocumentImageView* view);
+  TAEHpicture* CachedPicture(const TAEHoggetto* object) const;
+  void CachePicture(TAEHoggetto* object, std::unique_ptr<TAEHpicture> picture);
+  void UncacheObject(const TAEHoggetto* object);
+  bool IsCachedGif(const TAEHpicture* picture) const;
+  void ClearImageCache();
+  int CachedPictureCount() const { return static_cast<int>(cachedObjects_.size()); }
+
+  // --- factories ------------------------------------------------------------
+  // An unregistered object given to AddFileObject, or an unregistered picture
+  // given to AddImmagineNew, is registered: the document takes it over.
+  TAEHoggetto* AddFileObject(const QString& filePath, TAEHoggetto* object = nullptr);
+  // An object a factory hands back: a new, unregistered object that the caller
+  // now owns, or one that the document already holds.
+  struct FactoryResult {
+    std::unique_ptr<TAEHoggetto> fresh;
+    TAEHoggetto* existing = nullptr;
+    TAEHoggetto* get() const { return fresh ? fresh.get() : existing; }
+    explicit operator bool() const { return get() != nullptr; }
+  };
+  FactoryResult MakeImageObject(const QString& pictureFile, bool transparent, int height, int width);
+  TAEHoggetto* ImportImage(const QString& pictureFile);
+  FactoryResult CopyImageObject(const TAEHoggetto& picture);
+  TAEHoggetto* FindEqualObject(const TAEHoggetto& object) const;
+  TAEHoggetto* FindByName(const TAEHoggetto& object) const;
+  int ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHoggetto*& result);
+  void FindCustomUsers(const TAEHoggetto& object, std::vector<TAEHoggetto*>& list) const;
+  std::unique_ptr<TAEHoggetto> NewLinkObject(const std::string& address);
+  std::unique_ptr<TAEHoggetto> AddImmagineNew(TAEHoggetto* picture);
+  struct HypertextLink {
+    bool isHypertext = false;
+    QString file;
+    bool thisDocument = false;
+    int page = 0;
+  };
+  HypertextLink ParseHypertextLink(const QString& link, int pageIn);
+  // The path with every "cddrive:" replaced by the CD folder, joined with "\"
+  // as documents write paths (platform::nativePath before opening it).
+  QString ResolveCdDrive(const QString& path, bool ask);
+  // Asks the user for the CD folder (the text says what for); empty when the
+  // user cancels. Set by the program; without it the folder is never asked for.
+  std::function<QString(const QString& statusText)> AskCdFolder;
+
+  // Reads a block of the open document file; false when there is no open file
+  // or the block lies outside it.
+  bool ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteArray& out) const;
+  std::int64_t DataAreaStart() const { return dataAreaStart_; }
+
+ private:
+  void resetCaches();
+  TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
+  void evictCacheEntry(std::size_t position);
+
+  std::vector<DocumentFrameSet*> frameSets_;
+  std::vector<ObjectRef> oldRefs_, newRefs_;
+  QString tempFolder_;
+  std::vector<std::string> styleNames_;
+  TAEHoggetto* defaultStyle0_ = nullptr;
+  TAEHoggetto* defaultStyle1_ = nullptr;
+  bool modified_ = false;
+  int globalMarginCache_ = -1;
+  QString fileName_;
+  std::unique_ptr<QFile> openFile_;
+  AEHHeader header_;
+  std::int64_t dataAreaStart_ = 0;
+  std::vector<std::unique_ptr<TAEHoggetto>> lists_[KindCountAll];
+  std::vector<DocumentImageView*> imageViews_;
+  std::vector<TAEHoggetto*> cachedObjects_;
+  std::vector<std::unique_ptr<TAEHpicture>> cachedPictures_;
+  int undoDeep_ = 20;
+  std::string expPrefixCache_;
+  std::string charSetCache_;
+  bool charSetCached_ = false;
+  int fontCharSetCache_ = 255;
+  bool cacheGuard_ = false;
+};
+
+// What the edit-password field holds when the digest of the edit password is
+// kept in the setting "NewPHa_h" (12 characters).
+extern const char* const EditPasswordMarker;
+
+// Set by the main window while it closes: clearing the picture cache then
+// leaves the picture views alone.
+extern bool MainWindowClosing;
+// Set by the main window while its close query runs.
+extern bool MainWindowCloseQuery;

@@ -1,0 +1,115 @@
+// The document's picture cache: decoded pictures are the expensive resource, so
+// at most MaxCacheImg of them stay decoded, oldest evicted first.
+
+#include "document/aeh_set.h"
+#include "document/picture.h"
+#include "foundation/low_resources.h"
+#include "foundation/msg_dir.h"
+
+#include <algorithm>
+
+namespace {
+bool isPictureKind(const TAEHoggetto* o) {
+  return o && (o->Kind() == TOggettiHel::immagine || o->Kind() == TOggettiHel::immagineNew);
+}
+} // namespace
+
+void TAEHset::RegisterImageView(DocumentImageView* view) {
+  if (view && std::find(imageViews_.begin(), imageViews_.end(), view) == imageViews_.end()) imageViews_.push_back(view);
+}
+
+void TAEHset::UnregisterImageView(DocumentImageView* view) {
+  imageViews_.erase(std::remove(imageViews_.begin(), imageViews_.end(), view), imageViews_.end());
+}
+
+TAEHpicture* TAEHset::CachedPicture(const TAEHoggetto* object) const {
+  if (!isPictureKind(object)) return nullptr;
+  for (std::size_t i = 0; i < cachedObjects_.size(); ++i) {
+    if (cachedObjects_[i] == object) return cachedPictures_[i].get();
+  }
+  return nullptr;
+}
+
+void TAEHset::CachePicture(TAEHoggetto* object, std::unique_ptr<TAEHpicture> picture) {
+  if (!object || object->Kind() != TOggettiHel::immagine) {
+    MsgError(QStringLiteral("What happens? Image cache bug?"));
+    return;
+  }
+  if (std::find(cachedObjects_.begin(), cachedObjects_.end(), object) != cachedObjects_.end()) return;
+  cachedObjects_.push_back(object);
+  cachedPictures_.push_back(std::move(picture));
+  const auto count = static_cast<int>(cachedObjects_.size());
+  if (count > MaxCacheImg || (count > 2 && FreeResourcesPercent() < 19)) evictCacheEntry(0);
+}
+
+void TAEHset::evictCacheEntry(std::size_t position) {
+  if (position >= cachedObjects_.size()) return;
+  const TAEHpicture* picture = cachedPictures_[position].get();
+  const std::vector<DocumentImageView*> views = imageViews_;
+  for (DocumentImageView* view : views) {
+    if (view->ShownPicture() != picture) continue;
+    view->StopAnimation();
+    view->ForgetPicture();
+    UnregisterImageView(view);
+  }
+  std::unique_ptr<TAEHpicture> gone = std::move(cachedPictures_[position]);
+  cachedObjects_.erase(cachedObjects_.begin() + static_cast<std::ptrdiff_t>(position));
+  cachedPictures_.erase(cachedPictures_.begin() + static_cast<std::ptrdiff_t>(position));
+  if (gone) gone->clear();
+}
+
+void TAEHset::UncacheObject(const TAEHoggetto* object) {
+  if (!isPictureKind(object)) return;
+  for (std::size_t i = 0; i < cachedObjects_.size(); ++i) {
+    if (cachedObjects_[i] == object) {
+      evictCacheEntry(i);
+      return;
+    }
+  }
+}
+
+bool TAEHset::IsCachedGif(const TAEHpicture* picture) const {
+  if (!picture) return false;
+  for (const auto& p : cachedPictures_) {
+    if (p.get() == picture) return p->isGif();
+  }
+  return false;
+}
+
+void TAEHset::ClearImageCache() {
+  if (cacheGuard_) return;
+  cacheGuard_ = true;
+  if (!MainWindowClosing) {
+    const std::vector<DocumentImageView*> views = imageViews_;
+    for (DocumentImageView* view : views) {
+      const void* shown = view->ShownPicture();
+      const bool cached = std::any_of(cachedPictures_.begin(), cachedPictures_.end(),
+                                      [&](const auto& p) { return p.get() == shown; });
+      if (!cached) continue;
+      view->StopAnimation();
+      view->ForgetPicture();
+    }
+    imageViews_.clear();
+  }
+  while (!cachedObjects_.empty()) {
+    std::unique_ptr<TAEHpicture> gone = std::move(cachedPictures_.back());
+    cachedPictures_.pop_back();
+    cachedObjects_.pop_back();
+    if (gone) gone->clear();
+  }
+  cacheGuard_ = false;
+}
+
+void TAEHoggetto::UncachePicture() {
+  if (!document_) return;
+  if (kind_ == TOggettiHel::immagine) {
+    document_->UncacheObject(this);
+  } else if (kind_ == TOggettiHel::immagineNew) {
+    for (int offset : {rec::instance::Picture, rec::instance::Rollover}) {
+      const std::int32_t index = record_.i32(offset);
+      if (index < 0) continue;
+      if (TAEHoggetto* picture = document_->ObjectAt(KindOrdinal(TOggettiHel::immagine), index))
+        document_->UncacheObject(picture);
+    }
+  }
+}

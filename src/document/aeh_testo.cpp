@@ -1,0 +1,52 @@
+#include "document/aeh_testo.h"
+
+#include "document/aeh_set.h"
+
+#include <cstring>
+
+TAEHtesto::TAEHtesto() { kind_ = TOggettiHel::testoHtml; }
+
+TAEHtesto::~TAEHtesto() {
+  FreeHeaderFooter();
+  for (TAEHoggetto* local : LocalObjects) {
+    if (!local) continue;
+    if (!local->Registered()) {
+      delete local;
+    } else if (local->Kind() == TOggettiHel::speclink || local->Kind() == TOggettiHel::shortObj) {
+      local->Clear();
+    }
+  }
+}
+
+void TAEHtesto::FreeHeaderFooter() {
+  HeaderPage.reset();
+  FooterPage.reset();
+}
+
+TAEHoggetto* TAEHtesto::ObjectByRef(ObjectRef ref) const {
+  if (ref < 0) return nullptr;
+  if (ref < 0x08000000) return document_ ? document_->ObjectByRef(ref) : nullptr;
+  if (RefKind(ref) == LocalKindByte) {
+    const auto i = static_cast<std::size_t>(RefIndex(ref));
+    return i < LocalObjects.size() ? LocalObjects[i] : nullptr;
+  }
+  return nullptr;
+}
+
+std::string TAEHtesto::GetPageKey() const {
+  if (pageKeyRead_) return pageKey_;
+  pageKeyRead_ = true;
+  const QByteArray* block = AttrBlock();
+  if (!block || block->size() < 8) return pageKey_;
+  auto int32At = [&](qsizetype at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>((*block)[at + i])) << (8 * i);
+    return static_cast<std::int32_t>(v);
+  };
+  const std::int64_t lead = int32At(0);
+  const std::int64_t count = int32At(4);
+  // The key must lie inside the leading part, and the leading part inside the block.
+  if (lead < 4 || count <= 0 || 4 + lead > block->size() || count > lead - 4) return pageKey_;
+  pageKey_.assign(block->constData() + 8, static_cast<std::size_t>(count));
+  return pageKey_;
+}

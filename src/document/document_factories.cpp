@@ -1,0 +1,496 @@
+// Factories of the document: objects made from outside material (a disk file, a
+// picture file, an address, a picture or prototype of another document), reusing
+// an equal object when the document already has one, so that a file or picture
+// is carried once. Also the "oxel:" links into hypertexts and the "cddrive:"
+// prefix of paths on a publication CD.
+//
+// Files taken in are copied into the document's private temporary folder; every
+// name that reaches the disk there is a safe base name, and nothing outside that
+// folder is ever deleted.
+
+#include "document/aeh_set.h"
+#include "document/picture.h"
+#include "document/record_layout.h"
+#include "foundation/msg_dir.h"
+#include "foundation/option_store.h"
+#include "foundation/picture_saving.h"
+#include "platform/code_page.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int PictureKind = KindOrdinal(TOggettiHel::immagine);
+constexpr int CustomKind = KindOrdinal(TOggettiHel::custom);
+
+// Quality of the JPEG that a bitmap becomes when it cannot become a GIF.
+constexpr int BitmapJpegQuality = 90;
+
+const QString ExtractionFailed =
+    QStringLiteral("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: ");
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool sameNoCase(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::int16_t toInt16(std::int64_t value) {
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
+                                                            std::numeric_limits<std::int16_t>::max()));
+}
+
+std::int32_t readInt32(const QByteArray& bytes, qsizetype at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
+  return static_cast<std::int32_t>(v);
+}
+
+void appendInt32(QByteArray& bytes, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A new object of this document: kind, document, clear and, unless asked not
+// to, the defaults of its kind.
+std::unique_ptr<TAEHoggetto> newObject(TAEHset* document, TOggettiHel kind, bool defaults = true) {
+  auto object = std::make_unique<TAEHoggetto>();
+  object->SetKind(kind);
+  object->SetDocument(document);
+  object->Clear();
+  if (defaults) object->InitDefaults();
+  return object;
+}
+
+// A unique file of the document's temporary folder for that name; empty when
+// the folder cannot be had (the name is never allowed to lead out of it).
+QString tempTarget(TAEHset& document, const QString& name) {
+  const QString folder = document.TempFolder();
+  if (folder.isEmpty()) return {};
+  const QString target = document.UniqueTempFileName(platform::safeBaseName(name));
+  return platform::isInsideFolder(target, folder) ? target : QString();
+}
+
+} // namespace
+
+// --- file objects ----------------------------------------------------------------
+
+TAEHoggetto* TAEHset::AddFileObject(const QString& filePath, TAEHoggetto* object) {
+  // A registered object can only be refilled when it is a file object of ours.
+  if (object && object->Registered() && (object->Document() != this || object->Kind() != TOggettiHel::genLink))
+    return nullptr;
+  // Checked before the object is touched, so that a missing file leaves it as it was.
+  if (!QFileInfo(filePath).isFile()) {
+    MsgError(QStringLiteral("File non trovato: ") + filePath);
+    return nullptr;
+  }
+  std::unique_ptr<TAEHoggetto> made;
+  if (!object) {
+    made = std::make_unique<TAEHoggetto>();
+    object = made.get();
+  }
+  const QString previous = object->Registered() ? object->ExternalPath() : QString();
+  if (!object->Registered()) {
+    object->SetKind(TOggettiHel::genLink);
+    object->SetDocument(this);
+  }
+  object->Clear();
+  object->InitDefaults();
+
+  const int codePage = CodePage();
+  const std::string unique = UniqueObjectFileName(platform::fromUnicode(QFileInfo(filePath).fileName(), codePage));
+  const QString target = tempTarget(*this, platform::toUnicode(unique, codePage));
+  if (target.isEmpty() || !CopyFileTo(filePath, target)) {
+    MsgError(ExtractionFailed + (target.isEmpty() ? TempFolder() : target));
+    return nullptr;
+  }
+  object->SetExternalPath(target);
+  object->Record().setStr(rec::Name, rec::file::NameCapacity, unique);
+  object->SetSubtype(4);
+  // The copy it replaces goes only now, and only when it is one of our own
+  // temporary files: a path that points at a file of the user's is left alone.
+  if (!previous.isEmpty() && previous != target && platform::isInsideFolder(previous, TempFolder()))
+    QFile::remove(previous);
+  if (!object->Registered()) {
+    object->RegisterInSet(-1);
+    (void)made.release();  // the document holds it now
+  }
+  return object;
+}
+
+// --- pictures --------------------------------------------------------------------
+
+TAEHset::FactoryResult TAEHset::MakeImageObject(const QString& pictureFile, bool transparent, int height, int width) {
+  FactoryResult result;
+  std::unique_ptr<TAEHoggetto> picture = newObject(this, TOggettiHel::immagine, false);
+  picture->EnsureDataStream();
+
+  const int codePage = CodePage();
+  const QFileInfo info(pictureFile);
+  picture->SetFileName(platform::fromUnicode(info.fileName(), codePage));
+  picture->SetName(platform::fromUnicode(info.completeBaseName(), codePage));
+  picture->SetSubtype(info.suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0 ? 0 : 1);
+  picture->Record().setI32(rec::picture::Transparent, transparent ? -1 : -2);
+
+  QFile file(pictureFile);
+  const bool readable = info.isFile() && info.size() <= std::numeric_limits<std::int32_t>::max() &&
+                        file.open(QIODevice::ReadOnly);
+  const QByteArray bytes = readable ? file.readAll() : QByteArray();
+  if (!readable || bytes.size() != info.size()) {
+    MsgError(QStringLiteral("File non trovato: ") + pictureFile);
+    // An object without data: it must not pass for an equal of another empty picture.
+    result.fresh = std::move(picture);
+    return result;
+  }
+  picture->SetContent(bytes);
+  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+  picture->Record().setI16(rec::picture::Width, toInt16(width));
+  picture->Record().setI16(rec::picture::Height, toInt16(height));
+
+  if (TAEHoggetto* equal = FindEqualObject(*picture)) {
+    result.existing = equal;
+    return result;
+  }
+  result.fresh = std::move(picture);
+  return result;
+}
+
+TAEHoggetto* TAEHset::ImportImage(const QString& pictureFile) {
+  if (!QFileInfo(pictureFile).isFile()) return nullptr;
+  const QString ext = QFileInfo(pictureFile).suffix().toLower();
+  QString tempFile;
+  try {
+    TPicture picture;
+    QString source = pictureFile;
+    if (ext == QLatin1String("bmp")) {
+      const std::optional<TGraphic> bitmap = TGraphic::loadFromFile(pictureFile);
+      if (!bitmap) return nullptr;
+      // A GIF (colour reduction 7) when possible, else a JPEG, written under
+      // the bitmap's name in the temporary folder.
+      const QString stem = QFileInfo(pictureFile).completeBaseName();
+      QString written;
+      tempFile = tempTarget(*this, stem + QStringLiteral(".gif"));
+      bool saved = !tempFile.isEmpty() &&
+                   SaveGraphicAs(*bitmap, &picture, true, written, BitmapJpegQuality, tempFile, 0, false);
+      if (!saved) {
+        if (!tempFile.isEmpty()) QFile::remove(tempFile);
+        tempFile = tempTarget(*this, stem + QStringLiteral(".jpg"));
+        saved = !tempFile.isEmpty() &&
+                SaveGraphicAs(*bitmap, &picture, false, written, BitmapJpegQuality, tempFile, 0, false);
+      }
+      if (!saved) {
+        if (!tempFile.isEmpty()) QFile::remove(tempFile);
+        return nullptr;
+      }
+      source = tempFile;
+    } else if (ext == QLatin1String("gif") || ext == QLatin1String("jpeg") || ext == QLatin1String("jpg") ||
+               ext == QLatin1String("wmf") || ext == QLatin1String("emf")) {
+      if (!picture.loadFromFile(pictureFile)) return nullptr;
+    } else {
+      return nullptr;
+    }
+
+    const GifImage* gif = picture.isGif() ? picture.graphic()->gif() : nullptr;
+    const bool transparent = gif && gif->firstFrameTransparent();
+    FactoryResult made = MakeImageObject(source, transparent, picture.height(), picture.width());
+    if (!tempFile.isEmpty()) QFile::remove(tempFile);
+    tempFile.clear();
+    if (made.existing) return made.existing;
+    if (!made.fresh || !made.fresh->MemoryContent() || made.fresh->MemoryContent()->isEmpty()) return nullptr;
+    TAEHoggetto* registered = made.fresh.release();
+    registered->RegisterInSet(-1);
+    return registered;
+  } catch (...) {
+    if (!tempFile.isEmpty()) QFile::remove(tempFile);
+    return nullptr;
+  }
+}
+
+// The object copy format would carry the picture here; for a picture it comes
+// to the same thing as copying the record, the external path, the content bytes
+// (from wherever the source holds them) and the attribute block directly.
+TAEHset::FactoryResult TAEHset::CopyImageObject(const TAEHoggetto& picture) {
+  FactoryResult result;
+  if (picture.Kind() != TOggettiHel::immagine) return result;
+  auto copy = std::make_unique<TAEHoggetto>();
+  copy->SetKind(TOggettiHel::immagine);
+  copy->SetIndex(picture.Index());
+  copy->Record() = picture.Record();
+  copy->SetExternalPath(picture.ExternalPath());
+  copy->SetDocument(this);
+
+  QByteArray bytes;
+  if (picture.HasContent()) {
+    bytes = picture.ContentBytes();
+  } else if (QFileInfo(picture.ExternalPath()).isFile()) {
+    QFile file(picture.ExternalPath());
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  }
+  // As in the copy format, a content that cannot be read (or is empty) is none.
+  if (!bytes.isEmpty()) copy->SetContent(bytes);
+  if (picture.AttrBlock() && !picture.AttrBlock()->isEmpty()) copy->SetAttrBlock(*picture.AttrBlock());
+
+  if (TAEHoggetto* equal = FindEqualObject(*copy)) {
+    result.existing = equal;
+    return result;
+  }
+  result.fresh = std::move(copy);
+  return result;
+}
+
+// --- looking up equals -----------------------------------------------------------
+
+TAEHoggetto* TAEHset::FindEqualObject(const TAEHoggetto& object) const {
+  const int kind = object.KindByte();
+  if (kind < 0 || kind >= KindOrdinal(TOggettiHel::none)) return nullptr;
+  for (const auto& candidate : lists_[kind]) {
+    if (candidate && candidate->SameAs(object)) return candidate.get();
+  }
+  return nullptr;
+}
+
+TAEHoggetto* TAEHset::FindByName(const TAEHoggetto& object) const {
+  const int kind = object.KindByte();
+  if (kind < 0 || kind >= KindOrdinal(TOggettiHel::none)) return nullptr;
+  const std::string name = object.GetName();
+  for (const auto& candidate : lists_[kind]) {
+    if (candidate && !candidate->IsDeleted() && sameNoCase(candidate->GetName(), name)) return candidate.get();
+  }
+  return nullptr;
+}
+
+// --- prototypes ------------------------------------------------------------------
+
+int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHoggetto*& result) {
+  result = nullptr;
+  const std::string wanted = upper(source.GetName());
+  for (const auto& candidate : lists_[CustomKind]) {
+    if (candidate && !candidate->IsDeleted() && upper(candidate->GetName()) == wanted) {
+      result = candidate.get();
+      break;
+    }
+  }
+  const bool found = result != nullptr;
+  if (found && !refresh) return 1;
+
+  // Everything is read from the source before the result changes: with a
+  // refresh inside one document the two may be the same object.
+  const bool hasContent = source.HasContent();
+  const QByteArray content = hasContent ? source.ContentBytes() : QByteArray();
+  const bool hasList = content.size() > 3;
+  std::vector<ObjectRef> sourceRefs;
+  qsizetype restFrom = 0;
+  if (hasList) {
+    const std::int32_t length = readInt32(content, 0);
+    if (length < 0 || length > content.size() - 4) {
+      MsgError(QStringLiteral("Error in custom comp."));
+      return found ? 1 : 0;
+    }
+    for (std::int32_t i = 0; i < length / 4; ++i) sourceRefs.push_back(readInt32(content, 4 + 4 * qsizetype(i)));
+    restFrom = 4 + qsizetype(length);
+  }
+  const QByteArray attributes = source.AttrBlock() ? *source.AttrBlock() : QByteArray();
+  std::uint8_t head[80];
+  std::memcpy(head, source.Record().data(), sizeof head);
+
+  if (!found) {
+    std::unique_ptr<TAEHoggetto> made = newObject(this, TOggettiHel::custom);
+    result = made.release();
+    result->RegisterInSet(-1);
+  }
+  int code = found ? 1 : 0;
+
+  std::vector<ObjectRef> ownRefs;
+  bool reused = false;
+  TAEHset* sourceDocument = source.Document();
+  for (ObjectRef ref : sourceRefs) {
+    if (ref == 0) continue;
+    TAEHoggetto* file = sourceDocument ? sourceDocument->ObjectByRef(ref) : nullptr;
+    if (!file || file->IsDeleted() ||
+        (file->Kind() != TOggettiHel::genLink && file->Kind() != TOggettiHel::zipLink))
+      continue;
+    if (TAEHoggetto* same = FindByName(*file)) {
+      ownRefs.push_back(same->GetRef());
+      reused = true;
+      continue;
+    }
+    const QString data = file->GetDataFile();
+    const QString target = data.isEmpty() ? QString() : tempTarget(*this, QFileInfo(data).fileName());
+    if (target.isEmpty() || !CopyFileTo(data, target)) {
+      if (!data.isEmpty()) MsgError(ExtractionFailed + (target.isEmpty() ? data : target));
+      continue;
+    }
+    std::unique_ptr<TAEHoggetto> copy = newObject(this, TOggettiHel::genLink);
+    copy->SetExternalPath(target);
+    copy->Record().setStr(rec::Name, rec::file::NameCapacity,
+                          platform::fromUnicode(QFileInfo(target).fileName(), CodePage()));
+    copy->SetSubtype(4);
+    TAEHoggetto* registered = copy.release();
+    registered->RegisterInSet(-1);
+    ownRefs.push_back(registered->GetRef());
+  }
+  if (hasList) code = reused ? 3 : 2;
+
+  // Without a content block there are no files to bring, but the prototype
+  // still takes the definitions and the record: it would otherwise stay a
+  // nameless stub.
+  std::int32_t contentSize = 0;
+  if (hasContent) {
+    QByteArray newContent;
+    appendInt32(newContent, static_cast<std::int32_t>(4 * ownRefs.size()));
+    for (ObjectRef ref : ownRefs) appendInt32(newContent, ref);
+    newContent.append(content.mid(restFrom));
+    contentSize = static_cast<std::int32_t>(newContent.size());
+    result->SetContent(newContent);
+  }
+  result->SetAttrBlock(attributes);
+  std::memcpy(result->Record().data(), head, sizeof head);
+  // The copied record describes the source's blocks; it now describes ours.
+  result->Record().setI32(rec::custom::ContentSize, contentSize);
+  result->Record().setI32(rec::custom::AttrSize, static_cast<std::int32_t>(attributes.size()));
+  return code;
+}
+
+void TAEHset::FindCustomUsers(const TAEHoggetto& object, std::vector<TAEHoggetto*>& list) const {
+  const ObjectRef ref = object.GetRef();
+  for (const auto& candidate : lists_[CustomKind]) {
+    if (candidate && !candidate->IsDeleted() && candidate->UsesRef(ref) != 0) list.push_back(candidate.get());
+  }
+}
+
+// --- links and picture instances -------------------------------------------------
+
+std::unique_ptr<TAEHoggetto> TAEHset::NewLinkObject(const std::string& address) {
+  std::unique_ptr<TAEHoggetto> link = newObject(this, TOggettiHel::internetLink);
+  link->SetName(address);
+  if (startsWith(address, "oxel:")) {
+    link->SetSubtype(6);
+  } else if (startsWith(address, "http:")) {
+    link->SetSubtype(7);
+  } else if (startsWith(address, "mailto:")) {
+    link->SetSubtype(8);
+  }
+  return link;
+}
+
+std::unique_ptr<TAEHoggetto> TAEHset::AddImmagineNew(TAEHoggetto* picture) {
+  std::unique_ptr<TAEHoggetto> instance = newObject(this, TOggettiHel::immagineNew);
+  if (!picture) {
+    // Picture 0 stands in, when there is a live one.
+    TAEHoggetto* first = ObjectAt(PictureKind, 0);
+    if (first && first->Registered() && !first->IsDeleted()) picture = first;
+  }
+  if (picture && picture->Document() != this) {
+    MsgError(QStringLiteral("Different AEHset in AddImmagineNew!"));
+    return nullptr;
+  }
+  if (picture && picture->Kind() != TOggettiHel::immagine) return nullptr;
+
+  ObjectRecord& r = instance->Record();
+  if (picture) {
+    if (picture->Registered()) {
+      std::memcpy(r.data() + rec::instance::Zones, picture->Record().data() + rec::picture::Zones,
+                  rec::picture::ZoneBytes);
+    } else {
+      picture->RegisterInSet(-1);  // the document takes the picture over
+    }
+    r.setI32(rec::instance::Picture, picture->Index());
+    instance->SetName(InstanceNames ? picture->GetName() : std::string());
+    r.setU8(rec::instance::Byte23, 0);
+    const std::int16_t width = picture->Record().i16(rec::picture::Width);
+    const std::int16_t height = picture->Record().i16(rec::picture::Height);
+    r.setI16(rec::instance::Width15, width);
+    r.setI16(rec::instance::Width19, width);
+    r.setI16(rec::instance::Height17, height);
+    r.setI16(rec::instance::Height21, height);
+  } else {
+    r.setI32(rec::instance::Picture, -1);
+    instance->SetName(std::string());
+    r.setU8(rec::instance::Byte23, 0);
+    for (int offset : {rec::instance::Width15, rec::instance::Height17, rec::instance::Width19,
+                       rec::instance::Height21})
+      r.setI16(offset, 100);
+  }
+  r.setU8(rec::instance::Placement, 4);
+  r.setU8(rec::instance::Byte14, 0);
+  return instance;
+}
+
+// --- hypertext links and the CD folder -------------------------------------------
+
+TAEHset::HypertextLink TAEHset::ParseHypertextLink(const QString& link, int pageIn) {
+  HypertextLink result;
+  result.page = pageIn;
+  if (!link.startsWith(QLatin1String("oxel:"))) return result;
+  result.isHypertext = true;
+
+  const qsizetype start = link.startsWith(QLatin1String("oxel://")) ? 7 : 5;
+  const qsizetype bar = link.indexOf(QLatin1Char('|'), start);
+  QString file = link.mid(start, bar < 0 ? -1 : bar - start);
+  if (file.startsWith(QLatin1String("cddrive:"), Qt::CaseInsensitive))
+    file = QFileInfo(platform::nativePath(ResolveCdDrive(file, pageIn == -2))).absoluteFilePath();
+
+  // Links are stored as written on a system with "\" and drive letters; the
+  // file they name is given as a native path, ready to be opened.
+  auto isThisDocument = [this](const QString& path) { return path.compare(fileName_, Qt::CaseInsensitive) == 0; };
+  if (isThisDocument(file)) {
+    result.thisDocument = true;
+    result.file = fileName_;
+  } else {
+    QString native = platform::nativePath(file);
+    if (!native.isEmpty() && QDir::isRelativePath(native) && !fileName_.isEmpty())
+      native = QDir::cleanPath(QFileInfo(fileName_).absolutePath() + QLatin1Char('/') + native);
+    if (const QString found = platform::findFileNoCase(native); !found.isEmpty()) native = found;
+    result.thisDocument = !native.isEmpty() && isThisDocument(native);
+    result.file = native;
+  }
+
+  if (bar < 0) {
+    result.page = StartPageIndex();
+  } else {
+    const QString number = link.mid(bar + 1, 12);
+    if (number.isEmpty()) {
+      result.page = -2;
+    } else {
+      bool ok = false;
+      const int page = number.toInt(&ok, 10);
+      result.page = ok && page >= 0 ? page : 0;
+    }
+  }
+  return result;
+}
+
+QString TAEHset::ResolveCdDrive(const QString& path, bool ask) {
+  const QString key = QString::fromLatin1(CdDriveKey);
+  const QString valueName = QStringLiteral("cddrive");
+  QString folder = ReadRegString(key, valueName);
+  if (folder == QLatin1String("notfound")) folder.clear();  // the key could not be opened
+  if (folder.isEmpty() && ask && AskCdFolder) {
+    folder = AskCdFolder(QStringLiteral("Selezionare percorso per il CD / Cambiare CD:"));
+    if (!folder.isEmpty()) WriteRegString(key, valueName, folder);
+  }
+  if (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+
+  // Each "cddrive:" is replaced once, left to right: the folder put in is not
+  // searched again, so a folder whose name holds "cddrive:" cannot loop.
+  static const QString marker = QStringLiteral("cddrive:");
+  QString resolved;
+  QString rest = path;
+  for (qsizetype at = rest.indexOf(marker, 0, Qt::CaseInsensitive); at >= 0;
+       at = rest.indexOf(marker, 0, Qt::CaseInsensitive)) {
+    resolved += rest.left(at) + folder;
+    rest = rest.mid(at + marker.size());
+    if (!rest.startsWith(QLatin1Char('\\')) && !rest.startsWith(QLatin1Char('/'))) rest.prepend(QLatin1Char('\\'));
+  }
+  return resolved + rest;
+}

@@ -1,0 +1,16 @@
+#include "document/my_font.h"
+
+#include <QtMath>
+
+void TMyFont::AssignTo(QFont& font, QColor* color) const {
+  font.setFamily(Name);
+  font.setPixelSize(qMax(1, qRound(Size * 96.0 / 72.0)));
+  font.setBold(Style.testFlag(FontStyle::Bold));
+  font.setItalic(Style.testFlag(FontStyle::Italic));
+  font.setUnderline(Style.testFlag(FontStyle::Underline));
+  font.setStrikeOut(Style.testFlag(FontStyle::StrikeOut));
+  if (color) {
+    const auto c = static_cast<std::uint32_t>(Color);
+    *color = QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+  }
+}

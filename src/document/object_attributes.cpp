@@ -1,0 +1,243 @@
+// Attribute text and document settings of objects.
+//
+// An attribute block is an int32 N, N bytes that belong to the kind, then text:
+// name="value" pairs, names in lower case, CR and LF inside values stored as the
+// bytes 2 and 3. A settings object (dbloc) keeps its settings as the lines of its
+// content block: a name line (lower case), then its value line.
+
+#include "document/aeh_oggetto.h"
+
+#include <cctype>
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string encodeBreaks(const std::string& v) {
+  std::string out = v;
+  for (char& c : out) {
+    if (c == '\r') c = '\x02';
+    else if (c == '\n') c = '\x03';
+  }
+  return out;
+}
+
+std::string decodeBreaks(const std::string& v) {
+  std::string out = v;
+  for (char& c : out) {
+    if (c == '\x02') c = '\r';
+    else if (c == '\x03') c = '\n';
+  }
+  return out;
+}
+
+// Lines as a string list splits them: at CR LF, a lone CR or a lone LF.
+std::vector<std::string> splitLines(const char* data, std::size_t size) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] != '\r' && data[i] != '\n') continue;
+    lines.emplace_back(data + start, i - start);
+    if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < size) lines.emplace_back(data + start, size - start);
+  return lines;
+}
+
+// Where the attribute text begins: after the int32 N and the N leading bytes.
+// A length that does not fit the block leaves no text.
+qsizetype textStart(const QByteArray& block) {
+  if (block.size() < 4) return block.size();
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
+  const std::int64_t lead = static_cast<std::int32_t>(n);
+  if (lead < 0 || lead > block.size() - 4) return block.size();
+  return static_cast<qsizetype>(4 + lead);
+}
+
+// The attribute scanner: tokens separated by blanks, CR, LF and zero bytes; the
+// first "=" outside quotes ends the name; a value may be quoted with either
+// quote character; characters below 32 are dropped.
+template <typename Visit>
+void scanAttributes(const char* p, const char* end, Visit visit) {
+  auto separator = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0'; };
+  std::string name;
+  while (p < end) {
+    const char c = *p;
+    if (separator(c)) {
+      ++p;
+      continue;
+    }
+    if (c != '=') {
+      // A new name starts; one without "=" is dropped.
+      name.clear();
+      while (p < end && !separator(*p) && *p != '=') {
+        if (static_cast<unsigned char>(*p) >= 32) name.push_back(*p);
+        ++p;
+      }
+      while (p < end && separator(*p)) ++p;
+      if (p >= end || *p != '=') continue;
+    }
+    ++p;  // past "="
+    while (p < end && separator(*p)) ++p;
+    std::string value;
+    if (p < end && (*p == '"' || *p == '\'')) {
+      const char quote = *p++;
+      while (p < end && *p != quote) {
+        if (static_cast<unsigned char>(*p) >= 32) value.push_back(*p);
+        ++p;
+      }
+      if (p < end) ++p;
+    } else {
+      while (p < end && !separator(*p)) {
+        if (static_cast<unsigned char>(*p) >= 32) value.push_back(*p);
+        ++p;
+      }
+    }
+    visit(lower(name), value);
+    name.clear();
+  }
+}
+
+} // namespace
+
+bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value) {
+  if (kind_ == TOggettiHel::custom) return false;
+  const std::string key = lower(name);
+  const std::string line = key + "=\"" + encodeBreaks(value) + "\"";
+  if (!attrBlock_) {
+    attrBlock_ = std::make_unique<QByteArray>(4, '\0');
+    attrBlock_->append(line.data(), static_cast<qsizetype>(line.size()));
+    return true;
+  }
+  const qsizetype start = textStart(*attrBlock_);
+  std::vector<std::string> lines =
+      splitLines(attrBlock_->constData() + start, static_cast<std::size_t>(attrBlock_->size() - start));
+  bool replaced = false;
+  for (std::string& l : lines) {
+    if (lower(l.substr(0, key.size() + 1)) == key + "=") {
+      l = line;
+      replaced = true;
+      break;
+    }
+  }
+  if (!replaced) {
+    attrBlock_->append(line.data(), static_cast<qsizetype>(line.size()));
+    return true;
+  }
+  attrBlock_->truncate(start);
+  for (const std::string& l : lines) {
+    attrBlock_->append(l.data(), static_cast<qsizetype>(l.size()));
+    attrBlock_->append("\r\n");
+  }
+  return true;
+}
+
+bool TAEHoggetto::FindAttribute(const std::string& name, std::string& value) const {
+  value.clear();
+  if (kind_ == TOggettiHel::custom || !attrBlock_) return false;
+  const std::string wanted = lower(name);
+  const qsizetype start = textStart(*attrBlock_);
+  const char* begin = attrBlock_->constData() + start;
+  const char* end = attrBlock_->constData() + attrBlock_->size();
+  if (wanted == "allfields") {
+    value.assign(begin, static_cast<std::size_t>(end - begin));
+    return true;
+  }
+  bool found = false;
+  scanAttributes(begin, end, [&](const std::string& n, const std::string& v) {
+    if (n == wanted) {
+      value = v;
+      found = true;
+    }
+  });
+  return found;
+}
+
+std::string TAEHoggetto::GetAttribute(const std::string& name) const {
+  std::string value;
+  FindAttribute(name, value);
+  return value;
+}
+
+std::vector<std::pair<std::string, std::string>> TAEHoggetto::AttributePairs() const {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (kind_ == TOggettiHel::custom || !attrBlock_) return pairs;
+  const qsizetype start = textStart(*attrBlock_);
+  scanAttributes(attrBlock_->constData() + start, attrBlock_->constData() + attrBlock_->size(),
+                 [&](const std::string& n, const std::string& v) { pairs.emplace_back(n, v); });
+  return pairs;
+}
+
+QByteArray TAEHoggetto::WriteAttributes() const {
+  QByteArray out;
+  if (kind_ == TOggettiHel::dbloc) {
+    LoadSettings();
+    for (std::size_t i = 0; i + 1 < settings_->size(); i += 2) {
+      out += QByteArray::fromStdString((*settings_)[i] + "=\"" + (*settings_)[i + 1] + "\"\r\n");
+    }
+    out += QByteArray::fromStdString("_idname=\"" + HtmlElementName() + "\"\r\n");
+  }
+  if (attrBlock_) out += attrBlock_->mid(textStart(*attrBlock_));
+  return out;
+}
+
+void TAEHoggetto::LoadSettings() const {
+  if (settings_) return;
+  settings_ = std::make_unique<std::vector<std::string>>();
+  const QByteArray bytes = ContentBytes();
+  *settings_ = splitLines(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string TAEHoggetto::GetSetting(const std::string& name) const {
+  if (kind_ != TOggettiHel::dbloc) return {};
+  LoadSettings();
+  const std::string key = lower(name);
+  for (std::size_t i = 0; i + 1 < settings_->size(); i += 2) {
+    if ((*settings_)[i] == key) return decodeBreaks((*settings_)[i + 1]);
+  }
+  return {};
+}
+
+bool TAEHoggetto::SetSetting(const std::string& name, const std::string& value) {
+  if (kind_ != TOggettiHel::dbloc) return false;
+  LoadSettings();
+  const std::string key = lower(name);
+  auto& lines = *settings_;
+  bool present = false;
+  for (std::size_t i = 0; i < lines.size(); i += 2) {
+    if (lines[i] != key) continue;
+    present = true;
+    if (value.empty()) {
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i),
+                  lines.begin() + static_cast<std::ptrdiff_t>(std::min(i + 2, lines.size())));
+    } else if (i + 1 < lines.size()) {
+      lines[i + 1] = encodeBreaks(value);
+    } else {
+      lines.push_back(encodeBreaks(value));
+    }
+    break;
+  }
+  if (!present && !value.empty()) {
+    lines.push_back(key);
+    lines.push_back(encodeBreaks(value));
+  }
+  StoreSettings();
+  return true;
+}
+
+void TAEHoggetto::StoreSettings() {
+  if (!settings_) return;
+  QByteArray bytes;
+  for (const std::string& line : *settings_) {
+    bytes.append(line.data(), static_cast<qsizetype>(line.size()));
+    bytes.append("\r\n");
+  }
+  auto keep = std::move(settings_);
+  SetContent(bytes);
+  settings_ = std::move(keep);
+}

@@ -1,0 +1,283 @@
+// The text that lists and hints show for an object: usually a title, "|" and a
+// longer text. Texts are bytes in the document's code page.
+
+#include "document/aeh_oggetto.h"
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "document/record_layout.h"
+#include "foundation/constant_tables.h"
+#include "foundation/stream_text.h"
+#include "platform/code_page.h"
+
+#include <QBuffer>
+#include <cctype>
+
+namespace {
+
+// Descriptions that name other objects (references, button targets) follow them
+// at most this far, so that objects naming each other cannot loop.
+constexpr int MaxDepth = 8;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+  return lower(text.substr(0, prefix.size())) == prefix;
+}
+
+// The file name without its folders (stored paths may use either separator or
+// a drive letter).
+std::string fileNamePart(const std::string& path) {
+  const std::size_t sep = path.find_last_of("\\/:");
+  return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+std::string contentText(const TAEHoggetto& o) {
+  const QByteArray bytes = o.ContentBytes();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string attrPreview(const TAEHoggetto& o) {
+  if (!o.AttrBlock()) return {};
+  QByteArray copy = *o.AttrBlock();
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  return StreamTextPreview(&buffer);
+}
+
+std::string pair(const std::string& text) { return text + "|" + text; }
+
+// One of the program's shared (UTF-8) texts in the document's code page.
+std::string documentText(const TAEHoggetto& o, const char* text) {
+  const int codePage = o.Document() ? o.Document()->CodePage() : platform::DefaultCodePage;
+  return platform::fromUnicode(QString::fromUtf8(text), codePage);
+}
+
+// A reference as the object sees it: inside its page instance when it has one.
+const TAEHoggetto* resolve(const TAEHoggetto& o, ObjectRef ref) {
+  if (o.PageInstance()) return o.PageInstance()->ObjectByRef(ref);
+  return o.Document() ? o.Document()->ObjectByRef(ref) : nullptr;
+}
+
+std::string describe(const TAEHoggetto& o, int depth);
+
+std::string hypertextLink(const TAEHoggetto& o) {
+  const std::string name = o.GetName();
+  TAEHset* document = o.Document();
+  if (!document) return name + "|" + "Collegamento a ipertesto: " + name;
+  const int codePage = document->CodePage();
+  // A page value other than -2 keeps the parser from asking for the CD folder.
+  const TAEHset::HypertextLink link = document->ParseHypertextLink(platform::toUnicode(name, codePage), 0);
+  const std::string file = platform::fromUnicode(link.file, codePage);
+  // The title of a page of another file needs the reader of foreign documents;
+  // until then such a link shows its page number. A page of this document
+  // shows its title.
+  std::string page = std::to_string(link.page);
+  if (link.thisDocument) {
+    const TAEHoggetto* target = document->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), link.page);
+    if (target && !target->IsDeleted() && !target->GetName().empty()) page = target->GetName();
+  }
+  return fileNamePart(file) + " Pag.:" + page + "|" + "Collegamento a ipertesto: " + file + " Pag.:" + page;
+}
+
+std::string internetLink(const TAEHoggetto& o) {
+  const std::string name = o.GetName();
+  if (o.IsHypertextLink()) return hypertextLink(o);
+  if (startsWithNoCase(name, "mailto:")) {
+    const std::string address = name.substr(7);
+    return address + "|" + "Collegamento a e-mail: " + address;
+  }
+  if (startsWithNoCase(name, "prog:") || startsWithNoCase(name, "run:")) return name;
+  return name + "|" + "Collegamento a: " + name;
+}
+
+std::string pageLink(const TAEHoggetto& o) {
+  const ObjectRecord& r = o.Record();
+  const int mode = r.u8(rec::speclink::Mode);
+  if (mode > 7) return "Errore";
+  const TAEHoggetto* target = resolve(o, r.i32(rec::speclink::Target));
+  const bool found = target && !target->IsDeleted();
+  const std::string title = found ? target->GetName() : "Errore";
+  const std::string windowName = r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+
+  std::string text;
+  if (mode == 6) {
+    text = "Qui si salta all'interno della pagina corrente, all'ancora: ";
+  } else {
+    text = "Qui si " + documentText(o, LinkTargetActions[mode]);
+    if (mode == 1) {
+      text += windowName + "\"" + " con";
+    } else if (mode == 2 || mode == 3 || mode == 4 || mode == 7) {
+      text += " \"" + windowName + "\" ";
+    }
+    const int scope = r.u8(rec::speclink::WindowTarget);
+    text += " " + (scope <= 1 ? documentText(o, LinkTargetScopes[scope]) : std::string()) + ": " + title;
+  }
+  const std::int32_t anchor = r.i32(rec::speclink::Anchor);
+  if (anchor != -1) text += " #a" + std::to_string(anchor);
+  if (found) text += " @" + std::to_string(target->Index());
+  return title + "|" + text;
+}
+
+std::string specialLink(const TAEHoggetto& o) {
+  const std::string windowName = o.Record().str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+  switch (o.Subtype()) {
+    case 1: return pageLink(o);
+    case 2: return pair("Chiudi finestra: " + windowName);
+    case 3: return "Parole chiave|Collegamento a: finestra parole chiave";
+    case 4: return "pagina precedente|Collegamento a: pagina precedente";
+    case 5: return "pagina successiva|Collegamento a: pagina successiva";
+    case 6: {
+      if (!o.HasContent()) return "Auto import";
+      const std::string content = contentText(o);
+      return content + "|" + "Auto import" + ":" + content;
+    }
+    case 7: return pair("Aggiungi nel carrello della spesa: " + contentText(o));
+    case 8: return pair("Stampa la corrente cornice/frame/finestra.");
+    case 9:
+      if (lower(windowName) == "_showprint") return "Stampa la cornice/frame: ";
+      return pair("Stampa la cornice/frame: " + windowName);
+    case 10: {
+      std::string content = contentText(o);
+      static const std::string heads = "$$qorv-heads$$";
+      for (std::size_t at = content.find(heads); at != std::string::npos; at = content.find(heads, at))
+        content.erase(at, heads.size());
+      return pair("Collegamento \"plugin\": " + content);
+    }
+    default: return {};
+  }
+}
+
+std::string marker(const TAEHoggetto& o, int depth) {
+  const std::int32_t number = o.Record().i32(rec::shortobj::Number);
+  const int sub = o.Subtype();
+  switch (sub) {
+    case 13: {
+      const TAEHoggetto* target = o.Document() ? o.Document()->ObjectByRef(number) : nullptr;
+      return target && target != &o ? describe(*target, depth + 1) : std::string();
+    }
+    case 15: return "Collegamento a pagina di catalogo: " + std::to_string(number);
+    case 21:
+    case 22:
+    case 23:
+    case 24: {
+      std::string text = o.GetName();
+      const TAEHset* wrapper = o.Document() ? o.Document()->WrapperSet : nullptr;
+      if (o.View() && wrapper) {
+        const TAEHoggetto* target = wrapper->ObjectByRef(number);
+        text += " " + (target ? target->GetName() : std::string());
+      }
+      return text;
+    }
+    case 27:
+    case 28: {
+      const std::string label = sub == 27 ? "Parametri: " : "File: ";
+      return label + (o.HasContent() ? contentText(o) : "#" + std::to_string(number));
+    }
+    default: return o.GetName();
+  }
+}
+
+std::string inputField(const TAEHoggetto& o) {
+  const ObjectRecord& r = o.Record();
+  const std::string name = o.GetName();
+  const std::string value = "\r\n(" + r.str(rec::field::StatValue, rec::field::StatValueCapacity) + ")";
+  switch (o.Subtype()) {
+    case 1:
+    case 2:
+    case 3: {
+      static const char* const labels[3] = {"Casella: ", "Casella password: ", "Casella file: "};
+      std::string text = labels[o.Subtype() - 1] + name;
+      if (r.u8(rec::field::StatInitial) != 0) text += value;
+      return text;
+    }
+    case 4: return "Box di testo: " + name;
+    case 5: return "Elemento invisibile: " + name + value;
+    case 6: return "Pulsante radio: " + name + value;
+    case 7: return "Check box: " + name;
+    case 8: return "Lista: " + name;
+    case 9: return "Combo box: " + name;
+    default: return {};
+  }
+}
+
+std::string serverField(const TAEHoggetto& o) {
+  switch (o.Subtype()) {
+    case 1: return "Casella din: " + o.GetName();
+    case 11: return "Lista viva server side";
+    case 12: return "HTML server side";
+    default: return {};
+  }
+}
+
+std::string formButton(const TAEHoggetto& o, int depth) {
+  const TAEHoggetto* target = resolve(o, o.Record().i32(rec::field::ButtonTarget));
+  std::string text = target && target != &o ? describe(*target, depth + 1) : "Pulsante";
+  switch (o.Subtype()) {
+    case 1: text += " di immissione"; break;
+    case 3: text += " di cancellazione dati"; break;
+    case 4: text += " di cancellazione dati [C]"; break;
+    default: break;
+  }
+  const std::string name = o.GetName();
+  if (!name.empty()) text += ": " + name;
+  return text;
+}
+
+std::string media(const TAEHoggetto& o) {
+  const TAEHoggetto* object = o.Document() ? o.Document()->ObjectByRef(o.Record().i32(rec::media::Object)) : nullptr;
+  const int sub = o.Subtype();
+  switch (sub) {
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+      std::string text = sub <= 2 ? "Suono: " : "Video: ";
+      if (object && !object->IsDeleted()) text += "\r\n(" + fileNamePart(object->GetFileName()) + ")";
+      return text;
+    }
+    case 5: return "Java / ActiveX / Embed: \r\n" + attrPreview(o);
+    case 6: return std::string("Custom ") + "\r\n(" + (object ? object->GetName() : std::string()) + ")";
+    default: return {};
+  }
+}
+
+std::string describe(const TAEHoggetto& o, int depth) {
+  if (depth > MaxDepth) return {};
+  if (o.IsDeleted()) return "Non definito.";
+  std::string text;
+  switch (o.Kind()) {
+    case TOggettiHel::testoHtml: {
+      const std::string name = o.GetName();
+      return name + "|" + "Collegamento a: " + name + " (" + std::to_string(o.Index()) + ")";
+    }
+    case TOggettiHel::internetLink: return internetLink(o);
+    case TOggettiHel::genLink: {
+      const std::string file = fileNamePart(o.GetFileName());
+      return file + "|" + "Collegamento a file: " + file;
+    }
+    case TOggettiHel::shortObj: return marker(o, depth);
+    case TOggettiHel::custom: {
+      const std::string name = o.GetName();
+      return name + "|" + "Custom " + " " + name;
+    }
+    case TOggettiHel::multiMedia: return media(o);
+    // The kinds below also show their attribute text.
+    case TOggettiHel::speclink: text = specialLink(o); break;
+    case TOggettiHel::inputStat: text = inputField(o); break;
+    case TOggettiHel::inputDin: text = serverField(o); break;
+    case TOggettiHel::bottoneCGI: text = formButton(o, depth); break;
+    case TOggettiHel::inizioForm: text = "Inizio form: " + o.GetName(); break;
+    // Pictures, and every kind without a description of its own: the name.
+    default: return o.GetName();
+  }
+  if (o.AttrBlock() && o.AttrBlock()->size() > 5) text += "\r\n----------\r\n" + attrPreview(o);
+  return text;
+}
+
+} // namespace
+
+std::string TAEHoggetto::Describe() const { return describe(*this, 0); }

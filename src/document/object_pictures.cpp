@@ -1,0 +1,163 @@
+// Pictures and data files of document objects.
+//
+// A picture object keeps its image bytes in its content block (in memory or in
+// the document file). To decode them the bytes are first written to a file of
+// the document's temporary folder, which from then on holds the object's data
+// (the external path): a picture is extracted once, then read from that file.
+// Decoded pictures live in the document's picture cache.
+
+#include "document/aeh_oggetto.h"
+#include "document/aeh_set.h"
+#include "document/picture.h"
+#include "document/record_layout.h"
+#include "foundation/msg_dir.h"
+#include "platform/code_page.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int PictureKind = KindOrdinal(TOggettiHel::immagine);
+
+std::int16_t toInt16(int value) {
+  return static_cast<std::int16_t>(std::clamp<int>(value, std::numeric_limits<std::int16_t>::min(),
+                                                   std::numeric_limits<std::int16_t>::max()));
+}
+
+// Copies the external file into the open save file, a chunk at a time.
+bool copyExternalInto(const QString& source, QSaveFile& target) {
+  if (source.isEmpty() || !QFileInfo(source).isFile()) return false;
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 Chunk = 1 << 20;
+  while (!in.atEnd()) {
+    const QByteArray bytes = in.read(Chunk);
+    if (bytes.isEmpty() && in.error() != QFileDevice::NoError) return false;
+    if (target.write(bytes) != bytes.size()) return false;
+  }
+  return in.error() == QFileDevice::NoError;
+}
+
+// The name part of a file name with its extension replaced by ".bmp".
+QString withBmpExtension(const QString& file) {
+  const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+  const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > slash + 1 ? file.left(dot) : file;
+  return stem + QStringLiteral(".bmp");
+}
+
+} // namespace
+
+TAEHpicture* TAEHoggetto::GetPicture() {
+  if (kind_ == TOggettiHel::immagineNew) {
+    if (ownPicture_) return ownPicture_.get();
+    if (!document_) return nullptr;
+    TAEHoggetto* picture = document_->ObjectAt(PictureKind, record_.i32(rec::instance::Picture));
+    return picture && picture != this ? picture->GetPicture() : nullptr;
+  }
+  if (kind_ != TOggettiHel::immagine || !document_) return nullptr;
+  if (TAEHpicture* cached = document_->CachedPicture(this)) return cached;
+
+  auto picture = std::make_unique<TAEHpicture>();
+  const QString file = GetDataFile();
+  if (!file.isEmpty()) picture->SetImageNameL(file);
+  // A file that cannot be decoded gives an empty picture; the sizes the record
+  // already holds are kept rather than overwritten with 0.
+  if (!picture->empty()) {
+    record_.setI16(rec::picture::Width, toInt16(picture->width()));
+    record_.setI16(rec::picture::Height, toInt16(picture->height()));
+  }
+  document_->CachePicture(this, std::move(picture));
+  // Asked again: a cache of size 0 drops the new entry at once.
+  return document_->CachedPicture(this);
+}
+
+TAEHpicture* TAEHoggetto::RolloverPicture() {
+  if (kind_ != TOggettiHel::immagineNew || !document_) return nullptr;
+  TAEHoggetto* picture = document_->ObjectAt(PictureKind, record_.i32(rec::instance::Rollover));
+  return picture && picture != this ? picture->GetPicture() : nullptr;
+}
+
+bool TAEHoggetto::PictureIsOpaque() {
+  const TAEHpicture* picture = GetPicture();
+  return !picture || picture->IsOpaque();
+}
+
+QString TAEHoggetto::GetDataFile() {
+  if (!HasContent()) return externalPath_;
+  const std::string name = GetFileName();
+  if (name.empty()) {
+    externalPath_.clear();
+    return {};
+  }
+  if (!document_) return {};
+  // The name comes from the document: only its last component is used, so a
+  // record cannot make us write outside the temporary folder.
+  const QString base = platform::safeBaseName(platform::toUnicode(name, document_->CodePage()));
+  const QString target = document_->UniqueTempFileName(base);
+  if (target.isEmpty() || !platform::isInsideFolder(target, document_->TempFolder()) || !SaveDataToFile(target)) {
+    MsgError(QStringLiteral("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: ") +
+             target);
+    return {};
+  }
+  DropContent();
+  externalPath_ = target;
+  return target;
+}
+
+bool TAEHoggetto::SaveDataToFile(const QString& path) const {
+  if (path.isEmpty()) return false;
+  try {
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) return false;
+    // Written beside the target and renamed into place: a failed write leaves
+    // no half file (and whatever was there before).
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    bool ok = false;
+    if (content_) {
+      ok = out.write(*content_) == content_->size();
+    } else if (contentInFile_) {
+      QByteArray bytes;
+      ok = document_ &&
+           document_->ReadFileBlock(document_->DataAreaStart() + std::int64_t(record_.i32(rec::ContentPos)),
+                                    ContentSizeInRecord(), bytes) &&
+           out.write(bytes) == bytes.size();
+    } else {
+      ok = copyExternalInto(externalPath_, out);
+    }
+    if (!ok) {
+      out.cancelWriting();
+      return false;
+    }
+    return out.commit();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TAEHoggetto::ExportAsBitmap(const QString& file) {
+  if (kind_ != TOggettiHel::immagine && kind_ != TOggettiHel::immagineNew) return false;
+  const TAEHpicture* picture = GetPicture();
+  bool ok = false;
+  if (picture && !picture->empty() && picture->width() > 0 && picture->height() > 0) {
+    QImage bitmap(picture->width(), picture->height(), QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    {
+      QPainter painter(&bitmap);
+      painter.drawImage(0, 0, picture->graphic()->image());
+    }
+    QSaveFile out(withBmpExtension(file));
+    ok = out.open(QIODevice::WriteOnly) && bitmap.save(&out, "BMP") && out.commit();
+  }
+  UncachePicture();
+  return ok;
+}

@@ -1,0 +1,724 @@
+// References between document objects: who uses an object, dropping the
+// references to a deleted object, the link targets an object leads to, and the
+// equality tests of the duplicate searches.
+//
+// Where references live:
+// - attribute text: "!RefI:", "!RefL:", "!RefP:" or "!RefF:" + 8 lower-case hex
+//   digits + " " (a dropped reference keeps its tag and reads "ffffffff");
+// - page markup (the content block up to its 0 byte): "<$" + 8 hex digits + ">"
+//   for links and for the objects embedded in the page;
+// - record fields, most as whole references; picture fields as picture indexes
+//   (tables put the kind byte 3 in front of the index);
+// - a prototype's content: int32 byte length N, N/4 references of the file
+//   objects it uses (0 = none), then its property definitions;
+// - a prototype item (media subtype 6): its property values as its content,
+//   the row kind of each property coming from the prototype's definitions.
+//
+// Page-link rule: in the link fields of reference markers, data blocks, picture
+// instances (zones and floating link), floating frames, buttons and in the
+// prototype of an item, a special link stands for its target page when it is a
+// page link (subtype 1) and for nothing otherwise.
+
+#include "document/aeh_oggetto.h"
+
+#include "document/aeh_set.h"
+#include "document/record_layout.h"
+#include "foundation/msg_dir.h"
+#include "foundation/text_utils.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr int KPage = KindOrdinal(TOggettiHel::testoHtml);
+constexpr int KInternetLink = KindOrdinal(TOggettiHel::internetLink);
+constexpr int KGenLink = KindOrdinal(TOggettiHel::genLink);
+constexpr int KKeyword = KindOrdinal(TOggettiHel::keyword);
+constexpr int KPicture = KindOrdinal(TOggettiHel::immagine);
+constexpr int KSpeclink = KindOrdinal(TOggettiHel::speclink);
+
+// Property row kinds of prototypes: page, picture, file of the document.
+constexpr int RowPage = 6;
+constexpr int RowPicture = 7;
+constexpr int RowFile = 8;
+
+const char* const AllRefTags[4] = {"!RefI:", "!RefL:", "!RefP:", "!RefF:"};
+// The tags that lead somewhere (not the plain object tag).
+const char* const LinkRefTags[3] = {"!RefL:", "!RefP:", "!RefF:"};
+constexpr int RefTagLength = 6;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+bool allHex(const char* p, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!isHex(p[i])) return false;
+  }
+  return true;
+}
+
+std::string refDigits(ObjectRef ref) { return IntToHexLower(static_cast<std::uint32_t>(ref), 8); }
+
+// --- attribute text ---------------------------------------------------------
+
+// Where the text of an attribute block begins: after the int32 N and the N
+// leading bytes. A length that does not fit the block leaves no text.
+qsizetype attrTextStart(const QByteArray& block) {
+  if (block.size() < 4) return block.size();
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
+  const std::int64_t lead = static_cast<std::int32_t>(n);
+  if (lead < 0 || lead > block.size() - 4) return block.size();
+  return static_cast<qsizetype>(4 + lead);
+}
+
+bool attrTextHoldsRef(const QByteArray* block, ObjectRef ref) {
+  if (!block) return false;
+  const qsizetype start = attrTextStart(*block);
+  const std::string tail = refDigits(ref) + " ";
+  for (const char* tag : AllRefTags) {
+    const QByteArray needle = QByteArray(tag) + QByteArray::fromStdString(tail);
+    if (block->indexOf(needle, start) >= 0) return true;
+  }
+  return false;
+}
+
+// Masks every tagged occurrence of the reference; true when one was found.
+bool maskRefInAttrText(QByteArray& block, ObjectRef ref) {
+  const qsizetype start = attrTextStart(block);
+  const QByteArray tail = QByteArray::fromStdString(refDigits(ref) + " ");
+  bool changed = false;
+  for (const char* tag : AllRefTags) {
+    const QByteArray needle = QByteArray(tag) + tail;
+    for (qsizetype at = block.indexOf(needle, start); at >= 0; at = block.indexOf(needle, at + needle.size())) {
+      block.replace(at + RefTagLength, 8, "ffffffff");
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// --- page markup --------------------------------------------------------------
+
+struct Marker {
+  qsizetype digits;  // position of the first hex digit
+  ObjectRef ref;
+};
+
+// Every "<$" + 8 hex digits + ">" of the markup, which ends at its first 0 byte.
+std::vector<Marker> markersOf(const QByteArray& text) {
+  std::vector<Marker> markers;
+  qsizetype end = text.indexOf('\0');
+  if (end < 0) end = text.size();
+  constexpr qsizetype MarkerLength = 11;
+  for (qsizetype at = text.indexOf("<$"); at >= 0 && at + MarkerLength <= end; at = text.indexOf("<$", at + 1)) {
+    const char* p = text.constData() + at;
+    if (!allHex(p + 2, 8) || p[10] != '>') continue;
+    markers.push_back({at + 2, static_cast<ObjectRef>(ParseHex8(p + 2))});
+  }
+  return markers;
+}
+
+// The object a page marker embeds, unless it is a page (pages never embed pages:
+// this also keeps the scans from running in circles).
+TAEHoggetto* embeddedObject(const TAEHoggetto& page, ObjectRef ref) {
+  if (!page.Document() || RefKind(ref) == KPage) return nullptr;
+  TAEHoggetto* object = page.Document()->ObjectByRef(ref);
+  if (!object || object == &page || object->Kind() == TOggettiHel::testoHtml) return nullptr;
+  return object;
+}
+
+int askEmbeddedObjects(const TAEHoggetto& page, const std::vector<Marker>& markers, ObjectRef ref) {
+  for (const Marker& m : markers) {
+    if (const TAEHoggetto* object = embeddedObject(page, m.ref)) {
+      if (const int code = object->UsesRef(ref)) return code;
+    }
+  }
+  return 0;
+}
+
+bool markersHold(const std::vector<Marker>& markers, ObjectRef ref) {
+  return std::any_of(markers.begin(), markers.end(), [ref](const Marker& m) { return m.ref == ref; });
+}
+
+// --- field encodings ------------------------------------------------------------
+
+// A picture field that holds an index; a value above 0xFFFFFF is a whole reference.
+bool pictureIndexMatches(std::int32_t value, ObjectRef pictureRef) {
+  if (value < 0) return false;
+  return value > 0xFFFFFF ? value == pictureRef : value == RefIndex(pictureRef);
+}
+
+// A picture field compared by its low 24 bits (an index or a whole reference).
+bool lowBitsMatch(std::int32_t value, ObjectRef pictureRef) {
+  return value >= 0 && RefIndex(value) == RefIndex(pictureRef);
+}
+
+// Tables keep their pictures with the kind byte 3 in front of the picture index.
+ObjectRef tablePictureRef(ObjectRef pictureRef) { return MakeRef(KGenLink, RefIndex(pictureRef)); }
+
+// The page-link rule.
+ObjectRef pageLinkTarget(const TAEHset* document, ObjectRef value) {
+  if (value < 0 || RefKind(value) != KSpeclink) return value;
+  const TAEHoggetto* link = document ? document->ObjectByRef(value) : nullptr;
+  if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == 1)
+    return link->Record().i32(rec::speclink::Target);
+  return NoRef;
+}
+
+// The caller keeps `at` + 4 within the bytes.
+std::int32_t readInt32(const QByteArray& bytes, qsizetype at) {
+  std::uint32_t v = 0;
+  for (int b = 0; b < 4; ++b) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + b])) << (8 * b);
+  return static_cast<std::int32_t>(v);
+}
+
+void putInt32(QByteArray& bytes, qsizetype at, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<char>(v >> (8 * b));
+}
+
+// `count` int32 values from `from`; the caller keeps them within the bytes.
+std::vector<std::int32_t> int32List(const QByteArray& bytes, qsizetype from, qsizetype count) {
+  std::vector<std::int32_t> values;
+  for (qsizetype i = 0; i < count; ++i) values.push_back(readInt32(bytes, from + 4 * i));
+  return values;
+}
+
+// A prototype's reference list. The stored length is not trusted: `fits` says
+// whether it lies inside the block; the list never reaches past the block.
+struct PrototypeRefs {
+  bool fits = false;
+  qsizetype count = 0;  // entries inside the block
+  qsizetype definitions = 0;  // where the definitions start (when it fits)
+};
+
+PrototypeRefs prototypeRefs(const QByteArray& content) {
+  PrototypeRefs list;
+  if (content.size() < 4) return list;
+  const std::int64_t n = readInt32(content, 0);
+  const std::int64_t room = content.size() - 4;
+  list.fits = n >= 0 && n <= room;
+  list.count = static_cast<qsizetype>(std::clamp<std::int64_t>(n, 0, room) / 4);
+  list.definitions = list.fits ? static_cast<qsizetype>(4 + n) : content.size();
+  return list;
+}
+
+// --- property streams of prototypes ----------------------------------------------
+
+// An integer as the property editors store it: decimal, or "$" and hex digits.
+bool parsePropertyInt(const std::string& text, std::int32_t& value) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::size_t end = text.size();
+  while (end > i && text[end - 1] == ' ') --end;
+  if (i >= end) return false;
+  std::uint64_t magnitude = 0;
+  if (text[i] == '$') {
+    if (end - i - 1 < 1 || end - i - 1 > 8 || !allHex(text.data() + i + 1, static_cast<int>(end - i - 1))) return false;
+    for (std::size_t k = i + 1; k < end; ++k) magnitude = magnitude * 16 + static_cast<unsigned>(HexDigitValue(text[k]));
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+    return true;
+  }
+  bool negative = false;
+  if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
+  if (i >= end || end - i > 10) return false;
+  for (std::size_t k = i; k < end; ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+    magnitude = magnitude * 10 + static_cast<unsigned>(text[k] - '0');
+  }
+  const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  if (signedValue < std::numeric_limits<std::int32_t>::min() || signedValue > std::numeric_limits<std::int32_t>::max())
+    return false;
+  value = static_cast<std::int32_t>(signedValue);
+  return true;
+}
+
+// A property stream: int32 N, then text lines to the end of the block. Lines
+// end at CR LF (a lone CR or LF also ends one, as the string lists read them).
+struct PropLines {
+  std::int32_t n = 0;
+  std::vector<std::string> lines;
+  // The pairs the readers take: min(N, lines) lines, two per property.
+  std::size_t pairs() const {
+    const std::size_t used = std::min(static_cast<std::size_t>(std::max(n, 0)), lines.size());
+    return used / 2;
+  }
+};
+
+bool readPropLines(const QByteArray& bytes, qsizetype from, PropLines& out) {
+  if (from < 0 || bytes.size() - from < 4) return false;
+  out.n = readInt32(bytes, from);
+  out.lines.clear();
+  const char* data = bytes.constData();
+  qsizetype start = from + 4;
+  for (qsizetype i = start; i < bytes.size(); ++i) {
+    if (data[i] != '\r' && data[i] != '\n') continue;
+    out.lines.emplace_back(data + start, static_cast<std::size_t>(i - start));
+    if (data[i] == '\r' && i + 1 < bytes.size() && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) out.lines.emplace_back(data + start, static_cast<std::size_t>(bytes.size() - start));
+  return true;
+}
+
+QByteArray writePropLines(const PropLines& stream) {
+  QByteArray out(4, '\0');
+  putInt32(out, 0, stream.n);
+  for (const std::string& line : stream.lines) {
+    out.append(line.data(), static_cast<qsizetype>(line.size()));
+    out.append("\r\n");
+  }
+  return out;
+}
+
+// The values of a prototype item, each with the row kind its prototype gives it.
+struct ItemValues {
+  PropLines stream;
+  std::vector<std::pair<std::size_t, int>> rows;  // value line, row kind
+};
+
+ItemValues itemValues(const TAEHoggetto& item) {
+  ItemValues values;
+  const TAEHset* document = item.Document();
+  const TAEHoggetto* prototype = document ? document->ObjectByRef(item.Record().i32(rec::media::Object)) : nullptr;
+  if (!prototype || prototype->Kind() != TOggettiHel::custom) return values;
+  const QByteArray definitionBytes = prototype->ContentBytes();
+  const PrototypeRefs refs = prototypeRefs(definitionBytes);
+  PropLines definitions;
+  if (!refs.fits || !readPropLines(definitionBytes, refs.definitions, definitions)) return values;
+  std::map<std::string, int> rowKinds;
+  for (std::size_t p = 0; p < definitions.pairs(); ++p) {
+    std::int32_t kind = 0;
+    if (!parsePropertyInt(definitions.lines[2 * p + 1], kind) || kind < 0 || kind > 255) kind = 0;
+    rowKinds.emplace(lower(definitions.lines[2 * p]), kind);
+  }
+  if (!readPropLines(item.ContentBytes(), 0, values.stream)) return values;
+  for (std::size_t p = 0; p < values.stream.pairs(); ++p) {
+    const auto row = rowKinds.find(lower(values.stream.lines[2 * p]));
+    if (row != rowKinds.end()) values.rows.emplace_back(2 * p + 1, row->second);
+  }
+  return values;
+}
+
+template <typename Visit>
+void forEachRefProperty(const ItemValues& values, std::initializer_list<int> rowKinds, Visit visit) {
+  for (const auto& [line, kind] : values.rows) {
+    if (std::find(rowKinds.begin(), rowKinds.end(), kind) == rowKinds.end()) continue;
+    std::int32_t value = 0;
+    if (parsePropertyInt(values.stream.lines[line], value)) visit(line, value);
+  }
+}
+
+bool propertyHolds(const TAEHoggetto& item, std::initializer_list<int> rowKinds, ObjectRef ref) {
+  bool found = false;
+  forEachRefProperty(itemValues(item), rowKinds, [&](std::size_t, std::int32_t value) { found = found || value == ref; });
+  return found;
+}
+
+// --- dropping -------------------------------------------------------------------
+
+// A field that holds a reference: -1 when equal. Under the page-link rule a page
+// link that leads to the dropped reference is emptied instead.
+void dropRefField(ObjectRecord& record, int offset, ObjectRef ref, TAEHset* document, bool pageLinkRule) {
+  const std::int32_t value = record.i32(offset);
+  if (value == ref) {
+    record.setI32(offset, NoRef);
+    return;
+  }
+  if (!pageLinkRule || !document || value < 0 || RefKind(value) != KSpeclink) return;
+  TAEHoggetto* link = document->ObjectByRef(value);
+  if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == 1 &&
+      link->Record().i32(rec::speclink::Target) == ref)
+    link->Record().setI32(rec::speclink::Target, NoRef);
+}
+
+void dropFromHeader(TAEHset* document, ObjectRef ref) {
+  if (!document) return;
+  AEHHeader& h = document->Header();
+  for (int offset : {hdr::DefaultHeader, hdr::DefaultFooter}) {
+    if (h.i32(offset) == ref) h.setI32(offset, NoRef);
+  }
+  for (int offset : {hdr::MainPage, hdr::StartPage}) {
+    if (h.i32(offset) == ref) h.setI32(offset, 0);
+  }
+  if (RefKind(ref) == KPicture && pictureIndexMatches(h.i32(hdr::BackgroundPicture), ref))
+    h.setI32(hdr::BackgroundPicture, NoRef);
+}
+
+// --- picture data for the equality test -----------------------------------------
+
+// The bytes of a picture: its content block (read in full from the document
+// file when it stands there), else the disk file it stands for.
+bool pictureBytes(const TAEHoggetto& picture, QByteArray& bytes) {
+  if (const QByteArray* memory = picture.MemoryContent()) {
+    bytes = *memory;
+    return true;
+  }
+  if (picture.ContentInFile()) {
+    bytes = picture.ContentBytes();
+    return bytes.size() == picture.ContentSizeInRecord();
+  }
+  if (picture.ExternalPath().isEmpty()) return false;
+  QFile file(picture.ExternalPath());
+  if (!file.open(QIODevice::ReadOnly) || file.size() != picture.ContentSizeInRecord()) return false;
+  bytes = file.readAll();
+  return bytes.size() == file.size();
+}
+
+} // namespace
+
+// The page module decides about page passwords and tells the user; the reference
+// scans only need to know that a password byte of 1 to 128 keeps a page closed.
+bool TAEHoggetto::pageReadable() const {
+  if (kind_ != TOggettiHel::testoHtml) return true;
+  const int password = record_.u8(rec::page::Password);
+  return password < 1 || password > 128;
+}
+
+// --- who uses a reference ----------------------------------------------------------
+
+int TAEHoggetto::UsesRef(ObjectRef ref) const {
+  if (ref < 0 || IsDeleted() || !pageReadable()) return 0;
+  if (kind_ != TOggettiHel::custom && attrTextHoldsRef(attrBlock_.get(), ref)) return 6;
+  // Format-1 pages carry their object markers in the same form as format 2,
+  // so both are scanned as they stand.
+  const int refKind = RefKind(ref);
+  const int refIndex = RefIndex(ref);
+  const int sub = Subtype();
+  const ObjectRecord& r = record_;
+
+  if (refKind == KKeyword) {
+    if (kind_ != TOggettiHel::testoHtml) return 0;
+    for (int i = 0; i < rec::page::KeywordCount; ++i) {
+      if (r.i32(rec::page::Keywords + 4 * i) == refIndex) return 1;
+    }
+    return 0;
+  }
+
+  if (refKind == KPicture) {
+    switch (kind_) {
+      case TOggettiHel::testoHtml: {
+        if (pictureIndexMatches(r.i32(rec::page::BackgroundPicture), ref)) return 2;
+        const std::vector<Marker> markers = markersOf(ContentBytes());
+        // A marker of the picture itself is a use as well: dropping masks it.
+        if (markersHold(markers, ref)) return 1;
+        return askEmbeddedObjects(*this, markers, ref);
+      }
+      case TOggettiHel::tabellaHtml: {
+        const ObjectRef tableRef = tablePictureRef(ref);
+        if (r.i32(rec::table::Picture) == tableRef) return 3;
+        const QByteArray content = ContentBytes();
+        const std::vector<std::int32_t> list = int32List(content, 0, content.size() / 4);
+        return std::find(list.begin(), list.end(), tableRef) != list.end() ? 3 : 0;
+      }
+      case TOggettiHel::dbloc: return r.i32(rec::dbloc::Picture) == refIndex ? 16 : 0;
+      case TOggettiHel::immagineNew:
+        for (int offset : {rec::instance::Picture, rec::instance::Picture5, rec::instance::Rollover}) {
+          if (pictureIndexMatches(r.i32(offset), ref)) return 1;
+        }
+        return 0;
+      case TOggettiHel::inputStat: return sub == 18 && lowBitsMatch(r.i32(rec::field::StatPicture), ref) ? 8 : 0;
+      case TOggettiHel::bottoneCGI: return lowBitsMatch(r.i32(rec::field::ButtonPicture), ref) ? 9 : 0;
+      case TOggettiHel::multiMedia:
+        if (sub == 6) return propertyHolds(*this, {RowPicture}, ref) ? 15 : 0;
+        return lowBitsMatch(r.i32(rec::media::Picture), ref) ? 7 : 0;
+      default: return 0;
+    }
+  }
+
+  auto linkField = [&](int offset) { return pageLinkTarget(document_, r.i32(offset)) == ref; };
+  switch (kind_) {
+    case TOggettiHel::testoHtml: {
+      if (r.i32(rec::page::NextSlide) == ref) return 5;
+      if (r.i32(rec::page::HeaderPage) == ref || r.i32(rec::page::FooterPage) == ref) return 4;
+      const std::vector<Marker> markers = markersOf(ContentBytes());
+      if (markersHold(markers, ref)) return 1;
+      return askEmbeddedObjects(*this, markers, ref);
+    }
+    case TOggettiHel::speclink: return sub == 1 && r.i32(rec::speclink::Target) == ref ? 10 : 0;
+    case TOggettiHel::shortObj: return sub == 13 && linkField(rec::shortobj::Number) ? 12 : 0;
+    case TOggettiHel::custom: {
+      if (refKind != KGenLink) return 0;
+      const QByteArray content = ContentBytes();
+      const std::vector<std::int32_t> list = int32List(content, 4, prototypeRefs(content).count);
+      return std::find(list.begin(), list.end(), ref) != list.end() ? 13 : 0;
+    }
+    case TOggettiHel::dbloc:
+      for (int i = 0; i < rec::dbloc::RefCount; ++i) {
+        if (linkField(rec::dbloc::Refs + 4 * i)) return 16;
+      }
+      return 0;
+    case TOggettiHel::immagineNew:
+      for (int i = 0; i < rec::instance::ZoneCount; ++i) {
+        if (linkField(rec::instance::Zones + rec::instance::ZoneStride * i)) return 11;
+      }
+      return linkField(rec::instance::FloatingLink) ? 11 : 0;
+    case TOggettiHel::inputStat: return sub == 18 && linkField(rec::field::StatFloatingPage) ? 8 : 0;
+    case TOggettiHel::bottoneCGI: return linkField(rec::field::ButtonTarget) ? 9 : 0;
+    case TOggettiHel::multiMedia:
+      if (sub != 6) return r.i32(rec::media::Object) == ref ? 14 : 0;
+      return linkField(rec::media::Object) || propertyHolds(*this, {RowPage, RowFile}, ref) ? 15 : 0;
+    default: return 0;
+  }
+}
+
+// --- dropping the references to a deleted object -------------------------------------
+
+void TAEHoggetto::DropRef(ObjectRef ref) {
+  if (ref < 0) return;
+  dropFromHeader(document_, ref);
+  if (IsDeleted() || !pageReadable()) return;
+  if (kind_ != TOggettiHel::custom && attrBlock_) maskRefInAttrText(*attrBlock_, ref);
+
+  const bool pictureRef = RefKind(ref) == KPicture;
+  const int sub = Subtype();
+  ObjectRecord& r = record_;
+  auto dropLink = [&](int offset) { dropRefField(r, offset, ref, document_, true); };
+  auto dropPicture = [&](int offset, bool (*matches)(std::int32_t, ObjectRef)) {
+    if (pictureRef && matches(r.i32(offset), ref)) r.setI32(offset, NoRef);
+  };
+
+  switch (kind_) {
+    case TOggettiHel::testoHtml: {
+      QByteArray text = ContentBytes();
+      bool changed = false;
+      auto mask = [&](const Marker& m) {
+        text.replace(m.digits, 8, "ffffffff");
+        changed = true;
+      };
+      // Embedded objects are asked from here, before the document asks them on
+      // their own (it asks pages first): only here can a picture instance that
+      // loses its picture be taken out of the page as well.
+      std::set<const TAEHoggetto*> takenOut;
+      for (const Marker& m : markersOf(text)) {
+        if (m.ref == ref) {
+          mask(m);
+          continue;
+        }
+        TAEHoggetto* object = embeddedObject(*this, m.ref);
+        if (!object) continue;
+        if (takenOut.count(object)) {  // embedded twice
+          mask(m);
+          continue;
+        }
+        const bool losesPicture = pictureRef && object->Kind() == TOggettiHel::immagineNew && !object->IsDeleted() &&
+                                  pictureIndexMatches(object->Record().i32(rec::instance::Picture), ref);
+        object->DropRef(ref);
+        if (losesPicture && object->Record().i32(rec::instance::Picture) == NoRef) {
+          mask(m);
+          object->Clear();
+          takenOut.insert(object);
+        }
+      }
+      if (changed) {
+        SetContent(text);
+        if (document_) SetStamp(document_->SaveCounter());
+      }
+      dropPicture(rec::page::BackgroundPicture, pictureIndexMatches);
+      for (int offset : {rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage}) {
+        if (r.i32(offset) == ref) r.setI32(offset, NoRef);
+      }
+      // A deleted keyword leaves the page's keyword list too; otherwise a new
+      // keyword that reuses its slot would silently belong to the old pages.
+      if (RefKind(ref) == KKeyword) {
+        for (int i = 0; i < rec::page::KeywordCount; ++i) {
+          if (r.i32(rec::page::Keywords + 4 * i) == RefIndex(ref)) r.setI32(rec::page::Keywords + 4 * i, NoRef);
+        }
+      }
+      break;
+    }
+    case TOggettiHel::tabellaHtml: {
+      if (!pictureRef) break;
+      const ObjectRef tableRef = tablePictureRef(ref);
+      if (r.i32(rec::table::Picture) == tableRef) r.setI32(rec::table::Picture, NoRef);
+      QByteArray content = ContentBytes();
+      bool changed = false;
+      for (qsizetype at = 0; at + 4 <= content.size(); at += 4) {
+        if (readInt32(content, at) != tableRef) continue;
+        putInt32(content, at, NoRef);
+        changed = true;
+      }
+      if (changed) SetContent(content);
+      break;
+    }
+    case TOggettiHel::speclink:
+      if (sub == 1 && r.i32(rec::speclink::Target) == ref) r.setI32(rec::speclink::Target, NoRef);
+      break;
+    case TOggettiHel::shortObj:
+      if (sub == 13) dropLink(rec::shortobj::Number);
+      break;
+    case TOggettiHel::dbloc:
+      for (int i = 0; i < rec::dbloc::RefCount; ++i) dropLink(rec::dbloc::Refs + 4 * i);
+      // The picture at 47 counts as a use, so it goes with the others.
+      if (pictureRef && r.i32(rec::dbloc::Picture) == RefIndex(ref)) r.setI32(rec::dbloc::Picture, NoRef);
+      break;
+    case TOggettiHel::immagineNew:
+      for (int i = 0; i < rec::instance::ZoneCount; ++i) dropLink(rec::instance::Zones + rec::instance::ZoneStride * i);
+      dropLink(rec::instance::FloatingLink);
+      for (int offset : {rec::instance::Picture, rec::instance::Picture5, rec::instance::Rollover})
+        dropPicture(offset, pictureIndexMatches);
+      break;
+    case TOggettiHel::inputStat:
+      if (sub == 18) dropLink(rec::field::StatFloatingPage);
+      dropPicture(rec::field::StatPicture, lowBitsMatch);
+      break;
+    case TOggettiHel::bottoneCGI:
+      dropLink(rec::field::ButtonTarget);
+      dropPicture(rec::field::ButtonPicture, lowBitsMatch);
+      break;
+    case TOggettiHel::custom: {
+      if (RefKind(ref) != KGenLink) break;  // the list holds file objects; 0 there means none
+      QByteArray content = ContentBytes();
+      if (content.isEmpty()) break;
+      const PrototypeRefs list = prototypeRefs(content);
+      if (!list.fits) {
+        MsgError(QStringLiteral("Error in custom comp."));
+        break;
+      }
+      bool changed = false;
+      for (qsizetype i = 0; i < list.count; ++i) {
+        if (readInt32(content, 4 + 4 * i) != ref) continue;
+        putInt32(content, 4 + 4 * i, NoRef);
+        changed = true;
+      }
+      if (changed) SetContent(content);
+      break;
+    }
+    case TOggettiHel::multiMedia: {
+      dropRefField(r, rec::media::Object, ref, document_, sub == 6);
+      if (sub != 6) {
+        dropPicture(rec::media::Picture, lowBitsMatch);
+        break;
+      }
+      ItemValues values = itemValues(*this);
+      bool changed = false;
+      forEachRefProperty(values, {RowPage, RowPicture, RowFile}, [&](std::size_t line, std::int32_t value) {
+        if (value != ref) return;
+        values.stream.lines[line] = "-1";
+        changed = true;
+      });
+      if (changed) SetContent(writePropLines(values.stream));
+      break;
+    }
+    default: break;
+  }
+}
+
+// --- where an object leads ----------------------------------------------------------
+
+void TAEHoggetto::CollectLinkedRefs(std::vector<ObjectRef>& list) const {
+  if (IsDeleted() || !pageReadable()) return;
+  auto add = [&](ObjectRef ref) {
+    ref = pageLinkTarget(document_, ref);
+    if (ref < 0) return;
+    const int kind = RefKind(ref);
+    if (kind != KPage && kind != KInternetLink && kind != KGenLink) return;
+    if (std::find(list.begin(), list.end(), ref) == list.end()) list.push_back(ref);
+  };
+  const ObjectRecord& r = record_;
+  const int sub = Subtype();
+
+  if (attrBlock_ && kind_ != TOggettiHel::custom) {
+    const QByteArray& block = *attrBlock_;
+    for (const char* tag : LinkRefTags) {
+      for (qsizetype at = block.indexOf(tag, attrTextStart(block)); at >= 0; at = block.indexOf(tag, at + RefTagLength)) {
+        const qsizetype digits = at + RefTagLength;
+        if (digits + 8 > block.size() || !allHex(block.constData() + digits, 8)) continue;
+        add(static_cast<ObjectRef>(ParseHex8(block.mid(digits, 8).constData())));
+      }
+    }
+  }
+
+  switch (kind_) {
+    case TOggettiHel::testoHtml: {
+      for (const Marker& m : markersOf(ContentBytes())) {
+        const int kind = RefKind(m.ref);
+        if (kind == KPage || kind == KInternetLink || kind == KGenLink) {
+          add(m.ref);
+        } else if (const TAEHoggetto* object = embeddedObject(*this, m.ref)) {
+          object->CollectLinkedRefs(list);
+        }
+      }
+      for (int offset : {rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage}) add(r.i32(offset));
+      break;
+    }
+    case TOggettiHel::speclink:
+      if (sub == 1) add(r.i32(rec::speclink::Target));
+      break;
+    case TOggettiHel::shortObj:
+      if (sub == 13) add(r.i32(rec::shortobj::Number));
+      break;
+    case TOggettiHel::custom: {
+      const QByteArray content = ContentBytes();
+      for (std::int32_t ref : int32List(content, 4, prototypeRefs(content).count)) {
+        if (ref != 0) add(ref);
+      }
+      break;
+    }
+    case TOggettiHel::dbloc:
+      for (int i = 0; i < rec::dbloc::RefCount; ++i) add(r.i32(rec::dbloc::Refs + 4 * i));
+      break;
+    case TOggettiHel::immagineNew:
+      for (int i = 0; i < rec::instance::ZoneCount; ++i) add(r.i32(rec::instance::Zones + rec::instance::ZoneStride * i));
+      add(r.i32(rec::instance::FloatingLink));
+      break;
+    case TOggettiHel::inputStat:
+      if (sub == 18) add(r.i32(rec::field::StatFloatingPage));
+      break;
+    case TOggettiHel::bottoneCGI: add(r.i32(rec::field::ButtonTarget)); break;
+    case TOggettiHel::multiMedia: {
+      if (sub != 6) {
+        add(r.i32(rec::media::Object));
+        break;
+      }
+      // The prototype leads to the files it uses; the item's page and file
+      // properties lead further.
+      const TAEHoggetto* prototype = document_ ? document_->ObjectByRef(r.i32(rec::media::Object)) : nullptr;
+      if (prototype && prototype != this && prototype->Kind() == TOggettiHel::custom) prototype->CollectLinkedRefs(list);
+      forEachRefProperty(itemValues(*this), {RowPage, RowFile}, [&](std::size_t, std::int32_t value) { add(value); });
+      break;
+    }
+    default: break;
+  }
+}
+
+// --- equality -------------------------------------------------------------------------
+
+bool TAEHoggetto::SameAs(const TAEHoggetto& other) const {
+  if (IsDeleted() || other.IsDeleted() || other.kind_ != kind_) return false;
+  switch (kind_) {
+    case TOggettiHel::internetLink:
+    case TOggettiHel::keyword: return GetName() == other.GetName();
+    case TOggettiHel::immagine: {
+      if (record_.i32(rec::picture::DataSize) != other.record_.i32(rec::picture::DataSize)) return false;
+      QByteArray mine, theirs;
+      return pictureBytes(*this, mine) && pictureBytes(other, theirs) && mine == theirs;
+    }
+    case TOggettiHel::stileParagrafo: {
+      // The default styles keep their own font; only their attributes count.
+      const bool defaultStyle = document_ && (document_->DefaultStyle(0) == this || document_->DefaultStyle(1) == this);
+      if (!defaultStyle && record_.str(rec::style::FontName, rec::style::FontNameCapacity) !=
+                               other.record_.str(rec::style::FontName, rec::style::FontNameCapacity))
+        return false;
+      return SameStyleAttributes(other);
+    }
+    default: return false;
+  }
+}
+
+bool TAEHoggetto::SameStyleAttributes(const TAEHoggetto& other) const {
+  if (kind_ != TOggettiHel::stileParagrafo || other.kind_ != TOggettiHel::stileParagrafo) return false;
+  if (IsDeleted() || other.IsDeleted()) return false;
+  const std::uint8_t* a = record_.data() + rec::style::Attributes;
+  return std::equal(a, a + rec::style::AttributeBytes, other.record_.data() + rec::style::Attributes);
+}

@@ -1,0 +1,81 @@
+#include "document/picture.h"
+
+#include "foundation/picture_saving.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+// Takes the animation option out of the GIF support's defaults for as long as
+// it lives, so GIFs read meanwhile stay still; puts it back whatever happens.
+class StillGifsWhileReading {
+ public:
+  StillGifsWhileReading() : saved_(DefaultGifDrawOptions) {
+    DefaultGifDrawOptions &= ~static_cast<unsigned>(GifDrawOption::Animate);
+  }
+  ~StillGifsWhileReading() { DefaultGifDrawOptions = saved_; }
+  StillGifsWhileReading(const StillGifsWhileReading&) = delete;
+  StillGifsWhileReading& operator=(const StillGifsWhileReading&) = delete;
+
+ private:
+  unsigned saved_;
+};
+
+} // namespace
+
+TAEHpicture::TAEHpicture() : life_(std::make_shared<int>(0)) {}
+
+TAEHpicture::~TAEHpicture() = default;
+
+void TAEHpicture::SetImageNameL(const QString& name) {
+  if (name == imageName_) return;
+  imageName_ = name;
+  if (name.isEmpty()) {
+    clear();
+    return;
+  }
+  bool loaded = false;
+  try {
+    StillGifsWhileReading still;
+    clear();
+    loaded = loadFromFile(name);
+  } catch (...) {
+    loaded = false;
+  }
+  if (!loaded) {
+    imageName_.clear();
+    clear();
+    return;
+  }
+  if (TGraphic* g = graphic(); g && g->kind() == GraphicKind::Jpeg) applyDisplayPalette(*g);
+}
+
+bool TAEHpicture::IsOpaque() const {
+  const TGraphic* g = graphic();
+  if (!g) return true;
+  switch (g->kind()) {
+    case GraphicKind::Metafile:
+      return false;
+    case GraphicKind::Gif:
+      return !g->gif() || !g->gif()->firstFrameTransparent();
+    case GraphicKind::Png:
+      // PNG is read beside the original formats; like them it is opaque,
+      // unless it carries an alpha channel.
+      return !g->image().hasAlphaChannel();
+    default:
+      return true;
+  }
+}
+
+void TAEHpicture::SetGifTransparent(bool on) {
+  TGraphic* g = graphic();
+  if (imageName_.isEmpty() || !g || g->kind() != GraphicKind::Gif) return;
+  SetGifTransparency(*g, imageName_, on);
+}
+
+void TAEHpicture::CopyToClipboard() const {
+  if (empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  QGuiApplication::clipboard()->setImage(graphic()->image());
+}

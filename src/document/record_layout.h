@@ -1,0 +1,237 @@
+#pragma once
+// Where things live in the fixed records of document objects and in the document
+// header. Every offset the model reads or writes is named here, so that the byte
+// layout is stated once.
+//
+// Records are 668 bytes in memory; only the first RecordSizeOfKind() bytes are
+// saved. Numbers are little-endian; a "string[k]" is a length byte followed by
+// k bytes of characters (bytes past the length are kept as they are).
+
+#include "document/object_kinds.h"
+
+namespace rec {
+
+constexpr int Subtype = 4;          // every kind but keyword
+constexpr int ContentPos = 0;       // kinds with a content block
+constexpr int Name = 5;             // most kinds
+
+namespace page {
+constexpr int Title = 5;            // string[71]
+constexpr int FrameMap = 81;        // mappaFrame index
+constexpr int BackgroundPicture = 85;
+constexpr int TextColor = 89;
+constexpr int LinkColor = 93;
+constexpr int VisitedColor = 97;
+constexpr int BackgroundColor = 101;
+constexpr int Keywords = 105;       // 20 int32 keyword indexes
+constexpr int KeywordCount = 20;
+constexpr int ContentSize = 185;
+constexpr int Flag189 = 189;
+constexpr int Language = 191;       // int16
+constexpr int Password = 194;
+constexpr int Format = 195;         // markup format: 1 old, 2 current
+constexpr int Stamp = 196;
+constexpr int Byte200 = 200;
+constexpr int SlideDelay = 221;     // int16 seconds
+constexpr int NextSlide = 227;
+constexpr int HeaderPage = 231;
+constexpr int FooterPage = 235;
+constexpr int AttrPos = 239;
+constexpr int AttrSize = 243;
+constexpr int BackgroundMode = 288;
+} // namespace page
+
+namespace file {                    // zipLink, genLink
+constexpr int NameCapacity = 78;
+constexpr int DataSize = 85;
+constexpr int Stamp = 89;
+} // namespace file
+
+namespace picture {                 // immagine, mappaClic
+constexpr int Stamp = 77;
+constexpr int Width = 85;           // int16
+constexpr int Height = 87;          // int16
+constexpr int FileName = 94;        // string[75]
+constexpr int FileNameCapacity = 75;
+constexpr int Transparent = 170;    // int32: -1 transparent, -2 opaque
+constexpr int DataSize = 174;
+constexpr int Zones = 182;          // 30 zones of 16 bytes, to 661
+constexpr int ZoneBytes = 480;
+constexpr int Byte666 = 666;
+} // namespace picture
+
+namespace program {
+constexpr int FileName = 81;        // string[127]
+constexpr int FileNameCapacity = 127;
+} // namespace program
+
+namespace table {
+constexpr int Flags5 = 5;           // 50 bytes
+constexpr int Byte55 = 55;
+constexpr int AttrPos = 58;
+constexpr int AttrSize = 62;
+constexpr int ContentPresent = 81;  // int32: 0 = no content
+constexpr int ContentSize = 85;     // int16
+constexpr int Bytes88 = 88;         // 9 bytes
+constexpr int Align = 95;
+constexpr int Bytes97 = 97;         // 100 bytes
+constexpr int Int197 = 197;
+constexpr int Int201 = 201;
+constexpr int Int16_205 = 205;
+constexpr int Picture = 207;        // kind byte 3 + immagine index
+constexpr int Color211 = 211;
+constexpr int Color215 = 215;
+constexpr int Byte219 = 219;
+} // namespace table
+
+namespace framemap {
+constexpr int ContentSize = 85;
+constexpr int FrameRecordSize = 89;
+constexpr int FramesetSize = 97;
+constexpr int FramesetPos = 101;
+} // namespace framemap
+
+namespace speclink {
+constexpr int ContentSize = 5;
+constexpr int Anchor = 9;
+constexpr int Target = 13;          // page reference (subtype 1)
+constexpr int WindowTarget = 17;
+constexpr int Mode = 18;
+constexpr int WindowName = 19;      // string[27]: what the saved record holds
+constexpr int WindowNameCapacity = 27;
+constexpr int AttrPos = 39;
+constexpr int AttrSize = 43;
+} // namespace speclink
+
+namespace shortobj {
+constexpr int Number = 5;           // number or referenced object
+constexpr int ContentSize = 13;
+constexpr int AttrPos = 20;
+constexpr int AttrSize = 24;
+} // namespace shortobj
+
+namespace custom {
+constexpr int ContentSize = 13;
+constexpr int AttrPos = 72;
+constexpr int AttrSize = 76;
+} // namespace custom
+
+namespace dbloc {
+constexpr int ContentSize = 13;
+constexpr int AttrPos = 38;
+constexpr int AttrSize = 42;
+constexpr int Role = 46;            // 1: the document settings object
+constexpr int Picture = 47;
+constexpr int Refs = 51;            // four references: 51, 55, 59, 63
+constexpr int RefCount = 4;
+} // namespace dbloc
+
+namespace instance {                // immagineNew
+constexpr int Picture = 0;
+constexpr int Picture5 = 5;
+constexpr int Rollover = 9;
+constexpr int Placement = 13;
+constexpr int Byte14 = 14;
+constexpr int Width15 = 15;
+constexpr int Height17 = 17;
+constexpr int Width19 = 19;
+constexpr int Height21 = 21;
+constexpr int Byte23 = 23;
+constexpr int Name = 28;            // string[32]
+constexpr int AttrPos = 61;
+constexpr int AttrSize = 65;
+constexpr int FloatingLink = 69;
+constexpr int Zones = 73;           // 30 zones of 16 bytes, to 552; each starts with its link
+constexpr int ZoneCount = 30;
+constexpr int ZoneStride = 16;
+constexpr int FloatBlock = 556;     // 20 bytes, in memory only
+} // namespace instance
+
+namespace style {                   // stileParagrafo
+constexpr int FontName = 39;        // string[32]
+constexpr int FontNameCapacity = 32;
+constexpr int Attributes = 72;      // 43 bytes compared between styles
+constexpr int AttributeBytes = 43;
+constexpr int Value86 = 86;         // int16
+constexpr int Value88 = 88;         // int16
+} // namespace style
+
+namespace field {                   // inputStat, inputDin, bottoneCGI, inizioForm
+constexpr int Name = 17;
+constexpr int ContentSize = 13;
+constexpr int StatValue = 97;       // string, up to the picture field at 112
+constexpr int StatValueCapacity = 14;
+constexpr int StatFloatingPage = 108;
+constexpr int StatPicture = 112;
+constexpr int StatInitial = 180;
+constexpr int StatAttrPos = 184;
+constexpr int StatAttrSize = 188;
+constexpr int DinAttrPos = 452;
+constexpr int DinAttrSize = 456;
+constexpr int ButtonPicture = 177;
+constexpr int ButtonTarget = 181;
+constexpr int ButtonAttrPos = 195;
+constexpr int ButtonAttrSize = 199;
+constexpr int FormAttrPos = 356;
+constexpr int FormAttrSize = 360;
+} // namespace field
+
+namespace media {                   // multiMedia
+constexpr int ContentSize = 13;
+constexpr int Object = 17;
+constexpr int Picture = 21;
+constexpr int AttrPos = 38;
+constexpr int AttrSize = 42;
+} // namespace media
+
+// Where a kind keeps the position and size of its two data blocks; -1: none.
+struct BlockLocation {
+  int contentPos = -1;
+  int contentSize = -1;
+  bool contentSize16 = false;
+  int attrPos = -1;
+  int attrSize = -1;
+};
+BlockLocation BlockLocationOf(int kind);
+
+} // namespace rec
+
+// The document header (1978 bytes, kept in memory and at the start of the file).
+namespace hdr {
+constexpr int Size = 1978;
+constexpr int Signature = 0;        // "QORV"
+constexpr int Title = 4;            // string[79]
+constexpr int Description = 84;     // zero-terminated, at most 1256 characters
+constexpr int DescriptionCapacity = 1256;
+constexpr int PageTree = 1342;
+constexpr int ExportPrefix = 1346;  // string[16]
+constexpr int EditPassword = 1363;  // string[16]
+constexpr int Company = 1380;       // string[79]
+constexpr int Copyright = 1460;
+constexpr int Authors = 1540;
+constexpr int LastKind = 1620;
+constexpr int Version = 1621;       // int16
+constexpr int ReadOnly = 1623;
+constexpr int MainPage = 1624;
+constexpr int StartPage = 1628;
+constexpr int SaveCounter = 1632;
+constexpr int ButtonFlags = 1636;   // six bytes
+constexpr int Font1 = 1642;         // string[39]
+constexpr int Font2 = 1682;
+constexpr int PixelsPerInch = 1722; // int16
+constexpr int DefaultHeader = 1724;
+constexpr int DefaultFooter = 1728;
+constexpr int CustomTree = 1732;
+constexpr int BackgroundColor = 1736;
+constexpr int BackgroundPicture = 1740;
+constexpr int Language = 1744;      // uint16
+constexpr int TextColor = 1746;
+constexpr int LinkColor = 1750;
+constexpr int VisitedColor = 1754;
+constexpr int Settings = 1758;
+constexpr int IndexPage = 1762;
+constexpr int PageTreeShown = 1783;
+constexpr int FixedBackground = 1784;
+constexpr int FullScreen = 1785;
+constexpr int WindowSize = 1786;
+} // namespace hdr

@@ -1,0 +1,22 @@
+#pragma once
+// What a picture decoder may spend on one file. Every picture read by the
+// programs comes from outside (documents, disks, the clipboard), so each decoder
+// checks the sizes a file declares against these limits before it allocates,
+// and fails cleanly instead of trying.
+
+#include <cstdint>
+
+struct DecodeLimits {
+  // Largest width x height x 4 of one decoded image, and of all the frames of
+  // an animation together.
+  std::int64_t maxImageBytes = std::int64_t{256} * 1024 * 1024;
+  // Largest number of frames of an animation.
+  int maxFrames = 10000;
+  // Largest file a loader reads into memory.
+  std::int64_t maxFileBytes = std::int64_t{256} * 1024 * 1024;
+};
+
+// True when an image of that size fits the limits (and has a size at all).
+inline bool imageFits(std::int64_t width, std::int64_t height, const DecodeLimits& limits) {
+  return width > 0 && height > 0 && width * height * 4 <= limits.maxImageBytes;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The programs' picture: a graphic of one of the formats the programs read,
+// chosen by the file's extension, and the picture object that holds one.
+//
+//   ".bmp" bitmap, ".ico" icon, ".png" PNG   Qt's image readers and writers
+//   ".gif"                                   giflib (gif_codec), all frames
+//   ".jpg", ".jpeg"                          libjpeg-turbo (jpeg_codec)
+//   ".wmf", ".emf"                           kept as bytes, shown as a placeholder
+//
+// A JPEG remembers the bytes it was read from and a metafile is nothing but
+// its bytes: saving either writes those bytes back unchanged. A GIF keeps its
+// whole structure (gif_image.h). Every reader is given the decode limits and
+// treats the file as hostile: a bad file is a clean failure with a message.
+
+#include "foundation/decode_limits.h"
+#include "foundation/gif_image.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+enum class GraphicKind { Bitmap, Icon, Png, Gif, Jpeg, Metafile };
+
+class TGraphic {
+ public:
+  // A picture of a raster kind (bitmap, icon, PNG) drawn by this image.
+  static TGraphic fromImage(const QImage& image, GraphicKind kind = GraphicKind::Bitmap);
+  static TGraphic fromGif(GifImage gif);
+  // A JPEG: its decoded image, the bytes it came from (written back by a save;
+  // empty: the image is compressed at the given quality when saved).
+  static TGraphic fromJpeg(const QImage& image, QByteArray original = {}, int quality = 90);
+  // A metafile of these bytes, drawn as a placeholder of the size its header
+  // gives (32 x 32 when it gives none).
+  static TGraphic fromMetafile(QByteArray bytes);
+
+  // The kind a file name's extension selects (any case); none for others.
+  static std::optional<GraphicKind> kindForFileName(const QString& fileName);
+  static std::optional<TGraphic> decode(const QByteArray& bytes, GraphicKind kind, QString* error = nullptr,
+                                        const DecodeLimits& limits = {});
+  static std::optional<TGraphic> loadFromFile(const QString& fileName, QString* error = nullptr,
+                                              const DecodeLimits& limits = {});
+
+  GraphicKind kind() const { return kind_; }
+  bool empty() const;
+  int width() const;
+  int height() const;
+  // What the picture draws: a GIF's first frame on its logical screen, a
+  // metafile's placeholder.
+  const QImage& image() const { return image_; }
+  // Replaces what is drawn, keeping the kind and the bytes a save writes (the
+  // palette-display step of JPEG pictures).
+  void setImage(const QImage& image) { image_ = image; }
+
+  // GIF only (null for other kinds).
+  const GifImage* gif() const { return gif_.get(); }
+  std::shared_ptr<const GifImage> sharedGif() const { return gif_; }
+  void setGif(GifImage gif);
+  // The GIF's drawing option: whether viewers animate it. A GIF read from a
+  // file gets the GIF support's default (DefaultGifDrawOptions).
+  bool animate() const { return animate_; }
+  void setAnimate(bool on) { animate_ = on; }
+
+  const QByteArray& originalBytes() const { return bytes_; }
+  int jpegQuality() const { return jpegQuality_; }
+  void setJpegQuality(int quality) { jpegQuality_ = quality; }
+
+  // The file's bytes in the graphic's own format.
+  std::optional<QByteArray> encode(QString* error = nullptr) const;
+  // Written beside the target and renamed into place, so a failed save leaves
+  // the file that was there.
+  bool saveToFile(const QString& fileName, QString* error = nullptr) const;
+
+ private:
+  TGraphic() = default;
+
+  GraphicKind kind_ = GraphicKind::Bitmap;
+  QImage image_;
+  std::shared_ptr<const GifImage> gif_;
+  bool animate_ = false;
+  QByteArray bytes_;
+  int jpegQuality_ = 90;
+};
+
+// The class library's picture: holds one graphic or none.
+class TPicture {
+ public:
+  TPicture() = default;
+  TPicture(const TPicture&) = default;
+  TPicture& operator=(const TPicture&) = default;
+  virtual ~TPicture() = default;
+
+  const TGraphic* graphic() const { return graphic_ ? &*graphic_ : nullptr; }
+  TGraphic* graphic() { return graphic_ ? &*graphic_ : nullptr; }
+  void setGraphic(std::optional<TGraphic> graphic) { graphic_ = std::move(graphic); }
+  void assign(const TPicture& other) { graphic_ = other.graphic_; }
+  void clear() { graphic_.reset(); }
+
+  // No graphic, or a graphic with nothing to draw.
+  bool empty() const { return !graphic_ || graphic_->empty(); }
+  int width() const { return graphic_ ? graphic_->width() : 0; }
+  int height() const { return graphic_ ? graphic_->height() : 0; }
+  bool isGif() const { return graphic_ && graphic_->kind() == GraphicKind::Gif; }
+
+  // Reads the file by its extension. On failure the picture is empty and the
+  // message says why.
+  bool loadFromFile(const QString& fileName, QString* error = nullptr);
+  bool saveToFile(const QString& fileName, QString* error = nullptr) const;
+
+ private:
+  std::optional<TGraphic> graphic_;
+};
+
+// Replaces a file by writing a temporary file beside it and renaming it into
+// place: the old file stays whole when anything fails.
+bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);

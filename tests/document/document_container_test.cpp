@@ -1,0 +1,209 @@
+// The document container: new documents, settings, styles, temporary files.
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "foundation/letter_digest.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
+
+TAEHoggetto* addObject(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
+  auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
+  o->SetKind(kind);
+  o->SetDocument(&doc);
+  o->Clear();
+  o->InitDefaults();
+  if (!name.empty()) o->SetName(name);
+  o->RegisterInSet(-1);
+  return o;
+}
+
+} // namespace
+
+TEST(DocumentContainer, AFreshDocument) {
+  TAEHset doc;
+  EXPECT_EQ(doc.LiveCount(StyleKind), 2);
+  EXPECT_EQ(doc.ObjectAt(StyleKind, 0)->GetName(), "[nessuno stile]");
+  EXPECT_EQ(doc.ObjectAt(StyleKind, 1)->GetName(), "[nessuno stile tabella]");
+  EXPECT_EQ(doc.ObjectAt(StyleKind, 1)->Record().i16(rec::style::Value86), 0);
+  EXPECT_EQ(doc.ObjectAt(StyleKind, 0)->Record().i16(rec::style::Value86), 10);
+  EXPECT_EQ(doc.SettingsObject()->GetSetting("index"), "index.htm");
+  EXPECT_EQ(doc.SettingsObject()->GetSetting("cart"), "js.js");
+  EXPECT_EQ(doc.Header().str(hdr::Title, 79), "Senza titolo");
+  EXPECT_EQ(doc.Version(), 2);
+  EXPECT_EQ(doc.SaveCounter(), 2);
+  EXPECT_EQ(doc.Header().i32(hdr::DefaultHeader), -1);
+  EXPECT_EQ(doc.Header().u16(hdr::Language), 1033);
+  EXPECT_EQ(doc.Header().str(hdr::Font2, 39), "Arial");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc.Header().data()), 4), "QORV");
+  EXPECT_FALSE(doc.Modified());
+  EXPECT_EQ(doc.GetFontCharSet(), 1);
+  EXPECT_EQ(doc.EditPasswordDigest(), ".");
+}
+
+TEST(DocumentContainer, CharacterSetFollowsTheUsersLanguage) {
+  QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+  {
+    TAEHset doc;
+    EXPECT_EQ(doc.GetCharSet(), "iso-8859-1");
+  }
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  {
+    TAEHset doc;
+    EXPECT_EQ(doc.GetCharSet(), "windows-1251");
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST(DocumentContainer, LongExportPrefixLivesInTheSettings) {
+  TAEHset doc;
+  doc.SetExpPrefix("Prefisso_Lungo_Venti");
+  EXPECT_EQ(doc.Header().str(hdr::ExportPrefix, 16), "Prefisso_Lungo_V");
+  EXPECT_EQ(doc.SettingsObject()->GetSetting("extendedprefix"), "Prefisso_Lungo_Venti");
+  EXPECT_EQ(doc.GetExpPrefix(), "prefisso_lungo_venti");
+  doc.SetExpPrefix("Corto");
+  EXPECT_EQ(doc.SettingsObject()->GetSetting("extendedprefix"), "Corto");
+  EXPECT_EQ(doc.GetExpPrefix(), "corto");
+}
+
+TEST(DocumentContainer, MarginAndCharsetSettings) {
+  TAEHset doc;
+  EXPECT_EQ(doc.GlobalMargin(), -1);
+  doc.SetGlobalMargin(12);
+  EXPECT_EQ(doc.SettingsObject()->GetSetting("GlobalMargin"), "12");
+  doc.SetFontCharSet(204);
+  EXPECT_EQ(doc.GetFontCharSet(), 204);
+  EXPECT_EQ(doc.CodePage(), 1251);
+  doc.SetCharSet("");
+  EXPECT_EQ(doc.SettingsObject()->GetSetting("charset"), "");
+}
+
+TEST(DocumentContainer, EditPasswordDigest) {
+  TAEHset doc;
+  doc.Header().setU8(hdr::ReadOnly, 1);
+  doc.Header().setStr(hdr::EditPassword, 16, "segreto");
+  EXPECT_EQ(doc.EditPasswordDigest(), Md5Letters("segreto", 16).substr(2, 14));
+  doc.Header().setStr(hdr::EditPassword, 16, EditPasswordMarker);
+  doc.SettingsObject()->SetSetting("NewPHa_h", "ABCDEFGHIJKLMN");
+  EXPECT_EQ(doc.EditPasswordDigest(), "ABCDEFGHIJKLMN");
+  doc.Header().setI16(hdr::Version, 1);
+  EXPECT_EQ(doc.EditPasswordDigest(), "");
+}
+
+TEST(DocumentContainer, UniqueNamesAndStyles) {
+  TAEHset doc;
+  addObject(doc, TOggettiHel::stileParagrafo, "Titolo");
+  addObject(doc, TOggettiHel::stileParagrafo, "Titolo 1");
+  EXPECT_EQ(doc.UniqueName("Titolo", StyleKind), "Titolo 2");
+  EXPECT_EQ(doc.UniqueName("Nuovo", StyleKind), "Nuovo");
+  EXPECT_EQ(doc.UniqueParaStyleName("\xA7 Personalizzato / +"), "AA\xA7 Personalizzato / +");
+  EXPECT_EQ(doc.ParaStyleIndex("titolo"), 2);
+  EXPECT_TRUE(doc.ParaStyleExists("TITOLO 1"));
+  EXPECT_EQ(doc.FindParaStyle("nessuno"), nullptr);
+
+  addObject(doc, TOggettiHel::stileParagrafo, "titolo");  // same name in a higher slot
+  doc.MakeParaStyleNamesUnique();
+  EXPECT_EQ(doc.ObjectAt(StyleKind, 4)->GetName(), "titolo 2");
+  const auto& names = doc.ParaStyleNames();
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return QString::fromLatin1(a.c_str()).compare(QString::fromLatin1(b.c_str()), Qt::CaseInsensitive) < 0;
+  }));
+
+  TAEHoggetto* copy = addObject(doc, TOggettiHel::stileParagrafo, "Copia");
+  copy->Record().setU8(rec::style::Attributes + 3, 99);
+  EXPECT_EQ(doc.FindParaStyleByAttributes(*copy), copy);
+  // Equal attributes: the first live style wins (the default style has the same look).
+  EXPECT_EQ(doc.FindParaStyleByAttributes(*doc.ObjectAt(StyleKind, 2)), doc.ObjectAt(StyleKind, 0));
+}
+
+TEST(DocumentContainer, ReplaceParaStyleRenumbersThePages) {
+  TAEHset doc;
+  TAEHoggetto* style = addObject(doc, TOggettiHel::stileParagrafo, "Vecchio");
+  TAEHoggetto* page = addObject(doc, TOggettiHel::testoHtml);
+  page->SetContent(QByteArray("<Z S2 L1 >uno<Z S0 >due<Z S2 >tre", 33) + QByteArray(1, '\0'));
+  page->SetStamp(0);
+  EXPECT_EQ(doc.ReplaceParaStyle(2, 2), 0);
+  EXPECT_EQ(doc.ReplaceParaStyle(2, 9), 0);
+  EXPECT_EQ(doc.ReplaceParaStyle(2, 0), 1);
+  EXPECT_EQ(page->ContentBytes(), QByteArray("<Z S0 L1 >uno<Z S0 >due<Z S0 >tre", 33) + QByteArray(1, '\0'));
+  EXPECT_EQ(page->GetStamp(), doc.SaveCounter());
+  EXPECT_TRUE(style->IsDeleted());
+  EXPECT_EQ(doc.ReplaceParaStyle(0, 2), 0);  // by a deleted style: nothing
+}
+
+TEST(DocumentContainer, PagesByKeyAndFrameMaps) {
+  TAEHset doc;
+  auto* page = static_cast<TAEHtesto*>(addObject(doc, TOggettiHel::testoHtml));
+  QByteArray block;
+  const char lead[] = {10, 0, 0, 0, 6, 0, 0, 0};
+  block.append(lead, 8).append("pag.ht").append("=\"x\"");
+  page->SetAttrBlock(block);
+  EXPECT_EQ(doc.FindPageByKey("PAG.HT"), page);
+  EXPECT_EQ(doc.FindPageByKey("altra"), nullptr);
+
+  TAEHoggetto* map = addObject(doc, TOggettiHel::mappaFrame);
+  page->Record().setI32(rec::page::FrameMap, map->Index());
+  EXPECT_EQ(doc.FrameMapOfPage(page->Index()), map);
+  page->Record().setI32(rec::page::FrameMap, 40);
+  EXPECT_EQ(doc.FrameMapOfPage(page->Index()), nullptr);
+  EXPECT_EQ(doc.FrameMapOfPage(99), nullptr);
+}
+
+TEST(DocumentContainer, PrivateTemporaryFolder) {
+  QString folder;
+  {
+    TAEHset doc;
+    folder = doc.TempFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    EXPECT_EQ(doc.TempFolder(), folder);
+
+    const QString first = doc.UniqueTempFileName("../../foto.gif");
+    EXPECT_EQ(first, folder + "foto.gif");
+    QFile f(first);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString second = doc.UniqueTempFileName("foto.gif");
+    EXPECT_TRUE(QRegularExpression("/re[0-9a-f]{6}\\.gif$").match(second).hasMatch()) << second.toStdString();
+
+    doc.Clear();  // files of the folder go, the folder stays
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST(DocumentContainer, UniqueObjectFileNames) {
+  TAEHset doc;
+  TAEHoggetto* file = addObject(doc, TOggettiHel::genLink, "dati.zip");
+  EXPECT_EQ(file->GetFileName(), "dati.zip");
+  EXPECT_EQ(doc.UniqueObjectFileName("c:\\\\altro\\\\nuovo.zip"), "nuovo.zip");
+  const std::string renamed = doc.UniqueObjectFileName("DATI.ZIP");
+  EXPECT_TRUE(QRegularExpression("^ed[0-9a-f]{6}\\.ZIP$").match(QString::fromStdString(renamed)).hasMatch())
+      << renamed;
+}
+
+TEST(DocumentContainer, ClearAndNewFireTheirEventsAndEmptyTheLists) {
+  TAEHset doc;
+  int before = 0, after = 0;
+  doc.OnBeforeNew = [&](TAEHset*) { ++before; };
+  doc.OnAfterNew = [&](TAEHset*) { ++after; };
+  addObject(doc, TOggettiHel::testoHtml);
+  doc.New();
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(doc.KindCount(0), 0);
+  EXPECT_EQ(doc.LiveCount(StyleKind), 2);
+  EXPECT_FALSE(doc.Modified());
+}

@@ -1,0 +1,333 @@
+// Kinds, references, slots and the objects' own data.
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "document/my_font.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
+
+// An object made the way the document makes them: kind, document, clear, defaults.
+std::unique_ptr<TAEHoggetto> made(TAEHset& doc, TOggettiHel kind) {
+  std::unique_ptr<TAEHoggetto> o(kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto);
+  o->SetKind(kind);
+  o->SetDocument(&doc);
+  o->Clear();
+  o->InitDefaults();
+  return o;
+}
+
+TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, int wished = -1) {
+  auto o = made(doc, kind);
+  TAEHoggetto* raw = o.release();
+  raw->RegisterInSet(wished);
+  return raw;
+}
+
+} // namespace
+
+TEST(ObjectKinds, TableOfKinds) {
+  EXPECT_EQ(RecordSizeOfKind(0), 292);
+  EXPECT_EQ(RecordSizeOfKind(2), RecordSizeOfKind(3));
+  EXPECT_EQ(RecordSizeOfKind(5), 667);
+  EXPECT_EQ(RecordSizeOfKind(10), 47);
+  EXPECT_EQ(RecordSizeOfKind(24), 46);
+  EXPECT_EQ(RecordSizeOfKind(25), 0);
+  EXPECT_EQ(RecordSizeOfKind(26), 0);
+  EXPECT_EQ(RecordSizeOfKind(200), 0);
+  EXPECT_EQ(MakeRef(5, 18), 0x05000012);
+  EXPECT_EQ(RefKind(0x6F000002), 0x6F);
+  EXPECT_EQ(RefIndex(0x6F000002), 2);
+  EXPECT_EQ(RefKind(-1), 0xFF);
+}
+
+TEST(ObjectModel, LookupRefusesWhatCannotBeThere) {
+  TAEHset doc;
+  EXPECT_EQ(doc.ObjectByRef(-1), nullptr);
+  EXPECT_EQ(doc.ObjectByRef(MakeRef(25, 0)), nullptr);
+  EXPECT_EQ(doc.ObjectByRef(MakeRef(26, 0)), nullptr);
+  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::stileParagrafo), 0x1000000), nullptr);
+  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::stileParagrafo), -3), nullptr);
+  EXPECT_NE(doc.ObjectAt(K(TOggettiHel::stileParagrafo), 0), nullptr);
+  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::stileParagrafo), 7), nullptr);
+  EXPECT_EQ(doc.KindCount(26), 0);
+}
+
+TEST(ObjectModel, SlotsReuseTheLowestDeletedSlotAndReplaceOccupants) {
+  TAEHset doc;
+  TAEHoggetto* a = registered(doc, TOggettiHel::internetLink);
+  TAEHoggetto* b = registered(doc, TOggettiHel::internetLink);
+  TAEHoggetto* c = registered(doc, TOggettiHel::internetLink);
+  ASSERT_EQ(a->Index(), 0);
+  ASSERT_EQ(c->Index(), 2);
+  EXPECT_EQ(c->GetRef(), 0x01000002);
+
+  a->Clear();  // deleted in place: subtype 5
+  c->Clear();
+  EXPECT_TRUE(a->IsDeleted());
+  EXPECT_EQ(doc.KindCount(1), 3);
+  EXPECT_EQ(doc.LiveCount(1), 1);
+  EXPECT_EQ(doc.ObjectAt(1, 0), a);  // a deleted object still resolves
+
+  doc.SetModified(false);
+  TAEHoggetto* d = registered(doc, TOggettiHel::internetLink);
+  EXPECT_EQ(d->Index(), 0);          // lowest deleted slot; the old occupant is gone
+  EXPECT_EQ(doc.ObjectAt(1, 0), d);
+  EXPECT_TRUE(doc.Modified());
+
+  // An unregistered object that names a slot holding a deleted object takes it.
+  auto e = made(doc, TOggettiHel::internetLink);
+  e->SetIndex(2);
+  TAEHoggetto* eRaw = e.release();
+  EXPECT_EQ(eRaw->RegisterInSet(), 2);
+  EXPECT_EQ(doc.ObjectAt(1, 2), eRaw);
+
+  // No deleted slot left: appended, and the modified flag is left alone.
+  doc.SetModified(false);
+  TAEHoggetto* f = registered(doc, TOggettiHel::internetLink);
+  EXPECT_EQ(f->Index(), 3);
+  EXPECT_FALSE(doc.Modified());
+
+  // A wished index replaces the occupant.
+  TAEHoggetto* g = registered(doc, TOggettiHel::internetLink, 1);
+  EXPECT_EQ(doc.ObjectAt(1, 1), g);
+  EXPECT_EQ(doc.KindCount(1), 4);
+  (void)b;
+}
+
+TEST(ObjectModel, SetKindGivesUpTheSlotAndAnEmptySlotIsReused) {
+  TAEHset doc;
+  TAEHoggetto* link = registered(doc, TOggettiHel::internetLink);
+  link->SetKind(TOggettiHel::speclink);  // leaves its slot: the caller owns it now
+  std::unique_ptr<TAEHoggetto> owned(link);
+  EXPECT_FALSE(link->Registered());
+  EXPECT_EQ(doc.ObjectAt(1, 0), nullptr);
+  EXPECT_EQ(doc.KindCount(1), 1);
+  EXPECT_EQ(doc.LiveCount(1), 0);
+  TAEHoggetto* next = registered(doc, TOggettiHel::internetLink);
+  EXPECT_EQ(next->Index(), 0);
+}
+
+TEST(ObjectModel, VersionOneReferencesAreRemapped) {
+  TAEHset doc;
+  TAEHoggetto* picture = registered(doc, TOggettiHel::immagine);
+  doc.AddRemap(0x06000004, picture->GetRef());
+  EXPECT_EQ(doc.ObjectByRef(0x06000004), picture);
+  EXPECT_EQ(doc.ObjectByRef(0x06000005), nullptr);
+  doc.New();
+  EXPECT_EQ(doc.ObjectByRef(0x06000004), nullptr);
+}
+
+TEST(ObjectModel, PageInstanceResolvesLocalObjectsOnly) {
+  TAEHset doc;
+  TAEHoggetto* page = registered(doc, TOggettiHel::testoHtml);
+  TAEHtesto instance;
+  instance.SetDocument(&doc);
+  std::vector<TAEHoggetto*> locals;
+  for (int i = 0; i < 3; ++i) {
+    auto link = made(doc, TOggettiHel::internetLink);
+    EXPECT_EQ(link->IsContainedIn(&instance), MakeRef(0x6F, i));
+    EXPECT_EQ(link->IsContainedIn(&instance), MakeRef(0x6F, i));  // once only
+    locals.push_back(link.release());  // the instance owns its local objects
+  }
+  EXPECT_EQ(instance.ObjectByRef(0x6F000002), locals[2]);
+  EXPECT_EQ(instance.ObjectByRef(0x6F000003), nullptr);
+  EXPECT_EQ(instance.ObjectByRef(page->GetRef()), page);
+  TAEHoggetto* spec = registered(doc, TOggettiHel::speclink);
+  EXPECT_EQ(spec->GetRef(), 0x0A000000);
+  EXPECT_EQ(instance.ObjectByRef(0x0A000000), nullptr);
+  EXPECT_EQ(instance.ObjectByRef(-5), nullptr);
+  EXPECT_EQ(spec->IsContainedIn(&instance), spec->GetRef());
+
+  testing_support::MessageScript script;
+  EXPECT_EQ(spec->IsContainedIn(nullptr), -1);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, "Bug calling IsContainedIn :( !");
+}
+
+TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {
+  TAEHset doc;
+  auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(&doc);
+  page->Clear();
+  EXPECT_TRUE(page->IsDeleted());
+  EXPECT_EQ(page->Subtype(), 3);
+  EXPECT_EQ(page->GetName().rfind("Senza titolo ", 0), 0u);
+  EXPECT_GT(page->GetName().size(), std::string("Senza titolo ").size());
+  page->InitDefaults();
+  EXPECT_FALSE(page->IsDeleted());
+  EXPECT_EQ(page->Subtype(), 0);
+  EXPECT_EQ(page->ContentBytes(), QByteArray("<Z S0 >\0", 8));
+  EXPECT_EQ(page->GetStamp(), doc.SaveCounter());
+  EXPECT_EQ(page->Record().i32(rec::page::BackgroundColor), 0xF0F0F0);
+  EXPECT_EQ(page->Record().i32(rec::page::LinkColor), 0xFF0000);
+
+  auto keyword = made(doc, TOggettiHel::keyword);
+  EXPECT_TRUE(keyword->IsDeleted());
+  keyword->SetName("mare");
+  EXPECT_FALSE(keyword->IsDeleted());
+
+  struct Case { TOggettiHel kind; int subtype; };
+  const Case cases[] = {{TOggettiHel::internetLink, 4}, {TOggettiHel::genLink, 4}, {TOggettiHel::immagine, 0},
+                        {TOggettiHel::tabellaHtml, 2}, {TOggettiHel::mappaFrame, 2}, {TOggettiHel::speclink, 1},
+                        {TOggettiHel::dbloc, 7},      {TOggettiHel::immagineNew, 1}, {TOggettiHel::multiMedia, 1},
+                        {TOggettiHel::programma, 1}};
+  for (const auto& c : cases) {
+    auto o = made(doc, c.kind);
+    EXPECT_EQ(o->Subtype(), c.subtype) << static_cast<int>(c.kind);
+  }
+  EXPECT_TRUE(made(doc, TOggettiHel::programma)->IsDeleted());  // stays deleted until its editor sets it
+  EXPECT_EQ(made(doc, TOggettiHel::speclink)->Record().str(rec::speclink::WindowName, 27), "Qo");
+  EXPECT_EQ(made(doc, TOggettiHel::mappaFrame)->GetName(), "Map");
+  EXPECT_EQ(made(doc, TOggettiHel::custom)->GetName(), "Nuovo prototipo");
+}
+
+TEST(ObjectModel, NamesAreCutToTheirFieldAndSpecialLinksNameThemselves) {
+  TAEHset doc;
+  auto link = made(doc, TOggettiHel::internetLink);
+  link->SetName(std::string(200, 'x'));
+  EXPECT_EQ(link->GetName().size(), 127u);
+  link->SetName("oxel://guida.aeh|3");
+  EXPECT_TRUE(link->IsHypertextLink());
+
+  auto spec = made(doc, TOggettiHel::speclink);
+  const struct { int subtype; const char* name; } names[] = {
+      {3, "finestra parole chiave"}, {4, "pagina precedente"}, {5, "pagina successiva"}, {6, "Auto import"},
+      {8, "Stampa la corrente cornice/frame/finestra."}, {10, "Collegamento \"plugin\": "}};
+  for (const auto& n : names) {
+    spec->SetSubtype(n.subtype);
+    EXPECT_EQ(spec->GetName(), n.name);
+  }
+  spec->SetSubtype(9);
+  spec->Record().setStr(rec::speclink::WindowName, 27, "_showprint");
+  EXPECT_EQ(spec->GetName(), "Stampa la cornice/frame: _showprint");
+  spec->SetSubtype(1);
+  TAEHoggetto* page = registered(doc, TOggettiHel::testoHtml);
+  page->SetName("Indice");
+  spec->Record().setI32(rec::speclink::Target, page->GetRef());
+  spec->Record().setU8(rec::speclink::Mode, 0);
+  EXPECT_EQ(spec->GetName(), "Indice");
+  spec->Record().setU8(rec::speclink::Mode, 6);
+  EXPECT_EQ(spec->GetName(), "--");
+
+  auto anchor = made(doc, TOggettiHel::shortObj);
+  anchor->SetSubtype(14);
+  anchor->Record().setI32(rec::shortobj::Number, 7);
+  EXPECT_EQ(anchor->GetName(), "Ancora: a7");
+  anchor->SetSubtype(10);
+  anchor->SetContent("a&lt;b");
+  EXPECT_EQ(anchor->GetName(), "a<b");
+}
+
+TEST(ObjectModel, AttributesAreWrittenAndScannedAsStored) {
+  TAEHset doc;
+  auto o = made(doc, TOggettiHel::inputStat);
+  EXPECT_TRUE(o->SetAttribute("Name", "campo"));
+  ASSERT_TRUE(o->AttrBlock());
+  EXPECT_EQ(*o->AttrBlock(), QByteArray("\0\0\0\0name=\"campo\"", 16));
+  o->SetAttribute("size", "a\r\nb");
+  EXPECT_EQ(o->AttrBlock()->mid(4), QByteArray("name=\"campo\"size=\"a\x02\x03" "b\""));
+  EXPECT_EQ(o->GetAttribute("NAME"), "campo");
+  EXPECT_EQ(o->GetAttribute("size"), "ab");  // control characters are dropped by the scanner
+  o->SetAttribute("name", "altro");          // replaces the first line that starts with it
+  EXPECT_EQ(o->GetAttribute("name"), "altro");
+
+  auto p = made(doc, TOggettiHel::speclink);
+  QByteArray block("\x02\0\0\0XY", 6);
+  block += "a='x \"y\"' b = \"z\"\r\nc=plain a=\"last\"";
+  p->SetAttrBlock(block);
+  EXPECT_EQ(p->GetAttribute("a"), "last");
+  EXPECT_EQ(p->GetAttribute("b"), "z");
+  EXPECT_EQ(p->GetAttribute("c"), "plain");
+  EXPECT_EQ(p->GetAttribute("allfields").substr(0, 3), "a='");
+  std::string missing;
+  EXPECT_FALSE(p->FindAttribute("d", missing));
+
+  // A leading length that does not fit leaves no text, and nothing breaks.
+  p->SetAttrBlock(QByteArray("\xff\xff\xff\x7fname=\"x\"", 12));
+  EXPECT_EQ(p->GetAttribute("name"), "");
+  p->SetAttrBlock(QByteArray("\x01", 1));
+  EXPECT_EQ(p->GetAttribute("name"), "");
+
+  auto custom = made(doc, TOggettiHel::custom);
+  EXPECT_FALSE(custom->SetAttribute("a", "b"));
+}
+
+TEST(ObjectModel, SettingsKeepLineBreaksAsBytesTwoAndThree) {
+  TAEHset doc;
+  TAEHoggetto* settings = doc.SettingsObject();
+  ASSERT_TRUE(settings->SetSetting("Note", "riga 1\r\nriga 2"));
+  EXPECT_EQ(settings->GetSetting("note"), "riga 1\r\nriga 2");
+  EXPECT_TRUE(settings->ContentBytes().contains("note\r\nriga 1\x02\x03riga 2\r\n"));
+  settings->SetSetting("index", "");
+  EXPECT_EQ(settings->GetSetting("index"), "");
+  EXPECT_FALSE(settings->ContentBytes().contains("index"));
+  EXPECT_FALSE(made(doc, TOggettiHel::shortObj)->SetSetting("a", "b"));
+  EXPECT_TRUE(settings->WriteAttributes().contains("cart=\"js.js\"\r\n"));
+  EXPECT_TRUE(settings->WriteAttributes().contains("_idname=\"db\"\r\n"));
+}
+
+TEST(ObjectModel, FloatingPlacementTravelsAtTheHeadOfTheAttributeBlock) {
+  TAEHset doc;
+  auto inst = made(doc, TOggettiHel::immagineNew);
+  inst->SetFloating(true);
+  EXPECT_TRUE(inst->IsFloatingImage());
+  for (int i = 0; i < 20; ++i) inst->Record().setU8(rec::instance::FloatBlock + i, static_cast<std::uint8_t>(i + 1));
+  inst->SetAttribute("name", "foto");
+  inst->PutFloatBlock();
+  ASSERT_EQ(inst->AttrBlock()->size(), 24 + 11);
+  EXPECT_EQ(inst->AttrBlock()->at(0), 20);
+  EXPECT_EQ(inst->GetAttribute("name"), "foto");
+
+  inst->Record().fill(rec::instance::FloatBlock, 20, 0);
+  inst->TakeFloatBlock();
+  EXPECT_EQ(inst->Record().u8(rec::instance::FloatBlock + 19), 20);
+  EXPECT_EQ(inst->AttrBlock()->left(4), QByteArray(4, '\0'));
+  EXPECT_EQ(inst->GetAttribute("name"), "foto");
+
+  inst->SetFloating(false);
+  EXPECT_EQ(inst->PlacementCode(), 4);
+  inst->SetAttrBlock(QByteArray("\x14\0\0\0short", 9));  // says 20 bytes, holds 5: left alone
+  inst->SetFloating(true);
+  inst->TakeFloatBlock();
+  EXPECT_EQ(inst->AttrBlock()->size(), 9);
+}
+
+TEST(ObjectModel, FontDescriptionsAssign) {
+  TMyFont f;
+  EXPECT_EQ(f.Size, 10);
+  f.Name = "Arial";
+  f.Size = 12;
+  f.Style = FontStyle::Bold | FontStyle::Underline;
+  f.Color = 0x0000FF;
+  f.Charset = 2;
+  TMyFont g;
+  f.AssignTo(g);
+  EXPECT_EQ(g, f);
+  QFont font;
+  QColor color;
+  f.AssignTo(font, &color);
+  EXPECT_EQ(font.family(), "Arial");
+  EXPECT_EQ(font.pixelSize(), 16);
+  EXPECT_TRUE(font.bold());
+  EXPECT_TRUE(font.underline());
+  EXPECT_FALSE(font.italic());
+  EXPECT_EQ(color, QColor(255, 0, 0));
+}
+
+TEST(ObjectModel, ReferenceMarkersNamingEachOtherDoNotLoop) {
+  TAEHset doc;
+  TAEHoggetto* a = registered(doc, TOggettiHel::shortObj);
+  TAEHoggetto* b = registered(doc, TOggettiHel::shortObj);
+  a->SetSubtype(13);
+  b->SetSubtype(13);
+  a->Record().setI32(rec::shortobj::Number, b->GetRef());
+  b->Record().setI32(rec::shortobj::Number, a->GetRef());
+  EXPECT_EQ(a->GetName(), "");
+  (void)a->Describe();  // returns at all
+}

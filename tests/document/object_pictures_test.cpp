@@ -1,0 +1,229 @@
+// Pictures and data files of document objects: extraction into the temporary
+// folder, the picture cache, instance pictures and the bitmap export.
+
+#include "document/aeh_set.h"
+#include "document/picture.h"
+#include "picture_fixtures.h"
+#include "platform/paths.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int PictureKind = static_cast<int>(TOggettiHel::immagine);
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A picture view that records what the cache tells it.
+class FakeImageView : public DocumentImageView {
+ public:
+  explicit FakeImageView(const void* shown) : shown_(shown) {}
+  const void* ShownPicture() const override { return shown_; }
+  void StopAnimation() override { ++stops; }
+  void ForgetPicture() override {
+    ++forgets;
+    shown_ = nullptr;
+  }
+  int stops = 0;
+  int forgets = 0;
+
+ private:
+  const void* shown_;
+};
+
+} // namespace
+
+TEST(ObjectPictures, APictureIsExtractedOnceAndThenComesFromTheCache) {
+  TAEHset doc;
+  const QByteArray gif = fixtures::gifBytes(7, 5, Qt::red);
+  TAEHoggetto* picture = fixtures::pictureObject(doc, "rosso.gif", gif);
+  picture->Record().setI16(rec::picture::Width, 0);
+  picture->Record().setI16(rec::picture::Height, 0);
+
+  TAEHpicture* decoded = picture->GetPicture();
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->width(), 7);
+  EXPECT_EQ(picture->Record().i16(rec::picture::Width), 7);
+  EXPECT_EQ(picture->Record().i16(rec::picture::Height), 5);
+  // The data now lives in a file of the temporary folder, no longer in memory.
+  EXPECT_FALSE(picture->HasContent());
+  EXPECT_TRUE(platform::isInsideFolder(picture->ExternalPath(), doc.TempFolder()));
+  EXPECT_EQ(QFileInfo(picture->ExternalPath()).fileName(), "rosso.gif");
+  EXPECT_EQ(readAll(picture->ExternalPath()), gif);
+
+  EXPECT_EQ(picture->GetPicture(), decoded);
+  EXPECT_EQ(picture->GetDataFile(), picture->ExternalPath());
+  EXPECT_EQ(doc.CachedPictureCount(), 1);
+  EXPECT_TRUE(doc.IsCachedGif(decoded));
+}
+
+TEST(ObjectPictures, TheCacheEvictsTheOldestPastItsLimitAndTellsTheViews) {
+  TAEHset doc;
+  doc.MaxCacheImg = 20;
+  const QByteArray gif = fixtures::gifBytes(2, 2, Qt::blue);
+  std::vector<TAEHoggetto*> pictures;
+  for (int i = 0; i < 21; ++i) pictures.push_back(fixtures::pictureObject(doc, "p" + std::to_string(i) + ".gif", gif));
+
+  FakeImageView firstView(pictures[0]->GetPicture());
+  FakeImageView otherView(pictures[1]->GetPicture());
+  doc.RegisterImageView(&firstView);
+  doc.RegisterImageView(&otherView);
+  for (int i = 2; i < 20; ++i) ASSERT_NE(pictures[static_cast<std::size_t>(i)]->GetPicture(), nullptr);
+  EXPECT_EQ(doc.CachedPictureCount(), 20);
+  EXPECT_EQ(firstView.forgets, 0);
+
+  ASSERT_NE(pictures[20]->GetPicture(), nullptr);
+  EXPECT_EQ(doc.CachedPictureCount(), 20);
+  EXPECT_EQ(doc.CachedPicture(pictures[0]), nullptr);
+  EXPECT_NE(doc.CachedPicture(pictures[1]), nullptr);
+  EXPECT_EQ(firstView.stops, 1);
+  EXPECT_EQ(firstView.forgets, 1);
+  EXPECT_EQ(otherView.forgets, 0);
+
+  // The evicted picture is decoded again on demand, now pushing out the next oldest.
+  EXPECT_NE(pictures[0]->GetPicture(), nullptr);
+  EXPECT_EQ(otherView.forgets, 1);
+  EXPECT_EQ(firstView.forgets, 1);  // unregistered at its eviction
+  doc.UnregisterImageView(&otherView);
+}
+
+TEST(ObjectPictures, InstancesShowTheirPictureAndRollover) {
+  TAEHset doc;
+  TAEHoggetto* opaque = fixtures::pictureObject(doc, "pieno.jpg", fixtures::jpegBytes(4, 4, Qt::green));
+  TAEHoggetto* seeThrough = fixtures::pictureObject(doc, "vuoto.gif", fixtures::gifBytes(4, 4, Qt::green, true));
+
+  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(opaque);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(instance->GetPicture(), opaque->GetPicture());
+  EXPECT_TRUE(instance->PictureIsOpaque());
+  EXPECT_EQ(instance->RolloverPicture(), nullptr);
+
+  instance->Record().setI32(rec::instance::Rollover, seeThrough->Index());
+  EXPECT_EQ(instance->RolloverPicture(), seeThrough->GetPicture());
+  EXPECT_FALSE(seeThrough->PictureIsOpaque());
+
+  instance->Record().setI32(rec::instance::Picture, -1);
+  EXPECT_EQ(instance->GetPicture(), nullptr);
+  EXPECT_TRUE(instance->PictureIsOpaque());  // no picture counts as opaque
+
+  // Other kinds have no picture.
+  std::unique_ptr<TAEHoggetto> link = doc.NewLinkObject("http://x");
+  EXPECT_EQ(link->GetPicture(), nullptr);
+  EXPECT_EQ(link->RolloverPicture(), nullptr);
+}
+
+TEST(ObjectPictures, DataFilesAreWrittenWhereAskedAndNeverHalfWay) {
+  TAEHset doc;
+  QTemporaryDir out;
+  const QByteArray data("dati del file", 13);
+  TAEHoggetto* picture = fixtures::pictureObject(doc, "a.gif", data);
+
+  // From memory, into a folder that is made on the way.
+  const QString nested = out.filePath("uno/due/dati.bin");
+  ASSERT_TRUE(picture->SaveDataToFile(nested));
+  EXPECT_EQ(readAll(nested), data);
+
+  // From the external file once the data has been extracted.
+  const QString extracted = picture->GetDataFile();
+  ASSERT_FALSE(extracted.isEmpty());
+  const QString second = out.filePath("copia.bin");
+  ASSERT_TRUE(picture->SaveDataToFile(second));
+  EXPECT_EQ(readAll(second), data);
+
+  // An object whose data cannot be read: false, and the file that was there stays whole.
+  ASSERT_TRUE(fixtures::writeBytes(second, "prima"));
+  TAEHoggetto empty;
+  EXPECT_FALSE(empty.SaveDataToFile(second));
+  EXPECT_EQ(readAll(second), "prima");
+  TAEHoggetto gone;
+  gone.SetExternalPath(out.filePath("non-esiste.bin"));
+  EXPECT_FALSE(gone.SaveDataToFile(second));
+  EXPECT_EQ(readAll(second), "prima");
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"copia.bin"});
+}
+
+TEST(ObjectPictures, ExtractionKeepsRecordNamesInsideTheTemporaryFolder) {
+  testing_support::MessageScript script;
+  TAEHset doc;
+  const QString temp = doc.TempFolder();
+  for (const std::string& hostile : {std::string("../../x"), std::string("..\\..\\x"), std::string("/etc/x"),
+                                     std::string("c:\\windows\\x")}) {
+    SCOPED_TRACE(hostile);
+    TAEHoggetto* picture = fixtures::pictureObject(doc, "tmp.gif", "bytes");
+    picture->Record().setStr(rec::picture::FileName, rec::picture::FileNameCapacity, hostile);
+    const QString file = picture->GetDataFile();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(platform::isInsideFolder(file, temp));
+    EXPECT_TRUE(QFileInfo(file).fileName() == "x" || QFileInfo(file).fileName().startsWith("re"));
+  }
+  EXPECT_FALSE(QFileInfo::exists(temp + "../../x"));
+  EXPECT_FALSE(QFileInfo::exists(temp + "../x"));
+  // A name that is nothing but ".." still gives a file of the folder.
+  TAEHoggetto* dots = fixtures::pictureObject(doc, "tmp.gif", "bytes");
+  dots->Record().setStr(rec::picture::FileName, rec::picture::FileNameCapacity, "..");
+  EXPECT_TRUE(platform::isInsideFolder(dots->GetDataFile(), temp));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST(ObjectPictures, DataFileWithoutNameOrWithUnreadableData) {
+  testing_support::MessageScript script;
+  TAEHset doc;
+  // Without content the external path is the data file.
+  TAEHoggetto external;
+  external.SetExternalPath("/some/where.dat");
+  EXPECT_EQ(external.GetDataFile(), "/some/where.dat");
+
+  // Content but no file name: nothing, and the external path is emptied.
+  auto block = std::make_unique<TAEHoggetto>();
+  block->SetKind(TOggettiHel::dbloc);
+  block->SetDocument(&doc);
+  block->SetContent("x");
+  block->SetExternalPath("/old/path");
+  EXPECT_EQ(block->GetDataFile(), QString());
+  EXPECT_TRUE(block->ExternalPath().isEmpty());
+  EXPECT_TRUE(script.boxes().empty());
+
+  // Content standing in a document file that is not open cannot be extracted.
+  TAEHoggetto* picture = fixtures::pictureObject(doc, "perso.gif", QByteArray());
+  picture->DropContent();
+  picture->SetContentInFile(true);
+  picture->Record().setI32(rec::picture::DataSize, 100);
+  EXPECT_EQ(picture->GetDataFile(), QString());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(
+      "Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: "));
+  EXPECT_TRUE(picture->HasContent());  // the object keeps its content block
+}
+
+TEST(ObjectPictures, ExportAsBitmapDrawsOnWhiteAndLeavesTheCache) {
+  TAEHset doc;
+  QTemporaryDir out;
+  TAEHoggetto* picture = fixtures::pictureObject(doc, "trasp.gif", fixtures::gifBytes(5, 3, Qt::red, true));
+  ASSERT_TRUE(picture->ExportAsBitmap(out.filePath("immagine.png")));
+  EXPECT_FALSE(QFileInfo::exists(out.filePath("immagine.png")));
+  const QImage bitmap(out.filePath("immagine.bmp"));
+  ASSERT_FALSE(bitmap.isNull());
+  EXPECT_EQ(bitmap.size(), QSize(5, 3));
+  EXPECT_EQ(bitmap.pixelColor(0, 0), QColor(Qt::white));  // the transparent corner
+  EXPECT_EQ(bitmap.pixelColor(4, 2), QColor(Qt::red));
+  EXPECT_EQ(doc.CachedPictureCount(), 0);
+
+  // An instance exports its picture too; a name without extension gets ".bmp".
+  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(picture);
+  ASSERT_TRUE(instance->ExportAsBitmap(out.filePath("istanza")));
+  EXPECT_EQ(QImage(out.filePath("istanza.bmp")).size(), QSize(5, 3));
+  EXPECT_EQ(doc.CachedPictureCount(), 0);
+
+  std::unique_ptr<TAEHoggetto> link = doc.NewLinkObject("http://x");
+  EXPECT_FALSE(link->ExportAsBitmap(out.filePath("link.bmp")));
+  EXPECT_FALSE(QFileInfo::exists(out.filePath("link.bmp")));
+}

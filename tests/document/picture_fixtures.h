@@ -1,0 +1,75 @@
+#pragma once
+// Small picture files for the document tests, made on the spot with the
+// foundation's own encoders (GIF, JPEG) and Qt's bitmap writer.
+
+#include "document/aeh_set.h"
+#include "foundation/color_reduction.h"
+#include "foundation/gif_codec.h"
+#include "foundation/jpeg_codec.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <string>
+
+namespace fixtures {
+
+// A picture of width x height filled with one colour; the top-left pixel is
+// another colour, so that the picture has two.
+inline QImage twoColourImage(int width, int height, QColor fill) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(fill);
+  image.setPixelColor(0, 0, fill == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black));
+  return image;
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A one-frame GIF; with transparent set, the colour of the top-left pixel is
+// the transparent one.
+inline QByteArray gifBytes(int width, int height, QColor fill, bool transparent = false) {
+  const QImage image = twoColourImage(width, height, fill);
+  std::optional<IndexedImage> indexed = reduceColors(image, static_cast<int>(ColorReduction::Quantize));
+  if (!indexed) return {};
+  const int cornerIndex = indexed->indices.front();
+  GifImage gif = gifFromIndexed(std::move(*indexed));
+  if (transparent) {
+    GifGraphicControl control;
+    control.transparent = true;
+    control.transparentIndex = cornerIndex;
+    gif.frames.front().control = control;
+  }
+  const std::optional<QByteArray> bytes = encodeGif(gif);
+  return bytes ? *bytes : QByteArray();
+}
+
+inline QByteArray jpegBytes(int width, int height, QColor fill) {
+  const std::optional<QByteArray> bytes = encodeJpeg(twoColourImage(width, height, fill), 90);
+  return bytes ? *bytes : QByteArray();
+}
+
+inline bool writeBmp(const QString& path, int width, int height, QColor fill) {
+  return twoColourImage(width, height, fill).save(path, "BMP");
+}
+
+// A picture object of the document with these bytes in memory, registered.
+inline TAEHoggetto* pictureObject(TAEHset& doc, const std::string& fileName, const QByteArray& bytes) {
+  auto picture = std::make_unique<TAEHoggetto>();
+  picture->SetKind(TOggettiHel::immagine);
+  picture->SetDocument(&doc);
+  picture->Clear();
+  picture->InitDefaults();
+  picture->SetFileName(fileName);
+  picture->SetContent(bytes);
+  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+  TAEHoggetto* raw = picture.release();
+  raw->RegisterInSet(-1);
+  return raw;
+}
+
+} // namespace fixtures

@@ -1,0 +1,186 @@
+#include "foundation/graphic.h"
+#include "gif_bytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QImage sample() {
+  QImage image(5, 3, QImage::Format_ARGB32);
+  image.fill(qRgb(0, 128, 255));
+  image.setPixel(0, 0, qRgb(255, 0, 0));
+  return image;
+}
+
+void le16(QByteArray& b, int v) {
+  b.append(static_cast<char>(v & 0xFF));
+  b.append(static_cast<char>((v >> 8) & 0xFF));
+}
+void le32(QByteArray& b, std::uint32_t v) {
+  le16(b, static_cast<int>(v & 0xFFFF));
+  le16(b, static_cast<int>(v >> 16));
+}
+
+// Placeable WMF header: key, handle, bounds left top right bottom, units per
+// inch, reserved, checksum; then the plain header.
+QByteArray placeableWmf(int right, int bottom, int inch) {
+  QByteArray b;
+  le32(b, 0x9AC6CDD7u);
+  le16(b, 0);
+  for (int v : {0, 0, right, bottom}) le16(b, v);
+  le16(b, inch);
+  le32(b, 0);
+  le16(b, 0);
+  for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0}) le16(b, v);
+  return b;
+}
+
+// EMF header record: type 1, size, bounds (4 x int32), frame in 0.01 mm (4 x
+// int32), signature " EMF" at offset 40.
+QByteArray emf(int frameRight, int frameBottom) {
+  QByteArray b;
+  le32(b, 1);
+  le32(b, 88);
+  for (int v : {0, 0, 10, 10}) le32(b, static_cast<std::uint32_t>(v));
+  for (int v : {0, 0, frameRight, frameBottom}) le32(b, static_cast<std::uint32_t>(v));
+  le32(b, 0x464D4520u);
+  b.append(QByteArray(88 - b.size(), '\0'));
+  return b;
+}
+
+} // namespace
+
+TEST(Graphic, KindFollowsTheExtensionInAnyCase) {
+  struct Row {
+    const char* name;
+    std::optional<GraphicKind> kind;
+  };
+  const Row rows[] = {
+      {"a.bmp", GraphicKind::Bitmap}, {"A.ICO", GraphicKind::Icon},    {"x/y.Png", GraphicKind::Png},
+      {"b.GIF", GraphicKind::Gif},    {"c.jpg", GraphicKind::Jpeg},    {"d.JPEG", GraphicKind::Jpeg},
+      {"e.wmf", GraphicKind::Metafile}, {"f.EMF", GraphicKind::Metafile}, {"g.tif", std::nullopt},
+      {"noextension", std::nullopt},
+  };
+  for (const Row& r : rows) EXPECT_EQ(TGraphic::kindForFileName(r.name), r.kind) << r.name;
+}
+
+TEST(Graphic, LoadsEveryFormatByItsExtension) {
+  QTemporaryDir dir;
+  for (const char* format : {"bmp", "png", "ico"}) {
+    const QString path = dir.filePath(QStringLiteral("pic.") + format);
+    ASSERT_TRUE(QImageWriter(path, format).write(sample())) << format;
+    TPicture picture;
+    QString error;
+    ASSERT_TRUE(picture.loadFromFile(path, &error)) << format << error.toStdString();
+    EXPECT_EQ(picture.width(), 5);
+    EXPECT_EQ(picture.graphic()->image().pixel(0, 0) | 0xFF000000u, qRgb(255, 0, 0)) << format;
+  }
+
+  writeBytes(dir.filePath("anim.gif"), gif_bytes::whiteCornerGif());
+  TPicture gif;
+  ASSERT_TRUE(gif.loadFromFile(dir.filePath("anim.gif")));
+  EXPECT_TRUE(gif.isGif());
+  EXPECT_EQ(gif.width(), 4);
+  EXPECT_EQ(gif.graphic()->animate(), gifAnimatesByDefault());
+
+  // A JPEG keeps the bytes it came from and writes them back unchanged.
+  TGraphic jpeg = TGraphic::fromJpeg(sample());
+  ASSERT_TRUE(jpeg.saveToFile(dir.filePath("photo.jpg")));
+  const QByteArray original = readBytes(dir.filePath("photo.jpg"));
+  TPicture photo;
+  ASSERT_TRUE(photo.loadFromFile(dir.filePath("photo.jpg")));
+  EXPECT_EQ(photo.graphic()->kind(), GraphicKind::Jpeg);
+  EXPECT_EQ(photo.graphic()->originalBytes(), original);
+  ASSERT_TRUE(photo.saveToFile(dir.filePath("copy.jpg")));
+  EXPECT_EQ(readBytes(dir.filePath("copy.jpg")), original);
+}
+
+TEST(Graphic, MetafilesKeepTheirBytesBehindAPlaceholder) {
+  QTemporaryDir dir;
+  struct Row {
+    const char* name;
+    QByteArray bytes;
+    QSize size;
+  };
+  QByteArray plainWmf;
+  for (int v : {1, 9, 0x300, 0, 0, 0, 0, 0, 0}) le16(plainWmf, v);
+  const Row rows[] = {
+      {"inch.wmf", placeableWmf(1440, 720, 1440), QSize(96, 48)},  // 1 x 0.5 inch
+      {"plain.wmf", plainWmf, QSize(32, 32)},                      // no size in the header
+      {"huge.wmf", placeableWmf(30000, 30000, 1), QSize(32, 32)},  // beyond any sensible size
+      {"zero-inch.wmf", placeableWmf(100, 100, 0), QSize(32, 32)},
+      {"frame.emf", emf(2540, 5080), QSize(96, 192)},              // 2.54 x 5.08 cm
+  };
+  for (const Row& r : rows) {
+    const QString path = dir.filePath(r.name);
+    writeBytes(path, r.bytes);
+    TPicture picture;
+    ASSERT_TRUE(picture.loadFromFile(path)) << r.name;
+    EXPECT_EQ(picture.graphic()->kind(), GraphicKind::Metafile);
+    EXPECT_EQ(picture.graphic()->image().size(), r.size) << r.name;
+    ASSERT_TRUE(picture.saveToFile(dir.filePath("out.bin")));
+    EXPECT_EQ(readBytes(dir.filePath("out.bin")), r.bytes) << r.name;
+  }
+  writeBytes(dir.filePath("bad.wmf"), "not a metafile at all, just text");
+  TPicture bad;
+  EXPECT_FALSE(bad.loadFromFile(dir.filePath("bad.wmf")));
+  EXPECT_TRUE(bad.empty());
+}
+
+TEST(Graphic, FilesThatCannotBeReadLeaveAnEmptyPictureAndAReason) {
+  QTemporaryDir dir;
+  writeBytes(dir.filePath("text.gif"), "hello");
+  writeBytes(dir.filePath("text.jpg"), "hello");
+  writeBytes(dir.filePath("text.bmp"), "BMhello");
+  writeBytes(dir.filePath("text.ico"), QByteArray("\0\0\1\0\1\0", 6));
+  writeBytes(dir.filePath("pic.tif"), "II*\0");
+  QDir(dir.path()).mkdir("folder.gif");
+  for (const char* name : {"text.gif", "text.jpg", "text.bmp", "text.ico", "pic.tif", "folder.gif", "missing.png"}) {
+    TPicture picture;
+    picture.setGraphic(TGraphic::fromImage(sample()));
+    QString error;
+    EXPECT_FALSE(picture.loadFromFile(dir.filePath(name), &error)) << name;
+    EXPECT_TRUE(picture.empty()) << name;
+    EXPECT_FALSE(error.isEmpty()) << name;
+  }
+
+  DecodeLimits limits;
+  limits.maxFileBytes = 10;
+  writeBytes(dir.filePath("big.gif"), gif_bytes::whiteCornerGif());
+  EXPECT_FALSE(TGraphic::loadFromFile(dir.filePath("big.gif"), nullptr, limits));
+  limits = {};
+  limits.maxImageBytes = 4 * 4;
+  QImageWriter(dir.filePath("five.png"), "png").write(sample());
+  EXPECT_FALSE(TGraphic::loadFromFile(dir.filePath("five.png"), nullptr, limits));
+}
+
+TEST(Graphic, AFailedSaveLeavesTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("keep.jpg");
+  writeBytes(path, "old contents");
+  // Too wide for JPEG: encoding fails before anything is written.
+  const TGraphic tooWide = TGraphic::fromJpeg(QImage(70000, 1, QImage::Format_RGB32));
+  QString error;
+  EXPECT_FALSE(tooWide.saveToFile(path, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(readBytes(path), "old contents");
+  // A folder that does not exist.
+  EXPECT_FALSE(TGraphic::fromImage(sample()).saveToFile(dir.filePath("no/such/folder/x.bmp")));
+  // Nothing is left beside the file.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.jpg"});
+}
