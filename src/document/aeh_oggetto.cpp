@@ -483,12 +483,26 @@ std::int64_t TAEHoggetto::ContentSizeInRecord() const {
   return size < 0 ? 0 : size;
 }
 
+TAEHoggetto::BlockPos TAEHoggetto::ContentBlockPos() const {
+  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  if (loc.contentPos < 0) return {};
+  const std::int64_t start = document_ ? document_->DataAreaStart() : 0;
+  return {ContentSizeInRecord(), start + record_.i32(loc.contentPos)};
+}
+
+TAEHoggetto::BlockPos TAEHoggetto::AttrBlockPos() const {
+  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  if (loc.attrPos < 0) return {};
+  const std::int64_t start = document_ ? document_->DataAreaStart() : 0;
+  return {record_.i32(loc.attrSize), start + record_.i32(loc.attrPos)};
+}
+
 QByteArray TAEHoggetto::ContentBytes() const {
   if (content_) return *content_;
   if (!contentInFile_ || !document_) return {};
   QByteArray out;
-  const std::int64_t pos = document_->DataAreaStart() + std::int64_t(record_.i32(rec::ContentPos));
-  if (!document_->ReadFileBlock(pos, ContentSizeInRecord(), out)) return {};
+  const BlockPos block = ContentBlockPos();
+  if (!document_->ReadFileBlock(block.position, block.size, out)) return {};
   return out;
 }
 

@@ -105,6 +105,12 @@ class TAEHoggetto {
   const QString& ExternalPath() const { return externalPath_; }
   void SetExternalPath(const QString& path) { externalPath_ = path; }
   std::int64_t ContentSizeInRecord() const;
+  // Size and absolute position in the open document file of the two blocks, from
+  // the record's block table and the data-area start; {0, -1} when the kind has
+  // no such block.
+  struct BlockPos { std::int64_t size = 0; std::int64_t position = -1; };
+  BlockPos ContentBlockPos() const;
+  BlockPos AttrBlockPos() const;
   // A floating picture instance keeps 20 bytes of placement in memory (record
   // offsets 556..575); in files they lead its attribute block.
   void TakeFloatBlock();
@@ -124,6 +130,9 @@ class TAEHoggetto {
   // --- page text ----------------------------------------------------------
   // Renumbers paragraph style oldStyle to newStyle in the page's markup.
   bool ReplaceParaStyleInPage(int oldStyle, int newStyle);
+  // Rewrites the page's references to "Auto import" special links to the pages
+  // they name by key.
+  void ResolveAutoImportLinks();
 
   // --- references ---------------------------------------------------------
   int UsesRef(ObjectRef ref) const;

@@ -565,3 +565,13 @@ bool TAEHset::ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteAr
   out = openFile_->read(size);
   return out.size() == size;
 }
+
+// --- fonts -------------------------------------------------------------------------
+
+QFontMetricsF TAEHset::FontMetrics(const QString& fontName) const { return QFontMetricsF(QFont(fontName)); }
+
+void TAEHset::ResolveAutoImportLinks() {
+  for (const auto& page : lists_[KindOrdinal(TOggettiHel::testoHtml)]) {
+    if (page && !page->IsDeleted()) page->ResolveAutoImportLinks();
+  }
+}

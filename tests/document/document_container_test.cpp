@@ -207,3 +207,32 @@ TEST(DocumentContainer, ClearAndNewFireTheirEventsAndEmptyTheLists) {
   EXPECT_EQ(doc.LiveCount(StyleKind), 2);
   EXPECT_FALSE(doc.Modified());
 }
+
+TEST(DocumentContainer, AutoImportLinksAreResolvedToThePagesTheyName) {
+  TAEHset doc;
+  auto* target = static_cast<TAEHtesto*>(addObject(doc, TOggettiHel::testoHtml, "Capitolo 2"));
+  QByteArray block;
+  const char lead[] = {12, 0, 0, 0, 8, 0, 0, 0};
+  block.append(lead, 8).append("cap2.htm");
+  target->SetAttrBlock(block);
+
+  TAEHoggetto* autoLink = addObject(doc, TOggettiHel::speclink);
+  autoLink->SetSubtype(6);
+  autoLink->SetContent("CAP2.HTM");
+  TAEHoggetto* instance = addObject(doc, TOggettiHel::immagineNew);
+  instance->Record().setI32(rec::instance::Zones, autoLink->GetRef());
+  instance->Record().setI32(rec::instance::Zones + 16, MakeRef(1, 77));  // nothing there
+
+  TAEHoggetto* page = addObject(doc, TOggettiHel::testoHtml, "Indice");
+  auto hex = [](ObjectRef r) { return QByteArray::number(static_cast<quint32>(r), 16).rightJustified(8, '0'); };
+  page->SetContent("<Z S0 ><$" + hex(autoLink->GetRef()) + ">vai<$ffffffff> <$" + hex(instance->GetRef()) + ">" +
+                   QByteArray(1, '\0'));
+  TAEHoggetto* empty = addObject(doc, TOggettiHel::testoHtml, "Vuota");
+  empty->DropContent();
+
+  doc.ResolveAutoImportLinks();
+  EXPECT_TRUE(page->ContentBytes().startsWith("<Z S0 ><$" + hex(target->GetRef()) + ">vai"));
+  EXPECT_EQ(instance->Record().i32(rec::instance::Zones), target->GetRef());
+  EXPECT_EQ(instance->Record().i32(rec::instance::Zones + 16), -1);
+  EXPECT_EQ(empty->ContentBytes(), QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'));
+}
