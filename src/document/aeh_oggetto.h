@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class TAEHset;
 class TAEHtesto;
 class TAEHpicture;
 class QObject;
+class QIODevice;
 
 using ObjectRecord = FixedBytes<RecordMemorySize>;
 
@@ -116,6 +118,17 @@ class TAEHoggetto {
   void TakeFloatBlock();
   void PutFloatBlock();
 
+  // --- the document file ----------------------------------------------------
+  // Reads the object's record (recordSize bytes at recordPos) and its blocks
+  // from an open document file whose data area starts at dataStart.
+  bool ReadFromFile(QIODevice& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
+                    bool skipContent = false);
+  // Writes the blocks to the data stream (positions relative to dataStart) and
+  // stores their places in the record; then the saved record bytes.
+  void WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringList& errors);
+  void WriteRecord(QIODevice& records) const;
+  bool MarkedForDropping() const { return markedForDropping_; }
+
   // --- attributes and settings -------------------------------------------
   bool SetAttribute(const std::string& name, const std::string& value);
   std::string GetAttribute(const std::string& name) const;
@@ -151,6 +164,27 @@ class TAEHoggetto {
   bool ExportAsBitmap(const QString& file);
   TAEHpicture* OwnPicture() const { return ownPicture_.get(); }
   void SetOwnPicture(std::unique_ptr<TAEHpicture> picture);
+
+  // --- copies and the clipboard (object_copy.cpp) -------------------------
+  // The content bytes from wherever the object holds them; with the header,
+  // int32 size and int32 0 come first. Returns the content size (0 for a
+  // content that cannot be read, which adds its message to errors, or shows
+  // it when there is no list).
+  std::int64_t WriteContent(QIODevice& stream, bool withHeader, QStringList* errors) const;
+  // The whole attribute block; returns its size.
+  std::int64_t WriteAttrBlock(QIODevice& stream) const;
+  // The object in the copy format, written at the stream's position.
+  void SaveToStream(QIODevice& stream) const;
+  // Reads one copy from the stream's position into this object. False when
+  // the copy is refused or cannot be read whole.
+  bool LoadFromStream(QIODevice& stream);
+  // The picture clipboard data of a picture or picture instance.
+  bool WritePictureClip(QIODevice& stream);
+  void CopyToClipboard();
+  // This picture takes the record and blocks of the source picture. The second
+  // form takes an unregistered source over and frees it.
+  bool ReplaceContent(const TAEHoggetto& source);
+  bool ReplaceContent(std::unique_ptr<TAEHoggetto> source);
 
   // --- views --------------------------------------------------------------
   VisualClass VisualClassOf() const;
@@ -191,6 +225,7 @@ class TAEHoggetto {
   std::unique_ptr<TAEHpicture> ownPicture_;
   TAEHtesto* pageInstance_ = nullptr;
   bool counterpartsMade_ = false;
+  bool markedForDropping_ = false;
 
  private:
   // False for a page whose password keeps it closed to this program; true for

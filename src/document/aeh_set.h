@@ -27,6 +27,8 @@ class DocumentFrameSet {
   virtual ~DocumentFrameSet() = default;
   virtual void ClosePage() = 0;
   virtual QObject* FindFrame(const QString& name) = 0;
+  virtual int MainPageNumber() const = 0;
+  virtual void SetMainPageNumber(int page) = 0;
 };
 
 class TAEHset : public QObject {
@@ -40,6 +42,9 @@ class TAEHset : public QObject {
   void New();
   std::function<void(TAEHset*)> OnBeforeNew;
   std::function<void(TAEHset*)> OnAfterNew;
+  // Called before a registered object is changed as a whole, with the undo
+  // caption of the change; the undo list records the step here.
+  std::function<void(TAEHoggetto*, const QString& caption)> OnBeforeObjectChange;
 
   bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
@@ -57,6 +62,17 @@ class TAEHset : public QObject {
   AEHHeader& Header() { return header_; }
   const AEHHeader& Header() const { return header_; }
   std::int32_t SaveCounter() const { return header_.i32(hdr::SaveCounter); }
+
+  // --- the document file ----------------------------------------------------
+  // Setting the file name loads it (OnBeforeNew fires first).
+  void SetAEHFileName(const QString& name);
+  bool LoadFromFile(const QString& fileName);
+  // Writes the document (version 2); mode 0 closes the frame sets' pages for
+  // the time of the save, mode 1 writes a copy and keeps the open document.
+  // False when the save left messages in ErrorList; the previous file is then
+  // exactly as it was.
+  bool SaveToFile(const QString& fileName, int version = 2, int mode = 2);
+  bool HasOpenFile() const;
 
   // --- kind lists and slots -------------------------------------------------
   int KindCount(int kind) const;
@@ -177,6 +193,9 @@ class TAEHset : public QObject {
 
  private:
   void resetCaches();
+  bool readDocument(const QString& fileName, bool& emptyFile);
+  bool writeDocument(QIODevice& out, const QString& targetName, int version);
+  void appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object);
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
   void evictCacheEntry(std::size_t position);
 
@@ -207,6 +226,15 @@ class TAEHset : public QObject {
 // What the edit-password field holds when the digest of the edit password is
 // kept in the setting "NewPHa_h" (12 characters).
 extern const char* const EditPasswordMarker;
+
+// The exported file name of a page of another document, and the title of one
+// of its objects, read without loading it; empty on any failure.
+QString ForeignPageFileName(const QString& file, ObjectRef pageRef, const QString& suffix);
+std::string ReadObjectNameFromFile(const QString& file, ObjectRef ref);
+
+// The answer given to the question about very large objects holds for the rest
+// of the run; tests start afresh with this.
+void ResetLargeObjectAnswer();
 
 // Set by the main window while it closes: clearing the picture cache then
 // leaves the picture views alone.

@@ -17,6 +17,7 @@
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,29 +217,18 @@ TAEHoggetto* TAEHset::ImportImage(const QString& pictureFile) {
   }
 }
 
-// The object copy format would carry the picture here; for a picture it comes
-// to the same thing as copying the record, the external path, the content bytes
-// (from wherever the source holds them) and the attribute block directly.
+// The picture goes through the object copy format, which takes its content
+// from wherever the source holds it; the copy then belongs to this document.
 TAEHset::FactoryResult TAEHset::CopyImageObject(const TAEHoggetto& picture) {
   FactoryResult result;
   if (picture.Kind() != TOggettiHel::immagine) return result;
+  QBuffer stream;
+  stream.open(QIODevice::ReadWrite);
+  picture.SaveToStream(stream);
+  stream.seek(0);
   auto copy = std::make_unique<TAEHoggetto>();
-  copy->SetKind(TOggettiHel::immagine);
-  copy->SetIndex(picture.Index());
-  copy->Record() = picture.Record();
-  copy->SetExternalPath(picture.ExternalPath());
+  if (!copy->LoadFromStream(stream)) return result;
   copy->SetDocument(this);
-
-  QByteArray bytes;
-  if (picture.HasContent()) {
-    bytes = picture.ContentBytes();
-  } else if (QFileInfo(picture.ExternalPath()).isFile()) {
-    QFile file(picture.ExternalPath());
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  }
-  // As in the copy format, a content that cannot be read (or is empty) is none.
-  if (!bytes.isEmpty()) copy->SetContent(bytes);
-  if (picture.AttrBlock() && !picture.AttrBlock()->isEmpty()) copy->SetAttrBlock(*picture.AttrBlock());
 
   if (TAEHoggetto* equal = FindEqualObject(*copy)) {
     result.existing = equal;

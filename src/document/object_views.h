@@ -7,6 +7,7 @@
 #include <functional>
 
 class TAEHoggetto;
+class TAEHtesto;
 
 // The view class an object asks for, by kind and subtype.
 enum class VisualClass {
@@ -37,6 +38,9 @@ class DocumentObjectView {
   virtual bool HiddenInMode(int mode) const = 0;  // takes no room in that mode
   virtual int UndoIndex() const = 0;              // index in the page's control registry
   virtual void SetLocked(int lock) = 0;
+  // The page instance the view shows its object in (where the object's
+  // page-local references resolve); nullptr when it has none.
+  virtual TAEHtesto* PageInstance() const { return nullptr; }
 };
 
 // What the document needs of an object's printable.

@@ -1,8 +1,8 @@
 #include "document/picture.h"
 
 #include "foundation/picture_saving.h"
+#include "foundation/program_clipboard.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -77,5 +77,6 @@ void TAEHpicture::SetGifTransparent(bool on) {
 
 void TAEHpicture::CopyToClipboard() const {
   if (empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  QGuiApplication::clipboard()->setImage(graphic()->image());
+  // Added to what the program's clipboard collects while it is open.
+  QoClipboard().Assign(*this);
 }

@@ -57,6 +57,7 @@ constexpr int Transparent = 170;    // int32: -1 transparent, -2 opaque
 constexpr int DataSize = 174;
 constexpr int Zones = 182;          // 30 zones of 16 bytes, to 661
 constexpr int ZoneBytes = 480;
+constexpr int OldIndex = 662;       // index of the clickable picture it replaced
 constexpr int Byte666 = 666;
 } // namespace picture
 
@@ -68,6 +69,7 @@ constexpr int FileNameCapacity = 127;
 namespace table {
 constexpr int Flags5 = 5;           // 50 bytes
 constexpr int Byte55 = 55;
+constexpr int Int16_56 = 56;
 constexpr int AttrPos = 58;
 constexpr int AttrSize = 62;
 constexpr int ContentPresent = 81;  // int32: 0 = no content
@@ -168,6 +170,7 @@ constexpr int StatAttrPos = 184;
 constexpr int StatAttrSize = 188;
 constexpr int DinAttrPos = 452;
 constexpr int DinAttrSize = 456;
+constexpr int Int16_186 = 186;
 constexpr int ButtonPicture = 177;
 constexpr int ButtonTarget = 181;
 constexpr int ButtonAttrPos = 195;

@@ -1,0 +1,714 @@
+// The document file (*.aeh, and prototype libraries *.cus).
+//
+//   header        1978 bytes at 0 (layout in record_layout.h, namespace hdr)
+//   kind table    n + 1 entries of 12 bytes at 1978 (n = header byte 1620):
+//                 int32 offset of the kind's first record in the record area,
+//                 int32 record size in this file, int32 number of slots
+//   area size     int32: bytes of the record area
+//   record area   at 1994 + 12 n (2294 as written, n = 25): every slot of every
+//                 kind, deleted ones included, size(i) bytes each
+//   data area     the rest: content and attribute blocks, placed by the
+//                 positions (relative to the data area) kept in the records
+//
+// All numbers are little-endian. Everything read from a file is untrusted:
+// every offset, size and count is checked against the file before it is used,
+// and a file that does not fit is refused with the read-error message.
+//
+// Saving writes a new file beside the target and renames it into place when it
+// is complete, so that a failed save leaves the previous file as it was.
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "document/record_layout.h"
+#include "foundation/msg_dir.h"
+#include "platform/code_page.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t HeaderSize = hdr::Size;
+constexpr int LastKindWritten = 25;
+constexpr std::int64_t LargeObjectBytes = 50'000'000;
+
+// --- little-endian reading and writing --------------------------------------
+
+bool readExact(QIODevice& in, std::int64_t pos, char* buffer, std::int64_t size) {
+  if (pos < 0 || size < 0 || !in.seek(pos)) return false;
+  return in.read(buffer, size) == size;
+}
+
+bool readInt32(QIODevice& in, std::int64_t pos, std::int32_t& value) {
+  unsigned char b[4];
+  if (!readExact(in, pos, reinterpret_cast<char*>(b), 4)) return false;
+  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                                    (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+  return true;
+}
+
+QByteArray int32Bytes(std::int32_t value) {
+  QByteArray b(4, '\0');
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(v >> (8 * i));
+  return b;
+}
+
+struct KindEntry {
+  std::int64_t offset = 0;
+  std::int64_t size = 0;
+  std::int64_t count = 0;
+};
+
+// The kind table of an open file, checked against the file: every kind's
+// records lie inside the record area, and the record area inside the file.
+struct KindTable {
+  int lastKind = 0;
+  std::vector<KindEntry> kinds;
+  std::int64_t recordStart = 0;
+  std::int64_t recordSize = 0;
+  std::int64_t dataStart = 0;
+};
+
+bool readKindTable(QIODevice& in, int lastKind, std::int64_t fileSize, KindTable& table) {
+  table.lastKind = lastKind;
+  table.kinds.assign(static_cast<std::size_t>(lastKind + 1), {});
+  for (int i = 0; i <= lastKind; ++i) {
+    std::int32_t offset = 0, size = 0, count = 0;
+    const std::int64_t at = HeaderSize + 12LL * i;
+    if (!readInt32(in, at, offset) || !readInt32(in, at + 4, size) || !readInt32(in, at + 8, count)) return false;
+    if (offset < 0 || size < 0 || count < 0 || count > 0x1000000) return false;
+    // Every slot costs a whole object in memory: records that take (almost)
+    // no room in the file are few in any real document, a flood of them is a
+    // broken file.
+    if (size < 4 && count > 1024) return false;
+    table.kinds[static_cast<std::size_t>(i)] = {offset, size, count};
+  }
+  std::int64_t slotCount = 0;
+  for (const KindEntry& k : table.kinds) slotCount += k.count;
+  if (slotCount > 2000000) return false;
+  std::int32_t areaSize = 0;
+  if (!readInt32(in, HeaderSize + 12LL * (lastKind + 1), areaSize) || areaSize < 0) return false;
+  table.recordStart = HeaderSize + 12LL * (lastKind + 1) + 4;
+  table.recordSize = areaSize;
+  table.dataStart = table.recordStart + table.recordSize;
+  if (table.dataStart > fileSize) return false;
+  for (const KindEntry& k : table.kinds) {
+    if (k.offset + k.count * k.size > table.recordSize) return false;
+  }
+  return true;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The export prefix made from a file name: its name part, every character
+// that is not an ASCII letter or digit replaced by "_", cut and lower-cased.
+std::string prefixFromFileName(const QString& fileName, int length) {
+  std::string name = platform::fromUnicode(QFileInfo(fileName).fileName());
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    c = (std::isalnum(u) && u < 128) ? static_cast<char>(std::tolower(u)) : '_';
+  }
+  return name.substr(0, static_cast<std::size_t>(length));
+}
+
+QString unsupportedVersionText() {
+  return QStringLiteral("File non supportato dalla corrente versione del programma.\r"
+                        "Per aprirlo occorre una versione pi\u00F9 recente del programma.");
+}
+
+// The answer to "save this very large object?" that holds for the rest of the run.
+enum class LargeObjectAnswer { Ask, KeepAll, DeleteAll };
+LargeObjectAnswer largeObjectAnswer = LargeObjectAnswer::Ask;
+
+// Hard link (or copy) of a file: the previous file becomes the ".bak" while the
+// new one is renamed over it.
+bool keepBackup(const QString& target, const QString& backup) {
+  QFile::remove(backup);
+  if (::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) == 0) return true;
+  return QFile::copy(target, backup);
+}
+
+QString backupName(const QString& fileName) {
+  const QFileInfo info(fileName);
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".bak"));
+}
+
+} // namespace
+
+void ResetLargeObjectAnswer() { largeObjectAnswer = LargeObjectAnswer::Ask; }
+
+// --- reading one object -----------------------------------------------------------
+
+bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
+                               bool skipContent) {
+  record_.fill(0xFF);
+  const int stored = std::min(recordSize, RecordMemorySize);
+  if (stored > 0 && !readExact(file, recordPos, reinterpret_cast<char*>(record_.data()), stored)) return false;
+  markedForDropping_ = false;
+  const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
+
+  // Records of older files are brought to the current layout.
+  switch (kind_) {
+    case TOggettiHel::testoHtml:
+      if (recordSize < 243) {
+        record_.setI16(rec::page::Language, 1040);
+        record_.setU8(rec::page::Format, 1);
+        record_.setI32(rec::page::Stamp, counter - 1);
+        record_.setU8(rec::page::Byte200, 0);
+        record_.setI16(rec::page::SlideDelay, 5);
+        for (int offset : {223, rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage})
+          record_.setI32(offset, -1);
+        record_.setU8(rec::page::Password, 0);
+      }
+      break;
+    case TOggettiHel::internetLink: {
+      const int sub = Subtype();
+      if (sub < 5 || sub > 8) {
+        const std::string address = record_.str(rec::Name, 127);
+        if (startsWith(address, "oxel:")) SetSubtype(6);
+        else if (startsWith(address, "http:")) SetSubtype(7);
+        else if (startsWith(address, "mailto:")) SetSubtype(8);
+      }
+      break;
+    }
+    case TOggettiHel::zipLink:
+    case TOggettiHel::genLink:
+      if (recordSize < 93) {
+        record_.setI32(rec::file::Stamp, counter - 1);
+        const std::string name = record_.str(rec::Name, rec::file::NameCapacity);
+        record_.setStr(rec::Name, rec::file::NameCapacity,
+                       document_ ? document_->UniqueObjectFileName(name) : name);
+      }
+      break;
+    case TOggettiHel::immagine:
+      if (recordSize < 667) {
+        const std::string name = record_.str(rec::picture::FileName, rec::picture::FileNameCapacity);
+        if (name.empty()) markedForDropping_ = true;
+        record_.setStr(rec::picture::FileName, rec::picture::FileNameCapacity,
+                       document_ ? document_->UniqueObjectFileName(name) : name);
+        record_.setI32(rec::picture::OldIndex, -1);
+        record_.setU8(rec::picture::Byte666, 0);
+        record_.setI32(rec::picture::Stamp, counter - 1);
+      }
+      break;
+    case TOggettiHel::mappaClic: {
+      const std::string name = record_.str(rec::picture::FileName, rec::picture::FileNameCapacity);
+      record_.setStr(rec::picture::FileName, rec::picture::FileNameCapacity,
+                     document_ ? document_->UniqueObjectFileName(name) : name);
+      break;
+    }
+    case TOggettiHel::tabellaHtml:
+      if (recordSize < 220) {
+        record_.setU8(rec::table::Byte219, 1);
+        record_.setI16(rec::table::Int16_56, 300);
+        // The 50 bytes at 97 become 50 int16 values; bytes 5..54 are cleared.
+        std::uint8_t old[50];
+        std::memcpy(old, record_.data() + rec::table::Bytes97, 50);
+        for (int i = 0; i < 50; ++i) record_.setI16(rec::table::Bytes97 + 2 * i, old[i]);
+        record_.fill(rec::table::Flags5, 50, 0);
+        record_.setU8(rec::table::Byte55, 1);
+      }
+      break;
+    case TOggettiHel::bottoneCGI:
+      if (recordSize < 195) record_.setI16(rec::field::Int16_186, -1);
+      break;
+    case TOggettiHel::multiMedia: {
+      const int sub = Subtype();
+      const std::int32_t media = record_.i32(rec::media::Object);
+      if (sub != 5 && sub != 6 && media != -1) record_.setI32(rec::media::Object, MakeRef(3, RefIndex(media)));
+      break;
+    }
+    default: break;
+  }
+
+  // The data blocks.
+  if (content_) {
+    MsgError(QStringLiteral("Errore, oggetto non risulta libero!"));
+    return true;
+  }
+  const std::int64_t fileSize = file.size();
+  auto blockInside = [&](std::int64_t pos, std::int64_t size) {
+    return pos >= 0 && size > 0 && dataStart + pos <= fileSize && size <= fileSize - (dataStart + pos);
+  };
+  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  if (!IsDeleted() && loc.contentPos >= 0) {
+    const bool lazy = kind_ == TOggettiHel::zipLink || kind_ == TOggettiHel::genLink ||
+                      kind_ == TOggettiHel::immagine || kind_ == TOggettiHel::mappaClic;
+    if (lazy) {
+      // The document file itself stands as the content, read when needed.
+      contentInFile_ = !skipContent;
+    } else {
+      const std::int64_t pos = record_.i32(loc.contentPos);
+      const std::int64_t size = ContentSizeInRecord();
+      QByteArray bytes;
+      if (blockInside(pos, size) && file.seek(dataStart + pos)) bytes = file.read(size);
+      if (bytes.size() == size && size > 0) {
+        content_ = std::make_unique<QByteArray>(std::move(bytes));
+      } else if (kind_ == TOggettiHel::testoHtml && recordSize < 243) {
+        markedForDropping_ = true;
+      }
+    }
+  }
+  if (!IsDeleted() && loc.attrPos >= 0) {
+    const std::int64_t pos = record_.i32(loc.attrPos);
+    const std::int64_t size = record_.i32(loc.attrSize);
+    if (blockInside(pos, size) && file.seek(dataStart + pos)) {
+      QByteArray bytes = file.read(size);
+      if (bytes.size() == size) attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
+    }
+  }
+  if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
+  return true;
+}
+
+// --- writing one object -------------------------------------------------------------
+
+void TAEHoggetto::WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringList& errors) {
+  if (IsDeleted()) return;
+  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  if (loc.contentPos < 0 && loc.attrPos < 0) return;
+  auto position = [&] { return data.pos() - dataStart; };
+
+  if (kind_ == TOggettiHel::mappaFrame) {
+    // The frameset text of the layout is for other programs only; this program
+    // does not read it back, and writes none of its own.
+    record_.setI32(rec::framemap::FramesetPos, static_cast<std::int32_t>(position()));
+    record_.setI32(rec::framemap::FramesetSize, 0);
+  }
+  if (kind_ == TOggettiHel::immagineNew) PutFloatBlock();
+
+  if (loc.contentPos >= 0) {
+    const std::int64_t pos = position();
+    const std::int64_t size = WriteContent(data, false, &errors);
+    if (loc.contentSize16) {
+      if (size > 0x7FFF) {
+        errors << QStringLiteral("Una tabella \u00E8 troppo grande per essere salvata (%1 byte, al massimo 32767): "
+                                 "dividerla in tabelle pi\u00F9 piccole.")
+                      .arg(size);
+        return;
+      }
+      record_.setI16(loc.contentSize, static_cast<std::int16_t>(size));
+    } else {
+      record_.setI32(loc.contentSize, static_cast<std::int32_t>(size));
+    }
+    record_.setI32(loc.contentPos, static_cast<std::int32_t>(pos));
+  }
+  if (loc.attrPos >= 0) {
+    const std::int64_t pos = position();
+    const std::int64_t size = attrBlock_ ? WriteAttrBlock(data) : 0;
+    record_.setI32(loc.attrPos, static_cast<std::int32_t>(pos));
+    record_.setI32(loc.attrSize, static_cast<std::int32_t>(size));
+  }
+}
+
+void TAEHoggetto::WriteRecord(QIODevice& records) const {
+  records.write(reinterpret_cast<const char*>(record_.data()), RecordSizeOfKind(KindByte()));
+}
+
+// --- the document ----------------------------------------------------------------------
+
+void TAEHset::appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object) {
+  object->registered_ = true;
+  object->index_ = static_cast<int>(lists_[kind].size());
+  lists_[kind].push_back(std::move(object));
+}
+
+bool TAEHset::HasOpenFile() const { return openFile_ && openFile_->isOpen(); }
+
+void TAEHset::SetAEHFileName(const QString& name) {
+  if (OnBeforeNew) OnBeforeNew(this);
+  LoadFromFile(name);
+}
+
+bool TAEHset::LoadFromFile(const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) {
+    MsgWarning(fileName + QStringLiteral(" non esiste"));
+    return false;
+  }
+  Clear();
+  const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  bool emptyFile = false;
+  bool ok = false;
+  try {
+    ok = readDocument(fileName, emptyFile);
+  } catch (...) {
+    ok = false;
+  }
+  if (ok && emptyFile) {
+    New();
+    SetExpPrefix(prefixFromFileName(fileName, 8));
+  }
+  if (ok) {
+    fileName_ = fileName;
+    if (OnAfterNew) OnAfterNew(this);
+  }
+  if (cursor) QGuiApplication::restoreOverrideCursor();
+  if (!ok) {
+    New();
+    MsgInfo(QStringLiteral("Errore nella lettura file: ") + fileName);
+  }
+  modified_ = false;
+  return ok;
+}
+
+bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
+  openFile_ = std::make_unique<QFile>(fileName);
+  if (!openFile_->open(QIODevice::ReadOnly)) return false;
+  fileName_ = fileName;
+  QFile& in = *openFile_;
+  const std::int64_t fileSize = in.size();
+  if (fileSize == 0) {
+    emptyFile = true;
+    return true;
+  }
+  if (fileSize < HeaderSize) return false;
+  if (!readExact(in, 0, reinterpret_cast<char*>(header_.data()), HeaderSize)) return false;
+
+  std::string signature(reinterpret_cast<const char*>(header_.data()), 4);
+  if (upper(signature) != "QORV") {
+    MsgInfo(QStringLiteral("Formato sconosciuto."));
+    return false;
+  }
+  const int version = header_.i16(hdr::Version);
+  const int lastKind = header_.u8(hdr::LastKind);
+  if (version == 1) {
+    if (lastKind <= 7) {
+      MsgInfo(QStringLiteral("Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non "
+                             "pi\u00F9 supportato. UNSUPPORTED\r"));
+      return false;
+    }
+    header_.setStr(hdr::Company, 79, "");
+    header_.setStr(hdr::Copyright, 79, "");
+    header_.setStr(hdr::Authors, 79, "");
+    header_.setStr(hdr::EditPassword, 16, "");
+    header_.setStr(hdr::ExportPrefix, 16, prefixFromFileName(fileName, 8));
+    header_.setI32(hdr::PageTree, 0);
+    header_.setI32(hdr::DefaultHeader, -1);
+    header_.setI32(hdr::DefaultFooter, -1);
+    header_.setI32(hdr::CustomTree, 0);
+    header_.setI32(hdr::BackgroundPicture, -1);
+    header_.setU16(hdr::Language, 1033);
+    header_.setI32(hdr::TextColor, 0);
+  } else if (version >= 3) {
+    MsgError(unsupportedVersionText());
+    return false;
+  }
+  if (lastKind >= KindCountAll) {
+    MsgInfo(unsupportedVersionText());
+    return false;
+  }
+  KindTable table;
+  if (!readKindTable(in, lastKind, fileSize, table)) return false;
+  dataAreaStart_ = table.dataStart;
+
+  ClearRemap();
+  const int styleKind = KindOrdinal(TOggettiHel::stileParagrafo);
+  const bool fileHasStyles = lastKind >= styleKind && table.kinds[static_cast<std::size_t>(styleKind)].count > 0;
+  if (!fileHasStyles) CreateDefaultStyles();
+
+  for (int i = 0; i <= lastKind; ++i) {
+    const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
+    for (std::int64_t j = 0; j < k.count; ++j) {
+      std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
+      object->kind_ = static_cast<TOggettiHel>(i);
+      object->document_ = this;
+      object->index_ = static_cast<int>(j);
+      if (!object->ReadFromFile(in, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
+                                table.dataStart))
+        return false;
+      TAEHoggetto* raw = object.get();
+      appendLoaded(i, std::move(object));
+      if (raw->markedForDropping_) {
+        raw->ResetRecord();
+        raw->content_.reset();
+        raw->contentInFile_ = false;
+        raw->attrBlock_.reset();
+      }
+    }
+  }
+
+  if (version == 1) {
+    // Clickable pictures become pictures and zip links file objects; stored
+    // references to the old objects keep resolving through the remap.
+    const std::int32_t counter = SaveCounter();
+    for (TOggettiHel oldKind : {TOggettiHel::mappaClic, TOggettiHel::zipLink}) {
+      auto& list = lists_[KindOrdinal(oldKind)];
+      for (auto& slot : list) {
+        if (!slot || slot->IsDeleted()) continue;
+        const ObjectRef oldRef = slot->GetRef();
+        TAEHoggetto* object = slot.release();
+        object->registered_ = false;
+        object->kind_ = oldKind == TOggettiHel::mappaClic ? TOggettiHel::immagine : TOggettiHel::genLink;
+        if (oldKind == TOggettiHel::mappaClic) {
+          object->record_.setI32(rec::picture::OldIndex, RefIndex(oldRef));
+          object->record_.setU8(rec::picture::Byte666, 0);
+          object->record_.setI32(rec::picture::Stamp, counter - 1);
+        }
+        object->index_ = -1;
+        AllocSlot(object->KindByte(), -1, object);
+        AddRemap(oldRef, object->GetRef());
+      }
+      list.clear();
+    }
+  }
+
+  if (fileHasStyles) {
+    defaultStyle0_ = ObjectAt(styleKind, 0);
+    defaultStyle1_ = ObjectAt(styleKind, 1);
+  }
+  const int pages = KindCount(0);
+  for (int offset : {hdr::MainPage, hdr::StartPage}) {
+    const std::int32_t page = header_.i32(offset);
+    if (page < 0 || page >= pages) header_.setI32(offset, 0);
+  }
+  return true;
+}
+
+// --- saving ------------------------------------------------------------------------
+
+bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int version) {
+  header_.setU8(hdr::LastKind, LastKindWritten);
+  header_.setI16(hdr::Version, static_cast<std::int16_t>(version));
+  header_.setI32(hdr::SaveCounter, SaveCounter() + 1);
+  header_.setI16(hdr::PixelsPerInch, 96);
+  if (GetExpPrefix().empty()) SetExpPrefix(prefixFromFileName(targetName, 16));
+  if (header_.str(hdr::Title, 79) == "Senza titolo") {
+    header_.setStr(hdr::Title, 79, platform::fromUnicode(QFileInfo(targetName).completeBaseName() + QLatin1Char('.')));
+  }
+
+  // The record area's size is known before anything is written: the header,
+  // the kind table and the records go first, the data blocks after them, and
+  // the records (which learn where their blocks went) are filled in last.
+  std::vector<KindEntry> table;
+  std::int64_t areaSize = 0;
+  for (int i = 0; i <= LastKindWritten; ++i) {
+    const KindEntry k{areaSize, RecordSizeOfKind(i), static_cast<std::int64_t>(lists_[i].size())};
+    table.push_back(k);
+    areaSize += k.size * k.count;
+  }
+  if (areaSize > 0x7FFFFFFF) {
+    ErrorList << QStringLiteral("Errore nella scrittura file ");
+    return false;
+  }
+  const std::int64_t recordStart = HeaderSize + 12LL * (LastKindWritten + 1) + 4;
+  const std::int64_t dataStart = recordStart + areaSize;
+  if (!out.seek(dataStart)) return false;
+
+  for (int i = 0; i <= LastKindWritten; ++i) {
+    for (auto& object : lists_[i]) {
+      if (!object) continue;
+      const std::int64_t blocksStart = out.pos();
+      object->WriteBlocks(out, dataStart, ErrorList);
+      if (!ErrorList.isEmpty()) return false;
+      const std::int64_t blockBytes = out.pos() - blocksStart;
+      if (blockBytes <= LargeObjectBytes) continue;
+      bool drop = largeObjectAnswer == LargeObjectAnswer::DeleteAll;
+      if (largeObjectAnswer == LargeObjectAnswer::Ask) {
+        const QString name = platform::toUnicode(object->GetName(), platform::codePageForCharset(GetFontCharSet()));
+        const int answer = MsgYesNoAll(
+            QStringLiteral("Un oggetto \u00E8 molto grande, potrebbe esserci un errore: vuoi davvero salvarlo? "
+                           "Scegli \"No\" per cancellarlo, \"Si\" per ignorare.\n(numero,dimensione,nome):(%1 , %2 , %3)")
+                .arg(object->Index())
+                .arg(blockBytes)
+                .arg(name));
+        if (answer == 8) {
+          const bool all = MsgYesNo(QStringLiteral("Cancello tutti gli oggetti \"troppo\" grandi senza chiedere?")) == 6;
+          largeObjectAnswer = all ? LargeObjectAnswer::DeleteAll : LargeObjectAnswer::KeepAll;
+          drop = all;
+        } else {
+          drop = answer == 7;
+        }
+      }
+      if (drop) {
+        object->ResetRecord();
+        object->content_.reset();
+        object->contentInFile_ = false;
+        object->attrBlock_.reset();
+        if (!out.seek(blocksStart)) return false;
+        if (auto* device = qobject_cast<QFileDevice*>(&out)) device->resize(blocksStart);
+      }
+    }
+  }
+
+  // Header, kind table, record-area size, records.
+  if (!out.seek(0) || out.write(reinterpret_cast<const char*>(header_.data()), HeaderSize) != HeaderSize) return false;
+  QByteArray head;
+  for (const KindEntry& k : table)
+    head += int32Bytes(static_cast<std::int32_t>(k.offset)) + int32Bytes(static_cast<std::int32_t>(k.size)) +
+            int32Bytes(static_cast<std::int32_t>(k.count));
+  head += int32Bytes(static_cast<std::int32_t>(areaSize));
+  if (out.write(head) != head.size()) return false;
+  for (int i = 0; i <= LastKindWritten; ++i) {
+    for (auto& object : lists_[i]) {
+      if (object) {
+        object->WriteRecord(out);
+        continue;
+      }
+      // A slot that lost its object still gets a record: the deleted state of its kind.
+      TAEHoggetto placeholder;
+      placeholder.kind_ = static_cast<TOggettiHel>(i);
+      placeholder.ResetRecord();
+      placeholder.WriteRecord(out);
+    }
+  }
+  return out.pos() == dataStart;
+}
+
+bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
+  ErrorList.clear();
+  if (fileName.isEmpty()) {
+    MsgError(QStringLiteral("Nome file non valido!"));
+    return false;
+  }
+  if (OnBeforeNew) OnBeforeNew(this);
+  const QString target = QFileInfo(fileName).absoluteFilePath();
+  const bool ownFile = HasOpenFile() && QFileInfo(openFile_->fileName()).absoluteFilePath() == target;
+
+  for (const auto& page : lists_[0]) {
+    if (!page || page->IsDeleted()) continue;
+    const int password = page->Record().u8(rec::page::Password);
+    if (password != 0 && password != 255) {
+      if (MsgYesNo(QStringLiteral("Sei sicuro? Qualche pagina con password potrebbe andare persa se salvi.")) == 7)
+        return false;
+      break;
+    }
+  }
+
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  QSaveFile out(target);
+  out.setDirectWriteFallback(false);
+  if (!out.open(QIODevice::WriteOnly)) {
+    ErrorList << QStringLiteral("Il programma non pu\u00F2 creare (o Windows non ti lascia toccare): ") + target
+              << QStringLiteral("Forse dovresti salvare nella cartella dei documenti, o: ") + GetSpecialFolder(5);
+    return false;
+  }
+
+  std::vector<std::pair<DocumentFrameSet*, int>> shown;
+  if (mode == 0) {
+    for (DocumentFrameSet* set : frameSets_) {
+      shown.emplace_back(set, set->MainPageNumber());
+      set->SetMainPageNumber(-1);
+    }
+  }
+
+  // Writing stores the new block places in the records. When the document does
+  // not go on from the new file (a failed save, a copy), the records must point
+  // into the open file again.
+  const AEHHeader headerBefore = header_;
+  std::vector<std::pair<TAEHoggetto*, ObjectRecord>> recordsBefore;
+  for (auto& list : lists_) {
+    for (auto& object : list) {
+      if (object) recordsBefore.emplace_back(object.get(), object->record_);
+    }
+  }
+  auto restoreRecords = [&] {
+    for (auto& [object, record] : recordsBefore) {
+      if (!object->IsDeleted()) object->record_ = record;
+    }
+  };
+  bool written = false;
+  try {
+    written = writeDocument(out, fileName, version);
+  } catch (...) {
+    written = false;
+  }
+  if (!written || out.error() != QFileDevice::NoError) {
+    if (ErrorList.isEmpty() || out.error() != QFileDevice::NoError)
+      ErrorList << QStringLiteral("Errore nella scrittura file ");
+    out.cancelWriting();
+    header_ = headerBefore;
+  } else {
+    // The previous file becomes the ".bak" and the new one takes its place in
+    // one rename; until then the previous file is untouched.
+    const bool hadTarget = QFileInfo::exists(target);
+    if (Backups && hadTarget) keepBackup(target, backupName(target));
+    if (!out.commit()) {
+      ErrorList << QStringLiteral("Probabile errore di condivisione, disco pieno o sola lettura.");
+      header_ = headerBefore;
+    }
+  }
+
+  if (ErrorList.isEmpty()) {
+    modified_ = false;
+    if (mode != 1 || ownFile) {
+      // The document goes on from the file just written.
+      LoadFromFile(target);
+    } else {
+      restoreRecords();
+    }
+  } else {
+    restoreRecords();
+  }
+  if (!MainWindowCloseQuery) {
+    for (auto& [set, page] : shown) set->SetMainPageNumber(page);
+  }
+  return ErrorList.isEmpty();
+}
+
+// --- the light reader ---------------------------------------------------------------
+
+namespace {
+
+struct ForeignFile {
+  QFile file;
+  AEHHeader header;
+  KindTable table;
+  bool open(const QString& name) {
+    file.setFileName(name);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const std::int64_t size = file.size();
+    if (size < HeaderSize || !readExact(file, 0, reinterpret_cast<char*>(header.data()), HeaderSize)) return false;
+    if (header.i16(hdr::Version) > 2) return false;
+    const int lastKind = header.u8(hdr::LastKind);
+    return lastKind < KindCountAll && readKindTable(file, lastKind, size, table);
+  }
+};
+
+} // namespace
+
+std::string ReadObjectNameFromFile(const QString& file, ObjectRef ref) {
+  if (ref < 0) return {};
+  ForeignFile f;
+  if (!f.open(file)) return {};
+  const int kind = RefKind(ref);
+  const int index = RefIndex(ref);
+  if (kind > f.table.lastKind) return {};
+  const KindEntry& k = f.table.kinds[static_cast<std::size_t>(kind)];
+  if (index >= k.count) return {};
+  ObjectRecord record;
+  record.fill(0xFF);
+  const std::int64_t size = std::min<std::int64_t>(k.size, RecordMemorySize);
+  if (!readExact(f.file, f.table.recordStart + k.offset + index * k.size, reinterpret_cast<char*>(record.data()), size))
+    return {};
+  if (ref >= 0x1000000) return {};
+  return record.str(rec::page::Title, 71);
+}
+
+QString ForeignPageFileName(const QString& file, ObjectRef pageRef, const QString& suffix) {
+  if (pageRef < 0) return {};
+  QFile in(file);
+  AEHHeader header;
+  if (!in.open(QIODevice::ReadOnly) ||
+      !readExact(in, 0, reinterpret_cast<char*>(header.data()), HeaderSize))
+    return {};
+  if (header.i16(hdr::Version) < 2) return QStringLiteral("LinkToOldHypertext") + suffix;
+  const QString prefix = platform::toUnicode(header.str(hdr::ExportPrefix, 16));
+  if (pageRef == header.i32(hdr::StartPage)) return prefix + QStringLiteral("_index") + suffix;
+  return prefix + QLatin1Char('_') + QStringLiteral("%1").arg(static_cast<quint32>(pageRef) & 0xFFFFFF, 6, 16, QLatin1Char('0')) +
+         suffix;
+}

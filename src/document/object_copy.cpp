@@ -1,0 +1,404 @@
+// One object as a stream of its own (the object copy format), and the picture
+// clipboard data built from such copies.
+//
+// Object copy format, little-endian, one field after another:
+//
+//   int32  index         the object's slot
+//   uint8  kind          TOggettiHel
+//   668    record        the whole record as held in memory
+//   int32  L, L bytes    the external path (UTF-8: it is a path of this machine)
+//   int32  S, int32 0    content size (0: none), a reserved word
+//   S      content       from memory, the open document file or the external file
+//   int32  A, A bytes    the whole attribute block (0: none)
+//
+// A copy comes back from undo steps, other documents and the clipboard, which
+// any program may fill: every size read is checked against what is left of
+// the stream before anything is allocated.
+//
+// Picture clipboard data: int32 3; the links (count, then kind, local
+// reference and copy of each); the pictures (count, then 5 and the copy of
+// each); int32 1, 16, 1 and the copy of the instance; int32 1 and the page text
+// "<Z S0 ><$FF000001>" with a closing zero byte. It is the text fragment layout
+// that the text box pastes.
+
+#include "document/aeh_oggetto.h"
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "document/picture.h"
+#include "document/record_layout.h"
+#include "foundation/msg_dir.h"
+#include "foundation/program_clipboard.h"
+#include "platform/code_page.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr std::int64_t MaxBlock = std::numeric_limits<std::int32_t>::max();
+
+// The copy of the instance in a clip is the first embedded object of its text.
+const char ClipText[] = "<Z S0 ><$FF000001>";
+constexpr int ClipMarker = 3;
+constexpr int ClipPictureTag = 5;
+constexpr int InstanceCountInClip = 1;
+constexpr int ClipTextCount = 1;
+// How far a special link's chain of targets is followed when collecting links.
+constexpr int MaxLinkDepth = 5;
+
+const QString FileOpenError = QStringLiteral("Errore nell'apertura file: ");
+
+void writeI32(QIODevice& out, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+  out.write(bytes, 4);
+}
+
+// Reads fields from a stream that may have been cut short or made up: each
+// size is weighed against the bytes left before anything is read.
+class CopyReader {
+ public:
+  explicit CopyReader(QIODevice& in) : in_(in) {}
+
+  std::int64_t remaining() const {
+    if (in_.isSequential()) return in_.bytesAvailable();
+    return std::max<std::int64_t>(0, in_.size() - in_.pos());
+  }
+  bool bytes(void* target, std::int64_t count) {
+    if (count < 0 || count > remaining()) return false;
+    return in_.read(static_cast<char*>(target), count) == count;
+  }
+  bool i32(std::int32_t& value) {
+    unsigned char b[4];
+    if (!bytes(b, 4)) return false;
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                                      (static_cast<std::uint32_t>(b[2]) << 16) |
+                                      (static_cast<std::uint32_t>(b[3]) << 24));
+    return true;
+  }
+  bool u8(std::uint8_t& value) { return bytes(&value, 1); }
+  // A block of the given size; a negative size or one beyond the stream fails.
+  bool block(std::int32_t size, QByteArray& out) {
+    if (size < 0 || size > remaining()) return false;
+    out = in_.read(size);
+    return out.size() == size;
+  }
+
+ private:
+  QIODevice& in_;
+};
+
+bool readWholeFile(const QString& path, QByteArray& out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBlock) return false;
+  out = file.readAll();
+  return file.error() == QFileDevice::NoError && out.size() == file.size();
+}
+
+void reportError(QStringList* errors, const QString& text) {
+  if (errors) {
+    errors->append(text);
+  } else {
+    MsgError(text);
+  }
+}
+
+bool isPictureKind(TOggettiHel kind) { return kind == TOggettiHel::immagine || kind == TOggettiHel::immagineNew; }
+
+} // namespace
+
+// --- the copy format --------------------------------------------------------------
+
+std::int64_t TAEHoggetto::WriteContent(QIODevice& stream, bool withHeader, QStringList* errors) const {
+  QByteArray loaded;
+  const QByteArray* bytes = nullptr;
+  if (content_) {
+    bytes = content_.get();
+  } else if (contentInFile_) {
+    const BlockPos block = ContentBlockPos();
+    if (document_ && document_->ReadFileBlock(block.position, block.size, loaded)) {
+      bytes = &loaded;
+    } else {
+      reportError(errors, FileOpenError + (document_ ? document_->AEHFileName() : QString()));
+    }
+  } else if ((kind_ == TOggettiHel::genLink || isPictureKind(kind_)) && !externalPath_.isEmpty() &&
+             QFileInfo(externalPath_).isFile()) {
+    if (readWholeFile(externalPath_, loaded)) {
+      bytes = &loaded;
+    } else {
+      reportError(errors, FileOpenError + externalPath_);
+    }
+  }
+  // Sizes are stored as int32: a larger block cannot be carried.
+  if (bytes && bytes->size() > MaxBlock) {
+    reportError(errors, FileOpenError + externalPath_);
+    bytes = nullptr;
+  }
+  const std::int64_t size = bytes ? bytes->size() : 0;
+  if (withHeader) {
+    writeI32(stream, static_cast<std::int32_t>(size));
+    writeI32(stream, 0);
+  }
+  if (size > 0) stream.write(*bytes);
+  return size;
+}
+
+std::int64_t TAEHoggetto::WriteAttrBlock(QIODevice& stream) const {
+  if (!attrBlock_ || attrBlock_->isEmpty()) return 0;
+  stream.write(*attrBlock_);
+  return attrBlock_->size();
+}
+
+void TAEHoggetto::SaveToStream(QIODevice& stream) const {
+  writeI32(stream, index_);
+  const char kind = static_cast<char>(KindByte());
+  stream.write(&kind, 1);
+  stream.write(reinterpret_cast<const char*>(record_.data()), ObjectRecord::Size);
+  const QByteArray path = externalPath_.toUtf8();
+  writeI32(stream, static_cast<std::int32_t>(std::min<std::int64_t>(path.size(), MaxBlock)));
+  stream.write(path.left(MaxBlock));
+  WriteContent(stream, true, nullptr);
+  const bool attrFits = attrBlock_ && attrBlock_->size() <= MaxBlock;
+  writeI32(stream, attrFits ? static_cast<std::int32_t>(attrBlock_->size()) : 0);
+  if (attrFits) WriteAttrBlock(stream);
+}
+
+bool TAEHoggetto::LoadFromStream(QIODevice& stream) {
+  CopyReader in(stream);
+  // Whatever cannot be read leaves the object without blocks.
+  auto fail = [this] {
+    content_.reset();
+    contentInFile_ = false;
+    attrBlock_.reset();
+    settings_.reset();
+    return false;
+  };
+
+  std::int32_t index = 0;
+  if (!in.i32(index)) return fail();
+  if (!registered_) index_ = index;
+
+  std::uint8_t kind = 0;
+  if (!in.u8(kind)) return fail();
+  if (registered_ && kind != KindByte()) {
+    // A registered object stays in the list of its kind: it keeps that kind,
+    // everything it holds, and leaves the rest of the copy unread.
+    MsgError(QStringLiteral("In un TAEHoggetto registrato si pu\u00F2 caricare solo un TAEHoggetto "
+                            "dello stesso tipo!"));
+    return false;
+  }
+  if (kind >= KindCountAll) return fail();
+
+  ObjectRecord record;
+  QByteArray path;
+  std::int32_t pathLength = 0;
+  if (!in.bytes(record.data(), ObjectRecord::Size) || !in.i32(pathLength) || !in.block(pathLength, path))
+    return fail();
+  kind_ = static_cast<TOggettiHel>(kind);
+
+  std::int32_t contentSize = 0;
+  std::int32_t reserved = 0;
+  const bool sizeRead = in.i32(contentSize) && in.i32(reserved);
+  // A content that stays in place while the record changes must not stay in
+  // the document file: the new record no longer says where it lies there.
+  if (sizeRead && contentSize == 0 && contentInFile_) {
+    const QByteArray kept = ContentBytes();
+    if (kept.isEmpty()) {
+      DropContent();
+    } else {
+      SetContent(kept);
+    }
+  }
+  record_ = record;
+  externalPath_ = QString::fromUtf8(path);
+  settings_.reset();
+  if (!sizeRead || contentSize < 0) return fail();
+
+  if (contentSize > 0) {
+    QByteArray content;
+    if (!in.block(contentSize, content)) return fail();
+    SetContent(content);
+  }
+
+  std::int32_t attrSize = 0;
+  if (!in.i32(attrSize) || attrSize < 0) return fail();
+  if (attrSize > 0) {
+    QByteArray attributes;
+    if (!in.block(attrSize, attributes)) return fail();
+    SetAttrBlock(attributes);
+  }
+  return true;
+}
+
+// --- replacing a picture -----------------------------------------------------------
+
+bool TAEHoggetto::ReplaceContent(const TAEHoggetto& source) {
+  if (kind_ != TOggettiHel::immagine) {
+    MsgInfo(QStringLiteral("ReplaceContent called improperly..."));
+    return false;
+  }
+  if (&source == this) return true;
+  if (registered_ && document_ && document_->OnBeforeObjectChange) {
+    document_->OnBeforeObjectChange(
+        this, QStringLiteral("Modifica immagine ") + platform::toUnicode(GetName(), document_->CodePage()));
+  }
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  source.SaveToStream(buffer);
+  buffer.seek(0);
+  const bool loaded = LoadFromStream(buffer);
+  UncachePicture();
+  SetStamp(document_ ? document_->SaveCounter() : 0);
+  return loaded;
+}
+
+bool TAEHoggetto::ReplaceContent(std::unique_ptr<TAEHoggetto> source) {
+  if (!source) return false;
+  // A registered source belongs to its document, whoever passed it.
+  if (source->Registered()) {
+    TAEHoggetto* kept = source.release();
+    return ReplaceContent(*kept);
+  }
+  return ReplaceContent(*source);
+}
+
+// --- picture clipboard data --------------------------------------------------------
+
+namespace {
+
+// A picture named by an instance field: an index of the picture list, or a
+// full reference.
+TAEHoggetto* pictureAt(TAEHset* document, std::int32_t value) {
+  if (!document || value < 0) return nullptr;
+  TAEHoggetto* picture = value > 0xFFFFFF ? document->ObjectByRef(value)
+                                          : document->ObjectAt(KindOrdinal(TOggettiHel::immagine), value);
+  if (!picture || picture->Kind() != TOggettiHel::immagine || picture->IsDeleted()) return nullptr;
+  return picture;
+}
+
+// The links of a picture instance's zones and floating link, as its page
+// instance resolves them: internet links and special links, each once, the
+// target of a special link before the link itself.
+std::vector<TAEHoggetto*> clipLinks(const TAEHoggetto& instance, const TAEHtesto& page) {
+  std::vector<TAEHoggetto*> links;
+  auto collect = [&](auto&& self, ObjectRef ref, int depth) -> void {
+    TAEHoggetto* link = page.ObjectByRef(ref);
+    if (!link || link->IsDeleted()) return;
+    if (link->Kind() == TOggettiHel::speclink) {
+      if (depth < MaxLinkDepth) self(self, link->Record().i32(rec::speclink::Target), depth + 1);
+    } else if (link->Kind() != TOggettiHel::internetLink) {
+      return;
+    }
+    if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
+  };
+  const ObjectRecord& r = instance.Record();
+  for (int i = 0; i < rec::instance::ZoneCount; ++i)
+    collect(collect, r.i32(rec::instance::Zones + rec::instance::ZoneStride * i), 0);
+  if (instance.IsFloatingImage()) collect(collect, r.i32(rec::instance::FloatingLink), 0);
+  return links;
+}
+
+// The instance a picture goes to the clipboard in: the picture at its own size.
+std::unique_ptr<TAEHoggetto> clipInstanceFor(const TAEHoggetto& picture) {
+  // Made without a document: nothing it does may touch the document's cache.
+  auto instance = std::make_unique<TAEHoggetto>();
+  instance->SetKind(TOggettiHel::immagineNew);
+  instance->Clear();
+  instance->InitDefaults();
+  ObjectRecord& r = instance->Record();
+  instance->SetSubtype(1);
+  r.setI32(rec::instance::Picture, picture.Index());
+  const std::int16_t width = picture.Record().i16(rec::picture::Width);
+  const std::int16_t height = picture.Record().i16(rec::picture::Height);
+  r.setI16(rec::instance::Width15, width);
+  r.setI16(rec::instance::Width19, width);
+  r.setI16(rec::instance::Height17, height);
+  r.setI16(rec::instance::Height21, height);
+  // Inline like every new instance: the empty record would read as floating.
+  r.setU8(rec::instance::Placement, 4);
+  r.setU8(rec::instance::Byte14, 0);
+  r.setU8(rec::instance::Byte23, 0);
+  const TAEHset* document = picture.Document();
+  instance->SetName(document && document->InstanceNames ? picture.GetName() + "=" : std::string());
+  return instance;
+}
+
+} // namespace
+
+bool TAEHoggetto::WritePictureClip(QIODevice& stream) {
+  if (!isPictureKind(kind_)) return false;
+  writeI32(stream, ClipMarker);
+
+  if (kind_ == TOggettiHel::immagine) {
+    writeI32(stream, 0);
+    writeI32(stream, 1);
+    writeI32(stream, ClipPictureTag);
+    SaveToStream(stream);
+  } else {
+    TAEHtesto* page = view_ ? view_->PageInstance() : nullptr;
+    std::vector<TAEHoggetto*> links;
+    if (page) {
+      links = clipLinks(*this, *page);
+    } else {
+      MsgInfo(QStringLiteral("Mah.Occorre salvare oggetti reg?"));
+    }
+    writeI32(stream, static_cast<std::int32_t>(links.size()));
+    for (const TAEHoggetto* link : links) {
+      writeI32(stream, link->KindByte());
+      writeI32(stream, link->LocalRef() != NoRef ? link->LocalRef() : link->GetRef());
+      link->SaveToStream(stream);
+    }
+
+    std::vector<const TAEHoggetto*> pictures;
+    const std::int32_t main = record_.i32(rec::instance::Picture);
+    if (main == -1 && ownPicture_) {
+      const int codePage = document_ ? document_->CodePage() : platform::DefaultCodePage;
+      SetAttribute("externalfile", platform::fromUnicode(ownPicture_->ImageNameL(), codePage));
+    } else if (const TAEHoggetto* picture = pictureAt(document_, main)) {
+      pictures.push_back(picture);
+    }
+    for (int offset : {rec::instance::Picture5, rec::instance::Rollover}) {
+      if (const TAEHoggetto* picture = pictureAt(document_, record_.i32(offset))) pictures.push_back(picture);
+    }
+    writeI32(stream, static_cast<std::int32_t>(pictures.size()));
+    for (const TAEHoggetto* picture : pictures) {
+      writeI32(stream, ClipPictureTag);
+      picture->SaveToStream(stream);
+    }
+  }
+
+  std::unique_ptr<TAEHoggetto> made = kind_ == TOggettiHel::immagine ? clipInstanceFor(*this) : nullptr;
+  const TAEHoggetto& instance = made ? *made : *this;
+  writeI32(stream, InstanceCountInClip);
+  writeI32(stream, KindOrdinal(TOggettiHel::immagineNew));
+  writeI32(stream, 1);
+  instance.SaveToStream(stream);
+
+  writeI32(stream, ClipTextCount);
+  stream.write(ClipText, sizeof ClipText - 1);
+  stream.write("\0", 1);
+  return true;
+}
+
+void TAEHoggetto::CopyToClipboard() {
+  if (!isPictureKind(kind_)) {
+    MsgError(QStringLiteral("Allowed only for immagine"));
+    return;
+  }
+  QBuffer clip;
+  clip.open(QIODevice::WriteOnly);
+  WritePictureClip(clip);
+
+  TQoClipboard& clipboard = QoClipboard();
+  struct OpenWhileCopying {
+    explicit OpenWhileCopying(TQoClipboard& c) : clipboard(c) { clipboard.Open(); }
+    ~OpenWhileCopying() { clipboard.Close(); }
+    TQoClipboard& clipboard;
+  } open(clipboard);
+  clipboard.PutStream(ClipFmtPicture, clip.data());
+  if (const TAEHpicture* picture = GetPicture()) picture->CopyToClipboard();
+}

@@ -1,0 +1,532 @@
+// The document file: round trips, hand-made files from the byte layout, hostile
+// files, and saves that fail without harming the file that was there.
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "picture_fixtures.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
+
+TAEHoggetto* add(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
+  auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
+  o->SetKind(kind);
+  o->SetDocument(&doc);
+  o->Clear();
+  o->InitDefaults();
+  if (!name.empty()) o->SetName(name);
+  o->RegisterInSet(-1);
+  return o;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// --- a hand-made file, field by field ------------------------------------------
+
+void put32(QByteArray& b, qsizetype at, std::int32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
+void put16(QByteArray& b, qsizetype at, std::int16_t v) {
+  b[at] = static_cast<char>(v & 0xFF);
+  b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void putStr(QByteArray& b, qsizetype at, const QByteArray& s) {
+  b[at] = static_cast<char>(s.size());
+  for (qsizetype i = 0; i < s.size(); ++i) b[at + 1 + i] = s[i];
+}
+
+struct HandMadeRecord {
+  int kind;
+  QByteArray record;     // the stored record (its size is the kind's size in this file)
+  QByteArray content;    // placed in the data area, position and size patched in
+  int contentPos = -1, contentSize = -1;
+};
+
+// header (1978) | kind table ((n+1) x 12) | area size | records | data
+QByteArray handMadeFile(const char* signature, int version, int lastKind, const std::vector<HandMadeRecord>& records,
+                        int startPage = 0) {
+  QByteArray header(1978, '\0');
+  for (int i = 0; i < 4; ++i) header[i] = signature[i];
+  putStr(header, 4, "Prova");
+  header[1620] = static_cast<char>(lastKind);
+  put16(header, 1621, static_cast<std::int16_t>(version));
+  put32(header, 1628, startPage);
+  put32(header, 1632, 7);  // save counter
+  put32(header, 1758, 0);
+
+  std::vector<std::vector<const HandMadeRecord*>> byKind(static_cast<std::size_t>(lastKind + 1));
+  for (const auto& r : records) byKind[static_cast<std::size_t>(r.kind)].push_back(&r);
+  QByteArray table, area, data;
+  for (int k = 0; k <= lastKind; ++k) {
+    const auto& list = byKind[static_cast<std::size_t>(k)];
+    const int size = list.empty() ? 0 : static_cast<int>(list.front()->record.size());
+    QByteArray entry(12, '\0');
+    put32(entry, 0, static_cast<std::int32_t>(area.size()));
+    put32(entry, 4, size);
+    put32(entry, 8, static_cast<std::int32_t>(list.size()));
+    table += entry;
+    for (const HandMadeRecord* r : list) {
+      QByteArray rec = r->record;
+      if (r->contentPos >= 0) {
+        put32(rec, r->contentPos, static_cast<std::int32_t>(data.size()));
+        put32(rec, r->contentSize, static_cast<std::int32_t>(r->content.size()));
+        data += r->content;
+      }
+      area += rec;
+    }
+  }
+  QByteArray areaSize(4, '\0');
+  put32(areaSize, 0, static_cast<std::int32_t>(area.size()));
+  return header + table + areaSize + area + data;
+}
+
+HandMadeRecord pageRecord(int size, const QByteArray& title, const QByteArray& markup) {
+  HandMadeRecord r{0, QByteArray(size, '\0'), markup + QByteArray(1, '\0'), 0, 185};
+  putStr(r.record, 5, title);
+  r.record[4] = 0;
+  r.record[195] = 2;
+  return r;
+}
+
+// Makes opening any further file fail for as long as it lives.
+struct NoNewFiles {
+  rlimit saved{};
+  NoNewFiles() {
+    getrlimit(RLIMIT_NOFILE, &saved);
+    // A new file always takes the lowest free descriptor: allow none from there on.
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    setrlimit(RLIMIT_NOFILE, &tight);
+  }
+  ~NoNewFiles() { setrlimit(RLIMIT_NOFILE, &saved); }
+};
+
+// Makes every write past `bytes` into any file fail (as a full disk would).
+struct FileSizeLimit {
+  rlimit saved{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+};
+
+// A document with an object of every kind that has a record of its own.
+void fillEveryKind(TAEHset& doc, const QTemporaryDir& dir) {
+  TAEHoggetto* page = add(doc, TOggettiHel::testoHtml, "Prima");
+  page->SetAttribute("autore", "io");
+  add(doc, TOggettiHel::testoHtml, "Seconda");
+  doc.NewLinkObject("http://esempio.invalid/").release()->RegisterInSet(-1);
+  fixtures::writeBytes(dir.filePath("dati.bin"), QByteArray(3000, 'd'));
+  doc.AddFileObject(dir.filePath("dati.bin"));
+  add(doc, TOggettiHel::keyword, "mare");
+  fixtures::pictureObject(doc, "onda.gif", fixtures::gifBytes(9, 7, Qt::red));
+  add(doc, TOggettiHel::programma, "prog")->SetSubtype(2);
+  TAEHoggetto* table = add(doc, TOggettiHel::tabellaHtml);
+  table->SetContent(QByteArray(40, 't'));
+  table->Record().setI32(rec::table::ContentPresent, 1);
+  add(doc, TOggettiHel::mappaFrame)->SetContent(QByteArray(24, 'f'));
+  TAEHoggetto* spec = add(doc, TOggettiHel::speclink);
+  spec->Record().setI32(rec::speclink::Target, page->GetRef());
+  spec->SetAttribute("title", "vai");
+  TAEHoggetto* marker = add(doc, TOggettiHel::shortObj);
+  marker->SetSubtype(10);
+  marker->SetContent("testo");
+  add(doc, TOggettiHel::custom, "Scheda")->SetContent(QByteArray(4, '\0') + "defs");
+  doc.SettingsObject()->SetSetting("chiave", "valore");
+  TAEHoggetto* inst = doc.AddImmagineNew(doc.ObjectAt(K(TOggettiHel::immagine), 0)).release();
+  inst->RegisterInSet(-1);
+  inst->SetFloating(true);
+  for (int i = 0; i < 20; ++i) inst->Record().setU8(rec::instance::FloatBlock + i, static_cast<std::uint8_t>(i));
+  add(doc, TOggettiHel::stileParagrafo, "Titolo");
+  add(doc, TOggettiHel::fontFace, "Arial");
+  add(doc, TOggettiHel::formato);
+  add(doc, TOggettiHel::inputStat, "campo")->SetAttribute("size", "10");
+  add(doc, TOggettiHel::inputDin, "din")->SetContent("x");
+  add(doc, TOggettiHel::bottoneCGI, "invia")->SetAttribute("value", "Invia");
+  add(doc, TOggettiHel::inizioForm, "form")->SetAttribute("action", "mailto:x@y.invalid");
+  TAEHoggetto* media = add(doc, TOggettiHel::multiMedia);
+  media->SetSubtype(5);
+  media->SetContent("<embed>");
+  TAEHoggetto* gone = add(doc, TOggettiHel::internetLink, "cancellato");
+  gone->Clear();  // a deleted slot is saved too
+}
+
+// Bytes of a saved file apart from the save counter and the pixels per inch.
+QByteArray comparable(QByteArray bytes) {
+  if (bytes.size() >= 1978) {
+    bytes.replace(1632, 4, QByteArray(4, '\0'));
+    bytes.replace(1722, 2, QByteArray(2, '\0'));
+  }
+  return bytes;
+}
+
+} // namespace
+
+TEST(DocumentFile, EveryKindRoundTripsToTheSameBytes) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString first = dir.filePath("primo.aeh");
+  const QString second = dir.filePath("secondo.aeh");
+  {
+    TAEHset doc;
+    fillEveryKind(doc, dir);
+    ASSERT_TRUE(doc.SaveToFile(first)) << doc.ErrorList.join("\n").toStdString();
+  }
+  TAEHset doc;
+  ASSERT_TRUE(doc.LoadFromFile(first));
+  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::testoHtml)), 2);
+  EXPECT_EQ(doc.ObjectAt(0, 0)->GetAttribute("autore"), "io");
+  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(3000, 'd'));
+  EXPECT_EQ(doc.SettingsObject()->GetSetting("chiave"), "valore");
+  TAEHoggetto* inst = doc.ObjectAt(K(TOggettiHel::immagineNew), 0);
+  ASSERT_TRUE(inst);
+  EXPECT_EQ(inst->Record().u8(rec::instance::FloatBlock + 19), 19);
+  EXPECT_TRUE(doc.ObjectAt(K(TOggettiHel::internetLink), 1)->IsDeleted());
+  ASSERT_TRUE(doc.SaveToFile(second));
+
+  const QByteArray a = readAll(first), b = readAll(second);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_TRUE(comparable(a) == comparable(b));
+  EXPECT_NE(a.mid(1632, 4), b.mid(1632, 4));  // the save counter moved on
+
+  // The written kind table has 26 entries: the record area starts at 2294.
+  EXPECT_EQ(static_cast<unsigned char>(a[1620]), 25);
+  std::int32_t firstOffset = 0;
+  std::memcpy(&firstOffset, a.constData() + 1978, 4);
+  EXPECT_EQ(firstOffset, 0);
+  std::int32_t pageSize = 0;
+  std::memcpy(&pageSize, a.constData() + 1982, 4);
+  EXPECT_EQ(pageSize, 292);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST(DocumentFile, HandMadeFilesLoadAsTheLayoutSays) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("fatto.aeh");
+
+  // A lower-case signature, a short (older) page record and a start page out of range.
+  ASSERT_TRUE(writeAll(path, handMadeFile("qorv", 2, 25, {pageRecord(243, "Uno", "<Z S0 >ciao")}, 5)));
+  TAEHset doc;
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  ASSERT_EQ(doc.KindCount(0), 1);
+  EXPECT_EQ(doc.ObjectAt(0, 0)->GetName(), "Uno");
+  EXPECT_EQ(doc.ObjectAt(0, 0)->ContentBytes(), QByteArray("<Z S0 >ciao", 11) + QByteArray(1, '\0'));
+  EXPECT_EQ(doc.StartPageIndex(), 0);
+  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::stileParagrafo)), 2);  // no styles in the file: defaults made
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(doc.AEHFileName(), path);
+}
+
+TEST(DocumentFile, VersionOneFilesAreUpgradedWithTheirReferences) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("vecchio.aeh");
+  // A clickable picture (kind 6) in slot 0 with data, a zip link (kind 2), a
+  // 200-byte page record of the first format.
+  HandMadeRecord map{6, QByteArray(600, '\0'), "GIF89a", 0, 174};
+  putStr(map.record, 5, "mappa");
+  putStr(map.record, 94, "mappa.gif");
+  HandMadeRecord zip{2, QByteArray(85, '\0'), {}, -1, -1};
+  putStr(zip.record, 5, "arch.zip");
+  zip.record[4] = 4;
+  HandMadeRecord page = pageRecord(200, "Vecchia", "<Z S0 >testo");
+  page.record.resize(200);
+  ASSERT_TRUE(writeAll(path, handMadeFile("QORV", 1, 20, {page, zip, map})));
+
+  TAEHset doc;
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  TAEHoggetto* picture = doc.ObjectByRef(0x06000000);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Kind(), TOggettiHel::immagine);
+  EXPECT_EQ(picture->Record().i32(rec::picture::OldIndex), 0);
+  EXPECT_EQ(picture->ContentBytes(), QByteArray("GIF89a"));
+  TAEHoggetto* file = doc.ObjectByRef(0x02000000);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Kind(), TOggettiHel::genLink);
+  EXPECT_EQ(doc.KindCount(K(TOggettiHel::mappaClic)), 0);
+  EXPECT_EQ(doc.KindCount(K(TOggettiHel::zipLink)), 0);
+  TAEHoggetto* oldPage = doc.ObjectAt(0, 0);
+  EXPECT_EQ(oldPage->Record().u8(rec::page::Format), 1);
+  EXPECT_EQ(oldPage->Record().i32(rec::page::HeaderPage), -1);
+  EXPECT_EQ(oldPage->GetStamp(), 6);  // save counter - 1
+  EXPECT_EQ(doc.Header().i32(hdr::DefaultHeader), -1);
+  EXPECT_EQ(doc.Header().str(hdr::ExportPrefix, 16), "vecchio_");
+}
+
+TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* firstBox;  // beginning of the first message, or "" for none before the read error
+  };
+  QByteArray tooManyKinds = handMadeFile("QORV", 2, 25, {});
+  tooManyKinds[1620] = 27;
+  QByteArray brokenTable = handMadeFile("QORV", 2, 25, {pageRecord(292, "x", "<Z S0 >")});
+  put32(brokenTable, 1978 + 8, 100000);  // 100000 pages in a file that holds one
+  QByteArray hugeArea = handMadeFile("QORV", 2, 25, {});
+  put32(hugeArea, 1978 + 26 * 12, 0x7FFFFFF0);
+  const std::vector<Case> cases = {
+      {"short", QByteArray(1000, 'Q'), ""},
+      {"signature", handMadeFile("ABCD", 2, 25, {}), "Formato sconosciuto."},
+      {"version3", handMadeFile("QORV", 3, 25, {}), "File non supportato dalla corrente versione del programma."},
+      {"version1old", handMadeFile("QORV", 1, 7, {}), "Attenzione: file salvato con una versione del programma"},
+      {"n27", tooManyKinds, "File non supportato dalla corrente versione del programma."},
+      {"table", brokenTable, ""},
+      {"area", hugeArea, ""},
+  };
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(QString::fromLatin1(c.name) + ".aeh");
+    ASSERT_TRUE(writeAll(path, c.bytes));
+    testing_support::MessageScript script;
+    TAEHset doc;
+    add(doc, TOggettiHel::testoHtml);
+    EXPECT_FALSE(doc.LoadFromFile(path)) << c.name;
+    ASSERT_FALSE(script.boxes().empty()) << c.name;
+    EXPECT_EQ(script.boxes().back().text, "Errore nella lettura file: " + path) << c.name;
+    if (*c.firstBox) EXPECT_TRUE(script.boxes().front().text.startsWith(c.firstBox)) << c.name;
+    EXPECT_EQ(doc.KindCount(0), 0) << c.name;  // a new document
+    EXPECT_EQ(doc.LiveCount(K(TOggettiHel::stileParagrafo)), 2) << c.name;
+    EXPECT_FALSE(doc.Modified()) << c.name;
+  }
+}
+
+TEST(DocumentFile, EmptyAndMissingFiles) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString empty = dir.filePath("Mio Libro.aeh");
+  ASSERT_TRUE(writeAll(empty, {}));
+  TAEHset doc;
+  EXPECT_TRUE(doc.LoadFromFile(empty));
+  EXPECT_EQ(doc.AEHFileName(), empty);
+  EXPECT_EQ(doc.GetExpPrefix(), "mio_libr");
+  EXPECT_TRUE(script.boxes().empty());
+
+  add(doc, TOggettiHel::testoHtml);
+  EXPECT_FALSE(doc.LoadFromFile(dir.filePath("manca.aeh")));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, dir.filePath("manca.aeh") + " non esiste");
+  EXPECT_EQ(doc.KindCount(0), 1);  // untouched
+}
+
+TEST(DocumentFile, BlocksOutsideTheFileAreNotRead) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  HandMadeRecord page = pageRecord(292, "Fuori", "<Z S0 >");
+  QByteArray bytes = handMadeFile("QORV", 2, 25, {page});
+  // Point the page's content far past the end of the file.
+  const qsizetype record = 1978 + 26 * 12 + 4;
+  put32(bytes, record + 0, 0x7FFF0000);
+  put32(bytes, record + 243, 0x10);  // attribute block: past the end too
+  put32(bytes, record + 239, 0x7FFFFFF0);
+  const QString path = dir.filePath("fuori.aeh");
+  ASSERT_TRUE(writeAll(path, bytes));
+  TAEHset doc;
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  EXPECT_FALSE(doc.ObjectAt(0, 0)->HasContent());
+  EXPECT_FALSE(doc.ObjectAt(0, 0)->HasAttrBlock());
+}
+
+TEST(DocumentFile, ALazyBlockOfAFileThatShrankFailsCleanly) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("lazy.aeh");
+  {
+    TAEHset doc;
+    fixtures::writeBytes(dir.filePath("grande.bin"), QByteArray(100000, 'g'));
+    doc.AddFileObject(dir.filePath("grande.bin"));
+    ASSERT_TRUE(doc.SaveToFile(path));
+  }
+  TAEHset doc;
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  TAEHoggetto* file = doc.ObjectAt(K(TOggettiHel::genLink), 0);
+  ASSERT_TRUE(file->ContentInFile());
+  ASSERT_TRUE(QFile::resize(path, 5000));  // someone cut the file under us
+  EXPECT_TRUE(file->ContentBytes().isEmpty());
+}
+
+TEST(DocumentFile, SavingKeepsABackupAndNamesAnUntitledDocument) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("Mio libro.aeh");
+  TAEHset doc;
+  add(doc, TOggettiHel::testoHtml, "P");
+  ASSERT_TRUE(doc.SaveToFile(path));
+  EXPECT_EQ(doc.Header().str(hdr::Title, 79), "Mio libro.");
+  EXPECT_EQ(doc.GetExpPrefix(), "mio_libro_aeh");
+  EXPECT_EQ(doc.AEHFileName(), path);
+  const QByteArray firstBytes = readAll(path);
+
+  add(doc, TOggettiHel::testoHtml, "Q");
+  ASSERT_TRUE(doc.SaveToFile(path));  // over the open file
+  EXPECT_EQ(readAll(dir.filePath("Mio libro.bak")), firstBytes);
+  EXPECT_EQ(doc.LiveCount(0), 2);
+  EXPECT_EQ(doc.AEHFileName(), path);
+  EXPECT_TRUE(doc.HasOpenFile());
+  EXPECT_FALSE(doc.Modified());
+
+  doc.Backups = false;
+  QFile::remove(dir.filePath("Mio libro.bak"));
+  ASSERT_TRUE(doc.SaveToFile(path));
+  EXPECT_FALSE(QFile::exists(dir.filePath("Mio libro.bak")));
+}
+
+TEST(DocumentFile, ACopyLeavesTheOpenDocumentReadingItsOwnFile) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("orig.aeh");
+  {
+    TAEHset doc;
+    fixtures::writeBytes(dir.filePath("a.bin"), QByteArray(5000, 'a'));
+    add(doc, TOggettiHel::testoHtml, "Pagina lunga")->SetContent(QByteArray(20000, 'p'));
+    doc.AddFileObject(dir.filePath("a.bin"));
+    ASSERT_TRUE(doc.SaveToFile(path));
+  }
+  TAEHset doc;
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  ASSERT_TRUE(doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1));
+  EXPECT_EQ(doc.AEHFileName(), path);
+  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(5000, 'a'));
+  TAEHset copy;
+  ASSERT_TRUE(copy.LoadFromFile(dir.filePath("copia.aeh")));
+  EXPECT_EQ(copy.ObjectAt(K(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(5000, 'a'));
+}
+
+TEST(DocumentFile, FailedSavesLeaveThePreviousFileByteForByte) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("salvo.aeh");
+  TAEHset doc;
+  add(doc, TOggettiHel::testoHtml, "Uno");
+  ASSERT_TRUE(doc.SaveToFile(path));
+  const QByteArray before = readAll(path);
+  ASSERT_FALSE(before.isEmpty());
+  add(doc, TOggettiHel::testoHtml, "Due")->SetContent(QByteArray(400000, 'x'));
+
+  {  // No file can be made beside the target.
+    NoNewFiles noFiles;
+    EXPECT_FALSE(doc.SaveToFile(path));
+  }
+  ASSERT_EQ(doc.ErrorList.size(), 2);
+  EXPECT_TRUE(doc.ErrorList[0].startsWith("Il programma non pu"));
+  EXPECT_EQ(readAll(path), before);
+
+  {  // The disk fills up half-way.
+    FileSizeLimit limit(100000);
+    EXPECT_FALSE(doc.SaveToFile(path));
+  }
+  EXPECT_TRUE(doc.ErrorList.contains("Errore nella scrittura file "));
+  EXPECT_EQ(readAll(path), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no leftovers beside it
+
+  // After the failures the document still saves, and its blocks are intact.
+  ASSERT_TRUE(doc.SaveToFile(path));
+  TAEHset again;
+  ASSERT_TRUE(again.LoadFromFile(path));
+  EXPECT_EQ(again.ObjectAt(0, 1)->ContentBytes(), QByteArray(400000, 'x'));
+}
+
+TEST(DocumentFile, ATableTooLargeForItsSizeFieldIsRefused) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("tabella.aeh");
+  TAEHset doc;
+  ASSERT_TRUE(doc.SaveToFile(path));
+  const QByteArray before = readAll(path);
+  TAEHoggetto* table = add(doc, TOggettiHel::tabellaHtml);
+  table->Record().setI32(rec::table::ContentPresent, 1);
+  table->SetContent(QByteArray(40000, 'c'));
+  EXPECT_FALSE(doc.SaveToFile(path));
+  ASSERT_EQ(doc.ErrorList.size(), 1);
+  EXPECT_TRUE(doc.ErrorList[0].contains("32767"));
+  EXPECT_EQ(readAll(path), before);
+}
+
+TEST(DocumentFile, PasswordPagesAskBeforeSaving) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  TAEHset doc;
+  add(doc, TOggettiHel::testoHtml)->Record().setU8(rec::page::Password, 3);
+  script.answer(7);
+  EXPECT_FALSE(doc.SaveToFile(dir.filePath("p.aeh")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("p.aeh")));
+  script.answer(6);
+  EXPECT_TRUE(doc.SaveToFile(dir.filePath("p.aeh")));
+  EXPECT_EQ(script.boxes().size(), 2u);
+  testing_support::MessageScript other;
+  EXPECT_FALSE(doc.SaveToFile(QString()));
+  EXPECT_EQ(other.boxes().back().text, "Nome file non valido!");
+}
+
+TEST(DocumentFile, VeryLargeObjectsAreQuestioned) {
+  QTemporaryDir dir;
+  ResetLargeObjectAnswer();
+  testing_support::MessageScript script;
+  const QString big = dir.filePath("grande.bin");
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(60'000'000));
+  }
+  TAEHset doc;
+  add(doc, TOggettiHel::testoHtml, "P");
+  TAEHoggetto* file = doc.AddFileObject(big);
+  ASSERT_TRUE(file);
+  script.answer(7);  // No: delete it
+  const QString path = dir.filePath("grande.aeh");
+  ASSERT_TRUE(doc.SaveToFile(path));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].buttons, platform::MessageButtons::YesNoAll);
+  EXPECT_LT(QFileInfo(path).size(), 100000);
+  EXPECT_TRUE(doc.ObjectAt(K(TOggettiHel::genLink), 0)->IsDeleted());
+  ResetLargeObjectAnswer();
+}
+
+TEST(DocumentFile, LightReaderOfAnotherDocument) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("altro.aeh");
+  {
+    TAEHset doc;
+    add(doc, TOggettiHel::testoHtml, "Copertina");
+    add(doc, TOggettiHel::testoHtml, "Capitolo");
+    doc.SetExpPrefix("altro");
+    ASSERT_TRUE(doc.SaveToFile(path));
+  }
+  EXPECT_EQ(ReadObjectNameFromFile(path, 1), "Capitolo");
+  EXPECT_EQ(ReadObjectNameFromFile(path, 2), "");
+  EXPECT_EQ(ReadObjectNameFromFile(path, -1), "");
+  EXPECT_EQ(ReadObjectNameFromFile(dir.filePath("manca.aeh"), 0), "");
+  EXPECT_EQ(ForeignPageFileName(path, 0, ".htm"), "altro_index.htm");
+  EXPECT_EQ(ForeignPageFileName(path, 1, ".htm"), "altro_000001.htm");
+  EXPECT_EQ(ForeignPageFileName(path, -1, ".htm"), "");
+  ASSERT_TRUE(writeAll(dir.filePath("corto.aeh"), QByteArray(100, 'Q')));
+  EXPECT_EQ(ReadObjectNameFromFile(dir.filePath("corto.aeh"), 0), "");
+  EXPECT_EQ(ForeignPageFileName(dir.filePath("corto.aeh"), 0, ".htm"), "");
+}
