@@ -512,3 +512,35 @@ TEST(ReplaceContent, APictureTakesTheSourceAndRecordsTheChangeFirst) {
   EXPECT_EQ(link->GetName(), "http://x");
   EXPECT_EQ(steps.size(), 1u);
 }
+
+TEST(ObjectCopy, ObjectsAndPicturesComeBackEqualThroughTheClipboard) {
+  testing_support::MessageScript script;
+  TAEHset doc;
+  TAEHoggetto* picture = fixtures::pictureObject(doc, "foto.jpg", fixtures::jpegBytes(8, 8, Qt::green));
+  std::unique_ptr<TAEHoggetto> link = newObject(TOggettiHel::speclink, &doc);
+  link->SetAttribute("title", "vai");
+
+  for (TAEHoggetto* source : {picture, link.get()}) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    source->SaveToStream(out);
+    TQoClipboard& clip = QoClipboard();
+    clip.Open();
+    clip.PutStream(ClipFmtObjects, out.data());
+    clip.Close();
+
+    QByteArray back;
+    ASSERT_EQ(QoClipboard().GetStream(ClipFmtObjects, back), out.data().size());
+    QBuffer in(&back);
+    in.open(QIODevice::ReadOnly);
+    TAEHoggetto copy;
+    ASSERT_TRUE(copy.LoadFromStream(in));
+    copy.SetDocument(&doc);
+    EXPECT_EQ(copy.Kind(), source->Kind());
+    EXPECT_TRUE(copy.Record() == source->Record());
+    EXPECT_EQ(copy.ContentBytes(), source->ContentBytes());
+    EXPECT_EQ(copy.GetAttribute("title"), source->GetAttribute("title"));
+    if (source == picture) EXPECT_TRUE(copy.SameAs(*picture));
+  }
+  EXPECT_TRUE(script.boxes().empty());
+}
