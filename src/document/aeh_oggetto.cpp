@@ -192,18 +192,18 @@ void TAEHoggetto::ResetRecord() {
     case TOggettiHel::stileParagrafo: {
       record_.fill(0);
       SetSubtype(0);
-      record_.setStr(rec::style::FontName, 32, "Arial");
-      record_.setU8(72, 10);
-      record_.setU8(74, 0);
-      record_.setU8(78, 0);
-      record_.setI16(94, static_cast<std::int16_t>(0x8300));
-      record_.setI16(rec::style::Value86, 10);
-      record_.setI16(rec::style::Value88, 10);
-      record_.setU8(98, 1);
-      record_.fill(99, 4, 0);
-      record_.setI16(79, -1);
-      record_.setI32(81, 0xFF0000);
-      record_.setU8(85, 4);
+      record_.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
+      record_.setI16(rec::style::FontSize, 10);
+      record_.setI32(rec::style::Color, 0);
+      record_.setU8(rec::style::StyleBits, 0);
+      record_.setI16(rec::style::LineHeight, static_cast<std::int16_t>(0x8300));
+      record_.setI16(rec::style::LeftMargin, 10);
+      record_.setI16(rec::style::RightMargin, 10);
+      record_.setU8(rec::style::Unit, 1);
+      record_.fill(rec::style::Alignment, 4, 0);
+      record_.setI16(rec::style::LinkSize, -1);
+      record_.setI32(rec::style::LinkColor, 0xFF0000);
+      record_.setU8(rec::style::LinkStyle, 4);
       break;
     }
     default: break;

@@ -457,8 +457,8 @@ void TAEHset::CreateDefaultStyles() {
     style->InitDefaults();
     style->SetName(name);
     if (table) {
-      style->Record().setI16(rec::style::Value86, 0);
-      style->Record().setI16(rec::style::Value88, 0);
+      style->Record().setI16(rec::style::LeftMargin, 0);
+      style->Record().setI16(rec::style::RightMargin, 0);
     }
     style->RegisterInSet(index);
     return style;

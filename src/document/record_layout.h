@@ -154,8 +154,24 @@ constexpr int FontName = 39;        // string[32]
 constexpr int FontNameCapacity = 32;
 constexpr int Attributes = 72;      // 43 bytes compared between styles
 constexpr int AttributeBytes = 43;
-constexpr int Value86 = 86;         // int16
-constexpr int Value88 = 88;         // int16
+// The inherited look of paragraphs and runs (int16 values are sign-extended).
+constexpr int FontSize = 72;        // int16, points
+constexpr int Color = 74;           // int32 TColor
+constexpr int StyleBits = 78;       // 1 bold, 2 italic, 4 underline, 8 strike-out
+constexpr int LinkSize = 79;        // int16, points
+constexpr int LinkColor = 81;       // int32 TColor
+constexpr int LinkStyle = 85;       // style bits of links
+constexpr int LeftMargin = 86;      // int16 pixels
+constexpr int RightMargin = 88;     // int16 pixels
+constexpr int TopMargin = 90;       // int16 pixels, space above
+constexpr int BottomMargin = 92;    // int16 pixels, space below
+constexpr int LineHeight = 94;      // int16 pixels
+constexpr int FirstIndent = 96;     // int16 pixels, negative = hanging
+constexpr int Unit = 98;            // TUnitOfMeasure
+constexpr int Alignment = 99;       // 0 left, 1 right, 2 centre, 3 justified
+constexpr int Numbering = 100;      // 0 none, 6 numbered list, 10 bullet list
+constexpr int AttributeP = 101;
+constexpr int ScriptPosition = 102; // 0 normal, 1 subscript, 2 superscript
 } // namespace style
 
 namespace field {                   // inputStat, inputDin, bottoneCGI, inizioForm

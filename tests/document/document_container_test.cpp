@@ -35,8 +35,8 @@ TEST(DocumentContainer, AFreshDocument) {
   EXPECT_EQ(doc.LiveCount(StyleKind), 2);
   EXPECT_EQ(doc.ObjectAt(StyleKind, 0)->GetName(), "[nessuno stile]");
   EXPECT_EQ(doc.ObjectAt(StyleKind, 1)->GetName(), "[nessuno stile tabella]");
-  EXPECT_EQ(doc.ObjectAt(StyleKind, 1)->Record().i16(rec::style::Value86), 0);
-  EXPECT_EQ(doc.ObjectAt(StyleKind, 0)->Record().i16(rec::style::Value86), 10);
+  EXPECT_EQ(doc.ObjectAt(StyleKind, 1)->Record().i16(rec::style::LeftMargin), 0);
+  EXPECT_EQ(doc.ObjectAt(StyleKind, 0)->Record().i16(rec::style::LeftMargin), 10);
   EXPECT_EQ(doc.SettingsObject()->GetSetting("index"), "index.htm");
   EXPECT_EQ(doc.SettingsObject()->GetSetting("cart"), "js.js");
   EXPECT_EQ(doc.Header().str(hdr::Title, 79), "Senza titolo");

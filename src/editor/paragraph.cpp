@@ -1,0 +1,83 @@
+#include "editor/paragraph.h"
+
+#include "document/aeh_set.h"
+#include "platform/code_page.h"
+
+#include <algorithm>
+
+TAEHline::TAEHline(TAEHparag* paragraph) : Paragraph(paragraph), Indent(paragraph ? paragraph->LeftIndent() : 0) {}
+
+TAEHparag::TAEHparag(ParagraphBox* box) : Box(box) { Chars.resize(1); }
+
+TAEHparag::~TAEHparag() {
+  // Copies made for this page belong to the paragraph; document objects do not.
+  for (TAEHoggetto* object : Objects) {
+    if (!object) continue;
+    if (DocumentObjectView* view = object->View()) {
+      object->ForgetView(view);
+      delete view;
+    }
+    if (!object->Registered()) delete object;
+  }
+}
+
+int TAEHparag::CodePage() const {
+  TAEHset* doc = Box ? Box->Document() : nullptr;
+  return doc ? doc->CodePage() : platform::DefaultCodePage;
+}
+
+bool TAEHparag::HasObjectAt(int index) const {
+  if (index < 0 || index >= static_cast<int>(Chars.size())) return false;
+  return Chars[static_cast<std::size_t>(index)].Object >= 0;
+}
+
+ObjectRef TAEHparag::LinkRunAt(int index, int& first, int& next) const {
+  first = next = index;
+  if (index < 0 || index >= static_cast<int>(Chars.size())) return NoRef;
+  const ObjectRef link = Chars[static_cast<std::size_t>(index)].Link;
+  first = index;
+  while (first > 0 && Chars[static_cast<std::size_t>(first - 1)].Link == link) --first;
+  next = index + 1;
+  const int last = static_cast<int>(Chars.size()) - 1;  // the end record
+  while (next < last && Chars[static_cast<std::size_t>(next)].Link == link) ++next;
+  return link;
+}
+
+TAEHoggetto* TAEHparag::LeadingTable() const {
+  if (Text.empty() || Text[0] != ' ' || Chars.empty() || Chars[0].Object < 0) return nullptr;
+  TAEHoggetto* object = Objects[static_cast<std::size_t>(Chars[0].Object)];
+  return object && object->Kind() == TOggettiHel::tabellaHtml ? object : nullptr;
+}
+
+void TAEHparag::CollectObjectRefs(std::vector<int>& list, int start, int end) const {
+  const int length = static_cast<int>(Text.size());
+  if (end < 0 || end > length) end = length;
+  for (int i = std::max(0, start); i < end; ++i) {
+    const int o = Chars[static_cast<std::size_t>(i)].Object;
+    if (o < 0) continue;
+    TAEHoggetto* object = Objects[static_cast<std::size_t>(o)];
+    if (!object) continue;
+    list.push_back(object->VisualIndex());
+    if (object->Kind() == TOggettiHel::tabellaHtml && Box) {
+      for (TAEHparag* cell : Box->TableCellParagraphs(*object)) cell->CollectObjectRefs(list, 0, -1);
+    }
+  }
+}
+
+void TAEHparag::RemoveObjectRefs(std::vector<int>& list) const {
+  std::vector<int> mine;
+  CollectObjectRefs(mine, 0, -1);
+  for (int index : mine) list.erase(std::remove(list.begin(), list.end(), index), list.end());
+}
+
+void TAEHparag::CollectStyles(std::vector<const TAEHoggetto*>& list) const {
+  if (Style.BaseStyle && std::find(list.begin(), list.end(), Style.BaseStyle) == list.end())
+    list.push_back(Style.BaseStyle);
+  if (TAEHoggetto* table = LeadingTable(); table && Box) {
+    for (TAEHparag* cell : Box->TableCellParagraphs(*table)) cell->CollectStyles(list);
+  }
+}
+
+void TAEHparag::Invalidate() {
+  if (Box) Box->Invalidate(QRect(0, Top, std::max(1, LayoutWidth), Bottom + 1 - Top + 1));
+}

@@ -1,0 +1,118 @@
+#pragma once
+// One paragraph of a text box: its characters (bytes in the document's code
+// page; an embedded object is one blank), a layout record per character, the
+// run fonts and links its markup gave it, the objects embedded in it, its style,
+// and the lines of its last layout.
+
+#include "editor/paragraph_box.h"
+#include "editor/text_styles.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TAEHparag;
+
+struct TAEHCharInfo {
+  std::int32_t Width = 0;
+  std::int32_t Advance = 0;
+  std::int32_t Height = 0;
+  std::int32_t Ascent = 0;
+  std::int32_t RunFont = -1;  // index in RunFonts of the font that starts here
+  std::int32_t Object = -1;   // index in Objects
+  ObjectRef Link = NoRef;     // link run of the character
+};
+
+class TAEHline {
+ public:
+  explicit TAEHline(TAEHparag* paragraph);
+  TAEHparag* Paragraph;
+  std::int32_t First = 0;
+  std::int32_t Count = 0;
+  std::int32_t Ascent = 0;
+  std::int32_t Height = 0;
+  std::int32_t Top = 0;
+  std::int32_t Offset = 0;
+  std::int32_t Indent = 0;
+  std::int32_t Width = 0;
+};
+
+// Remapping lists for a pasted fragment (all empty when reading stored text).
+struct MarkupRemap {
+  std::vector<ObjectRef> newRefs, oldRefs;
+  std::vector<int> newViews, oldViews;
+  bool empty() const { return oldRefs.empty() && oldViews.empty(); }
+};
+
+class TAEHparag {
+ public:
+  explicit TAEHparag(ParagraphBox* box);
+  ~TAEHparag();
+  TAEHparag(const TAEHparag&) = delete;
+  TAEHparag& operator=(const TAEHparag&) = delete;
+
+  std::uint8_t Region = 0;  // 0 page text, 1 header page, 2 footer page
+  ParagraphBox* Box;
+  std::int32_t LayoutWidth = 0;
+  std::int32_t Top = 0;
+  std::int32_t Bottom = 0;
+  std::int32_t FontHeight = 0;
+  std::int32_t Number = 1;
+  std::string SpellMarks;
+  std::string Text;
+  TAEHParaStyle Style;
+  std::vector<TAEHCharInfo> Chars;  // Text.size() + 1 records (the last: the paragraph end)
+  std::vector<std::unique_ptr<TAEHFontStyle>> RunFonts;
+  std::vector<TAEHoggetto*> Objects;
+  std::vector<std::unique_ptr<TAEHline>> Lines;
+
+  // --- markup -----------------------------------------------------------------
+  // Reads one paragraph at the stream's position. True when the text ended
+  // ("<T>" or the 0 byte), false when the next paragraph's head follows or the
+  // head had no valid style number.
+  bool ReadMarkup(QBuffer& stream, int mode, const MarkupRemap* remap = nullptr);
+  bool LoadFromStream(QBuffer& stream, int mode) { return ReadMarkup(stream, mode, nullptr); }
+  // Writes characters start..end-1 (end < 0 or past the text: to its end).
+  // Modes: 0 store, 1 re-write, 2 continuation, 3 range snapshot.
+  void WriteMarkupRange(QIODevice& stream, int mode, int end, int start);
+  void WriteMarkup(QIODevice& stream, int mode) { WriteMarkupRange(stream, mode, -1, 0); }
+
+  // --- layout -----------------------------------------------------------------
+  std::int32_t Layout(std::int32_t top);
+  TextMetrics MeasureParagraphFont();
+  // Extent of a character after the previous one (pair extent less the
+  // previous character's, so kerning pairs count); previous < 0: none.
+  int MeasureChar(unsigned char character, int previous);
+  std::int32_t FirstLineWidth() const;
+  std::int32_t LeftIndent() const;
+  std::int32_t RightIndent() const;
+  std::int32_t FirstIndent() const;
+  // Where a box's first paragraph starts.
+  static std::int32_t TopStart(const TAEHparag& first);
+  TAEHoggetto* LeadingTable() const;
+  bool HasObjectAt(int index) const;
+  ObjectRef LinkRunAt(int index, int& first, int& next) const;
+  void AddLine();
+  void ShiftBy(int dy);
+  void Invalidate();
+
+  // --- painting ---------------------------------------------------------------
+  void Paint(QPainter& painter, int paragraphIndex);
+  // Numbers the box's numbered paragraphs before painting: 1, 2, 3 while
+  // paragraphs of kind 6 follow each other, 1 again after any other.
+  static void NumberParagraphs(const std::vector<TAEHparag*>& paragraphs);
+
+  // --- objects ----------------------------------------------------------------
+  void CollectObjectRefs(std::vector<int>& list, int start, int end) const;
+  void RemoveObjectRefs(std::vector<int>& list) const;
+  void CollectStyles(std::vector<const TAEHoggetto*>& list) const;
+  void CollectFragmentObjects(std::vector<TAEHoggetto*>& objects, std::vector<TAEHoggetto*>& pictures,
+                              std::vector<TAEHoggetto*>& targets, int end, int start) const;
+  void CollectElementNames(std::vector<std::pair<std::string, TAEHoggetto*>>& names) const;
+
+  // The document's code page, for turning characters into text to measure.
+  int CodePage() const;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// What a paragraph needs of the text box that owns it. The text box, the page
+// view and the object views are widgets of their own; the paragraph reaches
+// them only through this interface, so that reading, layout and painting run
+// headless under tests.
+
+#include "document/aeh_oggetto.h"
+#include "editor/text_measurer.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QRect>
+#include <vector>
+
+class TAEHset;
+
+// The background pictures a table object names in its model: its own (record
+// offset 207) and those of its cells (the picture codes of its content block).
+std::vector<TAEHoggetto*> TableModelBackgroundPictures(const TAEHoggetto& table);
+
+// A place in a box's text: paragraph index and character index.
+struct TextPosition {
+  int paragraph = 0;
+  int character = 0;
+  bool operator==(const TextPosition&) const = default;
+};
+
+class ParagraphBox {
+ public:
+  virtual ~ParagraphBox() = default;
+
+  virtual TAEHset* Document() const = 0;
+  virtual TextMeasurer& Measurer() = 0;
+
+  // --- geometry -------------------------------------------------------------
+  virtual int LayoutWidth() const = 0;
+  virtual bool IsCellBox() const { return false; }
+  virtual int CellPadding() const { return 0; }  // of the table owning a cell box
+  virtual bool IsPageBox() const { return !IsCellBox(); }
+  virtual bool ReadOnly() const { return false; }
+  // A font size through the view's zoom (points in, points out).
+  virtual int ZoomScale(int size) const { return size; }
+  // The widest text of the box grows (a page box then scrolls horizontally).
+  virtual void GrowWidestText(int width) { (void)width; }
+  // A cell box grows to hold its text.
+  virtual int BoxHeight() const { return 0; }
+  virtual void SetBoxHeight(int height) { (void)height; }
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+  virtual void Invalidate(const QRect& rect) { (void)rect; }
+
+  // --- embedded objects -------------------------------------------------------
+  // The object shown by the view of that index in the page's control registry.
+  virtual TAEHoggetto* ViewObjectByIndex(int index) { (void)index; return nullptr; }
+  // A table reads its cells from the markup that follows its marker (mode 0).
+  virtual bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode) {
+    (void)table; (void)stream; (void)mode;
+    return true;
+  }
+  // An object writes its marker (and a table its cells, or "<@>", by mode).
+  virtual void WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange);
+  // Layout: the view learns the width it may take; then it is parked out of
+  // sight (left -20000) and marked for placing by the next paint.
+  virtual void PrepareObjectView(TAEHoggetto& object, int availableWidth) { (void)object; (void)availableWidth; }
+  virtual void ParkObjectView(TAEHoggetto& object) { (void)object; }
+  // Painting: the view is placed at (x, top); false when the object has no view.
+  virtual bool PlaceObjectView(TAEHoggetto& object, int x, int top) {
+    (void)x; (void)top;
+    return object.View() != nullptr;
+  }
+  // The paragraphs of every cell of an embedded table (empty without a table view).
+  virtual std::vector<class TAEHparag*> TableCellParagraphs(TAEHoggetto& table) {
+    (void)table;
+    return {};
+  }
+  // The background pictures of an embedded table and of its cells (a table view
+  // answers from its cells; the default reads the table object).
+  virtual std::vector<TAEHoggetto*> TableBackgroundPictures(TAEHoggetto& table) {
+    return TableModelBackgroundPictures(table);
+  }
+  // Painting: a view lying in the highlighted part of the selection.
+  virtual void MarkObjectHighlighted(TAEHoggetto& object, bool highlighted) { (void)object; (void)highlighted; }
+  // The page instance that resolves page-local references (kind byte 0x6F).
+  virtual class TAEHtesto* PageInstance() const { return nullptr; }
+
+  // --- selection and colours for painting ---------------------------------------
+  virtual bool SelectionShown() const { return false; }
+  virtual TextPosition SelectionStart() const { return {}; }
+  virtual TextPosition SelectionEnd() const { return {}; }
+  virtual QColor HighlightColor() const { return QColor(0, 120, 215); }
+  virtual QColor HighlightTextColor() const { return Qt::white; }
+  virtual QColor ButtonHighlightColor() const { return Qt::white; }
+  virtual QColor ButtonShadowColor() const { return Qt::gray; }
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Measuring text: one small interface, a Qt implementation and a fixed-width
+// one for exact layout tests. Fonts are given in points and measured at 96
+// pixels per inch (pixel size = points x 96 / 72).
+
+#include <QString>
+#include <memory>
+
+struct MeasureFont {
+  QString name;
+  int size = 10;        // points, already scaled by the zoom
+  int styleBits = 0;    // 1 bold, 2 italic, 4 underline, 8 strike-out
+  bool operator==(const MeasureFont&) const = default;
+};
+
+struct TextMetrics {
+  int height = 0;
+  int ascent = 0;
+};
+
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual void SetFont(const MeasureFont& font) = 0;
+  virtual const MeasureFont& Font() const = 0;
+  virtual TextMetrics Metrics() const = 0;
+  // Width of a run of text in the current font, in whole pixels.
+  virtual int TextWidth(const QString& text) const = 0;
+};
+
+// Through QFontMetricsF (needs a QGuiApplication).
+std::unique_ptr<TextMeasurer> MakeQtTextMeasurer();
+
+// Every character is as wide as the font's size in points; height is
+// size + size / 2, ascent size + size / 4. No kerning.
+class FixedWidthMeasurer : public TextMeasurer {
+ public:
+  void SetFont(const MeasureFont& font) override { font_ = font; }
+  const MeasureFont& Font() const override { return font_; }
+  TextMetrics Metrics() const override { return {font_.size + font_.size / 2, font_.size + font_.size / 4}; }
+  int TextWidth(const QString& text) const override { return static_cast<int>(text.size()) * font_.size; }
+
+ private:
+  MeasureFont font_;
+};

@@ -1,0 +1,411 @@
+#include "editor/text_styles.h"
+
+#include "document/aeh_oggetto.h"
+#include "document/my_font.h"
+#include "document/record_layout.h"
+#include "foundation/measure_units.h"
+#include "foundation/text_utils.h"
+#include "platform/code_page.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// --- what the style object says ------------------------------------------------
+// A run or paragraph without a style object inherits zeros and an empty name.
+
+std::uint8_t baseByte(const TAEHoggetto* style, int offset) {
+  return style ? style->Record().u8(offset) : 0;
+}
+std::int32_t baseInt16(const TAEHoggetto* style, int offset) {
+  return style ? static_cast<std::int32_t>(style->Record().i16(offset)) : 0;
+}
+std::int32_t baseInt32(const TAEHoggetto* style, int offset) {
+  return style ? style->Record().i32(offset) : 0;
+}
+std::string baseFontName(const TAEHoggetto* style) {
+  return style ? style->Record().str(rec::style::FontName, rec::style::FontNameCapacity) : std::string();
+}
+
+// The override rule: keep the value only when it differs from the inherited one.
+template <typename T>
+void setOverride(T& stored, bool& flag, const T& value, const T& inherited) {
+  flag = value != inherited;
+  if (flag) stored = value;
+}
+
+// The nearest whole pixel of a length in unit; lengths beyond what an int32
+// holds are clamped, and a value that is not a number leaves *ok false.
+std::int32_t pixelsFromUnit(int unit, float value, bool* ok) {
+  const double px = ConvertMeasure(unit, umPixel, value);
+  *ok = !std::isnan(px);
+  if (!*ok) return 0;
+  constexpr double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr double hi = std::numeric_limits<std::int32_t>::max();
+  if (px <= lo) return std::numeric_limits<std::int32_t>::min();
+  if (px >= hi) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::lround(px));
+}
+
+// --- device fonts ----------------------------------------------------------------
+// Sizes are points; a device font is drawn at points x 96 / 72 pixels.
+
+std::int32_t pointsOfFont(const QFont& font) {
+  if (font.pixelSize() > 0) return static_cast<std::int32_t>(std::lround(font.pixelSize() * 72.0 / 96.0));
+  if (font.pointSizeF() > 0) return static_cast<std::int32_t>(std::lround(font.pointSizeF()));
+  return 0;
+}
+
+void fillDeviceFont(QFont& font, const std::string& name, std::int32_t size, std::uint8_t bits, int codePage) {
+  font.setFamily(platform::toUnicode(name, codePage));
+  // A font has no size of 0 or less: such a size draws at one pixel.
+  double px = size * 96.0 / 72.0;
+  if (px < 1.0) px = 1.0;
+  if (px > 1.0e6) px = 1.0e6;
+  font.setPixelSize(static_cast<int>(std::lround(px)));
+  font.setBold(bits & static_cast<int>(FontStyle::Bold));
+  font.setItalic(bits & static_cast<int>(FontStyle::Italic));
+  font.setUnderline(bits & static_cast<int>(FontStyle::Underline));
+  font.setStrikeOut(bits & static_cast<int>(FontStyle::StrikeOut));
+}
+
+FontStyles stylesOfBits(int bits) {
+  FontStyles styles;
+  for (FontStyle s : {FontStyle::Bold, FontStyle::Italic, FontStyle::Underline, FontStyle::StrikeOut})
+    if (bits & static_cast<int>(s)) styles |= s;
+  return styles;
+}
+
+void fillMyFont(TMyFont& target, const std::string& name, std::int32_t size, std::uint8_t bits,
+                std::int32_t color, std::uint8_t scriptPosition, int codePage) {
+  target.Name = platform::toUnicode(name, codePage);
+  target.Size = size;
+  target.Style = stylesOfBits(bits);
+  target.Color = color;
+  target.Charset = scriptPosition;
+}
+
+} // namespace
+
+// =============================================================================
+// TAEHFontStyle
+
+void TAEHFontStyle::SetColor(std::int32_t v) {
+  setOverride(Color, HasColor, v, baseInt32(BaseStyle, rec::style::Color));
+}
+void TAEHFontStyle::SetFontName(const std::string& v) {
+  setOverride(FontName, HasFontName, v, baseFontName(BaseStyle));
+}
+void TAEHFontStyle::SetSize(std::int32_t v) {
+  setOverride(Size, HasSize, v, baseInt16(BaseStyle, rec::style::FontSize));
+}
+void TAEHFontStyle::SetFontStyle(std::uint8_t v) {
+  setOverride(FontStyle, HasFontStyle, v, baseByte(BaseStyle, rec::style::StyleBits));
+}
+void TAEHFontStyle::SetScriptPosition(std::uint8_t v) {
+  setOverride(ScriptPosition, HasScriptPosition, v, baseByte(BaseStyle, rec::style::ScriptPosition));
+}
+
+std::int32_t TAEHFontStyle::GetColor() const {
+  return HasColor ? Color : baseInt32(BaseStyle, rec::style::Color);
+}
+std::string TAEHFontStyle::GetFontName() const {
+  return HasFontName ? FontName : baseFontName(BaseStyle);
+}
+std::int32_t TAEHFontStyle::GetSize() const {
+  return HasSize ? Size : baseInt16(BaseStyle, rec::style::FontSize);
+}
+std::uint8_t TAEHFontStyle::GetFontStyle() const {
+  return HasFontStyle ? FontStyle : baseByte(BaseStyle, rec::style::StyleBits);
+}
+std::uint8_t TAEHFontStyle::GetScriptPosition() const {
+  return HasScriptPosition ? ScriptPosition : baseByte(BaseStyle, rec::style::ScriptPosition);
+}
+
+void TAEHFontStyle::Assign(const TAEHFontStyle& source) {
+  BaseStyle = source.BaseStyle;
+  SetColor(source.GetColor());
+  SetFontName(source.GetFontName());
+  SetFontStyle(source.GetFontStyle());
+  SetScriptPosition(source.GetScriptPosition());
+  SetSize(source.GetSize());
+}
+
+void TAEHFontStyle::Assign(const QFont& font, std::int32_t color, int codePage) {
+  SetColor(color);
+  SetFontName(platform::fromUnicode(font.family(), codePage));
+  SetFontStyle(static_cast<std::uint8_t>(StyleToBits(font)));
+  SetSize(pointsOfFont(font));
+}
+
+void TAEHFontStyle::Assign(const TMyFont& source, int codePage) {
+  SetColor(source.Color);
+  SetFontName(platform::fromUnicode(source.Name, codePage));
+  SetFontStyle(static_cast<std::uint8_t>(StyleToBits(source.Style)));
+  SetSize(source.Size);
+  SetScriptPosition(source.Charset);
+}
+
+void TAEHFontStyle::Assign(const TAEHParaStyle& source) {
+  BaseStyle = source.BaseStyle;
+  SetColor(source.GetColor());
+  SetFontName(source.GetFontName());
+  SetFontStyle(source.GetFontStyle());
+  SetSize(source.GetSize());
+  SetScriptPosition(source.GetScriptPosition());
+}
+
+void TAEHFontStyle::AssignTo(QFont& font, std::int32_t* color, int codePage) const {
+  fillDeviceFont(font, GetFontName(), GetSize(), GetFontStyle(), codePage);
+  if (color) *color = GetColor();
+}
+
+void TAEHFontStyle::AssignTo(TMyFont& target, int codePage) const {
+  fillMyFont(target, GetFontName(), GetSize(), GetFontStyle(), GetColor(), GetScriptPosition(), codePage);
+}
+
+// =============================================================================
+// TAEHParaStyle
+
+void TAEHParaStyle::SetBaseStyle(const TAEHoggetto* style) {
+  BaseStyle = style;
+  Font.SetBaseStyle(style);
+}
+
+// --- setters ---------------------------------------------------------------------
+
+void TAEHParaStyle::SetColor(std::int32_t v) {
+  setOverride(Color, HasColor, v, baseInt32(BaseStyle, rec::style::Color));
+}
+void TAEHParaStyle::SetFontName(const std::string& v) {
+  setOverride(FontName, HasFontName, v, baseFontName(BaseStyle));
+}
+void TAEHParaStyle::SetSize(std::int32_t v) {
+  setOverride(Size, HasSize, v, baseInt16(BaseStyle, rec::style::FontSize));
+}
+void TAEHParaStyle::SetFontStyle(std::uint8_t v) {
+  setOverride(FontStyle, HasFontStyle, v, baseByte(BaseStyle, rec::style::StyleBits));
+}
+void TAEHParaStyle::SetScriptPosition(std::uint8_t v) {
+  setOverride(ScriptPosition, HasScriptPosition, v, baseByte(BaseStyle, rec::style::ScriptPosition));
+}
+void TAEHParaStyle::SetAlignment(std::uint8_t v) {
+  setOverride(Alignment, HasAlignment, v, baseByte(BaseStyle, rec::style::Alignment));
+}
+void TAEHParaStyle::SetAttributeP(std::uint8_t v) {
+  setOverride(AttributeP, HasAttributeP, v, baseByte(BaseStyle, rec::style::AttributeP));
+}
+void TAEHParaStyle::SetNumbering(std::uint8_t v) {
+  setOverride(Numbering, HasNumbering, v, baseByte(BaseStyle, rec::style::Numbering));
+}
+void TAEHParaStyle::SetUnit(std::uint8_t v) {
+  setOverride(Unit, HasUnit, v, baseByte(BaseStyle, rec::style::Unit));
+}
+void TAEHParaStyle::SetLineHeight(std::int32_t v) {
+  setOverride(LineHeight, HasLineHeight, v, baseInt16(BaseStyle, rec::style::LineHeight));
+}
+void TAEHParaStyle::SetFirstIndent(std::int32_t v) {
+  setOverride(FirstIndent, HasFirstIndent, v, baseInt16(BaseStyle, rec::style::FirstIndent));
+}
+void TAEHParaStyle::SetLeftMargin(std::int32_t v) {
+  setOverride(LeftMargin, HasLeftMargin, v, baseInt16(BaseStyle, rec::style::LeftMargin));
+}
+void TAEHParaStyle::SetRightMargin(std::int32_t v) {
+  setOverride(RightMargin, HasRightMargin, v, baseInt16(BaseStyle, rec::style::RightMargin));
+}
+void TAEHParaStyle::SetTopMargin(std::int32_t v) {
+  setOverride(TopMargin, HasTopMargin, v, baseInt16(BaseStyle, rec::style::TopMargin));
+}
+void TAEHParaStyle::SetBottomMargin(std::int32_t v) {
+  setOverride(BottomMargin, HasBottomMargin, v, baseInt16(BaseStyle, rec::style::BottomMargin));
+}
+void TAEHParaStyle::SetLinkColor(std::int32_t v) {
+  setOverride(LinkColor, HasLinkColor, v, baseInt32(BaseStyle, rec::style::LinkColor));
+}
+void TAEHParaStyle::SetLinkSize(std::int32_t v) {
+  setOverride(LinkSize, HasLinkSize, v, baseInt16(BaseStyle, rec::style::LinkSize));
+}
+void TAEHParaStyle::SetLinkStyle(std::uint8_t v) {
+  setOverride(LinkStyle, HasLinkStyle, v, baseByte(BaseStyle, rec::style::LinkStyle));
+}
+
+// --- getters ---------------------------------------------------------------------
+
+std::int32_t TAEHParaStyle::GetColor() const {
+  return HasColor ? Color : baseInt32(BaseStyle, rec::style::Color);
+}
+std::string TAEHParaStyle::GetFontName() const {
+  return HasFontName ? FontName : baseFontName(BaseStyle);
+}
+std::int32_t TAEHParaStyle::GetSize() const {
+  return HasSize ? Size : baseInt16(BaseStyle, rec::style::FontSize);
+}
+std::uint8_t TAEHParaStyle::GetFontStyle() const {
+  return HasFontStyle ? FontStyle : baseByte(BaseStyle, rec::style::StyleBits);
+}
+std::uint8_t TAEHParaStyle::GetScriptPosition() const {
+  return HasScriptPosition ? ScriptPosition : baseByte(BaseStyle, rec::style::ScriptPosition);
+}
+std::uint8_t TAEHParaStyle::GetAlignment() const {
+  return HasAlignment ? Alignment : baseByte(BaseStyle, rec::style::Alignment);
+}
+std::uint8_t TAEHParaStyle::GetAttributeP() const {
+  return HasAttributeP ? AttributeP : baseByte(BaseStyle, rec::style::AttributeP);
+}
+std::uint8_t TAEHParaStyle::GetNumbering() const {
+  return HasNumbering ? Numbering : baseByte(BaseStyle, rec::style::Numbering);
+}
+std::uint8_t TAEHParaStyle::GetUnit() const {
+  return HasUnit ? Unit : baseByte(BaseStyle, rec::style::Unit);
+}
+std::int32_t TAEHParaStyle::GetLineHeight() const {
+  return HasLineHeight ? LineHeight : baseInt16(BaseStyle, rec::style::LineHeight);
+}
+std::int32_t TAEHParaStyle::GetFirstIndent() const {
+  return HasFirstIndent ? FirstIndent : baseInt16(BaseStyle, rec::style::FirstIndent);
+}
+std::int32_t TAEHParaStyle::GetLeftMargin() const {
+  return HasLeftMargin ? LeftMargin : baseInt16(BaseStyle, rec::style::LeftMargin);
+}
+std::int32_t TAEHParaStyle::GetRightMargin() const {
+  return HasRightMargin ? RightMargin : baseInt16(BaseStyle, rec::style::RightMargin);
+}
+std::int32_t TAEHParaStyle::GetTopMargin() const {
+  return HasTopMargin ? TopMargin : baseInt16(BaseStyle, rec::style::TopMargin);
+}
+std::int32_t TAEHParaStyle::GetBottomMargin() const {
+  return HasBottomMargin ? BottomMargin : baseInt16(BaseStyle, rec::style::BottomMargin);
+}
+std::int32_t TAEHParaStyle::GetLinkColor() const {
+  return HasLinkColor ? LinkColor : baseInt32(BaseStyle, rec::style::LinkColor);
+}
+std::int32_t TAEHParaStyle::GetLinkSize() const {
+  return HasLinkSize ? LinkSize : baseInt16(BaseStyle, rec::style::LinkSize);
+}
+std::uint8_t TAEHParaStyle::GetLinkStyle() const {
+  return HasLinkStyle ? LinkStyle : baseByte(BaseStyle, rec::style::LinkStyle);
+}
+
+// --- lengths in the paragraph's unit --------------------------------------------
+// Pixels to the unit on reading; the unit back to the nearest whole pixel on
+// writing. A length that is not a number changes nothing.
+
+float TAEHParaStyle::GetLineHeightInUnit() const {
+  return ConvertMeasure(umPixel, GetUnit(), static_cast<float>(GetLineHeight()));
+}
+float TAEHParaStyle::GetFirstIndentInUnit() const {
+  return ConvertMeasure(umPixel, GetUnit(), static_cast<float>(GetFirstIndent()));
+}
+float TAEHParaStyle::GetLeftMarginInUnit() const {
+  return ConvertMeasure(umPixel, GetUnit(), static_cast<float>(GetLeftMargin()));
+}
+float TAEHParaStyle::GetRightMarginInUnit() const {
+  return ConvertMeasure(umPixel, GetUnit(), static_cast<float>(GetRightMargin()));
+}
+float TAEHParaStyle::GetTopMarginInUnit() const {
+  return ConvertMeasure(umPixel, GetUnit(), static_cast<float>(GetTopMargin()));
+}
+float TAEHParaStyle::GetBottomMarginInUnit() const {
+  return ConvertMeasure(umPixel, GetUnit(), static_cast<float>(GetBottomMargin()));
+}
+
+void TAEHParaStyle::SetLineHeightInUnit(float v) {
+  bool ok = false;
+  const std::int32_t px = pixelsFromUnit(GetUnit(), v, &ok);
+  if (ok) SetLineHeight(px);
+}
+void TAEHParaStyle::SetFirstIndentInUnit(float v) {
+  bool ok = false;
+  const std::int32_t px = pixelsFromUnit(GetUnit(), v, &ok);
+  if (ok) SetFirstIndent(px);
+}
+void TAEHParaStyle::SetLeftMarginInUnit(float v) {
+  bool ok = false;
+  const std::int32_t px = pixelsFromUnit(GetUnit(), v, &ok);
+  if (ok) SetLeftMargin(px);
+}
+void TAEHParaStyle::SetRightMarginInUnit(float v) {
+  bool ok = false;
+  const std::int32_t px = pixelsFromUnit(GetUnit(), v, &ok);
+  if (ok) SetRightMargin(px);
+}
+void TAEHParaStyle::SetTopMarginInUnit(float v) {
+  bool ok = false;
+  const std::int32_t px = pixelsFromUnit(GetUnit(), v, &ok);
+  if (ok) SetTopMargin(px);
+}
+void TAEHParaStyle::SetBottomMarginInUnit(float v) {
+  bool ok = false;
+  const std::int32_t px = pixelsFromUnit(GetUnit(), v, &ok);
+  if (ok) SetBottomMargin(px);
+}
+
+void TAEHParaStyle::ClearOverrides() {
+  HasColor = HasFontName = HasSize = HasFontStyle = HasScriptPosition = false;
+  HasAlignment = HasAttributeP = HasNumbering = HasUnit = false;
+  HasLineHeight = HasFirstIndent = HasLeftMargin = HasRightMargin = false;
+  HasTopMargin = HasBottomMargin = HasLinkStyle = HasLinkColor = HasLinkSize = false;
+}
+
+// --- assignment ------------------------------------------------------------------
+
+void TAEHParaStyle::Assign(const TAEHParaStyle& source) {
+  SetBaseStyle(source.BaseStyle);
+  SetColor(source.GetColor());
+  SetFontName(source.GetFontName());
+  SetFontStyle(source.GetFontStyle());
+  SetSize(source.GetSize());
+  SetScriptPosition(source.GetScriptPosition());
+  SetAlignment(source.GetAlignment());
+  SetAttributeP(source.GetAttributeP());
+  SetNumbering(source.GetNumbering());
+  SetUnit(source.GetUnit());
+  // The lengths go through the unit just taken over and come back as whole
+  // pixels.
+  SetFirstIndentInUnit(source.GetFirstIndentInUnit());
+  SetLeftMarginInUnit(source.GetLeftMarginInUnit());
+  SetRightMarginInUnit(source.GetRightMarginInUnit());
+  SetTopMarginInUnit(source.GetTopMarginInUnit());
+  SetBottomMarginInUnit(source.GetBottomMarginInUnit());
+  SetLineHeightInUnit(source.GetLineHeightInUnit());
+  SetLinkColor(source.GetLinkColor());
+  SetLinkSize(source.GetLinkSize());
+  SetLinkStyle(source.GetLinkStyle());
+  Font.Assign(source);
+}
+
+void TAEHParaStyle::Assign(const TAEHFontStyle& source) {
+  SetBaseStyle(source.BaseStyle);
+  SetColor(source.GetColor());
+  SetFontName(source.GetFontName());
+  SetFontStyle(source.GetFontStyle());
+  SetSize(source.GetSize());
+  SetScriptPosition(source.GetScriptPosition());
+  Font.Assign(source);
+}
+
+void TAEHParaStyle::Assign(const QFont& font, std::int32_t color, int codePage) {
+  SetColor(color);
+  SetFontName(platform::fromUnicode(font.family(), codePage));
+  SetFontStyle(static_cast<std::uint8_t>(StyleToBits(font)));
+  SetSize(pointsOfFont(font));
+  Font.Assign(font, color, codePage);
+}
+
+void TAEHParaStyle::Assign(const TMyFont& source, int codePage) {
+  SetColor(source.Color);
+  SetFontName(platform::fromUnicode(source.Name, codePage));
+  SetFontStyle(static_cast<std::uint8_t>(StyleToBits(source.Style)));
+  SetSize(source.Size);
+  SetScriptPosition(source.Charset);
+  Font.Assign(source, codePage);
+}
+
+void TAEHParaStyle::AssignTo(QFont& font, std::int32_t* color, int codePage) const {
+  Font.AssignTo(font, color, codePage);
+}
+
+void TAEHParaStyle::AssignTo(TMyFont& target, int codePage) const {
+  Font.AssignTo(target, codePage);
+}
