@@ -1,0 +1,242 @@
+// Breaking a paragraph into lines. Measuring happened while reading; layout
+// only sums the stored widths, breaks after blanks, aligns and justifies.
+
+#include "editor/paragraph.h"
+
+#include "document/aeh_set.h"
+
+#include <algorithm>
+
+namespace {
+
+// Holds the box's update counter for the duration of a layout.
+class UpdateHold {
+ public:
+  explicit UpdateHold(ParagraphBox* box) : box_(box) {
+    if (box_) box_->BeginUpdate();
+  }
+  ~UpdateHold() {
+    if (box_) box_->EndUpdate();
+  }
+  UpdateHold(const UpdateHold&) = delete;
+  UpdateHold& operator=(const UpdateHold&) = delete;
+
+ private:
+  ParagraphBox* box_;
+};
+
+constexpr int PlacementHanging = 3;   // hangs from the baseline
+constexpr int PlacementCentred = 4;   // centred on the baseline
+
+} // namespace
+
+std::int32_t TAEHparag::LeftIndent() const {
+  const int padding = Box && Box->IsCellBox() ? Box->CellPadding() : 0;
+  return Style.GetLeftMargin() + padding;
+}
+
+std::int32_t TAEHparag::RightIndent() const {
+  const int padding = Box && Box->IsCellBox() ? Box->CellPadding() : 0;
+  return Style.GetRightMargin() + padding;
+}
+
+std::int32_t TAEHparag::FirstIndent() const {
+  const std::int32_t indent = Style.GetFirstIndent();
+  // A hanging indent of a numbered paragraph is where the number goes; the
+  // text itself starts at the left margin.
+  if (indent < 0 && Style.GetNumbering() != 0) return 0;
+  return indent;
+}
+
+std::int32_t TAEHparag::FirstLineWidth() const {
+  const int width = Box ? Box->LayoutWidth() : LayoutWidth;
+  return width - LeftIndent() - RightIndent() - FirstIndent();
+}
+
+std::int32_t TAEHparag::TopStart(const TAEHparag& first) {
+  ParagraphBox* box = first.Box;
+  if (box && box->IsCellBox()) return first.Style.GetTopMargin() + box->CellPadding();
+  if (first.Style.GetTopMargin() != 0) return 0;
+  TAEHset* doc = box ? box->Document() : nullptr;
+  const int margin = doc ? doc->GlobalMargin() : -1;
+  return margin >= 0 ? margin : 8;
+}
+
+void TAEHparag::AddLine() {
+  auto line = std::make_unique<TAEHline>(this);
+  line->Indent = LeftIndent() + FirstIndent();
+  Lines.push_back(std::move(line));
+}
+
+void TAEHparag::ShiftBy(int dy) {
+  Top += dy;
+  Bottom += dy;
+  if (!Box) return;
+  for (TAEHoggetto* object : Objects) {
+    if (object) Box->ParkObjectView(*object);
+  }
+}
+
+std::int32_t TAEHparag::Layout(std::int32_t top) {
+  UpdateHold hold(Box);
+  // A paragraph built by hand may lack records; every character needs one,
+  // plus the end record.
+  if (Chars.size() != Text.size() + 1) Chars.resize(Text.size() + 1);
+
+  Top = Bottom = top;
+  LayoutWidth = Box ? Box->LayoutWidth() : LayoutWidth;
+  const int length = static_cast<int>(Text.size());
+  const int readOnlyMode = Box && Box->ReadOnly() ? 1 : 0;
+  const std::int32_t fixedHeight = Style.GetLineHeight();
+  const std::uint8_t alignment = Style.GetAlignment();
+  const std::int32_t spaceAbove = Style.GetTopMargin();
+
+  std::vector<std::unique_ptr<TAEHline>> lines;
+  auto newLine = [&](int first, int indent) {
+    auto line = std::make_unique<TAEHline>(this);
+    line->First = first;
+    line->Indent = indent;
+    if (!lines.empty()) line->Top = lines.back()->Top + lines.back()->Height;
+    lines.push_back(std::move(line));
+    return lines.back().get();
+  };
+
+  int lineWidth = FirstLineWidth();
+  int remaining = lineWidth;
+  TAEHline* line = newLine(0, LeftIndent() + FirstIndent());
+  int candidate = -1;           // index where the line may break (after a blank)
+  int candidateRemaining = 0;   // remaining width at the candidate
+  int carriedAscent = 0;        // ascent of the characters since the candidate
+
+  auto recordOverflow = [&] {
+    if (remaining < 0 && Box) Box->GrowWidestText(LayoutWidth - remaining);
+  };
+  auto addChar = [&](const TAEHCharInfo& r) {
+    remaining -= r.Width;
+    line->Ascent = std::max(line->Ascent, r.Ascent);
+    carriedAscent = std::max(carriedAscent, r.Ascent);
+    ++line->Count;
+    recordOverflow();
+  };
+  auto finishLine = [&](bool justify) {
+    int height = 0;
+    for (int k = line->First; k < line->First + line->Count; ++k) {
+      const TAEHCharInfo& c = Chars[static_cast<std::size_t>(k)];
+      height = std::max(height, line->Ascent + c.Height - c.Ascent);
+    }
+    line->Height = height != 0 ? height : FontHeight;
+    switch (alignment) {
+      case 1: line->Offset = remaining; break;
+      case 2: line->Offset = remaining / 2; break;
+      case 3: {
+        line->Offset = 0;
+        if (!justify || remaining <= 0) break;
+        // The line's blanks, except a blank that ends it, share what is left.
+        std::vector<int> blanks;
+        for (int k = line->First; k < line->First + line->Count - 1; ++k) {
+          if (Text[static_cast<std::size_t>(k)] == ' ' && Chars[static_cast<std::size_t>(k)].Object < 0)
+            blanks.push_back(k);
+        }
+        if (blanks.empty()) break;  // nothing to widen: the line stays left-aligned
+        const int share = remaining / static_cast<int>(blanks.size());
+        const int extra = remaining % static_cast<int>(blanks.size());
+        for (std::size_t b = 0; b < blanks.size(); ++b) {
+          TAEHCharInfo& c = Chars[static_cast<std::size_t>(blanks[b])];
+          c.Advance = c.Width + share + (static_cast<int>(b) < extra ? 1 : 0);
+        }
+        remaining = 0;
+        break;
+      }
+      default: line->Offset = 0; break;
+    }
+    line->Width = lineWidth - remaining;
+    if (fixedHeight > 0) line->Height = fixedHeight;
+    if (Box && Box->IsCellBox()) {
+      // The cell must hold the line where it stands in the box.
+      const int needed = Top + spaceAbove + line->Top + line->Height;
+      if (Box->BoxHeight() < needed) Box->SetBoxHeight(needed);
+    }
+  };
+  auto startLine = [&](int first) {
+    lineWidth = LayoutWidth - LeftIndent() - RightIndent();
+    remaining = lineWidth;
+    line = newLine(first, LeftIndent());
+    candidate = -1;
+  };
+
+  for (int i = 0; i < length; ++i) {
+    TAEHCharInfo& r = Chars[static_cast<std::size_t>(i)];
+    r.Advance = r.Width;  // justification of an earlier layout does not carry over
+    TAEHoggetto* object = r.Object >= 0 && r.Object < static_cast<int>(Objects.size())
+                              ? Objects[static_cast<std::size_t>(r.Object)]
+                              : nullptr;
+    if (object) {
+      if (Box) {
+        try {
+          Box->PrepareObjectView(*object, lineWidth);
+        } catch (...) {
+          // A view that fails to lay itself out keeps its last extent.
+        }
+      }
+      const TAEHoggetto::Extent extent = object->VisualExtent(readOnlyMode);
+      r.Width = r.Advance = extent.width;
+      r.Height = extent.height;
+      const int placement = object->PlacementCode();
+      r.Ascent = placement == PlacementHanging ? 0 : placement == PlacementCentred ? extent.height / 2 : extent.height;
+      if (Box) Box->ParkObjectView(*object);
+    }
+    const bool blank = Text[static_cast<std::size_t>(i)] == ' ';
+
+    if (remaining - r.Width > 0) {
+      addChar(r);
+      if (blank) {
+        candidate = i + 1;
+        candidateRemaining = remaining;
+        carriedAscent = 0;
+      }
+      continue;
+    }
+    if (line->Count > 0) {
+      if (candidate < 0 && i > 0 && Text[static_cast<std::size_t>(i - 1)] == ' ') {
+        candidate = i;
+        candidateRemaining = remaining;
+        carriedAscent = 0;
+      }
+      if (candidate < 0) {
+        addChar(r);  // a word longer than the line overflows it
+        continue;
+      }
+      const int carriedCount = i - candidate;
+      const int carriedWidth = candidateRemaining - remaining;
+      const int ascent = carriedAscent;
+      line->Count = candidate - line->First;
+      remaining = std::max(0, candidateRemaining);
+      finishLine(true);
+      startLine(candidate);
+      line->Count = carriedCount;
+      line->Ascent = ascent;
+      remaining -= carriedWidth;
+      carriedAscent = ascent;
+      addChar(r);
+      continue;
+    }
+    // The line is empty and the character alone is wider than it.
+    addChar(r);
+    remaining = 0;
+    if (i < length - 1) {
+      finishLine(true);
+      startLine(i + 1);
+      carriedAscent = 0;
+    }
+  }
+
+  line->Count = length - line->First;
+  recordOverflow();
+  remaining = std::max(0, remaining);
+  finishLine(false);
+
+  const std::int32_t next = top + spaceAbove + line->Top + line->Height + Style.GetBottomMargin();
+  Bottom = next - 1;
+  Lines = std::move(lines);
+  return next;
+}

@@ -1,0 +1,653 @@
+// Reading and writing one paragraph of text markup.
+//
+// What a stored text is made of (8-bit text in the document's code page):
+//
+//   text       := paragraph* ( "<T>" | 0 byte | end of the data )
+//   paragraph  := head body
+//   head       := "<Z S" style " " attribute* ">"      style: kind-17 list index
+//   attribute  := letter value " "                     in a fixed order:
+//                 c F s y p P A N M L I l r t b C S Y  (F is letter "name")
+//   body       := ( character | reference | tag )*     up to the next "<Z",
+//                                                      "<T>" or the 0 byte
+//   character  := a byte of 32 or above but "<" and "&"
+//   reference  := "&#38;" | "&lt;" | "&gt;" | any other HTML reference
+//   tag        := "<Y " (c F s i g y p)* ">"          font change (run font)
+//               | "<$" 8 hex digits ">"                link start (kind 0-3, 0x6F)
+//               | "<$FF" 6 hex digits ">"              embedded object (view index),
+//                                                      a table's cells follow in
+//                                                      mode 0 text ("<@>": none)
+//               | "<%>"                                link end
+//               | "<D" ... "<d>", "<F" ... "<f>", "<R" ... "<r>"  skipped
+//               | "<" anything ">"                     ignored
+//
+// Bytes below 32 in the body are dropped. A head attribute that is absent is
+// inherited from the style object; an attribute of a font change that is
+// absent comes from the style object too (not from the head), except that two
+// font changes with no character between them combine. Values are decimal,
+// colours RRGGBB, lengths pixels. Continuation text (write mode 2) begins with
+// "<Y " and the paragraph's own five font values in place of a head, so that it
+// reads as a font change when appended to the preceding paragraph.
+//
+// The writer and the reader agree byte for byte: what the writer produces
+// reads back to the same model, and writing that model again gives the same
+// bytes. Malformed text is read as far as it makes sense: a value that runs
+// into the end of the text says "Truncated line!", a missing ">" or closing tag
+// takes the rest of the text, and the reader never moves past the end.
+
+#include "editor/markup_tokens.h"
+#include "editor/paragraph.h"
+
+#include "document/aeh_set.h"
+#include "foundation/html_entities.h"
+#include "foundation/text_utils.h"
+#include "platform/code_page.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
+
+// Raises the box's update counter for the time of a read.
+class UpdateGuard {
+ public:
+  explicit UpdateGuard(ParagraphBox* box) : box_(box) {
+    if (box_) box_->BeginUpdate();
+  }
+  ~UpdateGuard() {
+    if (box_) box_->EndUpdate();
+  }
+  UpdateGuard(const UpdateGuard&) = delete;
+  UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+ private:
+  ParagraphBox* box_;
+};
+
+int measureWith(TextMeasurer& measurer, int codePage, unsigned char character, int previous) {
+  const char c = static_cast<char>(character);
+  const int alone = measurer.TextWidth(platform::toUnicode(std::string_view(&c, 1), codePage));
+  if (previous < 0) return alone;
+  const char pair[2] = {static_cast<char>(previous), c};
+  const int both = measurer.TextWidth(platform::toUnicode(std::string_view(pair, 2), codePage));
+  const char p = pair[0];
+  return both - measurer.TextWidth(platform::toUnicode(std::string_view(&p, 1), codePage));
+}
+
+// The size a font is measured at: through the zoom, and within what a font can
+// be (markup may name any size; widths summed over a line must stay numbers).
+constexpr int LargestFontSize = 1638;
+int measuringSize(const ParagraphBox& box, int size) {
+  return std::clamp(box.ZoomScale(std::clamp(size, 1, LargestFontSize)), 1, LargestFontSize);
+}
+
+// A font described by its five values, for measuring.
+struct FontValues {
+  std::string name;
+  int size = 0;
+  int bits = 0;
+  int script = 0;
+};
+
+// The writer keeps 7 bits of the byte attributes; the reader keeps the same,
+// so that a value read is the value written again.
+std::uint8_t sevenBits(int v) { return static_cast<std::uint8_t>(v & 0x7F); }
+
+FontValues valuesOf(const TAEHFontStyle& f) {
+  return {f.GetFontName(), f.GetSize(), f.GetFontStyle(), f.GetScriptPosition()};
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+class MarkupReader {
+ public:
+  MarkupReader(TAEHparag& paragraph, QBuffer& stream, int mode, const MarkupRemap* remap)
+      : p_(paragraph),
+        stream_(stream),
+        data_(stream.data()),
+        cursor_(data_.constData(), data_.size(), stream.pos()),
+        mode_(mode),
+        remap_(remap && !remap->empty() ? remap : nullptr),
+        codePage_(paragraph.CodePage()) {}
+
+  bool Read();
+
+ private:
+  bool readHead();
+  void readHeadAttributes();
+  void MarkupReadFontTag();
+  void MarkupReadObject();
+  void MarkupStartLink(ObjectRef link);
+  void MarkupApplyFont(const FontValues& font);
+  void applyRunFont();
+  void applyLinkFont();
+  void skipSection(char letter);
+  void skipTag();
+  void addCharacter(char c);
+  void addObject(TAEHoggetto& object);
+  TAEHCharInfo& pending() { return p_.Chars.back(); }
+  bool inLink() const { return link_ != NoRef; }
+  bool linkSizeSet() const { return p_.Style.GetLinkSize() != -1; }
+  int remapStyle(int n) const;
+  ObjectRef remapLink(ObjectRef ref) const;
+  int remapView(int index) const;
+  void finish();
+
+  TAEHparag& p_;
+  QBuffer& stream_;
+  // The stream's bytes are shared, not copied: the buffer is not written while
+  // it is read.
+  const QByteArray data_;
+  MarkupCursor cursor_;
+  int mode_;
+  const MarkupRemap* remap_;
+  int codePage_;
+
+  TAEHFontStyle baseFont_;  // the style object's font: what absent font values take
+  TAEHFontStyle runFont_;   // the run-font accumulator: the font in effect
+  ObjectRef link_ = NoRef;
+  TextMetrics metrics_;
+  int previous_ = -1;       // previous character, for kerning pairs
+};
+
+bool MarkupReader::Read() {
+  UpdateGuard guard(p_.Box);
+  // A paragraph is read into an empty model.
+  p_.Style = TAEHParaStyle{};
+  p_.Text.clear();
+  p_.SpellMarks.clear();
+  p_.Chars.assign(1, TAEHCharInfo{});
+  p_.RunFonts.clear();
+  p_.Lines.clear();
+
+  const std::int64_t head = cursor_.find('<');
+  if (head < 0) return false;
+  cursor_.skip(head);
+  if (!readHead()) {
+    stream_.seek(cursor_.pos());
+    return false;
+  }
+
+  bool ended = true;
+  while (true) {
+    const char c = cursor_.at();
+    if (c == '\0') break;  // the 0 byte, or the end of the data
+    if (c == '&') {
+      const char* start = cursor_.data() + cursor_.pos();
+      // A reference is a few characters long; it never reaches past the end.
+      const std::int64_t limit = std::min<std::int64_t>(16, cursor_.size() - cursor_.pos());
+      std::int64_t n = 0;
+      while (n < limit && start[n] != '\0') ++n;
+      const char* q = start;
+      const char decoded = DecodeEntityAt(q, start + n);
+      cursor_.skip(std::max<std::int64_t>(1, q - start));
+      addCharacter(decoded);
+      continue;
+    }
+    if (c != '<') {
+      cursor_.skip(1);
+      addCharacter(c);
+      continue;
+    }
+    const char tag = cursor_.at(1);
+    if (tag == 'Z') {
+      ended = false;
+      break;
+    }
+    if (cursor_.startsWith("<T>")) {
+      cursor_.skip(3);
+      break;
+    }
+    switch (tag) {
+      case 'Y': MarkupReadFontTag(); break;
+      case '$': MarkupReadObject(); break;
+      case '%':
+        MarkupStartLink(NoRef);
+        skipTag();
+        break;
+      case 'D':
+      case 'F':
+      case 'R': skipSection(tag); break;
+      default: skipTag();
+    }
+  }
+  finish();
+  stream_.seek(cursor_.pos());
+  return ended;
+}
+
+bool MarkupReader::readHead() {
+  MarkupCursor tagStart = cursor_;
+  tagStart.skip(1);
+  // The head letter and its blank are passed over unread, but never the ">".
+  cursor_.skipUntil(3, '>');
+  int style = MarkupReadInt(cursor_, 'S');
+  if (style == MarkupAbsent || style < 0) {
+    // Refused: the stream stands at the head's ">", where the next read finds
+    // the following head.
+    const std::int64_t close = tagStart.find('>');
+    if (close < 0) {
+      cursor_.toEnd();
+    } else {
+      cursor_ = tagStart;
+      cursor_.skip(close);
+    }
+    return false;
+  }
+  style = remapStyle(style);
+  TAEHset* doc = p_.Box ? p_.Box->Document() : nullptr;
+  const TAEHoggetto* styleObject = doc ? doc->ObjectAt(StyleKind, style) : nullptr;
+  if (!styleObject && doc) styleObject = doc->ObjectAt(StyleKind, 0);
+  p_.Style.SetBaseStyle(styleObject);
+  baseFont_.SetBaseStyle(styleObject);
+
+  readHeadAttributes();
+  runFont_.Assign(p_.Style);
+  p_.AddLine();
+  const std::int64_t close = cursor_.find('>');
+  if (close < 0)
+    cursor_.toEnd();
+  else
+    cursor_.skip(close + 1);
+  MarkupApplyFont(valuesOf(runFont_));
+  return true;
+}
+
+void MarkupReader::readHeadAttributes() {
+  TAEHParaStyle& s = p_.Style;
+  std::int32_t color = 0;
+  std::string name;
+  int v = 0;
+  if (MarkupReadColor(cursor_, 'c', color)) s.SetColor(color);
+  if (MarkupReadString(cursor_, 'F', name)) {
+    if (name.size() > 20) name.resize(20);
+    s.SetFontName(name);
+  }
+  if ((v = MarkupReadInt(cursor_, 's')) != MarkupAbsent) s.SetSize(v);
+  if ((v = MarkupReadInt(cursor_, 'y')) != MarkupAbsent)
+    s.SetFontStyle(static_cast<std::uint8_t>(MergeStyleBits(v, s.GetFontStyle())));
+  if ((v = MarkupReadInt(cursor_, 'p')) != MarkupAbsent) s.SetScriptPosition(sevenBits(v));
+  if ((v = MarkupReadInt(cursor_, 'P')) != MarkupAbsent) s.SetAttributeP(sevenBits(v));
+  if ((v = MarkupReadInt(cursor_, 'A')) != MarkupAbsent) s.SetAlignment(sevenBits(v));
+  if ((v = MarkupReadInt(cursor_, 'N')) != MarkupAbsent) s.SetNumbering(sevenBits(v));
+  if ((v = MarkupReadInt(cursor_, 'M')) != MarkupAbsent) s.SetUnit(sevenBits(v));
+  if ((v = MarkupReadInt(cursor_, 'L')) != MarkupAbsent) s.SetLineHeight(v);
+  if ((v = MarkupReadInt(cursor_, 'I')) != MarkupAbsent) s.SetFirstIndent(v);
+  if ((v = MarkupReadInt(cursor_, 'l')) != MarkupAbsent) s.SetLeftMargin(v);
+  if ((v = MarkupReadInt(cursor_, 'r')) != MarkupAbsent) s.SetRightMargin(v);
+  if ((v = MarkupReadInt(cursor_, 't')) != MarkupAbsent) s.SetTopMargin(v);
+  if ((v = MarkupReadInt(cursor_, 'b')) != MarkupAbsent) s.SetBottomMargin(v);
+  if (MarkupReadColor(cursor_, 'C', color)) s.SetLinkColor(color);
+  if ((v = MarkupReadInt(cursor_, 'S')) != MarkupAbsent) s.SetLinkSize(v);
+  if ((v = MarkupReadInt(cursor_, 'Y')) != MarkupAbsent)
+    s.SetLinkStyle(static_cast<std::uint8_t>(MergeStyleBits(v, s.GetLinkStyle())));
+}
+
+void MarkupReader::MarkupReadFontTag() {
+  cursor_.skipUntil(3, '>');  // "<Y "
+  // A second font change before any character changes only what it names.
+  const bool combine = pending().RunFont >= 0;
+  std::int32_t color = 0;
+  std::string name;
+  if (MarkupReadColor(cursor_, 'c', color))
+    runFont_.SetColor(color);
+  else if (!combine)
+    runFont_.SetColor(baseFont_.GetColor());
+  if (MarkupReadString(cursor_, 'F', name))
+    runFont_.SetFontName(name);
+  else if (!combine)
+    runFont_.SetFontName(baseFont_.GetFontName());
+  if (const int size = MarkupReadInt(cursor_, 's'); size != MarkupAbsent)
+    runFont_.SetSize(size);
+  else if (!combine)
+    runFont_.SetSize(baseFont_.GetSize());
+  const int italic = MarkupReadInt(cursor_, 'i');
+  const int bold = MarkupReadInt(cursor_, 'g');
+  const int bits = MarkupReadInt(cursor_, 'y');
+  if (italic == MarkupAbsent && bold == MarkupAbsent && bits == MarkupAbsent) {
+    if (!combine) runFont_.SetFontStyle(baseFont_.GetFontStyle());
+  } else {
+    int style = runFont_.GetFontStyle();
+    if (italic != MarkupAbsent) style = italic != 0 ? (style | 2) : (style & ~2);
+    if (bold != MarkupAbsent) style = bold != 0 ? (style | 1) : (style & ~1);
+    if (bits != MarkupAbsent) style = MergeStyleBits(bits, style);
+    runFont_.SetFontStyle(static_cast<std::uint8_t>(style));
+  }
+  if (const int script = MarkupReadInt(cursor_, 'p'); script != MarkupAbsent)
+    runFont_.SetScriptPosition(sevenBits(script));
+  else if (!combine)
+    runFont_.SetScriptPosition(baseFont_.GetScriptPosition());
+
+  if (combine) {
+    p_.RunFonts[static_cast<std::size_t>(pending().RunFont)]->Assign(runFont_);
+  } else {
+    auto font = std::make_unique<TAEHFontStyle>();
+    font->Assign(runFont_);
+    p_.RunFonts.push_back(std::move(font));
+    pending().RunFont = static_cast<std::int32_t>(p_.RunFonts.size() - 1);
+  }
+
+  // The measuring font: inside a link whose size is set it stays the link's.
+  if (!inLink())
+    applyRunFont();
+  else if (!linkSizeSet())
+    applyLinkFont();
+  skipTag();
+}
+
+void MarkupReader::MarkupReadObject() {
+  // The eight digits after "<$", cut short by the marker's ">".
+  std::string digits = cursor_.take(10);
+  digits = digits.size() > 2 ? digits.substr(2) : std::string();
+  if (const std::size_t close = digits.find('>'); close != std::string::npos) digits.resize(close);
+  int kind = 0, index = 0;
+  ParseObjectRef(digits.c_str(), kind, index);
+  const ObjectRef ref = MakeRef(kind, index);
+  skipTag();
+  if (kind == EmbeddedKindByte) {
+    TAEHoggetto* object = p_.Box ? p_.Box->ViewObjectByIndex(remapView(index)) : nullptr;
+    // An object shows in one place: a second marker of the same view is
+    // dropped like an unresolved one (the paragraph would free it twice).
+    if (object && std::find(p_.Objects.begin(), p_.Objects.end(), object) == p_.Objects.end()) {
+      addObject(*object);
+      if (mode_ == 0 && object->Kind() == TOggettiHel::tabellaHtml) {
+        if (cursor_.startsWith("<@>")) {
+          cursor_.skip(3);
+        } else {
+          const std::int64_t before = cursor_.pos();
+          stream_.seek(before);
+          p_.Box->ReadTableCells(*object, stream_, mode_);
+          // The table reads on from the marker; the paragraph goes on where it stopped.
+          cursor_.setPos(std::max<std::int64_t>(before, stream_.pos()));
+        }
+      }
+    }
+  } else if (kind == LocalKindByte || kind < 4) {
+    MarkupStartLink(remapLink(ref));
+  }
+  pending().Link = link_;
+}
+
+void MarkupReader::MarkupStartLink(ObjectRef link) {
+  link_ = link;
+  pending().Link = link_;
+  if (inLink())
+    applyLinkFont();
+  else
+    applyRunFont();
+}
+
+void MarkupReader::MarkupApplyFont(const FontValues& font) {
+  if (!p_.Box) return;
+  try {
+    TextMeasurer& measurer = p_.Box->Measurer();
+    measurer.SetFont(MeasureFont{platform::toUnicode(font.name, codePage_), measuringSize(*p_.Box, font.size),
+                                 font.bits & 0x0F});
+    TextMetrics m = measurer.Metrics();
+    if (font.script == 1) m.height += m.height / 2;
+    if (font.script == 2) m.ascent += m.height / 2;
+    metrics_ = m;
+  } catch (...) {
+    // The previous metrics stay.
+  }
+  previous_ = -1;
+}
+
+void MarkupReader::applyRunFont() { MarkupApplyFont(valuesOf(runFont_)); }
+
+void MarkupReader::applyLinkFont() {
+  FontValues font = valuesOf(runFont_);
+  font.bits = DiffStyleBits(font.bits, p_.Style.GetLinkStyle());
+  // Painting takes the link size only when it is above 0; measuring agrees.
+  if (const int size = p_.Style.GetLinkSize(); size > 0) font.size = size;
+  MarkupApplyFont(font);
+}
+
+void MarkupReader::skipSection(char letter) {
+  skipTag();
+  const char closing[4] = {'<', static_cast<char>(letter - 'A' + 'a'), '>', '\0'};
+  const std::int64_t at = cursor_.find(closing);
+  if (at < 0)
+    cursor_.toEnd();  // without its closing tag the rest of the text is skipped
+  else
+    cursor_.skip(at + 3);
+}
+
+void MarkupReader::skipTag() {
+  const std::int64_t close = cursor_.find('>');
+  if (close < 0)
+    cursor_.toEnd();
+  else
+    cursor_.skip(close + 1);
+}
+
+void MarkupReader::addCharacter(char c) {
+  // A reference may decode to a control character; like the bytes below 32 in
+  // the body, it is no character of the text.
+  if (static_cast<unsigned char>(c) < 32) return;
+  TAEHCharInfo& r = pending();
+  int width = 0;
+  if (p_.Box) {
+    try {
+      width = measureWith(p_.Box->Measurer(), codePage_, static_cast<unsigned char>(c), previous_);
+    } catch (...) {
+      width = 0;
+    }
+  }
+  r.Width = r.Advance = width;
+  r.Height = metrics_.height;
+  r.Ascent = metrics_.ascent;
+  r.Link = link_;
+  previous_ = static_cast<unsigned char>(c);
+  p_.Text += c;
+  TAEHCharInfo next;
+  next.Link = link_;
+  p_.Chars.push_back(next);
+}
+
+void MarkupReader::addObject(TAEHoggetto& object) {
+  TAEHCharInfo& r = pending();
+  const TAEHoggetto::Extent extent = object.VisualExtent(p_.Box && p_.Box->ReadOnly() ? 1 : 0);
+  r.Width = r.Advance = extent.width;
+  r.Height = extent.height;
+  r.Ascent = extent.height;  // standing on the baseline until layout places it
+  r.Object = static_cast<std::int32_t>(p_.Objects.size());
+  r.Link = link_;
+  p_.Objects.push_back(&object);
+  p_.Text += ' ';
+  previous_ = -1;
+  TAEHCharInfo next;
+  next.Link = link_;
+  p_.Chars.push_back(next);
+}
+
+int MarkupReader::remapStyle(int n) const {
+  if (!remap_) return n;
+  const ObjectRef old = MakeRef(StyleKind, n);
+  for (std::size_t i = 0; i < remap_->oldRefs.size() && i < remap_->newRefs.size(); ++i) {
+    if (remap_->oldRefs[i] == old) return RefIndex(remap_->newRefs[i]);
+  }
+  return n;
+}
+
+ObjectRef MarkupReader::remapLink(ObjectRef ref) const {
+  if (!remap_ || RefKind(ref) != LocalKindByte) return ref;
+  for (std::size_t i = 0; i < remap_->oldRefs.size() && i < remap_->newRefs.size(); ++i) {
+    if (remap_->oldRefs[i] == ref) return remap_->newRefs[i];
+  }
+  return NoRef;
+}
+
+int MarkupReader::remapView(int index) const {
+  if (!remap_) return index;
+  for (std::size_t i = 0; i < remap_->oldViews.size() && i < remap_->newViews.size(); ++i) {
+    if (remap_->oldViews[i] == index) return remap_->newViews[i];
+  }
+  return index;
+}
+
+void MarkupReader::finish() {
+  // Layout replaces this provisional height.
+  const TextMetrics m = p_.MeasureParagraphFont();
+  if (!p_.Lines.empty()) p_.Lines.front()->Height = m.height > 0 ? m.height : 20;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void writeFontValues(std::string& out, std::int32_t color, const std::string& name, std::int32_t size, int bits,
+                     int script) {
+  MarkupWriteColor(out, 'c', color);
+  MarkupWriteString(out, 'F', name);
+  MarkupWriteInt(out, 's', size);
+  MarkupWriteInt(out, 'y', bits & 0x0F);
+  MarkupWriteInt(out, 'p', script & 0x7F);
+}
+
+void writeHead(std::string& out, const TAEHparag& p, bool continuation) {
+  const TAEHParaStyle& s = p.Style;
+  if (continuation) {
+    out += "<Y ";
+    writeFontValues(out, s.GetColor(), s.GetFontName(), s.GetSize(), s.GetFontStyle(), s.GetScriptPosition());
+    out += '>';
+    return;
+  }
+  out += "<Z ";
+  MarkupWriteInt(out, 'S', s.BaseStyle ? s.BaseStyle->Index() : 0);
+  if (s.HasColor) MarkupWriteColor(out, 'c', s.Color);
+  if (s.HasFontName) MarkupWriteString(out, 'F', s.FontName);
+  if (s.HasSize) MarkupWriteInt(out, 's', s.Size);
+  if (s.HasFontStyle) MarkupWriteInt(out, 'y', s.FontStyle & 0x0F);
+  if (s.HasScriptPosition) MarkupWriteInt(out, 'p', s.ScriptPosition & 0x7F);
+  if (s.HasAttributeP) MarkupWriteInt(out, 'P', s.AttributeP & 0x7F);
+  if (s.HasAlignment) MarkupWriteInt(out, 'A', s.Alignment & 0x7F);
+  if (s.HasNumbering) MarkupWriteInt(out, 'N', s.Numbering & 0x7F);
+  if (s.HasUnit) MarkupWriteInt(out, 'M', s.Unit & 0x7F);
+  if (s.HasLineHeight) MarkupWriteInt(out, 'L', s.LineHeight);
+  if (s.HasFirstIndent) MarkupWriteInt(out, 'I', s.FirstIndent);
+  if (s.HasLeftMargin) MarkupWriteInt(out, 'l', s.LeftMargin);
+  if (s.HasRightMargin) MarkupWriteInt(out, 'r', s.RightMargin);
+  if (s.HasTopMargin) MarkupWriteInt(out, 't', s.TopMargin);
+  if (s.HasBottomMargin) MarkupWriteInt(out, 'b', s.BottomMargin);
+  if (s.HasLinkColor) MarkupWriteColor(out, 'C', s.LinkColor);
+  if (s.HasLinkSize) MarkupWriteInt(out, 'S', s.LinkSize);
+  if (s.HasLinkStyle) MarkupWriteInt(out, 'Y', s.LinkStyle & 0x0F);
+  out += '>';
+}
+
+void writeLinkTag(std::string& out, ObjectRef link) {
+  if (link == NoRef) {
+    out += "<%>";
+    return;
+  }
+  out += "<$";
+  out += IntToHexLower(static_cast<std::uint32_t>(link), 8);
+  out += '>';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+bool TAEHparag::ReadMarkup(QBuffer& stream, int mode, const MarkupRemap* remap) {
+  if (!stream.isOpen() || !stream.isReadable()) return false;
+  MarkupReader reader(*this, stream, mode, remap);
+  return reader.Read();
+}
+
+void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start) {
+  // Only characters that have their record can be written.
+  const int length = static_cast<int>(std::min(Text.size(), Chars.empty() ? 0 : Chars.size() - 1));
+  if (end < 0 || end > length) end = length;
+  start = std::clamp(start, 0, length);
+  const int rangeStart = start, rangeEnd = end;
+  if (mode == 3) {
+    start = 0;
+    end = length;
+  }
+
+  std::string out;
+  writeHead(out, *this, mode == 2 && LeadingTable() == nullptr);
+
+  // The font in effect: the last run font, or the paragraph's own font.
+  const TAEHFontStyle* font = nullptr;
+  std::size_t lastFontTag = std::string::npos;  // where the last font change begins in out
+  ObjectRef writtenLink = NoRef;
+  const auto beginFontChange = [&]() {
+    if (lastFontTag != std::string::npos) out.resize(lastFontTag);
+    lastFontTag = out.size();
+    out += "<Y ";
+  };
+  const auto flush = [&]() {
+    if (!out.empty()) stream.write(out.data(), static_cast<qint64>(out.size()));
+    out.clear();
+    lastFontTag = std::string::npos;
+  };
+
+  for (int i = 0; i < end; ++i) {
+    const TAEHCharInfo& r = Chars[static_cast<std::size_t>(i)];
+    const bool written = i >= start;
+    const TAEHFontStyle* run =
+        r.RunFont >= 0 && r.RunFont < static_cast<int>(RunFonts.size()) ? RunFonts[static_cast<std::size_t>(r.RunFont)].get()
+                                                                        : nullptr;
+    if (run) {
+      if (written) {
+        beginFontChange();
+        if (run->HasColor) MarkupWriteColor(out, 'c', run->Color);
+        if (run->HasFontName) MarkupWriteString(out, 'F', run->FontName);
+        if (run->HasSize) MarkupWriteInt(out, 's', run->Size);
+        if (run->HasFontStyle) MarkupWriteInt(out, 'y', run->FontStyle & 0x0F);
+        if (run->HasScriptPosition) MarkupWriteInt(out, 'p', run->ScriptPosition & 0x7F);
+        out += '>';
+      }
+      font = run;
+    } else if (i == start && i > 0) {
+      // A range that starts inside a run carries the whole font in effect.
+      beginFontChange();
+      if (font)
+        writeFontValues(out, font->GetColor(), font->GetFontName(), font->GetSize(), font->GetFontStyle(),
+                        font->GetScriptPosition());
+      else
+        writeFontValues(out, Style.GetColor(), Style.GetFontName(), Style.GetSize(), Style.GetFontStyle(),
+                        Style.GetScriptPosition());
+      out += '>';
+    }
+    if (!written) continue;
+    if (r.Link != writtenLink) {
+      writeLinkTag(out, r.Link);
+      writtenLink = r.Link;
+    }
+    lastFontTag = std::string::npos;  // a character follows every font change written so far
+    if (r.Object >= 0 && r.Object < static_cast<int>(Objects.size())) {
+      TAEHoggetto* object = Objects[static_cast<std::size_t>(r.Object)];
+      flush();
+      if (object && Box) Box->WriteObjectMarkup(*object, stream, mode, i >= rangeStart && i < rangeEnd);
+      continue;
+    }
+    MarkupWriteChar(out, Text[static_cast<std::size_t>(i)]);
+  }
+  if (writtenLink != NoRef) writeLinkTag(out, NoRef);
+  flush();
+}
+
+TextMetrics TAEHparag::MeasureParagraphFont() {
+  if (!Box) return {};
+  TextMetrics m;
+  try {
+    TextMeasurer& measurer = Box->Measurer();
+    measurer.SetFont(MeasureFont{platform::toUnicode(Style.GetFontName(), CodePage()),
+                                 measuringSize(*Box, Style.GetSize()), Style.GetFontStyle() & 0x0F});
+    m = measurer.Metrics();
+  } catch (...) {
+    return {};
+  }
+  FontHeight = m.height;
+  return m;
+}
+
+int TAEHparag::MeasureChar(unsigned char character, int previous) {
+  if (!Box) return 0;
+  return measureWith(Box->Measurer(), CodePage(), character, previous);
+}

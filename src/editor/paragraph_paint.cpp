@@ -1,0 +1,430 @@
+// Painting a laid-out paragraph: numbering, runs of text drawn with one
+// output each, link runs in the link font, the selection highlight, spelling
+// marks and the views of embedded objects. Also the walks over the embedded
+// objects that fragments and forms need.
+
+#include "editor/paragraph.h"
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "foundation/text_utils.h"
+#include "platform/code_page.h"
+
+#include <QFont>
+#include <QPen>
+#include <QtMath>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int NumberedList = 6;
+constexpr int BulletList = 10;
+constexpr int Subscript = 1;
+// Stored advances that drift further than this from what the font measures
+// now are measured again, character by character.
+constexpr int RunDriftTolerance = 4;
+// The list bullet. Documents name a symbol font for it that is not installed
+// here; the paragraph font's bullet character looks the same.
+const QChar BulletChar(0x2022);
+
+// Colours are stored red in the low byte. A value with the high byte set names
+// a system colour, which the page draws as plain text colour.
+QColor colorOf(std::int32_t color) {
+  if (color < 0) return QColor(Qt::black);
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+struct CanvasFont {
+  std::string name;
+  int size = 10;
+  int bits = 0;
+  std::int32_t color = 0;
+  int script = 0;
+};
+
+CanvasFont fontOf(const TAEHParaStyle& style) {
+  return {style.GetFontName(), style.GetSize(), style.GetFontStyle(), style.GetColor(), style.GetScriptPosition()};
+}
+
+CanvasFont fontOf(const TAEHFontStyle& style) {
+  return {style.GetFontName(), style.GetSize(), style.GetFontStyle(), style.GetColor(), style.GetScriptPosition()};
+}
+
+// The same font the Qt measurer measures with, so that drawn text matches the
+// stored widths.
+QFont qtFontOf(const MeasureFont& font) {
+  QFont f(font.name);
+  f.setPixelSize(qMax(1, qRound(font.size * 96.0 / 72.0)));
+  f.setBold(font.styleBits & 1);
+  f.setItalic(font.styleBits & 2);
+  f.setUnderline(font.styleBits & 4);
+  f.setStrikeOut(font.styleBits & 8);
+  f.setKerning(true);
+  return f;
+}
+
+bool before(const TextPosition& a, const TextPosition& b) {
+  return a.paragraph != b.paragraph ? a.paragraph < b.paragraph : a.character < b.character;
+}
+
+// The painter's state while one paragraph is painted.
+class ParagraphPainter {
+ public:
+  ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex)
+      : p_(p), painter_(painter), box_(*p.Box), measurer_(p.Box->Measurer()), codePage_(p.CodePage()),
+        paragraphIndex_(paragraphIndex) {
+    linkColor_ = p.Style.GetLinkColor();
+    linkSize_ = p.Style.GetLinkSize();
+    linkStyle_ = p.Style.GetLinkStyle();
+    paragraphFont_ = fontOf(p.Style);
+    for (const auto& f : p.RunFonts) runFonts_.push_back(f ? fontOf(*f) : paragraphFont_);
+    if (box_.SelectionShown() && !(box_.SelectionStart() == box_.SelectionEnd())) {
+      selStart_ = box_.SelectionStart();
+      selEnd_ = box_.SelectionEnd();
+      if (before(selEnd_, selStart_)) std::swap(selStart_, selEnd_);
+      selecting_ = true;
+    }
+  }
+
+  void Paint() {
+    const int y0 = p_.Top + p_.Style.GetTopMargin();
+    if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
+    Apply(paragraphFont_);
+    scriptOffset_ = paragraphFont_.script == Subscript ? measurer_.Metrics().height / 2 : 0;
+    if (p_.Lines.empty()) return;
+    PaintNumber(y0);
+    if (p_.Text.empty()) return;
+    for (const auto& line : p_.Lines) {
+      try {
+        if (!PaintLine(*line, y0)) continue;
+        PaintSpellMarks(*line, y0);
+      } catch (...) {
+        return;  // an error while painting a line ends the paragraph
+      }
+    }
+  }
+
+ private:
+  void Hatch() {
+    const QRect area(0, p_.Top - 2, std::max(box_.LayoutWidth(), p_.LayoutWidth), p_.Bottom + 1 - (p_.Top - 2));
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.fillRect(area, QBrush(box_.ButtonHighlightColor(), Qt::FDiagPattern));
+    painter_.fillRect(area, QBrush(box_.ButtonShadowColor(), Qt::BDiagPattern));
+    painter_.restore();
+  }
+
+  void Apply(const CanvasFont& font) {
+    current_ = font;
+    MeasureFont m{platform::toUnicode(font.name, codePage_), box_.ZoomScale(font.size), font.bits};
+    measurer_.SetFont(m);
+    painter_.setFont(qtFontOf(m));
+    ascent_ = measurer_.Metrics().ascent;
+  }
+
+  const CanvasFont& RememberedRunFont() const {
+    const int index = runFont_;
+    if (index >= 0 && index < static_cast<int>(runFonts_.size())) return runFonts_[static_cast<std::size_t>(index)];
+    return paragraphFont_;
+  }
+
+  void DrawText(const QString& text, int x, int top, int width, int height, bool highlighted) {
+    if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
+    painter_.setPen(highlighted ? box_.HighlightTextColor() : colorOf(current_.color));
+    painter_.drawText(QPointF(x, top + ascent_), text);
+  }
+
+  void PaintNumber(int y0) {
+    const int kind = p_.Style.GetNumbering();
+    if (kind != NumberedList && kind != BulletList) return;
+    const int firstIndent = p_.Style.GetFirstIndent();
+    const int leftMargin = p_.Style.GetLeftMargin();
+    const TAEHline& first = *p_.Lines.front();
+    const int top = y0 + first.Top + first.Ascent - p_.Chars.front().Ascent;
+    QString text;
+    int x = leftMargin;
+    if (kind == NumberedList) {
+      text = QString::number(p_.Number) + QStringLiteral(". ");
+      const int width = measurer_.TextWidth(text);
+      if (firstIndent < 0) x = leftMargin + firstIndent;
+      else if (firstIndent < width) x = leftMargin - width;
+    } else {
+      text = BulletChar;
+      if (firstIndent < 0) x = leftMargin + firstIndent;
+      else if (firstIndent <= 9) x = leftMargin - 10;
+    }
+    painter_.setPen(colorOf(paragraphFont_.color));
+    painter_.drawText(QPointF(x, top + ascent_), text);
+  }
+
+  bool Selected(int character) const {
+    if (!selecting_) return false;
+    const TextPosition at{paragraphIndex_, character};
+    return !before(at, selStart_) && before(at, selEnd_);
+  }
+
+  int PairWidth(int previous, unsigned char character) const {
+    const QString one = platform::toUnicode(std::string(1, static_cast<char>(character)), codePage_);
+    if (previous < 0) return measurer_.TextWidth(one);
+    const QString prev = platform::toUnicode(std::string(1, static_cast<char>(previous)), codePage_);
+    return measurer_.TextWidth(prev + one) - measurer_.TextWidth(prev);
+  }
+
+  bool JoinsRun(int k) const {
+    const TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(k)];
+    return c.RunFont < 0 && c.Object < 0 && c.Link == link_ && p_.Text[static_cast<std::size_t>(k)] != ' ';
+  }
+
+  // Returns false when the line stopped early (an object without a view).
+  bool PaintLine(const TAEHline& line, int y0) {
+    const int length = static_cast<int>(p_.Text.size());
+    const int first = std::clamp(line.First, 0, length);
+    const int end = std::clamp(line.First + line.Count, first, length);
+    bool any = false, all = true;
+    for (int k = first; k < end; ++k) {
+      const bool s = Selected(k);
+      any = any || s;
+      all = all && s;
+    }
+    // On a line where the selection starts or ends, characters go one by one.
+    const bool boundary = any && !all;
+    int x = line.Indent + line.Offset;
+    const int baseline = y0 + line.Top + line.Ascent;
+
+    for (int i = first; i < end;) {
+      if (!boundary && JoinsRun(i)) {
+        int next = i;
+        int advance = 0;
+        while (next < end && JoinsRun(next)) advance += p_.Chars[static_cast<std::size_t>(next++)].Advance;
+        PaintRun(i, next, x, baseline, advance, all);
+        x += advance;
+        i = next;
+        continue;
+      }
+      if (!PaintSingle(i, x, baseline)) return false;
+      x += p_.Chars[static_cast<std::size_t>(i)].Advance;
+      ++i;
+    }
+    return true;
+  }
+
+  void PaintRun(int from, int to, int x, int baseline, int advance, bool highlighted) {
+    const TAEHCharInfo& head = p_.Chars[static_cast<std::size_t>(from)];
+    const int top = baseline + scriptOffset_ - head.Ascent;
+    const QString text = platform::toUnicode(std::string_view(p_.Text).substr(from, to - from), codePage_);
+    if (std::abs(measurer_.TextWidth(text) - advance) <= RunDriftTolerance) {
+      DrawText(text, x, top, advance, head.Height, highlighted);
+      return;
+    }
+    int cx = x;
+    int previous = -1;
+    for (int k = from; k < to; ++k) {
+      const unsigned char ch = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
+      TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(k)];
+      c.Width = c.Advance = PairWidth(previous, ch);
+      previous = ch;
+      DrawText(platform::toUnicode(std::string(1, static_cast<char>(ch)), codePage_), cx, top, c.Advance, c.Height,
+               highlighted);
+      cx += c.Advance;
+    }
+  }
+
+  bool PaintSingle(int i, int x, int baseline) {
+    const TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(i)];
+    const bool validRunFont = c.RunFont >= 0 && c.RunFont < static_cast<int>(p_.RunFonts.size());
+    if (validRunFont) {
+      runFont_ = c.RunFont;
+      if (link_ == NoRef || linkSize_ <= 0) {
+        Apply(RememberedRunFont());
+        scriptOffset_ = current_.script == Subscript ? measurer_.Metrics().height / 2 : 0;
+      }
+    }
+    if (c.Link != link_ || validRunFont) {
+      const ObjectRef previous = link_;
+      link_ = c.Link;
+      if (link_ == NoRef) {
+        Apply(RememberedRunFont());
+      } else {
+        if (previous != NoRef) Apply(RememberedRunFont());
+        CanvasFont font = current_;
+        font.bits = DiffStyleBits(font.bits, linkStyle_);
+        font.color = linkColor_;
+        if (linkSize_ > 0) font.size = linkSize_;
+        Apply(font);
+      }
+    }
+    const bool highlighted = Selected(i);
+    TAEHoggetto* object = c.Object >= 0 && c.Object < static_cast<int>(p_.Objects.size())
+                              ? p_.Objects[static_cast<std::size_t>(c.Object)]
+                              : nullptr;
+    if (object) {
+      try {
+        box_.MarkObjectHighlighted(*object, highlighted);
+        if (!box_.PlaceObjectView(*object, x, baseline - c.Ascent)) return false;
+      } catch (...) {
+        // One view that cannot be placed does not stop the others.
+      }
+      return true;
+    }
+    DrawText(platform::toUnicode(std::string_view(p_.Text).substr(i, 1), codePage_), x,
+             baseline + scriptOffset_ - c.Ascent, c.Advance, c.Height, highlighted);
+    return true;
+  }
+
+  void PaintSpellMarks(const TAEHline& line, int y0) {
+    if (p_.SpellMarks.empty()) return;
+    const int baseline = y0 + line.Top + line.Ascent;
+    const int length = static_cast<int>(std::min(p_.Text.size(), p_.SpellMarks.size()));
+    const int first = std::clamp(line.First, 0, static_cast<int>(p_.Text.size()));
+    const int end = std::clamp(line.First + line.Count, first, static_cast<int>(p_.Text.size()));
+    QPen pen(QColor(255, 0, 0));
+    pen.setWidth(0);
+    pen.setDashPattern({1, 1});
+    painter_.save();
+    painter_.setPen(pen);
+    int x = line.Indent + line.Offset;
+    for (int k = first; k < end;) {
+      if (k >= length || p_.SpellMarks[static_cast<std::size_t>(k)] != '!') {
+        x += p_.Chars[static_cast<std::size_t>(k++)].Advance;
+        continue;
+      }
+      const int start = x;
+      while (k < end && k < length && p_.SpellMarks[static_cast<std::size_t>(k)] == '!')
+        x += p_.Chars[static_cast<std::size_t>(k++)].Advance;
+      painter_.drawLine(start, baseline + 2, x - 1, baseline + 2);
+      if (start + 2 <= x - 1) painter_.drawLine(start + 2, baseline + 1, x - 1, baseline + 1);
+    }
+    painter_.restore();
+  }
+
+  TAEHparag& p_;
+  QPainter& painter_;
+  ParagraphBox& box_;
+  TextMeasurer& measurer_;
+  int codePage_;
+  int paragraphIndex_;
+  std::int32_t linkColor_ = 0;
+  std::int32_t linkSize_ = -1;
+  int linkStyle_ = 0;
+  CanvasFont paragraphFont_;
+  CanvasFont current_;
+  std::vector<CanvasFont> runFonts_;
+  int runFont_ = -1;
+  ObjectRef link_ = NoRef;
+  int scriptOffset_ = 0;
+  int ascent_ = 0;
+  bool selecting_ = false;
+  TextPosition selStart_, selEnd_;
+};
+
+} // namespace
+
+void TAEHparag::Paint(QPainter& painter, int paragraphIndex) {
+  if (!Box) return;
+  if (Chars.size() != Text.size() + 1) Chars.resize(Text.size() + 1);
+  painter.save();
+  ParagraphPainter p(*this, painter, paragraphIndex);
+  p.Paint();
+  painter.restore();
+}
+
+void TAEHparag::NumberParagraphs(const std::vector<TAEHparag*>& paragraphs) {
+  int counter = 1;
+  for (TAEHparag* p : paragraphs) {
+    if (p && p->Style.GetNumbering() == NumberedList) {
+      p->Number = counter++;
+    } else {
+      counter = 1;
+    }
+  }
+}
+
+// --- embedded objects ----------------------------------------------------------
+
+std::vector<TAEHoggetto*> TableModelBackgroundPictures(const TAEHoggetto& table) {
+  std::vector<TAEHoggetto*> pictures;
+  if (TAEHoggetto* own = table.AuxObject()) pictures.push_back(own);
+  TAEHset* doc = table.Document();
+  if (!doc) return pictures;
+  // The content block holds one int32 per cell; a picture is the kind byte of
+  // file links in front of a picture index.
+  const QByteArray content = table.ContentBytes();
+  for (qsizetype at = 0; at + 4 <= content.size(); at += 4) {
+    const auto* b = reinterpret_cast<const unsigned char*>(content.constData() + at);
+    const auto code = static_cast<ObjectRef>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                                             (static_cast<std::uint32_t>(b[2]) << 16) |
+                                             (static_cast<std::uint32_t>(b[3]) << 24));
+    if (code < 0 || RefKind(code) != KindOrdinal(TOggettiHel::genLink)) continue;
+    TAEHoggetto* picture = doc->ObjectAt(KindOrdinal(TOggettiHel::immagine), RefIndex(code));
+    if (picture && std::find(pictures.begin(), pictures.end(), picture) == pictures.end()) pictures.push_back(picture);
+  }
+  return pictures;
+}
+
+namespace {
+
+template <typename T>
+void addOnce(std::vector<T*>& list, T* item) {
+  if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+} // namespace
+
+void TAEHparag::CollectFragmentObjects(std::vector<TAEHoggetto*>& objects, std::vector<TAEHoggetto*>& pictures,
+                                       std::vector<TAEHoggetto*>& targets, int end, int start) const {
+  const int length = static_cast<int>(std::min(Text.size(), Chars.empty() ? 0 : Chars.size() - 1));
+  if (end < 0 || end > length) end = length;
+  TAEHtesto* page = Box ? Box->PageInstance() : nullptr;
+  for (int i = std::max(0, start); i < end; ++i) {
+    const TAEHCharInfo& c = Chars[static_cast<std::size_t>(i)];
+    if (c.Link != NoRef && RefKind(c.Link) == LocalKindByte && page) addOnce(targets, page->ObjectByRef(c.Link));
+    if (c.Object < 0 || c.Object >= static_cast<int>(Objects.size())) continue;
+    TAEHoggetto* object = Objects[static_cast<std::size_t>(c.Object)];
+    if (!object) continue;
+    objects.push_back(object);
+    if (object->Kind() != TOggettiHel::tabellaHtml || !Box) continue;
+    for (TAEHoggetto* picture : Box->TableBackgroundPictures(*object)) addOnce(pictures, picture);
+    for (TAEHparag* cell : Box->TableCellParagraphs(*object)) {
+      if (cell) cell->CollectFragmentObjects(objects, pictures, targets, -1, 0);
+    }
+  }
+}
+
+void TAEHparag::CollectElementNames(std::vector<std::pair<std::string, TAEHoggetto*>>& names) const {
+  auto listed = [&](const TAEHoggetto* object) {
+    return std::any_of(names.begin(), names.end(), [&](const auto& entry) { return entry.second == object; });
+  };
+  const int length = static_cast<int>(std::min(Text.size(), Chars.empty() ? 0 : Chars.size() - 1));
+  for (int i = 0; i < length; ++i) {
+    const int o = Chars[static_cast<std::size_t>(i)].Object;
+    if (o < 0 || o >= static_cast<int>(Objects.size())) continue;
+    TAEHoggetto* object = Objects[static_cast<std::size_t>(o)];
+    if (!object) continue;
+    if (object->Kind() == TOggettiHel::tabellaHtml) {
+      if (Box) {
+        for (TAEHparag* cell : Box->TableCellParagraphs(*object)) {
+          if (cell) cell->CollectElementNames(names);
+        }
+      }
+      continue;
+    }
+    std::string name = object->HtmlElementName();
+    if (object->Kind() == TOggettiHel::multiMedia) {
+      name = object->GetAttribute("name");
+      if (name.empty()) name = "mm" + std::to_string(object->VisualIndex());
+    }
+    if (!name.empty()) names.emplace_back(name, object);
+  }
+  // Page-local link targets, in text order.
+  TAEHtesto* page = Box ? Box->PageInstance() : nullptr;
+  if (!page) return;
+  for (int i = 0; i < length; ++i) {
+    const ObjectRef link = Chars[static_cast<std::size_t>(i)].Link;
+    if (link == NoRef || RefKind(link) != LocalKindByte) continue;
+    TAEHoggetto* target = page->ObjectByRef(link);
+    if (!target || listed(target)) continue;
+    const std::string name = target->GetName();
+    if (!name.empty()) names.emplace_back(name, target);
+  }
+}

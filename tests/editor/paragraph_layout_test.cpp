@@ -1,0 +1,663 @@
+// Paragraph layout (line breaks, heights, alignment, justification, indents,
+// objects) with the fixed-width measurer, and painting with the Qt measurer,
+// its expectations taken from the layout.
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "document/record_layout.h"
+#include "editor/paragraph.h"
+#include "platform/code_page.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
+
+class FakeBox : public ParagraphBox {
+ public:
+  FakeBox(TAEHset* doc, std::unique_ptr<TextMeasurer> measurer) : doc_(doc), measurer_(std::move(measurer)) {}
+  TAEHset* Document() const override { return doc_; }
+  TextMeasurer& Measurer() override { return *measurer_; }
+  int LayoutWidth() const override { return width; }
+  bool IsCellBox() const override { return cell; }
+  int CellPadding() const override { return padding; }
+  bool ReadOnly() const override { return readOnly; }
+  void GrowWidestText(int w) override { widest = std::max(widest, w); }
+  int BoxHeight() const override { return boxHeight; }
+  void SetBoxHeight(int h) override { boxHeight = h; }
+  void BeginUpdate() override { ++updates; }
+  void EndUpdate() override { --updates; }
+  void PrepareObjectView(TAEHoggetto&, int availableWidth) override { prepared.push_back(availableWidth); }
+  void ParkObjectView(TAEHoggetto&) override { ++parked; }
+  bool PlaceObjectView(TAEHoggetto& object, int x, int top) override {
+    placed.emplace_back(x, top);
+    return object.View() != nullptr;
+  }
+  bool SelectionShown() const override { return selStart != selEnd; }
+  TextPosition SelectionStart() const override { return selStart; }
+  TextPosition SelectionEnd() const override { return selEnd; }
+  std::vector<TAEHparag*> TableCellParagraphs(TAEHoggetto&) override { return cells; }
+  TAEHtesto* PageInstance() const override { return page; }
+
+  int width = 100;
+  bool cell = false;
+  int padding = 0;
+  bool readOnly = false;
+  int widest = 0;
+  int boxHeight = 0;
+  int updates = 0;
+  int parked = 0;
+  std::vector<int> prepared;
+  std::vector<std::pair<int, int>> placed;
+  TextPosition selStart, selEnd;
+  std::vector<TAEHparag*> cells;
+  TAEHtesto* page = nullptr;
+
+ private:
+  TAEHset* doc_;
+  std::unique_ptr<TextMeasurer> measurer_;
+};
+
+class FakeView : public DocumentObjectView {
+ public:
+  FakeView(int w, int h) : w_(w), h_(h) {}
+  int ViewWidth() const override { return w_; }
+  int ViewHeight() const override { return h_; }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return 7; }
+  void SetLocked(int) override {}
+
+ private:
+  int w_, h_;
+};
+
+// Measures each character as the reader does: the pair extent less the
+// previous character's, in the font in effect (the paragraph's, or the link
+// font for link characters).
+void measure(TAEHparag& p, TextMeasurer& m, int linkBits = -1) {
+  const int cp = p.CodePage();
+  const MeasureFont base{platform::toUnicode(p.Style.GetFontName(), cp), p.Style.GetSize(), p.Style.GetFontStyle()};
+  MeasureFont link = base;
+  link.styleBits = linkBits < 0 ? base.styleBits ^ p.Style.GetLinkStyle() : linkBits;
+  int previous = -1;
+  ObjectRef inEffect = NoRef;
+  for (std::size_t i = 0; i < p.Text.size(); ++i) {
+    TAEHCharInfo& c = p.Chars[i];
+    if (c.Link != inEffect) previous = -1;
+    inEffect = c.Link;
+    m.SetFont(c.Link == NoRef ? base : link);
+    const QString one = platform::toUnicode(p.Text.substr(i, 1), cp);
+    const QString prev = previous < 0 ? QString() : platform::toUnicode(std::string(1, char(previous)), cp);
+    c.Width = c.Advance = m.TextWidth(prev + one) - (previous < 0 ? 0 : m.TextWidth(prev));
+    c.Height = m.Metrics().height;
+    c.Ascent = m.Metrics().ascent;
+    previous = static_cast<unsigned char>(p.Text[i]);
+  }
+  m.SetFont(base);
+  p.FontHeight = m.Metrics().height;
+}
+
+class ParagraphLayoutTest : public ::testing::Test {
+ protected:
+  ParagraphLayoutTest() : box(&doc, std::make_unique<FixedWidthMeasurer>()) {}
+
+  // A paragraph of style 0 without margins; every character 10 pixels wide
+  // (height 15, ascent 12).
+  std::unique_ptr<TAEHparag> paragraph(const std::string& text) {
+    auto p = std::make_unique<TAEHparag>(&box);
+    p->Style.SetBaseStyle(doc.ObjectAt(StyleKind, 0));
+    p->Style.SetLeftMargin(0);
+    p->Style.SetRightMargin(0);
+    p->Text = text;
+    p->Chars.assign(text.size() + 1, TAEHCharInfo{});
+    measure(*p, box.Measurer());
+    return p;
+  }
+
+  // An unregistered picture instance with a fake view, embedded at `at`.
+  TAEHoggetto* embed(TAEHparag& p, std::size_t at, int w, int h, int placement,
+                     TOggettiHel kind = TOggettiHel::immagineNew) {
+    SetVisualFactory([w, h](TAEHoggetto&, VisualClass, QObject*) { return new FakeView(w, h); });
+    auto* object = new TAEHoggetto;
+    object->SetKind(kind);
+    object->SetDocument(&doc);
+    if (kind == TOggettiHel::immagineNew)
+      object->Record().setU8(rec::instance::Placement, static_cast<std::uint8_t>(placement));
+    if (kind == TOggettiHel::inputStat) object->SetSubtype(1);  // a text field
+    QObject pageView;
+    object->CreateVisual(&pageView);
+    SetVisualFactory(nullptr);
+    p.Objects.push_back(object);
+    p.Chars[at].Object = static_cast<int>(p.Objects.size()) - 1;
+    return object;
+  }
+
+  static std::vector<std::pair<int, int>> breaks(const TAEHparag& p) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& line : p.Lines) out.emplace_back(line->First, line->Count);
+    return out;
+  }
+
+  TAEHset doc;
+  FakeBox box;
+};
+
+using Breaks = std::vector<std::pair<int, int>>;
+
+struct BreakCase {
+  const char* name;
+  std::string text;
+  int width;
+  Breaks expected;
+  int widest;  // the box's widest text afterwards (0: no overflow)
+};
+
+TEST_F(ParagraphLayoutTest, LineBreaks) {
+  const BreakCase cases[] = {
+      {"fits on one line", "abc de", 100, {{0, 6}}, 0},
+      // A character that would leave exactly 0 does not fit.
+      {"breaks after blanks", "aaa bbb ccc", 60, {{0, 4}, {4, 4}, {8, 3}}, 0},
+      {"long word overflows on its own line", "ab cdefghijkl mn", 60, {{0, 3}, {3, 11}, {14, 2}}, 110},
+      {"a blank past a full line stays on it", "aaaaa bb", 50, {{0, 6}, {6, 2}}, 60},
+      {"empty paragraph", "", 100, {{0, 0}}, 0},
+  };
+  for (const BreakCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.width = c.width;
+    box.widest = 0;
+    auto p = paragraph(c.text);
+    p->Layout(0);
+    EXPECT_EQ(breaks(*p), c.expected);
+    EXPECT_EQ(box.widest, c.widest);
+    EXPECT_EQ(box.updates, 0);
+  }
+}
+
+TEST_F(ParagraphLayoutTest, AFirstCharacterWiderThanTheLineStandsAlone) {
+  box.width = 60;
+  auto p = paragraph("Wxy");
+  p->Chars[0].Width = p->Chars[0].Advance = 80;
+  p->Layout(0);
+  EXPECT_EQ(breaks(*p), (Breaks{{0, 1}, {1, 2}}));
+  EXPECT_EQ(box.widest, 80);
+  EXPECT_EQ(p->Lines[0]->Width, 60);  // the overflow leaves nothing over
+  EXPECT_EQ(p->Lines[1]->Top, p->Lines[0]->Height);
+}
+
+TEST_F(ParagraphLayoutTest, HeightsAndTheNextTop) {
+  box.width = 100;
+  auto p = paragraph("aa BB aaaaaa");
+  // Two characters in a 20-point font: height 30, ascent 25.
+  for (int i : {3, 4}) p->Chars[i] = {20, 20, 30, 25, -1, -1, NoRef};
+  p->Style.SetTopMargin(4);
+  p->Style.SetBottomMargin(6);
+  const int next = p->Layout(50);
+  ASSERT_EQ(breaks(*p), (Breaks{{0, 6}, {6, 6}}));
+  EXPECT_EQ(p->Lines[0]->Ascent, 25);
+  EXPECT_EQ(p->Lines[0]->Height, 30);
+  EXPECT_EQ(p->Lines[1]->Ascent, 12);
+  EXPECT_EQ(p->Lines[1]->Top, 30);
+  EXPECT_EQ(p->Lines[1]->Height, 15);
+  EXPECT_EQ(next, 50 + 4 + 30 + 15 + 6);
+  EXPECT_EQ(p->Top, 50);
+  EXPECT_EQ(p->Bottom, next - 1);
+
+  auto empty = paragraph("");
+  empty->Style.SetLineHeight(0);
+  EXPECT_EQ(empty->Layout(0), empty->FontHeight);
+  empty->Style.SetLineHeight(30);
+  EXPECT_EQ(empty->Layout(0), 30);
+}
+
+TEST_F(ParagraphLayoutTest, AlignmentShiftsByWhatIsLeft) {
+  struct Case {
+    int alignment;
+    int offset;
+  } cases[] = {{0, 0}, {1, 7}, {2, 3}, {3, 0}};
+  box.width = 57;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alignment);
+    auto p = paragraph("ab cd");
+    p->Style.SetAlignment(static_cast<std::uint8_t>(c.alignment));
+    p->Layout(0);
+    ASSERT_EQ(p->Lines.size(), 1u);
+    EXPECT_EQ(p->Lines[0]->Offset, c.offset);
+    EXPECT_EQ(p->Lines[0]->Width, 50);
+    EXPECT_EQ(p->Chars[2].Advance, 10);  // the last line is never justified
+  }
+}
+
+TEST_F(ParagraphLayoutTest, JustifiedParagraphOfThreeLines) {
+  box.width = 95;
+  auto p = paragraph("aaa bb c dddd ee f gg");
+  p->Style.SetAlignment(3);
+  p->Layout(0);
+  ASSERT_EQ(breaks(*p), (Breaks{{0, 9}, {9, 8}, {17, 4}}));
+  for (int l = 0; l < 2; ++l) {
+    const TAEHline& line = *p->Lines[l];
+    int sum = 0;
+    for (int k = line.First; k < line.First + line.Count; ++k) sum += p->Chars[k].Advance;
+    EXPECT_EQ(sum, 95) << "line " << l;
+    EXPECT_EQ(line.Width, 95);
+    EXPECT_EQ(line.Offset, 0);
+  }
+  // 5 pixels over two blanks: the leftmost takes the odd pixel; the blank
+  // that ends the line is not widened.
+  EXPECT_EQ(p->Chars[3].Advance, 13);
+  EXPECT_EQ(p->Chars[6].Advance, 12);
+  EXPECT_EQ(p->Chars[8].Advance, 10);
+  EXPECT_EQ(p->Chars[13].Advance, 25);
+  EXPECT_EQ(p->Chars[18].Advance, 10);
+  EXPECT_EQ(p->Lines[2]->Offset, 0);
+  EXPECT_EQ(p->Lines[2]->Width, 40);
+
+  // A later layout at another width starts again from the natural advances.
+  box.width = 300;
+  p->Layout(0);
+  ASSERT_EQ(p->Lines.size(), 1u);
+  for (int k : {3, 6, 13}) EXPECT_EQ(p->Chars[k].Advance, 10);
+}
+
+TEST_F(ParagraphLayoutTest, JustifiedLineWithoutBlanksStaysLeft) {
+  box.width = 50;
+  auto p = paragraph("aaaaaaaa");
+  p->Style.SetAlignment(3);
+  p->Layout(0);
+  EXPECT_EQ(p->Lines[0]->Offset, 0);
+  EXPECT_EQ(p->Lines.back()->Offset, 0);
+}
+
+TEST_F(ParagraphLayoutTest, Indents) {
+  struct Case {
+    const char* name;
+    bool cell;
+    int padding, left, right, first, numbering;
+    int leftIndent, rightIndent, firstIndent, firstLineWidth;
+  } cases[] = {
+      {"page box", false, 5, 20, 10, 15, 0, 20, 10, 15, 155},
+      {"hanging indent", false, 0, 20, 10, -15, 0, 20, 10, -15, 185},
+      {"numbered hanging indent", false, 0, 20, 10, -20, 6, 20, 10, 0, 170},
+      {"cell padding", true, 5, 20, 10, 15, 0, 25, 15, 15, 145},
+  };
+  box.width = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.cell = c.cell;
+    box.padding = c.padding;
+    std::string text;
+    for (int w = 0; w < 12; ++w) text += "aaaa ";
+    auto p = paragraph(text);
+    p->Style.SetAlignment(1);
+    p->Style.SetLeftMargin(c.left);
+    p->Style.SetRightMargin(c.right);
+    p->Style.SetFirstIndent(c.first);
+    p->Style.SetNumbering(static_cast<std::uint8_t>(c.numbering));
+    EXPECT_EQ(p->LeftIndent(), c.leftIndent);
+    EXPECT_EQ(p->RightIndent(), c.rightIndent);
+    EXPECT_EQ(p->FirstIndent(), c.firstIndent);
+    EXPECT_EQ(p->FirstLineWidth(), c.firstLineWidth);
+    p->Layout(0);
+    ASSERT_GE(p->Lines.size(), 2u);
+    EXPECT_EQ(p->Lines[0]->Indent, c.leftIndent + c.firstIndent);
+    EXPECT_EQ(p->Lines[1]->Indent, c.leftIndent);
+    // Right-aligned, each line's text ends at the right indent.
+    EXPECT_EQ(p->Lines[0]->Offset + p->Lines[0]->Width, c.firstLineWidth);
+    EXPECT_EQ(p->Lines[1]->Offset + p->Lines[1]->Width, 200 - c.leftIndent - c.rightIndent);
+    p->AddLine();
+    EXPECT_EQ(p->Lines.back()->Indent, c.leftIndent + c.firstIndent);
+  }
+}
+
+TEST_F(ParagraphLayoutTest, ACellBoxGrowsToHoldItsLines) {
+  box.cell = true;
+  box.width = 60;
+  auto p = paragraph("aaa bbb ccc");
+  p->Style.SetTopMargin(3);
+  p->Layout(10);
+  EXPECT_EQ(box.boxHeight, 10 + 3 + 3 * 15);
+  box.boxHeight = 500;
+  p->Layout(10);
+  EXPECT_EQ(box.boxHeight, 500);  // never shrinks here
+}
+
+TEST_F(ParagraphLayoutTest, WhereTheFirstParagraphStarts) {
+  auto p = paragraph("a");
+  EXPECT_EQ(TAEHparag::TopStart(*p), 8);  // a document without a margin
+  doc.SetGlobalMargin(12);
+  EXPECT_EQ(TAEHparag::TopStart(*p), 12);
+  p->Style.SetTopMargin(5);
+  EXPECT_EQ(TAEHparag::TopStart(*p), 0);
+  box.cell = true;
+  box.padding = 4;
+  EXPECT_EQ(TAEHparag::TopStart(*p), 9);
+}
+
+TEST_F(ParagraphLayoutTest, NumbersRestartAfterAPlainParagraph) {
+  std::vector<std::unique_ptr<TAEHparag>> owned;
+  std::vector<TAEHparag*> list;
+  for (int kind : {6, 6, 6, 0, 6, 6, 10}) {
+    owned.push_back(paragraph("x"));
+    owned.back()->Style.SetNumbering(static_cast<std::uint8_t>(kind));
+    owned.back()->Number = 99;
+    list.push_back(owned.back().get());
+  }
+  list.insert(list.begin() + 4, nullptr);  // tolerated as a break in the list
+  TAEHparag::NumberParagraphs(list);
+  std::vector<int> numbers;
+  for (const auto& p : owned) numbers.push_back(p->Number);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 99, 1, 2, 99}));
+}
+
+TEST_F(ParagraphLayoutTest, ObjectsTakeTheirAscentFromThePlacementCode) {
+  struct Case {
+    int placement;
+    int ascent;
+  } cases[] = {{3, 0}, {4, 20}, {0, 40}};
+  box.width = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.placement);
+    box.prepared.clear();
+    box.parked = 0;
+    auto p = paragraph("ab c");
+    embed(*p, 2, 30, 40, c.placement);
+    p->Layout(0);
+    const TAEHline& line = *p->Lines[0];
+    EXPECT_EQ(p->Chars[2].Width, 30);
+    EXPECT_EQ(p->Chars[2].Advance, 30);
+    EXPECT_EQ(p->Chars[2].Ascent, c.ascent);
+    EXPECT_EQ(line.Ascent, std::max(12, c.ascent));
+    EXPECT_EQ(line.Height, std::max(line.Ascent + 3, line.Ascent + 40 - c.ascent));
+    EXPECT_EQ(box.prepared, std::vector<int>{200});
+    EXPECT_EQ(box.parked, 1);
+  }
+}
+
+TEST_F(ParagraphLayoutTest, HangingObjectMakesTheLineTaller) {
+  box.width = 200;
+  auto p = paragraph("ab c");
+  embed(*p, 2, 30, 40, 3);
+  p->Layout(0);
+  EXPECT_EQ(p->Lines[0]->Height, 12 + 40);  // the text's ascent plus the hanging height
+
+  p->ShiftBy(25);
+  EXPECT_EQ(p->Top, 25);
+  EXPECT_EQ(p->Bottom, 12 + 40 + 25 - 1);
+  EXPECT_EQ(box.parked, 2);
+}
+
+TEST_F(ParagraphLayoutTest, FixedLineHeightWinsOverATallObject) {
+  box.width = 60;
+  auto p = paragraph("aaa bbb ccc ddd");
+  embed(*p, 5, 20, 80, 0);
+  p->Style.SetLineHeight(30);
+  const int next = p->Layout(0);
+  ASSERT_EQ(p->Lines.size(), 4u);
+  for (std::size_t l = 0; l < p->Lines.size(); ++l) {
+    EXPECT_EQ(p->Lines[l]->Height, 30);
+    EXPECT_EQ(p->Lines[l]->Top, static_cast<int>(30 * l));
+  }
+  EXPECT_EQ(next, 120);
+}
+
+TEST_F(ParagraphLayoutTest, RecordsArePaddedForAHandBuiltParagraph) {
+  auto p = paragraph("abc");
+  p->Text = "abcdef";  // three characters without records
+  p->Layout(0);
+  EXPECT_EQ(p->Chars.size(), 7u);
+  EXPECT_EQ(p->Lines[0]->Count, 6);
+}
+
+TEST_F(ParagraphLayoutTest, AParagraphReadFromMarkupLaysOut) {
+  QByteArray markup("<Z S0 A2 l0 r0 >ab <$01000003>cd<%> ef<Z S0 >next");
+  markup.append('\0');
+  QBuffer buffer(&markup);
+  buffer.open(QIODevice::ReadOnly);
+  TAEHparag p(&box);
+  EXPECT_FALSE(p.ReadMarkup(buffer, 0));
+  ASSERT_EQ(p.Text, "ab cd ef");
+  p.Layout(0);
+  ASSERT_EQ(p.Lines.size(), 1u);
+  EXPECT_EQ(p.Lines[0]->Width, 80);
+  EXPECT_EQ(p.Lines[0]->Offset, 10);
+  EXPECT_EQ(p.Lines[0]->Height, p.FontHeight);
+}
+
+TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
+  auto* o = new TAEHoggetto;
+  o->SetKind(kind);
+  o->SetDocument(&doc);
+  o->Clear();
+  o->InitDefaults();
+  if (!name.empty()) o->SetName(name);
+  o->RegisterInSet(-1);
+  return o;
+}
+
+QByteArray int32s(std::initializer_list<std::int32_t> values) {
+  QByteArray out;
+  for (std::int32_t v : values)
+    for (int b = 0; b < 4; ++b) out.append(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * b)) & 0xFF));
+  return out;
+}
+
+// A paragraph holding a table (whose one cell holds a picture instance and a
+// multimedia object), a form field and a page-local link.
+TEST_F(ParagraphLayoutTest, ObjectsTablesAndLinkTargetsAreCollected) {
+  const int immagine = KindOrdinal(TOggettiHel::immagine);
+  TAEHoggetto* tablePicture = registered(doc, TOggettiHel::immagine);
+  TAEHoggetto* cellPicture = registered(doc, TOggettiHel::immagine);
+  TAEHtesto page;
+  page.SetDocument(&doc);
+  TAEHoggetto* target = new TAEHoggetto;
+  target->SetKind(TOggettiHel::internetLink);
+  target->SetName("ancora");
+  page.LocalObjects.push_back(target);
+  box.page = &page;
+
+  auto cell = paragraph("x  ");
+  TAEHoggetto* picture = embed(*cell, 1, 10, 10, 0);
+  picture->SetAttribute("name", "foto");
+  TAEHoggetto* media = embed(*cell, 2, 10, 10, 0, TOggettiHel::multiMedia);
+  box.cells = {cell.get()};
+
+  auto p = paragraph(" ab  cd");
+  TAEHoggetto* table = embed(*p, 0, 50, 20, 0, TOggettiHel::tabellaHtml);
+  table->Record().setI32(rec::table::Picture, MakeRef(3, tablePicture->Index()));
+  // Cells: a picture, a transparent cell, a colour, the table's picture again.
+  table->SetContent(int32s({MakeRef(3, cellPicture->Index()), -1, 0x00FF00, MakeRef(3, tablePicture->Index())}));
+  TAEHoggetto* field = embed(*p, 4, 10, 10, 0, TOggettiHel::inputStat);
+  for (int i : {1, 2, 5, 6}) p->Chars[i].Link = MakeRef(LocalKindByte, 0);
+  ASSERT_EQ(doc.ObjectAt(immagine, tablePicture->Index()), tablePicture);
+
+  std::vector<TAEHoggetto*> objects, pictures, targets;
+  p->CollectFragmentObjects(objects, pictures, targets, -1, 0);
+  EXPECT_EQ(objects, (std::vector<TAEHoggetto*>{table, picture, media, field}));
+  EXPECT_EQ(pictures, (std::vector<TAEHoggetto*>{tablePicture, cellPicture}));
+  EXPECT_EQ(targets, std::vector<TAEHoggetto*>{target});
+
+  objects.clear();
+  targets.clear();
+  p->CollectFragmentObjects(objects, pictures, targets, 4, 1);  // characters 1 to 3
+  EXPECT_TRUE(objects.empty());
+  EXPECT_EQ(targets, std::vector<TAEHoggetto*>{target});
+
+  std::vector<std::pair<std::string, TAEHoggetto*>> names;
+  p->CollectElementNames(names);
+  using Names = std::vector<std::pair<std::string, TAEHoggetto*>>;
+  EXPECT_EQ(names, (Names{{"foto", picture}, {"mm7", media}, {"element7", field}, {"ancora", target}}));
+  box.cells.clear();
+  box.page = nullptr;
+}
+
+// --- painting ------------------------------------------------------------------
+
+class ParagraphPaintTest : public ::testing::Test {
+ protected:
+  ParagraphPaintTest() : box(&doc, MakeQtTextMeasurer()), image(400, 120, QImage::Format_RGB32) {
+    image.fill(Qt::white);
+    box.width = 400;
+  }
+
+  std::unique_ptr<TAEHparag> paragraph(const std::string& text, ObjectRef link = NoRef, int linkFrom = 0,
+                                       int linkTo = 0) {
+    auto p = std::make_unique<TAEHparag>(&box);
+    p->Style.SetBaseStyle(doc.ObjectAt(StyleKind, 0));
+    p->Style.SetSize(14);
+    p->Style.SetLeftMargin(40);
+    p->Style.SetRightMargin(0);
+    p->Style.SetColor(0);
+    p->Style.SetLinkColor(0x0000FF);  // red (red is the low byte)
+    p->Style.SetLinkStyle(0);
+    p->Text = text;
+    p->Chars.assign(text.size() + 1, TAEHCharInfo{});
+    for (int i = linkFrom; i < linkTo; ++i) p->Chars[i].Link = link;
+    measure(*p, box.Measurer());
+    return p;
+  }
+
+  void paint(TAEHparag& p) {
+    QPainter painter(&image);
+    p.Paint(painter, 0);
+  }
+
+  // Pixels in [x0, x1) x [y0, y1) that satisfy the test.
+  template <typename Test>
+  int count(int x0, int x1, int y0, int y1, Test test) const {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+  }
+  static bool ink(const QColor& c) { return c.lightness() < 160; }
+  static bool red(const QColor& c) { return c.red() > 180 && c.green() < 120 && c.blue() < 120; }
+
+  int xOf(const TAEHparag& p, int character) const {
+    const TAEHline& line = *p.Lines[0];
+    int x = line.Indent + line.Offset;
+    for (int k = line.First; k < character; ++k) x += p.Chars[k].Advance;
+    return x;
+  }
+
+  TAEHset doc;
+  FakeBox box;
+  QImage image;
+};
+
+TEST_F(ParagraphPaintTest, TextLinkAndNumberAppearWhereTheLayoutPutThem) {
+  const ObjectRef link = MakeRef(1, 0);
+  auto p = paragraph("Plain linked tail", link, 6, 12);
+  p->Style.SetNumbering(6);
+  p->Style.SetFirstIndent(-30);
+  p->Number = 7;
+  p->Layout(10);
+  const TAEHline& line = *p->Lines[0];
+  ASSERT_EQ(line.Count, 17);
+  const int top = 10 + line.Top, bottom = top + line.Height;
+  const int linkStart = xOf(*p, 6), linkEnd = xOf(*p, 12), end = xOf(*p, 17);
+  paint(*p);
+
+  EXPECT_GT(count(line.Indent, linkStart, top, bottom, ink), 20);
+  EXPECT_EQ(count(line.Indent, linkStart, top, bottom, red), 0);
+  EXPECT_GT(count(linkStart, linkEnd, top, bottom, red), 20);
+  EXPECT_EQ(count(linkEnd, end + 2, top, bottom, red), 0);
+  EXPECT_GT(count(linkEnd, end, top, bottom, ink), 20);
+  EXPECT_EQ(count(end + 2, 400, 0, 120, ink), 0);
+  // The number stands in the hanging indent: from 40 - 30 to the left margin.
+  EXPECT_GT(count(10, 40, top, bottom, ink), 10);
+  EXPECT_EQ(count(0, 10, 0, 120, ink), 0);
+}
+
+TEST_F(ParagraphPaintTest, BulletStandsLeftOfTheMargin) {
+  auto p = paragraph("Item");
+  p->Style.SetNumbering(10);
+  p->Style.SetFirstIndent(0);
+  p->Layout(0);
+  const TAEHline& line = *p->Lines[0];
+  EXPECT_EQ(line.Indent, 40);
+  paint(*p);
+  // Left margin - 10 when the first-line indent is at most 9.
+  EXPECT_GT(count(30, 40, 0, line.Height, ink), 3);
+  EXPECT_EQ(count(0, 30, 0, 120, ink), 0);
+}
+
+TEST_F(ParagraphPaintTest, SelectionIsHighlightedOverItsCharacters) {
+  auto p = paragraph("one two three");
+  p->Layout(0);
+  box.selStart = {0, 4};
+  box.selEnd = {0, 7};
+  paint(*p);
+  const TAEHline& line = *p->Lines[0];
+  const QColor highlight = box.HighlightColor();
+  auto isHighlight = [&](const QColor& c) { return c == highlight; };
+  EXPECT_GT(count(xOf(*p, 4), xOf(*p, 7), 0, line.Height, isHighlight), 50);
+  EXPECT_EQ(count(0, xOf(*p, 4), 0, 120, isHighlight), 0);
+  EXPECT_EQ(count(xOf(*p, 7), 400, 0, 120, isHighlight), 0);
+}
+
+TEST_F(ParagraphPaintTest, SpellingMarksUnderlineTheMisspelledStretch) {
+  auto p = paragraph("abc wrod xyz");
+  p->SpellMarks = "    !!!!    ";
+  p->Layout(0);
+  paint(*p);
+  const int baseline = p->Lines[0]->Ascent;
+  const int from = xOf(*p, 4), to = xOf(*p, 8);
+  EXPECT_GT(count(from, to, baseline + 2, baseline + 3, red), (to - from) / 3);
+  EXPECT_GT(count(from + 2, to, baseline + 1, baseline + 2, red), (to - from - 2) / 3);
+  EXPECT_EQ(count(0, from, 0, 120, red), 0);
+  EXPECT_EQ(count(to, 400, 0, 120, red), 0);
+}
+
+TEST_F(ParagraphPaintTest, DriftedAdvancesAreMeasuredAgain) {
+  auto p = paragraph("abcdef");
+  p->Layout(0);
+  std::vector<int> natural;
+  for (int i = 0; i < 6; ++i) natural.push_back(p->Chars[i].Width);
+  for (int i = 0; i < 6; ++i) p->Chars[i].Width = p->Chars[i].Advance = 30;
+  paint(*p);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(p->Chars[i].Width, natural[i]) << i;
+  // Close enough advances are kept as they are.
+  p->Chars[0].Advance = p->Chars[0].Width + 3;
+  paint(*p);
+  EXPECT_EQ(p->Chars[0].Advance, natural[0] + 3);
+}
+
+TEST_F(ParagraphPaintTest, HeaderParagraphIsHatchedOnlyWhileEditing) {
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly);
+    image.fill(Qt::white);
+    box.readOnly = readOnly;
+    auto p = paragraph("Header");
+    p->Region = 1;
+    p->Layout(20);
+    paint(*p);
+    const QColor shadow = box.ButtonShadowColor();
+    const int hatched = count(300, 400, p->Top - 2, p->Bottom + 1, [&](const QColor& c) { return c == shadow; });
+    if (readOnly) EXPECT_EQ(hatched, 0);
+    else EXPECT_GT(hatched, 50);
+    EXPECT_EQ(count(0, 400, p->Bottom + 2, 120, [&](const QColor& c) { return c == shadow; }), 0);
+  }
+}
+
+TEST_F(ParagraphPaintTest, ObjectViewsArePlacedOnTheBaseline) {
+  auto p = paragraph("ab c");
+  SetVisualFactory([](TAEHoggetto&, VisualClass, QObject*) { return new FakeView(30, 40); });
+  auto* object = new TAEHoggetto;
+  object->SetKind(TOggettiHel::immagineNew);
+  object->Record().setU8(rec::instance::Placement, 0);
+  QObject pageView;
+  object->CreateVisual(&pageView);
+  SetVisualFactory(nullptr);
+  p->Objects.push_back(object);
+  p->Chars[2].Object = 0;
+  p->Layout(5);
+  paint(*p);
+  ASSERT_EQ(box.placed.size(), 1u);
+  const TAEHline& line = *p->Lines[0];
+  EXPECT_EQ(box.placed[0], std::make_pair(xOf(*p, 2), 5 + line.Top + line.Ascent - 40));
+}
+
+} // namespace

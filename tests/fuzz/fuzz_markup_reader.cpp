@@ -1,0 +1,184 @@
+// Arbitrary bytes as stored text markup, read paragraph after paragraph: the
+// reader must never crash, read outside its input or hang, and every
+// paragraph it reads must come back byte for byte when written in any mode and
+// read again.
+
+#include "document/aeh_set.h"
+#include "document/object_views.h"
+#include "document/record_layout.h"
+#include "editor/paragraph.h"
+#include "platform/message_box.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QObject>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+class FakeView : public DocumentObjectView {
+ public:
+  FakeView(int w, int h, int index) : w_(w), h_(h), index_(index) {}
+  int ViewWidth() const override { return w_; }
+  int ViewHeight() const override { return h_; }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return index_; }
+  void SetLocked(int) override {}
+
+ private:
+  int w_, h_, index_;
+};
+
+// A page box with a picture at view index 1, a table at 2 (whose cells are
+// kept here, one level deep) and a form field at 3.
+class FuzzBox : public ParagraphBox {
+ public:
+  TAEHset* Document() const override { return doc; }
+  TextMeasurer& Measurer() override { return measurer; }
+  int LayoutWidth() const override { return 400; }
+  TAEHoggetto* ViewObjectByIndex(int index) override {
+    auto it = views.find(index);
+    return it == views.end() ? nullptr : it->second;
+  }
+  bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode) override {
+    if (inCells) return true;
+    inCells = true;
+    std::vector<std::unique_ptr<TAEHparag>> read;
+    while (true) {
+      auto cell = std::make_unique<TAEHparag>(this);
+      const qint64 before = stream.pos();
+      const bool ended = cell->ReadMarkup(stream, mode);
+      read.push_back(std::move(cell));
+      if (ended || stream.pos() == before) break;
+    }
+    cells[&table] = std::move(read);
+    inCells = false;
+    return true;
+  }
+  void WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) override {
+    int index = 0;
+    for (const auto& [i, o] : views)
+      if (o == &object) index = i;
+    char marker[16];
+    std::snprintf(marker, sizeof marker, "<$FF%06x>", static_cast<unsigned>(index));
+    stream.write(marker, 11);
+    if (object.Kind() != TOggettiHel::tabellaHtml || inCells) return;
+    if (mode != 0 && mode != 3) return;
+    // A table that never read cells has none to write: it keeps what it has.
+    if ((mode == 3 && !inRange) || cells[&object].empty()) {
+      stream.write("<@>");
+      return;
+    }
+    inCells = true;
+    for (auto& cell : cells[&object]) cell->WriteMarkup(stream, 0);
+    inCells = false;
+    stream.write("<T>");
+  }
+
+  TAEHset* doc = nullptr;
+  FixedWidthMeasurer measurer;
+  std::map<int, TAEHoggetto*> views;
+  std::map<TAEHoggetto*, std::vector<std::unique_ptr<TAEHparag>>> cells;
+  bool inCells = false;
+};
+
+struct World {
+  TAEHset doc;
+  QObject pageView;
+  FuzzBox box;
+  std::vector<TAEHoggetto*> objects;
+
+  World() {
+    platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
+    SetVisualFactory([](TAEHoggetto& o, VisualClass, QObject*) -> DocumentObjectView* {
+      return new FakeView(10 + o.KindByte(), 20, o.KindByte());
+    });
+    box.doc = &doc;
+    auto* style = add(TOggettiHel::stileParagrafo);
+    style->Record().setStr(rec::style::FontName, rec::style::FontNameCapacity, "Times");
+    style->Record().setI16(rec::style::FontSize, 14);
+    style->Record().setI16(rec::style::LinkSize, 18);
+    box.views[1] = add(TOggettiHel::immagineNew);
+    box.views[2] = add(TOggettiHel::tabellaHtml);
+    box.views[3] = add(TOggettiHel::multiMedia);
+  }
+  TAEHoggetto* add(TOggettiHel kind) {
+    auto* o = new TAEHoggetto;
+    o->SetKind(kind);
+    o->SetDocument(&doc);
+    o->Clear();
+    o->InitDefaults();
+    o->RegisterInSet(-1);
+    if (kind != TOggettiHel::stileParagrafo) objects.push_back(o);
+    return o;
+  }
+  // Paragraphs free the views of their objects: each input starts with new ones.
+  void freshViews() {
+    for (TAEHoggetto* o : objects) o->CreateVisual(&pageView);
+  }
+};
+
+std::string write(TAEHparag& p, int mode) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  p.WriteMarkupRange(buffer, mode, -1, 0);
+  return buffer.data().toStdString();
+}
+
+std::unique_ptr<TAEHparag> read(FuzzBox& box, const std::string& bytes, int mode) {
+  QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  data.append('\0');
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  auto p = std::make_unique<TAEHparag>(&box);
+  p->ReadMarkup(buffer, mode);
+  return p;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static World* world = new World;
+  world->freshViews();
+  FuzzBox& box = world->box;
+
+  // A copy of exactly the input, so that a read past its end is caught.
+  QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  std::vector<std::unique_ptr<TAEHparag>> paragraphs;
+  while (true) {
+    auto p = std::make_unique<TAEHparag>(&box);
+    const qint64 before = buffer.pos();
+    const bool ended = p->ReadMarkup(buffer, 0);
+    check(buffer.pos() >= 0 && buffer.pos() <= static_cast<qint64>(size));
+    check(p->Chars.size() == p->Text.size() + 1);
+    if (!p->Lines.empty()) {
+      const std::string stored = write(*p, 0);
+      for (int mode : {0, 1, 3}) {
+        const std::string first = mode == 0 ? stored : write(*p, mode);
+        auto again = read(box, first, mode == 1 ? 1 : 0);
+        check(write(*again, mode) == first);
+      }
+      auto again = read(box, stored, 0);
+      check(write(*again, 2) == write(*p, 2));
+    }
+    paragraphs.push_back(std::move(p));
+    if (ended || buffer.pos() == before) break;
+  }
+  paragraphs.clear();
+  box.cells.clear();
+  return 0;
+}
