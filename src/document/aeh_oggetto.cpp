@@ -258,19 +258,8 @@ void TAEHoggetto::Clear() {
   settings_.reset();
 }
 
-bool TAEHoggetto::Assign(const TAEHoggetto& source) {
-  if (&source == this) return true;
-  kind_ = source.kind_;
-  content_ = source.content_ ? std::make_unique<QByteArray>(*source.content_) : nullptr;
-  contentInFile_ = source.contentInFile_;
-  attrBlock_ = source.attrBlock_ ? std::make_unique<QByteArray>(*source.attrBlock_) : nullptr;
-  externalPath_ = source.externalPath_;
-  index_ = source.index_;
-  record_ = source.record_;
-  document_ = source.document_;
-  settings_.reset();
-  return true;
-}
+// TAEHoggetto::Assign lives with the page instances (page_instance.cpp): a
+// page source is upgraded and checked for its password before it is copied.
 
 // --- names --------------------------------------------------------------------
 

@@ -45,6 +45,11 @@ class TAEHoggetto {
   ObjectRef LocalRef() const { return localRef_; }
   void SetLocalRef(ObjectRef ref) { localRef_ = ref; }
   TAEHtesto* PageInstance() const { return pageInstance_; }
+  // Set on the copies a header or footer page instance makes of its objects.
+  bool HeaderFooterCopy = false;
+  // What the page instance was made for (the frame set showing it), handed
+  // down by NewTesto to the page, the instance and its embedded copies.
+  QObject* Context = nullptr;
 
   ObjectRef GetRef() const;
   bool IsDeleted() const;
@@ -140,7 +145,40 @@ class TAEHoggetto {
   void LoadSettings() const;
   void StoreSettings();
 
+  // --- page instances (page_instance.cpp) ---------------------------------
+  // True when the page's text may be read; a page kept closed by its password
+  // number (record byte 194 of 1 to 128) tells the user so unless quiet.
+  bool CheckPageAccess(bool quiet = false) const;
+  // A page instance of this page object: a copy whose embedded objects and
+  // links are private copies (nullptr for an object that is no page).
+  // AsHeaderFooter is 0 for the page shown, 1 for its header or footer page,
+  // made for TopInstance.
+  std::unique_ptr<TAEHtesto> NewTesto(int AsHeaderFooter, TAEHtesto* TopInstance, QObject* ContextObject);
+  // Stores this page instance into the document at page index Index (-1: a
+  // new slot), resolving its markers. True when the instance now belongs to
+  // the document (the caller lets it go); false when nothing was stored (a
+  // registered object, or an instance of a page its password keeps closed).
+  bool CommitPage(int Index, bool RaiseStamp);
+  // The marker of an embedded object in a markup stream ("<$FF" + view index);
+  // a table adds its cells (mode 0, or mode 3 with WithCells) or "<@>".
+  void WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const;
+
   // --- page text ----------------------------------------------------------
+  // Converts a page text of format 0 or 1 to the current markup (format 2).
+  void UpgradePageFormat();
+  // The page text without markup; lower-cased unless Options has bit 1 (2).
+  void PlainText(int Options, std::string& Text) const;
+  // The first term pair that the page text holds (Term1, else Alt1), or empty.
+  void MatchSearch(std::string Term1, std::string Term2, std::string& Found, int Options, std::string Alt2,
+                   std::string Alt1);
+  // The number of words of the page; paragraphs and characters are added to
+  // Lines and Chars.
+  int CountWords(int Options, int& Lines, int& Chars);
+  void GetPageTitle(std::string& Title) const;
+  // Names a page called "Senza titolo" after the start of its text.
+  void AutoTitle();
+  // Appends a paragraph of links to the previous, next and index pages.
+  void AppendNavigationLinks(int IndexPage);
   // Renumbers paragraph style oldStyle to newStyle in the page's markup.
   bool ReplaceParaStyleInPage(int oldStyle, int newStyle);
   // Rewrites the page's references to "Auto import" special links to the pages

@@ -7,6 +7,13 @@
 TAEHtesto::TAEHtesto() { kind_ = TOggettiHel::testoHtml; }
 
 TAEHtesto::~TAEHtesto() {
+  // The box is a widget of the page view, which frees it; it only has to stop
+  // talking to this instance.
+  if (box_) box_->DetachInstance();
+  box_ = nullptr;
+  view_ = nullptr;
+  printable_ = nullptr;
+  printBox_.reset();
   FreeHeaderFooter();
   for (TAEHoggetto* local : LocalObjects) {
     if (!local) continue;
@@ -16,9 +23,21 @@ TAEHtesto::~TAEHtesto() {
       local->Clear();
     }
   }
+  // Copies that never got a view are still ours, and so are the print copies.
+  for (TAEHoggetto* copy : EmbeddedCopies) {
+    if (copy && !copy->Registered()) delete copy;
+  }
+  for (TAEHoggetto* copy : PrintObjects) {
+    if (copy && !copy->Registered()) delete copy;
+  }
 }
 
 void TAEHtesto::FreeHeaderFooter() {
+  // Markers waiting in the texts of the instances that go can no longer be
+  // rewritten.
+  for (MarkerPosition& at : MarkerPositions) {
+    if (at.Text && (at.Text == HeaderPage.get() || at.Text == FooterPage.get())) at.Text = nullptr;
+  }
   HeaderPage.reset();
   FooterPage.reset();
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TAEHtesto : public TAEHoggetto {
@@ -16,12 +17,22 @@ class TAEHtesto : public TAEHoggetto {
 
   std::unique_ptr<TAEHtesto> HeaderPage;
   std::unique_ptr<TAEHtesto> FooterPage;
+  // Embedded copies that got a printable; the instance owns the unregistered ones.
   std::vector<TAEHoggetto*> PrintObjects;
   // Page-local objects: the position is the local index. Unregistered entries
   // belong to the instance; committed entries become nullptr.
   std::vector<TAEHoggetto*> LocalObjects;
+  // Copies of embedded objects waiting for their view or printable; owned by
+  // the instance until then. A copy whose view is made belongs to its view.
   std::vector<TAEHoggetto*> EmbeddedCopies;
-  std::vector<int> MarkerPositions;
+  // Where the marker of each entry of EmbeddedCopies stands: the instance
+  // whose text holds it (the shown page's or its header's or footer's) and the
+  // position of its "$".
+  struct MarkerPosition {
+    TAEHtesto* Text = nullptr;
+    qsizetype Position = -1;
+  };
+  std::vector<MarkerPosition> MarkerPositions;
 
   // Resolution inside a page instance: document objects of kinds 0..7 and the
   // page-local objects (kind byte 0x6F); nothing else.
@@ -29,9 +40,45 @@ class TAEHtesto : public TAEHoggetto {
 
   // The key a page may carry at the head of its attribute block; read once.
   std::string GetPageKey() const;
+  // Attaches keyword objects of the given names to the page's 20 keyword
+  // slots; new keywords are added to *NewNames (when given) with the value 1.
+  void AddKeywords(const std::vector<std::string>& Names, std::vector<std::pair<std::string, int>>* NewNames,
+                   bool Compact);
+  // The neighbours of the page in its browse sequence; its own index when none.
+  int PrevPageIndex() const;
+  int NextPageIndex() const;
   void FreeHeaderFooter();
 
+  // --- page instance (page_instance.cpp) --------------------------------------
+  void Clear() override;
+  // The text box on a page view (nullptr unless the owner is one); the box
+  // becomes the instance's view.
+  DocumentObjectView* CreateVisual(QObject* Owner) override;
+  // The printable box for a print component; the instance owns it.
+  DocumentObjectPrintable* CreatePrintual(QObject* Owner) override;
+  TAEHoggetto* PrintObject(int Index) const;
+  // Rewrites the marker of entry Index of MarkerPositions to KindByte/RefIndex.
+  void SetMarkerRef(int Index, int RefIndex, int KindByte);
+  DocumentPageBox* Box() const { return box_; }
+  DocumentPagePrintable* PrintBox() const { return printBox_.get(); }
+  // Called by a box that goes away before the instance.
+  void ForgetBox(const DocumentPageBox* box);
+  // An instance of a page its password keeps closed: it shows the password
+  // text, its box is read-only and it is never committed.
+  bool IsReadOnlyInstance() const { return readOnlyInstance_; }
+  void SetReadOnlyInstance(bool readOnly) { readOnlyInstance_ = readOnly; }
+
  private:
+  friend class TAEHoggetto;
+  // Copies made while binding markers that got neither a view nor a printable.
+  std::vector<std::unique_ptr<TAEHoggetto>> strayCopies_;
+  DocumentPageBox* box_ = nullptr;
+  std::unique_ptr<DocumentPagePrintable> printBox_;
+  bool readOnlyInstance_ = false;
+
   mutable std::string pageKey_;
   mutable bool pageKeyRead_ = false;
 };
+
+// The maker's support address that ends the internal-error message of a commit.
+extern const char* const MakerSupportAddress;

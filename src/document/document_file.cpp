@@ -290,6 +290,8 @@ void TAEHoggetto::WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringLi
     record_.setI32(rec::framemap::FramesetSize, 0);
   }
   if (kind_ == TOggettiHel::immagineNew) PutFloatBlock();
+  // Pages of the first markup format are written in the current one.
+  if (kind_ == TOggettiHel::testoHtml && record_.u8(rec::page::Format) == 1) UpgradePageFormat();
 
   if (loc.contentPos >= 0) {
     const std::int64_t pos = position();

@@ -22,6 +22,7 @@
 #include "document/aeh_oggetto.h"
 
 #include "document/aeh_set.h"
+#include "document/custom_properties.h"
 #include "document/record_layout.h"
 #include "foundation/msg_dir.h"
 #include "foundation/text_utils.h"
@@ -243,44 +244,6 @@ bool parsePropertyInt(const std::string& text, std::int32_t& value) {
   return true;
 }
 
-// A property stream: int32 N, then text lines to the end of the block. Lines
-// end at CR LF (a lone CR or LF also ends one, as the string lists read them).
-struct PropLines {
-  std::int32_t n = 0;
-  std::vector<std::string> lines;
-  // The pairs the readers take: min(N, lines) lines, two per property.
-  std::size_t pairs() const {
-    const std::size_t used = std::min(static_cast<std::size_t>(std::max(n, 0)), lines.size());
-    return used / 2;
-  }
-};
-
-bool readPropLines(const QByteArray& bytes, qsizetype from, PropLines& out) {
-  if (from < 0 || bytes.size() - from < 4) return false;
-  out.n = readInt32(bytes, from);
-  out.lines.clear();
-  const char* data = bytes.constData();
-  qsizetype start = from + 4;
-  for (qsizetype i = start; i < bytes.size(); ++i) {
-    if (data[i] != '\r' && data[i] != '\n') continue;
-    out.lines.emplace_back(data + start, static_cast<std::size_t>(i - start));
-    if (data[i] == '\r' && i + 1 < bytes.size() && data[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < bytes.size()) out.lines.emplace_back(data + start, static_cast<std::size_t>(bytes.size() - start));
-  return true;
-}
-
-QByteArray writePropLines(const PropLines& stream) {
-  QByteArray out(4, '\0');
-  putInt32(out, 0, stream.n);
-  for (const std::string& line : stream.lines) {
-    out.append(line.data(), static_cast<qsizetype>(line.size()));
-    out.append("\r\n");
-  }
-  return out;
-}
-
 // The values of a prototype item, each with the row kind its prototype gives it.
 struct ItemValues {
   PropLines stream;
@@ -294,16 +257,12 @@ ItemValues itemValues(const TAEHoggetto& item) {
   if (!prototype || prototype->Kind() != TOggettiHel::custom) return values;
   const QByteArray definitionBytes = prototype->ContentBytes();
   const PrototypeRefs refs = prototypeRefs(definitionBytes);
-  PropLines definitions;
-  if (!refs.fits || !readPropLines(definitionBytes, refs.definitions, definitions)) return values;
+  std::vector<TProp> definitions;
+  if (!refs.fits || !ReadPropDefinitions(definitionBytes, refs.definitions, definitions)) return values;
   std::map<std::string, int> rowKinds;
-  for (std::size_t p = 0; p < definitions.pairs(); ++p) {
-    std::int32_t kind = 0;
-    if (!parsePropertyInt(definitions.lines[2 * p + 1], kind) || kind < 0 || kind > 255) kind = 0;
-    rowKinds.emplace(lower(definitions.lines[2 * p]), kind);
-  }
-  if (!readPropLines(item.ContentBytes(), 0, values.stream)) return values;
-  for (std::size_t p = 0; p < values.stream.pairs(); ++p) {
+  for (const TProp& definition : definitions) rowKinds.emplace(LowerPropName(definition.name), definition.kind);
+  if (!ReadPropLines(item.ContentBytes(), 0, values.stream)) return values;
+  for (std::size_t p = 0; p < values.stream.PairCount(); ++p) {
     const auto row = rowKinds.find(lower(values.stream.lines[2 * p]));
     if (row != rowKinds.end()) values.rows.emplace_back(2 * p + 1, row->second);
   }
@@ -379,11 +338,7 @@ bool pictureBytes(const TAEHoggetto& picture, QByteArray& bytes) {
 
 // The page module decides about page passwords and tells the user; the reference
 // scans only need to know that a password byte of 1 to 128 keeps a page closed.
-bool TAEHoggetto::pageReadable() const {
-  if (kind_ != TOggettiHel::testoHtml) return true;
-  const int password = record_.u8(rec::page::Password);
-  return password < 1 || password > 128;
-}
+bool TAEHoggetto::pageReadable() const { return CheckPageAccess(true); }
 
 // --- who uses a reference ----------------------------------------------------------
 
@@ -607,7 +562,7 @@ void TAEHoggetto::DropRef(ObjectRef ref) {
         values.stream.lines[line] = "-1";
         changed = true;
       });
-      if (changed) SetContent(writePropLines(values.stream));
+      if (changed) SetContent(WritePropLines(values.stream));
       break;
     }
     default: break;

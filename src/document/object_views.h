@@ -4,7 +4,10 @@
 // start-up, and the objects talk to what they made through these interfaces.
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
+
+class QIODevice;
 
 class TAEHoggetto;
 class TAEHtesto;
@@ -41,6 +44,16 @@ class DocumentObjectView {
   // The page instance the view shows its object in (where the object's
   // page-local references resolve); nullptr when it has none.
   virtual TAEHtesto* PageInstance() const { return nullptr; }
+  // Before a commit the view writes what it shows back into its object (a
+  // table view its cell backgrounds, other views their state).
+  virtual void StoreToObject() {}
+  virtual void StoreCellBackgrounds() {}
+  // A table view: its cells, each a box of paragraphs in markup.
+  virtual int CellRowCount() const { return 0; }
+  virtual int CellColumnCount() const { return 0; }
+  virtual void WriteCellParagraphs(int row, int column, QIODevice& stream) const {
+    (void)row; (void)column; (void)stream;
+  }
 };
 
 // What the document needs of an object's printable.
@@ -74,3 +87,47 @@ void SetVisualFactory(VisualFactory factory);
 void SetPrintualFactory(PrintualFactory factory);
 const VisualFactory& CurrentVisualFactory();
 const PrintualFactory& CurrentPrintualFactory();
+
+// The text box a page instance shows its text in (the editor's page box). It is
+// a widget of the page view, which frees it; it tells the instance when it goes
+// (TAEHtesto::ForgetBox) and the instance tells it when the instance goes.
+class DocumentPageBox : public DocumentObjectView {
+ public:
+  // Writes the box's text, as markup ending in a 0 byte, into the instance's
+  // content block.
+  virtual void StoreText(TAEHtesto& instance) = 0;
+  // Reads the instance's text together with its header and footer texts.
+  virtual void LoadText(TAEHtesto& instance) = 0;
+  // The object shown by the view of that index in the page's control registry.
+  virtual TAEHoggetto* ViewObjectByIndex(int index) = 0;
+  virtual void SetReadOnly(bool readOnly) = 0;
+  virtual void DetachInstance() {}
+};
+
+// The printable box of a page instance (the printer's page box).
+class DocumentPagePrintable : public DocumentObjectPrintable {
+ public:
+  virtual void ReadText(TAEHtesto& instance) = 0;
+};
+
+// What the page tells its box about itself.
+struct PageBoxSettings {
+  bool readOnly = false;                     // an instance that must not be stored
+  TAEHoggetto* backgroundImage = nullptr;    // the page's background picture
+  std::int32_t backgroundColor = 0;
+  int backgroundMode = -1;                   // 0 to 3; -1 leaves the box's own
+};
+
+// Makes the text box of a page instance on a page view: nullptr when the owner
+// is no page view. The factory registers the box in the page's control
+// registry, sizes it to the page and takes the page view's read-only state.
+using PageBoxFactory = std::function<DocumentPageBox*(TAEHtesto& instance, QObject* pageView, const PageBoxSettings&)>;
+// Makes the printable box of a page instance for a print component; the
+// instance owns what it gets.
+using PagePrintableFactory =
+    std::function<DocumentPagePrintable*(TAEHtesto& instance, QObject* printComponent, const PageBoxSettings&)>;
+
+void SetPageBoxFactory(PageBoxFactory factory);
+void SetPagePrintableFactory(PagePrintableFactory factory);
+const PageBoxFactory& CurrentPageBoxFactory();
+const PagePrintableFactory& CurrentPagePrintableFactory();

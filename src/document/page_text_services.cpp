@@ -1,11 +1,23 @@
-// Services on the markup text of pages.
+// Services on the stored markup text of pages: plain text, search, word
+// counts, titles, navigation links, keywords, browse sequences, style
+// renumbering and the resolution of "Auto import" links. They work on the page
+// object's content block and never build a page instance.
+
+#include "document/page_text_services.h"
 
 #include "document/aeh_oggetto.h"
 #include "document/aeh_set.h"
+#include "document/aeh_testo.h"
 #include "document/record_layout.h"
+#include "foundation/html_entities.h"
 #include "foundation/msg_dir.h"
+#include "foundation/text_utils.h"
+#include "platform/code_page.h"
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <cstdlib>
 
@@ -124,3 +136,277 @@ void TAEHoggetto::ResolveAutoImportLinks() {
   }
   if (changed) SetContent(text);
 }
+
+// --- scanning stored markup -----------------------------------------------------------
+
+std::string_view StoredPageText(const QByteArray& bytes) {
+  const qsizetype zero = bytes.indexOf('\0');
+  return std::string_view(bytes.constData(), static_cast<std::size_t>(zero < 0 ? bytes.size() : zero));
+}
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The letter of a skipped section ("<D", "<F", "<R"); 0 for any other tag.
+char sectionLetter(std::string_view text, std::size_t lt) {
+  if (lt + 1 >= text.size()) return 0;
+  const char c = text[lt + 1];
+  return c == 'D' || c == 'F' || c == 'R' ? c : 0;
+}
+
+// Where reading goes on after the tag at lt: after its ">", or after the
+// closing "<d>", "<f>", "<r>" of a skipped section; npos when the text ends
+// first (a tag cut short, or a section that is never closed).
+std::size_t afterTag(std::string_view text, std::size_t lt, bool format2) {
+  const std::size_t gt = text.find('>', lt + 1);
+  if (gt == npos) return npos;
+  const char letter = format2 ? sectionLetter(text, lt) : 0;
+  if (!letter) return gt + 1;
+  const char close[3] = {'<', static_cast<char>(letter - 'A' + 'a'), '>'};
+  const std::size_t end = text.find(std::string_view(close, 3), gt + 1);
+  return end == npos ? npos : end + 3;
+}
+
+bool isParagraphHead(std::string_view text, std::size_t lt) { return lt + 1 < text.size() && text[lt + 1] == 'Z'; }
+
+bool isPage(const TAEHoggetto& o) { return o.Kind() == TOggettiHel::testoHtml; }
+
+bool isFormat2(const TAEHoggetto& page) { return page.Record().u8(rec::page::Format) > 1; }
+
+int codePageOf(const TAEHoggetto& o) { return o.Document() ? o.Document()->CodePage() : platform::DefaultCodePage; }
+
+// Trims leading characters up to the blank (32), as the title search does.
+void cutLeadingBlanks(std::string& text) {
+  std::size_t n = 0;
+  while (n < text.size() && static_cast<unsigned char>(text[n]) <= 32) ++n;
+  text.erase(0, n);
+}
+
+bool occurs(const std::string& text, const std::string& term) { return !term.empty() && text.find(term) != npos; }
+
+} // namespace
+
+std::string MarkupPlainText(std::string_view markup, bool format2) {
+  std::string collected;
+  std::size_t i = 0;
+  while (i < markup.size()) {
+    const std::size_t lt = markup.find('<', i);
+    for (std::size_t k = i; k < std::min(lt, markup.size()); ++k) {
+      if (static_cast<unsigned char>(markup[k]) >= 32) collected += markup[k];
+    }
+    if (lt == npos) break;
+    if (format2 && isParagraphHead(markup, lt)) collected += "\r\n";
+    i = afterTag(markup, lt, format2);
+  }
+  return DecodeEntitiesRange(collected.data(), collected.data() + collected.size());
+}
+
+std::string LowerInCodePage(std::string text, int codePage) {
+  std::array<char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    table[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    if (b >= 'A' && b <= 'Z') {
+      table[static_cast<std::size_t>(b)] = static_cast<char>(b - 'A' + 'a');
+    } else if (b >= 128) {
+      const QChar lower = platform::byteToChar(static_cast<unsigned char>(b), codePage).toLower();
+      const int back = platform::charToByte(lower, codePage);
+      if (back >= 0) table[static_cast<std::size_t>(b)] = static_cast<char>(back);
+    }
+  }
+  for (char& c : text) c = table[static_cast<unsigned char>(c)];
+  return text;
+}
+
+int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters) {
+  int words = 0;
+  bool inWord = false;
+  bool wordHasNonDigit = false;
+  auto endWord = [&] {
+    if (inWord && ((Options & 1) || wordHasNonDigit)) ++words;
+    inWord = false;
+    wordHasNonDigit = false;
+  };
+  for (const char ch : Text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') {
+      ++Paragraphs;
+      endWord();
+    } else if (c == '\r') {
+      continue;
+    } else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0) {
+      ++Characters;
+      inWord = true;
+      if (c < '0' || c > '9') wordHasNonDigit = true;
+    } else {
+      endWord();
+      if (Options & 2) ++Characters;
+    }
+  }
+  endWord();
+  return words;
+}
+
+// --- plain text, search and word count --------------------------------------------------
+
+void TAEHoggetto::PlainText(int Options, std::string& Text) const {
+  Text.clear();
+  if (!isPage(*this) || !HasContent()) return;
+  const QByteArray bytes = ContentBytes();
+  Text = MarkupPlainText(StoredPageText(bytes), isFormat2(*this));
+  // Lower-cased after decoding, so that a character written as a numeric
+  // reference folds like the same character written plainly.
+  if (!(Options & 2)) Text = LowerInCodePage(std::move(Text), codePageOf(*this));
+}
+
+void TAEHoggetto::MatchSearch(std::string Term1, std::string Term2, std::string& Found, int Options,
+                              std::string Alt2, std::string Alt1) {
+  Found.clear();
+  if (!isPage(*this) || !HasContent() || !CheckPageAccess()) return;
+  if (!(Options & 2)) {
+    const int codePage = codePageOf(*this);
+    for (std::string* term : {&Term1, &Term2, &Alt1, &Alt2}) *term = LowerInCodePage(std::move(*term), codePage);
+  }
+  // Each pair is made to lead with its non-empty term before an empty first
+  // pair takes the alternative one, so that a lone Alt2 is still looked for.
+  if (Term1.empty() && !Term2.empty()) std::swap(Term1, Term2);
+  if (Alt1.empty() && !Alt2.empty()) std::swap(Alt1, Alt2);
+  if (Term1.empty() && Term2.empty()) {
+    std::swap(Term1, Alt1);
+    std::swap(Term2, Alt2);
+  }
+  std::string text;
+  PlainText(Options, text);
+  if (occurs(text, Term1) && (Term2.empty() || occurs(text, Term2))) {
+    Found = Term1;
+  } else if (!Alt1.empty() && occurs(text, Alt1) && (Alt2.empty() || occurs(text, Alt2))) {
+    Found = Alt1;
+  }
+}
+
+int TAEHoggetto::CountWords(int Options, int& Lines, int& Chars) {
+  if (!isPage(*this) || IsDeleted()) return 0;
+  std::string text;
+  PlainText(0, text);
+  return ::CountWords(text, Options, Lines, Chars);
+}
+
+// --- titles and navigation ---------------------------------------------------------------
+
+void TAEHoggetto::GetPageTitle(std::string& Title) const {
+  Title = GetAttribute("$$title$$");
+  if (Title.empty()) Title = StripBraceTag(GetName());
+}
+
+void TAEHoggetto::AutoTitle() {
+  if (!isPage(*this) || GetName() != "Senza titolo" || !HasContent()) return;
+  const QByteArray bytes = ContentBytes();
+  const std::string_view text = StoredPageText(bytes);
+  const bool format2 = isFormat2(*this);
+  std::string collected;
+  std::size_t i = 0;
+  while (i < text.size() && collected.size() <= 35) {
+    const std::size_t lt = text.find('<', i);
+    collected.append(text.substr(i, (lt == npos ? text.size() : lt) - i));
+    cutLeadingBlanks(collected);
+    if (lt == npos || collected.size() > 35) break;
+    if (isParagraphHead(text, lt)) {
+      if (collected.size() > 5) {
+        if (collected != "...continua") break;
+        collected.clear();
+      } else if (!collected.empty() && collected.back() != ' ') {
+        collected += ' ';
+      }
+    }
+    i = afterTag(text, lt, format2);
+  }
+  cutLeadingBlanks(collected);
+  const std::size_t run = collected.find("   ");
+  if (run != npos && run >= 2) collected.resize(run);
+  const std::string title = TypographicText(EntitiesToBrackets(collected));
+  if (title.empty()) return;
+  SetName(title.substr(0, static_cast<std::size_t>(KindInfoOf(KindByte()).nameCapacity)));
+}
+
+void TAEHoggetto::AppendNavigationLinks(int IndexPage) {
+  if (!isPage(*this) || !HasContent() || index_ <= 0) return;
+  const QByteArray bytes = ContentBytes();
+  const std::string_view text = StoredPageText(bytes);
+  auto link = [](int page) { return "<$00" + IntToHexLower(static_cast<std::uint32_t>(page), 6) + ">"; };
+  std::string out(text);
+  out += "<Z S0 >" + link(index_ - 1) + "&lt;&lt;<%> " + link(index_ + 1) + "&gt;&gt;<%> " + link(IndexPage) +
+         "(" + "Indice" + ")<%>" + "<Z S0 >";
+  out += '\0';
+  SetContent(QByteArray(out.data(), static_cast<qsizetype>(out.size())));
+}
+
+// --- keywords and browse sequences ------------------------------------------------------
+
+void TAEHtesto::AddKeywords(const std::vector<std::string>& Names,
+                            std::vector<std::pair<std::string, int>>* NewNames, bool Compact) {
+  if (Names.empty() || !document_) return;
+  auto slotOffset = [](int slot) { return rec::page::Keywords + 4 * slot; };
+  int next = 0;
+  if (Compact) {
+    std::vector<std::int32_t> kept;
+    for (int slot = 0; slot < rec::page::KeywordCount; ++slot) {
+      const std::int32_t value = record_.i32(slotOffset(slot));
+      if (value != -1) kept.push_back(value);
+    }
+    for (int slot = 0; slot < rec::page::KeywordCount; ++slot)
+      record_.setI32(slotOffset(slot), slot < static_cast<int>(kept.size()) ? kept[static_cast<std::size_t>(slot)] : -1);
+    next = static_cast<int>(kept.size());
+  }
+  for (const std::string& name : Names) {
+    auto keyword = std::make_unique<TAEHoggetto>();
+    keyword->SetKind(TOggettiHel::keyword);
+    keyword->SetDocument(document_);
+    keyword->Clear();
+    keyword->InitDefaults();
+    keyword->SetName(name);
+    TAEHoggetto* used = document_->FindEqualObject(*keyword);
+    if (!used) {
+      used = keyword.release();
+      used->SetIndex(-1);
+      used->RegisterInSet(-1);
+      if (NewNames) NewNames->emplace_back(name, 1);
+    }
+    if (next < rec::page::KeywordCount) record_.setI32(slotOffset(next++), used->Index());
+  }
+}
+
+namespace {
+
+// The neighbour of a page in its browse sequence: the page of the same group
+// whose position is the nearest below (direction -1) or above (+1) its own.
+int browseNeighbour(const TAEHtesto& page, int direction) {
+  const int own = page.Index();
+  const int position = page.Record().i16(rec::page::BrowsePosition);
+  const TAEHset* document = page.Document();
+  if (position < 0 || !document) return own;
+  const int group = page.Record().i16(rec::page::BrowseGroup);
+  const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
+  int best = own;
+  int bestPosition = 0;
+  bool found = false;
+  for (int i = 0; i < document->KindCount(pageKind); ++i) {
+    const TAEHoggetto* other = document->ObjectAt(pageKind, i);
+    if (!other || other->IsDeleted() || other->Record().i16(rec::page::BrowseGroup) != group) continue;
+    const int p = other->Record().i16(rec::page::BrowsePosition);
+    // A page at a negative position belongs to no sequence, whatever its group.
+    if (p < 0 || (direction < 0 ? p >= position : p <= position)) continue;
+    if (!found || (direction < 0 ? p > bestPosition : p < bestPosition)) {
+      best = other->Index();
+      bestPosition = p;
+      found = true;
+    }
+    if (p == position + direction) break;
+  }
+  return best;
+}
+
+} // namespace
+
+int TAEHtesto::PrevPageIndex() const { return browseNeighbour(*this, -1); }
+
+int TAEHtesto::NextPageIndex() const { return browseNeighbour(*this, +1); }

@@ -17,6 +17,8 @@ constexpr int Name = 5;             // most kinds
 
 namespace page {
 constexpr int Title = 5;            // string[71]
+constexpr int BrowseGroup = 77;     // int16
+constexpr int BrowsePosition = 79;  // int16; negative: not in a browse sequence
 constexpr int FrameMap = 81;        // mappaFrame index
 constexpr int BackgroundPicture = 85;
 constexpr int TextColor = 89;
@@ -51,6 +53,7 @@ namespace picture {                 // immagine, mappaClic
 constexpr int Stamp = 77;
 constexpr int Width = 85;           // int16
 constexpr int Height = 87;          // int16
+constexpr int Placement = 89;       // placement code an instance starts with
 constexpr int FileName = 94;        // string[75]
 constexpr int FileNameCapacity = 75;
 constexpr int Transparent = 170;    // int32: -1 transparent, -2 opaque
@@ -75,6 +78,8 @@ constexpr int AttrSize = 62;
 constexpr int ContentPresent = 81;  // int32: 0 = no content
 constexpr int ContentSize = 85;     // int16
 constexpr int Bytes88 = 88;         // 9 bytes
+constexpr int Rows = 93;
+constexpr int Columns = 94;
 constexpr int Align = 95;
 constexpr int Bytes97 = 97;         // 100 bytes
 constexpr int Int197 = 197;
@@ -139,6 +144,7 @@ constexpr int Height17 = 17;
 constexpr int Width19 = 19;
 constexpr int Height21 = 21;
 constexpr int Byte23 = 23;
+constexpr int Color24 = 24;         // int32
 constexpr int Name = 28;            // string[32]
 constexpr int AttrPos = 61;
 constexpr int AttrSize = 65;

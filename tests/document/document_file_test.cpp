@@ -277,6 +277,13 @@ TEST(DocumentFile, VersionOneFilesAreUpgradedWithTheirReferences) {
   EXPECT_EQ(oldPage->GetStamp(), 6);  // save counter - 1
   EXPECT_EQ(doc.Header().i32(hdr::DefaultHeader), -1);
   EXPECT_EQ(doc.Header().str(hdr::ExportPrefix, 16), "vecchio_");
+
+  // Saved again, the old page is written in the current markup format.
+  ASSERT_TRUE(doc.SaveToFile(dir.filePath("nuovo.aeh")));
+  TAEHset again;
+  ASSERT_TRUE(again.LoadFromFile(dir.filePath("nuovo.aeh")));
+  EXPECT_EQ(again.ObjectAt(0, 0)->Record().u8(rec::page::Format), 2);
+  EXPECT_TRUE(again.ObjectAt(0, 0)->ContentBytes().contains("testo"));
 }
 
 TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
@@ -310,7 +317,9 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
     EXPECT_FALSE(doc.LoadFromFile(path)) << c.name;
     ASSERT_FALSE(script.boxes().empty()) << c.name;
     EXPECT_EQ(script.boxes().back().text, "Errore nella lettura file: " + path) << c.name;
-    if (*c.firstBox) EXPECT_TRUE(script.boxes().front().text.startsWith(c.firstBox)) << c.name;
+    if (*c.firstBox) {
+      EXPECT_TRUE(script.boxes().front().text.startsWith(c.firstBox)) << c.name;
+    }
     EXPECT_EQ(doc.KindCount(0), 0) << c.name;  // a new document
     EXPECT_EQ(doc.LiveCount(K(TOggettiHel::stileParagrafo)), 2) << c.name;
     EXPECT_FALSE(doc.Modified()) << c.name;

@@ -540,7 +540,9 @@ TEST(ObjectCopy, ObjectsAndPicturesComeBackEqualThroughTheClipboard) {
     EXPECT_TRUE(copy.Record() == source->Record());
     EXPECT_EQ(copy.ContentBytes(), source->ContentBytes());
     EXPECT_EQ(copy.GetAttribute("title"), source->GetAttribute("title"));
-    if (source == picture) EXPECT_TRUE(copy.SameAs(*picture));
+    if (source == picture) {
+      EXPECT_TRUE(copy.SameAs(*picture));
+    }
   }
   EXPECT_TRUE(script.boxes().empty());
 }

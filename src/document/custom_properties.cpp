@@ -1,0 +1,221 @@
+#include "document/custom_properties.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::int32_t readInt32(const char* p) {
+  std::uint32_t v = 0;
+  for (int b = 0; b < 4; ++b) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[b])) << (8 * b);
+  return static_cast<std::int32_t>(v);
+}
+
+void appendInt32(QByteArray& out, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int b = 0; b < 4; ++b) out.append(static_cast<char>(v >> (8 * b)));
+}
+
+void appendLine(QByteArray& out, std::string_view line) {
+  for (char c : line) out.append(c == '\r' || c == '\n' ? ' ' : c);
+  out.append("\r\n");
+}
+
+// The count of a block written from `count` properties, kept within int32.
+std::int32_t lineCount(std::size_t properties) {
+  return static_cast<std::int32_t>(std::min<std::size_t>(2 * properties, 0x7FFFFFFE));
+}
+
+} // namespace
+
+QString PropKindText(int kind) {
+  switch (kind) {
+    case propkind::Stringa: return QStringLiteral("Stringa");
+    case propkind::Numero: return QStringLiteral("Numero");
+    case propkind::Colore: return QStringLiteral("Colore");
+    case propkind::NomeFont: return QStringLiteral("Nome font");
+    case propkind::StileFont: return QStringLiteral("Stile font");
+    case propkind::Pagina: return QStringLiteral("Pagina");
+    case propkind::Immagine: return QStringLiteral("Immagine");
+    case propkind::FileAlbum: return QStringLiteral("File nell'album interno");
+    case propkind::FileEsterno: return QStringLiteral("File esterni o http://");
+    default: return {};
+  }
+}
+
+bool PropKindIsReference(int kind) {
+  return kind == propkind::Pagina || kind == propkind::Immagine || kind == propkind::FileAlbum;
+}
+
+std::uint8_t ParsePropKind(std::string_view text) {
+  std::size_t i = 0, end = text.size();
+  while (i < end && text[i] == ' ') ++i;
+  while (end > i && text[end - 1] == ' ') --end;
+  if (i >= end) return 0;
+  bool negative = false;
+  if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
+  const bool hex = i < end && text[i] == '$';
+  if (hex) ++i;
+  if (i >= end || end - i > 10) return 0;
+  std::uint64_t value = 0;
+  for (; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (hex ? !std::isxdigit(c) : !std::isdigit(c)) return 0;
+    const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+    value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+  }
+  if (negative || value < 1 || value > propkind::Count) return 0;
+  return static_cast<std::uint8_t>(value);
+}
+
+std::string LowerPropName(std::string_view name) {
+  std::string s(name);
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+bool SamePropName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::size_t PropLines::PairCount() const {
+  if (n <= 0) return 0;
+  return std::min(static_cast<std::size_t>(n), lines.size()) / 2;
+}
+
+bool ReadPropLines(const QByteArray& bytes, qsizetype from, PropLines& out) {
+  if (from < 0 || from > bytes.size() || bytes.size() - from < 4) return false;
+  PropLines block;
+  const char* data = bytes.constData();
+  block.n = readInt32(data + from);
+  // Only the lines a reader can use are kept: a huge N costs nothing, and a
+  // small one stops the splitting early.
+  const std::size_t wanted = block.n > 0 ? static_cast<std::size_t>(block.n) : 0;
+  qsizetype start = from + 4;
+  for (qsizetype i = start; i < bytes.size() && block.lines.size() < wanted; ++i) {
+    if (data[i] != '\r' && data[i] != '\n') continue;
+    block.lines.emplace_back(data + start, static_cast<std::size_t>(i - start));
+    if (data[i] == '\r' && i + 1 < bytes.size() && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (block.lines.size() < wanted && start < bytes.size())
+    block.lines.emplace_back(data + start, static_cast<std::size_t>(bytes.size() - start));
+  out = std::move(block);
+  return true;
+}
+
+bool ReadPropLines(QIODevice& stream, PropLines& out) {
+  if (!stream.isReadable() || stream.peek(4).size() < 4) return false;
+  return ReadPropLines(stream.readAll(), 0, out);
+}
+
+QByteArray WritePropLines(const PropLines& block) {
+  QByteArray out;
+  appendInt32(out, block.n);
+  for (const std::string& line : block.lines) appendLine(out, line);
+  return out;
+}
+
+bool ReadPropDefinitions(const QByteArray& bytes, qsizetype from, std::vector<TProp>& out) {
+  PropLines block;
+  if (!ReadPropLines(bytes, from, block)) return false;
+  out.clear();
+  for (std::size_t p = 0; p < block.PairCount(); ++p) {
+    TProp prop;
+    prop.name = std::move(block.lines[2 * p]);
+    prop.kind = ParsePropKind(block.lines[2 * p + 1]);
+    out.push_back(std::move(prop));
+  }
+  return true;
+}
+
+QByteArray WritePropDefinitions(const std::vector<TProp>& props) {
+  QByteArray out;
+  appendInt32(out, lineCount(props.size()));
+  for (const TProp& prop : props) {
+    appendLine(out, prop.name);
+    appendLine(out, std::to_string(prop.kind));
+  }
+  return out;
+}
+
+bool ReadPropValues(const QByteArray& bytes, qsizetype from, PropValuePairs& out) {
+  PropLines block;
+  if (!ReadPropLines(bytes, from, block)) return false;
+  out.clear();
+  for (std::size_t p = 0; p < block.PairCount(); ++p)
+    out.emplace_back(std::move(block.lines[2 * p]), std::move(block.lines[2 * p + 1]));
+  return true;
+}
+
+QByteArray WritePropValues(const std::vector<TProp>& props) {
+  QByteArray out;
+  appendInt32(out, lineCount(props.size()));
+  for (const TProp& prop : props) {
+    appendLine(out, LowerPropName(prop.name));
+    appendLine(out, prop.value);
+  }
+  return out;
+}
+
+// --- TQoPropLoader ------------------------------------------------------------
+
+void TQoPropLoader::takeDefinitions(const PropLines& block) {
+  entries_.clear();
+  for (std::size_t p = 0; p < block.PairCount(); ++p) {
+    Entry entry;
+    entry.prop.name = block.lines[2 * p];
+    entry.prop.kind = ParsePropKind(block.lines[2 * p + 1]);
+    entry.key = LowerPropName(entry.prop.name);
+    entries_.push_back(std::move(entry));
+  }
+}
+
+void TQoPropLoader::takeValues(const PropLines& block) {
+  for (std::size_t p = 0; p < block.PairCount(); ++p) {
+    for (Entry& entry : entries_) {
+      if (SamePropName(entry.key, block.lines[2 * p])) entry.prop.value = block.lines[2 * p + 1];
+    }
+  }
+}
+
+void TQoPropLoader::LoadDefinitions(QIODevice& stream) {
+  PropLines block;
+  if (ReadPropLines(stream, block)) takeDefinitions(block);
+}
+
+void TQoPropLoader::LoadDefinitions(const QByteArray& bytes, qsizetype from) {
+  PropLines block;
+  if (ReadPropLines(bytes, from, block)) takeDefinitions(block);
+}
+
+void TQoPropLoader::LoadValues(QIODevice& stream) {
+  PropLines block;
+  if (ReadPropLines(stream, block)) takeValues(block);
+}
+
+void TQoPropLoader::LoadValues(const QByteArray& bytes, qsizetype from) {
+  PropLines block;
+  if (ReadPropLines(bytes, from, block)) takeValues(block);
+}
+
+TProp* TQoPropLoader::Find(std::string_view name) {
+  for (Entry& entry : entries_) {
+    if (SamePropName(entry.key, name)) return &entry.prop;
+  }
+  return nullptr;
+}
+
+const TProp* TQoPropLoader::Find(std::string_view name) const {
+  return const_cast<TQoPropLoader*>(this)->Find(name);
+}

@@ -1,0 +1,648 @@
+// Page instances: the private copy of a page that is shown, printed or
+// exported, and its way back into the document.
+//
+// The text of a page is markup ending in a 0 byte. Objects stand in it as
+// "<$" + 8 hexadecimal digits + ">" (kind byte, then slot index). In an
+// instance the kind byte 0x6F addresses the instance's page-local links
+// (LocalObjects) and 0xFF an embedded copy: its place in EmbeddedCopies while
+// the instance is built, then its view's index in the page's control registry
+// (or its place in PrintObjects when printing). Committing turns both back
+// into document references, registering the copies.
+//
+// Every scan below stays inside the text: it ends at the first 0 byte, and a
+// marker or tag cut off by that end is left as it stands.
+
+#include "document/aeh_oggetto.h"
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "document/record_layout.h"
+#include "foundation/msg_dir.h"
+#include "foundation/text_utils.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+const char* const MakerSupportAddress = "supporto@quillory.invalid";
+
+namespace {
+
+constexpr int MarkerLength = 11;        // "<$" + 8 digits + ">"
+constexpr int MaxReferenceDepth = 5;
+constexpr qsizetype LargeText = 1000000;
+
+const char* const RefusedPageMessage = "Non posso leggere! Per favore disabilita le password nel file!";
+
+// What a copy of a page that its password keeps closed shows instead of its text.
+QByteArray passwordText() {
+  QByteArray text(
+      "<Z S0 >PASSWORD ERRATA! Se sei l'autore del documento, potresti aver cancellato o rinominato il file di "
+      "testo .ewp . Uscire immediatamente dal programma senza salvare, e ripristinare il file. Esempio di file: ");
+  text += "<Z S0 >[globalpasswords]";
+  text += "<Z S0 >pass1=segreto";
+  text += "<Z S0 >pass2=parola";
+  text += '\0';
+  return text;
+}
+
+QString internalErrorText() {
+  return QStringLiteral(
+             "Errore interno.\rPotrebbe ancora essere possibile l'uso della funzione \"Salva come...\" per salvare "
+             "il lavoro. Salvare ed uscire dal programma.\rSi prega di riportare le condizioni di questo errore a ") +
+         QString::fromLatin1(MakerSupportAddress) + QStringLiteral("\r");
+}
+
+QByteArray emptyPageText() { return QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'); }
+
+// The end of the markup: its first 0 byte, or the end of the block.
+qsizetype textEnd(const QByteArray& text) {
+  const qsizetype zero = text.indexOf('\0');
+  return zero < 0 ? text.size() : zero;
+}
+
+// Kinds whose markers a page instance binds to private copies.
+bool isBoundKind(int kind) {
+  return kind == 1 || kind == 8 || kind == 10 || kind == 11 || kind == 13 || kind == 16 || (kind >= 20 && kind <= 24);
+}
+
+// Kinds whose objects belong to the one page whose text embeds them.
+bool isPageOwnedKind(int kind) {
+  return kind == 8 || kind == 10 || kind == 11 || kind == 13 || kind == 16 || (kind >= 20 && kind <= 24);
+}
+
+bool isLinkKind(TOggettiHel kind) {
+  return kind == TOggettiHel::internetLink || kind == TOggettiHel::speclink || kind == TOggettiHel::shortObj;
+}
+
+void writeMarkerRef(QByteArray& text, qsizetype dollar, int kind, int index) {
+  WriteObjectRef(text.data() + dollar, kind & 0xFF, index & 0xFFFFFF);
+}
+
+// Record offsets of the references an object holds to further objects.
+std::vector<int> nestedRefOffsets(const TAEHoggetto& object) {
+  std::vector<int> offsets;
+  switch (object.Kind()) {
+    case TOggettiHel::speclink: offsets.push_back(rec::speclink::Target); break;
+    case TOggettiHel::shortObj:
+      if (object.Subtype() == 13) offsets.push_back(rec::shortobj::Number);
+      break;
+    case TOggettiHel::dbloc:
+      for (int i = 0; i < rec::dbloc::RefCount; ++i) offsets.push_back(rec::dbloc::Refs + 4 * i);
+      break;
+    case TOggettiHel::immagineNew:
+      for (int i = 0; i < rec::instance::ZoneCount; ++i) offsets.push_back(rec::instance::Zones + rec::instance::ZoneStride * i);
+      if (object.IsFloatingImage()) offsets.push_back(rec::instance::FloatingLink);
+      break;
+    case TOggettiHel::bottoneCGI: offsets.push_back(rec::field::ButtonTarget); break;
+    default: break;
+  }
+  return offsets;
+}
+
+// --- building ----------------------------------------------------------------------
+
+struct Binder {
+  TAEHtesto& top;
+  bool headerFooter;
+  QObject* context;
+
+  std::unique_ptr<TAEHoggetto> copyOf(const TAEHoggetto& original) {
+    auto copy = std::make_unique<TAEHoggetto>();
+    copy->Assign(original);
+    copy->Context = context;
+    copy->HeaderFooterCopy = headerFooter;
+    return copy;
+  }
+
+  // The references of a copy that lead to links become references to private
+  // copies of those links; the document's objects keep theirs.
+  void rewriteNested(TAEHoggetto& copy, int depth) {
+    if (depth > MaxReferenceDepth) return;
+    TAEHset* doc = copy.Document();
+    if (!doc) return;
+    for (const int offset : nestedRefOffsets(copy)) {
+      const ObjectRef ref = copy.Record().i32(offset);
+      if (ref == NoRef) continue;
+      TAEHoggetto* target = doc->ObjectByRef(ref);
+      if (!target || target->IsDeleted()) {
+        copy.Record().setI32(offset, NoRef);
+        continue;
+      }
+      if (!isLinkKind(target->Kind())) continue;
+      std::unique_ptr<TAEHoggetto> linked = copyOf(*target);
+      rewriteNested(*linked, depth + 1);
+      const ObjectRef local = linked->IsContainedIn(&top);
+      (void)linked.release();  // the top instance's LocalObjects holds it now
+      copy.Record().setI32(offset, local);
+    }
+  }
+
+  void bindMarkers(TAEHtesto& instance) {
+    QByteArray* text = instance.MemoryContent();
+    if (!text) return;
+    TAEHset* doc = instance.Document();
+    const qsizetype end = textEnd(*text);
+    for (qsizetype at = text->indexOf("<$"); at >= 0 && at + MarkerLength <= end; at = text->indexOf("<$", at + 8)) {
+      int kind = 0;
+      int index = 0;
+      ParseObjectRef(text->constData() + at + 1, kind, index);
+      if (!isBoundKind(kind)) continue;
+      TAEHoggetto* original = doc ? doc->ObjectAt(kind, index) : nullptr;
+      if (!original || original->IsDeleted()) {
+        std::memset(text->data() + at, '!', MarkerLength);
+        continue;
+      }
+      std::unique_ptr<TAEHoggetto> copy = copyOf(*original);
+      rewriteNested(*copy, 0);
+      if (kind == KindOrdinal(TOggettiHel::internetLink) || kind == KindOrdinal(TOggettiHel::speclink)) {
+        const ObjectRef local = copy->IsContainedIn(&top);
+        (void)copy.release();
+        writeMarkerRef(*text, at + 1, LocalKindByte, RefIndex(local));
+      } else {
+        top.EmbeddedCopies.push_back(copy.release());
+        top.MarkerPositions.push_back({&instance, at + 1});
+        writeMarkerRef(*text, at + 1, EmbeddedKindByte, static_cast<int>(top.EmbeddedCopies.size() - 1));
+      }
+    }
+  }
+};
+
+// --- committing ----------------------------------------------------------------------
+
+struct Committer {
+  TAEHtesto& instance;
+  // Local reference -> the document object it became in this pass.
+  std::map<ObjectRef, TAEHoggetto*> remembered;
+
+  void dropLocalEntry(const TAEHoggetto* object) {
+    for (TAEHoggetto*& entry : instance.LocalObjects) {
+      if (entry == object) entry = nullptr;
+    }
+  }
+
+  bool isLocalCopy(const TAEHoggetto* object) const {
+    for (const TAEHoggetto* entry : instance.LocalObjects) {
+      if (entry == object) return true;
+    }
+    return false;
+  }
+
+  // Registers an object of the instance; an internet link equal to a live one
+  // of the document becomes that one (and a local copy of it is freed).
+  TAEHoggetto* registerObject(TAEHoggetto* object) {
+    if (object->Registered()) return object;
+    TAEHset* doc = object->Document() ? object->Document() : instance.Document();
+    if (!doc) return nullptr;
+    object->SetDocument(doc);
+    if (object->Kind() == TOggettiHel::internetLink) {
+      if (TAEHoggetto* equal = doc->FindEqualObject(*object)) {
+        if (isLocalCopy(object)) {
+          dropLocalEntry(object);
+          delete object;
+        }
+        return equal;
+      }
+    }
+    object->RegisterInSet(-1);
+    return object->Registered() ? object : nullptr;
+  }
+
+  ObjectRef commitRef(ObjectRef ref, int depth) {
+    if (depth > MaxReferenceDepth || ref == NoRef) return NoRef;
+    TAEHoggetto* object = instance.ObjectByRef(ref);
+    if (!object) {
+      if (RefKind(ref) == LocalKindByte) {
+        const auto known = remembered.find(ref);
+        return known != remembered.end() ? known->second->GetRef() : NoRef;
+      }
+      // A reference the build left to the document (an object that is no
+      // link) stays while its object lives.
+      TAEHset* doc = instance.Document();
+      const int kind = RefKind(ref);
+      if (doc && kind >= 8 && kind < KindOrdinal(TOggettiHel::none)) {
+        const TAEHoggetto* target = doc->ObjectByRef(ref);
+        if (target && !target->IsDeleted()) return ref;
+      }
+      return NoRef;
+    }
+    if (object->Kind() != TOggettiHel::internetLink && object->Kind() != TOggettiHel::speclink) return object->GetRef();
+    if (object->Kind() == TOggettiHel::speclink) commitNested(*object, depth + 1);
+    dropLocalEntry(object);
+    TAEHoggetto* registered = registerObject(object);
+    if (!registered) return NoRef;
+    if (RefKind(ref) == LocalKindByte) remembered[ref] = registered;
+    return registered->GetRef();
+  }
+
+  void commitNested(TAEHoggetto& object, int depth) {
+    for (const int offset : nestedRefOffsets(object)) {
+      object.Record().setI32(offset, commitRef(object.Record().i32(offset), depth));
+    }
+  }
+
+  static void storeViewState(TAEHoggetto& object) {
+    DocumentObjectView* view = object.View();
+    if (!view) return;
+    switch (object.Kind()) {
+      case TOggettiHel::tabellaHtml: view->StoreCellBackgrounds(); break;
+      case TOggettiHel::shortObj:
+      case TOggettiHel::dbloc:
+      case TOggettiHel::immagineNew:
+      case TOggettiHel::inputStat:
+      case TOggettiHel::inputDin:
+      case TOggettiHel::bottoneCGI:
+      case TOggettiHel::inizioForm:
+      case TOggettiHel::multiMedia: view->StoreToObject(); break;
+      default: break;
+    }
+  }
+
+  // The document object a marker stands for once committed; nullptr when its
+  // object is missing or deleted.
+  TAEHoggetto* commitMarker(int kind, int index) {
+    const ObjectRef ref = MakeRef(kind, index);
+    TAEHoggetto* object = nullptr;
+    if (kind == LocalKindByte) {
+      object = instance.ObjectByRef(ref);
+      if (!object) {
+        const auto known = remembered.find(ref);
+        return known != remembered.end() ? known->second : nullptr;
+      }
+    } else if (DocumentPageBox* box = instance.Box()) {
+      object = box->ViewObjectByIndex(index);
+    }
+    if (!object || object->IsDeleted()) return nullptr;
+    storeViewState(*object);
+    commitNested(*object, 1);
+    const bool local = isLocalCopy(object);
+    TAEHoggetto* registered = registerObject(object);
+    if (local && registered == object) dropLocalEntry(object);
+    if (registered && kind == LocalKindByte) remembered[ref] = registered;
+    return registered;
+  }
+
+  void resolve() {
+    QByteArray* text = instance.MemoryContent();
+    if (!text) return;
+    const qsizetype end = textEnd(*text);
+    QByteArray lastFont;
+    bool fontSeen = false;
+    for (qsizetype at = text->indexOf('<'); at >= 0 && at + 1 < end; at = text->indexOf('<', at + 1)) {
+      const char tag = text->at(at + 1);
+      if (tag == '$') {
+        if (at + MarkerLength > end) break;
+        int kind = 0;
+        int index = 0;
+        ParseObjectRef(text->constData() + at + 1, kind, index);
+        if (kind != LocalKindByte && kind != EmbeddedKindByte) continue;
+        TAEHoggetto* registered = commitMarker(kind, index);
+        if (!registered) {
+          std::memset(text->data() + at, '#', MarkerLength);
+          continue;
+        }
+        writeMarkerRef(*text, at + 1, registered->KindByte(), registered->Index());
+        if (registered->Kind() == TOggettiHel::tabellaHtml) fontSeen = false;
+      } else if (tag == 'Y') {
+        const qsizetype close = text->indexOf('>', at);
+        if (close < 0 || close >= end) break;
+        const QByteArray font = text->mid(at, close - at + 1);
+        if (fontSeen && font == lastFont) {
+          std::memset(text->data() + at, 3, static_cast<std::size_t>(close - at + 1));
+        } else {
+          lastFont = font;
+          fontSeen = true;
+        }
+        at = close;
+      } else if (tag == 'Z' || tag == 'D' || tag == 'F' || tag == 'R' || tag == 'T') {
+        fontSeen = false;
+      }
+    }
+    for (TAEHoggetto*& local : instance.LocalObjects) {
+      if (!local) continue;
+      if (!local->Registered()) {
+        delete local;
+      } else if (local->Kind() == TOggettiHel::speclink || local->Kind() == TOggettiHel::shortObj) {
+        local->Clear();
+      }
+      local = nullptr;
+    }
+    instance.LocalObjects.clear();
+  }
+};
+
+// The hourglass while a very large text is resolved.
+class BusyCursor {
+ public:
+  explicit BusyCursor(bool busy) : active_(busy && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (!active_) return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QCoreApplication::processEvents();
+  }
+  ~BusyCursor() {
+    if (active_) QGuiApplication::restoreOverrideCursor();
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  bool active_;
+};
+
+PageBoxFactory& pageBoxFactory() {
+  static PageBoxFactory factory;
+  return factory;
+}
+PagePrintableFactory& pagePrintableFactory() {
+  static PagePrintableFactory factory;
+  return factory;
+}
+
+} // namespace
+
+void SetPageBoxFactory(PageBoxFactory factory) { pageBoxFactory() = std::move(factory); }
+void SetPagePrintableFactory(PagePrintableFactory factory) { pagePrintableFactory() = std::move(factory); }
+const PageBoxFactory& CurrentPageBoxFactory() { return pageBoxFactory(); }
+const PagePrintableFactory& CurrentPagePrintableFactory() { return pagePrintableFactory(); }
+
+// --- TAEHoggetto: access, copies, instances ------------------------------------------
+
+bool TAEHoggetto::CheckPageAccess(bool quiet) const {
+  if (kind_ != TOggettiHel::testoHtml) return true;
+  const int password = record_.u8(rec::page::Password);
+  if (password < 1 || password > 128) return true;
+  if (!quiet) MsgWarning(QString::fromLatin1(RefusedPageMessage));
+  return false;
+}
+
+bool TAEHoggetto::Assign(const TAEHoggetto& source) {
+  if (&source == this) return true;
+  bool readable = true;
+  if (source.kind_ == TOggettiHel::testoHtml) {
+    // Bringing an old text to the current markup changes the document's page
+    // itself, as every reader of it would.
+    if (source.registered_ && source.record_.u8(rec::page::Format) <= 1 && source.HasContent())
+      const_cast<TAEHoggetto&>(source).UpgradePageFormat();
+    readable = source.CheckPageAccess();
+  }
+  const bool image = source.kind_ == TOggettiHel::immagine;
+  kind_ = image ? TOggettiHel::immagineNew : source.kind_;
+  if (image) {
+    content_.reset();
+    contentInFile_ = false;
+    attrBlock_.reset();
+    externalPath_.clear();
+  } else {
+    content_ = source.content_ ? std::make_unique<QByteArray>(*source.content_) : nullptr;
+    contentInFile_ = source.contentInFile_;
+    attrBlock_ = source.attrBlock_ ? std::make_unique<QByteArray>(*source.attrBlock_) : nullptr;
+    externalPath_ = source.externalPath_;
+  }
+  index_ = source.index_;
+  record_ = source.record_;
+  document_ = source.document_;
+  settings_.reset();
+  if (auto* page = dynamic_cast<TAEHtesto*>(this)) {
+    page->pageKey_.clear();
+    page->pageKeyRead_ = false;
+  }
+  if (image) {
+    // An image instance of that image, shown at the image's own size.
+    const ObjectRecord& s = source.record_;
+    ObjectRecord& r = record_;
+    r.setI32(rec::instance::Picture, source.index_);
+    r.setU8(rec::Subtype, 1);
+    r.setU8(rec::instance::Placement, s.u8(rec::picture::Placement));
+    r.setU8(rec::instance::Byte14, 0);
+    r.setI16(rec::instance::Width15, s.i16(rec::picture::Width));
+    r.setI16(rec::instance::Height17, s.i16(rec::picture::Height));
+    r.setI16(rec::instance::Width19, s.i16(rec::picture::Width));
+    r.setI16(rec::instance::Height21, s.i16(rec::picture::Height));
+    r.setU8(rec::instance::Byte23, 0);
+    r.setI32(rec::instance::Color24, 0xFF0000);
+    r.setStr(rec::instance::Name, 32, s.str(rec::Name, 71));
+    r.setI32(rec::instance::Picture5, NoRef);
+    r.setI32(rec::instance::Rollover, NoRef);
+    if (s.i32(rec::picture::OldIndex) != -1 || s.u8(rec::picture::Byte666) != 0) {
+      std::memcpy(r.data() + rec::instance::Zones, s.data() + rec::picture::Zones, rec::picture::ZoneBytes);
+    } else {
+      r.fill(rec::instance::Zones, rec::picture::ZoneBytes, 0xFF);
+    }
+    r.setI32(rec::instance::FloatingLink, NoRef);
+  }
+  if (!readable) SetContent(passwordText());
+  return readable;
+}
+
+std::unique_ptr<TAEHtesto> TAEHoggetto::NewTesto(int AsHeaderFooter, TAEHtesto* TopInstance, QObject* ContextObject) {
+  if (kind_ != TOggettiHel::testoHtml) return nullptr;
+  Context = ContextObject;
+  auto instance = std::make_unique<TAEHtesto>();
+  const bool readable = instance->Assign(*this);
+  instance->Context = ContextObject;
+  instance->readOnlyInstance_ = !readable;
+  TAEHtesto& top = TopInstance ? *TopInstance : *instance;
+
+  if (!instance->HasContent()) {
+    instance->InitDefaults();
+  } else {
+    QByteArray text = instance->ContentBytes();
+    // A text that stands in the file but cannot be read shows empty; storing
+    // that over the page would lose it, so the instance is read-only.
+    if (text.isEmpty() && instance->ContentInFile() && instance->ContentBlockPos().size > 0)
+      instance->readOnlyInstance_ = true;
+    if (text.isEmpty()) {
+      text = emptyPageText();
+    } else if (text.back() != '\0') {
+      text.append('\0');
+    }
+    instance->SetContent(text);
+  }
+
+  Binder binder{top, AsHeaderFooter > 0, ContextObject};
+  binder.bindMarkers(*instance);
+
+  TAEHset* doc = document_;
+  if (AsHeaderFooter == 0 && doc) {
+    auto partPage = [&](int field, int defaultField) -> std::unique_ptr<TAEHtesto> {
+      std::int32_t index = instance->Record().i32(field);
+      if (index == -1) index = doc->Header().i32(defaultField);
+      if (index < 0) return nullptr;
+      TAEHoggetto* page = doc->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index);
+      if (!page || page->IsDeleted()) return nullptr;
+      return page->NewTesto(1, instance.get(), nullptr);
+    };
+    instance->HeaderPage = partPage(rec::page::HeaderPage, hdr::DefaultHeader);
+    instance->FooterPage = partPage(rec::page::FooterPage, hdr::DefaultFooter);
+  }
+  return instance;
+}
+
+bool TAEHoggetto::CommitPage(int Index, bool RaiseStamp) {
+  if (registered_) return false;
+  auto* instance = dynamic_cast<TAEHtesto*>(this);
+  // The copy of a page its password keeps closed holds the password text, not
+  // the page's: the page stays as it is.
+  if (instance && instance->readOnlyInstance_) return false;
+  if (!instance || !instance->box_) {
+    MsgError(internalErrorText());
+    try {
+      RegisterInSet(Index);
+    } catch (...) {
+    }
+    return registered_;
+  }
+  instance->box_->StoreText(*instance);
+  // The page replaced gives up the objects only it held before the copies are
+  // filed: they then return to those slots, and no marker of the old text can
+  // name a slot that a copy has just taken.
+  if (document_ && Index >= 0) {
+    TAEHoggetto* replaced = document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), Index);
+    if (replaced && replaced != this) replaced->Clear();
+  }
+  if (kind_ == TOggettiHel::testoHtml) {
+    if (!content_ && contentInFile_) SetContent(ContentBytes());
+    BusyCursor busy(content_ && content_->size() > LargeText);
+    Committer committer{*instance, {}};
+    committer.resolve();
+  }
+  record_.setU8(rec::page::Format, 2);
+  if (RaiseStamp && document_ && GetStamp() < document_->SaveCounter()) SetStamp(document_->SaveCounter());
+  if (record_.str(rec::page::Title, 71) == "Senza titolo") AutoTitle();
+  RegisterInSet(Index);
+  return registered_;
+}
+
+void TAEHoggetto::WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const {
+  char marker[16];
+  std::snprintf(marker, sizeof marker, "<$FF%06x>", static_cast<unsigned>(VisualIndex()) & 0xFFFFFFu);
+  Stream.write(marker, MarkerLength);
+  if (kind_ != TOggettiHel::tabellaHtml) return;
+  if (Mode == 0 || (Mode == 3 && WithCells)) {
+    if (!view_) return;
+    for (int row = 0; row < view_->CellRowCount(); ++row) {
+      for (int column = 0; column < view_->CellColumnCount(); ++column) {
+        view_->WriteCellParagraphs(row, column, Stream);
+        Stream.write("<T>", 3);
+      }
+    }
+  } else if (Mode == 3) {
+    Stream.write("<@>", 3);
+  }
+}
+
+// --- TAEHtesto ---------------------------------------------------------------------
+
+void TAEHtesto::Clear() {
+  // The objects of kinds that live in one page go with a page of the document.
+  const bool inDocument =
+      registered_ || (document_ && document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index_) == this);
+  if (inDocument && document_ && HasContent()) {
+    const QByteArray text = ContentBytes();
+    const qsizetype end = textEnd(text);
+    for (qsizetype at = text.indexOf("<$"); at >= 0 && at + MarkerLength <= end; at = text.indexOf("<$", at + 1)) {
+      int kind = 0;
+      int index = 0;
+      ParseObjectRef(text.constData() + at + 1, kind, index);
+      if (!isPageOwnedKind(kind)) continue;
+      TAEHoggetto* object = document_->ObjectAt(kind, index);
+      if (!object || object == this) continue;
+      try {
+        object->Clear();
+      } catch (...) {
+      }
+    }
+  }
+  pageKey_.clear();
+  pageKeyRead_ = false;
+  TAEHoggetto::Clear();
+}
+
+namespace {
+PageBoxSettings settingsOf(const TAEHtesto& page) {
+  PageBoxSettings settings;
+  settings.readOnly = page.IsReadOnlyInstance();
+  settings.backgroundImage = page.AuxObject();
+  settings.backgroundColor = page.Record().i32(rec::page::BackgroundColor);
+  const std::int32_t mode = page.Record().i32(rec::page::BackgroundMode);
+  settings.backgroundMode = mode >= 0 && mode <= 3 ? mode : -1;
+  return settings;
+}
+} // namespace
+
+DocumentObjectView* TAEHtesto::CreateVisual(QObject* Owner) {
+  const PageBoxFactory& factory = CurrentPageBoxFactory();
+  if (!Owner || !factory) return nullptr;
+  DocumentPageBox* box = factory(*this, Owner, settingsOf(*this));
+  if (!box) return nullptr;
+  if (DocumentPageBox* old = box_) {
+    box_ = nullptr;
+    view_ = nullptr;
+    old->DetachInstance();
+    delete old;
+  }
+  box_ = box;
+  if (readOnlyInstance_) box->SetReadOnly(true);
+  for (std::size_t i = 0; i < EmbeddedCopies.size(); ++i) {
+    TAEHoggetto* copy = EmbeddedCopies[i];
+    if (!copy) continue;
+    if (copy->CreateVisual(Owner)) {
+      // From here the view holds the copy.
+      SetMarkerRef(static_cast<int>(i), copy->VisualIndex(), EmbeddedKindByte);
+    } else {
+      SetMarkerRef(static_cast<int>(i), -1, EmbeddedKindByte);
+      strayCopies_.emplace_back(copy);
+    }
+  }
+  EmbeddedCopies.clear();
+  MarkerPositions.clear();
+  view_ = box;
+  box->LoadText(*this);
+  return box;
+}
+
+DocumentObjectPrintable* TAEHtesto::CreatePrintual(QObject* Owner) {
+  printable_ = nullptr;
+  printBox_.reset();
+  // Copies printed before keep their places, which the text already names.
+  for (TAEHoggetto* copy : PrintObjects) {
+    if (copy) copy->CreatePrintual(Owner);
+  }
+  for (std::size_t i = 0; i < EmbeddedCopies.size(); ++i) {
+    TAEHoggetto* copy = EmbeddedCopies[i];
+    if (!copy) continue;
+    PrintObjects.push_back(copy);
+    copy->CreatePrintual(Owner);
+    SetMarkerRef(static_cast<int>(i), static_cast<int>(PrintObjects.size() - 1), EmbeddedKindByte);
+  }
+  EmbeddedCopies.clear();
+  MarkerPositions.clear();
+  const PagePrintableFactory& factory = CurrentPagePrintableFactory();
+  if (factory) printBox_.reset(factory(*this, Owner, settingsOf(*this)));
+  if (!printBox_) return nullptr;
+  printable_ = printBox_.get();
+  printBox_->ReadText(*this);
+  return printable_;
+}
+
+TAEHoggetto* TAEHtesto::PrintObject(int Index) const {
+  if (Index < 0 || static_cast<std::size_t>(Index) >= PrintObjects.size()) return nullptr;
+  return PrintObjects[static_cast<std::size_t>(Index)];
+}
+
+void TAEHtesto::SetMarkerRef(int Index, int RefIndex, int KindByte) {
+  if (Index < 0 || static_cast<std::size_t>(Index) >= MarkerPositions.size()) return;
+  const MarkerPosition& at = MarkerPositions[static_cast<std::size_t>(Index)];
+  QByteArray* text = at.Text ? at.Text->MemoryContent() : nullptr;
+  // The "$" and its eight digits must still stand where they were.
+  if (!text || at.Position < 1 || at.Position + 9 > text->size() || text->at(at.Position) != '$') return;
+  writeMarkerRef(*text, at.Position, KindByte, RefIndex);
+}
+
+void TAEHtesto::ForgetBox(const DocumentPageBox* box) {
+  if (!box || box_ != box) return;
+  box_ = nullptr;
+  view_ = nullptr;
+}

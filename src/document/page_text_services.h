@@ -1,0 +1,29 @@
+#pragma once
+// Scans of a page's stored markup that need no paragraph reader: the text
+// between the tags, word counts and case folding in the document's code page.
+// Every scan stops at the text's 0 byte or at the end of its data, whichever
+// comes first.
+
+#include <QByteArray>
+#include <string>
+#include <string_view>
+
+// The stored text proper: the bytes before the first 0 byte (all of them when
+// there is none).
+std::string_view StoredPageText(const QByteArray& bytes);
+
+// The text between the tags, entities decoded. In format 2 the skipped
+// sections ("<D", "<F", "<R" up to "<d>", "<f>", "<r>") give nothing and every
+// paragraph head "<Z" gives CR LF; in format 1 every tag is simply left out.
+// Bytes below 32 are no characters of a markup text and are left out too.
+std::string MarkupPlainText(std::string_view markup, bool format2);
+
+// Lower case in the given Windows code page, one byte for one byte.
+std::string LowerInCodePage(std::string text, int codePage);
+
+// Counts the words of a plain text. A line feed adds one to Paragraphs; digits,
+// ASCII letters and bytes 0xC0-0xFF are word characters and add one to
+// Characters each; every other character (a carriage return aside) ends a word
+// and adds to Characters only with option bit 1 (2). A word of digits alone
+// counts only with option bit 0 (1). Returns the number of words.
+int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters);

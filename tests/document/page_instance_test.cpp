@@ -1,0 +1,649 @@
+// Page instances: building binds every marker of a page to a private copy in
+// the right reference space, committing through a text box writes back markup
+// that resolves to document objects again, and a page kept closed by its
+// password is never stored over.
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "document/record_layout.h"
+#include "foundation/text_utils.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
+
+TAEHoggetto* add(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
+  auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
+  o->SetKind(kind);
+  o->SetDocument(&doc);
+  o->Clear();
+  o->InitDefaults();
+  if (!name.empty()) o->SetName(name);
+  o->RegisterInSet(-1);
+  return o;
+}
+
+std::string marker(ObjectRef ref) {
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(ref));
+  return std::string("<$") + digits + ">";
+}
+
+void setMarkup(TAEHoggetto* page, const std::string& body) {
+  page->SetContent(QByteArray::fromStdString("<Z S0 >" + body) + QByteArray(1, '\0'));
+}
+
+std::string textOf(const TAEHoggetto& o) {
+  const QByteArray bytes = o.ContentBytes();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Every "<$" marker of a text, in order.
+std::vector<ObjectRef> markersOf(const std::string& text) {
+  std::vector<ObjectRef> refs;
+  for (std::size_t at = text.find("<$"); at != std::string::npos && at + 11 <= text.size(); at = text.find("<$", at + 1)) {
+    int kind = 0;
+    int index = 0;
+    refs.push_back(static_cast<ObjectRef>(ParseObjectRef(text.c_str() + at + 1, kind, index)));
+  }
+  return refs;
+}
+
+// --- fakes of the editor ------------------------------------------------------------
+
+// A page view: its control registry, where a view's position is its index.
+class FakePage : public QObject {
+ public:
+  std::vector<TAEHoggetto*> registry;
+};
+
+class FakeView : public QObject, public DocumentObjectView {
+ public:
+  FakeView(FakePage* page, TAEHoggetto& object) : QObject(page), object_(&object) {
+    index_ = static_cast<int>(page->registry.size());
+    page->registry.push_back(&object);
+  }
+  // A view holds its copy until the document takes it.
+  ~FakeView() override {
+    if (!object_->Registered()) delete object_;
+  }
+  int ViewWidth() const override { return 10; }
+  int ViewHeight() const override { return 10; }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return index_; }
+  void SetLocked(int) override {}
+  void StoreToObject() override { ++stored; }
+  void StoreCellBackgrounds() override { ++stored; }
+  int CellRowCount() const override { return rows; }
+  int CellColumnCount() const override { return columns; }
+  void WriteCellParagraphs(int row, int column, QIODevice& stream) const override {
+    stream.write(QByteArray("<Z S0 >cella") + QByteArray::number(row) + QByteArray::number(column));
+  }
+  int stored = 0;
+  int rows = 0;
+  int columns = 0;
+
+ private:
+  TAEHoggetto* object_;
+  int index_ = 0;
+};
+
+class FakeBox : public QObject, public DocumentPageBox {
+ public:
+  FakeBox(FakePage* page, TAEHtesto& instance) : QObject(page), page_(page), instance_(&instance) {
+    page->registry.push_back(nullptr);  // the box itself takes index 0
+  }
+  ~FakeBox() override {
+    if (instance_) instance_->ForgetBox(this);
+  }
+  void StoreText(TAEHtesto& instance) override {
+    QByteArray text = loaded;
+    if (text.endsWith('\0')) text.chop(1);
+    instance.SetContent(text + typed + QByteArray(1, '\0'));
+  }
+  void LoadText(TAEHtesto& instance) override {
+    loaded = instance.ContentBytes();
+    header = instance.HeaderPage ? instance.HeaderPage->ContentBytes() : QByteArray();
+  }
+  TAEHoggetto* ViewObjectByIndex(int index) override {
+    return index >= 0 && static_cast<std::size_t>(index) < page_->registry.size() ? page_->registry[index] : nullptr;
+  }
+  void SetReadOnly(bool value) override { readOnly = value; }
+  void DetachInstance() override { instance_ = nullptr; }
+  int ViewWidth() const override { return 600; }
+  int ViewHeight() const override { return 400; }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return 0; }
+  void SetLocked(int) override {}
+
+  QByteArray loaded;
+  QByteArray header;
+  QByteArray typed;  // what the user added at the end of the text
+  bool readOnly = false;
+
+ private:
+  FakePage* page_;
+  TAEHtesto* instance_;
+};
+
+class FakePrintBox : public DocumentPagePrintable {
+ public:
+  void ReadText(TAEHtesto& instance) override { read = instance.ContentBytes(); }
+  PrintualClass Class() const override { return PrintualClass::None; }
+  int PrintWidth() const override { return 0; }
+  int PrintHeight() const override { return 0; }
+  int ScaleX() const override { return 100; }
+  int ScaleY() const override { return 100; }
+  QByteArray read;
+};
+
+class FakePrintable : public DocumentObjectPrintable {
+ public:
+  PrintualClass Class() const override { return PrintualClass::Image; }
+  int PrintWidth() const override { return 0; }
+  int PrintHeight() const override { return 0; }
+  int ScaleX() const override { return 100; }
+  int ScaleY() const override { return 100; }
+};
+
+// A home page with a link used twice, a picture instance whose first zone is a
+// page link, a deleted picture instance and a page link; its header page has a
+// link and a picture of its own.
+class PageInstanceTest : public ::testing::Test {
+ protected:
+  PageInstanceTest() {
+    home = add(doc, TOggettiHel::testoHtml, "Casa");
+    second = add(doc, TOggettiHel::testoHtml, "Seconda");
+    header = add(doc, TOggettiHel::testoHtml, "Testata");
+    web = doc.NewLinkObject("http://www.esempio.invalid/").release();
+    web->RegisterInSet(-1);
+    mail = doc.NewLinkObject("mailto:autore@esempio.invalid").release();
+    mail->RegisterInSet(-1);
+    picture = add(doc, TOggettiHel::immagine, "onda");
+    pageLink = add(doc, TOggettiHel::speclink);
+    pageLink->Record().setI32(rec::speclink::Target, second->GetRef());
+    picInstance = newInstance();
+    picInstance->Record().setI32(rec::instance::Zones, pageLink->GetRef());
+    goneInstance = newInstance();
+    headerPic = newInstance();
+    goneInstance->SetSubtype(0);  // deleted (after the last registration, which would reuse its slot)
+
+    setMarkup(home, "Vai " + marker(web->GetRef()) + "sito<%> e " + marker(web->GetRef()) + "ancora<%> " +
+                        marker(picInstance->GetRef()) + marker(goneInstance->GetRef()) + " " +
+                        marker(second->GetRef()) + "avanti<%>");
+    home->Record().setI32(rec::page::HeaderPage, header->Index());
+    home->Record().setI32(rec::page::FooterPage, -1);
+    doc.Header().setI32(hdr::DefaultFooter, -1);
+    setMarkup(header, marker(mail->GetRef()) + "scrivi<%>" + marker(headerPic->GetRef()));
+
+    SetVisualFactory([](TAEHoggetto& object, VisualClass, QObject* owner) -> DocumentObjectView* {
+      auto* page = dynamic_cast<FakePage*>(owner);
+      return page ? new FakeView(page, object) : nullptr;
+    });
+    SetPageBoxFactory([this](TAEHtesto& instance, QObject* owner, const PageBoxSettings& settings) -> DocumentPageBox* {
+      auto* page = dynamic_cast<FakePage*>(owner);
+      if (!page) return nullptr;
+      lastSettings = settings;
+      return new FakeBox(page, instance);
+    });
+  }
+  ~PageInstanceTest() override {
+    SetVisualFactory({});
+    SetPageBoxFactory({});
+    SetPagePrintableFactory({});
+    SetPrintualFactory({});
+  }
+
+  TAEHoggetto* newInstance() {
+    TAEHoggetto* instance = doc.AddImmagineNew(picture).release();
+    instance->RegisterInSet(-1);
+    return instance;
+  }
+
+  // The page's instance shown on the fake page view.
+  std::unique_ptr<TAEHtesto> show(TAEHoggetto* page) {
+    std::unique_ptr<TAEHtesto> instance = page->NewTesto(0, nullptr, &context);
+    box = instance ? dynamic_cast<FakeBox*>(instance->CreateVisual(&view)) : nullptr;
+    return instance;
+  }
+
+  // Commits as the page view does; the document takes the instance.
+  bool commit(std::unique_ptr<TAEHtesto>& instance, int index) {
+    if (!instance->CommitPage(index, true)) return false;
+    (void)instance.release();
+    return true;
+  }
+
+  testing_support::MessageScript script;
+  TAEHset doc;
+  QObject context;
+  FakePage view;  // after the document: views go before the objects they show
+  FakeBox* box = nullptr;
+  PageBoxSettings lastSettings;
+  TAEHoggetto* home = nullptr;
+  TAEHoggetto* second = nullptr;
+  TAEHoggetto* header = nullptr;
+  TAEHoggetto* web = nullptr;
+  TAEHoggetto* mail = nullptr;
+  TAEHoggetto* picture = nullptr;
+  TAEHoggetto* pageLink = nullptr;
+  TAEHoggetto* picInstance = nullptr;
+  TAEHoggetto* goneInstance = nullptr;
+  TAEHoggetto* headerPic = nullptr;
+};
+
+} // namespace
+
+// --- building ------------------------------------------------------------------------
+
+TEST_F(PageInstanceTest, BuildingBindsEveryMarkerToItsSpace) {
+  const std::string stored = textOf(*home);
+  std::unique_ptr<TAEHtesto> instance = home->NewTesto(0, nullptr, &context);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_FALSE(instance->Registered());
+  EXPECT_EQ(instance->Context, &context);
+  EXPECT_EQ(home->Context, &context);
+
+  // Each run of the link gets its own local copy; the picture instance an
+  // embedded copy; the deleted one is blanked; the page link stays.
+  const std::string text = textOf(*instance);
+  EXPECT_EQ(text, "<Z S0 >Vai <$6f000000>sito<%> e <$6f000001>ancora<%> <$ff000000>!!!!!!!!!!! " +
+                      marker(second->GetRef()) + "avanti<%>" + std::string(1, '\0'));
+  ASSERT_GE(instance->LocalObjects.size(), 3u);
+  for (int i : {0, 1}) {
+    TAEHoggetto* copy = instance->LocalObjects[static_cast<std::size_t>(i)];
+    EXPECT_NE(copy, web);
+    EXPECT_FALSE(copy->Registered());
+    EXPECT_TRUE(copy->SameAs(*web));
+    EXPECT_EQ(copy->LocalRef(), MakeRef(LocalKindByte, i));
+    EXPECT_EQ(instance->ObjectByRef(MakeRef(LocalKindByte, i)), copy);
+  }
+  ASSERT_EQ(instance->EmbeddedCopies.size(), 2u);  // the page's picture, then the header's
+  TAEHoggetto* picCopy = instance->EmbeddedCopies[0];
+  EXPECT_NE(picCopy, picInstance);
+  EXPECT_EQ(picCopy->Kind(), TOggettiHel::immagineNew);
+  EXPECT_EQ(picCopy->Context, &context);
+  // Its zone now names a private copy of the page link; the document's keeps its own.
+  const ObjectRef zone = picCopy->Record().i32(rec::instance::Zones);
+  EXPECT_EQ(RefKind(zone), LocalKindByte);
+  TAEHoggetto* zoneLink = instance->ObjectByRef(zone);
+  ASSERT_NE(zoneLink, nullptr);
+  EXPECT_EQ(zoneLink->Kind(), TOggettiHel::speclink);
+  EXPECT_NE(zoneLink, pageLink);
+  EXPECT_EQ(zoneLink->Record().i32(rec::speclink::Target), second->GetRef());
+  EXPECT_EQ(picInstance->Record().i32(rec::instance::Zones), pageLink->GetRef());
+  EXPECT_EQ(textOf(*home), stored);
+
+  // The header's link and picture are numbered in the shown page's lists.
+  ASSERT_NE(instance->HeaderPage, nullptr);
+  EXPECT_EQ(instance->FooterPage, nullptr);
+  const std::string headerText = textOf(*instance->HeaderPage);
+  const auto headerRefs = markersOf(headerText);
+  ASSERT_EQ(headerRefs.size(), 2u);
+  EXPECT_EQ(headerRefs[1], MakeRef(EmbeddedKindByte, 1));
+  TAEHoggetto* mailCopy = instance->ObjectByRef(headerRefs[0]);
+  ASSERT_NE(mailCopy, nullptr);
+  EXPECT_TRUE(mailCopy->SameAs(*mail));
+  EXPECT_TRUE(mailCopy->HeaderFooterCopy);
+  EXPECT_TRUE(instance->EmbeddedCopies[1]->HeaderFooterCopy);
+  EXPECT_FALSE(picCopy->HeaderFooterCopy);
+  EXPECT_TRUE(instance->HeaderPage->LocalObjects.empty());
+  EXPECT_TRUE(instance->HeaderPage->EmbeddedCopies.empty());
+  EXPECT_EQ(instance->HeaderPage->HeaderPage, nullptr);
+
+  // Resolution inside the instance.
+  EXPECT_EQ(instance->ObjectByRef(second->GetRef()), second);
+  EXPECT_EQ(instance->ObjectByRef(MakeRef(LocalKindByte, 999)), nullptr);
+  EXPECT_EQ(instance->ObjectByRef(pageLink->GetRef()), nullptr);  // kinds 8 and above: never
+  EXPECT_EQ(instance->ObjectByRef(NoRef), nullptr);
+}
+
+TEST_F(PageInstanceTest, TheStoredTextIsMadeWholeAndScannedOnlyInsideIt) {
+  struct Case {
+    const char* name;
+    QByteArray stored;  // empty name: no content block at all
+    bool hasBlock;
+    QByteArray expected;
+  };
+  const QByteArray pic = QByteArray::fromStdString(marker(picInstance->GetRef()));
+  const Case cases[] = {
+      {"no terminator", "<Z S0 >ciao", true, QByteArray("<Z S0 >ciao") + '\0'},
+      {"empty block", "", true, QByteArray("<Z S0 >") + '\0'},
+      {"no block", "", false, QByteArray("<Z S0 >") + '\0'},
+      {"marker cut off by the end", "<Z S0 >a" + pic.left(7), true, "<Z S0 >a" + pic.left(7) + '\0'},
+      {"marker after the terminator", QByteArray("<Z S0 >a") + '\0' + pic, true,
+       QByteArray("<Z S0 >a") + '\0' + pic + '\0'},
+  };
+  for (const Case& c : cases) {
+    if (c.hasBlock) {
+      second->SetContent(c.stored);
+    } else {
+      second->DropContent();
+    }
+    std::unique_ptr<TAEHtesto> instance = second->NewTesto(1, nullptr, nullptr);
+    ASSERT_NE(instance, nullptr) << c.name;
+    EXPECT_EQ(instance->ContentBytes(), c.expected) << c.name;
+    EXPECT_TRUE(instance->EmbeddedCopies.empty()) << c.name;
+  }
+  EXPECT_EQ(picture->NewTesto(0, nullptr, nullptr), nullptr);  // no page, no instance
+
+  // A text that stands in the file but cannot be read shows empty, and must
+  // not be stored over the page.
+  second->DropContent();
+  second->SetContentInFile(true);
+  second->Record().setI32(rec::page::ContentSize, 20);
+  std::unique_ptr<TAEHtesto> unreadable = second->NewTesto(1, nullptr, nullptr);
+  EXPECT_EQ(unreadable->ContentBytes(), QByteArray("<Z S0 >") + '\0');
+  EXPECT_TRUE(unreadable->IsReadOnlyInstance());
+}
+
+TEST_F(PageInstanceTest, NestedReferencesStopAtDepthFive) {
+  // A reference marker naming a chain of seven special links.
+  std::vector<TAEHoggetto*> chain;
+  for (int i = 0; i < 7; ++i) chain.push_back(add(doc, TOggettiHel::speclink));
+  for (int i = 0; i + 1 < 7; ++i) chain[i]->Record().setI32(rec::speclink::Target, chain[i + 1]->GetRef());
+  chain[6]->Record().setI32(rec::speclink::Target, second->GetRef());
+  TAEHoggetto* reference = add(doc, TOggettiHel::shortObj);
+  reference->SetSubtype(13);
+  reference->Record().setI32(rec::shortobj::Number, chain[0]->GetRef());
+  TAEHoggetto* page = add(doc, TOggettiHel::testoHtml, "Catena");
+  setMarkup(page, "x" + marker(reference->GetRef()));
+  const int pageIndex = page->Index();
+
+  std::unique_ptr<TAEHtesto> instance = show(page);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(instance->LocalObjects.size(), 6u);  // links copied at depths 0 to 5
+  EXPECT_EQ(chain[0]->Record().i32(rec::speclink::Target), chain[1]->GetRef());
+  ASSERT_TRUE(commit(instance, pageIndex));
+
+  const auto refs = markersOf(textOf(*doc.ObjectAt(0, pageIndex)));
+  ASSERT_EQ(refs.size(), 1u);
+  TAEHoggetto* committed = doc.ObjectByRef(refs[0]);
+  ASSERT_NE(committed, nullptr);
+  ASSERT_EQ(committed->Kind(), TOggettiHel::shortObj);
+  ObjectRef next = committed->Record().i32(rec::shortobj::Number);
+  int links = 0;
+  while (next != NoRef && links < 10) {
+    TAEHoggetto* link = doc.ObjectByRef(next);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->Kind(), TOggettiHel::speclink);
+    EXPECT_TRUE(link->Registered());
+    EXPECT_FALSE(link->IsDeleted());
+    next = link->Record().i32(rec::speclink::Target);
+    ++links;
+  }
+  EXPECT_EQ(links, 5);
+}
+
+// --- showing and committing ------------------------------------------------------------
+
+TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects) {
+  const int homeIndex = home->Index();
+  const int links = doc.LiveCount(K(TOggettiHel::internetLink));
+  const int specs = doc.LiveCount(K(TOggettiHel::speclink));
+  const ObjectRef picRef = picInstance->GetRef();
+  const ObjectRef pageLinkRef = pageLink->GetRef();
+  doc.Header().setI32(hdr::SaveCounter, home->GetStamp() + 7);
+  home->Record().setU8(rec::page::Format, 2);
+  home->Record().setI32(rec::page::BackgroundColor, 0x123456);
+  home->Record().setI32(rec::page::BackgroundMode, 2);
+
+  std::unique_ptr<TAEHtesto> instance = show(home);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(instance->View(), box);
+  EXPECT_EQ(instance->Box(), box);
+  EXPECT_EQ(lastSettings.backgroundColor, 0x123456);
+  EXPECT_EQ(lastSettings.backgroundMode, 2);
+  EXPECT_FALSE(box->readOnly);
+  EXPECT_TRUE(instance->EmbeddedCopies.empty());
+  EXPECT_TRUE(instance->MarkerPositions.empty());
+  // Markers now carry view indexes: the box is 0, the page's picture 1, the header's 2.
+  EXPECT_TRUE(box->loaded.contains("<$ff000001>"));
+  EXPECT_FALSE(box->loaded.contains("<$ff000000>"));
+  EXPECT_TRUE(box->header.contains("<$ff000002>"));
+  ASSERT_EQ(view.registry.size(), 3u);
+
+  // The user gives the second run a new address, and types a paragraph whose
+  // font tags repeat, and an object whose view went away.
+  instance->LocalObjects[1]->SetName("http://www.nuovo.invalid/");
+  box->typed = "<Z S0 ><Ya>uno<Ya>due<Yb>tre<Z S0 ><Yb>quattro<$ff000063>";
+
+  ASSERT_TRUE(commit(instance, homeIndex));
+  TAEHoggetto* page = doc.ObjectAt(0, homeIndex);
+  EXPECT_TRUE(page->Registered());
+  EXPECT_EQ(page->Record().u8(rec::page::Format), 2);
+  EXPECT_EQ(page->GetStamp(), doc.SaveCounter());
+
+  const std::string text = textOf(*page);
+  const auto refs = markersOf(text);
+  ASSERT_EQ(refs.size(), 4u) << text;
+  EXPECT_EQ(refs[0], web->GetRef());  // equal to the document's link: reused
+  TAEHoggetto* newLink = doc.ObjectByRef(refs[1]);
+  ASSERT_NE(newLink, nullptr);
+  EXPECT_NE(newLink, web);
+  EXPECT_EQ(newLink->GetName(), "http://www.nuovo.invalid/");
+  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::internetLink)), links + 1);
+
+  // The copies are filed in the slots of the objects they replace, which the
+  // replaced page gave up.
+  EXPECT_EQ(refs[2], picRef);
+  TAEHoggetto* pic = doc.ObjectByRef(refs[2]);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_TRUE(pic->Registered());
+  EXPECT_EQ(pic->AuxObject(), picture);
+  TAEHoggetto* zoneLink = doc.ObjectByRef(pic->Record().i32(rec::instance::Zones));
+  ASSERT_NE(zoneLink, nullptr);
+  EXPECT_EQ(zoneLink->Kind(), TOggettiHel::speclink);
+  EXPECT_TRUE(zoneLink->Registered());
+  EXPECT_EQ(zoneLink->Record().i32(rec::speclink::Target), second->GetRef());
+  EXPECT_EQ(pic->Record().i32(rec::instance::Zones), pageLinkRef);
+  EXPECT_EQ(refs[3], second->GetRef());
+  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::speclink)), specs);
+  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::immagineNew)), 2);  // the page's and the header's
+  EXPECT_FALSE(web->IsDeleted());
+
+  EXPECT_NE(text.find("!!!!!!!!!!!"), std::string::npos);  // the deleted marker stays text
+  EXPECT_NE(text.find("###########"), std::string::npos);  // the vanished view
+  const std::string three(4, '\3');
+  EXPECT_NE(text.find("<Ya>uno" + three + "due<Yb>tre<Z S0 ><Yb>quattro"), std::string::npos) << text;
+  EXPECT_EQ(text.back(), '\0');
+
+  // A registered page is never committed again.
+  EXPECT_FALSE(page->CommitPage(homeIndex, true));
+}
+
+TEST_F(PageInstanceTest, TwoRunsOfOneLinkEndAtThatOneLink) {
+  const int homeIndex = home->Index();
+  const int links = doc.LiveCount(K(TOggettiHel::internetLink));
+  std::unique_ptr<TAEHtesto> instance = show(home);
+  ASSERT_TRUE(commit(instance, homeIndex));
+  const auto refs = markersOf(textOf(*doc.ObjectAt(0, homeIndex)));
+  ASSERT_GE(refs.size(), 2u);
+  EXPECT_EQ(refs[0], web->GetRef());
+  EXPECT_EQ(refs[1], web->GetRef());
+  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::internetLink)), links);
+}
+
+TEST_F(PageInstanceTest, CommitWithoutABoxReportsAndStoresTheTextAsItIs) {
+  const int secondIndex = second->Index();
+  setMarkup(second, "solo testo");
+  std::unique_ptr<TAEHtesto> instance = second->NewTesto(0, nullptr, nullptr);
+  ASSERT_TRUE(commit(instance, secondIndex));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith("Errore interno.\r"));
+  EXPECT_TRUE(script.boxes()[0].text.endsWith(QString::fromLatin1(MakerSupportAddress) + "\r"));
+  EXPECT_EQ(textOf(*doc.ObjectAt(0, secondIndex)), "<Z S0 >solo testo" + std::string(1, '\0'));
+}
+
+TEST_F(PageInstanceTest, ClearingAPageClearsTheObjectsOnlyItHolds) {
+  home->Clear();
+  EXPECT_TRUE(picInstance->IsDeleted());
+  EXPECT_TRUE(pageLink->IsDeleted());  // through the picture's zone
+  EXPECT_FALSE(web->IsDeleted());
+  EXPECT_FALSE(second->IsDeleted());
+  EXPECT_FALSE(home->HasContent());
+}
+
+TEST_F(PageInstanceTest, PrintingNumbersCopiesByTheirPlaceInPrintObjects) {
+  SetPrintualFactory([](TAEHoggetto&, PrintualClass, QObject*) -> DocumentObjectPrintable* { return new FakePrintable; });
+  FakePrintBox* printBox = nullptr;
+  SetPagePrintableFactory([&](TAEHtesto&, QObject*, const PageBoxSettings&) -> DocumentPagePrintable* {
+    printBox = new FakePrintBox;
+    return printBox;
+  });
+  QObject printer;
+  std::unique_ptr<TAEHtesto> instance = home->NewTesto(0, nullptr, nullptr);
+  ASSERT_NE(instance->CreatePrintual(&printer), nullptr);
+  ASSERT_NE(printBox, nullptr);
+  ASSERT_EQ(instance->PrintObjects.size(), 2u);
+  EXPECT_EQ(instance->PrintObject(0)->Kind(), TOggettiHel::immagineNew);
+  EXPECT_EQ(instance->PrintObject(-1), nullptr);
+  EXPECT_EQ(instance->PrintObject(2), nullptr);
+  EXPECT_TRUE(printBox->read.contains("<$ff000000>"));
+  EXPECT_TRUE(instance->HeaderPage->ContentBytes().contains("<$ff000001>"));
+  // Printing again keeps the copies and their places.
+  ASSERT_NE(instance->CreatePrintual(&printer), nullptr);
+  EXPECT_EQ(instance->PrintObjects.size(), 2u);
+  EXPECT_NE(instance->PrintObject(1)->Printable(), nullptr);
+  for (TAEHoggetto* o : instance->PrintObjects) {
+    delete o->Printable();
+    o->ForgetPrintable(o->Printable());
+  }
+}
+
+TEST_F(PageInstanceTest, EmbeddedMarkerIsTheViewIndexAndATableCarriesItsCells) {
+  TAEHoggetto* table = add(doc, TOggettiHel::tabellaHtml);
+  std::unique_ptr<TAEHoggetto> copy = std::make_unique<TAEHoggetto>();
+  copy->Assign(*table);
+  FakeView* tableView = nullptr;
+  SetVisualFactory([&](TAEHoggetto& object, VisualClass, QObject* owner) -> DocumentObjectView* {
+    tableView = new FakeView(dynamic_cast<FakePage*>(owner), object);
+    return tableView;
+  });
+  view.registry.resize(5);
+  ASSERT_NE(copy->CreateVisual(&view), nullptr);
+  TAEHoggetto* shown = copy.release();  // the view holds it now
+  tableView->rows = 1;
+  tableView->columns = 2;
+  struct Case {
+    int mode;
+    bool withCells;
+    QByteArray expected;
+  };
+  const QByteArray cells = "<$FF000005><Z S0 >cella00<T><Z S0 >cella01<T>";
+  const Case cases[] = {
+      {0, false, cells}, {3, true, cells}, {3, false, "<$FF000005><@>"}, {1, false, "<$FF000005>"}, {2, true, "<$FF000005>"},
+  };
+  for (const Case& c : cases) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    shown->WriteMarkup(out, c.mode, c.withCells);
+    EXPECT_EQ(out.data(), c.expected) << c.mode << c.withCells;
+  }
+  // Without a view the index is none.
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  second->WriteMarkup(out, 0, true);
+  EXPECT_EQ(out.data(), "<$FFffffff>");
+}
+
+// --- passwords ---------------------------------------------------------------------------
+
+TEST_F(PageInstanceTest, PasswordNumbersOneTo128CloseThePage) {
+  const struct {
+    int byte;
+    bool readable;
+  } cases[] = {{0, true}, {1, false}, {64, false}, {128, false}, {129, true}, {255, true}};
+  for (const auto& c : cases) {
+    script.clear();
+    second->Record().setU8(rec::page::Password, static_cast<std::uint8_t>(c.byte));
+    EXPECT_EQ(second->CheckPageAccess(), c.readable) << c.byte;
+    ASSERT_EQ(script.boxes().size(), c.readable ? 0u : 1u) << c.byte;
+    if (!c.readable) {
+      EXPECT_EQ(script.boxes()[0].text, "Non posso leggere! Per favore disabilita le password nel file!");
+    }
+  }
+  // The reference scans ask quietly.
+  script.clear();
+  setMarkup(second, marker(web->GetRef()) + "x<%>");
+  second->Record().setU8(rec::page::Password, 7);
+  EXPECT_EQ(second->UsesRef(web->GetRef()), 0);
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_TRUE(picture->CheckPageAccess(true));
+}
+
+TEST_F(PageInstanceTest, AnInstanceOfARefusedPageIsNeverCommitted) {
+  home->Record().setU8(rec::page::Password, 3);
+  const std::string stored = textOf(*home);
+  const int homeIndex = home->Index();
+  std::unique_ptr<TAEHtesto> instance = show(home);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_TRUE(instance->IsReadOnlyInstance());
+  EXPECT_EQ(textOf(*instance).rfind("<Z S0 >PASSWORD ERRATA! Se sei l'autore del documento", 0), 0u);
+  EXPECT_NE(textOf(*instance).find("<Z S0 >[globalpasswords]<Z S0 >pass1="), std::string::npos);
+  EXPECT_EQ(textOf(*instance).back(), '\0');
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->readOnly);
+  EXPECT_TRUE(lastSettings.readOnly);
+  script.clear();
+
+  box->typed = "<Z S0 >modificato";
+  EXPECT_FALSE(instance->CommitPage(homeIndex, true));
+  EXPECT_FALSE(instance->Registered());
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(doc.ObjectAt(0, homeIndex), home);
+  EXPECT_EQ(textOf(*home), stored);
+  EXPECT_FALSE(picInstance->IsDeleted());
+}
+
+// --- copies ------------------------------------------------------------------------------
+
+TEST_F(PageInstanceTest, AssigningAnImageMakesAnInstanceOfIt) {
+  picture->Record().setI16(rec::picture::Width, 120);
+  picture->Record().setI16(rec::picture::Height, 80);
+  picture->Record().setU8(rec::picture::Placement, 4);
+  picture->SetContent("GIF89a");
+  picture->SetAttrBlock(QByteArray(8, '\0'));
+  // Zones are taken from an image that carries them (it replaced a clickable picture).
+  picture->Record().setI32(rec::picture::Zones, second->GetRef());
+  picture->Record().setI32(rec::picture::OldIndex, 4);
+
+  TAEHoggetto copy;
+  ASSERT_TRUE(copy.Assign(*picture));
+  const ObjectRecord& r = copy.Record();
+  EXPECT_EQ(copy.Kind(), TOggettiHel::immagineNew);
+  EXPECT_FALSE(copy.Registered());
+  EXPECT_FALSE(copy.HasContent());
+  EXPECT_FALSE(copy.HasAttrBlock());
+  EXPECT_EQ(copy.AuxObject(), picture);
+  EXPECT_EQ(r.i32(rec::instance::Picture), picture->Index());
+  EXPECT_EQ(copy.Subtype(), 1);
+  EXPECT_EQ(r.u8(rec::instance::Placement), 4);
+  EXPECT_EQ(r.i16(rec::instance::Width15), 120);
+  EXPECT_EQ(r.i16(rec::instance::Height17), 80);
+  EXPECT_EQ(r.i16(rec::instance::Width19), 120);
+  EXPECT_EQ(r.i16(rec::instance::Height21), 80);
+  EXPECT_EQ(r.i32(rec::instance::Color24), 0xFF0000);
+  EXPECT_EQ(copy.GetName(), "onda");
+  EXPECT_EQ(r.i32(rec::instance::Picture5), -1);
+  EXPECT_EQ(r.i32(rec::instance::Rollover), -1);
+  EXPECT_EQ(r.i32(rec::instance::FloatingLink), -1);
+  EXPECT_EQ(r.i32(rec::instance::Zones), second->GetRef());
+
+  // Without such an origin the zones are empty.
+  picture->Record().setI32(rec::picture::OldIndex, -1);
+  picture->Record().setU8(rec::picture::Byte666, 0);
+  ASSERT_TRUE(copy.Assign(*picture));
+  EXPECT_EQ(copy.Record().i32(rec::instance::Zones), -1);
+
+  // Any other object is copied whole, unregistered.
+  TAEHoggetto linkCopy;
+  ASSERT_TRUE(linkCopy.Assign(*web));
+  EXPECT_TRUE(linkCopy.SameAs(*web));
+  EXPECT_FALSE(linkCopy.Registered());
+  EXPECT_EQ(linkCopy.Index(), web->Index());
+}
