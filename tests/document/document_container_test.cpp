@@ -3,6 +3,7 @@
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
 #include "foundation/letter_digest.h"
+#include "object_fixtures.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -17,16 +18,6 @@ namespace {
 
 constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 
-TAEHoggetto* addObject(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
-  auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
-  o->SetKind(kind);
-  o->SetDocument(&doc);
-  o->Clear();
-  o->InitDefaults();
-  if (!name.empty()) o->SetName(name);
-  o->RegisterInSet(-1);
-  return o;
-}
 
 } // namespace
 
@@ -102,8 +93,8 @@ TEST(DocumentContainer, EditPasswordDigest) {
 
 TEST(DocumentContainer, UniqueNamesAndStyles) {
   TAEHset doc;
-  addObject(doc, TOggettiHel::stileParagrafo, "Titolo");
-  addObject(doc, TOggettiHel::stileParagrafo, "Titolo 1");
+  fixtures::add(doc, TOggettiHel::stileParagrafo, "Titolo");
+  fixtures::add(doc, TOggettiHel::stileParagrafo, "Titolo 1");
   EXPECT_EQ(doc.UniqueName("Titolo", StyleKind), "Titolo 2");
   EXPECT_EQ(doc.UniqueName("Nuovo", StyleKind), "Nuovo");
   EXPECT_EQ(doc.UniqueParaStyleName("\xA7 Personalizzato / +"), "AA\xA7 Personalizzato / +");
@@ -111,7 +102,7 @@ TEST(DocumentContainer, UniqueNamesAndStyles) {
   EXPECT_TRUE(doc.ParaStyleExists("TITOLO 1"));
   EXPECT_EQ(doc.FindParaStyle("nessuno"), nullptr);
 
-  addObject(doc, TOggettiHel::stileParagrafo, "titolo");  // same name in a higher slot
+  fixtures::add(doc, TOggettiHel::stileParagrafo, "titolo");  // same name in a higher slot
   doc.MakeParaStyleNamesUnique();
   EXPECT_EQ(doc.ObjectAt(StyleKind, 4)->GetName(), "titolo 2");
   const auto& names = doc.ParaStyleNames();
@@ -120,7 +111,7 @@ TEST(DocumentContainer, UniqueNamesAndStyles) {
     return QString::fromLatin1(a.c_str()).compare(QString::fromLatin1(b.c_str()), Qt::CaseInsensitive) < 0;
   }));
 
-  TAEHoggetto* copy = addObject(doc, TOggettiHel::stileParagrafo, "Copia");
+  TAEHoggetto* copy = fixtures::add(doc, TOggettiHel::stileParagrafo, "Copia");
   copy->Record().setU8(rec::style::Attributes + 3, 99);
   EXPECT_EQ(doc.FindParaStyleByAttributes(*copy), copy);
   // Equal attributes: the first live style wins (the default style has the same look).
@@ -129,8 +120,8 @@ TEST(DocumentContainer, UniqueNamesAndStyles) {
 
 TEST(DocumentContainer, ReplaceParaStyleRenumbersThePages) {
   TAEHset doc;
-  TAEHoggetto* style = addObject(doc, TOggettiHel::stileParagrafo, "Vecchio");
-  TAEHoggetto* page = addObject(doc, TOggettiHel::testoHtml);
+  TAEHoggetto* style = fixtures::add(doc, TOggettiHel::stileParagrafo, "Vecchio");
+  TAEHoggetto* page = fixtures::add(doc, TOggettiHel::testoHtml);
   page->SetContent(QByteArray("<Z S2 L1 >uno<Z S0 >due<Z S2 >tre", 33) + QByteArray(1, '\0'));
   page->SetStamp(0);
   EXPECT_EQ(doc.ReplaceParaStyle(2, 2), 0);
@@ -144,7 +135,7 @@ TEST(DocumentContainer, ReplaceParaStyleRenumbersThePages) {
 
 TEST(DocumentContainer, PagesByKeyAndFrameMaps) {
   TAEHset doc;
-  auto* page = static_cast<TAEHtesto*>(addObject(doc, TOggettiHel::testoHtml));
+  auto* page = static_cast<TAEHtesto*>(fixtures::add(doc, TOggettiHel::testoHtml));
   QByteArray block;
   const char lead[] = {10, 0, 0, 0, 6, 0, 0, 0};
   block.append(lead, 8).append("pag.ht").append("=\"x\"");
@@ -152,7 +143,7 @@ TEST(DocumentContainer, PagesByKeyAndFrameMaps) {
   EXPECT_EQ(doc.FindPageByKey("PAG.HT"), page);
   EXPECT_EQ(doc.FindPageByKey("altra"), nullptr);
 
-  TAEHoggetto* map = addObject(doc, TOggettiHel::mappaFrame);
+  TAEHoggetto* map = fixtures::add(doc, TOggettiHel::mappaFrame);
   page->Record().setI32(rec::page::FrameMap, map->Index());
   EXPECT_EQ(doc.FrameMapOfPage(page->Index()), map);
   page->Record().setI32(rec::page::FrameMap, 40);
@@ -186,7 +177,7 @@ TEST(DocumentContainer, PrivateTemporaryFolder) {
 
 TEST(DocumentContainer, UniqueObjectFileNames) {
   TAEHset doc;
-  TAEHoggetto* file = addObject(doc, TOggettiHel::genLink, "dati.zip");
+  TAEHoggetto* file = fixtures::add(doc, TOggettiHel::genLink, "dati.zip");
   EXPECT_EQ(file->GetFileName(), "dati.zip");
   EXPECT_EQ(doc.UniqueObjectFileName("c:\\\\altro\\\\nuovo.zip"), "nuovo.zip");
   const std::string renamed = doc.UniqueObjectFileName("DATI.ZIP");
@@ -199,7 +190,7 @@ TEST(DocumentContainer, ClearAndNewFireTheirEventsAndEmptyTheLists) {
   int before = 0, after = 0;
   doc.OnBeforeNew = [&](TAEHset*) { ++before; };
   doc.OnAfterNew = [&](TAEHset*) { ++after; };
-  addObject(doc, TOggettiHel::testoHtml);
+  fixtures::add(doc, TOggettiHel::testoHtml);
   doc.New();
   EXPECT_EQ(before, 1);
   EXPECT_EQ(after, 1);
@@ -210,24 +201,24 @@ TEST(DocumentContainer, ClearAndNewFireTheirEventsAndEmptyTheLists) {
 
 TEST(DocumentContainer, AutoImportLinksAreResolvedToThePagesTheyName) {
   TAEHset doc;
-  auto* target = static_cast<TAEHtesto*>(addObject(doc, TOggettiHel::testoHtml, "Capitolo 2"));
+  auto* target = static_cast<TAEHtesto*>(fixtures::add(doc, TOggettiHel::testoHtml, "Capitolo 2"));
   QByteArray block;
   const char lead[] = {12, 0, 0, 0, 8, 0, 0, 0};
   block.append(lead, 8).append("cap2.htm");
   target->SetAttrBlock(block);
 
-  TAEHoggetto* autoLink = addObject(doc, TOggettiHel::speclink);
+  TAEHoggetto* autoLink = fixtures::add(doc, TOggettiHel::speclink);
   autoLink->SetSubtype(6);
   autoLink->SetContent("CAP2.HTM");
-  TAEHoggetto* instance = addObject(doc, TOggettiHel::immagineNew);
+  TAEHoggetto* instance = fixtures::add(doc, TOggettiHel::immagineNew);
   instance->Record().setI32(rec::instance::Zones, autoLink->GetRef());
   instance->Record().setI32(rec::instance::Zones + 16, MakeRef(1, 77));  // nothing there
 
-  TAEHoggetto* page = addObject(doc, TOggettiHel::testoHtml, "Indice");
+  TAEHoggetto* page = fixtures::add(doc, TOggettiHel::testoHtml, "Indice");
   auto hex = [](ObjectRef r) { return QByteArray::number(static_cast<quint32>(r), 16).rightJustified(8, '0'); };
   page->SetContent("<Z S0 ><$" + hex(autoLink->GetRef()) + ">vai<$ffffffff> <$" + hex(instance->GetRef()) + ">" +
                    QByteArray(1, '\0'));
-  TAEHoggetto* empty = addObject(doc, TOggettiHel::testoHtml, "Vuota");
+  TAEHoggetto* empty = fixtures::add(doc, TOggettiHel::testoHtml, "Vuota");
   empty->DropContent();
 
   doc.ResolveAutoImportLinks();

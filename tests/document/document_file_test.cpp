@@ -4,6 +4,7 @@
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
 #include "picture_fixtures.h"
+#include "object_fixtures.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -17,18 +18,10 @@
 
 namespace {
 
+using fixtures::add;
+
 constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
 
-TAEHoggetto* add(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
-  auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
-  o->SetKind(kind);
-  o->SetDocument(&doc);
-  o->Clear();
-  o->InitDefaults();
-  if (!name.empty()) o->SetName(name);
-  o->RegisterInSet(-1);
-  return o;
-}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);

@@ -6,6 +6,7 @@
 #include "document/aeh_testo.h"
 #include "document/picture.h"
 #include "picture_fixtures.h"
+#include "object_fixtures.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -13,28 +14,14 @@
 
 namespace {
 
+using fixtures::add;
+using fixtures::marker;
+using fixtures::setMarkup;
+
 constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
 
-TAEHoggetto* add(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
-  auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
-  o->SetKind(kind);
-  o->SetDocument(&doc);
-  o->Clear();
-  o->InitDefaults();
-  if (!name.empty()) o->SetName(name);
-  o->RegisterInSet(-1);
-  return o;
-}
 
-std::string marker(ObjectRef ref) {
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(ref));
-  return std::string("<$") + digits + ">";
-}
 
-void setMarkup(TAEHoggetto* page, const std::string& body) {
-  page->SetContent(QByteArray::fromStdString("<Z S0 >" + body) + QByteArray(1, '\0'));
-}
 
 // Every live object of the document, for "nothing refers to it any more".
 int usesAnywhere(TAEHset& doc, ObjectRef ref) {

@@ -7,6 +7,7 @@
 #include "document/aeh_testo.h"
 #include "document/record_layout.h"
 #include "foundation/text_utils.h"
+#include "object_fixtures.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -14,28 +15,14 @@
 
 namespace {
 
+using fixtures::add;
+using fixtures::marker;
+using fixtures::setMarkup;
+
 constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
 
-TAEHoggetto* add(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
-  auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
-  o->SetKind(kind);
-  o->SetDocument(&doc);
-  o->Clear();
-  o->InitDefaults();
-  if (!name.empty()) o->SetName(name);
-  o->RegisterInSet(-1);
-  return o;
-}
 
-std::string marker(ObjectRef ref) {
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(ref));
-  return std::string("<$") + digits + ">";
-}
 
-void setMarkup(TAEHoggetto* page, const std::string& body) {
-  page->SetContent(QByteArray::fromStdString("<Z S0 >" + body) + QByteArray(1, '\0'));
-}
 
 std::string textOf(const TAEHoggetto& o) {
   const QByteArray bytes = o.ContentBytes();
