@@ -4,6 +4,7 @@
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
 #include "foundation/text_utils.h"
+#include "object_fixtures.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -50,11 +51,7 @@ class References : public ::testing::Test {
   }
 
   TAEHoggetto* add(TOggettiHel kind, int subtype = -1) {
-    auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
-    o->SetKind(kind);
-    o->SetDocument(&doc);
-    o->Clear();
-    o->InitDefaults();
+    TAEHoggetto* o = fixtures::made(doc, kind).release();
     if (subtype >= 0) o->SetSubtype(subtype);
     o->RegisterInSet(-1);
     return o;

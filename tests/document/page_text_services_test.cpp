@@ -6,6 +6,7 @@
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
 #include "foundation/text_utils.h"
+#include "object_fixtures.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@ namespace {
 class PageText : public ::testing::Test {
  protected:
   TAEHoggetto* add(TOggettiHel kind, int subtype = -1) {
-    auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
-    o->SetKind(kind);
-    o->SetDocument(&doc);
-    o->Clear();
-    o->InitDefaults();
+    TAEHoggetto* o = fixtures::made(doc, kind).release();
     if (subtype >= 0) o->SetSubtype(subtype);
     o->RegisterInSet(-1);
     return o;
