@@ -24,14 +24,34 @@ TEST(MeasureUnits, Conversions) {
 }
 
 TEST(LocaleInfo, CodePagesAndCharsets) {
-  EXPECT_EQ(LocaleCodePage(1040), 1252);
-  EXPECT_EQ(LocaleCharset(1040), 0);
-  EXPECT_EQ(LocaleCharset(1033), 0);
-  EXPECT_EQ(LocaleCodePage(1049), 1251);
-  EXPECT_EQ(LocaleCharset(1049), 204);
-  EXPECT_EQ(LocaleCharset(1029), 238);
-  EXPECT_EQ(LocaleCharset(1032), 161);
-  EXPECT_EQ(LocaleCodePage(0x7FFF), 1252);
+  // The full identifier decides: Serbian and Azeri write in two scripts.
+  struct Case { int locale, codePage, charset; };
+  const Case cases[] = {
+      {1040, 1252, 0},      // Italian
+      {1033, 1252, 0},      // English (US)
+      {0x0C09, 1252, 0},    // English (Australia), not listed: follows English
+      {1049, 1251, 204},    // Russian
+      {1029, 1250, 238},    // Czech
+      {1032, 1253, 161},    // Greek
+      {0x081A, 1250, 238},  // Serbian (Latin)
+      {0x0C1A, 1251, 204},  // Serbian (Cyrillic)
+      {0x042C, 1254, 162},  // Azeri (Latin)
+      {0x082C, 1251, 204},  // Azeri (Cyrillic)
+      {0x0443, 1254, 162},  // Uzbek (Latin)
+      {0x0843, 1251, 204},  // Uzbek (Cyrillic)
+      {0x040D, 1255, 177},  // Hebrew
+      {0x3801, 1256, 178},  // Arabic (U.A.E.)
+      {0x0429, 1256, 178},  // Persian
+      {0x0427, 1257, 186},  // Lithuanian
+      {0x042A, 1258, 163},  // Vietnamese
+      {0x041E, 874, 0},     // Thai
+      {0x0411, 932, 0},     // Japanese
+      {0x7FFF, 1252, 0},    // unknown
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LocaleCodePage(c.locale), c.codePage) << std::hex << c.locale;
+    EXPECT_EQ(LocaleCharset(c.locale), c.charset) << std::hex << c.locale;
+  }
   EXPECT_EQ(LocaleLanguageName(1040), "Italiano");
   EXPECT_EQ(LocaleLanguageName(2057), "Inglese");  // English (UK) shares the primary language
   EXPECT_TRUE(LocaleLanguageName(0x3FF).isEmpty());
