@@ -1,10 +1,22 @@
 # Helpers shared by every folder: one static library per source folder,
 # one GoogleTest executable per test folder.
 
+include(GoogleTest)
+
 set(QUILLORY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND QUILLORY_WARNINGS -Wshadow=local)
 endif()
+if(QUILLORY_WERROR)
+  list(APPEND QUILLORY_WARNINGS -Werror)
+endif()
+
+# What every test process runs with: headless Qt, and leak detection with the
+# suppressions of the libraries we do not own.
+set(QUILLORY_TEST_ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen"
+    "ASAN_OPTIONS=detect_leaks=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
 # quillory_folder_library(<target> LIBS <libs...>)
 # Builds every .cpp of the calling folder (not of its subfolders).
@@ -22,18 +34,20 @@ function(quillory_folder_library target)
 endfunction()
 
 # quillory_test_suite(<name> LIBS <libs...>)
-# One GoogleTest executable made of every .cpp of the calling folder,
-# registered with ctest as a whole (tests run in one process each).
+# One GoogleTest executable made of every .cpp of the calling folder; each
+# test is a ctest test of its own ("<name>.<Suite>.<Test>"), run in its own
+# process, so a failure names its test and ctest runs them in parallel.
 function(quillory_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QUILLORY_WARNINGS})
   target_link_libraries(${name} PRIVATE quillory_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
-    TIMEOUT 600)
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "${QUILLORY_TEST_ENVIRONMENT}" TIMEOUT 600)
 endfunction()
 
 # Fails the configuration when <target> links Qt Widgets, directly or through
@@ -55,4 +69,53 @@ function(quillory_assert_no_widgets target)
       list(APPEND pending ${libs})
     endif()
   endwhile()
+endfunction()
+
+# Fails the configuration when a source file includes a header of a layer
+# above its own, or when a model folder includes a widget header. The layers
+# run platform <- foundation <- document <- editor <- converters <-
+# {dialogs, publishing} <- mainwindow; the reader uses what the authoring
+# program's engine has, the installer only the foundation.
+function(quillory_check_layers)
+  set(order platform foundation document editor converters)
+  set(allowed_platform platform)
+  set(allowed_foundation platform foundation)
+  set(allowed_document platform foundation document)
+  set(allowed_editor platform foundation document editor)
+  set(allowed_converters ${order})
+  set(allowed_dialogs ${order} dialogs)
+  set(allowed_publishing ${order} publishing)
+  set(allowed_mainwindow ${order} dialogs publishing mainwindow)
+  set(allowed_reader ${order} dialogs publishing reader)
+  set(allowed_installer platform foundation installer)
+  set(known platform foundation document editor converters dialogs publishing mainwindow reader installer)
+
+  file(GLOB_RECURSE files RELATIVE ${PROJECT_SOURCE_DIR}/src
+       ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
+  set(faults "")
+  foreach(file ${files})
+    string(REGEX MATCH "^[^/]+" layer "${file}")
+    if(NOT layer IN_LIST known)
+      list(APPEND faults "${file}: the folder src/${layer} is no known layer")
+      continue()
+    endif()
+    string(FIND "${file}" "/widgets/" widget_position)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/src/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+      string(REGEX MATCH "^[^/]+" target_layer "${header}")
+      if(NOT target_layer IN_LIST known)
+        continue()  # a header beside the file, or of a library
+      endif()
+      if(NOT target_layer IN_LIST allowed_${layer})
+        list(APPEND faults "${file} includes ${header}: ${target_layer} lies above ${layer}")
+      elseif(widget_position EQUAL -1 AND header MATCHES "/widgets/")
+        list(APPEND faults "${file} includes ${header}: a model folder never includes a widget header")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Includes that break the layering:\n  ${text}")
+  endif()
 endfunction()
