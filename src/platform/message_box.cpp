@@ -1,7 +1,10 @@
 #include "platform/message_box.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <cstdio>
 
 namespace platform {
@@ -23,6 +26,15 @@ int cautiousAnswer(MessageButtons buttons) {
 }
 
 int messageBox(const MessageBoxRequest& request) {
+  // Converters and publishing run model code on worker threads: a box they
+  // raise is shown by the GUI thread while the worker waits for the answer.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread()) {
+    int result = ResultNone;
+    QMetaObject::invokeMethod(app, [&request] { return messageBox(request); }, Qt::BlockingQueuedConnection,
+                              &result);
+    return result;
+  }
   MessageHandler handler;
   {
     QMutexLocker lock(&handlerMutex);

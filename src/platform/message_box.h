@@ -31,6 +31,9 @@ struct MessageBoxRequest {
 using MessageHandler = std::function<int(const MessageBoxRequest&)>;
 
 // Shows (or hands to the responder) one box and returns the button chosen.
+// Called from a worker thread, the box is shown by the GUI thread and the
+// worker waits for the answer; the GUI thread must not be waiting for that
+// worker meanwhile.
 int messageBox(const MessageBoxRequest& request);
 
 // The on-screen presenter; set once by a program at start-up.

@@ -1,7 +1,11 @@
 #include "platform/message_box.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace platform;
 
@@ -29,4 +33,24 @@ TEST(MessageBox, NobodyToAskGetsTheCautiousAnswer) {
     ADD_FAILURE() << "message box reached the screen: " << r.text.toStdString();
     return cautiousAnswer(r.buttons);
   });
+}
+
+TEST(MessageBox, ABoxFromAWorkerThreadIsAnsweredOnTheGuiThread) {
+  QThread* answeredOn = nullptr;
+  MessageHandler previous = setMessageResponder([&answeredOn](const MessageBoxRequest& r) {
+    answeredOn = QThread::currentThread();
+    return r.text == "Sovrascrivo?" ? ResultYes : ResultNo;
+  });
+  int answer = ResultNone;
+  QEventLoop loop;
+  std::unique_ptr<QThread> worker(QThread::create([&answer] {
+    answer = messageBox({"", "Sovrascrivo?", MessageIcon::Question, MessageButtons::YesNo});
+  }));
+  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  worker->start();
+  loop.exec();
+  worker->wait();
+  setMessageResponder(previous);
+  EXPECT_EQ(answer, ResultYes);
+  EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
 }
