@@ -290,8 +290,6 @@ void TAEHoggetto::WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringLi
     record_.setI32(rec::framemap::FramesetSize, 0);
   }
   if (kind_ == TOggettiHel::immagineNew) PutFloatBlock();
-  // Pages of the first markup format are written in the current one.
-  if (kind_ == TOggettiHel::testoHtml && record_.u8(rec::page::Format) == 1) UpgradePageFormat();
 
   if (loc.contentPos >= 0) {
     const std::int64_t pos = position();
@@ -606,6 +604,16 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
       shown.emplace_back(set, set->MainPageNumber());
       set->SetMainPageNumber(-1);
     }
+  }
+
+  // Pages of the first markup format are written in the current one. They are
+  // upgraded here, before the writer counts the slots of each kind (the upgrade
+  // registers the picture instances and markers it makes) and before the
+  // records are remembered below: a page is upgraded once, and stays upgraded
+  // whatever becomes of this save.
+  for (std::size_t i = 0; i < lists_[0].size(); ++i) {
+    TAEHoggetto* page = lists_[0][i].get();
+    if (page && !page->IsDeleted() && page->Record().u8(rec::page::Format) == 1) page->UpgradePageFormat();
   }
 
   // Writing stores the new block places in the records. When the document does
