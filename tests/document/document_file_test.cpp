@@ -583,6 +583,44 @@ TEST(DocumentFile, ATableTooLargeForItsSizeFieldIsRefused) {
   EXPECT_EQ(readAll(path), before);
 }
 
+TEST(DocumentFile, ADataAreaPastTheLimitIsRefused) {
+  // Blocks are placed by int32 positions from the data area's start.
+  static_assert(MaxDataAreaBytes == 0x7FFFFFFF);
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("limite.aeh");
+  TAEHset doc;
+  add(doc, TOggettiHel::testoHtml, "Lunga")->SetContent(QByteArray(5000, 'p') + QByteArray(1, '\0'));
+  add(doc, TOggettiHel::testoHtml, "Corta")->SetAttribute("autore", "io");
+  ASSERT_TRUE(doc.SaveToFile(path));
+  const QByteArray before = readAll(path);
+  const std::int64_t dataArea = before.size() - doc.DataAreaStart();
+  ASSERT_GT(dataArea, 5000);
+
+  doc.DataAreaLimit = dataArea;  // exactly full
+  ASSERT_TRUE(doc.SaveToFile(path)) << doc.ErrorList.join("\n").toStdString();
+  const QByteArray atLimit = readAll(path);
+  EXPECT_EQ(atLimit.size(), before.size());
+
+  doc.DataAreaLimit = dataArea - 1;  // one byte over
+  EXPECT_FALSE(doc.SaveToFile(path));
+  ASSERT_EQ(doc.ErrorList.size(), 1);
+  EXPECT_EQ(doc.ErrorList[0], QString("Il documento \u00E8 troppo grande per essere salvato (i dati superano %1 byte): "
+                                      "togliere file o immagini molto grandi, o dividerlo in pi\u00F9 documenti.")
+                                  .arg(dataArea - 1));
+  EXPECT_EQ(readAll(path), atLimit);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the file and its ".bak"
+
+  // The document goes on reading its file, and saves again within the limit.
+  EXPECT_EQ(doc.ObjectAt(0, 0)->ContentBytes().size(), 5001);
+  EXPECT_EQ(doc.ObjectAt(0, 1)->GetAttribute("autore"), "io");
+  doc.DataAreaLimit = MaxDataAreaBytes;
+  ASSERT_TRUE(doc.SaveToFile(path));
+  TAEHset again;
+  ASSERT_TRUE(again.LoadFromFile(path));
+  EXPECT_EQ(again.ObjectAt(0, 0)->ContentBytes(), QByteArray(5000, 'p') + QByteArray(1, '\0'));
+}
+
 TEST(DocumentFile, PasswordPagesAskBeforeSaving) {
   QTemporaryDir dir;
   testing_support::MessageScript script;
