@@ -129,7 +129,9 @@ class TAEHoggetto {
   bool ReadFromFile(QIODevice& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
                     bool skipContent = false);
   // Writes the blocks to the data stream (positions relative to dataStart) and
-  // stores their places in the record; then the saved record bytes.
+  // stores their places in the record; then the saved record bytes. A page is
+  // written in the markup it holds: the document brings pages of the first
+  // format to the current one before a save counts its slots.
   void WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringList& errors);
   void WriteRecord(QIODevice& records) const;
   bool MarkedForDropping() const { return markedForDropping_; }

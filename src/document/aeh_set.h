@@ -21,6 +21,10 @@ class QFile;
 
 using AEHHeader = FixedBytes<hdr::Size>;
 
+// Records place their blocks by int32 positions and sizes counted from the
+// start of the data area, so a saved data area holds at most this many bytes.
+constexpr std::int64_t MaxDataAreaBytes = 0x7FFFFFFF;
+
 // What the document asks of a frame set that shows it.
 class DocumentFrameSet {
  public:
@@ -55,6 +59,10 @@ class TAEHset : public QObject {
   int UndoDeep() const { return undoDeep_; }
   void SetUndoDeep(int depth) { undoDeep_ = depth; }
   bool Backups = true;
+  // The largest data area a save writes; a save that would pass it is refused
+  // and leaves the previous file as it was. Tests lower it to reach the limit
+  // without writing gigabytes; a value above MaxDataAreaBytes counts as that.
+  std::int64_t DataAreaLimit = MaxDataAreaBytes;
   bool InstanceNames = true;
   TAEHset* WrapperSet = nullptr;
   QStringList ErrorList;

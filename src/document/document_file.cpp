@@ -151,6 +151,29 @@ QString backupName(const QString& fileName) {
 
 void ResetLargeObjectAnswer() { largeObjectAnswer = LargeObjectAnswer::Ask; }
 
+namespace {
+
+// Whether a very large object is saved (else it is deleted): asked, unless an
+// earlier answer holds for every such object.
+bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
+  if (largeObjectAnswer != LargeObjectAnswer::Ask) return largeObjectAnswer == LargeObjectAnswer::KeepAll;
+  TAEHset* doc = object.Document();
+  const QString name = platform::toUnicode(
+      object.GetName(), doc ? platform::codePageForCharset(doc->GetFontCharSet()) : platform::DefaultCodePage);
+  const int answer = MsgYesNoAll(
+      QStringLiteral("Un oggetto \u00E8 molto grande, potrebbe esserci un errore: vuoi davvero salvarlo? "
+                     "Scegli \"No\" per cancellarlo, \"Si\" per ignorare.\n(numero,dimensione,nome):(%1 , %2 , %3)")
+          .arg(object.Index())
+          .arg(blockBytes)
+          .arg(name));
+  if (answer != 8) return answer != 7;
+  const bool all = MsgYesNo(QStringLiteral("Cancello tutti gli oggetti \"troppo\" grandi senza chiedere?")) == 6;
+  largeObjectAnswer = all ? LargeObjectAnswer::DeleteAll : LargeObjectAnswer::KeepAll;
+  return !all;
+}
+
+} // namespace
+
 // --- reading one object -----------------------------------------------------------
 
 bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
@@ -290,8 +313,6 @@ void TAEHoggetto::WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringLi
     record_.setI32(rec::framemap::FramesetSize, 0);
   }
   if (kind_ == TOggettiHel::immagineNew) PutFloatBlock();
-  // Pages of the first markup format are written in the current one.
-  if (kind_ == TOggettiHel::testoHtml && record_.u8(rec::page::Format) == 1) UpgradePageFormat();
 
   if (loc.contentPos >= 0) {
     const std::int64_t pos = position();
@@ -509,6 +530,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   }
   const std::int64_t recordStart = HeaderSize + 12LL * (LastKindWritten + 1) + 4;
   const std::int64_t dataStart = recordStart + areaSize;
+  const std::int64_t dataLimit = std::min(DataAreaLimit, MaxDataAreaBytes);
   if (!out.seek(dataStart)) return false;
 
   for (int i = 0; i <= LastKindWritten; ++i) {
@@ -518,31 +540,20 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
       object->WriteBlocks(out, dataStart, ErrorList);
       if (!ErrorList.isEmpty()) return false;
       const std::int64_t blockBytes = out.pos() - blocksStart;
-      if (blockBytes <= LargeObjectBytes) continue;
-      bool drop = largeObjectAnswer == LargeObjectAnswer::DeleteAll;
-      if (largeObjectAnswer == LargeObjectAnswer::Ask) {
-        const QString name = platform::toUnicode(object->GetName(), platform::codePageForCharset(GetFontCharSet()));
-        const int answer = MsgYesNoAll(
-            QStringLiteral("Un oggetto \u00E8 molto grande, potrebbe esserci un errore: vuoi davvero salvarlo? "
-                           "Scegli \"No\" per cancellarlo, \"Si\" per ignorare.\n(numero,dimensione,nome):(%1 , %2 , %3)")
-                .arg(object->Index())
-                .arg(blockBytes)
-                .arg(name));
-        if (answer == 8) {
-          const bool all = MsgYesNo(QStringLiteral("Cancello tutti gli oggetti \"troppo\" grandi senza chiedere?")) == 6;
-          largeObjectAnswer = all ? LargeObjectAnswer::DeleteAll : LargeObjectAnswer::KeepAll;
-          drop = all;
-        } else {
-          drop = answer == 7;
-        }
-      }
-      if (drop) {
+      if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
         object->ResetRecord();
         object->content_.reset();
         object->contentInFile_ = false;
         object->attrBlock_.reset();
         if (!out.seek(blocksStart)) return false;
         if (auto* device = qobject_cast<QFileDevice*>(&out)) device->resize(blocksStart);
+      }
+      // Past the limit the positions stored in the records would wrap.
+      if (out.pos() - dataStart > dataLimit) {
+        ErrorList << QStringLiteral("Il documento \u00E8 troppo grande per essere salvato (i dati superano %1 byte): "
+                                    "togliere file o immagini molto grandi, o dividerlo in pi\u00F9 documenti.")
+                         .arg(dataLimit);
+        return false;
       }
     }
   }
@@ -606,6 +617,16 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
       shown.emplace_back(set, set->MainPageNumber());
       set->SetMainPageNumber(-1);
     }
+  }
+
+  // Pages of the first markup format are written in the current one. They are
+  // upgraded here, before the writer counts the slots of each kind (the upgrade
+  // registers the picture instances and markers it makes) and before the
+  // records are remembered below: a page is upgraded once, and stays upgraded
+  // whatever becomes of this save.
+  for (std::size_t i = 0; i < lists_[0].size(); ++i) {
+    TAEHoggetto* page = lists_[0][i].get();
+    if (page && !page->IsDeleted() && page->Record().u8(rec::page::Format) == 1) page->UpgradePageFormat();
   }
 
   // Writing stores the new block places in the records. When the document does

@@ -118,7 +118,9 @@ class FormatOneUpgrade {
       alignments_.pop_back();
     }
     // The font and indent are reset before the head, so that the head and its
-    // font tag already describe the text that follows.
+    // font tag already describe the text that follows. Written first, the head
+    // would carry the ended cell's font and indent into the next cell, where
+    // they would vanish again at its first font change or head.
     resetFont();
     indent_ = 0;
     out_ += "<T>";

@@ -382,8 +382,9 @@ bool TAEHoggetto::Assign(const TAEHoggetto& source) {
   bool readable = true;
   if (source.kind_ == TOggettiHel::testoHtml) {
     // Bringing an old text to the current markup changes the document's page
-    // itself, as every reader of it would.
-    if (source.registered_ && source.record_.u8(rec::page::Format) <= 1 && source.HasContent())
+    // itself, as every reader of it would. Only the first format counts as
+    // old here, as it does when the document is saved.
+    if (source.registered_ && source.record_.u8(rec::page::Format) == 1 && source.HasContent())
       const_cast<TAEHoggetto&>(source).UpgradePageFormat();
     readable = source.CheckPageAccess();
   }

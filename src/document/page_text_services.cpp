@@ -192,6 +192,10 @@ std::string MarkupPlainText(std::string_view markup, bool format2) {
   std::size_t i = 0;
   while (i < markup.size()) {
     const std::size_t lt = markup.find('<', i);
+    // Bytes below 32 are no characters of a page (the markup reader and the
+    // upgrade skip them). Above all, a repeated font tag is overwritten by
+    // bytes of value 3 on commit: kept here, they would split the word around
+    // the tag, so that counts and searches changed with a mere commit.
     for (std::size_t k = i; k < std::min(lt, markup.size()); ++k) {
       if (static_cast<unsigned char>(markup[k]) >= 32) collected += markup[k];
     }
@@ -302,6 +306,9 @@ void TAEHoggetto::AutoTitle() {
   if (!isPage(*this) || GetName() != "Senza titolo" || !HasContent()) return;
   const QByteArray bytes = ContentBytes();
   const std::string_view text = StoredPageText(bytes);
+  // Skipped sections ("<D" ... "<d>" and the like) are passed over as the
+  // plain text passes them: no reader shows them, so a title taken from them
+  // would name the page by text it does not show.
   const bool format2 = isFormat2(*this);
   std::string collected;
   std::size_t i = 0;

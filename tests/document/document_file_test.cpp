@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -279,6 +280,118 @@ TEST(DocumentFile, VersionOneFilesAreUpgradedWithTheirReferences) {
   EXPECT_TRUE(again.ObjectAt(0, 0)->ContentBytes().contains("testo"));
 }
 
+// --- pages of the first markup format ------------------------------------------
+
+// A full-size page record whose byte 195 says the text is in the first format.
+HandMadeRecord oldFormatPage(const QByteArray& title, const QByteArray& text) {
+  HandMadeRecord r = pageRecord(292, title, text);
+  r.record[195] = 1;
+  return r;
+}
+
+// The text a page holds, without its final 0 byte.
+std::string pageText(const TAEHoggetto* page) {
+  QByteArray text = page->ContentBytes();
+  if (text.endsWith('\0')) text.chop(1);
+  return text.toStdString();
+}
+
+TEST(DocumentFile, OldFormatPagesAreUpgradedOnceWhateverBecomesOfTheSave) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString original = dir.filePath("vecchio.aeh");
+  // Three lines, the first word bold.
+  ASSERT_TRUE(writeAll(original, handMadeFile("QORV", 2, 25, {oldFormatPage("Tre righe", "<B>uno</B><BR>due<BR>tre")})));
+
+  // What one upgrade makes of the page: a bold run and two further paragraphs.
+  std::string expected;
+  {
+    TAEHset doc;
+    ASSERT_TRUE(doc.LoadFromFile(original));
+    ASSERT_TRUE(doc.SaveToFile(dir.filePath("riferimento.aeh")));
+    expected = pageText(doc.ObjectAt(0, 0));
+    ASSERT_NE(expected.find("y1 p0 >uno<Z S0 "), std::string::npos) << expected;
+    ASSERT_NE(expected.find("<Z S0 ", expected.rfind("due")), std::string::npos) << expected;
+  }
+
+  struct Case {
+    const char* name;
+    std::function<void(TAEHset&)> firstSave;
+  };
+  const std::vector<Case> cases = {
+      {"a copy", [&](TAEHset& doc) { ASSERT_TRUE(doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1)); }},
+      {"a save that fills the disk",
+       [&](TAEHset& doc) {
+         FileSizeLimit limit(2000);
+         ASSERT_FALSE(doc.SaveToFile(dir.filePath("pieno.aeh")));
+       }},
+      {"a save over the open file that fails",
+       [&](TAEHset& doc) {
+         FileSizeLimit limit(2000);
+         ASSERT_FALSE(doc.SaveToFile(original));
+       }},
+  };
+  for (const Case& c : cases) {
+    TAEHset doc;
+    ASSERT_TRUE(doc.LoadFromFile(original)) << c.name;
+    c.firstSave(doc);
+    EXPECT_EQ(pageText(doc.ObjectAt(0, 0)), expected) << c.name;
+    // The next save, and the next look at the page, find the current format.
+    EXPECT_EQ(doc.ObjectAt(0, 0)->Record().u8(rec::page::Format), 2) << c.name;
+    const QString next = dir.filePath("dopo.aeh");
+    ASSERT_TRUE(doc.SaveToFile(next)) << c.name;
+    TAEHset again;
+    ASSERT_TRUE(again.LoadFromFile(next)) << c.name;
+    EXPECT_EQ(pageText(again.ObjectAt(0, 0)), expected) << c.name;
+    TAEHtesto shown;
+    shown.Assign(*again.ObjectAt(0, 0));
+    EXPECT_EQ(pageText(&shown), expected) << c.name;
+  }
+  EXPECT_TRUE(readAll(original).contains("<B>uno</B>"));  // the failed save left it whole
+}
+
+TEST(DocumentFile, OldFormatPagesWithPicturesAndFieldsSaveFirstTime) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  // A picture (kind 5, slot 0): live, named, its data lazily in the data area.
+  HandMadeRecord picture{K(TOggettiHel::immagine), QByteArray(667, '\0'), "GIF89a", 0, 174};
+  putStr(picture.record, 5, "foto");
+  putStr(picture.record, 94, "foto.gif");
+  put16(picture.record, 85, 30);  // width
+  put16(picture.record, 87, 20);  // height
+  put32(picture.record, 662, -1);
+  // A form field (kind 20, slot 0) of subtype 12, which the current format keeps as a marker object.
+  HandMadeRecord field{K(TOggettiHel::inputStat), QByteArray(192, '\0'), {}, -1, -1};
+  field.record[4] = 12;
+  putStr(field.record, 17, "campo");
+  const QString path = dir.filePath("vecchio.aeh");
+  ASSERT_TRUE(writeAll(path, handMadeFile("QORV", 2, 25,
+                                          {oldFormatPage("Foto", "prima <$05000000> dopo"),
+                                           oldFormatPage("Campo", "nome: <$14000000>"), picture, field})));
+
+  TAEHset doc;
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  const QString saved = dir.filePath("nuovo.aeh");
+  ASSERT_TRUE(doc.SaveToFile(saved)) << doc.ErrorList.join("\n").toStdString();
+  EXPECT_TRUE(doc.ErrorList.isEmpty());
+
+  TAEHset again;
+  ASSERT_TRUE(again.LoadFromFile(saved));
+  ASSERT_EQ(again.LiveCount(K(TOggettiHel::immagineNew)), 1);
+  const TAEHoggetto* instance = again.ObjectAt(K(TOggettiHel::immagineNew), 0);
+  EXPECT_EQ(instance->Record().i32(rec::instance::Picture), 0);
+  EXPECT_NE(pageText(again.ObjectAt(0, 0)).find(fixtures::marker(instance->GetRef())), std::string::npos);
+  const TAEHoggetto* marker = nullptr;
+  for (int i = 0; i < again.KindCount(K(TOggettiHel::shortObj)); ++i) {
+    const TAEHoggetto* o = again.ObjectAt(K(TOggettiHel::shortObj), i);
+    if (o && !o->IsDeleted() && o->Subtype() == 12) marker = o;
+  }
+  ASSERT_NE(marker, nullptr);
+  EXPECT_NE(pageText(again.ObjectAt(0, 1)).find(fixtures::marker(marker->GetRef())), std::string::npos);
+  EXPECT_TRUE(again.ObjectAt(K(TOggettiHel::inputStat), 0)->IsDeleted());
+  for (int page = 0; page < 2; ++page) EXPECT_EQ(again.ObjectAt(0, page)->Record().u8(rec::page::Format), 2);
+}
+
 TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
   QTemporaryDir dir;
   struct Case {
@@ -468,6 +581,44 @@ TEST(DocumentFile, ATableTooLargeForItsSizeFieldIsRefused) {
   ASSERT_EQ(doc.ErrorList.size(), 1);
   EXPECT_TRUE(doc.ErrorList[0].contains("32767"));
   EXPECT_EQ(readAll(path), before);
+}
+
+TEST(DocumentFile, ADataAreaPastTheLimitIsRefused) {
+  // Blocks are placed by int32 positions from the data area's start.
+  static_assert(MaxDataAreaBytes == 0x7FFFFFFF);
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("limite.aeh");
+  TAEHset doc;
+  add(doc, TOggettiHel::testoHtml, "Lunga")->SetContent(QByteArray(5000, 'p') + QByteArray(1, '\0'));
+  add(doc, TOggettiHel::testoHtml, "Corta")->SetAttribute("autore", "io");
+  ASSERT_TRUE(doc.SaveToFile(path));
+  const QByteArray before = readAll(path);
+  const std::int64_t dataArea = before.size() - doc.DataAreaStart();
+  ASSERT_GT(dataArea, 5000);
+
+  doc.DataAreaLimit = dataArea;  // exactly full
+  ASSERT_TRUE(doc.SaveToFile(path)) << doc.ErrorList.join("\n").toStdString();
+  const QByteArray atLimit = readAll(path);
+  EXPECT_EQ(atLimit.size(), before.size());
+
+  doc.DataAreaLimit = dataArea - 1;  // one byte over
+  EXPECT_FALSE(doc.SaveToFile(path));
+  ASSERT_EQ(doc.ErrorList.size(), 1);
+  EXPECT_EQ(doc.ErrorList[0], QString("Il documento \u00E8 troppo grande per essere salvato (i dati superano %1 byte): "
+                                      "togliere file o immagini molto grandi, o dividerlo in pi\u00F9 documenti.")
+                                  .arg(dataArea - 1));
+  EXPECT_EQ(readAll(path), atLimit);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the file and its ".bak"
+
+  // The document goes on reading its file, and saves again within the limit.
+  EXPECT_EQ(doc.ObjectAt(0, 0)->ContentBytes().size(), 5001);
+  EXPECT_EQ(doc.ObjectAt(0, 1)->GetAttribute("autore"), "io");
+  doc.DataAreaLimit = MaxDataAreaBytes;
+  ASSERT_TRUE(doc.SaveToFile(path));
+  TAEHset again;
+  ASSERT_TRUE(again.LoadFromFile(path));
+  EXPECT_EQ(again.ObjectAt(0, 0)->ContentBytes(), QByteArray(5000, 'p') + QByteArray(1, '\0'));
 }
 
 TEST(DocumentFile, PasswordPagesAskBeforeSaving) {

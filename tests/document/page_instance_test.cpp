@@ -589,6 +589,30 @@ TEST_F(PageInstanceTest, AnInstanceOfARefusedPageIsNeverCommitted) {
 
 // --- copies ------------------------------------------------------------------------------
 
+TEST_F(PageInstanceTest, CopyingAFirstFormatPageUpgradesItInTheDocument) {
+  const struct {
+    int format;
+    bool registered;
+    bool upgraded;
+  } cases[] = {{1, true, true}, {1, false, false}, {0, true, false}, {2, true, false}};
+  for (const auto& c : cases) {
+    auto made = fixtures::made(doc, TOggettiHel::testoHtml);
+    TAEHoggetto* page = made.get();
+    if (c.registered) made.release()->RegisterInSet(-1);
+    const QByteArray old = QByteArray("<B>uno</B> due") + QByteArray(1, '\0');
+    page->SetContent(old);
+    page->Record().setU8(rec::page::Format, static_cast<std::uint8_t>(c.format));
+
+    TAEHtesto copy;
+    ASSERT_TRUE(copy.Assign(*page));
+    const std::string text = textOf(copy);
+    EXPECT_EQ(text.find("y1 p0 >uno") != std::string::npos, c.upgraded) << c.format << c.registered;
+    EXPECT_EQ(page->ContentBytes() == old, !c.upgraded) << c.format << c.registered;
+    EXPECT_EQ(page->Record().u8(rec::page::Format), c.upgraded ? 2 : c.format) << c.format << c.registered;
+    EXPECT_EQ(copy.Record().u8(rec::page::Format), page->Record().u8(rec::page::Format));
+  }
+}
+
 TEST_F(PageInstanceTest, AssigningAnImageMakesAnInstanceOfIt) {
   picture->Record().setI16(rec::picture::Width, 120);
   picture->Record().setI16(rec::picture::Height, 80);

@@ -160,6 +160,11 @@ TEST_F(PageText, UpgradeOpensTableCellsAndClosesThem) {
   EXPECT_EQ(upgraded("<CENTER>prima<B>" + ref + "uno<TF>due<TE>dopo"),
             Start + H(2) + "prima" + Y(1) + H(2, 0, 0, Y(1)) + ref + H(1, 0, 1) + "uno" + "<T>" + H(1, 0, 1) + "due" + "<T>" +
                 H(2) + "dopo");
+  // A cell's unclosed bold and list indent end with the cell: the next cell
+  // starts plain, and its later font change keeps it so.
+  EXPECT_EQ(upgraded(ref + "<UL><B>uno<TF>due<I>tre<TE>"),
+            Start + Y() + ref + H(1, 0, 1) + H(1, 40, 1) + Y(1) + "uno" + "<T>" + H(1, 0, 1) + "due" + Y(2) + "tre" +
+                "<T>" + H());
   // Unusual alignment codes centre the table.
   table->Record().setU8(rec::table::Align, 7);
   table->Record().setU8(rec::table::Columns, 1);
@@ -263,6 +268,29 @@ TEST_F(PageText, CountWordsScansPlainText) {
     EXPECT_EQ(lines, c.lines) << c.text;
     EXPECT_EQ(chars, c.chars) << c.text << " " << c.options;
   }
+}
+
+TEST_F(PageText, FillerOfARepeatedFontTagIsNoText) {
+  // Committing overwrites a font tag equal to the one before it with bytes of
+  // value 3; the page reads the same before and after.
+  const std::string tag = "<Y c0000FF >";
+  TAEHtesto* edited = page("<Z S0 >" + tag + "Buon" + tag + "giorno a tutti");
+  TAEHtesto* committed = page("<Z S0 >" + tag + "Buon" + std::string(tag.size(), '\x03') + "giorno a tutti");
+  std::string before;
+  std::string after;
+  edited->PlainText(0, before);
+  committed->PlainText(0, after);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(after, "\r\nbuongiorno a tutti");
+  for (int options : {0, 3}) {
+    int lines[2] = {0, 0};
+    int chars[2] = {0, 0};
+    EXPECT_EQ(committed->CountWords(options, lines[1], chars[1]), edited->CountWords(options, lines[0], chars[0]));
+    EXPECT_EQ(chars[1], chars[0]) << options;
+  }
+  std::string found;
+  committed->MatchSearch("buongiorno", "", found, 0, "", "");
+  EXPECT_EQ(found, "buongiorno");
 }
 
 TEST_F(PageText, CountWordsOfAPageAddsToTheCallersCounts) {
@@ -406,7 +434,7 @@ TEST_F(PageText, BrowseSequenceFindsNeighboursByPosition) {
 
   EXPECT_EQ(five->PrevPageIndex(), four->Index());
   EXPECT_EQ(five->NextPageIndex(), nine->Index());
-  EXPECT_EQ(one->PrevPageIndex(), one->Index());
+  EXPECT_EQ(one->PrevPageIndex(), one->Index());  // the page at -1 of its group is in no sequence
   EXPECT_EQ(twelve->NextPageIndex(), twelve->Index());
   EXPECT_EQ(nine->NextPageIndex(), twelve->Index());
 
