@@ -271,6 +271,39 @@ TEST_F(ParagraphLayoutTest, JustifiedLineWithoutBlanksStaysLeft) {
   EXPECT_EQ(p->Lines.back()->Offset, 0);
 }
 
+// An embedded object is one blank of the text: on a justified line it takes
+// its share of what is left like any other blank, unless it ends the line.
+TEST_F(ParagraphLayoutTest, JustifiedObjectsShareWhatIsLeft) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int object;  // the character holding a 20-pixel object
+    int width;
+    Breaks expected;
+    std::vector<std::pair<int, int>> advances;  // (character, advance) on the first line
+  } cases[] = {
+      // 5 pixels over three blanks, the object the second of them.
+      {"object among blanks", "aa   bb cc", 3, 95, {{0, 8}, {8, 2}}, {{2, 12}, {3, 22}, {4, 11}, {7, 10}}},
+      {"object the only blank inside", "aa aa bbbb", 2, 80, {{0, 6}, {6, 4}}, {{2, 30}, {5, 10}}},
+      {"object that ends the line", "aa bb cc", 5, 75, {{0, 6}, {6, 2}}, {{2, 15}, {5, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.width = c.width;
+    auto p = paragraph(c.text);
+    embed(*p, static_cast<std::size_t>(c.object), 20, 10, 0);
+    p->Style.SetAlignment(3);
+    p->Layout(0);
+    ASSERT_EQ(breaks(*p), c.expected);
+    for (const auto& [k, advance] : c.advances) EXPECT_EQ(p->Chars[k].Advance, advance) << "character " << k;
+    const TAEHline& line = *p->Lines[0];
+    int sum = 0;
+    for (int k = line.First; k < line.First + line.Count; ++k) sum += p->Chars[k].Advance;
+    EXPECT_EQ(sum, c.width);
+    EXPECT_EQ(line.Width, c.width);
+  }
+}
+
 TEST_F(ParagraphLayoutTest, Indents) {
   struct Case {
     const char* name;
