@@ -40,11 +40,14 @@ class TAEHline {
   std::int32_t Width = 0;
 };
 
-// Remapping lists for a pasted fragment (all empty when reading stored text).
+// The remapping lists of a pasted fragment: the references and view indices
+// its objects had where it was copied, and those of the copies made here. A
+// fragment that copied no objects has empty lists, and still a remapping: its
+// page-local links then find no copied target and lose their link. Stored
+// text is read without any remapping (the overload without lists).
 struct MarkupRemap {
   std::vector<ObjectRef> newRefs, oldRefs;
   std::vector<int> newViews, oldViews;
-  bool empty() const { return oldRefs.empty() && oldViews.empty(); }
 };
 
 class TAEHparag {
@@ -73,8 +76,11 @@ class TAEHparag {
   // Reads one paragraph at the stream's position. True when the text ended
   // ("<T>" or the 0 byte), false when the next paragraph's head follows or the
   // head had no valid style number.
-  bool ReadMarkup(QBuffer& stream, int mode, const MarkupRemap* remap = nullptr);
-  bool LoadFromStream(QBuffer& stream, int mode) { return ReadMarkup(stream, mode, nullptr); }
+  bool ReadMarkup(QBuffer& stream, int mode);
+  // The same for a pasted fragment: style numbers, page-local links and view
+  // indices are translated through the fragment's lists, even empty ones.
+  bool ReadMarkup(QBuffer& stream, int mode, const MarkupRemap& remap);
+  bool LoadFromStream(QBuffer& stream, int mode) { return ReadMarkup(stream, mode); }
   // Writes characters start..end-1 (end < 0 or past the text: to its end).
   // Modes: 0 store, 1 re-write, 2 continuation, 3 range snapshot.
   void WriteMarkupRange(QIODevice& stream, int mode, int end, int start);

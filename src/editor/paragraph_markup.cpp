@@ -109,7 +109,7 @@ class MarkupReader {
         data_(stream.data()),
         cursor_(data_.constData(), data_.size(), stream.pos()),
         mode_(mode),
-        remap_(remap && !remap->empty() ? remap : nullptr),
+        remap_(remap),
         codePage_(paragraph.CodePage()) {}
 
   bool Read();
@@ -142,7 +142,7 @@ class MarkupReader {
   const QByteArray data_;
   MarkupCursor cursor_;
   int mode_;
-  const MarkupRemap* remap_;
+  const MarkupRemap* remap_;  // none: stored text, read as written
   int codePage_;
 
   TAEHFontStyle baseFont_;  // the style object's font: what absent font values take
@@ -551,10 +551,20 @@ void writeLinkTag(std::string& out, ObjectRef link) {
 
 // ---------------------------------------------------------------------------
 
-bool TAEHparag::ReadMarkup(QBuffer& stream, int mode, const MarkupRemap* remap) {
+namespace {
+
+bool readParagraph(TAEHparag& paragraph, QBuffer& stream, int mode, const MarkupRemap* remap) {
   if (!stream.isOpen() || !stream.isReadable()) return false;
-  MarkupReader reader(*this, stream, mode, remap);
+  MarkupReader reader(paragraph, stream, mode, remap);
   return reader.Read();
+}
+
+} // namespace
+
+bool TAEHparag::ReadMarkup(QBuffer& stream, int mode) { return readParagraph(*this, stream, mode, nullptr); }
+
+bool TAEHparag::ReadMarkup(QBuffer& stream, int mode, const MarkupRemap& remap) {
+  return readParagraph(*this, stream, mode, &remap);
 }
 
 void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start) {

@@ -158,7 +158,7 @@ class ParagraphMarkup : public ::testing::Test {
     buffer.seek(from);
     Read r;
     r.p = std::make_unique<TAEHparag>(&box);
-    r.ended = r.p->ReadMarkup(buffer, mode, remap);
+    r.ended = remap ? r.p->ReadMarkup(buffer, mode, *remap) : r.p->ReadMarkup(buffer, mode);
     r.pos = buffer.pos();
     return r;
   }
@@ -455,17 +455,39 @@ TEST_F(ParagraphMarkup, JoiningTwoParagraphs) {
   EXPECT_EQ(p.Chars[3].Width, 14);
 }
 
+// A pasted fragment's page-local links (kind byte 0x6F) point at the targets
+// copied with it. A link whose target was not copied has no link afterwards,
+// also when the fragment copied nothing at all (empty lists): its reference
+// would name an unrelated object of this page. Stored text is read as written.
 TEST_F(ParagraphMarkup, RemappingAPastedFragment) {
-  MarkupRemap remap;
-  remap.oldRefs = {MakeRef(StyleKind, 5), MakeRef(LocalKindByte, 1)};
-  remap.newRefs = {MakeRef(StyleKind, 2), MakeRef(LocalKindByte, 9)};
-  remap.oldViews = {3};
-  remap.newViews = {7};
-  Read r = read("<Z S5 >a<$6f000001>b<$6f000002>c<$01000004>d<$FF000003>"s + '\0', 0, 0, &remap);
+  const std::string markup = "<Z S5 >a<$6f000001>b<$6f000002>c<$01000004>d<$FF000003>"s + '\0';
+  MarkupRemap empty;
+  MarkupRemap everything;
+  everything.oldRefs = {MakeRef(StyleKind, 5), MakeRef(LocalKindByte, 1)};
+  everything.newRefs = {MakeRef(StyleKind, 2), MakeRef(LocalKindByte, 9)};
+  everything.oldViews = {3};
+  everything.newViews = {7};
+  MarkupRemap noTargets = everything;
+  noTargets.oldRefs.pop_back();
+  noTargets.newRefs.pop_back();
+  struct Case {
+    const char* name;
+    const MarkupRemap* remap;
+    std::string written;
+  } cases[] = {
+      // No style 5 and no view 3 here: style 0, and the marker is dropped.
+      {"stored text", nullptr, "<Z S0 >a<$6f000001>b<$6f000002>c<$01000004>d<%>"},
+      {"fragment that copied nothing", &empty, "<Z S0 >abc<$01000004>d<%>"},
+      {"fragment without link targets", &noTargets, "<Z S2 >abc<$01000004>d<$FF000007><%>"},
+      {"fragment with one of two targets", &everything, "<Z S2 >a<$6f000009>b<%>c<$01000004>d<$FF000007><%>"},
+  };
+  for (const Case& c : cases) {
+    Read r = read(markup, 0, 0, c.remap);
+    EXPECT_EQ(r.p->Text.substr(0, 4), "abcd") << c.name;
+    EXPECT_EQ(write(*r.p, 0), c.written) << c.name;
+  }
+  Read r = read(markup, 0, 0, &everything);
   EXPECT_EQ(r.p->Style.BaseStyle, style2);
-  EXPECT_EQ(r.p->Chars[1].Link, MakeRef(LocalKindByte, 9));
-  EXPECT_EQ(r.p->Chars[2].Link, NoRef);  // a local target that was not copied
-  EXPECT_EQ(r.p->Chars[3].Link, 0x01000004);
   ASSERT_EQ(r.p->Objects.size(), 1u);
   EXPECT_EQ(r.p->Objects[0], picture);
 }
