@@ -50,6 +50,13 @@ struct MarkupRemap {
   std::vector<int> newViews, oldViews;
 };
 
+// The font a character is measured and drawn in.
+struct CharacterFont {
+  MeasureFont measure;  // face, size through the zoom and within a font's limits, style bits
+  std::int32_t color = 0;
+  int script = 0;  // 0 normal, 1 subscript, 2 superscript
+};
+
 class TAEHparag {
  public:
   explicit TAEHparag(ParagraphBox* box);
@@ -89,6 +96,11 @@ class TAEHparag {
   // --- layout -----------------------------------------------------------------
   std::int32_t Layout(std::int32_t top);
   TextMetrics MeasureParagraphFont();
+  // The font of a run (run none: the paragraph's own font) and, inside a link,
+  // the link's look on top of it: the link colour, the style bits exclusive-or
+  // the link style bits, and the link size when it is above 0 (else the run's
+  // size). Reading measures and painting draws every character in this font.
+  CharacterFont fontOfRun(const TAEHFontStyle* run, bool inLink) const;
   // Extent of a character after the previous one (pair extent less the
   // previous character's, so kerning pairs count); previous < 0: none.
   int MeasureChar(unsigned char character, int previous);

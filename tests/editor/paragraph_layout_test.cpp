@@ -459,6 +459,41 @@ TEST_F(ParagraphLayoutTest, AParagraphReadFromMarkupLaysOut) {
   EXPECT_EQ(p.Lines[0]->Height, p.FontHeight);
 }
 
+// A link is drawn in its run font with the link's look on top, and in the
+// link size only when that is above 0 (-1 and 0 keep the run's size), also
+// after a font change inside the link. The reader measures in the same font:
+// painting measures each run again in the font it draws and would store other
+// widths if the two disagreed.
+TEST_F(ParagraphLayoutTest, LinksAreMeasuredInTheFontTheyAreDrawnIn) {
+  struct Case {
+    const char* linkSize;
+    int before, after;  // a link character before and after the link's font change
+  } cases[] = {{"-1", 10, 30}, {"0", 10, 30}, {"16", 16, 16}};
+  box.width = 400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linkSize);
+    QByteArray markup = QByteArray("<Z S0 S") + c.linkSize + " >a<$01000003>bb<Y s30 >cdef<%>gh";
+    markup.append('\0');
+    QBuffer buffer(&markup);
+    buffer.open(QIODevice::ReadOnly);
+    TAEHparag p(&box);
+    p.ReadMarkup(buffer, 0);
+    ASSERT_EQ(p.Text, "abbcdefgh");
+    p.Layout(0);
+    const std::vector<int> expected = {10, c.before, c.before, c.after, c.after, c.after, c.after, 30, 30};
+    auto widths = [&p] {
+      std::vector<int> out;
+      for (std::size_t i = 0; i < p.Text.size(); ++i) out.push_back(p.Chars[i].Width);
+      return out;
+    };
+    EXPECT_EQ(widths(), expected);
+    QImage image(400, 80, QImage::Format_RGB32);
+    QPainter painter(&image);
+    p.Paint(painter, 0);
+    EXPECT_EQ(widths(), expected);
+  }
+}
+
 TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
   auto* o = new TAEHoggetto;
   o->SetKind(kind);

@@ -360,7 +360,7 @@ TEST_F(ParagraphMarkup, LinksAndTheirFont) {
   EXPECT_EQ(p.Chars[1].Width, 16);
   EXPECT_EQ(p.Chars[3].Width, 16);
   EXPECT_EQ(p.Chars[4].Width, 12);
-  // A font change inside a link whose size is set keeps the link's font.
+  // A font change inside a link whose size is set keeps the link size.
   Read inside = read("<Z S2 >a<$01000002>b<Y s30 >c<%>d"s + '\0');
   EXPECT_EQ(inside.p->Chars[2].Width, 16);
   EXPECT_EQ(inside.p->Chars[3].Width, 30);
