@@ -79,6 +79,14 @@ int measureWith(TextMeasurer& measurer, int codePage, unsigned char character, i
 // so that a value read is the value written again.
 std::uint8_t sevenBits(int v) { return static_cast<std::uint8_t>(v & 0x7F); }
 
+// The lengths of a head (line height, indent, margins, spaces) may be any
+// int32 in the text, but layout and painting add them to each other and to
+// the box's coordinates. They are held within 200,000 pixels either way (some
+// 53 metres at 96 dots per inch, far beyond any page), where those sums stay
+// numbers; the writer then writes the held value.
+constexpr std::int32_t LargestHeadLength = 200000;
+std::int32_t headLength(int v) { return std::clamp(v, -LargestHeadLength, LargestHeadLength); }
+
 // ---------------------------------------------------------------------------
 // Reading
 
@@ -253,12 +261,12 @@ void MarkupReader::readHeadAttributes() {
   if ((v = MarkupReadInt(cursor_, 'A')) != MarkupAbsent) s.SetAlignment(sevenBits(v));
   if ((v = MarkupReadInt(cursor_, 'N')) != MarkupAbsent) s.SetNumbering(sevenBits(v));
   if ((v = MarkupReadInt(cursor_, 'M')) != MarkupAbsent) s.SetUnit(sevenBits(v));
-  if ((v = MarkupReadInt(cursor_, 'L')) != MarkupAbsent) s.SetLineHeight(v);
-  if ((v = MarkupReadInt(cursor_, 'I')) != MarkupAbsent) s.SetFirstIndent(v);
-  if ((v = MarkupReadInt(cursor_, 'l')) != MarkupAbsent) s.SetLeftMargin(v);
-  if ((v = MarkupReadInt(cursor_, 'r')) != MarkupAbsent) s.SetRightMargin(v);
-  if ((v = MarkupReadInt(cursor_, 't')) != MarkupAbsent) s.SetTopMargin(v);
-  if ((v = MarkupReadInt(cursor_, 'b')) != MarkupAbsent) s.SetBottomMargin(v);
+  if ((v = MarkupReadInt(cursor_, 'L')) != MarkupAbsent) s.SetLineHeight(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 'I')) != MarkupAbsent) s.SetFirstIndent(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 'l')) != MarkupAbsent) s.SetLeftMargin(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 'r')) != MarkupAbsent) s.SetRightMargin(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 't')) != MarkupAbsent) s.SetTopMargin(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 'b')) != MarkupAbsent) s.SetBottomMargin(headLength(v));
   if (MarkupReadColor(cursor_, 'C', color)) s.SetLinkColor(color);
   if ((v = MarkupReadInt(cursor_, 'S')) != MarkupAbsent) s.SetLinkSize(v);
   if ((v = MarkupReadInt(cursor_, 'Y')) != MarkupAbsent)

@@ -10,6 +10,8 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -277,6 +279,31 @@ TEST_F(ParagraphMarkup, HeadGivesStyleAndOverrides) {
   Read missing = read("<Z S99999999 >x"s + '\0');
   EXPECT_EQ(missing.p->Style.BaseStyle, doc.ObjectAt(StyleKind, 0));
   EXPECT_EQ(write(*missing.p, 0), "<Z S0 >x");
+}
+
+// The lengths of a head are held within 200,000 pixels either way, so that
+// layout and painting can add them up; the writer writes the held value.
+// Lengths inside the range stay as they are.
+TEST_F(ParagraphMarkup, HeadLengthsAreHeldWithinRange) {
+  struct Case {
+    const char* name;
+    std::string lengths;
+    std::string written;
+    int next;  // where the next paragraph starts after a layout at 0
+  } cases[] = {
+      {"within the range", "L30 I-20 l5 r6 t-200000 b200000 ", "", 30},
+      {"beyond the range", "L300000 I-300000 l2147483647 r-2147483648 t99999999999 b-99999999999 ",
+       "L200000 I-200000 l200000 r-200000 t200000 b-200000 ", 200000},
+  };
+  for (const Case& c : cases) {
+    Read r = read("<Z S0 " + c.lengths + ">ab cd" + '\0');
+    EXPECT_EQ(write(*r.p, 0), "<Z S0 " + (c.written.empty() ? c.lengths : c.written) + ">ab cd") << c.name;
+    EXPECT_EQ(r.p->Layout(0), c.next) << c.name;
+    ASSERT_EQ(r.p->Lines.size(), 1u) << c.name;
+    QImage image(100, 40, QImage::Format_RGB32);
+    QPainter painter(&image);
+    r.p->Paint(painter, 0);
+  }
 }
 
 TEST_F(ParagraphMarkup, FontChangesTakeAbsentValuesFromTheStyleObject) {
