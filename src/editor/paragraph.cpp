@@ -1,9 +1,23 @@
 #include "editor/paragraph.h"
 
 #include "document/aeh_set.h"
+#include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
 #include <algorithm>
+
+namespace {
+
+// The size a font is measured and drawn at: through the zoom, and within what
+// a font can be (markup may name any size; widths summed over a line must stay
+// numbers).
+constexpr int LargestFontSize = 1638;
+int fontSize(const ParagraphBox* box, int size) {
+  size = std::clamp(size, 1, LargestFontSize);
+  return std::clamp(box ? box->ZoomScale(size) : size, 1, LargestFontSize);
+}
+
+} // namespace
 
 TAEHline::TAEHline(TAEHparag* paragraph) : Paragraph(paragraph), Indent(paragraph ? paragraph->LeftIndent() : 0) {}
 
@@ -80,4 +94,20 @@ void TAEHparag::CollectStyles(std::vector<const TAEHoggetto*>& list) const {
 
 void TAEHparag::Invalidate() {
   if (Box) Box->Invalidate(QRect(0, Top, std::max(1, LayoutWidth), Bottom + 1 - Top + 1));
+}
+
+CharacterFont TAEHparag::fontOfRun(const TAEHFontStyle* run, bool inLink) const {
+  std::string name = run ? run->GetFontName() : Style.GetFontName();
+  int size = run ? run->GetSize() : Style.GetSize();
+  int bits = run ? run->GetFontStyle() : Style.GetFontStyle();
+  std::int32_t color = run ? run->GetColor() : Style.GetColor();
+  const int script = run ? run->GetScriptPosition() : Style.GetScriptPosition();
+  if (inLink) {
+    bits = DiffStyleBits(bits, Style.GetLinkStyle());
+    color = Style.GetLinkColor();
+    // -1 is "no link size"; 0 and below are no font size either, and keep the
+    // run's size as -1 does.
+    if (const int linkSize = Style.GetLinkSize(); linkSize > 0) size = linkSize;
+  }
+  return {MeasureFont{platform::toUnicode(name, CodePage()), fontSize(Box, size), bits & 0x0F}, color, script};
 }

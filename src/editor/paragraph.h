@@ -40,11 +40,21 @@ class TAEHline {
   std::int32_t Width = 0;
 };
 
-// Remapping lists for a pasted fragment (all empty when reading stored text).
+// The remapping lists of a pasted fragment: the references and view indices
+// its objects had where it was copied, and those of the copies made here. A
+// fragment that copied no objects has empty lists, and still a remapping: its
+// page-local links then find no copied target and lose their link. Stored
+// text is read without any remapping (the overload without lists).
 struct MarkupRemap {
   std::vector<ObjectRef> newRefs, oldRefs;
   std::vector<int> newViews, oldViews;
-  bool empty() const { return oldRefs.empty() && oldViews.empty(); }
+};
+
+// The font a character is measured and drawn in.
+struct CharacterFont {
+  MeasureFont measure;  // face, size through the zoom and within a font's limits, style bits
+  std::int32_t color = 0;
+  int script = 0;  // 0 normal, 1 subscript, 2 superscript
 };
 
 class TAEHparag {
@@ -73,8 +83,11 @@ class TAEHparag {
   // Reads one paragraph at the stream's position. True when the text ended
   // ("<T>" or the 0 byte), false when the next paragraph's head follows or the
   // head had no valid style number.
-  bool ReadMarkup(QBuffer& stream, int mode, const MarkupRemap* remap = nullptr);
-  bool LoadFromStream(QBuffer& stream, int mode) { return ReadMarkup(stream, mode, nullptr); }
+  bool ReadMarkup(QBuffer& stream, int mode);
+  // The same for a pasted fragment: style numbers, page-local links and view
+  // indices are translated through the fragment's lists, even empty ones.
+  bool ReadMarkup(QBuffer& stream, int mode, const MarkupRemap& remap);
+  bool LoadFromStream(QBuffer& stream, int mode) { return ReadMarkup(stream, mode); }
   // Writes characters start..end-1 (end < 0 or past the text: to its end).
   // Modes: 0 store, 1 re-write, 2 continuation, 3 range snapshot.
   void WriteMarkupRange(QIODevice& stream, int mode, int end, int start);
@@ -83,6 +96,11 @@ class TAEHparag {
   // --- layout -----------------------------------------------------------------
   std::int32_t Layout(std::int32_t top);
   TextMetrics MeasureParagraphFont();
+  // The font of a run (run none: the paragraph's own font) and, inside a link,
+  // the link's look on top of it: the link colour, the style bits exclusive-or
+  // the link style bits, and the link size when it is above 0 (else the run's
+  // size). Reading measures and painting draws every character in this font.
+  CharacterFont fontOfRun(const TAEHFontStyle* run, bool inLink) const;
   // Extent of a character after the previous one (pair extent less the
   // previous character's, so kerning pairs count); previous < 0: none.
   int MeasureChar(unsigned char character, int previous);

@@ -132,10 +132,11 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
         line->Offset = 0;
         if (!justify || remaining <= 0) break;
         // The line's blanks, except a blank that ends it, share what is left.
+        // An embedded object is a blank of the text and takes its share too:
+        // the gap after it widens like the gap after a word.
         std::vector<int> blanks;
         for (int k = line->First; k < line->First + line->Count - 1; ++k) {
-          if (Text[static_cast<std::size_t>(k)] == ' ' && Chars[static_cast<std::size_t>(k)].Object < 0)
-            blanks.push_back(k);
+          if (Text[static_cast<std::size_t>(k)] == ' ') blanks.push_back(k);
         }
         if (blanks.empty()) break;  // nothing to widen: the line stays left-aligned
         const int share = remaining / static_cast<int>(blanks.size());

@@ -75,28 +75,17 @@ int measureWith(TextMeasurer& measurer, int codePage, unsigned char character, i
   return both - measurer.TextWidth(platform::toUnicode(std::string_view(&p, 1), codePage));
 }
 
-// The size a font is measured at: through the zoom, and within what a font can
-// be (markup may name any size; widths summed over a line must stay numbers).
-constexpr int LargestFontSize = 1638;
-int measuringSize(const ParagraphBox& box, int size) {
-  return std::clamp(box.ZoomScale(std::clamp(size, 1, LargestFontSize)), 1, LargestFontSize);
-}
-
-// A font described by its five values, for measuring.
-struct FontValues {
-  std::string name;
-  int size = 0;
-  int bits = 0;
-  int script = 0;
-};
-
 // The writer keeps 7 bits of the byte attributes; the reader keeps the same,
 // so that a value read is the value written again.
 std::uint8_t sevenBits(int v) { return static_cast<std::uint8_t>(v & 0x7F); }
 
-FontValues valuesOf(const TAEHFontStyle& f) {
-  return {f.GetFontName(), f.GetSize(), f.GetFontStyle(), f.GetScriptPosition()};
-}
+// The lengths of a head (line height, indent, margins, spaces) may be any
+// int32 in the text, but layout and painting add them to each other and to
+// the box's coordinates. They are held within 200,000 pixels either way (some
+// 53 metres at 96 dots per inch, far beyond any page), where those sums stay
+// numbers; the writer then writes the held value.
+constexpr std::int32_t LargestHeadLength = 200000;
+std::int32_t headLength(int v) { return std::clamp(v, -LargestHeadLength, LargestHeadLength); }
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -109,7 +98,7 @@ class MarkupReader {
         data_(stream.data()),
         cursor_(data_.constData(), data_.size(), stream.pos()),
         mode_(mode),
-        remap_(remap && !remap->empty() ? remap : nullptr),
+        remap_(remap),
         codePage_(paragraph.CodePage()) {}
 
   bool Read();
@@ -120,7 +109,7 @@ class MarkupReader {
   void MarkupReadFontTag();
   void MarkupReadObject();
   void MarkupStartLink(ObjectRef link);
-  void MarkupApplyFont(const FontValues& font);
+  void MarkupApplyFont(const CharacterFont& font);
   void applyRunFont();
   void applyLinkFont();
   void skipSection(char letter);
@@ -129,7 +118,6 @@ class MarkupReader {
   void addObject(TAEHoggetto& object);
   TAEHCharInfo& pending() { return p_.Chars.back(); }
   bool inLink() const { return link_ != NoRef; }
-  bool linkSizeSet() const { return p_.Style.GetLinkSize() != -1; }
   int remapStyle(int n) const;
   ObjectRef remapLink(ObjectRef ref) const;
   int remapView(int index) const;
@@ -142,7 +130,7 @@ class MarkupReader {
   const QByteArray data_;
   MarkupCursor cursor_;
   int mode_;
-  const MarkupRemap* remap_;
+  const MarkupRemap* remap_;  // none: stored text, read as written
   int codePage_;
 
   TAEHFontStyle baseFont_;  // the style object's font: what absent font values take
@@ -251,7 +239,7 @@ bool MarkupReader::readHead() {
     cursor_.toEnd();
   else
     cursor_.skip(close + 1);
-  MarkupApplyFont(valuesOf(runFont_));
+  applyRunFont();
   return true;
 }
 
@@ -273,12 +261,12 @@ void MarkupReader::readHeadAttributes() {
   if ((v = MarkupReadInt(cursor_, 'A')) != MarkupAbsent) s.SetAlignment(sevenBits(v));
   if ((v = MarkupReadInt(cursor_, 'N')) != MarkupAbsent) s.SetNumbering(sevenBits(v));
   if ((v = MarkupReadInt(cursor_, 'M')) != MarkupAbsent) s.SetUnit(sevenBits(v));
-  if ((v = MarkupReadInt(cursor_, 'L')) != MarkupAbsent) s.SetLineHeight(v);
-  if ((v = MarkupReadInt(cursor_, 'I')) != MarkupAbsent) s.SetFirstIndent(v);
-  if ((v = MarkupReadInt(cursor_, 'l')) != MarkupAbsent) s.SetLeftMargin(v);
-  if ((v = MarkupReadInt(cursor_, 'r')) != MarkupAbsent) s.SetRightMargin(v);
-  if ((v = MarkupReadInt(cursor_, 't')) != MarkupAbsent) s.SetTopMargin(v);
-  if ((v = MarkupReadInt(cursor_, 'b')) != MarkupAbsent) s.SetBottomMargin(v);
+  if ((v = MarkupReadInt(cursor_, 'L')) != MarkupAbsent) s.SetLineHeight(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 'I')) != MarkupAbsent) s.SetFirstIndent(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 'l')) != MarkupAbsent) s.SetLeftMargin(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 'r')) != MarkupAbsent) s.SetRightMargin(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 't')) != MarkupAbsent) s.SetTopMargin(headLength(v));
+  if ((v = MarkupReadInt(cursor_, 'b')) != MarkupAbsent) s.SetBottomMargin(headLength(v));
   if (MarkupReadColor(cursor_, 'C', color)) s.SetLinkColor(color);
   if ((v = MarkupReadInt(cursor_, 'S')) != MarkupAbsent) s.SetLinkSize(v);
   if ((v = MarkupReadInt(cursor_, 'Y')) != MarkupAbsent)
@@ -329,11 +317,9 @@ void MarkupReader::MarkupReadFontTag() {
     pending().RunFont = static_cast<std::int32_t>(p_.RunFonts.size() - 1);
   }
 
-  // The measuring font: inside a link whose size is set it stays the link's.
-  if (!inLink())
-    applyRunFont();
-  else if (!linkSizeSet())
-    applyLinkFont();
+  // Measured in the font the painter draws it in: the new run font, with the
+  // link's look on top inside a link.
+  MarkupApplyFont(p_.fontOfRun(&runFont_, inLink()));
   skipTag();
 }
 
@@ -379,12 +365,11 @@ void MarkupReader::MarkupStartLink(ObjectRef link) {
     applyRunFont();
 }
 
-void MarkupReader::MarkupApplyFont(const FontValues& font) {
+void MarkupReader::MarkupApplyFont(const CharacterFont& font) {
   if (!p_.Box) return;
   try {
     TextMeasurer& measurer = p_.Box->Measurer();
-    measurer.SetFont(MeasureFont{platform::toUnicode(font.name, codePage_), measuringSize(*p_.Box, font.size),
-                                 font.bits & 0x0F});
+    measurer.SetFont(font.measure);
     TextMetrics m = measurer.Metrics();
     if (font.script == 1) m.height += m.height / 2;
     if (font.script == 2) m.ascent += m.height / 2;
@@ -395,15 +380,9 @@ void MarkupReader::MarkupApplyFont(const FontValues& font) {
   previous_ = -1;
 }
 
-void MarkupReader::applyRunFont() { MarkupApplyFont(valuesOf(runFont_)); }
+void MarkupReader::applyRunFont() { MarkupApplyFont(p_.fontOfRun(&runFont_, false)); }
 
-void MarkupReader::applyLinkFont() {
-  FontValues font = valuesOf(runFont_);
-  font.bits = DiffStyleBits(font.bits, p_.Style.GetLinkStyle());
-  // Painting takes the link size only when it is above 0; measuring agrees.
-  if (const int size = p_.Style.GetLinkSize(); size > 0) font.size = size;
-  MarkupApplyFont(font);
-}
+void MarkupReader::applyLinkFont() { MarkupApplyFont(p_.fontOfRun(&runFont_, true)); }
 
 void MarkupReader::skipSection(char letter) {
   skipTag();
@@ -551,10 +530,20 @@ void writeLinkTag(std::string& out, ObjectRef link) {
 
 // ---------------------------------------------------------------------------
 
-bool TAEHparag::ReadMarkup(QBuffer& stream, int mode, const MarkupRemap* remap) {
+namespace {
+
+bool readParagraph(TAEHparag& paragraph, QBuffer& stream, int mode, const MarkupRemap* remap) {
   if (!stream.isOpen() || !stream.isReadable()) return false;
-  MarkupReader reader(*this, stream, mode, remap);
+  MarkupReader reader(paragraph, stream, mode, remap);
   return reader.Read();
+}
+
+} // namespace
+
+bool TAEHparag::ReadMarkup(QBuffer& stream, int mode) { return readParagraph(*this, stream, mode, nullptr); }
+
+bool TAEHparag::ReadMarkup(QBuffer& stream, int mode, const MarkupRemap& remap) {
+  return readParagraph(*this, stream, mode, &remap);
 }
 
 void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start) {
@@ -637,8 +626,7 @@ TextMetrics TAEHparag::MeasureParagraphFont() {
   TextMetrics m;
   try {
     TextMeasurer& measurer = Box->Measurer();
-    measurer.SetFont(MeasureFont{platform::toUnicode(Style.GetFontName(), CodePage()),
-                                 measuringSize(*Box, Style.GetSize()), Style.GetFontStyle() & 0x0F});
+    measurer.SetFont(fontOfRun(nullptr, false).measure);
     m = measurer.Metrics();
   } catch (...) {
     return {};

@@ -35,22 +35,6 @@ QColor colorOf(std::int32_t color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-struct CanvasFont {
-  std::string name;
-  int size = 10;
-  int bits = 0;
-  std::int32_t color = 0;
-  int script = 0;
-};
-
-CanvasFont fontOf(const TAEHParaStyle& style) {
-  return {style.GetFontName(), style.GetSize(), style.GetFontStyle(), style.GetColor(), style.GetScriptPosition()};
-}
-
-CanvasFont fontOf(const TAEHFontStyle& style) {
-  return {style.GetFontName(), style.GetSize(), style.GetFontStyle(), style.GetColor(), style.GetScriptPosition()};
-}
-
 // The same font the Qt measurer measures with, so that drawn text matches the
 // stored widths.
 QFont qtFontOf(const MeasureFont& font) {
@@ -73,12 +57,7 @@ class ParagraphPainter {
  public:
   ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex)
       : p_(p), painter_(painter), box_(*p.Box), measurer_(p.Box->Measurer()), codePage_(p.CodePage()),
-        paragraphIndex_(paragraphIndex) {
-    linkColor_ = p.Style.GetLinkColor();
-    linkSize_ = p.Style.GetLinkSize();
-    linkStyle_ = p.Style.GetLinkStyle();
-    paragraphFont_ = fontOf(p.Style);
-    for (const auto& f : p.RunFonts) runFonts_.push_back(f ? fontOf(*f) : paragraphFont_);
+        paragraphIndex_(paragraphIndex), paragraphFont_(p.fontOfRun(nullptr, false)) {
     if (box_.SelectionShown() && !(box_.SelectionStart() == box_.SelectionEnd())) {
       selStart_ = box_.SelectionStart();
       selEnd_ = box_.SelectionEnd();
@@ -91,7 +70,6 @@ class ParagraphPainter {
     const int y0 = p_.Top + p_.Style.GetTopMargin();
     if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
     Apply(paragraphFont_);
-    scriptOffset_ = paragraphFont_.script == Subscript ? measurer_.Metrics().height / 2 : 0;
     if (p_.Lines.empty()) return;
     PaintNumber(y0);
     if (p_.Text.empty()) return;
@@ -115,18 +93,15 @@ class ParagraphPainter {
     painter_.restore();
   }
 
-  void Apply(const CanvasFont& font) {
+  // The canvas takes the font the reader measured with; the script offset
+  // follows it.
+  void Apply(const CharacterFont& font) {
     current_ = font;
-    MeasureFont m{platform::toUnicode(font.name, codePage_), box_.ZoomScale(font.size), font.bits};
-    measurer_.SetFont(m);
-    painter_.setFont(qtFontOf(m));
-    ascent_ = measurer_.Metrics().ascent;
-  }
-
-  const CanvasFont& RememberedRunFont() const {
-    const int index = runFont_;
-    if (index >= 0 && index < static_cast<int>(runFonts_.size())) return runFonts_[static_cast<std::size_t>(index)];
-    return paragraphFont_;
+    measurer_.SetFont(font.measure);
+    painter_.setFont(qtFontOf(font.measure));
+    const TextMetrics metrics = measurer_.Metrics();
+    ascent_ = metrics.ascent;
+    scriptOffset_ = font.script == Subscript ? metrics.height / 2 : 0;
   }
 
   void DrawText(const QString& text, int x, int top, int width, int height, bool highlighted) {
@@ -233,26 +208,10 @@ class ParagraphPainter {
   bool PaintSingle(int i, int x, int baseline) {
     const TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(i)];
     const bool validRunFont = c.RunFont >= 0 && c.RunFont < static_cast<int>(p_.RunFonts.size());
-    if (validRunFont) {
-      runFont_ = c.RunFont;
-      if (link_ == NoRef || linkSize_ <= 0) {
-        Apply(RememberedRunFont());
-        scriptOffset_ = current_.script == Subscript ? measurer_.Metrics().height / 2 : 0;
-      }
-    }
-    if (c.Link != link_ || validRunFont) {
-      const ObjectRef previous = link_;
+    if (validRunFont) run_ = p_.RunFonts[static_cast<std::size_t>(c.RunFont)].get();
+    if (validRunFont || c.Link != link_) {
       link_ = c.Link;
-      if (link_ == NoRef) {
-        Apply(RememberedRunFont());
-      } else {
-        if (previous != NoRef) Apply(RememberedRunFont());
-        CanvasFont font = current_;
-        font.bits = DiffStyleBits(font.bits, linkStyle_);
-        font.color = linkColor_;
-        if (linkSize_ > 0) font.size = linkSize_;
-        Apply(font);
-      }
+      Apply(p_.fontOfRun(run_, link_ != NoRef));
     }
     const bool highlighted = Selected(i);
     TAEHoggetto* object = c.Object >= 0 && c.Object < static_cast<int>(p_.Objects.size())
@@ -304,13 +263,9 @@ class ParagraphPainter {
   TextMeasurer& measurer_;
   int codePage_;
   int paragraphIndex_;
-  std::int32_t linkColor_ = 0;
-  std::int32_t linkSize_ = -1;
-  int linkStyle_ = 0;
-  CanvasFont paragraphFont_;
-  CanvasFont current_;
-  std::vector<CanvasFont> runFonts_;
-  int runFont_ = -1;
+  CharacterFont paragraphFont_;
+  CharacterFont current_;
+  const TAEHFontStyle* run_ = nullptr;  // the run font in effect; none: the paragraph's
   ObjectRef link_ = NoRef;
   int scriptOffset_ = 0;
   int ascent_ = 0;

@@ -271,6 +271,39 @@ TEST_F(ParagraphLayoutTest, JustifiedLineWithoutBlanksStaysLeft) {
   EXPECT_EQ(p->Lines.back()->Offset, 0);
 }
 
+// An embedded object is one blank of the text: on a justified line it takes
+// its share of what is left like any other blank, unless it ends the line.
+TEST_F(ParagraphLayoutTest, JustifiedObjectsShareWhatIsLeft) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int object;  // the character holding a 20-pixel object
+    int width;
+    Breaks expected;
+    std::vector<std::pair<int, int>> advances;  // (character, advance) on the first line
+  } cases[] = {
+      // 5 pixels over three blanks, the object the second of them.
+      {"object among blanks", "aa   bb cc", 3, 95, {{0, 8}, {8, 2}}, {{2, 12}, {3, 22}, {4, 11}, {7, 10}}},
+      {"object the only blank inside", "aa aa bbbb", 2, 80, {{0, 6}, {6, 4}}, {{2, 30}, {5, 10}}},
+      {"object that ends the line", "aa bb cc", 5, 75, {{0, 6}, {6, 2}}, {{2, 15}, {5, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.width = c.width;
+    auto p = paragraph(c.text);
+    embed(*p, static_cast<std::size_t>(c.object), 20, 10, 0);
+    p->Style.SetAlignment(3);
+    p->Layout(0);
+    ASSERT_EQ(breaks(*p), c.expected);
+    for (const auto& [k, advance] : c.advances) EXPECT_EQ(p->Chars[k].Advance, advance) << "character " << k;
+    const TAEHline& line = *p->Lines[0];
+    int sum = 0;
+    for (int k = line.First; k < line.First + line.Count; ++k) sum += p->Chars[k].Advance;
+    EXPECT_EQ(sum, c.width);
+    EXPECT_EQ(line.Width, c.width);
+  }
+}
+
 TEST_F(ParagraphLayoutTest, Indents) {
   struct Case {
     const char* name;
@@ -424,6 +457,41 @@ TEST_F(ParagraphLayoutTest, AParagraphReadFromMarkupLaysOut) {
   EXPECT_EQ(p.Lines[0]->Width, 80);
   EXPECT_EQ(p.Lines[0]->Offset, 10);
   EXPECT_EQ(p.Lines[0]->Height, p.FontHeight);
+}
+
+// A link is drawn in its run font with the link's look on top, and in the
+// link size only when that is above 0 (-1 and 0 keep the run's size), also
+// after a font change inside the link. The reader measures in the same font:
+// painting measures each run again in the font it draws and would store other
+// widths if the two disagreed.
+TEST_F(ParagraphLayoutTest, LinksAreMeasuredInTheFontTheyAreDrawnIn) {
+  struct Case {
+    const char* linkSize;
+    int before, after;  // a link character before and after the link's font change
+  } cases[] = {{"-1", 10, 30}, {"0", 10, 30}, {"16", 16, 16}};
+  box.width = 400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linkSize);
+    QByteArray markup = QByteArray("<Z S0 S") + c.linkSize + " >a<$01000003>bb<Y s30 >cdef<%>gh";
+    markup.append('\0');
+    QBuffer buffer(&markup);
+    buffer.open(QIODevice::ReadOnly);
+    TAEHparag p(&box);
+    p.ReadMarkup(buffer, 0);
+    ASSERT_EQ(p.Text, "abbcdefgh");
+    p.Layout(0);
+    const std::vector<int> expected = {10, c.before, c.before, c.after, c.after, c.after, c.after, 30, 30};
+    auto widths = [&p] {
+      std::vector<int> out;
+      for (std::size_t i = 0; i < p.Text.size(); ++i) out.push_back(p.Chars[i].Width);
+      return out;
+    };
+    EXPECT_EQ(widths(), expected);
+    QImage image(400, 80, QImage::Format_RGB32);
+    QPainter painter(&image);
+    p.Paint(painter, 0);
+    EXPECT_EQ(widths(), expected);
+  }
 }
 
 TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {

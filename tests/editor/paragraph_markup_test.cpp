@@ -10,6 +10,8 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -158,7 +160,7 @@ class ParagraphMarkup : public ::testing::Test {
     buffer.seek(from);
     Read r;
     r.p = std::make_unique<TAEHparag>(&box);
-    r.ended = r.p->ReadMarkup(buffer, mode, remap);
+    r.ended = remap ? r.p->ReadMarkup(buffer, mode, *remap) : r.p->ReadMarkup(buffer, mode);
     r.pos = buffer.pos();
     return r;
   }
@@ -279,6 +281,31 @@ TEST_F(ParagraphMarkup, HeadGivesStyleAndOverrides) {
   EXPECT_EQ(write(*missing.p, 0), "<Z S0 >x");
 }
 
+// The lengths of a head are held within 200,000 pixels either way, so that
+// layout and painting can add them up; the writer writes the held value.
+// Lengths inside the range stay as they are.
+TEST_F(ParagraphMarkup, HeadLengthsAreHeldWithinRange) {
+  struct Case {
+    const char* name;
+    std::string lengths;
+    std::string written;
+    int next;  // where the next paragraph starts after a layout at 0
+  } cases[] = {
+      {"within the range", "L30 I-20 l5 r6 t-200000 b200000 ", "", 30},
+      {"beyond the range", "L300000 I-300000 l2147483647 r-2147483648 t99999999999 b-99999999999 ",
+       "L200000 I-200000 l200000 r-200000 t200000 b-200000 ", 200000},
+  };
+  for (const Case& c : cases) {
+    Read r = read("<Z S0 " + c.lengths + ">ab cd" + '\0');
+    EXPECT_EQ(write(*r.p, 0), "<Z S0 " + (c.written.empty() ? c.lengths : c.written) + ">ab cd") << c.name;
+    EXPECT_EQ(r.p->Layout(0), c.next) << c.name;
+    ASSERT_EQ(r.p->Lines.size(), 1u) << c.name;
+    QImage image(100, 40, QImage::Format_RGB32);
+    QPainter painter(&image);
+    r.p->Paint(painter, 0);
+  }
+}
+
 TEST_F(ParagraphMarkup, FontChangesTakeAbsentValuesFromTheStyleObject) {
   // Head colour green: font changes still fall back to the style's blue.
   Read r = read("<Z S2 c00FF00 >a<Y s14 ><Y c000080 >b<Y s20 >c<Y >d"s + '\0');
@@ -360,7 +387,7 @@ TEST_F(ParagraphMarkup, LinksAndTheirFont) {
   EXPECT_EQ(p.Chars[1].Width, 16);
   EXPECT_EQ(p.Chars[3].Width, 16);
   EXPECT_EQ(p.Chars[4].Width, 12);
-  // A font change inside a link whose size is set keeps the link's font.
+  // A font change inside a link whose size is set keeps the link size.
   Read inside = read("<Z S2 >a<$01000002>b<Y s30 >c<%>d"s + '\0');
   EXPECT_EQ(inside.p->Chars[2].Width, 16);
   EXPECT_EQ(inside.p->Chars[3].Width, 30);
@@ -455,17 +482,39 @@ TEST_F(ParagraphMarkup, JoiningTwoParagraphs) {
   EXPECT_EQ(p.Chars[3].Width, 14);
 }
 
+// A pasted fragment's page-local links (kind byte 0x6F) point at the targets
+// copied with it. A link whose target was not copied has no link afterwards,
+// also when the fragment copied nothing at all (empty lists): its reference
+// would name an unrelated object of this page. Stored text is read as written.
 TEST_F(ParagraphMarkup, RemappingAPastedFragment) {
-  MarkupRemap remap;
-  remap.oldRefs = {MakeRef(StyleKind, 5), MakeRef(LocalKindByte, 1)};
-  remap.newRefs = {MakeRef(StyleKind, 2), MakeRef(LocalKindByte, 9)};
-  remap.oldViews = {3};
-  remap.newViews = {7};
-  Read r = read("<Z S5 >a<$6f000001>b<$6f000002>c<$01000004>d<$FF000003>"s + '\0', 0, 0, &remap);
+  const std::string markup = "<Z S5 >a<$6f000001>b<$6f000002>c<$01000004>d<$FF000003>"s + '\0';
+  MarkupRemap empty;
+  MarkupRemap everything;
+  everything.oldRefs = {MakeRef(StyleKind, 5), MakeRef(LocalKindByte, 1)};
+  everything.newRefs = {MakeRef(StyleKind, 2), MakeRef(LocalKindByte, 9)};
+  everything.oldViews = {3};
+  everything.newViews = {7};
+  MarkupRemap noTargets = everything;
+  noTargets.oldRefs.pop_back();
+  noTargets.newRefs.pop_back();
+  struct Case {
+    const char* name;
+    const MarkupRemap* remap;
+    std::string written;
+  } cases[] = {
+      // No style 5 and no view 3 here: style 0, and the marker is dropped.
+      {"stored text", nullptr, "<Z S0 >a<$6f000001>b<$6f000002>c<$01000004>d<%>"},
+      {"fragment that copied nothing", &empty, "<Z S0 >abc<$01000004>d<%>"},
+      {"fragment without link targets", &noTargets, "<Z S2 >abc<$01000004>d<$FF000007><%>"},
+      {"fragment with one of two targets", &everything, "<Z S2 >a<$6f000009>b<%>c<$01000004>d<$FF000007><%>"},
+  };
+  for (const Case& c : cases) {
+    Read r = read(markup, 0, 0, c.remap);
+    EXPECT_EQ(r.p->Text.substr(0, 4), "abcd") << c.name;
+    EXPECT_EQ(write(*r.p, 0), c.written) << c.name;
+  }
+  Read r = read(markup, 0, 0, &everything);
   EXPECT_EQ(r.p->Style.BaseStyle, style2);
-  EXPECT_EQ(r.p->Chars[1].Link, MakeRef(LocalKindByte, 9));
-  EXPECT_EQ(r.p->Chars[2].Link, NoRef);  // a local target that was not copied
-  EXPECT_EQ(r.p->Chars[3].Link, 0x01000004);
   ASSERT_EQ(r.p->Objects.size(), 1u);
   EXPECT_EQ(r.p->Objects[0], picture);
 }

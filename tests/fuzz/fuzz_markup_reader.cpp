@@ -1,7 +1,9 @@
 // Arbitrary bytes as stored text markup, read paragraph after paragraph: the
 // reader must never crash, read outside its input or hang, and every
 // paragraph it reads must come back byte for byte when written in any mode and
-// read again.
+// read again. What was read is then laid out and painted as a page would be,
+// so that whatever numbers the markup carries also go through the layout and
+// paint arithmetic.
 
 #include "document/aeh_set.h"
 #include "document/object_views.h"
@@ -11,7 +13,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
 #include <QObject>
+#include <QPainter>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +53,9 @@ class FuzzBox : public ParagraphBox {
   TAEHset* Document() const override { return doc; }
   TextMeasurer& Measurer() override { return measurer; }
   int LayoutWidth() const override { return 400; }
+  bool SelectionShown() const override { return true; }
+  TextPosition SelectionStart() const override { return selectionStart; }
+  TextPosition SelectionEnd() const override { return selectionEnd; }
   TAEHoggetto* ViewObjectByIndex(int index) override {
     auto it = views.find(index);
     return it == views.end() ? nullptr : it->second;
@@ -92,7 +100,26 @@ class FuzzBox : public ParagraphBox {
   std::map<int, TAEHoggetto*> views;
   std::map<TAEHoggetto*, std::vector<std::unique_ptr<TAEHparag>>> cells;
   bool inCells = false;
+  TextPosition selectionStart, selectionEnd;
 };
+
+} // namespace
+
+// The font library keeps a few blocks of its configuration for the life of the
+// process without a pointer the leak checker can see; they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+// Painting needs fonts, and fonts an application.
+QGuiApplication& application() {
+  static int argc = 1;
+  static char name[] = "fuzz_markup_reader";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  return *app;
+}
 
 struct World {
   TAEHset doc;
@@ -101,6 +128,7 @@ struct World {
   std::vector<TAEHoggetto*> objects;
 
   World() {
+    application();
     platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
     SetVisualFactory([](TAEHoggetto& o, VisualClass, QObject*) -> DocumentObjectView* {
       return new FakeView(10 + o.KindByte(), 20, o.KindByte());
@@ -135,6 +163,33 @@ std::string write(TAEHparag& p, int mode) {
   buffer.open(QIODevice::WriteOnly);
   p.WriteMarkupRange(buffer, mode, -1, 0);
   return buffer.data().toStdString();
+}
+
+// Lays the paragraphs out one below the other and paints them, with a
+// selection and spelling marks, as a page box does.
+void layOutAndPaint(FuzzBox& box, const std::vector<std::unique_ptr<TAEHparag>>& paragraphs) {
+  std::vector<TAEHparag*> list;
+  for (const auto& p : paragraphs) list.push_back(p.get());
+  for (const auto& [table, cells] : box.cells)
+    for (const auto& cell : cells) list.push_back(cell.get());
+  int top = 0;
+  for (TAEHparag* p : list) {
+    top = p->Layout(top);
+    int next = 0;
+    for (const auto& line : p->Lines) {
+      check(line->First == next && line->Count >= 0);
+      next += line->Count;
+    }
+    check(next == static_cast<int>(p->Text.size()));
+    p->SpellMarks.clear();
+    for (char c : p->Text) p->SpellMarks += c >= 'a' && c <= 'z' ? '!' : ' ';
+  }
+  box.selectionStart = {0, 1};
+  box.selectionEnd = {static_cast<int>(list.size()) - 1, 3};
+  TAEHparag::NumberParagraphs(list);
+  QImage image(160, 120, QImage::Format_RGB32);
+  QPainter painter(&image);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->Paint(painter, static_cast<int>(i));
 }
 
 std::unique_ptr<TAEHparag> read(FuzzBox& box, const std::string& bytes, int mode) {
@@ -178,6 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     paragraphs.push_back(std::move(p));
     if (ended || buffer.pos() == before) break;
   }
+  layOutAndPaint(box, paragraphs);
   paragraphs.clear();
   box.cells.clear();
   return 0;
