@@ -104,6 +104,7 @@ void TAEHset::Clear() {
     }
     list.clear();
   }
+  for (std::size_t& from : freeFrom_) from = 0;
   openFile_.reset();
   fileName_.clear();
   defaultStyle0_ = nullptr;
@@ -188,26 +189,42 @@ TAEHoggetto* TAEHset::ObjectByRef(ObjectRef ref) const {
   return ObjectAt(RefKind(ref), RefIndex(ref));
 }
 
+int TAEHset::lowestFreeSlot(int kind) {
+  const auto& list = lists_[kind];
+  std::size_t& from = freeFrom_[kind];
+  from = std::min(from, list.size());
+  while (from < list.size() && list[from] && !list[from]->IsDeleted()) ++from;
+  return from < list.size() ? static_cast<int>(from) : -1;
+}
+
+void TAEHset::slotMayBeFree(int kind, int index) {
+  if (kind < 0 || kind >= KindCountAll || index < 0) return;
+  freeFrom_[kind] = std::min(freeFrom_[kind], static_cast<std::size_t>(index));
+}
+
 int TAEHset::AllocSlot(int kind, int wishedIndex, TAEHoggetto* object) {
   if (!object || kind < 0 || kind >= KindCountAll) return -1;
   auto& list = lists_[kind];
   const int count = static_cast<int>(list.size());
   auto free = [&](int i) { return !list[static_cast<std::size_t>(i)] || list[static_cast<std::size_t>(i)]->IsDeleted(); };
+  // A deleted object keeps its slot free for the next registration.
+  auto placed = [&] {
+    if (object->IsDeleted()) slotMayBeFree(kind, object->index_);
+  };
   int index = -1;
   if (wishedIndex >= 0 && wishedIndex <= 0xFFFFFF) {
     index = wishedIndex;
   } else if (object->index_ >= 0 && object->index_ < count && free(object->index_)) {
     index = object->index_;
   } else {
-    for (int i = 0; i < count; ++i) {
-      if (free(i)) { index = i; break; }
-    }
+    index = lowestFreeSlot(kind);
     if (index < 0) {
       // Appended at the end: this path leaves the modified flag alone.
       list.emplace_back(object);
       object->index_ = count;
       object->registered_ = true;
       object->document_ = this;
+      placed();
       return object->index_;
     }
   }
@@ -227,6 +244,7 @@ int TAEHset::AllocSlot(int kind, int wishedIndex, TAEHoggetto* object) {
   }
   object->registered_ = true;
   object->document_ = this;
+  placed();
   modified_ = true;
   return object->index_;
 }
@@ -237,7 +255,10 @@ void TAEHset::FreeSlot(TAEHoggetto* object) {
   if (kind < 0 || kind >= KindCountAll) return;
   auto& list = lists_[kind];
   const auto i = static_cast<std::size_t>(object->index_);
-  if (i < list.size() && list[i].get() == object) (void)list[i].release();
+  if (i < list.size() && list[i].get() == object) {
+    (void)list[i].release();
+    slotMayBeFree(kind, object->index_);
+  }
   object->registered_ = false;
   if (defaultStyle0_ == object) defaultStyle0_ = nullptr;
   if (defaultStyle1_ == object) defaultStyle1_ = nullptr;

@@ -388,6 +388,7 @@ bool TAEHoggetto::Assign(const TAEHoggetto& source) {
     readable = source.CheckPageAccess();
   }
   const bool image = source.kind_ == TOggettiHel::immagine;
+  recordMayChange();
   kind_ = image ? TOggettiHel::immagineNew : source.kind_;
   if (image) {
     content_.reset();
