@@ -109,8 +109,7 @@ void TAEHset::Clear() {
   fileName_.clear();
   defaultStyle0_ = nullptr;
   defaultStyle1_ = nullptr;
-  oldRefs_.clear();
-  newRefs_.clear();
+  ClearRemap();
   if (!tempFolder_.isEmpty()) DeleteFolderFiles(tempFolder_);
 }
 
@@ -170,13 +169,10 @@ int TAEHset::LiveCount(int kind) const {
 TAEHoggetto* TAEHset::ObjectAt(int kind, int index) const {
   if (index < 0 || index > 0xFFFFFF) return nullptr;
   if (kind == KindOrdinal(TOggettiHel::zipLink) || kind == KindOrdinal(TOggettiHel::mappaClic)) {
-    const ObjectRef old = MakeRef(kind, index);
-    for (std::size_t i = 0; i < oldRefs_.size(); ++i) {
-      if (oldRefs_[i] == old) {
-        kind = RefKind(newRefs_[i]);
-        index = RefIndex(newRefs_[i]);
-        break;
-      }
+    const auto found = remapPosition_.find(MakeRef(kind, index));
+    if (found != remapPosition_.end()) {
+      kind = RefKind(newRefs_[found->second]);
+      index = RefIndex(newRefs_[found->second]);
     }
   }
   if (kind < 0 || kind >= 25) return nullptr;
@@ -265,6 +261,7 @@ void TAEHset::FreeSlot(TAEHoggetto* object) {
 }
 
 void TAEHset::AddRemap(ObjectRef oldRef, ObjectRef newRef) {
+  remapPosition_.emplace(oldRef, oldRefs_.size());
   oldRefs_.push_back(oldRef);
   newRefs_.push_back(newRef);
 }
@@ -272,6 +269,7 @@ void TAEHset::AddRemap(ObjectRef oldRef, ObjectRef newRef) {
 void TAEHset::ClearRemap() {
   oldRefs_.clear();
   newRefs_.clear();
+  remapPosition_.clear();
 }
 
 // --- header and settings -------------------------------------------------------
@@ -562,6 +560,7 @@ std::string TAEHset::UniqueObjectFileName(const std::string& fileName) const {
   const std::size_t dot = name.find_last_of('.');
   const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
   auto taken = [this](const std::string& candidate) {
+    if (loadFileNames_) return loadFileNames_->count(upper(candidate)) > 0;
     for (TOggettiHel k : {TOggettiHel::genLink, TOggettiHel::zipLink, TOggettiHel::immagine, TOggettiHel::mappaClic}) {
       for (const auto& o : lists_[KindOrdinal(k)]) {
         if (o && sameNoCase(o->GetFileName(), candidate)) return true;

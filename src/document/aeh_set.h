@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QFile;
@@ -205,6 +207,7 @@ class TAEHset : public QObject {
 
   std::vector<DocumentFrameSet*> frameSets_;
   std::vector<ObjectRef> oldRefs_, newRefs_;
+  std::unordered_map<ObjectRef, std::size_t> remapPosition_;  // old reference -> its first position
   QString tempFolder_;
   std::vector<std::string> styleNames_;
   TAEHoggetto* defaultStyle0_ = nullptr;
@@ -222,6 +225,10 @@ class TAEHset : public QObject {
   // have become deleted.
   std::size_t freeFrom_[KindCountAll] = {};
   int lowestFreeSlot(int kind);
+  // While a file is read: the file names of the file and picture objects read
+  // so far, in upper case, so that an old record being upgraded learns whether
+  // its name is taken without looking at every object read before it.
+  std::unique_ptr<std::unordered_set<std::string>> loadFileNames_;
   std::vector<DocumentImageView*> imageViews_;
   std::vector<TAEHoggetto*> cachedObjects_;
   std::vector<std::unique_ptr<TAEHpicture>> cachedPictures_;

@@ -114,6 +114,11 @@ std::string upper(std::string s) {
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+bool isFileObjectKind(int kind) {
+  return kind == KindOrdinal(TOggettiHel::zipLink) || kind == KindOrdinal(TOggettiHel::genLink) ||
+         kind == KindOrdinal(TOggettiHel::immagine) || kind == KindOrdinal(TOggettiHel::mappaClic);
+}
+
 // The export prefix made from a file name: its name part, every character
 // that is not an ASCII letter or digit replaced by "_", cut and lower-cased.
 std::string prefixFromFileName(const QString& fileName, int length) {
@@ -423,6 +428,19 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
   const bool fileHasStyles = lastKind >= styleKind && table.kinds[static_cast<std::size_t>(styleKind)].count > 0;
   if (!fileHasStyles) CreateDefaultStyles();
 
+  // Upgrading old records of file and picture objects makes their file names
+  // unique among the objects read before them.
+  loadFileNames_ = std::make_unique<std::unordered_set<std::string>>();
+  std::int64_t fileObjects = 0;
+  for (int i = 0; i <= lastKind; ++i) {
+    if (isFileObjectKind(i)) fileObjects += table.kinds[static_cast<std::size_t>(i)].count;
+  }
+  loadFileNames_->reserve(static_cast<std::size_t>(fileObjects));
+  struct ForgetNames {
+    std::unique_ptr<std::unordered_set<std::string>>& names;
+    ~ForgetNames() { names.reset(); }
+  } forgetNames{loadFileNames_};
+
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
     for (std::int64_t j = 0; j < k.count; ++j) {
@@ -441,8 +459,10 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
         raw->contentInFile_ = false;
         raw->attrBlock_.reset();
       }
+      if (isFileObjectKind(i)) loadFileNames_->insert(upper(raw->GetFileName()));
     }
   }
+  loadFileNames_.reset();
 
   if (version == 1) {
     // Clickable pictures become pictures and zip links file objects; stored
