@@ -8,13 +8,13 @@
 // pictures stay in the file until they are needed.
 //
 // Hand-made files of many tiny records show that a load stays linear in the
-// file, whatever a file claims:
+// file and bounded in memory, whatever a file claims:
 //   - BM_LoadUpgradedFileObjects, BM_LoadOldFileObjects: records of file and
 //     picture objects shorter than today's, each of which is upgraded and
 //     given a unique file name (a version-1 file, so that the old kinds then
-//     move to their new lists).
-// "peak_MB" is what one load adds to the memory of the process, measured in a
-// child process.
+//     move to their new lists);
+//   - BM_LoadTinyRecords: marker objects of 4 bytes each; "peak_MB" is what
+//     one load adds to the memory of the process, measured in a child process.
 
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
@@ -205,15 +205,19 @@ void loadTinyRecords(benchmark::State& state, int version, const std::vector<TOg
 const std::vector<TOggettiHel> FileObjectKinds = {TOggettiHel::zipLink, TOggettiHel::genLink, TOggettiHel::immagine,
                                                    TOggettiHel::mappaClic};
 
-// Records of 4 bytes: 20,000 of them make a file of 82 KB, 2,000,000 one of 8 MB.
+// Records of 4 bytes: 20,000 of them make a file of 82 KB; the larger files
+// claim more objects than their size allows.
 void BM_LoadUpgradedFileObjects(benchmark::State& state) { loadTinyRecords(state, 1, FileObjectKinds, 4); }
 
 // Records of 60 bytes, shorter than any file or picture record of today:
 // 174,000 of them make a file of 10 MB.
 void BM_LoadOldFileObjects(benchmark::State& state) { loadTinyRecords(state, 1, FileObjectKinds, 60); }
 
+void BM_LoadTinyRecords(benchmark::State& state) { loadTinyRecords(state, 2, {TOggettiHel::shortObj}, 4); }
+
 BENCHMARK(BM_LoadUpgradedFileObjects)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadOldFileObjects)->Arg(20000)->Arg(174000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadTinyRecords)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();

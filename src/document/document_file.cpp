@@ -40,6 +40,17 @@ constexpr std::int64_t HeaderSize = hdr::Size;
 constexpr int LastKindWritten = 25;
 constexpr std::int64_t LargeObjectBytes = 50'000'000;
 
+// What a load may hold in memory: an object for every slot and the blocks read
+// into memory, at most LoadMemoryFactor times the size of the file (and never
+// less than LoadMemoryFloor, for small files). An object costs about 850 bytes
+// whatever its kind (its 668-byte record and its fields, with their heap
+// overhead), and the smallest record of a file of the current format is 28
+// bytes: such files always fit, while a file that claims a slot for every few
+// bytes, or points many objects at the same block, is refused.
+constexpr std::int64_t LoadMemoryFactor = 32;
+constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
+constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
+
 // --- little-endian reading and writing --------------------------------------
 
 bool readExact(QIODevice& in, std::int64_t pos, char* buffer, std::int64_t size) {
@@ -423,6 +434,17 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
   if (!readKindTable(in, lastKind, fileSize, table)) return false;
   dataAreaStart_ = table.dataStart;
 
+  const std::int64_t memoryBudget = std::max(LoadMemoryFloor, LoadMemoryFactor * fileSize);
+  std::int64_t memory = 0;
+  for (int i = 0; i <= lastKind; ++i) {
+    const std::int64_t object = static_cast<std::int64_t>(i == 0 ? sizeof(TAEHtesto) : sizeof(TAEHoggetto));
+    memory += table.kinds[static_cast<std::size_t>(i)].count * (object + AllocationOverhead);
+  }
+  if (memory > memoryBudget) return false;
+  auto blockMemory = [](const std::unique_ptr<QByteArray>& block) -> std::int64_t {
+    return block ? block->size() + AllocationOverhead : 0;
+  };
+
   ClearRemap();
   const int styleKind = KindOrdinal(TOggettiHel::stileParagrafo);
   const bool fileHasStyles = lastKind >= styleKind && table.kinds[static_cast<std::size_t>(styleKind)].count > 0;
@@ -451,6 +473,8 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
       if (!object->ReadFromFile(in, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
                                 table.dataStart))
         return false;
+      memory += blockMemory(object->content_) + blockMemory(object->attrBlock_);
+      if (memory > memoryBudget) return false;
       TAEHoggetto* raw = object.get();
       appendLoaded(i, std::move(object));
       if (raw->markedForDropping_) {

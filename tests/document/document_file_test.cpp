@@ -327,6 +327,15 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
   put32(brokenTable, 1978 + 8, 100000);  // 100000 pages in a file that holds one
   QByteArray hugeArea = handMadeFile("QORV", 2, 25, {});
   put32(hugeArea, 1978 + 26 * 12, 0x7FFFFFF0);
+  // A megabyte of 4-byte records claims 262,144 objects: far more memory than
+  // a file of that size may take.
+  const QByteArray tinyRecords = manyRecordsFile(2, {{TOggettiHel::shortObj, 262144, QByteArray(4, '\0')}});
+  // 3,000 text markers whose contents are all the same 100,000-byte block.
+  QByteArray marker(28, '\0');
+  marker[4] = 10;
+  put32(marker, 13, 100000);
+  const QByteArray sharedBlock =
+      manyRecordsFile(2, {{TOggettiHel::shortObj, 3000, marker}}, QByteArray(100000, 'x'));
   const std::vector<Case> cases = {
       {"short", QByteArray(1000, 'Q'), ""},
       {"signature", handMadeFile("ABCD", 2, 25, {}), "Formato sconosciuto."},
@@ -335,6 +344,8 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
       {"n27", tooManyKinds, "File non supportato dalla corrente versione del programma."},
       {"table", brokenTable, ""},
       {"area", hugeArea, ""},
+      {"tinyRecords", tinyRecords, ""},
+      {"sharedBlock", sharedBlock, ""},
   };
   for (const Case& c : cases) {
     const QString path = dir.filePath(QString::fromLatin1(c.name) + ".aeh");
