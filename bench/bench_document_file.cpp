@@ -6,6 +6,15 @@
 // The document: 1,000 pages of formatted text and about 50 MB of carried files
 // and pictures. Loading reads the records and page texts; carried files and
 // pictures stay in the file until they are needed.
+//
+// Hand-made files of many tiny records show that a load stays linear in the
+// file and bounded in memory, whatever a file claims:
+//   - BM_LoadUpgradedFileObjects, BM_LoadOldFileObjects: records of file and
+//     picture objects shorter than today's, each of which is upgraded and
+//     given a unique file name (a version-1 file, so that the old kinds then
+//     move to their new lists);
+//   - BM_LoadTinyRecords: marker objects of 4 bytes each; "peak_MB" is what
+//     one load adds to the memory of the process, measured in a child process.
 
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
@@ -18,6 +27,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +106,118 @@ void BM_CopyWithCp(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * QFile(c.saved).size());
 }
+
+// --- hand-made files of tiny records -----------------------------------------------
+
+void put32(QByteArray& b, qsizetype at, std::int32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
+
+// header (1978) | kind table (26 x 12) | area size | records: `count` records of
+// `recordBytes` zero bytes, shared out evenly among the kinds. Everything a
+// record lacks reads as 0xFF bytes: file objects all end up with the same name.
+QByteArray tinyRecordFile(int version, const std::vector<TOggettiHel>& kinds, int count, int recordBytes) {
+  constexpr int LastKind = 25;
+  QByteArray header(1978, '\0');
+  header.replace(0, 4, "QORV");
+  header[1620] = static_cast<char>(LastKind);
+  header[1621] = static_cast<char>(version);
+  put32(header, 1632, 2);  // save counter
+  QByteArray table(12 * (LastKind + 1), '\0');
+  std::int32_t area = 0;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const int share = count / static_cast<int>(kinds.size());
+    const int slotCount = share + (static_cast<int>(i) < count % static_cast<int>(kinds.size()) ? 1 : 0);
+    const qsizetype entry = 12 * static_cast<int>(kinds[i]);
+    put32(table, entry, area);
+    put32(table, entry + 4, recordBytes);
+    put32(table, entry + 8, slotCount);
+    area += slotCount * recordBytes;
+  }
+  QByteArray areaSize(4, '\0');
+  put32(areaSize, 0, area);
+  return header + table + areaSize + QByteArray(area, '\0');
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile out(path);
+  if (out.open(QIODevice::WriteOnly)) out.write(bytes);
+  return path;
+}
+
+// A figure of /proc/self/status in kB (VmRSS: resident now, VmHWM: the peak).
+long statusKb(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray prefix = QByteArray(field) + ':';
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+  }
+  return 0;
+}
+
+// What one load adds to the memory of a process at its peak, in MB: the load
+// runs in a child process, which starts with its own peak at what it holds.
+double loadPeakMb(const QString& path) {
+  // Memory the benchmark freed but still holds would be reused by the child
+  // without showing in its peak.
+  malloc_trim(0);
+  int channel[2];
+  if (pipe(channel) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    const long before = statusKb("VmRSS");
+    {
+      TAEHset doc;
+      doc.LoadFromFile(path);
+      const long grown = statusKb("VmHWM") - before;
+      (void)!write(channel[1], &grown, sizeof grown);
+    }
+    _exit(0);
+  }
+  close(channel[1]);
+  long grown = -1;
+  if (child < 0 || read(channel[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+  close(channel[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return static_cast<double>(grown) / 1024.0;
+}
+
+void loadTinyRecords(benchmark::State& state, int version, const std::vector<TOggettiHel>& kinds, int recordBytes) {
+  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
+  QTemporaryDir dir;
+  const QByteArray bytes = tinyRecordFile(version, kinds, static_cast<int>(state.range(0)), recordBytes);
+  const QString path = writeFile(dir, QStringLiteral("minuti.aeh"), bytes);
+  const double peak = loadPeakMb(path);
+  bool loaded = false;
+  for (auto _ : state) {
+    TAEHset doc;
+    loaded = doc.LoadFromFile(path);
+    benchmark::DoNotOptimize(doc.KindCount(0));
+  }
+  state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+  state.counters["loaded"] = loaded ? 1 : 0;
+  state.counters["peak_MB"] = peak;
+}
+
+const std::vector<TOggettiHel> FileObjectKinds = {TOggettiHel::zipLink, TOggettiHel::genLink, TOggettiHel::immagine,
+                                                   TOggettiHel::mappaClic};
+
+// Records of 4 bytes: 20,000 of them make a file of 82 KB; the larger files
+// claim more objects than their size allows.
+void BM_LoadUpgradedFileObjects(benchmark::State& state) { loadTinyRecords(state, 1, FileObjectKinds, 4); }
+
+// Records of 60 bytes, shorter than any file or picture record of today:
+// 174,000 of them make a file of 10 MB.
+void BM_LoadOldFileObjects(benchmark::State& state) { loadTinyRecords(state, 1, FileObjectKinds, 60); }
+
+void BM_LoadTinyRecords(benchmark::State& state) { loadTinyRecords(state, 2, {TOggettiHel::shortObj}, 4); }
+
+BENCHMARK(BM_LoadUpgradedFileObjects)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadOldFileObjects)->Arg(20000)->Arg(174000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadTinyRecords)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();

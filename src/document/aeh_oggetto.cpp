@@ -79,6 +79,10 @@ void TAEHoggetto::SetKind(TOggettiHel kind) {
   kind_ = kind;
 }
 
+void TAEHoggetto::recordMayChange() {
+  if (registered_ && document_) document_->slotMayBeFree(KindByte(), index_);
+}
+
 int TAEHoggetto::RegisterInSet(int wishedIndex) {
   if (registered_ || !document_) return index_;
   return document_->AllocSlot(KindByte(), wishedIndex, this);
@@ -111,6 +115,7 @@ ObjectRef TAEHoggetto::IsContainedIn(TAEHtesto* page) {
 // --- lifecycle ----------------------------------------------------------------
 
 void TAEHoggetto::ResetRecord() {
+  recordMayChange();
   record_.fill(0xFF);
   externalPath_.clear();
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
@@ -326,6 +331,7 @@ std::string TAEHoggetto::GetName() const {
 void TAEHoggetto::SetName(const std::string& name) {
   const KindInfo& info = KindInfoOf(KindByte());
   if (info.nameOffset < 0) return;
+  recordMayChange();  // a keyword named "-" is deleted
   record_.setStr(info.nameOffset, info.nameCapacity, name);
 }
 

@@ -60,10 +60,18 @@ class TAEHoggetto {
   ObjectRef IsContainedIn(TAEHtesto* pageInstance);
 
   // --- record -------------------------------------------------------------
-  ObjectRecord& Record() { return record_; }
+  // Whoever may write the record may also make the object deleted: the
+  // document then looks at its slot again when it next hands out a free one.
+  ObjectRecord& Record() {
+    recordMayChange();
+    return record_;
+  }
   const ObjectRecord& Record() const { return record_; }
   int Subtype() const { return record_.u8(4); }
-  void SetSubtype(int subtype) { record_.setU8(4, static_cast<std::uint8_t>(subtype)); }
+  void SetSubtype(int subtype) {
+    recordMayChange();
+    record_.setU8(4, static_cast<std::uint8_t>(subtype));
+  }
 
   // --- lifecycle ----------------------------------------------------------
   virtual void Clear();
@@ -266,6 +274,10 @@ class TAEHoggetto {
   TAEHtesto* pageInstance_ = nullptr;
   bool counterpartsMade_ = false;
   bool markedForDropping_ = false;
+
+  // Tells the document that the record of this registered object is about to
+  // change, so that it may become deleted and its slot free.
+  void recordMayChange();
 
  private:
   // False for a page whose password keeps it closed to this program; true for

@@ -104,12 +104,12 @@ void TAEHset::Clear() {
     }
     list.clear();
   }
+  for (std::size_t& from : freeFrom_) from = 0;
   openFile_.reset();
   fileName_.clear();
   defaultStyle0_ = nullptr;
   defaultStyle1_ = nullptr;
-  oldRefs_.clear();
-  newRefs_.clear();
+  ClearRemap();
   if (!tempFolder_.isEmpty()) DeleteFolderFiles(tempFolder_);
 }
 
@@ -169,13 +169,10 @@ int TAEHset::LiveCount(int kind) const {
 TAEHoggetto* TAEHset::ObjectAt(int kind, int index) const {
   if (index < 0 || index > 0xFFFFFF) return nullptr;
   if (kind == KindOrdinal(TOggettiHel::zipLink) || kind == KindOrdinal(TOggettiHel::mappaClic)) {
-    const ObjectRef old = MakeRef(kind, index);
-    for (std::size_t i = 0; i < oldRefs_.size(); ++i) {
-      if (oldRefs_[i] == old) {
-        kind = RefKind(newRefs_[i]);
-        index = RefIndex(newRefs_[i]);
-        break;
-      }
+    const auto found = remapPosition_.find(MakeRef(kind, index));
+    if (found != remapPosition_.end()) {
+      kind = RefKind(newRefs_[found->second]);
+      index = RefIndex(newRefs_[found->second]);
     }
   }
   if (kind < 0 || kind >= 25) return nullptr;
@@ -188,26 +185,42 @@ TAEHoggetto* TAEHset::ObjectByRef(ObjectRef ref) const {
   return ObjectAt(RefKind(ref), RefIndex(ref));
 }
 
+int TAEHset::lowestFreeSlot(int kind) {
+  const auto& list = lists_[kind];
+  std::size_t& from = freeFrom_[kind];
+  from = std::min(from, list.size());
+  while (from < list.size() && list[from] && !list[from]->IsDeleted()) ++from;
+  return from < list.size() ? static_cast<int>(from) : -1;
+}
+
+void TAEHset::slotMayBeFree(int kind, int index) {
+  if (kind < 0 || kind >= KindCountAll || index < 0) return;
+  freeFrom_[kind] = std::min(freeFrom_[kind], static_cast<std::size_t>(index));
+}
+
 int TAEHset::AllocSlot(int kind, int wishedIndex, TAEHoggetto* object) {
   if (!object || kind < 0 || kind >= KindCountAll) return -1;
   auto& list = lists_[kind];
   const int count = static_cast<int>(list.size());
   auto free = [&](int i) { return !list[static_cast<std::size_t>(i)] || list[static_cast<std::size_t>(i)]->IsDeleted(); };
+  // A deleted object keeps its slot free for the next registration.
+  auto placed = [&] {
+    if (object->IsDeleted()) slotMayBeFree(kind, object->index_);
+  };
   int index = -1;
   if (wishedIndex >= 0 && wishedIndex <= 0xFFFFFF) {
     index = wishedIndex;
   } else if (object->index_ >= 0 && object->index_ < count && free(object->index_)) {
     index = object->index_;
   } else {
-    for (int i = 0; i < count; ++i) {
-      if (free(i)) { index = i; break; }
-    }
+    index = lowestFreeSlot(kind);
     if (index < 0) {
       // Appended at the end: this path leaves the modified flag alone.
       list.emplace_back(object);
       object->index_ = count;
       object->registered_ = true;
       object->document_ = this;
+      placed();
       return object->index_;
     }
   }
@@ -227,6 +240,7 @@ int TAEHset::AllocSlot(int kind, int wishedIndex, TAEHoggetto* object) {
   }
   object->registered_ = true;
   object->document_ = this;
+  placed();
   modified_ = true;
   return object->index_;
 }
@@ -237,13 +251,17 @@ void TAEHset::FreeSlot(TAEHoggetto* object) {
   if (kind < 0 || kind >= KindCountAll) return;
   auto& list = lists_[kind];
   const auto i = static_cast<std::size_t>(object->index_);
-  if (i < list.size() && list[i].get() == object) (void)list[i].release();
+  if (i < list.size() && list[i].get() == object) {
+    (void)list[i].release();
+    slotMayBeFree(kind, object->index_);
+  }
   object->registered_ = false;
   if (defaultStyle0_ == object) defaultStyle0_ = nullptr;
   if (defaultStyle1_ == object) defaultStyle1_ = nullptr;
 }
 
 void TAEHset::AddRemap(ObjectRef oldRef, ObjectRef newRef) {
+  remapPosition_.emplace(oldRef, oldRefs_.size());
   oldRefs_.push_back(oldRef);
   newRefs_.push_back(newRef);
 }
@@ -251,6 +269,7 @@ void TAEHset::AddRemap(ObjectRef oldRef, ObjectRef newRef) {
 void TAEHset::ClearRemap() {
   oldRefs_.clear();
   newRefs_.clear();
+  remapPosition_.clear();
 }
 
 // --- header and settings -------------------------------------------------------
@@ -541,6 +560,7 @@ std::string TAEHset::UniqueObjectFileName(const std::string& fileName) const {
   const std::size_t dot = name.find_last_of('.');
   const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
   auto taken = [this](const std::string& candidate) {
+    if (loadFileNames_) return loadFileNames_->count(upper(candidate)) > 0;
     for (TOggettiHel k : {TOggettiHel::genLink, TOggettiHel::zipLink, TOggettiHel::immagine, TOggettiHel::mappaClic}) {
       for (const auto& o : lists_[KindOrdinal(k)]) {
         if (o && sameNoCase(o->GetFileName(), candidate)) return true;

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QFile;
@@ -91,6 +93,10 @@ class TAEHset : public QObject {
   int AllocSlot(int kind, int wishedIndex, TAEHoggetto* object);
   // Empties the object's slot; the object is handed back to the caller.
   void FreeSlot(TAEHoggetto* object);
+  // Told by an object in slot `index` of a kind list that it may have become
+  // deleted (its record is about to change), so that its slot counts as free
+  // again for AllocSlot.
+  void slotMayBeFree(int kind, int index);
   // Version-1 remap: old reference (kind 2 or 6) -> new reference.
   void AddRemap(ObjectRef oldRef, ObjectRef newRef);
   void ClearRemap();
@@ -209,6 +215,7 @@ class TAEHset : public QObject {
 
   std::vector<DocumentFrameSet*> frameSets_;
   std::vector<ObjectRef> oldRefs_, newRefs_;
+  std::unordered_map<ObjectRef, std::size_t> remapPosition_;  // old reference -> its first position
   QString tempFolder_;
   std::vector<std::string> styleNames_;
   TAEHoggetto* defaultStyle0_ = nullptr;
@@ -220,6 +227,16 @@ class TAEHset : public QObject {
   AEHHeader header_;
   std::int64_t dataAreaStart_ = 0;
   std::vector<std::unique_ptr<TAEHoggetto>> lists_[KindCountAll];
+  // Per kind list: every slot below it holds a live object, so the search for
+  // the lowest free slot starts there. It moves forward as slots are found
+  // taken, and back whenever a slot below it is emptied or its object may
+  // have become deleted.
+  std::size_t freeFrom_[KindCountAll] = {};
+  int lowestFreeSlot(int kind);
+  // While a file is read: the file names of the file and picture objects read
+  // so far, in upper case, so that an old record being upgraded learns whether
+  // its name is taken without looking at every object read before it.
+  std::unique_ptr<std::unordered_set<std::string>> loadFileNames_;
   std::vector<DocumentImageView*> imageViews_;
   std::vector<TAEHoggetto*> cachedObjects_;
   std::vector<std::unique_ptr<TAEHpicture>> cachedPictures_;

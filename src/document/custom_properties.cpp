@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace {
 
@@ -182,10 +183,14 @@ void TQoPropLoader::takeDefinitions(const PropLines& block) {
 }
 
 void TQoPropLoader::takeValues(const PropLines& block) {
+  // Every entry of a name takes the value of each pair of that name in turn,
+  // so the last pair wins; the entries are found through their lower-case keys.
+  std::unordered_multimap<std::string_view, Entry*> byKey;
+  byKey.reserve(entries_.size());
+  for (Entry& entry : entries_) byKey.emplace(entry.key, &entry);
   for (std::size_t p = 0; p < block.PairCount(); ++p) {
-    for (Entry& entry : entries_) {
-      if (SamePropName(entry.key, block.lines[2 * p])) entry.prop.value = block.lines[2 * p + 1];
-    }
+    const auto [from, to] = byKey.equal_range(LowerPropName(block.lines[2 * p]));
+    for (auto at = from; at != to; ++at) at->second->prop.value = block.lines[2 * p + 1];
   }
 }
 

@@ -40,6 +40,17 @@ constexpr std::int64_t HeaderSize = hdr::Size;
 constexpr int LastKindWritten = 25;
 constexpr std::int64_t LargeObjectBytes = 50'000'000;
 
+// What a load may hold in memory: an object for every slot and the blocks read
+// into memory, at most LoadMemoryFactor times the size of the file (and never
+// less than LoadMemoryFloor, for small files). An object costs about 850 bytes
+// whatever its kind (its 668-byte record and its fields, with their heap
+// overhead), and the smallest record of a file of the current format is 28
+// bytes: such files always fit, while a file that claims a slot for every few
+// bytes, or points many objects at the same block, is refused.
+constexpr std::int64_t LoadMemoryFactor = 32;
+constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
+constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
+
 // --- little-endian reading and writing --------------------------------------
 
 bool readExact(QIODevice& in, std::int64_t pos, char* buffer, std::int64_t size) {
@@ -113,6 +124,11 @@ std::string upper(std::string s) {
 }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool isFileObjectKind(int kind) {
+  return kind == KindOrdinal(TOggettiHel::zipLink) || kind == KindOrdinal(TOggettiHel::genLink) ||
+         kind == KindOrdinal(TOggettiHel::immagine) || kind == KindOrdinal(TOggettiHel::mappaClic);
+}
 
 // The export prefix made from a file name: its name part, every character
 // that is not an ASCII letter or digit replaced by "_", cut and lower-cased.
@@ -439,10 +455,34 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
   if (!readKindTable(in, lastKind, fileSize, table)) return false;
   dataAreaStart_ = table.dataStart;
 
+  const std::int64_t memoryBudget = std::max(LoadMemoryFloor, LoadMemoryFactor * fileSize);
+  std::int64_t memory = 0;
+  for (int i = 0; i <= lastKind; ++i) {
+    const std::int64_t object = static_cast<std::int64_t>(i == 0 ? sizeof(TAEHtesto) : sizeof(TAEHoggetto));
+    memory += table.kinds[static_cast<std::size_t>(i)].count * (object + AllocationOverhead);
+  }
+  if (memory > memoryBudget) return false;
+  auto blockMemory = [](const std::unique_ptr<QByteArray>& block) -> std::int64_t {
+    return block ? block->size() + AllocationOverhead : 0;
+  };
+
   ClearRemap();
   const int styleKind = KindOrdinal(TOggettiHel::stileParagrafo);
   const bool fileHasStyles = lastKind >= styleKind && table.kinds[static_cast<std::size_t>(styleKind)].count > 0;
   if (!fileHasStyles) CreateDefaultStyles();
+
+  // Upgrading old records of file and picture objects makes their file names
+  // unique among the objects read before them.
+  loadFileNames_ = std::make_unique<std::unordered_set<std::string>>();
+  std::int64_t fileObjects = 0;
+  for (int i = 0; i <= lastKind; ++i) {
+    if (isFileObjectKind(i)) fileObjects += table.kinds[static_cast<std::size_t>(i)].count;
+  }
+  loadFileNames_->reserve(static_cast<std::size_t>(fileObjects));
+  struct ForgetNames {
+    std::unique_ptr<std::unordered_set<std::string>>& names;
+    ~ForgetNames() { names.reset(); }
+  } forgetNames{loadFileNames_};
 
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
@@ -454,6 +494,8 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
       if (!object->ReadFromFile(in, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
                                 table.dataStart))
         return false;
+      memory += blockMemory(object->content_) + blockMemory(object->attrBlock_);
+      if (memory > memoryBudget) return false;
       TAEHoggetto* raw = object.get();
       appendLoaded(i, std::move(object));
       if (raw->markedForDropping_) {
@@ -462,8 +504,10 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
         raw->contentInFile_ = false;
         raw->attrBlock_.reset();
       }
+      if (isFileObjectKind(i)) loadFileNames_->insert(upper(raw->GetFileName()));
     }
   }
+  loadFileNames_.reset();
 
   if (version == 1) {
     // Clickable pictures become pictures and zip links file objects; stored

@@ -198,6 +198,7 @@ bool TAEHoggetto::LoadFromStream(QIODevice& stream) {
   std::int32_t pathLength = 0;
   if (!in.bytes(record.data(), ObjectRecord::Size) || !in.i32(pathLength) || !in.block(pathLength, path))
     return fail();
+  recordMayChange();
   kind_ = static_cast<TOggettiHel>(kind);
 
   std::int32_t contentSize = 0;

@@ -24,7 +24,9 @@
 #include <QIODevice>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 const char* const MakerSupportAddress = "supporto@quillory.invalid";
 
@@ -172,22 +174,97 @@ struct Binder {
 
 // --- committing ----------------------------------------------------------------------
 
+// A page may hold as many markers as it likes: everything a marker looks up
+// while the text is resolved is found through an index made once per commit,
+// never by going through every local object or every link of the document.
 struct Committer {
+  explicit Committer(TAEHtesto& page) : instance(page) {}
+
   TAEHtesto& instance;
   // Local reference -> the document object it became in this pass.
-  std::map<ObjectRef, TAEHoggetto*> remembered;
+  std::unordered_map<ObjectRef, TAEHoggetto*> remembered;
 
-  void dropLocalEntry(const TAEHoggetto* object) {
-    for (TAEHoggetto*& entry : instance.LocalObjects) {
-      if (entry == object) entry = nullptr;
+  // Where each object stands in LocalObjects: its first place, and any further
+  // ones (an object is listed once unless someone listed it again). Entries
+  // are only appended (the index learns them when next asked) or emptied while
+  // the text is resolved; a place counts only while it still holds the object.
+  std::unordered_map<const TAEHoggetto*, std::size_t> localPlace;
+  std::unordered_multimap<const TAEHoggetto*, std::size_t> furtherPlaces;
+  std::size_t localsIndexed = 0;
+
+  // The document's live web links by name, each at its lowest slot (the one
+  // TAEHset::FindEqualObject finds); made at the first link filed, and told of
+  // the links the pass registers.
+  std::unordered_map<std::string, int> linkSlots;
+  const TAEHset* linksOf = nullptr;  // the document they were learnt from; none yet
+
+  // Calls what(place) for every place of LocalObjects that holds the object,
+  // until it answers true.
+  template <typename What>
+  void forEachPlace(const TAEHoggetto* object, What what) {
+    std::vector<TAEHoggetto*>& locals = instance.LocalObjects;
+    if (localPlace.empty()) localPlace.reserve(locals.size());
+    for (; localsIndexed < locals.size(); ++localsIndexed) {
+      if (const TAEHoggetto* entry = locals[localsIndexed]) {
+        if (!localPlace.emplace(entry, localsIndexed).second) furtherPlaces.emplace(entry, localsIndexed);
+      }
+    }
+    auto holds = [&](std::size_t at) { return at < locals.size() && locals[at] == object; };
+    const auto first = localPlace.find(object);
+    if (first == localPlace.end()) return;
+    if (holds(first->second) && what(first->second)) return;
+    if (furtherPlaces.empty()) return;
+    const auto [from, to] = furtherPlaces.equal_range(object);
+    for (auto place = from; place != to; ++place) {
+      if (holds(place->second) && what(place->second)) return;
     }
   }
 
-  bool isLocalCopy(const TAEHoggetto* object) const {
-    for (const TAEHoggetto* entry : instance.LocalObjects) {
-      if (entry == object) return true;
+  void dropLocalEntry(const TAEHoggetto* object) {
+    forEachPlace(object, [&](std::size_t at) {
+      instance.LocalObjects[at] = nullptr;
+      return false;
+    });
+  }
+
+  bool isLocalCopy(const TAEHoggetto* object) {
+    bool found = false;
+    forEachPlace(object, [&](std::size_t) { return found = true; });
+    return found;
+  }
+
+  static constexpr int LinkKind = KindOrdinal(TOggettiHel::internetLink);
+
+  // The live link of the document equal to this one (same address), as
+  // TAEHset::FindEqualObject gives it.
+  TAEHoggetto* equalLink(TAEHset& doc, const TAEHoggetto& link) {
+    if (link.IsDeleted()) return nullptr;
+    if (linksOf != &doc) {
+      linkSlots.clear();
+      linkSlots.reserve(static_cast<std::size_t>(doc.KindCount(LinkKind)));
+      for (int slot = 0; slot < doc.KindCount(LinkKind); ++slot) {
+        const TAEHoggetto* candidate = doc.ObjectAt(LinkKind, slot);
+        if (candidate && !candidate->IsDeleted()) linkSlots.emplace(candidate->GetName(), slot);
+      }
+      linksOf = &doc;
     }
-    return false;
+    const std::string address = link.GetName();
+    const auto found = linkSlots.find(address);
+    if (found == linkSlots.end()) return nullptr;
+    // What SameAs asks of two links: both live, the same address.
+    TAEHoggetto* candidate = doc.ObjectAt(LinkKind, found->second);
+    if (candidate && candidate->Kind() == link.Kind() && !candidate->IsDeleted() && candidate->GetName() == address)
+      return candidate;
+    // The document's links changed behind the index: ask the document, and
+    // make the index again when next needed.
+    linksOf = nullptr;
+    return doc.FindEqualObject(link);
+  }
+
+  void linkFiled(const TAEHoggetto& link) {
+    if (linksOf != link.Document()) return;
+    const auto [entry, added] = linkSlots.emplace(link.GetName(), link.Index());
+    if (!added && link.Index() < entry->second) entry->second = link.Index();
   }
 
   // Registers an object of the instance; an internet link equal to a live one
@@ -197,8 +274,9 @@ struct Committer {
     TAEHset* doc = object->Document() ? object->Document() : instance.Document();
     if (!doc) return nullptr;
     object->SetDocument(doc);
-    if (object->Kind() == TOggettiHel::internetLink) {
-      if (TAEHoggetto* equal = doc->FindEqualObject(*object)) {
+    const bool link = object->Kind() == TOggettiHel::internetLink;
+    if (link) {
+      if (TAEHoggetto* equal = equalLink(*doc, *object)) {
         if (isLocalCopy(object)) {
           dropLocalEntry(object);
           delete object;
@@ -207,7 +285,9 @@ struct Committer {
       }
     }
     object->RegisterInSet(-1);
-    return object->Registered() ? object : nullptr;
+    if (!object->Registered()) return nullptr;
+    if (link) linkFiled(*object);
+    return object;
   }
 
   ObjectRef commitRef(ObjectRef ref, int depth) {
@@ -287,6 +367,7 @@ struct Committer {
   void resolve() {
     QByteArray* text = instance.MemoryContent();
     if (!text) return;
+    remembered.reserve(instance.LocalObjects.size());
     const qsizetype end = textEnd(*text);
     QByteArray lastFont;
     bool fontSeen = false;
@@ -389,6 +470,7 @@ bool TAEHoggetto::Assign(const TAEHoggetto& source) {
     readable = source.CheckPageAccess();
   }
   const bool image = source.kind_ == TOggettiHel::immagine;
+  recordMayChange();
   kind_ = image ? TOggettiHel::immagineNew : source.kind_;
   if (image) {
     content_.reset();
@@ -506,7 +588,7 @@ bool TAEHoggetto::CommitPage(int Index, bool RaiseStamp) {
   if (kind_ == TOggettiHel::testoHtml) {
     if (!content_ && contentInFile_) SetContent(ContentBytes());
     BusyCursor busy(content_ && content_->size() > LargeText);
-    Committer committer{*instance, {}};
+    Committer committer{*instance};
     committer.resolve();
   }
   record_.setU8(rec::page::Format, 2);

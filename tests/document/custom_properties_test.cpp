@@ -140,6 +140,16 @@ TEST(PropLoader, LooksValuesUpByNameWhateverTheCase) {
   EXPECT_EQ(loader.Count(), 3);
 }
 
+TEST(PropLoader, EveryEntryOfANameTakesTheLastValueOfThatName) {
+  TQoPropLoader loader;
+  loader.LoadDefinitions(block(6, "Titolo\r\n1\r\nAltro\r\n1\r\nTITOLO\r\n2\r\n"));
+  loader.LoadValues(block(6, "titolo\r\nprimo\r\naltrO\r\nx\r\nTitolo\r\nsecondo\r\n"));
+  ASSERT_EQ(loader.Count(), 3);
+  EXPECT_EQ(loader.Prop(0).value, "secondo");
+  EXPECT_EQ(loader.Prop(1).value, "x");
+  EXPECT_EQ(loader.Prop(2).value, "secondo");
+}
+
 TEST(PropLoader, StreamsWithFewerThanFourBytesLeftChangeNothing) {
   TQoPropLoader loader;
   loader.LoadDefinitions(block(2, "Titolo\r\n1\r\n"));

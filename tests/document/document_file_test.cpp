@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cctype>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -91,6 +93,39 @@ QByteArray handMadeFile(const char* signature, int version, int lastKind, const 
   QByteArray areaSize(4, '\0');
   put32(areaSize, 0, static_cast<std::int32_t>(area.size()));
   return header + table + areaSize + area + data;
+}
+
+// Many records: `count` records of one kind, all of them the same bytes.
+struct RecordRun {
+  TOggettiHel kind;
+  int count;
+  QByteArray record;
+};
+
+// header (1978) | kind table (26 x 12) | area size | the runs' records | data
+QByteArray manyRecordsFile(int version, const std::vector<RecordRun>& runs, const QByteArray& data = {}) {
+  QByteArray header(1978, '\0');
+  header.replace(0, 4, "QORV");
+  header[1620] = 25;
+  put16(header, 1621, static_cast<std::int16_t>(version));
+  put32(header, 1632, 7);  // save counter
+  QByteArray table(26 * 12, '\0');
+  QByteArray area;
+  for (const RecordRun& run : runs) {
+    const qsizetype entry = 12 * K(run.kind);
+    put32(table, entry, static_cast<std::int32_t>(area.size()));
+    put32(table, entry + 4, static_cast<std::int32_t>(run.record.size()));
+    put32(table, entry + 8, run.count);
+    area += run.record.repeated(run.count);
+  }
+  QByteArray areaSize(4, '\0');
+  put32(areaSize, 0, static_cast<std::int32_t>(area.size()));
+  return header + table + areaSize + area + data;
+}
+
+std::string upperCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
 HandMadeRecord pageRecord(int size, const QByteArray& title, const QByteArray& markup) {
@@ -405,6 +440,15 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
   put32(brokenTable, 1978 + 8, 100000);  // 100000 pages in a file that holds one
   QByteArray hugeArea = handMadeFile("QORV", 2, 25, {});
   put32(hugeArea, 1978 + 26 * 12, 0x7FFFFFF0);
+  // A megabyte of 4-byte records claims 262,144 objects: far more memory than
+  // a file of that size may take.
+  const QByteArray tinyRecords = manyRecordsFile(2, {{TOggettiHel::shortObj, 262144, QByteArray(4, '\0')}});
+  // 3,000 text markers whose contents are all the same 100,000-byte block.
+  QByteArray marker(28, '\0');
+  marker[4] = 10;
+  put32(marker, 13, 100000);
+  const QByteArray sharedBlock =
+      manyRecordsFile(2, {{TOggettiHel::shortObj, 3000, marker}}, QByteArray(100000, 'x'));
   const std::vector<Case> cases = {
       {"short", QByteArray(1000, 'Q'), ""},
       {"signature", handMadeFile("ABCD", 2, 25, {}), "Formato sconosciuto."},
@@ -413,6 +457,8 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
       {"n27", tooManyKinds, "File non supportato dalla corrente versione del programma."},
       {"table", brokenTable, ""},
       {"area", hugeArea, ""},
+      {"tinyRecords", tinyRecords, ""},
+      {"sharedBlock", sharedBlock, ""},
   };
   for (const Case& c : cases) {
     const QString path = dir.filePath(QString::fromLatin1(c.name) + ".aeh");
@@ -430,6 +476,58 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
     EXPECT_EQ(doc.LiveCount(K(TOggettiHel::stileParagrafo)), 2) << c.name;
     EXPECT_FALSE(doc.Modified()) << c.name;
   }
+}
+
+TEST(DocumentFile, AMegabyteOfTinyOldFileRecordsLoadsWithUniqueNames) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  // A version-1 file of 1 MB: 13,100 records each of zip links, file objects,
+  // pictures and clickable pictures, 20 bytes long, far shorter than today's.
+  // Every file object reads the same empty name, every picture the same name
+  // of 75 bytes 0xFF (the bytes a short record lacks).
+  constexpr int PerKind = 13100;
+  const QByteArray record(20, '\0');
+  const QByteArray bytes = manyRecordsFile(1, {{TOggettiHel::zipLink, PerKind, record},
+                                               {TOggettiHel::genLink, PerKind, record},
+                                               {TOggettiHel::immagine, PerKind, record},
+                                               {TOggettiHel::mappaClic, PerKind, record}});
+  ASSERT_GE(bytes.size(), 1 << 20);
+  const QString path = dir.filePath("minuti.aeh");
+  ASSERT_TRUE(writeAll(path, bytes));
+
+  TAEHset doc;
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(doc.KindCount(K(TOggettiHel::zipLink)), 0);
+  EXPECT_EQ(doc.KindCount(K(TOggettiHel::mappaClic)), 0);
+  ASSERT_EQ(doc.KindCount(K(TOggettiHel::genLink)), 2 * PerKind);
+  ASSERT_EQ(doc.KindCount(K(TOggettiHel::immagine)), 2 * PerKind);
+
+  // The first object of each name keeps it; every other one was renamed "ed"
+  // + six hexadecimal digits, and no two names are equal, whatever the case.
+  std::set<std::string> names;
+  int renamed = 0;
+  for (TOggettiHel kind : {TOggettiHel::genLink, TOggettiHel::immagine}) {
+    for (int i = 0; i < doc.KindCount(K(kind)); ++i) {
+      const std::string name = doc.ObjectAt(K(kind), i)->GetFileName();
+      names.insert(upperCase(name));
+      if (name.size() == 8 && name.rfind("ed", 0) == 0) ++renamed;
+    }
+  }
+  EXPECT_EQ(names.size(), 4u * PerKind);
+  EXPECT_EQ(renamed, 4 * PerKind - 2);
+  EXPECT_EQ(names.count(""), 1u);
+  EXPECT_EQ(names.count(std::string(75, '\xFF')), 1u);
+
+  // References to the old objects lead to the objects that replaced them.
+  TAEHoggetto* fromZip = doc.ObjectByRef(MakeRef(K(TOggettiHel::zipLink), 5));
+  ASSERT_NE(fromZip, nullptr);
+  EXPECT_EQ(fromZip->Kind(), TOggettiHel::genLink);
+  EXPECT_GE(fromZip->Index(), PerKind);
+  TAEHoggetto* fromMap = doc.ObjectByRef(MakeRef(K(TOggettiHel::mappaClic), PerKind - 1));
+  ASSERT_NE(fromMap, nullptr);
+  EXPECT_EQ(fromMap->Kind(), TOggettiHel::immagine);
+  EXPECT_EQ(fromMap->Record().i32(rec::picture::OldIndex), PerKind - 1);
 }
 
 TEST(DocumentFile, EmptyAndMissingFiles) {

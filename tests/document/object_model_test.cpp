@@ -5,6 +5,8 @@
 #include "document/my_font.h"
 #include "test_support.h"
 
+#include <QBuffer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +99,63 @@ TEST(ObjectModel, SlotsReuseTheLowestDeletedSlotAndReplaceOccupants) {
   EXPECT_EQ(doc.ObjectAt(1, 1), g);
   EXPECT_EQ(doc.KindCount(1), 4);
   (void)b;
+}
+
+TEST(ObjectModel, RegistrationFindsASlotHoweverItWasFreed) {
+  // Four live objects fill slots 0 to 3; slot 1 then becomes free in one of
+  // the ways below. The next registration takes slot 1, the one after that
+  // goes to the end.
+  struct Way {
+    const char* name;
+    TOggettiHel kind;
+    std::function<void(TAEHset&, TAEHoggetto*)> free;
+  };
+  auto deletedLink = [](TAEHset& doc) {
+    auto gone = made(doc, TOggettiHel::internetLink);
+    gone->Clear();
+    return gone;
+  };
+  const std::vector<Way> ways = {
+      {"cleared", TOggettiHel::internetLink, [](TAEHset&, TAEHoggetto* o) { o->Clear(); }},
+      {"subtype", TOggettiHel::internetLink, [](TAEHset&, TAEHoggetto* o) { o->SetSubtype(5); }},
+      {"record written", TOggettiHel::internetLink,
+       [](TAEHset&, TAEHoggetto* o) { o->Record().setU8(rec::Subtype, 5); }},
+      {"keyword named -", TOggettiHel::keyword, [](TAEHset&, TAEHoggetto* o) { o->SetName("-"); }},
+      {"kind changed", TOggettiHel::internetLink,
+       [](TAEHset&, TAEHoggetto* o) {
+         o->SetKind(TOggettiHel::speclink);
+         delete o;
+       }},
+      {"assigned a deleted one", TOggettiHel::internetLink,
+       [&](TAEHset& doc, TAEHoggetto* o) { o->Assign(*deletedLink(doc)); }},
+      {"loaded a deleted copy", TOggettiHel::internetLink,
+       [&](TAEHset& doc, TAEHoggetto* o) {
+         QBuffer stream;
+         stream.open(QIODevice::ReadWrite);
+         deletedLink(doc)->SaveToStream(stream);
+         stream.seek(0);
+         o->LoadFromStream(stream);
+       }},
+      {"replaced by a deleted one", TOggettiHel::keyword,
+       [](TAEHset& doc, TAEHoggetto*) { made(doc, TOggettiHel::keyword).release()->RegisterInSet(1); }},
+  };
+  // A live object (a keyword lives once it has a name other than "-").
+  auto live = [](TAEHset& doc, TOggettiHel kind) {
+    TAEHoggetto* o = made(doc, kind).release();
+    if (kind == TOggettiHel::keyword) o->SetName("parola");
+    o->RegisterInSet(-1);
+    return o;
+  };
+  for (const Way& way : ways) {
+    TAEHset doc;
+    std::vector<TAEHoggetto*> objects;
+    for (int i = 0; i < 4; ++i) objects.push_back(live(doc, way.kind));
+    way.free(doc, objects[1]);
+    const TAEHoggetto* freed = doc.ObjectAt(K(way.kind), 1);
+    ASSERT_TRUE(!freed || freed->IsDeleted()) << way.name;
+    EXPECT_EQ(live(doc, way.kind)->Index(), 1) << way.name;
+    EXPECT_EQ(live(doc, way.kind)->Index(), 4) << way.name;
+  }
 }
 
 TEST(ObjectModel, SetKindGivesUpTheSlotAndAnEmptySlotIsReused) {

@@ -455,6 +455,46 @@ TEST_F(PageInstanceTest, TwoRunsOfOneLinkEndAtThatOneLink) {
   EXPECT_EQ(doc.LiveCount(K(TOggettiHel::internetLink)), links);
 }
 
+TEST_F(PageInstanceTest, LinksAreFiledAtTheLowestEqualOrFreeSlot) {
+  // Three links of one address: the first deleted (its slot free, its address
+  // kept), the other two live.
+  auto link = [&](const char* address) {
+    TAEHoggetto* made = doc.NewLinkObject(address).release();
+    made->RegisterInSet(-1);
+    return made;
+  };
+  TAEHoggetto* gone = link("http://uno.invalid/");
+  TAEHoggetto* first = link("http://uno.invalid/");
+  TAEHoggetto* twin = link("http://uno.invalid/");
+  gone->SetSubtype(5);
+  const ObjectRef freeSlot = gone->GetRef();
+  TAEHoggetto* page = add(doc, TOggettiHel::testoHtml, "Collegamenti");
+  const int pageIndex = page->Index();
+  setMarkup(page, marker(twin->GetRef()) + "a<%>" + marker(twin->GetRef()) + "b<%>");
+
+  // The user adds two links to a new address, the first used twice, and one
+  // to the old address.
+  std::unique_ptr<TAEHtesto> instance = show(page);
+  ASSERT_NE(box, nullptr);
+  std::vector<ObjectRef> typed;
+  for (const char* address : {"http://due.invalid/", "http://due.invalid/", "http://uno.invalid/"})
+    typed.push_back(doc.NewLinkObject(address).release()->IsContainedIn(instance.get()));
+  box->typed = QByteArray::fromStdString(marker(typed[0]) + "c<%>" + marker(typed[0]) + "d<%>" + marker(typed[1]) +
+                                         "e<%>" + marker(typed[2]) + "f<%>");
+  ASSERT_TRUE(commit(instance, pageIndex));
+
+  const auto refs = markersOf(textOf(*doc.ObjectAt(0, pageIndex)));
+  ASSERT_EQ(refs.size(), 6u);
+  EXPECT_EQ(refs[0], first->GetRef());  // the lowest live link of that address
+  EXPECT_EQ(refs[1], first->GetRef());
+  EXPECT_EQ(refs[2], freeSlot);         // a new address takes the lowest free slot,
+  EXPECT_EQ(refs[3], freeSlot);         // the same local link the same object,
+  EXPECT_EQ(refs[4], freeSlot);         // and an equal link the one just filed
+  EXPECT_EQ(refs[5], first->GetRef());
+  EXPECT_EQ(doc.ObjectByRef(freeSlot)->GetName(), "http://due.invalid/");
+  EXPECT_FALSE(doc.ObjectByRef(freeSlot)->IsDeleted());
+}
+
 TEST_F(PageInstanceTest, CommitWithoutABoxReportsAndStoresTheTextAsItIs) {
   const int secondIndex = second->Index();
   setMarkup(second, "solo testo");

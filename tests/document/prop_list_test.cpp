@@ -221,6 +221,22 @@ TEST_F(PropList, ValueStreamsShorterThanTheirCountOrWithStrangersSetWhatTheyHold
   EXPECT_EQ(saved(true), block(6, "a\r\nuno\r\nb\r\ndue\r\nc\r\n\r\n"));
 }
 
+TEST_F(PropList, RowsFollowTheirLowerCaseNamesAndTheFirstOfANameTakesItsValue) {
+  grid.SetKind(pgPropEdit);
+  ASSERT_TRUE(load(block(8, "b\r\n1\r\nA\r\n2\r\na\r\n3\r\nC\r\n4\r\n"), false));
+  ASSERT_EQ(grid.RowCount(), 4);
+  const std::vector<std::pair<std::string, int>> rows = {{"A", 2}, {"a", 3}, {"b", 1}, {"C", 4}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(grid.Prop(i).name, rows[static_cast<std::size_t>(i)].first) << i;
+    EXPECT_EQ(grid.Prop(i).kind, rows[static_cast<std::size_t>(i)].second) << i;
+    EXPECT_EQ(grid.item(i)->text().toStdString(), LowerPropName(rows[static_cast<std::size_t>(i)].first)) << i;
+  }
+  ASSERT_TRUE(load(block(6, "a\r\nuno\r\nc\r\ntre\r\nA\r\ndue\r\n"), true));
+  EXPECT_EQ(grid.Prop(0).value, "due");
+  EXPECT_EQ(grid.Prop(1).value, "");
+  EXPECT_EQ(grid.Prop(3).value, "tre");
+}
+
 TEST_F(PropList, WrongModeCallsWarnAndChangeNothing) {
   grid.AddProperty();
   EXPECT_EQ(saved(true), QByteArray());

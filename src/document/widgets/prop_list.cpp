@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -355,11 +356,23 @@ bool TQoPropList::LoadDefinitions(QIODevice& stream) {
     return false;
   }
   Clear();
+  // The rows end in the order insertRow keeps, that of their lower-case names
+  // with equal names as they came: sorted once, not placed one by one.
+  std::vector<std::pair<std::string, std::unique_ptr<TProp>>> sorted;
+  sorted.reserve(block.PairCount());
   for (std::size_t p = 0; p < block.PairCount(); ++p) {
     auto prop = std::make_unique<TProp>();
     prop->name = block.lines[2 * p];
     prop->kind = ParsePropKind(block.lines[2 * p + 1]);
-    insertRow(std::move(prop));
+    sorted.emplace_back(LowerPropName(prop->name), std::move(prop));
+  }
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  {
+    const QSignalBlocker quiet(this);
+    for (auto& [key, prop] : sorted) {
+      addItem(new QListWidgetItem(toText(key)));
+      rows_.push_back(std::move(prop));
+    }
   }
   selectRow(0);
   ShowEditor(true);
@@ -375,11 +388,14 @@ bool TQoPropList::LoadValues(QIODevice& stream) {
   }
   hideEditors();
   editProp_ = nullptr;
+  // A pair sets the first row of its name (case ignored), found by its
+  // lower-case name.
+  std::unordered_map<std::string, TProp*> firstRow;
+  firstRow.reserve(rows_.size());
+  for (const auto& row : rows_) firstRow.emplace(LowerPropName(row->name), row.get());
   for (std::size_t p = 0; p < block.PairCount(); ++p) {
-    const std::string& name = block.lines[2 * p];
-    const auto row = std::find_if(rows_.begin(), rows_.end(),
-                                  [&](const std::unique_ptr<TProp>& r) { return SamePropName(r->name, name); });
-    if (row != rows_.end()) (*row)->value = block.lines[2 * p + 1];
+    const auto row = firstRow.find(LowerPropName(block.lines[2 * p]));
+    if (row != firstRow.end()) row->second->value = block.lines[2 * p + 1];
   }
   selectRow(0);
   ShowEditor(true);

@@ -1,0 +1,143 @@
+// Slots and page commits at scale: registering an object and committing a page
+// instance must stay linear in the number of objects and markers.
+//
+//   cmake -S . -B build/bench -G Ninja -DQUILLORY_BENCH=ON -DQUILLORY_BUILD_TESTS=OFF
+//   cmake --build build/bench && build/bench/bench/bench_document_model
+//
+//   - BM_RegisterPages: new pages registered one after the other (each takes
+//     the lowest free slot);
+//   - BM_CommitPageMarkers: a page whose text names one web link N times; each
+//     marker becomes a page-local copy that the commit files back as the
+//     document's link;
+//   - BM_CommitPageDistinctLinks: a page that names N different links once each.
+// Only the commit is timed, not the making of the instance.
+
+#include "document/aeh_set.h"
+#include "document/aeh_testo.h"
+#include "platform/message_box.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<TAEHoggetto> made(TAEHset& doc, TOggettiHel kind) {
+  std::unique_ptr<TAEHoggetto> o(kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto);
+  o->SetKind(kind);
+  o->SetDocument(&doc);
+  o->Clear();
+  o->InitDefaults();
+  return o;
+}
+
+std::string marker(ObjectRef ref) {
+  char text[16];
+  std::snprintf(text, sizeof text, "<$%08x>", static_cast<unsigned>(ref));
+  return text;
+}
+
+// The text box of a page view as far as a commit needs it: it gives back the
+// text it was loaded with.
+class PageBox : public QObject, public DocumentPageBox {
+ public:
+  PageBox(QObject* page, TAEHtesto& instance) : QObject(page), instance_(&instance) {}
+  ~PageBox() override {
+    if (instance_) instance_->ForgetBox(this);
+  }
+  void StoreText(TAEHtesto& instance) override { instance.SetContent(loaded_); }
+  void LoadText(TAEHtesto& instance) override { loaded_ = instance.ContentBytes(); }
+  TAEHoggetto* ViewObjectByIndex(int) override { return nullptr; }
+  void SetReadOnly(bool) override {}
+  void DetachInstance() override { instance_ = nullptr; }
+  int ViewWidth() const override { return 600; }
+  int ViewHeight() const override { return 400; }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return 0; }
+  void SetLocked(int) override {}
+
+ private:
+  TAEHtesto* instance_;
+  QByteArray loaded_;
+};
+
+void quiet() {
+  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
+  SetPageBoxFactory([](TAEHtesto& instance, QObject* owner, const PageBoxSettings&) -> DocumentPageBox* {
+    return owner ? new PageBox(owner, instance) : nullptr;
+  });
+}
+
+void BM_RegisterPages(benchmark::State& state) {
+  quiet();
+  const int pages = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TAEHset doc;
+    for (int p = 0; p < pages; ++p) made(doc, TOggettiHel::testoHtml).release()->RegisterInSet(-1);
+    benchmark::DoNotOptimize(doc.KindCount(0));
+  }
+  state.SetItemsProcessed(state.iterations() * pages);
+}
+
+// Commits the page in slot 0 again and again; every round makes a new instance
+// of it first (untimed).
+void commitRounds(benchmark::State& state, TAEHset& doc) {
+  QObject pageView;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<TAEHtesto> instance = doc.ObjectAt(0, 0)->NewTesto(0, nullptr, nullptr);
+    instance->CreateVisual(&pageView);
+    state.ResumeTiming();
+    if (!instance->CommitPage(0, true)) state.SkipWithError("commit failed");
+    (void)instance.release();  // the document holds it now
+  }
+}
+
+void BM_CommitPageMarkers(benchmark::State& state) {
+  quiet();
+  const int markers = static_cast<int>(state.range(0));
+  TAEHset doc;
+  TAEHoggetto* page = made(doc, TOggettiHel::testoHtml).release();
+  page->RegisterInSet(-1);
+  TAEHoggetto* link = doc.NewLinkObject("http://www.esempio.invalid/").release();
+  link->RegisterInSet(-1);
+  std::string text = "<Z S0 >";
+  for (int m = 0; m < markers; ++m) text += marker(link->GetRef()) + "sito<%> ";
+  page->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));
+  commitRounds(state, doc);
+  state.SetItemsProcessed(state.iterations() * markers);
+}
+
+void BM_CommitPageDistinctLinks(benchmark::State& state) {
+  quiet();
+  const int links = static_cast<int>(state.range(0));
+  TAEHset doc;
+  TAEHoggetto* page = made(doc, TOggettiHel::testoHtml).release();
+  page->RegisterInSet(-1);
+  std::string text = "<Z S0 >";
+  for (int l = 0; l < links; ++l) {
+    TAEHoggetto* link = doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(l)).release();
+    link->RegisterInSet(-1);
+    text += marker(link->GetRef()) + "sito<%> ";
+  }
+  page->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));
+  commitRounds(state, doc);
+  state.SetItemsProcessed(state.iterations() * links);
+}
+
+BENCHMARK(BM_RegisterPages)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommitPageMarkers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CommitPageDistinctLinks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
