@@ -9,6 +9,7 @@
 // middle of a 2,000-character paragraph, which is then laid out again.
 
 #include "document/aeh_set.h"
+#include "editor/device_font.h"
 #include "editor/paragraph.h"
 #include "platform/code_page.h"
 #include "platform/message_box.h"
@@ -34,13 +35,9 @@ struct Segment {
 };
 using Paragraph = std::vector<Segment>;
 
+// The fonts the engine measures and draws in.
 QFont pixelFont(const QString& face, int points, bool bold, bool underline) {
-  QFont f(face);
-  f.setPixelSize(qRound(points * 96.0 / 72.0));
-  f.setBold(bold);
-  f.setUnderline(underline);
-  f.setKerning(true);
-  return f;
+  return deviceFontOf(MeasureFont{face, points, (bold ? 1 : 0) | (underline ? 4 : 0)});
 }
 
 // Random paragraphs of ordinary words, about `length` characters each.

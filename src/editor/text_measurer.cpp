@@ -1,6 +1,7 @@
 #include "editor/text_measurer.h"
 
-#include <QFont>
+#include "editor/device_font.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QtMath>
@@ -35,14 +36,7 @@ class QtTextMeasurer : public TextMeasurer {
     font_ = font;
     FontCache& cache = caches_[FontKey{font.name, font.size, font.styleBits}];
     if (!cache.metrics) {
-      QFont f(font.name);
-      f.setPixelSize(qMax(1, qRound(font.size * 96.0 / 72.0)));
-      f.setBold(font.styleBits & 1);
-      f.setItalic(font.styleBits & 2);
-      f.setUnderline(font.styleBits & 4);
-      f.setStrikeOut(font.styleBits & 8);
-      f.setKerning(true);
-      cache.metrics = std::make_unique<QFontMetricsF>(f);
+      cache.metrics = std::make_unique<QFontMetricsF>(deviceFontOf(font));
       cache.textMetrics = {qCeil(cache.metrics->height()), qCeil(cache.metrics->ascent())};
     }
     current_ = &cache;

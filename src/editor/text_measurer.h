@@ -3,13 +3,18 @@
 // one for exact layout tests. Fonts are given in points and measured at 96
 // pixels per inch (pixel size = points x 96 / 72).
 
+#include "platform/code_page.h"
+
 #include <QString>
 #include <memory>
 
+// A font as it is measured and drawn; device_font.h makes one from a font of
+// the document.
 struct MeasureFont {
   QString name;
   int size = 10;        // points, already scaled by the zoom
   int styleBits = 0;    // 1 bold, 2 italic, 4 underline, 8 strike-out
+  int codePage = platform::DefaultCodePage;  // the characters measured are bytes of it
   bool operator==(const MeasureFont&) const = default;
 };
 
