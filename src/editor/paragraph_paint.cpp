@@ -125,13 +125,6 @@ class ParagraphPainter {
     return !before(at, selStart_) && before(at, selEnd_);
   }
 
-  int PairWidth(int previous, unsigned char character) const {
-    const QString one = platform::toUnicode(std::string(1, static_cast<char>(character)), codePage_);
-    if (previous < 0) return measurer_.TextWidth(one);
-    const QString prev = platform::toUnicode(std::string(1, static_cast<char>(previous)), codePage_);
-    return measurer_.TextWidth(prev + one) - measurer_.TextWidth(prev);
-  }
-
   bool JoinsRun(int k) const {
     const TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(k)];
     return c.RunFont < 0 && c.Object < 0 && c.Link == link_ && p_.Text[static_cast<std::size_t>(k)] != ' ';
@@ -183,7 +176,7 @@ class ParagraphPainter {
     for (int k = from; k < to; ++k) {
       const unsigned char ch = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
       TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(k)];
-      c.Width = c.Advance = PairWidth(previous, ch);
+      c.Width = c.Advance = measurer_.CharWidth(ch, previous);
       previous = ch;
       DrawText(platform::toUnicode(std::string(1, static_cast<char>(ch)), codePage_), cx, top, c.Advance, c.Height,
                highlighted);

@@ -1,6 +1,7 @@
 // Fonts and measuring: the font a paragraph or run is measured in, the font
 // it is painted in and the device font the styles hand on are one font, built
-// by one function.
+// by one function; and the Qt measurer's tables give exactly what measuring
+// each text through QFontMetricsF gives.
 
 #include "document/aeh_set.h"
 #include "editor/device_font.h"
@@ -12,10 +13,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 // Fonts that differ show what they are.
 static void PrintTo(const QFont& font, std::ostream* os) { *os << font.toString().toStdString(); }
@@ -147,6 +152,148 @@ TEST(OneFontBuilder, StylesSetOnlyFaceSizeAndStyleBits) {
   EXPECT_TRUE(font.bold());
   EXPECT_EQ(font.styleStrategy(), QFont::NoAntialias);
   EXPECT_EQ(font.letterSpacing(), 2);
+}
+
+// --- the table-based measurer ------------------------------------------------
+
+// Measuring without tables: QFontMetricsF on each text, every time.
+class PlainQtMeasurer : public TextMeasurer {
+ public:
+  void SetFont(const MeasureFont& font) override {
+    font_ = font;
+    metrics_.emplace(deviceFontOf(font));
+  }
+  const MeasureFont& Font() const override { return font_; }
+  TextMetrics Metrics() const override {
+    return metrics_ ? TextMetrics{qCeil(metrics_->height()), qCeil(metrics_->ascent())} : TextMetrics{};
+  }
+  int TextWidth(const QString& text) const override { return metrics_ ? qRound(metrics_->horizontalAdvance(text)) : 0; }
+
+ private:
+  MeasureFont font_;
+  std::optional<QFontMetricsF> metrics_;
+};
+
+// Pages of varied text: faces, sizes from 6 to 40 points, every combination
+// of style bits, scripts, links in their own size and style, alignments with
+// justification, words with kerning pairs and ligatures, and every byte of the
+// code page's upper half. Far more fonts than the measurer keeps tables for.
+std::string variedPage(unsigned seed) {
+  static const char* faces[] = {"Arial", "Times New Roman", "Courier New", "DejaVu Sans", "DejaVu Serif"};
+  static const char* words[] = {"AVATAR", "Toward", "Wave", "LTA", "Yo,", "office", "waffle", "fjord", "T.",
+                                "P.J.", "&lt;VA&gt;", "1/7", "\"Wo\"", "kerning", "Te", "Vy", "r.", "AW", "F,"};
+  std::mt19937 random(seed);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::string page;
+  for (int paragraph = 0; paragraph < 24; ++paragraph) {
+    page += "<Z S0 F\"" + std::string(faces[pick(5)]) + "\" s" + std::to_string(6 + pick(35)) + " y" +
+            std::to_string(pick(16)) + " A" + std::to_string(pick(4)) + " I" + std::to_string(pick(30) - 10) +
+            " l" + std::to_string(pick(20)) + " r" + std::to_string(pick(20)) + " C0000FF S" +
+            std::to_string(pick(3) == 0 ? -1 : 8 + pick(20)) + " Y" + std::to_string(pick(16)) + " >";
+    for (int segment = 0; segment < 8; ++segment) {
+      const int kind = pick(5);
+      if (kind == 0) page += "<Y F\"" + std::string(faces[pick(5)]) + "\" >";
+      if (kind == 1) page += "<Y s" + std::to_string(6 + pick(35)) + " y" + std::to_string(pick(16)) + " >";
+      if (kind == 2) page += "<Y p" + std::to_string(pick(3)) + " g1 >";
+      if (kind == 3) page += "<$0100000" + std::to_string(1 + pick(8)) + ">";
+      for (int w = 0, n = 1 + pick(6); w < n; ++w) {
+        page += words[pick(static_cast<int>(std::size(words)))];
+        page += pick(4) == 0 ? std::string(1, static_cast<char>(0x80 + pick(128))) : std::string(" ");
+      }
+      if (kind == 3) page += "<%>";
+    }
+  }
+  for (int b = 0x80; b < 0x100; ++b) page += static_cast<char>(b);
+  return page;
+}
+
+// Everything a paragraph's reading and layout decided, in one list.
+std::vector<int> layoutOf(const TAEHparag& p) {
+  std::vector<int> out = {p.Top, p.Bottom, p.FontHeight, static_cast<int>(p.Text.size())};
+  for (const TAEHCharInfo& c : p.Chars) out.insert(out.end(), {c.Width, c.Advance, c.Height, c.Ascent, c.RunFont, c.Link});
+  for (const auto& line : p.Lines)
+    out.insert(out.end(), {line->First, line->Count, line->Ascent, line->Height, line->Top, line->Offset, line->Indent,
+                           line->Width});
+  return out;
+}
+
+std::vector<std::vector<int>> readAndLayOut(ParagraphBox& box, const std::string& page) {
+  QByteArray data(page.data(), static_cast<qsizetype>(page.size()));
+  data.append('\0');
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  std::vector<std::vector<int>> out;
+  int top = 0;
+  for (bool ended = false; !ended;) {
+    TAEHparag p(&box);
+    ended = p.ReadMarkup(buffer, 0);
+    top = p.Layout(top);
+    out.push_back(layoutOf(p));
+  }
+  return out;
+}
+
+// One measurer with its tables lives through changes of the document's code
+// page and of the zoom, and through far more fonts than it keeps: every page
+// it reads and lays out comes out exactly as measuring every text anew.
+TEST(TableMeasurer, LaysOutExactlyAsMeasuringEachText) {
+  TAEHset doc;
+  ZoomBox tables(doc, MakeQtTextMeasurer());
+  ZoomBox plain(doc, std::make_unique<PlainQtMeasurer>());
+  tables.width = plain.width = 500;
+  const struct {
+    int charset, zoom;
+  } steps[] = {{1, 1}, {204, 1}, {1, 2}, {161, 1}, {238, 3}, {178, 1}, {1, 1}, {204, 1}};
+  unsigned seed = 1;
+  for (const auto& step : steps) {
+    SCOPED_TRACE("character set " + std::to_string(step.charset) + ", zoom " + std::to_string(step.zoom));
+    doc.SetFontCharSet(step.charset);
+    tables.zoom = plain.zoom = step.zoom;
+    const std::string page = variedPage(seed++);
+    const auto expected = readAndLayOut(plain, page);
+    const auto measured = readAndLayOut(tables, page);
+    ASSERT_EQ(measured.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(measured[i], expected[i]) << "paragraph " << i;
+    // The same page again, now from tables filled by the first reading.
+    EXPECT_EQ(readAndLayOut(tables, page), expected);
+  }
+}
+
+// Character by character, against QFontMetricsF: each byte alone and after
+// each of a set of others, in fonts with kerning pairs and in other code
+// pages. Pairs whose width is not the sum of their characters' (kerning,
+// ligatures) are among them.
+TEST(TableMeasurer, CharactersAloneAndAfterAnotherMeasureAsTheirText) {
+  std::string previous = "AVTWLPYFfrvy.,'\" 1o";
+  for (int b = 0xC0; b < 0x100; b += 9) previous += static_cast<char>(b);
+  auto measurer = MakeQtTextMeasurer();
+  int kerned = 0;  // pairs whose width is not the sum of their characters'
+  for (const MeasureFont& font : {MeasureFont{"Arial", 20, 0}, MeasureFont{"Times New Roman", 13, 3},
+                                  MeasureFont{"DejaVu Sans", 9, 1, 1251}, MeasureFont{"DejaVu Serif", 31, 2, 1253},
+                                  MeasureFont{"Arial", 20, 0, 1250}}) {
+    SCOPED_TRACE(font.name.toStdString() + " " + std::to_string(font.size) + " in " + std::to_string(font.codePage));
+    measurer->SetFont(font);
+    const QFontMetricsF metrics(deviceFontOf(font));
+    auto width = [&](std::initializer_list<unsigned char> bytes) {
+      QString text;
+      for (unsigned char b : bytes) text += platform::byteToChar(b, font.codePage);
+      return qRound(metrics.horizontalAdvance(text));
+    };
+    for (int c = 0; c < 256; ++c) {
+      const auto byte = static_cast<unsigned char>(c);
+      ASSERT_EQ(measurer->CharWidth(byte, -1), width({byte})) << c;
+      for (char p : previous) {
+        const auto before = static_cast<unsigned char>(p);
+        ASSERT_EQ(measurer->CharWidth(byte, before), width({before, byte}) - width({before})) << int(before) << " " << c;
+        const QChar pair[2] = {platform::byteToChar(before, font.codePage), platform::byteToChar(byte, font.codePage)};
+        if (std::abs(metrics.horizontalAdvance(QString(pair, 2)) - metrics.horizontalAdvance(pair[0]) -
+                     metrics.horizontalAdvance(pair[1])) >= 1)
+          ++kerned;
+      }
+    }
+    EXPECT_EQ(measurer->TextWidth(QStringLiteral("AVATAR")), qRound(metrics.horizontalAdvance(QStringLiteral("AVATAR"))));
+  }
+  EXPECT_GT(kerned, 200) << "pairs that kern";
 }
 
 } // namespace
