@@ -9,6 +9,7 @@
 // middle of a 2,000-character paragraph, which is then laid out again.
 
 #include "document/aeh_set.h"
+#include "editor/device_font.h"
 #include "editor/paragraph.h"
 #include "platform/code_page.h"
 #include "platform/message_box.h"
@@ -34,13 +35,9 @@ struct Segment {
 };
 using Paragraph = std::vector<Segment>;
 
+// The fonts the engine measures and draws in.
 QFont pixelFont(const QString& face, int points, bool bold, bool underline) {
-  QFont f(face);
-  f.setPixelSize(qRound(points * 96.0 / 72.0));
-  f.setBold(bold);
-  f.setUnderline(underline);
-  f.setKerning(true);
-  return f;
+  return deviceFontOf(MeasureFont{face, points, (bold ? 1 : 0) | (underline ? 4 : 0)});
 }
 
 // Random paragraphs of ordinary words, about `length` characters each.
@@ -144,26 +141,43 @@ const std::vector<Paragraph>& page() {
   return paragraphs;
 }
 
+// Reads and lays out the page with the box's measurer; the page is read once
+// before timing, so a measurer that keeps what it measured has it.
+void readAndLayOut(BenchBox& box, QByteArray& markup, benchmark::State* state) {
+  QBuffer buffer(&markup);
+  buffer.open(QIODevice::ReadOnly);
+  std::vector<std::unique_ptr<TAEHparag>> paragraphs;
+  int top = 0;
+  bool end = false;
+  while (!end) {
+    auto p = std::make_unique<TAEHparag>(&box);
+    end = p->ReadMarkup(buffer, 0);
+    top = p->Layout(top);
+    paragraphs.push_back(std::move(p));
+  }
+  benchmark::DoNotOptimize(top);
+  if (!state) return;
+  std::size_t characters = 0;
+  for (const auto& p : paragraphs) characters += p->Text.size();
+  state->counters["characters"] = static_cast<double>(characters);
+  state->counters["paragraphs"] = static_cast<double>(paragraphs.size());
+}
+
 void BM_ReadAndLayoutPage(benchmark::State& state) {
   BenchBox box;
   QByteArray markup = markupOf(page());
+  readAndLayOut(box, markup, nullptr);
+  for (auto _ : state) readAndLayOut(box, markup, &state);
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+
+// The same with a new measurer each time: the page's fonts measured from
+// nothing, as when a view reads its first page.
+void BM_ReadAndLayoutPageNewMeasurer(benchmark::State& state) {
+  QByteArray markup = markupOf(page());
   for (auto _ : state) {
-    QBuffer buffer(&markup);
-    buffer.open(QIODevice::ReadOnly);
-    std::vector<std::unique_ptr<TAEHparag>> paragraphs;
-    int top = 0;
-    bool end = false;
-    while (!end) {
-      auto p = std::make_unique<TAEHparag>(&box);
-      end = p->ReadMarkup(buffer, 0);
-      top = p->Layout(top);
-      paragraphs.push_back(std::move(p));
-    }
-    benchmark::DoNotOptimize(top);
-    std::size_t characters = 0;
-    for (const auto& p : paragraphs) characters += p->Text.size();
-    state.counters["characters"] = static_cast<double>(characters);
-    state.counters["paragraphs"] = static_cast<double>(paragraphs.size());
+    BenchBox box;
+    readAndLayOut(box, markup, &state);
   }
   state.SetItemsProcessed(state.iterations() * 100000);
 }
@@ -225,8 +239,7 @@ void BM_InsertAndRelayout(benchmark::State& state) {
     TAEHCharInfo record = p.Chars[at];
     record.RunFont = -1;
     record.Object = -1;
-    const QString previous = platform::toUnicode(p.Text.substr(at - 1, 1), 1252);
-    record.Width = record.Advance = m.TextWidth(previous + QLatin1Char('x')) - m.TextWidth(previous);
+    record.Width = record.Advance = m.CharWidth('x', static_cast<unsigned char>(p.Text[at - 1]));
     p.Chars.insert(p.Chars.begin() + static_cast<std::ptrdiff_t>(at), record);
     benchmark::DoNotOptimize(p.Layout(0));
     p.Text.erase(at, 1);
@@ -256,6 +269,7 @@ void BM_QTextLayoutInsertAndRelayout(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadAndLayoutPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndLayoutPageNewMeasurer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextLayoutPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertAndRelayout)->Unit(benchmark::kMicrosecond);

@@ -1,23 +1,11 @@
 #include "editor/paragraph.h"
 
 #include "document/aeh_set.h"
+#include "editor/device_font.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
 #include <algorithm>
-
-namespace {
-
-// The size a font is measured and drawn at: through the zoom, and within what
-// a font can be (markup may name any size; widths summed over a line must stay
-// numbers).
-constexpr int LargestFontSize = 1638;
-int fontSize(const ParagraphBox* box, int size) {
-  size = std::clamp(size, 1, LargestFontSize);
-  return std::clamp(box ? box->ZoomScale(size) : size, 1, LargestFontSize);
-}
-
-} // namespace
 
 TAEHline::TAEHline(TAEHparag* paragraph) : Paragraph(paragraph), Indent(paragraph ? paragraph->LeftIndent() : 0) {}
 
@@ -109,5 +97,5 @@ CharacterFont TAEHparag::fontOfRun(const TAEHFontStyle* run, bool inLink) const 
     // run's size as -1 does.
     if (const int linkSize = Style.GetLinkSize(); linkSize > 0) size = linkSize;
   }
-  return {MeasureFont{platform::toUnicode(name, CodePage()), fontSize(Box, size), bits & 0x0F}, color, script};
+  return {measureFontOf(name, size, bits, CodePage(), Box), color, script};
 }

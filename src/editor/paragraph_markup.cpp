@@ -40,7 +40,6 @@
 #include "document/aeh_set.h"
 #include "foundation/html_entities.h"
 #include "foundation/text_utils.h"
-#include "platform/code_page.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,16 +64,6 @@ class UpdateGuard {
   ParagraphBox* box_;
 };
 
-int measureWith(TextMeasurer& measurer, int codePage, unsigned char character, int previous) {
-  const char c = static_cast<char>(character);
-  const int alone = measurer.TextWidth(platform::toUnicode(std::string_view(&c, 1), codePage));
-  if (previous < 0) return alone;
-  const char pair[2] = {static_cast<char>(previous), c};
-  const int both = measurer.TextWidth(platform::toUnicode(std::string_view(pair, 2), codePage));
-  const char p = pair[0];
-  return both - measurer.TextWidth(platform::toUnicode(std::string_view(&p, 1), codePage));
-}
-
 // The writer keeps 7 bits of the byte attributes; the reader keeps the same,
 // so that a value read is the value written again.
 std::uint8_t sevenBits(int v) { return static_cast<std::uint8_t>(v & 0x7F); }
@@ -98,8 +87,7 @@ class MarkupReader {
         data_(stream.data()),
         cursor_(data_.constData(), data_.size(), stream.pos()),
         mode_(mode),
-        remap_(remap),
-        codePage_(paragraph.CodePage()) {}
+        remap_(remap) {}
 
   bool Read();
 
@@ -131,7 +119,6 @@ class MarkupReader {
   MarkupCursor cursor_;
   int mode_;
   const MarkupRemap* remap_;  // none: stored text, read as written
-  int codePage_;
 
   TAEHFontStyle baseFont_;  // the style object's font: what absent font values take
   TAEHFontStyle runFont_;   // the run-font accumulator: the font in effect
@@ -410,7 +397,7 @@ void MarkupReader::addCharacter(char c) {
   int width = 0;
   if (p_.Box) {
     try {
-      width = measureWith(p_.Box->Measurer(), codePage_, static_cast<unsigned char>(c), previous_);
+      width = p_.Box->Measurer().CharWidth(static_cast<unsigned char>(c), previous_);
     } catch (...) {
       width = 0;
     }
@@ -637,5 +624,5 @@ TextMetrics TAEHparag::MeasureParagraphFont() {
 
 int TAEHparag::MeasureChar(unsigned char character, int previous) {
   if (!Box) return 0;
-  return measureWith(Box->Measurer(), CodePage(), character, previous);
+  return Box->Measurer().CharWidth(character, previous);
 }

@@ -7,12 +7,11 @@
 
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
+#include "editor/device_font.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
-#include <QFont>
 #include <QPen>
-#include <QtMath>
 #include <algorithm>
 #include <cstdlib>
 
@@ -33,19 +32,6 @@ const QChar BulletChar(0x2022);
 QColor colorOf(std::int32_t color) {
   if (color < 0) return QColor(Qt::black);
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-// The same font the Qt measurer measures with, so that drawn text matches the
-// stored widths.
-QFont qtFontOf(const MeasureFont& font) {
-  QFont f(font.name);
-  f.setPixelSize(qMax(1, qRound(font.size * 96.0 / 72.0)));
-  f.setBold(font.styleBits & 1);
-  f.setItalic(font.styleBits & 2);
-  f.setUnderline(font.styleBits & 4);
-  f.setStrikeOut(font.styleBits & 8);
-  f.setKerning(true);
-  return f;
 }
 
 bool before(const TextPosition& a, const TextPosition& b) {
@@ -98,7 +84,7 @@ class ParagraphPainter {
   void Apply(const CharacterFont& font) {
     current_ = font;
     measurer_.SetFont(font.measure);
-    painter_.setFont(qtFontOf(font.measure));
+    painter_.setFont(deviceFontOf(font.measure));
     const TextMetrics metrics = measurer_.Metrics();
     ascent_ = metrics.ascent;
     scriptOffset_ = font.script == Subscript ? metrics.height / 2 : 0;
@@ -137,13 +123,6 @@ class ParagraphPainter {
     if (!selecting_) return false;
     const TextPosition at{paragraphIndex_, character};
     return !before(at, selStart_) && before(at, selEnd_);
-  }
-
-  int PairWidth(int previous, unsigned char character) const {
-    const QString one = platform::toUnicode(std::string(1, static_cast<char>(character)), codePage_);
-    if (previous < 0) return measurer_.TextWidth(one);
-    const QString prev = platform::toUnicode(std::string(1, static_cast<char>(previous)), codePage_);
-    return measurer_.TextWidth(prev + one) - measurer_.TextWidth(prev);
   }
 
   bool JoinsRun(int k) const {
@@ -197,7 +176,7 @@ class ParagraphPainter {
     for (int k = from; k < to; ++k) {
       const unsigned char ch = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
       TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(k)];
-      c.Width = c.Advance = PairWidth(previous, ch);
+      c.Width = c.Advance = measurer_.CharWidth(ch, previous);
       previous = ch;
       DrawText(platform::toUnicode(std::string(1, static_cast<char>(ch)), codePage_), cx, top, c.Advance, c.Height,
                highlighted);

@@ -1,71 +1,117 @@
 #include "editor/text_measurer.h"
 
-#include <QFont>
+#include "editor/device_font.h"
+
 #include <QFontMetricsF>
-#include <QHash>
 #include <QtMath>
-#include <map>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+int TextMeasurer::CharWidth(unsigned char character, int previous) const {
+  const int codePage = Font().codePage;
+  const QChar c = platform::byteToChar(character, codePage);
+  if (previous < 0) return TextWidth(QString(c));
+  const QChar p = platform::byteToChar(static_cast<unsigned char>(previous), codePage);
+  const QChar pair[2] = {p, c};
+  return TextWidth(QString(pair, 2)) - TextWidth(QString(p));
+}
 
 namespace {
 
-// Shaping text is the expensive part of measuring; the reader measures every
-// character as a pair with the one before it, so widths of one and two
-// characters are kept per font.
-struct FontCache {
-  std::unique_ptr<QFontMetricsF> metrics;
-  TextMetrics textMetrics;
-  QHash<quint64, int> widths;
+// Shaping text is the expensive part of measuring, and a document's text has
+// only the 256 characters of its code page. So a font's measures are kept in
+// tables indexed by bytes: each character's width alone, and for each
+// character that came after another, its extent after that one (the pair's
+// width less the first's, which holds the pair's kerning). Each entry is
+// measured the first time it is needed, through the same QFontMetricsF calls
+// on the same strings as measuring without tables, so the numbers are the same.
+constexpr std::int32_t NotMeasured = std::numeric_limits<std::int32_t>::min();
+using ByteTable = std::array<std::int32_t, 256>;
+
+struct FontTables {
+  explicit FontTables(const MeasureFont& measureFont)
+      : font(measureFont), metrics(deviceFontOf(measureFont)),
+        textMetrics{qCeil(metrics.height()), qCeil(metrics.ascent())} {
+    for (int b = 0; b < 256; ++b) characters[b] = platform::byteToChar(static_cast<unsigned char>(b), font.codePage);
+    alone.fill(NotMeasured);
+  }
+
+  int Alone(unsigned char c) {
+    std::int32_t& width = alone[c];
+    if (width == NotMeasured) width = qRound(metrics.horizontalAdvance(QString(characters[c])));
+    return width;
+  }
+
+  int After(unsigned char previous, unsigned char c) {
+    std::unique_ptr<ByteTable>& row = after[previous];
+    if (!row) {
+      row = std::make_unique<ByteTable>();
+      row->fill(NotMeasured);
+    }
+    std::int32_t& extent = (*row)[c];
+    if (extent == NotMeasured) {
+      const QChar pair[2] = {characters[previous], characters[c]};
+      extent = qRound(metrics.horizontalAdvance(QString(pair, 2))) - Alone(previous);
+    }
+    return extent;
+  }
+
+  const MeasureFont font;  // the key: face, size (zoom included), style bits, code page
+  const QFontMetricsF metrics;
+  const TextMetrics textMetrics;
+  std::array<QChar, 256> characters;
+  ByteTable alone;
+  std::array<std::unique_ptr<ByteTable>, 256> after;  // by the previous character; rows made when first met
+  std::uint64_t lastUse = 0;
 };
 
-struct FontKey {
-  QString name;
-  int size;
-  int styleBits;
-  bool operator<(const FontKey& o) const {
-    if (size != o.size) return size < o.size;
-    if (styleBits != o.styleBits) return styleBits < o.styleBits;
-    return name < o.name;
-  }
-};
+// A page uses a handful of fonts; zooming and code page changes make new
+// ones. Tables are kept for this many fonts, the least recently used going
+// first. A font's tables hold at most 257 rows of 256 entries.
+constexpr std::size_t FontsKept = 32;
 
 class QtTextMeasurer : public TextMeasurer {
  public:
   void SetFont(const MeasureFont& font) override {
-    if (current_ && font == font_) return;
-    font_ = font;
-    FontCache& cache = caches_[FontKey{font.name, font.size, font.styleBits}];
-    if (!cache.metrics) {
-      QFont f(font.name);
-      f.setPixelSize(qMax(1, qRound(font.size * 96.0 / 72.0)));
-      f.setBold(font.styleBits & 1);
-      f.setItalic(font.styleBits & 2);
-      f.setUnderline(font.styleBits & 4);
-      f.setStrikeOut(font.styleBits & 8);
-      f.setKerning(true);
-      cache.metrics = std::make_unique<QFontMetricsF>(f);
-      cache.textMetrics = {qCeil(cache.metrics->height()), qCeil(cache.metrics->ascent())};
+    if (current_ && font == current_->font) return;
+    current_ = nullptr;
+    for (const auto& tables : fonts_) {
+      if (tables->font == font) {
+        current_ = tables.get();
+        break;
+      }
     }
-    current_ = &cache;
+    if (!current_) {
+      if (fonts_.size() >= FontsKept) {
+        auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        fonts_.erase(oldest);
+      }
+      fonts_.push_back(std::make_unique<FontTables>(font));
+      current_ = fonts_.back().get();
+    }
+    current_->lastUse = ++uses_;
   }
-  const MeasureFont& Font() const override { return font_; }
+  const MeasureFont& Font() const override { return current_ ? current_->font : noFont_; }
   TextMetrics Metrics() const override { return current_ ? current_->textMetrics : TextMetrics{}; }
   int TextWidth(const QString& text) const override {
     if (!current_ || text.isEmpty()) return 0;
-    if (text.size() > 2) return qRound(current_->metrics->horizontalAdvance(text));
-    const quint64 tagged = text.size() == 1
-                               ? quint64(text[0].unicode())
-                               : (quint64(1) << 32) | (quint64(text[0].unicode()) << 16) | text[1].unicode();
-    auto it = current_->widths.constFind(tagged);
-    if (it != current_->widths.constEnd()) return *it;
-    const int width = qRound(current_->metrics->horizontalAdvance(text));
-    current_->widths.insert(tagged, width);
-    return width;
+    return qRound(current_->metrics.horizontalAdvance(text));
+  }
+  int CharWidth(unsigned char character, int previous) const override {
+    if (!current_) return 0;
+    if (previous < 0) return current_->Alone(character);
+    return current_->After(static_cast<unsigned char>(previous), character);
   }
 
  private:
-  MeasureFont font_;
-  FontCache* current_ = nullptr;
-  std::map<FontKey, FontCache> caches_;
+  MeasureFont noFont_;
+  FontTables* current_ = nullptr;  // one of fonts_
+  std::vector<std::unique_ptr<FontTables>> fonts_;
+  std::uint64_t uses_ = 0;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "document/aeh_oggetto.h"
 #include "document/my_font.h"
 #include "document/record_layout.h"
+#include "editor/device_font.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
@@ -49,25 +50,11 @@ std::int32_t pixelsFromUnit(int unit, float value, bool* ok) {
 }
 
 // --- device fonts ----------------------------------------------------------------
-// Sizes are points; a device font is drawn at points x 96 / 72 pixels.
 
-std::int32_t pointsOfFont(const QFont& font) {
-  if (font.pixelSize() > 0) return static_cast<std::int32_t>(std::lround(font.pixelSize() * 72.0 / 96.0));
-  if (font.pointSizeF() > 0) return static_cast<std::int32_t>(std::lround(font.pointSizeF()));
-  return 0;
-}
-
+// A device font takes name, size and style bits from the one builder that
+// measuring and painting use; what else the caller's font says stays.
 void fillDeviceFont(QFont& font, const std::string& name, std::int32_t size, std::uint8_t bits, int codePage) {
-  font.setFamily(platform::toUnicode(name, codePage));
-  // A font has no size of 0 or less: such a size draws at one pixel.
-  double px = size * 96.0 / 72.0;
-  if (px < 1.0) px = 1.0;
-  if (px > 1.0e6) px = 1.0e6;
-  font.setPixelSize(static_cast<int>(std::lround(px)));
-  font.setBold(bits & static_cast<int>(FontStyle::Bold));
-  font.setItalic(bits & static_cast<int>(FontStyle::Italic));
-  font.setUnderline(bits & static_cast<int>(FontStyle::Underline));
-  font.setStrikeOut(bits & static_cast<int>(FontStyle::StrikeOut));
+  font = deviceFontOf(measureFontOf(name, size, bits, codePage, nullptr)).resolve(font);
 }
 
 FontStyles stylesOfBits(int bits) {
@@ -136,7 +123,7 @@ void TAEHFontStyle::Assign(const QFont& font, std::int32_t color, int codePage) 
   SetColor(color);
   SetFontName(platform::fromUnicode(font.family(), codePage));
   SetFontStyle(static_cast<std::uint8_t>(StyleToBits(font)));
-  SetSize(pointsOfFont(font));
+  SetSize(pointsOfDeviceFont(font));
 }
 
 void TAEHFontStyle::Assign(const TMyFont& source, int codePage) {
@@ -389,7 +376,7 @@ void TAEHParaStyle::Assign(const QFont& font, std::int32_t color, int codePage) 
   SetColor(color);
   SetFontName(platform::fromUnicode(font.family(), codePage));
   SetFontStyle(static_cast<std::uint8_t>(StyleToBits(font)));
-  SetSize(pointsOfFont(font));
+  SetSize(pointsOfDeviceFont(font));
   Font.Assign(font, color, codePage);
 }
 

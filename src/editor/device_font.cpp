@@ -1,0 +1,30 @@
+#include "editor/device_font.h"
+
+#include "editor/paragraph_box.h"
+
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+MeasureFont measureFontOf(const std::string& face, int points, int styleBits, int codePage, const ParagraphBox* box) {
+  int size = std::clamp(points, 1, LargestFontSize);
+  if (box) size = std::clamp(box->ZoomScale(size), 1, LargestFontSize);
+  return MeasureFont{platform::toUnicode(face, codePage), size, styleBits & 0x0F, codePage};
+}
+
+QFont deviceFontOf(const MeasureFont& font) {
+  QFont f(font.name);
+  f.setPixelSize(qMax(1, qRound(font.size * 96.0 / 72.0)));
+  f.setBold(font.styleBits & 1);
+  f.setItalic(font.styleBits & 2);
+  f.setUnderline(font.styleBits & 4);
+  f.setStrikeOut(font.styleBits & 8);
+  f.setKerning(true);
+  return f;
+}
+
+int pointsOfDeviceFont(const QFont& font) {
+  if (font.pixelSize() > 0) return static_cast<int>(std::lround(font.pixelSize() * 72.0 / 96.0));
+  if (font.pointSizeF() > 0) return static_cast<int>(std::lround(font.pointSizeF()));
+  return 0;
+}
