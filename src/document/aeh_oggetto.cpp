@@ -2,9 +2,11 @@
 
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
+#include "document/attr_block.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "foundation/html_entities.h"
+#include "foundation/little_endian.h"
 #include "foundation/msg_dir.h"
 #include "foundation/stream_text.h"
 
@@ -522,17 +524,11 @@ void TAEHoggetto::SetAttrBlock(const QByteArray& bytes) { attrBlock_ = std::make
 void TAEHoggetto::DropAttrBlock() { attrBlock_.reset(); }
 
 namespace {
-std::int64_t leadLength(const QByteArray& block) {
-  if (block.size() < 4) return -1;
-  std::uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
-  return static_cast<std::int32_t>(n);
-}
 constexpr int FloatBlockBytes = 20;
 } // namespace
 
 void TAEHoggetto::TakeFloatBlock() {
-  if (!IsFloatingImage() || !attrBlock_ || leadLength(*attrBlock_) != FloatBlockBytes ||
+  if (!IsFloatingImage() || !attrBlock_ || AttrLeadLength(*attrBlock_) != FloatBlockBytes ||
       attrBlock_->size() < 4 + FloatBlockBytes)
     return;
   std::memcpy(record_.data() + rec::instance::FloatBlock, attrBlock_->constData() + 4, FloatBlockBytes);
@@ -543,14 +539,10 @@ void TAEHoggetto::TakeFloatBlock() {
 
 void TAEHoggetto::PutFloatBlock() {
   if (!IsFloatingImage()) return;
-  QByteArray block(4, '\0');
-  block[0] = static_cast<char>(FloatBlockBytes);
+  QByteArray block;
+  AppendLE32(block, FloatBlockBytes);
   block.append(reinterpret_cast<const char*>(record_.data() + rec::instance::FloatBlock), FloatBlockBytes);
-  if (attrBlock_) {
-    const std::int64_t lead = leadLength(*attrBlock_);
-    const std::int64_t skip = lead >= 0 && lead <= attrBlock_->size() - 4 ? 4 + lead : attrBlock_->size();
-    block += attrBlock_->mid(static_cast<qsizetype>(skip));
-  }
+  if (attrBlock_) block += attrBlock_->mid(AttrTextStart(*attrBlock_));
   attrBlock_ = std::make_unique<QByteArray>(block);
 }
 

@@ -1,6 +1,7 @@
 #include "document/aeh_testo.h"
 
 #include "document/aeh_set.h"
+#include "foundation/little_endian.h"
 
 #include <cstring>
 
@@ -56,16 +57,13 @@ std::string TAEHtesto::GetPageKey() const {
   if (pageKeyRead_) return pageKey_;
   pageKeyRead_ = true;
   const QByteArray* block = AttrBlock();
-  if (!block || block->size() < 8) return pageKey_;
-  auto int32At = [&](qsizetype at) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>((*block)[at + i])) << (8 * i);
-    return static_cast<std::int32_t>(v);
-  };
-  const std::int64_t lead = int32At(0);
-  const std::int64_t count = int32At(4);
+  if (!block) return pageKey_;
+  ByteReader reader(*block);
+  std::int32_t lead = 0;
+  std::int32_t count = 0;
+  if (!reader.i32(lead) || !reader.i32(count)) return pageKey_;
   // The key must lie inside the leading part, and the leading part inside the block.
-  if (lead < 4 || count <= 0 || 4 + lead > block->size() || count > lead - 4) return pageKey_;
+  if (lead < 4 || count <= 0 || std::int64_t{lead} > block->size() - 4 || count > lead - 4) return pageKey_;
   pageKey_.assign(block->constData() + 8, static_cast<std::size_t>(count));
   return pageKey_;
 }

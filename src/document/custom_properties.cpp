@@ -1,22 +1,13 @@
 #include "document/custom_properties.h"
 
+#include "foundation/little_endian.h"
+
 #include <QIODevice>
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
 
 namespace {
-
-std::int32_t readInt32(const char* p) {
-  std::uint32_t v = 0;
-  for (int b = 0; b < 4; ++b) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[b])) << (8 * b);
-  return static_cast<std::int32_t>(v);
-}
-
-void appendInt32(QByteArray& out, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int b = 0; b < 4; ++b) out.append(static_cast<char>(v >> (8 * b)));
-}
 
 void appendLine(QByteArray& out, std::string_view line) {
   for (char c : line) out.append(c == '\r' || c == '\n' ? ' ' : c);
@@ -95,10 +86,10 @@ std::size_t PropLines::PairCount() const {
 }
 
 bool ReadPropLines(const QByteArray& bytes, qsizetype from, PropLines& out) {
-  if (from < 0 || from > bytes.size() || bytes.size() - from < 4) return false;
   PropLines block;
+  ByteReader reader(bytes);
+  if (!reader.seek(from) || !reader.i32(block.n)) return false;
   const char* data = bytes.constData();
-  block.n = readInt32(data + from);
   // Only the lines a reader can use are kept: a huge N costs nothing, and a
   // small one stops the splitting early.
   const std::size_t wanted = block.n > 0 ? static_cast<std::size_t>(block.n) : 0;
@@ -122,7 +113,7 @@ bool ReadPropLines(QIODevice& stream, PropLines& out) {
 
 QByteArray WritePropLines(const PropLines& block) {
   QByteArray out;
-  appendInt32(out, block.n);
+  AppendLE32(out, block.n);
   for (const std::string& line : block.lines) appendLine(out, line);
   return out;
 }
@@ -142,7 +133,7 @@ bool ReadPropDefinitions(const QByteArray& bytes, qsizetype from, std::vector<TP
 
 QByteArray WritePropDefinitions(const std::vector<TProp>& props) {
   QByteArray out;
-  appendInt32(out, lineCount(props.size()));
+  AppendLE32(out, lineCount(props.size()));
   for (const TProp& prop : props) {
     appendLine(out, prop.name);
     appendLine(out, std::to_string(prop.kind));
@@ -161,7 +152,7 @@ bool ReadPropValues(const QByteArray& bytes, qsizetype from, PropValuePairs& out
 
 QByteArray WritePropValues(const std::vector<TProp>& props) {
   QByteArray out;
-  appendInt32(out, lineCount(props.size()));
+  AppendLE32(out, lineCount(props.size()));
   for (const TProp& prop : props) {
     appendLine(out, LowerPropName(prop.name));
     appendLine(out, prop.value);

@@ -10,6 +10,7 @@
 
 #include "document/aeh_set.h"
 #include "document/picture.h"
+#include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "foundation/msg_dir.h"
 #include "foundation/option_store.h"
@@ -49,17 +50,6 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 std::int16_t toInt16(std::int64_t value) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
                                                             std::numeric_limits<std::int16_t>::max()));
-}
-
-std::int32_t readInt32(const QByteArray& bytes, qsizetype at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
-
-void appendInt32(QByteArray& bytes, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 // A new object of this document: kind, document, clear and, unless asked not
@@ -281,13 +271,13 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
   std::vector<ObjectRef> sourceRefs;
   qsizetype restFrom = 0;
   if (hasList) {
-    const std::int32_t length = readInt32(content, 0);
-    if (length < 0 || length > content.size() - 4) {
+    const PrototypeFileList list = ReadPrototypeFileList(content);
+    if (!list.fits) {
       MsgError(QStringLiteral("Error in custom comp."));
       return found ? 1 : 0;
     }
-    for (std::int32_t i = 0; i < length / 4; ++i) sourceRefs.push_back(readInt32(content, 4 + 4 * qsizetype(i)));
-    restFrom = 4 + qsizetype(length);
+    sourceRefs = list.refs;
+    restFrom = list.definitions;
   }
   const QByteArray attributes = source.AttrBlock() ? *source.AttrBlock() : QByteArray();
   std::uint8_t head[80];
@@ -336,9 +326,7 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
   // nameless stub.
   std::int32_t contentSize = 0;
   if (hasContent) {
-    QByteArray newContent;
-    appendInt32(newContent, static_cast<std::int32_t>(4 * ownRefs.size()));
-    for (ObjectRef ref : ownRefs) appendInt32(newContent, ref);
+    QByteArray newContent = WritePrototypeFileList(ownRefs);
     newContent.append(content.mid(restFrom));
     contentSize = static_cast<std::int32_t>(newContent.size());
     result->SetContent(newContent);

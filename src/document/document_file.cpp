@@ -20,6 +20,7 @@
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
 #include "document/record_layout.h"
+#include "foundation/little_endian.h"
 #include "foundation/msg_dir.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -51,26 +52,10 @@ constexpr std::int64_t LoadMemoryFactor = 32;
 constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
 constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
 
-// --- little-endian reading and writing --------------------------------------
-
+// An exact run of bytes at an absolute position of the file.
 bool readExact(QIODevice& in, std::int64_t pos, char* buffer, std::int64_t size) {
-  if (pos < 0 || size < 0 || !in.seek(pos)) return false;
-  return in.read(buffer, size) == size;
-}
-
-bool readInt32(QIODevice& in, std::int64_t pos, std::int32_t& value) {
-  unsigned char b[4];
-  if (!readExact(in, pos, reinterpret_cast<char*>(b), 4)) return false;
-  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                                    (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
-  return true;
-}
-
-QByteArray int32Bytes(std::int32_t value) {
-  QByteArray b(4, '\0');
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(v >> (8 * i));
-  return b;
+  DeviceReader reader(in);
+  return reader.seek(pos) && reader.bytes(buffer, size);
 }
 
 struct KindEntry {
@@ -92,10 +77,11 @@ struct KindTable {
 bool readKindTable(QIODevice& in, int lastKind, std::int64_t fileSize, KindTable& table) {
   table.lastKind = lastKind;
   table.kinds.assign(static_cast<std::size_t>(lastKind + 1), {});
+  DeviceReader reader(in);
+  if (!reader.seek(HeaderSize)) return false;
   for (int i = 0; i <= lastKind; ++i) {
     std::int32_t offset = 0, size = 0, count = 0;
-    const std::int64_t at = HeaderSize + 12LL * i;
-    if (!readInt32(in, at, offset) || !readInt32(in, at + 4, size) || !readInt32(in, at + 8, count)) return false;
+    if (!reader.i32(offset) || !reader.i32(size) || !reader.i32(count)) return false;
     if (offset < 0 || size < 0 || count < 0 || count > 0x1000000) return false;
     // Every slot costs a whole object in memory: records that take (almost)
     // no room in the file are few in any real document, a flood of them is a
@@ -107,7 +93,7 @@ bool readKindTable(QIODevice& in, int lastKind, std::int64_t fileSize, KindTable
   for (const KindEntry& k : table.kinds) slotCount += k.count;
   if (slotCount > 2000000) return false;
   std::int32_t areaSize = 0;
-  if (!readInt32(in, HeaderSize + 12LL * (lastKind + 1), areaSize) || areaSize < 0) return false;
+  if (!reader.i32(areaSize) || areaSize < 0) return false;
   table.recordStart = HeaderSize + 12LL * (lastKind + 1) + 4;
   table.recordSize = areaSize;
   table.dataStart = table.recordStart + table.recordSize;
@@ -605,10 +591,12 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   // Header, kind table, record-area size, records.
   if (!out.seek(0) || out.write(reinterpret_cast<const char*>(header_.data()), HeaderSize) != HeaderSize) return false;
   QByteArray head;
-  for (const KindEntry& k : table)
-    head += int32Bytes(static_cast<std::int32_t>(k.offset)) + int32Bytes(static_cast<std::int32_t>(k.size)) +
-            int32Bytes(static_cast<std::int32_t>(k.count));
-  head += int32Bytes(static_cast<std::int32_t>(areaSize));
+  for (const KindEntry& k : table) {
+    AppendLE32(head, static_cast<std::int32_t>(k.offset));
+    AppendLE32(head, static_cast<std::int32_t>(k.size));
+    AppendLE32(head, static_cast<std::int32_t>(k.count));
+  }
+  AppendLE32(head, static_cast<std::int32_t>(areaSize));
   if (out.write(head) != head.size()) return false;
   for (int i = 0; i <= LastKindWritten; ++i) {
     for (auto& object : lists_[i]) {

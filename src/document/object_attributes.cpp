@@ -7,6 +7,9 @@
 
 #include "document/aeh_oggetto.h"
 
+#include "document/attr_block.h"
+#include "foundation/little_endian.h"
+
 #include <cctype>
 
 namespace {
@@ -48,16 +51,6 @@ std::vector<std::string> splitLines(const char* data, std::size_t size) {
   return lines;
 }
 
-// Where the attribute text begins: after the int32 N and the N leading bytes.
-// A length that does not fit the block leaves no text.
-qsizetype textStart(const QByteArray& block) {
-  if (block.size() < 4) return block.size();
-  std::uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
-  const std::int64_t lead = static_cast<std::int32_t>(n);
-  if (lead < 0 || lead > block.size() - 4) return block.size();
-  return static_cast<qsizetype>(4 + lead);
-}
 
 // The attribute scanner: tokens separated by blanks, CR, LF and zero bytes; the
 // first "=" outside quotes ends the name; a value may be quoted with either
@@ -114,7 +107,7 @@ bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value
     attrBlock_->append(line.data(), static_cast<qsizetype>(line.size()));
     return true;
   }
-  const qsizetype start = textStart(*attrBlock_);
+  const qsizetype start = AttrTextStart(*attrBlock_);
   std::vector<std::string> lines =
       splitLines(attrBlock_->constData() + start, static_cast<std::size_t>(attrBlock_->size() - start));
   bool replaced = false;
@@ -141,7 +134,7 @@ bool TAEHoggetto::FindAttribute(const std::string& name, std::string& value) con
   value.clear();
   if (kind_ == TOggettiHel::custom || !attrBlock_) return false;
   const std::string wanted = lower(name);
-  const qsizetype start = textStart(*attrBlock_);
+  const qsizetype start = AttrTextStart(*attrBlock_);
   const char* begin = attrBlock_->constData() + start;
   const char* end = attrBlock_->constData() + attrBlock_->size();
   if (wanted == "allfields") {
@@ -167,7 +160,7 @@ std::string TAEHoggetto::GetAttribute(const std::string& name) const {
 std::vector<std::pair<std::string, std::string>> TAEHoggetto::AttributePairs() const {
   std::vector<std::pair<std::string, std::string>> pairs;
   if (kind_ == TOggettiHel::custom || !attrBlock_) return pairs;
-  const qsizetype start = textStart(*attrBlock_);
+  const qsizetype start = AttrTextStart(*attrBlock_);
   scanAttributes(attrBlock_->constData() + start, attrBlock_->constData() + attrBlock_->size(),
                  [&](const std::string& n, const std::string& v) { pairs.emplace_back(n, v); });
   return pairs;
@@ -182,7 +175,7 @@ QByteArray TAEHoggetto::WriteAttributes() const {
     }
     out += QByteArray::fromStdString("_idname=\"" + HtmlElementName() + "\"\r\n");
   }
-  if (attrBlock_) out += attrBlock_->mid(textStart(*attrBlock_));
+  if (attrBlock_) out += attrBlock_->mid(AttrTextStart(*attrBlock_));
   return out;
 }
 
@@ -240,4 +233,15 @@ void TAEHoggetto::StoreSettings() {
   auto keep = std::move(settings_);
   SetContent(bytes);
   settings_ = std::move(keep);
+}
+
+std::int64_t AttrLeadLength(const QByteArray& block) {
+  std::int32_t lead = 0;
+  return LE32At(block, 0, lead) ? lead : -1;
+}
+
+qsizetype AttrTextStart(const QByteArray& block) {
+  const std::int64_t lead = AttrLeadLength(block);
+  if (lead < 0 || lead > block.size() - 4) return block.size();
+  return static_cast<qsizetype>(4 + lead);
 }

@@ -22,8 +22,11 @@
 #include "document/aeh_oggetto.h"
 
 #include "document/aeh_set.h"
+#include "document/attr_block.h"
 #include "document/custom_properties.h"
+#include "document/prototype_files.h"
 #include "document/record_layout.h"
+#include "foundation/little_endian.h"
 #include "foundation/msg_dir.h"
 #include "foundation/text_utils.h"
 
@@ -71,20 +74,9 @@ std::string refDigits(ObjectRef ref) { return IntToHexLower(static_cast<std::uin
 
 // --- attribute text ---------------------------------------------------------
 
-// Where the text of an attribute block begins: after the int32 N and the N
-// leading bytes. A length that does not fit the block leaves no text.
-qsizetype attrTextStart(const QByteArray& block) {
-  if (block.size() < 4) return block.size();
-  std::uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
-  const std::int64_t lead = static_cast<std::int32_t>(n);
-  if (lead < 0 || lead > block.size() - 4) return block.size();
-  return static_cast<qsizetype>(4 + lead);
-}
-
 bool attrTextHoldsRef(const QByteArray* block, ObjectRef ref) {
   if (!block) return false;
-  const qsizetype start = attrTextStart(*block);
+  const qsizetype start = AttrTextStart(*block);
   const std::string tail = refDigits(ref) + " ";
   for (const char* tag : AllRefTags) {
     const QByteArray needle = QByteArray(tag) + QByteArray::fromStdString(tail);
@@ -95,7 +87,7 @@ bool attrTextHoldsRef(const QByteArray* block, ObjectRef ref) {
 
 // Masks every tagged occurrence of the reference; true when one was found.
 bool maskRefInAttrText(QByteArray& block, ObjectRef ref) {
-  const qsizetype start = attrTextStart(block);
+  const qsizetype start = AttrTextStart(block);
   const QByteArray tail = QByteArray::fromStdString(refDigits(ref) + " ");
   bool changed = false;
   for (const char* tag : AllRefTags) {
@@ -176,42 +168,14 @@ ObjectRef pageLinkTarget(const TAEHset* document, ObjectRef value) {
   return NoRef;
 }
 
-// The caller keeps `at` + 4 within the bytes.
-std::int32_t readInt32(const QByteArray& bytes, qsizetype at) {
-  std::uint32_t v = 0;
-  for (int b = 0; b < 4; ++b) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + b])) << (8 * b);
-  return static_cast<std::int32_t>(v);
-}
-
-void putInt32(QByteArray& bytes, qsizetype at, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<char>(v >> (8 * b));
-}
-
-// `count` int32 values from `from`; the caller keeps them within the bytes.
+// `count` int32 values from `from`, as far as they lie within the bytes.
 std::vector<std::int32_t> int32List(const QByteArray& bytes, qsizetype from, qsizetype count) {
   std::vector<std::int32_t> values;
-  for (qsizetype i = 0; i < count; ++i) values.push_back(readInt32(bytes, from + 4 * i));
+  ByteReader reader(bytes);
+  if (!reader.seek(from)) return values;
+  std::int32_t value = 0;
+  for (qsizetype i = 0; i < count && reader.i32(value); ++i) values.push_back(value);
   return values;
-}
-
-// A prototype's reference list. The stored length is not trusted: `fits` says
-// whether it lies inside the block; the list never reaches past the block.
-struct PrototypeRefs {
-  bool fits = false;
-  qsizetype count = 0;  // entries inside the block
-  qsizetype definitions = 0;  // where the definitions start (when it fits)
-};
-
-PrototypeRefs prototypeRefs(const QByteArray& content) {
-  PrototypeRefs list;
-  if (content.size() < 4) return list;
-  const std::int64_t n = readInt32(content, 0);
-  const std::int64_t room = content.size() - 4;
-  list.fits = n >= 0 && n <= room;
-  list.count = static_cast<qsizetype>(std::clamp<std::int64_t>(n, 0, room) / 4);
-  list.definitions = list.fits ? static_cast<qsizetype>(4 + n) : content.size();
-  return list;
 }
 
 // --- property streams of prototypes ----------------------------------------------
@@ -256,7 +220,7 @@ ItemValues itemValues(const TAEHoggetto& item) {
   const TAEHoggetto* prototype = document ? document->ObjectByRef(item.Record().i32(rec::media::Object)) : nullptr;
   if (!prototype || prototype->Kind() != TOggettiHel::custom) return values;
   const QByteArray definitionBytes = prototype->ContentBytes();
-  const PrototypeRefs refs = prototypeRefs(definitionBytes);
+  const PrototypeFileList refs = ReadPrototypeFileList(definitionBytes);
   std::vector<TProp> definitions;
   if (!refs.fits || !ReadPropDefinitions(definitionBytes, refs.definitions, definitions)) return values;
   std::map<std::string, int> rowKinds;
@@ -404,8 +368,7 @@ int TAEHoggetto::UsesRef(ObjectRef ref) const {
     case TOggettiHel::shortObj: return sub == 13 && linkField(rec::shortobj::Number) ? 12 : 0;
     case TOggettiHel::custom: {
       if (refKind != KGenLink) return 0;
-      const QByteArray content = ContentBytes();
-      const std::vector<std::int32_t> list = int32List(content, 4, prototypeRefs(content).count);
+      const std::vector<std::int32_t> list = ReadPrototypeFileList(ContentBytes()).refs;
       return std::find(list.begin(), list.end(), ref) != list.end() ? 13 : 0;
     }
     case TOggettiHel::dbloc:
@@ -498,9 +461,10 @@ void TAEHoggetto::DropRef(ObjectRef ref) {
       if (r.i32(rec::table::Picture) == tableRef) r.setI32(rec::table::Picture, NoRef);
       QByteArray content = ContentBytes();
       bool changed = false;
-      for (qsizetype at = 0; at + 4 <= content.size(); at += 4) {
-        if (readInt32(content, at) != tableRef) continue;
-        putInt32(content, at, NoRef);
+      std::int32_t value = 0;
+      for (qsizetype at = 0; LE32At(content, at, value); at += 4) {
+        if (value != tableRef) continue;
+        PutLE32At(content, at, NoRef);
         changed = true;
       }
       if (changed) SetContent(content);
@@ -535,15 +499,15 @@ void TAEHoggetto::DropRef(ObjectRef ref) {
       if (RefKind(ref) != KGenLink) break;  // the list holds file objects; 0 there means none
       QByteArray content = ContentBytes();
       if (content.isEmpty()) break;
-      const PrototypeRefs list = prototypeRefs(content);
+      const PrototypeFileList list = ReadPrototypeFileList(content);
       if (!list.fits) {
         MsgError(QStringLiteral("Error in custom comp."));
         break;
       }
       bool changed = false;
-      for (qsizetype i = 0; i < list.count; ++i) {
-        if (readInt32(content, 4 + 4 * i) != ref) continue;
-        putInt32(content, 4 + 4 * i, NoRef);
+      for (std::size_t i = 0; i < list.refs.size(); ++i) {
+        if (list.refs[i] != ref) continue;
+        PutLE32At(content, PrototypeFileEntryAt(i), NoRef);
         changed = true;
       }
       if (changed) SetContent(content);
@@ -586,7 +550,7 @@ void TAEHoggetto::CollectLinkedRefs(std::vector<ObjectRef>& list) const {
   if (attrBlock_ && kind_ != TOggettiHel::custom) {
     const QByteArray& block = *attrBlock_;
     for (const char* tag : LinkRefTags) {
-      for (qsizetype at = block.indexOf(tag, attrTextStart(block)); at >= 0; at = block.indexOf(tag, at + RefTagLength)) {
+      for (qsizetype at = block.indexOf(tag, AttrTextStart(block)); at >= 0; at = block.indexOf(tag, at + RefTagLength)) {
         const qsizetype digits = at + RefTagLength;
         if (digits + 8 > block.size() || !allHex(block.constData() + digits, 8)) continue;
         add(static_cast<ObjectRef>(ParseHex8(block.mid(digits, 8).constData())));
@@ -614,8 +578,7 @@ void TAEHoggetto::CollectLinkedRefs(std::vector<ObjectRef>& list) const {
       if (sub == 13) add(r.i32(rec::shortobj::Number));
       break;
     case TOggettiHel::custom: {
-      const QByteArray content = ContentBytes();
-      for (std::int32_t ref : int32List(content, 4, prototypeRefs(content).count)) {
+      for (std::int32_t ref : ReadPrototypeFileList(ContentBytes()).refs) {
         if (ref != 0) add(ref);
       }
       break;

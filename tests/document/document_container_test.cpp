@@ -143,6 +143,14 @@ TEST(DocumentContainer, PagesByKeyAndFrameMaps) {
   EXPECT_EQ(doc.FindPageByKey("PAG.HT"), page);
   EXPECT_EQ(doc.FindPageByKey("altra"), nullptr);
 
+  // A leading part whose length runs past the block holds no key (and the
+  // length is weighed without overflowing).
+  auto* broken = static_cast<TAEHtesto*>(fixtures::add(doc, TOggettiHel::testoHtml));
+  const char hugeLead[] = {'\xFD', '\xFF', '\xFF', 0x7F, 5, 0, 0, 0};
+  broken->SetAttrBlock(QByteArray(hugeLead, 8).append("altra"));
+  EXPECT_EQ(broken->GetPageKey(), "");
+  EXPECT_EQ(doc.FindPageByKey("altra"), nullptr);
+
   TAEHoggetto* map = fixtures::add(doc, TOggettiHel::mappaFrame);
   page->Record().setI32(rec::page::FrameMap, map->Index());
   EXPECT_EQ(doc.FrameMapOfPage(page->Index()), map);
