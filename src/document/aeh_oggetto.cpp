@@ -9,6 +9,7 @@
 #include "foundation/little_endian.h"
 #include "foundation/msg_dir.h"
 #include "foundation/stream_text.h"
+#include "foundation/text_case.h"
 
 #include <QBuffer>
 #include <atomic>
@@ -19,11 +20,6 @@ namespace {
 std::atomic<int> untitledCounter{0};
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string previewOf(const QByteArray* block) {
   if (!block) return {};
@@ -403,7 +399,7 @@ std::string TAEHoggetto::HtmlElementName() const {
     case TOggettiHel::inputStat:
     case TOggettiHel::inputDin:
     case TOggettiHel::bottoneCGI: {
-      const std::string name = lower(GetName());
+      const std::string name = AsciiLowered(GetName());
       return name.empty() ? "element" + std::to_string(viewIndex) : name;
     }
     case TOggettiHel::immagineNew: return GetAttribute("name");

@@ -1,10 +1,11 @@
 #include "document/custom_properties.h"
 
 #include "foundation/little_endian.h"
+#include "foundation/text_case.h"
+#include "foundation/text_utils.h"
 
 #include <QIODevice>
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 
 namespace {
@@ -53,32 +54,18 @@ std::uint8_t ParsePropKind(std::string_view text) {
   std::uint64_t value = 0;
   for (; i < end; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (hex ? !std::isxdigit(c) : !std::isdigit(c)) return 0;
-    const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+    const bool decimal = c >= '0' && c <= '9';
+    if (!decimal && !(hex && IsHexDigit(static_cast<char>(c)))) return 0;
+    const int digit = HexDigitValue(static_cast<char>(c));
     value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
   }
   if (negative || value < 1 || value > propkind::Count) return 0;
   return static_cast<std::uint8_t>(value);
 }
 
-std::string LowerPropName(std::string_view name) {
-  std::string s(name);
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+std::string LowerPropName(std::string_view name) { return AsciiLowered(name); }
 
-bool SamePropName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SamePropName(std::string_view a, std::string_view b) { return SameAsciiNoCase(a, b); }
 
 std::size_t PropLines::PairCount() const {
   if (n <= 0) return 0;

@@ -15,6 +15,7 @@
 #include "foundation/msg_dir.h"
 #include "foundation/option_store.h"
 #include "foundation/picture_saving.h"
+#include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -37,13 +37,6 @@ constexpr int BitmapJpegQuality = 90;
 
 const QString ExtractionFailed =
     QStringLiteral("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: ");
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool sameNoCase(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -243,8 +236,10 @@ TAEHoggetto* TAEHset::FindByName(const TAEHoggetto& object) const {
   const int kind = object.KindByte();
   if (kind < 0 || kind >= KindOrdinal(TOggettiHel::none)) return nullptr;
   const std::string name = object.GetName();
+  const int codePage = TextCodePage();
   for (const auto& candidate : lists_[kind]) {
-    if (candidate && !candidate->IsDeleted() && sameNoCase(candidate->GetName(), name)) return candidate.get();
+    if (candidate && !candidate->IsDeleted() && SameTextNoCase(candidate->GetName(), name, codePage))
+      return candidate.get();
   }
   return nullptr;
 }
@@ -253,9 +248,10 @@ TAEHoggetto* TAEHset::FindByName(const TAEHoggetto& object) const {
 
 int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHoggetto*& result) {
   result = nullptr;
-  const std::string wanted = upper(source.GetName());
+  const std::string wanted = source.GetName();
+  const int codePage = TextCodePage();
   for (const auto& candidate : lists_[CustomKind]) {
-    if (candidate && !candidate->IsDeleted() && upper(candidate->GetName()) == wanted) {
+    if (candidate && !candidate->IsDeleted() && SameTextNoCase(candidate->GetName(), wanted, codePage)) {
       result = candidate.get();
       break;
     }

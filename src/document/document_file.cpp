@@ -22,6 +22,7 @@
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"
 #include "foundation/msg_dir.h"
+#include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
@@ -104,11 +105,6 @@ bool readKindTable(QIODevice& in, int lastKind, std::int64_t fileSize, KindTable
   return true;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool isFileObjectKind(int kind) {
@@ -122,7 +118,8 @@ std::string prefixFromFileName(const QString& fileName, int length) {
   std::string name = platform::fromUnicode(QFileInfo(fileName).fileName());
   for (char& c : name) {
     const auto u = static_cast<unsigned char>(c);
-    c = (std::isalnum(u) && u < 128) ? static_cast<char>(std::tolower(u)) : '_';
+    const bool alnum = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+    c = alnum ? AsciiLower(c) : '_';
   }
   return name.substr(0, static_cast<std::size_t>(length));
 }
@@ -405,7 +402,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
   if (!readExact(in, 0, reinterpret_cast<char*>(header_.data()), HeaderSize)) return false;
 
   std::string signature(reinterpret_cast<const char*>(header_.data()), 4);
-  if (upper(signature) != "QORV") {
+  if (AsciiUppered(signature) != "QORV") {
     MsgInfo(QStringLiteral("Formato sconosciuto."));
     return false;
   }
@@ -490,7 +487,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
         raw->contentInFile_ = false;
         raw->attrBlock_.reset();
       }
-      if (isFileObjectKind(i)) loadFileNames_->insert(upper(raw->GetFileName()));
+      if (isFileObjectKind(i)) loadFileNames_->insert(CodePageLowered(raw->GetFileName(), TextCodePage()));
     }
   }
   loadFileNames_.reset();

@@ -9,15 +9,10 @@
 
 #include "document/attr_block.h"
 #include "foundation/little_endian.h"
+#include "foundation/text_case.h"
 
-#include <cctype>
 
 namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string encodeBreaks(const std::string& v) {
   std::string out = v;
@@ -91,7 +86,7 @@ void scanAttributes(const char* p, const char* end, Visit visit) {
         ++p;
       }
     }
-    visit(lower(name), value);
+    visit(AsciiLowered(name), value);
     name.clear();
   }
 }
@@ -100,7 +95,7 @@ void scanAttributes(const char* p, const char* end, Visit visit) {
 
 bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value) {
   if (kind_ == TOggettiHel::custom) return false;
-  const std::string key = lower(name);
+  const std::string key = AsciiLowered(name);
   const std::string line = key + "=\"" + encodeBreaks(value) + "\"";
   if (!attrBlock_) {
     attrBlock_ = std::make_unique<QByteArray>(4, '\0');
@@ -112,7 +107,7 @@ bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value
       splitLines(attrBlock_->constData() + start, static_cast<std::size_t>(attrBlock_->size() - start));
   bool replaced = false;
   for (std::string& l : lines) {
-    if (lower(l.substr(0, key.size() + 1)) == key + "=") {
+    if (AsciiLowered(l.substr(0, key.size() + 1)) == key + "=") {
       l = line;
       replaced = true;
       break;
@@ -133,7 +128,7 @@ bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value
 bool TAEHoggetto::FindAttribute(const std::string& name, std::string& value) const {
   value.clear();
   if (kind_ == TOggettiHel::custom || !attrBlock_) return false;
-  const std::string wanted = lower(name);
+  const std::string wanted = AsciiLowered(name);
   const qsizetype start = AttrTextStart(*attrBlock_);
   const char* begin = attrBlock_->constData() + start;
   const char* end = attrBlock_->constData() + attrBlock_->size();
@@ -189,7 +184,7 @@ void TAEHoggetto::LoadSettings() const {
 std::string TAEHoggetto::GetSetting(const std::string& name) const {
   if (kind_ != TOggettiHel::dbloc) return {};
   LoadSettings();
-  const std::string key = lower(name);
+  const std::string key = AsciiLowered(name);
   for (std::size_t i = 0; i + 1 < settings_->size(); i += 2) {
     if ((*settings_)[i] == key) return decodeBreaks((*settings_)[i + 1]);
   }
@@ -199,7 +194,7 @@ std::string TAEHoggetto::GetSetting(const std::string& name) const {
 bool TAEHoggetto::SetSetting(const std::string& name, const std::string& value) {
   if (kind_ != TOggettiHel::dbloc) return false;
   LoadSettings();
-  const std::string key = lower(name);
+  const std::string key = AsciiLowered(name);
   auto& lines = *settings_;
   bool present = false;
   for (std::size_t i = 0; i < lines.size(); i += 2) {

@@ -32,7 +32,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <map>
 #include <set>
@@ -56,16 +55,9 @@ const char* const AllRefTags[4] = {"!RefI:", "!RefL:", "!RefP:", "!RefF:"};
 const char* const LinkRefTags[3] = {"!RefL:", "!RefP:", "!RefF:"};
 constexpr int RefTagLength = 6;
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
 bool allHex(const char* p, int n) {
   for (int i = 0; i < n; ++i) {
-    if (!isHex(p[i])) return false;
+    if (!IsHexDigit(p[i])) return false;
   }
   return true;
 }
@@ -198,7 +190,7 @@ bool parsePropertyInt(const std::string& text, std::int32_t& value) {
   if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
   if (i >= end || end - i > 10) return false;
   for (std::size_t k = i; k < end; ++k) {
-    if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+    if (text[k] < '0' || text[k] > '9') return false;
     magnitude = magnitude * 10 + static_cast<unsigned>(text[k] - '0');
   }
   const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
@@ -227,7 +219,7 @@ ItemValues itemValues(const TAEHoggetto& item) {
   for (const TProp& definition : definitions) rowKinds.emplace(LowerPropName(definition.name), definition.kind);
   if (!ReadPropLines(item.ContentBytes(), 0, values.stream)) return values;
   for (std::size_t p = 0; p < values.stream.PairCount(); ++p) {
-    const auto row = rowKinds.find(lower(values.stream.lines[2 * p]));
+    const auto row = rowKinds.find(LowerPropName(values.stream.lines[2 * p]));
     if (row != rowKinds.end()) values.rows.emplace_back(2 * p + 1, row->second);
   }
   return values;

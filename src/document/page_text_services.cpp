@@ -11,6 +11,7 @@
 #include "document/record_layout.h"
 #include "foundation/html_entities.h"
 #include "foundation/msg_dir.h"
+#include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
@@ -206,21 +207,6 @@ std::string MarkupPlainText(std::string_view markup, bool format2) {
   return DecodeEntitiesRange(collected.data(), collected.data() + collected.size());
 }
 
-std::string LowerInCodePage(std::string text, int codePage) {
-  std::array<char, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    table[static_cast<std::size_t>(b)] = static_cast<char>(b);
-    if (b >= 'A' && b <= 'Z') {
-      table[static_cast<std::size_t>(b)] = static_cast<char>(b - 'A' + 'a');
-    } else if (b >= 128) {
-      const QChar lower = platform::byteToChar(static_cast<unsigned char>(b), codePage).toLower();
-      const int back = platform::charToByte(lower, codePage);
-      if (back >= 0) table[static_cast<std::size_t>(b)] = static_cast<char>(back);
-    }
-  }
-  for (char& c : text) c = table[static_cast<unsigned char>(c)];
-  return text;
-}
 
 int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters) {
   int words = 0;
@@ -260,7 +246,7 @@ void TAEHoggetto::PlainText(int Options, std::string& Text) const {
   Text = MarkupPlainText(StoredPageText(bytes), isFormat2(*this));
   // Lower-cased after decoding, so that a character written as a numeric
   // reference folds like the same character written plainly.
-  if (!(Options & 2)) Text = LowerInCodePage(std::move(Text), codePageOf(*this));
+  if (!(Options & 2)) Text = CodePageLowered(Text, codePageOf(*this));
 }
 
 void TAEHoggetto::MatchSearch(std::string Term1, std::string Term2, std::string& Found, int Options,
@@ -269,7 +255,7 @@ void TAEHoggetto::MatchSearch(std::string Term1, std::string Term2, std::string&
   if (!isPage(*this) || !HasContent() || !CheckPageAccess()) return;
   if (!(Options & 2)) {
     const int codePage = codePageOf(*this);
-    for (std::string* term : {&Term1, &Term2, &Alt1, &Alt2}) *term = LowerInCodePage(std::move(*term), codePage);
+    for (std::string* term : {&Term1, &Term2, &Alt1, &Alt2}) *term = CodePageLowered(*term, codePage);
   }
   // Each pair is made to lead with its non-empty term before an empty first
   // pair takes the alternative one, so that a lone Alt2 is still looked for.

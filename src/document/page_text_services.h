@@ -18,9 +18,6 @@ std::string_view StoredPageText(const QByteArray& bytes);
 // Bytes below 32 are no characters of a markup text and are left out too.
 std::string MarkupPlainText(std::string_view markup, bool format2);
 
-// Lower case in the given Windows code page, one byte for one byte.
-std::string LowerInCodePage(std::string text, int codePage);
-
 // Counts the words of a plain text. A line feed adds one to Paragraphs; digits,
 // ASCII letters and bytes 0xC0-0xFF are word characters and add one to
 // Characters each; every other character (a carriage return aside) ends a word
