@@ -24,6 +24,7 @@
 #include "document/aeh_set.h"
 #include "document/attr_block.h"
 #include "document/custom_properties.h"
+#include "document/page_text_services.h"
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"
@@ -95,21 +96,16 @@ bool maskRefInAttrText(QByteArray& block, ObjectRef ref) {
 // --- page markup --------------------------------------------------------------
 
 struct Marker {
-  qsizetype digits;  // position of the first hex digit
+  qsizetype at;  // its "<"
   ObjectRef ref;
 };
 
-// Every "<$" + 8 hex digits + ">" of the markup, which ends at its first 0 byte.
-std::vector<Marker> markersOf(const QByteArray& text) {
+// The object markers of a page's text, as the markup readers meet them.
+std::vector<Marker> markersOf(const TAEHoggetto& page, const QByteArray& text) {
   std::vector<Marker> markers;
-  qsizetype end = text.indexOf('\0');
-  if (end < 0) end = text.size();
-  constexpr qsizetype MarkerLength = 11;
-  for (qsizetype at = text.indexOf("<$"); at >= 0 && at + MarkerLength <= end; at = text.indexOf("<$", at + 1)) {
-    const char* p = text.constData() + at;
-    if (!allHex(p + 2, 8) || p[10] != '>') continue;
-    markers.push_back({at + 2, static_cast<ObjectRef>(ParseHex8(p + 2))});
-  }
+  ForEachObjectMarker(StoredPageText(text), PageTextFormat(page), [&](std::size_t at, std::uint32_t ref) {
+    markers.push_back({static_cast<qsizetype>(at), static_cast<ObjectRef>(ref)});
+  });
   return markers;
 }
 
@@ -320,7 +316,7 @@ int TAEHoggetto::UsesRef(ObjectRef ref) const {
     switch (kind_) {
       case TOggettiHel::testoHtml: {
         if (pictureIndexMatches(r.i32(rec::page::BackgroundPicture), ref)) return 2;
-        const std::vector<Marker> markers = markersOf(ContentBytes());
+        const std::vector<Marker> markers = markersOf(*this, ContentBytes());
         // A marker of the picture itself is a use as well: dropping masks it.
         if (markersHold(markers, ref)) return 1;
         return askEmbeddedObjects(*this, markers, ref);
@@ -352,7 +348,7 @@ int TAEHoggetto::UsesRef(ObjectRef ref) const {
     case TOggettiHel::testoHtml: {
       if (r.i32(rec::page::NextSlide) == ref) return 5;
       if (r.i32(rec::page::HeaderPage) == ref || r.i32(rec::page::FooterPage) == ref) return 4;
-      const std::vector<Marker> markers = markersOf(ContentBytes());
+      const std::vector<Marker> markers = markersOf(*this, ContentBytes());
       if (markersHold(markers, ref)) return 1;
       return askEmbeddedObjects(*this, markers, ref);
     }
@@ -403,14 +399,14 @@ void TAEHoggetto::DropRef(ObjectRef ref) {
       QByteArray text = ContentBytes();
       bool changed = false;
       auto mask = [&](const Marker& m) {
-        text.replace(m.digits, 8, "ffffffff");
+        RewriteObjectMarker(text.data() + m.at, 0xFFFFFFFFu);
         changed = true;
       };
       // Embedded objects are asked from here, before the document asks them on
       // their own (it asks pages first): only here can a picture instance that
       // loses its picture be taken out of the page as well.
       std::set<const TAEHoggetto*> takenOut;
-      for (const Marker& m : markersOf(text)) {
+      for (const Marker& m : markersOf(*this, text)) {
         if (m.ref == ref) {
           mask(m);
           continue;
@@ -552,7 +548,7 @@ void TAEHoggetto::CollectLinkedRefs(std::vector<ObjectRef>& list) const {
 
   switch (kind_) {
     case TOggettiHel::testoHtml: {
-      for (const Marker& m : markersOf(ContentBytes())) {
+      for (const Marker& m : markersOf(*this, ContentBytes())) {
         const int kind = RefKind(m.ref);
         if (kind == KPage || kind == KInternetLink || kind == KGenLink) {
           add(m.ref);
