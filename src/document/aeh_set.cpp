@@ -148,27 +148,28 @@ void TAEHset::New() {
 
 // --- kind lists and slots -------------------------------------------------------
 
+// The lists of kinds 0 to 25 are counted (25, none, holds nothing); above, none.
 int TAEHset::KindCount(int kind) const {
-  if (kind < 0 || kind > 25) return 0;
+  if (kind < 0 || kind > KindOrdinal(TOggettiHel::none)) return 0;
   return static_cast<int>(lists_[kind].size());
 }
 
 int TAEHset::LiveCount(int kind) const {
-  if (kind < 0 || kind > 25) return 0;
+  if (kind < 0 || kind > KindOrdinal(TOggettiHel::none)) return 0;
   return static_cast<int>(std::count_if(lists_[kind].begin(), lists_[kind].end(),
                                         [](const auto& o) { return o && !o->IsDeleted(); }));
 }
 
 TAEHoggetto* TAEHset::ObjectAt(int kind, int index) const {
   if (index < 0 || index > 0xFFFFFF) return nullptr;
-  if (kind == KindOrdinal(TOggettiHel::zipLink) || kind == KindOrdinal(TOggettiHel::mappaClic)) {
+  if (KindHas(kind, KindFlag::FirstVersionOnly)) {
     const auto found = remapPosition_.find(MakeRef(kind, index));
     if (found != remapPosition_.end()) {
       kind = RefKind(newRefs_[found->second]);
       index = RefIndex(newRefs_[found->second]);
     }
   }
-  if (kind < 0 || kind >= 25) return nullptr;
+  if (!IsObjectKind(kind)) return nullptr;
   const auto& list = lists_[kind];
   return static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)].get() : nullptr;
 }
@@ -566,8 +567,9 @@ std::string TAEHset::UniqueObjectFileName(const std::string& fileName) const {
   const int codePage = TextCodePage();
   auto taken = [this, codePage](const std::string& candidate) {
     if (loadFileNames_) return loadFileNames_->count(CodePageLowered(candidate, codePage)) > 0;
-    for (TOggettiHel k : {TOggettiHel::genLink, TOggettiHel::zipLink, TOggettiHel::immagine, TOggettiHel::mappaClic}) {
-      for (const auto& o : lists_[KindOrdinal(k)]) {
+    for (int k = 0; k < KindCountAll; ++k) {
+      if (!KindHas(k, KindFlag::CarriedFile)) continue;
+      for (const auto& o : lists_[k]) {
         if (o && SameTextNoCase(o->GetFileName(), candidate, codePage)) return true;
       }
     }

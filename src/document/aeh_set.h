@@ -238,8 +238,9 @@ class TAEHset : public QObject {
   std::size_t freeFrom_[KindCountAll] = {};
   int lowestFreeSlot(int kind);
   // While a file is read: the file names of the file and picture objects read
-  // so far, folded to lower case in the code page, so that an old record being upgraded learns whether
-  // its name is taken without looking at every object read before it.
+  // so far, folded as UniqueObjectFileName compares them, so that an old record
+  // being upgraded learns whether its name is taken without looking at every
+  // object read before it.
   std::unique_ptr<std::unordered_set<std::string>> loadFileNames_;
   std::vector<DocumentImageView*> imageViews_;
   std::vector<TAEHoggetto*> cachedObjects_;

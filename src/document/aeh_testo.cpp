@@ -20,7 +20,7 @@ TAEHtesto::~TAEHtesto() {
     if (!local) continue;
     if (!local->Registered()) {
       delete local;
-    } else if (local->Kind() == TOggettiHel::speclink || local->Kind() == TOggettiHel::shortObj) {
+    } else if (KindHas(local->KindByte(), KindFlag::PageOwned)) {
       local->Clear();
     }
   }
@@ -45,7 +45,7 @@ void TAEHtesto::FreeHeaderFooter() {
 
 TAEHoggetto* TAEHtesto::ObjectByRef(ObjectRef ref) const {
   if (ref < 0) return nullptr;
-  if (ref < 0x08000000) return document_ ? document_->ObjectByRef(ref) : nullptr;
+  if (KindHas(RefKind(ref), KindFlag::ResolvedThroughInstance)) return document_ ? document_->ObjectByRef(ref) : nullptr;
   if (RefKind(ref) == LocalKindByte) {
     const auto i = static_cast<std::size_t>(RefIndex(ref));
     return i < LocalObjects.size() ? LocalObjects[i] : nullptr;

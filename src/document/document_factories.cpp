@@ -225,7 +225,7 @@ TAEHset::FactoryResult TAEHset::CopyImageObject(const TAEHoggetto& picture) {
 
 TAEHoggetto* TAEHset::FindEqualObject(const TAEHoggetto& object) const {
   const int kind = object.KindByte();
-  if (kind < 0 || kind >= KindOrdinal(TOggettiHel::none)) return nullptr;
+  if (!IsObjectKind(kind)) return nullptr;
   for (const auto& candidate : lists_[kind]) {
     if (candidate && candidate->SameAs(object)) return candidate.get();
   }
@@ -234,7 +234,7 @@ TAEHoggetto* TAEHset::FindEqualObject(const TAEHoggetto& object) const {
 
 TAEHoggetto* TAEHset::FindByName(const TAEHoggetto& object) const {
   const int kind = object.KindByte();
-  if (kind < 0 || kind >= KindOrdinal(TOggettiHel::none)) return nullptr;
+  if (!IsObjectKind(kind)) return nullptr;
   const std::string name = object.GetName();
   const int codePage = TextCodePage();
   for (const auto& candidate : lists_[kind]) {
@@ -293,7 +293,7 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
     if (ref == 0) continue;
     TAEHoggetto* file = sourceDocument ? sourceDocument->ObjectByRef(ref) : nullptr;
     if (!file || file->IsDeleted() ||
-        (file->Kind() != TOggettiHel::genLink && file->Kind() != TOggettiHel::zipLink))
+        !KindHas(file->KindByte(), KindFlag::FileObject))
       continue;
     if (TAEHoggetto* same = FindByName(*file)) {
       ownRefs.push_back(same->GetRef());

@@ -107,11 +107,6 @@ bool readKindTable(QIODevice& in, int lastKind, std::int64_t fileSize, KindTable
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-bool isFileObjectKind(int kind) {
-  return kind == KindOrdinal(TOggettiHel::zipLink) || kind == KindOrdinal(TOggettiHel::genLink) ||
-         kind == KindOrdinal(TOggettiHel::immagine) || kind == KindOrdinal(TOggettiHel::mappaClic);
-}
-
 // The export prefix made from a file name: its name part, every character
 // that is not an ASCII letter or digit replaced by "_", cut and lower-cased.
 std::string prefixFromFileName(const QString& fileName, int length) {
@@ -183,10 +178,13 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
   markedForDropping_ = false;
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
 
-  // Records of older files are brought to the current layout.
+  // Records of older files are brought to the current layout: by their size
+  // where the layout grew, by their content where it did not.
+  const KindInfo& info = KindInfoOf(KindByte());
+  const bool older = recordSize < info.olderBelow;
   switch (kind_) {
     case TOggettiHel::testoHtml:
-      if (recordSize < 243) {
+      if (older) {
         record_.setI16(rec::page::Language, 1040);
         record_.setU8(rec::page::Format, 1);
         record_.setI32(rec::page::Stamp, counter - 1);
@@ -209,7 +207,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
     }
     case TOggettiHel::zipLink:
     case TOggettiHel::genLink:
-      if (recordSize < 93) {
+      if (older) {
         record_.setI32(rec::file::Stamp, counter - 1);
         const std::string name = record_.str(rec::Name, rec::file::NameCapacity);
         record_.setStr(rec::Name, rec::file::NameCapacity,
@@ -217,7 +215,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       }
       break;
     case TOggettiHel::immagine:
-      if (recordSize < 667) {
+      if (older) {
         const std::string name = record_.str(rec::picture::FileName, rec::picture::FileNameCapacity);
         if (name.empty()) markedForDropping_ = true;
         record_.setStr(rec::picture::FileName, rec::picture::FileNameCapacity,
@@ -234,7 +232,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       break;
     }
     case TOggettiHel::tabellaHtml:
-      if (recordSize < 220) {
+      if (older) {
         record_.setU8(rec::table::Byte219, 1);
         record_.setI16(rec::table::Int16_56, 300);
         // The 50 bytes at 97 become 50 int16 values; bytes 5..54 are cleared.
@@ -246,12 +244,13 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       }
       break;
     case TOggettiHel::bottoneCGI:
-      if (recordSize < 195) record_.setI16(rec::field::Int16_186, -1);
+      if (older) record_.setI16(rec::field::Int16_186, -1);
       break;
     case TOggettiHel::multiMedia: {
       const int sub = Subtype();
       const std::int32_t media = record_.i32(rec::media::Object);
-      if (sub != 5 && sub != 6 && media != -1) record_.setI32(rec::media::Object, MakeRef(3, RefIndex(media)));
+      if (sub != 5 && sub != 6 && media != -1)
+        record_.setI32(rec::media::Object, MakeRef(KindOrdinal(TOggettiHel::genLink), RefIndex(media)));
       break;
     }
     default: break;
@@ -266,11 +265,9 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
   auto blockInside = [&](std::int64_t pos, std::int64_t size) {
     return pos >= 0 && size > 0 && dataStart + pos <= fileSize && size <= fileSize - (dataStart + pos);
   };
-  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  const BlockLocation& loc = info.blocks;
   if (!IsDeleted() && loc.contentPos >= 0) {
-    const bool lazy = kind_ == TOggettiHel::zipLink || kind_ == TOggettiHel::genLink ||
-                      kind_ == TOggettiHel::immagine || kind_ == TOggettiHel::mappaClic;
-    if (lazy) {
+    if (info.Has(KindFlag::CarriedFile)) {
       // The document file itself stands as the content, read when needed.
       contentInFile_ = !skipContent;
     } else {
@@ -280,7 +277,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       if (blockInside(pos, size) && file.seek(dataStart + pos)) bytes = file.read(size);
       if (bytes.size() == size && size > 0) {
         content_ = std::make_unique<QByteArray>(std::move(bytes));
-      } else if (kind_ == TOggettiHel::testoHtml && recordSize < 243) {
+      } else if (kind_ == TOggettiHel::testoHtml && older) {
         markedForDropping_ = true;
       }
     }
@@ -301,7 +298,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
 
 void TAEHoggetto::WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringList& errors) {
   if (IsDeleted()) return;
-  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  const BlockLocation& loc = KindInfoOf(KindByte()).blocks;
   if (loc.contentPos < 0 && loc.attrPos < 0) return;
   auto position = [&] { return data.pos() - dataStart; };
 
@@ -459,7 +456,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
   loadFileNames_ = std::make_unique<std::unordered_set<std::string>>();
   std::int64_t fileObjects = 0;
   for (int i = 0; i <= lastKind; ++i) {
-    if (isFileObjectKind(i)) fileObjects += table.kinds[static_cast<std::size_t>(i)].count;
+    if (KindHas(i, KindFlag::CarriedFile)) fileObjects += table.kinds[static_cast<std::size_t>(i)].count;
   }
   loadFileNames_->reserve(static_cast<std::size_t>(fileObjects));
   struct ForgetNames {
@@ -487,7 +484,8 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
         raw->contentInFile_ = false;
         raw->attrBlock_.reset();
       }
-      if (isFileObjectKind(i)) loadFileNames_->insert(CodePageLowered(raw->GetFileName(), TextCodePage()));
+      if (KindHas(i, KindFlag::CarriedFile))
+        loadFileNames_->insert(CodePageLowered(raw->GetFileName(), TextCodePage()));
     }
   }
   loadFileNames_.reset();
@@ -747,7 +745,7 @@ std::string ReadObjectNameFromFile(const QString& file, ObjectRef ref) {
   const std::int64_t size = std::min<std::int64_t>(k.size, RecordMemorySize);
   if (!readExact(f.file, f.table.recordStart + k.offset + index * k.size, reinterpret_cast<char*>(record.data()), size))
     return {};
-  if (ref >= 0x1000000) return {};
+  if (RefKind(ref) != KindOrdinal(TOggettiHel::testoHtml)) return {};
   return record.str(rec::page::Title, 71);
 }
 

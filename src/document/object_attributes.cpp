@@ -94,7 +94,7 @@ void scanAttributes(const char* p, const char* end, Visit visit) {
 } // namespace
 
 bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value) {
-  if (kind_ == TOggettiHel::custom) return false;
+  if (KindHas(KindByte(), KindFlag::NoAttributeText)) return false;
   const std::string key = AsciiLowered(name);
   const std::string line = key + "=\"" + encodeBreaks(value) + "\"";
   if (!attrBlock_) {
@@ -127,7 +127,7 @@ bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value
 
 bool TAEHoggetto::FindAttribute(const std::string& name, std::string& value) const {
   value.clear();
-  if (kind_ == TOggettiHel::custom || !attrBlock_) return false;
+  if (KindHas(KindByte(), KindFlag::NoAttributeText) || !attrBlock_) return false;
   const std::string wanted = AsciiLowered(name);
   const qsizetype start = AttrTextStart(*attrBlock_);
   const char* begin = attrBlock_->constData() + start;
@@ -154,7 +154,7 @@ std::string TAEHoggetto::GetAttribute(const std::string& name) const {
 
 std::vector<std::pair<std::string, std::string>> TAEHoggetto::AttributePairs() const {
   std::vector<std::pair<std::string, std::string>> pairs;
-  if (kind_ == TOggettiHel::custom || !attrBlock_) return pairs;
+  if (KindHas(KindByte(), KindFlag::NoAttributeText) || !attrBlock_) return pairs;
   const qsizetype start = AttrTextStart(*attrBlock_);
   scanAttributes(attrBlock_->constData() + start, attrBlock_->constData() + attrBlock_->size(),
                  [&](const std::string& n, const std::string& v) { pairs.emplace_back(n, v); });

@@ -67,7 +67,7 @@ void reportError(QStringList* errors, const QString& text) {
   }
 }
 
-bool isPictureKind(TOggettiHel kind) { return kind == TOggettiHel::immagine || kind == TOggettiHel::immagineNew; }
+bool isPictureKind(TOggettiHel kind) { return KindHas(KindOrdinal(kind), KindFlag::ShowsPicture); }
 
 } // namespace
 
@@ -85,7 +85,7 @@ std::int64_t TAEHoggetto::WriteContent(QIODevice& stream, bool withHeader, QStri
     } else {
       reportError(errors, FileOpenError + (document_ ? document_->AEHFileName() : QString()));
     }
-  } else if ((kind_ == TOggettiHel::genLink || isPictureKind(kind_)) && !externalPath_.isEmpty() &&
+  } else if (KindHas(KindByte(), KindFlag::ExternalData) && !externalPath_.isEmpty() &&
              QFileInfo(externalPath_).isFile()) {
     if (readWholeFile(externalPath_, loaded)) {
       bytes = &loaded;

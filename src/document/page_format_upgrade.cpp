@@ -233,11 +233,8 @@ class FormatOneUpgrade {
       found->Clear();
     }
 
-    const TOggettiHel foundKind = found ? found->Kind() : TOggettiHel::none;
-    const bool link = foundKind == TOggettiHel::internetLink || foundKind == TOggettiHel::genLink ||
-                      foundKind == TOggettiHel::programma || foundKind == TOggettiHel::speclink;
-    if (found && !link && pendingFont_) fontTag();
-    if (found && foundKind == TOggettiHel::tabellaHtml && !found->IsDeleted()) {
+    if (found && !KindHas(found->KindByte(), KindFlag::FirstFormatLink) && pendingFont_) fontTag();
+    if (found && found->Kind() == TOggettiHel::tabellaHtml && !found->IsDeleted()) {
       alignments_.push_back(alignment_);
       if (hasContent_) head();
       tableAlignment_ = tableAlignment(found->Record().u8(rec::table::Align));
@@ -250,9 +247,7 @@ class FormatOneUpgrade {
     } else {
       out_ += written;
     }
-    if (kind == KindOrdinal(TOggettiHel::shortObj) || kind == KindOrdinal(TOggettiHel::immagineNew) ||
-        (kind >= KindOrdinal(TOggettiHel::inputStat) && kind <= KindOrdinal(TOggettiHel::multiMedia)))
-      hasContent_ = true;
+    if (KindHas(kind, KindFlag::FirstFormatContent)) hasContent_ = true;
   }
 
   TAEHoggetto& page_;

@@ -18,6 +18,7 @@
 #include "document/aeh_testo.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
+#include "document/reference_fields.h"
 #include "foundation/markup_tags.h"
 #include "foundation/msg_dir.h"
 #include "foundation/text_utils.h"
@@ -60,19 +61,7 @@ QString internalErrorText() {
 
 QByteArray emptyPageText() { return QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'); }
 
-// Kinds whose markers a page instance binds to private copies.
-bool isBoundKind(int kind) {
-  return kind == 1 || kind == 8 || kind == 10 || kind == 11 || kind == 13 || kind == 16 || (kind >= 20 && kind <= 24);
-}
-
-// Kinds whose objects belong to the one page whose text embeds them.
-bool isPageOwnedKind(int kind) {
-  return kind == 8 || kind == 10 || kind == 11 || kind == 13 || kind == 16 || (kind >= 20 && kind <= 24);
-}
-
-bool isLinkKind(TOggettiHel kind) {
-  return kind == TOggettiHel::internetLink || kind == TOggettiHel::speclink || kind == TOggettiHel::shortObj;
-}
+bool has(const TAEHoggetto& object, KindFlag flag) { return KindHas(object.KindByte(), flag); }
 
 // The markers of a page text: where each begins and what it holds.
 struct TextMarker {
@@ -98,27 +87,6 @@ void blankMarker(QByteArray& text, std::size_t at, char filler) {
   std::memset(text.data() + at, filler, ObjectMarkerLength);
 }
 
-// Record offsets of the references an object holds to further objects.
-std::vector<int> nestedRefOffsets(const TAEHoggetto& object) {
-  std::vector<int> offsets;
-  switch (object.Kind()) {
-    case TOggettiHel::speclink: offsets.push_back(rec::speclink::Target); break;
-    case TOggettiHel::shortObj:
-      if (object.Subtype() == 13) offsets.push_back(rec::shortobj::Number);
-      break;
-    case TOggettiHel::dbloc:
-      for (int i = 0; i < rec::dbloc::RefCount; ++i) offsets.push_back(rec::dbloc::Refs + 4 * i);
-      break;
-    case TOggettiHel::immagineNew:
-      for (int i = 0; i < rec::instance::ZoneCount; ++i) offsets.push_back(rec::instance::Zones + rec::instance::ZoneStride * i);
-      if (object.IsFloatingImage()) offsets.push_back(rec::instance::FloatingLink);
-      break;
-    case TOggettiHel::bottoneCGI: offsets.push_back(rec::field::ButtonTarget); break;
-    default: break;
-  }
-  return offsets;
-}
-
 // --- building ----------------------------------------------------------------------
 
 struct Binder {
@@ -140,7 +108,7 @@ struct Binder {
     if (depth > MaxReferenceDepth) return;
     TAEHset* doc = copy.Document();
     if (!doc) return;
-    for (const int offset : nestedRefOffsets(copy)) {
+    for (const int offset : RefFieldOffsets(copy, PassInstance)) {
       const ObjectRef ref = copy.Record().i32(offset);
       if (ref == NoRef) continue;
       TAEHoggetto* target = doc->ObjectByRef(ref);
@@ -148,7 +116,7 @@ struct Binder {
         copy.Record().setI32(offset, NoRef);
         continue;
       }
-      if (!isLinkKind(target->Kind())) continue;
+      if (!has(*target, KindFlag::PageLocal)) continue;
       std::unique_ptr<TAEHoggetto> linked = copyOf(*target);
       rewriteNested(*linked, depth + 1);
       const ObjectRef local = linked->IsContainedIn(&top);
@@ -162,7 +130,7 @@ struct Binder {
     if (!text) return;
     TAEHset* doc = instance.Document();
     for (const auto& [at, kind, index] : markersIn(*text, PageTextFormat(instance))) {
-      if (!isBoundKind(kind)) continue;
+      if (!KindHas(kind, KindFlag::BoundInInstance)) continue;
       TAEHoggetto* original = doc ? doc->ObjectAt(kind, index) : nullptr;
       if (!original || original->IsDeleted()) {
         blankMarker(*text, at, '!');
@@ -170,7 +138,7 @@ struct Binder {
       }
       std::unique_ptr<TAEHoggetto> copy = copyOf(*original);
       rewriteNested(*copy, 0);
-      if (kind == KindOrdinal(TOggettiHel::internetLink) || kind == KindOrdinal(TOggettiHel::speclink)) {
+      if (KindHas(kind, KindFlag::BoundAsLocal)) {
         const ObjectRef local = copy->IsContainedIn(&top);
         (void)copy.release();
         rewriteMarker(*text, at, LocalKindByte, RefIndex(local));
@@ -313,14 +281,14 @@ struct Committer {
       // link) stays while its object lives.
       TAEHset* doc = instance.Document();
       const int kind = RefKind(ref);
-      if (doc && kind >= 8 && kind < KindOrdinal(TOggettiHel::none)) {
+      if (doc && IsObjectKind(kind) && !KindHas(kind, KindFlag::ResolvedThroughInstance)) {
         const TAEHoggetto* target = doc->ObjectByRef(ref);
         if (target && !target->IsDeleted()) return ref;
       }
       return NoRef;
     }
-    if (object->Kind() != TOggettiHel::internetLink && object->Kind() != TOggettiHel::speclink) return object->GetRef();
-    if (object->Kind() == TOggettiHel::speclink) commitNested(*object, depth + 1);
+    if (!has(*object, KindFlag::BoundAsLocal)) return object->GetRef();
+    commitNested(*object, depth + 1);  // a special link's own target first
     dropLocalEntry(object);
     TAEHoggetto* registered = registerObject(object);
     if (!registered) return NoRef;
@@ -329,7 +297,7 @@ struct Committer {
   }
 
   void commitNested(TAEHoggetto& object, int depth) {
-    for (const int offset : nestedRefOffsets(object)) {
+    for (const int offset : RefFieldOffsets(object, PassInstance)) {
       object.Record().setI32(offset, commitRef(object.Record().i32(offset), depth));
     }
   }
@@ -337,19 +305,13 @@ struct Committer {
   static void storeViewState(TAEHoggetto& object) {
     DocumentObjectView* view = object.View();
     if (!view) return;
-    switch (object.Kind()) {
-      case TOggettiHel::tabellaHtml: view->StoreCellBackgrounds(); break;
-      case TOggettiHel::shortObj:
-      case TOggettiHel::dbloc:
-      case TOggettiHel::immagineNew:
-      case TOggettiHel::inputStat:
-      case TOggettiHel::inputDin:
-      case TOggettiHel::bottoneCGI:
-      case TOggettiHel::inizioForm:
-      case TOggettiHel::multiMedia: view->StoreToObject(); break;
-      default: break;
+    switch (KindInfoOf(object.KindByte()).viewState) {
+      case ViewState::CellBackgrounds: view->StoreCellBackgrounds(); break;
+      case ViewState::Object: view->StoreToObject(); break;
+      case ViewState::None: break;
     }
   }
+
 
   // The document object a marker stands for once committed; nullptr when its
   // object is missing or deleted.
@@ -414,7 +376,7 @@ struct Committer {
       if (!local) continue;
       if (!local->Registered()) {
         delete local;
-      } else if (local->Kind() == TOggettiHel::speclink || local->Kind() == TOggettiHel::shortObj) {
+      } else if (has(*local, KindFlag::PageOwned)) {
         local->Clear();
       }
       local = nullptr;
@@ -632,7 +594,7 @@ void TAEHtesto::Clear() {
       registered_ || (document_ && document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index_) == this);
   if (inDocument && document_ && HasContent()) {
     for (const auto& [at, kind, index] : markersIn(ContentBytes(), PageTextFormat(*this))) {
-      if (!isPageOwnedKind(kind)) continue;
+      if (!KindHas(kind, KindFlag::PageOwned)) continue;
       TAEHoggetto* object = document_->ObjectAt(kind, index);
       if (!object || object == this) continue;
       try {

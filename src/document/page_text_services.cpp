@@ -9,6 +9,7 @@
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
 #include "document/record_layout.h"
+#include "document/reference_fields.h"
 #include "foundation/html_entities.h"
 #include "foundation/msg_dir.h"
 #include "foundation/text_case.h"
@@ -107,9 +108,7 @@ void TAEHoggetto::ResolveAutoImportLinks() {
     markers.emplace_back(at, static_cast<ObjectRef>(ref));
   });
   for (const auto& [at, ref] : markers) {
-    const int kind = RefKind(ref);
-    const bool examined = kind == 10 || kind == 11 || kind == 16 || (kind >= 20 && kind <= 24);
-    if (!examined) continue;
+    if (!KindHas(RefKind(ref), KindFlag::AutoImportExamined)) continue;
     if (TAEHoggetto* target = autoImportTarget(*document_, ref)) {
       RewriteObjectMarker(text.data() + at, static_cast<std::uint32_t>(target->GetRef()));
       changed = true;
@@ -117,21 +116,7 @@ void TAEHoggetto::ResolveAutoImportLinks() {
     }
     TAEHoggetto* object = document_->ObjectByRef(ref);
     if (!object || object->IsDeleted()) continue;
-    ObjectRecord& r = object->Record();
-    switch (object->Kind()) {
-      case TOggettiHel::speclink:
-        if (object->Subtype() == 1) resolveField(*document_, r, rec::speclink::Target);
-        break;
-      case TOggettiHel::shortObj:
-        if (object->Subtype() == 13) resolveField(*document_, r, rec::shortobj::Number);
-        break;
-      case TOggettiHel::immagineNew:
-        for (int i = 0; i < 30; ++i) resolveField(*document_, r, rec::instance::Zones + 16 * i);
-        if (object->IsFloatingImage()) resolveField(*document_, r, rec::instance::FloatingLink);
-        break;
-      case TOggettiHel::bottoneCGI: resolveField(*document_, r, rec::field::ButtonTarget); break;
-      default: break;
-    }
+    for (const int offset : RefFieldOffsets(*object, PassAutoImport)) resolveField(*document_, object->Record(), offset);
   }
   if (changed) SetContent(text);
 }

@@ -341,7 +341,7 @@ void MarkupReader::MarkupReadObject() {
         }
       }
     }
-  } else if (kind == LocalKindByte || kind < 4) {
+  } else if (kind == LocalKindByte || KindHas(kind, KindFlag::LinkRunTarget)) {
     MarkupStartLink(remapLink(ref));
   }
   pending().Link = link_;
