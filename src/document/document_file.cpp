@@ -53,6 +53,13 @@ constexpr std::int64_t LoadMemoryFactor = 32;
 constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
 constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
 
+// The save counter comes from the file and may hold any int32: the save before
+// it and the save after it are counted in 32 bits, wrapping at the ends as
+// the counter of the file does, never overflowing.
+std::int32_t savesAway(std::int32_t counter, std::int32_t steps) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(steps));
+}
+
 // An exact run of bytes at an absolute position of the file.
 bool readExact(QIODevice& in, std::int64_t pos, char* buffer, std::int64_t size) {
   DeviceReader reader(in);
@@ -187,7 +194,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       if (older) {
         record_.setI16(rec::page::Language, 1040);
         record_.setU8(rec::page::Format, 1);
-        record_.setI32(rec::page::Stamp, counter - 1);
+        record_.setI32(rec::page::Stamp, savesAway(counter, -1));
         record_.setU8(rec::page::Byte200, 0);
         record_.setI16(rec::page::SlideDelay, 5);
         for (int offset : {223, rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage})
@@ -208,7 +215,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
     case TOggettiHel::zipLink:
     case TOggettiHel::genLink:
       if (older) {
-        record_.setI32(rec::file::Stamp, counter - 1);
+        record_.setI32(rec::file::Stamp, savesAway(counter, -1));
         const std::string name = record_.str(rec::Name, rec::file::NameCapacity);
         record_.setStr(rec::Name, rec::file::NameCapacity,
                        document_ ? document_->UniqueObjectFileName(name) : name);
@@ -222,7 +229,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
                        document_ ? document_->UniqueObjectFileName(name) : name);
         record_.setI32(rec::picture::OldIndex, -1);
         record_.setU8(rec::picture::Byte666, 0);
-        record_.setI32(rec::picture::Stamp, counter - 1);
+        record_.setI32(rec::picture::Stamp, savesAway(counter, -1));
       }
       break;
     case TOggettiHel::mappaClic: {
@@ -505,7 +512,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
         if (oldKind == TOggettiHel::mappaClic) {
           object->record_.setI32(rec::picture::OldIndex, RefIndex(oldRef));
           object->record_.setU8(rec::picture::Byte666, 0);
-          object->record_.setI32(rec::picture::Stamp, counter - 1);
+          object->record_.setI32(rec::picture::Stamp, savesAway(counter, -1));
         }
         object->index_ = -1;
         AllocSlot(object->KindByte(), -1, object);
@@ -532,7 +539,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
 bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int version) {
   header_.setU8(hdr::LastKind, LastKindWritten);
   header_.setI16(hdr::Version, static_cast<std::int16_t>(version));
-  header_.setI32(hdr::SaveCounter, SaveCounter() + 1);
+  header_.setI32(hdr::SaveCounter, savesAway(SaveCounter(), 1));
   header_.setI16(hdr::PixelsPerInch, 96);
   if (GetExpPrefix().empty()) SetExpPrefix(prefixFromFileName(targetName, 16));
   if (header_.str(hdr::Title, 79) == "Senza titolo") {
