@@ -2,11 +2,15 @@
 
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
+#include "document/attr_block.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "document/reference_fields.h"
 #include "foundation/html_entities.h"
+#include "foundation/little_endian.h"
 #include "foundation/msg_dir.h"
 #include "foundation/stream_text.h"
+#include "foundation/text_case.h"
 
 #include <QBuffer>
 #include <atomic>
@@ -17,11 +21,6 @@ namespace {
 std::atomic<int> untitledCounter{0};
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string previewOf(const QByteArray* block) {
   if (!block) return {};
@@ -96,8 +95,7 @@ ObjectRef TAEHoggetto::IsContainedIn(TAEHtesto* page) {
   ObjectRef result;
   if (registered_) {
     result = GetRef();
-  } else if (kind_ == TOggettiHel::internetLink || kind_ == TOggettiHel::speclink ||
-             kind_ == TOggettiHel::shortObj) {
+  } else if (KindHas(KindByte(), KindFlag::PageLocal)) {
     if (localRef_ == NoRef) {
       page->LocalObjects.push_back(this);
       pageInstance_ = page;
@@ -217,18 +215,8 @@ void TAEHoggetto::ResetRecord() {
 
 void TAEHoggetto::InitDefaults() {
   const int newSubtype = KindInfoOf(KindByte()).newSubtype;
-  switch (kind_) {
-    case TOggettiHel::testoHtml:
-      SetSubtype(0);
-      SetContent(QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'));
-      break;
-    case TOggettiHel::keyword:
-    case TOggettiHel::programma:
-    case TOggettiHel::zipLink:
-    case TOggettiHel::mappaClic: break;
-    default:
-      if (newSubtype >= 0) SetSubtype(newSubtype);
-  }
+  if (newSubtype >= 0) SetSubtype(newSubtype);
+  if (kind_ == TOggettiHel::testoHtml) SetContent(QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'));
   SetStamp(document_ ? document_->SaveCounter() : 0);
 }
 
@@ -242,20 +230,7 @@ void TAEHoggetto::Clear() {
     } catch (...) {
     }
   };
-  switch (kind_) {
-    case TOggettiHel::shortObj:
-      if (Subtype() == 13) clearSpeclink(record_.i32(rec::shortobj::Number));
-      break;
-    case TOggettiHel::dbloc:
-      for (int i = 0; i < 4; ++i) clearSpeclink(record_.i32(rec::dbloc::Refs + 4 * i));
-      break;
-    case TOggettiHel::immagineNew:
-      for (int i = 0; i < 30; ++i) clearSpeclink(record_.i32(rec::instance::Zones + 16 * i));
-      clearSpeclink(record_.i32(rec::instance::FloatingLink));
-      break;
-    case TOggettiHel::bottoneCGI: clearSpeclink(record_.i32(rec::field::ButtonTarget)); break;
-    default: break;
-  }
+  for (const int offset : RefFieldOffsets(*this, PassClear)) clearSpeclink(record_.i32(offset));
   ResetRecord();
   content_.reset();
   contentInFile_ = false;
@@ -336,24 +311,15 @@ void TAEHoggetto::SetName(const std::string& name) {
 }
 
 void TAEHoggetto::SetFileName(const std::string& file) {
+  const KindInfo& info = KindInfoOf(KindByte());
+  if (info.fileNameOffset < 0) return;
   const std::string unique = document_ ? document_->UniqueObjectFileName(file) : file;
-  switch (kind_) {
-    case TOggettiHel::genLink: record_.setStr(rec::Name, rec::file::NameCapacity, unique); break;
-    case TOggettiHel::immagine: record_.setStr(rec::picture::FileName, rec::picture::FileNameCapacity, unique); break;
-    case TOggettiHel::programma: record_.setStr(rec::program::FileName, rec::program::FileNameCapacity, unique); break;
-    default: break;
-  }
+  record_.setStr(info.fileNameOffset, info.fileNameCapacity, unique);
 }
 
 std::string TAEHoggetto::GetFileName() const {
-  switch (kind_) {
-    case TOggettiHel::genLink:
-    case TOggettiHel::zipLink: return record_.str(rec::Name, rec::file::NameCapacity);
-    case TOggettiHel::immagine:
-    case TOggettiHel::mappaClic: return record_.str(rec::picture::FileName, rec::picture::FileNameCapacity);
-    case TOggettiHel::programma: return record_.str(rec::program::FileName, rec::program::FileNameCapacity);
-    default: return {};
-  }
+  const KindInfo& info = KindInfoOf(KindByte());
+  return info.fileNameOffset < 0 ? std::string() : record_.str(info.fileNameOffset, info.fileNameCapacity);
 }
 
 bool TAEHoggetto::IsHypertextLink() const {
@@ -361,37 +327,28 @@ bool TAEHoggetto::IsHypertextLink() const {
 }
 
 std::int32_t TAEHoggetto::GetStamp() const {
-  switch (kind_) {
-    case TOggettiHel::testoHtml: return record_.i32(rec::page::Stamp);
-    case TOggettiHel::zipLink:
-    case TOggettiHel::genLink: return record_.i32(rec::file::Stamp);
-    case TOggettiHel::immagine:
-    case TOggettiHel::mappaClic: return record_.i32(rec::picture::Stamp);
-    default: return document_ ? document_->SaveCounter() : 0;
-  }
+  const int offset = KindInfoOf(KindByte()).stampOffset;
+  if (offset < 0) return document_ ? document_->SaveCounter() : 0;
+  return record_.i32(offset);
 }
 
 void TAEHoggetto::SetStamp(std::int32_t stamp) {
-  switch (kind_) {
-    case TOggettiHel::testoHtml: record_.setI32(rec::page::Stamp, stamp); break;
-    case TOggettiHel::zipLink:
-    case TOggettiHel::genLink: record_.setI32(rec::file::Stamp, stamp); break;
-    case TOggettiHel::immagine:
-    case TOggettiHel::mappaClic: record_.setI32(rec::picture::Stamp, stamp); break;
-    default: break;
-  }
+  const int offset = KindInfoOf(KindByte()).stampOffset;
+  if (offset >= 0) record_.setI32(offset, stamp);
 }
 
 std::int64_t TAEHoggetto::DataSize() const {
-  switch (kind_) {
-    case TOggettiHel::testoHtml: return ContentSizeInRecord();
-    case TOggettiHel::zipLink:
-    case TOggettiHel::genLink: return record_.i32(rec::file::DataSize);
-    case TOggettiHel::immagine: return content_ ? content_->size() : record_.i32(rec::picture::DataSize);
-    case TOggettiHel::custom: return std::int64_t(record_.i32(rec::custom::ContentSize)) + record_.i32(rec::custom::AttrSize);
-    case TOggettiHel::dbloc: return std::int64_t(record_.i32(rec::dbloc::ContentSize)) + record_.i32(rec::dbloc::AttrSize);
-    default: return 0;
+  const KindInfo& info = KindInfoOf(KindByte());
+  const BlockLocation& blocks = info.blocks;
+  switch (info.dataSize) {
+    case DataSizeRule::None: return 0;
+    case DataSizeRule::Content: return ContentSizeInRecord();
+    case DataSizeRule::ContentField: return record_.i32(blocks.contentSize);
+    case DataSizeRule::MemoryElseContentField: return content_ ? content_->size() : record_.i32(blocks.contentSize);
+    case DataSizeRule::ContentAndAttributes:
+      return std::int64_t(record_.i32(blocks.contentSize)) + record_.i32(blocks.attrSize);
   }
+  return 0;
 }
 
 std::string TAEHoggetto::HtmlElementName() const {
@@ -401,7 +358,7 @@ std::string TAEHoggetto::HtmlElementName() const {
     case TOggettiHel::inputStat:
     case TOggettiHel::inputDin:
     case TOggettiHel::bottoneCGI: {
-      const std::string name = lower(GetName());
+      const std::string name = AsciiLowered(GetName());
       return name.empty() ? "element" + std::to_string(viewIndex) : name;
     }
     case TOggettiHel::immagineNew: return GetAttribute("name");
@@ -471,22 +428,22 @@ TAEHoggetto* TAEHoggetto::AuxObject() const {
 // --- data blocks ----------------------------------------------------------------
 
 std::int64_t TAEHoggetto::ContentSizeInRecord() const {
-  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  const BlockLocation& loc = KindInfoOf(KindByte()).blocks;
   if (loc.contentSize < 0) return 0;
-  std::int64_t size = loc.contentSize16 ? record_.i16(loc.contentSize) : record_.i32(loc.contentSize);
-  if (kind_ == TOggettiHel::tabellaHtml && record_.i32(rec::table::ContentPresent) == 0) return 0;
+  if (loc.contentPresent >= 0 && record_.i32(loc.contentPresent) == 0) return 0;
+  const std::int64_t size = loc.contentSize16 ? record_.i16(loc.contentSize) : record_.i32(loc.contentSize);
   return size < 0 ? 0 : size;
 }
 
 TAEHoggetto::BlockPos TAEHoggetto::ContentBlockPos() const {
-  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  const BlockLocation& loc = KindInfoOf(KindByte()).blocks;
   if (loc.contentPos < 0) return {};
   const std::int64_t start = document_ ? document_->DataAreaStart() : 0;
   return {ContentSizeInRecord(), start + record_.i32(loc.contentPos)};
 }
 
 TAEHoggetto::BlockPos TAEHoggetto::AttrBlockPos() const {
-  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  const BlockLocation& loc = KindInfoOf(KindByte()).blocks;
   if (loc.attrPos < 0) return {};
   const std::int64_t start = document_ ? document_->DataAreaStart() : 0;
   return {record_.i32(loc.attrSize), start + record_.i32(loc.attrPos)};
@@ -522,17 +479,11 @@ void TAEHoggetto::SetAttrBlock(const QByteArray& bytes) { attrBlock_ = std::make
 void TAEHoggetto::DropAttrBlock() { attrBlock_.reset(); }
 
 namespace {
-std::int64_t leadLength(const QByteArray& block) {
-  if (block.size() < 4) return -1;
-  std::uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
-  return static_cast<std::int32_t>(n);
-}
 constexpr int FloatBlockBytes = 20;
 } // namespace
 
 void TAEHoggetto::TakeFloatBlock() {
-  if (!IsFloatingImage() || !attrBlock_ || leadLength(*attrBlock_) != FloatBlockBytes ||
+  if (!IsFloatingImage() || !attrBlock_ || AttrLeadLength(*attrBlock_) != FloatBlockBytes ||
       attrBlock_->size() < 4 + FloatBlockBytes)
     return;
   std::memcpy(record_.data() + rec::instance::FloatBlock, attrBlock_->constData() + 4, FloatBlockBytes);
@@ -543,14 +494,10 @@ void TAEHoggetto::TakeFloatBlock() {
 
 void TAEHoggetto::PutFloatBlock() {
   if (!IsFloatingImage()) return;
-  QByteArray block(4, '\0');
-  block[0] = static_cast<char>(FloatBlockBytes);
+  QByteArray block;
+  AppendLE32(block, FloatBlockBytes);
   block.append(reinterpret_cast<const char*>(record_.data() + rec::instance::FloatBlock), FloatBlockBytes);
-  if (attrBlock_) {
-    const std::int64_t lead = leadLength(*attrBlock_);
-    const std::int64_t skip = lead >= 0 && lead <= attrBlock_->size() - 4 ? 4 + lead : attrBlock_->size();
-    block += attrBlock_->mid(static_cast<qsizetype>(skip));
-  }
+  if (attrBlock_) block += attrBlock_->mid(AttrTextStart(*attrBlock_));
   attrBlock_ = std::make_unique<QByteArray>(block);
 }
 
@@ -558,57 +505,9 @@ void TAEHoggetto::SetOwnPicture(std::unique_ptr<TAEHpicture> picture) { ownPictu
 
 // --- views ----------------------------------------------------------------------
 
-VisualClass TAEHoggetto::VisualClassOf() const {
-  const int sub = Subtype();
-  switch (kind_) {
-    case TOggettiHel::tabellaHtml: return VisualClass::Table;
-    case TOggettiHel::shortObj:
-      return (sub == 5 || (sub >= 10 && sub <= 15) || (sub >= 21 && sub <= 28)) ? VisualClass::BelPanel : VisualClass::None;
-    case TOggettiHel::dbloc:
-    case TOggettiHel::multiMedia: return VisualClass::Multimedia;
-    case TOggettiHel::immagineNew: return VisualClass::Image;
-    case TOggettiHel::inputStat:
-      switch (sub) {
-        case 1: case 2: case 3: return VisualClass::Edit;
-        case 4: return VisualClass::Memo;
-        case 5: return VisualClass::BelPanel;
-        case 6: return VisualClass::RadioButton;
-        case 7: return VisualClass::CheckBox;
-        case 8: return VisualClass::ListBox;
-        case 9: return VisualClass::ComboBox;
-        case 18: return VisualClass::Floating;
-        default: return VisualClass::None;
-      }
-    case TOggettiHel::inputDin:
-      switch (sub) {
-        case 2: return VisualClass::Memo;
-        case 6: return VisualClass::ListBox;
-        case 7: return VisualClass::ComboBox;
-        case 11: case 12: return VisualClass::BelPanel;
-        default: return VisualClass::None;
-      }
-    case TOggettiHel::bottoneCGI: return VisualClass::Button;
-    case TOggettiHel::inizioForm: return VisualClass::InizioForm;
-    default: return VisualClass::None;
-  }
-}
+VisualClass TAEHoggetto::VisualClassOf() const { return VisualClassOfKind(KindByte(), Subtype()); }
 
-PrintualClass TAEHoggetto::PrintualClassOf() const {
-  const int sub = Subtype();
-  switch (kind_) {
-    case TOggettiHel::tabellaHtml: return PrintualClass::Table;
-    case TOggettiHel::shortObj: return (sub == 5 || (sub >= 10 && sub <= 15)) ? PrintualClass::Rectangle : PrintualClass::None;
-    case TOggettiHel::bottoneCGI:
-    case TOggettiHel::inizioForm:
-    case TOggettiHel::multiMedia: return PrintualClass::Rectangle;
-    case TOggettiHel::inputStat:
-      return ((sub >= 1 && sub <= 4) || (sub >= 6 && sub <= 9) || sub == 18) ? PrintualClass::Rectangle : PrintualClass::None;
-    case TOggettiHel::inputDin:
-      return (sub == 2 || sub == 6 || sub == 7 || sub == 11 || sub == 12) ? PrintualClass::Rectangle : PrintualClass::None;
-    case TOggettiHel::immagineNew: return PrintualClass::Image;
-    default: return PrintualClass::None;
-  }
-}
+PrintualClass TAEHoggetto::PrintualClassOf() const { return PrintualClassOfKind(KindByte(), Subtype()); }
 
 DocumentObjectView* TAEHoggetto::CreateVisual(QObject* pageView) {
   if (!pageView) return nullptr;
@@ -655,24 +554,13 @@ TAEHoggetto::Extent TAEHoggetto::VisualExtent(int mode) const {
   if (!view_) return {0, 0};
   if (view_->HiddenInMode(mode)) return {0, 10};
   Extent e{view_->ViewWidth(), view_->ViewHeight()};
-  if (kind_ == TOggettiHel::inputStat || kind_ == TOggettiHel::inputDin || kind_ == TOggettiHel::bottoneCGI) e.height += 2;
+  if (KindHas(KindByte(), KindFlag::FormField)) e.height += 2;
   return e;
 }
 
 int TAEHoggetto::VisualIndex() const {
-  if (!view_) return -1;
-  switch (kind_) {
-    case TOggettiHel::tabellaHtml:
-    case TOggettiHel::shortObj:
-    case TOggettiHel::dbloc:
-    case TOggettiHel::immagineNew:
-    case TOggettiHel::inputStat:
-    case TOggettiHel::inputDin:
-    case TOggettiHel::bottoneCGI:
-    case TOggettiHel::inizioForm:
-    case TOggettiHel::multiMedia: return view_->UndoIndex();
-    default: return -1;
-  }
+  if (!view_ || KindInfoOf(KindByte()).viewState == ViewState::None) return -1;
+  return view_->UndoIndex();
 }
 
 TAEHoggetto::Extent TAEHoggetto::PrintExtent(int width, int height) const {

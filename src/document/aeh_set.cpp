@@ -5,6 +5,7 @@
 #include "foundation/letter_digest.h"
 #include "foundation/locale_info.h"
 #include "foundation/msg_dir.h"
+#include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
@@ -16,19 +17,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cctype>
 
 bool MainWindowClosing = false;
 bool MainWindowCloseQuery = false;
 
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool sameNoCase(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
 int toIntOr(const std::string& text, int fallback) {
   if (text.empty()) return fallback;
@@ -155,27 +148,28 @@ void TAEHset::New() {
 
 // --- kind lists and slots -------------------------------------------------------
 
+// The lists of kinds 0 to 25 are counted (25, none, holds nothing); above, none.
 int TAEHset::KindCount(int kind) const {
-  if (kind < 0 || kind > 25) return 0;
+  if (kind < 0 || kind > KindOrdinal(TOggettiHel::none)) return 0;
   return static_cast<int>(lists_[kind].size());
 }
 
 int TAEHset::LiveCount(int kind) const {
-  if (kind < 0 || kind > 25) return 0;
+  if (kind < 0 || kind > KindOrdinal(TOggettiHel::none)) return 0;
   return static_cast<int>(std::count_if(lists_[kind].begin(), lists_[kind].end(),
                                         [](const auto& o) { return o && !o->IsDeleted(); }));
 }
 
 TAEHoggetto* TAEHset::ObjectAt(int kind, int index) const {
   if (index < 0 || index > 0xFFFFFF) return nullptr;
-  if (kind == KindOrdinal(TOggettiHel::zipLink) || kind == KindOrdinal(TOggettiHel::mappaClic)) {
+  if (KindHas(kind, KindFlag::FirstVersionOnly)) {
     const auto found = remapPosition_.find(MakeRef(kind, index));
     if (found != remapPosition_.end()) {
       kind = RefKind(newRefs_[found->second]);
       index = RefIndex(newRefs_[found->second]);
     }
   }
-  if (kind < 0 || kind >= 25) return nullptr;
+  if (!IsObjectKind(kind)) return nullptr;
   const auto& list = lists_[kind];
   return static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)].get() : nullptr;
 }
@@ -322,14 +316,23 @@ void TAEHset::SetFontCharSet(int charset) {
 
 int TAEHset::CodePage() { return platform::codePageForCharset(GetFontCharSet()); }
 
+int TAEHset::TextCodePage() const {
+  int charset = fontCharSetCache_;
+  if (charset == 255) {
+    const ObjectRef ref = header_.i32(hdr::Settings);
+    const TAEHoggetto* settings = ref > 0 ? ObjectByRef(ref) : nullptr;
+    charset = settings && settings->Kind() == TOggettiHel::dbloc ? toIntOr(settings->GetSetting("FCharSet"), 1) & 0xFF
+                                                                  : 1;
+  }
+  return platform::codePageForCharset(charset);
+}
+
 std::string TAEHset::GetExpPrefix() {
   if (expPrefixCache_.empty()) {
     expPrefixCache_ = SettingsObject()->GetSetting("extendedprefix");
     if (expPrefixCache_.empty()) expPrefixCache_ = header_.str(hdr::ExportPrefix, 16);
   }
-  std::string result = expPrefixCache_;
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
+  return AsciiLowered(expPrefixCache_);
 }
 
 void TAEHset::SetExpPrefix(const std::string& value) {
@@ -380,16 +383,19 @@ constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 
 int TAEHset::ParaStyleIndex(const std::string& name) const {
   const auto& list = lists_[StyleKind];
+  const int codePage = TextCodePage();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i] && !list[i]->IsDeleted() && sameNoCase(list[i]->GetName(), name)) return static_cast<int>(i);
+    if (list[i] && !list[i]->IsDeleted() && SameTextNoCase(list[i]->GetName(), name, codePage))
+      return static_cast<int>(i);
   }
   return -1;
 }
 
 bool TAEHset::ObjectNameExists(const std::string& name, int kind) const {
   if (kind < 0 || kind >= KindCountAll) return false;
+  const int codePage = TextCodePage();
   for (const auto& o : lists_[kind]) {
-    if (o && !o->IsDeleted() && sameNoCase(o->GetName(), name)) return true;
+    if (o && !o->IsDeleted() && SameTextNoCase(o->GetName(), name, codePage)) return true;
   }
   return false;
 }
@@ -411,12 +417,13 @@ std::string TAEHset::UniqueParaStyleName(const std::string& name) const {
 
 void TAEHset::MakeParaStyleNamesUnique() {
   auto& list = lists_[StyleKind];
+  const int codePage = TextCodePage();
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (!list[i] || list[i]->IsDeleted()) continue;
     const std::string name = list[i]->GetName();
     bool usedBelow = false;
     for (std::size_t j = 0; j < i && !usedBelow; ++j)
-      usedBelow = list[j] && !list[j]->IsDeleted() && sameNoCase(list[j]->GetName(), name);
+      usedBelow = list[j] && !list[j]->IsDeleted() && SameTextNoCase(list[j]->GetName(), name, codePage);
     if (usedBelow) list[i]->SetName(UniqueParaStyleName(name));
   }
 }
@@ -428,10 +435,8 @@ const std::vector<std::string>& TAEHset::ParaStyleNames() {
   }
   // Folded to lower case, so that bracketed names such as "[nessuno stile]"
   // come before the letters.
-  auto folded = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
+  const int codePage = TextCodePage();
+  auto folded = [codePage](const std::string& s) { return CodePageLowered(s, codePage); };
   std::stable_sort(styleNames_.begin(), styleNames_.end(),
                    [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
   return styleNames_;
@@ -490,10 +495,10 @@ void TAEHset::CreateDefaultStyles() {
 // --- pages -----------------------------------------------------------------------
 
 TAEHoggetto* TAEHset::FindPageByKey(const std::string& key) const {
-  const std::string wanted = upper(key);
+  const int codePage = TextCodePage();
   for (const auto& o : lists_[KindOrdinal(TOggettiHel::testoHtml)]) {
     auto* page = dynamic_cast<TAEHtesto*>(o.get());
-    if (page && !page->IsDeleted() && upper(page->GetPageKey()) == wanted) return page;
+    if (page && !page->IsDeleted() && SameTextNoCase(page->GetPageKey(), key, codePage)) return page;
   }
   return nullptr;
 }
@@ -559,11 +564,13 @@ std::string TAEHset::UniqueObjectFileName(const std::string& fileName) const {
   if (sep != std::string::npos) name = name.substr(sep + 1);
   const std::size_t dot = name.find_last_of('.');
   const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-  auto taken = [this](const std::string& candidate) {
-    if (loadFileNames_) return loadFileNames_->count(upper(candidate)) > 0;
-    for (TOggettiHel k : {TOggettiHel::genLink, TOggettiHel::zipLink, TOggettiHel::immagine, TOggettiHel::mappaClic}) {
-      for (const auto& o : lists_[KindOrdinal(k)]) {
-        if (o && sameNoCase(o->GetFileName(), candidate)) return true;
+  const int codePage = TextCodePage();
+  auto taken = [this, codePage](const std::string& candidate) {
+    if (loadFileNames_) return loadFileNames_->count(CodePageLowered(candidate, codePage)) > 0;
+    for (int k = 0; k < KindCountAll; ++k) {
+      if (!KindHas(k, KindFlag::CarriedFile)) continue;
+      for (const auto& o : lists_[k]) {
+        if (o && SameTextNoCase(o->GetFileName(), candidate, codePage)) return true;
       }
     }
     return false;

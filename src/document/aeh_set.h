@@ -119,6 +119,10 @@ class TAEHset : public QObject {
   TAEHoggetto* FrameMapOfPage(int pageIndex) const;
   // The document's code page for converting its texts (from FontCharSet).
   int CodePage();
+  // The same code page for comparing texts, found without making anything:
+  // the character set read before, else the settings object's when there is
+  // one, else that of the default character set.
+  int TextCodePage() const;
 
   // --- paragraph styles -----------------------------------------------------
   int ParaStyleIndex(const std::string& name) const;
@@ -234,8 +238,9 @@ class TAEHset : public QObject {
   std::size_t freeFrom_[KindCountAll] = {};
   int lowestFreeSlot(int kind);
   // While a file is read: the file names of the file and picture objects read
-  // so far, in upper case, so that an old record being upgraded learns whether
-  // its name is taken without looking at every object read before it.
+  // so far, folded as UniqueObjectFileName compares them, so that an old record
+  // being upgraded learns whether its name is taken without looking at every
+  // object read before it.
   std::unique_ptr<std::unordered_set<std::string>> loadFileNames_;
   std::vector<DocumentImageView*> imageViews_;
   std::vector<TAEHoggetto*> cachedObjects_;

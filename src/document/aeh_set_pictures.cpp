@@ -9,9 +9,7 @@
 #include <algorithm>
 
 namespace {
-bool isPictureKind(const TAEHoggetto* o) {
-  return o && (o->Kind() == TOggettiHel::immagine || o->Kind() == TOggettiHel::immagineNew);
-}
+bool isPictureKind(const TAEHoggetto* o) { return o && KindHas(o->KindByte(), KindFlag::ShowsPicture); }
 } // namespace
 
 void TAEHset::RegisterImageView(DocumentImageView* view) {

@@ -1,6 +1,7 @@
 #include "document/aeh_testo.h"
 
 #include "document/aeh_set.h"
+#include "foundation/little_endian.h"
 
 #include <cstring>
 
@@ -19,7 +20,7 @@ TAEHtesto::~TAEHtesto() {
     if (!local) continue;
     if (!local->Registered()) {
       delete local;
-    } else if (local->Kind() == TOggettiHel::speclink || local->Kind() == TOggettiHel::shortObj) {
+    } else if (KindHas(local->KindByte(), KindFlag::PageOwned)) {
       local->Clear();
     }
   }
@@ -44,7 +45,7 @@ void TAEHtesto::FreeHeaderFooter() {
 
 TAEHoggetto* TAEHtesto::ObjectByRef(ObjectRef ref) const {
   if (ref < 0) return nullptr;
-  if (ref < 0x08000000) return document_ ? document_->ObjectByRef(ref) : nullptr;
+  if (KindHas(RefKind(ref), KindFlag::ResolvedThroughInstance)) return document_ ? document_->ObjectByRef(ref) : nullptr;
   if (RefKind(ref) == LocalKindByte) {
     const auto i = static_cast<std::size_t>(RefIndex(ref));
     return i < LocalObjects.size() ? LocalObjects[i] : nullptr;
@@ -56,16 +57,13 @@ std::string TAEHtesto::GetPageKey() const {
   if (pageKeyRead_) return pageKey_;
   pageKeyRead_ = true;
   const QByteArray* block = AttrBlock();
-  if (!block || block->size() < 8) return pageKey_;
-  auto int32At = [&](qsizetype at) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>((*block)[at + i])) << (8 * i);
-    return static_cast<std::int32_t>(v);
-  };
-  const std::int64_t lead = int32At(0);
-  const std::int64_t count = int32At(4);
+  if (!block) return pageKey_;
+  ByteReader reader(*block);
+  std::int32_t lead = 0;
+  std::int32_t count = 0;
+  if (!reader.i32(lead) || !reader.i32(count)) return pageKey_;
   // The key must lie inside the leading part, and the leading part inside the block.
-  if (lead < 4 || count <= 0 || 4 + lead > block->size() || count > lead - 4) return pageKey_;
+  if (lead < 4 || count <= 0 || std::int64_t{lead} > block->size() - 4 || count > lead - 4) return pageKey_;
   pageKey_.assign(block->constData() + 8, static_cast<std::size_t>(count));
   return pageKey_;
 }

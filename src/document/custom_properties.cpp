@@ -1,22 +1,14 @@
 #include "document/custom_properties.h"
 
+#include "foundation/little_endian.h"
+#include "foundation/text_case.h"
+#include "foundation/text_utils.h"
+
 #include <QIODevice>
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 
 namespace {
-
-std::int32_t readInt32(const char* p) {
-  std::uint32_t v = 0;
-  for (int b = 0; b < 4; ++b) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[b])) << (8 * b);
-  return static_cast<std::int32_t>(v);
-}
-
-void appendInt32(QByteArray& out, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int b = 0; b < 4; ++b) out.append(static_cast<char>(v >> (8 * b)));
-}
 
 void appendLine(QByteArray& out, std::string_view line) {
   for (char c : line) out.append(c == '\r' || c == '\n' ? ' ' : c);
@@ -62,32 +54,18 @@ std::uint8_t ParsePropKind(std::string_view text) {
   std::uint64_t value = 0;
   for (; i < end; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (hex ? !std::isxdigit(c) : !std::isdigit(c)) return 0;
-    const int digit = std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10;
+    const bool decimal = c >= '0' && c <= '9';
+    if (!decimal && !(hex && IsHexDigit(static_cast<char>(c)))) return 0;
+    const int digit = HexDigitValue(static_cast<char>(c));
     value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
   }
   if (negative || value < 1 || value > propkind::Count) return 0;
   return static_cast<std::uint8_t>(value);
 }
 
-std::string LowerPropName(std::string_view name) {
-  std::string s(name);
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+std::string LowerPropName(std::string_view name) { return AsciiLowered(name); }
 
-bool SamePropName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SamePropName(std::string_view a, std::string_view b) { return SameAsciiNoCase(a, b); }
 
 std::size_t PropLines::PairCount() const {
   if (n <= 0) return 0;
@@ -95,10 +73,10 @@ std::size_t PropLines::PairCount() const {
 }
 
 bool ReadPropLines(const QByteArray& bytes, qsizetype from, PropLines& out) {
-  if (from < 0 || from > bytes.size() || bytes.size() - from < 4) return false;
   PropLines block;
+  ByteReader reader(bytes);
+  if (!reader.seek(from) || !reader.i32(block.n)) return false;
   const char* data = bytes.constData();
-  block.n = readInt32(data + from);
   // Only the lines a reader can use are kept: a huge N costs nothing, and a
   // small one stops the splitting early.
   const std::size_t wanted = block.n > 0 ? static_cast<std::size_t>(block.n) : 0;
@@ -122,7 +100,7 @@ bool ReadPropLines(QIODevice& stream, PropLines& out) {
 
 QByteArray WritePropLines(const PropLines& block) {
   QByteArray out;
-  appendInt32(out, block.n);
+  AppendLE32(out, block.n);
   for (const std::string& line : block.lines) appendLine(out, line);
   return out;
 }
@@ -142,7 +120,7 @@ bool ReadPropDefinitions(const QByteArray& bytes, qsizetype from, std::vector<TP
 
 QByteArray WritePropDefinitions(const std::vector<TProp>& props) {
   QByteArray out;
-  appendInt32(out, lineCount(props.size()));
+  AppendLE32(out, lineCount(props.size()));
   for (const TProp& prop : props) {
     appendLine(out, prop.name);
     appendLine(out, std::to_string(prop.kind));
@@ -161,7 +139,7 @@ bool ReadPropValues(const QByteArray& bytes, qsizetype from, PropValuePairs& out
 
 QByteArray WritePropValues(const std::vector<TProp>& props) {
   QByteArray out;
-  appendInt32(out, lineCount(props.size()));
+  AppendLE32(out, lineCount(props.size()));
   for (const TProp& prop : props) {
     appendLine(out, LowerPropName(prop.name));
     appendLine(out, prop.value);

@@ -10,10 +10,12 @@
 
 #include "document/aeh_set.h"
 #include "document/picture.h"
+#include "document/prototype_files.h"
 #include "document/record_layout.h"
 #include "foundation/msg_dir.h"
 #include "foundation/option_store.h"
 #include "foundation/picture_saving.h"
+#include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
@@ -22,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -37,29 +38,11 @@ constexpr int BitmapJpegQuality = 90;
 const QString ExtractionFailed =
     QStringLiteral("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: ");
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool sameNoCase(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
-
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::int16_t toInt16(std::int64_t value) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
                                                             std::numeric_limits<std::int16_t>::max()));
-}
-
-std::int32_t readInt32(const QByteArray& bytes, qsizetype at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
-
-void appendInt32(QByteArray& bytes, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 // A new object of this document: kind, document, clear and, unless asked not
@@ -242,7 +225,7 @@ TAEHset::FactoryResult TAEHset::CopyImageObject(const TAEHoggetto& picture) {
 
 TAEHoggetto* TAEHset::FindEqualObject(const TAEHoggetto& object) const {
   const int kind = object.KindByte();
-  if (kind < 0 || kind >= KindOrdinal(TOggettiHel::none)) return nullptr;
+  if (!IsObjectKind(kind)) return nullptr;
   for (const auto& candidate : lists_[kind]) {
     if (candidate && candidate->SameAs(object)) return candidate.get();
   }
@@ -251,10 +234,12 @@ TAEHoggetto* TAEHset::FindEqualObject(const TAEHoggetto& object) const {
 
 TAEHoggetto* TAEHset::FindByName(const TAEHoggetto& object) const {
   const int kind = object.KindByte();
-  if (kind < 0 || kind >= KindOrdinal(TOggettiHel::none)) return nullptr;
+  if (!IsObjectKind(kind)) return nullptr;
   const std::string name = object.GetName();
+  const int codePage = TextCodePage();
   for (const auto& candidate : lists_[kind]) {
-    if (candidate && !candidate->IsDeleted() && sameNoCase(candidate->GetName(), name)) return candidate.get();
+    if (candidate && !candidate->IsDeleted() && SameTextNoCase(candidate->GetName(), name, codePage))
+      return candidate.get();
   }
   return nullptr;
 }
@@ -263,9 +248,10 @@ TAEHoggetto* TAEHset::FindByName(const TAEHoggetto& object) const {
 
 int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHoggetto*& result) {
   result = nullptr;
-  const std::string wanted = upper(source.GetName());
+  const std::string wanted = source.GetName();
+  const int codePage = TextCodePage();
   for (const auto& candidate : lists_[CustomKind]) {
-    if (candidate && !candidate->IsDeleted() && upper(candidate->GetName()) == wanted) {
+    if (candidate && !candidate->IsDeleted() && SameTextNoCase(candidate->GetName(), wanted, codePage)) {
       result = candidate.get();
       break;
     }
@@ -281,13 +267,13 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
   std::vector<ObjectRef> sourceRefs;
   qsizetype restFrom = 0;
   if (hasList) {
-    const std::int32_t length = readInt32(content, 0);
-    if (length < 0 || length > content.size() - 4) {
+    const PrototypeFileList list = ReadPrototypeFileList(content);
+    if (!list.fits) {
       MsgError(QStringLiteral("Error in custom comp."));
       return found ? 1 : 0;
     }
-    for (std::int32_t i = 0; i < length / 4; ++i) sourceRefs.push_back(readInt32(content, 4 + 4 * qsizetype(i)));
-    restFrom = 4 + qsizetype(length);
+    sourceRefs = list.refs;
+    restFrom = list.definitions;
   }
   const QByteArray attributes = source.AttrBlock() ? *source.AttrBlock() : QByteArray();
   std::uint8_t head[80];
@@ -307,7 +293,7 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
     if (ref == 0) continue;
     TAEHoggetto* file = sourceDocument ? sourceDocument->ObjectByRef(ref) : nullptr;
     if (!file || file->IsDeleted() ||
-        (file->Kind() != TOggettiHel::genLink && file->Kind() != TOggettiHel::zipLink))
+        !KindHas(file->KindByte(), KindFlag::FileObject))
       continue;
     if (TAEHoggetto* same = FindByName(*file)) {
       ownRefs.push_back(same->GetRef());
@@ -336,9 +322,7 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
   // nameless stub.
   std::int32_t contentSize = 0;
   if (hasContent) {
-    QByteArray newContent;
-    appendInt32(newContent, static_cast<std::int32_t>(4 * ownRefs.size()));
-    for (ObjectRef ref : ownRefs) appendInt32(newContent, ref);
+    QByteArray newContent = WritePrototypeFileList(ownRefs);
     newContent.append(content.mid(restFrom));
     contentSize = static_cast<std::int32_t>(newContent.size());
     result->SetContent(newContent);

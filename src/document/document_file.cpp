@@ -20,7 +20,9 @@
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
 #include "document/record_layout.h"
+#include "foundation/little_endian.h"
 #include "foundation/msg_dir.h"
+#include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
@@ -51,26 +53,17 @@ constexpr std::int64_t LoadMemoryFactor = 32;
 constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
 constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
 
-// --- little-endian reading and writing --------------------------------------
+// The save counter comes from the file and may hold any int32: the save before
+// it and the save after it are counted in 32 bits, wrapping at the ends as
+// the counter of the file does, never overflowing.
+std::int32_t savesAway(std::int32_t counter, std::int32_t steps) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(steps));
+}
 
+// An exact run of bytes at an absolute position of the file.
 bool readExact(QIODevice& in, std::int64_t pos, char* buffer, std::int64_t size) {
-  if (pos < 0 || size < 0 || !in.seek(pos)) return false;
-  return in.read(buffer, size) == size;
-}
-
-bool readInt32(QIODevice& in, std::int64_t pos, std::int32_t& value) {
-  unsigned char b[4];
-  if (!readExact(in, pos, reinterpret_cast<char*>(b), 4)) return false;
-  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                                    (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
-  return true;
-}
-
-QByteArray int32Bytes(std::int32_t value) {
-  QByteArray b(4, '\0');
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(v >> (8 * i));
-  return b;
+  DeviceReader reader(in);
+  return reader.seek(pos) && reader.bytes(buffer, size);
 }
 
 struct KindEntry {
@@ -92,10 +85,11 @@ struct KindTable {
 bool readKindTable(QIODevice& in, int lastKind, std::int64_t fileSize, KindTable& table) {
   table.lastKind = lastKind;
   table.kinds.assign(static_cast<std::size_t>(lastKind + 1), {});
+  DeviceReader reader(in);
+  if (!reader.seek(HeaderSize)) return false;
   for (int i = 0; i <= lastKind; ++i) {
     std::int32_t offset = 0, size = 0, count = 0;
-    const std::int64_t at = HeaderSize + 12LL * i;
-    if (!readInt32(in, at, offset) || !readInt32(in, at + 4, size) || !readInt32(in, at + 8, count)) return false;
+    if (!reader.i32(offset) || !reader.i32(size) || !reader.i32(count)) return false;
     if (offset < 0 || size < 0 || count < 0 || count > 0x1000000) return false;
     // Every slot costs a whole object in memory: records that take (almost)
     // no room in the file are few in any real document, a flood of them is a
@@ -107,7 +101,7 @@ bool readKindTable(QIODevice& in, int lastKind, std::int64_t fileSize, KindTable
   for (const KindEntry& k : table.kinds) slotCount += k.count;
   if (slotCount > 2000000) return false;
   std::int32_t areaSize = 0;
-  if (!readInt32(in, HeaderSize + 12LL * (lastKind + 1), areaSize) || areaSize < 0) return false;
+  if (!reader.i32(areaSize) || areaSize < 0) return false;
   table.recordStart = HeaderSize + 12LL * (lastKind + 1) + 4;
   table.recordSize = areaSize;
   table.dataStart = table.recordStart + table.recordSize;
@@ -118,17 +112,7 @@ bool readKindTable(QIODevice& in, int lastKind, std::int64_t fileSize, KindTable
   return true;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-bool isFileObjectKind(int kind) {
-  return kind == KindOrdinal(TOggettiHel::zipLink) || kind == KindOrdinal(TOggettiHel::genLink) ||
-         kind == KindOrdinal(TOggettiHel::immagine) || kind == KindOrdinal(TOggettiHel::mappaClic);
-}
 
 // The export prefix made from a file name: its name part, every character
 // that is not an ASCII letter or digit replaced by "_", cut and lower-cased.
@@ -136,7 +120,8 @@ std::string prefixFromFileName(const QString& fileName, int length) {
   std::string name = platform::fromUnicode(QFileInfo(fileName).fileName());
   for (char& c : name) {
     const auto u = static_cast<unsigned char>(c);
-    c = (std::isalnum(u) && u < 128) ? static_cast<char>(std::tolower(u)) : '_';
+    const bool alnum = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+    c = alnum ? AsciiLower(c) : '_';
   }
   return name.substr(0, static_cast<std::size_t>(length));
 }
@@ -200,13 +185,16 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
   markedForDropping_ = false;
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
 
-  // Records of older files are brought to the current layout.
+  // Records of older files are brought to the current layout: by their size
+  // where the layout grew, by their content where it did not.
+  const KindInfo& info = KindInfoOf(KindByte());
+  const bool older = recordSize < info.olderBelow;
   switch (kind_) {
     case TOggettiHel::testoHtml:
-      if (recordSize < 243) {
+      if (older) {
         record_.setI16(rec::page::Language, 1040);
         record_.setU8(rec::page::Format, 1);
-        record_.setI32(rec::page::Stamp, counter - 1);
+        record_.setI32(rec::page::Stamp, savesAway(counter, -1));
         record_.setU8(rec::page::Byte200, 0);
         record_.setI16(rec::page::SlideDelay, 5);
         for (int offset : {223, rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage})
@@ -226,22 +214,22 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
     }
     case TOggettiHel::zipLink:
     case TOggettiHel::genLink:
-      if (recordSize < 93) {
-        record_.setI32(rec::file::Stamp, counter - 1);
+      if (older) {
+        record_.setI32(rec::file::Stamp, savesAway(counter, -1));
         const std::string name = record_.str(rec::Name, rec::file::NameCapacity);
         record_.setStr(rec::Name, rec::file::NameCapacity,
                        document_ ? document_->UniqueObjectFileName(name) : name);
       }
       break;
     case TOggettiHel::immagine:
-      if (recordSize < 667) {
+      if (older) {
         const std::string name = record_.str(rec::picture::FileName, rec::picture::FileNameCapacity);
         if (name.empty()) markedForDropping_ = true;
         record_.setStr(rec::picture::FileName, rec::picture::FileNameCapacity,
                        document_ ? document_->UniqueObjectFileName(name) : name);
         record_.setI32(rec::picture::OldIndex, -1);
         record_.setU8(rec::picture::Byte666, 0);
-        record_.setI32(rec::picture::Stamp, counter - 1);
+        record_.setI32(rec::picture::Stamp, savesAway(counter, -1));
       }
       break;
     case TOggettiHel::mappaClic: {
@@ -251,7 +239,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       break;
     }
     case TOggettiHel::tabellaHtml:
-      if (recordSize < 220) {
+      if (older) {
         record_.setU8(rec::table::Byte219, 1);
         record_.setI16(rec::table::Int16_56, 300);
         // The 50 bytes at 97 become 50 int16 values; bytes 5..54 are cleared.
@@ -263,12 +251,13 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       }
       break;
     case TOggettiHel::bottoneCGI:
-      if (recordSize < 195) record_.setI16(rec::field::Int16_186, -1);
+      if (older) record_.setI16(rec::field::Int16_186, -1);
       break;
     case TOggettiHel::multiMedia: {
       const int sub = Subtype();
       const std::int32_t media = record_.i32(rec::media::Object);
-      if (sub != 5 && sub != 6 && media != -1) record_.setI32(rec::media::Object, MakeRef(3, RefIndex(media)));
+      if (sub != 5 && sub != 6 && media != -1)
+        record_.setI32(rec::media::Object, MakeRef(KindOrdinal(TOggettiHel::genLink), RefIndex(media)));
       break;
     }
     default: break;
@@ -283,11 +272,9 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
   auto blockInside = [&](std::int64_t pos, std::int64_t size) {
     return pos >= 0 && size > 0 && dataStart + pos <= fileSize && size <= fileSize - (dataStart + pos);
   };
-  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  const BlockLocation& loc = info.blocks;
   if (!IsDeleted() && loc.contentPos >= 0) {
-    const bool lazy = kind_ == TOggettiHel::zipLink || kind_ == TOggettiHel::genLink ||
-                      kind_ == TOggettiHel::immagine || kind_ == TOggettiHel::mappaClic;
-    if (lazy) {
+    if (info.Has(KindFlag::CarriedFile)) {
       // The document file itself stands as the content, read when needed.
       contentInFile_ = !skipContent;
     } else {
@@ -297,7 +284,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       if (blockInside(pos, size) && file.seek(dataStart + pos)) bytes = file.read(size);
       if (bytes.size() == size && size > 0) {
         content_ = std::make_unique<QByteArray>(std::move(bytes));
-      } else if (kind_ == TOggettiHel::testoHtml && recordSize < 243) {
+      } else if (kind_ == TOggettiHel::testoHtml && older) {
         markedForDropping_ = true;
       }
     }
@@ -318,7 +305,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
 
 void TAEHoggetto::WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringList& errors) {
   if (IsDeleted()) return;
-  const rec::BlockLocation loc = rec::BlockLocationOf(KindByte());
+  const BlockLocation& loc = KindInfoOf(KindByte()).blocks;
   if (loc.contentPos < 0 && loc.attrPos < 0) return;
   auto position = [&] { return data.pos() - dataStart; };
 
@@ -419,7 +406,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
   if (!readExact(in, 0, reinterpret_cast<char*>(header_.data()), HeaderSize)) return false;
 
   std::string signature(reinterpret_cast<const char*>(header_.data()), 4);
-  if (upper(signature) != "QORV") {
+  if (AsciiUppered(signature) != "QORV") {
     MsgInfo(QStringLiteral("Formato sconosciuto."));
     return false;
   }
@@ -476,7 +463,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
   loadFileNames_ = std::make_unique<std::unordered_set<std::string>>();
   std::int64_t fileObjects = 0;
   for (int i = 0; i <= lastKind; ++i) {
-    if (isFileObjectKind(i)) fileObjects += table.kinds[static_cast<std::size_t>(i)].count;
+    if (KindHas(i, KindFlag::CarriedFile)) fileObjects += table.kinds[static_cast<std::size_t>(i)].count;
   }
   loadFileNames_->reserve(static_cast<std::size_t>(fileObjects));
   struct ForgetNames {
@@ -504,7 +491,8 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
         raw->contentInFile_ = false;
         raw->attrBlock_.reset();
       }
-      if (isFileObjectKind(i)) loadFileNames_->insert(upper(raw->GetFileName()));
+      if (KindHas(i, KindFlag::CarriedFile))
+        loadFileNames_->insert(CodePageLowered(raw->GetFileName(), TextCodePage()));
     }
   }
   loadFileNames_.reset();
@@ -524,7 +512,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
         if (oldKind == TOggettiHel::mappaClic) {
           object->record_.setI32(rec::picture::OldIndex, RefIndex(oldRef));
           object->record_.setU8(rec::picture::Byte666, 0);
-          object->record_.setI32(rec::picture::Stamp, counter - 1);
+          object->record_.setI32(rec::picture::Stamp, savesAway(counter, -1));
         }
         object->index_ = -1;
         AllocSlot(object->KindByte(), -1, object);
@@ -551,7 +539,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
 bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int version) {
   header_.setU8(hdr::LastKind, LastKindWritten);
   header_.setI16(hdr::Version, static_cast<std::int16_t>(version));
-  header_.setI32(hdr::SaveCounter, SaveCounter() + 1);
+  header_.setI32(hdr::SaveCounter, savesAway(SaveCounter(), 1));
   header_.setI16(hdr::PixelsPerInch, 96);
   if (GetExpPrefix().empty()) SetExpPrefix(prefixFromFileName(targetName, 16));
   if (header_.str(hdr::Title, 79) == "Senza titolo") {
@@ -605,10 +593,12 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   // Header, kind table, record-area size, records.
   if (!out.seek(0) || out.write(reinterpret_cast<const char*>(header_.data()), HeaderSize) != HeaderSize) return false;
   QByteArray head;
-  for (const KindEntry& k : table)
-    head += int32Bytes(static_cast<std::int32_t>(k.offset)) + int32Bytes(static_cast<std::int32_t>(k.size)) +
-            int32Bytes(static_cast<std::int32_t>(k.count));
-  head += int32Bytes(static_cast<std::int32_t>(areaSize));
+  for (const KindEntry& k : table) {
+    AppendLE32(head, static_cast<std::int32_t>(k.offset));
+    AppendLE32(head, static_cast<std::int32_t>(k.size));
+    AppendLE32(head, static_cast<std::int32_t>(k.count));
+  }
+  AppendLE32(head, static_cast<std::int32_t>(areaSize));
   if (out.write(head) != head.size()) return false;
   for (int i = 0; i <= LastKindWritten; ++i) {
     for (auto& object : lists_[i]) {
@@ -762,7 +752,7 @@ std::string ReadObjectNameFromFile(const QString& file, ObjectRef ref) {
   const std::int64_t size = std::min<std::int64_t>(k.size, RecordMemorySize);
   if (!readExact(f.file, f.table.recordStart + k.offset + index * k.size, reinterpret_cast<char*>(record.data()), size))
     return {};
-  if (ref >= 0x1000000) return {};
+  if (RefKind(ref) != KindOrdinal(TOggettiHel::testoHtml)) return {};
   return record.str(rec::page::Title, 71);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A fixed block of bytes read and written field by field, little-endian: the
 // records of document objects and the document header. Fields that would run
-// past the end read as 0 (or empty) and are not written.
+// past the end read as 0 (or empty) and are not written; the byte order itself
+// is that of foundation/little_endian.h.
+
+#include "foundation/little_endian.h"
 
 #include <array>
 #include <cstdint>
@@ -27,28 +30,18 @@ class FixedBytes {
 
   std::int16_t i16(int offset) const { return static_cast<std::int16_t>(u16(offset)); }
   std::uint16_t u16(int offset) const {
-    if (!fits(offset, 2)) return 0;
-    return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
+    return fits(offset, 2) ? le::load16(bytes_.data() + offset) : 0;
   }
   void setI16(int offset, std::int16_t v) { setU16(offset, static_cast<std::uint16_t>(v)); }
   void setU16(int offset, std::uint16_t v) {
-    if (!fits(offset, 2)) return;
-    bytes_[offset] = static_cast<std::uint8_t>(v);
-    bytes_[offset + 1] = static_cast<std::uint8_t>(v >> 8);
+    if (fits(offset, 2)) le::store16(bytes_.data() + offset, v);
   }
 
   std::int32_t i32(int offset) const {
-    if (!fits(offset, 4)) return 0;
-    const std::uint32_t v = static_cast<std::uint32_t>(bytes_[offset]) |
-                            (static_cast<std::uint32_t>(bytes_[offset + 1]) << 8) |
-                            (static_cast<std::uint32_t>(bytes_[offset + 2]) << 16) |
-                            (static_cast<std::uint32_t>(bytes_[offset + 3]) << 24);
-    return static_cast<std::int32_t>(v);
+    return fits(offset, 4) ? static_cast<std::int32_t>(le::load32(bytes_.data() + offset)) : 0;
   }
   void setI32(int offset, std::int32_t value) {
-    if (!fits(offset, 4)) return;
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    if (fits(offset, 4)) le::store32(bytes_.data() + offset, static_cast<std::uint32_t>(value));
   }
 
   // string[capacity]: the length byte (never taken beyond the capacity nor the

@@ -7,14 +7,12 @@
 
 #include "document/aeh_oggetto.h"
 
-#include <cctype>
+#include "document/attr_block.h"
+#include "foundation/little_endian.h"
+#include "foundation/text_case.h"
+
 
 namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string encodeBreaks(const std::string& v) {
   std::string out = v;
@@ -48,16 +46,6 @@ std::vector<std::string> splitLines(const char* data, std::size_t size) {
   return lines;
 }
 
-// Where the attribute text begins: after the int32 N and the N leading bytes.
-// A length that does not fit the block leaves no text.
-qsizetype textStart(const QByteArray& block) {
-  if (block.size() < 4) return block.size();
-  std::uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
-  const std::int64_t lead = static_cast<std::int32_t>(n);
-  if (lead < 0 || lead > block.size() - 4) return block.size();
-  return static_cast<qsizetype>(4 + lead);
-}
 
 // The attribute scanner: tokens separated by blanks, CR, LF and zero bytes; the
 // first "=" outside quotes ends the name; a value may be quoted with either
@@ -98,7 +86,7 @@ void scanAttributes(const char* p, const char* end, Visit visit) {
         ++p;
       }
     }
-    visit(lower(name), value);
+    visit(AsciiLowered(name), value);
     name.clear();
   }
 }
@@ -106,20 +94,20 @@ void scanAttributes(const char* p, const char* end, Visit visit) {
 } // namespace
 
 bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value) {
-  if (kind_ == TOggettiHel::custom) return false;
-  const std::string key = lower(name);
+  if (KindHas(KindByte(), KindFlag::NoAttributeText)) return false;
+  const std::string key = AsciiLowered(name);
   const std::string line = key + "=\"" + encodeBreaks(value) + "\"";
   if (!attrBlock_) {
     attrBlock_ = std::make_unique<QByteArray>(4, '\0');
     attrBlock_->append(line.data(), static_cast<qsizetype>(line.size()));
     return true;
   }
-  const qsizetype start = textStart(*attrBlock_);
+  const qsizetype start = AttrTextStart(*attrBlock_);
   std::vector<std::string> lines =
       splitLines(attrBlock_->constData() + start, static_cast<std::size_t>(attrBlock_->size() - start));
   bool replaced = false;
   for (std::string& l : lines) {
-    if (lower(l.substr(0, key.size() + 1)) == key + "=") {
+    if (AsciiLowered(l.substr(0, key.size() + 1)) == key + "=") {
       l = line;
       replaced = true;
       break;
@@ -139,9 +127,9 @@ bool TAEHoggetto::SetAttribute(const std::string& name, const std::string& value
 
 bool TAEHoggetto::FindAttribute(const std::string& name, std::string& value) const {
   value.clear();
-  if (kind_ == TOggettiHel::custom || !attrBlock_) return false;
-  const std::string wanted = lower(name);
-  const qsizetype start = textStart(*attrBlock_);
+  if (KindHas(KindByte(), KindFlag::NoAttributeText) || !attrBlock_) return false;
+  const std::string wanted = AsciiLowered(name);
+  const qsizetype start = AttrTextStart(*attrBlock_);
   const char* begin = attrBlock_->constData() + start;
   const char* end = attrBlock_->constData() + attrBlock_->size();
   if (wanted == "allfields") {
@@ -166,8 +154,8 @@ std::string TAEHoggetto::GetAttribute(const std::string& name) const {
 
 std::vector<std::pair<std::string, std::string>> TAEHoggetto::AttributePairs() const {
   std::vector<std::pair<std::string, std::string>> pairs;
-  if (kind_ == TOggettiHel::custom || !attrBlock_) return pairs;
-  const qsizetype start = textStart(*attrBlock_);
+  if (KindHas(KindByte(), KindFlag::NoAttributeText) || !attrBlock_) return pairs;
+  const qsizetype start = AttrTextStart(*attrBlock_);
   scanAttributes(attrBlock_->constData() + start, attrBlock_->constData() + attrBlock_->size(),
                  [&](const std::string& n, const std::string& v) { pairs.emplace_back(n, v); });
   return pairs;
@@ -182,7 +170,7 @@ QByteArray TAEHoggetto::WriteAttributes() const {
     }
     out += QByteArray::fromStdString("_idname=\"" + HtmlElementName() + "\"\r\n");
   }
-  if (attrBlock_) out += attrBlock_->mid(textStart(*attrBlock_));
+  if (attrBlock_) out += attrBlock_->mid(AttrTextStart(*attrBlock_));
   return out;
 }
 
@@ -196,7 +184,7 @@ void TAEHoggetto::LoadSettings() const {
 std::string TAEHoggetto::GetSetting(const std::string& name) const {
   if (kind_ != TOggettiHel::dbloc) return {};
   LoadSettings();
-  const std::string key = lower(name);
+  const std::string key = AsciiLowered(name);
   for (std::size_t i = 0; i + 1 < settings_->size(); i += 2) {
     if ((*settings_)[i] == key) return decodeBreaks((*settings_)[i + 1]);
   }
@@ -206,7 +194,7 @@ std::string TAEHoggetto::GetSetting(const std::string& name) const {
 bool TAEHoggetto::SetSetting(const std::string& name, const std::string& value) {
   if (kind_ != TOggettiHel::dbloc) return false;
   LoadSettings();
-  const std::string key = lower(name);
+  const std::string key = AsciiLowered(name);
   auto& lines = *settings_;
   bool present = false;
   for (std::size_t i = 0; i < lines.size(); i += 2) {
@@ -240,4 +228,15 @@ void TAEHoggetto::StoreSettings() {
   auto keep = std::move(settings_);
   SetContent(bytes);
   settings_ = std::move(keep);
+}
+
+std::int64_t AttrLeadLength(const QByteArray& block) {
+  std::int32_t lead = 0;
+  return LE32At(block, 0, lead) ? lead : -1;
+}
+
+qsizetype AttrTextStart(const QByteArray& block) {
+  const std::int64_t lead = AttrLeadLength(block);
+  if (lead < 0 || lead > block.size() - 4) return block.size();
+  return static_cast<qsizetype>(4 + lead);
 }

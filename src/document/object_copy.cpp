@@ -26,6 +26,7 @@
 #include "document/aeh_testo.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "foundation/little_endian.h"
 #include "foundation/msg_dir.h"
 #include "foundation/program_clipboard.h"
 #include "platform/code_page.h"
@@ -51,47 +52,6 @@ constexpr int MaxLinkDepth = 5;
 
 const QString FileOpenError = QStringLiteral("Errore nell'apertura file: ");
 
-void writeI32(QIODevice& out, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
-  out.write(bytes, 4);
-}
-
-// Reads fields from a stream that may have been cut short or made up: each
-// size is weighed against the bytes left before anything is read.
-class CopyReader {
- public:
-  explicit CopyReader(QIODevice& in) : in_(in) {}
-
-  std::int64_t remaining() const {
-    if (in_.isSequential()) return in_.bytesAvailable();
-    return std::max<std::int64_t>(0, in_.size() - in_.pos());
-  }
-  bool bytes(void* target, std::int64_t count) {
-    if (count < 0 || count > remaining()) return false;
-    return in_.read(static_cast<char*>(target), count) == count;
-  }
-  bool i32(std::int32_t& value) {
-    unsigned char b[4];
-    if (!bytes(b, 4)) return false;
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                                      (static_cast<std::uint32_t>(b[2]) << 16) |
-                                      (static_cast<std::uint32_t>(b[3]) << 24));
-    return true;
-  }
-  bool u8(std::uint8_t& value) { return bytes(&value, 1); }
-  // A block of the given size; a negative size or one beyond the stream fails.
-  bool block(std::int32_t size, QByteArray& out) {
-    if (size < 0 || size > remaining()) return false;
-    out = in_.read(size);
-    return out.size() == size;
-  }
-
- private:
-  QIODevice& in_;
-};
-
 bool readWholeFile(const QString& path, QByteArray& out) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBlock) return false;
@@ -107,7 +67,7 @@ void reportError(QStringList* errors, const QString& text) {
   }
 }
 
-bool isPictureKind(TOggettiHel kind) { return kind == TOggettiHel::immagine || kind == TOggettiHel::immagineNew; }
+bool isPictureKind(TOggettiHel kind) { return KindHas(KindOrdinal(kind), KindFlag::ShowsPicture); }
 
 } // namespace
 
@@ -125,7 +85,7 @@ std::int64_t TAEHoggetto::WriteContent(QIODevice& stream, bool withHeader, QStri
     } else {
       reportError(errors, FileOpenError + (document_ ? document_->AEHFileName() : QString()));
     }
-  } else if ((kind_ == TOggettiHel::genLink || isPictureKind(kind_)) && !externalPath_.isEmpty() &&
+  } else if (KindHas(KindByte(), KindFlag::ExternalData) && !externalPath_.isEmpty() &&
              QFileInfo(externalPath_).isFile()) {
     if (readWholeFile(externalPath_, loaded)) {
       bytes = &loaded;
@@ -140,8 +100,8 @@ std::int64_t TAEHoggetto::WriteContent(QIODevice& stream, bool withHeader, QStri
   }
   const std::int64_t size = bytes ? bytes->size() : 0;
   if (withHeader) {
-    writeI32(stream, static_cast<std::int32_t>(size));
-    writeI32(stream, 0);
+    WriteLE32(stream, static_cast<std::int32_t>(size));
+    WriteLE32(stream, 0);
   }
   if (size > 0) stream.write(*bytes);
   return size;
@@ -154,21 +114,22 @@ std::int64_t TAEHoggetto::WriteAttrBlock(QIODevice& stream) const {
 }
 
 void TAEHoggetto::SaveToStream(QIODevice& stream) const {
-  writeI32(stream, index_);
+  WriteLE32(stream, index_);
   const char kind = static_cast<char>(KindByte());
   stream.write(&kind, 1);
   stream.write(reinterpret_cast<const char*>(record_.data()), ObjectRecord::Size);
   const QByteArray path = externalPath_.toUtf8();
-  writeI32(stream, static_cast<std::int32_t>(std::min<std::int64_t>(path.size(), MaxBlock)));
+  WriteLE32(stream, static_cast<std::int32_t>(std::min<std::int64_t>(path.size(), MaxBlock)));
   stream.write(path.left(MaxBlock));
   WriteContent(stream, true, nullptr);
   const bool attrFits = attrBlock_ && attrBlock_->size() <= MaxBlock;
-  writeI32(stream, attrFits ? static_cast<std::int32_t>(attrBlock_->size()) : 0);
+  WriteLE32(stream, attrFits ? static_cast<std::int32_t>(attrBlock_->size()) : 0);
   if (attrFits) WriteAttrBlock(stream);
 }
 
 bool TAEHoggetto::LoadFromStream(QIODevice& stream) {
-  CopyReader in(stream);
+  // Fields are weighed against what is left of the stream before they are read.
+  DeviceReader in(stream);
   // Whatever cannot be read leaves the object without blocks.
   auto fail = [this] {
     content_.reset();
@@ -332,12 +293,12 @@ std::unique_ptr<TAEHoggetto> clipInstanceFor(const TAEHoggetto& picture) {
 
 bool TAEHoggetto::WritePictureClip(QIODevice& stream) {
   if (!isPictureKind(kind_)) return false;
-  writeI32(stream, ClipMarker);
+  WriteLE32(stream, ClipMarker);
 
   if (kind_ == TOggettiHel::immagine) {
-    writeI32(stream, 0);
-    writeI32(stream, 1);
-    writeI32(stream, ClipPictureTag);
+    WriteLE32(stream, 0);
+    WriteLE32(stream, 1);
+    WriteLE32(stream, ClipPictureTag);
     SaveToStream(stream);
   } else {
     TAEHtesto* page = view_ ? view_->PageInstance() : nullptr;
@@ -347,10 +308,10 @@ bool TAEHoggetto::WritePictureClip(QIODevice& stream) {
     } else {
       MsgInfo(QStringLiteral("Mah.Occorre salvare oggetti reg?"));
     }
-    writeI32(stream, static_cast<std::int32_t>(links.size()));
+    WriteLE32(stream, static_cast<std::int32_t>(links.size()));
     for (const TAEHoggetto* link : links) {
-      writeI32(stream, link->KindByte());
-      writeI32(stream, link->LocalRef() != NoRef ? link->LocalRef() : link->GetRef());
+      WriteLE32(stream, link->KindByte());
+      WriteLE32(stream, link->LocalRef() != NoRef ? link->LocalRef() : link->GetRef());
       link->SaveToStream(stream);
     }
 
@@ -365,21 +326,21 @@ bool TAEHoggetto::WritePictureClip(QIODevice& stream) {
     for (int offset : {rec::instance::Picture5, rec::instance::Rollover}) {
       if (const TAEHoggetto* picture = pictureAt(document_, record_.i32(offset))) pictures.push_back(picture);
     }
-    writeI32(stream, static_cast<std::int32_t>(pictures.size()));
+    WriteLE32(stream, static_cast<std::int32_t>(pictures.size()));
     for (const TAEHoggetto* picture : pictures) {
-      writeI32(stream, ClipPictureTag);
+      WriteLE32(stream, ClipPictureTag);
       picture->SaveToStream(stream);
     }
   }
 
   std::unique_ptr<TAEHoggetto> made = kind_ == TOggettiHel::immagine ? clipInstanceFor(*this) : nullptr;
   const TAEHoggetto& instance = made ? *made : *this;
-  writeI32(stream, InstanceCountInClip);
-  writeI32(stream, KindOrdinal(TOggettiHel::immagineNew));
-  writeI32(stream, 1);
+  WriteLE32(stream, InstanceCountInClip);
+  WriteLE32(stream, KindOrdinal(TOggettiHel::immagineNew));
+  WriteLE32(stream, 1);
   instance.SaveToStream(stream);
 
-  writeI32(stream, ClipTextCount);
+  WriteLE32(stream, ClipTextCount);
   stream.write(ClipText, sizeof ClipText - 1);
   stream.write("\0", 1);
   return true;

@@ -8,25 +8,16 @@
 #include "document/record_layout.h"
 #include "foundation/constant_tables.h"
 #include "foundation/stream_text.h"
+#include "foundation/text_case.h"
 #include "platform/code_page.h"
 
 #include <QBuffer>
-#include <cctype>
 
 namespace {
 
 // Descriptions that name other objects (references, button targets) follow them
 // at most this far, so that objects naming each other cannot loop.
 constexpr int MaxDepth = 8;
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-  return lower(text.substr(0, prefix.size())) == prefix;
-}
 
 // The file name without its folders (stored paths may use either separator or
 // a drive letter).
@@ -86,11 +77,11 @@ std::string hypertextLink(const TAEHoggetto& o) {
 std::string internetLink(const TAEHoggetto& o) {
   const std::string name = o.GetName();
   if (o.IsHypertextLink()) return hypertextLink(o);
-  if (startsWithNoCase(name, "mailto:")) {
+  if (StartsWithAsciiNoCase(name, "mailto:")) {
     const std::string address = name.substr(7);
     return address + "|" + "Collegamento a e-mail: " + address;
   }
-  if (startsWithNoCase(name, "prog:") || startsWithNoCase(name, "run:")) return name;
+  if (StartsWithAsciiNoCase(name, "prog:") || StartsWithAsciiNoCase(name, "run:")) return name;
   return name + "|" + "Collegamento a: " + name;
 }
 
@@ -138,7 +129,7 @@ std::string specialLink(const TAEHoggetto& o) {
     case 7: return pair("Aggiungi nel carrello della spesa: " + contentText(o));
     case 8: return pair("Stampa la corrente cornice/frame/finestra.");
     case 9:
-      if (lower(windowName) == "_showprint") return "Stampa la cornice/frame: ";
+      if (SameAsciiNoCase(windowName, "_showprint")) return "Stampa la cornice/frame: ";
       return pair("Stampa la cornice/frame: " + windowName);
     case 10: {
       std::string content = contentText(o);

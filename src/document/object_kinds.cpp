@@ -1,36 +1,387 @@
 #include "document/object_kinds.h"
 
+#include "document/object_views.h"
+#include "document/record_layout.h"
+
+#include <iterator>
+
 namespace {
 
-constexpr KindInfo Kinds[KindCountAll] = {
-    /* 0 testoHtml      */ {292, DeletedTest::SubtypeIs, 3, 0, 5, 71},
-    /* 1 internetLink   */ {133, DeletedTest::SubtypeIs, 5, 4, 5, 127},
-    /* 2 zipLink        */ {93, DeletedTest::Never, 0, -1, 5, 78},
-    /* 3 genLink        */ {93, DeletedTest::SubtypeIs, 5, 4, 5, 78},
-    /* 4 keyword        */ {80, DeletedTest::NameIsDash, 0, -1, 0, 79},
-    /* 5 immagine       */ {667, DeletedTest::SubtypeIs, 3, 0, 5, 71},
-    /* 6 mappaClic      */ {667, DeletedTest::Never, 0, -1, -1, 0},
-    /* 7 programma      */ {465, DeletedTest::SubtypeIs, 1, -1, 5, 75},
-    /* 8 tabellaHtml    */ {220, DeletedTest::SubtypeIs, 0, 2, -1, 0},
-    /* 9 mappaFrame     */ {112, DeletedTest::SubtypeIs, 1, 2, 5, 79},
-    /* 10 speclink      */ {47, DeletedTest::SubtypeIs, 0, 1, -1, 0},
-    /* 11 shortObj      */ {28, DeletedTest::SubtypeIs, 0, 1, -1, 0},
-    /* 12 custom        */ {80, DeletedTest::SubtypeIs, 0, 1, 17, 40},
-    /* 13 dbloc         */ {67, DeletedTest::SubtypeIs, 0, 7, 17, 15},
-    /* 14 spazio4       */ {0, DeletedTest::Never, 0, -1, -1, 0},
-    /* 15 spazio5       */ {0, DeletedTest::Never, 0, -1, -1, 0},
-    /* 16 immagineNew   */ {553, DeletedTest::SubtypeIs, 0, 1, 28, 32},
-    /* 17 stileParagrafo*/ {103, DeletedTest::SubtypeIs, 0, 1, 5, 32},
-    /* 18 fontFace      */ {38, DeletedTest::SubtypeIs, 0, 1, 5, 32},
-    /* 19 formato       */ {75, DeletedTest::SubtypeIs, 0, 1, -1, 0},
-    /* 20 inputStat     */ {192, DeletedTest::SubtypeIs, 0, 1, 17, 79},
-    /* 21 inputDin      */ {460, DeletedTest::SubtypeIs, 0, 1, 17, 79},
-    /* 22 bottoneCGI    */ {203, DeletedTest::SubtypeIs, 0, 1, 17, 79},
-    /* 23 inizioForm    */ {364, DeletedTest::SubtypeIs, 0, 1, 17, 255},
-    /* 24 multiMedia    */ {46, DeletedTest::SubtypeIs, 0, 1, -1, 0},
-    /* 25 none          */ {0, DeletedTest::Never, 0, -1, -1, 0},
-    /* 26 testoHtmlRtf  */ {0, DeletedTest::Never, 0, -1, -1, 0},
+using K = KindFlag;
+
+// --- reference fields, kind by kind ----------------------------------------------
+//
+// The passes that read a field differ where the object's rules differ: a
+// special link's target counts for the searches only in a page link, yet a
+// page instance copies whatever a special link names; the floating link of a
+// picture instance is searched and dropped always, but followed by instances
+// and the Auto-import resolution only while the instance is free-placed; an
+// input field's picture is a use only in a floating frame, but is dropped from
+// every input field.
+
+constexpr std::uint8_t Find = PassUses | PassDrop;
+constexpr std::uint8_t FindCollect = PassUses | PassDrop | PassCollect;
+
+constexpr RefField PageRefs[] = {
+    {.holds = RefHolds::PictureIndex, .offset = rec::page::BackgroundPicture, .usesCode = 2, .passes = Find},
+    {.holds = RefHolds::Link, .offset = rec::page::NextSlide, .usesCode = 5, .passes = FindCollect},
+    {.holds = RefHolds::Link, .offset = rec::page::HeaderPage, .usesCode = 4, .passes = FindCollect},
+    {.holds = RefHolds::Link, .offset = rec::page::FooterPage, .usesCode = 4, .passes = FindCollect},
+    {.holds = RefHolds::KeywordIndex,
+     .offset = rec::page::Keywords,
+     .count = rec::page::KeywordCount,
+     .usesCode = 1,
+     .passes = Find},
+    {.holds = RefHolds::PageMarkup, .usesCode = 1, .passes = FindCollect},
 };
+
+constexpr RefField TableRefs[] = {
+    {.holds = RefHolds::TablePicture, .offset = rec::table::Picture, .usesCode = 3, .passes = Find},
+    {.holds = RefHolds::TablePictureList, .usesCode = 3, .passes = Find},
+};
+
+constexpr RefField SpeclinkRefs[] = {
+    {.holds = RefHolds::Link,
+     .offset = rec::speclink::Target,
+     .when = RefWhen::Subtype,
+     .subtype = 1,
+     .usesCode = 10,
+     .passes = FindCollect | PassAutoImport},
+    {.holds = RefHolds::Link, .offset = rec::speclink::Target, .passes = PassInstance},
+};
+
+constexpr RefField ShortObjRefs[] = {
+    {.holds = RefHolds::Link,
+     .offset = rec::shortobj::Number,
+     .when = RefWhen::Subtype,
+     .subtype = 13,
+     .usesCode = 12,
+     .pageLinkRule = true,
+     .passes = FindCollect | PassInstance | PassAutoImport | PassClear},
+};
+
+constexpr RefField CustomRefs[] = {
+    {.holds = RefHolds::PrototypeFileList, .usesCode = 13, .passes = FindCollect},
+};
+
+constexpr RefField DblocRefs[] = {
+    {.holds = RefHolds::PictureSlot, .offset = rec::dbloc::Picture, .usesCode = 16, .passes = Find},
+    {.holds = RefHolds::Link,
+     .offset = rec::dbloc::Refs,
+     .count = rec::dbloc::RefCount,
+     .usesCode = 16,
+     .pageLinkRule = true,
+     .passes = FindCollect | PassInstance | PassClear},
+};
+
+constexpr RefField InstanceRefs[] = {
+    {.holds = RefHolds::PictureIndex, .offset = rec::instance::Picture, .usesCode = 1, .passes = Find},
+    {.holds = RefHolds::PictureIndex, .offset = rec::instance::Picture5, .usesCode = 1, .passes = Find},
+    {.holds = RefHolds::PictureIndex, .offset = rec::instance::Rollover, .usesCode = 1, .passes = Find},
+    {.holds = RefHolds::Link,
+     .offset = rec::instance::Zones,
+     .count = rec::instance::ZoneCount,
+     .stride = rec::instance::ZoneStride,
+     .usesCode = 11,
+     .pageLinkRule = true,
+     .passes = FindCollect | PassInstance | PassAutoImport | PassClear},
+    {.holds = RefHolds::Link,
+     .offset = rec::instance::FloatingLink,
+     .usesCode = 11,
+     .pageLinkRule = true,
+     .passes = FindCollect | PassClear},
+    {.holds = RefHolds::Link,
+     .offset = rec::instance::FloatingLink,
+     .when = RefWhen::Floating,
+     .passes = PassInstance | PassAutoImport},
+};
+
+constexpr RefField InputStatRefs[] = {
+    {.holds = RefHolds::PictureLow24,
+     .offset = rec::field::StatPicture,
+     .when = RefWhen::Subtype,
+     .subtype = 18,
+     .usesCode = 8,
+     .passes = PassUses},
+    {.holds = RefHolds::Link,
+     .offset = rec::field::StatFloatingPage,
+     .when = RefWhen::Subtype,
+     .subtype = 18,
+     .usesCode = 8,
+     .pageLinkRule = true,
+     .passes = FindCollect},
+    {.holds = RefHolds::PictureLow24, .offset = rec::field::StatPicture, .passes = PassDrop},
+};
+
+constexpr RefField ButtonRefs[] = {
+    {.holds = RefHolds::PictureLow24, .offset = rec::field::ButtonPicture, .usesCode = 9, .passes = Find},
+    {.holds = RefHolds::Link,
+     .offset = rec::field::ButtonTarget,
+     .usesCode = 9,
+     .pageLinkRule = true,
+     .passes = FindCollect | PassInstance | PassAutoImport | PassClear},
+};
+
+// A prototype item (subtype 6) names its prototype, and its properties lead
+// further; other media name a file and a picture.
+constexpr RefField MediaRefs[] = {
+    {.holds = RefHolds::PictureLow24,
+     .offset = rec::media::Picture,
+     .when = RefWhen::NotSubtype,
+     .subtype = 6,
+     .usesCode = 7,
+     .passes = Find},
+    {.holds = RefHolds::Link,
+     .offset = rec::media::Object,
+     .when = RefWhen::NotSubtype,
+     .subtype = 6,
+     .usesCode = 14,
+     .passes = FindCollect},
+    {.holds = RefHolds::Link,
+     .offset = rec::media::Object,
+     .when = RefWhen::Subtype,
+     .subtype = 6,
+     .usesCode = 15,
+     .pageLinkRule = true,
+     .passes = Find},
+    {.holds = RefHolds::ItemProperties, .when = RefWhen::Subtype, .subtype = 6, .usesCode = 15, .passes = FindCollect},
+};
+
+// --- blocks ------------------------------------------------------------------------
+
+constexpr BlockLocation NoBlocks{};
+constexpr BlockLocation PageBlocks{.contentPos = 0,
+                                   .contentSize = rec::page::ContentSize,
+                                   .attrPos = rec::page::AttrPos,
+                                   .attrSize = rec::page::AttrSize};
+constexpr BlockLocation FileBlocks{.contentPos = 0, .contentSize = rec::file::DataSize};
+constexpr BlockLocation PictureBlocks{.contentPos = 0, .contentSize = rec::picture::DataSize};
+constexpr BlockLocation TableBlocks{.contentPos = 0,
+                                    .contentSize = rec::table::ContentSize,
+                                    .contentSize16 = true,
+                                    .contentPresent = rec::table::ContentPresent,
+                                    .attrPos = rec::table::AttrPos,
+                                    .attrSize = rec::table::AttrSize};
+constexpr BlockLocation FrameMapBlocks{.contentPos = 0, .contentSize = rec::framemap::ContentSize};
+constexpr BlockLocation SpeclinkBlocks{.contentPos = 0,
+                                       .contentSize = rec::speclink::ContentSize,
+                                       .attrPos = rec::speclink::AttrPos,
+                                       .attrSize = rec::speclink::AttrSize};
+constexpr BlockLocation ShortObjBlocks{.contentPos = 0,
+                                       .contentSize = rec::shortobj::ContentSize,
+                                       .attrPos = rec::shortobj::AttrPos,
+                                       .attrSize = rec::shortobj::AttrSize};
+constexpr BlockLocation CustomBlocks{.contentPos = 0,
+                                     .contentSize = rec::custom::ContentSize,
+                                     .attrPos = rec::custom::AttrPos,
+                                     .attrSize = rec::custom::AttrSize};
+constexpr BlockLocation DblocBlocks{.contentPos = 0,
+                                    .contentSize = rec::dbloc::ContentSize,
+                                    .attrPos = rec::dbloc::AttrPos,
+                                    .attrSize = rec::dbloc::AttrSize};
+constexpr BlockLocation InstanceBlocks{.attrPos = rec::instance::AttrPos, .attrSize = rec::instance::AttrSize};
+constexpr BlockLocation InputStatBlocks{.contentPos = 0,
+                                        .contentSize = rec::field::ContentSize,
+                                        .attrPos = rec::field::StatAttrPos,
+                                        .attrSize = rec::field::StatAttrSize};
+constexpr BlockLocation InputDinBlocks{.contentPos = 0,
+                                       .contentSize = rec::field::ContentSize,
+                                       .attrPos = rec::field::DinAttrPos,
+                                       .attrSize = rec::field::DinAttrSize};
+constexpr BlockLocation ButtonBlocks{.attrPos = rec::field::ButtonAttrPos, .attrSize = rec::field::ButtonAttrSize};
+constexpr BlockLocation FormBlocks{.attrPos = rec::field::FormAttrPos, .attrSize = rec::field::FormAttrSize};
+constexpr BlockLocation MediaBlocks{.contentPos = 0,
+                                    .contentSize = rec::media::ContentSize,
+                                    .attrPos = rec::media::AttrPos,
+                                    .attrSize = rec::media::AttrSize};
+
+// --- the kinds ------------------------------------------------------------------------
+
+constexpr std::uint32_t InInstance = K::ResolvedThroughInstance | K::LinkRunTarget;
+// Bound into page instances as embedded copies, and belonging to their page.
+constexpr std::uint32_t Embedded = K::BoundInInstance | K::PageOwned;
+
+constexpr KindInfo Kinds[KindCountAll] = {
+    {.recordSize = 292, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 3, .newSubtype = 0,
+     .nameOffset = 5, .nameCapacity = 71, .olderBelow = 243, .blocks = PageBlocks,
+     .stampOffset = rec::page::Stamp, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::Content, .viewState = ViewState::None,
+     .flags = InInstance | K::LinkedTarget, .refs = PageRefs},
+    {.recordSize = 133, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 5, .newSubtype = 4,
+     .nameOffset = 5, .nameCapacity = 127, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None,
+     .flags = InInstance | K::LinkedTarget | K::PageLocal | K::BoundInInstance | K::BoundAsLocal |
+              K::FirstFormatLink,
+     .refs = {}},
+    {.recordSize = 93, .deleted = DeletedTest::Never, .deletedSubtype = 0, .newSubtype = -1,
+     .nameOffset = 5, .nameCapacity = 78, .olderBelow = 93, .blocks = FileBlocks,
+     .stampOffset = rec::file::Stamp, .fileNameOffset = rec::Name, .fileNameCapacity = rec::file::NameCapacity,
+     .dataSize = DataSizeRule::ContentField, .viewState = ViewState::None,
+     .flags = InInstance | K::CarriedFile | K::FileObject | K::FirstVersionOnly, .refs = {}},
+    {.recordSize = 93, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 5, .newSubtype = 4,
+     .nameOffset = 5, .nameCapacity = 78, .olderBelow = 93, .blocks = FileBlocks,
+     .stampOffset = rec::file::Stamp, .fileNameOffset = rec::Name, .fileNameCapacity = rec::file::NameCapacity,
+     .dataSize = DataSizeRule::ContentField, .viewState = ViewState::None,
+     .flags = InInstance | K::LinkedTarget | K::CarriedFile | K::FileObject | K::ExternalData | K::FirstFormatLink,
+     .refs = {}},
+    {.recordSize = 80, .deleted = DeletedTest::NameIsDash, .deletedSubtype = 0, .newSubtype = -1,
+     .nameOffset = 0, .nameCapacity = 79, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None,
+     .flags = static_cast<std::uint32_t>(K::ResolvedThroughInstance), .refs = {}},
+    {.recordSize = 667, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 3, .newSubtype = 0,
+     .nameOffset = 5, .nameCapacity = 71, .olderBelow = 667, .blocks = PictureBlocks,
+     .stampOffset = rec::picture::Stamp, .fileNameOffset = rec::picture::FileName,
+     .fileNameCapacity = rec::picture::FileNameCapacity,
+     .dataSize = DataSizeRule::MemoryElseContentField, .viewState = ViewState::None,
+     .flags = K::ResolvedThroughInstance | K::CarriedFile | K::ExternalData | K::ShowsPicture, .refs = {}},
+    {.recordSize = 667, .deleted = DeletedTest::Never, .deletedSubtype = 0, .newSubtype = -1,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 0, .blocks = PictureBlocks,
+     .stampOffset = rec::picture::Stamp, .fileNameOffset = rec::picture::FileName,
+     .fileNameCapacity = rec::picture::FileNameCapacity,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None,
+     .flags = K::ResolvedThroughInstance | K::CarriedFile | K::FirstVersionOnly, .refs = {}},
+    {.recordSize = 465, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 1, .newSubtype = -1,
+     .nameOffset = 5, .nameCapacity = 75, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = rec::program::FileName, .fileNameCapacity = rec::program::FileNameCapacity,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None,
+     .flags = K::ResolvedThroughInstance | K::FirstFormatLink, .refs = {}},
+    {.recordSize = 220, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 2,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 220, .blocks = TableBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::CellBackgrounds,
+     .flags = Embedded, .refs = TableRefs},
+    {.recordSize = 112, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 1, .newSubtype = 2,
+     .nameOffset = 5, .nameCapacity = 79, .olderBelow = 0, .blocks = FrameMapBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None,
+     .flags = 0, .refs = {}},
+    {.recordSize = 47, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 0, .blocks = SpeclinkBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None,
+     .flags = Embedded | K::PageLocal | K::BoundAsLocal | K::AutoImportExamined | K::FirstFormatLink,
+     .refs = SpeclinkRefs},
+    {.recordSize = 28, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 0, .blocks = ShortObjBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::Object,
+     .flags = Embedded | K::PageLocal | K::AutoImportExamined | K::FirstFormatContent, .refs = ShortObjRefs},
+    {.recordSize = 80, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = 17, .nameCapacity = 40, .olderBelow = 0, .blocks = CustomBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::ContentAndAttributes, .viewState = ViewState::None,
+     .flags = static_cast<std::uint32_t>(K::NoAttributeText), .refs = CustomRefs},
+    {.recordSize = 67, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 7,
+     .nameOffset = 17, .nameCapacity = 15, .olderBelow = 0, .blocks = DblocBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::ContentAndAttributes, .viewState = ViewState::Object,
+     .flags = Embedded, .refs = DblocRefs},
+    {.recordSize = 0, .deleted = DeletedTest::Never, .deletedSubtype = 0, .newSubtype = -1,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None, .flags = 0, .refs = {}},
+    {.recordSize = 0, .deleted = DeletedTest::Never, .deletedSubtype = 0, .newSubtype = -1,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None, .flags = 0, .refs = {}},
+    {.recordSize = 553, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = 28, .nameCapacity = 32, .olderBelow = 0, .blocks = InstanceBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::Object,
+     .flags = Embedded | K::AutoImportExamined | K::FirstFormatContent | K::ExternalData | K::ShowsPicture,
+     .refs = InstanceRefs},
+    {.recordSize = 103, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = 5, .nameCapacity = 32, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None, .flags = 0, .refs = {}},
+    {.recordSize = 38, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = 5, .nameCapacity = 32, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None, .flags = 0, .refs = {}},
+    {.recordSize = 75, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None, .flags = 0, .refs = {}},
+    {.recordSize = 192, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = 17, .nameCapacity = 79, .olderBelow = 0, .blocks = InputStatBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::Object,
+     .flags = Embedded | K::AutoImportExamined | K::FirstFormatContent | K::FormField, .refs = InputStatRefs},
+    {.recordSize = 460, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = 17, .nameCapacity = 79, .olderBelow = 0, .blocks = InputDinBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::Object,
+     .flags = Embedded | K::AutoImportExamined | K::FirstFormatContent | K::FormField, .refs = {}},
+    {.recordSize = 203, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = 17, .nameCapacity = 79, .olderBelow = 195, .blocks = ButtonBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::Object,
+     .flags = Embedded | K::AutoImportExamined | K::FirstFormatContent | K::FormField, .refs = ButtonRefs},
+    {.recordSize = 364, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = 17, .nameCapacity = 255, .olderBelow = 0, .blocks = FormBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::Object,
+     .flags = Embedded | K::AutoImportExamined | K::FirstFormatContent, .refs = {}},
+    {.recordSize = 46, .deleted = DeletedTest::SubtypeIs, .deletedSubtype = 0, .newSubtype = 1,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 0, .blocks = MediaBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::Object,
+     .flags = Embedded | K::AutoImportExamined | K::FirstFormatContent, .refs = MediaRefs},
+    {.recordSize = 0, .deleted = DeletedTest::Never, .deletedSubtype = 0, .newSubtype = -1,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None, .flags = 0, .refs = {}},
+    {.recordSize = 0, .deleted = DeletedTest::Never, .deletedSubtype = 0, .newSubtype = -1,
+     .nameOffset = -1, .nameCapacity = 0, .olderBelow = 0, .blocks = NoBlocks,
+     .stampOffset = -1, .fileNameOffset = -1, .fileNameCapacity = 0,
+     .dataSize = DataSizeRule::None, .viewState = ViewState::None, .flags = 0, .refs = {}},
+};
+
+// --- views and printables ----------------------------------------------------------------
+
+struct CounterpartRow {
+  TOggettiHel kind;
+  int firstSubtype;  // the subtypes firstSubtype..lastSubtype
+  int lastSubtype;
+  VisualClass view;
+  PrintualClass printable;
+};
+
+constexpr int AnySubtypeFirst = 0;
+constexpr int AnySubtypeLast = 255;
+
+constexpr CounterpartRow Counterparts[] = {
+    {TOggettiHel::tabellaHtml, AnySubtypeFirst, AnySubtypeLast, VisualClass::Table, PrintualClass::Table},
+    {TOggettiHel::shortObj, 5, 5, VisualClass::BelPanel, PrintualClass::Rectangle},
+    {TOggettiHel::shortObj, 10, 15, VisualClass::BelPanel, PrintualClass::Rectangle},
+    {TOggettiHel::shortObj, 21, 28, VisualClass::BelPanel, PrintualClass::None},
+    {TOggettiHel::dbloc, AnySubtypeFirst, AnySubtypeLast, VisualClass::Multimedia, PrintualClass::None},
+    {TOggettiHel::multiMedia, AnySubtypeFirst, AnySubtypeLast, VisualClass::Multimedia, PrintualClass::Rectangle},
+    {TOggettiHel::immagineNew, AnySubtypeFirst, AnySubtypeLast, VisualClass::Image, PrintualClass::Image},
+    {TOggettiHel::inputStat, 1, 3, VisualClass::Edit, PrintualClass::Rectangle},
+    {TOggettiHel::inputStat, 4, 4, VisualClass::Memo, PrintualClass::Rectangle},
+    {TOggettiHel::inputStat, 5, 5, VisualClass::BelPanel, PrintualClass::None},
+    {TOggettiHel::inputStat, 6, 6, VisualClass::RadioButton, PrintualClass::Rectangle},
+    {TOggettiHel::inputStat, 7, 7, VisualClass::CheckBox, PrintualClass::Rectangle},
+    {TOggettiHel::inputStat, 8, 8, VisualClass::ListBox, PrintualClass::Rectangle},
+    {TOggettiHel::inputStat, 9, 9, VisualClass::ComboBox, PrintualClass::Rectangle},
+    {TOggettiHel::inputStat, 18, 18, VisualClass::Floating, PrintualClass::Rectangle},
+    {TOggettiHel::inputDin, 2, 2, VisualClass::Memo, PrintualClass::Rectangle},
+    {TOggettiHel::inputDin, 6, 6, VisualClass::ListBox, PrintualClass::Rectangle},
+    {TOggettiHel::inputDin, 7, 7, VisualClass::ComboBox, PrintualClass::Rectangle},
+    {TOggettiHel::inputDin, 11, 12, VisualClass::BelPanel, PrintualClass::Rectangle},
+    {TOggettiHel::bottoneCGI, AnySubtypeFirst, AnySubtypeLast, VisualClass::Button, PrintualClass::Rectangle},
+    {TOggettiHel::inizioForm, AnySubtypeFirst, AnySubtypeLast, VisualClass::InizioForm, PrintualClass::Rectangle},
+};
+
+const CounterpartRow* counterpartOf(int kind, int subtype) {
+  for (const CounterpartRow& row : Counterparts) {
+    if (KindOrdinal(row.kind) == kind && subtype >= row.firstSubtype && subtype <= row.lastSubtype) return &row;
+  }
+  return nullptr;
+}
 
 } // namespace
 
@@ -40,3 +391,13 @@ const KindInfo& KindInfoOf(int kind) {
 }
 
 int RecordSizeOfKind(int kind) { return KindInfoOf(kind).recordSize; }
+
+VisualClass VisualClassOfKind(int kind, int subtype) {
+  const CounterpartRow* row = counterpartOf(kind, subtype);
+  return row ? row->view : VisualClass::None;
+}
+
+PrintualClass PrintualClassOfKind(int kind, int subtype) {
+  const CounterpartRow* row = counterpartOf(kind, subtype);
+  return row ? row->printable : PrintualClass::None;
+}

@@ -1,5 +1,11 @@
 #pragma once
-// The 27 kinds of document objects and the 32-bit references between them.
+// The 27 kinds of document objects, the 32-bit references between them, and
+// the one table of what each kind is: its record, its blocks, its names, the
+// record fields that hold references, and the sets of kinds the document
+// layer (and the exporters and the reader after it) treat alike. Code asks the
+// table ("does this kind belong to its page?", "which fields lead to links?")
+// instead of listing kinds; a switch over kinds stays only where each kind
+// does genuinely different work (defaults, descriptions, names).
 //
 // A reference keeps the kind byte in bits 24..31 and the slot index in bits
 // 0..23; -1 is no object. Kind byte 0x6F addresses a page-local object of a page
@@ -7,6 +13,7 @@
 // reference is written as ffffffff.
 
 #include <cstdint>
+#include <span>
 
 enum class TOggettiHel : std::uint8_t {
   testoHtml = 0,
@@ -54,8 +61,139 @@ constexpr int RefIndex(ObjectRef ref) { return static_cast<int>(static_cast<std:
 
 constexpr int KindOrdinal(TOggettiHel kind) { return static_cast<int>(kind); }
 
+// The kinds whose objects a reference can name: 0 to 24 (none and the
+// not-yet-given kind have none).
+constexpr bool IsObjectKind(int kind) { return kind >= 0 && kind < KindOrdinal(TOggettiHel::none); }
+
+// Every object keeps this many record bytes in memory, whatever its kind.
+constexpr int RecordMemorySize = 668;
+
 // How an object of a kind counts as deleted.
 enum class DeletedTest : std::uint8_t { Never, SubtypeIs, NameIsDash };
+
+// Where a kind keeps the position and size of its two data blocks in its
+// record; -1: no such block.
+struct BlockLocation {
+  int contentPos = -1;
+  int contentSize = -1;
+  bool contentSize16 = false;  // the content size is an int16
+  int contentPresent = -1;     // an int32 that is 0 when there is no content
+  int attrPos = -1;
+  int attrSize = -1;
+};
+
+// What DataSize reports for a kind.
+enum class DataSizeRule : std::uint8_t {
+  None,                    // 0
+  Content,                 // the content size of the block table
+  ContentField,            // the int32 of the content-size field as it stands
+  MemoryElseContentField,  // the content in memory, else the content-size field
+  ContentAndAttributes,    // content size plus attribute size (fields)
+};
+
+// What a view stores back into its object before a page is committed.
+enum class ViewState : std::uint8_t {
+  None,             // the kind has no view with an index on a page
+  CellBackgrounds,  // a table view: its cell backgrounds
+  Object,           // every other view: its state
+};
+
+// The sets of kinds that the document treats alike.
+enum class KindFlag : std::uint32_t {
+  // Referenced through the document by a page instance (kind bytes 0 to 7:
+  // pages, links, files, keywords, pictures, programs).
+  ResolvedThroughInstance = 1u << 0,
+  // A link run of the text may name it (page, internet link, zip link, file).
+  LinkRunTarget = 1u << 1,
+  // Where links lead, as the exporters follow them (page, internet link, file).
+  LinkedTarget = 1u << 2,
+  // Unregistered, it lives in a page instance's local list; nested references
+  // to it are copied for the instance (internet link, special link, marker).
+  PageLocal = 1u << 3,
+  // A page instance binds its markers to private copies.
+  BoundInInstance = 1u << 4,
+  // Of those, the ones bound as page-local links (the rest are embedded
+  // copies); committing registers them again.
+  BoundAsLocal = 1u << 5,
+  // Belongs to the one page whose text embeds it: cleared with that page.
+  PageOwned = 1u << 6,
+  // Its marker is examined when Auto-import links are resolved.
+  AutoImportExamined = 1u << 7,
+  // In the first markup its marker is content of the paragraph.
+  FirstFormatContent = 1u << 8,
+  // In the first markup its marker is a link (no font change goes before it).
+  FirstFormatLink = 1u << 9,
+  // Its content is a carried file, left in the open document file and read
+  // when needed; file names are unique among these kinds.
+  CarriedFile = 1u << 10,
+  // A file object, as prototype file lists name them.
+  FileObject = 1u << 11,
+  // Its data may stand in an external file instead of a content block.
+  ExternalData = 1u << 12,
+  // A picture or a picture instance: has a picture of its own to cache.
+  ShowsPicture = 1u << 13,
+  // A form field: its extent is 2 pixels taller than its view.
+  FormField = 1u << 14,
+  // Its attribute block holds no attribute text (a prototype keeps its
+  // definitions' values there).
+  NoAttributeText = 1u << 15,
+  // Made only by files of the first version, and replaced while such a file
+  // loads (zip link, clickable picture); references to it are remapped.
+  FirstVersionOnly = 1u << 16,
+};
+
+constexpr std::uint32_t operator|(KindFlag a, KindFlag b) {
+  return static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b);
+}
+constexpr std::uint32_t operator|(std::uint32_t a, KindFlag b) { return a | static_cast<std::uint32_t>(b); }
+
+// --- reference fields -------------------------------------------------------
+
+// What a reference field holds, and so which references it is compared with.
+enum class RefHolds : std::uint8_t {
+  Link,          // a whole reference (pages, links, other objects)
+  PictureIndex,  // a picture index; a value above 0xFFFFFF is a whole reference
+  PictureLow24,  // a picture index or reference, compared by its low 24 bits
+  PictureSlot,   // a picture index, compared as it stands
+  TablePicture,  // the kind byte 3 in front of a picture index
+  KeywordIndex,  // a keyword index
+  // References kept in a data block rather than a field:
+  PageMarkup,         // the object markers of a page's text
+  TablePictureList,   // a table's content: int32 TablePicture values
+  PrototypeFileList,  // a prototype's file objects (prototype_files.h)
+  ItemProperties,     // a prototype item's page, picture and file properties
+};
+
+// When a field counts.
+enum class RefWhen : std::uint8_t { Always, Subtype, NotSubtype, Floating };
+
+// The passes over an object's references; a field names the passes that read it.
+enum RefPass : std::uint8_t {
+  PassUses = 1u << 0,        // TAEHoggetto::UsesRef
+  PassDrop = 1u << 1,        // TAEHoggetto::DropRef
+  PassCollect = 1u << 2,     // TAEHoggetto::CollectLinkedRefs
+  PassInstance = 1u << 3,    // nested references of page-instance copies (built and committed)
+  PassAutoImport = 1u << 4,  // references resolved in place for Auto-import links
+  PassClear = 1u << 5,       // special links cleared together with the object
+};
+
+struct RefField {
+  RefHolds holds;
+  int offset = 0;  // record offset (fields only)
+  int count = 1;   // entries of a repeated field ...
+  int stride = 4;  // ... this many bytes apart
+  RefWhen when = RefWhen::Always;
+  int subtype = 0;  // for RefWhen::Subtype and NotSubtype
+  int usesCode = 0;  // what UsesRef answers for a match
+  // A special link found here stands for its target page when it is a page
+  // link (subtype 1), and for nothing otherwise.
+  bool pageLinkRule = false;
+  std::uint8_t passes = 0;
+};
+
+constexpr bool IsBlockRef(RefHolds holds) { return holds >= RefHolds::PageMarkup; }
+
+// --- the table ------------------------------------------------------------------
 
 struct KindInfo {
   int recordSize;        // bytes saved per slot in the record area
@@ -64,13 +202,31 @@ struct KindInfo {
   int newSubtype;        // subtype a new object gets from its defaults; -1 keeps the empty state
   int nameOffset;        // -1: no name field of its own
   int nameCapacity;      // characters
+  // A stored record shorter than this has the layout of an older version and
+  // is brought up to date on reading; 0: no older layout by size.
+  int olderBelow;
+  BlockLocation blocks;
+  int stampOffset;       // int32 save counter of its last change; -1: the document's counter stands for it
+  int fileNameOffset;    // string of the file it carries or starts; -1: none
+  int fileNameCapacity;
+  DataSizeRule dataSize;
+  ViewState viewState;
+  std::uint32_t flags;   // KindFlag bits
+  std::span<const RefField> refs;  // in the order UsesRef asks them
+
+  bool Has(KindFlag flag) const { return (flags & static_cast<std::uint32_t>(flag)) != 0; }
 };
 
 // The table of kinds; kinds outside 0..26 get the entry of `none`.
 const KindInfo& KindInfoOf(int kind);
+inline bool KindHas(int kind, KindFlag flag) { return KindInfoOf(kind).Has(flag); }
 
 // Bytes saved for every slot of the kind (0 for kinds above 24).
 int RecordSizeOfKind(int kind);
 
-// Every object keeps this many record bytes in memory, whatever its kind.
-constexpr int RecordMemorySize = 668;
+// The view and printable classes of object_views.h that an object of the kind
+// and subtype asks for.
+enum class VisualClass;
+enum class PrintualClass;
+VisualClass VisualClassOfKind(int kind, int subtype);
+PrintualClass PrintualClassOfKind(int kind, int subtype);

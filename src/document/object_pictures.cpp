@@ -145,7 +145,7 @@ bool TAEHoggetto::SaveDataToFile(const QString& path) const {
 }
 
 bool TAEHoggetto::ExportAsBitmap(const QString& file) {
-  if (kind_ != TOggettiHel::immagine && kind_ != TOggettiHel::immagineNew) return false;
+  if (!KindHas(KindByte(), KindFlag::ShowsPicture)) return false;
   const TAEHpicture* picture = GetPicture();
   bool ok = false;
   if (picture && !picture->empty() && picture->width() > 0 && picture->height() > 0) {

@@ -5,31 +5,32 @@
 // Where references live:
 // - attribute text: "!RefI:", "!RefL:", "!RefP:" or "!RefF:" + 8 lower-case hex
 //   digits + " " (a dropped reference keeps its tag and reads "ffffffff");
-// - page markup (the content block up to its 0 byte): "<$" + 8 hex digits + ">"
-//   for links and for the objects embedded in the page;
-// - record fields, most as whole references; picture fields as picture indexes
-//   (tables put the kind byte 3 in front of the index);
-// - a prototype's content: int32 byte length N, N/4 references of the file
-//   objects it uses (0 = none), then its property definitions;
-// - a prototype item (media subtype 6): its property values as its content,
-//   the row kind of each property coming from the prototype's definitions.
+// - record fields and data blocks, as the table of kinds lists them
+//   (object_kinds.cpp): which fields, what each holds (a whole reference, a
+//   picture index, the kind byte 3 in front of a picture index, a keyword
+//   index), when it counts, and which passes read it. The blocks are a page's
+//   markup (object markers, markup_tags.h), a table's picture list, a
+//   prototype's file list and a prototype item's properties (whose row kinds
+//   come from the prototype's definitions).
 //
-// Page-link rule: in the link fields of reference markers, data blocks, picture
-// instances (zones and floating link), floating frames, buttons and in the
-// prototype of an item, a special link stands for its target page when it is a
-// page link (subtype 1) and for nothing otherwise.
+// Page-link rule: in the fields the table marks, a special link stands for its
+// target page when it is a page link (subtype 1) and for nothing otherwise.
 
 #include "document/aeh_oggetto.h"
 
 #include "document/aeh_set.h"
+#include "document/attr_block.h"
 #include "document/custom_properties.h"
+#include "document/page_text_services.h"
+#include "document/prototype_files.h"
 #include "document/record_layout.h"
+#include "document/reference_fields.h"
+#include "foundation/little_endian.h"
 #include "foundation/msg_dir.h"
 #include "foundation/text_utils.h"
 
 #include <QFile>
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <map>
 #include <set>
@@ -37,32 +38,19 @@
 namespace {
 
 constexpr int KPage = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int KInternetLink = KindOrdinal(TOggettiHel::internetLink);
 constexpr int KGenLink = KindOrdinal(TOggettiHel::genLink);
 constexpr int KKeyword = KindOrdinal(TOggettiHel::keyword);
 constexpr int KPicture = KindOrdinal(TOggettiHel::immagine);
 constexpr int KSpeclink = KindOrdinal(TOggettiHel::speclink);
-
-// Property row kinds of prototypes: page, picture, file of the document.
-constexpr int RowPage = 6;
-constexpr int RowPicture = 7;
-constexpr int RowFile = 8;
 
 const char* const AllRefTags[4] = {"!RefI:", "!RefL:", "!RefP:", "!RefF:"};
 // The tags that lead somewhere (not the plain object tag).
 const char* const LinkRefTags[3] = {"!RefL:", "!RefP:", "!RefF:"};
 constexpr int RefTagLength = 6;
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
 bool allHex(const char* p, int n) {
   for (int i = 0; i < n; ++i) {
-    if (!isHex(p[i])) return false;
+    if (!IsHexDigit(p[i])) return false;
   }
   return true;
 }
@@ -71,20 +59,9 @@ std::string refDigits(ObjectRef ref) { return IntToHexLower(static_cast<std::uin
 
 // --- attribute text ---------------------------------------------------------
 
-// Where the text of an attribute block begins: after the int32 N and the N
-// leading bytes. A length that does not fit the block leaves no text.
-qsizetype attrTextStart(const QByteArray& block) {
-  if (block.size() < 4) return block.size();
-  std::uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(block[i])) << (8 * i);
-  const std::int64_t lead = static_cast<std::int32_t>(n);
-  if (lead < 0 || lead > block.size() - 4) return block.size();
-  return static_cast<qsizetype>(4 + lead);
-}
-
 bool attrTextHoldsRef(const QByteArray* block, ObjectRef ref) {
   if (!block) return false;
-  const qsizetype start = attrTextStart(*block);
+  const qsizetype start = AttrTextStart(*block);
   const std::string tail = refDigits(ref) + " ";
   for (const char* tag : AllRefTags) {
     const QByteArray needle = QByteArray(tag) + QByteArray::fromStdString(tail);
@@ -95,7 +72,7 @@ bool attrTextHoldsRef(const QByteArray* block, ObjectRef ref) {
 
 // Masks every tagged occurrence of the reference; true when one was found.
 bool maskRefInAttrText(QByteArray& block, ObjectRef ref) {
-  const qsizetype start = attrTextStart(block);
+  const qsizetype start = AttrTextStart(block);
   const QByteArray tail = QByteArray::fromStdString(refDigits(ref) + " ");
   bool changed = false;
   for (const char* tag : AllRefTags) {
@@ -111,21 +88,16 @@ bool maskRefInAttrText(QByteArray& block, ObjectRef ref) {
 // --- page markup --------------------------------------------------------------
 
 struct Marker {
-  qsizetype digits;  // position of the first hex digit
+  qsizetype at;  // its "<"
   ObjectRef ref;
 };
 
-// Every "<$" + 8 hex digits + ">" of the markup, which ends at its first 0 byte.
-std::vector<Marker> markersOf(const QByteArray& text) {
+// The object markers of a page's text, as the markup readers meet them.
+std::vector<Marker> markersOf(const TAEHoggetto& page, const QByteArray& text) {
   std::vector<Marker> markers;
-  qsizetype end = text.indexOf('\0');
-  if (end < 0) end = text.size();
-  constexpr qsizetype MarkerLength = 11;
-  for (qsizetype at = text.indexOf("<$"); at >= 0 && at + MarkerLength <= end; at = text.indexOf("<$", at + 1)) {
-    const char* p = text.constData() + at;
-    if (!allHex(p + 2, 8) || p[10] != '>') continue;
-    markers.push_back({at + 2, static_cast<ObjectRef>(ParseHex8(p + 2))});
-  }
+  ForEachObjectMarker(StoredPageText(text), PageTextFormat(page), [&](std::size_t at, std::uint32_t ref) {
+    markers.push_back({static_cast<qsizetype>(at), static_cast<ObjectRef>(ref)});
+  });
   return markers;
 }
 
@@ -176,42 +148,14 @@ ObjectRef pageLinkTarget(const TAEHset* document, ObjectRef value) {
   return NoRef;
 }
 
-// The caller keeps `at` + 4 within the bytes.
-std::int32_t readInt32(const QByteArray& bytes, qsizetype at) {
-  std::uint32_t v = 0;
-  for (int b = 0; b < 4; ++b) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + b])) << (8 * b);
-  return static_cast<std::int32_t>(v);
-}
-
-void putInt32(QByteArray& bytes, qsizetype at, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<char>(v >> (8 * b));
-}
-
-// `count` int32 values from `from`; the caller keeps them within the bytes.
+// `count` int32 values from `from`, as far as they lie within the bytes.
 std::vector<std::int32_t> int32List(const QByteArray& bytes, qsizetype from, qsizetype count) {
   std::vector<std::int32_t> values;
-  for (qsizetype i = 0; i < count; ++i) values.push_back(readInt32(bytes, from + 4 * i));
+  ByteReader reader(bytes);
+  if (!reader.seek(from)) return values;
+  std::int32_t value = 0;
+  for (qsizetype i = 0; i < count && reader.i32(value); ++i) values.push_back(value);
   return values;
-}
-
-// A prototype's reference list. The stored length is not trusted: `fits` says
-// whether it lies inside the block; the list never reaches past the block.
-struct PrototypeRefs {
-  bool fits = false;
-  qsizetype count = 0;  // entries inside the block
-  qsizetype definitions = 0;  // where the definitions start (when it fits)
-};
-
-PrototypeRefs prototypeRefs(const QByteArray& content) {
-  PrototypeRefs list;
-  if (content.size() < 4) return list;
-  const std::int64_t n = readInt32(content, 0);
-  const std::int64_t room = content.size() - 4;
-  list.fits = n >= 0 && n <= room;
-  list.count = static_cast<qsizetype>(std::clamp<std::int64_t>(n, 0, room) / 4);
-  list.definitions = list.fits ? static_cast<qsizetype>(4 + n) : content.size();
-  return list;
 }
 
 // --- property streams of prototypes ----------------------------------------------
@@ -234,7 +178,7 @@ bool parsePropertyInt(const std::string& text, std::int32_t& value) {
   if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
   if (i >= end || end - i > 10) return false;
   for (std::size_t k = i; k < end; ++k) {
-    if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+    if (text[k] < '0' || text[k] > '9') return false;
     magnitude = magnitude * 10 + static_cast<unsigned>(text[k] - '0');
   }
   const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
@@ -256,14 +200,14 @@ ItemValues itemValues(const TAEHoggetto& item) {
   const TAEHoggetto* prototype = document ? document->ObjectByRef(item.Record().i32(rec::media::Object)) : nullptr;
   if (!prototype || prototype->Kind() != TOggettiHel::custom) return values;
   const QByteArray definitionBytes = prototype->ContentBytes();
-  const PrototypeRefs refs = prototypeRefs(definitionBytes);
+  const PrototypeFileList refs = ReadPrototypeFileList(definitionBytes);
   std::vector<TProp> definitions;
   if (!refs.fits || !ReadPropDefinitions(definitionBytes, refs.definitions, definitions)) return values;
   std::map<std::string, int> rowKinds;
   for (const TProp& definition : definitions) rowKinds.emplace(LowerPropName(definition.name), definition.kind);
   if (!ReadPropLines(item.ContentBytes(), 0, values.stream)) return values;
   for (std::size_t p = 0; p < values.stream.PairCount(); ++p) {
-    const auto row = rowKinds.find(lower(values.stream.lines[2 * p]));
+    const auto row = rowKinds.find(LowerPropName(values.stream.lines[2 * p]));
     if (row != rowKinds.end()) values.rows.emplace_back(2 * p + 1, row->second);
   }
   return values;
@@ -334,97 +278,149 @@ bool pictureBytes(const TAEHoggetto& picture, QByteArray& bytes) {
   return bytes.size() == file.size();
 }
 
+// --- the fields of the kind table ----------------------------------------------------
+
+// References are compared with the fields that can hold them: keywords with
+// keyword lists, pictures with picture fields, everything else with links.
+enum class RefClass { Keyword, Picture, Other };
+
+RefClass classOf(ObjectRef ref) {
+  if (RefKind(ref) == KKeyword) return RefClass::Keyword;
+  if (RefKind(ref) == KPicture) return RefClass::Picture;
+  return RefClass::Other;
+}
+
+RefClass fieldClass(RefHolds holds) {
+  switch (holds) {
+    case RefHolds::KeywordIndex: return RefClass::Keyword;
+    case RefHolds::PictureIndex:
+    case RefHolds::PictureLow24:
+    case RefHolds::PictureSlot:
+    case RefHolds::TablePicture: return RefClass::Picture;
+    default: return RefClass::Other;
+  }
+}
+
+// Whether a field holding `value` names the reference.
+bool fieldNames(const RefField& field, std::int32_t value, ObjectRef ref, const TAEHset* document) {
+  switch (field.holds) {
+    case RefHolds::Link: return (field.pageLinkRule ? pageLinkTarget(document, value) : value) == ref;
+    case RefHolds::PictureIndex: return pictureIndexMatches(value, ref);
+    case RefHolds::PictureLow24: return lowBitsMatch(value, ref);
+    case RefHolds::PictureSlot:
+    case RefHolds::KeywordIndex: return value == RefIndex(ref);
+    case RefHolds::TablePicture: return value == tablePictureRef(ref);
+    default: return false;
+  }
+}
+
+// The prototype's file list holds file objects; 0 there means none.
+bool namesFileObject(ObjectRef ref) { return RefKind(ref) == KGenLink; }
+
+// The property rows that hold references of the class: pages and files, or
+// pictures.
+std::initializer_list<int> propertyRowsFor(RefClass cls) {
+  static constexpr std::initializer_list<int> Links = {propkind::Pagina, propkind::FileAlbum};
+  static constexpr std::initializer_list<int> Pictures = {propkind::Immagine};
+  return cls == RefClass::Picture ? Pictures : Links;
+}
+
+// A page drops the reference from its markup: markers of it are masked, and
+// every object the page embeds drops it in turn.
+void dropFromMarkup(TAEHoggetto& page, ObjectRef ref) {
+  const bool pictureRef = RefKind(ref) == KPicture;
+  QByteArray text = page.ContentBytes();
+  bool changed = false;
+  auto mask = [&](const Marker& m) {
+    RewriteObjectMarker(text.data() + m.at, 0xFFFFFFFFu);
+    changed = true;
+  };
+  // Embedded objects are asked from here, before the document asks them on
+  // their own (it asks pages first): only here can a picture instance that
+  // loses its picture be taken out of the page as well.
+  std::set<const TAEHoggetto*> takenOut;
+  for (const Marker& m : markersOf(page, text)) {
+    if (m.ref == ref) {
+      mask(m);
+      continue;
+    }
+    TAEHoggetto* object = embeddedObject(page, m.ref);
+    if (!object) continue;
+    if (takenOut.count(object)) {  // embedded twice
+      mask(m);
+      continue;
+    }
+    const bool losesPicture = pictureRef && object->Kind() == TOggettiHel::immagineNew && !object->IsDeleted() &&
+                              pictureIndexMatches(object->Record().i32(rec::instance::Picture), ref);
+    object->DropRef(ref);
+    if (losesPicture && object->Record().i32(rec::instance::Picture) == NoRef) {
+      mask(m);
+      object->Clear();
+      takenOut.insert(object);
+    }
+  }
+  if (changed) {
+    page.SetContent(text);
+    if (page.Document()) page.SetStamp(page.Document()->SaveCounter());
+  }
+}
+
 } // namespace
 
 // The page module decides about page passwords and tells the user; the reference
 // scans only need to know that a password byte of 1 to 128 keeps a page closed.
 bool TAEHoggetto::pageReadable() const { return CheckPageAccess(true); }
 
+std::vector<int> RefFieldOffsets(const TAEHoggetto& object, RefPass pass) {
+  std::vector<int> offsets;
+  ForEachRefField(object, pass, [&](const RefField&, int offset) { offsets.push_back(offset); });
+  return offsets;
+}
+
 // --- who uses a reference ----------------------------------------------------------
 
 int TAEHoggetto::UsesRef(ObjectRef ref) const {
   if (ref < 0 || IsDeleted() || !pageReadable()) return 0;
-  if (kind_ != TOggettiHel::custom && attrTextHoldsRef(attrBlock_.get(), ref)) return 6;
+  const KindInfo& info = KindInfoOf(KindByte());
+  if (!info.Has(KindFlag::NoAttributeText) && attrTextHoldsRef(attrBlock_.get(), ref)) return 6;
   // Format-1 pages carry their object markers in the same form as format 2,
-  // so both are scanned as they stand.
-  const int refKind = RefKind(ref);
-  const int refIndex = RefIndex(ref);
-  const int sub = Subtype();
-  const ObjectRecord& r = record_;
-
-  if (refKind == KKeyword) {
-    if (kind_ != TOggettiHel::testoHtml) return 0;
-    for (int i = 0; i < rec::page::KeywordCount; ++i) {
-      if (r.i32(rec::page::Keywords + 4 * i) == refIndex) return 1;
-    }
-    return 0;
-  }
-
-  if (refKind == KPicture) {
-    switch (kind_) {
-      case TOggettiHel::testoHtml: {
-        if (pictureIndexMatches(r.i32(rec::page::BackgroundPicture), ref)) return 2;
-        const std::vector<Marker> markers = markersOf(ContentBytes());
-        // A marker of the picture itself is a use as well: dropping masks it.
-        if (markersHold(markers, ref)) return 1;
-        return askEmbeddedObjects(*this, markers, ref);
+  // so both are scanned as they stand (each in its own markup).
+  const RefClass cls = classOf(ref);
+  for (const RefField& field : info.refs) {
+    if (!(field.passes & PassUses) || !RefFieldApplies(field, *this)) continue;
+    switch (field.holds) {
+      case RefHolds::PageMarkup: {
+        if (cls == RefClass::Keyword) break;
+        const std::vector<Marker> markers = markersOf(*this, ContentBytes());
+        // A marker of a picture itself is a use as well: dropping masks it.
+        if (markersHold(markers, ref)) return field.usesCode;
+        if (const int code = askEmbeddedObjects(*this, markers, ref)) return code;
+        break;
       }
-      case TOggettiHel::tabellaHtml: {
-        const ObjectRef tableRef = tablePictureRef(ref);
-        if (r.i32(rec::table::Picture) == tableRef) return 3;
+      case RefHolds::TablePictureList: {
+        if (cls != RefClass::Picture) break;
         const QByteArray content = ContentBytes();
         const std::vector<std::int32_t> list = int32List(content, 0, content.size() / 4);
-        return std::find(list.begin(), list.end(), tableRef) != list.end() ? 3 : 0;
+        if (std::find(list.begin(), list.end(), tablePictureRef(ref)) != list.end()) return field.usesCode;
+        break;
       }
-      case TOggettiHel::dbloc: return r.i32(rec::dbloc::Picture) == refIndex ? 16 : 0;
-      case TOggettiHel::immagineNew:
-        for (int offset : {rec::instance::Picture, rec::instance::Picture5, rec::instance::Rollover}) {
-          if (pictureIndexMatches(r.i32(offset), ref)) return 1;
+      case RefHolds::PrototypeFileList: {
+        if (!namesFileObject(ref)) break;
+        const std::vector<std::int32_t> list = ReadPrototypeFileList(ContentBytes()).refs;
+        if (std::find(list.begin(), list.end(), ref) != list.end()) return field.usesCode;
+        break;
+      }
+      case RefHolds::ItemProperties:
+        if (cls != RefClass::Keyword && propertyHolds(*this, propertyRowsFor(cls), ref)) return field.usesCode;
+        break;
+      default:
+        if (fieldClass(field.holds) != cls) break;
+        for (int i = 0; i < field.count; ++i) {
+          if (fieldNames(field, record_.i32(field.offset + i * field.stride), ref, document_)) return field.usesCode;
         }
-        return 0;
-      case TOggettiHel::inputStat: return sub == 18 && lowBitsMatch(r.i32(rec::field::StatPicture), ref) ? 8 : 0;
-      case TOggettiHel::bottoneCGI: return lowBitsMatch(r.i32(rec::field::ButtonPicture), ref) ? 9 : 0;
-      case TOggettiHel::multiMedia:
-        if (sub == 6) return propertyHolds(*this, {RowPicture}, ref) ? 15 : 0;
-        return lowBitsMatch(r.i32(rec::media::Picture), ref) ? 7 : 0;
-      default: return 0;
     }
   }
-
-  auto linkField = [&](int offset) { return pageLinkTarget(document_, r.i32(offset)) == ref; };
-  switch (kind_) {
-    case TOggettiHel::testoHtml: {
-      if (r.i32(rec::page::NextSlide) == ref) return 5;
-      if (r.i32(rec::page::HeaderPage) == ref || r.i32(rec::page::FooterPage) == ref) return 4;
-      const std::vector<Marker> markers = markersOf(ContentBytes());
-      if (markersHold(markers, ref)) return 1;
-      return askEmbeddedObjects(*this, markers, ref);
-    }
-    case TOggettiHel::speclink: return sub == 1 && r.i32(rec::speclink::Target) == ref ? 10 : 0;
-    case TOggettiHel::shortObj: return sub == 13 && linkField(rec::shortobj::Number) ? 12 : 0;
-    case TOggettiHel::custom: {
-      if (refKind != KGenLink) return 0;
-      const QByteArray content = ContentBytes();
-      const std::vector<std::int32_t> list = int32List(content, 4, prototypeRefs(content).count);
-      return std::find(list.begin(), list.end(), ref) != list.end() ? 13 : 0;
-    }
-    case TOggettiHel::dbloc:
-      for (int i = 0; i < rec::dbloc::RefCount; ++i) {
-        if (linkField(rec::dbloc::Refs + 4 * i)) return 16;
-      }
-      return 0;
-    case TOggettiHel::immagineNew:
-      for (int i = 0; i < rec::instance::ZoneCount; ++i) {
-        if (linkField(rec::instance::Zones + rec::instance::ZoneStride * i)) return 11;
-      }
-      return linkField(rec::instance::FloatingLink) ? 11 : 0;
-    case TOggettiHel::inputStat: return sub == 18 && linkField(rec::field::StatFloatingPage) ? 8 : 0;
-    case TOggettiHel::bottoneCGI: return linkField(rec::field::ButtonTarget) ? 9 : 0;
-    case TOggettiHel::multiMedia:
-      if (sub != 6) return r.i32(rec::media::Object) == ref ? 14 : 0;
-      return linkField(rec::media::Object) || propertyHolds(*this, {RowPage, RowFile}, ref) ? 15 : 0;
-    default: return 0;
-  }
+  return 0;
 }
 
 // --- dropping the references to a deleted object -------------------------------------
@@ -433,139 +429,70 @@ void TAEHoggetto::DropRef(ObjectRef ref) {
   if (ref < 0) return;
   dropFromHeader(document_, ref);
   if (IsDeleted() || !pageReadable()) return;
-  if (kind_ != TOggettiHel::custom && attrBlock_) maskRefInAttrText(*attrBlock_, ref);
+  const KindInfo& info = KindInfoOf(KindByte());
+  if (!info.Has(KindFlag::NoAttributeText) && attrBlock_) maskRefInAttrText(*attrBlock_, ref);
 
-  const bool pictureRef = RefKind(ref) == KPicture;
-  const int sub = Subtype();
-  ObjectRecord& r = record_;
-  auto dropLink = [&](int offset) { dropRefField(r, offset, ref, document_, true); };
-  auto dropPicture = [&](int offset, bool (*matches)(std::int32_t, ObjectRef)) {
-    if (pictureRef && matches(r.i32(offset), ref)) r.setI32(offset, NoRef);
-  };
-
-  switch (kind_) {
-    case TOggettiHel::testoHtml: {
-      QByteArray text = ContentBytes();
-      bool changed = false;
-      auto mask = [&](const Marker& m) {
-        text.replace(m.digits, 8, "ffffffff");
-        changed = true;
-      };
-      // Embedded objects are asked from here, before the document asks them on
-      // their own (it asks pages first): only here can a picture instance that
-      // loses its picture be taken out of the page as well.
-      std::set<const TAEHoggetto*> takenOut;
-      for (const Marker& m : markersOf(text)) {
-        if (m.ref == ref) {
-          mask(m);
-          continue;
+  const RefClass cls = classOf(ref);
+  for (const RefField& field : info.refs) {
+    if (!(field.passes & PassDrop) || !RefFieldApplies(field, *this)) continue;
+    switch (field.holds) {
+      case RefHolds::PageMarkup: dropFromMarkup(*this, ref); break;
+      case RefHolds::TablePictureList: {
+        if (cls != RefClass::Picture) break;
+        QByteArray content = ContentBytes();
+        bool changed = false;
+        std::int32_t value = 0;
+        for (qsizetype at = 0; LE32At(content, at, value); at += 4) {
+          if (value != tablePictureRef(ref)) continue;
+          PutLE32At(content, at, NoRef);
+          changed = true;
         }
-        TAEHoggetto* object = embeddedObject(*this, m.ref);
-        if (!object) continue;
-        if (takenOut.count(object)) {  // embedded twice
-          mask(m);
-          continue;
-        }
-        const bool losesPicture = pictureRef && object->Kind() == TOggettiHel::immagineNew && !object->IsDeleted() &&
-                                  pictureIndexMatches(object->Record().i32(rec::instance::Picture), ref);
-        object->DropRef(ref);
-        if (losesPicture && object->Record().i32(rec::instance::Picture) == NoRef) {
-          mask(m);
-          object->Clear();
-          takenOut.insert(object);
-        }
-      }
-      if (changed) {
-        SetContent(text);
-        if (document_) SetStamp(document_->SaveCounter());
-      }
-      dropPicture(rec::page::BackgroundPicture, pictureIndexMatches);
-      for (int offset : {rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage}) {
-        if (r.i32(offset) == ref) r.setI32(offset, NoRef);
-      }
-      // A deleted keyword leaves the page's keyword list too; otherwise a new
-      // keyword that reuses its slot would silently belong to the old pages.
-      if (RefKind(ref) == KKeyword) {
-        for (int i = 0; i < rec::page::KeywordCount; ++i) {
-          if (r.i32(rec::page::Keywords + 4 * i) == RefIndex(ref)) r.setI32(rec::page::Keywords + 4 * i, NoRef);
-        }
-      }
-      break;
-    }
-    case TOggettiHel::tabellaHtml: {
-      if (!pictureRef) break;
-      const ObjectRef tableRef = tablePictureRef(ref);
-      if (r.i32(rec::table::Picture) == tableRef) r.setI32(rec::table::Picture, NoRef);
-      QByteArray content = ContentBytes();
-      bool changed = false;
-      for (qsizetype at = 0; at + 4 <= content.size(); at += 4) {
-        if (readInt32(content, at) != tableRef) continue;
-        putInt32(content, at, NoRef);
-        changed = true;
-      }
-      if (changed) SetContent(content);
-      break;
-    }
-    case TOggettiHel::speclink:
-      if (sub == 1 && r.i32(rec::speclink::Target) == ref) r.setI32(rec::speclink::Target, NoRef);
-      break;
-    case TOggettiHel::shortObj:
-      if (sub == 13) dropLink(rec::shortobj::Number);
-      break;
-    case TOggettiHel::dbloc:
-      for (int i = 0; i < rec::dbloc::RefCount; ++i) dropLink(rec::dbloc::Refs + 4 * i);
-      // The picture at 47 counts as a use, so it goes with the others.
-      if (pictureRef && r.i32(rec::dbloc::Picture) == RefIndex(ref)) r.setI32(rec::dbloc::Picture, NoRef);
-      break;
-    case TOggettiHel::immagineNew:
-      for (int i = 0; i < rec::instance::ZoneCount; ++i) dropLink(rec::instance::Zones + rec::instance::ZoneStride * i);
-      dropLink(rec::instance::FloatingLink);
-      for (int offset : {rec::instance::Picture, rec::instance::Picture5, rec::instance::Rollover})
-        dropPicture(offset, pictureIndexMatches);
-      break;
-    case TOggettiHel::inputStat:
-      if (sub == 18) dropLink(rec::field::StatFloatingPage);
-      dropPicture(rec::field::StatPicture, lowBitsMatch);
-      break;
-    case TOggettiHel::bottoneCGI:
-      dropLink(rec::field::ButtonTarget);
-      dropPicture(rec::field::ButtonPicture, lowBitsMatch);
-      break;
-    case TOggettiHel::custom: {
-      if (RefKind(ref) != KGenLink) break;  // the list holds file objects; 0 there means none
-      QByteArray content = ContentBytes();
-      if (content.isEmpty()) break;
-      const PrototypeRefs list = prototypeRefs(content);
-      if (!list.fits) {
-        MsgError(QStringLiteral("Error in custom comp."));
+        if (changed) SetContent(content);
         break;
       }
-      bool changed = false;
-      for (qsizetype i = 0; i < list.count; ++i) {
-        if (readInt32(content, 4 + 4 * i) != ref) continue;
-        putInt32(content, 4 + 4 * i, NoRef);
-        changed = true;
-      }
-      if (changed) SetContent(content);
-      break;
-    }
-    case TOggettiHel::multiMedia: {
-      dropRefField(r, rec::media::Object, ref, document_, sub == 6);
-      if (sub != 6) {
-        dropPicture(rec::media::Picture, lowBitsMatch);
+      case RefHolds::PrototypeFileList: {
+        if (!namesFileObject(ref)) break;
+        QByteArray content = ContentBytes();
+        if (content.isEmpty()) break;
+        const PrototypeFileList list = ReadPrototypeFileList(content);
+        if (!list.fits) {
+          MsgError(QStringLiteral("Error in custom comp."));
+          break;
+        }
+        bool changed = false;
+        for (std::size_t i = 0; i < list.refs.size(); ++i) {
+          if (list.refs[i] != ref) continue;
+          PutLE32At(content, PrototypeFileEntryAt(i), NoRef);
+          changed = true;
+        }
+        if (changed) SetContent(content);
         break;
       }
-      ItemValues values = itemValues(*this);
-      bool changed = false;
-      forEachRefProperty(values, {RowPage, RowPicture, RowFile}, [&](std::size_t line, std::int32_t value) {
-        if (value != ref) return;
-        values.stream.lines[line] = "-1";
-        changed = true;
-      });
-      if (changed) SetContent(WritePropLines(values.stream));
-      break;
+      case RefHolds::ItemProperties: {
+        ItemValues values = itemValues(*this);
+        bool changed = false;
+        forEachRefProperty(values, {propkind::Pagina, propkind::Immagine, propkind::FileAlbum},
+                           [&](std::size_t line, std::int32_t value) {
+                             if (value != ref) return;
+                             values.stream.lines[line] = "-1";
+                             changed = true;
+                           });
+        if (changed) SetContent(WritePropLines(values.stream));
+        break;
+      }
+      case RefHolds::Link:
+        // A link field drops whatever it names; a page link that leads to the
+        // dropped reference is emptied instead.
+        for (int i = 0; i < field.count; ++i)
+          dropRefField(record_, field.offset + i * field.stride, ref, document_, field.pageLinkRule);
+        break;
+      default:
+        if (fieldClass(field.holds) != cls) break;
+        for (int i = 0; i < field.count; ++i) {
+          const int offset = field.offset + i * field.stride;
+          if (fieldNames(field, record_.i32(offset), ref, document_)) record_.setI32(offset, NoRef);
+        }
     }
-    default: break;
   }
 }
 
@@ -575,18 +502,15 @@ void TAEHoggetto::CollectLinkedRefs(std::vector<ObjectRef>& list) const {
   if (IsDeleted() || !pageReadable()) return;
   auto add = [&](ObjectRef ref) {
     ref = pageLinkTarget(document_, ref);
-    if (ref < 0) return;
-    const int kind = RefKind(ref);
-    if (kind != KPage && kind != KInternetLink && kind != KGenLink) return;
+    if (ref < 0 || !KindHas(RefKind(ref), KindFlag::LinkedTarget)) return;
     if (std::find(list.begin(), list.end(), ref) == list.end()) list.push_back(ref);
   };
-  const ObjectRecord& r = record_;
-  const int sub = Subtype();
+  const KindInfo& info = KindInfoOf(KindByte());
 
-  if (attrBlock_ && kind_ != TOggettiHel::custom) {
+  if (attrBlock_ && !info.Has(KindFlag::NoAttributeText)) {
     const QByteArray& block = *attrBlock_;
     for (const char* tag : LinkRefTags) {
-      for (qsizetype at = block.indexOf(tag, attrTextStart(block)); at >= 0; at = block.indexOf(tag, at + RefTagLength)) {
+      for (qsizetype at = block.indexOf(tag, AttrTextStart(block)); at >= 0; at = block.indexOf(tag, at + RefTagLength)) {
         const qsizetype digits = at + RefTagLength;
         if (digits + 8 > block.size() || !allHex(block.constData() + digits, 8)) continue;
         add(static_cast<ObjectRef>(ParseHex8(block.mid(digits, 8).constData())));
@@ -594,57 +518,38 @@ void TAEHoggetto::CollectLinkedRefs(std::vector<ObjectRef>& list) const {
     }
   }
 
-  switch (kind_) {
-    case TOggettiHel::testoHtml: {
-      for (const Marker& m : markersOf(ContentBytes())) {
-        const int kind = RefKind(m.ref);
-        if (kind == KPage || kind == KInternetLink || kind == KGenLink) {
-          add(m.ref);
-        } else if (const TAEHoggetto* object = embeddedObject(*this, m.ref)) {
-          object->CollectLinkedRefs(list);
+  // What the data blocks lead to comes before the record's fields.
+  for (const RefField& field : info.refs) {
+    if (!(field.passes & PassCollect) || !IsBlockRef(field.holds) || !RefFieldApplies(field, *this)) continue;
+    switch (field.holds) {
+      case RefHolds::PageMarkup:
+        for (const Marker& m : markersOf(*this, ContentBytes())) {
+          if (KindHas(RefKind(m.ref), KindFlag::LinkedTarget)) {
+            add(m.ref);
+          } else if (const TAEHoggetto* object = embeddedObject(*this, m.ref)) {
+            object->CollectLinkedRefs(list);
+          }
         }
-      }
-      for (int offset : {rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage}) add(r.i32(offset));
-      break;
-    }
-    case TOggettiHel::speclink:
-      if (sub == 1) add(r.i32(rec::speclink::Target));
-      break;
-    case TOggettiHel::shortObj:
-      if (sub == 13) add(r.i32(rec::shortobj::Number));
-      break;
-    case TOggettiHel::custom: {
-      const QByteArray content = ContentBytes();
-      for (std::int32_t ref : int32List(content, 4, prototypeRefs(content).count)) {
-        if (ref != 0) add(ref);
-      }
-      break;
-    }
-    case TOggettiHel::dbloc:
-      for (int i = 0; i < rec::dbloc::RefCount; ++i) add(r.i32(rec::dbloc::Refs + 4 * i));
-      break;
-    case TOggettiHel::immagineNew:
-      for (int i = 0; i < rec::instance::ZoneCount; ++i) add(r.i32(rec::instance::Zones + rec::instance::ZoneStride * i));
-      add(r.i32(rec::instance::FloatingLink));
-      break;
-    case TOggettiHel::inputStat:
-      if (sub == 18) add(r.i32(rec::field::StatFloatingPage));
-      break;
-    case TOggettiHel::bottoneCGI: add(r.i32(rec::field::ButtonTarget)); break;
-    case TOggettiHel::multiMedia: {
-      if (sub != 6) {
-        add(r.i32(rec::media::Object));
+        break;
+      case RefHolds::PrototypeFileList:
+        for (std::int32_t ref : ReadPrototypeFileList(ContentBytes()).refs) {
+          if (ref != 0) add(ref);
+        }
+        break;
+      case RefHolds::ItemProperties: {
+        // The prototype leads to the files it uses; the item's page and file
+        // properties lead further.
+        const TAEHoggetto* prototype = document_ ? document_->ObjectByRef(record_.i32(rec::media::Object)) : nullptr;
+        if (prototype && prototype != this && prototype->Kind() == TOggettiHel::custom)
+          prototype->CollectLinkedRefs(list);
+        forEachRefProperty(itemValues(*this), propertyRowsFor(RefClass::Other),
+                           [&](std::size_t, std::int32_t value) { add(value); });
         break;
       }
-      // The prototype leads to the files it uses; the item's page and file
-      // properties lead further.
-      const TAEHoggetto* prototype = document_ ? document_->ObjectByRef(r.i32(rec::media::Object)) : nullptr;
-      if (prototype && prototype != this && prototype->Kind() == TOggettiHel::custom) prototype->CollectLinkedRefs(list);
-      forEachRefProperty(itemValues(*this), {RowPage, RowFile}, [&](std::size_t, std::int32_t value) { add(value); });
-      break;
+      default: break;
     }
-    default: break;
   }
+  ForEachRefField(*this, PassCollect, [&](const RefField&, int offset) { add(record_.i32(offset)); });
 }
 
 // --- equality -------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "document/aeh_set.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
+#include "foundation/markup_tags.h"
 #include "foundation/text_utils.h"
 
 #include <algorithm>
@@ -40,13 +41,7 @@ int oldFontSize(char digit, int current) {
 // Table record byte 95: left, right and justified stay, anything else centres.
 int tableAlignment(int code) { return code == 0 || code == 1 || code == 3 ? code : 2; }
 
-bool allHex(std::string_view digits) {
-  return std::all_of(digits.begin(), digits.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  });
-}
-
-std::string markerOf(ObjectRef ref) { return "<$" + IntToHexLower(static_cast<std::uint32_t>(ref), 8) + ">"; }
+std::string markerOf(ObjectRef ref) { return ObjectMarker(static_cast<std::uint32_t>(ref)); }
 
 class FormatOneUpgrade {
  public:
@@ -59,21 +54,17 @@ class FormatOneUpgrade {
 
   std::string run(std::string_view old) {
     out_ = "<Z S0 C" + linkColor_ + " >";
+    MarkupTags tags(old, MarkupFormat::First);
+    MarkupTag t;
     std::size_t i = 0;
-    while (i < old.size()) {
-      const auto c = static_cast<unsigned char>(old[i]);
-      if (c < 32) {
-        ++i;
-      } else if (c != '<') {
-        character(c);
-        ++i;
-      } else {
-        const std::size_t gt = old.find('>', i + 1);
-        if (gt == std::string_view::npos) break;  // a tag cut short ends the text
-        tag(old.substr(i, gt + 1 - i));
-        i = gt + 1;
-      }
+    while (tags.next(t)) {
+      characters(old.substr(i, t.at - i));
+      const std::string_view whole = old.substr(t.at, t.length);
+      if (whole.back() != '>' || whole.size() < 2) return out_;  // a tag cut short ends the text
+      tag(whole);
+      i = t.at + t.length;
     }
+    characters(old.substr(i));
     return out_;
   }
 
@@ -102,11 +93,14 @@ class FormatOneUpgrade {
 
   // Characters and entities go across as they are; an entity has no byte that
   // needs handling of its own, so copying byte by byte keeps it whole without
-  // looking ahead for its ";".
-  void character(unsigned char c) {
-    hasContent_ = true;
-    if (pendingFont_) fontTag();
-    out_ += static_cast<char>(c);
+  // looking ahead for its ";". Bytes below 32 are dropped.
+  void characters(std::string_view text) {
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) < 32) continue;
+      hasContent_ = true;
+      if (pendingFont_) fontTag();
+      out_ += c;
+    }
   }
 
   void cellEnd(bool tableEnd) {
@@ -132,7 +126,7 @@ class FormatOneUpgrade {
     auto at = [&](std::size_t n) { return n <= body.size() ? body[n - 1] : '\0'; };  // 1-based
     auto starts = [&](std::string_view prefix) { return body.substr(0, prefix.size()) == prefix; };
 
-    if (starts("<$")) return marker(body);
+    if (starts("<$")) return marker(tag);
     if (tag == "<%>") {
       out_ += "<%>";
     } else if (starts("</B")) {
@@ -205,16 +199,15 @@ class FormatOneUpgrade {
     }
   }
 
-  // "<$" + 8 hex digits (the body, without ">").
-  void marker(std::string_view body) {
-    if (body.size() != 10 || !allHex(body.substr(2))) return;  // a malformed marker is dropped
-    const std::string digits(body.substr(2));
-    int kind = 0;
-    int index = 0;
-    ParseObjectRef(digits.c_str(), kind, index);
+  // An object marker; any other tag that begins "<$" is dropped.
+  void marker(std::string_view tag) {
+    std::uint32_t ref = 0;
+    if (!ReadObjectMarker(tag, 0, ref) || tag.size() != ObjectMarkerLength) return;
+    const int kind = RefKind(static_cast<ObjectRef>(ref));
+    const int index = RefIndex(static_cast<ObjectRef>(ref));
     TAEHoggetto* found = document_ ? document_->ObjectAt(kind, index) : nullptr;
 
-    std::string written = "<$" + digits + ">";
+    std::string written(tag);
     if (kind == KindOrdinal(TOggettiHel::zipLink)) {
       written = found ? markerOf(found->GetRef()) : "<$00000000>";
     } else if (kind == KindOrdinal(TOggettiHel::immagine) || kind == KindOrdinal(TOggettiHel::mappaClic)) {
@@ -240,11 +233,8 @@ class FormatOneUpgrade {
       found->Clear();
     }
 
-    const TOggettiHel foundKind = found ? found->Kind() : TOggettiHel::none;
-    const bool link = foundKind == TOggettiHel::internetLink || foundKind == TOggettiHel::genLink ||
-                      foundKind == TOggettiHel::programma || foundKind == TOggettiHel::speclink;
-    if (found && !link && pendingFont_) fontTag();
-    if (found && foundKind == TOggettiHel::tabellaHtml && !found->IsDeleted()) {
+    if (found && !KindHas(found->KindByte(), KindFlag::FirstFormatLink) && pendingFont_) fontTag();
+    if (found && found->Kind() == TOggettiHel::tabellaHtml && !found->IsDeleted()) {
       alignments_.push_back(alignment_);
       if (hasContent_) head();
       tableAlignment_ = tableAlignment(found->Record().u8(rec::table::Align));
@@ -257,9 +247,7 @@ class FormatOneUpgrade {
     } else {
       out_ += written;
     }
-    if (kind == KindOrdinal(TOggettiHel::shortObj) || kind == KindOrdinal(TOggettiHel::immagineNew) ||
-        (kind >= KindOrdinal(TOggettiHel::inputStat) && kind <= KindOrdinal(TOggettiHel::multiMedia)))
-      hasContent_ = true;
+    if (KindHas(kind, KindFlag::FirstFormatContent)) hasContent_ = true;
   }
 
   TAEHoggetto& page_;

@@ -9,20 +9,23 @@
 // (or its place in PrintObjects when printing). Committing turns both back
 // into document references, registering the copies.
 //
-// Every scan below stays inside the text: it ends at the first 0 byte, and a
-// marker or tag cut off by that end is left as it stands.
+// Every scan below meets the markers and tags as the markup readers do
+// (markup_tags.h): it ends at the first 0 byte, passes over skipped sections,
+// and leaves a marker or tag cut off by that end as it stands.
 
 #include "document/aeh_oggetto.h"
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
+#include "document/page_text_services.h"
 #include "document/record_layout.h"
+#include "document/reference_fields.h"
+#include "foundation/markup_tags.h"
 #include "foundation/msg_dir.h"
 #include "foundation/text_utils.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIODevice>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -32,7 +35,6 @@ const char* const MakerSupportAddress = "supporto@quillory.invalid";
 
 namespace {
 
-constexpr int MarkerLength = 11;        // "<$" + 8 digits + ">"
 constexpr int MaxReferenceDepth = 5;
 constexpr qsizetype LargeText = 1000000;
 
@@ -59,49 +61,30 @@ QString internalErrorText() {
 
 QByteArray emptyPageText() { return QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'); }
 
-// The end of the markup: its first 0 byte, or the end of the block.
-qsizetype textEnd(const QByteArray& text) {
-  const qsizetype zero = text.indexOf('\0');
-  return zero < 0 ? text.size() : zero;
+bool has(const TAEHoggetto& object, KindFlag flag) { return KindHas(object.KindByte(), flag); }
+
+// The markers of a page text: where each begins and what it holds.
+struct TextMarker {
+  std::size_t at;
+  int kind;
+  int index;
+};
+
+std::vector<TextMarker> markersIn(const QByteArray& text, MarkupFormat format) {
+  std::vector<TextMarker> markers;
+  ForEachObjectMarker(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), format,
+                      [&](std::size_t at, std::uint32_t ref) {
+                        markers.push_back({at, RefKind(static_cast<ObjectRef>(ref)), RefIndex(static_cast<ObjectRef>(ref))});
+                      });
+  return markers;
 }
 
-// Kinds whose markers a page instance binds to private copies.
-bool isBoundKind(int kind) {
-  return kind == 1 || kind == 8 || kind == 10 || kind == 11 || kind == 13 || kind == 16 || (kind >= 20 && kind <= 24);
+void rewriteMarker(QByteArray& text, std::size_t at, int kind, int index) {
+  RewriteObjectMarker(text.data() + at, static_cast<std::uint32_t>(MakeRef(kind, index)));
 }
 
-// Kinds whose objects belong to the one page whose text embeds them.
-bool isPageOwnedKind(int kind) {
-  return kind == 8 || kind == 10 || kind == 11 || kind == 13 || kind == 16 || (kind >= 20 && kind <= 24);
-}
-
-bool isLinkKind(TOggettiHel kind) {
-  return kind == TOggettiHel::internetLink || kind == TOggettiHel::speclink || kind == TOggettiHel::shortObj;
-}
-
-void writeMarkerRef(QByteArray& text, qsizetype dollar, int kind, int index) {
-  WriteObjectRef(text.data() + dollar, kind & 0xFF, index & 0xFFFFFF);
-}
-
-// Record offsets of the references an object holds to further objects.
-std::vector<int> nestedRefOffsets(const TAEHoggetto& object) {
-  std::vector<int> offsets;
-  switch (object.Kind()) {
-    case TOggettiHel::speclink: offsets.push_back(rec::speclink::Target); break;
-    case TOggettiHel::shortObj:
-      if (object.Subtype() == 13) offsets.push_back(rec::shortobj::Number);
-      break;
-    case TOggettiHel::dbloc:
-      for (int i = 0; i < rec::dbloc::RefCount; ++i) offsets.push_back(rec::dbloc::Refs + 4 * i);
-      break;
-    case TOggettiHel::immagineNew:
-      for (int i = 0; i < rec::instance::ZoneCount; ++i) offsets.push_back(rec::instance::Zones + rec::instance::ZoneStride * i);
-      if (object.IsFloatingImage()) offsets.push_back(rec::instance::FloatingLink);
-      break;
-    case TOggettiHel::bottoneCGI: offsets.push_back(rec::field::ButtonTarget); break;
-    default: break;
-  }
-  return offsets;
+void blankMarker(QByteArray& text, std::size_t at, char filler) {
+  std::memset(text.data() + at, filler, ObjectMarkerLength);
 }
 
 // --- building ----------------------------------------------------------------------
@@ -125,7 +108,7 @@ struct Binder {
     if (depth > MaxReferenceDepth) return;
     TAEHset* doc = copy.Document();
     if (!doc) return;
-    for (const int offset : nestedRefOffsets(copy)) {
+    for (const int offset : RefFieldOffsets(copy, PassInstance)) {
       const ObjectRef ref = copy.Record().i32(offset);
       if (ref == NoRef) continue;
       TAEHoggetto* target = doc->ObjectByRef(ref);
@@ -133,7 +116,7 @@ struct Binder {
         copy.Record().setI32(offset, NoRef);
         continue;
       }
-      if (!isLinkKind(target->Kind())) continue;
+      if (!has(*target, KindFlag::PageLocal)) continue;
       std::unique_ptr<TAEHoggetto> linked = copyOf(*target);
       rewriteNested(*linked, depth + 1);
       const ObjectRef local = linked->IsContainedIn(&top);
@@ -146,27 +129,23 @@ struct Binder {
     QByteArray* text = instance.MemoryContent();
     if (!text) return;
     TAEHset* doc = instance.Document();
-    const qsizetype end = textEnd(*text);
-    for (qsizetype at = text->indexOf("<$"); at >= 0 && at + MarkerLength <= end; at = text->indexOf("<$", at + 8)) {
-      int kind = 0;
-      int index = 0;
-      ParseObjectRef(text->constData() + at + 1, kind, index);
-      if (!isBoundKind(kind)) continue;
+    for (const auto& [at, kind, index] : markersIn(*text, PageTextFormat(instance))) {
+      if (!KindHas(kind, KindFlag::BoundInInstance)) continue;
       TAEHoggetto* original = doc ? doc->ObjectAt(kind, index) : nullptr;
       if (!original || original->IsDeleted()) {
-        std::memset(text->data() + at, '!', MarkerLength);
+        blankMarker(*text, at, '!');
         continue;
       }
       std::unique_ptr<TAEHoggetto> copy = copyOf(*original);
       rewriteNested(*copy, 0);
-      if (kind == KindOrdinal(TOggettiHel::internetLink) || kind == KindOrdinal(TOggettiHel::speclink)) {
+      if (KindHas(kind, KindFlag::BoundAsLocal)) {
         const ObjectRef local = copy->IsContainedIn(&top);
         (void)copy.release();
-        writeMarkerRef(*text, at + 1, LocalKindByte, RefIndex(local));
+        rewriteMarker(*text, at, LocalKindByte, RefIndex(local));
       } else {
         top.EmbeddedCopies.push_back(copy.release());
-        top.MarkerPositions.push_back({&instance, at + 1});
-        writeMarkerRef(*text, at + 1, EmbeddedKindByte, static_cast<int>(top.EmbeddedCopies.size() - 1));
+        top.MarkerPositions.push_back({&instance, static_cast<qsizetype>(at + 1)});
+        rewriteMarker(*text, at, EmbeddedKindByte, static_cast<int>(top.EmbeddedCopies.size() - 1));
       }
     }
   }
@@ -302,14 +281,14 @@ struct Committer {
       // link) stays while its object lives.
       TAEHset* doc = instance.Document();
       const int kind = RefKind(ref);
-      if (doc && kind >= 8 && kind < KindOrdinal(TOggettiHel::none)) {
+      if (doc && IsObjectKind(kind) && !KindHas(kind, KindFlag::ResolvedThroughInstance)) {
         const TAEHoggetto* target = doc->ObjectByRef(ref);
         if (target && !target->IsDeleted()) return ref;
       }
       return NoRef;
     }
-    if (object->Kind() != TOggettiHel::internetLink && object->Kind() != TOggettiHel::speclink) return object->GetRef();
-    if (object->Kind() == TOggettiHel::speclink) commitNested(*object, depth + 1);
+    if (!has(*object, KindFlag::BoundAsLocal)) return object->GetRef();
+    commitNested(*object, depth + 1);  // a special link's own target first
     dropLocalEntry(object);
     TAEHoggetto* registered = registerObject(object);
     if (!registered) return NoRef;
@@ -318,7 +297,7 @@ struct Committer {
   }
 
   void commitNested(TAEHoggetto& object, int depth) {
-    for (const int offset : nestedRefOffsets(object)) {
+    for (const int offset : RefFieldOffsets(object, PassInstance)) {
       object.Record().setI32(offset, commitRef(object.Record().i32(offset), depth));
     }
   }
@@ -326,19 +305,13 @@ struct Committer {
   static void storeViewState(TAEHoggetto& object) {
     DocumentObjectView* view = object.View();
     if (!view) return;
-    switch (object.Kind()) {
-      case TOggettiHel::tabellaHtml: view->StoreCellBackgrounds(); break;
-      case TOggettiHel::shortObj:
-      case TOggettiHel::dbloc:
-      case TOggettiHel::immagineNew:
-      case TOggettiHel::inputStat:
-      case TOggettiHel::inputDin:
-      case TOggettiHel::bottoneCGI:
-      case TOggettiHel::inizioForm:
-      case TOggettiHel::multiMedia: view->StoreToObject(); break;
-      default: break;
+    switch (KindInfoOf(object.KindByte()).viewState) {
+      case ViewState::CellBackgrounds: view->StoreCellBackgrounds(); break;
+      case ViewState::Object: view->StoreToObject(); break;
+      case ViewState::None: break;
     }
   }
+
 
   // The document object a marker stands for once committed; nullptr when its
   // object is missing or deleted.
@@ -368,36 +341,34 @@ struct Committer {
     QByteArray* text = instance.MemoryContent();
     if (!text) return;
     remembered.reserve(instance.LocalObjects.size());
-    const qsizetype end = textEnd(*text);
-    QByteArray lastFont;
+    // The box has just written the text in the current markup. The tags are
+    // rewritten in place, each keeping its length, behind the walk.
+    char* bytes = text->data();
+    MarkupTags tags(std::string_view(bytes, static_cast<std::size_t>(text->size())), MarkupFormat::Current);
+    MarkupTag tag;
+    std::string lastFontBytes;
     bool fontSeen = false;
-    for (qsizetype at = text->indexOf('<'); at >= 0 && at + 1 < end; at = text->indexOf('<', at + 1)) {
-      const char tag = text->at(at + 1);
-      if (tag == '$') {
-        if (at + MarkerLength > end) break;
-        int kind = 0;
-        int index = 0;
-        ParseObjectRef(text->constData() + at + 1, kind, index);
+    while (tags.next(tag)) {
+      if (tag.marker) {
+        const int kind = RefKind(static_cast<ObjectRef>(tag.ref));
         if (kind != LocalKindByte && kind != EmbeddedKindByte) continue;
-        TAEHoggetto* registered = commitMarker(kind, index);
+        TAEHoggetto* registered = commitMarker(kind, RefIndex(static_cast<ObjectRef>(tag.ref)));
         if (!registered) {
-          std::memset(text->data() + at, '#', MarkerLength);
+          blankMarker(*text, tag.at, '#');
           continue;
         }
-        writeMarkerRef(*text, at + 1, registered->KindByte(), registered->Index());
+        rewriteMarker(*text, tag.at, registered->KindByte(), registered->Index());
         if (registered->Kind() == TOggettiHel::tabellaHtml) fontSeen = false;
-      } else if (tag == 'Y') {
-        const qsizetype close = text->indexOf('>', at);
-        if (close < 0 || close >= end) break;
-        const QByteArray font = text->mid(at, close - at + 1);
-        if (fontSeen && font == lastFont) {
-          std::memset(text->data() + at, 3, static_cast<std::size_t>(close - at + 1));
+      } else if (tag.letter == 'Y') {
+        const std::string_view font(bytes + tag.at, tag.length);
+        if (font.back() != '>') break;  // a font change cut off by the end of the text
+        if (fontSeen && font == lastFontBytes) {
+          std::memset(bytes + tag.at, 3, tag.length);
         } else {
-          lastFont = font;
+          lastFontBytes.assign(font);
           fontSeen = true;
         }
-        at = close;
-      } else if (tag == 'Z' || tag == 'D' || tag == 'F' || tag == 'R' || tag == 'T') {
+      } else if (tag.letter == 'Z' || tag.section || tag.letter == 'T') {
         fontSeen = false;
       }
     }
@@ -405,7 +376,7 @@ struct Committer {
       if (!local) continue;
       if (!local->Registered()) {
         delete local;
-      } else if (local->Kind() == TOggettiHel::speclink || local->Kind() == TOggettiHel::shortObj) {
+      } else if (has(*local, KindFlag::PageOwned)) {
         local->Clear();
       }
       local = nullptr;
@@ -599,9 +570,8 @@ bool TAEHoggetto::CommitPage(int Index, bool RaiseStamp) {
 }
 
 void TAEHoggetto::WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const {
-  char marker[16];
-  std::snprintf(marker, sizeof marker, "<$FF%06x>", static_cast<unsigned>(VisualIndex()) & 0xFFFFFFu);
-  Stream.write(marker, MarkerLength);
+  const std::string marker = EmbeddedObjectMarker(VisualIndex());
+  Stream.write(marker.data(), static_cast<qint64>(marker.size()));
   if (kind_ != TOggettiHel::tabellaHtml) return;
   if (Mode == 0 || (Mode == 3 && WithCells)) {
     if (!view_) return;
@@ -623,13 +593,8 @@ void TAEHtesto::Clear() {
   const bool inDocument =
       registered_ || (document_ && document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index_) == this);
   if (inDocument && document_ && HasContent()) {
-    const QByteArray text = ContentBytes();
-    const qsizetype end = textEnd(text);
-    for (qsizetype at = text.indexOf("<$"); at >= 0 && at + MarkerLength <= end; at = text.indexOf("<$", at + 1)) {
-      int kind = 0;
-      int index = 0;
-      ParseObjectRef(text.constData() + at + 1, kind, index);
-      if (!isPageOwnedKind(kind)) continue;
+    for (const auto& [at, kind, index] : markersIn(ContentBytes(), PageTextFormat(*this))) {
+      if (!KindHas(kind, KindFlag::PageOwned)) continue;
       TAEHoggetto* object = document_->ObjectAt(kind, index);
       if (!object || object == this) continue;
       try {
@@ -719,9 +684,13 @@ void TAEHtesto::SetMarkerRef(int Index, int RefIndex, int KindByte) {
   if (Index < 0 || static_cast<std::size_t>(Index) >= MarkerPositions.size()) return;
   const MarkerPosition& at = MarkerPositions[static_cast<std::size_t>(Index)];
   QByteArray* text = at.Text ? at.Text->MemoryContent() : nullptr;
-  // The "$" and its eight digits must still stand where they were.
-  if (!text || at.Position < 1 || at.Position + 9 > text->size() || text->at(at.Position) != '$') return;
-  writeMarkerRef(*text, at.Position, KindByte, RefIndex);
+  // The marker must still stand where it was.
+  std::uint32_t current = 0;
+  if (!text || at.Position < 1 ||
+      !ReadObjectMarker(std::string_view(text->constData(), static_cast<std::size_t>(text->size())),
+                        static_cast<std::size_t>(at.Position - 1), current))
+    return;
+  rewriteMarker(*text, static_cast<std::size_t>(at.Position - 1), KindByte, RefIndex);
 }
 
 void TAEHtesto::ForgetBox(const DocumentPageBox* box) {

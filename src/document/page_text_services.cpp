@@ -9,8 +9,10 @@
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
 #include "document/record_layout.h"
+#include "document/reference_fields.h"
 #include "foundation/html_entities.h"
 #include "foundation/msg_dir.h"
+#include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
@@ -90,8 +92,6 @@ void resolveField(TAEHset& doc, ObjectRecord& r, int offset) {
   }
 }
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 } // namespace
 
 void TAEHoggetto::ResolveAutoImportLinks() {
@@ -103,36 +103,20 @@ void TAEHoggetto::ResolveAutoImportLinks() {
   if (!pageReadable()) return;
   QByteArray text = ContentBytes();
   bool changed = false;
-  for (qsizetype at = text.indexOf("<$"); at >= 0 && at + 11 <= text.size(); at = text.indexOf("<$", at + 1)) {
-    bool hex = text[at + 10] == '>';
-    for (int i = 2; i < 10 && hex; ++i) hex = isHexDigit(text[at + i]);
-    if (!hex) continue;
-    const ObjectRef ref = static_cast<ObjectRef>(text.mid(at + 2, 8).toUInt(nullptr, 16));
-    const int kind = RefKind(ref);
-    const bool examined = kind == 10 || kind == 11 || kind == 16 || (kind >= 20 && kind <= 24);
-    if (!examined) continue;
+  std::vector<std::pair<std::size_t, ObjectRef>> markers;
+  ForEachObjectMarker(StoredPageText(text), PageTextFormat(*this), [&](std::size_t at, std::uint32_t ref) {
+    markers.emplace_back(at, static_cast<ObjectRef>(ref));
+  });
+  for (const auto& [at, ref] : markers) {
+    if (!KindHas(RefKind(ref), KindFlag::AutoImportExamined)) continue;
     if (TAEHoggetto* target = autoImportTarget(*document_, ref)) {
-      text.replace(at + 2, 8, QByteArray::number(static_cast<quint32>(target->GetRef()), 16).rightJustified(8, '0'));
+      RewriteObjectMarker(text.data() + at, static_cast<std::uint32_t>(target->GetRef()));
       changed = true;
       continue;
     }
     TAEHoggetto* object = document_->ObjectByRef(ref);
     if (!object || object->IsDeleted()) continue;
-    ObjectRecord& r = object->Record();
-    switch (object->Kind()) {
-      case TOggettiHel::speclink:
-        if (object->Subtype() == 1) resolveField(*document_, r, rec::speclink::Target);
-        break;
-      case TOggettiHel::shortObj:
-        if (object->Subtype() == 13) resolveField(*document_, r, rec::shortobj::Number);
-        break;
-      case TOggettiHel::immagineNew:
-        for (int i = 0; i < 30; ++i) resolveField(*document_, r, rec::instance::Zones + 16 * i);
-        if (object->IsFloatingImage()) resolveField(*document_, r, rec::instance::FloatingLink);
-        break;
-      case TOggettiHel::bottoneCGI: resolveField(*document_, r, rec::field::ButtonTarget); break;
-      default: break;
-    }
+    for (const int offset : RefFieldOffsets(*object, PassAutoImport)) resolveField(*document_, object->Record(), offset);
   }
   if (changed) SetContent(text);
 }
@@ -144,35 +128,27 @@ std::string_view StoredPageText(const QByteArray& bytes) {
   return std::string_view(bytes.constData(), static_cast<std::size_t>(zero < 0 ? bytes.size() : zero));
 }
 
+MarkupFormat PageTextFormat(const TAEHoggetto& page) {
+  return page.Record().u8(rec::page::Format) > 1 ? MarkupFormat::Current : MarkupFormat::First;
+}
+
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The letter of a skipped section ("<D", "<F", "<R"); 0 for any other tag.
-char sectionLetter(std::string_view text, std::size_t lt) {
-  if (lt + 1 >= text.size()) return 0;
-  const char c = text[lt + 1];
-  return c == 'D' || c == 'F' || c == 'R' ? c : 0;
-}
-
 // Where reading goes on after the tag at lt: after its ">", or after the
-// closing "<d>", "<f>", "<r>" of a skipped section; npos when the text ends
-// first (a tag cut short, or a section that is never closed).
-std::size_t afterTag(std::string_view text, std::size_t lt, bool format2) {
-  const std::size_t gt = text.find('>', lt + 1);
-  if (gt == npos) return npos;
-  const char letter = format2 ? sectionLetter(text, lt) : 0;
-  if (!letter) return gt + 1;
-  const char close[3] = {'<', static_cast<char>(letter - 'A' + 'a'), '>'};
-  const std::size_t end = text.find(std::string_view(close, 3), gt + 1);
-  return end == npos ? npos : end + 3;
+// closing "<d>", "<f>", "<r>" of a skipped section; the end of the text when a
+// tag is cut short or a section is never closed.
+std::size_t afterTag(std::string_view text, std::size_t lt, MarkupFormat format) {
+  MarkupTags tags(text.substr(lt), format);
+  MarkupTag tag;
+  return tags.next(tag) ? lt + tag.length : text.size();
 }
 
 bool isParagraphHead(std::string_view text, std::size_t lt) { return lt + 1 < text.size() && text[lt + 1] == 'Z'; }
 
 bool isPage(const TAEHoggetto& o) { return o.Kind() == TOggettiHel::testoHtml; }
 
-bool isFormat2(const TAEHoggetto& page) { return page.Record().u8(rec::page::Format) > 1; }
 
 int codePageOf(const TAEHoggetto& o) { return o.Document() ? o.Document()->CodePage() : platform::DefaultCodePage; }
 
@@ -187,7 +163,7 @@ bool occurs(const std::string& text, const std::string& term) { return !term.emp
 
 } // namespace
 
-std::string MarkupPlainText(std::string_view markup, bool format2) {
+std::string MarkupPlainText(std::string_view markup, MarkupFormat format) {
   std::string collected;
   std::size_t i = 0;
   while (i < markup.size()) {
@@ -200,27 +176,12 @@ std::string MarkupPlainText(std::string_view markup, bool format2) {
       if (static_cast<unsigned char>(markup[k]) >= 32) collected += markup[k];
     }
     if (lt == npos) break;
-    if (format2 && isParagraphHead(markup, lt)) collected += "\r\n";
-    i = afterTag(markup, lt, format2);
+    if (format == MarkupFormat::Current && isParagraphHead(markup, lt)) collected += "\r\n";
+    i = afterTag(markup, lt, format);
   }
   return DecodeEntitiesRange(collected.data(), collected.data() + collected.size());
 }
 
-std::string LowerInCodePage(std::string text, int codePage) {
-  std::array<char, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    table[static_cast<std::size_t>(b)] = static_cast<char>(b);
-    if (b >= 'A' && b <= 'Z') {
-      table[static_cast<std::size_t>(b)] = static_cast<char>(b - 'A' + 'a');
-    } else if (b >= 128) {
-      const QChar lower = platform::byteToChar(static_cast<unsigned char>(b), codePage).toLower();
-      const int back = platform::charToByte(lower, codePage);
-      if (back >= 0) table[static_cast<std::size_t>(b)] = static_cast<char>(back);
-    }
-  }
-  for (char& c : text) c = table[static_cast<unsigned char>(c)];
-  return text;
-}
 
 int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters) {
   int words = 0;
@@ -257,10 +218,10 @@ void TAEHoggetto::PlainText(int Options, std::string& Text) const {
   Text.clear();
   if (!isPage(*this) || !HasContent()) return;
   const QByteArray bytes = ContentBytes();
-  Text = MarkupPlainText(StoredPageText(bytes), isFormat2(*this));
+  Text = MarkupPlainText(StoredPageText(bytes), PageTextFormat(*this));
   // Lower-cased after decoding, so that a character written as a numeric
   // reference folds like the same character written plainly.
-  if (!(Options & 2)) Text = LowerInCodePage(std::move(Text), codePageOf(*this));
+  if (!(Options & 2)) Text = CodePageLowered(Text, codePageOf(*this));
 }
 
 void TAEHoggetto::MatchSearch(std::string Term1, std::string Term2, std::string& Found, int Options,
@@ -269,7 +230,7 @@ void TAEHoggetto::MatchSearch(std::string Term1, std::string Term2, std::string&
   if (!isPage(*this) || !HasContent() || !CheckPageAccess()) return;
   if (!(Options & 2)) {
     const int codePage = codePageOf(*this);
-    for (std::string* term : {&Term1, &Term2, &Alt1, &Alt2}) *term = LowerInCodePage(std::move(*term), codePage);
+    for (std::string* term : {&Term1, &Term2, &Alt1, &Alt2}) *term = CodePageLowered(*term, codePage);
   }
   // Each pair is made to lead with its non-empty term before an empty first
   // pair takes the alternative one, so that a lone Alt2 is still looked for.
@@ -309,7 +270,7 @@ void TAEHoggetto::AutoTitle() {
   // Skipped sections ("<D" ... "<d>" and the like) are passed over as the
   // plain text passes them: no reader shows them, so a title taken from them
   // would name the page by text it does not show.
-  const bool format2 = isFormat2(*this);
+  const MarkupFormat format = PageTextFormat(*this);
   std::string collected;
   std::size_t i = 0;
   while (i < text.size() && collected.size() <= 35) {
@@ -325,7 +286,7 @@ void TAEHoggetto::AutoTitle() {
         collected += ' ';
       }
     }
-    i = afterTag(text, lt, format2);
+    i = afterTag(text, lt, format);
   }
   cutLeadingBlanks(collected);
   const std::size_t run = collected.find("   ");
@@ -339,7 +300,7 @@ void TAEHoggetto::AppendNavigationLinks(int IndexPage) {
   if (!isPage(*this) || !HasContent() || index_ <= 0) return;
   const QByteArray bytes = ContentBytes();
   const std::string_view text = StoredPageText(bytes);
-  auto link = [](int page) { return "<$00" + IntToHexLower(static_cast<std::uint32_t>(page), 6) + ">"; };
+  auto link = [](int page) { return ObjectMarker(static_cast<std::uint32_t>(MakeRef(0, page))); };
   std::string out(text);
   out += "<Z S0 >" + link(index_ - 1) + "&lt;&lt;<%> " + link(index_ + 1) + "&gt;&gt;<%> " + link(IndexPage) +
          "(" + "Indice" + ")<%>" + "<Z S0 >";

@@ -4,22 +4,28 @@
 // Every scan stops at the text's 0 byte or at the end of its data, whichever
 // comes first.
 
+#include "foundation/markup_tags.h"
+
 #include <QByteArray>
 #include <string>
 #include <string_view>
+
+class TAEHoggetto;
 
 // The stored text proper: the bytes before the first 0 byte (all of them when
 // there is none).
 std::string_view StoredPageText(const QByteArray& bytes);
 
-// The text between the tags, entities decoded. In format 2 the skipped
-// sections ("<D", "<F", "<R" up to "<d>", "<f>", "<r>") give nothing and every
-// paragraph head "<Z" gives CR LF; in format 1 every tag is simply left out.
-// Bytes below 32 are no characters of a markup text and are left out too.
-std::string MarkupPlainText(std::string_view markup, bool format2);
+// The markup a page's text is written in: its record's format byte, the first
+// markup for 0 and 1.
+MarkupFormat PageTextFormat(const TAEHoggetto& page);
 
-// Lower case in the given Windows code page, one byte for one byte.
-std::string LowerInCodePage(std::string text, int codePage);
+// The text between the tags (markup_tags.h), entities decoded. In the current
+// markup the skipped sections ("<D", "<F", "<R" up to "<d>", "<f>", "<r>")
+// give nothing and every paragraph head "<Z" gives CR LF; in the first every
+// tag is simply left out. Bytes below 32 are no characters of a markup text and
+// are left out too.
+std::string MarkupPlainText(std::string_view markup, MarkupFormat format);
 
 // Counts the words of a plain text. A line feed adds one to Paragraphs; digits,
 // ASCII letters and bytes 0xC0-0xFF are word characters and add one to

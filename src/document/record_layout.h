@@ -1,7 +1,8 @@
 #pragma once
 // Where things live in the fixed records of document objects and in the document
 // header. Every offset the model reads or writes is named here, so that the byte
-// layout is stated once.
+// layout is stated once; what each kind keeps where (its blocks, stamp, file
+// name and reference fields) is the table of object_kinds.cpp.
 //
 // Records are 668 bytes in memory; only the first RecordSizeOfKind() bytes are
 // saved. Numbers are little-endian; a "string[k]" is a length byte followed by
@@ -208,16 +209,6 @@ constexpr int Picture = 21;
 constexpr int AttrPos = 38;
 constexpr int AttrSize = 42;
 } // namespace media
-
-// Where a kind keeps the position and size of its two data blocks; -1: none.
-struct BlockLocation {
-  int contentPos = -1;
-  int contentSize = -1;
-  bool contentSize16 = false;
-  int attrPos = -1;
-  int attrSize = -1;
-};
-BlockLocation BlockLocationOf(int kind);
 
 } // namespace rec
 

@@ -12,7 +12,8 @@
 //   character  := a byte of 32 or above but "<" and "&"
 //   reference  := "&#38;" | "&lt;" | "&gt;" | any other HTML reference
 //   tag        := "<Y " (c F s i g y p)* ">"          font change (run font)
-//               | "<$" 8 hex digits ">"                link start (kind 0-3, 0x6F)
+//               | "<$" 8 hex digits ">"                link start (kind 0-3, 0x6F);
+//                                                      exactly that, markup_tags.h
 //               | "<$FF" 6 hex digits ">"              embedded object (view index),
 //                                                      a table's cells follow in
 //                                                      mode 0 text ("<@>": none)
@@ -39,6 +40,7 @@
 
 #include "document/aeh_set.h"
 #include "foundation/html_entities.h"
+#include "foundation/markup_tags.h"
 #include "foundation/text_utils.h"
 
 #include <algorithm>
@@ -311,14 +313,16 @@ void MarkupReader::MarkupReadFontTag() {
 }
 
 void MarkupReader::MarkupReadObject() {
-  // The eight digits after "<$", cut short by the marker's ">".
-  std::string digits = cursor_.take(10);
-  digits = digits.size() > 2 ? digits.substr(2) : std::string();
-  if (const std::size_t close = digits.find('>'); close != std::string::npos) digits.resize(close);
-  int kind = 0, index = 0;
-  ParseObjectRef(digits.c_str(), kind, index);
-  const ObjectRef ref = MakeRef(kind, index);
-  skipTag();
+  std::uint32_t value = 0;
+  if (!ReadObjectMarker(std::string_view(cursor_.data(), static_cast<std::size_t>(cursor_.size())),
+                        static_cast<std::size_t>(cursor_.pos()), value)) {
+    skipTag();  // "<$" without eight hex digits and ">" is no marker: an ordinary tag
+    return;
+  }
+  const auto ref = static_cast<ObjectRef>(value);
+  const int kind = RefKind(ref);
+  const int index = RefIndex(ref);
+  cursor_.skip(static_cast<std::int64_t>(ObjectMarkerLength));
   if (kind == EmbeddedKindByte) {
     TAEHoggetto* object = p_.Box ? p_.Box->ViewObjectByIndex(remapView(index)) : nullptr;
     // An object shows in one place: a second marker of the same view is
@@ -337,7 +341,7 @@ void MarkupReader::MarkupReadObject() {
         }
       }
     }
-  } else if (kind == LocalKindByte || kind < 4) {
+  } else if (kind == LocalKindByte || KindHas(kind, KindFlag::LinkRunTarget)) {
     MarkupStartLink(remapLink(ref));
   }
   pending().Link = link_;
@@ -508,9 +512,7 @@ void writeLinkTag(std::string& out, ObjectRef link) {
     out += "<%>";
     return;
   }
-  out += "<$";
-  out += IntToHexLower(static_cast<std::uint32_t>(link), 8);
-  out += '>';
+  out += ObjectMarker(static_cast<std::uint32_t>(link));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "foundation/gif_codec.h"
 
+#include "foundation/little_endian.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -226,13 +228,13 @@ std::optional<GifImage> decodeGif(const QByteArray& bytes, QString* error, const
             control.disposal = (b[0] >> 2) & 0x07;
             control.userInput = (b[0] & 0x02) != 0;
             control.transparent = (b[0] & 0x01) != 0;
-            control.delayCs = b[1] | (b[2] << 8);
+            control.delayCs = le::load16(b + 1);
             control.transparentIndex = b[3];
             pendingControl = control;
           }
         } else if (isLoopBlock(extension)) {
           const QByteArray& data = extension.blocks[1];
-          result.loopCount = static_cast<std::uint8_t>(data[1]) | (static_cast<std::uint8_t>(data[2]) << 8);
+          result.loopCount = le::load16(data.constData() + 1);
         } else {
           pendingExtensions.push_back(std::move(extension));
         }
@@ -360,8 +362,8 @@ std::optional<QByteArray> encodeGif(const GifImage& image, QString* error) {
     return std::nullopt;
   }
   if (image.loopCount >= 0) {
-    const unsigned char loop[3] = {1, static_cast<unsigned char>(image.loopCount & 0xFF),
-                                   static_cast<unsigned char>((image.loopCount >> 8) & 0xFF)};
+    unsigned char loop[3] = {1, 0, 0};
+    le::store16(loop + 1, static_cast<std::uint16_t>(image.loopCount));
     if (EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
         EGifPutExtensionBlock(gif.get(), 11, "NETSCAPE2.0") == GIF_ERROR ||
         EGifPutExtensionBlock(gif.get(), 3, loop) == GIF_ERROR || EGifPutExtensionTrailer(gif.get()) == GIF_ERROR) {
@@ -380,10 +382,10 @@ std::optional<QByteArray> encodeGif(const GifImage& image, QString* error) {
     }
     if (frame.control) {
       const GifGraphicControl& c = *frame.control;
-      const unsigned char block[4] = {
+      unsigned char block[4] = {
           static_cast<unsigned char>(((c.disposal & 0x07) << 2) | (c.userInput ? 0x02 : 0) | (c.transparent ? 0x01 : 0)),
-          static_cast<unsigned char>(c.delayCs & 0xFF), static_cast<unsigned char>((c.delayCs >> 8) & 0xFF),
-          static_cast<unsigned char>(c.transparentIndex & 0xFF)};
+          0, 0, static_cast<unsigned char>(c.transparentIndex & 0xFF)};
+      le::store16(block + 1, static_cast<std::uint16_t>(c.delayCs));
       if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, 4, block) == GIF_ERROR) {
         fail(error, gifError("cannot write a control block", gif->Error));
         return std::nullopt;

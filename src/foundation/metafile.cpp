@@ -1,5 +1,7 @@
 #include "foundation/metafile.h"
 
+#include "foundation/little_endian.h"
+
 #include <QPainter>
 
 #include <cstdint>
@@ -9,14 +11,12 @@ namespace {
 constexpr int MaxSide = 2048;
 
 // Little-endian fields; a field beyond the end reads 0.
-std::uint8_t byteAt(const QByteArray& b, int at) {
-  return at >= 0 && at < b.size() ? static_cast<std::uint8_t>(b[at]) : 0;
+std::uint32_t u32(const QByteArray& b, int at) {
+  std::int32_t v = 0;
+  return LE32At(b, at, v) ? static_cast<std::uint32_t>(v) : 0;
 }
 std::uint16_t u16(const QByteArray& b, int at) {
-  return static_cast<std::uint16_t>(byteAt(b, at) | (byteAt(b, at + 1) << 8));
-}
-std::uint32_t u32(const QByteArray& b, int at) {
-  return u16(b, at) | (static_cast<std::uint32_t>(u16(b, at + 2)) << 16);
+  return at >= 0 && at <= b.size() - 2 ? le::load16(b.constData() + at) : 0;
 }
 std::int16_t i16(const QByteArray& b, int at) { return static_cast<std::int16_t>(u16(b, at)); }
 std::int32_t i32(const QByteArray& b, int at) { return static_cast<std::int32_t>(u32(b, at)); }

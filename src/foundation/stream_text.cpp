@@ -1,11 +1,11 @@
 #include "foundation/stream_text.h"
 
 #include "foundation/html_entities.h"
+#include "foundation/little_endian.h"
 #include "foundation/text_utils.h"
 
 #include <QBuffer>
 #include <QFileDevice>
-#include <QtEndian>
 
 namespace {
 
@@ -64,9 +64,9 @@ std::string StreamTextPreview(QIODevice* stream) {
   // overflow nor make us allocate more than the 400 bytes of the preview.
   const qint64 size = stream->size();
   if (readableAtStart(stream)) {
-    char word[4];
-    if (stream->read(word, 4) == 4) {
-      const qint64 n = qFromLittleEndian<quint32>(word);
+    std::uint32_t word = 0;
+    if (DeviceReader(*stream).u32(word)) {
+      const qint64 n = word;
       if (n < size) {
         if (4 + n >= size) return {};
         if (!stream->seek(4 + n)) return {};

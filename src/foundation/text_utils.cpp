@@ -295,6 +295,8 @@ int HexDigitValue(char c) {
   return 0;
 }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
 char HexDigitUpper(int value) {
   if (value < 0 || value > 15) return '0';
   return "0123456789ABCDEF"[value];

@@ -83,6 +83,8 @@ bool IsValidEmail(const std::string& text);
 
 // 0-15 for "0"-"9", "A"-"F", "a"-"f"; 0 for any other character.
 int HexDigitValue(char c);
+// True for "0"-"9", "A"-"F", "a"-"f" (in any locale).
+bool IsHexDigit(char c);
 // "0"-"9", "A"-"F"; "0" for any other value.
 char HexDigitUpper(int value);
 // "0"-"9", "a"-"f"; "X" for any other value.

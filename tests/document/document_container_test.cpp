@@ -143,6 +143,14 @@ TEST(DocumentContainer, PagesByKeyAndFrameMaps) {
   EXPECT_EQ(doc.FindPageByKey("PAG.HT"), page);
   EXPECT_EQ(doc.FindPageByKey("altra"), nullptr);
 
+  // A leading part whose length runs past the block holds no key (and the
+  // length is weighed without overflowing).
+  auto* broken = static_cast<TAEHtesto*>(fixtures::add(doc, TOggettiHel::testoHtml));
+  const char hugeLead[] = {'\xFD', '\xFF', '\xFF', 0x7F, 5, 0, 0, 0};
+  broken->SetAttrBlock(QByteArray(hugeLead, 8).append("altra"));
+  EXPECT_EQ(broken->GetPageKey(), "");
+  EXPECT_EQ(doc.FindPageByKey("altra"), nullptr);
+
   TAEHoggetto* map = fixtures::add(doc, TOggettiHel::mappaFrame);
   page->Record().setI32(rec::page::FrameMap, map->Index());
   EXPECT_EQ(doc.FrameMapOfPage(page->Index()), map);
@@ -226,4 +234,34 @@ TEST(DocumentContainer, AutoImportLinksAreResolvedToThePagesTheyName) {
   EXPECT_EQ(instance->Record().i32(rec::instance::Zones), target->GetRef());
   EXPECT_EQ(instance->Record().i32(rec::instance::Zones + 16), -1);
   EXPECT_EQ(empty->ContentBytes(), QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'));
+}
+
+// Names, keys, settings and attributes that differ only in the case of "i"
+// match as they do anywhere else, also when the process runs under a Turkish
+// locale (where the C library pairs neither "i" with "I" nor "I" with "i").
+// Text of the document folds in its code page: "É" matches "é" as well.
+TEST(DocumentContainer, CaseInsensitiveNamesMatchUnderATurkishLocale) {
+  testing_support::ProcessLocale turkish("tr_TR.UTF-8");
+  if (!turkish.active()) GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (tools/setup generates it)";
+  TAEHset doc;
+  TAEHoggetto* style = fixtures::add(doc, TOggettiHel::stileParagrafo, "Titolo Indice \xC9");
+  EXPECT_EQ(doc.ParaStyleIndex("TITOLO INDICE \xE9"), style->Index());
+  EXPECT_TRUE(doc.ObjectNameExists("titolo indice \xC9", StyleKind));
+  EXPECT_EQ(doc.UniqueParaStyleName("TITOLO INDICE \xC9"), "TITOLO INDICE \xC9 1");
+
+  auto* page = static_cast<TAEHtesto*>(fixtures::add(doc, TOggettiHel::testoHtml));
+  QByteArray block;
+  const char lead[] = {13, 0, 0, 0, 9, 0, 0, 0};
+  block.append(lead, 8).append("index.htm");
+  page->SetAttrBlock(block);
+  EXPECT_EQ(doc.FindPageByKey("INDEX.HTM"), page);
+
+  fixtures::add(doc, TOggettiHel::genLink, "indice.zip");
+  EXPECT_NE(doc.UniqueObjectFileName("INDICE.ZIP"), "INDICE.ZIP");
+
+  EXPECT_EQ(doc.SettingsObject()->GetSetting("INDEX"), "index.htm");
+  ASSERT_TRUE(page->SetAttribute("Titolo", "primo"));
+  EXPECT_EQ(page->GetAttribute("TITOLO"), "primo");
+  ASSERT_TRUE(page->SetAttribute("TITOLO", "secondo"));
+  EXPECT_EQ(page->GetAttribute("titolo"), "secondo");
 }

@@ -3,8 +3,9 @@
 
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
-#include "picture_fixtures.h"
+#include "foundation/text_case.h"
 #include "object_fixtures.h"
+#include "picture_fixtures.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <set>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -121,11 +124,6 @@ QByteArray manyRecordsFile(int version, const std::vector<RecordRun>& runs, cons
   QByteArray areaSize(4, '\0');
   put32(areaSize, 0, static_cast<std::int32_t>(area.size()));
   return header + table + areaSize + area + data;
-}
-
-std::string upperCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 HandMadeRecord pageRecord(int size, const QByteArray& title, const QByteArray& markup) {
@@ -270,6 +268,32 @@ TEST(DocumentFile, HandMadeFilesLoadAsTheLayoutSays) {
   EXPECT_EQ(doc.LiveCount(K(TOggettiHel::stileParagrafo)), 2);  // no styles in the file: defaults made
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(doc.AEHFileName(), path);
+}
+
+// The save counter comes from the file and may hold any int32: the stamp an
+// older record gets (the save before) and the counter a save writes (the save
+// after) wrap around at its ends, as the 32-bit counter of the file does.
+TEST(DocumentFile, SaveCountersAtTheirEndsWrap) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  constexpr std::int32_t Lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t Highest = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    std::int32_t counter, olderStamp, saved;
+  };
+  for (const Case& c : {Case{Lowest, Highest, Lowest + 1}, Case{Highest, Highest - 1, Lowest}}) {
+    QByteArray bytes = handMadeFile("QORV", 2, 25, {pageRecord(200, "Vecchia", "ciao")});
+    put32(bytes, 1632, c.counter);
+    const QString path = dir.filePath("contatore.aeh");
+    ASSERT_TRUE(writeAll(path, bytes));
+    TAEHset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path)) << c.counter;
+    EXPECT_EQ(doc.ObjectAt(0, 0)->GetStamp(), c.olderStamp) << c.counter;
+    ASSERT_TRUE(doc.SaveToFile(dir.filePath("salvato.aeh"), 2, 1)) << c.counter;
+    QByteArray saved(4, '\0');
+    put32(saved, 0, c.saved);
+    EXPECT_EQ(readAll(dir.filePath("salvato.aeh")).mid(1632, 4), saved) << c.counter;
+  }
 }
 
 TEST(DocumentFile, VersionOneFilesAreUpgradedWithTheirReferences) {
@@ -510,7 +534,7 @@ TEST(DocumentFile, AMegabyteOfTinyOldFileRecordsLoadsWithUniqueNames) {
   for (TOggettiHel kind : {TOggettiHel::genLink, TOggettiHel::immagine}) {
     for (int i = 0; i < doc.KindCount(K(kind)); ++i) {
       const std::string name = doc.ObjectAt(K(kind), i)->GetFileName();
-      names.insert(upperCase(name));
+      names.insert(CodePageLowered(name, doc.TextCodePage()));
       if (name.size() == 8 && name.rfind("ed", 0) == 0) ++renamed;
     }
   }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
@@ -45,6 +47,94 @@ TEST(ObjectKinds, TableOfKinds) {
   EXPECT_EQ(RefKind(0x6F000002), 0x6F);
   EXPECT_EQ(RefIndex(0x6F000002), 2);
   EXPECT_EQ(RefKind(-1), 0xFF);
+}
+
+// The sets of kinds the document treats alike, as the kinds' rules state them.
+TEST(ObjectKinds, KindSets) {
+  struct Set {
+    const char* name;
+    KindFlag flag;
+    std::set<int> kinds;
+  };
+  const Set sets[] = {
+      {"resolved through a page instance", KindFlag::ResolvedThroughInstance, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"named by link runs", KindFlag::LinkRunTarget, {0, 1, 2, 3}},
+      {"where links lead", KindFlag::LinkedTarget, {0, 1, 3}},
+      {"page-local", KindFlag::PageLocal, {1, 10, 11}},
+      {"bound by page instances", KindFlag::BoundInInstance, {1, 8, 10, 11, 13, 16, 20, 21, 22, 23, 24}},
+      {"bound as page-local links", KindFlag::BoundAsLocal, {1, 10}},
+      {"belonging to their page", KindFlag::PageOwned, {8, 10, 11, 13, 16, 20, 21, 22, 23, 24}},
+      {"examined for Auto import", KindFlag::AutoImportExamined, {10, 11, 16, 20, 21, 22, 23, 24}},
+      {"content in the first markup", KindFlag::FirstFormatContent, {11, 16, 20, 21, 22, 23, 24}},
+      {"links in the first markup", KindFlag::FirstFormatLink, {1, 3, 7, 10}},
+      {"carried files", KindFlag::CarriedFile, {2, 3, 5, 6}},
+      {"first version only", KindFlag::FirstVersionOnly, {2, 6}},
+      {"form fields", KindFlag::FormField, {20, 21, 22}},
+  };
+  for (const Set& set : sets) {
+    for (int kind = 0; kind < KindCountAll; ++kind)
+      EXPECT_EQ(KindHas(kind, set.flag), set.kinds.count(kind) == 1) << set.name << ", kind " << kind;
+  }
+}
+
+// Every field the table names for a kind lies inside the record that is saved
+// for it: what a kind keeps where survives a save.
+TEST(ObjectKinds, FieldsLieInsideTheSavedRecord) {
+  for (int kind = 0; kind < KindCountAll; ++kind) {
+    const KindInfo& info = KindInfoOf(kind);
+    const int size = info.recordSize;
+    auto inside = [&](int offset, int bytes, const char* what) {
+      if (offset >= 0) {
+        EXPECT_LE(offset + bytes, size) << "kind " << kind << ", " << what;
+      }
+    };
+    inside(info.blocks.contentPos, 4, "content position");
+    inside(info.blocks.contentSize, info.blocks.contentSize16 ? 2 : 4, "content size");
+    inside(info.blocks.contentPresent, 4, "content present");
+    inside(info.blocks.attrPos, 4, "attribute position");
+    inside(info.blocks.attrSize, 4, "attribute size");
+    inside(info.stampOffset, 4, "stamp");
+    inside(info.fileNameOffset, 1 + info.fileNameCapacity, "file name");
+    inside(info.nameOffset, 1 + info.nameCapacity, "name");
+    for (const RefField& field : info.refs) {
+      if (IsBlockRef(field.holds)) continue;
+      inside(field.offset + (field.count - 1) * field.stride, 4, "reference field");
+    }
+  }
+}
+
+// The view and the printable each kind and subtype asks for.
+TEST(ObjectKinds, ViewAndPrintableClasses) {
+  struct Case {
+    TOggettiHel kind;
+    int subtype;
+    VisualClass view;
+    PrintualClass printable;
+  };
+  const Case cases[] = {
+      {TOggettiHel::tabellaHtml, 2, VisualClass::Table, PrintualClass::Table},
+      {TOggettiHel::shortObj, 5, VisualClass::BelPanel, PrintualClass::Rectangle},
+      {TOggettiHel::shortObj, 15, VisualClass::BelPanel, PrintualClass::Rectangle},
+      {TOggettiHel::shortObj, 21, VisualClass::BelPanel, PrintualClass::None},
+      {TOggettiHel::shortObj, 13, VisualClass::BelPanel, PrintualClass::Rectangle},
+      {TOggettiHel::shortObj, 1, VisualClass::None, PrintualClass::None},
+      {TOggettiHel::dbloc, 7, VisualClass::Multimedia, PrintualClass::None},
+      {TOggettiHel::multiMedia, 6, VisualClass::Multimedia, PrintualClass::Rectangle},
+      {TOggettiHel::immagineNew, 1, VisualClass::Image, PrintualClass::Image},
+      {TOggettiHel::inputStat, 3, VisualClass::Edit, PrintualClass::Rectangle},
+      {TOggettiHel::inputStat, 5, VisualClass::BelPanel, PrintualClass::None},
+      {TOggettiHel::inputStat, 18, VisualClass::Floating, PrintualClass::Rectangle},
+      {TOggettiHel::inputStat, 10, VisualClass::None, PrintualClass::None},
+      {TOggettiHel::inputDin, 1, VisualClass::None, PrintualClass::None},
+      {TOggettiHel::inputDin, 12, VisualClass::BelPanel, PrintualClass::Rectangle},
+      {TOggettiHel::bottoneCGI, 4, VisualClass::Button, PrintualClass::Rectangle},
+      {TOggettiHel::inizioForm, 1, VisualClass::InizioForm, PrintualClass::Rectangle},
+      {TOggettiHel::speclink, 1, VisualClass::None, PrintualClass::None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VisualClassOfKind(K(c.kind), c.subtype), c.view) << K(c.kind) << "/" << c.subtype;
+    EXPECT_EQ(PrintualClassOfKind(K(c.kind), c.subtype), c.printable) << K(c.kind) << "/" << c.subtype;
+  }
 }
 
 TEST(ObjectModel, LookupRefusesWhatCannotBeThere) {

@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -326,6 +327,85 @@ TEST_F(PageInstanceTest, TheStoredTextIsMadeWholeAndScannedOnlyInsideIt) {
   std::unique_ptr<TAEHtesto> unreadable = second->NewTesto(1, nullptr, nullptr);
   EXPECT_EQ(unreadable->ContentBytes(), QByteArray("<Z S0 >") + '\0');
   EXPECT_TRUE(unreadable->IsReadOnlyInstance());
+}
+
+// One rule decides what an object marker is ("<$", eight hex digits of either
+// case, ">", read among the tags as the text engine reads them), and every
+// path follows it: the reference search, building and committing an
+// instance, and the Auto-import resolution. Each odd text below is either a
+// marker of the Auto-import link for all of them or for none.
+TEST_F(PageInstanceTest, EveryPathAgreesOnWhatIsAMarker) {
+  struct Case {
+    const char* name;
+    std::function<QByteArray(const QByteArray& digits)> text;  // digits: the link's, lower case
+    bool marker;
+  };
+  const QByteArray end(1, '\0');
+  const Case cases[] = {
+      {"lower-case digits", [&](const QByteArray& d) { return "<Z S0 >vai <$" + d + ">qui<%>" + end; }, true},
+      {"upper-case digits", [&](const QByteArray& d) { return "<Z S0 >vai <$" + d.toUpper() + ">qui<%>" + end; },
+       true},
+      {"a digit that is no hex digit",
+       [&](const QByteArray& d) { return "<Z S0 >vai <$" + d.left(7) + "z>qui<%>" + end; }, false},
+      {"seven digits", [&](const QByteArray& d) { return "<Z S0 >vai <$" + d.left(7) + ">qui" + end; }, false},
+      {"nine digits", [&](const QByteArray& d) { return "<Z S0 >vai <$" + d + "0>qui" + end; }, false},
+      {"cut off by the end of the text", [&](const QByteArray& d) { return "<Z S0 >vai <$" + d.left(5) + end; },
+       false},
+      {"\"<$\" at the very end", [&](const QByteArray&) { return "<Z S0 >vai <$" + end; }, false},
+      {"after the 0 byte", [&](const QByteArray& d) { return "<Z S0 >vai" + end + "<$" + d + ">" + end; }, false},
+      {"inside a skipped section",
+       [&](const QByteArray& d) { return "<Z S0 ><D x><$" + d + "><d>vai" + end; }, false},
+      {"inside another tag", [&](const QByteArray& d) { return "<Z S0 ><X <$" + d + ">>vai" + end; }, false},
+  };
+  // Link indexes past 9 put a hex letter into the digits besides the kind's "a".
+  while (doc.KindCount(K(TOggettiHel::speclink)) < 10) add(doc, TOggettiHel::speclink);
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string key = "cap" + std::to_string(++row);
+    auto* target = static_cast<TAEHtesto*>(add(doc, TOggettiHel::testoHtml, "Capitolo"));
+    QByteArray lead(8, '\0');
+    lead[0] = static_cast<char>(4 + key.size());
+    lead[4] = static_cast<char>(key.size());
+    target->SetAttrBlock(lead + QByteArray::fromStdString(key));
+    TAEHoggetto* autoLink = add(doc, TOggettiHel::speclink);
+    autoLink->SetSubtype(6);
+    autoLink->SetContent(QByteArray::fromStdString(key));
+    const ObjectRef linkRef = autoLink->GetRef();
+    const int speclinks = doc.KindCount(K(TOggettiHel::speclink));
+    const QByteArray digits = QByteArray::number(static_cast<quint32>(linkRef), 16).rightJustified(8, '0');
+    const QByteArray text = c.text(digits);
+    // What a marker becomes: the same place, written in lower case.
+    const QByteArray written = c.marker ? text.toLower().replace("<z s0 >", "<Z S0 >") : text;
+    TAEHoggetto* shown = add(doc, TOggettiHel::testoHtml, "Mostrata");
+    shown->SetContent(text);
+    TAEHoggetto* imported = add(doc, TOggettiHel::testoHtml, "Importata");
+    imported->SetContent(text);
+
+    EXPECT_EQ(shown->UsesRef(linkRef), c.marker ? 1 : 0);
+
+    imported->ResolveAutoImportLinks();
+    QByteArray resolved = text;
+    if (c.marker) resolved.replace(text.indexOf("<$"), 11, QByteArray::fromStdString(marker(target->GetRef())));
+    EXPECT_EQ(imported->ContentBytes(), resolved);
+
+    std::unique_ptr<TAEHtesto> instance = show(shown);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(instance->LocalObjects.size(), c.marker ? 1u : 0u);
+    const int index = shown->Index();
+    ASSERT_TRUE(commit(instance, index));
+    TAEHoggetto* committed = doc.ObjectAt(0, index);
+    EXPECT_EQ(committed->ContentBytes(), written);
+    // The link lives on: in its own slot again when the page held it, untouched when not.
+    TAEHoggetto* link = doc.ObjectByRef(linkRef);
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(link->IsDeleted());
+    EXPECT_EQ(link->Subtype(), 6);
+    EXPECT_EQ(doc.KindCount(K(TOggettiHel::speclink)), speclinks);
+    EXPECT_EQ(committed->UsesRef(linkRef), c.marker ? 1 : 0);
+    // No other special link was taken for the one the text seems to name.
+    for (int i = 0; i < speclinks; ++i) EXPECT_FALSE(doc.ObjectAt(K(TOggettiHel::speclink), i)->IsDeleted()) << i;
+  }
 }
 
 TEST_F(PageInstanceTest, NestedReferencesStopAtDepthFive) {

@@ -397,6 +397,33 @@ TEST_F(ParagraphMarkup, LinksAndTheirFont) {
   EXPECT_EQ(noSize.p->Chars[2].Width, 30);
 }
 
+// A link starts only at an exact marker: "<$", eight hex digits of either
+// case, ">". Anything else that begins "<$" is an ordinary tag, passed over
+// up to its ">", and so is a marker inside another tag or a skipped section.
+TEST_F(ParagraphMarkup, OnlyExactMarkersStartLinks) {
+  struct Case {
+    const char* name;
+    std::string tag;
+    std::string text;
+    ObjectRef link;  // of the "b" after it
+  };
+  const Case cases[] = {
+      {"lower-case digits", "<$0100000b>", "abc", 0x0100000b},
+      {"upper-case digits", "<$0100000B>", "abc", 0x0100000b},
+      {"a digit that is no hex digit", "<$0100000z>", "abc", NoRef},
+      {"seven digits", "<$0100000>", "abc", NoRef},
+      {"two digits", "<$12>", "abc", NoRef},
+      {"nine digits", "<$010000000>", "abc", NoRef},
+      {"inside another tag", "<X <$0100000b>>", "a>bc", NoRef},
+      {"inside a skipped section", "<D x><$0100000b><d>", "abc", NoRef},
+  };
+  for (const Case& c : cases) {
+    Read r = read("<Z S0 >a" + c.tag + "b<%>c" + '\0');
+    ASSERT_EQ(r.p->Text, c.text) << c.name;
+    EXPECT_EQ(r.p->Chars[c.text.find('b')].Link, c.link) << c.name;
+  }
+}
+
 TEST_F(ParagraphMarkup, EmbeddedObjectsAndTables) {
   Read r = read("<Z S0 >a<$FF000007>b"s + '\0');
   ASSERT_EQ(r.p->Objects.size(), 1u);

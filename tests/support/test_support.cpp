@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <clocale>
+
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -23,5 +25,11 @@ int MessageScript::respond(const platform::MessageBoxRequest& request) {
 }
 
 QString configDir() { return qEnvironmentVariable("QUILLORY_CONFIG_DIR"); }
+
+ProcessLocale::ProcessLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
+  active_ = std::setlocale(LC_ALL, name) != nullptr;
+}
+
+ProcessLocale::~ProcessLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
 
 } // namespace testing_support

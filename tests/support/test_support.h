@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -34,5 +35,20 @@ class MessageScript {
 
 // The settings folder every test process starts with (QUILLORY_CONFIG_DIR).
 QString configDir();
+
+// Sets the C library's locale (LC_ALL) while it lives and puts the previous
+// one back. active() is false when the locale is not installed.
+class ProcessLocale {
+ public:
+  explicit ProcessLocale(const char* name);
+  ~ProcessLocale();
+  ProcessLocale(const ProcessLocale&) = delete;
+  ProcessLocale& operator=(const ProcessLocale&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::string previous_;
+  bool active_ = false;
+};
 
 } // namespace testing_support

@@ -1,0 +1,34 @@
+#pragma once
+// The reference fields of one object, read from the table of its kind
+// (object_kinds.h): every pass over references (uses, dropping, linked
+// targets, page-instance copies, Auto-import links, the links an object takes
+// with it) loops over these instead of naming kinds and offsets.
+
+#include "document/aeh_oggetto.h"
+#include "document/object_kinds.h"
+
+// Whether the field's condition holds for the object (its subtype; a
+// free-placed picture instance).
+inline bool RefFieldApplies(const RefField& field, const TAEHoggetto& object) {
+  switch (field.when) {
+    case RefWhen::Always: return true;
+    case RefWhen::Subtype: return object.Subtype() == field.subtype;
+    case RefWhen::NotSubtype: return object.Subtype() != field.subtype;
+    case RefWhen::Floating: return object.IsFloatingImage();
+  }
+  return false;
+}
+
+// Calls visit(field, offset) for every record field the pass reads in the
+// object (each entry of a repeated field on its own), in table order. Blocks
+// are not visited.
+template <typename Visit>
+void ForEachRefField(const TAEHoggetto& object, RefPass pass, Visit&& visit) {
+  for (const RefField& field : KindInfoOf(object.KindByte()).refs) {
+    if (!(field.passes & pass) || IsBlockRef(field.holds) || !RefFieldApplies(field, object)) continue;
+    for (int i = 0; i < field.count; ++i) visit(field, field.offset + i * field.stride);
+  }
+}
+
+// The record offsets of the link fields the pass reads in the object.
+std::vector<int> RefFieldOffsets(const TAEHoggetto& object, RefPass pass);
