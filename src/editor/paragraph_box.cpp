@@ -1,11 +1,10 @@
 #include "editor/paragraph_box.h"
 
-#include <cstdio>
+#include "foundation/markup_tags.h"
 
 void ParagraphBox::WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) {
   (void)mode;
   (void)inRange;
-  char marker[16];
-  std::snprintf(marker, sizeof marker, "<$FF%06x>", static_cast<unsigned>(object.VisualIndex()) & 0xFFFFFFu);
-  stream.write(marker, 11);
+  const std::string marker = EmbeddedObjectMarker(object.VisualIndex());
+  stream.write(marker.data(), static_cast<qint64>(marker.size()));
 }

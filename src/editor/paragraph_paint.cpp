@@ -8,6 +8,7 @@
 #include "document/aeh_set.h"
 #include "document/aeh_testo.h"
 #include "editor/device_font.h"
+#include "foundation/little_endian.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
@@ -284,11 +285,8 @@ std::vector<TAEHoggetto*> TableModelBackgroundPictures(const TAEHoggetto& table)
   // The content block holds one int32 per cell; a picture is the kind byte of
   // file links in front of a picture index.
   const QByteArray content = table.ContentBytes();
-  for (qsizetype at = 0; at + 4 <= content.size(); at += 4) {
-    const auto* b = reinterpret_cast<const unsigned char*>(content.constData() + at);
-    const auto code = static_cast<ObjectRef>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                                             (static_cast<std::uint32_t>(b[2]) << 16) |
-                                             (static_cast<std::uint32_t>(b[3]) << 24));
+  ByteReader cells(content);
+  for (ObjectRef code = NoRef; cells.i32(code);) {
     if (code < 0 || RefKind(code) != KindOrdinal(TOggettiHel::genLink)) continue;
     TAEHoggetto* picture = doc->ObjectAt(KindOrdinal(TOggettiHel::immagine), RefIndex(code));
     if (picture && std::find(pictures.begin(), pictures.end(), picture) == pictures.end()) pictures.push_back(picture);
