@@ -44,15 +44,11 @@ std::string marker(ObjectRef ref) {
 // text it was loaded with.
 class PageBox : public QObject, public DocumentPageBox {
  public:
-  PageBox(QObject* page, TAEHtesto& instance) : QObject(page), instance_(&instance) {}
-  ~PageBox() override {
-    if (instance_) instance_->ForgetBox(this);
-  }
+  explicit PageBox(QObject* page) : QObject(page) {}
   void StoreText(TAEHtesto& instance) override { instance.SetContent(loaded_); }
   void LoadText(TAEHtesto& instance) override { loaded_ = instance.ContentBytes(); }
   TAEHoggetto* ViewObjectByIndex(int) override { return nullptr; }
   void SetReadOnly(bool) override {}
-  void DetachInstance() override { instance_ = nullptr; }
   int ViewWidth() const override { return 600; }
   int ViewHeight() const override { return 400; }
   bool HiddenInMode(int) const override { return false; }
@@ -60,15 +56,18 @@ class PageBox : public QObject, public DocumentPageBox {
   void SetLocked(int) override {}
 
  private:
-  TAEHtesto* instance_;
   QByteArray loaded_;
 };
 
 void quiet() {
   platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-  SetPageBoxFactory([](TAEHtesto& instance, QObject* owner, const PageBoxSettings&) -> DocumentPageBox* {
-    return owner ? new PageBox(owner, instance) : nullptr;
-  });
+}
+
+// The document's pages are shown in PageBox boxes.
+void showable(TAEHset& doc) {
+  doc.ViewFactories.PageBox = [](TAEHtesto&, QObject* owner, const PageBoxSettings&) {
+    return std::unique_ptr<DocumentPageBox>(owner ? new PageBox(owner) : nullptr);
+  };
 }
 
 void BM_RegisterPages(benchmark::State& state) {
@@ -100,6 +99,7 @@ void BM_CommitPageMarkers(benchmark::State& state) {
   quiet();
   const int markers = static_cast<int>(state.range(0));
   TAEHset doc;
+  showable(doc);
   TAEHoggetto* page = made(doc, TOggettiHel::testoHtml).release();
   page->RegisterInSet(-1);
   TAEHoggetto* link = doc.NewLinkObject("http://www.esempio.invalid/").release();
@@ -115,6 +115,7 @@ void BM_CommitPageDistinctLinks(benchmark::State& state) {
   quiet();
   const int links = static_cast<int>(state.range(0));
   TAEHset doc;
+  showable(doc);
   TAEHoggetto* page = made(doc, TOggettiHel::testoHtml).release();
   page->RegisterInSet(-1);
   std::string text = "<Z S0 >";

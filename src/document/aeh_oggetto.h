@@ -5,8 +5,9 @@
 // its own view and printable through the factories of object_views.h.
 //
 // Ownership: a registered object belongs to its document's kind list. An
-// unregistered object (new, a copy, a page-local link) belongs to whoever made
-// it, until RegisterInSet hands it to the document.
+// unregistered object (new, a copy, a page-local link) belongs to whoever
+// holds it, in a std::unique_ptr or a page instance's lists, until it is
+// handed to the document (registration takes it over).
 
 #include "document/fixed_bytes.h"
 #include "document/object_kinds.h"
@@ -57,6 +58,9 @@ class TAEHoggetto {
   // Gives an unregistered object a slot of its document (which takes it over);
   // -1 asks for any slot. Returns the index.
   int RegisterInSet(int wishedIndex = -1);
+  // The reference under which a page instance refers to this object: its own
+  // for a registered object, its local reference for a page-local one (given
+  // by TAEHtesto::AddLocalObject).
   ObjectRef IsContainedIn(TAEHtesto* pageInstance);
 
   // --- record -------------------------------------------------------------
@@ -235,15 +239,18 @@ class TAEHoggetto {
   bool ReplaceContent(std::unique_ptr<TAEHoggetto> source);
 
   // --- views --------------------------------------------------------------
+  // The object owns the view and the printable it makes (object_views.h); a
+  // new one frees the earlier one.
   VisualClass VisualClassOf() const;
   PrintualClass PrintualClassOf() const;
   virtual DocumentObjectView* CreateVisual(QObject* pageView);
   virtual DocumentObjectPrintable* CreatePrintual(QObject* printComponent);
-  DocumentObjectView* View() const { return view_; }
-  DocumentObjectPrintable* Printable() const { return printable_; }
-  // Called by a view or printable that goes away on its own.
-  void ForgetView(const DocumentObjectView* view);
-  void ForgetPrintable(const DocumentObjectPrintable* printable);
+  DocumentObjectView* View() const { return view_.get(); }
+  DocumentObjectPrintable* Printable() const { return printable_.get(); }
+  // Frees the view (the paragraph that shows the object does, when it goes),
+  // and the printable.
+  void FreeView();
+  void FreePrintable();
   int ViewLock() const { return viewLock_; }
   void SetViewLock(int lock) { viewLock_ = lock; }
   struct Extent { int width = 0; int height = 0; };
@@ -266,8 +273,8 @@ class TAEHoggetto {
   bool contentInFile_ = false;
   std::unique_ptr<QByteArray> attrBlock_;
   QString externalPath_;
-  DocumentObjectView* view_ = nullptr;
-  DocumentObjectPrintable* printable_ = nullptr;
+  std::unique_ptr<DocumentObjectView> view_;
+  std::unique_ptr<DocumentObjectPrintable> printable_;
   int viewLock_ = 0;
   mutable std::unique_ptr<std::vector<std::string>> settings_;
   std::unique_ptr<TAEHpicture> ownPicture_;
@@ -278,8 +285,20 @@ class TAEHoggetto {
   // Tells the document that the record of this registered object is about to
   // change, so that it may become deleted and its slot free.
   void recordMayChange();
+  // Takes over a view or printable just made, bound to this object.
+  void adoptView(std::unique_ptr<DocumentObjectView> view);
+  void adoptPrintable(std::unique_ptr<DocumentObjectPrintable> printable);
+  // The factories of the object's document; nullptr without a document.
+  const ObjectViewFactories* viewFactories() const;
 
  private:
+  friend class DocumentObjectView;
+  friend class DocumentObjectPrintable;
+  // A view or printable that its page view or print component freed first
+  // tells its object here; the object lets go of it without freeing it.
+  void ForgetView(const DocumentObjectView* view);
+  void ForgetPrintable(const DocumentObjectPrintable* printable);
+
   // False for a page whose password keeps it closed to this program; true for
   // every other object.
   bool pageReadable() const;

@@ -204,6 +204,10 @@ class TAEHset : public QObject {
   // user cancels. Set by the program; without it the folder is never asked for.
   std::function<QString(const QString& statusText)> AskCdFolder;
 
+  // How this document's objects get their views and printables; set by the
+  // program for each document it shows or prints (object_views.h).
+  ObjectViewFactories ViewFactories;
+
   // Reads a block of the open document file; false when there is no open file
   // or the block lies outside it.
   bool ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteArray& out) const;

@@ -130,11 +130,11 @@ TEST_F(Describe, PageLinkResolvesItsTargetInItsPageInstance) {
   web->Clear();
   web->InitDefaults();
   web->SetName("http://example.org");
-  const ObjectRef local = web->IsContainedIn(&instance);
+  const ObjectRef local = instance.AddLocalObject(std::move(web));
   ASSERT_EQ(local, 0x6F000000);
-  instance.LocalObjects[0] = web.release();  // the instance owns it from here
 
-  auto* spec = new TAEHoggetto;
+  auto owned = std::make_unique<TAEHoggetto>();
+  TAEHoggetto* spec = owned.get();
   spec->SetKind(TOggettiHel::speclink);
   spec->SetDocument(&doc);
   spec->Clear();
@@ -142,7 +142,7 @@ TEST_F(Describe, PageLinkResolvesItsTargetInItsPageInstance) {
   spec->Record().setI32(rec::speclink::Target, local);
   spec->Record().setU8(rec::speclink::Mode, 3);
   spec->Record().setU8(rec::speclink::WindowTarget, 1);
-  spec->IsContainedIn(&instance);  // the instance owns it from here
+  instance.AddLocalObject(std::move(owned));
   EXPECT_EQ(spec->Describe(),
             "http://example.org|Qui si crea nuovo browser \"Qo\"  l'insieme cornici: http://example.org @0");
   // The document alone does not know page-local references.

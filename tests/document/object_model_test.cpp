@@ -279,9 +279,11 @@ TEST(ObjectModel, PageInstanceResolvesLocalObjectsOnly) {
   std::vector<TAEHoggetto*> locals;
   for (int i = 0; i < 3; ++i) {
     auto link = made(doc, TOggettiHel::internetLink);
-    EXPECT_EQ(link->IsContainedIn(&instance), MakeRef(0x6F, i));
-    EXPECT_EQ(link->IsContainedIn(&instance), MakeRef(0x6F, i));  // once only
-    locals.push_back(link.release());  // the instance owns its local objects
+    TAEHoggetto* handed = link.get();
+    EXPECT_EQ(instance.AddLocalObject(std::move(link)), MakeRef(0x6F, i));
+    EXPECT_EQ(handed->IsContainedIn(&instance), MakeRef(0x6F, i));  // once only
+    EXPECT_EQ(handed->PageInstance(), &instance);
+    locals.push_back(handed);
   }
   EXPECT_EQ(instance.ObjectByRef(0x6F000002), locals[2]);
   EXPECT_EQ(instance.ObjectByRef(0x6F000003), nullptr);
@@ -296,6 +298,17 @@ TEST(ObjectModel, PageInstanceResolvesLocalObjectsOnly) {
   EXPECT_EQ(spec->IsContainedIn(nullptr), -1);
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, "Bug calling IsContainedIn :( !");
+
+  // Only a link handed to the instance is page-local there; a loose one is a
+  // caller's mistake, and what cannot be page-local is refused.
+  script.clear();
+  auto loose = made(doc, TOggettiHel::speclink);
+  EXPECT_EQ(loose->IsContainedIn(&instance), -1);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, "Bug calling IsContainedIn :( !");
+  EXPECT_EQ(instance.LocalObjects.size(), 3u);
+  EXPECT_EQ(instance.AddLocalObject(made(doc, TOggettiHel::immagineNew)), -1);
+  EXPECT_EQ(instance.LocalObjects.size(), 3u);
 }
 
 TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {

@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -46,19 +47,20 @@ std::vector<ObjectRef> markersOf(const std::string& text) {
 // A page view: its control registry, where a view's position is its index.
 class FakePage : public QObject {
  public:
+  // Its controls go while the registry they clear is still there.
+  ~FakePage() override { qDeleteAll(children()); }
   std::vector<TAEHoggetto*> registry;
 };
 
+// A control of the page view that shows an object; it leaves the registry when
+// it goes.
 class FakeView : public QObject, public DocumentObjectView {
  public:
-  FakeView(FakePage* page, TAEHoggetto& object) : QObject(page), object_(&object) {
+  FakeView(FakePage* page, TAEHoggetto& object) : QObject(page), page_(page) {
     index_ = static_cast<int>(page->registry.size());
     page->registry.push_back(&object);
   }
-  // A view holds its copy until the document takes it.
-  ~FakeView() override {
-    if (!object_->Registered()) delete object_;
-  }
+  ~FakeView() override { page_->registry[static_cast<std::size_t>(index_)] = nullptr; }
   int ViewWidth() const override { return 10; }
   int ViewHeight() const override { return 10; }
   bool HiddenInMode(int) const override { return false; }
@@ -76,17 +78,14 @@ class FakeView : public QObject, public DocumentObjectView {
   int columns = 0;
 
  private:
-  TAEHoggetto* object_;
+  FakePage* page_;
   int index_ = 0;
 };
 
 class FakeBox : public QObject, public DocumentPageBox {
  public:
-  FakeBox(FakePage* page, TAEHtesto& instance) : QObject(page), page_(page), instance_(&instance) {
+  explicit FakeBox(FakePage* page) : QObject(page), page_(page) {
     page->registry.push_back(nullptr);  // the box itself takes index 0
-  }
-  ~FakeBox() override {
-    if (instance_) instance_->ForgetBox(this);
   }
   void StoreText(TAEHtesto& instance) override {
     QByteArray text = loaded;
@@ -101,7 +100,6 @@ class FakeBox : public QObject, public DocumentPageBox {
     return index >= 0 && static_cast<std::size_t>(index) < page_->registry.size() ? page_->registry[index] : nullptr;
   }
   void SetReadOnly(bool value) override { readOnly = value; }
-  void DetachInstance() override { instance_ = nullptr; }
   int ViewWidth() const override { return 600; }
   int ViewHeight() const override { return 400; }
   bool HiddenInMode(int) const override { return false; }
@@ -115,7 +113,6 @@ class FakeBox : public QObject, public DocumentPageBox {
 
  private:
   FakePage* page_;
-  TAEHtesto* instance_;
 };
 
 class FakePrintBox : public DocumentPagePrintable {
@@ -168,22 +165,15 @@ class PageInstanceTest : public ::testing::Test {
     doc.Header().setI32(hdr::DefaultFooter, -1);
     setMarkup(header, marker(mail->GetRef()) + "scrivi<%>" + marker(headerPic->GetRef()));
 
-    SetVisualFactory([](TAEHoggetto& object, VisualClass, QObject* owner) -> DocumentObjectView* {
+    doc.ViewFactories.Visual = [](TAEHoggetto& object, VisualClass, QObject* owner) {
       auto* page = dynamic_cast<FakePage*>(owner);
-      return page ? new FakeView(page, object) : nullptr;
-    });
-    SetPageBoxFactory([this](TAEHtesto& instance, QObject* owner, const PageBoxSettings& settings) -> DocumentPageBox* {
+      return std::unique_ptr<DocumentObjectView>(page ? new FakeView(page, object) : nullptr);
+    };
+    doc.ViewFactories.PageBox = [this](TAEHtesto&, QObject* owner, const PageBoxSettings& settings) {
       auto* page = dynamic_cast<FakePage*>(owner);
-      if (!page) return nullptr;
-      lastSettings = settings;
-      return new FakeBox(page, instance);
-    });
-  }
-  ~PageInstanceTest() override {
-    SetVisualFactory({});
-    SetPageBoxFactory({});
-    SetPagePrintableFactory({});
-    SetPrintualFactory({});
+      if (page) lastSettings = settings;
+      return std::unique_ptr<DocumentPageBox>(page ? new FakeBox(page) : nullptr);
+    };
   }
 
   TAEHoggetto* newInstance() {
@@ -243,7 +233,7 @@ TEST_F(PageInstanceTest, BuildingBindsEveryMarkerToItsSpace) {
                       marker(second->GetRef()) + "avanti<%>" + std::string(1, '\0'));
   ASSERT_GE(instance->LocalObjects.size(), 3u);
   for (int i : {0, 1}) {
-    TAEHoggetto* copy = instance->LocalObjects[static_cast<std::size_t>(i)];
+    TAEHoggetto* copy = instance->LocalObjects[static_cast<std::size_t>(i)].get();
     EXPECT_NE(copy, web);
     EXPECT_FALSE(copy->Registered());
     EXPECT_TRUE(copy->SameAs(*web));
@@ -523,6 +513,35 @@ TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects)
   EXPECT_FALSE(page->CommitPage(homeIndex, true));
 }
 
+TEST_F(PageInstanceTest, ViewsAndTheirObjectsTellEachOtherWhenTheyGo) {
+  // The objects of a committed page stay in the document: when the page view
+  // that showed them goes, they hold no view.
+  const int homeIndex = home->Index();
+  const ObjectRef picRef = picInstance->GetRef();
+  auto page = std::make_unique<FakePage>();
+  std::unique_ptr<TAEHtesto> instance = home->NewTesto(0, nullptr, nullptr);
+  ASSERT_NE(instance->CreateVisual(page.get()), nullptr);
+  ASSERT_TRUE(commit(instance, homeIndex));
+  TAEHoggetto* committed = doc.ObjectAt(0, homeIndex);
+  TAEHoggetto* pic = doc.ObjectByRef(picRef);
+  ASSERT_NE(committed->View(), nullptr);
+  ASSERT_NE(pic->View(), nullptr);
+  EXPECT_EQ(pic->View()->Object(), pic);
+  page.reset();
+  EXPECT_EQ(committed->View(), nullptr);
+  EXPECT_EQ(pic->View(), nullptr);
+
+  // An instance that goes uncommitted takes its box and the views of its
+  // copies along; they leave the page view and its registry.
+  std::unique_ptr<TAEHtesto> again = show(committed);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(view.registry.size(), 3u);
+  EXPECT_EQ(view.children().size(), 3);
+  again.reset();
+  EXPECT_TRUE(view.children().isEmpty());
+  EXPECT_EQ(std::count(view.registry.begin(), view.registry.end(), nullptr), 3);
+}
+
 TEST_F(PageInstanceTest, TwoRunsOfOneLinkEndAtThatOneLink) {
   const int homeIndex = home->Index();
   const int links = doc.LiveCount(K(TOggettiHel::internetLink));
@@ -558,7 +577,7 @@ TEST_F(PageInstanceTest, LinksAreFiledAtTheLowestEqualOrFreeSlot) {
   ASSERT_NE(box, nullptr);
   std::vector<ObjectRef> typed;
   for (const char* address : {"http://due.invalid/", "http://due.invalid/", "http://uno.invalid/"})
-    typed.push_back(doc.NewLinkObject(address).release()->IsContainedIn(instance.get()));
+    typed.push_back(instance->AddLocalObject(doc.NewLinkObject(address)));
   box->typed = QByteArray::fromStdString(marker(typed[0]) + "c<%>" + marker(typed[0]) + "d<%>" + marker(typed[1]) +
                                          "e<%>" + marker(typed[2]) + "f<%>");
   ASSERT_TRUE(commit(instance, pageIndex));
@@ -596,12 +615,15 @@ TEST_F(PageInstanceTest, ClearingAPageClearsTheObjectsOnlyItHolds) {
 }
 
 TEST_F(PageInstanceTest, PrintingNumbersCopiesByTheirPlaceInPrintObjects) {
-  SetPrintualFactory([](TAEHoggetto&, PrintualClass, QObject*) -> DocumentObjectPrintable* { return new FakePrintable; });
+  doc.ViewFactories.Printual = [](TAEHoggetto&, PrintualClass, QObject*) {
+    return std::unique_ptr<DocumentObjectPrintable>(new FakePrintable);
+  };
   FakePrintBox* printBox = nullptr;
-  SetPagePrintableFactory([&](TAEHtesto&, QObject*, const PageBoxSettings&) -> DocumentPagePrintable* {
-    printBox = new FakePrintBox;
-    return printBox;
-  });
+  doc.ViewFactories.PagePrintable = [&](TAEHtesto&, QObject*, const PageBoxSettings&) {
+    auto made = std::make_unique<FakePrintBox>();
+    printBox = made.get();
+    return std::unique_ptr<DocumentPagePrintable>(std::move(made));
+  };
   QObject printer;
   std::unique_ptr<TAEHtesto> instance = home->NewTesto(0, nullptr, nullptr);
   ASSERT_NE(instance->CreatePrintual(&printer), nullptr);
@@ -616,24 +638,17 @@ TEST_F(PageInstanceTest, PrintingNumbersCopiesByTheirPlaceInPrintObjects) {
   ASSERT_NE(instance->CreatePrintual(&printer), nullptr);
   EXPECT_EQ(instance->PrintObjects.size(), 2u);
   EXPECT_NE(instance->PrintObject(1)->Printable(), nullptr);
-  for (TAEHoggetto* o : instance->PrintObjects) {
-    delete o->Printable();
-    o->ForgetPrintable(o->Printable());
-  }
+  EXPECT_EQ(instance->PrintBox(), printBox);
 }
 
 TEST_F(PageInstanceTest, EmbeddedMarkerIsTheViewIndexAndATableCarriesItsCells) {
   TAEHoggetto* table = add(doc, TOggettiHel::tabellaHtml);
   std::unique_ptr<TAEHoggetto> copy = std::make_unique<TAEHoggetto>();
   copy->Assign(*table);
-  FakeView* tableView = nullptr;
-  SetVisualFactory([&](TAEHoggetto& object, VisualClass, QObject* owner) -> DocumentObjectView* {
-    tableView = new FakeView(dynamic_cast<FakePage*>(owner), object);
-    return tableView;
-  });
   view.registry.resize(5);
-  ASSERT_NE(copy->CreateVisual(&view), nullptr);
-  TAEHoggetto* shown = copy.release();  // the view holds it now
+  auto* tableView = dynamic_cast<FakeView*>(copy->CreateVisual(&view));
+  ASSERT_NE(tableView, nullptr);
+  const TAEHoggetto* shown = copy.get();
   tableView->rows = 1;
   tableView->columns = 2;
   struct Case {

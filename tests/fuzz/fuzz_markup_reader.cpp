@@ -130,9 +130,9 @@ struct World {
   World() {
     application();
     platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
-    SetVisualFactory([](TAEHoggetto& o, VisualClass, QObject*) -> DocumentObjectView* {
-      return new FakeView(10 + o.KindByte(), 20, o.KindByte());
-    });
+    doc.ViewFactories.Visual = [](TAEHoggetto& o, VisualClass, QObject*) {
+      return std::unique_ptr<DocumentObjectView>(new FakeView(10 + o.KindByte(), 20, o.KindByte()));
+    };
     box.doc = &doc;
     auto* style = add(TOggettiHel::stileParagrafo);
     style->Record().setStr(rec::style::FontName, rec::style::FontNameCapacity, "Times");
