@@ -75,7 +75,7 @@ void BM_RegisterPages(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
   for (auto _ : state) {
     TAEHset doc;
-    for (int p = 0; p < pages; ++p) made(doc, TOggettiHel::testoHtml).release()->RegisterInSet(-1);
+    for (int p = 0; p < pages; ++p) TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::testoHtml));
     benchmark::DoNotOptimize(doc.KindCount(0));
   }
   state.SetItemsProcessed(state.iterations() * pages);
@@ -90,8 +90,7 @@ void commitRounds(benchmark::State& state, TAEHset& doc) {
     std::unique_ptr<TAEHtesto> instance = doc.ObjectAt(0, 0)->NewTesto(0, nullptr, nullptr);
     instance->CreateVisual(&pageView);
     state.ResumeTiming();
-    if (!instance->CommitPage(0, true)) state.SkipWithError("commit failed");
-    (void)instance.release();  // the document holds it now
+    if (!TAEHoggetto::CommitPage(instance, 0, true)) state.SkipWithError("commit failed");
   }
 }
 
@@ -100,10 +99,8 @@ void BM_CommitPageMarkers(benchmark::State& state) {
   const int markers = static_cast<int>(state.range(0));
   TAEHset doc;
   showable(doc);
-  TAEHoggetto* page = made(doc, TOggettiHel::testoHtml).release();
-  page->RegisterInSet(-1);
-  TAEHoggetto* link = doc.NewLinkObject("http://www.esempio.invalid/").release();
-  link->RegisterInSet(-1);
+  TAEHoggetto* page = TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::testoHtml));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/"));
   std::string text = "<Z S0 >";
   for (int m = 0; m < markers; ++m) text += marker(link->GetRef()) + "sito<%> ";
   page->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));
@@ -116,12 +113,10 @@ void BM_CommitPageDistinctLinks(benchmark::State& state) {
   const int links = static_cast<int>(state.range(0));
   TAEHset doc;
   showable(doc);
-  TAEHoggetto* page = made(doc, TOggettiHel::testoHtml).release();
-  page->RegisterInSet(-1);
+  TAEHoggetto* page = TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::testoHtml));
   std::string text = "<Z S0 >";
   for (int l = 0; l < links; ++l) {
-    TAEHoggetto* link = doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(l)).release();
-    link->RegisterInSet(-1);
+    TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(l)));
     text += marker(link->GetRef()) + "sito<%> ";
   }
   page->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));

@@ -73,18 +73,23 @@ bool TAEHoggetto::IsDeleted() const {
   return false;
 }
 
-void TAEHoggetto::SetKind(TOggettiHel kind) {
-  if (registered_ && kind_ != TOggettiHel::testoHtmlRtf && document_) document_->FreeSlot(this);
+std::unique_ptr<TAEHoggetto> TAEHoggetto::SetKind(TOggettiHel kind) {
+  std::unique_ptr<TAEHoggetto> leaving;
+  if (registered_ && kind_ != TOggettiHel::testoHtmlRtf && document_) leaving = document_->FreeSlot(*this);
   kind_ = kind;
+  return leaving;
 }
 
 void TAEHoggetto::recordMayChange() {
   if (registered_ && document_) document_->slotMayBeFree(KindByte(), index_);
 }
 
-int TAEHoggetto::RegisterInSet(int wishedIndex) {
-  if (registered_ || !document_) return index_;
-  return document_->AllocSlot(KindByte(), wishedIndex, this);
+TAEHoggetto* TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto> object, int wishedIndex) {
+  if (!object || !object->document_) return nullptr;
+  TAEHoggetto* filed = object.get();
+  TAEHset* document = filed->document_;
+  const int kind = filed->KindByte();
+  return document->AllocSlot(kind, wishedIndex, std::move(object)) >= 0 ? filed : nullptr;
 }
 
 ObjectRef TAEHoggetto::IsContainedIn(TAEHtesto* page) {

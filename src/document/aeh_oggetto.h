@@ -54,10 +54,18 @@ class TAEHoggetto {
 
   ObjectRef GetRef() const;
   bool IsDeleted() const;
-  void SetKind(TOggettiHel kind);
-  // Gives an unregistered object a slot of its document (which takes it over);
-  // -1 asks for any slot. Returns the index.
-  int RegisterInSet(int wishedIndex = -1);
+  // Sets the kind. A registered object that had a kind leaves its slot first:
+  // the result then holds it (the caller owns it now); otherwise it is empty.
+  std::unique_ptr<TAEHoggetto> SetKind(TOggettiHel kind);
+  // Gives an unregistered object a slot of its document, which takes it over
+  // (-1 asks for any slot); returns the object, now registered. An object that
+  // cannot be registered (it has no document, or its kind no list) is freed,
+  // and the result is nullptr.
+  static TAEHoggetto* RegisterInSet(std::unique_ptr<TAEHoggetto> object, int wishedIndex = -1);
+  template <class T>
+  static T* RegisterInSet(std::unique_ptr<T> object, int wishedIndex = -1) {
+    return static_cast<T*>(RegisterInSet(std::unique_ptr<TAEHoggetto>(std::move(object)), wishedIndex));
+  }
   // The reference under which a page instance refers to this object: its own
   // for a registered object, its local reference for a page-local one (given
   // by TAEHtesto::AddLocalObject).
@@ -168,11 +176,12 @@ class TAEHoggetto {
   // AsHeaderFooter is 0 for the page shown, 1 for its header or footer page,
   // made for TopInstance.
   std::unique_ptr<TAEHtesto> NewTesto(int AsHeaderFooter, TAEHtesto* TopInstance, QObject* ContextObject);
-  // Stores this page instance into the document at page index Index (-1: a
-  // new slot), resolving its markers. True when the instance now belongs to
-  // the document (the caller lets it go); false when nothing was stored (a
-  // registered object, or an instance of a page its password keeps closed).
-  bool CommitPage(int Index, bool RaiseStamp);
+  // Stores a page instance into the document at page index Index (-1: a new
+  // slot), resolving its markers. True when the document took the instance
+  // over (the pointer is then empty); false when nothing was stored (an
+  // instance without a document, or of a page its password keeps closed),
+  // and the caller keeps it.
+  static bool CommitPage(std::unique_ptr<TAEHtesto>& instance, int Index, bool RaiseStamp);
   // The marker of an embedded object in a markup stream ("<$FF" + view index);
   // a table adds its cells (mode 0, or mode 3 with WithCells) or "<@>".
   void WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const;

@@ -89,10 +89,13 @@ class TAEHset : public QObject {
   int LiveCount(int kind) const;
   TAEHoggetto* ObjectAt(int kind, int index) const;
   TAEHoggetto* ObjectByRef(ObjectRef ref) const;
-  // Finds a slot for an unregistered object and takes it over.
-  int AllocSlot(int kind, int wishedIndex, TAEHoggetto* object);
-  // Empties the object's slot; the object is handed back to the caller.
-  void FreeSlot(TAEHoggetto* object);
+  // Finds a slot for an unregistered object and takes it over; returns the
+  // index. An object that cannot be filed (a kind without a list) is freed,
+  // and the result is -1.
+  int AllocSlot(int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> object);
+  // Empties the object's slot and hands the object back to the caller;
+  // nullptr when it holds no slot of this document.
+  [[nodiscard]] std::unique_ptr<TAEHoggetto> FreeSlot(TAEHoggetto& object);
   // Told by an object in slot `index` of a kind list that it may have become
   // deleted (its record is about to change), so that its slot counts as free
   // again for AllocSlot.
@@ -170,9 +173,12 @@ class TAEHset : public QObject {
   int CachedPictureCount() const { return static_cast<int>(cachedObjects_.size()); }
 
   // --- factories ------------------------------------------------------------
-  // An unregistered object given to AddFileObject, or an unregistered picture
-  // given to AddImmagineNew, is registered: the document takes it over.
+  // A new file object carrying a copy of the file, registered; or, with an
+  // object, that registered file object of this document refilled.
   TAEHoggetto* AddFileObject(const QString& filePath, TAEHoggetto* object = nullptr);
+  // The same for an unregistered object handed over: it is registered, or
+  // freed when the file cannot be carried.
+  TAEHoggetto* AddFileObject(const QString& filePath, std::unique_ptr<TAEHoggetto> object);
   // An object a factory hands back: a new, unregistered object that the caller
   // now owns, or one that the document already holds.
   struct FactoryResult {
@@ -189,7 +195,12 @@ class TAEHset : public QObject {
   int ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHoggetto*& result);
   void FindCustomUsers(const TAEHoggetto& object, std::vector<TAEHoggetto*>& list) const;
   std::unique_ptr<TAEHoggetto> NewLinkObject(const std::string& address);
+  // A new unregistered picture instance of a registered picture of this
+  // document (nullptr: picture 0 when it lives, else none), with its zones.
   std::unique_ptr<TAEHoggetto> AddImmagineNew(TAEHoggetto* picture);
+  // The same for an unregistered picture handed over: the document registers
+  // it, and the instance does not take its zones.
+  std::unique_ptr<TAEHoggetto> AddImmagineNew(std::unique_ptr<TAEHoggetto> picture);
   struct HypertextLink {
     bool isHypertext = false;
     QString file;

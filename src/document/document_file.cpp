@@ -506,7 +506,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
       for (auto& slot : list) {
         if (!slot || slot->IsDeleted()) continue;
         const ObjectRef oldRef = slot->GetRef();
-        TAEHoggetto* object = slot.release();
+        std::unique_ptr<TAEHoggetto> object = std::move(slot);
         object->registered_ = false;
         object->kind_ = oldKind == TOggettiHel::mappaClic ? TOggettiHel::immagine : TOggettiHel::genLink;
         if (oldKind == TOggettiHel::mappaClic) {
@@ -515,8 +515,9 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
           object->record_.setI32(rec::picture::Stamp, savesAway(counter, -1));
         }
         object->index_ = -1;
-        AllocSlot(object->KindByte(), -1, object);
-        AddRemap(oldRef, object->GetRef());
+        const int kind = object->KindByte();
+        const int index = AllocSlot(kind, -1, std::move(object));
+        AddRemap(oldRef, MakeRef(kind, index));
       }
       list.clear();
     }

@@ -248,10 +248,8 @@ struct Committer {
       owned->Assign(*object);
     }
     owned->SetDocument(doc);
-    TAEHoggetto* filed = owned.release();
-    filed->RegisterInSet(-1);
-    if (!filed->Registered()) return nullptr;
-    if (link) linkFiled(*filed);
+    TAEHoggetto* filed = TAEHoggetto::RegisterInSet(std::move(owned));
+    if (filed && link) linkFiled(*filed);
     return filed;
   }
 
@@ -495,40 +493,39 @@ std::unique_ptr<TAEHtesto> TAEHoggetto::NewTesto(int AsHeaderFooter, TAEHtesto* 
   return instance;
 }
 
-bool TAEHoggetto::CommitPage(int Index, bool RaiseStamp) {
-  if (registered_) return false;
-  auto* instance = dynamic_cast<TAEHtesto*>(this);
+bool TAEHoggetto::CommitPage(std::unique_ptr<TAEHtesto>& instance, int Index, bool RaiseStamp) {
   // The copy of a page its password keeps closed holds the password text, not
   // the page's: the page stays as it is.
-  if (instance && instance->readOnlyInstance_) return false;
-  DocumentPageBox* box = instance ? instance->Box() : nullptr;
+  if (!instance || !instance->document_ || instance->readOnlyInstance_) return false;
+  TAEHtesto& page = *instance;
+  TAEHset* document = page.document_;
+  DocumentPageBox* box = page.Box();
   if (!box) {
     MsgError(internalErrorText());
     try {
-      RegisterInSet(Index);
+      return RegisterInSet(std::move(instance), Index) != nullptr;
     } catch (...) {
+      return false;
     }
-    return registered_;
   }
-  box->StoreText(*instance);
+  box->StoreText(page);
   // The page replaced gives up the objects only it held before the copies are
   // filed: they then return to those slots, and no marker of the old text can
   // name a slot that a copy has just taken.
-  if (document_ && Index >= 0) {
-    TAEHoggetto* replaced = document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), Index);
-    if (replaced && replaced != this) replaced->Clear();
+  if (Index >= 0) {
+    TAEHoggetto* replaced = document->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), Index);
+    if (replaced && replaced != &page) replaced->Clear();
   }
-  if (kind_ == TOggettiHel::testoHtml) {
-    if (!content_ && contentInFile_) SetContent(ContentBytes());
-    BusyCursor busy(content_ && content_->size() > LargeText);
-    Committer committer{*instance};
+  if (page.kind_ == TOggettiHel::testoHtml) {
+    if (!page.content_ && page.contentInFile_) page.SetContent(page.ContentBytes());
+    BusyCursor busy(page.content_ && page.content_->size() > LargeText);
+    Committer committer{page};
     committer.resolve();
   }
-  record_.setU8(rec::page::Format, 2);
-  if (RaiseStamp && document_ && GetStamp() < document_->SaveCounter()) SetStamp(document_->SaveCounter());
-  if (record_.str(rec::page::Title, 71) == "Senza titolo") AutoTitle();
-  RegisterInSet(Index);
-  return registered_;
+  page.record_.setU8(rec::page::Format, 2);
+  if (RaiseStamp && page.GetStamp() < document->SaveCounter()) page.SetStamp(document->SaveCounter());
+  if (page.record_.str(rec::page::Title, 71) == "Senza titolo") page.AutoTitle();
+  return RegisterInSet(std::move(instance), Index) != nullptr;
 }
 
 void TAEHoggetto::WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const {

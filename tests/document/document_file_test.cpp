@@ -167,7 +167,7 @@ void fillEveryKind(TAEHset& doc, const QTemporaryDir& dir) {
   TAEHoggetto* page = add(doc, TOggettiHel::testoHtml, "Prima");
   page->SetAttribute("autore", "io");
   add(doc, TOggettiHel::testoHtml, "Seconda");
-  doc.NewLinkObject("http://esempio.invalid/").release()->RegisterInSet(-1);
+  TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://esempio.invalid/"));
   fixtures::writeBytes(dir.filePath("dati.bin"), QByteArray(3000, 'd'));
   doc.AddFileObject(dir.filePath("dati.bin"));
   add(doc, TOggettiHel::keyword, "mare");
@@ -185,8 +185,7 @@ void fillEveryKind(TAEHset& doc, const QTemporaryDir& dir) {
   marker->SetContent("testo");
   add(doc, TOggettiHel::custom, "Scheda")->SetContent(QByteArray(4, '\0') + "defs");
   doc.SettingsObject()->SetSetting("chiave", "valore");
-  TAEHoggetto* inst = doc.AddImmagineNew(doc.ObjectAt(K(TOggettiHel::immagine), 0)).release();
-  inst->RegisterInSet(-1);
+  TAEHoggetto* inst = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(doc.ObjectAt(K(TOggettiHel::immagine), 0)));
   inst->SetFloating(true);
   for (int i = 0; i < 20; ++i) inst->Record().setU8(rec::instance::FloatBlock + i, static_cast<std::uint8_t>(i));
   add(doc, TOggettiHel::stileParagrafo, "Titolo");

@@ -42,10 +42,9 @@ std::unique_ptr<TAEHoggetto> newObject(TOggettiHel kind, TAEHset* doc = nullptr)
 }
 
 TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
-  TAEHoggetto* raw = newObject(kind, &doc).release();
-  if (!name.empty()) raw->SetName(name);
-  raw->RegisterInSet(-1);
-  return raw;
+  std::unique_ptr<TAEHoggetto> o = newObject(kind, &doc);
+  if (!name.empty()) o->SetName(name);
+  return TAEHoggetto::RegisterInSet(std::move(o));
 }
 
 QByteArray copyOf(const TAEHoggetto& o) {

@@ -18,7 +18,7 @@ class Describe : public ::testing::Test {
   }
 
   TAEHoggetto* add(TOggettiHel kind, int subtype = -1, const std::string& name = {}) {
-    auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
+    std::unique_ptr<TAEHoggetto> o(kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto);
     o->SetKind(kind);
     o->SetDocument(&doc);
     o->Clear();
@@ -26,8 +26,7 @@ class Describe : public ::testing::Test {
     if (subtype >= 0) o->SetSubtype(subtype);
     // A fresh record leaves some name fields unset (0xFF): give every object its name.
     o->SetName(name);
-    o->RegisterInSet(-1);
-    return o;
+    return TAEHoggetto::RegisterInSet(std::move(o));
   }
 
   TAEHoggetto* link(int subtype, const std::string& windowName = {}, const QByteArray& content = {}) {

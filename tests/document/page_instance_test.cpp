@@ -144,10 +144,8 @@ class PageInstanceTest : public ::testing::Test {
     home = add(doc, TOggettiHel::testoHtml, "Casa");
     second = add(doc, TOggettiHel::testoHtml, "Seconda");
     header = add(doc, TOggettiHel::testoHtml, "Testata");
-    web = doc.NewLinkObject("http://www.esempio.invalid/").release();
-    web->RegisterInSet(-1);
-    mail = doc.NewLinkObject("mailto:autore@esempio.invalid").release();
-    mail->RegisterInSet(-1);
+    web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/"));
+    mail = TAEHoggetto::RegisterInSet(doc.NewLinkObject("mailto:autore@esempio.invalid"));
     picture = add(doc, TOggettiHel::immagine, "onda");
     pageLink = add(doc, TOggettiHel::speclink);
     pageLink->Record().setI32(rec::speclink::Target, second->GetRef());
@@ -177,9 +175,7 @@ class PageInstanceTest : public ::testing::Test {
   }
 
   TAEHoggetto* newInstance() {
-    TAEHoggetto* instance = doc.AddImmagineNew(picture).release();
-    instance->RegisterInSet(-1);
-    return instance;
+    return TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
   }
 
   // The page's instance shown on the fake page view.
@@ -191,9 +187,7 @@ class PageInstanceTest : public ::testing::Test {
 
   // Commits as the page view does; the document takes the instance.
   bool commit(std::unique_ptr<TAEHtesto>& instance, int index) {
-    if (!instance->CommitPage(index, true)) return false;
-    (void)instance.release();
-    return true;
+    return TAEHoggetto::CommitPage(instance, index, true);
   }
 
   testing_support::MessageScript script;
@@ -509,8 +503,6 @@ TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects)
   EXPECT_NE(text.find("<Ya>uno" + three + "due<Yb>tre<Z S0 ><Yb>quattro"), std::string::npos) << text;
   EXPECT_EQ(text.back(), '\0');
 
-  // A registered page is never committed again.
-  EXPECT_FALSE(page->CommitPage(homeIndex, true));
 }
 
 TEST_F(PageInstanceTest, ViewsAndTheirObjectsTellEachOtherWhenTheyGo) {
@@ -558,9 +550,7 @@ TEST_F(PageInstanceTest, LinksAreFiledAtTheLowestEqualOrFreeSlot) {
   // Three links of one address: the first deleted (its slot free, its address
   // kept), the other two live.
   auto link = [&](const char* address) {
-    TAEHoggetto* made = doc.NewLinkObject(address).release();
-    made->RegisterInSet(-1);
-    return made;
+    return TAEHoggetto::RegisterInSet(doc.NewLinkObject(address));
   };
   TAEHoggetto* gone = link("http://uno.invalid/");
   TAEHoggetto* first = link("http://uno.invalid/");
@@ -714,7 +704,8 @@ TEST_F(PageInstanceTest, AnInstanceOfARefusedPageIsNeverCommitted) {
   script.clear();
 
   box->typed = "<Z S0 >modificato";
-  EXPECT_FALSE(instance->CommitPage(homeIndex, true));
+  EXPECT_FALSE(TAEHoggetto::CommitPage(instance, homeIndex, true));
+  ASSERT_NE(instance, nullptr);  // the caller keeps it
   EXPECT_FALSE(instance->Registered());
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(doc.ObjectAt(0, homeIndex), home);
@@ -733,7 +724,7 @@ TEST_F(PageInstanceTest, CopyingAFirstFormatPageUpgradesItInTheDocument) {
   for (const auto& c : cases) {
     auto made = fixtures::made(doc, TOggettiHel::testoHtml);
     TAEHoggetto* page = made.get();
-    if (c.registered) made.release()->RegisterInSet(-1);
+    if (c.registered) TAEHoggetto::RegisterInSet(std::move(made));
     const QByteArray old = QByteArray("<B>uno</B> due") + QByteArray(1, '\0');
     page->SetContent(old);
     page->Record().setU8(rec::page::Format, static_cast<std::uint8_t>(c.format));

@@ -498,14 +498,13 @@ TEST_F(ParagraphLayoutTest, LinksAreMeasuredInTheFontTheyAreDrawnIn) {
 }
 
 TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
-  auto* o = new TAEHoggetto;
+  auto o = std::make_unique<TAEHoggetto>();
   o->SetKind(kind);
   o->SetDocument(&doc);
   o->Clear();
   o->InitDefaults();
   if (!name.empty()) o->SetName(name);
-  o->RegisterInSet(-1);
-  return o;
+  return TAEHoggetto::RegisterInSet(std::move(o));
 }
 
 QByteArray int32s(std::initializer_list<std::int32_t> values) {

@@ -129,13 +129,12 @@ class ParagraphMarkup : public ::testing::Test {
   void TearDown() override { box.tableCells.clear(); }
 
   TAEHoggetto* addObject(TOggettiHel kind) {
-    auto* o = new TAEHoggetto;
+    auto o = std::make_unique<TAEHoggetto>();
     o->SetKind(kind);
     o->SetDocument(&doc);
     o->Clear();
     o->InitDefaults();
-    o->RegisterInSet(-1);
-    return o;
+    return TAEHoggetto::RegisterInSet(std::move(o));
   }
   TAEHoggetto* addView(TOggettiHel kind, int index, int w, int h) {
     TAEHoggetto* o = addObject(kind);

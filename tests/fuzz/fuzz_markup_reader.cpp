@@ -143,12 +143,12 @@ struct World {
     box.views[3] = add(TOggettiHel::multiMedia);
   }
   TAEHoggetto* add(TOggettiHel kind) {
-    auto* o = new TAEHoggetto;
-    o->SetKind(kind);
-    o->SetDocument(&doc);
-    o->Clear();
-    o->InitDefaults();
-    o->RegisterInSet(-1);
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(kind);
+    made->SetDocument(&doc);
+    made->Clear();
+    made->InitDefaults();
+    TAEHoggetto* o = TAEHoggetto::RegisterInSet(std::move(made));
     if (kind != TOggettiHel::stileParagrafo) objects.push_back(o);
     return o;
   }
