@@ -146,6 +146,18 @@ void TAEHset::New() {
   if (cp != 1252) SetCharSet("windows-" + std::to_string(cp));
 }
 
+TAEHset::BusyScope::BusyScope(TAEHset* document, bool active) : document_(active ? document : nullptr) {
+  if (document_ && document_->busyDepth_++ == 0 && document_->OnBusy) document_->OnBusy(true);
+}
+
+TAEHset::BusyScope::~BusyScope() {
+  if (!document_ || --document_->busyDepth_ != 0 || !document_->OnBusy) return;
+  try {
+    document_->OnBusy(false);
+  } catch (...) {
+  }
+}
+
 // --- kind lists and slots -------------------------------------------------------
 
 // The lists of kinds 0 to 25 are counted (25, none, holds nothing); above, none.

@@ -51,6 +51,23 @@ class TAEHset : public QObject {
   // Called before a registered object is changed as a whole, with the undo
   // caption of the change; the undo list records the step here.
   std::function<void(TAEHoggetto*, const QString& caption)> OnBeforeObjectChange;
+  // Told when the document begins (true) and ends (false) a long piece of
+  // work: a load, the commit of a very large page. The program shows that it
+  // is busy. The document itself never sets the cursor nor runs the event
+  // loop: a timer, a paint or a second command must not run against a
+  // half-done load or a half-committed page.
+  std::function<void(bool busy)> OnBusy;
+  // Keeps the document busy while it lives; nested scopes count once.
+  class BusyScope {
+   public:
+    explicit BusyScope(TAEHset* document, bool active = true);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    TAEHset* document_;
+  };
 
   bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
@@ -266,6 +283,7 @@ class TAEHset : public QObject {
   bool charSetCached_ = false;
   int fontCharSetCache_ = 255;
   bool cacheGuard_ = false;
+  int busyDepth_ = 0;
 };
 
 // What the edit-password field holds when the digest of the edit password is

@@ -29,8 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -366,24 +364,24 @@ bool TAEHset::LoadFromFile(const QString& fileName) {
     return false;
   }
   Clear();
-  const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  bool emptyFile = false;
   bool ok = false;
-  try {
-    ok = readDocument(fileName, emptyFile);
-  } catch (...) {
-    ok = false;
+  {
+    BusyScope busy(this);  // until the message of a failure
+    bool emptyFile = false;
+    try {
+      ok = readDocument(fileName, emptyFile);
+    } catch (...) {
+      ok = false;
+    }
+    if (ok && emptyFile) {
+      New();
+      SetExpPrefix(prefixFromFileName(fileName, 8));
+    }
+    if (ok) {
+      fileName_ = fileName;
+      if (OnAfterNew) OnAfterNew(this);
+    }
   }
-  if (ok && emptyFile) {
-    New();
-    SetExpPrefix(prefixFromFileName(fileName, 8));
-  }
-  if (ok) {
-    fileName_ = fileName;
-    if (OnAfterNew) OnAfterNew(this);
-  }
-  if (cursor) QGuiApplication::restoreOverrideCursor();
   if (!ok) {
     New();
     MsgInfo(QStringLiteral("Errore nella lettura file: ") + fileName);

@@ -23,8 +23,6 @@
 #include "foundation/msg_dir.h"
 #include "foundation/text_utils.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QIODevice>
 #include <cstring>
 #include <string>
@@ -358,24 +356,6 @@ struct Committer {
   }
 };
 
-// The hourglass while a very large text is resolved.
-class BusyCursor {
- public:
-  explicit BusyCursor(bool busy) : active_(busy && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    if (!active_) return;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QCoreApplication::processEvents();
-  }
-  ~BusyCursor() {
-    if (active_) QGuiApplication::restoreOverrideCursor();
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  bool active_;
-};
-
 } // namespace
 
 // --- TAEHoggetto: access, copies, instances ------------------------------------------
@@ -518,7 +498,8 @@ bool TAEHoggetto::CommitPage(std::unique_ptr<TAEHtesto>& instance, int Index, bo
   }
   if (page.kind_ == TOggettiHel::testoHtml) {
     if (!page.content_ && page.contentInFile_) page.SetContent(page.ContentBytes());
-    BusyCursor busy(page.content_ && page.content_->size() > LargeText);
+    // A very large text takes a while: the program may show that it is busy.
+    TAEHset::BusyScope busy(document, page.content_ && page.content_->size() > LargeText);
     Committer committer{page};
     committer.resolve();
   }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cctype>
 #include <csignal>
 #include <functional>
@@ -551,6 +552,33 @@ TEST(DocumentFile, AMegabyteOfTinyOldFileRecordsLoadsWithUniqueNames) {
   ASSERT_NE(fromMap, nullptr);
   EXPECT_EQ(fromMap->Kind(), TOggettiHel::immagine);
   EXPECT_EQ(fromMap->Record().i32(rec::picture::OldIndex), PerKind - 1);
+}
+
+TEST(DocumentFile, LoadingIsBusyWorkThatRunsNothingElse) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("libro.aeh");
+  {
+    TAEHset doc;
+    add(doc, TOggettiHel::testoHtml, "Pagina");
+    ASSERT_TRUE(doc.SaveToFile(path));
+  }
+  ASSERT_TRUE(writeAll(dir.filePath("rotto.aeh"), QByteArray(1000, 'x')));
+
+  TAEHset doc;
+  std::vector<std::pair<bool, std::size_t>> busy;  // with the message boxes shown so far
+  doc.OnBusy = [&](bool on) { busy.emplace_back(on, script.boxes().size()); };
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  EXPECT_FALSE(timerRan);  // the load never ran the event loop
+  EXPECT_EQ(busy, (std::vector<std::pair<bool, std::size_t>>{{true, 0}, {false, 0}}));
+
+  // A failed load is no longer busy when it reports.
+  busy.clear();
+  EXPECT_FALSE(doc.LoadFromFile(dir.filePath("rotto.aeh")));
+  EXPECT_EQ(busy, (std::vector<std::pair<bool, std::size_t>>{{true, 0}, {false, 0}}));
+  EXPECT_EQ(script.boxes().size(), 1u);
 }
 
 TEST(DocumentFile, EmptyAndMissingFiles) {

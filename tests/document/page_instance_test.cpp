@@ -11,6 +11,8 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -582,6 +584,27 @@ TEST_F(PageInstanceTest, LinksAreFiledAtTheLowestEqualOrFreeSlot) {
   EXPECT_EQ(refs[5], first->GetRef());
   EXPECT_EQ(doc.ObjectByRef(freeSlot)->GetName(), "http://due.invalid/");
   EXPECT_FALSE(doc.ObjectByRef(freeSlot)->IsDeleted());
+}
+
+TEST_F(PageInstanceTest, AVeryLargeCommitIsBusyWorkThatRunsNothingElse) {
+  std::vector<bool> busy;
+  doc.OnBusy = [&](bool on) { busy.push_back(on); };
+  const int secondIndex = second->Index();
+  std::unique_ptr<TAEHtesto> small = show(second);
+  ASSERT_TRUE(commit(small, secondIndex));
+  EXPECT_TRUE(busy.empty());
+
+  // A text of more than a million bytes: the program is told, and nothing
+  // waiting in the event loop runs against the half-committed page.
+  setMarkup(doc.ObjectAt(0, secondIndex), std::string(1000001, 'a'));
+  std::unique_ptr<TAEHtesto> large = show(doc.ObjectAt(0, secondIndex));
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  ASSERT_TRUE(commit(large, secondIndex));
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(timerRan);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(timerRan);
 }
 
 TEST_F(PageInstanceTest, CommitWithoutABoxReportsAndStoresTheTextAsItIs) {
