@@ -603,10 +603,6 @@ bool TAEHset::ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteAr
   return out.size() == size;
 }
 
-// --- fonts -------------------------------------------------------------------------
-
-QFontMetricsF TAEHset::FontMetrics(const QString& fontName) const { return QFontMetricsF(QFont(fontName)); }
-
 void TAEHset::ResolveAutoImportLinks() {
   for (const auto& page : lists_[KindOrdinal(TOggettiHel::testoHtml)]) {
     if (page && !page->IsDeleted()) page->ResolveAutoImportLinks();

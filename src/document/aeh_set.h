@@ -8,7 +8,6 @@
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 
-#include <QFontMetricsF>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -161,10 +160,6 @@ class TAEHset : public QObject {
   // --- pages ----------------------------------------------------------------
   TAEHoggetto* FindPageByKey(const std::string& key) const;
   void ResolveAutoImportLinks();
-
-  // --- fonts ----------------------------------------------------------------
-  // Metrics of the named font at its default size.
-  QFontMetricsF FontMetrics(const QString& fontName) const;
 
   // --- frame sets -----------------------------------------------------------
   void RegisterFrameSet(DocumentFrameSet* frameSet);
