@@ -97,6 +97,13 @@ class TAEHset : public QObject {
   // the time of the save, mode 1 writes a copy and keeps the open document.
   // False when the save left messages in ErrorList; the previous file is then
   // exactly as it was.
+  //
+  // A save that is not a copy clears the document and loads the file it
+  // wrote: every object is a new object afterwards. Hold ObjectRefs, never
+  // object pointers, across a save, and resolve them again after it. Frame
+  // sets re-show their pages: in mode 0 each registered frame set is told to
+  // show no page before the save (storing its edited page) and to show its
+  // remembered page again once the written file is loaded.
   bool SaveToFile(const QString& fileName, int version = 2, int mode = 2);
   bool HasOpenFile() const;
 

@@ -661,6 +661,73 @@ TEST(DocumentFile, SavingKeepsABackupAndNamesAnUntitledDocument) {
   EXPECT_FALSE(QFile::exists(dir.filePath("Mio libro.bak")));
 }
 
+// A frame set showing a page of the document: what it is told, in order, and
+// the title of the page it shows whenever it is told to show one.
+class RecordingFrameSet : public DocumentFrameSet {
+ public:
+  explicit RecordingFrameSet(TAEHset& doc) : doc_(doc) {}
+  void ClosePage() override { calls.push_back("close"); }
+  QObject* FindFrame(const QString&) override { return nullptr; }
+  int MainPageNumber() const override { return page; }
+  void SetMainPageNumber(int number) override {
+    page = number;
+    calls.push_back("show " + std::to_string(number));
+    const TAEHoggetto* shown = doc_.ObjectAt(K(TOggettiHel::testoHtml), number);
+    if (shown) shownTitle = shown->GetName();
+  }
+  int page = -1;
+  std::vector<std::string> calls;
+  std::string shownTitle;
+
+ private:
+  TAEHset& doc_;
+};
+
+TEST(DocumentFile, ASaveMakesNewObjectsThatReferencesFindAgain) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  TAEHset doc;
+  add(doc, TOggettiHel::testoHtml, "Copertina");
+  TAEHoggetto* chapter = add(doc, TOggettiHel::testoHtml, "Capitolo");
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://esempio.invalid/"));
+  const ObjectRef chapterRef = chapter->GetRef();
+  const ObjectRef linkRef = link->GetRef();
+  RecordingFrameSet frames(doc);
+  frames.page = chapter->Index();
+  doc.RegisterFrameSet(&frames);
+
+  // The frame set stores its page (no page), is closed when the document is
+  // cleared, and shows its page again from the reloaded document.
+  ASSERT_TRUE(doc.SaveToFile(dir.filePath("libro.aeh"), 2, 0));
+  EXPECT_EQ(frames.calls, (std::vector<std::string>{"show -1", "close", "show 1"}));
+  EXPECT_EQ(frames.shownTitle, "Capitolo");
+  const TAEHoggetto* chapterAfter = doc.ObjectByRef(chapterRef);
+  ASSERT_NE(chapterAfter, nullptr);
+  EXPECT_EQ(chapterAfter->GetName(), "Capitolo");
+  EXPECT_TRUE(chapterAfter->Registered());
+  const TAEHoggetto* linkAfter = doc.ObjectByRef(linkRef);
+  ASSERT_NE(linkAfter, nullptr);
+  EXPECT_EQ(linkAfter->GetName(), "http://esempio.invalid/");
+  EXPECT_EQ(linkAfter->Subtype(), 7);
+
+  // A copy keeps the open document and its objects, and leaves the frame set alone.
+  frames.calls.clear();
+  ASSERT_TRUE(doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1));
+  EXPECT_TRUE(frames.calls.empty());
+  EXPECT_EQ(doc.ObjectByRef(chapterRef), chapterAfter);
+
+  // While the main window asks to close, the page is not shown again.
+  {
+    struct CloseQuery {
+      CloseQuery() { MainWindowCloseQuery = true; }
+      ~CloseQuery() { MainWindowCloseQuery = false; }
+    } closing;
+    EXPECT_TRUE(doc.SaveToFile(dir.filePath("libro.aeh"), 2, 0));
+  }
+  EXPECT_EQ(frames.calls, (std::vector<std::string>{"show -1", "close"}));
+  doc.UnregisterFrameSet(&frames);
+}
+
 TEST(DocumentFile, ACopyLeavesTheOpenDocumentReadingItsOwnFile) {
   QTemporaryDir dir;
   testing_support::MessageScript script;
