@@ -67,6 +67,9 @@ TAEHset::~TAEHset() {
     Clear();
   } catch (...) {
   }
+  // Views still registered (the cache leaves them alone while the main window
+  // closes) outlive the document: they must not come back to it.
+  dropImageViews();
   if (!tempFolder_.isEmpty()) {
     DeleteFolderTree(tempFolder_ + QStringLiteral("tmpa"));
     DeleteFolderTree(tempFolder_);

@@ -250,6 +250,7 @@ class TAEHset : public QObject {
   void appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object);
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
   void evictCacheEntry(std::size_t position);
+  void dropImageViews();
 
   std::vector<DocumentFrameSet*> frameSets_;
   std::vector<ObjectRef> oldRefs_, newRefs_;

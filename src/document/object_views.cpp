@@ -1,6 +1,7 @@
 #include "document/object_views.h"
 
 #include "document/aeh_oggetto.h"
+#include "document/aeh_set.h"
 
 DocumentObjectView::~DocumentObjectView() {
   if (object_) object_->ForgetView(this);
@@ -8,4 +9,8 @@ DocumentObjectView::~DocumentObjectView() {
 
 DocumentObjectPrintable::~DocumentObjectPrintable() {
   if (object_) object_->ForgetPrintable(this);
+}
+
+DocumentImageView::~DocumentImageView() {
+  if (cache_) cache_->UnregisterImageView(this);
 }

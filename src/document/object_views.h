@@ -19,6 +19,7 @@
 class QIODevice;
 
 class TAEHoggetto;
+class TAEHset;
 class TAEHtesto;
 
 // The view class an object asks for, by kind and subtype.
@@ -99,13 +100,23 @@ class DocumentObjectPrintable {
   TAEHoggetto* object_ = nullptr;
 };
 
-// A picture view that shows a cached picture (it is told when that picture goes).
+// A picture view that shows a cached picture (it is told when that picture
+// goes). Registered with a document's picture cache, it leaves it in its
+// destructor; a document that goes first lets go of it.
 class DocumentImageView {
  public:
-  virtual ~DocumentImageView() = default;
+  DocumentImageView() = default;
+  virtual ~DocumentImageView();
+  DocumentImageView(const DocumentImageView&) = delete;
+  DocumentImageView& operator=(const DocumentImageView&) = delete;
+
   virtual const void* ShownPicture() const = 0;
   virtual void StopAnimation() = 0;
   virtual void ForgetPicture() = 0;
+
+ private:
+  friend class TAEHset;
+  TAEHset* cache_ = nullptr;  // the document whose picture cache it is registered with
 };
 
 // Makes the view of an object on a page view; nullptr when the owner is no page
