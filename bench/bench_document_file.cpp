@@ -46,7 +46,7 @@ struct Corpus {
     doc->MaxCacheImg = 0;
     QByteArray paragraph = "<Z S0 >Testo di prova con <$00000001>un collegamento<$ffffffff> e parole ";
     for (int p = 0; p < 1000; ++p) {
-      auto* page = new TAEHtesto;
+      auto page = std::make_unique<TAEHtesto>();
       page->SetKind(TOggettiHel::testoHtml);
       page->SetDocument(doc.get());
       page->Clear();
@@ -55,7 +55,7 @@ struct Corpus {
       QByteArray text;
       for (int i = 0; i < 20; ++i) text += paragraph;
       page->SetContent(text + QByteArray(1, '\0'));
-      page->RegisterInSet(-1);
+      TAEHoggetto::RegisterInSet(std::move(page));
     }
     // 50 carried files of 1 MB each.
     auto* random = QRandomGenerator::global();

@@ -44,15 +44,11 @@ std::string marker(ObjectRef ref) {
 // text it was loaded with.
 class PageBox : public QObject, public DocumentPageBox {
  public:
-  PageBox(QObject* page, TAEHtesto& instance) : QObject(page), instance_(&instance) {}
-  ~PageBox() override {
-    if (instance_) instance_->ForgetBox(this);
-  }
+  explicit PageBox(QObject* page) : QObject(page) {}
   void StoreText(TAEHtesto& instance) override { instance.SetContent(loaded_); }
   void LoadText(TAEHtesto& instance) override { loaded_ = instance.ContentBytes(); }
   TAEHoggetto* ViewObjectByIndex(int) override { return nullptr; }
   void SetReadOnly(bool) override {}
-  void DetachInstance() override { instance_ = nullptr; }
   int ViewWidth() const override { return 600; }
   int ViewHeight() const override { return 400; }
   bool HiddenInMode(int) const override { return false; }
@@ -60,15 +56,18 @@ class PageBox : public QObject, public DocumentPageBox {
   void SetLocked(int) override {}
 
  private:
-  TAEHtesto* instance_;
   QByteArray loaded_;
 };
 
 void quiet() {
   platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-  SetPageBoxFactory([](TAEHtesto& instance, QObject* owner, const PageBoxSettings&) -> DocumentPageBox* {
-    return owner ? new PageBox(owner, instance) : nullptr;
-  });
+}
+
+// The document's pages are shown in PageBox boxes.
+void showable(TAEHset& doc) {
+  doc.ViewFactories.PageBox = [](TAEHtesto&, QObject* owner, const PageBoxSettings&) {
+    return std::unique_ptr<DocumentPageBox>(owner ? new PageBox(owner) : nullptr);
+  };
 }
 
 void BM_RegisterPages(benchmark::State& state) {
@@ -76,7 +75,7 @@ void BM_RegisterPages(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
   for (auto _ : state) {
     TAEHset doc;
-    for (int p = 0; p < pages; ++p) made(doc, TOggettiHel::testoHtml).release()->RegisterInSet(-1);
+    for (int p = 0; p < pages; ++p) TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::testoHtml));
     benchmark::DoNotOptimize(doc.KindCount(0));
   }
   state.SetItemsProcessed(state.iterations() * pages);
@@ -91,8 +90,7 @@ void commitRounds(benchmark::State& state, TAEHset& doc) {
     std::unique_ptr<TAEHtesto> instance = doc.ObjectAt(0, 0)->NewTesto(0, nullptr, nullptr);
     instance->CreateVisual(&pageView);
     state.ResumeTiming();
-    if (!instance->CommitPage(0, true)) state.SkipWithError("commit failed");
-    (void)instance.release();  // the document holds it now
+    if (!TAEHoggetto::CommitPage(instance, 0, true)) state.SkipWithError("commit failed");
   }
 }
 
@@ -100,10 +98,9 @@ void BM_CommitPageMarkers(benchmark::State& state) {
   quiet();
   const int markers = static_cast<int>(state.range(0));
   TAEHset doc;
-  TAEHoggetto* page = made(doc, TOggettiHel::testoHtml).release();
-  page->RegisterInSet(-1);
-  TAEHoggetto* link = doc.NewLinkObject("http://www.esempio.invalid/").release();
-  link->RegisterInSet(-1);
+  showable(doc);
+  TAEHoggetto* page = TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::testoHtml));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/"));
   std::string text = "<Z S0 >";
   for (int m = 0; m < markers; ++m) text += marker(link->GetRef()) + "sito<%> ";
   page->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));
@@ -115,12 +112,11 @@ void BM_CommitPageDistinctLinks(benchmark::State& state) {
   quiet();
   const int links = static_cast<int>(state.range(0));
   TAEHset doc;
-  TAEHoggetto* page = made(doc, TOggettiHel::testoHtml).release();
-  page->RegisterInSet(-1);
+  showable(doc);
+  TAEHoggetto* page = TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::testoHtml));
   std::string text = "<Z S0 >";
   for (int l = 0; l < links; ++l) {
-    TAEHoggetto* link = doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(l)).release();
-    link->RegisterInSet(-1);
+    TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(l)));
     text += marker(link->GetRef()) + "sito<%> ";
   }
   page->SetContent(QByteArray::fromStdString(text) + QByteArray(1, '\0'));

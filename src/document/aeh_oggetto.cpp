@@ -51,8 +51,8 @@ int NextUntitledPageNumber() { return ++untitledCounter; }
 TAEHoggetto::TAEHoggetto() = default;
 
 TAEHoggetto::~TAEHoggetto() {
-  // The view and printable belong to the page and the print component; only the
-  // cache entries of our pictures are ours to drop.
+  FreeView();
+  FreePrintable();
   try {
     UncachePicture();
   } catch (...) {
@@ -73,18 +73,23 @@ bool TAEHoggetto::IsDeleted() const {
   return false;
 }
 
-void TAEHoggetto::SetKind(TOggettiHel kind) {
-  if (registered_ && kind_ != TOggettiHel::testoHtmlRtf && document_) document_->FreeSlot(this);
+std::unique_ptr<TAEHoggetto> TAEHoggetto::SetKind(TOggettiHel kind) {
+  std::unique_ptr<TAEHoggetto> leaving;
+  if (registered_ && kind_ != TOggettiHel::testoHtmlRtf && document_) leaving = document_->FreeSlot(*this);
   kind_ = kind;
+  return leaving;
 }
 
 void TAEHoggetto::recordMayChange() {
   if (registered_ && document_) document_->slotMayBeFree(KindByte(), index_);
 }
 
-int TAEHoggetto::RegisterInSet(int wishedIndex) {
-  if (registered_ || !document_) return index_;
-  return document_->AllocSlot(KindByte(), wishedIndex, this);
+TAEHoggetto* TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto> object, int wishedIndex) {
+  if (!object || !object->document_) return nullptr;
+  TAEHoggetto* filed = object.get();
+  TAEHset* document = filed->document_;
+  const int kind = filed->KindByte();
+  return document->AllocSlot(kind, wishedIndex, std::move(object)) >= 0 ? filed : nullptr;
 }
 
 ObjectRef TAEHoggetto::IsContainedIn(TAEHtesto* page) {
@@ -96,13 +101,13 @@ ObjectRef TAEHoggetto::IsContainedIn(TAEHtesto* page) {
   if (registered_) {
     result = GetRef();
   } else if (KindHas(KindByte(), KindFlag::PageLocal)) {
+    // A page-local object belongs to its page instance, and is handed to it
+    // (TAEHtesto::AddLocalObject) before it can be named there.
     if (localRef_ == NoRef) {
-      page->LocalObjects.push_back(this);
-      pageInstance_ = page;
-      result = MakeRef(LocalKindByte, static_cast<int>(page->LocalObjects.size() - 1));
-    } else {
-      result = localRef_;
+      MsgError(QStringLiteral("Bug calling IsContainedIn :( !"));
+      return NoRef;
     }
+    result = localRef_;
   } else {
     result = GetRef();
   }
@@ -509,45 +514,73 @@ VisualClass TAEHoggetto::VisualClassOf() const { return VisualClassOfKind(KindBy
 
 PrintualClass TAEHoggetto::PrintualClassOf() const { return PrintualClassOfKind(KindByte(), Subtype()); }
 
+const ObjectViewFactories* TAEHoggetto::viewFactories() const {
+  return document_ ? &document_->ViewFactories : nullptr;
+}
+
+void TAEHoggetto::adoptView(std::unique_ptr<DocumentObjectView> view) {
+  FreeView();
+  if (!view) return;
+  view->object_ = this;
+  view_ = std::move(view);
+}
+
+void TAEHoggetto::adoptPrintable(std::unique_ptr<DocumentObjectPrintable> printable) {
+  FreePrintable();
+  if (!printable) return;
+  printable->object_ = this;
+  printable_ = std::move(printable);
+}
+
 DocumentObjectView* TAEHoggetto::CreateVisual(QObject* pageView) {
   if (!pageView) return nullptr;
   if (kind_ == TOggettiHel::testoHtml) {
     MsgError(QStringLiteral("Non si deve usare questo!"));
     return nullptr;
   }
-  const VisualFactory& factory = CurrentVisualFactory();
+  const ObjectViewFactories* factories = viewFactories();
   const VisualClass cls = VisualClassOf();
-  if (!factory || cls == VisualClass::None) return nullptr;
-  delete view_;
-  view_ = nullptr;
-  view_ = factory(*this, cls, pageView);
+  if (!factories || !factories->Visual || cls == VisualClass::None) return nullptr;
+  FreeView();
+  adoptView(factories->Visual(*this, cls, pageView));
   if (!view_) return nullptr;
   view_->SetLocked(viewLock_);
   counterpartsMade_ = true;
-  return view_;
+  return view_.get();
 }
 
 DocumentObjectPrintable* TAEHoggetto::CreatePrintual(QObject* printComponent) {
-  delete printable_;
-  printable_ = nullptr;
+  FreePrintable();
   if (kind_ == TOggettiHel::testoHtml) {
     MsgError(QStringLiteral("Non si deve usare questo!"));
     return nullptr;
   }
-  const PrintualFactory& factory = CurrentPrintualFactory();
+  const ObjectViewFactories* factories = viewFactories();
   const PrintualClass cls = PrintualClassOf();
-  if (!factory || cls == PrintualClass::None) return nullptr;
-  printable_ = factory(*this, cls, printComponent);
+  if (!factories || !factories->Printual || cls == PrintualClass::None) return nullptr;
+  adoptPrintable(factories->Printual(*this, cls, printComponent));
   if (printable_) counterpartsMade_ = true;
-  return printable_;
+  return printable_.get();
+}
+
+void TAEHoggetto::FreeView() {
+  // Unbound first, so that the view does not tell us while it goes.
+  std::unique_ptr<DocumentObjectView> view = std::move(view_);
+  if (view) view->object_ = nullptr;
+}
+
+void TAEHoggetto::FreePrintable() {
+  std::unique_ptr<DocumentObjectPrintable> printable = std::move(printable_);
+  if (printable) printable->object_ = nullptr;
 }
 
 void TAEHoggetto::ForgetView(const DocumentObjectView* view) {
-  if (view_ == view) view_ = nullptr;
+  // Its page view freed it (a Qt parent frees its children): it is gone already.
+  if (view_.get() == view) (void)view_.release();
 }
 
 void TAEHoggetto::ForgetPrintable(const DocumentObjectPrintable* printable) {
-  if (printable_ == printable) printable_ = nullptr;
+  if (printable_.get() == printable) (void)printable_.release();
 }
 
 TAEHoggetto::Extent TAEHoggetto::VisualExtent(int mode) const {

@@ -5,8 +5,9 @@
 // its own view and printable through the factories of object_views.h.
 //
 // Ownership: a registered object belongs to its document's kind list. An
-// unregistered object (new, a copy, a page-local link) belongs to whoever made
-// it, until RegisterInSet hands it to the document.
+// unregistered object (new, a copy, a page-local link) belongs to whoever
+// holds it, in a std::unique_ptr or a page instance's lists, until it is
+// handed to the document (registration takes it over).
 
 #include "document/fixed_bytes.h"
 #include "document/object_kinds.h"
@@ -53,10 +54,21 @@ class TAEHoggetto {
 
   ObjectRef GetRef() const;
   bool IsDeleted() const;
-  void SetKind(TOggettiHel kind);
-  // Gives an unregistered object a slot of its document (which takes it over);
-  // -1 asks for any slot. Returns the index.
-  int RegisterInSet(int wishedIndex = -1);
+  // Sets the kind. A registered object that had a kind leaves its slot first:
+  // the result then holds it (the caller owns it now); otherwise it is empty.
+  std::unique_ptr<TAEHoggetto> SetKind(TOggettiHel kind);
+  // Gives an unregistered object a slot of its document, which takes it over
+  // (-1 asks for any slot); returns the object, now registered. An object that
+  // cannot be registered (it has no document, or its kind no list) is freed,
+  // and the result is nullptr.
+  static TAEHoggetto* RegisterInSet(std::unique_ptr<TAEHoggetto> object, int wishedIndex = -1);
+  template <class T>
+  static T* RegisterInSet(std::unique_ptr<T> object, int wishedIndex = -1) {
+    return static_cast<T*>(RegisterInSet(std::unique_ptr<TAEHoggetto>(std::move(object)), wishedIndex));
+  }
+  // The reference under which a page instance refers to this object: its own
+  // for a registered object, its local reference for a page-local one (given
+  // by TAEHtesto::AddLocalObject).
   ObjectRef IsContainedIn(TAEHtesto* pageInstance);
 
   // --- record -------------------------------------------------------------
@@ -164,11 +176,12 @@ class TAEHoggetto {
   // AsHeaderFooter is 0 for the page shown, 1 for its header or footer page,
   // made for TopInstance.
   std::unique_ptr<TAEHtesto> NewTesto(int AsHeaderFooter, TAEHtesto* TopInstance, QObject* ContextObject);
-  // Stores this page instance into the document at page index Index (-1: a
-  // new slot), resolving its markers. True when the instance now belongs to
-  // the document (the caller lets it go); false when nothing was stored (a
-  // registered object, or an instance of a page its password keeps closed).
-  bool CommitPage(int Index, bool RaiseStamp);
+  // Stores a page instance into the document at page index Index (-1: a new
+  // slot), resolving its markers. True when the document took the instance
+  // over (the pointer is then empty); false when nothing was stored (an
+  // instance without a document, or of a page its password keeps closed),
+  // and the caller keeps it.
+  static bool CommitPage(std::unique_ptr<TAEHtesto>& instance, int Index, bool RaiseStamp);
   // The marker of an embedded object in a markup stream ("<$FF" + view index);
   // a table adds its cells (mode 0, or mode 3 with WithCells) or "<@>".
   void WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const;
@@ -235,15 +248,18 @@ class TAEHoggetto {
   bool ReplaceContent(std::unique_ptr<TAEHoggetto> source);
 
   // --- views --------------------------------------------------------------
+  // The object owns the view and the printable it makes (object_views.h); a
+  // new one frees the earlier one.
   VisualClass VisualClassOf() const;
   PrintualClass PrintualClassOf() const;
   virtual DocumentObjectView* CreateVisual(QObject* pageView);
   virtual DocumentObjectPrintable* CreatePrintual(QObject* printComponent);
-  DocumentObjectView* View() const { return view_; }
-  DocumentObjectPrintable* Printable() const { return printable_; }
-  // Called by a view or printable that goes away on its own.
-  void ForgetView(const DocumentObjectView* view);
-  void ForgetPrintable(const DocumentObjectPrintable* printable);
+  DocumentObjectView* View() const { return view_.get(); }
+  DocumentObjectPrintable* Printable() const { return printable_.get(); }
+  // Frees the view (the paragraph that shows the object does, when it goes),
+  // and the printable.
+  void FreeView();
+  void FreePrintable();
   int ViewLock() const { return viewLock_; }
   void SetViewLock(int lock) { viewLock_ = lock; }
   struct Extent { int width = 0; int height = 0; };
@@ -266,8 +282,8 @@ class TAEHoggetto {
   bool contentInFile_ = false;
   std::unique_ptr<QByteArray> attrBlock_;
   QString externalPath_;
-  DocumentObjectView* view_ = nullptr;
-  DocumentObjectPrintable* printable_ = nullptr;
+  std::unique_ptr<DocumentObjectView> view_;
+  std::unique_ptr<DocumentObjectPrintable> printable_;
   int viewLock_ = 0;
   mutable std::unique_ptr<std::vector<std::string>> settings_;
   std::unique_ptr<TAEHpicture> ownPicture_;
@@ -278,8 +294,20 @@ class TAEHoggetto {
   // Tells the document that the record of this registered object is about to
   // change, so that it may become deleted and its slot free.
   void recordMayChange();
+  // Takes over a view or printable just made, bound to this object.
+  void adoptView(std::unique_ptr<DocumentObjectView> view);
+  void adoptPrintable(std::unique_ptr<DocumentObjectPrintable> printable);
+  // The factories of the object's document; nullptr without a document.
+  const ObjectViewFactories* viewFactories() const;
 
  private:
+  friend class DocumentObjectView;
+  friend class DocumentObjectPrintable;
+  // A view or printable that its page view or print component freed first
+  // tells its object here; the object lets go of it without freeing it.
+  void ForgetView(const DocumentObjectView* view);
+  void ForgetPrintable(const DocumentObjectPrintable* printable);
+
   // False for a page whose password keeps it closed to this program; true for
   // every other object.
   bool pageReadable() const;

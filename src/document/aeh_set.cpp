@@ -67,6 +67,9 @@ TAEHset::~TAEHset() {
     Clear();
   } catch (...) {
   }
+  // Views still registered (the cache leaves them alone while the main window
+  // closes) outlive the document: they must not come back to it.
+  dropImageViews();
   if (!tempFolder_.isEmpty()) {
     DeleteFolderTree(tempFolder_ + QStringLiteral("tmpa"));
     DeleteFolderTree(tempFolder_);
@@ -146,6 +149,18 @@ void TAEHset::New() {
   if (cp != 1252) SetCharSet("windows-" + std::to_string(cp));
 }
 
+TAEHset::BusyScope::BusyScope(TAEHset* document, bool active) : document_(active ? document : nullptr) {
+  if (document_ && document_->busyDepth_++ == 0 && document_->OnBusy) document_->OnBusy(true);
+}
+
+TAEHset::BusyScope::~BusyScope() {
+  if (!document_ || --document_->busyDepth_ != 0 || !document_->OnBusy) return;
+  try {
+    document_->OnBusy(false);
+  } catch (...) {
+  }
+}
+
 // --- kind lists and slots -------------------------------------------------------
 
 // The lists of kinds 0 to 25 are counted (25, none, holds nothing); above, none.
@@ -192,66 +207,65 @@ void TAEHset::slotMayBeFree(int kind, int index) {
   freeFrom_[kind] = std::min(freeFrom_[kind], static_cast<std::size_t>(index));
 }
 
-int TAEHset::AllocSlot(int kind, int wishedIndex, TAEHoggetto* object) {
+int TAEHset::AllocSlot(int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> object) {
   if (!object || kind < 0 || kind >= KindCountAll) return -1;
+  TAEHoggetto* filed = object.get();
   auto& list = lists_[kind];
   const int count = static_cast<int>(list.size());
   auto free = [&](int i) { return !list[static_cast<std::size_t>(i)] || list[static_cast<std::size_t>(i)]->IsDeleted(); };
-  // A deleted object keeps its slot free for the next registration.
-  auto placed = [&] {
-    if (object->IsDeleted()) slotMayBeFree(kind, object->index_);
+  auto taken = [&](int index) {
+    filed->index_ = index;
+    filed->registered_ = true;
+    filed->document_ = this;
+    // A deleted object keeps its slot free for the next registration.
+    if (filed->IsDeleted()) slotMayBeFree(kind, index);
+    return index;
   };
   int index = -1;
   if (wishedIndex >= 0 && wishedIndex <= 0xFFFFFF) {
     index = wishedIndex;
-  } else if (object->index_ >= 0 && object->index_ < count && free(object->index_)) {
-    index = object->index_;
+  } else if (filed->index_ >= 0 && filed->index_ < count && free(filed->index_)) {
+    index = filed->index_;
   } else {
     index = lowestFreeSlot(kind);
     if (index < 0) {
       // Appended at the end: this path leaves the modified flag alone.
-      list.emplace_back(object);
-      object->index_ = count;
-      object->registered_ = true;
-      object->document_ = this;
-      placed();
-      return object->index_;
+      list.push_back(std::move(object));
+      return taken(count);
     }
   }
   if (index < count) {
-    auto& slot = list[static_cast<std::size_t>(index)];
-    if (slot.get() != object) {
-      if (slot) {
-        slot->registered_ = false;
-        slot->Clear();
-      }
-      slot.reset(object);
+    std::unique_ptr<TAEHoggetto>& slot = list[static_cast<std::size_t>(index)];
+    if (slot) {
+      // The object there is cleared and freed.
+      slot->registered_ = false;
+      slot->Clear();
+      if (defaultStyle0_ == slot.get()) defaultStyle0_ = nullptr;
+      if (defaultStyle1_ == slot.get()) defaultStyle1_ = nullptr;
     }
-    object->index_ = index;
+    slot = std::move(object);
   } else {
-    list.emplace_back(object);
-    object->index_ = count;
+    list.push_back(std::move(object));
+    index = count;
   }
-  object->registered_ = true;
-  object->document_ = this;
-  placed();
+  taken(index);
   modified_ = true;
-  return object->index_;
+  return index;
 }
 
-void TAEHset::FreeSlot(TAEHoggetto* object) {
-  if (!object || !object->registered_) return;
-  const int kind = object->KindByte();
-  if (kind < 0 || kind >= KindCountAll) return;
+std::unique_ptr<TAEHoggetto> TAEHset::FreeSlot(TAEHoggetto& object) {
+  if (!object.registered_ || object.document_ != this) return nullptr;
+  const int kind = object.KindByte();
+  if (kind < 0 || kind >= KindCountAll) return nullptr;
   auto& list = lists_[kind];
-  const auto i = static_cast<std::size_t>(object->index_);
-  if (i < list.size() && list[i].get() == object) {
-    (void)list[i].release();
-    slotMayBeFree(kind, object->index_);
-  }
-  object->registered_ = false;
-  if (defaultStyle0_ == object) defaultStyle0_ = nullptr;
-  if (defaultStyle1_ == object) defaultStyle1_ = nullptr;
+  const auto i = static_cast<std::size_t>(object.index_);
+  if (i >= list.size() || list[i].get() != &object) return nullptr;
+  std::unique_ptr<TAEHoggetto> handed = std::move(list[i]);
+  slotMayBeFree(kind, object.index_);
+  object.registered_ = false;
+  if (defaultStyle0_ == &object) defaultStyle0_ = nullptr;
+  if (defaultStyle1_ == &object) defaultStyle1_ = nullptr;
+  return handed;
 }
 
 void TAEHset::AddRemap(ObjectRef oldRef, ObjectRef newRef) {
@@ -273,14 +287,14 @@ TAEHoggetto* TAEHset::makeTreeObject(int headerOffset, TOggettiHel kind, bool se
   if (ref > 0) {
     if (TAEHoggetto* o = ObjectByRef(ref); o && o->Kind() == kind) return o;
   }
-  auto* object = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
-  object->SetKind(kind);
-  object->SetDocument(this);
-  object->Clear();
-  object->InitDefaults();
-  if (settingsRole) object->Record().setU8(rec::dbloc::Role, 1);
+  std::unique_ptr<TAEHoggetto> made(kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto);
+  made->SetKind(kind);
+  made->SetDocument(this);
+  made->Clear();
+  made->InitDefaults();
+  if (settingsRole) made->Record().setU8(rec::dbloc::Role, 1);
   const bool wasModified = modified_;
-  object->RegisterInSet(-1);
+  TAEHoggetto* object = TAEHoggetto::RegisterInSet(std::move(made));
   modified_ = wasModified;
   header_.setI32(headerOffset, object->GetRef());
   return object;
@@ -474,7 +488,7 @@ int TAEHset::ReplaceParaStyle(int a, int b) {
 
 void TAEHset::CreateDefaultStyles() {
   auto make = [this](const char* name, bool table, int index) {
-    auto* style = new TAEHoggetto;
+    auto style = std::make_unique<TAEHoggetto>();
     style->SetKind(TOggettiHel::stileParagrafo);
     style->SetDocument(this);
     style->Clear();
@@ -484,8 +498,7 @@ void TAEHset::CreateDefaultStyles() {
       style->Record().setI16(rec::style::LeftMargin, 0);
       style->Record().setI16(rec::style::RightMargin, 0);
     }
-    style->RegisterInSet(index);
-    return style;
+    return TAEHoggetto::RegisterInSet(std::move(style), index);
   };
   defaultStyle0_ = make("[nessuno stile]", false, 0);
   defaultStyle1_ = make("[nessuno stile tabella]", true, 1);
@@ -592,10 +605,6 @@ bool TAEHset::ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteAr
   out = openFile_->read(size);
   return out.size() == size;
 }
-
-// --- fonts -------------------------------------------------------------------------
-
-QFontMetricsF TAEHset::FontMetrics(const QString& fontName) const { return QFontMetricsF(QFont(fontName)); }
 
 void TAEHset::ResolveAutoImportLinks() {
   for (const auto& page : lists_[KindOrdinal(TOggettiHel::testoHtml)]) {

@@ -8,7 +8,6 @@
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 
-#include <QFontMetricsF>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -51,6 +50,23 @@ class TAEHset : public QObject {
   // Called before a registered object is changed as a whole, with the undo
   // caption of the change; the undo list records the step here.
   std::function<void(TAEHoggetto*, const QString& caption)> OnBeforeObjectChange;
+  // Told when the document begins (true) and ends (false) a long piece of
+  // work: a load, the commit of a very large page. The program shows that it
+  // is busy. The document itself never sets the cursor nor runs the event
+  // loop: a timer, a paint or a second command must not run against a
+  // half-done load or a half-committed page.
+  std::function<void(bool busy)> OnBusy;
+  // Keeps the document busy while it lives; nested scopes count once.
+  class BusyScope {
+   public:
+    explicit BusyScope(TAEHset* document, bool active = true);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    TAEHset* document_;
+  };
 
   bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
@@ -81,6 +97,13 @@ class TAEHset : public QObject {
   // the time of the save, mode 1 writes a copy and keeps the open document.
   // False when the save left messages in ErrorList; the previous file is then
   // exactly as it was.
+  //
+  // A save that is not a copy clears the document and loads the file it
+  // wrote: every object is a new object afterwards. Hold ObjectRefs, never
+  // object pointers, across a save, and resolve them again after it. Frame
+  // sets re-show their pages: in mode 0 each registered frame set is told to
+  // show no page before the save (storing its edited page) and to show its
+  // remembered page again once the written file is loaded.
   bool SaveToFile(const QString& fileName, int version = 2, int mode = 2);
   bool HasOpenFile() const;
 
@@ -89,10 +112,13 @@ class TAEHset : public QObject {
   int LiveCount(int kind) const;
   TAEHoggetto* ObjectAt(int kind, int index) const;
   TAEHoggetto* ObjectByRef(ObjectRef ref) const;
-  // Finds a slot for an unregistered object and takes it over.
-  int AllocSlot(int kind, int wishedIndex, TAEHoggetto* object);
-  // Empties the object's slot; the object is handed back to the caller.
-  void FreeSlot(TAEHoggetto* object);
+  // Finds a slot for an unregistered object and takes it over; returns the
+  // index. An object that cannot be filed (a kind without a list) is freed,
+  // and the result is -1.
+  int AllocSlot(int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> object);
+  // Empties the object's slot and hands the object back to the caller;
+  // nullptr when it holds no slot of this document.
+  [[nodiscard]] std::unique_ptr<TAEHoggetto> FreeSlot(TAEHoggetto& object);
   // Told by an object in slot `index` of a kind list that it may have become
   // deleted (its record is about to change), so that its slot counts as free
   // again for AllocSlot.
@@ -142,10 +168,6 @@ class TAEHset : public QObject {
   TAEHoggetto* FindPageByKey(const std::string& key) const;
   void ResolveAutoImportLinks();
 
-  // --- fonts ----------------------------------------------------------------
-  // Metrics of the named font at its default size.
-  QFontMetricsF FontMetrics(const QString& fontName) const;
-
   // --- frame sets -----------------------------------------------------------
   void RegisterFrameSet(DocumentFrameSet* frameSet);
   void UnregisterFrameSet(DocumentFrameSet* frameSet);
@@ -170,9 +192,12 @@ class TAEHset : public QObject {
   int CachedPictureCount() const { return static_cast<int>(cachedObjects_.size()); }
 
   // --- factories ------------------------------------------------------------
-  // An unregistered object given to AddFileObject, or an unregistered picture
-  // given to AddImmagineNew, is registered: the document takes it over.
+  // A new file object carrying a copy of the file, registered; or, with an
+  // object, that registered file object of this document refilled.
   TAEHoggetto* AddFileObject(const QString& filePath, TAEHoggetto* object = nullptr);
+  // The same for an unregistered object handed over: it is registered, or
+  // freed when the file cannot be carried.
+  TAEHoggetto* AddFileObject(const QString& filePath, std::unique_ptr<TAEHoggetto> object);
   // An object a factory hands back: a new, unregistered object that the caller
   // now owns, or one that the document already holds.
   struct FactoryResult {
@@ -189,7 +214,12 @@ class TAEHset : public QObject {
   int ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHoggetto*& result);
   void FindCustomUsers(const TAEHoggetto& object, std::vector<TAEHoggetto*>& list) const;
   std::unique_ptr<TAEHoggetto> NewLinkObject(const std::string& address);
+  // A new unregistered picture instance of a registered picture of this
+  // document (nullptr: picture 0 when it lives, else none), with its zones.
   std::unique_ptr<TAEHoggetto> AddImmagineNew(TAEHoggetto* picture);
+  // The same for an unregistered picture handed over: the document registers
+  // it, and the instance does not take its zones.
+  std::unique_ptr<TAEHoggetto> AddImmagineNew(std::unique_ptr<TAEHoggetto> picture);
   struct HypertextLink {
     bool isHypertext = false;
     QString file;
@@ -204,6 +234,10 @@ class TAEHset : public QObject {
   // user cancels. Set by the program; without it the folder is never asked for.
   std::function<QString(const QString& statusText)> AskCdFolder;
 
+  // How this document's objects get their views and printables; set by the
+  // program for each document it shows or prints (object_views.h).
+  ObjectViewFactories ViewFactories;
+
   // Reads a block of the open document file; false when there is no open file
   // or the block lies outside it.
   bool ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteArray& out) const;
@@ -216,6 +250,7 @@ class TAEHset : public QObject {
   void appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object);
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
   void evictCacheEntry(std::size_t position);
+  void dropImageViews();
 
   std::vector<DocumentFrameSet*> frameSets_;
   std::vector<ObjectRef> oldRefs_, newRefs_;
@@ -251,6 +286,7 @@ class TAEHset : public QObject {
   bool charSetCached_ = false;
   int fontCharSetCache_ = 255;
   bool cacheGuard_ = false;
+  int busyDepth_ = 0;
 };
 
 // What the edit-password field holds when the digest of the edit password is

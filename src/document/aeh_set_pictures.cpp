@@ -13,11 +13,20 @@ bool isPictureKind(const TAEHoggetto* o) { return o && KindHas(o->KindByte(), Ki
 } // namespace
 
 void TAEHset::RegisterImageView(DocumentImageView* view) {
-  if (view && std::find(imageViews_.begin(), imageViews_.end(), view) == imageViews_.end()) imageViews_.push_back(view);
+  if (!view) return;
+  if (view->cache_ && view->cache_ != this) view->cache_->UnregisterImageView(view);
+  if (std::find(imageViews_.begin(), imageViews_.end(), view) == imageViews_.end()) imageViews_.push_back(view);
+  view->cache_ = this;
 }
 
 void TAEHset::UnregisterImageView(DocumentImageView* view) {
   imageViews_.erase(std::remove(imageViews_.begin(), imageViews_.end(), view), imageViews_.end());
+  if (view && view->cache_ == this) view->cache_ = nullptr;
+}
+
+void TAEHset::dropImageViews() {
+  for (DocumentImageView* view : imageViews_) view->cache_ = nullptr;
+  imageViews_.clear();
 }
 
 TAEHpicture* TAEHset::CachedPicture(const TAEHoggetto* object) const {
@@ -87,7 +96,7 @@ void TAEHset::ClearImageCache() {
       view->StopAnimation();
       view->ForgetPicture();
     }
-    imageViews_.clear();
+    dropImageViews();
   }
   while (!cachedObjects_.empty()) {
     std::unique_ptr<TAEHpicture> gone = std::move(cachedPictures_.back());

@@ -8,29 +8,13 @@
 TAEHtesto::TAEHtesto() { kind_ = TOggettiHel::testoHtml; }
 
 TAEHtesto::~TAEHtesto() {
-  // The box is a widget of the page view, which frees it; it only has to stop
-  // talking to this instance.
-  if (box_) box_->DetachInstance();
-  box_ = nullptr;
-  view_ = nullptr;
-  printable_ = nullptr;
-  printBox_.reset();
+  // The box goes before the copies its paragraphs show.
+  FreeView();
+  FreePrintable();
   FreeHeaderFooter();
-  for (TAEHoggetto* local : LocalObjects) {
-    if (!local) continue;
-    if (!local->Registered()) {
-      delete local;
-    } else if (KindHas(local->KindByte(), KindFlag::PageOwned)) {
-      local->Clear();
-    }
-  }
-  // Copies that never got a view are still ours, and so are the print copies.
-  for (TAEHoggetto* copy : EmbeddedCopies) {
-    if (copy && !copy->Registered()) delete copy;
-  }
-  for (TAEHoggetto* copy : PrintObjects) {
-    if (copy && !copy->Registered()) delete copy;
-  }
+  EmbeddedCopies.clear();
+  PrintObjects.clear();
+  // The local objects and copies still held go with their lists.
 }
 
 void TAEHtesto::FreeHeaderFooter() {
@@ -48,9 +32,35 @@ TAEHoggetto* TAEHtesto::ObjectByRef(ObjectRef ref) const {
   if (KindHas(RefKind(ref), KindFlag::ResolvedThroughInstance)) return document_ ? document_->ObjectByRef(ref) : nullptr;
   if (RefKind(ref) == LocalKindByte) {
     const auto i = static_cast<std::size_t>(RefIndex(ref));
-    return i < LocalObjects.size() ? LocalObjects[i] : nullptr;
+    return i < LocalObjects.size() ? LocalObjects[i].get() : nullptr;
   }
   return nullptr;
+}
+
+ObjectRef TAEHtesto::AddLocalObject(std::unique_ptr<TAEHoggetto> object) {
+  if (!object) return NoRef;
+  if (!KindHas(object->KindByte(), KindFlag::PageLocal)) return NoRef;
+  const ObjectRef ref = MakeRef(LocalKindByte, static_cast<int>(LocalObjects.size()));
+  object->localRef_ = ref;
+  object->pageInstance_ = this;
+  LocalObjects.push_back(std::move(object));
+  return ref;
+}
+
+TAEHoggetto* TAEHtesto::AdoptCopy(std::unique_ptr<TAEHoggetto> copy) {
+  if (!copy) return nullptr;
+  TAEHoggetto* held = copy.get();
+  copyPlace_.emplace(held, copies_.size());
+  copies_.push_back(std::move(copy));
+  return held;
+}
+
+std::unique_ptr<TAEHoggetto> TAEHtesto::TakeCopy(const TAEHoggetto* copy) {
+  const auto place = copyPlace_.find(copy);
+  if (place == copyPlace_.end()) return nullptr;
+  std::unique_ptr<TAEHoggetto> taken = std::move(copies_[place->second]);
+  copyPlace_.erase(place);
+  return taken;
 }
 
 std::string TAEHtesto::GetPageKey() const {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,15 +16,19 @@ class TAEHtesto : public TAEHoggetto {
   TAEHtesto();
   ~TAEHtesto() override;
 
+  // Ownership: the instance owns every object it made or was given for its
+  // page (its local objects and its embedded copies) until the commit files
+  // them in the document; the views and paragraphs that show them, and the
+  // lists of copies below, only refer to them.
   std::unique_ptr<TAEHtesto> HeaderPage;
   std::unique_ptr<TAEHtesto> FooterPage;
-  // Embedded copies that got a printable; the instance owns the unregistered ones.
+  // Embedded copies that got a printable (borrowed from the instance's copies).
   std::vector<TAEHoggetto*> PrintObjects;
-  // Page-local objects: the position is the local index. Unregistered entries
-  // belong to the instance; committed entries become nullptr.
-  std::vector<TAEHoggetto*> LocalObjects;
-  // Copies of embedded objects waiting for their view or printable; owned by
-  // the instance until then. A copy whose view is made belongs to its view.
+  // Page-local objects: the position is the local index. A committed entry is
+  // empty (the document has its object).
+  std::vector<std::unique_ptr<TAEHoggetto>> LocalObjects;
+  // Copies of embedded objects waiting for their view or printable (borrowed
+  // from the instance's copies).
   std::vector<TAEHoggetto*> EmbeddedCopies;
   // Where the marker of each entry of EmbeddedCopies stands: the instance
   // whose text holds it (the shown page's or its header's or footer's) and the
@@ -37,6 +42,18 @@ class TAEHtesto : public TAEHoggetto {
   // Resolution inside a page instance: document objects of kinds 0..7 and the
   // page-local objects (kind byte 0x6F); nothing else.
   TAEHoggetto* ObjectByRef(ObjectRef ref) const;
+
+  // Hands a page-local link (an internet link, special link or marker object
+  // made for this page) to the instance, which appends it to LocalObjects;
+  // returns its local reference. Anything else cannot be page-local: it is
+  // freed, and the result is none.
+  ObjectRef AddLocalObject(std::unique_ptr<TAEHoggetto> object);
+  // Hands a copy of an embedded object to the instance, which keeps it until
+  // the commit files it in the document; returns it.
+  TAEHoggetto* AdoptCopy(std::unique_ptr<TAEHoggetto> copy);
+  // Gives up a copy the instance holds (to file it in the document); nullptr
+  // when the object is no copy of this instance.
+  std::unique_ptr<TAEHoggetto> TakeCopy(const TAEHoggetto* copy);
 
   // The key a page may carry at the head of its attribute block; read once.
   std::string GetPageKey() const;
@@ -54,15 +71,13 @@ class TAEHtesto : public TAEHoggetto {
   // The text box on a page view (nullptr unless the owner is one); the box
   // becomes the instance's view.
   DocumentObjectView* CreateVisual(QObject* Owner) override;
-  // The printable box for a print component; the instance owns it.
+  // The printable box for a print component; it becomes the instance's printable.
   DocumentObjectPrintable* CreatePrintual(QObject* Owner) override;
   TAEHoggetto* PrintObject(int Index) const;
   // Rewrites the marker of entry Index of MarkerPositions to KindByte/RefIndex.
   void SetMarkerRef(int Index, int RefIndex, int KindByte);
-  DocumentPageBox* Box() const { return box_; }
-  DocumentPagePrintable* PrintBox() const { return printBox_.get(); }
-  // Called by a box that goes away before the instance.
-  void ForgetBox(const DocumentPageBox* box);
+  DocumentPageBox* Box() const { return dynamic_cast<DocumentPageBox*>(View()); }
+  DocumentPagePrintable* PrintBox() const { return dynamic_cast<DocumentPagePrintable*>(Printable()); }
   // An instance of a page its password keeps closed: it shows the password
   // text, its box is read-only and it is never committed.
   bool IsReadOnlyInstance() const { return readOnlyInstance_; }
@@ -70,10 +85,9 @@ class TAEHtesto : public TAEHoggetto {
 
  private:
   friend class TAEHoggetto;
-  // Copies made while binding markers that got neither a view nor a printable.
-  std::vector<std::unique_ptr<TAEHoggetto>> strayCopies_;
-  DocumentPageBox* box_ = nullptr;
-  std::unique_ptr<DocumentPagePrintable> printBox_;
+  // The copies of embedded objects the instance holds, each with its place.
+  std::vector<std::unique_ptr<TAEHoggetto>> copies_;
+  std::unordered_map<const TAEHoggetto*, std::size_t> copyPlace_;
   bool readOnlyInstance_ = false;
 
   mutable std::string pageKey_;

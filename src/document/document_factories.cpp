@@ -69,47 +69,56 @@ QString tempTarget(TAEHset& document, const QString& name) {
 
 // --- file objects ----------------------------------------------------------------
 
-TAEHoggetto* TAEHset::AddFileObject(const QString& filePath, TAEHoggetto* object) {
-  // A registered object can only be refilled when it is a file object of ours.
-  if (object && object->Registered() && (object->Document() != this || object->Kind() != TOggettiHel::genLink))
-    return nullptr;
+namespace {
+
+// Gives a file object a copy of the file in the document's temporary folder
+// (clear, defaults, unique name, copy, subtype 4); false, and the object
+// untouched, when the file cannot be carried. A refilled object's earlier
+// copy goes once the new one is in place.
+bool carryFile(TAEHset& document, TAEHoggetto& object, const QString& filePath, bool refill) {
   // Checked before the object is touched, so that a missing file leaves it as it was.
   if (!QFileInfo(filePath).isFile()) {
     MsgError(QStringLiteral("File non trovato: ") + filePath);
-    return nullptr;
+    return false;
   }
-  std::unique_ptr<TAEHoggetto> made;
-  if (!object) {
-    made = std::make_unique<TAEHoggetto>();
-    object = made.get();
-  }
-  const QString previous = object->Registered() ? object->ExternalPath() : QString();
-  if (!object->Registered()) {
-    object->SetKind(TOggettiHel::genLink);
-    object->SetDocument(this);
-  }
-  object->Clear();
-  object->InitDefaults();
+  const QString previous = refill ? object.ExternalPath() : QString();
+  object.Clear();
+  object.InitDefaults();
 
-  const int codePage = CodePage();
-  const std::string unique = UniqueObjectFileName(platform::fromUnicode(QFileInfo(filePath).fileName(), codePage));
-  const QString target = tempTarget(*this, platform::toUnicode(unique, codePage));
+  const int codePage = document.CodePage();
+  const std::string unique =
+      document.UniqueObjectFileName(platform::fromUnicode(QFileInfo(filePath).fileName(), codePage));
+  const QString target = tempTarget(document, platform::toUnicode(unique, codePage));
   if (target.isEmpty() || !CopyFileTo(filePath, target)) {
-    MsgError(ExtractionFailed + (target.isEmpty() ? TempFolder() : target));
-    return nullptr;
+    MsgError(ExtractionFailed + (target.isEmpty() ? document.TempFolder() : target));
+    return false;
   }
-  object->SetExternalPath(target);
-  object->Record().setStr(rec::Name, rec::file::NameCapacity, unique);
-  object->SetSubtype(4);
+  object.SetExternalPath(target);
+  object.Record().setStr(rec::Name, rec::file::NameCapacity, unique);
+  object.SetSubtype(4);
   // The copy it replaces goes only now, and only when it is one of our own
   // temporary files: a path that points at a file of the user's is left alone.
-  if (!previous.isEmpty() && previous != target && platform::isInsideFolder(previous, TempFolder()))
+  if (!previous.isEmpty() && previous != target && platform::isInsideFolder(previous, document.TempFolder()))
     QFile::remove(previous);
-  if (!object->Registered()) {
-    object->RegisterInSet(-1);
-    (void)made.release();  // the document holds it now
-  }
-  return object;
+  return true;
+}
+
+} // namespace
+
+TAEHoggetto* TAEHset::AddFileObject(const QString& filePath, TAEHoggetto* object) {
+  if (!object) return AddFileObject(filePath, std::make_unique<TAEHoggetto>());
+  // Only a file object of ours is refilled in place; an object the document
+  // does not hold is handed over through the other form.
+  if (!object->Registered() || object->Document() != this || object->Kind() != TOggettiHel::genLink) return nullptr;
+  return carryFile(*this, *object, filePath, true) ? object : nullptr;
+}
+
+TAEHoggetto* TAEHset::AddFileObject(const QString& filePath, std::unique_ptr<TAEHoggetto> object) {
+  if (!object) return nullptr;
+  object->SetKind(TOggettiHel::genLink);
+  object->SetDocument(this);
+  if (!carryFile(*this, *object, filePath, false)) return nullptr;
+  return TAEHoggetto::RegisterInSet(std::move(object));
 }
 
 // --- pictures --------------------------------------------------------------------
@@ -191,9 +200,7 @@ TAEHoggetto* TAEHset::ImportImage(const QString& pictureFile) {
     tempFile.clear();
     if (made.existing) return made.existing;
     if (!made.fresh || !made.fresh->MemoryContent() || made.fresh->MemoryContent()->isEmpty()) return nullptr;
-    TAEHoggetto* registered = made.fresh.release();
-    registered->RegisterInSet(-1);
-    return registered;
+    return TAEHoggetto::RegisterInSet(std::move(made.fresh));
   } catch (...) {
     if (!tempFile.isEmpty()) QFile::remove(tempFile);
     return nullptr;
@@ -279,11 +286,7 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
   std::uint8_t head[80];
   std::memcpy(head, source.Record().data(), sizeof head);
 
-  if (!found) {
-    std::unique_ptr<TAEHoggetto> made = newObject(this, TOggettiHel::custom);
-    result = made.release();
-    result->RegisterInSet(-1);
-  }
+  if (!found) result = TAEHoggetto::RegisterInSet(newObject(this, TOggettiHel::custom));
   int code = found ? 1 : 0;
 
   std::vector<ObjectRef> ownRefs;
@@ -311,9 +314,7 @@ int TAEHset::ImportCustomObject(const TAEHoggetto& source, bool refresh, TAEHogg
     copy->Record().setStr(rec::Name, rec::file::NameCapacity,
                           platform::fromUnicode(QFileInfo(target).fileName(), CodePage()));
     copy->SetSubtype(4);
-    TAEHoggetto* registered = copy.release();
-    registered->RegisterInSet(-1);
-    ownRefs.push_back(registered->GetRef());
+    ownRefs.push_back(TAEHoggetto::RegisterInSet(std::move(copy))->GetRef());
   }
   if (hasList) code = reused ? 3 : 2;
 
@@ -357,29 +358,19 @@ std::unique_ptr<TAEHoggetto> TAEHset::NewLinkObject(const std::string& address) 
   return link;
 }
 
-std::unique_ptr<TAEHoggetto> TAEHset::AddImmagineNew(TAEHoggetto* picture) {
-  std::unique_ptr<TAEHoggetto> instance = newObject(this, TOggettiHel::immagineNew);
-  if (!picture) {
-    // Picture 0 stands in, when there is a live one.
-    TAEHoggetto* first = ObjectAt(PictureKind, 0);
-    if (first && first->Registered() && !first->IsDeleted()) picture = first;
-  }
-  if (picture && picture->Document() != this) {
-    MsgError(QStringLiteral("Different AEHset in AddImmagineNew!"));
-    return nullptr;
-  }
-  if (picture && picture->Kind() != TOggettiHel::immagine) return nullptr;
+namespace {
 
+// A new picture instance of a picture (nullptr: none), unregistered.
+std::unique_ptr<TAEHoggetto> instanceOfPicture(TAEHset& document, const TAEHoggetto* picture, bool withZones) {
+  std::unique_ptr<TAEHoggetto> instance = newObject(&document, TOggettiHel::immagineNew);
   ObjectRecord& r = instance->Record();
   if (picture) {
-    if (picture->Registered()) {
+    if (withZones) {
       std::memcpy(r.data() + rec::instance::Zones, picture->Record().data() + rec::picture::Zones,
                   rec::picture::ZoneBytes);
-    } else {
-      picture->RegisterInSet(-1);  // the document takes the picture over
     }
     r.setI32(rec::instance::Picture, picture->Index());
-    instance->SetName(InstanceNames ? picture->GetName() : std::string());
+    instance->SetName(document.InstanceNames ? picture->GetName() : std::string());
     r.setU8(rec::instance::Byte23, 0);
     const std::int16_t width = picture->Record().i16(rec::picture::Width);
     const std::int16_t height = picture->Record().i16(rec::picture::Height);
@@ -399,6 +390,36 @@ std::unique_ptr<TAEHoggetto> TAEHset::AddImmagineNew(TAEHoggetto* picture) {
   r.setU8(rec::instance::Byte14, 0);
   return instance;
 }
+
+} // namespace
+
+std::unique_ptr<TAEHoggetto> TAEHset::AddImmagineNew(TAEHoggetto* picture) {
+  if (!picture) {
+    // Picture 0 stands in, when there is a live one.
+    TAEHoggetto* first = ObjectAt(PictureKind, 0);
+    if (first && first->Registered() && !first->IsDeleted()) picture = first;
+  }
+  if (picture && picture->Document() != this) {
+    MsgError(QStringLiteral("Different AEHset in AddImmagineNew!"));
+    return nullptr;
+  }
+  // A picture the document does not hold is handed over through the other form.
+  if (picture && (picture->Kind() != TOggettiHel::immagine || !picture->Registered())) return nullptr;
+  return instanceOfPicture(*this, picture, true);
+}
+
+std::unique_ptr<TAEHoggetto> TAEHset::AddImmagineNew(std::unique_ptr<TAEHoggetto> picture) {
+  if (!picture) return AddImmagineNew(static_cast<TAEHoggetto*>(nullptr));
+  if (picture->Document() != this) {
+    MsgError(QStringLiteral("Different AEHset in AddImmagineNew!"));
+    return nullptr;
+  }
+  if (picture->Kind() != TOggettiHel::immagine) return nullptr;
+  // The document takes the picture over; its zones stay its own.
+  TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(picture));
+  return registered ? instanceOfPicture(*this, registered, false) : nullptr;
+}
+
 
 // --- hypertext links and the CD folder -------------------------------------------
 

@@ -29,8 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -366,24 +364,24 @@ bool TAEHset::LoadFromFile(const QString& fileName) {
     return false;
   }
   Clear();
-  const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  bool emptyFile = false;
   bool ok = false;
-  try {
-    ok = readDocument(fileName, emptyFile);
-  } catch (...) {
-    ok = false;
+  {
+    BusyScope busy(this);  // until the message of a failure
+    bool emptyFile = false;
+    try {
+      ok = readDocument(fileName, emptyFile);
+    } catch (...) {
+      ok = false;
+    }
+    if (ok && emptyFile) {
+      New();
+      SetExpPrefix(prefixFromFileName(fileName, 8));
+    }
+    if (ok) {
+      fileName_ = fileName;
+      if (OnAfterNew) OnAfterNew(this);
+    }
   }
-  if (ok && emptyFile) {
-    New();
-    SetExpPrefix(prefixFromFileName(fileName, 8));
-  }
-  if (ok) {
-    fileName_ = fileName;
-    if (OnAfterNew) OnAfterNew(this);
-  }
-  if (cursor) QGuiApplication::restoreOverrideCursor();
   if (!ok) {
     New();
     MsgInfo(QStringLiteral("Errore nella lettura file: ") + fileName);
@@ -506,7 +504,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
       for (auto& slot : list) {
         if (!slot || slot->IsDeleted()) continue;
         const ObjectRef oldRef = slot->GetRef();
-        TAEHoggetto* object = slot.release();
+        std::unique_ptr<TAEHoggetto> object = std::move(slot);
         object->registered_ = false;
         object->kind_ = oldKind == TOggettiHel::mappaClic ? TOggettiHel::immagine : TOggettiHel::genLink;
         if (oldKind == TOggettiHel::mappaClic) {
@@ -515,8 +513,9 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
           object->record_.setI32(rec::picture::Stamp, savesAway(counter, -1));
         }
         object->index_ = -1;
-        AllocSlot(object->KindByte(), -1, object);
-        AddRemap(oldRef, object->GetRef());
+        const int kind = object->KindByte();
+        const int index = AllocSlot(kind, -1, std::move(object));
+        AddRemap(oldRef, MakeRef(kind, index));
       }
       list.clear();
     }

@@ -219,13 +219,7 @@ bool TAEHoggetto::ReplaceContent(const TAEHoggetto& source) {
 }
 
 bool TAEHoggetto::ReplaceContent(std::unique_ptr<TAEHoggetto> source) {
-  if (!source) return false;
-  // A registered source belongs to its document, whoever passed it.
-  if (source->Registered()) {
-    TAEHoggetto* kept = source.release();
-    return ReplaceContent(*kept);
-  }
-  return ReplaceContent(*source);
+  return source && ReplaceContent(*source);
 }
 
 // --- picture clipboard data --------------------------------------------------------

@@ -1,11 +1,16 @@
 #include "document/object_views.h"
 
-namespace {
-VisualFactory& visualFactory() { static VisualFactory f; return f; }
-PrintualFactory& printualFactory() { static PrintualFactory f; return f; }
-} // namespace
+#include "document/aeh_oggetto.h"
+#include "document/aeh_set.h"
 
-void SetVisualFactory(VisualFactory factory) { visualFactory() = std::move(factory); }
-void SetPrintualFactory(PrintualFactory factory) { printualFactory() = std::move(factory); }
-const VisualFactory& CurrentVisualFactory() { return visualFactory(); }
-const PrintualFactory& CurrentPrintualFactory() { return printualFactory(); }
+DocumentObjectView::~DocumentObjectView() {
+  if (object_) object_->ForgetView(this);
+}
+
+DocumentObjectPrintable::~DocumentObjectPrintable() {
+  if (object_) object_->ForgetPrintable(this);
+}
+
+DocumentImageView::~DocumentImageView() {
+  if (cache_) cache_->UnregisterImageView(this);
+}

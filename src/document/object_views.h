@@ -1,15 +1,25 @@
 #pragma once
 // How the document reaches the views and printables of its objects without
-// knowing the editor or the printer: the higher layers register factories at
-// start-up, and the objects talk to what they made through these interfaces.
+// knowing the editor or the printer: the higher layers give each document the
+// factories that make them (TAEHset::ViewFactories), and the objects talk to
+// what they made through these interfaces.
+//
+// Ownership: an object owns the view and the printable it made. Making a new
+// one frees the earlier one, and the object frees both when it goes. A view is
+// also a control of its page view, which may free it first (a Qt parent frees
+// its children): the base classes below then tell the object, so that an
+// object never holds a view that is gone. A view never owns the object it
+// shows.
 
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
 class TAEHoggetto;
+class TAEHset;
 class TAEHtesto;
 
 // The view class an object asks for, by kind and subtype.
@@ -32,10 +42,19 @@ enum class VisualClass {
 
 enum class PrintualClass { None, Table, Rectangle, Image };
 
-// What the document needs of an object's view on a page.
+// What the document needs of an object's view on a page. The object binds its
+// view when it makes it; the view tells the object in its destructor.
 class DocumentObjectView {
  public:
-  virtual ~DocumentObjectView() = default;
+  DocumentObjectView() = default;
+  virtual ~DocumentObjectView();
+  DocumentObjectView(const DocumentObjectView&) = delete;
+  DocumentObjectView& operator=(const DocumentObjectView&) = delete;
+
+  // The object the view shows; nullptr before it is bound and after the
+  // object has gone.
+  TAEHoggetto* Object() const { return object_; }
+
   virtual int ViewWidth() const = 0;
   virtual int ViewHeight() const = 0;
   virtual bool HiddenInMode(int mode) const = 0;  // takes no room in that mode
@@ -54,43 +73,62 @@ class DocumentObjectView {
   virtual void WriteCellParagraphs(int row, int column, QIODevice& stream) const {
     (void)row; (void)column; (void)stream;
   }
+
+ private:
+  friend class TAEHoggetto;
+  TAEHoggetto* object_ = nullptr;
 };
 
-// What the document needs of an object's printable.
+// What the document needs of an object's printable; bound and told like a view.
 class DocumentObjectPrintable {
  public:
-  virtual ~DocumentObjectPrintable() = default;
+  DocumentObjectPrintable() = default;
+  virtual ~DocumentObjectPrintable();
+  DocumentObjectPrintable(const DocumentObjectPrintable&) = delete;
+  DocumentObjectPrintable& operator=(const DocumentObjectPrintable&) = delete;
+
+  TAEHoggetto* Object() const { return object_; }
+
   virtual PrintualClass Class() const = 0;
   virtual int PrintWidth() const = 0;   // a table printable's printed size
   virtual int PrintHeight() const = 0;
   virtual int ScaleX() const = 0;       // other printables: scale in percent
   virtual int ScaleY() const = 0;
+
+ private:
+  friend class TAEHoggetto;
+  TAEHoggetto* object_ = nullptr;
 };
 
-// A picture view that shows a cached picture (it is told when that picture goes).
+// A picture view that shows a cached picture (it is told when that picture
+// goes). Registered with a document's picture cache, it leaves it in its
+// destructor; a document that goes first lets go of it.
 class DocumentImageView {
  public:
-  virtual ~DocumentImageView() = default;
+  DocumentImageView() = default;
+  virtual ~DocumentImageView();
+  DocumentImageView(const DocumentImageView&) = delete;
+  DocumentImageView& operator=(const DocumentImageView&) = delete;
+
   virtual const void* ShownPicture() const = 0;
   virtual void StopAnimation() = 0;
   virtual void ForgetPicture() = 0;
+
+ private:
+  friend class TAEHset;
+  TAEHset* cache_ = nullptr;  // the document whose picture cache it is registered with
 };
 
 // Makes the view of an object on a page view; nullptr when the owner is no page
-// view (or the object gets no view).
-using VisualFactory = std::function<DocumentObjectView*(TAEHoggetto& object, VisualClass cls, QObject* pageView)>;
+// view (or the object gets no view). The object takes the view over.
+using VisualFactory =
+    std::function<std::unique_ptr<DocumentObjectView>(TAEHoggetto& object, VisualClass cls, QObject* pageView)>;
 // Makes the printable of an object for a print component.
-using PrintualFactory =
-    std::function<DocumentObjectPrintable*(TAEHoggetto& object, PrintualClass cls, QObject* printComponent)>;
+using PrintualFactory = std::function<std::unique_ptr<DocumentObjectPrintable>(TAEHoggetto& object, PrintualClass cls,
+                                                                               QObject* printComponent)>;
 
-void SetVisualFactory(VisualFactory factory);
-void SetPrintualFactory(PrintualFactory factory);
-const VisualFactory& CurrentVisualFactory();
-const PrintualFactory& CurrentPrintualFactory();
-
-// The text box a page instance shows its text in (the editor's page box). It is
-// a widget of the page view, which frees it; it tells the instance when it goes
-// (TAEHtesto::ForgetBox) and the instance tells it when the instance goes.
+// The text box a page instance shows its text in (the editor's page box): the
+// instance's view, bound to it and owned by it like any object's view.
 class DocumentPageBox : public DocumentObjectView {
  public:
   // Writes the box's text, as markup ending in a 0 byte, into the instance's
@@ -101,7 +139,6 @@ class DocumentPageBox : public DocumentObjectView {
   // The object shown by the view of that index in the page's control registry.
   virtual TAEHoggetto* ViewObjectByIndex(int index) = 0;
   virtual void SetReadOnly(bool readOnly) = 0;
-  virtual void DetachInstance() {}
 };
 
 // The printable box of a page instance (the printer's page box).
@@ -121,13 +158,19 @@ struct PageBoxSettings {
 // Makes the text box of a page instance on a page view: nullptr when the owner
 // is no page view. The factory registers the box in the page's control
 // registry, sizes it to the page and takes the page view's read-only state.
-using PageBoxFactory = std::function<DocumentPageBox*(TAEHtesto& instance, QObject* pageView, const PageBoxSettings&)>;
-// Makes the printable box of a page instance for a print component; the
-// instance owns what it gets.
-using PagePrintableFactory =
-    std::function<DocumentPagePrintable*(TAEHtesto& instance, QObject* printComponent, const PageBoxSettings&)>;
+using PageBoxFactory =
+    std::function<std::unique_ptr<DocumentPageBox>(TAEHtesto& instance, QObject* pageView, const PageBoxSettings&)>;
+// Makes the printable box of a page instance for a print component.
+using PagePrintableFactory = std::function<std::unique_ptr<DocumentPagePrintable>(
+    TAEHtesto& instance, QObject* printComponent, const PageBoxSettings&)>;
 
-void SetPageBoxFactory(PageBoxFactory factory);
-void SetPagePrintableFactory(PagePrintableFactory factory);
-const PageBoxFactory& CurrentPageBoxFactory();
-const PagePrintableFactory& CurrentPagePrintableFactory();
+// The factories of one document. The program fills them for each document it
+// shows or prints (the editor's views, the printer's printables), so that two
+// documents of one program may be shown in different roles; a document without
+// them makes no views or printables.
+struct ObjectViewFactories {
+  VisualFactory Visual;
+  PrintualFactory Printual;
+  PageBoxFactory PageBox;
+  PagePrintableFactory PagePrintable;
+};

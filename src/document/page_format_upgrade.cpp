@@ -217,9 +217,7 @@ class FormatOneUpgrade {
       instance->SetDocument(document_);
       instance->Assign(*found);
       instance->SetIndex(-1);
-      TAEHoggetto* registered = instance.release();
-      registered->RegisterInSet(-1);
-      written = markerOf(registered->GetRef());
+      written = markerOf(TAEHoggetto::RegisterInSet(std::move(instance))->GetRef());
     } else if (kind == KindOrdinal(TOggettiHel::inputStat) && found && !found->IsDeleted() &&
                found->Subtype() >= 10 && found->Subtype() <= 14) {
       auto copy = std::make_unique<TAEHoggetto>();
@@ -227,9 +225,7 @@ class FormatOneUpgrade {
       copy->Assign(*found);
       copy->SetKind(TOggettiHel::shortObj);
       copy->SetIndex(-1);
-      TAEHoggetto* registered = copy.release();
-      registered->RegisterInSet(-1);
-      written = markerOf(registered->GetRef());
+      written = markerOf(TAEHoggetto::RegisterInSet(std::move(copy))->GetRef());
       found->Clear();
     }
 

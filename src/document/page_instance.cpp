@@ -23,8 +23,6 @@
 #include "foundation/msg_dir.h"
 #include "foundation/text_utils.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QIODevice>
 #include <cstring>
 #include <string>
@@ -119,9 +117,7 @@ struct Binder {
       if (!has(*target, KindFlag::PageLocal)) continue;
       std::unique_ptr<TAEHoggetto> linked = copyOf(*target);
       rewriteNested(*linked, depth + 1);
-      const ObjectRef local = linked->IsContainedIn(&top);
-      (void)linked.release();  // the top instance's LocalObjects holds it now
-      copy.Record().setI32(offset, local);
+      copy.Record().setI32(offset, top.AddLocalObject(std::move(linked)));
     }
   }
 
@@ -139,11 +135,10 @@ struct Binder {
       std::unique_ptr<TAEHoggetto> copy = copyOf(*original);
       rewriteNested(*copy, 0);
       if (KindHas(kind, KindFlag::BoundAsLocal)) {
-        const ObjectRef local = copy->IsContainedIn(&top);
-        (void)copy.release();
+        const ObjectRef local = top.AddLocalObject(std::move(copy));
         rewriteMarker(*text, at, LocalKindByte, RefIndex(local));
       } else {
-        top.EmbeddedCopies.push_back(copy.release());
+        top.EmbeddedCopies.push_back(top.AdoptCopy(std::move(copy)));
         top.MarkerPositions.push_back({&instance, static_cast<qsizetype>(at + 1)});
         rewriteMarker(*text, at, EmbeddedKindByte, static_cast<int>(top.EmbeddedCopies.size() - 1));
       }
@@ -163,12 +158,10 @@ struct Committer {
   // Local reference -> the document object it became in this pass.
   std::unordered_map<ObjectRef, TAEHoggetto*> remembered;
 
-  // Where each object stands in LocalObjects: its first place, and any further
-  // ones (an object is listed once unless someone listed it again). Entries
-  // are only appended (the index learns them when next asked) or emptied while
-  // the text is resolved; a place counts only while it still holds the object.
+  // Where each object stands in LocalObjects. Entries are only appended (the
+  // index learns them when next asked) or emptied while the text is resolved;
+  // a place counts only while it still holds the object.
   std::unordered_map<const TAEHoggetto*, std::size_t> localPlace;
-  std::unordered_multimap<const TAEHoggetto*, std::size_t> furtherPlaces;
   std::size_t localsIndexed = 0;
 
   // The document's live web links by name, each at its lowest slot (the one
@@ -177,39 +170,25 @@ struct Committer {
   std::unordered_map<std::string, int> linkSlots;
   const TAEHset* linksOf = nullptr;  // the document they were learnt from; none yet
 
-  // Calls what(place) for every place of LocalObjects that holds the object,
-  // until it answers true.
-  template <typename What>
-  void forEachPlace(const TAEHoggetto* object, What what) {
-    std::vector<TAEHoggetto*>& locals = instance.LocalObjects;
+  // Takes a local object out of LocalObjects, leaving its entry empty;
+  // nullptr when it is none.
+  std::unique_ptr<TAEHoggetto> takeLocal(const TAEHoggetto* object) {
+    auto& locals = instance.LocalObjects;
     if (localPlace.empty()) localPlace.reserve(locals.size());
     for (; localsIndexed < locals.size(); ++localsIndexed) {
-      if (const TAEHoggetto* entry = locals[localsIndexed]) {
-        if (!localPlace.emplace(entry, localsIndexed).second) furtherPlaces.emplace(entry, localsIndexed);
-      }
+      if (const TAEHoggetto* entry = locals[localsIndexed].get()) localPlace.emplace(entry, localsIndexed);
     }
-    auto holds = [&](std::size_t at) { return at < locals.size() && locals[at] == object; };
-    const auto first = localPlace.find(object);
-    if (first == localPlace.end()) return;
-    if (holds(first->second) && what(first->second)) return;
-    if (furtherPlaces.empty()) return;
-    const auto [from, to] = furtherPlaces.equal_range(object);
-    for (auto place = from; place != to; ++place) {
-      if (holds(place->second) && what(place->second)) return;
-    }
+    const auto place = localPlace.find(object);
+    if (place == localPlace.end() || place->second >= locals.size() || locals[place->second].get() != object)
+      return nullptr;
+    return std::move(locals[place->second]);
   }
 
-  void dropLocalEntry(const TAEHoggetto* object) {
-    forEachPlace(object, [&](std::size_t at) {
-      instance.LocalObjects[at] = nullptr;
-      return false;
-    });
-  }
-
-  bool isLocalCopy(const TAEHoggetto* object) {
-    bool found = false;
-    forEachPlace(object, [&](std::size_t) { return found = true; });
-    return found;
+  // Takes an object the instance holds (a local object or a copy) out of its
+  // hands, to be filed in the document; nullptr when it holds no such object.
+  std::unique_ptr<TAEHoggetto> takeOwned(const TAEHoggetto* object) {
+    std::unique_ptr<TAEHoggetto> taken = takeLocal(object);
+    return taken ? std::move(taken) : instance.TakeCopy(object);
   }
 
   static constexpr int LinkKind = KindOrdinal(TOggettiHel::internetLink);
@@ -252,21 +231,24 @@ struct Committer {
     if (object->Registered()) return object;
     TAEHset* doc = object->Document() ? object->Document() : instance.Document();
     if (!doc) return nullptr;
-    object->SetDocument(doc);
     const bool link = object->Kind() == TOggettiHel::internetLink;
     if (link) {
       if (TAEHoggetto* equal = equalLink(*doc, *object)) {
-        if (isLocalCopy(object)) {
-          dropLocalEntry(object);
-          delete object;
-        }
+        (void)takeLocal(object);
         return equal;
       }
     }
-    object->RegisterInSet(-1);
-    if (!object->Registered()) return nullptr;
-    if (link) linkFiled(*object);
-    return object;
+    std::unique_ptr<TAEHoggetto> owned = takeOwned(object);
+    if (!owned) {
+      // An object the instance was never given stays with its holder; the
+      // document files a copy of it.
+      owned = std::make_unique<TAEHoggetto>();
+      owned->Assign(*object);
+    }
+    owned->SetDocument(doc);
+    TAEHoggetto* filed = TAEHoggetto::RegisterInSet(std::move(owned));
+    if (filed && link) linkFiled(*filed);
+    return filed;
   }
 
   ObjectRef commitRef(ObjectRef ref, int depth) {
@@ -289,7 +271,6 @@ struct Committer {
     }
     if (!has(*object, KindFlag::BoundAsLocal)) return object->GetRef();
     commitNested(*object, depth + 1);  // a special link's own target first
-    dropLocalEntry(object);
     TAEHoggetto* registered = registerObject(object);
     if (!registered) return NoRef;
     if (RefKind(ref) == LocalKindByte) remembered[ref] = registered;
@@ -330,9 +311,7 @@ struct Committer {
     if (!object || object->IsDeleted()) return nullptr;
     storeViewState(*object);
     commitNested(*object, 1);
-    const bool local = isLocalCopy(object);
     TAEHoggetto* registered = registerObject(object);
-    if (local && registered == object) dropLocalEntry(object);
     if (registered && kind == LocalKindByte) remembered[ref] = registered;
     return registered;
   }
@@ -372,52 +351,12 @@ struct Committer {
         fontSeen = false;
       }
     }
-    for (TAEHoggetto*& local : instance.LocalObjects) {
-      if (!local) continue;
-      if (!local->Registered()) {
-        delete local;
-      } else if (has(*local, KindFlag::PageOwned)) {
-        local->Clear();
-      }
-      local = nullptr;
-    }
+    // Local objects the text no longer names go with the list.
     instance.LocalObjects.clear();
   }
 };
 
-// The hourglass while a very large text is resolved.
-class BusyCursor {
- public:
-  explicit BusyCursor(bool busy) : active_(busy && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    if (!active_) return;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QCoreApplication::processEvents();
-  }
-  ~BusyCursor() {
-    if (active_) QGuiApplication::restoreOverrideCursor();
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  bool active_;
-};
-
-PageBoxFactory& pageBoxFactory() {
-  static PageBoxFactory factory;
-  return factory;
-}
-PagePrintableFactory& pagePrintableFactory() {
-  static PagePrintableFactory factory;
-  return factory;
-}
-
 } // namespace
-
-void SetPageBoxFactory(PageBoxFactory factory) { pageBoxFactory() = std::move(factory); }
-void SetPagePrintableFactory(PagePrintableFactory factory) { pagePrintableFactory() = std::move(factory); }
-const PageBoxFactory& CurrentPageBoxFactory() { return pageBoxFactory(); }
-const PagePrintableFactory& CurrentPagePrintableFactory() { return pagePrintableFactory(); }
 
 // --- TAEHoggetto: access, copies, instances ------------------------------------------
 
@@ -534,39 +473,40 @@ std::unique_ptr<TAEHtesto> TAEHoggetto::NewTesto(int AsHeaderFooter, TAEHtesto* 
   return instance;
 }
 
-bool TAEHoggetto::CommitPage(int Index, bool RaiseStamp) {
-  if (registered_) return false;
-  auto* instance = dynamic_cast<TAEHtesto*>(this);
+bool TAEHoggetto::CommitPage(std::unique_ptr<TAEHtesto>& instance, int Index, bool RaiseStamp) {
   // The copy of a page its password keeps closed holds the password text, not
   // the page's: the page stays as it is.
-  if (instance && instance->readOnlyInstance_) return false;
-  if (!instance || !instance->box_) {
+  if (!instance || !instance->document_ || instance->readOnlyInstance_) return false;
+  TAEHtesto& page = *instance;
+  TAEHset* document = page.document_;
+  DocumentPageBox* box = page.Box();
+  if (!box) {
     MsgError(internalErrorText());
     try {
-      RegisterInSet(Index);
+      return RegisterInSet(std::move(instance), Index) != nullptr;
     } catch (...) {
+      return false;
     }
-    return registered_;
   }
-  instance->box_->StoreText(*instance);
+  box->StoreText(page);
   // The page replaced gives up the objects only it held before the copies are
   // filed: they then return to those slots, and no marker of the old text can
   // name a slot that a copy has just taken.
-  if (document_ && Index >= 0) {
-    TAEHoggetto* replaced = document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), Index);
-    if (replaced && replaced != this) replaced->Clear();
+  if (Index >= 0) {
+    TAEHoggetto* replaced = document->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), Index);
+    if (replaced && replaced != &page) replaced->Clear();
   }
-  if (kind_ == TOggettiHel::testoHtml) {
-    if (!content_ && contentInFile_) SetContent(ContentBytes());
-    BusyCursor busy(content_ && content_->size() > LargeText);
-    Committer committer{*instance};
+  if (page.kind_ == TOggettiHel::testoHtml) {
+    if (!page.content_ && page.contentInFile_) page.SetContent(page.ContentBytes());
+    // A very large text takes a while: the program may show that it is busy.
+    TAEHset::BusyScope busy(document, page.content_ && page.content_->size() > LargeText);
+    Committer committer{page};
     committer.resolve();
   }
-  record_.setU8(rec::page::Format, 2);
-  if (RaiseStamp && document_ && GetStamp() < document_->SaveCounter()) SetStamp(document_->SaveCounter());
-  if (record_.str(rec::page::Title, 71) == "Senza titolo") AutoTitle();
-  RegisterInSet(Index);
-  return registered_;
+  page.record_.setU8(rec::page::Format, 2);
+  if (RaiseStamp && page.GetStamp() < document->SaveCounter()) page.SetStamp(document->SaveCounter());
+  if (page.record_.str(rec::page::Title, 71) == "Senza titolo") page.AutoTitle();
+  return RegisterInSet(std::move(instance), Index) != nullptr;
 }
 
 void TAEHoggetto::WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const {
@@ -621,39 +561,27 @@ PageBoxSettings settingsOf(const TAEHtesto& page) {
 } // namespace
 
 DocumentObjectView* TAEHtesto::CreateVisual(QObject* Owner) {
-  const PageBoxFactory& factory = CurrentPageBoxFactory();
-  if (!Owner || !factory) return nullptr;
-  DocumentPageBox* box = factory(*this, Owner, settingsOf(*this));
-  if (!box) return nullptr;
-  if (DocumentPageBox* old = box_) {
-    box_ = nullptr;
-    view_ = nullptr;
-    old->DetachInstance();
-    delete old;
-  }
-  box_ = box;
+  const ObjectViewFactories* factories = viewFactories();
+  if (!Owner || !factories || !factories->PageBox) return nullptr;
+  std::unique_ptr<DocumentPageBox> made = factories->PageBox(*this, Owner, settingsOf(*this));
+  if (!made) return nullptr;
+  DocumentPageBox* box = made.get();
+  adoptView(std::move(made));  // a box made before goes
   if (readOnlyInstance_) box->SetReadOnly(true);
   for (std::size_t i = 0; i < EmbeddedCopies.size(); ++i) {
     TAEHoggetto* copy = EmbeddedCopies[i];
     if (!copy) continue;
-    if (copy->CreateVisual(Owner)) {
-      // From here the view holds the copy.
-      SetMarkerRef(static_cast<int>(i), copy->VisualIndex(), EmbeddedKindByte);
-    } else {
-      SetMarkerRef(static_cast<int>(i), -1, EmbeddedKindByte);
-      strayCopies_.emplace_back(copy);
-    }
+    const int viewIndex = copy->CreateVisual(Owner) ? copy->VisualIndex() : -1;
+    SetMarkerRef(static_cast<int>(i), viewIndex, EmbeddedKindByte);
   }
   EmbeddedCopies.clear();
   MarkerPositions.clear();
-  view_ = box;
   box->LoadText(*this);
   return box;
 }
 
 DocumentObjectPrintable* TAEHtesto::CreatePrintual(QObject* Owner) {
-  printable_ = nullptr;
-  printBox_.reset();
+  FreePrintable();
   // Copies printed before keep their places, which the text already names.
   for (TAEHoggetto* copy : PrintObjects) {
     if (copy) copy->CreatePrintual(Owner);
@@ -667,12 +595,14 @@ DocumentObjectPrintable* TAEHtesto::CreatePrintual(QObject* Owner) {
   }
   EmbeddedCopies.clear();
   MarkerPositions.clear();
-  const PagePrintableFactory& factory = CurrentPagePrintableFactory();
-  if (factory) printBox_.reset(factory(*this, Owner, settingsOf(*this)));
-  if (!printBox_) return nullptr;
-  printable_ = printBox_.get();
-  printBox_->ReadText(*this);
-  return printable_;
+  const ObjectViewFactories* factories = viewFactories();
+  std::unique_ptr<DocumentPagePrintable> made;
+  if (factories && factories->PagePrintable) made = factories->PagePrintable(*this, Owner, settingsOf(*this));
+  if (!made) return nullptr;
+  DocumentPagePrintable* printBox = made.get();
+  adoptPrintable(std::move(made));
+  printBox->ReadText(*this);
+  return printBox;
 }
 
 TAEHoggetto* TAEHtesto::PrintObject(int Index) const {
@@ -693,8 +623,3 @@ void TAEHtesto::SetMarkerRef(int Index, int RefIndex, int KindByte) {
   rewriteMarker(*text, static_cast<std::size_t>(at.Position - 1), KindByte, RefIndex);
 }
 
-void TAEHtesto::ForgetBox(const DocumentPageBox* box) {
-  if (!box || box_ != box) return;
-  box_ = nullptr;
-  view_ = nullptr;
-}

@@ -334,9 +334,8 @@ void TAEHtesto::AddKeywords(const std::vector<std::string>& Names,
     keyword->SetName(name);
     TAEHoggetto* used = document_->FindEqualObject(*keyword);
     if (!used) {
-      used = keyword.release();
-      used->SetIndex(-1);
-      used->RegisterInSet(-1);
+      keyword->SetIndex(-1);
+      used = TAEHoggetto::RegisterInSet(std::move(keyword));
       if (NewNames) NewNames->emplace_back(name, 1);
     }
     if (next < rec::page::KeywordCount) record_.setI32(slotOffset(next++), used->Index());

@@ -12,14 +12,10 @@ TAEHline::TAEHline(TAEHparag* paragraph) : Paragraph(paragraph), Indent(paragrap
 TAEHparag::TAEHparag(ParagraphBox* box) : Box(box) { Chars.resize(1); }
 
 TAEHparag::~TAEHparag() {
-  // Copies made for this page belong to the paragraph; document objects do not.
+  // The views shown in the paragraph go with it; the objects stay with their
+  // owners (the page instance, or the document).
   for (TAEHoggetto* object : Objects) {
-    if (!object) continue;
-    if (DocumentObjectView* view = object->View()) {
-      object->ForgetView(view);
-      delete view;
-    }
-    if (!object->Registered()) delete object;
+    if (object) object->FreeView();
   }
 }
 

@@ -76,6 +76,8 @@ class TAEHparag {
   TAEHParaStyle Style;
   std::vector<TAEHCharInfo> Chars;  // Text.size() + 1 records (the last: the paragraph end)
   std::vector<std::unique_ptr<TAEHFontStyle>> RunFonts;
+  // The embedded objects, in text order. Borrowed: the page instance owns its
+  // copies and the document its objects, and both outlive the paragraph.
   std::vector<TAEHoggetto*> Objects;
   std::vector<std::unique_ptr<TAEHline>> Lines;
 

@@ -42,9 +42,7 @@ TAEHoggetto* registeredObject(TAEHset& doc, TOggettiHel kind, const std::string&
   o->Clear();
   o->InitDefaults();
   if (!name.empty()) o->SetName(name);
-  TAEHoggetto* raw = o.release();
-  raw->RegisterInSet(-1);
-  return raw;
+  return TAEHoggetto::RegisterInSet(std::move(o));
 }
 
 class DocumentFactories : public ::testing::Test {
@@ -159,8 +157,7 @@ TEST_F(DocumentFactories, PicturesOfAnotherDocumentAreCopiedOnce) {
   ASSERT_NE(copy.fresh->MemoryContent(), nullptr);
   EXPECT_EQ(*copy.fresh->MemoryContent(), readAll(file("logo.gif")));
   EXPECT_EQ(copy.fresh->GetAttribute("alt"), "logo");
-  TAEHoggetto* kept = copy.fresh.release();
-  kept->RegisterInSet(-1);
+  TAEHoggetto* kept = TAEHoggetto::RegisterInSet(std::move(copy.fresh));
 
   // A second copy finds the equal picture already there.
   TAEHset::FactoryResult again = target.CopyImageObject(*original);
@@ -226,6 +223,24 @@ TEST_F(DocumentFactories, RefillingNeverDeletesAFileOfTheUser) {
   TAEHoggetto* link = registeredObject(doc, TOggettiHel::internetLink, "http://x");
   EXPECT_EQ(doc.AddFileObject(writeFile("c.txt", "c"), link), nullptr);
   EXPECT_EQ(link->GetName(), "http://x");
+}
+
+TEST_F(DocumentFactories, AnObjectHandedOverIsRegisteredOrFreed) {
+  TAEHset doc;
+  auto handed = std::make_unique<TAEHoggetto>();
+  TAEHoggetto* object = handed.get();
+  EXPECT_EQ(doc.AddFileObject(writeFile("dati.txt", "dati"), std::move(handed)), object);
+  EXPECT_TRUE(object->Registered());
+  EXPECT_EQ(object->Kind(), TOggettiHel::genLink);
+  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::genLink), object->Index()), object);
+
+  // An unregistered object only lent is refused; one handed over with a file
+  // that cannot be carried is freed (the leak checker would see it otherwise).
+  TAEHoggetto lent;
+  EXPECT_EQ(doc.AddFileObject(writeFile("altro.txt", "x"), &lent), nullptr);
+  EXPECT_EQ(doc.AddFileObject(file("manca.txt"), std::make_unique<TAEHoggetto>()), nullptr);
+  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::genLink)), 1);
+  EXPECT_EQ(script_.boxes().size(), 1u);  // "File non trovato"
 }
 
 // --- prototypes ----------------------------------------------------------------------
@@ -378,11 +393,17 @@ TEST(DocumentFactoriesLinks, PictureInstances) {
   script.clear();  // its "File non trovato" is not what this test is about
   ASSERT_TRUE(loose.fresh);
   std::memset(loose.fresh->Record().data() + rec::picture::Zones, 7, rec::picture::ZoneBytes);
-  TAEHoggetto* handed = loose.fresh.release();
-  std::unique_ptr<TAEHoggetto> ofLoose = doc.AddImmagineNew(handed);
+  TAEHoggetto* handed = loose.fresh.get();
+  std::unique_ptr<TAEHoggetto> ofLoose = doc.AddImmagineNew(std::move(loose.fresh));
   EXPECT_TRUE(handed->Registered());
   EXPECT_EQ(ofLoose->Record().i32(rec::instance::Picture), handed->Index());
   EXPECT_NE(ofLoose->Record().u8(rec::instance::Zones), 7);
+
+  // A picture only lent, not handed over, cannot be taken over: no instance.
+  TAEHset::FactoryResult lent = doc.MakeImageObject("", false, 1, 1);
+  script.clear();
+  EXPECT_EQ(doc.AddImmagineNew(lent.fresh.get()), nullptr);
+  EXPECT_FALSE(lent.fresh->Registered());
 
   // A picture of another document is refused.
   TAEHset other;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cctype>
 #include <csignal>
 #include <functional>
@@ -167,7 +168,7 @@ void fillEveryKind(TAEHset& doc, const QTemporaryDir& dir) {
   TAEHoggetto* page = add(doc, TOggettiHel::testoHtml, "Prima");
   page->SetAttribute("autore", "io");
   add(doc, TOggettiHel::testoHtml, "Seconda");
-  doc.NewLinkObject("http://esempio.invalid/").release()->RegisterInSet(-1);
+  TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://esempio.invalid/"));
   fixtures::writeBytes(dir.filePath("dati.bin"), QByteArray(3000, 'd'));
   doc.AddFileObject(dir.filePath("dati.bin"));
   add(doc, TOggettiHel::keyword, "mare");
@@ -185,8 +186,7 @@ void fillEveryKind(TAEHset& doc, const QTemporaryDir& dir) {
   marker->SetContent("testo");
   add(doc, TOggettiHel::custom, "Scheda")->SetContent(QByteArray(4, '\0') + "defs");
   doc.SettingsObject()->SetSetting("chiave", "valore");
-  TAEHoggetto* inst = doc.AddImmagineNew(doc.ObjectAt(K(TOggettiHel::immagine), 0)).release();
-  inst->RegisterInSet(-1);
+  TAEHoggetto* inst = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(doc.ObjectAt(K(TOggettiHel::immagine), 0)));
   inst->SetFloating(true);
   for (int i = 0; i < 20; ++i) inst->Record().setU8(rec::instance::FloatBlock + i, static_cast<std::uint8_t>(i));
   add(doc, TOggettiHel::stileParagrafo, "Titolo");
@@ -554,6 +554,33 @@ TEST(DocumentFile, AMegabyteOfTinyOldFileRecordsLoadsWithUniqueNames) {
   EXPECT_EQ(fromMap->Record().i32(rec::picture::OldIndex), PerKind - 1);
 }
 
+TEST(DocumentFile, LoadingIsBusyWorkThatRunsNothingElse) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("libro.aeh");
+  {
+    TAEHset doc;
+    add(doc, TOggettiHel::testoHtml, "Pagina");
+    ASSERT_TRUE(doc.SaveToFile(path));
+  }
+  ASSERT_TRUE(writeAll(dir.filePath("rotto.aeh"), QByteArray(1000, 'x')));
+
+  TAEHset doc;
+  std::vector<std::pair<bool, std::size_t>> busy;  // with the message boxes shown so far
+  doc.OnBusy = [&](bool on) { busy.emplace_back(on, script.boxes().size()); };
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  EXPECT_FALSE(timerRan);  // the load never ran the event loop
+  EXPECT_EQ(busy, (std::vector<std::pair<bool, std::size_t>>{{true, 0}, {false, 0}}));
+
+  // A failed load is no longer busy when it reports.
+  busy.clear();
+  EXPECT_FALSE(doc.LoadFromFile(dir.filePath("rotto.aeh")));
+  EXPECT_EQ(busy, (std::vector<std::pair<bool, std::size_t>>{{true, 0}, {false, 0}}));
+  EXPECT_EQ(script.boxes().size(), 1u);
+}
+
 TEST(DocumentFile, EmptyAndMissingFiles) {
   QTemporaryDir dir;
   testing_support::MessageScript script;
@@ -632,6 +659,73 @@ TEST(DocumentFile, SavingKeepsABackupAndNamesAnUntitledDocument) {
   QFile::remove(dir.filePath("Mio libro.bak"));
   ASSERT_TRUE(doc.SaveToFile(path));
   EXPECT_FALSE(QFile::exists(dir.filePath("Mio libro.bak")));
+}
+
+// A frame set showing a page of the document: what it is told, in order, and
+// the title of the page it shows whenever it is told to show one.
+class RecordingFrameSet : public DocumentFrameSet {
+ public:
+  explicit RecordingFrameSet(TAEHset& doc) : doc_(doc) {}
+  void ClosePage() override { calls.push_back("close"); }
+  QObject* FindFrame(const QString&) override { return nullptr; }
+  int MainPageNumber() const override { return page; }
+  void SetMainPageNumber(int number) override {
+    page = number;
+    calls.push_back("show " + std::to_string(number));
+    const TAEHoggetto* shown = doc_.ObjectAt(K(TOggettiHel::testoHtml), number);
+    if (shown) shownTitle = shown->GetName();
+  }
+  int page = -1;
+  std::vector<std::string> calls;
+  std::string shownTitle;
+
+ private:
+  TAEHset& doc_;
+};
+
+TEST(DocumentFile, ASaveMakesNewObjectsThatReferencesFindAgain) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  TAEHset doc;
+  add(doc, TOggettiHel::testoHtml, "Copertina");
+  TAEHoggetto* chapter = add(doc, TOggettiHel::testoHtml, "Capitolo");
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://esempio.invalid/"));
+  const ObjectRef chapterRef = chapter->GetRef();
+  const ObjectRef linkRef = link->GetRef();
+  RecordingFrameSet frames(doc);
+  frames.page = chapter->Index();
+  doc.RegisterFrameSet(&frames);
+
+  // The frame set stores its page (no page), is closed when the document is
+  // cleared, and shows its page again from the reloaded document.
+  ASSERT_TRUE(doc.SaveToFile(dir.filePath("libro.aeh"), 2, 0));
+  EXPECT_EQ(frames.calls, (std::vector<std::string>{"show -1", "close", "show 1"}));
+  EXPECT_EQ(frames.shownTitle, "Capitolo");
+  const TAEHoggetto* chapterAfter = doc.ObjectByRef(chapterRef);
+  ASSERT_NE(chapterAfter, nullptr);
+  EXPECT_EQ(chapterAfter->GetName(), "Capitolo");
+  EXPECT_TRUE(chapterAfter->Registered());
+  const TAEHoggetto* linkAfter = doc.ObjectByRef(linkRef);
+  ASSERT_NE(linkAfter, nullptr);
+  EXPECT_EQ(linkAfter->GetName(), "http://esempio.invalid/");
+  EXPECT_EQ(linkAfter->Subtype(), 7);
+
+  // A copy keeps the open document and its objects, and leaves the frame set alone.
+  frames.calls.clear();
+  ASSERT_TRUE(doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1));
+  EXPECT_TRUE(frames.calls.empty());
+  EXPECT_EQ(doc.ObjectByRef(chapterRef), chapterAfter);
+
+  // While the main window asks to close, the page is not shown again.
+  {
+    struct CloseQuery {
+      CloseQuery() { MainWindowCloseQuery = true; }
+      ~CloseQuery() { MainWindowCloseQuery = false; }
+    } closing;
+    EXPECT_TRUE(doc.SaveToFile(dir.filePath("libro.aeh"), 2, 0));
+  }
+  EXPECT_EQ(frames.calls, (std::vector<std::string>{"show -1", "close"}));
+  doc.UnregisterFrameSet(&frames);
 }
 
 TEST(DocumentFile, ACopyLeavesTheOpenDocumentReadingItsOwnFile) {

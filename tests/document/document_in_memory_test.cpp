@@ -69,14 +69,10 @@ struct Hypertext {
     style = add(doc, TOggettiHel::stileParagrafo, "Titolo");
     keyword = add(doc, TOggettiHel::keyword, "mare");
 
-    web = doc.NewLinkObject("http://www.esempio.invalid/").release();
-    web->RegisterInSet(-1);
-    mail = doc.NewLinkObject("mailto:autore@esempio.invalid").release();
-    mail->RegisterInSet(-1);
-    other = doc.NewLinkObject("oxel://altro.aeh|2").release();
-    other->RegisterInSet(-1);
-    plain = doc.NewLinkObject("ftp://archivio.invalid/").release();
-    plain->RegisterInSet(-1);
+    web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/"));
+    mail = TAEHoggetto::RegisterInSet(doc.NewLinkObject("mailto:autore@esempio.invalid"));
+    other = TAEHoggetto::RegisterInSet(doc.NewLinkObject("oxel://altro.aeh|2"));
+    plain = TAEHoggetto::RegisterInSet(doc.NewLinkObject("ftp://archivio.invalid/"));
 
     const QString source = dir.filePath("dati.zip");
     fixtures::writeBytes(source, "PK\x03\x04 contenuto");
@@ -93,8 +89,7 @@ struct Hypertext {
     fixtures::writeBytes(jpegFile, fixtures::jpegBytes(16, 16, Qt::yellow));
     gif = doc.ImportImage(gifFile);
     jpeg = doc.ImportImage(jpegFile);
-    instance = doc.AddImmagineNew(gif).release();
-    instance->RegisterInSet(-1);
+    instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(gif));
     instance->Record().setI32(rec::instance::Zones, pageLink->GetRef());
 
     prototype = add(doc, TOggettiHel::custom, "Scheda");

@@ -42,10 +42,9 @@ std::unique_ptr<TAEHoggetto> newObject(TOggettiHel kind, TAEHset* doc = nullptr)
 }
 
 TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
-  TAEHoggetto* raw = newObject(kind, &doc).release();
-  if (!name.empty()) raw->SetName(name);
-  raw->RegisterInSet(-1);
-  return raw;
+  std::unique_ptr<TAEHoggetto> o = newObject(kind, &doc);
+  if (!name.empty()) o->SetName(name);
+  return TAEHoggetto::RegisterInSet(std::move(o));
 }
 
 QByteArray copyOf(const TAEHoggetto& o) {
@@ -352,9 +351,9 @@ TEST(PictureClip, AnInstanceCarriesItsLinksAndPictures) {
 
   TAEHtesto page;
   page.SetDocument(&doc);
-  TAEHoggetto* special = newObject(TOggettiHel::speclink, &doc).release();
+  std::unique_ptr<TAEHoggetto> special = newObject(TOggettiHel::speclink, &doc);
   special->Record().setI32(rec::speclink::Target, target->GetRef());
-  const ObjectRef specialRef = special->IsContainedIn(&page);  // the page instance owns it now
+  const ObjectRef specialRef = page.AddLocalObject(std::move(special));
   ASSERT_EQ(RefKind(specialRef), LocalKindByte);
 
   std::unique_ptr<TAEHoggetto> instance = newObject(TOggettiHel::immagineNew, &doc);
@@ -368,14 +367,11 @@ TEST(PictureClip, AnInstanceCarriesItsLinksAndPictures) {
   r.setI32(rec::instance::Zones + 16, specialRef);
   r.setI32(rec::instance::Zones + 32, site->GetRef());  // the same link twice: carried once
 
-  std::unique_ptr<PageInstanceView> view;
-  SetVisualFactory([&](TAEHoggetto&, VisualClass, QObject*) -> DocumentObjectView* {
-    view = std::make_unique<PageInstanceView>(&page);
-    return view.get();
-  });
+  doc.ViewFactories.Visual = [&](TAEHoggetto&, VisualClass, QObject*) {
+    return std::unique_ptr<DocumentObjectView>(new PageInstanceView(&page));
+  };
   QObject pageView;
   ASSERT_NE(instance->CreateVisual(&pageView), nullptr);
-  SetVisualFactory({});
 
   ClipReader in(clipOf(*instance));
   EXPECT_EQ(in.i32(), 3);

@@ -18,7 +18,7 @@ class Describe : public ::testing::Test {
   }
 
   TAEHoggetto* add(TOggettiHel kind, int subtype = -1, const std::string& name = {}) {
-    auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
+    std::unique_ptr<TAEHoggetto> o(kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto);
     o->SetKind(kind);
     o->SetDocument(&doc);
     o->Clear();
@@ -26,8 +26,7 @@ class Describe : public ::testing::Test {
     if (subtype >= 0) o->SetSubtype(subtype);
     // A fresh record leaves some name fields unset (0xFF): give every object its name.
     o->SetName(name);
-    o->RegisterInSet(-1);
-    return o;
+    return TAEHoggetto::RegisterInSet(std::move(o));
   }
 
   TAEHoggetto* link(int subtype, const std::string& windowName = {}, const QByteArray& content = {}) {
@@ -130,11 +129,11 @@ TEST_F(Describe, PageLinkResolvesItsTargetInItsPageInstance) {
   web->Clear();
   web->InitDefaults();
   web->SetName("http://example.org");
-  const ObjectRef local = web->IsContainedIn(&instance);
+  const ObjectRef local = instance.AddLocalObject(std::move(web));
   ASSERT_EQ(local, 0x6F000000);
-  instance.LocalObjects[0] = web.release();  // the instance owns it from here
 
-  auto* spec = new TAEHoggetto;
+  auto owned = std::make_unique<TAEHoggetto>();
+  TAEHoggetto* spec = owned.get();
   spec->SetKind(TOggettiHel::speclink);
   spec->SetDocument(&doc);
   spec->Clear();
@@ -142,7 +141,7 @@ TEST_F(Describe, PageLinkResolvesItsTargetInItsPageInstance) {
   spec->Record().setI32(rec::speclink::Target, local);
   spec->Record().setU8(rec::speclink::Mode, 3);
   spec->Record().setU8(rec::speclink::WindowTarget, 1);
-  spec->IsContainedIn(&instance);  // the instance owns it from here
+  instance.AddLocalObject(std::move(owned));
   EXPECT_EQ(spec->Describe(),
             "http://example.org|Qui si crea nuovo browser \"Qo\"  l'insieme cornici: http://example.org @0");
   // The document alone does not know page-local references.

@@ -23,10 +23,9 @@ inline std::unique_ptr<TAEHoggetto> made(TAEHset& doc, TOggettiHel kind) {
 
 // A new object registered at any slot (the document owns it), named when a name is given.
 inline TAEHoggetto* add(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
-  TAEHoggetto* o = made(doc, kind).release();
+  std::unique_ptr<TAEHoggetto> o = made(doc, kind);
   if (!name.empty()) o->SetName(name);
-  o->RegisterInSet(-1);
-  return o;
+  return TAEHoggetto::RegisterInSet(std::move(o));
 }
 
 // The markup marker of a reference: "<$" + 8 lower-case hex digits + ">".

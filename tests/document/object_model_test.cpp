@@ -26,10 +26,7 @@ std::unique_ptr<TAEHoggetto> made(TAEHset& doc, TOggettiHel kind) {
 }
 
 TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, int wished = -1) {
-  auto o = made(doc, kind);
-  TAEHoggetto* raw = o.release();
-  raw->RegisterInSet(wished);
-  return raw;
+  return TAEHoggetto::RegisterInSet(made(doc, kind), wished);
 }
 
 } // namespace
@@ -174,8 +171,9 @@ TEST(ObjectModel, SlotsReuseTheLowestDeletedSlotAndReplaceOccupants) {
   // An unregistered object that names a slot holding a deleted object takes it.
   auto e = made(doc, TOggettiHel::internetLink);
   e->SetIndex(2);
-  TAEHoggetto* eRaw = e.release();
-  EXPECT_EQ(eRaw->RegisterInSet(), 2);
+  TAEHoggetto* eRaw = TAEHoggetto::RegisterInSet(std::move(e));
+  ASSERT_NE(eRaw, nullptr);
+  EXPECT_EQ(eRaw->Index(), 2);
   EXPECT_EQ(doc.ObjectAt(1, 2), eRaw);
 
   // No deleted slot left: appended, and the modified flag is left alone.
@@ -212,10 +210,7 @@ TEST(ObjectModel, RegistrationFindsASlotHoweverItWasFreed) {
        [](TAEHset&, TAEHoggetto* o) { o->Record().setU8(rec::Subtype, 5); }},
       {"keyword named -", TOggettiHel::keyword, [](TAEHset&, TAEHoggetto* o) { o->SetName("-"); }},
       {"kind changed", TOggettiHel::internetLink,
-       [](TAEHset&, TAEHoggetto* o) {
-         o->SetKind(TOggettiHel::speclink);
-         delete o;
-       }},
+       [](TAEHset&, TAEHoggetto* o) { std::unique_ptr<TAEHoggetto> left = o->SetKind(TOggettiHel::speclink); }},
       {"assigned a deleted one", TOggettiHel::internetLink,
        [&](TAEHset& doc, TAEHoggetto* o) { o->Assign(*deletedLink(doc)); }},
       {"loaded a deleted copy", TOggettiHel::internetLink,
@@ -227,14 +222,13 @@ TEST(ObjectModel, RegistrationFindsASlotHoweverItWasFreed) {
          o->LoadFromStream(stream);
        }},
       {"replaced by a deleted one", TOggettiHel::keyword,
-       [](TAEHset& doc, TAEHoggetto*) { made(doc, TOggettiHel::keyword).release()->RegisterInSet(1); }},
+       [](TAEHset& doc, TAEHoggetto*) { TAEHoggetto::RegisterInSet(made(doc, TOggettiHel::keyword), 1); }},
   };
   // A live object (a keyword lives once it has a name other than "-").
   auto live = [](TAEHset& doc, TOggettiHel kind) {
-    TAEHoggetto* o = made(doc, kind).release();
+    std::unique_ptr<TAEHoggetto> o = made(doc, kind);
     if (kind == TOggettiHel::keyword) o->SetName("parola");
-    o->RegisterInSet(-1);
-    return o;
+    return TAEHoggetto::RegisterInSet(std::move(o));
   };
   for (const Way& way : ways) {
     TAEHset doc;
@@ -251,14 +245,38 @@ TEST(ObjectModel, RegistrationFindsASlotHoweverItWasFreed) {
 TEST(ObjectModel, SetKindGivesUpTheSlotAndAnEmptySlotIsReused) {
   TAEHset doc;
   TAEHoggetto* link = registered(doc, TOggettiHel::internetLink);
-  link->SetKind(TOggettiHel::speclink);  // leaves its slot: the caller owns it now
-  std::unique_ptr<TAEHoggetto> owned(link);
+  std::unique_ptr<TAEHoggetto> owned = link->SetKind(TOggettiHel::speclink);  // leaves its slot
+  EXPECT_EQ(owned.get(), link);
   EXPECT_FALSE(link->Registered());
   EXPECT_EQ(doc.ObjectAt(1, 0), nullptr);
   EXPECT_EQ(doc.KindCount(1), 1);
   EXPECT_EQ(doc.LiveCount(1), 0);
   TAEHoggetto* next = registered(doc, TOggettiHel::internetLink);
   EXPECT_EQ(next->Index(), 0);
+}
+
+TEST(ObjectModel, RegistrationTakesTheObjectOverOrFreesIt) {
+  TAEHset doc;
+  // What cannot be filed is freed, not leaked (the leak checker would see it).
+  auto loose = std::make_unique<TAEHoggetto>();
+  loose->SetKind(TOggettiHel::internetLink);
+  EXPECT_EQ(TAEHoggetto::RegisterInSet(std::move(loose)), nullptr);  // no document
+  EXPECT_EQ(doc.AllocSlot(KindCountAll, -1, made(doc, TOggettiHel::internetLink)), -1);
+  EXPECT_EQ(doc.AllocSlot(K(TOggettiHel::internetLink), -1, nullptr), -1);
+  EXPECT_EQ(doc.KindCount(1), 0);
+
+  // A slot given up hands its object back, which can be filed again.
+  TAEHoggetto* link = registered(doc, TOggettiHel::internetLink);
+  std::unique_ptr<TAEHoggetto> back = doc.FreeSlot(*link);
+  EXPECT_EQ(back.get(), link);
+  EXPECT_FALSE(link->Registered());
+  EXPECT_EQ(doc.ObjectAt(1, 0), nullptr);
+  EXPECT_EQ(doc.FreeSlot(*link), nullptr);  // it holds no slot now
+  TAEHset other;
+  TAEHoggetto* elsewhere = registered(other, TOggettiHel::internetLink);
+  EXPECT_EQ(doc.FreeSlot(*elsewhere), nullptr);  // nor one of this document
+  EXPECT_EQ(TAEHoggetto::RegisterInSet(std::move(back)), link);
+  EXPECT_EQ(doc.ObjectAt(1, 0), link);
 }
 
 TEST(ObjectModel, VersionOneReferencesAreRemapped) {
@@ -279,9 +297,11 @@ TEST(ObjectModel, PageInstanceResolvesLocalObjectsOnly) {
   std::vector<TAEHoggetto*> locals;
   for (int i = 0; i < 3; ++i) {
     auto link = made(doc, TOggettiHel::internetLink);
-    EXPECT_EQ(link->IsContainedIn(&instance), MakeRef(0x6F, i));
-    EXPECT_EQ(link->IsContainedIn(&instance), MakeRef(0x6F, i));  // once only
-    locals.push_back(link.release());  // the instance owns its local objects
+    TAEHoggetto* handed = link.get();
+    EXPECT_EQ(instance.AddLocalObject(std::move(link)), MakeRef(0x6F, i));
+    EXPECT_EQ(handed->IsContainedIn(&instance), MakeRef(0x6F, i));  // once only
+    EXPECT_EQ(handed->PageInstance(), &instance);
+    locals.push_back(handed);
   }
   EXPECT_EQ(instance.ObjectByRef(0x6F000002), locals[2]);
   EXPECT_EQ(instance.ObjectByRef(0x6F000003), nullptr);
@@ -296,6 +316,17 @@ TEST(ObjectModel, PageInstanceResolvesLocalObjectsOnly) {
   EXPECT_EQ(spec->IsContainedIn(nullptr), -1);
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, "Bug calling IsContainedIn :( !");
+
+  // Only a link handed to the instance is page-local there; a loose one is a
+  // caller's mistake, and what cannot be page-local is refused.
+  script.clear();
+  auto loose = made(doc, TOggettiHel::speclink);
+  EXPECT_EQ(loose->IsContainedIn(&instance), -1);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, "Bug calling IsContainedIn :( !");
+  EXPECT_EQ(instance.LocalObjects.size(), 3u);
+  EXPECT_EQ(instance.AddLocalObject(made(doc, TOggettiHel::immagineNew)), -1);
+  EXPECT_EQ(instance.LocalObjects.size(), 3u);
 }
 
 TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {

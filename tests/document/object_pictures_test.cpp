@@ -93,7 +93,30 @@ TEST(ObjectPictures, TheCacheEvictsTheOldestPastItsLimitAndTellsTheViews) {
   EXPECT_NE(pictures[0]->GetPicture(), nullptr);
   EXPECT_EQ(otherView.forgets, 1);
   EXPECT_EQ(firstView.forgets, 1);  // unregistered at its eviction
-  doc.UnregisterImageView(&otherView);
+}
+
+TEST(ObjectPictures, AnImageViewAndItsDocumentLetEachOtherGo) {
+  const QByteArray gif = fixtures::gifBytes(2, 2, Qt::green);
+  for (const bool windowClosing : {false, true}) {
+    SCOPED_TRACE(windowClosing ? "while the main window closes" : "while it is open");
+    auto doc = std::make_unique<TAEHset>();
+    TAEHoggetto* picture = fixtures::pictureObject(*doc, "verde.gif", gif);
+    {
+      FakeImageView gone(picture->GetPicture());
+      doc->RegisterImageView(&gone);
+    }
+    picture->UncachePicture();  // the eviction does not reach the view that went
+    FakeImageView staying(picture->GetPicture());
+    doc->RegisterImageView(&staying);
+    {
+      struct Closing {
+        explicit Closing(bool on) { MainWindowClosing = on; }
+        ~Closing() { MainWindowClosing = false; }
+      } closing(windowClosing);
+      doc.reset();
+    }
+    EXPECT_EQ(staying.forgets, windowClosing ? 0 : 1);
+  }  // the view goes after its document without coming back to it
 }
 
 TEST(ObjectPictures, InstancesShowTheirPictureAndRollover) {

@@ -51,10 +51,9 @@ class References : public ::testing::Test {
   }
 
   TAEHoggetto* add(TOggettiHel kind, int subtype = -1) {
-    TAEHoggetto* o = fixtures::made(doc, kind).release();
+    std::unique_ptr<TAEHoggetto> o = fixtures::made(doc, kind);
     if (subtype >= 0) o->SetSubtype(subtype);
-    o->RegisterInSet(-1);
-    return o;
+    return TAEHoggetto::RegisterInSet(std::move(o));
   }
 
   TAEHoggetto* page(const std::string& markup = "<Z S0 >") {

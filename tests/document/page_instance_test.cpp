@@ -11,6 +11,9 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -46,19 +49,20 @@ std::vector<ObjectRef> markersOf(const std::string& text) {
 // A page view: its control registry, where a view's position is its index.
 class FakePage : public QObject {
  public:
+  // Its controls go while the registry they clear is still there.
+  ~FakePage() override { qDeleteAll(children()); }
   std::vector<TAEHoggetto*> registry;
 };
 
+// A control of the page view that shows an object; it leaves the registry when
+// it goes.
 class FakeView : public QObject, public DocumentObjectView {
  public:
-  FakeView(FakePage* page, TAEHoggetto& object) : QObject(page), object_(&object) {
+  FakeView(FakePage* page, TAEHoggetto& object) : QObject(page), page_(page) {
     index_ = static_cast<int>(page->registry.size());
     page->registry.push_back(&object);
   }
-  // A view holds its copy until the document takes it.
-  ~FakeView() override {
-    if (!object_->Registered()) delete object_;
-  }
+  ~FakeView() override { page_->registry[static_cast<std::size_t>(index_)] = nullptr; }
   int ViewWidth() const override { return 10; }
   int ViewHeight() const override { return 10; }
   bool HiddenInMode(int) const override { return false; }
@@ -76,17 +80,14 @@ class FakeView : public QObject, public DocumentObjectView {
   int columns = 0;
 
  private:
-  TAEHoggetto* object_;
+  FakePage* page_;
   int index_ = 0;
 };
 
 class FakeBox : public QObject, public DocumentPageBox {
  public:
-  FakeBox(FakePage* page, TAEHtesto& instance) : QObject(page), page_(page), instance_(&instance) {
+  explicit FakeBox(FakePage* page) : QObject(page), page_(page) {
     page->registry.push_back(nullptr);  // the box itself takes index 0
-  }
-  ~FakeBox() override {
-    if (instance_) instance_->ForgetBox(this);
   }
   void StoreText(TAEHtesto& instance) override {
     QByteArray text = loaded;
@@ -101,7 +102,6 @@ class FakeBox : public QObject, public DocumentPageBox {
     return index >= 0 && static_cast<std::size_t>(index) < page_->registry.size() ? page_->registry[index] : nullptr;
   }
   void SetReadOnly(bool value) override { readOnly = value; }
-  void DetachInstance() override { instance_ = nullptr; }
   int ViewWidth() const override { return 600; }
   int ViewHeight() const override { return 400; }
   bool HiddenInMode(int) const override { return false; }
@@ -115,7 +115,6 @@ class FakeBox : public QObject, public DocumentPageBox {
 
  private:
   FakePage* page_;
-  TAEHtesto* instance_;
 };
 
 class FakePrintBox : public DocumentPagePrintable {
@@ -147,10 +146,8 @@ class PageInstanceTest : public ::testing::Test {
     home = add(doc, TOggettiHel::testoHtml, "Casa");
     second = add(doc, TOggettiHel::testoHtml, "Seconda");
     header = add(doc, TOggettiHel::testoHtml, "Testata");
-    web = doc.NewLinkObject("http://www.esempio.invalid/").release();
-    web->RegisterInSet(-1);
-    mail = doc.NewLinkObject("mailto:autore@esempio.invalid").release();
-    mail->RegisterInSet(-1);
+    web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/"));
+    mail = TAEHoggetto::RegisterInSet(doc.NewLinkObject("mailto:autore@esempio.invalid"));
     picture = add(doc, TOggettiHel::immagine, "onda");
     pageLink = add(doc, TOggettiHel::speclink);
     pageLink->Record().setI32(rec::speclink::Target, second->GetRef());
@@ -168,28 +165,19 @@ class PageInstanceTest : public ::testing::Test {
     doc.Header().setI32(hdr::DefaultFooter, -1);
     setMarkup(header, marker(mail->GetRef()) + "scrivi<%>" + marker(headerPic->GetRef()));
 
-    SetVisualFactory([](TAEHoggetto& object, VisualClass, QObject* owner) -> DocumentObjectView* {
+    doc.ViewFactories.Visual = [](TAEHoggetto& object, VisualClass, QObject* owner) {
       auto* page = dynamic_cast<FakePage*>(owner);
-      return page ? new FakeView(page, object) : nullptr;
-    });
-    SetPageBoxFactory([this](TAEHtesto& instance, QObject* owner, const PageBoxSettings& settings) -> DocumentPageBox* {
+      return std::unique_ptr<DocumentObjectView>(page ? new FakeView(page, object) : nullptr);
+    };
+    doc.ViewFactories.PageBox = [this](TAEHtesto&, QObject* owner, const PageBoxSettings& settings) {
       auto* page = dynamic_cast<FakePage*>(owner);
-      if (!page) return nullptr;
-      lastSettings = settings;
-      return new FakeBox(page, instance);
-    });
-  }
-  ~PageInstanceTest() override {
-    SetVisualFactory({});
-    SetPageBoxFactory({});
-    SetPagePrintableFactory({});
-    SetPrintualFactory({});
+      if (page) lastSettings = settings;
+      return std::unique_ptr<DocumentPageBox>(page ? new FakeBox(page) : nullptr);
+    };
   }
 
   TAEHoggetto* newInstance() {
-    TAEHoggetto* instance = doc.AddImmagineNew(picture).release();
-    instance->RegisterInSet(-1);
-    return instance;
+    return TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
   }
 
   // The page's instance shown on the fake page view.
@@ -201,9 +189,7 @@ class PageInstanceTest : public ::testing::Test {
 
   // Commits as the page view does; the document takes the instance.
   bool commit(std::unique_ptr<TAEHtesto>& instance, int index) {
-    if (!instance->CommitPage(index, true)) return false;
-    (void)instance.release();
-    return true;
+    return TAEHoggetto::CommitPage(instance, index, true);
   }
 
   testing_support::MessageScript script;
@@ -243,7 +229,7 @@ TEST_F(PageInstanceTest, BuildingBindsEveryMarkerToItsSpace) {
                       marker(second->GetRef()) + "avanti<%>" + std::string(1, '\0'));
   ASSERT_GE(instance->LocalObjects.size(), 3u);
   for (int i : {0, 1}) {
-    TAEHoggetto* copy = instance->LocalObjects[static_cast<std::size_t>(i)];
+    TAEHoggetto* copy = instance->LocalObjects[static_cast<std::size_t>(i)].get();
     EXPECT_NE(copy, web);
     EXPECT_FALSE(copy->Registered());
     EXPECT_TRUE(copy->SameAs(*web));
@@ -519,8 +505,35 @@ TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects)
   EXPECT_NE(text.find("<Ya>uno" + three + "due<Yb>tre<Z S0 ><Yb>quattro"), std::string::npos) << text;
   EXPECT_EQ(text.back(), '\0');
 
-  // A registered page is never committed again.
-  EXPECT_FALSE(page->CommitPage(homeIndex, true));
+}
+
+TEST_F(PageInstanceTest, ViewsAndTheirObjectsTellEachOtherWhenTheyGo) {
+  // The objects of a committed page stay in the document: when the page view
+  // that showed them goes, they hold no view.
+  const int homeIndex = home->Index();
+  const ObjectRef picRef = picInstance->GetRef();
+  auto page = std::make_unique<FakePage>();
+  std::unique_ptr<TAEHtesto> instance = home->NewTesto(0, nullptr, nullptr);
+  ASSERT_NE(instance->CreateVisual(page.get()), nullptr);
+  ASSERT_TRUE(commit(instance, homeIndex));
+  TAEHoggetto* committed = doc.ObjectAt(0, homeIndex);
+  TAEHoggetto* pic = doc.ObjectByRef(picRef);
+  ASSERT_NE(committed->View(), nullptr);
+  ASSERT_NE(pic->View(), nullptr);
+  EXPECT_EQ(pic->View()->Object(), pic);
+  page.reset();
+  EXPECT_EQ(committed->View(), nullptr);
+  EXPECT_EQ(pic->View(), nullptr);
+
+  // An instance that goes uncommitted takes its box and the views of its
+  // copies along; they leave the page view and its registry.
+  std::unique_ptr<TAEHtesto> again = show(committed);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(view.registry.size(), 3u);
+  EXPECT_EQ(view.children().size(), 3);
+  again.reset();
+  EXPECT_TRUE(view.children().isEmpty());
+  EXPECT_EQ(std::count(view.registry.begin(), view.registry.end(), nullptr), 3);
 }
 
 TEST_F(PageInstanceTest, TwoRunsOfOneLinkEndAtThatOneLink) {
@@ -539,9 +552,7 @@ TEST_F(PageInstanceTest, LinksAreFiledAtTheLowestEqualOrFreeSlot) {
   // Three links of one address: the first deleted (its slot free, its address
   // kept), the other two live.
   auto link = [&](const char* address) {
-    TAEHoggetto* made = doc.NewLinkObject(address).release();
-    made->RegisterInSet(-1);
-    return made;
+    return TAEHoggetto::RegisterInSet(doc.NewLinkObject(address));
   };
   TAEHoggetto* gone = link("http://uno.invalid/");
   TAEHoggetto* first = link("http://uno.invalid/");
@@ -558,7 +569,7 @@ TEST_F(PageInstanceTest, LinksAreFiledAtTheLowestEqualOrFreeSlot) {
   ASSERT_NE(box, nullptr);
   std::vector<ObjectRef> typed;
   for (const char* address : {"http://due.invalid/", "http://due.invalid/", "http://uno.invalid/"})
-    typed.push_back(doc.NewLinkObject(address).release()->IsContainedIn(instance.get()));
+    typed.push_back(instance->AddLocalObject(doc.NewLinkObject(address)));
   box->typed = QByteArray::fromStdString(marker(typed[0]) + "c<%>" + marker(typed[0]) + "d<%>" + marker(typed[1]) +
                                          "e<%>" + marker(typed[2]) + "f<%>");
   ASSERT_TRUE(commit(instance, pageIndex));
@@ -573,6 +584,27 @@ TEST_F(PageInstanceTest, LinksAreFiledAtTheLowestEqualOrFreeSlot) {
   EXPECT_EQ(refs[5], first->GetRef());
   EXPECT_EQ(doc.ObjectByRef(freeSlot)->GetName(), "http://due.invalid/");
   EXPECT_FALSE(doc.ObjectByRef(freeSlot)->IsDeleted());
+}
+
+TEST_F(PageInstanceTest, AVeryLargeCommitIsBusyWorkThatRunsNothingElse) {
+  std::vector<bool> busy;
+  doc.OnBusy = [&](bool on) { busy.push_back(on); };
+  const int secondIndex = second->Index();
+  std::unique_ptr<TAEHtesto> small = show(second);
+  ASSERT_TRUE(commit(small, secondIndex));
+  EXPECT_TRUE(busy.empty());
+
+  // A text of more than a million bytes: the program is told, and nothing
+  // waiting in the event loop runs against the half-committed page.
+  setMarkup(doc.ObjectAt(0, secondIndex), std::string(1000001, 'a'));
+  std::unique_ptr<TAEHtesto> large = show(doc.ObjectAt(0, secondIndex));
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  ASSERT_TRUE(commit(large, secondIndex));
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(timerRan);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(timerRan);
 }
 
 TEST_F(PageInstanceTest, CommitWithoutABoxReportsAndStoresTheTextAsItIs) {
@@ -596,12 +628,15 @@ TEST_F(PageInstanceTest, ClearingAPageClearsTheObjectsOnlyItHolds) {
 }
 
 TEST_F(PageInstanceTest, PrintingNumbersCopiesByTheirPlaceInPrintObjects) {
-  SetPrintualFactory([](TAEHoggetto&, PrintualClass, QObject*) -> DocumentObjectPrintable* { return new FakePrintable; });
+  doc.ViewFactories.Printual = [](TAEHoggetto&, PrintualClass, QObject*) {
+    return std::unique_ptr<DocumentObjectPrintable>(new FakePrintable);
+  };
   FakePrintBox* printBox = nullptr;
-  SetPagePrintableFactory([&](TAEHtesto&, QObject*, const PageBoxSettings&) -> DocumentPagePrintable* {
-    printBox = new FakePrintBox;
-    return printBox;
-  });
+  doc.ViewFactories.PagePrintable = [&](TAEHtesto&, QObject*, const PageBoxSettings&) {
+    auto made = std::make_unique<FakePrintBox>();
+    printBox = made.get();
+    return std::unique_ptr<DocumentPagePrintable>(std::move(made));
+  };
   QObject printer;
   std::unique_ptr<TAEHtesto> instance = home->NewTesto(0, nullptr, nullptr);
   ASSERT_NE(instance->CreatePrintual(&printer), nullptr);
@@ -616,24 +651,17 @@ TEST_F(PageInstanceTest, PrintingNumbersCopiesByTheirPlaceInPrintObjects) {
   ASSERT_NE(instance->CreatePrintual(&printer), nullptr);
   EXPECT_EQ(instance->PrintObjects.size(), 2u);
   EXPECT_NE(instance->PrintObject(1)->Printable(), nullptr);
-  for (TAEHoggetto* o : instance->PrintObjects) {
-    delete o->Printable();
-    o->ForgetPrintable(o->Printable());
-  }
+  EXPECT_EQ(instance->PrintBox(), printBox);
 }
 
 TEST_F(PageInstanceTest, EmbeddedMarkerIsTheViewIndexAndATableCarriesItsCells) {
   TAEHoggetto* table = add(doc, TOggettiHel::tabellaHtml);
   std::unique_ptr<TAEHoggetto> copy = std::make_unique<TAEHoggetto>();
   copy->Assign(*table);
-  FakeView* tableView = nullptr;
-  SetVisualFactory([&](TAEHoggetto& object, VisualClass, QObject* owner) -> DocumentObjectView* {
-    tableView = new FakeView(dynamic_cast<FakePage*>(owner), object);
-    return tableView;
-  });
   view.registry.resize(5);
-  ASSERT_NE(copy->CreateVisual(&view), nullptr);
-  TAEHoggetto* shown = copy.release();  // the view holds it now
+  auto* tableView = dynamic_cast<FakeView*>(copy->CreateVisual(&view));
+  ASSERT_NE(tableView, nullptr);
+  const TAEHoggetto* shown = copy.get();
   tableView->rows = 1;
   tableView->columns = 2;
   struct Case {
@@ -699,7 +727,8 @@ TEST_F(PageInstanceTest, AnInstanceOfARefusedPageIsNeverCommitted) {
   script.clear();
 
   box->typed = "<Z S0 >modificato";
-  EXPECT_FALSE(instance->CommitPage(homeIndex, true));
+  EXPECT_FALSE(TAEHoggetto::CommitPage(instance, homeIndex, true));
+  ASSERT_NE(instance, nullptr);  // the caller keeps it
   EXPECT_FALSE(instance->Registered());
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(doc.ObjectAt(0, homeIndex), home);
@@ -718,7 +747,7 @@ TEST_F(PageInstanceTest, CopyingAFirstFormatPageUpgradesItInTheDocument) {
   for (const auto& c : cases) {
     auto made = fixtures::made(doc, TOggettiHel::testoHtml);
     TAEHoggetto* page = made.get();
-    if (c.registered) made.release()->RegisterInSet(-1);
+    if (c.registered) TAEHoggetto::RegisterInSet(std::move(made));
     const QByteArray old = QByteArray("<B>uno</B> due") + QByteArray(1, '\0');
     page->SetContent(old);
     page->Record().setU8(rec::page::Format, static_cast<std::uint8_t>(c.format));

@@ -18,10 +18,9 @@ namespace {
 class PageText : public ::testing::Test {
  protected:
   TAEHoggetto* add(TOggettiHel kind, int subtype = -1) {
-    TAEHoggetto* o = fixtures::made(doc, kind).release();
+    std::unique_ptr<TAEHoggetto> o = fixtures::made(doc, kind);
     if (subtype >= 0) o->SetSubtype(subtype);
-    o->RegisterInSet(-1);
-    return o;
+    return TAEHoggetto::RegisterInSet(std::move(o));
   }
 
   // A page holding the markup and its 0 byte, in text format 2 unless told.

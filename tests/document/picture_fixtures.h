@@ -67,9 +67,7 @@ inline TAEHoggetto* pictureObject(TAEHset& doc, const std::string& fileName, con
   picture->SetFileName(fileName);
   picture->SetContent(bytes);
   picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
-  TAEHoggetto* raw = picture.release();
-  raw->RegisterInSet(-1);
-  return raw;
+  return TAEHoggetto::RegisterInSet(std::move(picture));
 }
 
 } // namespace fixtures

@@ -118,11 +118,14 @@ class ParagraphLayoutTest : public ::testing::Test {
     return p;
   }
 
-  // An unregistered picture instance with a fake view, embedded at `at`.
+  // An unregistered picture instance with a fake view, embedded at `at`; the
+  // test holds it, as a page instance holds its copies.
   TAEHoggetto* embed(TAEHparag& p, std::size_t at, int w, int h, int placement,
                      TOggettiHel kind = TOggettiHel::immagineNew) {
-    SetVisualFactory([w, h](TAEHoggetto&, VisualClass, QObject*) { return new FakeView(w, h); });
-    auto* object = new TAEHoggetto;
+    doc.ViewFactories.Visual = [w, h](TAEHoggetto&, VisualClass, QObject*) {
+      return std::unique_ptr<DocumentObjectView>(new FakeView(w, h));
+    };
+    TAEHoggetto* object = objects.emplace_back(std::make_unique<TAEHoggetto>()).get();
     object->SetKind(kind);
     object->SetDocument(&doc);
     if (kind == TOggettiHel::immagineNew)
@@ -130,7 +133,6 @@ class ParagraphLayoutTest : public ::testing::Test {
     if (kind == TOggettiHel::inputStat) object->SetSubtype(1);  // a text field
     QObject pageView;
     object->CreateVisual(&pageView);
-    SetVisualFactory(nullptr);
     p.Objects.push_back(object);
     p.Chars[at].Object = static_cast<int>(p.Objects.size()) - 1;
     return object;
@@ -144,6 +146,7 @@ class ParagraphLayoutTest : public ::testing::Test {
 
   TAEHset doc;
   FakeBox box;
+  std::vector<std::unique_ptr<TAEHoggetto>> objects;
 };
 
 using Breaks = std::vector<std::pair<int, int>>;
@@ -495,14 +498,13 @@ TEST_F(ParagraphLayoutTest, LinksAreMeasuredInTheFontTheyAreDrawnIn) {
 }
 
 TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
-  auto* o = new TAEHoggetto;
+  auto o = std::make_unique<TAEHoggetto>();
   o->SetKind(kind);
   o->SetDocument(&doc);
   o->Clear();
   o->InitDefaults();
   if (!name.empty()) o->SetName(name);
-  o->RegisterInSet(-1);
-  return o;
+  return TAEHoggetto::RegisterInSet(std::move(o));
 }
 
 QByteArray int32s(std::initializer_list<std::int32_t> values) {
@@ -520,10 +522,11 @@ TEST_F(ParagraphLayoutTest, ObjectsTablesAndLinkTargetsAreCollected) {
   TAEHoggetto* cellPicture = registered(doc, TOggettiHel::immagine);
   TAEHtesto page;
   page.SetDocument(&doc);
-  TAEHoggetto* target = new TAEHoggetto;
+  auto local = std::make_unique<TAEHoggetto>();
+  TAEHoggetto* target = local.get();
   target->SetKind(TOggettiHel::internetLink);
   target->SetName("ancora");
-  page.LocalObjects.push_back(target);
+  page.AddLocalObject(std::move(local));
   box.page = &page;
 
   auto cell = paragraph("x  ");
@@ -711,15 +714,17 @@ TEST_F(ParagraphPaintTest, HeaderParagraphIsHatchedOnlyWhileEditing) {
 }
 
 TEST_F(ParagraphPaintTest, ObjectViewsArePlacedOnTheBaseline) {
-  auto p = paragraph("ab c");
-  SetVisualFactory([](TAEHoggetto&, VisualClass, QObject*) { return new FakeView(30, 40); });
-  auto* object = new TAEHoggetto;
-  object->SetKind(TOggettiHel::immagineNew);
-  object->Record().setU8(rec::instance::Placement, 0);
+  doc.ViewFactories.Visual = [](TAEHoggetto&, VisualClass, QObject*) {
+    return std::unique_ptr<DocumentObjectView>(new FakeView(30, 40));
+  };
+  TAEHoggetto object;
+  object.SetKind(TOggettiHel::immagineNew);
+  object.SetDocument(&doc);
+  object.Record().setU8(rec::instance::Placement, 0);
   QObject pageView;
-  object->CreateVisual(&pageView);
-  SetVisualFactory(nullptr);
-  p->Objects.push_back(object);
+  object.CreateVisual(&pageView);
+  auto p = paragraph("ab c");
+  p->Objects.push_back(&object);
   p->Chars[2].Object = 0;
   p->Layout(5);
   paint(*p);

@@ -109,10 +109,10 @@ struct Read {
 class ParagraphMarkup : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetVisualFactory([this](TAEHoggetto& o, VisualClass, QObject*) -> DocumentObjectView* {
+    doc.ViewFactories.Visual = [this](TAEHoggetto& o, VisualClass, QObject*) {
       const auto& e = extents[&o];
-      return new FakeView(e.first, e.second, e.index);
-    });
+      return std::unique_ptr<DocumentObjectView>(new FakeView(e.first, e.second, e.index));
+    };
     // Style 2: Times, 12 points, blue, bold, with links underlined and of 16 points.
     style2 = addObject(TOggettiHel::stileParagrafo);
     auto& r = style2->Record();
@@ -126,24 +126,15 @@ class ParagraphMarkup : public ::testing::Test {
     picture = addView(TOggettiHel::immagineNew, 7, 40, 30);
     table = addView(TOggettiHel::tabellaHtml, 8, 200, 50);
   }
-  void TearDown() override {
-    box.tableCells.clear();
-    for (TAEHoggetto* o : {picture, table})
-      if (DocumentObjectView* v = o->View()) {
-        o->ForgetView(v);
-        delete v;
-      }
-    SetVisualFactory({});
-  }
+  void TearDown() override { box.tableCells.clear(); }
 
   TAEHoggetto* addObject(TOggettiHel kind) {
-    auto* o = new TAEHoggetto;
+    auto o = std::make_unique<TAEHoggetto>();
     o->SetKind(kind);
     o->SetDocument(&doc);
     o->Clear();
     o->InitDefaults();
-    o->RegisterInSet(-1);
-    return o;
+    return TAEHoggetto::RegisterInSet(std::move(o));
   }
   TAEHoggetto* addView(TOggettiHel kind, int index, int w, int h) {
     TAEHoggetto* o = addObject(kind);

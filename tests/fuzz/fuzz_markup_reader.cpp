@@ -130,9 +130,9 @@ struct World {
   World() {
     application();
     platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
-    SetVisualFactory([](TAEHoggetto& o, VisualClass, QObject*) -> DocumentObjectView* {
-      return new FakeView(10 + o.KindByte(), 20, o.KindByte());
-    });
+    doc.ViewFactories.Visual = [](TAEHoggetto& o, VisualClass, QObject*) {
+      return std::unique_ptr<DocumentObjectView>(new FakeView(10 + o.KindByte(), 20, o.KindByte()));
+    };
     box.doc = &doc;
     auto* style = add(TOggettiHel::stileParagrafo);
     style->Record().setStr(rec::style::FontName, rec::style::FontNameCapacity, "Times");
@@ -143,12 +143,12 @@ struct World {
     box.views[3] = add(TOggettiHel::multiMedia);
   }
   TAEHoggetto* add(TOggettiHel kind) {
-    auto* o = new TAEHoggetto;
-    o->SetKind(kind);
-    o->SetDocument(&doc);
-    o->Clear();
-    o->InitDefaults();
-    o->RegisterInSet(-1);
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(kind);
+    made->SetDocument(&doc);
+    made->Clear();
+    made->InitDefaults();
+    TAEHoggetto* o = TAEHoggetto::RegisterInSet(std::move(made));
     if (kind != TOggettiHel::stileParagrafo) objects.push_back(o);
     return o;
   }

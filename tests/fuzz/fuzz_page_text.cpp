@@ -22,14 +22,13 @@ void check(bool condition) {
 }
 
 TAEHoggetto* add(TAEHset& doc, TOggettiHel kind, int subtype = -1) {
-  auto* o = kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto;
+  std::unique_ptr<TAEHoggetto> o(kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto);
   o->SetKind(kind);
   o->SetDocument(&doc);
   o->Clear();
   o->InitDefaults();
   if (subtype >= 0) o->SetSubtype(subtype);
-  o->RegisterInSet(-1);
-  return o;
+  return TAEHoggetto::RegisterInSet(std::move(o));
 }
 
 } // namespace
