@@ -10,7 +10,7 @@
 //     value mode (TQoPropList), the grid's definitions and then its values.
 
 #include "document/custom_properties.h"
-#include "document/widgets/prop_list.h"
+#include "document/widgets/property_grid.h"
 #include "platform/message_box.h"
 
 #include <QApplication>

@@ -16,8 +16,8 @@
 //   - BM_LoadTinyRecords: marker objects of 4 bytes each; "peak_MB" is what
 //     one load adds to the memory of the process, measured in a child process.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "platform/message_box.h"
 
 #include <QCoreApplication>

@@ -12,8 +12,8 @@
 //   - BM_CommitPageDistinctLinks: a page that names N different links once each.
 // Only the commit is timed, not the making of the instance.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "platform/message_box.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 // (face, size, bold) and link runs. The edit: one character typed into the
 // middle of a 2,000-character paragraph, which is then laid out again.
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "editor/device_font.h"
 #include "editor/paragraph.h"
 #include "platform/code_page.h"

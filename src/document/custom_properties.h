@@ -13,7 +13,7 @@
 // a negative N reads nothing, and nothing is read past the end of the bytes.
 //
 // TQoPropLoader is the light reader with which the exporters and the object
-// code look values up; the editing grid is TQoPropList (widgets/prop_list.h).
+// code look values up; the editing grid is TQoPropList (widgets/property_grid.h).
 
 #include <QByteArray>
 #include <QString>

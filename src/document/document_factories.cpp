@@ -8,11 +8,11 @@
 // name that reaches the disk there is a safe base name, and nothing outside that
 // folder is ever deleted.
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/picture_saving.h"
 #include "foundation/text_case.h"

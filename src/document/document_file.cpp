@@ -17,11 +17,11 @@
 // Saving writes a new file beside the target and renames it into place when it
 // is complete, so that a failed save leaves the previous file as it was.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"

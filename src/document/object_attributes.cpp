@@ -5,7 +5,7 @@
 // bytes 2 and 3. A settings object (dbloc) keeps its settings as the lines of its
 // content block: a name line (lower case), then its value line.
 
-#include "document/aeh_oggetto.h"
+#include "document/document_object.h"
 
 #include "document/attr_block.h"
 #include "foundation/little_endian.h"

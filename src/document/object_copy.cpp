@@ -21,13 +21,13 @@
 // "<Z S0 ><$FF000001>" with a closing zero byte. It is the text fragment layout
 // that the text box pastes.
 
-#include "document/aeh_oggetto.h"
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_object.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/program_clipboard.h"
 #include "platform/code_page.h"
 

@@ -1,10 +1,10 @@
 // The text that lists and hints show for an object: usually a title, "|" and a
 // longer text. Texts are bytes in the document's code page.
 
-#include "document/aeh_oggetto.h"
+#include "document/document_object.h"
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/constant_tables.h"
 #include "foundation/stream_text.h"

@@ -6,11 +6,11 @@
 // (the external path): a picture is extracted once, then read from that file.
 // Decoded pictures live in the document's picture cache.
 
-#include "document/aeh_oggetto.h"
-#include "document/aeh_set.h"
+#include "document/document_object.h"
+#include "document/document_container.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 

@@ -16,9 +16,9 @@
 // Page-link rule: in the fields the table marks, a special link stands for its
 // target page when it is a page link (subtype 1) and for nothing otherwise.
 
-#include "document/aeh_oggetto.h"
+#include "document/document_object.h"
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "document/attr_block.h"
 #include "document/custom_properties.h"
 #include "document/page_text_services.h"
@@ -26,7 +26,7 @@
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
 #include "foundation/little_endian.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "document/object_views.h"
 
-#include "document/aeh_oggetto.h"
-#include "document/aeh_set.h"
+#include "document/document_object.h"
+#include "document/document_container.h"
 
 DocumentObjectView::~DocumentObjectView() {
   if (object_) object_->ForgetView(this);

@@ -10,8 +10,8 @@
 // unclosed tag at its end is dropped, and nothing is read past the 0 byte or
 // the end of the content.
 
-#include "document/aeh_oggetto.h"
-#include "document/aeh_set.h"
+#include "document/document_object.h"
+#include "document/document_container.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
 #include "foundation/markup_tags.h"

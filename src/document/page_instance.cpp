@@ -13,14 +13,14 @@
 // (markup_tags.h): it ends at the first 0 byte, passes over skipped sections,
 // and leaves a marker or tag cut off by that end as it stands.
 
-#include "document/aeh_oggetto.h"
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_object.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
 #include "foundation/markup_tags.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
 
 #include <QIODevice>

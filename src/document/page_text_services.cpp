@@ -5,13 +5,13 @@
 
 #include "document/page_text_services.h"
 
-#include "document/aeh_oggetto.h"
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_object.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
 #include "foundation/html_entities.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"

@@ -4,7 +4,7 @@
 // targets, page-instance copies, Auto-import links, the links an object takes
 // with it) loops over these instead of naming kinds and offsets.
 
-#include "document/aeh_oggetto.h"
+#include "document/document_object.h"
 #include "document/object_kinds.h"
 
 // Whether the field's condition holds for the object (its subtype; a

@@ -1,6 +1,6 @@
 #include "editor/markup_tokens.h"
 
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "editor/paragraph.h"
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "editor/device_font.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"

@@ -81,7 +81,7 @@ class TAEHparag {
   std::vector<TAEHoggetto*> Objects;
   std::vector<std::unique_ptr<TAEHline>> Lines;
 
-  // --- markup -----------------------------------------------------------------
+  // --- markup (paragraph_markup.cpp) -----------------------------------------
   // Reads one paragraph at the stream's position. True when the text ended
   // ("<T>" or the 0 byte), false when the next paragraph's head follows or the
   // head had no valid style number.
@@ -95,7 +95,7 @@ class TAEHparag {
   void WriteMarkupRange(QIODevice& stream, int mode, int end, int start);
   void WriteMarkup(QIODevice& stream, int mode) { WriteMarkupRange(stream, mode, -1, 0); }
 
-  // --- layout -----------------------------------------------------------------
+  // --- layout (paragraph_layout.cpp) -----------------------------------------
   std::int32_t Layout(std::int32_t top);
   TextMetrics MeasureParagraphFont();
   // The font of a run (run none: the paragraph's own font) and, inside a link,
@@ -119,13 +119,13 @@ class TAEHparag {
   void ShiftBy(int dy);
   void Invalidate();
 
-  // --- painting ---------------------------------------------------------------
+  // --- painting (paragraph_paint.cpp) ----------------------------------------
   void Paint(QPainter& painter, int paragraphIndex);
   // Numbers the box's numbered paragraphs before painting: 1, 2, 3 while
   // paragraphs of kind 6 follow each other, 1 again after any other.
   static void NumberParagraphs(const std::vector<TAEHparag*>& paragraphs);
 
-  // --- objects ----------------------------------------------------------------
+  // --- objects (paragraph.cpp, paragraph_objects.cpp) ------------------------
   void CollectObjectRefs(std::vector<int>& list, int start, int end) const;
   void RemoveObjectRefs(std::vector<int>& list) const;
   void CollectStyles(std::vector<const TAEHoggetto*>& list) const;

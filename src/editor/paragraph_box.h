@@ -4,7 +4,7 @@
 // them only through this interface, so that reading, layout and painting run
 // headless under tests.
 
-#include "document/aeh_oggetto.h"
+#include "document/document_object.h"
 #include "editor/text_measurer.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 
 #include "editor/paragraph.h"
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 
 #include <algorithm>
 

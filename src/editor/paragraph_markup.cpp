@@ -38,7 +38,7 @@
 #include "editor/markup_tokens.h"
 #include "editor/paragraph.h"
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "foundation/html_entities.h"
 #include "foundation/markup_tags.h"
 #include "foundation/text_utils.h"

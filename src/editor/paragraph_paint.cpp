@@ -1,14 +1,12 @@
 // Painting a laid-out paragraph: numbering, runs of text drawn with one
 // output each, link runs in the link font, the selection highlight, spelling
-// marks and the views of embedded objects. Also the walks over the embedded
-// objects that fragments and forms need.
+// marks and the views of embedded objects.
 
 #include "editor/paragraph.h"
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "editor/device_font.h"
-#include "foundation/little_endian.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
@@ -272,91 +270,5 @@ void TAEHparag::NumberParagraphs(const std::vector<TAEHparag*>& paragraphs) {
     } else {
       counter = 1;
     }
-  }
-}
-
-// --- embedded objects ----------------------------------------------------------
-
-std::vector<TAEHoggetto*> TableModelBackgroundPictures(const TAEHoggetto& table) {
-  std::vector<TAEHoggetto*> pictures;
-  if (TAEHoggetto* own = table.AuxObject()) pictures.push_back(own);
-  TAEHset* doc = table.Document();
-  if (!doc) return pictures;
-  // The content block holds one int32 per cell; a picture is the kind byte of
-  // file links in front of a picture index.
-  const QByteArray content = table.ContentBytes();
-  ByteReader cells(content);
-  for (ObjectRef code = NoRef; cells.i32(code);) {
-    if (code < 0 || RefKind(code) != KindOrdinal(TOggettiHel::genLink)) continue;
-    TAEHoggetto* picture = doc->ObjectAt(KindOrdinal(TOggettiHel::immagine), RefIndex(code));
-    if (picture && std::find(pictures.begin(), pictures.end(), picture) == pictures.end()) pictures.push_back(picture);
-  }
-  return pictures;
-}
-
-namespace {
-
-template <typename T>
-void addOnce(std::vector<T*>& list, T* item) {
-  if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
-
-} // namespace
-
-void TAEHparag::CollectFragmentObjects(std::vector<TAEHoggetto*>& objects, std::vector<TAEHoggetto*>& pictures,
-                                       std::vector<TAEHoggetto*>& targets, int end, int start) const {
-  const int length = static_cast<int>(std::min(Text.size(), Chars.empty() ? 0 : Chars.size() - 1));
-  if (end < 0 || end > length) end = length;
-  TAEHtesto* page = Box ? Box->PageInstance() : nullptr;
-  for (int i = std::max(0, start); i < end; ++i) {
-    const TAEHCharInfo& c = Chars[static_cast<std::size_t>(i)];
-    if (c.Link != NoRef && RefKind(c.Link) == LocalKindByte && page) addOnce(targets, page->ObjectByRef(c.Link));
-    if (c.Object < 0 || c.Object >= static_cast<int>(Objects.size())) continue;
-    TAEHoggetto* object = Objects[static_cast<std::size_t>(c.Object)];
-    if (!object) continue;
-    objects.push_back(object);
-    if (object->Kind() != TOggettiHel::tabellaHtml || !Box) continue;
-    for (TAEHoggetto* picture : Box->TableBackgroundPictures(*object)) addOnce(pictures, picture);
-    for (TAEHparag* cell : Box->TableCellParagraphs(*object)) {
-      if (cell) cell->CollectFragmentObjects(objects, pictures, targets, -1, 0);
-    }
-  }
-}
-
-void TAEHparag::CollectElementNames(std::vector<std::pair<std::string, TAEHoggetto*>>& names) const {
-  auto listed = [&](const TAEHoggetto* object) {
-    return std::any_of(names.begin(), names.end(), [&](const auto& entry) { return entry.second == object; });
-  };
-  const int length = static_cast<int>(std::min(Text.size(), Chars.empty() ? 0 : Chars.size() - 1));
-  for (int i = 0; i < length; ++i) {
-    const int o = Chars[static_cast<std::size_t>(i)].Object;
-    if (o < 0 || o >= static_cast<int>(Objects.size())) continue;
-    TAEHoggetto* object = Objects[static_cast<std::size_t>(o)];
-    if (!object) continue;
-    if (object->Kind() == TOggettiHel::tabellaHtml) {
-      if (Box) {
-        for (TAEHparag* cell : Box->TableCellParagraphs(*object)) {
-          if (cell) cell->CollectElementNames(names);
-        }
-      }
-      continue;
-    }
-    std::string name = object->HtmlElementName();
-    if (object->Kind() == TOggettiHel::multiMedia) {
-      name = object->GetAttribute("name");
-      if (name.empty()) name = "mm" + std::to_string(object->VisualIndex());
-    }
-    if (!name.empty()) names.emplace_back(name, object);
-  }
-  // Page-local link targets, in text order.
-  TAEHtesto* page = Box ? Box->PageInstance() : nullptr;
-  if (!page) return;
-  for (int i = 0; i < length; ++i) {
-    const ObjectRef link = Chars[static_cast<std::size_t>(i)].Link;
-    if (link == NoRef || RefKind(link) != LocalKindByte) continue;
-    TAEHoggetto* target = page->ObjectByRef(link);
-    if (!target || listed(target)) continue;
-    const std::string name = target->GetName();
-    if (!name.empty()) names.emplace_back(name, target);
   }
 }

@@ -1,7 +1,7 @@
 #include "editor/text_styles.h"
 
-#include "document/aeh_oggetto.h"
-#include "document/my_font.h"
+#include "document/document_object.h"
+#include "document/plain_font.h"
 #include "document/record_layout.h"
 #include "editor/device_font.h"
 #include "foundation/measure_units.h"

@@ -1,6 +1,6 @@
 #include "foundation/low_resources.h"
 
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 
 #include <QCoreApplication>
 #include <QThread>

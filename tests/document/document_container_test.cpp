@@ -1,7 +1,7 @@
 // The document container: new documents, settings, styles, temporary files.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "foundation/letter_digest.h"
 #include "object_fixtures.h"
 #include "test_support.h"

@@ -1,8 +1,8 @@
 // The document file: round trips, hand-made files from the byte layout, hostile
 // files, and saves that fail without harming the file that was there.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "foundation/text_case.h"
 #include "object_fixtures.h"
 #include "picture_fixtures.h"

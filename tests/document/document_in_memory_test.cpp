@@ -2,8 +2,8 @@
 // pictures, a settings object and a prototype; references resolve, are
 // dropped without leaving a trace, and are remapped.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/picture.h"
 #include "picture_fixtures.h"
 #include "object_fixtures.h"

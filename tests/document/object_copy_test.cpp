@@ -1,8 +1,8 @@
 // The object copy format (one object as a stream), the picture clipboard data
 // made of such copies, replacing a picture and copying it to the clipboard.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/picture.h"
 #include "foundation/program_clipboard.h"
 #include "picture_fixtures.h"

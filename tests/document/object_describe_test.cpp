@@ -1,7 +1,7 @@
 // The descriptions that lists and hints show for objects.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // Objects made for the document tests the way the document makes them:
 // create, kind, document, clear, defaults (and register).
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 
 #include <QByteArray>
 #include <cstdio>

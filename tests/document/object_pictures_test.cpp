@@ -1,7 +1,7 @@
 // Pictures and data files of document objects: extraction into the temporary
 // folder, the picture cache, instance pictures and the bitmap export.
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "document/picture.h"
 #include "picture_fixtures.h"
 #include "platform/paths.h"

@@ -1,8 +1,8 @@
 // References between objects: who uses an object, dropping the references to a
 // deleted one, link targets and the equality tests.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "foundation/text_utils.h"
 #include "object_fixtures.h"
 #include "test_support.h"

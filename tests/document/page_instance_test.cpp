@@ -3,8 +3,8 @@
 // that resolves to document objects again, and a page kept closed by its
 // password is never stored over.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/text_utils.h"
 #include "object_fixtures.h"

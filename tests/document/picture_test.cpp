@@ -1,4 +1,4 @@
-#include "document/obj_data.h"
+#include "document/attribute_value.h"
 #include "document/picture.h"
 #include "foundation/gif_codec.h"
 #include "foundation/picture_saving.h"

@@ -2,8 +2,8 @@
 // objects) with the fixed-width measurer, and painting with the Qt measurer,
 // its expectations taken from the layout.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/paragraph.h"
 #include "platform/code_page.h"

@@ -3,7 +3,7 @@
 // by one function; and the Qt measurer's tables give exactly what measuring
 // each text through QFontMetricsF gives.
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "editor/device_font.h"
 #include "editor/paragraph.h"
 #include "platform/code_page.h"

@@ -1,8 +1,8 @@
 // Character and paragraph styles: inheritance from the style object, the
 // compare-with-base rule of the setters, lengths in units, and assignment.
 
-#include "document/aeh_oggetto.h"
-#include "document/my_font.h"
+#include "document/document_object.h"
+#include "document/plain_font.h"
 #include "document/record_layout.h"
 #include "editor/text_styles.h"
 #include "foundation/measure_units.h"

@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a document file and reads what was loaded back.
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "platform/message_box.h"
 
 #include <QByteArray>

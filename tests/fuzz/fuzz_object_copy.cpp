@@ -3,7 +3,7 @@
 // cannot take without crashing or allocating beyond the input, and an object
 // it takes must come back the same through a second copy.
 
-#include "document/aeh_oggetto.h"
+#include "document/document_object.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -3,8 +3,8 @@
 // crash, read outside the text or hang, and the upgrade must leave one text of
 // the current format ended by its single 0 byte.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/record_layout.h"
 #include "platform/message_box.h"
 

@@ -1,6 +1,6 @@
 // The property grid, edited offscreen through its in-place editors.
 
-#include "document/widgets/prop_list.h"
+#include "document/widgets/property_grid.h"
 #include "test_support.h"
 
 #include <QApplication>

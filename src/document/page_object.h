@@ -3,7 +3,7 @@
 // that is shown, printed or exported makes a page instance, a second TAEHtesto
 // with a private copy of the text and of the objects embedded in it.
 
-#include "document/aeh_oggetto.h"
+#include "document/document_object.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 
-#include "document/aeh_testo.h"
+#include "document/page_object.h"
 #include "document/picture.h"
 #include "foundation/letter_digest.h"
 #include "foundation/locale_info.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"

@@ -1,4 +1,4 @@
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "document/widgets/prop_list.h"
+#include "document/widgets/property_grid.h"
 
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 

@@ -1,14 +1,14 @@
-#include "document/aeh_oggetto.h"
+#include "document/document_object.h"
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/attr_block.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
 #include "foundation/html_entities.h"
 #include "foundation/little_endian.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/stream_text.h"
 #include "foundation/text_case.h"
 

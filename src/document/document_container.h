@@ -3,7 +3,7 @@
 // It holds the 27 kind lists, the header, the settings, a picture cache and a
 // private temporary folder; views register with it and never own it.
 
-#include "document/aeh_oggetto.h"
+#include "document/document_object.h"
 #include "document/fixed_bytes.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
@@ -42,7 +42,7 @@ class TAEHset : public QObject {
   explicit TAEHset(QObject* owner = nullptr);
   ~TAEHset() override;
 
-  // --- lifecycle ----------------------------------------------------------
+  // --- lifecycle (document_container.cpp) ------------------------------------
   void Clear();
   void New();
   std::function<void(TAEHset*)> OnBeforeNew;
@@ -89,7 +89,7 @@ class TAEHset : public QObject {
   const AEHHeader& Header() const { return header_; }
   std::int32_t SaveCounter() const { return header_.i32(hdr::SaveCounter); }
 
-  // --- the document file ----------------------------------------------------
+  // --- the document file (document_file.cpp) ---------------------------------
   // Setting the file name loads it (OnBeforeNew fires first).
   void SetAEHFileName(const QString& name);
   bool LoadFromFile(const QString& fileName);
@@ -107,7 +107,7 @@ class TAEHset : public QObject {
   bool SaveToFile(const QString& fileName, int version = 2, int mode = 2);
   bool HasOpenFile() const;
 
-  // --- kind lists and slots -------------------------------------------------
+  // --- kind lists and slots (document_container.cpp) -------------------------
   int KindCount(int kind) const;
   int LiveCount(int kind) const;
   TAEHoggetto* ObjectAt(int kind, int index) const;
@@ -127,7 +127,7 @@ class TAEHset : public QObject {
   void AddRemap(ObjectRef oldRef, ObjectRef newRef);
   void ClearRemap();
 
-  // --- header and settings -----------------------------------------------
+  // --- header and settings (document_container.cpp) --------------------------
   int MainPageIndex() const { return header_.i32(hdr::MainPage); }
   int StartPageIndex() const { return header_.i32(hdr::StartPage); }
   TAEHoggetto* SettingsObject();
@@ -150,7 +150,7 @@ class TAEHset : public QObject {
   // one, else that of the default character set.
   int TextCodePage() const;
 
-  // --- paragraph styles -----------------------------------------------------
+  // --- paragraph styles (document_container.cpp) -----------------------------
   int ParaStyleIndex(const std::string& name) const;
   bool ObjectNameExists(const std::string& name, int kind) const;
   bool ParaStyleExists(const std::string& name) const;
@@ -164,11 +164,11 @@ class TAEHset : public QObject {
   void CreateDefaultStyles();
   TAEHoggetto* DefaultStyle(int which) const { return which == 0 ? defaultStyle0_ : defaultStyle1_; }
 
-  // --- pages ----------------------------------------------------------------
+  // --- pages (document_container.cpp) ----------------------------------------
   TAEHoggetto* FindPageByKey(const std::string& key) const;
   void ResolveAutoImportLinks();
 
-  // --- frame sets -----------------------------------------------------------
+  // --- frame sets (document_container.cpp) -----------------------------------
   void RegisterFrameSet(DocumentFrameSet* frameSet);
   void UnregisterFrameSet(DocumentFrameSet* frameSet);
   const std::vector<DocumentFrameSet*>& FrameSets() const { return frameSets_; }
@@ -176,12 +176,12 @@ class TAEHset : public QObject {
   bool EnterTmpFrameSet() { return true; }
   bool LeaveTmpFrameSet() { return true; }
 
-  // --- temporary files ------------------------------------------------------
+  // --- temporary files (document_container.cpp) ------------------------------
   QString TempFolder();
   QString UniqueTempFileName(const QString& fileName);
   std::string UniqueObjectFileName(const std::string& fileName) const;
 
-  // --- picture cache --------------------------------------------------------
+  // --- picture cache (picture_cache.cpp) -------------------------------------
   void RegisterImageView(DocumentImageView* view);
   void UnregisterImageView(DocumentImageView* view);
   TAEHpicture* CachedPicture(const TAEHoggetto* object) const;
@@ -191,7 +191,7 @@ class TAEHset : public QObject {
   void ClearImageCache();
   int CachedPictureCount() const { return static_cast<int>(cachedObjects_.size()); }
 
-  // --- factories ------------------------------------------------------------
+  // --- factories (document_factories.cpp) ------------------------------------
   // A new file object carrying a copy of the file, registered; or, with an
   // object, that registered file object of this document refilled.
   TAEHoggetto* AddFileObject(const QString& filePath, TAEHoggetto* object = nullptr);

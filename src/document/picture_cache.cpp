@@ -1,10 +1,10 @@
 // The document's picture cache: decoded pictures are the expensive resource, so
 // at most MaxCacheImg of them stay decoded, oldest evicted first.
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "document/picture.h"
 #include "foundation/low_resources.h"
-#include "foundation/msg_dir.h"
+#include "foundation/messages_and_shell.h"
 
 #include <algorithm>
 

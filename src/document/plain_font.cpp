@@ -1,4 +1,4 @@
-#include "document/my_font.h"
+#include "document/plain_font.h"
 
 #include <QtMath>
 

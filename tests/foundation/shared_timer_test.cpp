@@ -1,4 +1,4 @@
-#include "foundation/qo_timer.h"
+#include "foundation/shared_timer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

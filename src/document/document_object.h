@@ -35,7 +35,7 @@ class TAEHoggetto {
   TAEHoggetto(const TAEHoggetto&) = delete;
   TAEHoggetto& operator=(const TAEHoggetto&) = delete;
 
-  // --- identity and slots -------------------------------------------------
+  // --- identity and slots (document_object.cpp) ------------------------------
   TOggettiHel Kind() const { return kind_; }
   int KindByte() const { return static_cast<int>(kind_); }
   int Index() const { return index_; }
@@ -71,7 +71,7 @@ class TAEHoggetto {
   // by TAEHtesto::AddLocalObject).
   ObjectRef IsContainedIn(TAEHtesto* pageInstance);
 
-  // --- record -------------------------------------------------------------
+  // --- record (document_object.cpp) ------------------------------------------
   // Whoever may write the record may also make the object deleted: the
   // document then looks at its slot again when it next hands out a free one.
   ObjectRecord& Record() {
@@ -85,7 +85,7 @@ class TAEHoggetto {
     record_.setU8(4, static_cast<std::uint8_t>(subtype));
   }
 
-  // --- lifecycle ----------------------------------------------------------
+  // --- lifecycle (document_object.cpp) ---------------------------------------
   virtual void Clear();
   void ResetRecord();
   void InitDefaults();
@@ -94,7 +94,7 @@ class TAEHoggetto {
   // password keeps closed).
   virtual bool Assign(const TAEHoggetto& source);
 
-  // --- names --------------------------------------------------------------
+  // --- names (document_object.cpp; Describe in object_describe.cpp) ----------
   std::string GetName() const;
   void SetName(const std::string& name);
   void SetFileName(const std::string& file);
@@ -111,7 +111,7 @@ class TAEHoggetto {
   int AlignCode() const;
   TAEHoggetto* AuxObject() const;
 
-  // --- data blocks --------------------------------------------------------
+  // --- data blocks (document_object.cpp) -------------------------------------
   bool HasContent() const { return content_ != nullptr || contentInFile_; }
   bool ContentInFile() const { return contentInFile_; }
   // The memory content; nullptr when there is none in memory.
@@ -143,7 +143,7 @@ class TAEHoggetto {
   void TakeFloatBlock();
   void PutFloatBlock();
 
-  // --- the document file ----------------------------------------------------
+  // --- the document file (document_file.cpp) ---------------------------------
   // Reads the object's record (recordSize bytes at recordPos) and its blocks
   // from an open document file whose data area starts at dataStart.
   bool ReadFromFile(QIODevice& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
@@ -156,7 +156,7 @@ class TAEHoggetto {
   void WriteRecord(QIODevice& records) const;
   bool MarkedForDropping() const { return markedForDropping_; }
 
-  // --- attributes and settings -------------------------------------------
+  // --- attributes and settings (object_attributes.cpp) -----------------------
   bool SetAttribute(const std::string& name, const std::string& value);
   std::string GetAttribute(const std::string& name) const;
   bool FindAttribute(const std::string& name, std::string& value) const;
@@ -186,7 +186,7 @@ class TAEHoggetto {
   // a table adds its cells (mode 0, or mode 3 with WithCells) or "<@>".
   void WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const;
 
-  // --- page text ----------------------------------------------------------
+  // --- page text (page_text_services.cpp; the upgrade in page_format_upgrade.cpp) ---
   // Converts a page text of format 0 or 1 to the current markup (format 2).
   void UpgradePageFormat();
   // The page text without markup; lower-cased unless Options has bit 1 (2).
@@ -208,14 +208,14 @@ class TAEHoggetto {
   // they name by key.
   void ResolveAutoImportLinks();
 
-  // --- references ---------------------------------------------------------
+  // --- references (object_references.cpp) ------------------------------------
   int UsesRef(ObjectRef ref) const;
   void DropRef(ObjectRef ref);
   void CollectLinkedRefs(std::vector<ObjectRef>& list) const;
   bool SameAs(const TAEHoggetto& other) const;
   bool SameStyleAttributes(const TAEHoggetto& other) const;
 
-  // --- pictures -----------------------------------------------------------
+  // --- pictures (object_pictures.cpp) ----------------------------------------
   TAEHpicture* GetPicture();
   TAEHpicture* RolloverPicture();
   void UncachePicture();
@@ -247,7 +247,7 @@ class TAEHoggetto {
   bool ReplaceContent(const TAEHoggetto& source);
   bool ReplaceContent(std::unique_ptr<TAEHoggetto> source);
 
-  // --- views --------------------------------------------------------------
+  // --- views (document_object.cpp) -------------------------------------------
   // The object owns the view and the printable it makes (object_views.h); a
   // new one frees the earlier one.
   VisualClass VisualClassOf() const;

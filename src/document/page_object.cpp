@@ -1,6 +1,6 @@
-#include "document/aeh_testo.h"
+#include "document/page_object.h"
 
-#include "document/aeh_set.h"
+#include "document/document_container.h"
 #include "foundation/little_endian.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // Kinds, references, slots and the objects' own data.
 
-#include "document/aeh_set.h"
-#include "document/aeh_testo.h"
-#include "document/my_font.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/plain_font.h"
 #include "test_support.h"
 
 #include <QBuffer>
