@@ -1,10 +1,13 @@
 #include "document/plain_font.h"
 
 #include <QtMath>
+#include <algorithm>
+
+int DevicePixelSize(int points) { return qRound(std::clamp(points, 1, LargestFontSize) * 96.0 / 72.0); }
 
 void TMyFont::AssignTo(QFont& font, QColor* color) const {
   font.setFamily(Name);
-  font.setPixelSize(qMax(1, qRound(Size * 96.0 / 72.0)));
+  font.setPixelSize(DevicePixelSize(Size));
   font.setBold(Style.testFlag(FontStyle::Bold));
   font.setItalic(Style.testFlag(FontStyle::Italic));
   font.setUnderline(Style.testFlag(FontStyle::Underline));

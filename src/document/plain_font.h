@@ -10,6 +10,15 @@
 #include <QString>
 #include <cstdint>
 
+// The largest size a font is measured and drawn at, in points. Markup may name
+// any size, but widths summed over a line must stay numbers.
+constexpr int LargestFontSize = 1638;
+
+// The pixel size a font of that many points is drawn at: 96 pixels per inch,
+// the size held within 1..LargestFontSize points. Every device font of the
+// programs takes its size from here.
+int DevicePixelSize(int points);
+
 class TMyFont {
  public:
   QString Name;
@@ -20,8 +29,8 @@ class TMyFont {
 
   // To another description: all five fields.
   void AssignTo(TMyFont& target) const { target = *this; }
-  // To a device font: name, size (points at 96 pixels per inch), style and,
-  // when asked for, the colour; never the character set.
+  // To a device font: name, size (DevicePixelSize), style and, when asked
+  // for, the colour; never the character set.
   void AssignTo(QFont& font, QColor* color = nullptr) const;
 
   bool operator==(const TMyFont&) const = default;

@@ -14,7 +14,7 @@ MeasureFont measureFontOf(const std::string& face, int points, int styleBits, in
 
 QFont deviceFontOf(const MeasureFont& font) {
   QFont f(font.name);
-  f.setPixelSize(qMax(1, qRound(font.size * 96.0 / 72.0)));
+  f.setPixelSize(DevicePixelSize(font.size));
   f.setBold(font.styleBits & 1);
   f.setItalic(font.styleBits & 2);
   f.setUnderline(font.styleBits & 4);

@@ -6,6 +6,7 @@
 // styles' device fonts all build their fonts here, so that what is measured
 // is what is drawn and what the styles hand on.
 
+#include "document/plain_font.h"
 #include "editor/text_measurer.h"
 
 #include <QFont>
@@ -13,18 +14,14 @@
 
 class ParagraphBox;
 
-// The largest size a font is measured and drawn at, in points. Markup may name
-// any size, but widths summed over a line must stay numbers.
-constexpr int LargestFontSize = 1638;
-
 // A document font as it is measured: the face read in the code page, the size
 // held within 1..LargestFontSize points before and after the box's zoom (no
 // box: no zoom), the four style bits, and the code page its characters are
 // bytes of.
 MeasureFont measureFontOf(const std::string& face, int points, int styleBits, int codePage, const ParagraphBox* box);
 
-// The device font: the face, a pixel size of points x 96 / 72 rounded, the
-// style bits, kerning on.
+// The device font: the face, the pixel size of DevicePixelSize, the style
+// bits, kerning on.
 QFont deviceFontOf(const MeasureFont& font);
 
 // The size in points of a device font: its pixel size back at 96 pixels per

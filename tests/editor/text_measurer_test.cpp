@@ -110,6 +110,18 @@ TEST(OneFontBuilder, MeasuringPaintingAndStylesAgree) {
     EXPECT_EQ(deviceFontOf(p->fontOfRun(nullptr, false).measure), expected);
     EXPECT_EQ(deviceFontOf(p->fontOfRun(&run, false).measure), expected);
     EXPECT_EQ(fromParagraphStyle, expected);
+    // A plain font description on its way to a device gets the same size and look.
+    TMyFont plain;
+    run.AssignTo(plain, codePage);
+    plain.Size = c.screenSize;
+    QFont fromPlain;
+    plain.AssignTo(fromPlain);
+    EXPECT_EQ(fromPlain.pixelSize(), expected.pixelSize());
+    EXPECT_EQ(fromPlain.family(), expected.family());
+    EXPECT_EQ(fromPlain.bold(), expected.bold());
+    EXPECT_EQ(fromPlain.italic(), expected.italic());
+    EXPECT_EQ(fromPlain.underline(), expected.underline());
+    EXPECT_EQ(fromPlain.strikeOut(), expected.strikeOut());
 
     // The reader measured in that font.
     const QFontMetricsF metrics(expected);
