@@ -3,6 +3,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/plain_font.h"
+#include "object_fixtures.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -15,15 +16,7 @@ namespace {
 
 constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
 
-// An object made the way the document makes them: kind, document, clear, defaults.
-std::unique_ptr<TAEHoggetto> made(TAEHset& doc, TOggettiHel kind) {
-  std::unique_ptr<TAEHoggetto> o(kind == TOggettiHel::testoHtml ? new TAEHtesto : new TAEHoggetto);
-  o->SetKind(kind);
-  o->SetDocument(&doc);
-  o->Clear();
-  o->InitDefaults();
-  return o;
-}
+using fixtures::made;
 
 TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, int wished = -1) {
   return TAEHoggetto::RegisterInSet(made(doc, kind), wished);
