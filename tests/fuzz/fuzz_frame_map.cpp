@@ -53,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(again.root && again.consumed == written.size());
   check(FrameMapStreamBytes(*again.root) == written);
 
+  // The text of the tree as written (where the root is a root: ParentId -1)
+  // is the text of the records written.
   TNonVisCornice root;
-  root.LoadFromNode(*map.root);
+  root.LoadFromNode(*again.root);
   QBuffer out;
   out.open(QIODevice::WriteOnly);
   std::int64_t count = 0;
