@@ -289,6 +289,28 @@ TEST(Frameset, AConverterNamesTheSources) {
   EXPECT_EQ(converter.lastMode, 1);
   EXPECT_NE(text.find("SRC=\"nessuna.htm\""), std::string::npos);
   EXPECT_TRUE(pages.empty());  // no document: no page objects to collect
+
+  // With a document, the leaves' pages are collected in frame order.
+  testing_support::MessageScript script;
+  TAEHset doc;
+  fixtures::add(doc, TOggettiHel::testoHtml, "Zero");
+  TAEHoggetto* five = nullptr;
+  for (int i = 1; i <= 7; ++i) {
+    TAEHoggetto* page = fixtures::add(doc, TOggettiHel::testoHtml, "P" + std::to_string(i));
+    if (page->Index() == 5) five = page;
+  }
+  ASSERT_TRUE(five);
+  TNonVisCornice root;
+  root.Document = &doc;
+  root.LoadFromNode(leftSplitRoot());
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  std::int64_t count = 0;
+  ASSERT_TRUE(root.WriteFrameset(out, &converter, count, &pages));
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0], five);
+  EXPECT_EQ(pages[1]->Index(), 7);
+  EXPECT_NE(out.data().indexOf("SRC=\"pagina.htm\""), -1);
 }
 
 TEST(Frameset, LoadFromStreamReadsOneMapAndLeavesTheStreamAfterIt) {
