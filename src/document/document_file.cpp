@@ -18,6 +18,7 @@
 // is complete, so that a failed save leaves the previous file as it was.
 
 #include "document/document_container.h"
+#include "document/frameset_writer.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"
@@ -308,10 +309,17 @@ void TAEHoggetto::WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringLi
   auto position = [&] { return data.pos() - dataStart; };
 
   if (kind_ == TOggettiHel::mappaFrame) {
-    // The frameset text of the layout is for other programs only; this program
-    // does not read it back, and writes none of its own.
+    // The HTML frameset text of the layout goes in front of its records, for
+    // other programs; the reader does not read it back. Records that make no
+    // map write none.
+    const QByteArray text =
+        content_ ? FramesetTextOfRecords(*content_, record_.i32(rec::framemap::FrameRecordSize)) : QByteArray();
     record_.setI32(rec::framemap::FramesetPos, static_cast<std::int32_t>(position()));
-    record_.setI32(rec::framemap::FramesetSize, 0);
+    record_.setI32(rec::framemap::FramesetSize, static_cast<std::int32_t>(text.size()));
+    if (!text.isEmpty() && data.write(text) != text.size()) {
+      errors << QStringLiteral("Errore nella scrittura file ");
+      return;
+    }
   }
   if (kind_ == TOggettiHel::immagineNew) PutFloatBlock();
 
