@@ -18,6 +18,22 @@ set(QUILLORY_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
+# With Ninja, the automatic moc step reruns only when a header it scanned
+# before changes: a header added to a folder would never reach moc in an
+# existing build folder. The folder's globs re-run the configuration when a
+# file comes or goes; then the step's stamp is removed so that it runs again.
+function(quillory_rescan_moc_on_new_headers target headers)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_headers.txt)
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${headers}")
+    file(WRITE ${list_file} "${headers}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # quillory_folder_library(<target> LIBS <libs...>)
 # Builds every .cpp of the calling folder (not of its subfolders).
 function(quillory_folder_library target)
@@ -28,6 +44,7 @@ function(quillory_folder_library target)
   target_compile_options(${target} PRIVATE ${QUILLORY_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  quillory_rescan_moc_on_new_headers(${target} "${headers}")
   if(ARG_PCH)
     target_precompile_headers(${target} PRIVATE ${ARG_PCH})
   endif()
