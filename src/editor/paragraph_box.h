@@ -6,6 +6,7 @@
 
 #include "document/document_object.h"
 #include "editor/text_measurer.h"
+#include "editor/text_pos.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -18,12 +19,6 @@ class TAEHset;
 // offset 207) and those of its cells (the picture codes of its content block).
 std::vector<TAEHoggetto*> TableModelBackgroundPictures(const TAEHoggetto& table);
 
-// A place in a box's text: paragraph index and character index.
-struct TextPosition {
-  int paragraph = 0;
-  int character = 0;
-  bool operator==(const TextPosition&) const = default;
-};
 
 class ParagraphBox {
  public:

@@ -1,0 +1,36 @@
+#pragma once
+// The program's tooltip: the hint text word-wrapped (no "&" mnemonics) 2 pixels
+// in from the left and the top, in the tooltip colours. Hints that come from
+// the document are read in the open document's character set.
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <string_view>
+
+class TQoBoxHintWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TQoBoxHintWindow(QWidget* parent = nullptr);
+
+  QString HintText() const { return text_; }
+  void SetHintText(const QString& text);
+  // Document bytes as text, in the character set of the open document
+  // (DocumentFontCharset).
+  static QString DocumentText(std::string_view bytes);
+  // Shows the hint below and to the right of a screen point.
+  void ActivateHint(const QPoint& globalPos, const QString& text);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QRect textRect() const;
+  QString text_;
+};
+
+// Makes TQoBoxHintWindow paint every tooltip of the program; the main windows
+// call it at start. Calling it again does nothing.
+void InstallBoxHintWindow();

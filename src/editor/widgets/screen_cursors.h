@@ -1,0 +1,18 @@
+#pragma once
+// The program's own mouse cursors, kept in a table by number as the text box
+// and the object views ask for them: 2 "HANDPNT", 3 "HANDPNT2", 4 "EDITHAND",
+// 5 "DEFMANO", 6 "GRABBR" (moving a control), 7 "FIST", 8 "DEFMANOZ",
+// 10 "ZOOM", 11 "ANCORA". The images are built into the program; each names
+// its hot spot in its header.
+
+#include <QCursor>
+#include <QString>
+
+// Fills the table (once; later calls do nothing). Needs the GUI application.
+void LoadScreenCursors();
+// The cursor of that number, loading the table on first use; the arrow for a
+// number the table does not hold.
+QCursor ScreenCursor(int number);
+bool HasScreenCursor(int number);
+// The resource name of a cursor number ("HANDPNT"), empty for none.
+QString ScreenCursorName(int number);
