@@ -273,6 +273,25 @@ void BoxText::RefreshCaret() {
   HoldCaretVisible();
 }
 
+void BoxText::SelectionChanged() {
+  if (!HasSelection && HasFocus()) SetCaretShown(IsEditable());
+  if (!HasFocus()) return;
+  page_->SetActiveControl();
+  page_->RulerPosChanged();
+}
+
+TAEHoggetto* BoxText::CaretToStart() {
+  ClearSelection();
+  CaretPos = Anchor = SelEnd = TextStartPos();
+  CaretChanged();
+  const int first = firstEditable();
+  if (first < 0 || first >= static_cast<int>(Paragraphs.size())) return nullptr;
+  TAEHoggetto* table = Paragraphs[static_cast<std::size_t>(first)]->LeadingTable();
+  if (!table) return nullptr;
+  if (BoxText* cell = FirstCellOf(*table)) cell->CaretToStart();
+  return table;
+}
+
 // --- selection ------------------------------------------------------------------------------
 
 void BoxText::SetSelection(TextPosition start, TextPosition end) {

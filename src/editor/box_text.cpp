@@ -345,6 +345,15 @@ void BoxText::UpdateScrollRange() {
   if (HasFocus() && IsEditable() && !HasSelection) HoldCaretVisible();
 }
 
+void BoxText::RelayoutAll(int left, int top) {
+  if (!HasPage() || UpdateCount > 0 || Paragraphs.empty()) return;
+  UpdateScope update(*this);
+  TextWidth = layoutWidth_;
+  const int next = layoutAll(Paragraphs.front()->Top);
+  bounds_ = QRect(left, top, TextWidth, next + CellPadding());
+  PlaceCaret(CaretPos);
+}
+
 QRect BoxText::SetBounds(int left, int top, int width, int height) {
   if (IsTableCell() || !HasPage() || InSetBounds) {
     bounds_ = QRect(left, top, width, height);

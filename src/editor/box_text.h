@@ -149,6 +149,9 @@ class BoxText : public ParagraphBox {
   // or laid out again) and follows with the scroll range or the cell height.
   void ShiftFollowing(int dy, int first);
   void UpdateScrollRange();
+  // A table cell: lays its text out for its layout width and takes the
+  // bounds the text needs at (left, top).
+  void RelayoutAll(int left, int top);
   // Sizes a page box for the requested bounds: lays the text out for the
   // page's client width when that changed, sets the scroll ranges, and
   // returns the bounds the box takes (a cell, or a box without a page, takes
@@ -172,6 +175,14 @@ class BoxText : public ParagraphBox {
   BoxSelectionState SaveSelectionState() const;
   void RestoreSelectionState(const BoxSelectionState& state);
   void RefreshCaret();
+  // After the selection changed: the caret shows in a focused box without
+  // selection (not in a read-only or locked one), and a focused box tells the
+  // frame set.
+  void SelectionChanged();
+  // Clears the selection and puts the caret and both ends at the text start;
+  // when the text begins with a table, does the same in its first cell and
+  // returns the table.
+  TAEHoggetto* CaretToStart();
   // Repaints the text between two positions (the stretches of the touched
   // lines).
   void InvalidateRange(const TAEHTextPos& from, const TAEHTextPos& to, bool throughParents);
@@ -239,6 +250,11 @@ class BoxText : public ParagraphBox {
   virtual void CellTextHeightChanged() {}
   // A table embedded in the text refreshes its cells from their markup.
   virtual void RefreshTable(TAEHoggetto& table) { (void)table; }
+  // The box of the first cell of an embedded table (none without its view).
+  virtual BoxText* FirstCellOf(TAEHoggetto& table) {
+    (void)table;
+    return nullptr;
+  }
 
  private:
   int firstEditable() const { return HeaderCount; }

@@ -595,6 +595,89 @@ TEST_F(BoxTextTest, RefreshingTheCaretResolvesItAnewAndScrollsToIt) {
   EXPECT_EQ(page.vertPosition, box.CaretPos.top + box.CaretPos.height - page.clientHeight);
 }
 
+TEST_F(BoxTextTest, SelectionChangesShowTheCaretOnlyInAFocusedEditableBox) {
+  showStandard();
+  const int activations = page.activations;
+  box.SelectionChanged();  // not focused: nothing
+  EXPECT_FALSE(box.CaretShown);
+  EXPECT_EQ(page.activations, activations);
+  box.SetFocusState(true);
+  box.SelectionChanged();
+  EXPECT_TRUE(box.CaretShown);
+  EXPECT_EQ(page.activations, activations + 1);
+  box.SetEditState(false, true);  // locked
+  box.SelectionChanged();
+  EXPECT_FALSE(box.CaretShown);
+  box.SetEditState(false, false);
+  box.SetSelection({1, 0}, {1, 2});
+  box.SelectionChanged();  // a selection: the caret stays hidden
+  EXPECT_FALSE(box.CaretShown);
+}
+
+TEST_F(BoxTextTest, CaretToStartGoesIntoALeadingTable) {
+  class TableBox : public BoxText {
+   public:
+    using BoxText::BoxText;
+    BoxText* FirstCellOf(TAEHoggetto&) override { return cell; }
+    BoxText* cell = nullptr;
+  };
+  // Without a table: the text's start, after the header.
+  showStandard();
+  box.SetSelection({2, 0}, {2, 1});
+  EXPECT_EQ(box.CaretToStart(), nullptr);
+  EXPECT_EQ(box.CaretPos, (TextPosition{1, 0}));
+  EXPECT_EQ(box.SelEnd, (TextPosition{1, 0}));
+
+  TAEHoggetto* table = object(TOggettiHel::tabellaHtml);  // registry index 2
+  BoxText cell(measurer);
+  cell.CellTable = table;
+  cell.SetPage(&page);
+  QByteArray cellText("<Z S0 >cella");
+  QBuffer cellStream(&cellText);
+  cellStream.open(QIODevice::ReadOnly);
+  cell.LoadParagraphs(0, &cellStream, nullptr, nullptr, nullptr);
+  cell.SetSelection({0, 1}, {0, 3});
+
+  TableBox outer(measurer);
+  outer.cell = &cell;
+  outer.SetPage(&page);
+  outer.SetBounds(0, 0, 100, 60);
+  QByteArray text("<Z S0 ><$FF000002>dopo<Z S0 >x");
+  QBuffer stream(&text);
+  stream.open(QIODevice::ReadOnly);
+  outer.LoadParagraphs(0, &stream, nullptr, nullptr, nullptr);
+  outer.SetSelection({1, 0}, {1, 1});
+
+  EXPECT_EQ(outer.CaretToStart(), table);
+  EXPECT_FALSE(outer.HasSelection);
+  EXPECT_EQ(outer.CaretPos, (TextPosition{0, 0}));
+  EXPECT_EQ(outer.Anchor, (TextPosition{0, 0}));
+  EXPECT_FALSE(cell.HasSelection);
+  EXPECT_EQ(cell.CaretPos, (TextPosition{0, 0}));
+
+}
+
+TEST_F(BoxTextTest, ACellTakesTheBoundsItsTextNeeds) {
+  BoxText cell(measurer);
+  cell.CellTable = object(TOggettiHel::tabellaHtml);
+  cell.SetPage(&page);
+  cell.SetCellPadding(3);
+  cell.SetLayoutWidth(60);
+  QByteArray text("<Z S0 >aaaa bbbb cccc");
+  QBuffer stream(&text);
+  stream.open(QIODevice::ReadOnly);
+  cell.LoadParagraphs(0, &stream, nullptr, nullptr, nullptr);
+  EXPECT_EQ(cell.LayoutWidth(), 60);  // a cell is laid out by its table
+  cell.Paragraphs[0]->Top = TAEHparag::TopStart(*cell.Paragraphs[0]);
+  EXPECT_EQ(cell.Paragraphs[0]->Top, 3);
+  cell.RelayoutAll(5, 7);
+  // Lines of 54 pixels between the paddings: "aaaa ", "bbbb ", "cccc".
+  EXPECT_EQ(cell.Paragraphs[0]->Lines.size(), 3u);
+  EXPECT_EQ(cell.Bounds(), QRect(5, 7, 60, 3 + 45 + 3));
+  EXPECT_EQ(cell.GetLayoutWidth(), 60);
+  EXPECT_EQ(cell.GetScrollLeft(), 0);
+}
+
 TEST_F(BoxTextTest, UpdateBracketStopsAndSchedulesSpelling) {
   show("<Z S0 >testo");
   const int stops = page.spellingStops;
