@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -477,6 +478,62 @@ TEST_F(BoxTextTest, AnEditShiftsTheFollowingParagraphsByTheHeightChange) {
     EXPECT_EQ(page.vertPosition, std::max(0, position + e.dy)) << e.name;
     EXPECT_EQ(box.UpdateCount, 0) << e.name;
   }
+}
+
+TEST_F(BoxTextTest, AWiderTextAfterAnEditWidensTheHorizontalRangeAndAGivenRangeIsSelected) {
+  show("<Z S0 >uno<Z S0 >due<Z S0 >tre");
+  EXPECT_EQ(page.horzRange, 0);
+  replaceParagraph(1, "<Z S0 >unaparolatroppolunga");  // 20 characters on a 100-pixel line
+  const TextRange select{{1, 3}, {2, 1}};
+  const int next = box.LayoutParagraphs(1, 1, &select, box.Paragraphs[1]->Bottom + 1, box.Paragraphs[1]->Top);
+  EXPECT_EQ(box.TextWidth, 200);
+  EXPECT_EQ(page.horzRange, 200);
+  EXPECT_EQ(next, box.Paragraphs[2]->Top);
+  EXPECT_TRUE(box.HasSelection);
+  EXPECT_EQ(box.GetSelStart(), (TextPosition{1, 3}));
+  EXPECT_EQ(box.GetSelEnd(), (TextPosition{2, 1}));
+}
+
+TEST_F(BoxTextTest, PointInCharacterCell) {
+  showStandard();
+  const TAEHTextPos at = box.Resolved({1, 2});  // 20..30 wide, 23..37 high
+  const std::tuple<int, int, bool> cases[] = {{20, 23, true}, {29, 37, true}, {30, 30, false},
+                                              {19, 30, false}, {25, 38, false}, {25, 22, false}};
+  for (const auto& [x, y, inside] : cases) EXPECT_EQ(BoxText::PointInChar(x, y, at), inside) << x << "," << y;
+  EXPECT_FALSE(BoxText::PointInChar(25, 30, box.Resolved({9, 0})));
+}
+
+TEST_F(BoxTextTest, FreePlacedObjectsLeadThePageText) {
+  TAEHoggetto* first = object(TOggettiHel::immagineNew);   // 1
+  TAEHoggetto* second = object(TOggettiHel::immagineNew);  // 2
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<TAEHoggetto*> objects;
+    const char* rest;  // where the page's own text starts
+  } cases[] = {
+      {"none", "<Z S0 >testo", {}, "<Z S0 >testo"},
+      {"two", "<Z S0 f0 ><$FF000002><Z S0 f0 ><$FF000001><Z S0 >testo", {second, first}, "<Z S0 >testo"},
+      {"a head without an object adds nothing", "<Z S0 f0 ><Z S0 >testo", {}, "<Z S0 >testo"},
+      {"an object named twice is listed once", "<Z S0 f0 ><$FF000001><Z S0 f0 ><$FF000001><Z S0 >x", {first}, "<Z S0 >x"},
+      {"the head alone at the end", "<Z S0 f0 >", {}, "<Z S0 f0 >"},
+  };
+  for (const Case& c : cases) {
+    QByteArray text = bytes(c.text);
+    QBuffer stream(&text);
+    stream.open(QIODevice::ReadOnly);
+    std::vector<TAEHoggetto*> found;
+    ReadFreeObjectParagraphs(stream, box, found);
+    EXPECT_EQ(found, c.objects) << c.name;
+    EXPECT_EQ(text.mid(stream.pos()), QByteArray(c.rest)) << c.name;
+    // The objects keep their views: the page shows them.
+    EXPECT_NE(first->View(), nullptr) << c.name;
+  }
+  QByteArray written;
+  QBuffer out(&written);
+  out.open(QIODevice::WriteOnly);
+  WriteFreeObjectParagraphs(out, {second, nullptr, first});
+  EXPECT_EQ(written, QByteArray("<Z S0 f0 ><$FF000002><Z S0 f0 ><$FF000001>"));
 }
 
 TEST_F(BoxTextTest, ATextTallerThanSixteenBitCoordinatesScrollsToItsEnd) {
