@@ -1,0 +1,292 @@
+// The text box's plain logic on a page of 1,000 paragraphs and 100,000
+// characters, beside QTextEdit showing the same text in the same run.
+//
+//   cmake -S . -B build/bench -G Ninja -DQUILLORY_BENCH=ON -DQUILLORY_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build/bench && build/bench/bench/bench_box_text
+//
+// - Load: the box reads the page's markup, measures every character with the
+//   Qt measurer and lays the paragraphs out; QTextEdit parses the same text as
+//   HTML and lays its document out to the end.
+// - Edit: one character typed into paragraph 500 and taken out again, each
+//   time with the paragraph laid out again and the paragraphs below shifted
+//   (the character makes the paragraph one line taller, so every edit moves
+//   the rest). The page is then 1,000, 10,000 or 100,000 paragraphs long:
+//   the time must not grow with the paragraphs that follow.
+// - Memory: the heap the loaded box holds (glibc's allocator statistics,
+//   taken before and after), in bytes per character, beside QTextEdit's.
+
+#include "document/document_container.h"
+#include "editor/box_text.h"
+#include "platform/code_page.h"
+#include "platform/message_box.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <memory>
+
+namespace {
+
+constexpr int PageWidth = 600;
+constexpr int Paragraphs = 1000;
+constexpr int ParagraphLength = 100;
+
+struct Segment {
+  std::string text;
+  const char* face = nullptr;  // nullptr: the paragraph font
+  int size = 0;                // 0: the paragraph font's
+  bool bold = false;
+  bool link = false;
+};
+using Paragraph = std::vector<Segment>;
+
+// Paragraphs of ordinary words, each with a few font changes and links,
+// `length` characters each.
+std::vector<Paragraph> makePage(int count, int length, quint32 seed) {
+  static const char* words[] = {"testo", "di", "prova", "con", "parole", "brevi", "e", "lunghe",
+                                "ipertesto", "pagina", "collegamento", "stile", "carattere", "la", "una"};
+  static const char* faces[] = {"Times New Roman", "Courier New"};
+  QRandomGenerator random(seed);
+  std::vector<Paragraph> out;
+  for (int n = 0; n < count; ++n) {
+    Paragraph p;
+    int written = 0;
+    while (written < length) {
+      Segment s;
+      const int kind = random.bounded(6);
+      if (kind == 1) s.face = faces[random.bounded(2)];
+      if (kind == 2) s.size = 8 + 2 * random.bounded(6);
+      s.bold = kind == 3;
+      s.link = kind == 4;
+      const int count2 = 1 + random.bounded(4);
+      for (int w = 0; w < count2 && written + static_cast<int>(s.text.size()) < length; ++w)
+        s.text += std::string(words[random.bounded(15)]) + " ";
+      s.text.resize(std::min<std::size_t>(s.text.size(), static_cast<std::size_t>(length - written)));
+      written += static_cast<int>(s.text.size());
+      p.push_back(std::move(s));
+    }
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+QByteArray markupOf(const std::vector<Paragraph>& page) {
+  QByteArray out;
+  for (const Paragraph& p : page) {
+    out += "<Z S0 >";
+    for (const Segment& s : p) {
+      QByteArray tag = "<Y ";
+      if (s.face) tag += QByteArray("F\"") + s.face + "\" ";
+      if (s.size) tag += "s" + QByteArray::number(s.size) + " ";
+      tag += s.bold ? "y1 " : "y0 ";
+      out += tag + ">";
+      if (s.link) out += "<$00000003>";
+      out += QByteArray::fromStdString(s.text);
+      if (s.link) out += "<%>";
+    }
+  }
+  out += '\0';
+  return out;
+}
+
+QString htmlOf(const std::vector<Paragraph>& page) {
+  QString out = QStringLiteral("<html><body style=\"font-family:Arial; font-size:10pt\">");
+  for (const Paragraph& p : page) {
+    out += QStringLiteral("<p style=\"margin:0\">");
+    for (const Segment& s : p) {
+      QString style;
+      if (s.face) style += QStringLiteral("font-family:'%1';").arg(QLatin1String(s.face));
+      if (s.size) style += QStringLiteral("font-size:%1pt;").arg(s.size);
+      if (s.bold) style += QStringLiteral("font-weight:bold;");
+      const QString text = platform::toUnicode(s.text, 1252).toHtmlEscaped();
+      QString span = style.isEmpty() ? text : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text);
+      if (s.link) span = QStringLiteral("<a href=\"pagina3\">%1</a>").arg(span);
+      out += span;
+    }
+    out += QStringLiteral("</p>");
+  }
+  return out + QStringLiteral("</body></html>");
+}
+
+const std::vector<Paragraph>& page() {
+  static const std::vector<Paragraph> p = makePage(Paragraphs, ParagraphLength, 1);
+  return p;
+}
+
+// A box of the page's width on no page view (it scrolls nothing).
+std::unique_ptr<BoxText> newBox(TextMeasurer& measurer, TAEHset& doc) {
+  auto box = std::make_unique<BoxText>(measurer);
+  box->SetDocument(&doc);
+  box->SetBounds(0, 0, PageWidth, 800);
+  return box;
+}
+
+void load(BoxText& box, QByteArray& markup) {
+  QBuffer stream(&markup);
+  stream.open(QIODevice::ReadOnly);
+  box.LoadParagraphs(0, &stream, nullptr, nullptr, nullptr);
+}
+
+void showInEdit(QTextEdit& edit, const QString& html) {
+  edit.setHtml(html);
+  // Laid out to the end, as the box is.
+  QTextDocument* document = edit.document();
+  benchmark::DoNotOptimize(document->documentLayout()->blockBoundingRect(document->lastBlock()));
+  benchmark::DoNotOptimize(document->size());
+}
+
+std::size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+void BM_LoadPageIntoBox(benchmark::State& state) {
+  TAEHset doc;
+  QByteArray markup = markupOf(page());
+  {
+    // Once before timing, so that the fonts the page uses are known to Qt.
+    std::unique_ptr<TextMeasurer> measurer = MakeQtTextMeasurer();
+    load(*newBox(*measurer, doc), markup);
+  }
+  for (auto _ : state) {
+    // A new measurer each time: a box shown for the first time measures its
+    // fonts from nothing.
+    std::unique_ptr<TextMeasurer> measurer = MakeQtTextMeasurer();
+    std::unique_ptr<BoxText> box = newBox(*measurer, doc);
+    load(*box, markup);
+    benchmark::DoNotOptimize(box->TextHeight());
+    state.PauseTiming();
+    box.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * Paragraphs * ParagraphLength);
+}
+
+void BM_LoadPageIntoQTextEdit(benchmark::State& state) {
+  const QString html = htmlOf(page());
+  QTextEdit warm;
+  warm.resize(PageWidth, 800);
+  showInEdit(warm, html);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto edit = std::make_unique<QTextEdit>();
+    edit->resize(PageWidth, 800);
+    state.ResumeTiming();
+    showInEdit(*edit, html);
+    state.PauseTiming();
+    edit.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * Paragraphs * ParagraphLength);
+}
+
+// One character in and out of paragraph 500 of a page of state.range(0)
+// paragraphs; each change moves the paragraphs below by one line.
+void BM_EditParagraph500(benchmark::State& state) {
+  TAEHset doc;
+  std::vector<Paragraph> paragraphs;
+  while (static_cast<int>(paragraphs.size()) < state.range(0)) {
+    const std::vector<Paragraph>& p = page();
+    paragraphs.insert(paragraphs.end(), p.begin(), p.end());
+  }
+  paragraphs.resize(static_cast<std::size_t>(state.range(0)));
+  QByteArray markup = markupOf(paragraphs);
+  std::unique_ptr<TextMeasurer> measurer = MakeQtTextMeasurer();
+  std::unique_ptr<BoxText> box = newBox(*measurer, doc);
+  load(*box, markup);
+
+  TAEHparag& p = *box->Paragraphs[500];
+  auto insert = [&p](std::size_t at) {
+    TAEHCharInfo record = p.Chars[at - 1];
+    record.RunFont = -1;
+    record.Object = -1;
+    p.Text.insert(at, 1, 'x');
+    p.Chars.insert(p.Chars.begin() + static_cast<std::ptrdiff_t>(at), record);
+  };
+  auto remove = [&p](std::size_t at) {
+    p.Text.erase(at, 1);
+    p.Chars.erase(p.Chars.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  // Fill the paragraph's last line so that one more character starts a new one.
+  const std::size_t lines = p.Lines.size();
+  while (true) {
+    insert(p.Text.size());
+    box->LayoutRange(500, 500);
+    if (p.Lines.size() > lines) break;
+  }
+  const std::size_t at = p.Text.size() - 1;
+  remove(at);
+  box->LayoutRange(500, 500);
+
+  const int before = box->Paragraphs.back()->Top;
+  int moved = 0;
+  for (auto _ : state) {
+    insert(at);
+    box->LayoutRange(500, 500);
+    moved += box->Paragraphs.back()->Top - before;
+    remove(at);
+    box->LayoutRange(500, 500);
+  }
+  state.counters["following"] = static_cast<double>(box->Paragraphs.size() - 501);
+  state.counters["shifted_px"] = static_cast<double>(moved) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations() * 2);  // two edits an iteration
+}
+
+void BM_MemoryPerCharacter(benchmark::State& state) {
+  TAEHset doc;
+  QByteArray markup = markupOf(page());
+  const QString html = htmlOf(page());
+  {
+    std::unique_ptr<TextMeasurer> measurer = MakeQtTextMeasurer();
+    load(*newBox(*measurer, doc), markup);
+    QTextEdit warm;
+    warm.resize(PageWidth, 800);
+    showInEdit(warm, html);
+  }
+  double box = 0;
+  double edit = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      const std::size_t start = heapInUse();
+      std::unique_ptr<TextMeasurer> measurer = MakeQtTextMeasurer();
+      std::unique_ptr<BoxText> loaded = newBox(*measurer, doc);
+      load(*loaded, markup);
+      box = static_cast<double>(heapInUse() - start);
+    }
+    {
+      const std::size_t start = heapInUse();
+      auto shown = std::make_unique<QTextEdit>();
+      shown->resize(PageWidth, 800);
+      showInEdit(*shown, html);
+      edit = static_cast<double>(heapInUse() - start);
+    }
+    state.ResumeTiming();
+  }
+  const double characters = Paragraphs * ParagraphLength;
+  state.counters["box_bytes_per_char"] = box / characters;
+  state.counters["qtextedit_bytes_per_char"] = edit / characters;
+  state.counters["ratio"] = box / edit;
+}
+
+BENCHMARK(BM_LoadPageIntoBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPageIntoQTextEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditParagraph500)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoryPerCharacter)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// What a text box needs of the page view it sits on and of the frame set that
+// shows that page: the page's client area and scroll bars, repainting, and the
+// frame set's notifications. The page view implements it; a box without a page
+// (a box being built, or under test) talks to the defaults, which do nothing.
+//
+// Coordinates: the box's own client coordinates. A scroll range is the extent
+// of the scrolled content (the text height, the widest text), not the largest
+// scroll position; a position is the offset of the content shown at the
+// client's top-left corner.
+
+#include <QRect>
+
+class QBuffer;
+class QIODevice;
+class TAEHoggetto;
+class TAEHset;
+class BoxText;
+
+class BoxHost {
+ public:
+  virtual ~BoxHost() = default;
+
+  // The document the frame set shows (its LinkedAEHset).
+  virtual TAEHset* Document() const { return nullptr; }
+
+  // --- the page's client area and scroll bars ----------------------------------
+  virtual int ClientWidth() const { return 0; }
+  virtual int ClientHeight() const { return 0; }
+  // The page's outer width less its client width: what the vertical scroll bar
+  // takes while it is shown.
+  virtual int ScrollBarWidth() const { return 0; }
+  virtual int HorzPosition() const { return 0; }
+  virtual int VertPosition() const { return 0; }
+  virtual int HorzRange() const { return 0; }
+  virtual int VertRange() const { return 0; }
+  virtual void SetHorzPosition(int position) { (void)position; }
+  virtual void SetVertPosition(int position) { (void)position; }
+  virtual void SetHorzRange(int range) { (void)range; }
+  virtual void SetVertRange(int range) { (void)range; }
+  // Where the box's client origin lies in the page's scrolled content (a page
+  // box at the content's origin; a table cell inside its table's box).
+  virtual QPoint BoxOrigin() const { return {}; }
+  // The page view was resized to hold the box.
+  virtual void PageSizeChanged() {}
+
+  // --- repainting --------------------------------------------------------------
+  // A rectangle of the box to paint again; through parents: a transparent box
+  // lets the controls behind it repaint too (a highlight removed over a
+  // transparent box shows what lies behind).
+  virtual void InvalidateRect(const QRect& rect, bool throughParents) {
+    (void)rect;
+    (void)throughParents;
+  }
+  // Repaints the frame sets of the page's floating frames.
+  virtual void RefreshNestedFrameSets() {}
+
+  // --- the frame set's notifications --------------------------------------------
+  virtual void SetFrameSetModified(bool modified) { (void)modified; }
+  virtual void SetPageModified(bool modified) { (void)modified; }
+  // The box becomes the frame set's active control (it fires OnSelectionChange).
+  virtual void SetActiveControl() {}
+  // The frame set fires OnRulerPosChanged.
+  virtual void RulerPosChanged() {}
+
+  // --- the page's background spelling -------------------------------------------
+  virtual void StopSpelling() {}
+  virtual void ScheduleSpelling(bool recheck) { (void)recheck; }
+
+  // --- the page text ---------------------------------------------------------------
+  // The page's free-placed objects lead its text: the page view reads them
+  // before the box reads its paragraphs (the stream is left after them), and
+  // writes them before the box writes its paragraphs. free_objects.h does both.
+  virtual void ReadFreeObjects(QBuffer& stream, BoxText& box) {
+    (void)stream;
+    (void)box;
+  }
+  virtual void WriteFreeObjects(QIODevice& stream) { (void)stream; }
+  // The object shown by the view of that index in the page's control registry.
+  virtual TAEHoggetto* ViewObjectByIndex(int index) {
+    (void)index;
+    return nullptr;
+  }
+};

@@ -1,0 +1,404 @@
+// The text box's text: loading and storing it, the incremental layout, and
+// the page's scroll ranges that follow the text.
+//
+// The scroll range follows the real height of the text. Window coordinates
+// once stopped at 16 bits, and the vertical range was cut at 32,600 pixels,
+// which left the text below unreachable; the box is now a widget drawn by Qt
+// without such a limit, so no cut is made (and no "too tall" state is kept).
+
+#include "editor/box_text.h"
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "foundation/messages_and_shell.h"
+
+#include <algorithm>
+
+BoxHost BoxText::noPage_;
+
+namespace {
+
+// Holds a box's update bracket for a scope.
+class UpdateScope {
+ public:
+  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
+  ~UpdateScope() { box_.EndUpdate(); }
+  UpdateScope(const UpdateScope&) = delete;
+  UpdateScope& operator=(const UpdateScope&) = delete;
+
+ private:
+  BoxText& box_;
+};
+
+} // namespace
+
+BoxText::BoxText(TextMeasurer& measurer) : measurer_(measurer) {}
+
+// The paragraphs go first: they free the views of their objects, which the
+// page's registry (behind page_) may still list.
+BoxText::~BoxText() { Paragraphs.clear(); }
+
+void BoxText::SetPage(BoxHost* page) { page_ = page ? page : &noPage_; }
+
+TAEHset* BoxText::GetDocument() const {
+  if (!document_) document_ = page_->Document();
+  return document_;
+}
+
+int BoxText::GetScrollLeft() const { return IsTableCell() ? 0 : page_->HorzPosition(); }
+
+int BoxText::GetLayoutWidth() const { return IsTableCell() ? bounds_.width() : page_->ClientWidth(); }
+
+void BoxText::SetEditState(bool readOnly, bool locked) {
+  readOnly_ = readOnly;
+  locked_ = locked;
+}
+
+void BoxText::SetModified() {
+  page_->SetFrameSetModified(true);
+  page_->SetPageModified(true);
+}
+
+void BoxText::GrowWidestText(int width) { TextWidth = std::max(TextWidth, width); }
+
+// --- update bracket ------------------------------------------------------------------
+
+void BoxText::BeginUpdate() {
+  if (UpdateCount == 0) page_->StopSpelling();
+  ++UpdateCount;
+}
+
+void BoxText::EndUpdate() {
+  if (UpdateCount > 0) --UpdateCount;
+  if (UpdateCount == 0 && (TextLoaded || IsTableCell())) page_->ScheduleSpelling(false);
+}
+
+// --- loading and storing ----------------------------------------------------------------
+
+int BoxText::readStream(QBuffer& stream, int region, const MarkupRemap* remap) {
+  int read = 0;
+  while (true) {
+    Paragraphs.push_back(std::make_unique<TAEHparag>(this));
+    TAEHparag& paragraph = *Paragraphs.back();
+    paragraph.Region = static_cast<std::uint8_t>(region);
+    ++read;
+    const qint64 before = stream.pos();
+    const bool ended = remap ? paragraph.ReadMarkup(stream, 0, *remap) : paragraph.ReadMarkup(stream, 0);
+    // Read once and then edited a character at a time: what the reader's
+    // growth left over is not kept for the life of the page.
+    paragraph.Chars.shrink_to_fit();
+    paragraph.Text.shrink_to_fit();
+    if (ended || stream.pos() <= before || stream.atEnd()) break;
+  }
+  return read;
+}
+
+void BoxText::LoadParagraphs(int mode, QBuffer* stream, const MarkupRemap* remap, QBuffer* footer, QBuffer* header) {
+  if (!stream) return;
+  UpdateScope update(*this);
+  TAEHset::BusyScope busy(GetDocument());
+  if (header) {
+    header->seek(0);
+    readStream(*header, 1, remap);
+  }
+  HeaderCount = static_cast<std::int32_t>(Paragraphs.size());
+  readStream(*stream, mode, remap);
+  FooterCount = 0;
+  if (footer) {
+    footer->seek(0);
+    FooterCount = readStream(*footer, 2, remap);
+  }
+  if (IsTableCell()) return;  // a cell is laid out by its table
+  layoutWidth_ = TextWidth = bounds_.width();
+  if (!Paragraphs.empty()) layoutAll(TAEHparag::TopStart(*Paragraphs.front()));
+  UpdateScrollRange();
+  if (HasPage()) page_->SetVertRange(TextHeight());
+}
+
+void BoxText::LoadText(TAEHtesto& instance) {
+  instance_ = &instance;
+  if (instance.Record().u8(rec::page::Format) == 1) {
+    MsgError(QStringLiteral("baco; testo ver 1 ancora pres in aehBox!"));
+    return;
+  }
+  QByteArray text = instance.ContentBytes();
+  QBuffer stream(&text);
+  stream.open(QIODevice::ReadOnly);
+  page_->ReadFreeObjects(stream, *this);
+
+  QByteArray headerText = instance.HeaderPage ? instance.HeaderPage->ContentBytes() : QByteArray();
+  QByteArray footerText = instance.FooterPage ? instance.FooterPage->ContentBytes() : QByteArray();
+  QBuffer header(&headerText);
+  QBuffer footer(&footerText);
+  header.open(QIODevice::ReadOnly);
+  footer.open(QIODevice::ReadOnly);
+  LoadParagraphs(0, &stream, nullptr, instance.FooterPage ? &footer : nullptr,
+                 instance.HeaderPage ? &header : nullptr);
+
+  // The caret waits, hidden, at the text's start, and the selection's ends
+  // with it (so that a caret placed at the selection start stays there).
+  ClearSelection();
+  CaretPos = Anchor = SelEnd = TextStartPos();
+  CaretShown = false;
+  CaretChanged();
+  page_->SetFrameSetModified(false);
+  page_->SetActiveControl();
+  page_->RulerPosChanged();
+  page_->SetPageModified(false);
+  TextLoaded = true;
+}
+
+void BoxText::StoreText(TAEHtesto& instance) {
+  // A box that never loaded its text (a text of the first format is refused)
+  // holds nothing of the page: writing it would empty the page.
+  if (!TextLoaded) return;
+  QByteArray text;
+  QBuffer stream(&text);
+  stream.open(QIODevice::WriteOnly);
+  page_->WriteFreeObjects(stream);
+  WriteParagraphs(stream);
+  stream.write("\0", 1);
+  stream.close();
+  instance.SetContent(text);
+  instance.Record().setU8(rec::page::Format, 2);
+}
+
+void BoxText::WriteParagraphs(QIODevice& stream) const {
+  for (int i = firstEditable(); i <= lastEditable(); ++i) {
+    if (i >= 0) Paragraphs[static_cast<std::size_t>(i)]->WriteMarkup(stream, 0);
+  }
+}
+
+void BoxText::ReReadParagraphs(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, static_cast<int>(Paragraphs.size()) - 1);
+  if (first > last) return;
+  UpdateScope update(*this);
+  QByteArray text;
+  {
+    QBuffer out(&text);
+    out.open(QIODevice::WriteOnly);
+    for (int i = first; i <= last; ++i) Paragraphs[static_cast<std::size_t>(i)]->WriteMarkup(out, 1);
+    out.write("\0", 1);
+  }
+  const std::int32_t top = Paragraphs[static_cast<std::size_t>(first)]->Top;
+  const std::int32_t bottom = Paragraphs[static_cast<std::size_t>(last)]->Bottom;
+
+  // The new paragraphs are read while the old ones still hold the embedded
+  // objects, so that every marker finds its object's view.
+  std::vector<std::unique_ptr<TAEHparag>> fresh;
+  QBuffer in(&text);
+  in.open(QIODevice::ReadOnly);
+  while (true) {
+    fresh.push_back(std::make_unique<TAEHparag>(this));
+    const qint64 before = in.pos();
+    const bool ended = fresh.back()->ReadMarkup(in, 1);
+    if (ended || in.pos() <= before || in.atEnd()) break;
+  }
+  // The objects now live in the new paragraphs: the old ones must not free
+  // their views.
+  for (int i = first; i <= last; ++i) Paragraphs[static_cast<std::size_t>(i)]->Objects.clear();
+  Paragraphs.erase(Paragraphs.begin() + first, Paragraphs.begin() + last + 1);
+  const auto count = static_cast<int>(fresh.size());
+  Paragraphs.insert(Paragraphs.begin() + first, std::make_move_iterator(fresh.begin()),
+                    std::make_move_iterator(fresh.end()));
+  Paragraphs[static_cast<std::size_t>(first)]->Top = top;
+  Paragraphs[static_cast<std::size_t>(first + count - 1)]->Bottom = bottom;
+  for (int i = first; i < first + count; ++i) {
+    Paragraphs[static_cast<std::size_t>(i)]->Region = i < HeaderCount ? 1 : i > lastEditable() ? 2 : 0;
+  }
+}
+
+void BoxText::RefreshAllParagraphs() {
+  if (Paragraphs.empty()) return;
+  ReReadParagraphs(0, static_cast<int>(Paragraphs.size()) - 1);
+  for (const auto& paragraph : Paragraphs) {
+    for (TAEHoggetto* object : paragraph->Objects) {
+      if (object && object->Kind() == TOggettiHel::tabellaHtml) RefreshTable(*object);
+    }
+  }
+  LayoutRange(0, static_cast<int>(Paragraphs.size()) - 1);
+}
+
+void BoxText::CollectElementNames(std::vector<std::pair<std::string, TAEHoggetto*>>& names) const {
+  for (const auto& paragraph : Paragraphs) paragraph->CollectElementNames(names);
+}
+
+TAEHoggetto* BoxText::FindFormOf(std::vector<std::pair<std::string, TAEHoggetto*>>& names, int& first,
+                                 const TAEHoggetto* button, int& last) const {
+  names.clear();
+  CollectElementNames(names);
+  const int count = static_cast<int>(names.size());
+  first = 0;
+  last = count - 1;
+  bool passed = false;
+  for (int i = count - 1; i >= 0; --i) {
+    const TAEHoggetto* object = names[static_cast<std::size_t>(i)].second;
+    const bool formStart = object && object->Kind() == TOggettiHel::inizioForm;
+    if (!passed) {
+      if (object == button) {
+        passed = true;
+      } else if (formStart) {
+        last = i;
+      }
+      continue;
+    }
+    if (formStart) {
+      first = i;
+      return names[static_cast<std::size_t>(i)].second;
+    }
+  }
+  if (!passed) last = count - 1;
+  return nullptr;
+}
+
+// --- layout ---------------------------------------------------------------------------
+
+int BoxText::layoutAll(int top) {
+  int next = top;
+  for (const auto& paragraph : Paragraphs) next = paragraph->Layout(next);
+  return next;
+}
+
+int BoxText::TextHeight() const {
+  if (Paragraphs.empty()) return 0;
+  const TAEHparag& last = *Paragraphs.back();
+  return last.Bottom + 1 - last.Style.GetBottomMargin();
+}
+
+int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int oldNextTop, int top) {
+  UpdateScope update(*this);
+  first = std::max(first, 0);
+  last = std::min(last, static_cast<int>(Paragraphs.size()) - 1);
+  const std::int32_t widthBefore = TextWidth;
+  int next = top;
+  for (int i = first; i <= last; ++i) next = Paragraphs[static_cast<std::size_t>(i)]->Layout(next);
+  if (TextWidth != widthBefore) UpdateScrollRange();
+  if (select) SetSelection(select->start, select->end);
+  if (next != oldNextTop) ShiftFollowing(next - oldNextTop, last + 1);
+  if (first <= last) {
+    const int from = Paragraphs[static_cast<std::size_t>(first)]->Top;
+    const int to = Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1;
+    page_->InvalidateRect(QRect(0, from, std::max({bounds_.width(), layoutWidth_, TextWidth}), to - from), true);
+  }
+  return next;
+}
+
+void BoxText::LayoutRange(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, static_cast<int>(Paragraphs.size()) - 1);
+  if (first > last) return;
+  LayoutParagraphs(first, last, nullptr, Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1,
+                   Paragraphs[static_cast<std::size_t>(first)]->Top);
+  RefreshCaret();
+}
+
+void BoxText::LayoutRangeOf(BoxText& box, int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(std::max(last, 0), static_cast<int>(box.Paragraphs.size()) - 1);
+  if (first > last) return;
+  box.LayoutParagraphs(first, last, nullptr, box.Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1,
+                       box.Paragraphs[static_cast<std::size_t>(first)]->Top);
+}
+
+void BoxText::ShiftFollowing(int dy, int first) {
+  UpdateScope update(*this);
+  const int count = static_cast<int>(Paragraphs.size());
+  first = std::max(first, 0);
+  const int width = std::max({bounds_.width(), layoutWidth_, TextWidth});
+  if (!IsTableCell() && count > 0) {
+    // What the text gave up (or covers now) below its end.
+    const int end = Paragraphs.back()->Bottom + 1;
+    const int newEnd = first < count ? end + dy : end;
+    const int oldEnd = newEnd - dy;
+    const int height = oldEnd + page_->ClientHeight() - newEnd;
+    if (height > 0) page_->InvalidateRect(QRect(0, newEnd, width, height), true);
+  }
+  for (int i = first; i < count; ++i) Paragraphs[static_cast<std::size_t>(i)]->ShiftBy(dy);
+  if (IsTableCell()) {
+    if (count > 0) SetBoxHeight(Paragraphs.back()->Bottom + 1 + CellPadding());
+    CellTextHeightChanged();
+  } else if (HasPage()) {
+    setVertRangeKeepingEnd(TextHeight());
+  }
+  // One rectangle over the shifted paragraphs: the area is what counts.
+  if (first < count) {
+    const int from = Paragraphs[static_cast<std::size_t>(first)]->Top;
+    const int to = Paragraphs.back()->Bottom + 1;
+    page_->InvalidateRect(QRect(0, from, width, to - from), true);
+  }
+}
+
+void BoxText::setVertRangeKeepingEnd(int range) {
+  const int oldRange = page_->VertRange();
+  const int oldPosition = page_->VertPosition();
+  page_->SetVertRange(range);
+  page_->SetVertPosition(std::max(0, range - (oldRange - oldPosition)));
+}
+
+void BoxText::setHorzRangeForText() { page_->SetHorzRange(TextWidth > layoutWidth_ ? TextWidth : 0); }
+
+void BoxText::UpdateScrollRange() {
+  if (IsTableCell()) {
+    bounds_.setWidth(TextWidth);
+    CellTextWidthChanged();
+  } else if (HasPage()) {
+    setHorzRangeForText();
+  }
+  if (HasFocus() && IsEditable() && !HasSelection) HoldCaretVisible();
+}
+
+void BoxText::RelayoutAll(int left, int top) {
+  if (!HasPage() || UpdateCount > 0 || Paragraphs.empty()) return;
+  UpdateScope update(*this);
+  TextWidth = layoutWidth_;
+  const int next = layoutAll(Paragraphs.front()->Top);
+  bounds_ = QRect(left, top, TextWidth, next + CellPadding());
+  PlaceCaret(CaretPos);
+}
+
+QRect BoxText::SetBounds(int left, int top, int width, int height) {
+  if (IsTableCell() || !HasPage() || InSetBounds) {
+    bounds_ = QRect(left, top, width, height);
+    return bounds_;
+  }
+  width = std::max(width, 2 * SideMargin);
+  const int client = page_->ClientWidth();
+  const bool relayout = (width != bounds_.width() || client != layoutWidth_) && UpdateCount == 0 && !Paragraphs.empty();
+  if (!relayout) {
+    bounds_ = QRect(left, top, width, height);
+  } else {
+    InSetBounds = true;
+    UpdateScope update(*this);
+    layoutWidth_ = TextWidth = client;
+    layoutAll(Paragraphs.front()->Top);
+    const int textHeight = TextHeight();
+    // A text shorter than the page leaves no vertical scroll bar: the box
+    // covers the place the bar took.
+    int allowance = 0;
+    if (height >= textHeight) {
+      if (textHeight < page_->ClientHeight()) allowance = page_->ScrollBarWidth();
+    } else {
+      height = textHeight;
+    }
+    width += allowance;
+    if (TextWidth > layoutWidth_) {
+      page_->SetHorzRange(TextWidth);
+    } else {
+      page_->SetHorzRange(0);
+      page_->SetHorzPosition(0);
+    }
+    width = std::max({width, static_cast<int>(TextWidth), client + allowance});
+    bounds_ = QRect(left, top, width, height);
+    setVertRangeKeepingEnd(textHeight);
+    page_->PageSizeChanged();
+    ValidatePos(Anchor);
+    ValidatePos(SelEnd);
+    PlaceCaret(CaretPos);
+    page_->InvalidateRect(QRect(0, 0, width, height), true);
+    InSetBounds = false;
+  }
+  if (HasFocus()) page_->RulerPosChanged();
+  return bounds_;
+}

@@ -1,0 +1,280 @@
+#pragma once
+// The text box's plain logic: the paragraphs of one page (with those of its
+// header and footer pages) or of one table cell, their incremental layout,
+// text positions, hit tests and the selection. No widget: the text box widget
+// (TAEHbox) builds on it and adds the window, the caret's drawing, painting and
+// input; the page view and frame set are reached through BoxHost, so the whole
+// of it runs headless with the fixed-width measurer.
+//
+// The paragraphs are the header page's (Region 1, the first HeaderCount), the
+// page's own (Region 0: the editable text), then the footer page's (Region 2,
+// the last FooterCount). Paragraph tops are box coordinates; an edit lays out
+// the paragraphs it touched and moves the following ones by the height
+// change, without measuring them again.
+
+#include "editor/box_host.h"
+#include "editor/paragraph.h"
+#include "editor/text_pos.h"
+
+#include <QBuffer>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TAEHtesto;
+
+// The selection and caret as SaveSelectionState takes them and
+// RestoreSelectionState puts them back. It lives only in memory: the
+// positions name paragraphs of the running box.
+struct BoxSelectionState {
+  bool HasSelection = false;
+  bool SelectionShown = false;
+  bool ExtendableSelection = false;
+  TAEHTextPos Anchor;
+  TAEHTextPos SelEnd;
+  TAEHTextPos Caret;
+  bool CaretShown = false;
+};
+
+class BoxText : public ParagraphBox {
+ public:
+  // The measurer is borrowed and must outlive the box.
+  explicit BoxText(TextMeasurer& measurer);
+  ~BoxText() override;
+  BoxText(const BoxText&) = delete;
+  BoxText& operator=(const BoxText&) = delete;
+
+  // --- data --------------------------------------------------------------------
+  std::int32_t HeaderCount = 0;
+  std::int32_t FooterCount = 0;
+  bool InSetBounds = false;
+  // The widest extent the text needs (at least the layout width).
+  std::int32_t TextWidth = 0;
+  std::int32_t UpdateCount = 0;
+  bool TextLoaded = false;
+  // The selection's two ends; while a selection exists Anchor is the earlier.
+  TAEHTextPos Anchor;
+  TAEHTextPos SelEnd;
+  bool HasSelection = false;
+  bool ExtendableSelection = false;
+  bool MouseSelecting = false;
+  bool Pressed = false;
+  bool DragCandidate = false;
+  // The caret: its text position and whether it is shown. The caret widget
+  // follows them (CaretChanged).
+  TAEHTextPos CaretPos;
+  bool CaretShown = false;
+  // For a table cell, the table object whose view holds the cell; a box is a
+  // table cell exactly when it is set.
+  TAEHoggetto* CellTable = nullptr;
+  // Appearance (painted by the widget).
+  bool Transparent = false;
+  std::int32_t BackImageMode = 0;  // bit 0: fixed to the window; bit 1: drawn once
+  std::int32_t BorderWidth = 0;
+  std::int32_t BackColor = 0xF0F0F0;
+  TAEHoggetto* BackImage = nullptr;  // an image object of the document; borrowed
+  std::int32_t SideMargin = 10;
+  std::vector<std::unique_ptr<TAEHparag>> Paragraphs;
+
+  // --- page, document, state ------------------------------------------------------
+  // The page view the box sits on; nullptr: none (the box then talks to no one).
+  void SetPage(BoxHost* page);
+  BoxHost* Page() const { return page_; }
+  bool HasPage() const { return page_ != &noPage_; }
+  // The document: set, or else taken from the page on first use.
+  void SetDocument(TAEHset* document) { document_ = document; }
+  TAEHset* GetDocument() const;
+  bool IsTableCell() const { return CellTable != nullptr; }
+  // The page's horizontal scroll position; 0 in a cell.
+  int GetScrollLeft() const;
+  // The page's client width; the box's own width in a cell.
+  int GetLayoutWidth() const;
+  QRect Bounds() const { return bounds_; }
+  void SetCellPadding(int padding) { cellPadding_ = padding; }
+  void SetLayoutWidth(int width) { layoutWidth_ = width; }
+  // The box's own states, which the widget keeps (read-only, locked, focused).
+  void SetEditState(bool readOnly, bool locked);
+  void SetFocusState(bool focused) { focused_ = focused; }
+  virtual bool HasFocus() const { return focused_; }
+  virtual bool IsLocked() const { return locked_; }
+  bool IsEditable() const { return !ReadOnly() && !IsLocked(); }
+  // The box of a table view itself (not one of its cells).
+  virtual bool IsTableOwnBox() const { return false; }
+  // The frame set's and page view's modified flags are set.
+  void SetModified();
+
+  // --- update bracket ---------------------------------------------------------------
+  void BeginUpdate() override;
+  void EndUpdate() override;
+
+  // --- text -------------------------------------------------------------------------
+  // Builds the paragraphs of a page instance (with its header and footer
+  // pages). A text of the first format is not loaded: an error box says so and
+  // the box stays empty.
+  void LoadText(TAEHtesto& instance);
+  // The general loader: the header text (Region 1), then the stream (Region
+  // mode), then the footer text (Region 2), each read from its current
+  // position; a page box is then laid out. Nothing without a stream.
+  void LoadParagraphs(int mode, QBuffer* stream, const MarkupRemap* remap, QBuffer* footer, QBuffer* header);
+  // Writes the text into the instance's content block as a page text (free-
+  // placed objects, the editable paragraphs, a 0 byte; text format 2).
+  void StoreText(TAEHtesto& instance);
+  // The editable paragraphs in write mode 0.
+  void WriteParagraphs(QIODevice& stream) const;
+  // Rebuilds paragraphs first..last from their own markup (after a style
+  // change: measurements and run fonts are taken anew). Their place (the first
+  // one's Top, the last one's Bottom) is kept; lay them out afterwards.
+  void ReReadParagraphs(int first, int last);
+  void RefreshAllParagraphs();
+  void CollectElementNames(std::vector<std::pair<std::string, TAEHoggetto*>>& names) const;
+  // The form-start object of a form button; first..last is the index range of
+  // the form's entries in names (filled here with CollectElementNames).
+  TAEHoggetto* FindFormOf(std::vector<std::pair<std::string, TAEHoggetto*>>& names, int& first,
+                          const TAEHoggetto* button, int& last) const;
+
+  // --- layout and size ------------------------------------------------------------------
+  // Lays out paragraphs first..last chained from top and returns the next top;
+  // when that differs from oldNextTop the following paragraphs are shifted by
+  // the difference. With select, the given range becomes the selection.
+  int LayoutParagraphs(int first, int last, const TextRange* select, int oldNextTop, int top);
+  // Lays out first..last where they stand, then resolves the caret and the
+  // selection again.
+  void LayoutRange(int first, int last);
+  // The same for a box that holds an object view or table, without the caret.
+  static void LayoutRangeOf(BoxText& box, int first, int last);
+  // Moves the paragraphs from first on by dy (an offset: nothing is measured
+  // or laid out again) and follows with the scroll range or the cell height.
+  void ShiftFollowing(int dy, int first);
+  void UpdateScrollRange();
+  // A table cell: lays its text out for its layout width and takes the
+  // bounds the text needs at (left, top).
+  void RelayoutAll(int left, int top);
+  // Sizes a page box for the requested bounds: lays the text out for the
+  // page's client width when that changed, sets the scroll ranges, and
+  // returns the bounds the box takes (a cell, or a box without a page, takes
+  // the requested bounds as they are).
+  QRect SetBounds(int left, int top, int width, int height);
+  // Where the text ends: the last paragraph's Bottom + 1 less its space below.
+  int TextHeight() const;
+
+  // --- selection ------------------------------------------------------------------------
+  void SetSelection(TextPosition start, TextPosition end);
+  void SetSelectionShown(TextPosition start, TextPosition end);
+  void SelectAll();
+  void ClearSelection();
+  void HideSelection();
+  void ShowSelection();
+  TAEHTextPos GetSelStartPos() const;
+  TAEHTextPos GetSelEndPos() const;
+  TextPosition GetSelStart() const;
+  TextPosition GetSelEnd() const;
+  bool IsInSelection(TextPosition position) const;
+  BoxSelectionState SaveSelectionState() const;
+  void RestoreSelectionState(const BoxSelectionState& state);
+  void RefreshCaret();
+  // After the selection changed: the caret shows in a focused box without
+  // selection (not in a read-only or locked one), and a focused box tells the
+  // frame set.
+  void SelectionChanged();
+  // Clears the selection and puts the caret and both ends at the text start;
+  // when the text begins with a table, does the same in its first cell and
+  // returns the table.
+  TAEHoggetto* CaretToStart();
+  // Repaints the text between two positions (the stretches of the touched
+  // lines).
+  void InvalidateRange(const TAEHTextPos& from, const TAEHTextPos& to, bool throughParents);
+
+  // --- positions ------------------------------------------------------------------------
+  // Fills in paragraph, line, top, height, left and right; false (no paragraph,
+  // height -1) when the paragraph index or the character index is out of range.
+  bool ResolvePos(TextPosition position, TAEHTextPos& result) const;
+  void ValidatePos(TAEHTextPos& position) const { ResolvePos(position, position); }
+  TAEHTextPos Resolved(TextPosition position) const;
+  TAEHTextPos TextStartPos() const;
+  TAEHTextPos TextEndPos() const;
+  TAEHTextPos BoxStartPos() const;
+  TAEHTextPos BoxEndPos() const;
+  // Hit test. Modes 0, 3 and 4 look at the editable paragraphs, 5 at all;
+  // any other mode gives no position (paragraph and character -1, height -1).
+  TAEHTextPos PosFromPoint(int mode, int x, int y) const;
+  static bool PointInChar(int x, int y, const TAEHTextPos& position);
+  ObjectRef GetLinkAt(TextPosition position) const;
+  bool ObjectAtCaret() const;
+  ObjectRef SelectLinkAtCaret();
+  // The text position of an embedded object whose view's top-left corner is
+  // at viewTopLeft (a parked view lies left of -9999); paragraph -1 when the
+  // object is not in the text.
+  TAEHTextPos FindObjectPos(QPoint viewTopLeft, const TAEHoggetto& object) const;
+  // The document object of the link run around an object's character.
+  TAEHoggetto* LinkAroundView(QPoint viewTopLeft, const TAEHoggetto& object) const;
+  // Scrolls the page so that a rectangle of the box is in view.
+  void ScrollRectIntoView(int x, int y, int height, int width);
+  // The scroll positions that show a rectangle of the page's content within
+  // a client area of the given size.
+  static QPoint ScrollPositionsFor(const QRect& rect, QSize client, QPoint position);
+
+  // --- caret ------------------------------------------------------------------------------
+  // Puts the caret at a position resolved anew (a negative paragraph index
+  // reads as the first paragraph, a negative character as 0).
+  void PlaceCaret(TextPosition position);
+  void SetCaretShown(bool shown);
+  // The caret is scrolled into view now (and, drawn by its widget, while it blinks).
+  virtual void HoldCaretVisible();
+
+  // --- ParagraphBox ----------------------------------------------------------------------
+  TAEHset* Document() const override { return GetDocument(); }
+  TextMeasurer& Measurer() override { return measurer_; }
+  int LayoutWidth() const override { return layoutWidth_; }
+  bool IsCellBox() const override { return IsTableCell(); }
+  int CellPadding() const override { return cellPadding_; }
+  bool ReadOnly() const override { return readOnly_; }
+  void GrowWidestText(int width) override;
+  int BoxHeight() const override { return bounds_.height(); }
+  void SetBoxHeight(int height) override { bounds_.setHeight(height); }
+  void Invalidate(const QRect& rect) override { page_->InvalidateRect(rect, true); }
+  TAEHoggetto* ViewObjectByIndex(int index) override { return page_->ViewObjectByIndex(index); }
+  TAEHtesto* PageInstance() const override { return instance_; }
+  bool SelectionShown() const override { return selectionShown_; }
+  TextPosition SelectionStart() const override { return GetSelStartPos(); }
+  TextPosition SelectionEnd() const override { return GetSelEndPos(); }
+
+ protected:
+  // The caret's position or visibility changed: its widget follows.
+  virtual void CaretChanged() {}
+  // A cell's text width or height changed: its table measures its columns and
+  // lays itself out again in its text.
+  virtual void CellTextWidthChanged() {}
+  virtual void CellTextHeightChanged() {}
+  // A table embedded in the text refreshes its cells from their markup.
+  virtual void RefreshTable(TAEHoggetto& table) { (void)table; }
+  // The box of the first cell of an embedded table (none without its view).
+  virtual BoxText* FirstCellOf(TAEHoggetto& table) {
+    (void)table;
+    return nullptr;
+  }
+
+ private:
+  int firstEditable() const { return HeaderCount; }
+  int lastEditable() const { return static_cast<int>(Paragraphs.size()) - FooterCount - 1; }
+  int readStream(QBuffer& stream, int region, const MarkupRemap* remap);
+  int layoutAll(int top);
+  void setVertRangeKeepingEnd(int range);
+  void setHorzRangeForText();
+  int searchParagraph(int first, int last, int y) const;
+
+  static BoxHost noPage_;
+  TextMeasurer& measurer_;
+  BoxHost* page_ = &noPage_;
+  mutable TAEHset* document_ = nullptr;
+  TAEHtesto* instance_ = nullptr;
+  QRect bounds_;
+  std::int32_t layoutWidth_ = 0;
+  std::int32_t cellPadding_ = 0;
+  bool selectionShown_ = false;
+  bool readOnly_ = false;
+  bool locked_ = false;
+  bool focused_ = false;
+};

@@ -1,0 +1,134 @@
+#pragma once
+// A text box's plain logic on a fake page view: scroll bars and repaints are
+// recorded, object views sit in a control registry by index (the box itself
+// takes index 0, as on a page), and the page's free-placed objects are read and
+// written as the page view does. Style 0 is 10 points without margins, so
+// with the fixed-width measurer every character is 10 pixels wide and every
+// line 15 high (ascent 12).
+
+#include "document/document_container.h"
+#include "document/object_views.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/box_text.h"
+#include "editor/free_objects.h"
+
+#include <QBuffer>
+#include <QObject>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace boxfx {
+
+constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
+
+class FakePage : public BoxHost {
+ public:
+  TAEHset* Document() const override { return doc; }
+  int ClientWidth() const override { return clientWidth; }
+  int ClientHeight() const override { return clientHeight; }
+  int ScrollBarWidth() const override { return scrollBarWidth; }
+  int HorzPosition() const override { return horzPosition; }
+  int VertPosition() const override { return vertPosition; }
+  int HorzRange() const override { return horzRange; }
+  int VertRange() const override { return vertRange; }
+  void SetHorzPosition(int p) override { horzPosition = p; }
+  void SetVertPosition(int p) override { vertPosition = p; }
+  void SetHorzRange(int r) override { horzRange = r; }
+  void SetVertRange(int r) override { vertRange = r; }
+  void PageSizeChanged() override { ++sizeChanges; }
+  void InvalidateRect(const QRect& rect, bool) override { invalidated.push_back(rect); }
+  void SetFrameSetModified(bool m) override { frameSetModified = m; }
+  void SetPageModified(bool m) override { pageModified = m; }
+  void SetActiveControl() override { ++activations; }
+  void RulerPosChanged() override { ++rulerChanges; }
+  void StopSpelling() override { ++spellingStops; }
+  void ScheduleSpelling(bool) override { ++spellingSchedules; }
+  void ReadFreeObjects(QBuffer& stream, BoxText& box) override { ReadFreeObjectParagraphs(stream, box, freeObjects); }
+  void WriteFreeObjects(QIODevice& stream) override { WriteFreeObjectParagraphs(stream, freeObjects); }
+  TAEHoggetto* ViewObjectByIndex(int index) override {
+    return index >= 0 && static_cast<std::size_t>(index) < registry.size() ? registry[static_cast<std::size_t>(index)]
+                                                                            : nullptr;
+  }
+
+  TAEHset* doc = nullptr;
+  int clientWidth = 100;
+  int clientHeight = 60;
+  int scrollBarWidth = 16;
+  int horzPosition = 0, vertPosition = 0, horzRange = 0, vertRange = 0;
+  int sizeChanges = 0, activations = 0, rulerChanges = 0, spellingStops = 0, spellingSchedules = 0;
+  bool frameSetModified = true, pageModified = true;
+  std::vector<QRect> invalidated;
+  std::vector<TAEHoggetto*> registry{nullptr};  // index 0: the box
+  std::vector<TAEHoggetto*> freeObjects;
+  QObject view;  // what the object factories are given as the page view
+};
+
+// An object view in the page's registry; it leaves the registry when it goes.
+class FakeView : public DocumentObjectView {
+ public:
+  FakeView(FakePage& page, TAEHoggetto& object, int width, int height)
+      : page_(page), index_(static_cast<int>(page.registry.size())), width_(width), height_(height) {
+    page.registry.push_back(&object);
+  }
+  ~FakeView() override { page_.registry[static_cast<std::size_t>(index_)] = nullptr; }
+  int ViewWidth() const override { return width_; }
+  int ViewHeight() const override { return height_; }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return index_; }
+  void SetLocked(int) override {}
+
+ private:
+  FakePage& page_;
+  int index_;
+  int width_, height_;
+};
+
+// Sets style 0 to 10 points, no margins, no indents, left-aligned.
+inline void plainStyleZero(TAEHset& doc) {
+  TAEHoggetto* style = doc.ObjectAt(StyleKind, 0);
+  auto& r = style->Record();
+  r.setI16(rec::style::FontSize, 10);
+  for (int field : {rec::style::LeftMargin, rec::style::RightMargin, rec::style::TopMargin, rec::style::BottomMargin,
+                    rec::style::LineHeight, rec::style::FirstIndent})
+    r.setI16(field, 0);
+  r.setU8(rec::style::Alignment, 0);
+  r.setU8(rec::style::Numbering, 0);
+  r.setU8(rec::style::StyleBits, 0);
+  r.setU8(rec::style::ScriptPosition, 0);
+  r.setI16(rec::style::LinkSize, -1);
+  r.setU8(rec::style::LinkStyle, 0);
+}
+
+// Every object view made for this document is a 30 x 20 view on the page.
+inline void objectViewsOn(TAEHset& doc, FakePage& page, int width = 30, int height = 20) {
+  doc.ViewFactories.Visual = [&page, width, height](TAEHoggetto& object, VisualClass, QObject*) {
+    return std::unique_ptr<DocumentObjectView>(new FakeView(page, object, width, height));
+  };
+}
+
+inline QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The markup marker of a reference: "<$" + 8 lower-case hex digits + ">".
+inline std::string marker(ObjectRef ref) {
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(ref));
+  return std::string("<$") + digits + ">";
+}
+
+// A registered page of the document holding the text (a 0 byte is added).
+inline TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
+  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(&doc);
+  page->Clear();
+  page->InitDefaults();
+  page->SetContent(bytes(text) + QByteArray(1, '\0'));
+  page->Record().setI32(rec::page::HeaderPage, -1);
+  page->Record().setI32(rec::page::FooterPage, -1);
+  return TAEHoggetto::RegisterInSet(std::move(page));
+}
+
+} // namespace boxfx
