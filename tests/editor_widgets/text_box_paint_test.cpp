@@ -282,6 +282,38 @@ TEST_F(TextBoxPaintTest, CellBordersAreSunkenOrDottedWhileEditing) {
   EXPECT_EQ(grab(*cell).pixelColor(30, 0), Background);
 }
 
+// Counts the paint events that reach the box.
+class CountingBox : public TAEHbox {
+ public:
+  using TAEHbox::TAEHbox;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    TAEHbox::paintEvent(event);
+  }
+};
+
+TEST_F(TextBoxPaintTest, NothingIsPaintedWhileTheTextChangesAndTheAreaIsPaintedAfter) {
+  QWidget window;
+  window.resize(120, 80);
+  CountingBox box(&window);
+  box.setGeometry(0, 0, 120, 80);
+  window.show();
+  box.BeginUpdate();
+  QImage during(box.size(), QImage::Format_RGB32);
+  during.fill(Qt::magenta);
+  box.render(&during);
+  EXPECT_EQ(during.pixelColor(60, 40), QColor(Qt::magenta));
+  box.repaint();
+  const int paints = box.paints;
+  box.EndUpdate();
+  QCoreApplication::processEvents();
+  EXPECT_GT(box.paints, paints);
+  EXPECT_EQ(grab(box).pixelColor(60, 40), Background);
+}
+
 TEST_F(TextBoxPaintTest, ATransparentBoxShowsWhatLiesBehind) {
   QWidget behind;
   behind.resize(120, 80);

@@ -274,11 +274,23 @@ void TAEHbox::RepaintBoxRect(const QRect& rect, bool throughParents) {
 }
 
 void TAEHbox::paintEvent(QPaintEvent* event) {
-  if (UpdateCount > 0) return;
+  if (UpdateCount > 0) {
+    // The text is changing: nothing is painted now, but the area must not
+    // keep what the screen had there once the change is over.
+    unpainted_ += event->region();
+    return;
+  }
   QPainter painter(this);
   PaintArea(painter, event->rect());
   Caret.Paint(painter);
   DropCaret.Paint(painter);
+}
+
+void TAEHbox::EndUpdate() {
+  BoxText::EndUpdate();
+  if (UpdateCount > 0 || unpainted_.isEmpty()) return;
+  update(unpainted_);
+  unpainted_ = QRegion();
 }
 
 // --- links ---------------------------------------------------------------------------------------

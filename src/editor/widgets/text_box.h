@@ -15,6 +15,7 @@
 #include "editor/widgets/drag_control.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QPixmap>
 #include <cstdint>
 #include <memory>
@@ -105,6 +106,8 @@ class TAEHbox : public TDragCustomControl, public BoxText, public DocumentPageBo
   TAEHtesto* PageInstance() const override { return BoxText::PageInstance(); }
 
   // --- BoxText and ParagraphBox -----------------------------------------------------------
+  // Closing the last bracket paints what was asked for while it was open.
+  void EndUpdate() override;
   bool HasFocus() const override { return hasFocus(); }
   bool IsLocked() const override { return Locked; }
   void HoldCaretVisible() override { Caret.HoldVisible(); }
@@ -156,6 +159,8 @@ class TAEHbox : public TDragCustomControl, public BoxText, public DocumentPageBo
   QPixmap tile_;
   qint64 tileKey_ = 0;
   bool applyingBounds_ = false;
+  // What was to be painted while an update bracket was open.
+  QRegion unpainted_;
 };
 
 // The measurer of text shown on screen: one for every box of the program
