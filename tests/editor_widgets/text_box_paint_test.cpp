@@ -332,6 +332,36 @@ TEST_F(TextBoxPaintTest, ATransparentBoxShowsWhatLiesBehind) {
   EXPECT_EQ(grab(behind).pixelColor(50, 40), Background);
 }
 
+// Counts the paint events of the page behind a box.
+class CountingPage : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(TextBoxPaintTest, RemovingAHighlightOverATransparentBoxRepaintsThePageBehind) {
+  CountingPage behind;
+  behind.resize(300, 100);
+  TAEHbox box(&behind);
+  box.SetDocument(&doc);
+  box.setGeometry(0, 0, 300, 100);
+  box.SetTransparent(true);
+  QByteArray text("<Z S0 >testo sopra la pagina");
+  text.append('\0');
+  QBuffer stream(&text);
+  stream.open(QIODevice::ReadOnly);
+  box.LoadParagraphs(0, &stream, nullptr, nullptr, nullptr);
+  behind.show();
+  box.SetSelectionShown({0, 0}, {0, 5});
+  QCoreApplication::processEvents();
+  const int paints = behind.paints;
+  box.ClearSelection();
+  QCoreApplication::processEvents();
+  EXPECT_GT(behind.paints, paints);
+}
+
 TEST_F(TextBoxPaintTest, TheBackgroundGoesThroughAStream) {
   const QImage tile = tileImage(16, 8);
   TAEHoggetto* picture = tilePicture(doc, tile);
