@@ -5,6 +5,7 @@
 // come from the box's own positions and the tile picture; set
 // QUILLORY_LOOK_DIR to keep the pictures for a person to look at.
 
+#include "../document/picture_fixtures.h"
 #include "box_widget_fixtures.h"
 #include "foundation/shared_timer.h"
 #include "test_support.h"
@@ -186,6 +187,23 @@ TEST_F(TextBoxPaintTest, APictureDrawnOnceLeavesTheRestInTheBackgroundColour) {
   EXPECT_EQ(shown.pixelColor(16, 3), Background);
   EXPECT_EQ(shown.pixelColor(5, 8), Background);
   EXPECT_EQ(shown.pixelColor(200, 150), Background);
+}
+
+TEST_F(TextBoxPaintTest, APictureWithTransparencyLetsThePageColourThrough) {
+  // Blue, with a transparent top-left pixel.
+  TAEHoggetto* picture = fixtures::pictureObject(doc, "buco.gif", fixtures::gifBytes(8, 8, Qt::blue, true));
+  picture->Record().setI16(rec::picture::Width, 8);
+  picture->Record().setI16(rec::picture::Height, 8);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >");
+  TestPageView view(&doc, &frameSet);
+  TAEHbox* box = show(page, view);
+  ASSERT_NE(box, nullptr);
+  box->SetBackImage(picture);
+  EXPECT_FALSE(box->IsOpaque());
+  const QImage shown = grab(*box);
+  EXPECT_EQ(shown.pixelColor(3, 3), QColor(Qt::blue));
+  EXPECT_EQ(shown.pixelColor(8, 16), Background);
+  EXPECT_EQ(shown.pixelColor(11, 13), QColor(Qt::blue));
 }
 
 TEST_F(TextBoxPaintTest, CellsTileAcrossTheTableOrFromTheirOwnCorner) {

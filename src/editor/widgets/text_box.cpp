@@ -173,8 +173,11 @@ void TAEHbox::Deactivate() {
 // after it, so the trick is disarmed once the focus change is over.
 
 void TAEHbox::SetFocus() {
-  if (!hasFocus()) armFocusTrick();
+  if (hasFocus()) return;
+  armFocusTrick();
   setFocus(Qt::OtherFocusReason);
+  // A box that cannot take the focus now (hidden, disabled) keeps no trick.
+  if (!hasFocus()) FocusingNoScroll = false;
 }
 
 void TAEHbox::armFocusTrick() {
@@ -197,7 +200,8 @@ void TAEHbox::focusInEvent(QFocusEvent* event) {
 QVariant TAEHbox::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query != Qt::ImCursorRectangle) return TDragCustomControl::inputMethodQuery(query);
   if (FocusingNoScroll) return QRect(FakeOrigin + QPoint(1, 1), QSize(1, 1));
-  if (Caret.TextPos.height >= 0) return Caret.Bounds();
+  const TAEHTextPos& at = Caret.TextPos;
+  if (at.height >= 0) return QRect(at.left, at.top, TAEHcursor::BarWidth, at.height);
   return TDragCustomControl::inputMethodQuery(query);
 }
 

@@ -143,7 +143,8 @@ void TAEHbox::paintBackground(QPainter& painter, const QRect& clip) {
   }
   const int width = BackImage->Record().i16(rec::picture::Width);
   const int height = BackImage->Record().i16(rec::picture::Height);
-  if (!IsTableCell() && !picture->IsOpaque()) painter.fillRect(clip, colour);
+  const bool pageBox = !IsTableCell() && !IsTableOwnBox();
+  if (pageBox && !picture->IsOpaque()) painter.fillRect(clip, colour);
   if (width <= 0 || height <= 0) {
     // Without a size the picture cannot be placed: the colour stands for it.
     if (picture->IsOpaque()) painter.fillRect(clip, colour);
