@@ -47,7 +47,8 @@ class BoxHost {
   // --- repainting --------------------------------------------------------------
   // A rectangle of the box to paint again; through parents: a transparent box
   // lets the controls behind it repaint too (a highlight removed over a
-  // transparent box shows what lies behind).
+  // transparent box shows what lies behind). Asked by a box without a widget
+  // of its own; the text box widget repaints itself.
   virtual void InvalidateRect(const QRect& rect, bool throughParents) {
     (void)rect;
     (void)throughParents;

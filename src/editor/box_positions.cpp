@@ -232,7 +232,7 @@ QPoint BoxText::ScrollPositionsFor(const QRect& rect, QSize client, QPoint posit
 
 void BoxText::ScrollRectIntoView(int x, int y, int height, int width) {
   if (!HasPage()) return;
-  const QPoint origin = page_->BoxOrigin();
+  const QPoint origin = OriginInPage();
   const QPoint current(page_->HorzPosition(), page_->VertPosition());
   const QPoint wanted = ScrollPositionsFor(QRect(x + origin.x(), y + origin.y(), width, height),
                                            QSize(page_->ClientWidth(), page_->ClientHeight()), current);
@@ -387,7 +387,7 @@ void BoxText::InvalidateRange(const TAEHTextPos& a, const TAEHTextPos& b, bool t
   const int width = std::max({bounds_.width(), layoutWidth_, static_cast<int>(TextWidth)});
   if (!from.Valid() || !to.Valid()) {
     // An end that no longer resolves: the whole box, to be sure.
-    page_->InvalidateRect(QRect(0, 0, width, std::max(bounds_.height(), TextHeight())), throughParents);
+    RepaintBoxRect(QRect(0, 0, width, std::max(bounds_.height(), TextHeight())), throughParents);
     page_->RefreshNestedFrameSets();
     return;
   }
@@ -395,7 +395,7 @@ void BoxText::InvalidateRange(const TAEHTextPos& a, const TAEHTextPos& b, bool t
   int visibleTop = INT_MIN;
   int visibleBottom = INT_MAX;
   if (!IsTableCell() && HasPage()) {
-    visibleTop = page_->VertPosition() - page_->BoxOrigin().y();
+    visibleTop = page_->VertPosition() - OriginInPage().y();
     visibleBottom = visibleTop + page_->ClientHeight();
   }
   for (int pi = from.paragraph; pi <= to.paragraph; ++pi) {
@@ -412,7 +412,7 @@ void BoxText::InvalidateRange(const TAEHTextPos& a, const TAEHTextPos& b, bool t
       const int lineLeft = line.Indent + line.Offset;
       const int left = isFirst ? from.left : lineLeft;
       const int right = isLast ? to.left : lineLeft + line.Width;
-      page_->InvalidateRect(QRect(left - 1, top, std::max(0, right - left) + 2, line.Height), throughParents);
+      RepaintBoxRect(QRect(left - 1, top, std::max(0, right - left) + 2, line.Height), throughParents);
     }
   }
   page_->RefreshNestedFrameSets();

@@ -280,7 +280,7 @@ int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int 
   if (first <= last) {
     const int from = Paragraphs[static_cast<std::size_t>(first)]->Top;
     const int to = Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1;
-    page_->InvalidateRect(QRect(0, from, std::max({bounds_.width(), layoutWidth_, TextWidth}), to - from), true);
+    RepaintBoxRect(QRect(0, from, std::max({bounds_.width(), layoutWidth_, TextWidth}), to - from), true);
   }
   return next;
 }
@@ -313,7 +313,7 @@ void BoxText::ShiftFollowing(int dy, int first) {
     const int newEnd = first < count ? end + dy : end;
     const int oldEnd = newEnd - dy;
     const int height = oldEnd + page_->ClientHeight() - newEnd;
-    if (height > 0) page_->InvalidateRect(QRect(0, newEnd, width, height), true);
+    if (height > 0) RepaintBoxRect(QRect(0, newEnd, width, height), true);
   }
   for (int i = first; i < count; ++i) Paragraphs[static_cast<std::size_t>(i)]->ShiftBy(dy);
   if (IsTableCell()) {
@@ -326,7 +326,7 @@ void BoxText::ShiftFollowing(int dy, int first) {
   if (first < count) {
     const int from = Paragraphs[static_cast<std::size_t>(first)]->Top;
     const int to = Paragraphs.back()->Bottom + 1;
-    page_->InvalidateRect(QRect(0, from, width, to - from), true);
+    RepaintBoxRect(QRect(0, from, width, to - from), true);
   }
 }
 
@@ -396,7 +396,7 @@ QRect BoxText::SetBounds(int left, int top, int width, int height) {
     ValidatePos(Anchor);
     ValidatePos(SelEnd);
     PlaceCaret(CaretPos);
-    page_->InvalidateRect(QRect(0, 0, width, height), true);
+    RepaintBoxRect(QRect(0, 0, width, height), true);
     InSetBounds = false;
   }
   if (HasFocus()) page_->RulerPosChanged();

@@ -234,7 +234,7 @@ class BoxText : public ParagraphBox {
   void GrowWidestText(int width) override;
   int BoxHeight() const override { return bounds_.height(); }
   void SetBoxHeight(int height) override { bounds_.setHeight(height); }
-  void Invalidate(const QRect& rect) override { page_->InvalidateRect(rect, true); }
+  void Invalidate(const QRect& rect) override { RepaintBoxRect(rect, true); }
   TAEHoggetto* ViewObjectByIndex(int index) override { return page_->ViewObjectByIndex(index); }
   TAEHtesto* PageInstance() const override { return instance_; }
   bool SelectionShown() const override { return selectionShown_; }
@@ -242,6 +242,11 @@ class BoxText : public ParagraphBox {
   TextPosition SelectionEnd() const override { return GetSelEndPos(); }
 
  protected:
+  // A rectangle of the box to paint again; through parents, what lies behind a
+  // transparent box is painted too. A box without a widget asks its page.
+  virtual void RepaintBoxRect(const QRect& rect, bool throughParents) { page_->InvalidateRect(rect, throughParents); }
+  // Where the box's origin lies in the page's scrolled content.
+  virtual QPoint OriginInPage() const { return page_->BoxOrigin(); }
   // The caret's position or visibility changed: its widget follows.
   virtual void CaretChanged() {}
   // A cell's text width or height changed: its table measures its columns and

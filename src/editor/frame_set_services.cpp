@@ -1,6 +1,12 @@
 #include "editor/frame_set_services.h"
 
+#include "editor/private_messages.h"
+
 #include <QObject>
+
+void FrameSetServices::PostLink(QObject* source, TAEHoggetto* target, QObject* keeper) {
+  postPrivateMessage(FrameSetObject(), ACM_DOLINK, objectParam(target, keeper), controlParam(source));
+}
 
 FrameSetServices* FrameSetOfParents(const QObject* object) {
   for (QObject* p = object ? object->parent() : nullptr; p; p = p->parent()) {

@@ -1,0 +1,213 @@
+#pragma once
+// A page view for the text box widget: a QScrollArea whose content is the page
+// box, keeping the box as large as the scroll ranges the box asks for and
+// never smaller than its client area (both scroll bars always shown, as a
+// page in edit mode has them). It records what the box tells it, keeps the
+// control registry, and reads and writes the page's free-placed objects as the
+// page view does. Also: a frame set that takes posted links, documents with a
+// plain style 0 and pages of text, and a tile picture.
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/free_objects.h"
+#include "editor/private_messages.h"
+#include "editor/widgets/page_view_host.h"
+#include "editor/widgets/text_box.h"
+#include "widget_fixtures.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace boxwfx {
+
+class TestPageView : public QScrollArea, public PageViewHost {
+ public:
+  explicit TestPageView(TAEHset* document, FrameSetServices* frameSet = nullptr, QSize size = QSize(320, 200))
+      : doc(document), frameSet_(frameSet) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::NoFrame);
+    resize(size);
+    // Shown, so that sizes and scroll ranges follow at once.
+    show();
+  }
+  // As a page view clears its page before it goes: the box is told while the
+  // page is whole.
+  ~TestPageView() override { delete takeWidget(); }
+
+  TAEHbox* box() const { return qobject_cast<TAEHbox*>(widget()); }
+
+  // BoxHost
+  TAEHset* Document() const override { return doc; }
+  int ClientWidth() const override { return viewport()->width(); }
+  int ClientHeight() const override { return viewport()->height(); }
+  int HorzPosition() const override { return horizontalScrollBar()->value(); }
+  int VertPosition() const override { return verticalScrollBar()->value(); }
+  int HorzRange() const override { return widget() ? widget()->width() : 0; }
+  int VertRange() const override { return widget() ? widget()->height() : 0; }
+  void SetHorzPosition(int p) override { horizontalScrollBar()->setValue(p); }
+  void SetVertPosition(int p) override { verticalScrollBar()->setValue(p); }
+  void SetHorzRange(int range) override {
+    if (widget()) widget()->resize(std::max(range, ClientWidth()), widget()->height());
+  }
+  void SetVertRange(int range) override {
+    if (widget()) widget()->resize(widget()->width(), std::max(range, ClientHeight()));
+  }
+  void SetFrameSetModified(bool m) override { frameSetModified = m; }
+  void SetPageModified(bool m) override { pageModified = m; }
+  void SetActiveControl() override { ++activations; }
+  void RulerPosChanged() override { ++rulerChanges; }
+  void StopSpelling() override { ++spellingStops; }
+  void ScheduleSpelling(bool) override { ++spellingSchedules; }
+  void ReadFreeObjects(QBuffer& stream, BoxText& box) override { ReadFreeObjectParagraphs(stream, box, freeObjects); }
+  void WriteFreeObjects(QIODevice& stream) override { WriteFreeObjectParagraphs(stream, freeObjects); }
+  TAEHoggetto* ViewObjectByIndex(int index) override { (void)index; return nullptr; }
+
+  // PageViewHost
+  QScrollArea* ScrollBox() override { return this; }
+  int RegisterControl(QObject* control) override {
+    registry.push_back(control);
+    return static_cast<int>(registry.size()) - 1;
+  }
+  void UnregisterControl(int index) override {
+    if (index >= 0 && index < static_cast<int>(registry.size())) registry[static_cast<std::size_t>(index)] = nullptr;
+  }
+  bool PageReadOnly() const override { return readOnly; }
+  QObject* InstanceKeeper() override { return this; }
+  FrameSetServices* GetFrameSet() override { return frameSet_; }
+
+  TAEHset* doc;
+  bool readOnly = false;
+  bool frameSetModified = true, pageModified = true;
+  int activations = 0, rulerChanges = 0, spellingStops = 0, spellingSchedules = 0;
+  std::vector<QObject*> registry;
+  std::vector<TAEHoggetto*> freeObjects;
+
+ protected:
+  // The page box is aligned to the client area: it takes the new client size
+  // (and grows to its text).
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    if (TAEHbox* b = box()) b->SetBounds(0, 0, ClientWidth(), ClientHeight());
+  }
+
+ private:
+  FrameSetServices* frameSet_;
+};
+
+// A frame set that records what it is told and takes the links posted to it.
+class LinkFrameSet : public QObject, public fixtures::RecordingFrameSet {
+ public:
+  QObject* FrameSetObject() override { return this; }
+  bool FrameSetEnabled() const override { return enabled; }
+  bool FrameSetReadOnly() const override { return readOnly; }
+  bool ShowBoundaries() const override { return boundaries; }
+  bool SpellMarksOff() const override { return spellMarksOff; }
+  void SetLastBox(QObject* box) override { lastBox = box; }
+
+  bool enabled = true, readOnly = false, boundaries = true, spellMarksOff = false;
+  QObject* lastBox = nullptr;
+  struct Link {
+    TAEHoggetto* target;
+    QObject* source;
+  };
+  std::vector<Link> links;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (dispatchPrivateMessage(e, [this](const TPrivateMessage& m) {
+          if (m.Message() == ACM_DOLINK) links.push_back({m.WParam.object(), m.LParam.control()});
+        }))
+      return true;
+    return QObject::event(e);
+  }
+};
+
+// Style 0: Arial 10 points, no margins, no indents, left-aligned.
+inline void plainStyleZero(TAEHset& doc) {
+  TAEHoggetto* style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0);
+  auto& r = style->Record();
+  r.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
+  r.setI16(rec::style::FontSize, 10);
+  for (int field : {rec::style::LeftMargin, rec::style::RightMargin, rec::style::TopMargin, rec::style::BottomMargin,
+                    rec::style::LineHeight, rec::style::FirstIndent})
+    r.setI16(field, 0);
+  r.setU8(rec::style::Alignment, 0);
+  r.setU8(rec::style::Numbering, 0);
+  r.setU8(rec::style::StyleBits, 0);
+  r.setU8(rec::style::ScriptPosition, 0);
+  r.setI16(rec::style::LinkSize, -1);
+  r.setU8(rec::style::LinkStyle, 0);
+}
+
+inline QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The markup marker of a reference: "<$" + 8 lower-case hex digits + ">".
+inline std::string marker(ObjectRef ref) {
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(ref));
+  return std::string("<$") + digits + ">";
+}
+
+// A registered page of the document holding the text (a 0 byte is added).
+inline TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
+  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(&doc);
+  page->Clear();
+  page->InitDefaults();
+  page->SetContent(bytes(text) + QByteArray(1, '\0'));
+  page->Record().setI32(rec::page::HeaderPage, -1);
+  page->Record().setI32(rec::page::FooterPage, -1);
+  return TAEHoggetto::RegisterInSet(std::move(page));
+}
+
+// A tile of width x height whose every pixel differs from its neighbours
+// (its colour encodes its place), so that a pixel of a tiled background tells
+// where in the tile it came from.
+inline QImage tileImage(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.setPixelColor(x, y, QColor(40 + x * 12, 40 + y * 12, 200));
+  }
+  return image;
+}
+
+// A registered picture object of the document holding the tile as a PNG, its
+// size in its record.
+inline TAEHoggetto* tilePicture(TAEHset& doc, const QImage& tile, const std::string& name = "tile.png") {
+  QByteArray png;
+  QBuffer out(&png);
+  out.open(QIODevice::WriteOnly);
+  tile.save(&out, "PNG");
+  auto picture = std::make_unique<TAEHoggetto>();
+  picture->SetKind(TOggettiHel::immagine);
+  picture->SetDocument(&doc);
+  picture->Clear();
+  picture->InitDefaults();
+  picture->SetFileName(name);
+  picture->SetContent(png);
+  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(png.size()));
+  picture->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(tile.width()));
+  picture->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(tile.height()));
+  return TAEHoggetto::RegisterInSet(std::move(picture));
+}
+
+// What the box shows, painted by its own paint event into an image.
+inline QImage grab(QWidget& widget) {
+  QImage image(widget.size(), QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  widget.render(&image);
+  return image;
+}
+
+} // namespace boxwfx
