@@ -10,7 +10,9 @@
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
+#include <QGlyphRun>
 #include <QPen>
+#include <QRawFont>
 #include <algorithm>
 #include <cstdlib>
 
@@ -19,9 +21,27 @@ namespace {
 constexpr int NumberedList = 6;
 constexpr int BulletList = 10;
 constexpr int Subscript = 1;
-// Stored advances that drift further than this from what the font measures
-// now are measured again, character by character.
-constexpr int RunDriftTolerance = 4;
+// The glyphs of a device font, looked up once for the most recently used
+// fonts (painting happens on the GUI thread only).
+const QRawFont& rawFontOf(const QFont& font) {
+  struct Entry {
+    QString key;
+    QRawFont raw;
+  };
+  thread_local std::vector<Entry> cache;
+  const QString key = font.key();
+  for (std::size_t i = 0; i < cache.size(); ++i) {
+    if (cache[i].key == key) {
+      if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
+                              cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return cache.front().raw;
+    }
+  }
+  constexpr std::size_t Kept = 16;
+  if (cache.size() == Kept) cache.pop_back();
+  cache.insert(cache.begin(), Entry{key, QRawFont::fromFont(font)});
+  return cache.front().raw;
+}
 // The list bullet. Documents name a symbol font for it that is not installed
 // here; the paragraph font's bullet character looks the same.
 const QChar BulletChar(0x2022);
@@ -89,10 +109,41 @@ class ParagraphPainter {
     scriptOffset_ = font.script == Subscript ? metrics.height / 2 : 0;
   }
 
-  void DrawText(const QString& text, int x, int top, int width, int height, bool highlighted) {
+  // Draws the characters from..to-1 of the paragraph with each glyph where
+  // the layout put it, so that text, caret, selection and hit tests agree to
+  // the pixel whatever the font's own fractional advances would add up to.
+  // A character the font has no glyph for is drawn on its own (the text
+  // engine then finds a font that has it), still at its laid-out place.
+  void DrawPlaced(int from, int to, int x, int top, int width, int height, bool highlighted) {
     if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
     painter_.setPen(highlighted ? box_.HighlightTextColor() : colorOf(current_.color));
-    painter_.drawText(QPointF(x, top + ascent_), text);
+    const QString text = platform::toUnicode(std::string_view(p_.Text).substr(from, to - from), codePage_);
+    const QRawFont& raw = rawFontOf(painter_.font());
+    QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
+    const bool placeable = glyphs.size() == to - from && !glyphs.contains(0u);
+    if (!placeable) {
+      int cx = x;
+      for (int k = from; k < to; ++k) {
+        const int i = k - from;
+        painter_.drawText(QPointF(cx, top + ascent_), text.mid(i, 1));
+        cx += p_.Chars[static_cast<std::size_t>(k)].Advance;
+      }
+      return;
+    }
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    int cx = 0;
+    for (int k = from; k < to; ++k) {
+      positions.append(QPointF(cx, 0));
+      cx += p_.Chars[static_cast<std::size_t>(k)].Advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(painter_.font().underline());
+    run.setStrikeOut(painter_.font().strikeOut());
+    painter_.drawGlyphRun(QPointF(x, top + ascent_), run);
   }
 
   void PaintNumber(int y0) {
@@ -164,23 +215,7 @@ class ParagraphPainter {
 
   void PaintRun(int from, int to, int x, int baseline, int advance, bool highlighted) {
     const TAEHCharInfo& head = p_.Chars[static_cast<std::size_t>(from)];
-    const int top = baseline + scriptOffset_ - head.Ascent;
-    const QString text = platform::toUnicode(std::string_view(p_.Text).substr(from, to - from), codePage_);
-    if (std::abs(measurer_.TextWidth(text) - advance) <= RunDriftTolerance) {
-      DrawText(text, x, top, advance, head.Height, highlighted);
-      return;
-    }
-    int cx = x;
-    int previous = -1;
-    for (int k = from; k < to; ++k) {
-      const unsigned char ch = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
-      TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(k)];
-      c.Width = c.Advance = measurer_.CharWidth(ch, previous);
-      previous = ch;
-      DrawText(platform::toUnicode(std::string(1, static_cast<char>(ch)), codePage_), cx, top, c.Advance, c.Height,
-               highlighted);
-      cx += c.Advance;
-    }
+    DrawPlaced(from, to, x, baseline + scriptOffset_ - head.Ascent, advance, head.Height, highlighted);
   }
 
   bool PaintSingle(int i, int x, int baseline) {
@@ -204,8 +239,7 @@ class ParagraphPainter {
       }
       return true;
     }
-    DrawText(platform::toUnicode(std::string_view(p_.Text).substr(i, 1), codePage_), x,
-             baseline + scriptOffset_ - c.Ascent, c.Advance, c.Height, highlighted);
+    DrawPlaced(i, i + 1, x, baseline + scriptOffset_ - c.Ascent, c.Advance, c.Height, highlighted);
     return true;
   }
 

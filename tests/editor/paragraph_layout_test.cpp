@@ -682,18 +682,21 @@ TEST_F(ParagraphPaintTest, SpellingMarksUnderlineTheMisspelledStretch) {
   EXPECT_EQ(count(to, 400, 0, 120, red), 0);
 }
 
-TEST_F(ParagraphPaintTest, DriftedAdvancesAreMeasuredAgain) {
-  auto p = paragraph("abcdef");
+TEST_F(ParagraphPaintTest, EveryCharacterIsDrawnAtItsLaidOutPlace) {
+  // Advances far from the font's own: the glyphs follow the layout, not the
+  // font, and painting leaves the layout as it was.
+  auto p = paragraph("IIIIII");
   p->Layout(0);
-  std::vector<int> natural;
-  for (int i = 0; i < 6; ++i) natural.push_back(p->Chars[i].Width);
   for (int i = 0; i < 6; ++i) p->Chars[i].Width = p->Chars[i].Advance = 30;
   paint(*p);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(p->Chars[i].Width, natural[i]) << i;
-  // Close enough advances are kept as they are.
-  p->Chars[0].Advance = p->Chars[0].Width + 3;
-  paint(*p);
-  EXPECT_EQ(p->Chars[0].Advance, natural[0] + 3);
+  const TAEHline& line = *p->Lines[0];
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p->Chars[i].Advance, 30);
+    const int x = xOf(*p, i);
+    EXPECT_GT(count(x, x + 12, line.Top, line.Top + line.Height, ink), 5);
+    EXPECT_EQ(count(x + 12, x + 30, line.Top, line.Top + line.Height, ink), 0);
+  }
 }
 
 TEST_F(ParagraphPaintTest, HeaderParagraphIsHatchedOnlyWhileEditing) {

@@ -130,7 +130,7 @@ TEST(OneFontBuilder, MeasuringPaintingAndStylesAgree) {
     EXPECT_EQ(p->Chars[0].Width, qRound(metrics.horizontalAdvance(shown.left(1))));
     EXPECT_EQ(p->Chars[0].Width + p->Chars[1].Width, qRound(metrics.horizontalAdvance(shown.left(2))));
 
-    // The painter draws in it, where the layout put the text.
+    // The painter draws in it, each character where the layout put it.
     p->Layout(0);
     QImage painted(300, 120, QImage::Format_RGB32), drawn(300, 120, QImage::Format_RGB32);
     painted.fill(Qt::white);
@@ -143,7 +143,11 @@ TEST(OneFontBuilder, MeasuringPaintingAndStylesAgree) {
       QPainter painter(&drawn);
       painter.setFont(expected);
       painter.setPen(Qt::black);
-      painter.drawText(QPointF(p->Lines[0]->Indent + p->Lines[0]->Offset, qCeil(metrics.ascent())), shown);
+      qreal x = p->Lines[0]->Indent + p->Lines[0]->Offset;
+      for (int i = 0; i < shown.size(); ++i) {
+        painter.drawText(QPointF(x, qCeil(metrics.ascent())), shown.mid(i, 1));
+        x += p->Chars[static_cast<std::size_t>(i)].Advance;
+      }
     }
     EXPECT_TRUE(painted == drawn);
   }
