@@ -6,6 +6,7 @@
 #include "editor/page_frame.h"
 #include "editor/widgets/page_view.h"
 
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -43,6 +44,57 @@ class PageFrameSet : public LinkFrameSet {
   bool modified = false, activePreview = false, autoSpellCheck = false;
   std::uint8_t searchOptions = 0;
 };
+
+// The view of an embedded object on a page view: registered with the page as
+// an object view is, a child of the page's box (parked out of sight, as the
+// layout parks views it has not placed), and an anchor marker (shortObj 14)
+// or launch marker (shortObj 13) of the page.
+class ObjectViewOnPage : public QWidget, public DocumentObjectView, public PageMarkerView {
+ public:
+  ObjectViewOnPage(TAEHpage& page, TAEHoggetto& object) : QWidget(page.widget()), page_(&page) {
+    index_ = page.RegisterControl(this);
+    setGeometry(-20000, 0, 30, 20);
+    if (object.Kind() == TOggettiHel::shortObj && object.Subtype() == 14) page.AddAnchor(this);
+    if (object.Kind() == TOggettiHel::shortObj && object.Subtype() == 13) page.AddLauncher(this);
+  }
+  ~ObjectViewOnPage() override {
+    if (!page_) return;
+    page_->RemoveAnchor(this);
+    page_->RemoveLauncher(this);
+  }
+  int ViewWidth() const override { return 30; }
+  int ViewHeight() const override { return 20; }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return index_; }
+  void SetLocked(int) override {}
+  TAEHoggetto* MarkerObject() const override { return Object(); }
+  QWidget* MarkerWidget() override { return this; }
+
+ private:
+  QPointer<TAEHpage> page_;
+  int index_ = -1;
+};
+
+// Every object of the document gets an ObjectViewOnPage on the page view.
+inline void objectViewsOnPages(TAEHset& doc) {
+  doc.ViewFactories.Visual = [](TAEHoggetto& object, VisualClass, QObject* pageView) {
+    auto* page = qobject_cast<TAEHpage*>(pageView);
+    return page ? std::unique_ptr<DocumentObjectView>(new ObjectViewOnPage(*page, object)) : nullptr;
+  };
+}
+
+// A registered marker object of the page (an anchor: subtype 14 with its
+// number; a launch marker: subtype 13).
+inline TAEHoggetto* addMarker(TAEHset& doc, int subtype, int number) {
+  auto made = std::make_unique<TAEHoggetto>();
+  made->SetKind(TOggettiHel::shortObj);
+  made->SetDocument(&doc);
+  made->Clear();
+  made->InitDefaults();
+  made->SetSubtype(subtype);
+  made->Record().setI32(rec::shortobj::Number, number);
+  return TAEHoggetto::RegisterInSet(std::move(made));
+}
 
 // A page view shown at a size, with its frame set.
 inline std::unique_ptr<TAEHpage> makePageView(PageFrameSet& frameSet, QSize size = QSize(320, 200)) {

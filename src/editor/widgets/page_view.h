@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,7 +36,6 @@
 #include <vector>
 
 class QMenu;
-class QTimer;
 class TAEHbox;
 class TAEHoggetto;
 class TAEHsfondo;
