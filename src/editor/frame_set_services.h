@@ -12,6 +12,8 @@ class QObject;
 class TAEHoggetto;
 class TAEHset;
 
+// A frame set frees its frames, and with them its page views and their
+// controls, before it goes: those talk to it while they go.
 class FrameSetServices {
  public:
   virtual ~FrameSetServices() = default;

@@ -84,6 +84,20 @@ TEST_F(PageViewTest, APageNotInTheDocumentIsCommittedAsANewPage) {
   EXPECT_EQ(doc.KindCount(PageKind), pages + 1);
   EXPECT_TRUE(raw->Registered());
   EXPECT_TRUE(doc.ObjectAt(PageKind, raw->Index())->ContentBytes().contains("al volo"));
+
+  // Given without handing it over, such a page is shown as a copy; the
+  // caller's page stays the caller's.
+  TAEHtesto kept;
+  kept.SetKind(TOggettiHel::testoHtml);
+  kept.SetDocument(&doc);
+  kept.SetContent(QByteArray("<Z S0 >copia") + QByteArray(1, '\0'));
+  auto second = makePageView(frameSet);
+  EXPECT_EQ(second->LoadPage(&kept), &kept);
+  EXPECT_NE(second->Instance, &kept);
+  EXPECT_TRUE(second->NewPage);
+  second->StorePage();
+  EXPECT_EQ(doc.KindCount(PageKind), pages + 2);
+  EXPECT_FALSE(kept.Registered());
 }
 
 TEST_F(PageViewTest, NoPageGivenMakesANewPageThatADroppedViewNeverCommits) {
@@ -299,6 +313,14 @@ TEST_F(PageViewTest, ScrollBarsFollowTheScrollModeOnlyInReadOnlyMode) {
   // Editing again shows them.
   view->SetReadOnly(false);
   EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(PageViewTest, AShortPageFillsTheClientAreaWithoutScrolling) {
+  auto view = makePageView(frameSet);
+  view->LoadPage(static_cast<TAEHtesto*>(addPage(doc, "<Z S0 >breve")));
+  EXPECT_EQ(view->Box->size(), QSize(view->ClientWidth(), view->ClientHeight()));
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PageViewTest, ModesReachTheBox) {

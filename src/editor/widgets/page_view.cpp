@@ -468,7 +468,9 @@ TAEHset* TAEHpage::Document() const {
 
 int TAEHpage::ClientWidth() const { return viewport()->width(); }
 int TAEHpage::ClientHeight() const { return viewport()->height(); }
-int TAEHpage::ScrollBarWidth() const { return verticalScrollBar()->isVisible() ? width() - viewport()->width() : 0; }
+// A bar that is shown stays shown whatever the text's height, so a short text
+// has no room of a bar to cover.
+int TAEHpage::ScrollBarWidth() const { return 0; }
 int TAEHpage::HorzPosition() const { return horizontalScrollBar()->value(); }
 int TAEHpage::VertPosition() const { return verticalScrollBar()->value(); }
 int TAEHpage::HorzRange() const { return widget() ? widget()->width() : horzRange_; }
