@@ -29,6 +29,7 @@ class PageFrameSet : public LinkFrameSet {
   void SetActiveControl(QObject* control) override { activeControl = control; }
   void SelectFrame(PageFrame* frame) override { selectedFrames.push_back(frame); }
   PageFrame* FindFrame(const QString& name) override { return name.compare(frameName, Qt::CaseInsensitive) == 0 ? frame : nullptr; }
+  void DoRulerPosChanged(QObject*) override { ++rulerChanges; }
   bool FrameSetModified() const override { return modified; }
   void SetFrameSetModified(bool m) override { modified = m; }
   bool FrameSetActivePreview() const override { return activePreview; }
@@ -41,6 +42,7 @@ class PageFrameSet : public LinkFrameSet {
   std::vector<PageFrame*> selectedFrames;
   QString frameName;
   PageFrame* frame = nullptr;
+  int rulerChanges = 0;
   bool modified = false, activePreview = false, autoSpellCheck = false;
   std::uint8_t searchOptions = 0;
 };

@@ -65,6 +65,22 @@ TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnc
   EXPECT_EQ(view->Instance, nullptr);
 }
 
+TEST_F(PageViewTest, AViewWhoseCommittedPageTheDocumentLetGoClearsWithoutTouchingIt) {
+  objectViewsOnPages(doc);
+  TAEHoggetto* anchor = addMarker(doc, 14, 2);
+  TAEHoggetto* page = addPage(doc, "<Z S0 f0 >" + marker(anchor->GetRef()) + "<Z S0 >testo");
+  auto view = makePageView(frameSet);
+  view->LoadPage(static_cast<TAEHtesto*>(page));
+  ASSERT_EQ(view->FreeObjects.size(), 1u);
+  view->StorePage();
+  // A new document, say: every object of the old one is gone.
+  doc.Clear();
+  EXPECT_EQ(view->Box, nullptr);
+  view->ClearPage();
+  EXPECT_TRUE(view->FreeObjects.empty());
+  EXPECT_EQ(view->Instance, nullptr);
+}
+
 TEST_F(PageViewTest, APageNotInTheDocumentIsCommittedAsANewPage) {
   addPage(doc, "<Z S0 >uno");
   const int pages = doc.KindCount(PageKind);

@@ -170,7 +170,8 @@ void TAEHpage::StorePage() {
     // The stored page is looked at only while the document still holds it:
     // a page replaced meanwhile keeps its replacement, and the edits of a page
     // the document no longer has become a new page.
-    TAEHset* document = Instance ? Instance->Document() : Document();
+    const TAEHtesto* live = liveInstance();
+    TAEHset* document = live ? live->Document() : Document();
     TAEHoggetto* current = document ? document->ObjectAt(PageKind, RefIndex(StoredRef)) : nullptr;
     if (current && current != StoredPage) {
       StoredPage = nullptr;
@@ -183,11 +184,14 @@ void TAEHpage::StorePage() {
   }
   if (ownedInstance_) {
     const bool raiseStamp = Modified || (frameSet && frameSet->FrameSetModified());
+    TAEHset* document = ownedInstance_->Document();
     const bool stored = TAEHoggetto::CommitPage(ownedInstance_, index, raiseStamp);
-    if (!stored && !ownedInstance_) {
+    if (stored) {
+      committedTo_ = document;
+      committedIndex_ = Instance->Index();
+    } else if (!ownedInstance_) {
       // The document could not file the page and freed it with its box.
       Instance = nullptr;
-      Box = nullptr;
     }
   }
   if (Modified && frameSet) frameSet->SetFrameSetModified(true);
@@ -208,21 +212,37 @@ void TAEHpage::ClearPage() {
   updateErasing();
 }
 
+TAEHtesto* TAEHpage::liveInstance() const {
+  if (ownedInstance_) return ownedInstance_.get();
+  if (!Instance || !committedTo_) return nullptr;
+  // Compared, never followed, until the document is known to hold it.
+  return committedTo_->ObjectAt(PageKind, committedIndex_) == Instance ? Instance : nullptr;
+}
+
 void TAEHpage::releasePage() {
+  TAEHtesto* live = liveInstance();
+  if (!live) {
+    // The document let go of the committed page, and with it of its box and
+    // the objects it held.
+    FreeObjects.clear();
+    HeaderFooterObjects.clear();
+  }
   FreeObjectViews();
   Walk.Free();
   WalkBox = nullptr;
-  if (Box) {
-    if (Instance && Instance->View() == Box) {
-      Instance->FreeView();
+  if (TAEHbox* box = Box) {
+    if (live && live->View() == box) {
+      live->FreeView();
     } else {
-      delete Box;
+      delete box;
     }
-    Box = nullptr;
   }
-  if (Instance && Instance->Registered()) Instance->FreeHeaderFooter();
+  Box = nullptr;
+  if (live && live->Registered()) live->FreeHeaderFooter();
   ownedInstance_.reset();
   Instance = nullptr;
+  committedTo_ = nullptr;
+  committedIndex_ = -1;
   freeObjectBox_ = nullptr;
 }
 
@@ -374,7 +394,7 @@ bool TAEHpage::GotoAnchor(int Number) {
     QWidget* view = marker->MarkerWidget();
     auto* box = view ? qobject_cast<TAEHbox*>(view->parentWidget()) : nullptr;
     const TAEHoggetto* object = marker->MarkerObject();
-    const TAEHTextPos at = box && object ? box->FindObjectPos(view->pos(), *object) : TAEHTextPos{};
+    const TAEHTextPos at = box && object ? box->FindObjectPos(view->pos(), *object) : TAEHTextPos{{-1, -1}};
     if (box && at.paragraph >= 0) {
       box->SetSelectionShown(at, {at.paragraph, at.character + 1});
       box->RepaintInAncestors();
@@ -463,7 +483,9 @@ void TAEHpage::startSpelling(bool recheck) {
 TAEHset* TAEHpage::Document() const {
   FrameSetServices* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
   TAEHset* document = frameSet ? frameSet->FrameSetDocument() : nullptr;
-  return document ? document : Instance ? Instance->Document() : nullptr;
+  if (document) return document;
+  const TAEHtesto* live = liveInstance();
+  return live ? live->Document() : nullptr;
 }
 
 int TAEHpage::ClientWidth() const { return viewport()->width(); }
@@ -563,7 +585,8 @@ void TAEHpage::barAction(int action) {
   (void)action;
   // A background fixed to the window must be painted anew before the
   // scrolled pixels carry it along.
-  if (!Box || !Instance) return;
-  const std::int32_t mode = Instance->Record().i32(rec::page::BackgroundMode);
+  const TAEHtesto* live = liveInstance();
+  if (!Box || !live) return;
+  const std::int32_t mode = live->Record().i32(rec::page::BackgroundMode);
   if (mode == 1 || mode == 3) Box->update();
 }

@@ -38,6 +38,7 @@
 class QMenu;
 class TAEHbox;
 class TAEHoggetto;
+class TAEHset;
 class TAEHsfondo;
 class TAEHtesto;
 
@@ -86,7 +87,7 @@ class TAEHpage : public QScrollArea, public PageViewHost {
   int WalkParagraph = 0;
   int FoundParagraph = 0;
   // The box of the current paragraph of the walk.
-  TAEHbox* WalkBox = nullptr;
+  QPointer<TAEHbox> WalkBox;
   // Set when the spelling run of this view has finished.
   bool SpellThreadDone = false;
   // Background spelling starts when this fires: 2000 ms, off at creation.
@@ -110,8 +111,9 @@ class TAEHpage : public QScrollArea, public PageViewHost {
   TAEHtesto* StoredPage = nullptr;
   // The page instance the box edits (for a new page the page object itself).
   TAEHtesto* Instance = nullptr;
-  // The page's text box; nullptr while no page is loaded.
-  TAEHbox* Box = nullptr;
+  // The page's text box; nullptr while no page is loaded, and once the
+  // instance that owns it let it go.
+  QPointer<TAEHbox> Box;
   // 3 scrolling, 0 none (the frame record's scrolling byte); 3 at creation.
   std::uint8_t ScrollMode = 3;
   // The instance is a new page that is not yet in the document.
@@ -270,6 +272,13 @@ class TAEHpage : public QScrollArea, public PageViewHost {
 
   // The instance while the view owns it (until the document takes it).
   std::unique_ptr<TAEHtesto> ownedInstance_;
+  // Once committed, where the instance went: it is the document's page, and
+  // the view looks at it only while the document still holds it there.
+  QPointer<TAEHset> committedTo_;
+  std::int32_t committedIndex_ = -1;
+  // The instance when the view still may use it: its own, or the committed
+  // one the document still holds; nullptr otherwise.
+  TAEHtesto* liveInstance() const;
   // The box remembered by ReadFreeObjects: the parent of the free objects' views.
   QPointer<QWidget> freeObjectBox_;
   int horzRange_ = 0;
