@@ -30,6 +30,7 @@ class PageViewTest : public ::testing::Test {
 
 TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnce) {
   TAEHoggetto* page = addPage(doc, "<Z S0 >prima");
+  const int index = page->Index();  // the commit replaces the page object
   auto* stored = static_cast<TAEHtesto*>(page);
   auto view = makePageView(frameSet);
   EXPECT_EQ(view->LoadPage(stored), stored);
@@ -49,7 +50,7 @@ TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnc
   const int pages = doc.KindCount(PageKind);
   view->StorePage();
   EXPECT_EQ(doc.KindCount(PageKind), pages);
-  TAEHoggetto* now = doc.ObjectAt(PageKind, page->Index());
+  TAEHoggetto* now = doc.ObjectAt(PageKind, index);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now, view->Instance);
   EXPECT_TRUE(now->ContentBytes().contains("dopo"));
@@ -59,7 +60,7 @@ TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnc
   // A second store commits nothing more.
   view->Box->Paragraphs[0]->Text = "ancora";
   view->StorePage();
-  EXPECT_FALSE(doc.ObjectAt(PageKind, page->Index())->ContentBytes().contains("ancora"));
+  EXPECT_FALSE(doc.ObjectAt(PageKind, index)->ContentBytes().contains("ancora"));
   view->ClearPage();
   EXPECT_EQ(view->Box, nullptr);
   EXPECT_EQ(view->Instance, nullptr);
@@ -172,6 +173,7 @@ TEST_F(PageViewObjectsTest, FreePlacedObjectsKeepTheirZOrderThroughBringToFrontA
   // A head without an object adds nothing.
   TAEHoggetto* page = addPage(doc, "<Z S0 f0 >" + marker(back->GetRef()) + "<Z S0 f0 >" + marker(front->GetRef()) +
                                        "<Z S0 f0 ><Z S0 >testo");
+  const int index = page->Index();
   auto view = makePageView(frameSet);
   view->LoadPage(static_cast<TAEHtesto*>(page));
   ASSERT_EQ(view->FreeObjects.size(), 2u);
@@ -195,7 +197,7 @@ TEST_F(PageViewObjectsTest, FreePlacedObjectsKeepTheirZOrderThroughBringToFrontA
 
   // The page text keeps them in that order, backmost first.
   view->StorePage();
-  const QByteArray text = doc.ObjectAt(PageKind, page->Index())->ContentBytes();
+  const QByteArray text = doc.ObjectAt(PageKind, index)->ContentBytes();
   EXPECT_TRUE(text.startsWith(bytes("<Z S0 f0 >" + marker(second->GetRef()) + "<Z S0 f0 >" +
                                     marker(first->GetRef()) + "<Z S0 >testo")))
       << text.constData();
