@@ -105,6 +105,15 @@ class BoxText : public ParagraphBox {
   virtual bool IsTableOwnBox() const { return false; }
   // The frame set's and page view's modified flags are set.
   void SetModified();
+  // The boxes of the cells of an embedded table, row by row, each row column
+  // by column; none for a table without its view.
+  virtual std::vector<BoxText*> TableCellBoxes(TAEHoggetto& table) {
+    (void)table;
+    return {};
+  }
+  // For a table cell: the box whose text holds the cell's table; nullptr for
+  // any other box.
+  virtual BoxText* OuterBox() const { return nullptr; }
 
   // --- update bracket ---------------------------------------------------------------
   void BeginUpdate() override;

@@ -4,9 +4,16 @@
 // text boxes and object views implement FrameSetProvider, and a control asks
 // the first provider among its parents.
 
+#include <QString>
+#include <cstdint>
+
+class PageFrame;
 class QObject;
 class TAEHoggetto;
+class TAEHset;
 
+// A frame set frees its frames, and with them its page views and their
+// controls, before it goes: those talk to it while they go.
 class FrameSetServices {
  public:
   virtual ~FrameSetServices() = default;
@@ -35,6 +42,40 @@ class FrameSetServices {
   // target that the document does not hold (the page view of a page-local
   // link); the message is dropped when the target or the source is gone.
   virtual void PostLink(QObject* source, TAEHoggetto* target, QObject* keeper);
+
+  // --- what a page view needs of its frame set ---------------------------------------
+  // The document the frame set shows (its LinkedAEHset); nullptr: none.
+  virtual TAEHset* FrameSetDocument() const { return nullptr; }
+  // The registry of the page views built for the page shown: a page view
+  // registers when it loads its page and is given its index there (undo steps
+  // find it by that index); it leaves the registry when it goes. -1: the frame
+  // set keeps no registry.
+  virtual int RegisterPageView(QObject* pageView) {
+    (void)pageView;
+    return -1;
+  }
+  virtual void UnregisterPageView(int index) { (void)index; }
+  // The control being edited; nullptr forgets it (without the selection event).
+  virtual void SetActiveControl(QObject* control) { (void)control; }
+  // Selects a frame in frames-only mode.
+  virtual void SelectFrame(PageFrame* frame) { (void)frame; }
+  // The frame of that name (without regard to case) in this frame set's tree,
+  // nested frame sets included; nullptr when none.
+  virtual PageFrame* FindFrame(const QString& name) {
+    (void)name;
+    return nullptr;
+  }
+  // The active box moved or changed its layout: OnRulerPosChanged fires.
+  virtual void DoRulerPosChanged(QObject* object) { (void)object; }
+  // Something on the pages shown changed since the page was shown.
+  virtual bool FrameSetModified() const { return false; }
+  virtual void SetFrameSetModified(bool modified) { (void)modified; }
+  // Launch markers fire and slides run (read-only previews).
+  virtual bool FrameSetActivePreview() const { return false; }
+  // Background spelling of the page boxes.
+  virtual bool FrameSetAutoSpellCheck() const { return false; }
+  // The search options (bit 0 whole word, bit 1 match case).
+  virtual std::uint8_t FrameSetSearchOptions() const { return 0; }
 };
 
 class FrameSetProvider {

@@ -3,7 +3,7 @@
 // takes the focus without scrolling the page, follows links through its
 // frame set, and passes its read-only state on.
 
-#include "box_widget_fixtures.h"
+#include "page_view_fixtures.h"
 #include "foundation/shared_timer.h"
 #include "test_support.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace boxwfx;
+using namespace pagefx;
 
 std::string lines(int count) {
   std::string text;
@@ -30,12 +30,11 @@ class TextBoxTest : public ::testing::Test {
   }
   void TearDown() override { SetCaretClock(nullptr); }
 
-  // The page shown as a page view shows it: an instance, whose view the box is.
-  TAEHbox* show(TAEHoggetto* page, TestPageView& view) {
-    instance = page->NewTesto(0, nullptr, &context);
-    auto* box = dynamic_cast<TAEHbox*>(instance->CreateVisual(&view));
-    if (box) box->setObjectName(QStringLiteral("box"));
-    return box;
+  // The page shown in a page view: an instance, whose view the box is.
+  TAEHbox* show(TAEHoggetto* page, TAEHpage& view) {
+    view.LoadPage(static_cast<TAEHtesto*>(page));
+    if (view.Box) view.Box->setObjectName(QStringLiteral("box"));
+    return view.Box;
   }
 
   static void focusWindowOf(QWidget& widget) {
@@ -47,26 +46,34 @@ class TextBoxTest : public ::testing::Test {
   TQo100Timer clock;
   testing_support::MessageScript script;
   TAEHset doc;
-  LinkFrameSet frameSet;
-  QObject context;
-  std::unique_ptr<TAEHtesto> instance;
+  PageFrameSet frameSet{&doc};
+};
+
+// A page view at the size the tests use, showing its frame set's pages.
+class TestView : public TAEHpage {
+ public:
+  explicit TestView(PageFrameSet& frameSet) {
+    FrameSetCache = &frameSet;
+    resize(320, 200);
+    show();
+  }
 };
 
 TEST_F(TextBoxTest, APageShowsInABoxSizedToItsTextThatScrollsAndStoresItBack) {
   TAEHoggetto* page = addPage(doc, lines(60));
   const QByteArray stored = page->ContentBytes();
-  TestPageView view(&doc, &frameSet);
+  TestView view(frameSet);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
 
   // The box is the page's content, its first registered control.
   EXPECT_EQ(view.widget(), box);
   EXPECT_EQ(box->GetUndoIndex(), 0);
-  ASSERT_EQ(view.registry.size(), 1u);
-  EXPECT_EQ(view.registry[0], box);
+  ASSERT_EQ(view.ControlIndex.Count(), 1);
+  EXPECT_EQ(view.ControlIndex.Get(0), box);
   EXPECT_TRUE(box->TextLoaded);
-  EXPECT_FALSE(view.frameSetModified);
-  EXPECT_FALSE(view.pageModified);
+  EXPECT_FALSE(frameSet.modified);
+  EXPECT_FALSE(view.Modified);
 
   // Sized to the text: as wide as the client area, as tall as the text, which
   // the page scrolls over.
@@ -93,20 +100,20 @@ TEST_F(TextBoxTest, APageShowsInABoxSizedToItsTextThatScrollsAndStoresItBack) {
   EXPECT_GT(box->TextHeight(), textHeight);
 
   // Stored back unchanged.
-  box->StoreText(*instance);
-  EXPECT_EQ(instance->ContentBytes(), stored);
+  box->StoreText(*view.Instance);
+  EXPECT_EQ(view.Instance->ContentBytes(), stored);
 }
 
 TEST_F(TextBoxTest, ABoxOnNoPageViewIsNotMade) {
   TAEHoggetto* page = addPage(doc, "<Z S0 >testo");
   QWidget notAPage;
-  instance = page->NewTesto(0, nullptr, &context);
+  std::unique_ptr<TAEHtesto> instance = page->NewTesto(0, nullptr, nullptr);
   EXPECT_EQ(instance->CreateVisual(&notAPage), nullptr);
 }
 
 TEST_F(TextBoxTest, AShortTextFillsTheClientAreaAndDoesNotScroll) {
   TAEHoggetto* page = addPage(doc, lines(2));
-  TestPageView view(&doc, &frameSet);
+  TestView view(frameSet);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
   EXPECT_LT(box->TextHeight(), view.ClientHeight());
@@ -116,7 +123,7 @@ TEST_F(TextBoxTest, AShortTextFillsTheClientAreaAndDoesNotScroll) {
 
 TEST_F(TextBoxTest, ActivationTellsTheFrameSetAndShowsTheCaret) {
   TAEHoggetto* page = addPage(doc, lines(3));
-  TestPageView view(&doc, &frameSet);
+  TestView view(frameSet);
   QWidget elsewhere(&view);
   elsewhere.setFocusPolicy(Qt::StrongFocus);
   elsewhere.show();
@@ -129,7 +136,7 @@ TEST_F(TextBoxTest, ActivationTellsTheFrameSetAndShowsTheCaret) {
   EXPECT_EQ(frameSet.lastBox, box);
   EXPECT_TRUE(box->Caret.Shown);
   EXPECT_TRUE(box->Caret.BarDrawn());
-  EXPECT_GT(view.rulerChanges, 0);
+  EXPECT_GT(frameSet.rulerChanges, 0);
 
   elsewhere.setFocus();
   EXPECT_EQ(frameSet.calls, (std::vector<std::string>{"start box", "stop box"}));
@@ -146,7 +153,7 @@ TEST_F(TextBoxTest, ActivationTellsTheFrameSetAndShowsTheCaret) {
 
 TEST_F(TextBoxTest, TakingTheFocusDoesNotScrollThePage) {
   TAEHoggetto* page = addPage(doc, lines(80));
-  TestPageView view(&doc, &frameSet);
+  TestView view(frameSet);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
   // A box inside the page box at the page's top, empty, as a table cell is.
@@ -178,7 +185,7 @@ TEST_F(TextBoxTest, TakingTheFocusDoesNotScrollThePage) {
 TEST_F(TextBoxTest, FollowingALinkPostsItToTheFrameSet) {
   TAEHoggetto* target = addPage(doc, "<Z S0 >altra");
   TAEHoggetto* page = addPage(doc, "<Z S0 >vai " + marker(target->GetRef()) + "alla pagina<%> ora");
-  TestPageView view(&doc, &frameSet);
+  TestView view(frameSet);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
   const ObjectRef link = box->GetLinkAt({0, 6});
@@ -199,16 +206,17 @@ TEST_F(TextBoxTest, FollowingALinkPostsItToTheFrameSet) {
   box->FollowLink(link);
   frameSet.enabled = true;
   box->FollowLink(link);
-  instance->FreeView();
+  view.Instance->FreeView();
   QCoreApplication::processEvents();
   EXPECT_EQ(frameSet.links.size(), 1u);
   EXPECT_EQ(view.widget(), nullptr);
-  EXPECT_EQ(view.registry[0], nullptr);
+  EXPECT_EQ(view.ControlIndex.Get(0), nullptr);
+  EXPECT_EQ(view.Box, nullptr);
 }
 
 TEST_F(TextBoxTest, ReadOnlyEndsEditingAndReachesTheViewsInTheBox) {
   TAEHoggetto* page = addPage(doc, lines(3));
-  TestPageView view(&doc, &frameSet);
+  TestView view(frameSet);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
   auto* child = new TDragCustomControl(box);
@@ -217,7 +225,7 @@ TEST_F(TextBoxTest, ReadOnlyEndsEditingAndReachesTheViewsInTheBox) {
   box->SetSelectionShown({0, 0}, {1, 4});
   box->Paragraphs[0]->SpellMarks = "!!!!";
   frameSet.spellMarksOff = true;
-  const int stops = view.spellingStops;
+  view.ScheduleSpelling(false);
 
   box->SetReadOnly(true);
   EXPECT_TRUE(box->BoxText::ReadOnly());
@@ -225,7 +233,9 @@ TEST_F(TextBoxTest, ReadOnlyEndsEditingAndReachesTheViewsInTheBox) {
   EXPECT_FALSE(box->Caret.Shown);
   EXPECT_TRUE(child->ReadOnly);
   EXPECT_TRUE(box->Paragraphs[0]->SpellMarks.empty());
-  EXPECT_GT(view.spellingStops, stops);
+  // Background spelling stops.
+  EXPECT_FALSE(view.SpellTimer->isActive());
+  EXPECT_EQ(view.SpellTimerTag, -1);
 
   box->SetAnimated(true);
   EXPECT_TRUE(child->Animated);
@@ -233,8 +243,8 @@ TEST_F(TextBoxTest, ReadOnlyEndsEditingAndReachesTheViewsInTheBox) {
 
 TEST_F(TextBoxTest, APageViewInReadOnlyModeMakesAReadOnlyBox) {
   TAEHoggetto* page = addPage(doc, lines(2));
-  TestPageView view(&doc, &frameSet);
-  view.readOnly = true;
+  TestView view(frameSet);
+  view.SetReadOnly(true);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->TDragCustomControl::ReadOnly);

@@ -113,6 +113,12 @@ TAEHbox* TAEHbox::parentTable() const {
   return table && table->IsTableOwnBox() ? table : nullptr;
 }
 
+BoxText* TAEHbox::OuterBox() const {
+  if (!IsTableCell()) return nullptr;
+  TAEHbox* table = parentTable();
+  return table ? qobject_cast<TAEHbox*>(table->parentWidget()) : nullptr;
+}
+
 void TAEHbox::Activate() {
   MouseSelecting = false;
   disarmFocusTrick();

@@ -93,6 +93,8 @@ class TAEHbox : public TDragCustomControl, public BoxText, public DocumentPageBo
   void PaintArea(QPainter& painter, const QRect& clip);
   // A cell repaints, in every enclosing box, the paragraph holding its table.
   void RepaintInAncestors();
+  // A cell: the box whose text holds its table (the table view's parent box).
+  BoxText* OuterBox() const override;
 
   // --- DocumentPageBox ------------------------------------------------------------------
   void StoreText(TAEHtesto& instance) override { BoxText::StoreText(instance); }
