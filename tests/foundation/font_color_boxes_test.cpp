@@ -1,0 +1,198 @@
+// The colour box (its items, choosing a colour, the custom item, drawing with
+// and without names) and the font box (choosing a name, refilling the list).
+
+#include "foundation/color_box_items.h"
+#include "foundation/widgets/font_color_boxes.h"
+
+#include "look_pictures.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | (g << 8) | (b << 16); }
+
+const QString Custom = QString::fromUtf8("\u00A7 Personalizzato / +");
+
+} // namespace
+
+TEST(ColorName, StandardColoursByNameAndAnyOtherAsCustom) {
+  const struct {
+    std::uint32_t color;
+    const char* name;
+  } rows[] = {
+      {rgb(0, 0, 0), "Nero"},          {rgb(128, 0, 0), "Marrone"},        {rgb(192, 192, 192), "Grigio chiaro"},
+      {rgb(0, 0, 255), "Blu"},         {rgb(0, 255, 255), "Azzurro"},      {rgb(255, 255, 255), "Bianco"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ColorName(row.color), QString::fromUtf8(row.name));
+  EXPECT_EQ(ColorName(rgb(86, 52, 18)), Custom);
+  EXPECT_EQ(ColorName(0x80000005), Custom);  // a system colour is no standard colour
+}
+
+TEST(ColorComboBox, AValueSelectsItsItemOrBecomesTheCustomColour) {
+  TFColorComboBox box;
+  ASSERT_EQ(box.count(), 17);
+  EXPECT_EQ(box.currentIndex(), 0);  // black at first
+  EXPECT_EQ(box.itemText(16), Custom);
+  int changes = 0;
+  box.OnChange = [&](QObject*) { ++changes; };
+
+  box.SetColorValue(rgb(255, 255, 255));
+  EXPECT_EQ(box.currentText(), "Bianco");  // not the custom item, which is white too
+  EXPECT_EQ(changes, 1);
+
+  box.SetColorValue(rgb(86, 52, 18));
+  EXPECT_EQ(box.currentIndex(), TFColorComboBox::CustomItem);
+  EXPECT_EQ(box.ItemColor(TFColorComboBox::CustomItem), rgb(86, 52, 18));
+  EXPECT_EQ(box.ColorValue(), rgb(86, 52, 18));
+  EXPECT_EQ(changes, 2);
+
+  box.SetColorValue(rgb(86, 52, 18));  // unchanged: nothing
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(ColorComboBox, ChoosingTheCustomItemAsksTheHostFirst) {
+  TFColorComboBox box;
+  std::vector<std::string> events;
+  box.OnCustomColor = [&](QObject*) {
+    events.push_back("custom");
+    box.SetColorValue(rgb(10, 20, 30));  // what a colour dialog would give
+  };
+  box.OnChange = [&](QObject*) { events.push_back("change"); };
+  box.OnClick = [&](QObject*) { events.push_back("click"); };
+
+  QTest::keyClick(&box, Qt::Key_End);  // the last item, as the user picks it
+  EXPECT_EQ(events, (std::vector<std::string>{"custom", "change", "click"}));
+  EXPECT_EQ(box.ColorValue(), rgb(10, 20, 30));
+  EXPECT_EQ(box.currentIndex(), TFColorComboBox::CustomItem);
+
+  events.clear();
+  QTest::keyClick(&box, Qt::Key_Home);
+  EXPECT_EQ(events, (std::vector<std::string>{"change", "click"}));
+  EXPECT_EQ(box.ColorValue(), rgb(0, 0, 0));
+}
+
+TEST(ColorComboBox, WithoutNamesEachItemIsOneWideSwatch) {
+  TFColorComboBox box;
+  box.resize(160, 24);
+  const QRect item(0, 0, 160, 18);
+  auto drawn = [&](bool names) {
+    box.SetDisplayNames(names);
+    QImage image(item.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    box.PaintItem(painter, item, 9);  // "Rosso"
+    return image;
+  };
+  const QImage withNames = drawn(true);
+  const QImage without = drawn(false);
+
+  EXPECT_EQ(withNames.pixel(2, 2), qRgb(0, 0, 0));      // the frame
+  EXPECT_EQ(withNames.pixel(12, 9), qRgb(255, 0, 0));   // the swatch
+  EXPECT_EQ(withNames.pixel(24, 9), qRgb(255, 255, 255));  // past the frame
+  EXPECT_EQ(without.pixel(150, 9), qRgb(255, 0, 0));
+  EXPECT_EQ(without.pixel(156, 9), qRgb(0, 0, 0));  // the frame ends at right - 3
+  // With names there is text right of the swatch; without, nothing there
+  // but the swatch.
+  bool text = false;
+  for (int x = 28; x < 100 && !text; ++x)
+    for (int y = 0; y < item.height() && !text; ++y) text = withNames.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_TRUE(text);
+}
+
+TEST(ColorComboBox, Look) {
+  QWidget form;
+  form.resize(220, 360);
+  auto* box = new TFColorComboBox(&form);
+  box->setGeometry(10, 10, 200, box->sizeHint().height());
+  box->SetColorValue(rgb(255, 0, 0));
+  form.show();
+  look::save(box->grab().toImage(), "color_box_closed");
+  box->showPopup();
+  QWidget* popup = box->view()->window();
+  ASSERT_TRUE(popup->isVisible());
+  look::save(popup->grab().toImage(), "color_box_open");
+  box->hidePopup();
+
+  box->SetDisplayNames(false);
+  look::save(box->grab().toImage(), "color_box_without_names");
+}
+
+// --- the font box -------------------------------------------------------------------
+
+TEST(FontComboBox, ANameSelectsItsFontIgnoringCase) {
+  TFFontComboBox box;
+  box.SetFontSource([] { return QStringList{"Times New Roman", "Arial", "Courier New"}; });
+  ASSERT_EQ(box.count(), 3);
+  EXPECT_EQ(box.itemText(0), "Arial");  // sorted
+  int changes = 0;
+  box.OnChange = [&](QObject*) { ++changes; };
+
+  box.SetFontName("arial");
+  EXPECT_EQ(box.currentIndex(), 0);
+  EXPECT_EQ(box.FontName(), "Arial");
+  EXPECT_EQ(changes, 1);
+
+  box.SetFontName("Arial");  // the text as it stands: nothing
+  EXPECT_EQ(changes, 1);
+
+  box.SetFontName("Not Installed Anywhere");
+  EXPECT_EQ(box.currentIndex(), -1);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(FontComboBox, ARefillTellsTheHostOnlyWhenTheFontIsGone) {
+  QStringList fonts{"Arial", "Courier New", "Times New Roman"};
+  TFFontComboBox box;
+  box.SetFontSource([&] { return fonts; });
+  box.SetFontName("Courier New");
+  int changes = 0;
+  box.OnChange = [&](QObject*) { ++changes; };
+
+  fonts.append("Verdana");
+  box.Refill();
+  EXPECT_EQ(box.count(), 4);
+  EXPECT_EQ(box.FontName(), "Courier New");
+  EXPECT_EQ(changes, 0);
+
+  fonts.removeAll("Courier New");
+  box.Refill();
+  EXPECT_EQ(box.currentIndex(), -1);
+  EXPECT_EQ(changes, 1);
+
+  // The options only refill the list.
+  box.SetTrueTypeOnly(true);
+  EXPECT_TRUE(box.Options() & foTrueTypeOnly);
+  EXPECT_EQ(box.count(), 3);
+}
+
+TEST(FontComboBox, TheListMarksTrueTypeFonts) {
+  TFFontComboBox box;
+  ASSERT_FALSE(box.TrueTypeMark().isNull());
+  EXPECT_EQ(box.TrueTypeMark().size(), QSize(20, 12));
+  EXPECT_GE(box.ItemHeight(), 11);
+  EXPECT_GE(box.ItemHeight(), box.fontMetrics().height() + 1);
+  // The installed fonts the tests rely on are outline fonts.
+  EXPECT_TRUE(TFFontComboBox::IsTrueTypeFont("DejaVu Sans"));
+  EXPECT_TRUE(TFFontComboBox::IsTrueTypeFont("Liberation Serif"));
+}
+
+TEST(FontComboBox, Look) {
+  QWidget form;
+  form.resize(240, 300);
+  auto* box = new TFFontComboBox(&form);
+  box->setGeometry(10, 10, 220, box->sizeHint().height());
+  box->SetFontName("DejaVu Sans");
+  form.show();
+  look::save(box->grab().toImage(), "font_box_closed");
+  box->showPopup();
+  look::save(box->view()->window()->grab().toImage(), "font_box_open");
+  box->hidePopup();
+}
