@@ -457,6 +457,52 @@ TEST_F(FrameSetTest, APageSplitIntoFramesIsShownSoAgainAfterASave) {
   EXPECT_TRUE(boxTexts().isEmpty());
 }
 
+TEST_F(FrameSetTest, PostedMessagesAndTimers) {
+  TAEHoggetto* a = pages.page("A");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(a->Index());
+  frameSet->History.Append(7);
+
+  // The page shown, shown again from the document.
+  QPointer<TAEHFrame> before = frameSet->SingleFrame.data();
+  postPrivateMessage(frameSet.get(), ACM_RELOADPAGE, -1, 0);
+  deliverPosted();
+  EXPECT_TRUE(before.isNull());
+  EXPECT_EQ(frameSet->MainPageNumber(), a->Index());
+  EXPECT_EQ(firstText(box()), "A");
+  EXPECT_TRUE(frameSet->History.Empty());
+
+  // A frame is deleted only with LParam 0.
+  TAEHFrame* root = frameSet->SingleFrame.data();
+  root->SplitFrame(0, 100);
+  root->SplitFrame(0, 50);
+  postPrivateMessage(root, ACM_DELFRAME, controlParam(root->SubFrames[0]), 1);
+  deliverPosted();
+  EXPECT_EQ(root->SubFrames.size(), 3);
+  postPrivateMessage(root, ACM_DELFRAME, controlParam(root->SubFrames[0]), 0);
+  deliverPosted();
+  EXPECT_EQ(root->SubFrames.size(), 2);
+
+  // The temporary mode is switched on outside the temporary view only.
+  frameSet->SetIsShowingTmpFrameSet(true);
+  frameSet->SetTmpFrameSetMode(true);
+  EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Error: this property must be set true with IsShowingTmpFrameSet false")});
+  EXPECT_TRUE(frameSet->TmpFrameSetMode());
+  frameSet->SetTmpFrameSetMode(false);
+  EXPECT_FALSE(frameSet->IsShowingTmpFrameSet);
+
+  // The video refresh waits 100 ms, once.
+  EXPECT_EQ(frameSet->VideoTimer(), nullptr);
+  frameSet->ScheduleVideoRefresh();
+  auto* video = static_cast<FakeTimer*>(frameSet->VideoTimer());
+  ASSERT_NE(video, nullptr);
+  EXPECT_TRUE(video->Active());
+  EXPECT_EQ(video->Interval(), 100);
+  video->Fire();
+  EXPECT_FALSE(video->Active());
+}
+
 TEST_F(FrameSetTest, KeysAndTheWheelScrollThePageView) {
   std::string text;
   for (int i = 0; i < 80; ++i) text += "riga " + std::to_string(i) + "<Z S0 >";

@@ -1,6 +1,7 @@
 // A frame's record: applying it to the widgets, and reading and writing the
 // records of a subtree (frame_map.h has the byte formats).
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/widgets/frame_panel.h"
 #include "editor/widgets/frame_set.h"
@@ -100,7 +101,14 @@ namespace {
 std::int32_t shownPageRef(const TAEHpage* page, int mode) {
   if (!page) return -1;
   if (!page->NewPage) return page->StoredRef;
-  if (mode == 1 && page->Instance && page->Instance->Registered()) return page->Instance->GetRef();
+  if (mode != 1 || !page->Instance) return -1;
+  // A new page stored meanwhile is the document's page now: found by
+  // comparing, never by following a pointer the document may have let go.
+  const TAEHset* document = page->Document();
+  constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+  for (int i = 0; document && i < document->KindCount(PageKind); ++i) {
+    if (document->ObjectAt(PageKind, i) == page->Instance) return MakeRef(PageKind, i);
+  }
   return -1;
 }
 } // namespace
