@@ -349,6 +349,20 @@ TEST_F(FramePanelTest, AFrameMapIsWrittenAndReadBack) {
   reader->LoadFrameMap(wrongIn, true);
   EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Formato file errato!")});
   EXPECT_EQ(reader->SingleFrame.data(), readRoot);
+
+  // So is a map of more frames than a page can hold.
+  FrameNode crowd;
+  crowd.Record = NewFrameRecord(1);
+  for (int i = 0; i < TAEHCustomFrameSet::MaxFramesShown; ++i) {
+    crowd.SubFrames.emplace_back();
+    crowd.SubFrames.back().Record = NewFrameRecord(i + 2);
+  }
+  QByteArray crowded = FrameMapStreamBytes(crowd);
+  QBuffer crowdedIn(&crowded);
+  crowdedIn.open(QIODevice::ReadOnly);
+  reader->LoadFrameMap(crowdedIn, true);
+  EXPECT_EQ(boxTexts().last(), QStringLiteral("Mappa cornici non valida: troppe cornici."));
+  EXPECT_EQ(reader->SingleFrame.data(), readRoot);
   reader->SetLinkedAEHset(nullptr);
 }
 

@@ -20,7 +20,11 @@ bool SlidesPaused = false;
 QPointer<QObject> LastLinkSource;
 
 namespace {
+
 constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+const char* const TooManyFrames = "Mappa cornici non valida: troppe cornici.";
+
 } // namespace
 
 TAEHCustomFrameSet::TAEHCustomFrameSet(QWidget* parent, FrameSetClock* clock)
@@ -354,7 +358,7 @@ bool TAEHCustomFrameSet::BuildFromFrameMap(TAEHoggetto* FrameMap) {
   const QByteArray records = FrameMap->HasContent() ? FrameMap->ContentBytes() : QByteArray();
   const FrameMapResult map =
       records.isEmpty() ? FrameMapResult{} : ReadFrameRecords(records, FrameMap->Record().i32(rec::framemap::FrameRecordSize));
-  if (!map.root) {
+  if (!map.root || map.root->Count() > MaxFramesShown) {
     // A map without records (or one that cannot be read) shows the page in a
     // single frame.
     MsgWarning(QStringLiteral("Map problem."));
@@ -444,6 +448,10 @@ void TAEHCustomFrameSet::LoadFrameMap(QIODevice& Stream, bool DropPageRefs) {
   const FrameMapResult map = ReadFrameMapStream(bytes);
   if (!map.root) {
     MsgError(FrameMapErrorText(map.error));
+    return;
+  }
+  if (map.root->Count() > MaxFramesShown) {
+    MsgError(QString::fromUtf8(TooManyFrames));
     return;
   }
   SelectedFrame = nullptr;

@@ -164,6 +164,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   int DocumentRegistryIndex() const;
 
   // --- frame maps -------------------------------------------------------------------------
+  // Every frame is a handful of widgets with a page view: a map read from a
+  // file or a document is not shown with more frames than this.
+  static constexpr int MaxFramesShown = 1000;
   bool HasFrameMap() const;
   // The frame-map stream of the tree shown (nothing for a page without
   // frames); Mode as TAEHFrame::RecordsTree.

@@ -254,7 +254,7 @@ bool TAEHCustomFrameSet::ShowInFrame(TAEHFrame* Frame, TAEHoggetto* Object, int 
       const FrameMapResult map =
           records.isEmpty() ? FrameMapResult{}
                             : ReadFrameRecords(records, mapObject->Record().i32(rec::framemap::FrameRecordSize));
-      if (!map.root) {
+      if (!map.root || map.root->Count() > MaxFramesShown) {
         Frame->ShowPage(Object);
         if (Frame->Page) Frame->Page->GotoAnchor(Anchor);
         break;
