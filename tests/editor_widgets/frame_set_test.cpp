@@ -461,15 +461,17 @@ TEST_F(FrameSetTest, PostedMessagesAndTimers) {
   TAEHoggetto* a = pages.page("A");
   show(shownFrameSet(pages.doc, clock));
   frameSet->SetSaveOnExit(true);
-  frameSet->SetMainPageNumber(a->Index());
+  const int indexA = a->Index();
+  frameSet->SetMainPageNumber(indexA);
   frameSet->History.Append(7);
 
-  // The page shown, shown again from the document.
+  // The page shown, stored and shown again from the document (a new object
+  // in its place).
   QPointer<TAEHFrame> before = frameSet->SingleFrame.data();
   postPrivateMessage(frameSet.get(), ACM_RELOADPAGE, -1, 0);
   deliverPosted();
   EXPECT_TRUE(before.isNull());
-  EXPECT_EQ(frameSet->MainPageNumber(), a->Index());
+  EXPECT_EQ(frameSet->MainPageNumber(), indexA);
   EXPECT_EQ(firstText(box()), "A");
   EXPECT_TRUE(frameSet->History.Empty());
 
