@@ -457,6 +457,28 @@ TEST_F(FrameSetTest, APageSplitIntoFramesIsShownSoAgainAfterASave) {
   EXPECT_TRUE(boxTexts().isEmpty());
 }
 
+TEST_F(FrameSetTest, ADocumentThatGoesFirstClosesThePagesShown) {
+  auto document = std::make_unique<PagesDocument>();
+  TAEHoggetto* a = document->page("A");
+  show(shownFrameSet(document->doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(a->Index());
+  frameSet->SingleFrame->SplitFrame(0, 100);
+  EXPECT_EQ(frameSet->DocumentRegistryIndex(), 0);
+  document.reset();
+  EXPECT_EQ(frameSet->LinkedAEHset(), nullptr);
+  EXPECT_EQ(frameSet->SingleFrame, nullptr);
+  frameSet.reset();
+
+  // A frame set that goes first leaves the document's registry.
+  PagesDocument kept;
+  auto viewer = shownFrameSet(kept.doc, clock);
+  viewer->SetMainPageNumber(kept.page("B")->Index());
+  ASSERT_EQ(kept.doc.FrameSets().size(), 1u);
+  viewer.reset();
+  EXPECT_TRUE(kept.doc.FrameSets().empty());
+}
+
 TEST_F(FrameSetTest, PostedMessagesAndTimers) {
   TAEHoggetto* a = pages.page("A");
   show(shownFrameSet(pages.doc, clock));

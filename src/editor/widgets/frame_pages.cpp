@@ -62,13 +62,6 @@ TAEHpage* TAEHFrame::OwnPage() const { return Page.data(); }
 
 TAEHtesto* TAEHFrame::PageObject() const { return Page ? Page->Instance : nullptr; }
 
-void TAEHFrame::ApplyPageModes() {
-  if (!Page) return;
-  Page->SetReadOnly(ReadOnly);
-  Page->SetAnimated(Animated);
-  Page->SetShowFramesOnly(ShowFramesOnly);
-}
-
 void TAEHFrame::NodeReadOnlyChanged() {
   if (Page) Page->SetReadOnly(ReadOnly);
 }

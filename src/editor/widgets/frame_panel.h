@@ -218,7 +218,6 @@ class TAEHFrame : public TAEHFramePanel, public PageFrame {
   TAEHpage* OwnPage() const override;
 
  private:
-  friend class TAEHCustomFrameSet;
   void AttachSubFrame(TAEHFrame* Child, int Left, int Top, int Size);
   TAEHSplit* NewSubFrameBar(TAEHFrame* Child);
   void CreationBarMoved(int Orientation, QWidget* Panel, TTigerSplit* Bar);
@@ -229,7 +228,6 @@ class TAEHFrame : public TAEHFramePanel, public PageFrame {
   void MovePageTo(TAEHFrame* Target);
   // Stores (or drops) and frees the page view.
   void ReleasePage();
-  void ApplyPageModes();
   // The extent along the children's orientation.
   int ExtentAlong(const QWidget* widget) const;
   void RelayoutInner();
