@@ -1,0 +1,551 @@
+// The frame set: changing page, following links, the back history, slides,
+// the error latch, focus, search, opening objects in frames, and frames kept
+// with their page across a save.
+
+#include "document/record_layout.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace framefx;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+class FrameSetTest : public ::testing::Test {
+ protected:
+  TAEHbox* box() const {
+    TAEHFrame* root = frameSet ? frameSet->SingleFrame.data() : nullptr;
+    return root && root->Page ? root->Page->Box : nullptr;
+  }
+  void show(std::unique_ptr<TInsiemeCornici> shown) { frameSet = std::move(shown); }
+  // A click on a link of the page shown, followed once the click is over.
+  void follow(TAEHoggetto* target) {
+    frameSet->PostLink(box(), target);
+    deliverPosted();
+  }
+  QStringList boxTexts() const {
+    QStringList out;
+    for (const auto& b : script.boxes()) out << b.text;
+    return out;
+  }
+
+  testing_support::MessageScript script;
+  FakeClock clock;
+  PagesDocument pages;
+  std::unique_ptr<TInsiemeCornici> frameSet;
+};
+
+// A dialog's preview: read-only, storing nothing, following links itself.
+std::unique_ptr<TInsiemeCornici> preview(TAEHset& doc, FrameSetClock& clock) {
+  auto frameSet = shownFrameSet(doc, clock);
+  frameSet->SetReadOnly(true);
+  frameSet->SetSaveOnExit(false);
+  frameSet->SetAutoJump(true);
+  return frameSet;
+}
+
+TEST_F(FrameSetTest, ShowingThePageShownOnlyRefocuses) {
+  TAEHoggetto* a = pages.page("pagina A");
+  show(shownFrameSet(pages.doc, clock));
+  int before = 0, changed = 0;
+  frameSet->BeforePageChange = [&](QObject*) { ++before; };
+  frameSet->OnPageChanged = [&](QObject* sender) {
+    EXPECT_EQ(sender, frameSet.get());
+    EXPECT_TRUE(frameSet->InPageChanged);
+    ++changed;
+  };
+  frameSet->SetMainPageNumber(a->Index());
+  EXPECT_EQ(changed, 1);
+  EXPECT_FALSE(frameSet->InPageChanged);
+  TAEHFrame* root = frameSet->SingleFrame.data();
+  ASSERT_NE(box(), nullptr);
+  EXPECT_EQ(firstText(box()), "pagina A");
+  EXPECT_EQ(root->NameText(), QStringLiteral("Pag") + QString::number(a->Index()));
+  // The focus goes to the page's box once the controls made are settled.
+  EXPECT_FALSE(box()->hasFocus());
+  deliverPosted();
+  EXPECT_TRUE(box()->hasFocus());
+
+  box()->clearFocus();
+  frameSet->SetMainPageNumber(a->Index());
+  EXPECT_EQ(before, 2);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(frameSet->SingleFrame.data(), root);
+  deliverPosted();
+  EXPECT_TRUE(box()->hasFocus());
+}
+
+TEST_F(FrameSetTest, APagePastTheLastSlotIsMadeAndShown) {
+  pages.page("pagina A");
+  show(shownFrameSet(pages.doc, clock));
+  const int slotCount = pages.doc.KindCount(PageKind);
+  frameSet->SetMainPageNumber(slotCount + 10);
+  EXPECT_EQ(pages.doc.KindCount(PageKind), slotCount + 1);
+  EXPECT_EQ(frameSet->MainPageNumber(), slotCount);
+  ASSERT_NE(box(), nullptr);
+  EXPECT_EQ(frameSet->SingleFrame->Page->StoredRef, MakeRef(PageKind, slotCount));
+  EXPECT_EQ(frameSet->CurrentBox(), box());
+  EXPECT_EQ(frameSet->MainPageBox(), box());
+}
+
+TEST_F(FrameSetTest, ThePreviewFollowsLinksAndStepsBack) {
+  TAEHoggetto* a = pages.page("A");
+  TAEHoggetto* b = pages.page("B");
+  TAEHoggetto* c = pages.page("C");
+  show(preview(pages.doc, clock));
+  std::vector<TAEHoggetto*> followed;
+  frameSet->OnDoLink = [&](QObject* sender, QObject* source, TAEHoggetto* target) {
+    EXPECT_EQ(sender, frameSet.get());
+    EXPECT_NE(source, nullptr);
+    followed.push_back(target);
+  };
+  frameSet->SetMainPageNumber(a->Index());
+  follow(b);
+  follow(c);
+  EXPECT_EQ(frameSet->MainPageNumber(), c->Index());
+  EXPECT_EQ(firstText(box()), "C");
+  EXPECT_EQ(followed, (std::vector<TAEHoggetto*>{b, c}));
+  EXPECT_EQ(frameSet->History.Pages(), (std::vector<int>{a->Index(), b->Index()}));
+
+  EXPECT_EQ(frameSet->GoBack(), b->Index());
+  EXPECT_EQ(firstText(box()), "B");
+  EXPECT_EQ(frameSet->GoBack(), a->Index());
+  EXPECT_EQ(firstText(box()), "A");
+  EXPECT_FALSE(frameSet->GoingBack);
+  // Nothing left: the page shown stays.
+  EXPECT_EQ(frameSet->GoBack(), a->Index());
+  EXPECT_EQ(frameSet->MainPageNumber(), a->Index());
+
+  // The last page visited is shown again, and stays in the history.
+  follow(b);
+  EXPECT_EQ(frameSet->ShowLastVisited(), a->Index());
+  EXPECT_EQ(firstText(box()), "A");
+  EXPECT_EQ(frameSet->ShowLastVisited(), a->Index());
+  EXPECT_EQ(firstText(box()), "A");
+  EXPECT_EQ(frameSet->History.Pages(), std::vector<int>{a->Index()});
+
+  // A change of AutoJump forgets the history.
+  frameSet->SetAutoJump(false);
+  EXPECT_TRUE(frameSet->History.Empty());
+}
+
+TEST_F(FrameSetTest, TheEditorLeavesLinksToItsOwner) {
+  TAEHoggetto* a = pages.page("A");
+  TAEHoggetto* b = pages.page("B");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetAutoJump(false);
+  std::vector<TAEHoggetto*> followed;
+  frameSet->OnDoLink = [&](QObject*, QObject*, TAEHoggetto* target) { followed.push_back(target); };
+  frameSet->SetMainPageNumber(a->Index());
+  follow(b);
+  EXPECT_EQ(frameSet->MainPageNumber(), a->Index());
+  EXPECT_EQ(followed, std::vector<TAEHoggetto*>{b});
+  EXPECT_TRUE(frameSet->History.Empty());
+
+  // An object of another document is not followed at all.
+  PagesDocument other;
+  follow(other.page("altrove"));
+  EXPECT_EQ(followed.size(), 1u);
+}
+
+TEST_F(FrameSetTest, ASpecialLinkToPageZeroDoesNotMoveTheFrameSet) {
+  TAEHoggetto* zero = pages.page("zero");
+  TAEHoggetto* one = pages.page("uno");
+  TAEHoggetto* two = pages.page("due");
+  auto specialLink = [&](TAEHoggetto* target) {
+    auto link = std::make_unique<TAEHoggetto>();
+    link->SetKind(TOggettiHel::speclink);
+    link->SetDocument(&pages.doc);
+    link->Clear();
+    link->InitDefaults();
+    link->SetSubtype(1);
+    link->Record().setI32(rec::speclink::Target, target->GetRef());
+    return TAEHoggetto::RegisterInSet(std::move(link));
+  };
+  TAEHoggetto* toZero = specialLink(zero);
+  TAEHoggetto* toTwo = specialLink(two);
+  show(preview(pages.doc, clock));
+  std::vector<TAEHoggetto*> followed;
+  frameSet->OnDoLink = [&](QObject*, QObject*, TAEHoggetto* target) { followed.push_back(target); };
+  frameSet->SetMainPageNumber(one->Index());
+
+  follow(toZero);
+  EXPECT_EQ(frameSet->MainPageNumber(), one->Index());
+  EXPECT_TRUE(frameSet->History.Empty());
+  follow(toTwo);
+  EXPECT_EQ(frameSet->MainPageNumber(), two->Index());
+  EXPECT_EQ(firstText(box()), "due");
+  // The event tells the page shown for the special link; the history holds
+  // the page left once.
+  EXPECT_EQ(followed, (std::vector<TAEHoggetto*>{toZero, two}));
+  EXPECT_EQ(frameSet->History.Pages(), std::vector<int>{one->Index()});
+}
+
+TEST_F(FrameSetTest, SlidesWaitTheirDelayAndHoldWhilePaused) {
+  TAEHoggetto* next = pages.page("diapositiva 2");
+  TAEHoggetto* first = pages.page("diapositiva 1");
+  first->Record().setI32(rec::page::NextSlide, next->GetRef());
+  first->Record().setI16(rec::page::SlideDelay, 0);
+  show(preview(pages.doc, clock));
+  frameSet->ActivePreview = true;
+  std::vector<TAEHoggetto*> followed;
+  frameSet->OnDoLink = [&](QObject* sender, QObject* source, TAEHoggetto* target) {
+    EXPECT_EQ(source, frameSet.get());
+    EXPECT_TRUE(frameSet->SlideLink);
+    followed.push_back(target);
+    // The owner moves on.
+    static_cast<TAEHCustomFrameSet*>(sender)->SetMainPageNumber(target->Index());
+  };
+  frameSet->SetMainPageNumber(first->Index());
+  auto& timer = static_cast<FakeTimer&>(frameSet->SlideTimer());
+  ASSERT_TRUE(timer.Active());
+  EXPECT_EQ(timer.Interval(), 100);
+
+  SlidesPaused = true;
+  timer.Fire();
+  deliverPosted();
+  EXPECT_TRUE(timer.Active());
+  EXPECT_TRUE(followed.empty());
+  EXPECT_EQ(frameSet->MainPageNumber(), first->Index());
+
+  SlidesPaused = false;
+  timer.Fire();
+  EXPECT_FALSE(timer.Active());
+  deliverPosted();
+  EXPECT_EQ(followed, std::vector<TAEHoggetto*>{next});
+  EXPECT_FALSE(frameSet->SlideLink);
+  EXPECT_EQ(frameSet->MainPageNumber(), next->Index());
+  // The slide left is in the history (the frame set jumps on links).
+  EXPECT_EQ(frameSet->History.Pages(), std::vector<int>{first->Index()});
+  // The last slide has no next one.
+  EXPECT_FALSE(timer.Active());
+
+  // A delay in seconds.
+  first = pages.doc.ObjectAt(PageKind, first->Index());
+  first->Record().setI16(rec::page::SlideDelay, 3);
+  frameSet->SetMainPageNumber(first->Index());
+  EXPECT_EQ(timer.Interval(), 3000);
+  // An editable frame set shows no slides.
+  frameSet->SetReadOnly(false);
+  EXPECT_FALSE(timer.Active());
+}
+
+TEST_F(FrameSetTest, AfterAnErrorWhileChangingPageNoPageChangesUntilADocumentIsLinkedAgain) {
+  TAEHoggetto* a = pages.page("A");
+  TAEHoggetto* b = pages.page("B");
+  show(shownFrameSet(pages.doc, clock));
+  bool fail = true;
+  frameSet->OnPageChanged = [&](QObject*) {
+    if (fail) throw std::runtime_error("guasto");
+  };
+  frameSet->SetMainPageNumber(a->Index());
+  EXPECT_TRUE(frameSet->PageErrorLatch);
+  EXPECT_FALSE(frameSet->Building);
+  EXPECT_EQ(boxTexts(), QStringList{QStringLiteral(
+                            "Errore sconociuto. E' meglio salvare e uscire. Eventualmente riavviare.")});
+  fail = false;
+  int before = 0;
+  frameSet->BeforePageChange = [&](QObject*) { ++before; };
+  frameSet->SetMainPageNumber(b->Index());
+  EXPECT_EQ(frameSet->MainPageNumber(), a->Index());
+  EXPECT_EQ(firstText(box()), "A");
+  EXPECT_EQ(before, 0);
+
+  // Linked to a document again, the frame set starts afresh.
+  PagesDocument other;
+  TAEHoggetto* c = other.page("C");
+  frameSet->SetLinkedAEHset(&other.doc);
+  EXPECT_FALSE(frameSet->PageErrorLatch);
+  EXPECT_EQ(frameSet->MainPageNumber(), -1);
+  frameSet->SetMainPageNumber(c->Index());
+  EXPECT_EQ(firstText(box()), "C");
+  EXPECT_EQ(boxTexts().size(), 1);
+  frameSet->SetLinkedAEHset(nullptr);
+  EXPECT_EQ(frameSet->SingleFrame, nullptr);
+}
+
+TEST_F(FrameSetTest, APreviewThatTakesNoFocusLeavesItWhereItIs) {
+  TAEHoggetto* a = pages.page("A");
+  QWidget dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* edit = new QLineEdit(&dialog);
+  auto* preview = new TInsiemeCornici(&dialog, &clock);
+  layout->addWidget(edit);
+  layout->addWidget(preview);
+  dialog.resize(500, 400);
+  dialog.show();
+  dialog.activateWindow();
+  QApplication::setActiveWindow(&dialog);
+  edit->setFocus();
+  ASSERT_TRUE(edit->hasFocus());
+
+  preview->NoFocus = true;
+  preview->SetLinkedAEHset(&pages.doc);
+  preview->SetMainPageNumber(a->Index());
+  preview->RefocusActiveControl();
+  deliverPosted();
+  EXPECT_TRUE(edit->hasFocus());
+  ASSERT_NE(preview->CurrentBox(), nullptr);
+  EXPECT_EQ(preview->ActiveControl.data(), preview->CurrentBox());
+
+  preview->NoFocus = false;
+  preview->RefocusActiveControl();
+  deliverPosted();
+  EXPECT_TRUE(preview->CurrentBox()->hasFocus());
+  preview->SetLinkedAEHset(nullptr);
+}
+
+TEST_F(FrameSetTest, FindingTextAndFindingItAgain) {
+  TAEHoggetto* a = pages.page("uno due uno tre");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetMainPageNumber(a->Index());
+  ASSERT_TRUE(frameSet->FindText(QStringLiteral("uno")));
+  EXPECT_EQ(box()->GetSelStart(), (TextPosition{0, 0}));
+  EXPECT_EQ(box()->GetSelEnd(), (TextPosition{0, 3}));
+  ASSERT_TRUE(frameSet->FindNext(QStringLiteral("uno")));
+  EXPECT_EQ(box()->GetSelStart(), (TextPosition{0, 8}));
+  EXPECT_EQ(box()->GetSelEnd(), (TextPosition{0, 11}));
+  // An empty text finds nothing and leaves the selection.
+  EXPECT_FALSE(frameSet->FindNext(QString()));
+  EXPECT_EQ(box()->GetSelStart(), (TextPosition{0, 8}));
+  EXPECT_FALSE(frameSet->FindNext(QStringLiteral("uno")));
+  EXPECT_TRUE(frameSet->FindTextInMainPage(QStringLiteral("tre")));
+}
+
+TEST_F(FrameSetTest, OpeningObjectsInFrames) {
+  TAEHoggetto* main = pages.page("principale");
+  TAEHoggetto* other = pages.page("altra");
+  show(preview(pages.doc, clock));
+  frameSet->SetMainPageNumber(main->Index());
+
+  // "_root" is the frame set itself, written in any case.
+  EXPECT_TRUE(frameSet->OpenInNamedFrame(QStringLiteral("_ROOT"), other, -1, 0));
+  EXPECT_EQ(frameSet->MainPageNumber(), other->Index());
+  EXPECT_TRUE(frameSet->OpenInNamedFrame(QStringLiteral("_Root"), main, -1, 0));
+  EXPECT_EQ(frameSet->MainPageNumber(), main->Index());
+  EXPECT_FALSE(frameSet->OpenInNamedFrame(QStringLiteral("nessuna"), other, -1, 0));
+
+  // A page in a named frame: the document is shown in the temporary view.
+  const QString name = frameSet->SingleFrame->NameText();
+  ASSERT_TRUE(frameSet->OpenInNamedFrame(name.toUpper(), other, -1, 0));
+  EXPECT_TRUE(frameSet->IsShowingTmpFrameSet);
+  EXPECT_EQ(firstText(box()), "altra");
+
+  // An object that is no page: a page saying so, with a link to it under its
+  // name, and nothing left behind in the document.
+  auto link = std::make_unique<TAEHoggetto>();
+  link->SetKind(TOggettiHel::internetLink);
+  link->SetDocument(&pages.doc);
+  link->Clear();
+  link->InitDefaults();
+  TAEHoggetto* address = TAEHoggetto::RegisterInSet(std::move(link));
+  address->SetName("Sito <nuovo>");
+  const int live = pages.doc.LiveCount(PageKind);
+  ASSERT_TRUE(frameSet->OpenInNamedFrame(name, address, -1, 0));
+  EXPECT_EQ(pages.doc.LiveCount(PageKind), live);
+  ASSERT_NE(box(), nullptr);
+  EXPECT_EQ(firstText(box()), "QUI APPARE UN OGGETTO. PER VEDERLO CLICCA SOTTO.");
+  ASSERT_GE(box()->Paragraphs.size(), 2u);
+  EXPECT_NE(box()->Paragraphs[1]->Text.find("nuovo"), std::string::npos);
+  // (Links to addresses become the page's own objects.)
+  const TAEHoggetto* target = box()->PageInstance()->ObjectByRef(box()->GetLinkAt({1, 1}));
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(target->GetName(), "Sito <nuovo>");
+  EXPECT_TRUE(frameSet->SingleFrame->Page->NewPage);
+
+  // Leaving the temporary view shows the page as it was.
+  frameSet->SetIsShowingTmpFrameSet(false);
+  EXPECT_FALSE(frameSet->IsShowingTmpFrameSet);
+  EXPECT_EQ(frameSet->MainPageNumber(), main->Index());
+  EXPECT_EQ(firstText(box()), "principale");
+  EXPECT_TRUE(frameSet->ReadOnly);
+}
+
+TEST_F(FrameSetTest, OpeningInAFrameOfTheEditorFindsTheFrameAgainInTheTemporaryView) {
+  TAEHoggetto* main = pages.page("principale");
+  TAEHoggetto* other = pages.page("altra");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(main->Index());
+  frameSet->SingleFrame->SplitFrame(1, 200);
+  frameSet->SingleFrame->SubFrames[0]->SetNameText(QStringLiteral("indice"));
+
+  // The editor shows the page again, read-only, in new frames.
+  TAEHFrame* frame = frameSet->SingleFrame->SubFrames[0];
+  ASSERT_TRUE(frameSet->OpenInFrame(frame, other, -1, 0));
+  EXPECT_TRUE(frameSet->IsShowingTmpFrameSet);
+  EXPECT_TRUE(frameSet->ReadOnly);
+  EXPECT_FALSE(frameSet->SaveOnExit());
+  TAEHFrame* shown = frameSet->FindFrame(QStringLiteral("indice"));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->Page, nullptr);
+  EXPECT_EQ(firstText(shown->Page->Box), "altra");
+
+  frameSet->SetIsShowingTmpFrameSet(false);
+  EXPECT_FALSE(frameSet->ReadOnly);
+  EXPECT_TRUE(frameSet->SaveOnExit());
+  shown = frameSet->FindFrame(QStringLiteral("indice"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(firstText(shown->Page->Box), "altra");
+  EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(FrameSetTest, APageSplitIntoFramesIsShownSoAgainAfterASave) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cornici.aeh");
+  TAEHoggetto* main = pages.page("principale");
+  TAEHoggetto* menu = pages.page("indice");
+  const int mainIndex = main->Index();
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(mainIndex);
+  TAEHFrame* root = frameSet->SingleFrame.data();
+  root->SplitFrame(1, 180);
+  root->SubFrames[0]->SetNameText(QStringLiteral("menu"));
+  root->SubFrames[0]->ShowPage(menu);
+  ASSERT_TRUE(frameSet->HasFrameMap());
+  // The caret in the main page's box, in the second frame.
+  TAEHbox* mainBox = root->SubFrames[1]->Page->Box;
+  EXPECT_EQ(frameSet->MainPageBox(), mainBox);
+  mainBox->SetSelectionShown({0, 2}, {0, 5});
+  frameSet->SetActiveControl(mainBox);
+  TPosList caret;
+  frameSet->SaveCaretPath(caret);
+  ASSERT_EQ(caret.size(), 2u);
+  EXPECT_EQ(caret[1].ElKind, TPosListEl::Frame);
+  const QString mainFrame = root->SubFrames[1]->NameText();
+  EXPECT_EQ(caret[1].FrameName, mainFrame);
+
+  // The save stores the pages and keeps the frames with the page; the
+  // document read back shows them again.
+  ASSERT_TRUE(pages.doc.SaveToFile(path, 2, 0)) << pages.doc.ErrorList.join('\n').toStdString();
+  EXPECT_EQ(frameSet->MainPageNumber(), mainIndex);
+  ASSERT_TRUE(frameSet->HasFrameMap());
+  root = frameSet->SingleFrame.data();
+  ASSERT_EQ(root->SubFrames.size(), 2);
+  EXPECT_EQ(root->SubFrames[0]->NameText(), QStringLiteral("menu"));
+  EXPECT_EQ(firstText(root->SubFrames[0]->Page->Box), "indice");
+  EXPECT_EQ(firstText(root->SubFrames[1]->Page->Box), "principale");
+  EXPECT_NEAR(root->SubFrames[0]->width(), 180, 3);
+
+  frameSet->RestoreCaretPath(caret);
+  TAEHbox* restored = root->SubFrames[1]->Page->Box;
+  EXPECT_EQ(frameSet->ActiveControl.data(), restored);
+  EXPECT_EQ(restored->GetSelStart(), (TextPosition{0, 2}));
+  EXPECT_EQ(restored->GetSelEnd(), (TextPosition{0, 5}));
+
+  TAEHset reread;
+  reread.ViewFactories.PageBox = MakePageBoxFactory();
+  ASSERT_TRUE(reread.LoadFromFile(path));
+  ASSERT_NE(reread.FrameMapOfPage(mainIndex), nullptr);
+  FakeClock otherClock;
+  auto viewer = shownFrameSet(reread, otherClock);
+  viewer->SetMainPageNumber(mainIndex);
+  ASSERT_TRUE(viewer->HasFrameMap());
+  ASSERT_NE(viewer->FindFrame(QStringLiteral("MENU")), nullptr);
+  EXPECT_EQ(firstText(viewer->FindFrame(QStringLiteral("menu"))->Page->Box), "indice");
+  viewer->SetLinkedAEHset(nullptr);
+  EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(FrameSetTest, ADocumentThatGoesFirstClosesThePagesShown) {
+  auto document = std::make_unique<PagesDocument>();
+  TAEHoggetto* a = document->page("A");
+  show(shownFrameSet(document->doc, clock));
+  frameSet->SetSaveOnExit(true);
+  frameSet->SetMainPageNumber(a->Index());
+  frameSet->SingleFrame->SplitFrame(0, 100);
+  EXPECT_EQ(frameSet->DocumentRegistryIndex(), 0);
+  document.reset();
+  EXPECT_EQ(frameSet->LinkedAEHset(), nullptr);
+  EXPECT_EQ(frameSet->SingleFrame, nullptr);
+  frameSet.reset();
+
+  // A frame set that goes first leaves the document's registry.
+  PagesDocument kept;
+  auto viewer = shownFrameSet(kept.doc, clock);
+  viewer->SetMainPageNumber(kept.page("B")->Index());
+  ASSERT_EQ(kept.doc.FrameSets().size(), 1u);
+  viewer.reset();
+  EXPECT_TRUE(kept.doc.FrameSets().empty());
+}
+
+TEST_F(FrameSetTest, PostedMessagesAndTimers) {
+  TAEHoggetto* a = pages.page("A");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetSaveOnExit(true);
+  const int indexA = a->Index();
+  frameSet->SetMainPageNumber(indexA);
+  frameSet->History.Append(7);
+
+  // The page shown, stored and shown again from the document (a new object
+  // in its place).
+  QPointer<TAEHFrame> before = frameSet->SingleFrame.data();
+  postPrivateMessage(frameSet.get(), ACM_RELOADPAGE, -1, 0);
+  deliverPosted();
+  EXPECT_TRUE(before.isNull());
+  EXPECT_EQ(frameSet->MainPageNumber(), indexA);
+  EXPECT_EQ(firstText(box()), "A");
+  EXPECT_TRUE(frameSet->History.Empty());
+
+  // A frame is deleted only with LParam 0.
+  TAEHFrame* root = frameSet->SingleFrame.data();
+  root->SplitFrame(0, 100);
+  root->SplitFrame(0, 50);
+  postPrivateMessage(root, ACM_DELFRAME, controlParam(root->SubFrames[0]), 1);
+  deliverPosted();
+  EXPECT_EQ(root->SubFrames.size(), 3);
+  postPrivateMessage(root, ACM_DELFRAME, controlParam(root->SubFrames[0]), 0);
+  deliverPosted();
+  EXPECT_EQ(root->SubFrames.size(), 2);
+
+  // The temporary mode is switched on outside the temporary view only.
+  frameSet->SetIsShowingTmpFrameSet(true);
+  frameSet->SetTmpFrameSetMode(true);
+  EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Error: this property must be set true with IsShowingTmpFrameSet false")});
+  EXPECT_TRUE(frameSet->TmpFrameSetMode());
+  frameSet->SetTmpFrameSetMode(false);
+  EXPECT_FALSE(frameSet->IsShowingTmpFrameSet);
+
+  // The video refresh waits 100 ms, once.
+  EXPECT_EQ(frameSet->VideoTimer(), nullptr);
+  frameSet->ScheduleVideoRefresh();
+  auto* video = static_cast<FakeTimer*>(frameSet->VideoTimer());
+  ASSERT_NE(video, nullptr);
+  EXPECT_TRUE(video->Active());
+  EXPECT_EQ(video->Interval(), 100);
+  video->Fire();
+  EXPECT_FALSE(video->Active());
+}
+
+TEST_F(FrameSetTest, KeysAndTheWheelScrollThePageView) {
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += "riga " + std::to_string(i) + "<Z S0 >";
+  TAEHoggetto* a = pages.page(text);
+  show(preview(pages.doc, clock));
+  frameSet->SetMainPageNumber(a->Index());
+  TAEHpage* view = frameSet->SingleFrame->Page.data();
+  ASSERT_NE(view, nullptr);
+  frameSet->LastBox = box();
+  QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QApplication::sendEvent(frameSet.get(), &pageDown);
+  EXPECT_EQ(view->VertPosition(), view->ClientHeight() - 20);
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QApplication::sendEvent(frameSet.get(), &up);
+  EXPECT_EQ(view->VertPosition(), view->ClientHeight() - 40);
+  QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(frameSet.get(), &wheel);
+  EXPECT_EQ(view->VertPosition(), view->ClientHeight() - 40 + 100);
+}
+
+} // namespace
