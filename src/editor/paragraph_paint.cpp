@@ -23,15 +23,14 @@ constexpr int BulletList = 10;
 constexpr int Subscript = 1;
 // The glyphs of a device font, looked up once for the most recently used
 // fonts (painting happens on the GUI thread only).
-const QRawFont& rawFontOf(const QFont& font) {
+const QRawFont& rawFontOf(const MeasureFont& measure, const QFont& font) {
   struct Entry {
-    QString key;
+    MeasureFont measure;
     QRawFont raw;
   };
   thread_local std::vector<Entry> cache;
-  const QString key = font.key();
   for (std::size_t i = 0; i < cache.size(); ++i) {
-    if (cache[i].key == key) {
+    if (cache[i].measure == measure) {
       if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
                               cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       return cache.front().raw;
@@ -39,9 +38,10 @@ const QRawFont& rawFontOf(const QFont& font) {
   }
   constexpr std::size_t Kept = 16;
   if (cache.size() == Kept) cache.pop_back();
-  cache.insert(cache.begin(), Entry{key, QRawFont::fromFont(font)});
+  cache.insert(cache.begin(), Entry{measure, QRawFont::fromFont(font)});
   return cache.front().raw;
 }
+
 // The list bullet. Documents name a symbol font for it that is not installed
 // here; the paragraph font's bullet character looks the same.
 const QChar BulletChar(0x2022);
@@ -103,7 +103,9 @@ class ParagraphPainter {
   void Apply(const CharacterFont& font) {
     current_ = font;
     measurer_.SetFont(font.measure);
-    painter_.setFont(deviceFontOf(font.measure));
+    const QFont device = deviceFontOf(font.measure);
+    painter_.setFont(device);
+    raw_ = rawFontOf(font.measure, device);
     const TextMetrics metrics = measurer_.Metrics();
     ascent_ = metrics.ascent;
     scriptOffset_ = font.script == Subscript ? metrics.height / 2 : 0;
@@ -118,7 +120,7 @@ class ParagraphPainter {
     if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
     painter_.setPen(highlighted ? box_.HighlightTextColor() : colorOf(current_.color));
     const QString text = platform::toUnicode(std::string_view(p_.Text).substr(from, to - from), codePage_);
-    const QRawFont& raw = rawFontOf(painter_.font());
+    const QRawFont& raw = raw_;
     QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
     const bool placeable = glyphs.size() == to - from && !glyphs.contains(0u);
     if (!placeable) {
@@ -279,6 +281,7 @@ class ParagraphPainter {
   CharacterFont current_;
   const TAEHFontStyle* run_ = nullptr;  // the run font in effect; none: the paragraph's
   ObjectRef link_ = NoRef;
+  QRawFont raw_;  // the glyphs of the current font
   int scriptOffset_ = 0;
   int ascent_ = 0;
   bool selecting_ = false;
