@@ -317,8 +317,10 @@ TEST_F(PageViewTest, ScrollBarsFollowTheScrollModeOnlyInReadOnlyMode) {
     view->SetScrollMode(c.mode);
     view->SetReadOnly(c.readOnly);
     QCoreApplication::processEvents();
+    // Shown bars appear where the page is larger than the view: the forty
+    // lines are taller than the view, and they wrap to its width.
     EXPECT_EQ(view->verticalScrollBar()->isVisible(), c.shown) << c.readOnly << " " << c.mode;
-    EXPECT_EQ(view->horizontalScrollBar()->isVisible(), c.shown) << c.readOnly << " " << c.mode;
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << c.readOnly << " " << c.mode;
     // The box follows the client area the bars leave.
     EXPECT_EQ(view->Box->width(), view->ClientWidth());
   }
@@ -330,7 +332,7 @@ TEST_F(PageViewTest, ScrollBarsFollowTheScrollModeOnlyInReadOnlyMode) {
   EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   // Editing again shows them.
   view->SetReadOnly(false);
-  EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
 TEST_F(PageViewTest, AShortPageFillsTheClientAreaWithoutScrolling) {

@@ -45,8 +45,8 @@ int anchorNumberOf(const PageMarkerView* marker) {
 } // namespace
 
 TAEHpage::TAEHpage(QWidget* Owner) : QScrollArea(Owner) {
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   horizontalScrollBar()->setSingleStep(10);
   verticalScrollBar()->setSingleStep(10);
   horizontalScrollBar()->setTracking(true);
@@ -299,7 +299,9 @@ void TAEHpage::SetScrollMode(int Mode) {
 }
 
 void TAEHpage::applyScrollMode() {
-  Qt::ScrollBarPolicy policy = Qt::ScrollBarAlwaysOn;
+  // A shown bar appears when the page is larger than the view in its
+  // direction, as a desktop program's scroll bars do.
+  Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
   if (ReadOnly) {
     if (ScrollMode > 3) return;
     if (ScrollMode <= 1) policy = Qt::ScrollBarAlwaysOff;
@@ -490,8 +492,8 @@ TAEHset* TAEHpage::Document() const {
 
 int TAEHpage::ClientWidth() const { return viewport()->width(); }
 int TAEHpage::ClientHeight() const { return viewport()->height(); }
-// A bar that is shown stays shown whatever the text's height, so a short text
-// has no room of a bar to cover.
+// A bar that is not needed is hidden and its room given to the viewport, so
+// a short text has no room of a bar to cover.
 int TAEHpage::ScrollBarWidth() const { return 0; }
 int TAEHpage::HorzPosition() const { return horizontalScrollBar()->value(); }
 int TAEHpage::VertPosition() const { return verticalScrollBar()->value(); }
