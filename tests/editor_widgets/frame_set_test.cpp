@@ -320,6 +320,22 @@ TEST_F(FrameSetTest, FindingTextAndFindingItAgain) {
   EXPECT_TRUE(frameSet->FindTextInMainPage(QStringLiteral("tre")));
 }
 
+TEST_F(FrameSetTest, TheCaretGoesToThePageStartWithTheFocus) {
+  TAEHoggetto* a = pages.page("primo<Z S0 >secondo paragrafo");
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetMainPageNumber(a->Index());
+  deliverPosted();
+  box()->SetSelectionShown({1, 2}, {1, 6});
+  frameSet->setFocus();
+  ASSERT_FALSE(box()->hasFocus());
+  frameSet->CaretToPageStart();
+  EXPECT_TRUE(box()->hasFocus());
+  EXPECT_FALSE(box()->HasSelection);
+  EXPECT_EQ(box()->CaretPos.paragraph, 0);
+  EXPECT_EQ(box()->CaretPos.character, 0);
+  EXPECT_TRUE(box()->CaretShown);
+}
+
 TEST_F(FrameSetTest, OpeningObjectsInFrames) {
   TAEHoggetto* main = pages.page("principale");
   TAEHoggetto* other = pages.page("altra");

@@ -203,6 +203,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   // selects its whole text (clears its selection).
   bool SelectAll();
   bool ClearSelection();
+  // The page box of the current box's page view takes the focus with its
+  // caret at the start of its editable text.
+  void CaretToPageStart();
 
   // --- links and frames ---------------------------------------------------------------------
   void PostLink(QObject* Source, TAEHoggetto* Target);

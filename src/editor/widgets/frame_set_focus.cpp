@@ -273,6 +273,11 @@ bool TAEHCustomFrameSet::ClearSelection() {
   return true;
 }
 
+void TAEHCustomFrameSet::CaretToPageStart() {
+  TAEHpage* view = PageViewOf(CurrentBox());
+  if (view && view->Box) view->Box->FocusAtStart();
+}
+
 // --- search --------------------------------------------------------------------------------------
 
 bool TAEHCustomFrameSet::SearchIn(TAEHbox* Box, const QString& Text, bool afterSelection) {
