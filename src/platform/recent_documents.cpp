@@ -152,7 +152,11 @@ QByteArray xbelWithBookmark(const QByteArray& xbel, const RecentBookmark& b) {
     w.writeCurrentToken(r);
   }
   if (r.hasError() || !rootSeen || depth != 0) return {};
-  return out;
+  // The reader lets through some names that no XML may hold (a NUL byte in a
+  // namespace prefix); what would come out broken is not written at all.
+  QXmlStreamReader check(out);
+  while (!check.atEnd()) check.readNext();
+  return check.hasError() ? QByteArray() : out;
 }
 
 bool addRecentDocument(const QString& path) {
