@@ -289,7 +289,8 @@ TEST_F(FileListTest, TheMonitorFollowsTheFolderEveryFiveSeconds) {
   QFile::remove(folder + "/va.txt");
   touch(folder + "/nuovo.txt");
   QDir().mkpath(folder + "/sotto");
-  list.MonitorPass();
+  // What the shared clock does when the 5 seconds are over.
+  list.MonitorTimer()->OnTimer(list.MonitorTimer());
   // Added at the end, folders first, without sorting.
   EXPECT_EQ(captions(list), QStringList({"resta.txt", "sotto", "nuovo.txt"}));
   EXPECT_TRUE(list.MonitorTimer()->Enabled);
@@ -469,4 +470,5 @@ TEST_F(FileListTest, Look) {
   ASSERT_TRUE(popup->isVisible());
   look::save(popup->grab().toImage(), "folder_box_open");
   box->hidePopup();
+  SuppressDrive = true;
 }

@@ -92,7 +92,11 @@ TQoDirTree::TQoDirTree(QWidget* parent) : QTreeWidget(parent) {
   if (!drive.isEmpty()) lastFolder_[drive] = current;
 }
 
-TQoDirTree::~TQoDirTree() { destroying_ = true; }
+TQoDirTree::~TQoDirTree() {
+  destroying_ = true;
+  // The items go with the base class, after this part of the object.
+  disconnect(this, nullptr, this, nullptr);
+}
 
 TQoFileListView* TQoDirTree::LinkedFileList() const { return linkedList_; }
 

@@ -250,6 +250,12 @@ TQoFileListView::TQoFileListView(QWidget* parent) : QWidget(parent) {
 
 TQoFileListView::~TQoFileListView() {
   ++loadGeneration_;
+  // The views and the model outlive this part of the object; nothing they
+  // report while they go may reach it.
+  for (QObject* sender : {static_cast<QObject*>(reportView_), static_cast<QObject*>(iconView_),
+                          static_cast<QObject*>(reportView_->selectionModel()),
+                          static_cast<QObject*>(reportView_->header())})
+    disconnect(sender, nullptr, this, nullptr);
   if (monitorTimer_) Qo100Timer->RemoveTimer(monitorTimer_);
   monitorTimer_ = nullptr;
 }
