@@ -198,7 +198,6 @@ class TQoFileListView::NameDelegate : public QStyledItemDelegate {
 TQoFileListView::TQoFileListView(QWidget* parent) : QWidget(parent) {
   GetShellImageLists(smallImages_, largeImages_, this);
   model_ = new Model(this);
-  delegate_ = new NameDelegate(this);
 
   auto* report = new ReportTreeView(this);
   report->setObjectName(QStringLiteral("report"));
@@ -220,7 +219,8 @@ TQoFileListView::TQoFileListView(QWidget* parent) : QWidget(parent) {
   iconView_ = icons;
 
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(reportView_), static_cast<QAbstractItemView*>(iconView_)}) {
-    view->setItemDelegate(delegate_);
+    // One delegate each: a delegate's commit reaches every view it serves.
+    view->setItemDelegate(new NameDelegate(view));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->installEventFilter(this);
@@ -256,6 +256,11 @@ TQoFileListView::~TQoFileListView() {
                           static_cast<QObject*>(reportView_->selectionModel()),
                           static_cast<QObject*>(reportView_->header())})
     disconnect(sender, nullptr, this, nullptr);
+  // The views ask the model, and the model asks this object, until they are
+  // gone: they go first. The icon view borrows the report view's selection.
+  delete iconView_;
+  delete reportView_;
+  delete model_;
   if (monitorTimer_) Qo100Timer->RemoveTimer(monitorTimer_);
   monitorTimer_ = nullptr;
 }
@@ -462,7 +467,7 @@ void TQoFileListView::EndEditing(bool flag) {
   const int item = ItemIndex();
   if (item < 0) return;
   endingEdit_ = true;
-  delegate_->cancel();
+  static_cast<NameDelegate*>(CurrentView()->itemDelegate())->cancel();
   if (flag) CurrentView()->scrollTo(model_->index(item, 0));
   else model_->changedRow(item);
   endingEdit_ = false;

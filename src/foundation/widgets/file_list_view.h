@@ -192,7 +192,6 @@ class TQoFileListView : public QWidget {
   TShellImageList* smallImages_ = nullptr;
   TShellImageList* largeImages_ = nullptr;
   Model* model_ = nullptr;
-  NameDelegate* delegate_ = nullptr;
   QTreeView* reportView_ = nullptr;
   QListView* iconView_ = nullptr;
   QStackedLayout* stack_ = nullptr;
