@@ -105,8 +105,15 @@ void selectListed(QDialog* dialog, const QString& name) {
   }
 }
 
+// Types into the name field, as the user does with the focus there, and
+// presses the accept button. The folder must be listed by then: a listing
+// that arrives later selects the preset file and so replaces the typed name.
 void typeAndAccept(QDialog* dialog, const QString& text) {
-  dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(text);
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  dialog->activateWindow();
+  edit->setFocus();
+  if (!QTest::qWaitFor([edit] { return edit->hasFocus(); })) ADD_FAILURE() << "the name field never had the focus";
+  edit->setText(text);
   dialog->accept();
 }
 
@@ -205,6 +212,7 @@ TEST(QoOpenDialog, AMissingFileIsRefusedWhenItMustExist) {
   open.SetInitialDir(folder.dir.path());
   open.SetOptions(ofHideReadOnly | ofFileMustExist);
   modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 5);
     typeAndAccept(dialog, folder.path(QStringLiteral("manca.aeh")));
     EXPECT_TRUE(dialog->isVisible());
     typeAndAccept(dialog, folder.path(QStringLiteral("manca/altro.aeh")));
@@ -231,6 +239,7 @@ TEST(QoSaveDialog, AsksBeforeOverwritingOnlyWithTheOption) {
   script.answer(platform::ResultNo);
   script.answer(platform::ResultYes);
   modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 4);
     typeAndAccept(dialog, QStringLiteral("due"));  // the default extension is added
     EXPECT_TRUE(dialog->isVisible());
     typeAndAccept(dialog, QStringLiteral("due"));
@@ -243,14 +252,20 @@ TEST(QoSaveDialog, AsksBeforeOverwritingOnlyWithTheOption) {
   // Without it nobody is asked.
   script.clear();
   save.SetOptions(ofHideReadOnly);
-  modal::whenShown([&](QDialog* dialog) { typeAndAccept(dialog, QStringLiteral("tre.aeh")); });
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 4);
+    typeAndAccept(dialog, QStringLiteral("tre.aeh"));
+  });
   ASSERT_TRUE(save.Execute());
   EXPECT_EQ(save.FileName(), folder.path(QStringLiteral("tre.aeh")));
   EXPECT_TRUE(script.boxes().empty());
 
   // A new file needs no question either; cancel leaves the name.
   save.SetOptions(ofOverwritePrompt);
-  modal::whenShown([&](QDialog* dialog) { typeAndAccept(dialog, QStringLiteral("nuovo")); });
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 4);
+    typeAndAccept(dialog, QStringLiteral("nuovo"));
+  });
   ASSERT_TRUE(save.Execute());
   EXPECT_EQ(save.FileName(), folder.path(QStringLiteral("nuovo.aeh")));
   modal::whenShown([&](QDialog* dialog) { dialog->reject(); });
