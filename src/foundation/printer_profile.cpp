@@ -133,7 +133,11 @@ QPageSize PageSizeOfDeviceMode(const TPrinterDeviceMode& mode) {
     const QPageSize::PageSizeId id = QPageSize::id(mode.dmPaperSize);
     if (id != QPageSize::Custom) return QPageSize(id);
   }
-  if (mode.dmPaperWidth > 0 && mode.dmPaperLength > 0)
+  // The device mode holds its lengths in 16 bits: anything longer was never
+  // a paper.
+  constexpr int MaxLength = 32767;
+  if (mode.dmPaperWidth > 0 && mode.dmPaperLength > 0 && mode.dmPaperWidth <= MaxLength &&
+      mode.dmPaperLength <= MaxLength)
     return QPageSize(QSizeF(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0), QPageSize::Millimeter);
   return QPageSize();
 }

@@ -70,8 +70,9 @@ struct TPrinterDeviceMode {
 inline constexpr int DmPaperUser = 256;
 
 // The paper a device mode names: its paper size number when that is a known
-// size, else its width and length when both are set; an invalid size when
-// it names neither.
+// size, else its width and length when both are set (1 to 32767 tenths of a
+// millimetre, as a device mode holds them); an invalid size when it names
+// neither.
 QPageSize PageSizeOfDeviceMode(const TPrinterDeviceMode& mode);
 // Writes the paper into the device mode: its number (DmPaperUser when the
 // size has none) and its upright width and length in tenths of a millimetre.

@@ -52,6 +52,8 @@ TEST(PageSetupPaper, DeviceModeNumbersMapToPageSizes) {
       {9999, 1500, 1000, QPageSize(QSizeF(100, 150), QPageSize::Millimeter)},
       {0, 0, 0, QPageSize()},
       {DmPaperUser, 0, 1000, QPageSize()},
+      {DmPaperUser, 2147483647, 1000, QPageSize()},
+      {-9, -1500, 1000, QPageSize()},
   };
   for (const auto& row : rows) {
     TPrinterDeviceMode mode;

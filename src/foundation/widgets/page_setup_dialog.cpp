@@ -155,7 +155,8 @@ bool TPageSetupDialog::applyProfile(const PrinterProfile& profile) {
   const QPageSize paper = PageSizeOfDeviceMode(mode);
   if (paper.isValid()) printer_->setPageSize(paper);
   if (const auto orientation = OrientationOfDeviceMode(mode)) printer_->setPageOrientation(*orientation);
-  if (mode.dmCopies > 0) printer_->setCopyCount(mode.dmCopies);
+  // A count a device mode cannot hold (16 bits) is no count.
+  if (mode.dmCopies > 0 && mode.dmCopies <= 32767) printer_->setCopyCount(mode.dmCopies);
   if (mode.dmColor == 1 || mode.dmColor == 2) printer_->setColorMode(mode.dmColor == 2 ? QPrinter::Color : QPrinter::GrayScale);
   if (mode.dmDuplex >= 1 && mode.dmDuplex <= 3)
     printer_->setDuplex(mode.dmDuplex == 1   ? QPrinter::DuplexNone
