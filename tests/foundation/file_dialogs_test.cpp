@@ -178,8 +178,13 @@ TEST(QorvOpenDialog, AnswersFromTheOpenDialogAndReportsItsChanges) {
   EXPECT_EQ(open.FilterIndex(), 2);
   EXPECT_TRUE(open.Options().testFlag(ofExtensionDifferent));
 
-  // Cancelled: the file name and options stay, the files are emptied.
-  modal::whenShown([&](QDialog* dialog) { dialog->reject(); });
+  // Cancelled: the file name and options stay, the files are emptied. The
+  // dialog opens on the type chosen last.
+  modal::whenShown([&](QDialog* dialog) {
+    EXPECT_EQ(open.FilterIndex(), 2);
+    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentIndex(), 1);
+    dialog->reject();
+  });
   EXPECT_FALSE(open.Execute());
   EXPECT_EQ(open.FileName(), folder.path(QStringLiteral("note.txt")));
   EXPECT_TRUE(open.Files().isEmpty());

@@ -106,11 +106,6 @@ QStringList setUpDialog(QFileDialog& dialog, const FileDialogSetup& setup) {
   return nameFilters;
 }
 
-QWidget* applicationWindow() {
-  if (QWidget* active = QApplication::activeWindow()) return active;
-  return nullptr;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -174,7 +169,7 @@ void TQorvOpenDialog::typeChanged() {
 
 bool TQorvOpenDialog::Execute() {
   files_.clear();
-  FileDialogWindow dialog(applicationWindow(), SaveMode(), options_);
+  FileDialogWindow dialog(QApplication::activeWindow(), SaveMode(), options_);
   nameFilters_ = setUpDialog(dialog, {SaveMode(), options_, filter_, filterIndex_, initialDir_, title_, fileName_,
                                       defaultExt_});
   if (!showPlacesBar_)
