@@ -1,0 +1,23 @@
+#pragma once
+// Where the programs' platform dialogs (file dialogs, page setup, folder
+// picker) appear: centred across the screen with a third of the room left
+// above them.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+QPoint CenteredDialogPosition(const QRect& screen, const QSize& window);
+// Moves the window there on its screen.
+void CenterDialogWindow(QWidget* window);
+
+// Runs the dialog modally for the whole program, centred when it appears,
+// and brought to the front a second after it opened (another program may
+// have had the front). shown, when given, is called once as it appears.
+// Returns the dialog's result code.
+int ExecCentered(QDialog& dialog, const std::function<void()>& shown = {});

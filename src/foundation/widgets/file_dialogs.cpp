@@ -1,0 +1,218 @@
+#include "foundation/widgets/file_dialogs.h"
+
+#include "foundation/file_dialog_filter.h"
+#include "foundation/widgets/dialog_placement.h"
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// Qt's file dialog with the checks of the options asked through the
+// program's message boxes (Qt's own overwrite question is switched off).
+class FileDialogWindow : public QFileDialog {
+ public:
+  FileDialogWindow(QWidget* parent, bool save, TOpenOptions options)
+      : QFileDialog(parent), save_(save), options_(options) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    // A folder typed or chosen is opened, as the dialog does by itself.
+    if (files.size() == 1 && QFileInfo(files.first()).isDir()) {
+      QFileDialog::accept();
+      return;
+    }
+    for (const QString& file : files) {
+      const QFileInfo info(file);
+      if ((options_ & (ofPathMustExist | ofFileMustExist)) && !info.dir().exists()) {
+        warn(info.fileName() + QStringLiteral("\nPercorso non trovato.\nControllare che il percorso sia corretto."));
+        return;
+      }
+      if (!save_ && (options_ & ofFileMustExist) && !info.exists()) {
+        warn(info.fileName() +
+             QStringLiteral("\nFile non trovato.\nControllare che il nome del file sia corretto."));
+        return;
+      }
+    }
+    if (save_ && (options_ & ofOverwritePrompt) && files.size() == 1 && QFileInfo::exists(files.first())) {
+      const int answer = platform::messageBox({windowTitle(),
+                                               QFileInfo(files.first()).fileName() +
+                                                   QStringLiteral(" esiste già.\nSostituirlo?"),
+                                               platform::MessageIcon::Warning, platform::MessageButtons::YesNo});
+      if (answer != platform::ResultYes) return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  void warn(const QString& text) {
+    platform::messageBox({windowTitle(), text, platform::MessageIcon::Warning, platform::MessageButtons::Ok});
+  }
+
+  bool save_;
+  TOpenOptions options_;
+};
+
+struct FileDialogSetup {
+  bool save = false;
+  TOpenOptions options;
+  QString filter;
+  int filterIndex = 1;
+  QString initialDir;
+  QString title;
+  QString fileName;
+  QString defaultExt;
+};
+
+// Fills Qt's dialog from the component's settings; the name filters it was
+// given come back for the index look-ups.
+QStringList setUpDialog(QFileDialog& dialog, const FileDialogSetup& setup) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setOption(QFileDialog::DontResolveSymlinks, setup.options.testFlag(ofNoDereferenceLinks));
+  dialog.setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (setup.save)
+    dialog.setFileMode(QFileDialog::AnyFile);
+  else if (setup.options & ofAllowMultiSelect)
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+  else if (setup.options & ofFileMustExist)
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  else
+    dialog.setFileMode(QFileDialog::AnyFile);
+
+  dialog.setWindowTitle(!setup.title.isEmpty() ? setup.title
+                        : setup.save           ? QStringLiteral("Salva con nome")
+                                               : QStringLiteral("Apri"));
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome file:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo file:"));
+  dialog.setLabelText(QFileDialog::Accept, setup.save ? QStringLiteral("Salva") : QStringLiteral("Apri"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+
+  const QStringList nameFilters = QtNameFilters(setup.filter);
+  if (!nameFilters.isEmpty()) {
+    dialog.setNameFilters(nameFilters);
+    const int index = setup.filterIndex >= 1 && setup.filterIndex <= nameFilters.size() ? setup.filterIndex : 1;
+    dialog.selectNameFilter(nameFilters.at(index - 1));
+  }
+  dialog.setDefaultSuffix(DefaultSuffixOf(setup.defaultExt));
+  if (!setup.initialDir.isEmpty()) dialog.setDirectory(setup.initialDir);
+  if (!setup.fileName.isEmpty()) dialog.selectFile(setup.fileName);
+  return nameFilters;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TCommonDialogQo::TCommonDialogQo(QObject* owner) : QObject(owner) {}
+
+void TCommonDialogQo::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCommonDialogQo::DoClose() {
+  if (OnClose) OnClose(this);
+}
+
+bool TCommonDialogQo::TaskModalDialog(QDialog& dialog) {
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  handle_ = &dialog;
+  const bool accepted = ExecCentered(dialog, [this] { DoShow(); }) == QDialog::Accepted;
+  DoClose();
+  handle_ = nullptr;
+  if (active) active->activateWindow();
+  return accepted;
+}
+
+// ---------------------------------------------------------------------------
+
+TQorvOpenDialog::TQorvOpenDialog(QObject* owner) : TCommonDialogQo(owner) {}
+
+void TQorvOpenDialog::SetInitialDir(const QString& folder) {
+  initialDir_ = TrimInitialDir(folder);
+}
+
+QString TQorvOpenDialog::GetFileName() const {
+  if (open_) return open_->selectedFiles().value(0);
+  return fileName_;
+}
+
+int TQorvOpenDialog::GetFilterIndex() const {
+  if (open_ && !nameFilters_.isEmpty()) {
+    // Qt answers the filter as listed, or (its details hidden) only its
+    // description.
+    const QString selected = open_->selectedNameFilter();
+    qsizetype index = nameFilters_.indexOf(selected);
+    for (qsizetype i = 0; index < 0 && i < nameFilters_.size(); ++i)
+      if (NameFilterDescription(nameFilters_.at(i)) == selected) index = i;
+    if (index >= 0) return static_cast<int>(index) + 1;
+  }
+  return filterIndex_;
+}
+
+void TQorvOpenDialog::GetStaticRect(QRect& rect) const {
+  rect = open_ ? open_->rect() : QRect();
+}
+
+void TQorvOpenDialog::typeChanged() {
+  const int index = GetFilterIndex();
+  if (index == filterIndex_) return;
+  filterIndex_ = index;
+  if (OnTypeChange) OnTypeChange(this);
+}
+
+bool TQorvOpenDialog::Execute() {
+  files_.clear();
+  FileDialogWindow dialog(QApplication::activeWindow(), SaveMode(), options_);
+  nameFilters_ = setUpDialog(dialog, {SaveMode(), options_, filter_, filterIndex_, initialDir_, title_, fileName_,
+                                      defaultExt_});
+  if (!showPlacesBar_)
+    if (QWidget* sidebar = dialog.findChild<QWidget*>(QStringLiteral("sidebar"))) sidebar->hide();
+  connect(&dialog, &QFileDialog::currentChanged, this, [this] {
+    if (OnSelectionChange) OnSelectionChange(this);
+  });
+  connect(&dialog, &QFileDialog::directoryEntered, this, [this] {
+    if (OnFolderChange) OnFolderChange(this);
+  });
+  connect(&dialog, &QFileDialog::filterSelected, this, [this] { typeChanged(); });
+
+  open_ = &dialog;
+  const bool accepted = TaskModalDialog(dialog);
+  const QStringList chosen = dialog.selectedFiles();
+  const int index = GetFilterIndex();
+  open_ = nullptr;
+  if (!accepted || chosen.isEmpty()) return false;
+
+  files_ = chosen;
+  fileName_ = chosen.first();
+  filterIndex_ = index;
+  // No read-only box is offered, so no file comes back marked read-only.
+  options_ &= ~TOpenOptions(ofReadOnly);
+  options_.setFlag(ofExtensionDifferent, ExtensionDiffers(fileName_, defaultExt_));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+
+TSimpleOpenSaveCommon::TSimpleOpenSaveCommon(QObject* owner) : QObject(owner) {}
+
+bool TSimpleOpenSaveCommon::Run(bool save) {
+  // Only these options reach the simple dialogs.
+  const TOpenOptions used = options_ & (ofHideReadOnly | ofFileMustExist | ofOverwritePrompt | ofNoChangeDir |
+                                        ofAllowMultiSelect | ofPathMustExist);
+  QWidget* owner = ownerWindow_ ? ownerWindow_->window() : nullptr;
+  FileDialogWindow dialog(owner, save, used);
+  setUpDialog(dialog, {save, used, filter_, 1, initialDir_, title_, fileName_, defaultExt_});
+  dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  fileName_ = chosen.first();
+  return true;
+}

@@ -1,0 +1,232 @@
+#include "foundation/widgets/page_setup_dialog.h"
+
+#include "foundation/widgets/dialog_placement.h"
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+bool NoPrinter = false;
+
+namespace {
+
+QPrinter* programPrinter = nullptr;
+
+void deleteProgramPrinter() {
+  delete programPrinter;
+  programPrinter = nullptr;
+}
+
+// The named parts of Qt's page-setup form that each "disable" option greys.
+const char* const MarginParts[] = {"topMargin", "bottomMargin", "leftMargin", "rightMargin"};
+const char* const OrientationParts[] = {"portrait", "landscape", "reverseLandscape", "reversePortrait"};
+const char* const PaperParts[] = {"pageSizeCombo", "pageWidth", "pageHeight", "paperSource"};
+
+int toColorNumber(QPrinter::ColorMode mode) {
+  return mode == QPrinter::Color ? 2 : 1;
+}
+
+int toDuplexNumber(QPrinter::DuplexMode mode) {
+  switch (mode) {
+    case QPrinter::DuplexNone: return 1;
+    case QPrinter::DuplexShortSide: return 3;
+    case QPrinter::DuplexLongSide:
+    case QPrinter::DuplexAuto: return 2;
+  }
+  return 1;
+}
+
+// What a profile changes on the printer, to put back when applying fails.
+struct PrinterState {
+  QString name;
+  QPageLayout layout;
+  int copies;
+  QPrinter::ColorMode color;
+  QPrinter::DuplexMode duplex;
+};
+
+PrinterState stateOf(const QPrinter& printer) {
+  return {printer.printerName(), printer.pageLayout(), printer.copyCount(), printer.colorMode(), printer.duplex()};
+}
+
+void restore(QPrinter& printer, const PrinterState& state) {
+  printer.setPrinterName(state.name);
+  printer.setPageLayout(state.layout);
+  printer.setCopyCount(state.copies);
+  printer.setColorMode(state.color);
+  printer.setDuplex(state.duplex);
+}
+
+} // namespace
+
+QPrinter* Printer() {
+  if (!programPrinter) {
+    programPrinter = new QPrinter(QPrinter::HighResolution);
+    qAddPostRoutine(deleteProgramPrinter);
+  }
+  return programPrinter;
+}
+
+TPageSetupDialog::TPageSetupDialog(QObject* owner) : QObject(owner) {
+  printer_ = Printer();
+  if (!printer_->isValid()) NoPrinter = true;
+  kept_.dmScale = 100;
+  kept_.dmDefaultSource = 7;  // automatic selection
+  kept_.dmPrintQuality = printer_->resolution();
+  SetOptions(poDefaultMinMargins | poMargins | poMinMargins | poHundredthsOfMillimeters);
+  UpdatePageMetrics();
+}
+
+void TPageSetupDialog::SetMarginLeft(int value) {
+  if (value >= minMarginLeft_) marginLeft_ = value;
+}
+void TPageSetupDialog::SetMarginTop(int value) {
+  if (value >= minMarginTop_) marginTop_ = value;
+}
+void TPageSetupDialog::SetMarginRight(int value) {
+  if (value >= minMarginRight_) marginRight_ = value;
+}
+void TPageSetupDialog::SetMarginBottom(int value) {
+  if (value >= minMarginBottom_) marginBottom_ = value;
+}
+void TPageSetupDialog::SetMinMarginLeft(int value) {
+  if (value <= marginLeft_) minMarginLeft_ = value;
+}
+void TPageSetupDialog::SetMinMarginTop(int value) {
+  if (value <= marginTop_) minMarginTop_ = value;
+}
+void TPageSetupDialog::SetMinMarginRight(int value) {
+  if (value <= marginRight_) minMarginRight_ = value;
+}
+void TPageSetupDialog::SetMinMarginBottom(int value) {
+  if (value <= marginBottom_) minMarginBottom_ = value;
+}
+
+void TPageSetupDialog::UpdatePageMetrics() {
+  paperWidth_ = printer_->widthMM() * 100;
+  paperHeight_ = printer_->heightMM() * 100;
+  pixelsPerHundredthX_ = paperWidth_ > 0 ? static_cast<float>(printer_->width()) / paperWidth_ : 0.0f;
+  pixelsPerHundredthY_ = paperHeight_ > 0 ? static_cast<float>(printer_->height()) / paperHeight_ : 0.0f;
+}
+
+PrinterProfile TPageSetupDialog::CurrentProfile() const {
+  PrinterProfile profile;
+  profile.device = printer_->printerName();
+  // The stored driver and port belong to the stored device.
+  if (profile.device == device_) {
+    profile.driver = driver_;
+    profile.port = port_;
+  } else {
+    profile.driver = QPrinterInfo(*printer_).makeAndModel();
+  }
+  profile.mode = kept_;
+  const QPageLayout layout = printer_->pageLayout();
+  SetDeviceModePaper(profile.mode, layout.pageSize());
+  profile.mode.dmOrientation = DeviceModeOrientation(layout.orientation());
+  profile.mode.dmCopies = printer_->copyCount();
+  profile.mode.dmColor = toColorNumber(printer_->colorMode());
+  profile.mode.dmDuplex = toDuplexNumber(printer_->duplex());
+  profile.left = marginLeft_;
+  profile.right = marginRight_;
+  profile.top = marginTop_;
+  profile.bottom = marginBottom_;
+  return profile;
+}
+
+void TPageSetupDialog::SavePrinterSettings() {
+  if (NoPrinter) return;
+  SavePrinterProfile({iniFile_, regString_}, profileName_, CurrentProfile());
+}
+
+bool TPageSetupDialog::applyProfile(const PrinterProfile& profile) {
+  const PrinterState before = stateOf(*printer_);
+  printer_->setPrinterName(profile.device);
+  // Qt falls back to another printer when the named one is not installed:
+  // that printer is not the profile's.
+  if (!printer_->isValid() || (!profile.device.isEmpty() && printer_->printerName() != profile.device)) {
+    restore(*printer_, before);
+    return false;
+  }
+  const TPrinterDeviceMode& mode = profile.mode;
+  const QPageSize paper = PageSizeOfDeviceMode(mode);
+  if (paper.isValid()) printer_->setPageSize(paper);
+  if (const auto orientation = OrientationOfDeviceMode(mode)) printer_->setPageOrientation(*orientation);
+  // A count a device mode cannot hold (16 bits) is no count.
+  if (mode.dmCopies > 0 && mode.dmCopies <= 32767) printer_->setCopyCount(mode.dmCopies);
+  if (mode.dmColor == 1 || mode.dmColor == 2) printer_->setColorMode(mode.dmColor == 2 ? QPrinter::Color : QPrinter::GrayScale);
+  if (mode.dmDuplex >= 1 && mode.dmDuplex <= 3)
+    printer_->setDuplex(mode.dmDuplex == 1   ? QPrinter::DuplexNone
+                        : mode.dmDuplex == 2 ? QPrinter::DuplexLongSide
+                                             : QPrinter::DuplexShortSide);
+  device_ = profile.device;
+  driver_ = profile.driver;
+  port_ = profile.port;
+  kept_.dmScale = mode.dmScale;
+  kept_.dmDefaultSource = mode.dmDefaultSource;
+  kept_.dmPrintQuality = mode.dmPrintQuality;
+  SetMarginLeft(profile.left);
+  SetMarginTop(profile.top);
+  SetMarginRight(profile.right);
+  SetMarginBottom(profile.bottom);
+  return true;
+}
+
+bool TPageSetupDialog::LoadPrinterSettings(const QString& profile) {
+  if (NoPrinter) return false;
+  // The whole profile is read before anything is applied, so that a profile
+  // with a value missing leaves the printer as it was.
+  const std::optional<PrinterProfile> values = LoadPrinterProfile({iniFile_, regString_}, profile);
+  if (!values || !applyProfile(*values)) return false;
+  UpdatePageMetrics();
+  profileName_ = profile;
+  return true;
+}
+
+void TPageSetupDialog::disableParts(QWidget* dialog) const {
+  const auto disable = [dialog](const auto& names) {
+    for (const char* name : names)
+      if (QWidget* part = dialog->findChild<QWidget*>(QString::fromLatin1(name))) part->setEnabled(false);
+  };
+  if (options_ & poDisableMargins) disable(MarginParts);
+  if (options_ & poDisableOrientation) disable(OrientationParts);
+  if (options_ & poDisablePaper) disable(PaperParts);
+}
+
+bool TPageSetupDialog::Execute() {
+  if (NoPrinter) return false;
+  if (!printer_->isValid()) {
+    NoPrinter = true;
+    platform::messageBox({QApplication::applicationDisplayName(),
+                          QStringLiteral("Nessuna stampante raggiungibile in MSWindows.\nUscire dal programma ed usare il "
+                                         "Pannello di Controllo per installare una stampante (anche inesistente e/o "
+                                         "non collegata)."),
+                          platform::MessageIcon::None, platform::MessageButtons::Ok});
+    return false;
+  }
+  const QPageLayout::Unit unit = MarginLayoutUnit(options_);
+  const double perUnit = MarginsPerLayoutUnit(options_);
+  // The dialog shows and edits the margins in the printer's layout; the
+  // printer gets its own margins back afterwards.
+  const QPageLayout before = printer_->pageLayout();
+  if (options_ & poMargins)
+    printer_->setPageMargins(
+        QMarginsF(marginLeft_ / perUnit, marginTop_ / perUnit, marginRight_ / perUnit, marginBottom_ / perUnit), unit);
+
+  QPageSetupDialog dialog(printer_, QApplication::activeWindow());
+  disableParts(&dialog);
+  const bool accepted = ExecCentered(dialog) == QDialog::Accepted;
+
+  const QMarginsF chosen = printer_->pageLayout().margins(unit);
+  SetMarginLeft(static_cast<int>(std::lround(chosen.left() * perUnit)));
+  SetMarginTop(static_cast<int>(std::lround(chosen.top() * perUnit)));
+  SetMarginRight(static_cast<int>(std::lround(chosen.right() * perUnit)));
+  SetMarginBottom(static_cast<int>(std::lround(chosen.bottom() * perUnit)));
+  if (!printer_->setPageMargins(before.margins(), before.units()))
+    printer_->setPageMargins(printer_->pageLayout().minimumMargins(), printer_->pageLayout().units());
+  UpdatePageMetrics();
+  return accepted;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The page-setup dialog with printer profiles (TPageSetupDialog): runs Qt's
+// page-setup dialog for the program's printer and keeps the printer, its
+// paper settings and the margins as a named profile (printer_profile.h).
+//
+// The margins belong to the dialog, not to the printer: the printer's own
+// layout keeps the device's margins, so its page is the printable area and
+// the printing code adds these margins itself.
+
+#include "foundation/printer_profile.h"
+
+#include <QObject>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// The program's printer, made on first use (high resolution) and kept until
+// the application ends.
+QPrinter* Printer();
+
+// Set when there is no printer to print with; while it is set the page-setup
+// dialog, the saving and the loading of profiles do nothing.
+extern bool NoPrinter;
+
+class TPageSetupDialog : public QObject {
+  Q_OBJECT
+ public:
+  explicit TPageSetupDialog(QObject* owner = nullptr);
+
+  TPageOptions Options() const { return options_; }
+  void SetOptions(TPageOptions options) { options_ = ReducePageOptions(options_, options); }
+
+  // In the dialog's unit. A margin below its minimum, and a minimum above its
+  // margin, is not taken.
+  int MarginLeft() const { return marginLeft_; }
+  void SetMarginLeft(int value);
+  int MarginTop() const { return marginTop_; }
+  void SetMarginTop(int value);
+  int MarginRight() const { return marginRight_; }
+  void SetMarginRight(int value);
+  int MarginBottom() const { return marginBottom_; }
+  void SetMarginBottom(int value);
+  int MinMarginLeft() const { return minMarginLeft_; }
+  void SetMinMarginLeft(int value);
+  int MinMarginTop() const { return minMarginTop_; }
+  void SetMinMarginTop(int value);
+  int MinMarginRight() const { return minMarginRight_; }
+  void SetMinMarginRight(int value);
+  int MinMarginBottom() const { return minMarginBottom_; }
+  void SetMinMarginBottom(int value);
+
+  // Profiles go to this INI file when it is named...
+  QString IniFile() const { return iniFile_; }
+  void SetIniFile(const QString& fileName) { iniFile_ = fileName; }
+  // ...else below this key of the current user's settings store.
+  QString RegString() const { return regString_; }
+  void SetRegString(const QString& key) { regString_ = key; }
+
+  // The profile last loaded; empty until a load succeeds.
+  QString ProfileName() const { return profileName_; }
+  QPrinter* printer() const { return printer_; }
+
+  // The printable page in hundredths of a millimetre, and the printer's
+  // pixels per hundredth of a millimetre (0 while the page has no size).
+  int PaperWidth() const { return paperWidth_; }
+  int PaperHeight() const { return paperHeight_; }
+  float PixelsPerHundredthX() const { return pixelsPerHundredthX_; }
+  float PixelsPerHundredthY() const { return pixelsPerHundredthY_; }
+
+  // Shows the dialog; true when the user confirmed it.
+  bool Execute();
+  void SavePrinterSettings();
+  // True when the whole profile was read and applied; a profile that cannot
+  // be read whole changes nothing.
+  bool LoadPrinterSettings(const QString& profile);
+  void UpdatePageMetrics();
+
+  // The printer, its device mode and the margins as a profile holds them.
+  PrinterProfile CurrentProfile() const;
+
+ private:
+  bool applyProfile(const PrinterProfile& profile);
+  void disableParts(QWidget* dialog) const;
+
+  TPageOptions options_;  // set by the constructor
+  int marginLeft_ = 1, marginTop_ = 1, marginRight_ = 1, marginBottom_ = 1;
+  int minMarginLeft_ = 0, minMarginTop_ = 0, minMarginRight_ = 0, minMarginBottom_ = 0;
+  QString iniFile_;
+  QString regString_;
+  QString profileName_;
+  QPrinter* printer_ = nullptr;
+  // What the printer does not hold itself: the stored driver and port, and
+  // the device-mode numbers that do not steer it (scale, source, quality).
+  QString device_, driver_, port_;
+  TPrinterDeviceMode kept_;
+  int paperWidth_ = 0, paperHeight_ = 0;
+  float pixelsPerHundredthX_ = 0, pixelsPerHundredthY_ = 0;
+};

@@ -1,0 +1,331 @@
+// The file dialogs: their filters, starting folder and extension check, the
+// live queries and events of the main window's dialogs while open, the checks
+// of the options, and the two input boxes.
+
+#include "foundation/file_dialog_filter.h"
+#include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/input_boxes.h"
+
+#include "look_pictures.h"
+#include "modal_dialogs.h"
+#include "test_support.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(FileDialogFilter, PairsBecomeQtNameFilters) {
+  const struct {
+    const char* filter;
+    QStringList expected;
+  } rows[] = {
+      {"Carica documento Quillory (*.aeh)|*.aeh|Importa altri formati|*.htm;*.rtf;*.txt;|",
+       {"Carica documento Quillory (*.aeh) (*.aeh)", "Importa altri formati (*.htm *.rtf *.txt)"}},
+      // "*.*" matches names without a dot too.
+      {"Tutti i files (*.*)|*.*", {"Tutti i files (*.*) (*)"}},
+      {"*.txt;*.csv|*.txt;*.csv|*.*|*.*", {"*.txt;*.csv (*.txt *.csv)", "*.* (*)"}},
+      {"Librerie Prototipi (*.cus)|*.CUS", {"Librerie Prototipi (*.cus) (*.CUS)"}},
+      // The pairs end at the first empty part or a description left alone.
+      {"a||b|*.b", {}},
+      {"Impostazioni CSV (*.ini)|*.ini;|Solo", {"Impostazioni CSV (*.ini) (*.ini)"}},
+      // A "pattern" with blanks or brackets cannot be one of Qt's patterns;
+      // it named no file anyway.
+      {"File eseguibile (*.exe,*.com)|*.exe;*.com;Tutti i file (*.*)|*.*", {"File eseguibile (*.exe,*.com) (*.exe *.com)"}},
+      {"", {}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(QtNameFilters(QString::fromUtf8(row.filter)), row.expected) << row.filter;
+  // The dialog lists each description as written.
+  EXPECT_EQ(NameFilterDescription(QStringLiteral("Carica documento Quillory (*.aeh) (*.aeh)")),
+            "Carica documento Quillory (*.aeh)");
+  EXPECT_EQ(NameFilterDescription(QStringLiteral("*.* (*)")), "*.*");
+}
+
+TEST(FileDialogFilter, InitialFolderAndExtensionCheck) {
+  const struct {
+    const char* folder;
+    const char* stored;
+  } folders[] = {{"/home/anna/", "/home/anna"}, {"/", "/"}, {"c:\\", "c:\\"}, {"c:\\dati\\", "c:\\dati"},
+                 {"/home/anna", "/home/anna"}, {"", ""}};
+  for (const auto& row : folders)
+    EXPECT_EQ(TrimInitialDir(QString::fromLatin1(row.folder)), QString::fromLatin1(row.stored)) << row.folder;
+
+  EXPECT_FALSE(ExtensionDiffers(QStringLiteral("/d/uno.AEH"), QStringLiteral(".aeh")));
+  EXPECT_TRUE(ExtensionDiffers(QStringLiteral("/d/uno.htm"), QStringLiteral(".aeh")));
+  EXPECT_TRUE(ExtensionDiffers(QStringLiteral("/d/uno"), QStringLiteral("aeh")));
+  EXPECT_FALSE(ExtensionDiffers(QStringLiteral("/d/uno.htm"), QString()));
+}
+
+namespace {
+
+// A folder of documents to browse.
+struct Folder {
+  QTemporaryDir dir;
+  Folder() {
+    for (const char* name : {"uno.AEH", "due.aeh", "tre.aeh", "note.txt"}) touch(QString::fromLatin1(name));
+    QDir(dir.path()).mkdir(QStringLiteral("sotto"));
+  }
+  QString path(const QString& name) const { return dir.filePath(name); }
+  void touch(const QString& name) const {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+};
+
+QAbstractItemView* listOf(QDialog* dialog) {
+  return dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+}
+
+// The names the dialog lists, once it has listed as many as expected.
+QStringList listedNames(QDialog* dialog, int expected) {
+  QAbstractItemView* view = listOf(dialog);
+  if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == expected; }))
+    ADD_FAILURE() << "the dialog never listed " << expected << " names";
+  QStringList names;
+  for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+    names.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+  names.sort();
+  return names;
+}
+
+void selectListed(QDialog* dialog, const QString& name) {
+  QAbstractItemView* view = listOf(dialog);
+  for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    if (index.data().toString() == name) view->setCurrentIndex(index);
+  }
+}
+
+// Types into the name field, as the user does with the focus there, and
+// presses the accept button. The folder must be listed by then: a listing
+// that arrives later selects the preset file and so replaces the typed name.
+void typeAndAccept(QDialog* dialog, const QString& text) {
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  dialog->activateWindow();
+  edit->setFocus();
+  if (!QTest::qWaitFor([edit] { return edit->hasFocus(); })) ADD_FAILURE() << "the name field never had the focus";
+  edit->setText(text);
+  dialog->accept();
+}
+
+} // namespace
+
+TEST(QorvOpenDialog, AnswersFromTheOpenDialogAndReportsItsChanges) {
+  Folder folder;
+  TQorvOpenDialog open;
+  open.SetFilter(QStringLiteral("Documenti (*.aeh)|*.aeh|Tutti i files (*.*)|*.*"));
+  open.SetInitialDir(folder.dir.path() + u'/');
+  open.SetFileName(QStringLiteral("iniziale.aeh"));
+  open.SetDefaultExt(QStringLiteral(".aeh"));
+  open.SetOptions(ofHideReadOnly | ofExtensionDifferent);
+  std::vector<std::string> events;
+  QString selected;
+  int typeIndex = 0;
+  QRect openRect;
+  open.OnShow = [&](QObject*) { events.push_back("show"); };
+  open.OnClose = [&](QObject*) { events.push_back("close"); };
+  open.OnSelectionChange = [&](QObject*) { selected = open.FileName(); };
+  open.OnTypeChange = [&](QObject*) {
+    events.push_back("type");
+    typeIndex = open.FilterIndex();
+  };
+  open.OnFolderChange = [&](QObject*) { events.push_back("folder"); };
+
+  modal::whenShown([&](QDialog* dialog) {
+    EXPECT_EQ(open.Handle(), dialog);
+    open.GetStaticRect(openRect);
+    // The mask matches regardless of case; the folder is listed too.
+    EXPECT_EQ(listedNames(dialog, 4), (QStringList{"due.aeh", "sotto", "tre.aeh", "uno.AEH"}));
+    look::save(dialog->grab().toImage(), "open_dialog");
+    selectListed(dialog, QStringLiteral("due.aeh"));
+    EXPECT_EQ(selected, folder.path(QStringLiteral("due.aeh")));
+    EXPECT_EQ(open.FilterIndex(), 1);
+
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    EXPECT_EQ(types->itemText(1), "Tutti i files (*.*)");  // the description as written
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);  // as the user picks the next type
+    EXPECT_EQ(listedNames(dialog, 5).size(), 5);
+    emit types->textActivated(types->currentText());  // picked again: no change, no event
+
+    QAbstractItemView* view = listOf(dialog);
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+      const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+      if (index.data().toString() == QLatin1String("sotto")) emit view->activated(index);
+    }
+    typeAndAccept(dialog, folder.path(QStringLiteral("note.txt")));
+  });
+  ASSERT_TRUE(open.Execute());
+
+  EXPECT_EQ(events, (std::vector<std::string>{"show", "type", "folder", "close"}));
+  EXPECT_EQ(typeIndex, 2);
+  EXPECT_FALSE(openRect.isEmpty());
+  EXPECT_EQ(open.Handle(), nullptr);
+  QRect closedRect(1, 1, 1, 1);
+  open.GetStaticRect(closedRect);
+  EXPECT_TRUE(closedRect.isEmpty());
+  EXPECT_EQ(open.FileName(), folder.path(QStringLiteral("note.txt")));
+  EXPECT_EQ(open.Files(), QStringList{folder.path(QStringLiteral("note.txt"))});
+  EXPECT_EQ(open.FilterIndex(), 2);
+  EXPECT_TRUE(open.Options().testFlag(ofExtensionDifferent));
+
+  // Cancelled: the file name and options stay, the files are emptied. The
+  // dialog opens on the type chosen last.
+  modal::whenShown([&](QDialog* dialog) {
+    EXPECT_EQ(open.FilterIndex(), 2);
+    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentIndex(), 1);
+    dialog->reject();
+  });
+  EXPECT_FALSE(open.Execute());
+  EXPECT_EQ(open.FileName(), folder.path(QStringLiteral("note.txt")));
+  EXPECT_TRUE(open.Files().isEmpty());
+  EXPECT_TRUE(open.Options().testFlag(ofExtensionDifferent));
+}
+
+TEST(QorvOpenDialog, MultiSelectGivesFullPathsAndTheFirstAsFileName) {
+  Folder folder;
+  TQorvOpenDialog open;
+  open.SetInitialDir(folder.dir.path());
+  open.SetFilter(QStringLiteral("Documenti (*.aeh)|*.aeh"));
+  open.SetDefaultExt(QStringLiteral("aeh"));
+  open.SetOptions(ofAllowMultiSelect | ofFileMustExist | ofExtensionDifferent);
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 4);
+    typeAndAccept(dialog, QStringLiteral("\"due.aeh\" \"tre.aeh\" \"uno.AEH\""));
+  });
+  ASSERT_TRUE(open.Execute());
+  QStringList files = open.Files();
+  files.sort();
+  EXPECT_EQ(files, (QStringList{folder.path("due.aeh"), folder.path("tre.aeh"), folder.path("uno.AEH")}));
+  EXPECT_EQ(open.FileName(), open.Files().first());
+  EXPECT_FALSE(open.Options().testFlag(ofExtensionDifferent));
+}
+
+TEST(QoOpenDialog, AMissingFileIsRefusedWhenItMustExist) {
+  Folder folder;
+  testing_support::MessageScript script;
+  TQoOpenDialog open;
+  open.SetInitialDir(folder.dir.path());
+  open.SetOptions(ofHideReadOnly | ofFileMustExist);
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 5);
+    typeAndAccept(dialog, folder.path(QStringLiteral("manca.aeh")));
+    EXPECT_TRUE(dialog->isVisible());
+    typeAndAccept(dialog, folder.path(QStringLiteral("manca/altro.aeh")));
+    EXPECT_TRUE(dialog->isVisible());
+    typeAndAccept(dialog, folder.path(QStringLiteral("uno.AEH")));
+  });
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(open.FileName(), folder.path(QStringLiteral("uno.AEH")));
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("File non trovato")));
+  EXPECT_TRUE(script.boxes()[1].text.contains(QStringLiteral("Percorso non trovato")));
+}
+
+TEST(QoSaveDialog, AsksBeforeOverwritingOnlyWithTheOption) {
+  Folder folder;
+  testing_support::MessageScript script;
+  TQoSaveDialog save;
+  save.SetInitialDir(folder.dir.path());
+  save.SetFilter(QStringLiteral("Salva ipertesto Quillory (*.aeh)|*.aeh"));
+  save.SetDefaultExt(QStringLiteral(".aeh"));
+
+  // With the option: No keeps the dialog open, Yes takes the file.
+  save.SetOptions(ofOverwritePrompt);
+  script.answer(platform::ResultNo);
+  script.answer(platform::ResultYes);
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 4);
+    typeAndAccept(dialog, QStringLiteral("due"));  // the default extension is added
+    EXPECT_TRUE(dialog->isVisible());
+    typeAndAccept(dialog, QStringLiteral("due"));
+  });
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), folder.path(QStringLiteral("due.aeh")));
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_EQ(script.boxes()[0].text, "due.aeh esiste già.\nSostituirlo?");
+
+  // Without it nobody is asked.
+  script.clear();
+  save.SetOptions(ofHideReadOnly);
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 4);
+    typeAndAccept(dialog, QStringLiteral("tre.aeh"));
+  });
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), folder.path(QStringLiteral("tre.aeh")));
+  EXPECT_TRUE(script.boxes().empty());
+
+  // A new file needs no question either; cancel leaves the name.
+  save.SetOptions(ofOverwritePrompt);
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 4);
+    typeAndAccept(dialog, QStringLiteral("nuovo"));
+  });
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), folder.path(QStringLiteral("nuovo.aeh")));
+  modal::whenShown([&](QDialog* dialog) { dialog->reject(); });
+  EXPECT_FALSE(save.Execute());
+  EXPECT_EQ(save.FileName(), folder.path(QStringLiteral("nuovo.aeh")));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST(InputBoxes, PasswordShowsHashesAndHandsBackTheText) {
+  QString text = QStringLiteral("prima");
+  modal::whenShown([](QDialog* box) {
+    auto* edit = box->findChild<QLineEdit*>(QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectedText(), "vecchia");  // the initial text, selected
+    QTest::keyClicks(edit, QStringLiteral("segreta"));
+    EXPECT_EQ(edit->displayText(), "#######");
+    look::save(box->grab().toImage(), "input_password");
+    box->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+  });
+  EXPECT_TRUE(InputPassword(QStringLiteral("Modo editor"), QStringLiteral("Introduci la password per l'edit"),
+                            QStringLiteral("vecchia"), text));
+  EXPECT_EQ(text, "segreta");
+
+  modal::whenShown([](QDialog* box) {
+    QTest::keyClicks(box->findChild<QLineEdit*>(QStringLiteral("Edit")), QStringLiteral("altro"));
+    box->findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
+  });
+  EXPECT_FALSE(InputPassword(QStringLiteral("Modo editor"), QStringLiteral("Password"), QStringLiteral("vecchia"), text));
+  EXPECT_EQ(text, "vecchia");
+}
+
+TEST(InputBoxes, ListOffersTheChoicesAndTakesATypedName) {
+  const QStringList styles = {"Normale", "Titolo 1", "Titolo 2"};
+  QString text;
+  modal::whenShown([&](QDialog* box) {
+    auto* combo = box->findChild<QComboBox*>(QStringLiteral("Edit"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), "");
+    EXPECT_EQ(combo->lineEdit()->maxLength(), 255);
+    combo->setCurrentIndex(2);
+    look::save(box->grab().toImage(), "input_from_list");
+    box->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+  });
+  EXPECT_TRUE(InputFromList(QStringLiteral("Stili del testo"), QStringLiteral("Rimpiazza con lo stile (inserire nome):"),
+                            QString(), text, styles));
+  EXPECT_EQ(text, "Titolo 2");
+
+  modal::whenShown([&](QDialog* box) {
+    auto* combo = box->findChild<QComboBox*>(QStringLiteral("Edit"));
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("Citazione"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);  // OK is the default button
+  });
+  EXPECT_TRUE(InputFromList(QStringLiteral("Stili del testo"), QStringLiteral("Stile:"), QStringLiteral("Normale"), text,
+                            styles));
+  EXPECT_EQ(text, "Citazione");
+}
