@@ -46,28 +46,32 @@ class CharRuns {
   void assign(int first, int next, T value, int count) {
     next = std::min(next, count);
     if (first < 0 || first >= next) return;
-    if (next == count && (changes_.empty() || changes_.back().start <= first)) {
-      // The records from first on are the last run, or lie in it: what
-      // reading does, record by record.
-      if (changes_.empty()) {
-        if (!(value == Default)) changes_.push_back({first, value});
-      } else if (changes_.back().start < first) {
-        if (!(changes_.back().value == value)) changes_.push_back({first, value});
-      } else {
-        changes_.back().value = value;
-        const T previous = changes_.size() > 1 ? changes_[changes_.size() - 2].value : Default;
-        if (previous == value) changes_.pop_back();
-      }
+    if (next == count) {
+      assignFrom(first, value);
       return;
     }
-    const bool follows = next < count;
-    const T following = follows ? at(next) : Default;
+    // The record at next keeps its value.
+    const T following = at(next);
     auto lo = before(first);
     const auto hi = after(next);
     lo = changes_.erase(lo, hi);
     const T previous = lo == changes_.begin() ? Default : std::prev(lo)->value;
-    if (follows && !(following == value)) lo = changes_.insert(lo, {next, following});
+    if (!(following == value)) lo = changes_.insert(lo, {next, following});
     if (!(value == previous)) changes_.insert(lo, {first, value});
+  }
+
+  // The records from first on take the value, whatever their number: what
+  // reading does, record by record, at a constant cost.
+  void assignFrom(int first, T value) {
+    while (!changes_.empty() && changes_.back().start > first) changes_.pop_back();
+    if (!changes_.empty() && changes_.back().start == first) {
+      changes_.back().value = value;
+      const T previous = changes_.size() > 1 ? changes_[changes_.size() - 2].value : Default;
+      if (previous == value) changes_.pop_back();
+      return;
+    }
+    const T last = changes_.empty() ? Default : changes_.back().value;
+    if (!(last == value)) changes_.push_back({first, value});
   }
 
   // n new records of the value at index; count is the number of records

@@ -191,13 +191,14 @@ void TAEHparag::EraseChars(int first, int next) {
 }
 
 void TAEHparag::AppendChar(char character, int width, CharMetrics metrics, ObjectRef link) {
-  syncRecords();
+  if (widths_.size() != Text.size()) syncRecords();
   const int index = static_cast<int>(widths_.size());
   Text.push_back(character);
   widths_.push_back(0);
   setExtent(index, width, width);
-  metrics_.assign(index, index + 1, metrics, index + 1);
-  links_.assign(index, index + 2, link, index + 2);
+  metrics_.assignFrom(index, metrics);
+  // The character and the new end record.
+  links_.assignFrom(index, link);
 }
 
 void TAEHparag::releaseRunFonts(int first, int next) {
