@@ -118,17 +118,16 @@ void BM_EditParagraph500(benchmark::State& state) {
   load(*box, markup);
 
   TAEHparag& p = *box->Paragraphs[500];
+  // The new character is measured as the one before it.
   auto insert = [&p](std::size_t at) {
-    TAEHCharInfo record = p.Chars[at - 1];
-    record.RunFont = -1;
-    record.Object = -1;
-    p.Text.insert(at, 1, 'x');
-    p.Chars.insert(p.Chars.begin() + static_cast<std::ptrdiff_t>(at), record);
+    const int i = static_cast<int>(at);
+    p.InsertChars(i, "x", p.Link(i - 1));
+    p.SetWidth(i, p.Width(i - 1));
+    p.SetAdvance(i, p.Advance(i - 1));
+    p.SetHeight(i, p.Height(i - 1));
+    p.SetAscent(i, p.Ascent(i - 1));
   };
-  auto remove = [&p](std::size_t at) {
-    p.Text.erase(at, 1);
-    p.Chars.erase(p.Chars.begin() + static_cast<std::ptrdiff_t>(at));
-  };
+  auto remove = [&p](std::size_t at) { p.EraseChars(static_cast<int>(at), static_cast<int>(at) + 1); };
   // Fill the paragraph's last line so that one more character starts a new one.
   const std::size_t lines = p.Lines.size();
   while (true) {

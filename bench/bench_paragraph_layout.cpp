@@ -235,15 +235,13 @@ void BM_InsertAndRelayout(benchmark::State& state) {
   for (auto _ : state) {
     // What typing does: the character and its measured record go in, the
     // paragraph is laid out again.
-    p.Text.insert(at, 1, 'x');
-    TAEHCharInfo record = p.Chars[at];
-    record.RunFont = -1;
-    record.Object = -1;
-    record.Width = record.Advance = m.CharWidth('x', static_cast<unsigned char>(p.Text[at - 1]));
-    p.Chars.insert(p.Chars.begin() + static_cast<std::ptrdiff_t>(at), record);
+    const int i = static_cast<int>(at);
+    p.InsertChars(i, "x", p.Link(i));
+    p.SetWidthAndAdvance(i, m.CharWidth('x', static_cast<unsigned char>(p.Text[at - 1])));
+    p.SetHeight(i, p.Height(i + 1));
+    p.SetAscent(i, p.Ascent(i + 1));
     benchmark::DoNotOptimize(p.Layout(0));
-    p.Text.erase(at, 1);
-    p.Chars.erase(p.Chars.begin() + static_cast<std::ptrdiff_t>(at));
+    p.EraseChars(i, i + 1);
   }
 }
 

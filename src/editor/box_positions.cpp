@@ -17,10 +17,6 @@ TAEHTextPos noPosition(TextPosition position) {
   return none;
 }
 
-int advanceAt(const TAEHparag& p, int index) {
-  return index >= 0 && index < static_cast<int>(p.Chars.size()) ? p.Chars[static_cast<std::size_t>(index)].Advance : 0;
-}
-
 // The last line whose first character is not after the index (line 0 when
 // every line starts after it).
 int lineOfCharacter(const TAEHparag& p, int index) {
@@ -42,13 +38,13 @@ bool BoxText::ResolvePos(TextPosition position, TAEHTextPos& result) const {
   const int lineIndex = lineOfCharacter(p, position.character);
   const TAEHline& line = *p.Lines[static_cast<std::size_t>(lineIndex)];
   int left = line.Indent + line.Offset;
-  for (int k = line.First; k < position.character; ++k) left += advanceAt(p, k);
+  for (int k = line.First; k < position.character; ++k) left += p.Advance(k);
   result.parag = const_cast<TAEHparag*>(&p);
   result.line = lineIndex;
   result.top = p.Top + p.Style.GetTopMargin() + line.Top;
   result.height = line.Height;
   result.left = left;
-  result.right = position.character < length ? left + advanceAt(p, position.character) : left;
+  result.right = position.character < length ? left + p.Advance(position.character) : left;
   return true;
 }
 
@@ -127,17 +123,17 @@ TAEHTextPos BoxText::PosFromPoint(int mode, int x, int y) const {
   int left = line.Indent + line.Offset;
   int character = line.First;
   const int end = line.First + line.Count;
-  while (character < end && left + advanceAt(p, character) <= x) {
-    left += advanceAt(p, character);
+  while (character < end && left + p.Advance(character) <= x) {
+    left += p.Advance(character);
     ++character;
   }
-  int right = character < end ? left + advanceAt(p, character) : left;
+  int right = character < end ? left + p.Advance(character) : left;
   const bool lastLine = lineIndex == static_cast<int>(p.Lines.size()) - 1;
   if (character == end && !lastLine && line.Count > 0) {
     // Right of a line that goes on in the next one: its last character.
     --character;
     right = left;
-    left -= advanceAt(p, character);
+    left -= p.Advance(character);
   }
 
   TAEHTextPos result;
@@ -164,8 +160,7 @@ ObjectRef BoxText::GetLinkAt(TextPosition position) const {
   const int length = static_cast<int>(p.Text.size());
   // At the paragraph's end, the link of its last character.
   const int index = std::min(position.character, length - 1);
-  if (index < 0 || index >= static_cast<int>(p.Chars.size())) return NoRef;
-  return p.Chars[static_cast<std::size_t>(index)].Link;
+  return p.Link(index);
 }
 
 bool BoxText::ObjectAtCaret() const {
@@ -203,9 +198,7 @@ TAEHTextPos BoxText::FindObjectPos(QPoint viewTopLeft, const TAEHoggetto& object
   if (index < 0) return none;
   const TAEHparag& p = *Paragraphs[static_cast<std::size_t>(index)];
   for (int k = std::max(0, from); k < static_cast<int>(p.Text.size()); ++k) {
-    const int o = p.Chars[static_cast<std::size_t>(k)].Object;
-    if (o >= 0 && o < static_cast<int>(p.Objects.size()) && p.Objects[static_cast<std::size_t>(o)] == &object)
-      return Resolved({index, k});
+    if (p.ObjectAt(k) == &object) return Resolved({index, k});
   }
   return none;
 }
@@ -213,7 +206,7 @@ TAEHTextPos BoxText::FindObjectPos(QPoint viewTopLeft, const TAEHoggetto& object
 TAEHoggetto* BoxText::LinkAroundView(QPoint viewTopLeft, const TAEHoggetto& object) const {
   const TAEHTextPos at = FindObjectPos(viewTopLeft, object);
   if (at.paragraph < 0) return nullptr;
-  const ObjectRef link = Paragraphs[static_cast<std::size_t>(at.paragraph)]->Chars[static_cast<std::size_t>(at.character)].Link;
+  const ObjectRef link = Paragraphs[static_cast<std::size_t>(at.paragraph)]->Link(at.character);
   TAEHtesto* instance = PageInstance();
   return link != NoRef && instance ? instance->ObjectByRef(link) : nullptr;
 }

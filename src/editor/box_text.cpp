@@ -87,7 +87,7 @@ int BoxText::readStream(QBuffer& stream, int region, const MarkupRemap* remap) {
     const bool ended = remap ? paragraph.ReadMarkup(stream, 0, *remap) : paragraph.ReadMarkup(stream, 0);
     // Read once and then edited a character at a time: what the reader's
     // growth left over is not kept for the life of the page.
-    paragraph.Chars.shrink_to_fit();
+    paragraph.ShrinkRecords();
     paragraph.Text.shrink_to_fit();
     if (ended || stream.pos() <= before || stream.atEnd()) break;
   }

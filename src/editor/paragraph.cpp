@@ -9,9 +9,10 @@
 
 TAEHline::TAEHline(TAEHparag* paragraph) : Paragraph(paragraph), Indent(paragraph ? paragraph->LeftIndent() : 0) {}
 
-TAEHparag::TAEHparag(ParagraphBox* box) : Box(box) { Chars.resize(1); }
+TAEHparag::TAEHparag(ParagraphBox* box) : Box(box) {}
 
 TAEHparag::~TAEHparag() {
+  releaseRunFonts(0, RecordCount());
   // The views shown in the paragraph go with it; the objects stay with their
   // owners (the page instance, or the document).
   for (TAEHoggetto* object : Objects) {
@@ -24,36 +25,30 @@ int TAEHparag::CodePage() const {
   return doc ? doc->CodePage() : platform::DefaultCodePage;
 }
 
-bool TAEHparag::HasObjectAt(int index) const {
-  if (index < 0 || index >= static_cast<int>(Chars.size())) return false;
-  return Chars[static_cast<std::size_t>(index)].Object >= 0;
-}
+bool TAEHparag::HasObjectAt(int index) const { return Object(index) >= 0; }
 
 ObjectRef TAEHparag::LinkRunAt(int index, int& first, int& next) const {
   first = next = index;
-  if (index < 0 || index >= static_cast<int>(Chars.size())) return NoRef;
-  const ObjectRef link = Chars[static_cast<std::size_t>(index)].Link;
-  first = index;
-  while (first > 0 && Chars[static_cast<std::size_t>(first - 1)].Link == link) --first;
-  next = index + 1;
-  const int last = static_cast<int>(Chars.size()) - 1;  // the end record
-  while (next < last && Chars[static_cast<std::size_t>(next)].Link == link) ++next;
-  return link;
+  const int count = RecordCount();
+  if (index < 0 || index >= count) return NoRef;
+  int runNext = count;
+  links_.runAt(index, count, first, runNext);
+  // The run ends at the end record at the latest.
+  next = std::max(index + 1, std::min(runNext, count - 1));
+  return links_.at(index);
 }
 
 TAEHoggetto* TAEHparag::LeadingTable() const {
-  if (Text.empty() || Text[0] != ' ' || Chars.empty() || Chars[0].Object < 0) return nullptr;
-  TAEHoggetto* object = Objects[static_cast<std::size_t>(Chars[0].Object)];
+  if (Text.empty() || Text[0] != ' ') return nullptr;
+  TAEHoggetto* object = ObjectAt(0);
   return object && object->Kind() == TOggettiHel::tabellaHtml ? object : nullptr;
 }
 
 void TAEHparag::CollectObjectRefs(std::vector<int>& list, int start, int end) const {
-  const int length = static_cast<int>(Text.size());
+  const int length = std::min(static_cast<int>(Text.size()), RecordCount() - 1);
   if (end < 0 || end > length) end = length;
   for (int i = std::max(0, start); i < end; ++i) {
-    const int o = Chars[static_cast<std::size_t>(i)].Object;
-    if (o < 0) continue;
-    TAEHoggetto* object = Objects[static_cast<std::size_t>(o)];
+    TAEHoggetto* object = ObjectAt(i);
     if (!object) continue;
     list.push_back(object->VisualIndex());
     if (object->Kind() == TOggettiHel::tabellaHtml && Box) {

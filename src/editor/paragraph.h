@@ -3,27 +3,33 @@
 // page; an embedded object is one blank), a layout record per character, the
 // run fonts and links its markup gave it, the objects embedded in it, its style,
 // and the lines of its last layout.
+//
+// The records are not kept as one structure per character: a page holds a
+// hundred thousand of them, and most of their facts are shared by long runs
+// of characters. Each fact is stored the way it varies (see the accessors)
+// and read and written by character index.
 
+#include "editor/char_runs.h"
 #include "editor/paragraph_box.h"
+#include "editor/run_font_table.h"
 #include "editor/text_styles.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TAEHparag;
 
-struct TAEHCharInfo {
-  std::int32_t Width = 0;
-  std::int32_t Advance = 0;
-  std::int32_t Height = 0;
-  std::int32_t Ascent = 0;
-  std::int32_t RunFont = -1;  // index in RunFonts of the font that starts here
-  std::int32_t Object = -1;   // index in Objects
-  ObjectRef Link = NoRef;     // link run of the character
+// The height and ascent of a character's font.
+struct CharMetrics {
+  std::int32_t height = 0;
+  std::int32_t ascent = 0;
+  bool operator==(const CharMetrics&) const = default;
 };
 
 class TAEHline {
@@ -65,7 +71,7 @@ class TAEHparag {
   TAEHparag& operator=(const TAEHparag&) = delete;
 
   std::uint8_t Region = 0;  // 0 page text, 1 header page, 2 footer page
-  ParagraphBox* Box;
+  ParagraphBox* const Box;
   std::int32_t LayoutWidth = 0;
   std::int32_t Top = 0;
   std::int32_t Bottom = 0;
@@ -74,12 +80,88 @@ class TAEHparag {
   std::string SpellMarks;
   std::string Text;
   TAEHParaStyle Style;
-  std::vector<TAEHCharInfo> Chars;  // Text.size() + 1 records (the last: the paragraph end)
-  std::vector<std::unique_ptr<TAEHFontStyle>> RunFonts;
   // The embedded objects, in text order. Borrowed: the page instance owns its
   // copies and the document its objects, and both outlive the paragraph.
   std::vector<TAEHoggetto*> Objects;
   std::vector<std::unique_ptr<TAEHline>> Lines;
+
+  // --- the character records (paragraph_chars.cpp) ---------------------------
+  // One record per character of Text, then the paragraph's end record (index
+  // Text.size()). Reading a record outside them gives the neutral value (0,
+  // none, -1 or NoRef). The end record has no extent: Width, Advance, Height
+  // and Ascent are 0 there, and only a run font and a link reach it.
+  //
+  // How the facts are kept: widths in a byte per character, with the rare
+  // extent that does not fit a byte (or an advance that differs from the
+  // width, as justification makes) beside them; heights and ascents as runs
+  // of characters measured in one font; links as runs; run fonts as the
+  // characters where one starts, naming a font of the box's table (equal
+  // fonts are kept once); objects, with their own height and ascent, beside
+  // the characters that hold them.
+
+  // The records held: Text.size() + 1 for a paragraph read or laid out (a
+  // paragraph whose Text was set by hand gets its records at its next layout).
+  int RecordCount() const { return static_cast<int>(widths_.size()) + 1; }
+  int Width(int index) const {
+    if (static_cast<std::size_t>(index) >= widths_.size()) return 0;
+    const std::uint8_t width = widths_[static_cast<std::size_t>(index)];
+    return width != WideExtent ? width : wideExtent(index).width;
+  }
+  // The horizontal step when drawing: the width, except for blanks that
+  // justification widened.
+  int Advance(int index) const {
+    if (static_cast<std::size_t>(index) >= widths_.size()) return 0;
+    const std::uint8_t width = widths_[static_cast<std::size_t>(index)];
+    return width != WideExtent ? width : wideExtent(index).advance;
+  }
+  int Height(int index) const;
+  int Ascent(int index) const;
+  // The run font that starts at the character (nullptr: the font in effect
+  // goes on). Valid until the paragraph's run fonts change.
+  const TAEHFontStyle* RunFont(int index) const;
+  // Index in Objects of the object at the character, -1 none.
+  int Object(int index) const;
+  // That object itself, nullptr none.
+  TAEHoggetto* ObjectAt(int index) const;
+  ObjectRef Link(int index) const;
+  // How many characters start a run font.
+  int RunFontCount() const { return static_cast<int>(fonts_.size()); }
+
+  // Setters of one record (index 0..Text.size()-1; a run font and a link also
+  // on the end record). Setting the width keeps the advance as it was.
+  void SetWidth(int index, int width);
+  void SetAdvance(int index, int advance);
+  // Both, as measuring does.
+  void SetWidthAndAdvance(int index, int width);
+  void SetHeight(int index, int height);
+  void SetAscent(int index, int ascent);
+  // The character starts a font equal to this one.
+  void SetRunFont(int index, const TAEHFontStyle& font);
+  void ClearRunFont(int index);
+  // The character holds Objects[object] (-1: no object). An object's height
+  // and ascent are its own: they start as the character's, and the character
+  // keeps them when it no longer holds the object.
+  void SetObject(int index, int object);
+  void SetLink(int index, ObjectRef link);
+  // Records first..next-1 (the end record included when next passes the
+  // last character) take the link.
+  void SetLinkRange(int first, int next, ObjectRef link);
+
+  // What editing does to the records. Characters inserted at index (0 to
+  // Text.size()) get records with no run font, no object, no extent and the
+  // given link; the characters from index on keep theirs, run fonts and links
+  // included. Erasing characters first..next-1 takes their records with them
+  // (their run fonts go; their objects stay in Objects for the caller to free).
+  void InsertChars(int index, std::string_view characters, ObjectRef link);
+  void EraseChars(int first, int next);
+  // A measured character at the end (what reading does): the end record
+  // becomes its record (keeping its run font), and the new end record takes
+  // the link.
+  void AppendChar(char character, int width, CharMetrics metrics, ObjectRef link);
+  // No characters, records or run fonts (the end record alone, with no link).
+  void ClearChars();
+  // Drops what growing the records left over.
+  void ShrinkRecords();
 
   // --- markup (paragraph_markup.cpp) -----------------------------------------
   // Reads one paragraph at the stream's position. True when the text ended
@@ -135,4 +217,91 @@ class TAEHparag {
 
   // The document's code page, for turning characters into text to measure.
   int CodePage() const;
+
+ private:
+  friend class ParagraphRecordReader;
+
+  // An extent that does not fit the width byte.
+  struct Extent {
+    std::int32_t width = 0;
+    std::int32_t advance = 0;
+  };
+  // An embedded object at a character: its index in Objects, and the height
+  // and ascent its view takes.
+  struct ObjectPlace {
+    std::int32_t object = -1;
+    CharMetrics metrics;
+  };
+  // What most paragraphs have none of.
+  struct RareFacts {
+    CharPoints<Extent> extents;
+    CharPoints<ObjectPlace> objects;
+  };
+  // A width byte that says "look in the extents".
+  static constexpr std::uint8_t WideExtent = 0xFF;
+
+  RunFontTable& runFontTable() const;
+  RareFacts& rare();
+  Extent wideExtent(int index) const;
+  void setExtent(int index, int width, int advance) {
+    std::uint8_t& byte = widths_[static_cast<std::size_t>(index)];
+    if (byte != WideExtent && width == advance && static_cast<unsigned>(width) < WideExtent)
+      byte = static_cast<std::uint8_t>(width);
+    else
+      setWideExtent(index, width, advance);
+  }
+  void setWideExtent(int index, int width, int advance);
+  void releaseRunFonts(int first, int next);
+  // Records for every character of Text (a hand-built paragraph), and the
+  // advances of the last justification undone.
+  void syncRecords();
+  void resetAdvances();
+
+  std::vector<std::uint8_t> widths_;                 // one a character
+  CharRuns<CharMetrics, CharMetrics{}> metrics_;      // over the characters
+  CharRuns<ObjectRef, NoRef> links_;                  // over the records, the end record included
+  CharPoints<RunFontTable::Id> fonts_;                // over the records, the end record included
+  std::unique_ptr<RareFacts> rare_;
+};
+
+// Reads a paragraph's records in increasing order at a constant cost each, as
+// layout, painting and the writer walk them. Setting extents and an object's
+// height and ascent meanwhile is fine; other changes to the records are not.
+class ParagraphRecordReader {
+ public:
+  explicit ParagraphRecordReader(const TAEHparag& p);
+  // The character's height and ascent (an object's own where one stands).
+  CharMetrics Metrics(int index) {
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(length_)) return {};
+    if (objects_) {
+      if (const TAEHparag::ObjectPlace* place = objects_->at(index)) return place->metrics;
+    }
+    return metrics_.at(index);
+  }
+  int Object(int index) {
+    const TAEHparag::ObjectPlace* place = objects_ ? objects_->at(index) : nullptr;
+    return place ? place->object : -1;
+  }
+  // The characters from index on whose height and ascent are those of index
+  // (one font's run; an object's character stands alone): the first index
+  // after them.
+  int SpanEnd(int index) {
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(length_)) return index + 1;
+    metrics_.at(index);
+    int end = std::min(metrics_.nextChange(), length_);
+    if (objects_) {
+      if (objects_->at(index)) return index + 1;
+      end = std::min(end, objects_->nextPoint());
+    }
+    return end;
+  }
+  ObjectRef Link(int index) { return links_.at(index); }
+  bool StartsRunFont(int index) { return fonts_.at(index) != nullptr; }
+
+ private:
+  int length_;
+  CharRuns<CharMetrics, CharMetrics{}>::Cursor metrics_;
+  CharRuns<ObjectRef, NoRef>::Cursor links_;
+  CharPoints<RunFontTable::Id>::Cursor fonts_;
+  std::optional<CharPoints<TAEHparag::ObjectPlace>::Cursor> objects_;
 };

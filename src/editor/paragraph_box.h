@@ -5,6 +5,7 @@
 // headless under tests.
 
 #include "document/document_object.h"
+#include "editor/run_font_table.h"
 #include "editor/text_measurer.h"
 #include "editor/text_pos.h"
 
@@ -86,4 +87,11 @@ class ParagraphBox {
   virtual QColor HighlightTextColor() const { return Qt::white; }
   virtual QColor ButtonHighlightColor() const { return Qt::white; }
   virtual QColor ButtonShadowColor() const { return Qt::gray; }
+
+  // --- the run fonts of the box's paragraphs ---------------------------------------
+  // A paragraph never outlives its box: it gives its fonts back when it goes.
+  RunFontTable& RunFonts() { return runFonts_; }
+
+ private:
+  RunFontTable runFonts_;
 };

@@ -81,7 +81,9 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   UpdateHold hold(Box);
   // A paragraph built by hand may lack records; every character needs one,
   // plus the end record.
-  if (Chars.size() != Text.size() + 1) Chars.resize(Text.size() + 1);
+  syncRecords();
+  // Justification of an earlier layout does not carry over.
+  resetAdvances();
 
   Top = Bottom = top;
   LayoutWidth = Box ? Box->LayoutWidth() : LayoutWidth;
@@ -111,18 +113,19 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   auto recordOverflow = [&] {
     if (remaining < 0 && Box) Box->GrowWidestText(LayoutWidth - remaining);
   };
-  auto addChar = [&](const TAEHCharInfo& r) {
-    remaining -= r.Width;
-    line->Ascent = std::max(line->Ascent, r.Ascent);
-    carriedAscent = std::max(carriedAscent, r.Ascent);
+  auto addChar = [&](int width, int ascent) {
+    remaining -= width;
+    line->Ascent = std::max(line->Ascent, ascent);
+    carriedAscent = std::max(carriedAscent, ascent);
     ++line->Count;
     recordOverflow();
   };
+  ParagraphRecordReader lineRecords(*this);  // the lines' characters, line after line
   auto finishLine = [&](bool justify) {
     int height = 0;
-    for (int k = line->First; k < line->First + line->Count; ++k) {
-      const TAEHCharInfo& c = Chars[static_cast<std::size_t>(k)];
-      height = std::max(height, line->Ascent + c.Height - c.Ascent);
+    for (int k = line->First, end = line->First + line->Count; k < end; k = lineRecords.SpanEnd(k)) {
+      const CharMetrics m = lineRecords.Metrics(k);
+      height = std::max(height, line->Ascent + m.height - m.ascent);
     }
     line->Height = height != 0 ? height : FontHeight;
     switch (alignment) {
@@ -142,8 +145,8 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
         const int share = remaining / static_cast<int>(blanks.size());
         const int extra = remaining % static_cast<int>(blanks.size());
         for (std::size_t b = 0; b < blanks.size(); ++b) {
-          TAEHCharInfo& c = Chars[static_cast<std::size_t>(blanks[b])];
-          c.Advance = c.Width + share + (static_cast<int>(b) < extra ? 1 : 0);
+          const int k = blanks[b];
+          SetAdvance(k, Width(k) + share + (static_cast<int>(b) < extra ? 1 : 0));
         }
         remaining = 0;
         break;
@@ -165,37 +168,18 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
     candidate = -1;
   };
 
-  for (int i = 0; i < length; ++i) {
-    TAEHCharInfo& r = Chars[static_cast<std::size_t>(i)];
-    r.Advance = r.Width;  // justification of an earlier layout does not carry over
-    TAEHoggetto* object = r.Object >= 0 && r.Object < static_cast<int>(Objects.size())
-                              ? Objects[static_cast<std::size_t>(r.Object)]
-                              : nullptr;
-    if (object) {
-      if (Box) {
-        try {
-          Box->PrepareObjectView(*object, lineWidth);
-        } catch (...) {
-          // A view that fails to lay itself out keeps its last extent.
-        }
-      }
-      const TAEHoggetto::Extent extent = object->VisualExtent(readOnlyMode);
-      r.Width = r.Advance = extent.width;
-      r.Height = extent.height;
-      const int placement = object->PlacementCode();
-      r.Ascent = placement == PlacementHanging ? 0 : placement == PlacementCentred ? extent.height / 2 : extent.height;
-      if (Box) Box->ParkObjectView(*object);
-    }
+  // Places character i on the lines.
+  auto placeChar = [&](int i, int ascent) {
+    const int width = Width(i);
     const bool blank = Text[static_cast<std::size_t>(i)] == ' ';
-
-    if (remaining - r.Width > 0) {
-      addChar(r);
+    if (remaining - width > 0) {
+      addChar(width, ascent);
       if (blank) {
         candidate = i + 1;
         candidateRemaining = remaining;
         carriedAscent = 0;
       }
-      continue;
+      return;
     }
     if (line->Count > 0) {
       if (candidate < 0 && i > 0 && Text[static_cast<std::size_t>(i - 1)] == ' ') {
@@ -204,31 +188,63 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
         carriedAscent = 0;
       }
       if (candidate < 0) {
-        addChar(r);  // a word longer than the line overflows it
-        continue;
+        addChar(width, ascent);  // a word longer than the line overflows it
+        return;
       }
       const int carriedCount = i - candidate;
       const int carriedWidth = candidateRemaining - remaining;
-      const int ascent = carriedAscent;
+      const int carried = carriedAscent;
       line->Count = candidate - line->First;
       remaining = std::max(0, candidateRemaining);
       finishLine(true);
       startLine(candidate);
       line->Count = carriedCount;
-      line->Ascent = ascent;
+      line->Ascent = carried;
       remaining -= carriedWidth;
-      carriedAscent = ascent;
-      addChar(r);
-      continue;
+      carriedAscent = carried;
+      addChar(width, ascent);
+      return;
     }
     // The line is empty and the character alone is wider than it.
-    addChar(r);
+    addChar(width, ascent);
     remaining = 0;
     if (i < length - 1) {
       finishLine(true);
       startLine(i + 1);
       carriedAscent = 0;
     }
+  };
+
+  // The characters go span by span: a run of characters measured in one font
+  // shares its ascent, and an embedded object's character is a span of its own.
+  ParagraphRecordReader records(*this);
+  int spanEnd = 0;
+  int spanAscent = 0;
+  for (int i = 0; i < length; ++i) {
+    if (i >= spanEnd) {
+      spanEnd = records.SpanEnd(i);
+      const int o = records.Object(i);
+      TAEHoggetto* object = o >= 0 && o < static_cast<int>(Objects.size()) ? Objects[static_cast<std::size_t>(o)] : nullptr;
+      if (object) {
+        if (Box) {
+          try {
+            Box->PrepareObjectView(*object, lineWidth);
+          } catch (...) {
+            // A view that fails to lay itself out keeps its last extent.
+          }
+        }
+        const TAEHoggetto::Extent extent = object->VisualExtent(readOnlyMode);
+        SetWidthAndAdvance(i, extent.width);
+        SetHeight(i, extent.height);
+        const int placement = object->PlacementCode();
+        SetAscent(i, placement == PlacementHanging ? 0
+                     : placement == PlacementCentred ? extent.height / 2
+                                                     : extent.height);
+        if (Box) Box->ParkObjectView(*object);
+      }
+      spanAscent = records.Metrics(i).ascent;
+    }
+    placeChar(i, spanAscent);
   }
 
   line->Count = length - line->First;

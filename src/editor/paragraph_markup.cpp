@@ -106,7 +106,8 @@ class MarkupReader {
   void skipTag();
   void addCharacter(char c);
   void addObject(TAEHoggetto& object);
-  TAEHCharInfo& pending() { return p_.Chars.back(); }
+  // The record of the next character: the paragraph's end record while reading.
+  int pending() const { return static_cast<int>(p_.Text.size()); }
   bool inLink() const { return link_ != NoRef; }
   int remapStyle(int n) const;
   ObjectRef remapLink(ObjectRef ref) const;
@@ -133,10 +134,8 @@ bool MarkupReader::Read() {
   UpdateGuard guard(p_.Box);
   // A paragraph is read into an empty model.
   p_.Style = TAEHParaStyle{};
-  p_.Text.clear();
+  p_.ClearChars();
   p_.SpellMarks.clear();
-  p_.Chars.assign(1, TAEHCharInfo{});
-  p_.RunFonts.clear();
   p_.Lines.clear();
 
   const std::int64_t head = cursor_.find('<');
@@ -265,7 +264,7 @@ void MarkupReader::readHeadAttributes() {
 void MarkupReader::MarkupReadFontTag() {
   cursor_.skipUntil(3, '>');  // "<Y "
   // A second font change before any character changes only what it names.
-  const bool combine = pending().RunFont >= 0;
+  const bool combine = p_.RunFont(pending()) != nullptr;
   std::int32_t color = 0;
   std::string name;
   if (MarkupReadColor(cursor_, 'c', color))
@@ -297,14 +296,11 @@ void MarkupReader::MarkupReadFontTag() {
   else if (!combine)
     runFont_.SetScriptPosition(baseFont_.GetScriptPosition());
 
-  if (combine) {
-    p_.RunFonts[static_cast<std::size_t>(pending().RunFont)]->Assign(runFont_);
-  } else {
-    auto font = std::make_unique<TAEHFontStyle>();
-    font->Assign(runFont_);
-    p_.RunFonts.push_back(std::move(font));
-    pending().RunFont = static_cast<std::int32_t>(p_.RunFonts.size() - 1);
-  }
+  // The next character starts the font (the second of two changes replaces
+  // the first one's).
+  TAEHFontStyle font;
+  font.Assign(runFont_);
+  p_.SetRunFont(pending(), font);
 
   // Measured in the font the painter draws it in: the new run font, with the
   // link's look on top inside a link.
@@ -344,12 +340,12 @@ void MarkupReader::MarkupReadObject() {
   } else if (kind == LocalKindByte || KindHas(kind, KindFlag::LinkRunTarget)) {
     MarkupStartLink(remapLink(ref));
   }
-  pending().Link = link_;
+  p_.SetLink(pending(), link_);
 }
 
 void MarkupReader::MarkupStartLink(ObjectRef link) {
   link_ = link;
-  pending().Link = link_;
+  p_.SetLink(pending(), link_);
   if (inLink())
     applyLinkFont();
   else
@@ -397,7 +393,6 @@ void MarkupReader::addCharacter(char c) {
   // A reference may decode to a control character; like the bytes below 32 in
   // the body, it is no character of the text.
   if (static_cast<unsigned char>(c) < 32) return;
-  TAEHCharInfo& r = pending();
   int width = 0;
   if (p_.Box) {
     try {
@@ -406,31 +401,20 @@ void MarkupReader::addCharacter(char c) {
       width = 0;
     }
   }
-  r.Width = r.Advance = width;
-  r.Height = metrics_.height;
-  r.Ascent = metrics_.ascent;
-  r.Link = link_;
+  p_.AppendChar(c, width, {metrics_.height, metrics_.ascent}, link_);
   previous_ = static_cast<unsigned char>(c);
-  p_.Text += c;
-  TAEHCharInfo next;
-  next.Link = link_;
-  p_.Chars.push_back(next);
 }
 
 void MarkupReader::addObject(TAEHoggetto& object) {
-  TAEHCharInfo& r = pending();
+  const int at = pending();
   const TAEHoggetto::Extent extent = object.VisualExtent(p_.Box && p_.Box->ReadOnly() ? 1 : 0);
-  r.Width = r.Advance = extent.width;
-  r.Height = extent.height;
-  r.Ascent = extent.height;  // standing on the baseline until layout places it
-  r.Object = static_cast<std::int32_t>(p_.Objects.size());
-  r.Link = link_;
+  p_.AppendChar(' ', extent.width, {metrics_.height, metrics_.ascent}, link_);
+  p_.SetObject(at, static_cast<int>(p_.Objects.size()));
   p_.Objects.push_back(&object);
-  p_.Text += ' ';
+  // Standing on the baseline until layout places it.
+  p_.SetHeight(at, extent.height);
+  p_.SetAscent(at, extent.height);
   previous_ = -1;
-  TAEHCharInfo next;
-  next.Link = link_;
-  p_.Chars.push_back(next);
 }
 
 int MarkupReader::remapStyle(int n) const {
@@ -537,7 +521,7 @@ bool TAEHparag::ReadMarkup(QBuffer& stream, int mode, const MarkupRemap& remap) 
 
 void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start) {
   // Only characters that have their record can be written.
-  const int length = static_cast<int>(std::min(Text.size(), Chars.empty() ? 0 : Chars.size() - 1));
+  const int length = std::min(static_cast<int>(Text.size()), RecordCount() - 1);
   if (end < 0 || end > length) end = length;
   start = std::clamp(start, 0, length);
   const int rangeStart = start, rangeEnd = end;
@@ -564,12 +548,10 @@ void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start
     lastFontTag = std::string::npos;
   };
 
+  ParagraphRecordReader records(*this);
   for (int i = 0; i < end; ++i) {
-    const TAEHCharInfo& r = Chars[static_cast<std::size_t>(i)];
     const bool written = i >= start;
-    const TAEHFontStyle* run =
-        r.RunFont >= 0 && r.RunFont < static_cast<int>(RunFonts.size()) ? RunFonts[static_cast<std::size_t>(r.RunFont)].get()
-                                                                        : nullptr;
+    const TAEHFontStyle* run = records.StartsRunFont(i) ? RunFont(i) : nullptr;
     if (run) {
       if (written) {
         beginFontChange();
@@ -593,13 +575,13 @@ void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start
       out += '>';
     }
     if (!written) continue;
-    if (r.Link != writtenLink) {
-      writeLinkTag(out, r.Link);
-      writtenLink = r.Link;
+    if (const ObjectRef link = records.Link(i); link != writtenLink) {
+      writeLinkTag(out, link);
+      writtenLink = link;
     }
     lastFontTag = std::string::npos;  // a character follows every font change written so far
-    if (r.Object >= 0 && r.Object < static_cast<int>(Objects.size())) {
-      TAEHoggetto* object = Objects[static_cast<std::size_t>(r.Object)];
+    if (const int o = records.Object(i); o >= 0 && o < static_cast<int>(Objects.size())) {
+      TAEHoggetto* object = Objects[static_cast<std::size_t>(o)];
       flush();
       if (object && Box) Box->WriteObjectMarkup(*object, stream, mode, i >= rangeStart && i < rangeEnd);
       continue;

@@ -37,14 +37,13 @@ void addOnce(std::vector<T*>& list, T* item) {
 
 void TAEHparag::CollectFragmentObjects(std::vector<TAEHoggetto*>& objects, std::vector<TAEHoggetto*>& pictures,
                                        std::vector<TAEHoggetto*>& targets, int end, int start) const {
-  const int length = static_cast<int>(std::min(Text.size(), Chars.empty() ? 0 : Chars.size() - 1));
+  const int length = std::min(static_cast<int>(Text.size()), RecordCount() - 1);
   if (end < 0 || end > length) end = length;
   TAEHtesto* page = Box ? Box->PageInstance() : nullptr;
   for (int i = std::max(0, start); i < end; ++i) {
-    const TAEHCharInfo& c = Chars[static_cast<std::size_t>(i)];
-    if (c.Link != NoRef && RefKind(c.Link) == LocalKindByte && page) addOnce(targets, page->ObjectByRef(c.Link));
-    if (c.Object < 0 || c.Object >= static_cast<int>(Objects.size())) continue;
-    TAEHoggetto* object = Objects[static_cast<std::size_t>(c.Object)];
+    const ObjectRef link = Link(i);
+    if (link != NoRef && RefKind(link) == LocalKindByte && page) addOnce(targets, page->ObjectByRef(link));
+    TAEHoggetto* object = ObjectAt(i);
     if (!object) continue;
     objects.push_back(object);
     if (object->Kind() != TOggettiHel::tabellaHtml || !Box) continue;
@@ -59,11 +58,9 @@ void TAEHparag::CollectElementNames(std::vector<std::pair<std::string, TAEHogget
   auto listed = [&](const TAEHoggetto* object) {
     return std::any_of(names.begin(), names.end(), [&](const auto& entry) { return entry.second == object; });
   };
-  const int length = static_cast<int>(std::min(Text.size(), Chars.empty() ? 0 : Chars.size() - 1));
+  const int length = std::min(static_cast<int>(Text.size()), RecordCount() - 1);
   for (int i = 0; i < length; ++i) {
-    const int o = Chars[static_cast<std::size_t>(i)].Object;
-    if (o < 0 || o >= static_cast<int>(Objects.size())) continue;
-    TAEHoggetto* object = Objects[static_cast<std::size_t>(o)];
+    TAEHoggetto* object = ObjectAt(i);
     if (!object) continue;
     if (object->Kind() == TOggettiHel::tabellaHtml) {
       if (Box) {
@@ -84,7 +81,7 @@ void TAEHparag::CollectElementNames(std::vector<std::pair<std::string, TAEHogget
   TAEHtesto* page = Box ? Box->PageInstance() : nullptr;
   if (!page) return;
   for (int i = 0; i < length; ++i) {
-    const ObjectRef link = Chars[static_cast<std::size_t>(i)].Link;
+    const ObjectRef link = Link(i);
     if (link == NoRef || RefKind(link) != LocalKindByte) continue;
     TAEHoggetto* target = page->ObjectByRef(link);
     if (!target || listed(target)) continue;

@@ -128,7 +128,7 @@ class ParagraphPainter {
       for (int k = from; k < to; ++k) {
         const int i = k - from;
         painter_.drawText(QPointF(cx, top + ascent_), text.mid(i, 1));
-        cx += p_.Chars[static_cast<std::size_t>(k)].Advance;
+        cx += p_.Advance(k);
       }
       return;
     }
@@ -137,7 +137,7 @@ class ParagraphPainter {
     int cx = 0;
     for (int k = from; k < to; ++k) {
       positions.append(QPointF(cx, 0));
-      cx += p_.Chars[static_cast<std::size_t>(k)].Advance;
+      cx += p_.Advance(k);
     }
     QGlyphRun run;
     run.setRawFont(raw);
@@ -154,7 +154,7 @@ class ParagraphPainter {
     const int firstIndent = p_.Style.GetFirstIndent();
     const int leftMargin = p_.Style.GetLeftMargin();
     const TAEHline& first = *p_.Lines.front();
-    const int top = y0 + first.Top + first.Ascent - p_.Chars.front().Ascent;
+    const int top = y0 + first.Top + first.Ascent - p_.Ascent(0);
     QString text;
     int x = leftMargin;
     if (kind == NumberedList) {
@@ -177,9 +177,9 @@ class ParagraphPainter {
     return !before(at, selStart_) && before(at, selEnd_);
   }
 
-  bool JoinsRun(int k) const {
-    const TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(k)];
-    return c.RunFont < 0 && c.Object < 0 && c.Link == link_ && p_.Text[static_cast<std::size_t>(k)] != ' ';
+  bool JoinsRun(ParagraphRecordReader& records, int k) const {
+    return p_.Text[static_cast<std::size_t>(k)] != ' ' && !records.StartsRunFont(k) && records.Object(k) < 0 &&
+           records.Link(k) == link_;
   }
 
   // Returns false when the line stopped early (an object without a view).
@@ -198,50 +198,49 @@ class ParagraphPainter {
     int x = line.Indent + line.Offset;
     const int baseline = y0 + line.Top + line.Ascent;
 
+    ParagraphRecordReader records(p_);
     for (int i = first; i < end;) {
-      if (!boundary && JoinsRun(i)) {
+      if (!boundary && JoinsRun(records, i)) {
         int next = i;
         int advance = 0;
-        while (next < end && JoinsRun(next)) advance += p_.Chars[static_cast<std::size_t>(next++)].Advance;
+        while (next < end && JoinsRun(records, next)) advance += p_.Advance(next++);
         PaintRun(i, next, x, baseline, advance, all);
         x += advance;
         i = next;
         continue;
       }
-      if (!PaintSingle(i, x, baseline)) return false;
-      x += p_.Chars[static_cast<std::size_t>(i)].Advance;
+      if (!PaintSingle(records, i, x, baseline)) return false;
+      x += p_.Advance(i);
       ++i;
     }
     return true;
   }
 
   void PaintRun(int from, int to, int x, int baseline, int advance, bool highlighted) {
-    const TAEHCharInfo& head = p_.Chars[static_cast<std::size_t>(from)];
-    DrawPlaced(from, to, x, baseline + scriptOffset_ - head.Ascent, advance, head.Height, highlighted);
+    DrawPlaced(from, to, x, baseline + scriptOffset_ - p_.Ascent(from), advance, p_.Height(from), highlighted);
   }
 
-  bool PaintSingle(int i, int x, int baseline) {
-    const TAEHCharInfo& c = p_.Chars[static_cast<std::size_t>(i)];
-    const bool validRunFont = c.RunFont >= 0 && c.RunFont < static_cast<int>(p_.RunFonts.size());
-    if (validRunFont) run_ = p_.RunFonts[static_cast<std::size_t>(c.RunFont)].get();
-    if (validRunFont || c.Link != link_) {
-      link_ = c.Link;
+  bool PaintSingle(ParagraphRecordReader& records, int i, int x, int baseline) {
+    const TAEHFontStyle* run = records.StartsRunFont(i) ? p_.RunFont(i) : nullptr;
+    if (run) run_ = run;
+    const ObjectRef link = records.Link(i);
+    if (run || link != link_) {
+      link_ = link;
       Apply(p_.fontOfRun(run_, link_ != NoRef));
     }
     const bool highlighted = Selected(i);
-    TAEHoggetto* object = c.Object >= 0 && c.Object < static_cast<int>(p_.Objects.size())
-                              ? p_.Objects[static_cast<std::size_t>(c.Object)]
-                              : nullptr;
-    if (object) {
+    const CharMetrics metrics = records.Metrics(i);
+    const int o = records.Object(i);
+    if (TAEHoggetto* object = o >= 0 && o < static_cast<int>(p_.Objects.size()) ? p_.Objects[static_cast<std::size_t>(o)] : nullptr) {
       try {
         box_.MarkObjectHighlighted(*object, highlighted);
-        if (!box_.PlaceObjectView(*object, x, baseline - c.Ascent)) return false;
+        if (!box_.PlaceObjectView(*object, x, baseline - metrics.ascent)) return false;
       } catch (...) {
         // One view that cannot be placed does not stop the others.
       }
       return true;
     }
-    DrawPlaced(i, i + 1, x, baseline + scriptOffset_ - c.Ascent, c.Advance, c.Height, highlighted);
+    DrawPlaced(i, i + 1, x, baseline + scriptOffset_ - metrics.ascent, p_.Advance(i), metrics.height, highlighted);
     return true;
   }
 
@@ -259,12 +258,11 @@ class ParagraphPainter {
     int x = line.Indent + line.Offset;
     for (int k = first; k < end;) {
       if (k >= length || p_.SpellMarks[static_cast<std::size_t>(k)] != '!') {
-        x += p_.Chars[static_cast<std::size_t>(k++)].Advance;
+        x += p_.Advance(k++);
         continue;
       }
       const int start = x;
-      while (k < end && k < length && p_.SpellMarks[static_cast<std::size_t>(k)] == '!')
-        x += p_.Chars[static_cast<std::size_t>(k++)].Advance;
+      while (k < end && k < length && p_.SpellMarks[static_cast<std::size_t>(k)] == '!') x += p_.Advance(k++);
       painter_.drawLine(start, baseline + 2, x - 1, baseline + 2);
       if (start + 2 <= x - 1) painter_.drawLine(start + 2, baseline + 1, x - 1, baseline + 1);
     }
@@ -292,7 +290,7 @@ class ParagraphPainter {
 
 void TAEHparag::Paint(QPainter& painter, int paragraphIndex) {
   if (!Box) return;
-  if (Chars.size() != Text.size() + 1) Chars.resize(Text.size() + 1);
+  syncRecords();
   painter.save();
   ParagraphPainter p(*this, painter, paragraphIndex);
   p.Paint();

@@ -85,17 +85,17 @@ void measure(TAEHparag& p, TextMeasurer& m, int linkBits = -1) {
   link.styleBits = linkBits < 0 ? base.styleBits ^ p.Style.GetLinkStyle() : linkBits;
   int previous = -1;
   ObjectRef inEffect = NoRef;
-  for (std::size_t i = 0; i < p.Text.size(); ++i) {
-    TAEHCharInfo& c = p.Chars[i];
-    if (c.Link != inEffect) previous = -1;
-    inEffect = c.Link;
-    m.SetFont(c.Link == NoRef ? base : link);
-    const QString one = platform::toUnicode(p.Text.substr(i, 1), cp);
+  for (int i = 0; i < static_cast<int>(p.Text.size()); ++i) {
+    const ObjectRef charLink = p.Link(i);
+    if (charLink != inEffect) previous = -1;
+    inEffect = charLink;
+    m.SetFont(charLink == NoRef ? base : link);
+    const QString one = platform::toUnicode(p.Text.substr(static_cast<std::size_t>(i), 1), cp);
     const QString prev = previous < 0 ? QString() : platform::toUnicode(std::string(1, char(previous)), cp);
-    c.Width = c.Advance = m.TextWidth(prev + one) - (previous < 0 ? 0 : m.TextWidth(prev));
-    c.Height = m.Metrics().height;
-    c.Ascent = m.Metrics().ascent;
-    previous = static_cast<unsigned char>(p.Text[i]);
+    p.SetWidthAndAdvance(i, m.TextWidth(prev + one) - (previous < 0 ? 0 : m.TextWidth(prev)));
+    p.SetHeight(i, m.Metrics().height);
+    p.SetAscent(i, m.Metrics().ascent);
+    previous = static_cast<unsigned char>(p.Text[static_cast<std::size_t>(i)]);
   }
   m.SetFont(base);
   p.FontHeight = m.Metrics().height;
@@ -112,8 +112,7 @@ class ParagraphLayoutTest : public ::testing::Test {
     p->Style.SetBaseStyle(doc.ObjectAt(StyleKind, 0));
     p->Style.SetLeftMargin(0);
     p->Style.SetRightMargin(0);
-    p->Text = text;
-    p->Chars.assign(text.size() + 1, TAEHCharInfo{});
+    p->InsertChars(0, text, NoRef);
     measure(*p, box.Measurer());
     return p;
   }
@@ -134,7 +133,7 @@ class ParagraphLayoutTest : public ::testing::Test {
     QObject pageView;
     object->CreateVisual(&pageView);
     p.Objects.push_back(object);
-    p.Chars[at].Object = static_cast<int>(p.Objects.size()) - 1;
+    p.SetObject(static_cast<int>(at), static_cast<int>(p.Objects.size()) - 1);
     return object;
   }
 
@@ -183,7 +182,7 @@ TEST_F(ParagraphLayoutTest, LineBreaks) {
 TEST_F(ParagraphLayoutTest, AFirstCharacterWiderThanTheLineStandsAlone) {
   box.width = 60;
   auto p = paragraph("Wxy");
-  p->Chars[0].Width = p->Chars[0].Advance = 80;
+  p->SetWidthAndAdvance(0, 80);
   p->Layout(0);
   EXPECT_EQ(breaks(*p), (Breaks{{0, 1}, {1, 2}}));
   EXPECT_EQ(box.widest, 80);
@@ -195,7 +194,11 @@ TEST_F(ParagraphLayoutTest, HeightsAndTheNextTop) {
   box.width = 100;
   auto p = paragraph("aa BB aaaaaa");
   // Two characters in a 20-point font: height 30, ascent 25.
-  for (int i : {3, 4}) p->Chars[i] = {20, 20, 30, 25, -1, -1, NoRef};
+  for (int i : {3, 4}) {
+    p->SetWidthAndAdvance(i, 20);
+    p->SetHeight(i, 30);
+    p->SetAscent(i, 25);
+  }
   p->Style.SetTopMargin(4);
   p->Style.SetBottomMargin(6);
   const int next = p->Layout(50);
@@ -230,7 +233,7 @@ TEST_F(ParagraphLayoutTest, AlignmentShiftsByWhatIsLeft) {
     ASSERT_EQ(p->Lines.size(), 1u);
     EXPECT_EQ(p->Lines[0]->Offset, c.offset);
     EXPECT_EQ(p->Lines[0]->Width, 50);
-    EXPECT_EQ(p->Chars[2].Advance, 10);  // the last line is never justified
+    EXPECT_EQ(p->Advance(2), 10);  // the last line is never justified
   }
 }
 
@@ -243,18 +246,18 @@ TEST_F(ParagraphLayoutTest, JustifiedParagraphOfThreeLines) {
   for (int l = 0; l < 2; ++l) {
     const TAEHline& line = *p->Lines[l];
     int sum = 0;
-    for (int k = line.First; k < line.First + line.Count; ++k) sum += p->Chars[k].Advance;
+    for (int k = line.First; k < line.First + line.Count; ++k) sum += p->Advance(k);
     EXPECT_EQ(sum, 95) << "line " << l;
     EXPECT_EQ(line.Width, 95);
     EXPECT_EQ(line.Offset, 0);
   }
   // 5 pixels over two blanks: the leftmost takes the odd pixel; the blank
   // that ends the line is not widened.
-  EXPECT_EQ(p->Chars[3].Advance, 13);
-  EXPECT_EQ(p->Chars[6].Advance, 12);
-  EXPECT_EQ(p->Chars[8].Advance, 10);
-  EXPECT_EQ(p->Chars[13].Advance, 25);
-  EXPECT_EQ(p->Chars[18].Advance, 10);
+  EXPECT_EQ(p->Advance(3), 13);
+  EXPECT_EQ(p->Advance(6), 12);
+  EXPECT_EQ(p->Advance(8), 10);
+  EXPECT_EQ(p->Advance(13), 25);
+  EXPECT_EQ(p->Advance(18), 10);
   EXPECT_EQ(p->Lines[2]->Offset, 0);
   EXPECT_EQ(p->Lines[2]->Width, 40);
 
@@ -262,7 +265,7 @@ TEST_F(ParagraphLayoutTest, JustifiedParagraphOfThreeLines) {
   box.width = 300;
   p->Layout(0);
   ASSERT_EQ(p->Lines.size(), 1u);
-  for (int k : {3, 6, 13}) EXPECT_EQ(p->Chars[k].Advance, 10);
+  for (int k : {3, 6, 13}) EXPECT_EQ(p->Advance(k), 10);
 }
 
 TEST_F(ParagraphLayoutTest, JustifiedLineWithoutBlanksStaysLeft) {
@@ -298,10 +301,10 @@ TEST_F(ParagraphLayoutTest, JustifiedObjectsShareWhatIsLeft) {
     p->Style.SetAlignment(3);
     p->Layout(0);
     ASSERT_EQ(breaks(*p), c.expected);
-    for (const auto& [k, advance] : c.advances) EXPECT_EQ(p->Chars[k].Advance, advance) << "character " << k;
+    for (const auto& [k, advance] : c.advances) EXPECT_EQ(p->Advance(k), advance) << "character " << k;
     const TAEHline& line = *p->Lines[0];
     int sum = 0;
-    for (int k = line.First; k < line.First + line.Count; ++k) sum += p->Chars[k].Advance;
+    for (int k = line.First; k < line.First + line.Count; ++k) sum += p->Advance(k);
     EXPECT_EQ(sum, c.width);
     EXPECT_EQ(line.Width, c.width);
   }
@@ -402,9 +405,9 @@ TEST_F(ParagraphLayoutTest, ObjectsTakeTheirAscentFromThePlacementCode) {
     embed(*p, 2, 30, 40, c.placement);
     p->Layout(0);
     const TAEHline& line = *p->Lines[0];
-    EXPECT_EQ(p->Chars[2].Width, 30);
-    EXPECT_EQ(p->Chars[2].Advance, 30);
-    EXPECT_EQ(p->Chars[2].Ascent, c.ascent);
+    EXPECT_EQ(p->Width(2), 30);
+    EXPECT_EQ(p->Advance(2), 30);
+    EXPECT_EQ(p->Ascent(2), c.ascent);
     EXPECT_EQ(line.Ascent, std::max(12, c.ascent));
     EXPECT_EQ(line.Height, std::max(line.Ascent + 3, line.Ascent + 40 - c.ascent));
     EXPECT_EQ(box.prepared, std::vector<int>{200});
@@ -443,7 +446,7 @@ TEST_F(ParagraphLayoutTest, RecordsArePaddedForAHandBuiltParagraph) {
   auto p = paragraph("abc");
   p->Text = "abcdef";  // three characters without records
   p->Layout(0);
-  EXPECT_EQ(p->Chars.size(), 7u);
+  EXPECT_EQ(p->RecordCount(), 7);
   EXPECT_EQ(p->Lines[0]->Count, 6);
 }
 
@@ -486,7 +489,7 @@ TEST_F(ParagraphLayoutTest, LinksAreMeasuredInTheFontTheyAreDrawnIn) {
     const std::vector<int> expected = {10, c.before, c.before, c.after, c.after, c.after, c.after, 30, 30};
     auto widths = [&p] {
       std::vector<int> out;
-      for (std::size_t i = 0; i < p.Text.size(); ++i) out.push_back(p.Chars[i].Width);
+      for (std::size_t i = 0; i < p.Text.size(); ++i) out.push_back(p.Width(i));
       return out;
     };
     EXPECT_EQ(widths(), expected);
@@ -541,7 +544,7 @@ TEST_F(ParagraphLayoutTest, ObjectsTablesAndLinkTargetsAreCollected) {
   // Cells: a picture, a transparent cell, a colour, the table's picture again.
   table->SetContent(int32s({MakeRef(3, cellPicture->Index()), -1, 0x00FF00, MakeRef(3, tablePicture->Index())}));
   TAEHoggetto* field = embed(*p, 4, 10, 10, 0, TOggettiHel::inputStat);
-  for (int i : {1, 2, 5, 6}) p->Chars[i].Link = MakeRef(LocalKindByte, 0);
+  for (int i : {1, 2, 5, 6}) p->SetLink(i, MakeRef(LocalKindByte, 0));
   ASSERT_EQ(doc.ObjectAt(immagine, tablePicture->Index()), tablePicture);
 
   std::vector<TAEHoggetto*> objects, pictures, targets;
@@ -583,9 +586,8 @@ class ParagraphPaintTest : public ::testing::Test {
     p->Style.SetColor(0);
     p->Style.SetLinkColor(0x0000FF);  // red (red is the low byte)
     p->Style.SetLinkStyle(0);
-    p->Text = text;
-    p->Chars.assign(text.size() + 1, TAEHCharInfo{});
-    for (int i = linkFrom; i < linkTo; ++i) p->Chars[i].Link = link;
+    p->InsertChars(0, text, NoRef);
+    p->SetLinkRange(linkFrom, linkTo, link);
     measure(*p, box.Measurer());
     return p;
   }
@@ -609,7 +611,7 @@ class ParagraphPaintTest : public ::testing::Test {
   int xOf(const TAEHparag& p, int character) const {
     const TAEHline& line = *p.Lines[0];
     int x = line.Indent + line.Offset;
-    for (int k = line.First; k < character; ++k) x += p.Chars[k].Advance;
+    for (int k = line.First; k < character; ++k) x += p.Advance(k);
     return x;
   }
 
@@ -687,12 +689,12 @@ TEST_F(ParagraphPaintTest, EveryCharacterIsDrawnAtItsLaidOutPlace) {
   // font, and painting leaves the layout as it was.
   auto p = paragraph("IIIIII");
   p->Layout(0);
-  for (int i = 0; i < 6; ++i) p->Chars[i].Width = p->Chars[i].Advance = 30;
+  for (int i = 0; i < 6; ++i) p->SetWidthAndAdvance(i, 30);
   paint(*p);
   const TAEHline& line = *p->Lines[0];
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(p->Chars[i].Advance, 30);
+    EXPECT_EQ(p->Advance(i), 30);
     const int x = xOf(*p, i);
     EXPECT_GT(count(x, x + 12, line.Top, line.Top + line.Height, ink), 5);
     EXPECT_EQ(count(x + 12, x + 30, line.Top, line.Top + line.Height, ink), 0);
@@ -728,7 +730,7 @@ TEST_F(ParagraphPaintTest, ObjectViewsArePlacedOnTheBaseline) {
   object.CreateVisual(&pageView);
   auto p = paragraph("ab c");
   p->Objects.push_back(&object);
-  p->Chars[2].Object = 0;
+  p->SetObject(2, 0);
   p->Layout(5);
   paint(*p);
   ASSERT_EQ(box.placed.size(), 1u);

@@ -220,7 +220,7 @@ TEST_F(ParagraphMarkup, TextsReadToTheirCharactersAndWriteBackTheSame) {
     Read r = read(c.markup + '\0');
     EXPECT_TRUE(r.ended) << c.name;
     EXPECT_EQ(r.p->Text, c.text) << c.name;
-    EXPECT_EQ(r.p->Chars.size(), r.p->Text.size() + 1) << c.name;
+    EXPECT_EQ(r.p->RecordCount(), static_cast<int>(r.p->Text.size()) + 1) << c.name;
     EXPECT_EQ(write(*r.p, 0), c.written.empty() ? c.markup : c.written) << c.name;
     expectStableInEveryMode(*r.p, c.name);
     EXPECT_TRUE(script.boxes().empty()) << c.name;
@@ -251,8 +251,8 @@ TEST_F(ParagraphMarkup, HeadGivesStyleAndOverrides) {
   EXPECT_EQ(s.GetLinkSize(), 9);
   EXPECT_EQ(s.GetLinkStyle(), 1);
   // Measured in the head's font: 14 points wide, subscript makes it taller.
-  EXPECT_EQ(r.p->Chars[0].Width, 14);
-  EXPECT_EQ(r.p->Chars[0].Height, 21 + 10);
+  EXPECT_EQ(r.p->Width(0), 14);
+  EXPECT_EQ(r.p->Height(0), 21 + 10);
   EXPECT_EQ(r.p->FontHeight, 21);
   ASSERT_EQ(r.p->Lines.size(), 1u);
   EXPECT_EQ(r.p->Lines[0]->Height, 21);
@@ -263,8 +263,8 @@ TEST_F(ParagraphMarkup, HeadGivesStyleAndOverrides) {
   EXPECT_EQ(plain.p->Style.GetFontName(), "Arial");
   EXPECT_EQ(plain.p->Style.GetSize(), 10);
   EXPECT_FALSE(plain.p->Style.HasColor || plain.p->Style.HasSize || plain.p->Style.HasFontName);
-  EXPECT_EQ(plain.p->Chars[0].Width, 10);
-  EXPECT_EQ(plain.p->Chars[0].Ascent, 12);
+  EXPECT_EQ(plain.p->Width(0), 10);
+  EXPECT_EQ(plain.p->Ascent(0), 12);
 
   // A style number that names no style object reads as style 0.
   Read missing = read("<Z S99999999 >x"s + '\0');
@@ -302,21 +302,21 @@ TEST_F(ParagraphMarkup, FontChangesTakeAbsentValuesFromTheStyleObject) {
   Read r = read("<Z S2 c00FF00 >a<Y s14 ><Y c000080 >b<Y s20 >c<Y >d"s + '\0');
   const auto& p = *r.p;
   ASSERT_EQ(p.Text, "abcd");
-  EXPECT_EQ(p.Chars[0].RunFont, -1);
-  const TAEHFontStyle& b = *p.RunFonts[static_cast<std::size_t>(p.Chars[1].RunFont)];
+  EXPECT_EQ(p.RunFont(0), nullptr);
+  const TAEHFontStyle& b = *p.RunFont(1);
   EXPECT_EQ(b.GetSize(), 14);
   EXPECT_EQ(b.GetColor(), 0x800000);
-  const TAEHFontStyle& c = *p.RunFonts[static_cast<std::size_t>(p.Chars[2].RunFont)];
+  const TAEHFontStyle& c = *p.RunFont(2);
   EXPECT_EQ(c.GetSize(), 20);
   EXPECT_EQ(c.GetColor(), 0xFF0000);  // the style object's colour again
   EXPECT_EQ(c.GetFontName(), "Times");
   EXPECT_EQ(c.GetFontStyle(), 1);
-  const TAEHFontStyle& d = *p.RunFonts[static_cast<std::size_t>(p.Chars[3].RunFont)];
+  const TAEHFontStyle& d = *p.RunFont(3);
   EXPECT_EQ(d.GetSize(), 12);
-  EXPECT_EQ(p.RunFonts.size(), 3u);  // the two changes before "b" share one run font
-  EXPECT_EQ(p.Chars[0].Width, 12);
-  EXPECT_EQ(p.Chars[1].Width, 14);
-  EXPECT_EQ(p.Chars[2].Width, 20);
+  EXPECT_EQ(p.RunFontCount(), 3);  // the two changes before "b" share one run font
+  EXPECT_EQ(p.Width(0), 12);
+  EXPECT_EQ(p.Width(1), 14);
+  EXPECT_EQ(p.Width(2), 20);
   EXPECT_EQ(write(*r.p, 0), "<Z S2 c00FF00 >a<Y c000080 s14 >b<Y s20 >c<Y >d");
 }
 
@@ -325,23 +325,23 @@ TEST_F(ParagraphMarkup, CharactersAreMeasuredInPairsThroughTheZoom) {
   Read r = read("<Z S0 >AVA<Y >V<Y p2 >A&#65;V"s + '\0');
   ASSERT_EQ(r.p->Text, "AVAVAAV");
   const int widths[] = {10, 7, 10, 10, 10, 10, 7};  // a font change forgets the previous character
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(r.p->Chars[static_cast<std::size_t>(i)].Width, widths[i]) << i;
-  EXPECT_EQ(r.p->Chars[6].Advance, 7);
-  EXPECT_EQ(r.p->Chars[3].Ascent, 12);
-  EXPECT_EQ(r.p->Chars[4].Ascent, 12 + 7);  // superscript: half the height higher
-  EXPECT_EQ(r.p->Chars[4].Height, 15);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(r.p->Width(i), widths[i]) << i;
+  EXPECT_EQ(r.p->Advance(6), 7);
+  EXPECT_EQ(r.p->Ascent(3), 12);
+  EXPECT_EQ(r.p->Ascent(4), 12 + 7);  // superscript: half the height higher
+  EXPECT_EQ(r.p->Height(4), 15);
   EXPECT_EQ(r.p->MeasureChar('V', 'A'), 7);
   EXPECT_EQ(r.p->MeasureChar('V', -1), 10);
 
   box.zoom = 2;
   Read zoomed = read("<Z S0 >AB"s + '\0');
-  EXPECT_EQ(zoomed.p->Chars[1].Width, 20);
+  EXPECT_EQ(zoomed.p->Width(1), 20);
   EXPECT_EQ(zoomed.p->FontHeight, 30);
   // Sizes far beyond any font are measured at the largest one.
   box.zoom = 1;
   Read huge = read("<Z S0 s2000000000 >A<Y s-5 >B"s + '\0');
-  EXPECT_EQ(huge.p->Chars[0].Width, 1638);
-  EXPECT_EQ(huge.p->Chars[1].Width, 1);
+  EXPECT_EQ(huge.p->Width(0), 1638);
+  EXPECT_EQ(huge.p->Width(1), 1);
   EXPECT_EQ(huge.p->Style.GetSize(), 2000000000);
 }
 
@@ -349,7 +349,7 @@ TEST_F(ParagraphMarkup, FaceNamesAreCutToTwentyOnlyInTheHead) {
   const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 25 characters
   Read r = read("<Z S0 F\"" + name + "\" >a<Y F\"" + name + "\" >b" + '\0');
   EXPECT_EQ(r.p->Style.GetFontName(), name.substr(0, 20));
-  EXPECT_EQ(r.p->RunFonts.at(0)->GetFontName(), name);
+  EXPECT_EQ(r.p->RunFont(1)->GetFontName(), name);
   EXPECT_EQ(write(*r.p, 0), "<Z S0 F\"" + name.substr(0, 20) + "\" >a<Y F\"" + name + "\" >b");
 }
 
@@ -372,20 +372,20 @@ TEST_F(ParagraphMarkup, LinksAndTheirFont) {
   const auto& p = *r.p;
   ASSERT_EQ(p.Text, "abcdef");
   const ObjectRef expected[] = {NoRef, 0x01000002, 0x01000002, 0x6f000003, NoRef, NoRef};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(p.Chars[static_cast<std::size_t>(i)].Link, expected[i]) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(p.Link(i), expected[i]) << i;
   // Style 2 gives links 16 points: measured in the link font.
-  EXPECT_EQ(p.Chars[0].Width, 12);
-  EXPECT_EQ(p.Chars[1].Width, 16);
-  EXPECT_EQ(p.Chars[3].Width, 16);
-  EXPECT_EQ(p.Chars[4].Width, 12);
+  EXPECT_EQ(p.Width(0), 12);
+  EXPECT_EQ(p.Width(1), 16);
+  EXPECT_EQ(p.Width(3), 16);
+  EXPECT_EQ(p.Width(4), 12);
   // A font change inside a link whose size is set keeps the link size.
   Read inside = read("<Z S2 >a<$01000002>b<Y s30 >c<%>d"s + '\0');
-  EXPECT_EQ(inside.p->Chars[2].Width, 16);
-  EXPECT_EQ(inside.p->Chars[3].Width, 30);
+  EXPECT_EQ(inside.p->Width(2), 16);
+  EXPECT_EQ(inside.p->Width(3), 30);
   // Without a link size the font change inside the link takes the run's size.
   Read noSize = read("<Z S2 S-1 >a<$01000002>b<Y s30 >c<%>d"s + '\0');
-  EXPECT_EQ(noSize.p->Chars[1].Width, 12);
-  EXPECT_EQ(noSize.p->Chars[2].Width, 30);
+  EXPECT_EQ(noSize.p->Width(1), 12);
+  EXPECT_EQ(noSize.p->Width(2), 30);
 }
 
 // A link starts only at an exact marker: "<$", eight hex digits of either
@@ -411,7 +411,7 @@ TEST_F(ParagraphMarkup, OnlyExactMarkersStartLinks) {
   for (const Case& c : cases) {
     Read r = read("<Z S0 >a" + c.tag + "b<%>c" + '\0');
     ASSERT_EQ(r.p->Text, c.text) << c.name;
-    EXPECT_EQ(r.p->Chars[c.text.find('b')].Link, c.link) << c.name;
+    EXPECT_EQ(r.p->Link(c.text.find('b')), c.link) << c.name;
   }
 }
 
@@ -419,9 +419,9 @@ TEST_F(ParagraphMarkup, EmbeddedObjectsAndTables) {
   Read r = read("<Z S0 >a<$FF000007>b"s + '\0');
   ASSERT_EQ(r.p->Objects.size(), 1u);
   EXPECT_EQ(r.p->Objects[0], picture);
-  EXPECT_EQ(r.p->Chars[1].Object, 0);
-  EXPECT_EQ(r.p->Chars[1].Width, 40);
-  EXPECT_EQ(r.p->Chars[1].Height, 30);
+  EXPECT_EQ(r.p->Object(1), 0);
+  EXPECT_EQ(r.p->Width(1), 40);
+  EXPECT_EQ(r.p->Height(1), 30);
   EXPECT_TRUE(r.p->HasObjectAt(1));
 
   // A second marker of the same view is dropped.
@@ -490,14 +490,14 @@ TEST_F(ParagraphMarkup, JoiningTwoParagraphs) {
   EXPECT_EQ(p.Text, "abcdef");
   EXPECT_EQ(p.Style.BaseStyle, style2);
   EXPECT_EQ(p.Style.GetColor(), 0x00FF00);
-  const TAEHFontStyle& d = *p.RunFonts.at(static_cast<std::size_t>(p.Chars[3].RunFont));
+  const TAEHFontStyle& d = *p.RunFont(3);
   EXPECT_EQ(d.GetSize(), 14);
   EXPECT_EQ(d.GetFontName(), "Arial");
   EXPECT_EQ(d.GetColor(), 0);
   EXPECT_EQ(d.GetFontStyle(), 0);
-  EXPECT_EQ(p.Chars[2].Link, 0x01000002);
-  EXPECT_EQ(p.Chars[3].Link, NoRef);
-  EXPECT_EQ(p.Chars[3].Width, 14);
+  EXPECT_EQ(p.Link(2), 0x01000002);
+  EXPECT_EQ(p.Link(3), NoRef);
+  EXPECT_EQ(p.Width(3), 14);
 }
 
 // A pasted fragment's page-local links (kind byte 0x6F) point at the targets

@@ -127,8 +127,8 @@ TEST(OneFontBuilder, MeasuringPaintingAndStylesAgree) {
     const QFontMetricsF metrics(expected);
     const QString shown = platform::toUnicode(text, codePage);
     EXPECT_EQ(p->FontHeight, qCeil(metrics.height()));
-    EXPECT_EQ(p->Chars[0].Width, qRound(metrics.horizontalAdvance(shown.left(1))));
-    EXPECT_EQ(p->Chars[0].Width + p->Chars[1].Width, qRound(metrics.horizontalAdvance(shown.left(2))));
+    EXPECT_EQ(p->Width(0), qRound(metrics.horizontalAdvance(shown.left(1))));
+    EXPECT_EQ(p->Width(0) + p->Width(1), qRound(metrics.horizontalAdvance(shown.left(2))));
 
     // The painter draws in it, each character where the layout put it.
     p->Layout(0);
@@ -146,7 +146,7 @@ TEST(OneFontBuilder, MeasuringPaintingAndStylesAgree) {
       qreal x = p->Lines[0]->Indent + p->Lines[0]->Offset;
       for (int i = 0; i < shown.size(); ++i) {
         painter.drawText(QPointF(x, qCeil(metrics.ascent())), shown.mid(i, 1));
-        x += p->Chars[static_cast<std::size_t>(i)].Advance;
+        x += p->Advance(i);
       }
     }
     EXPECT_TRUE(painted == drawn);
@@ -226,7 +226,9 @@ std::string variedPage(unsigned seed) {
 // Everything a paragraph's reading and layout decided, in one list.
 std::vector<int> layoutOf(const TAEHparag& p) {
   std::vector<int> out = {p.Top, p.Bottom, p.FontHeight, static_cast<int>(p.Text.size())};
-  for (const TAEHCharInfo& c : p.Chars) out.insert(out.end(), {c.Width, c.Advance, c.Height, c.Ascent, c.RunFont, c.Link});
+  int runFonts = 0;  // the run fonts in order, as numbers
+  for (int i = 0; i < p.RecordCount(); ++i)
+    out.insert(out.end(), {p.Width(i), p.Advance(i), p.Height(i), p.Ascent(i), p.RunFont(i) ? runFonts++ : -1, p.Link(i)});
   for (const auto& line : p.Lines)
     out.insert(out.end(), {line->First, line->Count, line->Ascent, line->Height, line->Top, line->Offset, line->Indent,
                            line->Width});

@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 before = buffer.pos();
     const bool ended = p->ReadMarkup(buffer, 0);
     check(buffer.pos() >= 0 && buffer.pos() <= static_cast<qint64>(size));
-    check(p->Chars.size() == p->Text.size() + 1);
+    check(p->RecordCount() == static_cast<int>(p->Text.size()) + 1);
     if (!p->Lines.empty()) {
       const std::string stored = write(*p, 0);
       for (int mode : {0, 1, 3}) {
