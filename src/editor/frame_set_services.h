@@ -57,6 +57,7 @@ class FrameSetServices {
   virtual void UnregisterPageView(int index) { (void)index; }
   // The control being edited; nullptr forgets it (without the selection event).
   virtual void SetActiveControl(QObject* control) { (void)control; }
+  virtual QObject* ActiveControlObject() const { return nullptr; }
   // Selects a frame in frames-only mode.
   virtual void SelectFrame(PageFrame* frame) { (void)frame; }
   // The frame of that name (without regard to case) in this frame set's tree,
@@ -76,6 +77,12 @@ class FrameSetServices {
   virtual bool FrameSetAutoSpellCheck() const { return false; }
   // The search options (bit 0 whole word, bit 1 match case).
   virtual std::uint8_t FrameSetSearchOptions() const { return 0; }
+  // Typed straight quotes become typographic ones (AutoEngQuote).
+  virtual bool FrameSetAutoEngQuote() const { return false; }
+  // The frame set edits raw HTML text (Wrapper).
+  virtual bool FrameSetWrapper() const { return false; }
+  // Paragraph styles were added to the document: OnAddStyle fires.
+  virtual void FrameSetStylesAdded() {}
 };
 
 class FrameSetProvider {

@@ -6,6 +6,7 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
+#include "editor/private_messages.h"
 #include "editor/widgets/page_view_host.h"
 
 #include <QApplication>
@@ -51,6 +52,24 @@ int TAEHbox::GetUndoIndex() {
   if (undoIndex_ < 0 && pageView_) undoIndex_ = pageView_->RegisterControl(this);
   return undoIndex_;
 }
+
+int TAEHbox::UndoChainIndex() {
+  SetModified();
+  return GetUndoIndex();
+}
+
+void TAEHbox::PutViewBack(TAEHoggetto& object, int index) {
+  DocumentObjectView* view = object.View();
+  auto* control = dynamic_cast<QObject*>(view);
+  if (!control || !pageView_ || index < 0) return;
+  const int now = view->UndoIndex();
+  if (now == index) return;
+  if (now >= 0) pageView_->UnregisterControl(now);
+  pageView_->PutControlAt(control, index);
+  view->SetUndoIndex(index);
+}
+
+void TAEHbox::PostCellLayout() { postPrivateMessage(this, ACM_CELLLAYOUT); }
 
 TAEHparag* TAEHbox::BoxFirstParagraph() const { return Paragraphs.empty() ? nullptr : Paragraphs.front().get(); }
 
