@@ -8,6 +8,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/free_objects.h"
+#include "editor/widgets/object_view.h"
 #include "editor/widgets/page_background.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/messages_and_shell.h"
@@ -340,6 +341,7 @@ void TAEHpage::RemoveNestedFrameSet(QObject* FrameSet) {
 }
 
 void TAEHpage::AddFreeObject(TAEHoggetto* Object) { addOnce(FreeObjects, Object); }
+void TAEHpage::RemoveFreeObject(TAEHoggetto* Object) { removeFrom(FreeObjects, Object); }
 void TAEHpage::AddHeaderFooterObject(TAEHoggetto* Object) { addOnce(HeaderFooterObjects, Object); }
 
 void TAEHpage::BringFreeObjectToFront(TAEHoggetto* Object) {
@@ -552,10 +554,7 @@ void TAEHpage::StylesAdded() {
   if (FrameSetServices* frameSet = GetFrameSet()) frameSet->FrameSetStylesAdded();
 }
 
-TAEHoggetto* TAEHpage::ViewObjectByIndex(int index) {
-  auto* view = dynamic_cast<DocumentObjectView*>(ControlIndex.Get(index));
-  return view ? view->Object() : nullptr;
-}
+TAEHoggetto* TAEHpage::ViewObjectByIndex(int index) { return ::ViewObjectByIndex(ControlIndex, index); }
 
 // --- events -------------------------------------------------------------------------------------
 
@@ -574,6 +573,10 @@ bool TAEHpage::viewportEvent(QEvent* event) {
       // (and grows to its text); so does the placeholder.
       if (Box) Box->SetBounds(0, 0, ClientWidth(), ClientHeight());
       if (Background) Background->setGeometry(viewport()->rect());
+      // Every object view of the page hears of the new size.
+      for (int i = 0; i < ControlIndex.Count(); ++i) {
+        if (auto* view = qobject_cast<TMyyVisual*>(ControlIndex.Get(i))) view->PageResized(ClientWidth(), ClientHeight());
+      }
       return handled;
     }
     case QEvent::MouseButtonPress:

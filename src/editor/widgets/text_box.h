@@ -142,6 +142,27 @@ class TAEHbox : public TDragCustomControl,
   QColor ButtonHighlightColor() const override;
   QColor ButtonShadowColor() const override;
 
+  // --- the object views in the text (text_box_views.cpp) ----------------------------------
+  // The screen point of the last press on the box or on one of its object
+  // views.
+  QPoint LastClickPoint;
+  // The object shown by a view (an object view or a table) becomes a
+  // one-character selection; the box becomes the frame set's active control
+  // and takes the focus. False when the object is not in the text.
+  bool SelectObjectView(QWidget* view);
+  // A drag of the selection, carried by the box's drag and drop; immediate:
+  // without waiting for the pointer to move. EndDrag ends one.
+  void BeginDrag(bool immediate);
+  void EndDrag();
+  bool Dragging() const { return dragging_; }
+  // Layout gives a view without a parent the box and refreshes it, then the
+  // width it may take; parking moves it out of sight until the next paint
+  // places it (a view marked for the focus takes it then).
+  void PrepareObjectView(TAEHoggetto& object, int availableWidth) override;
+  void ParkObjectView(TAEHoggetto& object) override;
+  bool PlaceObjectView(TAEHoggetto& object, int x, int top) override;
+  void MarkObjectHighlighted(TAEHoggetto& object, bool highlighted) override;
+
  protected:
   void CaretChanged() override;
   void RepaintBoxRect(const QRect& rect, bool throughParents) override;
@@ -187,6 +208,7 @@ class TAEHbox : public TDragCustomControl,
   bool applyingBounds_ = false;
   // What was to be painted while an update bracket was open.
   QRegion unpainted_;
+  bool dragging_ = false;
 };
 
 // The measurer of text shown on screen: one for every box of the program
