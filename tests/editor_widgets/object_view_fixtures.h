@@ -6,6 +6,7 @@
 
 #include "document/record_layout.h"
 #include "editor/widgets/editor_view_factories.h"
+#include "editor/widgets/floating_view.h"
 #include "editor/widgets/form_field_views.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
@@ -35,6 +36,17 @@ inline TAEHoggetto* formField(TAEHset& doc, int subtype, const std::string& name
   object->SetSubtype(subtype);
   r.setStr(rec::field::Name, 79, name);
   return TAEHoggetto::RegisterInSet(std::move(object));
+}
+
+// A floating frame showing the page, sized in pixels.
+inline TAEHoggetto* floatingFrame(TAEHset& doc, const TAEHoggetto* page, int width, int height) {
+  TAEHoggetto* frame = formField(doc, 18, "cornice");
+  auto& r = frame->Record();
+  r.setI32(rec::field::StatFloatingPage, page ? page->GetRef() : NoRef);
+  r.setI16(rec::field::FloatWidth, static_cast<std::int16_t>(width));
+  r.setI16(rec::field::FloatHeight, static_cast<std::int16_t>(height));
+  r.setU8(rec::field::FloatScrolling, 1);
+  return frame;
 }
 
 // The object views of a box's text, in text order.

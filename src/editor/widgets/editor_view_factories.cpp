@@ -2,6 +2,7 @@
 
 #include "document/document_container.h"
 #include "document/document_object.h"
+#include "editor/widgets/floating_view.h"
 #include "editor/widgets/form_field_views.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
@@ -17,6 +18,7 @@ std::unique_ptr<TMyyVisual> newView(VisualClass cls) {
     case VisualClass::CheckBox: return std::make_unique<TMyyCheckBox>();
     case VisualClass::ListBox: return std::make_unique<TMyyListBox>();
     case VisualClass::ComboBox: return std::make_unique<TMyyComboBox>();
+    case VisualClass::Floating: return std::make_unique<TMyyFloating>();
     default: return nullptr;
   }
 }

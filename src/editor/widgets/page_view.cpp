@@ -208,8 +208,9 @@ void TAEHpage::ClearPage() {
   StopSpellingAndWait();
   releasePage();
   // Undo steps find their controls through the page views: what they name
-  // is gone now.
-  if (FrameSetServices* frameSet = GetFrameSet()) {
+  // is gone now. No step names the page views of a floating frame's frame
+  // set, which closes its page whenever the frame is refreshed.
+  if (FrameSetServices* frameSet = GetFrameSet(); frameSet && !frameSet->FrameSetNested()) {
     if (TAEHset* document = frameSet->FrameSetDocument()) document->UndoList().Clear();
   }
   StoredPage = nullptr;
