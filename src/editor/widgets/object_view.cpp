@@ -140,7 +140,9 @@ void TMyyVisual::AfterResize() {
 void TMyyVisual::CopyToClipboard() {
   TAEHbox* box = ParentBox();
   if (FreePlaced || !box) return;
-  // The box copies its selection as a text fragment: the object's character.
+  // The object's character becomes its box's selection; the box's clipboard
+  // copy (still to come with the box's clipboard commands) writes it as a
+  // text fragment.
   box->SelectObjectView(this);
   box->update();
 }
