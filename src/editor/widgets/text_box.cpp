@@ -186,22 +186,8 @@ void TAEHbox::SetFocus() {
   if (!hasFocus()) FocusingNoScroll = false;
 }
 
-void TAEHbox::FocusAtStart() {
-  ClearSelection();
-  if (CanFocus() && !hasFocus() && !TDragCustomControl::ReadOnly) SetFocus();
-  const TAEHTextPos start = TextStartPos();
-  const int first = start.paragraph;
-  if (first >= 0 && first < static_cast<int>(Paragraphs.size())) {
-    if (TAEHoggetto* table = Paragraphs[static_cast<std::size_t>(first)]->LeadingTable()) {
-      if (auto* cell = dynamic_cast<TAEHbox*>(FirstCellOf(*table))) {
-        cell->FocusAtStart();
-        return;
-      }
-    }
-  }
-  CaretPos = Anchor = SelEnd = start;
-  CaretChanged();
-  if (hasFocus()) SetCaretShown(true);
+void TAEHbox::TakeFocus() {
+  if (CanFocus() && !hasFocus()) SetFocus();
 }
 
 void TAEHbox::FocusAndShowCaret() {

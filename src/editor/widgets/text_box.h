@@ -60,11 +60,8 @@ class TAEHbox : public TDragCustomControl, public BoxText, public DocumentPageBo
   void Deactivate() override;
   // Takes the focus without scrolling the page (the focus trick).
   void SetFocus();
-  // Clears the selection, takes the focus (an editable box that can take it)
-  // and puts the caret at the text start; a text that begins with a table
-  // hands this to the table's first cell. The caret shows when the box has
-  // the focus.
-  void FocusAtStart();
+  // The box takes the focus (without scrolling) when it can and has not got it.
+  void TakeFocus() override;
   // An editable box that can take the focus takes it; the caret shows.
   void FocusAndShowCaret();
   // Clears the selection, hides the caret and asks the frame set to follow
