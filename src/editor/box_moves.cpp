@@ -294,6 +294,7 @@ void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
     Anchor = SelEnd = CaretPos;
   }
 
+  ResetAttributeCache();
   switch (LeaveCode) {
     case 5: case 6: case 7: case 8:
       EnterTable(LeaveCode);
@@ -316,7 +317,7 @@ void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
     default:
       break;
   }
-  page_->SetActiveControl();
+  BecomeActiveControl();
 }
 
 // --- tables and cells -------------------------------------------------------------------------

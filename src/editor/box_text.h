@@ -333,6 +333,11 @@ class BoxText : public ParagraphBox {
   virtual QPoint OriginInPage() const { return page_->BoxOrigin(); }
   // The caret's position or visibility changed: its widget follows.
   virtual void CaretChanged() {}
+  // The box becomes the frame set's active control (OnSelectionChange).
+  virtual void BecomeActiveControl() { page_->SetActiveControl(); }
+  // The caret or the selection moved: what the attribute object answered for
+  // the old place no longer holds.
+  virtual void ResetAttributeCache() {}
   // A cell's text width or height changed: its table measures its columns and
   // lays itself out again in its text.
   virtual void CellTextWidthChanged() {}

@@ -25,6 +25,7 @@
 #include "editor/frame_set_rules.h"
 #include "editor/frame_set_services.h"
 #include "editor/paragraph_walker.h"
+#include "editor/private_messages.h"
 #include "editor/widgets/frame_panel.h"
 
 #include <QPointer>
@@ -101,6 +102,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   // The menu a text box offers when a drag with the right button ends:
   // "&Sposta", "&Copia", "-", "&Annulla".
   QMenu* DragPopup;
+  // The link a text box opened the special-link or generic-link menu on;
+  // nullptr when none, or when it is gone.
+  TAEHoggetto* CurrentLinkObject() const;
 
   // --- properties -------------------------------------------------------------------------
   TAEHset* LinkedAEHset() const { return linked_; }
@@ -150,6 +154,8 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   TNotifyEvent OnFrameSetChanged;
   TDropFileEvent OnDropFile;
   TNotifyEvent OnAddStyle;
+  // A read-only text box was clicked where no link is.
+  TNotifyEvent OnClick;
   // Before every page change (the main window's hook).
   TNotifyEvent BeforePageChange;
 
@@ -185,7 +191,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   void DoEditStop(QObject* Control) override;
   void SetLastBox(QObject* Box) override;
   void DefocusActiveControl();
-  void RefocusActiveControl();
+  void RefocusActiveControl() override;
   // The text box to act on; nullptr when none.
   TAEHbox* CurrentBox() const;
   // The box of the main page; nullptr when none.
@@ -242,7 +248,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   void DoRulerPosChanged(QObject* Obj) override;
   void DoAddStyle();
   void DoProperties(QObject* Object);
-  void DoDropFile(const QStringList& List, QObject* Box);
+  void DoDropFile(const QStringList& List, QObject* Box) override;
   void DoImageFromClip(QObject* Control, TAEHoggetto*& Object);
   QString GetHint(TAEHoggetto* Object);
 
@@ -259,6 +265,11 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   bool FrameSetActivePreview() const override { return ActivePreview; }
   bool FrameSetAutoSpellCheck() const override { return AutoSpellCheck; }
   TQoSearchTypes FrameSetSearchOptions() const override { return SearchOptions; }
+  bool FrameSetWrapper() const override { return Wrapper; }
+  QMenu* FrameSetMenu(BoxMenu Menu) const override;
+  void SetCurrentLink(TAEHoggetto* Link, QObject* Keeper) override;
+  void FrameSetClick() override;
+  void FocusFrameSet() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -296,6 +307,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   // The mappaFrame object of the page shown (its reference).
   ObjectRef frameMapRef_ = NoRef;
   QPointer<QWidget> parentFormCache_;
+  MessageParam currentLink_;
   FrameSetClock* clock_;
   std::unique_ptr<FrameSetTimer> slideTimer_;
   std::unique_ptr<FrameSetTimer> videoTimer_;

@@ -11,6 +11,7 @@
 #include "editor/widgets/text_box.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -368,3 +369,28 @@ QString TAEHCustomFrameSet::GetHint(TAEHoggetto* Object) {
   if (OnGetHint) OnGetHint(this, Object, hint);
   return hint;
 }
+
+// --- what the text boxes ask of the frame set ------------------------------------------------------
+
+QMenu* TAEHCustomFrameSet::FrameSetMenu(BoxMenu Menu) const {
+  switch (Menu) {
+    case BoxMenu::Inactive: return PopupInactive;
+    case BoxMenu::SpecLink: return PopupSpecLink;
+    case BoxMenu::GenLink: return PopupGenLink;
+    case BoxMenu::Spell: return PopupSpell;
+    case BoxMenu::Drag: return DragPopup;
+  }
+  return nullptr;
+}
+
+void TAEHCustomFrameSet::SetCurrentLink(TAEHoggetto* Link, QObject* Keeper) {
+  currentLink_ = Link ? objectParam(Link, Keeper) : MessageParam();
+}
+
+TAEHoggetto* TAEHCustomFrameSet::CurrentLinkObject() const { return currentLink_.object(); }
+
+void TAEHCustomFrameSet::FrameSetClick() {
+  if (OnClick) OnClick(this);
+}
+
+void TAEHCustomFrameSet::FocusFrameSet() { setFocus(Qt::MouseFocusReason); }

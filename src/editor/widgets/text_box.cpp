@@ -30,6 +30,10 @@ TAEHbox::TAEHbox(QWidget* parent, TextMeasurer* measurer)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setCursor(Qt::IBeamCursor);
+  // Pointer shapes and link hints follow the pointer without a button held;
+  // files dropped from the desktop are taken.
+  setMouseTracking(true);
+  setAcceptDrops(true);
 }
 
 // The carets and the paragraphs go with the members and BoxText; the page
@@ -310,6 +314,16 @@ void TAEHbox::EndUpdate() {
   if (UpdateCount > 0 || unpainted_.isEmpty()) return;
   update(unpainted_);
   unpainted_ = QRegion();
+}
+
+void TAEHbox::BecomeActiveControl() {
+  // A cell is a control of its own: the frame set is told about the box
+  // itself, not about its page's box.
+  if (FrameSetServices* frameSet = GetFrameSet()) {
+    frameSet->SetActiveControl(this);
+  } else {
+    BoxText::BecomeActiveControl();
+  }
 }
 
 // --- links ---------------------------------------------------------------------------------------
