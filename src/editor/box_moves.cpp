@@ -259,7 +259,9 @@ void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
   if (shift) {
     // A selection made with Shift stays in the box.
     LeaveCode = 0;
-    if (ExtendableSelection && HasSelection) {
+    const bool extending = ExtendableSelection && HasSelection;
+    if (extending) {
+      // Only what changed between the old end and the new one is repainted.
       SelEnd = moved;
       CaretPos = moved;
       InvalidateRange(old, moved, false);
@@ -273,12 +275,12 @@ void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
     }
     // An empty selection is none: the caret shows instead.
     HasSelection = !(static_cast<const TextPosition&>(Anchor) == static_cast<const TextPosition&>(SelEnd));
-    if (HasSelection) {
-      SetCaretShown(false);
-      ShowSelection();
-    } else {
+    if (!HasSelection) {
       selectionShown_ = false;
       SetCaretShown(IsEditable());
+    } else if (!extending) {
+      SetCaretShown(false);
+      ShowSelection();
     }
     CaretChanged();
     HoldCaretVisible();

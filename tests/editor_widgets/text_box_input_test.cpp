@@ -470,6 +470,54 @@ TEST_F(TextBoxInputTest, FilesDroppedFromTheDesktop) {
   EXPECT_EQ(frameSet.dropped.size(), 3u);
 }
 
+// A table view as a text box sees it: a box of its own whose children are
+// its cells.
+class FakeTable : public TAEHbox {
+ public:
+  using TAEHbox::TAEHbox;
+  bool IsTableOwnBox() const override { return true; }
+  void RelayoutTable() override { ++relayouts; }
+  TAEHbox* FirstCell() override { return first; }
+  int relayouts = 0;
+  TAEHbox* first = nullptr;
+};
+
+TEST_F(TextBoxInputTest, ACellLaysItsTableOutAgainAndTheTableHandsClicksToItsFirstCell) {
+  TAEHbox* box = show("<Z S0 >testo");
+  ASSERT_NE(box, nullptr);
+  TAEHoggetto tableObject;
+  tableObject.SetKind(TOggettiHel::tabellaHtml);
+  FakeTable table(box);
+  table.SetPage(view.get());
+  table.setGeometry(10, 30, 100, 40);
+  table.show();
+  TAEHbox cell(&table);
+  cell.CellTable = &tableObject;
+  cell.SetPage(view.get());
+  cell.setGeometry(2, 2, 50, 20);
+  cell.show();
+  table.first = &cell;
+
+  postPrivateMessage(&cell, ACM_CELLLAYOUT, 1);
+  postPrivateMessage(box, ACM_CELLLAYOUT, 1);  // not a cell: nothing
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table.relayouts, 1);
+  EXPECT_TRUE(cell.hasFocus());
+  postPrivateMessage(&cell, ACM_CELLLAYOUT, 0);
+  box->SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table.relayouts, 2);
+  EXPECT_TRUE(box->hasFocus());
+
+  sendMouse(&table, QEvent::MouseButtonPress, QPoint(80, 30));
+  sendMouse(&table, QEvent::MouseButtonRelease, QPoint(80, 30));
+  EXPECT_TRUE(cell.hasFocus());
+  EXPECT_TRUE(cell.Caret.Shown);
+  // The table's own box takes part in no drag.
+  EXPECT_FALSE(box->DragOver(&table, 1, 1));
+  EXPECT_FALSE(table.DragOver(box, 1, 1));
+}
+
 } // namespace
 
 #include "text_box_input_test.moc"

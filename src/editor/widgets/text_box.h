@@ -146,6 +146,12 @@ class TAEHbox : public TDragCustomControl, public BoxText, public DocumentPageBo
   void DropMove();
   void DropCopy();
 
+  // --- table cells -----------------------------------------------------------------------
+  // ACM_CELLLAYOUT (posted to a cell): the cell's table lays itself out again
+  // in its text; with wParam 1 the cell then takes the focus when it can. A
+  // box that is no cell does nothing.
+  void CellLayout(int wParam);
+
   // --- geometry -------------------------------------------------------------------
   // A page box on a page view sizes itself to its text (BoxText::SetBounds):
   // it takes the size, and its scroll box keeps its place; any other box
@@ -208,6 +214,11 @@ class TAEHbox : public TDragCustomControl, public BoxText, public DocumentPageBo
   bool TellsFrameSet() const override { return !IsTableOwnBox(); }
 
   void BecomeActiveControl() override;
+  // A table's own box (the table view): lays its cells out again and has the
+  // box that holds it lay out the table's paragraph; its first cell.
+  virtual void RelayoutTable() {}
+  virtual TAEHbox* FirstCell() { return nullptr; }
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -12,6 +12,7 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
+#include "editor/private_messages.h"
 #include "editor/widgets/page_view_host.h"
 #include "editor/widgets/popup_component.h"
 #include "editor/widgets/screen_cursors.h"
@@ -340,6 +341,13 @@ void TAEHbox::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x
   ResetAttributeCache();
   if (!(Locked && !readOnly)) BecomeActiveControl();
   if (frameSet) frameSet->SetLastBox(this);
+  // A click on a table between its cells: the first cell takes the focus.
+  if (IsTableOwnBox() && !readOnly) {
+    if (TAEHbox* cell = FirstCell()) {
+      cell->FocusAtStart();
+      cell->SetCaretShown(true);
+    }
+  }
 }
 
 void TAEHbox::DoubleClickAt(int x, int y) {
@@ -722,4 +730,20 @@ void TAEHbox::dropText(bool move) {
       Paragraphs[static_cast<std::size_t>(DropPos.paragraph)]->LeadingTable())
     return;
   BecomeActiveControl();
+}
+
+// --- table cells -------------------------------------------------------------------------------------
+
+void TAEHbox::CellLayout(int wParam) {
+  if (!IsTableCell()) return;
+  if (TAEHbox* table = parentTable()) table->RelayoutTable();
+  if (wParam == 1 && CanFocus()) SetFocus();
+}
+
+bool TAEHbox::event(QEvent* event) {
+  if (dispatchPrivateMessage(event, [this](const TPrivateMessage& message) {
+        if (message.Message() == ACM_CELLLAYOUT) CellLayout(static_cast<int>(message.WParam.number()));
+      }))
+    return true;
+  return TDragCustomControl::event(event);
 }
