@@ -78,11 +78,14 @@ class FrameSetServices {
   virtual bool FrameSetAutoSpellCheck() const { return false; }
   // The search options (bit 0 whole word, bit 1 match case).
   virtual std::uint8_t FrameSetSearchOptions() const { return 0; }
+  // Typed straight quotes become typographic ones (AutoEngQuote).
+  virtual bool FrameSetAutoEngQuote() const { return false; }
+  // The frame set edits raw HTML text (Wrapper).
+  virtual bool FrameSetWrapper() const { return false; }
+  // Paragraph styles were added to the document: OnAddStyle fires.
+  virtual void FrameSetStylesAdded() {}
 
   // --- what a text box needs of its frame set for keys, mouse and drops -----------------
-  // The frame set edits raw HTML text (Wrapper): plain text only on the
-  // clipboard, no pictures, no dropped files.
-  virtual bool FrameSetWrapper() const { return false; }
   // The menus a text box pops up: the menu of a locked control or of header
   // and footer text, of text with a special link, of text with another link,
   // of a misspelled word, and the one offered when a drag with the right
