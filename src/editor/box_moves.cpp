@@ -14,6 +14,7 @@
 #include "document/object_views.h"
 #include "document/record_layout.h"
 #include "editor/table_navigation.h"
+#include "editor/text_attributes.h"
 
 #include <algorithm>
 
@@ -428,4 +429,10 @@ void BoxText::FocusAtStart() {
   CaretPos = Anchor = SelEnd = start;
   CaretChanged();
   if (HasFocus()) SetCaretShown(true);
+}
+
+void BoxText::ResetAttributeCache() {
+  if (!selAttributes_) return;
+  selAttributes_->TypingOpen = false;
+  selAttributes_->DeleteOpen = false;
 }

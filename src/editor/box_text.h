@@ -384,9 +384,10 @@ class BoxText : public ParagraphBox {
   virtual void CaretChanged() {}
   // The box becomes the frame set's active control (OnSelectionChange).
   virtual void BecomeActiveControl() { page_->SetActiveControl(); }
-  // The caret or the selection moved: what the attribute object answered for
-  // the old place no longer holds.
-  virtual void ResetAttributeCache() {}
+  // The caret or the selection moved by the keys or the mouse: a run of
+  // typing or of deletions ends there (what is typed next is a step of its
+  // own).
+  void ResetAttributeCache();
   // A cell's text width or height changed: its table measures its columns and
   // lays itself out again in its text.
   virtual void CellTextWidthChanged() {}

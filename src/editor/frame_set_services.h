@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 class PageFrame;
 class QMenu;
@@ -111,6 +112,9 @@ class FrameSetServices {
     (void)files;
     (void)box;
   }
+  // An image object made of the picture on the clipboard by the frame set's
+  // owner, for the box to insert; nullptr when none is made.
+  virtual std::unique_ptr<TAEHoggetto> ImageFromClip(QObject* box);
   // The spell checker behind the frame set: suggestions for a word, a word
   // to ignore from now on or to add to the user's dictionary, and the
   // spelling dialog at a word of a box.

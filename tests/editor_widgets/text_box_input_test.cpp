@@ -407,6 +407,10 @@ TEST_F(TextBoxInputTest, ARightClickOnAMisspelledWordShowsTheSpellingMenu) {
   frameSet.spell.close();
   box->SpellMenuAction(frameSet.spell.actions()[4]);
   EXPECT_EQ(frameSet.ignored, QStringList{"duee"});
+  // A suggestion replaces the word.
+  frameSet.spell.actions()[1]->trigger();
+  EXPECT_EQ(box->Paragraphs[0]->Text, "uno dune tre");
+  EXPECT_EQ(selected(box), "dune");
 }
 
 TEST_F(TextBoxInputTest, AHeaderParagraphOrALockedBoxGivesTheInactiveMenu) {

@@ -43,7 +43,9 @@ class TAEHParaAttributes;
 
 // Events: Sender is the frame set unless said.
 using TAEHObjEvent = std::function<void(QObject* Sender, QObject* Obj)>;
-// The handler returns the image object made from the clipboard's picture.
+// The handler returns the image object made from the clipboard's picture:
+// one made for the purpose and in no document is handed over; an object of
+// the document is copied.
 using TImageClipEvent = std::function<void(QObject* Sender, QObject* Obj, TAEHoggetto*& AOgg)>;
 using TILinkEvent = std::function<void(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg)>;
 using TIGetHintEvent = std::function<void(QObject* Sender, TAEHoggetto* AOgg, QString& strHint)>;
@@ -222,6 +224,11 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // The page box of the current box's page view takes the focus with its
   // caret at the start of its editable text.
   void CaretToPageStart();
+  // The clipboard commands on the active control: a text box cuts, copies or
+  // pastes its text (cutting and pasting mark the pages modified).
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
 
   // --- links and frames ---------------------------------------------------------------------
   void PostLink(QObject* Source, TAEHoggetto* Target);
@@ -282,6 +289,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void SetCurrentLink(TAEHoggetto* Link, QObject* Keeper) override;
   void FrameSetClick() override;
   void FocusFrameSet() override;
+  std::unique_ptr<TAEHoggetto> ImageFromClip(QObject* Box) override;
 
   // --- DocumentFrameSet and UndoChainLink ------------------------------------------------------
   void ReformatPages() override { TAEHFramePanel::ReformatPages(); }

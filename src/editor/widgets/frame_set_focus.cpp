@@ -10,6 +10,7 @@
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
 
+#include <QBuffer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -284,6 +285,24 @@ bool TAEHCustomFrameSet::ClearSelection() {
   return true;
 }
 
+void TAEHCustomFrameSet::CutToClipboard() {
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  if (!box) return;
+  Modified = true;
+  box->CutToClipboard();
+}
+
+void TAEHCustomFrameSet::CopyToClipboard() {
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) box->CopyToClipboard();
+}
+
+void TAEHCustomFrameSet::PasteFromClipboard() {
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  if (!box) return;
+  Modified = true;
+  box->PasteFromClipboard();
+}
+
 void TAEHCustomFrameSet::CaretToPageStart() {
   TAEHpage* view = PageViewOf(CurrentBox());
   if (view && view->Box) view->Box->FocusAtStart();
@@ -404,3 +423,23 @@ void TAEHCustomFrameSet::FrameSetClick() {
 }
 
 void TAEHCustomFrameSet::FocusFrameSet() { setFocus(Qt::MouseFocusReason); }
+
+std::unique_ptr<TAEHoggetto> TAEHCustomFrameSet::ImageFromClip(QObject* Box) {
+  TAEHoggetto* made = nullptr;
+  DoImageFromClip(Box, made);
+  if (!made) return nullptr;
+  if (!made->Registered()) return std::unique_ptr<TAEHoggetto>(made);
+  // An object of the document stays there: the text gets a copy of it.
+  QByteArray bytes;
+  {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    made->SaveToStream(out);
+  }
+  auto copy = std::make_unique<TAEHoggetto>();
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  if (!copy->LoadFromStream(in)) return nullptr;
+  copy->SetDocument(made->Document());
+  return copy;
+}

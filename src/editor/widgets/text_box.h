@@ -110,6 +110,25 @@ class TAEHbox : public TDragCustomControl,
   // A key pressed with its modifiers; true when the box handled it. Nothing
   // at all while an update bracket is open.
   bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Typed text: each character of the document's code page goes in at the
+  // caret (one the code page lacks as "?"); control characters do nothing.
+  void KeyPress(const QString& typed);
+  // Backspace: the character before the caret goes, or the paragraph end
+  // before it (the paragraphs join); at the start of the text, or just after
+  // a table, nothing happens.
+  void Backspace();
+  // Delete: the selection, else the character after the caret, or the
+  // paragraph end (the next paragraph joins); nothing at the end of the text.
+  void DeleteAtCaret();
+  // The clipboard (text_box_clipboard.cpp): the selection is copied as a text
+  // fragment, as a picture when it is one image, and as plain text; a cut
+  // then deletes it; a paste takes the richest form the clipboard offers.
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  // The wait form of a paste that takes longer than 200 ms (PasteWaitForm):
+  // "Clipboard", no text yet.
+  void ShowPasteWaitForm();
   // F2: the link at the caret. An address the desktop opens (http, https, ftp,
   // mailto) in an editable box goes to the desktop; any other link, and every
   // link of a read-only box, goes to the frame set.
@@ -233,6 +252,7 @@ class TAEHbox : public TDragCustomControl,
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -306,6 +326,10 @@ class TAEHbox : public TDragCustomControl,
   QPointer<TAEHbox> dragOverBox_;
   bool dragAccepted_ = false;
 };
+
+class TFTimeElapse;
+// The wait form of the paste under way; nullptr when none is shown.
+TFTimeElapse* PasteWaitForm();
 
 // The measurer of text shown on screen: one for every box of the program
 // (main thread only).

@@ -12,10 +12,13 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
+#include "editor/fragment_commands.h"
 #include "editor/private_messages.h"
+#include "editor/text_attributes.h"
 #include "editor/widgets/page_view_host.h"
 #include "editor/widgets/popup_component.h"
 #include "editor/widgets/screen_cursors.h"
+#include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
 
@@ -25,6 +28,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -94,10 +98,12 @@ bool TAEHbox::readOnlyKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Right: scrollPage(10, 0); return true;
     case Qt::Key_Up: scrollPage(0, -10); return true;
     case Qt::Key_Down: scrollPage(0, 10); return true;
-    default: break;
+    case Qt::Key_C:
+      if (!(modifiers & Qt::ControlModifier)) return false;
+      CopyToClipboard();
+      return true;
+    default: return false;
   }
-  (void)modifiers;
-  return false;
 }
 
 bool TAEHbox::editKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -119,8 +125,102 @@ bool TAEHbox::editKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_F2:
       FollowLinkAtCaret();
       return true;
+    case Qt::Key_Backspace:
+      if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) Backspace();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (TAEHTextAttributes* text = GetSelAttributes()) {
+        text->InsertParagraph();
+        BecomeActiveControl();
+      }
+      return true;
+    case Qt::Key_Delete:
+      if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        DeleteAtCaret();
+      else if ((modifiers & ~Qt::KeypadModifier) == Qt::ShiftModifier)
+        CutToClipboard();
+      return true;
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+      if (!ctrl) return false;
+      if (key == Qt::Key_C) CopyToClipboard();
+      if (key == Qt::Key_V) PasteFromClipboard();
+      if (key == Qt::Key_X) CutToClipboard();
+      return true;
     default:
       return false;
+  }
+}
+
+void TAEHbox::Backspace() {
+  if (HasSelection) {
+    DeleteAtCaret();
+    return;
+  }
+  // Where there is no character before the caret (the start of the text, or
+  // a table just before it) nothing is deleted: the delete that follows
+  // would take the character after the caret instead.
+  LeaveCode = 0;
+  const TAEHTextPos back = PrevCharPos(CaretPos);
+  if (LeaveCode != 0) {
+    LeaveCode = 0;
+    return;
+  }
+  PlaceCaret(back);
+  Anchor = SelEnd = CaretPos;
+  DeleteAtCaret();
+}
+
+void TAEHbox::DeleteAtCaret() {
+  TAEHTextAttributes* text = GetSelAttributes();
+  if (!text) return;
+  if (HasSelection) {
+    text->DeleteSelection();
+    BecomeActiveControl();
+    ExtendableSelection = false;
+    return;
+  }
+  const TextPosition at{std::max(CaretPos.paragraph, 0), std::max(CaretPos.character, 0)};
+  const int last = static_cast<int>(Paragraphs.size()) - FooterCount - 1;
+  if (at.paragraph >= static_cast<int>(Paragraphs.size())) return;
+  const int length = static_cast<int>(Paragraphs[static_cast<std::size_t>(at.paragraph)]->Text.size());
+  bool joining = false;
+  if (at.character < length) {
+    SetSelection(at, {at.paragraph, at.character + 1});
+  } else if (at.paragraph < last) {
+    // The paragraph's end: the next paragraph is joined to this one.
+    SetSelection(at, {at.paragraph + 1, 0});
+    joining = true;
+  } else {
+    return;
+  }
+  text->DeleteSelection();
+  if (!joining) BecomeActiveControl();
+  HasSelection = false;
+}
+
+void TAEHbox::KeyPress(const QString& typed) {
+  if (UpdateCount > 0 || TDragCustomControl::ReadOnly || Locked) return;
+  const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+  for (const QChar ch : typed) {
+    // Tab and the other control characters insert nothing.
+    if (ch.unicode() < 32 || ch.unicode() == 127) continue;
+    TAEHTextAttributes* text = GetSelAttributes();
+    if (!text) return;
+    int byte = platform::charToByte(ch, codePage);
+    if (byte < 0) {
+      byte = '?';
+      TellCharactersReplaced(GetDocument());
+    }
+    const bool typing = text->TypingOpen && !ObjectAtCaret();
+    if (!text->InsertChar(static_cast<char>(byte))) continue;
+    SetCaretShown(true);
+    PlaceCaret({CaretPos.paragraph, CaretPos.character + 1});
+    Anchor = SelEnd = CaretPos;
+    ExtendableSelection = false;
+    if (!typing) BecomeActiveControl();
   }
 }
 
@@ -150,7 +250,20 @@ void TAEHbox::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // A typed character: not with Ctrl or Alt held, which make commands.
+  const QString typed = event->text();
+  if (!typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+      typed.front().unicode() >= 32) {
+    KeyPress(typed);
+    event->accept();
+    return;
+  }
   TDragCustomControl::keyPressEvent(event);
+}
+
+void TAEHbox::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) KeyPress(event->commitString());
+  event->accept();
 }
 
 // --- mouse ------------------------------------------------------------------------------------
@@ -496,8 +609,14 @@ void TAEHbox::BuildSpellMenu(const QString& word) {
 }
 
 void TAEHbox::ReplaceWithSuggestion(QAction* item) {
-  if (!item || SpellWord.paragraph < 0) return;
+  TAEHTextAttributes* text = GetSelAttributes();
+  if (!item || !text || SpellWord.paragraph < 0) return;
   SetSelectionShown({SpellWord.paragraph, SpellWord.first}, {SpellWord.paragraph, SpellWord.last + 1});
+  const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+  bool lossy = false;
+  const std::string replacement = platform::fromUnicode(item->text(), codePage, &lossy);
+  if (lossy) TellCharactersReplaced(GetDocument());
+  text->ReplaceSelection(replacement);
 }
 
 void TAEHbox::SpellMenuAction(QAction* item) {
@@ -713,23 +832,6 @@ void TAEHbox::DragDrop(TAEHbox* source, int x, int y) {
     DropMove();
   }
   DragShift = {};
-}
-
-// The selection of the drag's source goes to the drop position: moved, or
-// copied with the source left as it was.
-void TAEHbox::DropMove() { dropText(true); }
-
-void TAEHbox::DropCopy() { dropText(false); }
-
-void TAEHbox::dropText(bool move) {
-  (void)move;
-  TAEHbox* source = DragSource;
-  if (!source) return;
-  // A paragraph that begins with a table takes no text from another box.
-  if (source != this && DropPos.paragraph >= 0 && DropPos.paragraph < static_cast<int>(Paragraphs.size()) &&
-      Paragraphs[static_cast<std::size_t>(DropPos.paragraph)]->LeadingTable())
-    return;
-  BecomeActiveControl();
 }
 
 // --- table cells -------------------------------------------------------------------------------------

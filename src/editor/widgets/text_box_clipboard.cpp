@@ -1,0 +1,299 @@
+// The text box's clipboard, and the end of a text drag: the selection copied
+// as a text fragment (the program's own format), as a picture when it is one
+// image, and as plain text; pasting the richest form the clipboard offers.
+//
+// The clipboard is read on the main thread. Another program may be slow to
+// produce its data (Qt then waits for it inside the read), so a paste that
+// has not finished after 200 ms shows the wait form; the form is gone when
+// the paste is over.
+
+#include "editor/widgets/text_box.h"
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/picture.h"
+#include "editor/fragment_commands.h"
+#include "editor/private_messages.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/page_view_host.h"
+#include "editor/widgets/wait_form.h"
+#include "foundation/program_clipboard.h"
+#include "foundation/shared_timer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+// The hourglass while it lives.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The RTF formats other programs offer.
+const QString RtfFormats[] = {ClipFmtRtf, QStringLiteral("application/rtf")};
+
+// The timer that shows the wait form of a slow paste: one client of the
+// shared clock, 200 ms, off except while a paste runs.
+class PasteTimerClient {
+ public:
+  ~PasteTimerClient() {
+    if (clock_ && timer_) clock_->RemoveTimer(timer_);
+  }
+  void Start(TAEHbox* box) {
+    if (!timer_) {
+      clock_ = Qo100Timer;
+      timer_ = clock_->AddTimer();
+      timer_->SetInterval(200);
+    }
+    box_ = box;
+    timer_->SetOnTimer([this](TQoSingleTimer*) {
+      if (box_) box_->ShowPasteWaitForm();
+    });
+    timer_->SetEnabled(true);
+  }
+  void Stop() {
+    if (clock_ && timer_) timer_->SetEnabled(false);
+    box_ = nullptr;
+  }
+
+ private:
+  QPointer<TQo100Timer> clock_;
+  TQoSingleTimer* timer_ = nullptr;
+  QPointer<TAEHbox> box_;
+};
+
+PasteTimerClient& pasteTimer() {
+  static PasteTimerClient timer;
+  return timer;
+}
+
+// The wait form of the paste under way; nullptr when none is shown.
+QPointer<TFTimeElapse> pasteWaitForm;
+
+// Whether the selection is one embedded picture instance.
+bool selectionIsOneImage(const BoxText& box) {
+  if (!box.HasSelection) return false;
+  const TextPosition start = box.GetSelStart();
+  const TextPosition end = box.GetSelEnd();
+  if (start.paragraph != end.paragraph || end.character != start.character + 1) return false;
+  const TAEHoggetto* object = box.Paragraphs[static_cast<std::size_t>(start.paragraph)]->ObjectAt(start.character);
+  return object && object->Kind() == TOggettiHel::immagineNew;
+}
+
+// Whether the clipboard holds a picture (metafiles left aside).
+bool clipboardHasPicture(TQoClipboard& clipboard) {
+  for (const QString& format : clipboard.Formats()) {
+    if (TQoClipboard::IsPictureFormat(format) && !TQoClipboard::IsMetafileFormat(format)) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+TFTimeElapse* PasteWaitForm() { return pasteWaitForm; }
+
+void TAEHbox::ShowPasteWaitForm() {
+  pasteTimer().Stop();
+  if (pasteWaitForm) return;
+  pasteWaitForm = new TFTimeElapse;
+  pasteWaitForm->setWindowTitle(QStringLiteral("Clipboard"));
+  pasteWaitForm->Label1->clear();
+  pasteWaitForm->show();
+}
+
+// --- copy and cut ------------------------------------------------------------------------
+
+void TAEHbox::CopyToClipboard() {
+  // Without a selection the clipboard keeps what it holds.
+  if (!HasSelection || UpdateCount > 0) return;
+  TAEHTextAttributes& text = SelAttributes();
+  FrameSetServices* frameSet = GetFrameSet();
+  const bool wrapper = frameSet && frameSet->FrameSetWrapper();
+  {
+    WaitCursor hourglass;
+    BeginUpdate();
+    QByteArray fragment;
+    QByteArray rtf;
+    TAEHoggetto* picture = nullptr;
+    if (!wrapper) {
+      QBuffer out(&fragment);
+      out.open(QIODevice::WriteOnly);
+      picture = CopyFragment(text, out, false);
+      QBuffer rtfOut(&rtf);
+      rtfOut.open(QIODevice::WriteOnly);
+      text.CopyAsRtf(rtfOut);
+    }
+    const QString plain = CopyPlainText(text);
+    TQoClipboard& clipboard = QoClipboard();
+    clipboard.Open();
+    try {
+      if (!wrapper) {
+        if (!fragment.isEmpty()) clipboard.PutStream(ClipFmtObjects, fragment);
+        if (picture && selectionIsOneImage(*this)) {
+          // The picture itself for other programs; a picture that cannot be
+          // put there leaves the other formats.
+          try {
+            if (TAEHpicture* image = picture->GetPicture()) image->CopyToClipboard();
+          } catch (...) {
+          }
+        }
+        if (!rtf.isEmpty()) clipboard.PutStream(ClipFmtRtf, rtf);
+      }
+      clipboard.SetAsText(plain);
+    } catch (...) {
+      clipboard.Close();
+      EndUpdate();
+      throw;
+    }
+    clipboard.Close();
+    EndUpdate();
+  }
+  BecomeActiveControl();
+}
+
+void TAEHbox::CutToClipboard() {
+  if (!HasSelection) return;
+  CopyToClipboard();
+  if (TAEHTextAttributes* text = GetSelAttributes()) text->DeleteSelection();
+}
+
+// --- paste ---------------------------------------------------------------------------------
+
+void TAEHbox::PasteFromClipboard() {
+  TAEHTextAttributes* text = GetSelAttributes();
+  if (!text) return;
+  FrameSetServices* frameSet = GetFrameSet();
+  const bool wrapper = frameSet && frameSet->FrameSetWrapper();
+  pasteTimer().Start(this);
+  auto finish = [this] {
+    pasteTimer().Stop();
+    QCoreApplication::processEvents();
+    delete pasteWaitForm.data();
+    pasteWaitForm = nullptr;
+    BecomeActiveControl();
+  };
+  try {
+    TQoClipboard& clipboard = QoClipboard();
+    if (!wrapper) {
+      // The program's own formats first: the objects, else a picture copied
+      // with its image object. Empty data counts as none.
+      QByteArray data;
+      if (clipboard.GetStream(ClipFmtObjects, data) <= 0) {
+        data.clear();
+        clipboard.GetStream(ClipFmtPicture, data);
+      }
+      if (!data.isEmpty()) {
+        QBuffer in(&data);
+        in.open(QIODevice::ReadOnly);
+        PasteFragment(*text, in, PasteCaption);
+        finish();
+        return;
+      }
+      if (clipboardHasPicture(clipboard)) {
+        pasteTimer().Stop();
+        if (frameSet) {
+          if (std::unique_ptr<TAEHoggetto> image = frameSet->ImageFromClip(this)) text->InsertObject(std::move(image), false);
+        }
+        finish();
+        return;
+      }
+      if (TAEHTextAttributes::MakeRtfConverter) {
+        for (const QString& format : RtfFormats) {
+          QByteArray rtf;
+          if (!clipboard.HasFormat(format)) continue;
+          if (pasteWaitForm)
+            pasteWaitForm->Label1->setText(QStringLiteral("L'applicazione sorgente sta copiando in Cartella Appunti..."));
+          clipboard.GetStream(format, rtf);
+          if (pasteWaitForm) pasteWaitForm->Label1->setText(QStringLiteral("Import in corso, fase 1"));
+          PasteRtf(*text, rtf);
+          finish();
+          return;
+        }
+      }
+    }
+    const QString plain = clipboard.AsText();
+    if (!plain.isEmpty()) PastePlainText(*text, plain);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+// --- the end of a text drag ------------------------------------------------------------------
+
+void TAEHbox::DropMove() { dropText(true); }
+
+void TAEHbox::DropCopy() { dropText(false); }
+
+void TAEHbox::dropText(bool move) {
+  TAEHbox* source = DragSource;
+  if (!source) return;
+  const bool sameBox = source == this;
+  // A paragraph that begins with a table takes no text from another box.
+  if (!sameBox && DropPos.paragraph >= 0 && DropPos.paragraph < static_cast<int>(Paragraphs.size()) &&
+      Paragraphs[static_cast<std::size_t>(DropPos.paragraph)]->LeadingTable())
+    return;
+  TAEHTextAttributes* text = GetSelAttributes();
+  TAEHTextAttributes* sourceText = source->GetSelAttributes();
+  if (!text || !sourceText || !source->HasSelection) return;
+
+  // Within one document the fragment names the document's pictures and
+  // styles; into another one it carries them.
+  QByteArray fragment;
+  {
+    QBuffer out(&fragment);
+    out.open(QIODevice::WriteOnly);
+    CopyFragment(*sourceText, out, source->GetDocument() == GetDocument());
+  }
+  if (fragment.isEmpty()) return;
+  TextPosition drop = DropPos;
+  if (sameBox) {
+    const TextPosition start = GetSelStart();
+    const TextPosition end = GetSelEnd();
+    if (move) {
+      text->DeleteSelection();
+      // A drop after the range moves back by what the range took: within
+      // its last paragraph by the characters before the drop, further on by
+      // the paragraph ends removed.
+      if (end < drop || drop == end) {
+        if (drop.paragraph == end.paragraph) {
+          drop = {start.paragraph, start.character + (drop.character - end.character)};
+        } else {
+          drop.paragraph -= end.paragraph - start.paragraph;
+        }
+        drop.paragraph = std::max(drop.paragraph, 0);
+        drop.character = std::max(drop.character, 0);
+      }
+    } else {
+      ClearSelection();
+    }
+  } else if (move) {
+    sourceText->DeleteSelection();
+    source->SetCaretShown(false);
+  }
+  ClearSelection();
+  PlaceCaret(drop);
+  Anchor = SelEnd = CaretPos;
+  HoldCaretVisible();
+  QBuffer in(&fragment);
+  in.open(QIODevice::ReadOnly);
+  PasteFragment(*text, in, QStringLiteral("Inserimento tramite trascina selezione"));
+  if (!sameBox) {
+    if (IsTableCell()) {
+      // The table is laid out again after the drop, and the cell keeps the focus.
+      postPrivateMessage(this, ACM_CELLLAYOUT, 1);
+    } else {
+      TakeFocus();
+    }
+  }
+  BecomeActiveControl();
+}
