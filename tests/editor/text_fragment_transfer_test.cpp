@@ -9,6 +9,7 @@
 #include "document/handed_out_files.h"
 #include "document/picture.h"
 #include "editor/text_fragment_transfer.h"
+#include "foundation/little_endian.h"
 #include "foundation/markup_tags.h"
 #include "test_support.h"
 
@@ -319,6 +320,101 @@ TEST_F(TextFragmentTransfer, PictureAlreadyInTheDocumentIsReused) {
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->ContentBytes(), QByteArray("GIF89a-other"));
   EXPECT_EQ(target.text(), "<Z S0 >" + embedded(first) + embedded(second));
+}
+
+// Every reference field of the embedded objects is translated: page-local
+// links to the copies made here (none when not carried), pictures to those
+// filed here, anything else kept.
+TEST_F(TextFragmentTransfer, ReferencesOfEmbeddedObjectsAreTranslated) {
+  const ObjectRef carriedLink = MakeRef(LocalKindByte, 3);
+  const ObjectRef missingLink = MakeRef(LocalKindByte, 9);
+  const ObjectRef pageRef = MakeRef(0, 2);
+  const ObjectRef documentLink = MakeRef(KindOrdinal(TOggettiHel::internetLink), 4);
+  const ObjectRef tablePicture = MakeRef(KindOrdinal(TOggettiHel::genLink), 7);
+  auto make = [](TOggettiHel kind, int subtype = -1) {
+    auto o = std::make_unique<TAEHoggetto>();
+    o->SetKind(kind);
+    o->Clear();
+    o->InitDefaults();
+    if (subtype >= 0) o->SetSubtype(subtype);
+    return o;
+  };
+  auto link = make(TOggettiHel::internetLink);
+  link->SetName("http://www.esempio.invalid/");
+  auto picture = make(TOggettiHel::immagine);
+  picture->SetIndex(7);
+  picture->SetContent("GIF89a-seven");
+  auto table = make(TOggettiHel::tabellaHtml);
+  table->Record().setI32(rec::table::Picture, tablePicture);
+  QByteArray cells;
+  for (std::int32_t code : {tablePicture, 0x00FF0000, -1}) AppendLE32(cells, code);
+  table->SetContent(cells);
+  auto button = make(TOggettiHel::bottoneCGI);
+  button->Record().setI32(rec::field::ButtonPicture, 0x05000007);
+  button->Record().setI32(rec::field::ButtonTarget, carriedLink);
+  auto db = make(TOggettiHel::dbloc);
+  db->Record().setI32(rec::dbloc::Picture, 7);
+  const ObjectRef dbRefs[] = {carriedLink, missingLink, pageRef, NoRef};
+  for (int i = 0; i < 4; ++i) db->Record().setI32(rec::dbloc::Refs + 4 * i, dbRefs[i]);
+  auto image = make(TOggettiHel::immagineNew);
+  image->SetFloating(true);
+  image->Record().setI32(rec::instance::Picture, 7);
+  image->Record().setI32(rec::instance::Picture5, 7);
+  image->Record().setI32(rec::instance::Rollover, -1);
+  image->Record().setI32(rec::instance::Zones, carriedLink);
+  image->Record().setI32(rec::instance::Zones + rec::instance::ZoneStride, documentLink);
+  image->Record().setI32(rec::instance::FloatingLink, carriedLink);
+  auto marker13 = make(TOggettiHel::shortObj, 13);
+  marker13->Record().setI32(rec::shortobj::Number, carriedLink);
+
+  TextFragment fragment;
+  fragment.Targets.emplace_back(1, carriedLink, link.get());
+  fragment.Supports.emplace_back(5, NoRef, picture.get());
+  int view = 0;
+  for (const TAEHoggetto* o : {table.get(), button.get(), db.get(), image.get(), marker13.get()})
+    fragment.Objects.emplace_back(o->KindByte(), ++view, o);
+  fragment.ParagraphCount = 2;
+  fragment.Markup = "<Z S0 ><$FF000001><Z S0 >a<$FF000002><$FF000003><$FF000004><$FF000005>";
+
+  target.picture("GIF89a-other");
+  target.show("<Z S0 >");
+  ASSERT_TRUE(target.paste(TextFragmentBytes(fragment), {0, 0}).Inserted);
+  ASSERT_EQ(target.box->Paragraphs.size(), 2u);
+  const ObjectRef localLink = MakeRef(LocalKindByte, 0);
+  ASSERT_NE(target.instance->ObjectByRef(localLink), nullptr);
+  const ObjectRef filedPicture = MakeRef(KindOrdinal(TOggettiHel::genLink), 1);  // picture 7 filed at slot 1
+  EXPECT_EQ(target.doc.ObjectAt(PictureKind, 1)->ContentBytes(), QByteArray("GIF89a-seven"));
+
+  const TAEHoggetto* t = target.objectAt(0, 0);
+  ASSERT_TRUE(t && t->Kind() == TOggettiHel::tabellaHtml);
+  EXPECT_EQ(t->Record().i32(rec::table::Picture), filedPicture);
+  std::int32_t code = 0;
+  const QByteArray pastedCells = t->ContentBytes();
+  const std::int32_t expectedCells[] = {filedPicture, 0x00FF0000, -1};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(LE32At(pastedCells, 4 * i, code));
+    EXPECT_EQ(code, expectedCells[i]) << "cell " << i;
+  }
+  const TAEHoggetto* b = target.objectAt(1, 1);
+  ASSERT_TRUE(b && b->Kind() == TOggettiHel::bottoneCGI);
+  EXPECT_EQ(b->Record().i32(rec::field::ButtonPicture), 0x05000001);
+  EXPECT_EQ(b->Record().i32(rec::field::ButtonTarget), localLink);
+  const TAEHoggetto* d = target.objectAt(1, 2);
+  ASSERT_TRUE(d && d->Kind() == TOggettiHel::dbloc);
+  EXPECT_EQ(d->Record().i32(rec::dbloc::Picture), 1);
+  const ObjectRef dbExpected[] = {localLink, NoRef, pageRef, NoRef};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(d->Record().i32(rec::dbloc::Refs + 4 * i), dbExpected[i]) << i;
+  const TAEHoggetto* im = target.objectAt(1, 3);
+  ASSERT_TRUE(im && im->Kind() == TOggettiHel::immagineNew);
+  EXPECT_EQ(im->Record().i32(rec::instance::Picture), 1);
+  EXPECT_EQ(im->Record().i32(rec::instance::Picture5), 1);
+  EXPECT_EQ(im->Record().i32(rec::instance::Rollover), -1);
+  EXPECT_EQ(im->Record().i32(rec::instance::Zones), localLink);
+  EXPECT_EQ(im->Record().i32(rec::instance::Zones + rec::instance::ZoneStride), documentLink);
+  EXPECT_EQ(im->Record().i32(rec::instance::FloatingLink), localLink);
+  const TAEHoggetto* m = target.objectAt(1, 4);
+  ASSERT_TRUE(m && m->Kind() == TOggettiHel::shortObj);
+  EXPECT_EQ(m->Record().i32(rec::shortobj::Number), localLink);
 }
 
 TEST_F(TextFragmentTransfer, SameDocumentCarriesNoPicturesOrStyles) {
