@@ -88,15 +88,14 @@ FragmentReadResult ReadTextFragment(QIODevice& stream, TextFragment& fragment) {
       !readSection(stream, read.Supports, Section::Supports) ||
       !readSection(stream, read.Objects, Section::Objects) || !in.i32(read.ParagraphCount))
     return damaged();
-  // Every paragraph takes at least one byte of what follows.
-  const std::int64_t left = in.remaining();
-  if (read.ParagraphCount < 0 || read.ParagraphCount > left) return damaged();
+  if (read.ParagraphCount < 0) return damaged();
 
-  // The markup runs to its 0 byte, which must be there.
+  // The markup runs to its 0 byte, which must be there; every paragraph
+  // takes at least one byte of it.
   const std::int64_t start = stream.pos();
-  const QByteArray rest = stream.peek(left);
+  const QByteArray rest = stream.peek(in.remaining());
   const qsizetype end = rest.indexOf('\0');
-  if (end < 0) return damaged();
+  if (end < 0 || read.ParagraphCount > end + 1) return damaged();
   read.Markup.assign(rest.constData(), static_cast<std::size_t>(end));
   if (stream.isSequential()) {
     stream.read(end + 1);

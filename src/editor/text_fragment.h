@@ -98,8 +98,8 @@ enum class FragmentReadResult {
 
 // Reads a fragment from the stream's position. Besides the sizes, a fragment
 // holds together when each entry's object is of the kind the entry states,
-// the paragraph count is not negative and not above the bytes left, and the
-// markup ends in its 0 byte.
+// the markup ends in its 0 byte, and the paragraph count is not negative and
+// not above the markup's bytes with that 0 byte.
 FragmentReadResult ReadTextFragment(QIODevice& stream, TextFragment& fragment);
 FragmentReadResult ReadTextFragment(const QByteArray& bytes, TextFragment& fragment);
 

@@ -203,8 +203,9 @@ TEST(TextFragmentLayout, HostileCountsAndKindsAreRefused) {
       {"negative content size", le32(1) + le32(0) + le32(1) + le32(17) + style.left(677) + le32(-5) + le32(0) +
                                     le32(0) + end},
       {"negative paragraph count", le32(1) + le32(0) + le32(0) + le32(0) + le32(-1) + "<Z S0 >" + QByteArray(1, '\0')},
-      {"paragraph count beyond the bytes", le32(1) + le32(0) + le32(0) + le32(0) + le32(9) + "<Z S0 >" +
-                                               QByteArray(1, '\0')},
+      // What follows the markup's 0 byte is no part of the fragment.
+      {"paragraph count beyond the markup", le32(1) + le32(0) + le32(0) + le32(0) + le32(9) + "<Z S0 >" +
+                                                QByteArray(1, '\0') + QByteArray(20, 'x')},
       {"markup without its 0 byte", le32(1) + le32(0) + le32(0) + le32(0) + le32(1) + "<Z S0 >"},
   };
   for (const Case& c : cases) {
