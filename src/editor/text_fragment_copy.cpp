@@ -137,17 +137,14 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
 
   Collector collect(box, options);
   std::vector<std::pair<int, int>> ranges;  // per paragraph: first character, end (-1: the text's end)
+  std::vector<const TAEHoggetto*> styles;
   for (int i = start.paragraph; i <= end.paragraph; ++i) {
     const TAEHparag& p = *box.Paragraphs[static_cast<std::size_t>(i)];
     const int from = i == start.paragraph ? std::clamp(start.character, 0, textLength(p)) : 0;
     const int to = i == end.paragraph ? std::clamp(end.character, 0, textLength(p)) : -1;
     ranges.emplace_back(from, to);
     p.CollectFragmentObjects(collect.objects, collect.tablePictures, collect.targets, to, from);
-    if (!options.SameDocument) {
-      std::vector<const TAEHoggetto*> styles;
-      p.CollectStyles(styles);
-      for (const TAEHoggetto* style : styles) collect.addSupport(style);
-    }
+    if (!options.SameDocument) p.CollectStyles(styles);
   }
   // The special links the text leads to bring their targets.
   const std::size_t linked = collect.targets.size();
@@ -155,10 +152,9 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
     const TAEHoggetto* target = collect.targets[i];
     if (target->Kind() == TOggettiHel::speclink) collect.addTarget(target->Record().i32(rec::speclink::Target), 1);
   }
-  // Table pictures lead the support objects.
-  std::vector<const TAEHoggetto*> styles = std::move(collect.supports);
-  collect.supports.clear();
-  for (TAEHoggetto* picture : collect.tablePictures) collect.addSupport(picture);
+  // The support objects: the tables' pictures, the styles, then what the
+  // embedded objects need.
+  for (const TAEHoggetto* picture : collect.tablePictures) collect.addSupport(picture);
   for (const TAEHoggetto* style : styles) collect.addSupport(style);
   for (TAEHoggetto* object : collect.objects) collect.visitObject(*object);
 
