@@ -48,25 +48,23 @@ void RulerMarker::PlaceAt(int v) {
 
 void RulerMarker::SetMinimum(int m) {
   minimum = m;
-  if (value >= m) return;
-  if (beyond) {
-    beyond = false;
-    resistance = -1;
-    PlaceAt(value);
-  } else {
-    PlaceAt(m);
-  }
+  if (value < m) moveInsideLimit(m);
 }
 
 void RulerMarker::SetMaximum(int m) {
   maximum = m;
-  if (value <= m) return;
+  if (value > m) moveInsideLimit(m);
+}
+
+// A marker beyond its limit goes back to its own value; one that the new
+// limit passed goes to the limit.
+void RulerMarker::moveInsideLimit(int limit) {
   if (beyond) {
     beyond = false;
     resistance = -1;
     PlaceAt(value);
   } else {
-    PlaceAt(m);
+    PlaceAt(limit);
   }
 }
 

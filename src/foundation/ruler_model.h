@@ -55,6 +55,9 @@ struct RulerMarker {
   bool DragTo(int v);
   // A double click brings a marker that is beyond back to its limit.
   void DoubleClick();
+
+  // Brings the marker back inside a limit that has just passed its value.
+  void moveInsideLimit(int limit);
 };
 
 enum class RulerMarkerId { Indent = 0, Hanging = 1, Block = 2, Right = 3 };

@@ -71,7 +71,7 @@ QString quoteExecArgument(const QString& arg) {
   return q + QLatin1Char('"');
 }
 
-QStringList splitExec(const QString& exec) {
+QStringList splitExec(const QString& exec, bool keepFieldCodes = false) {
   QStringList args;
   QString current;
   bool quoted = false, any = false;
@@ -89,7 +89,13 @@ QStringList splitExec(const QString& exec) {
       current.clear(); any = false;
     } else if (c == QLatin1Char('%') && i + 1 < exec.size()) {
       const QChar n = exec[++i];
-      if (n == QLatin1Char('%')) current += n;  // field codes other than %% are dropped
+      if (n == QLatin1Char('%')) {
+        current += n;
+      } else if (keepFieldCodes) {
+        if (any || !current.isEmpty()) args << current;
+        args << QStringLiteral("%") + n;
+        current.clear(); any = false;
+      }  // otherwise field codes other than %% are dropped
     } else {
       current += c;
     }
@@ -239,5 +245,10 @@ bool deleteProgramGroup(const QString& group) {
   QDir dir(folder);
   return !dir.exists() || dir.removeRecursively();
 }
+
+QString desktopEntryEscape(const QString& value) { return escapeValue(value); }
+QString desktopEntryUnescape(const QString& value) { return unescapeValue(value); }
+QString desktopExecArgument(const QString& argument) { return quoteExecArgument(argument); }
+QStringList desktopExecArguments(const QString& exec, bool keepFieldCodes) { return splitExec(exec, keepFieldCodes); }
 
 } // namespace platform

@@ -44,4 +44,14 @@ bool createProgramGroup(const QString& group);
 bool addProgramGroupItem(const QString& group, const Shortcut& item);
 bool deleteProgramGroup(const QString& group);
 
+// The quoting rules of desktop files, for the other writers of them. Values
+// escape "\\", line breaks and tabs; an Exec argument is quoted so that the
+// launcher hands it on as it stands.
+QString desktopEntryEscape(const QString& value);
+QString desktopEntryUnescape(const QString& value);
+QString desktopExecArgument(const QString& argument);
+// The arguments of an (unescaped) Exec value. Field codes such as "%f" are
+// dropped, or with keepFieldCodes kept, each as an argument of its own.
+QStringList desktopExecArguments(const QString& exec, bool keepFieldCodes = false);
+
 } // namespace platform

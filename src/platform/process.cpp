@@ -57,6 +57,24 @@ void releaseProcess(ProcessHandle handle) {
   std::thread([handle] { waitForProcess(handle); }).detach();
 }
 
+int runProgram(const QString& program, const QStringList& arguments, int timeoutMs, QByteArray* output) {
+  if (program.isEmpty()) return -1;
+  QProcess process;
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  if (!output) process.setStandardOutputFile(QProcess::nullDevice());
+  process.start(program, arguments);
+  if (!process.waitForStarted(timeoutMs)) return -1;
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished(1000);
+    return -1;
+  }
+  if (output) *output = process.readAllStandardOutput();
+  if (process.exitStatus() != QProcess::NormalExit) return -1;
+  return process.exitCode();
+}
+
 bool openWithDesktop(const QString& fileOrUrl) {
   if (fileOrUrl.isEmpty()) return false;
   const QUrl url = QUrl::fromUserInput(fileOrUrl, QString(), QUrl::AssumeLocalFile);

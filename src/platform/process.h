@@ -29,6 +29,12 @@ bool waitForProcess(ProcessHandle handle);
 // Gives up a handle without waiting; the process is collected when it ends.
 void releaseProcess(ProcessHandle handle);
 
+// Runs a program to its end and gives its exit code: -1 when it cannot be
+// started, does not end normally or passes the time limit (it is then
+// killed). Its standard output goes to *output when one is given.
+int runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
+               QByteArray* output = nullptr);
+
 // Opens a file or an address with the desktop's preferred program.
 bool openWithDesktop(const QString& fileOrUrl);
 

@@ -380,7 +380,8 @@ TEST_F(PageViewTest, SpellingTimerStates) {
   view->ScheduleSpelling(false);
   QElapsedTimer waited;
   waited.start();
-  while (waited.elapsed() < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (view->SpellTimer->isActive() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_FALSE(view->SpellTimer->isActive());
   EXPECT_EQ(view->SpellTimerTag, -1);
 

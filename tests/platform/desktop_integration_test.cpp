@@ -62,3 +62,10 @@ TEST(DesktopIntegration, ProgramGroupLifecycle) {
   ASSERT_TRUE(deleteProgramGroup(group));
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
+
+TEST(DesktopIntegration, ExecValuesSplitWithOrWithoutTheirFieldCodes) {
+  const QString exec = desktopExecArgument("/opt/my prog") + " --print %f 100%% " + desktopExecArgument("a \"b\"") + " %U";
+  EXPECT_EQ(desktopExecArguments(exec), (QStringList{"/opt/my prog", "--print", "100%", "a \"b\""}));
+  EXPECT_EQ(desktopExecArguments(exec, true), (QStringList{"/opt/my prog", "--print", "%f", "100%", "a \"b\"", "%U"}));
+  EXPECT_EQ(desktopEntryUnescape(desktopEntryEscape("a\\b\nc")), "a\\b\nc");
+}

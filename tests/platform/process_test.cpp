@@ -36,3 +36,12 @@ TEST(Process, WorkingFolderIsHonoured) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromLocal8Bit(f.readAll()).trimmed(), QFileInfo(dir.path()).canonicalFilePath());
 }
+
+TEST(Process, ARunToTheEndGivesTheExitCodeAndTheOutput) {
+  QByteArray output;
+  EXPECT_EQ(runProgram("sh", {"-c", "printf 'a b'; echo err >&2; exit 3"}, 30000, &output), 3);
+  EXPECT_EQ(output, "a b");
+  EXPECT_EQ(runProgram("no-such-program-quillory", {}), -1);
+  EXPECT_EQ(runProgram("sh", {"-c", "kill -9 $$"}), -1);    // did not end normally
+  EXPECT_EQ(runProgram("sleep", {"10"}, 200), -1);          // killed at the time limit
+}

@@ -6,6 +6,7 @@
 #include "foundation/widgets/file_list_view.h"
 #include "platform/system_image_list.h"
 #include "platform/volumes.h"
+#include "foundation/widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,13 +30,6 @@ enum NodeRole { PathRole = Qt::UserRole + 1, StateRole };
 const QString stateUnread = QStringLiteral("z");
 const QString stateRead = QStringLiteral("u");
 
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString withSlash(const QString& path) {
   return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');

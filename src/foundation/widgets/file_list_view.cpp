@@ -6,6 +6,7 @@
 #include "foundation/widgets/dir_tree.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "platform/system_image_list.h"
+#include "foundation/widgets/wait_cursor.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -28,14 +29,6 @@ namespace {
 constexpr int MonitorInterval = 5000;
 constexpr int ColumnCount = 4;
 
-// The hourglass while a folder is read.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The two views expose what the list needs of their protected editing.
 template <typename View>
