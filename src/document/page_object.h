@@ -94,5 +94,7 @@ class TAEHtesto : public TAEHoggetto {
   mutable bool pageKeyRead_ = false;
 };
 
-// The maker's support address that ends the internal-error message of a commit.
+// The address the internal-error message of a pasted fragment still names.
+// The project's own support address, set when the program is built, is
+// SupportAddress (foundation/support_address.h).
 extern const char* const MakerSupportAddress;
