@@ -142,6 +142,31 @@ TEST_F(BoxClipboardTest, CopyPutsTheFragmentAndTheTextAndPasteTakesTheFragment) 
   EXPECT_EQ(QoClipboard().AsText(), QStringLiteral("uno "));
 }
 
+TEST_F(BoxClipboardTest, ACopyOfOneImageAlsoPutsThePicture) {
+  TAEHoggetto* picture = pictureInstance(doc);
+  show("<Z S0 >x" + marker(picture->GetRef()) + "y");
+  auto hasPicture = [] {
+    for (const QString& format : QoClipboard().Formats()) {
+      if (TQoClipboard::IsPictureFormat(format)) return true;
+    }
+    return false;
+  };
+  select(0, 1, 0, 2);
+  box->CopyToClipboard();
+  EXPECT_TRUE(QoClipboard().Formats().contains(ClipFmtObjects));
+  EXPECT_TRUE(hasPicture());
+  // With text around it the picture stays inside the fragment.
+  select(0, 0, 0, 2);
+  box->CopyToClipboard();
+  EXPECT_TRUE(QoClipboard().Formats().contains(ClipFmtObjects));
+  EXPECT_FALSE(hasPicture());
+  // Wrapper mode: plain text only.
+  frameSet->Wrapper = true;
+  box->CopyToClipboard();
+  EXPECT_EQ(QoClipboard().Formats(), QStringList{QStringLiteral("text/plain")});
+  frameSet->Wrapper = false;
+}
+
 TEST_F(BoxClipboardTest, PasteTakesTheRichestFormat) {
   const QByteArray objects = fragmentOf("<Z S0 >oggetti");
   QByteArray otherVersion;

@@ -6,7 +6,9 @@
 
 #include "page_view_fixtures.h"
 #include "editor/widgets/popup_component.h"
+#include "editor/widgets/screen_cursors.h"
 #include "foundation/shared_timer.h"
+#include "platform/code_page.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -375,6 +377,33 @@ TEST_F(TextBoxInputTest, ClicksOnLinks) {
   EXPECT_TRUE(own.isVisible());
   EXPECT_EQ(PopupComponent(&own), box);
   own.close();
+}
+
+TEST_F(TextBoxInputTest, HoveringALinkShowsItsHintAndTheLinkPointer) {
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/guida"));
+  TAEHbox* box = show("<Z S0 >vai " + marker(link->GetRef()) + "qui<%> ora");
+  ASSERT_NE(box, nullptr);
+  auto sameCursor = [](const QCursor& a, const QCursor& b) {
+    return a.shape() == b.shape() && a.pixmap().toImage() == b.pixmap().toImage();
+  };
+  const QString hint = platform::toUnicode(link->Describe()).section(QLatin1Char('|'), 0, 0);
+  ASSERT_FALSE(hint.isEmpty());
+  sendMouse(box, QEvent::MouseMove, at(box, {0, 5}), Qt::NoButton);
+  EXPECT_EQ(box->HintLink, box->GetLinkAt({0, 5}));
+  EXPECT_NE(box->HintLink, -1);
+  EXPECT_EQ(box->toolTip(), hint);
+  EXPECT_TRUE(sameCursor(box->cursor(), ScreenCursor(4)));
+  sendMouse(box, QEvent::MouseMove, at(box, {0, 1}), Qt::NoButton);
+  EXPECT_EQ(box->HintLink, -1);
+  EXPECT_TRUE(box->toolTip().isEmpty());
+  EXPECT_EQ(box->cursor().shape(), Qt::IBeamCursor);
+  // Over the selection the pointer says that it can be dragged.
+  box->SetSelectionShown({0, 0}, {0, 3});
+  sendMouse(box, QEvent::MouseMove, at(box, {0, 1}), Qt::NoButton);
+  EXPECT_EQ(box->cursor().shape(), Qt::DragMoveCursor);
+  box->SetReadOnly(true);
+  sendMouse(box, QEvent::MouseMove, at(box, {0, 5}), Qt::NoButton);
+  EXPECT_TRUE(sameCursor(box->cursor(), ScreenCursor(2)));
 }
 
 TEST_F(TextBoxInputTest, ARightClickOnAMisspelledWordShowsTheSpellingMenu) {
