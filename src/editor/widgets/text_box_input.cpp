@@ -252,8 +252,8 @@ void TAEHbox::keyPressEvent(QKeyEvent* event) {
   }
   // A typed character: not with Ctrl or Alt held, which make commands.
   const QString typed = event->text();
-  if (!typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-      typed.front().unicode() >= 32) {
+  if (!TDragCustomControl::ReadOnly && !Locked && !typed.isEmpty() &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && typed.front().unicode() >= 32) {
     KeyPress(typed);
     event->accept();
     return;
