@@ -60,7 +60,13 @@ std::string userName() {
 
 const char* const EditPasswordMarker = "#QoPwdMd5H##";
 
-TAEHset::TAEHset(QObject* owner) : QObject(owner) { New(); }
+TAEHset::TAEHset(QObject* owner) : QObject(owner), undoList_(std::make_unique<TAEHundoList>(this)) {
+  // A picture replaced as a whole is recorded here, before it changes.
+  OnBeforeObjectChange = [](TAEHoggetto* object, const QString& caption) {
+    if (object) TAEHbackup::Push(std::make_unique<TogBackup>(*object, 0, caption));
+  };
+  New();
+}
 
 TAEHset::~TAEHset() {
   try {
@@ -91,7 +97,13 @@ void TAEHset::Clear() {
   LeaveTmpFrameSet();
   modified_ = false;
   const std::vector<DocumentFrameSet*> sets = frameSets_;
-  for (DocumentFrameSet* set : sets) set->ClosePage();
+  for (DocumentFrameSet* set : sets) {
+    if (set) set->ClosePage();
+  }
+  // The steps name objects and controls that are gone now. The list itself
+  // stays (the program keeps its drop-down list on it), at the document's depth.
+  undoList_->Clear();
+  undoList_->SetDepth(undoDeep_);
   // Cached pictures go before the objects they belong to.
   ClearImageCache();
   for (auto& list : lists_) {
@@ -518,18 +530,32 @@ TAEHoggetto* TAEHset::FindPageByKey(const std::string& key) const {
 
 // --- frame sets ------------------------------------------------------------------
 
-void TAEHset::RegisterFrameSet(DocumentFrameSet* frameSet) {
-  if (frameSet && std::find(frameSets_.begin(), frameSets_.end(), frameSet) == frameSets_.end())
-    frameSets_.push_back(frameSet);
+int TAEHset::RegisterFrameSet(DocumentFrameSet* frameSet) {
+  if (!frameSet) return -1;
+  const auto at = std::find(frameSets_.begin(), frameSets_.end(), frameSet);
+  if (at != frameSets_.end()) return static_cast<int>(at - frameSets_.begin());
+  frameSets_.push_back(frameSet);
+  return static_cast<int>(frameSets_.size()) - 1;
 }
 
 void TAEHset::UnregisterFrameSet(DocumentFrameSet* frameSet) {
-  frameSets_.erase(std::remove(frameSets_.begin(), frameSets_.end(), frameSet), frameSets_.end());
+  if (!frameSet) return;
+  std::replace(frameSets_.begin(), frameSets_.end(), frameSet, static_cast<DocumentFrameSet*>(nullptr));
+}
+
+DocumentFrameSet* TAEHset::FrameSetAt(int index) const {
+  return index >= 0 && index < static_cast<int>(frameSets_.size()) ? frameSets_[static_cast<std::size_t>(index)]
+                                                                   : nullptr;
+}
+
+void TAEHset::SetUndoDeep(int depth) {
+  undoDeep_ = depth;
+  undoList_->SetDepth(depth);
 }
 
 QObject* TAEHset::FindFrameInOtherSets(const QString& name, DocumentFrameSet* asking) const {
   for (DocumentFrameSet* set : frameSets_) {
-    if (set == asking) continue;
+    if (!set || set == asking) continue;
     if (QObject* frame = set->FindFrame(name)) return frame;
   }
   return nullptr;

@@ -7,6 +7,7 @@
 #include "document/fixed_bytes.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
+#include "document/undo_list.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,8 @@ class DocumentFrameSet {
   virtual QObject* FindFrame(const QString& name) = 0;
   virtual int MainPageNumber() const = 0;
   virtual void SetMainPageNumber(int page) = 0;
+  // Rebuilds the pages shown (a paragraph style or picture changed under them).
+  virtual void ReformatPages() {}
 };
 
 class TAEHset : public QObject {
@@ -75,7 +78,10 @@ class TAEHset : public QObject {
   int Version() const { return header_.i16(hdr::Version); }
   int MaxCacheImg = 20;
   int UndoDeep() const { return undoDeep_; }
-  void SetUndoDeep(int depth) { undoDeep_ = depth; }
+  // Stored and passed to the undo list (which ignores depths below 2).
+  void SetUndoDeep(int depth);
+  // The undo and redo steps of the document; emptied by every clear.
+  TAEHundoList& UndoList() { return *undoList_; }
   bool Backups = true;
   // The largest data area a save writes; a save that would pass it is refused
   // and leaves the previous file as it was. Tests lower it to reach the limit
@@ -169,9 +175,16 @@ class TAEHset : public QObject {
   void ResolveAutoImportLinks();
 
   // --- frame sets (document_container.cpp) -----------------------------------
-  void RegisterFrameSet(DocumentFrameSet* frameSet);
+  // The registry of the frame sets that show the document. Undo steps name a
+  // frame set by its index here, so an index is never reused: a frame set
+  // that leaves empties its entry, and one that comes back gets a new one.
+  // Returns the index (the one it has when it is already registered).
+  int RegisterFrameSet(DocumentFrameSet* frameSet);
   void UnregisterFrameSet(DocumentFrameSet* frameSet);
+  // Every entry, empty ones (nullptr) included.
   const std::vector<DocumentFrameSet*>& FrameSets() const { return frameSets_; }
+  // The frame set at an index; nullptr outside the registry or once it left.
+  DocumentFrameSet* FrameSetAt(int index) const;
   QObject* FindFrameInOtherSets(const QString& name, DocumentFrameSet* asking) const;
   bool EnterTmpFrameSet() { return true; }
   bool LeaveTmpFrameSet() { return true; }
@@ -281,6 +294,7 @@ class TAEHset : public QObject {
   std::vector<TAEHoggetto*> cachedObjects_;
   std::vector<std::unique_ptr<TAEHpicture>> cachedPictures_;
   int undoDeep_ = 20;
+  std::unique_ptr<TAEHundoList> undoList_;
   std::string expPrefixCache_;
   std::string charSetCache_;
   bool charSetCached_ = false;

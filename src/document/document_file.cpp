@@ -655,6 +655,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   std::vector<std::pair<DocumentFrameSet*, int>> shown;
   if (mode == 0) {
     for (DocumentFrameSet* set : frameSets_) {
+      if (!set) continue;
       shown.emplace_back(set, set->MainPageNumber());
       set->SetMainPageNumber(-1);
     }

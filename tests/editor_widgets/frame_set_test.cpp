@@ -490,9 +490,11 @@ TEST_F(FrameSetTest, ADocumentThatGoesFirstClosesThePagesShown) {
   PagesDocument kept;
   auto viewer = shownFrameSet(kept.doc, clock);
   viewer->SetMainPageNumber(kept.page("B")->Index());
-  ASSERT_EQ(kept.doc.FrameSets().size(), 1u);
+  ASSERT_EQ(kept.doc.FrameSetAt(0), static_cast<DocumentFrameSet*>(viewer.get()));
   viewer.reset();
-  EXPECT_TRUE(kept.doc.FrameSets().empty());
+  // Its entry stays, empty: undo steps name frame sets by their index.
+  EXPECT_EQ(kept.doc.FrameSets().size(), 1u);
+  EXPECT_EQ(kept.doc.FrameSetAt(0), nullptr);
 }
 
 TEST_F(FrameSetTest, PostedMessagesAndTimers) {
