@@ -51,6 +51,9 @@ class TAEHoggetto {
   // What the page instance was made for (the frame set showing it), handed
   // down by NewTesto to the page, the instance and its embedded copies.
   QObject* Context = nullptr;
+  // The next paint that places the object's view gives it the focus (an
+  // object just inserted into a text).
+  bool FocusWhenPlaced = false;
 
   ObjectRef GetRef() const;
   bool IsDeleted() const;

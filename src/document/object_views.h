@@ -59,6 +59,9 @@ class DocumentObjectView {
   virtual int ViewHeight() const = 0;
   virtual bool HiddenInMode(int mode) const = 0;  // takes no room in that mode
   virtual int UndoIndex() const = 0;              // index in the page's control registry
+  // The view made again by an undo step takes its old registry index (the
+  // page view's registry holds it there already).
+  virtual void SetUndoIndex(int index) { (void)index; }
   virtual void SetLocked(int lock) = 0;
   // The page instance the view shows its object in (where the object's
   // page-local references resolve); nullptr when it has none.

@@ -12,6 +12,7 @@
 #include <QRect>
 
 class QBuffer;
+class QObject;
 class QIODevice;
 class TAEHoggetto;
 class TAEHset;
@@ -63,6 +64,13 @@ class BoxHost {
   virtual void SetActiveControl() {}
   // The frame set fires OnRulerPosChanged.
   virtual void RulerPosChanged() {}
+  // The frame set turns typed straight quotes into typographic ones
+  // (AutoEngQuote).
+  virtual bool AutoEngQuote() const { return false; }
+  // The frame set edits raw HTML text (its Wrapper flag).
+  virtual bool WrapperMode() const { return false; }
+  // Paragraph styles were added to the document: the frame set fires OnAddStyle.
+  virtual void StylesAdded() {}
 
   // --- the page's background spelling -------------------------------------------
   virtual void StopSpelling() {}
@@ -82,4 +90,7 @@ class BoxHost {
     (void)index;
     return nullptr;
   }
+  // What an object is given to make its view on this page (the page view);
+  // nullptr: the object makes none.
+  virtual QObject* ViewOwner() { return nullptr; }
 };

@@ -8,6 +8,9 @@
 
 #include "editor/box_text.h"
 
+#include "editor/para_attributes.h"
+#include "editor/text_attributes.h"
+
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -33,7 +36,10 @@ class UpdateScope {
 
 } // namespace
 
-BoxText::BoxText(TextMeasurer& measurer) : measurer_(measurer) {}
+BoxText::BoxText(TextMeasurer& measurer)
+    : selAttributes_(std::make_unique<TAEHTextAttributes>(*this)),
+      paraAttributes_(std::make_unique<TAEHParaAttributes>(*this)),
+      measurer_(measurer) {}
 
 // The paragraphs go first: they free the views of their objects, which the
 // page's registry (behind page_) may still list.
@@ -170,6 +176,53 @@ void BoxText::WriteParagraphs(QIODevice& stream) const {
   }
 }
 
+std::vector<std::unique_ptr<TAEHparag>> BoxText::ReadParagraphs(const QByteArray& markup, int mode) {
+  std::vector<std::unique_ptr<TAEHparag>> fresh;
+  QByteArray text = markup;
+  QBuffer in(&text);
+  in.open(QIODevice::ReadOnly);
+  while (true) {
+    fresh.push_back(std::make_unique<TAEHparag>(this));
+    const qint64 before = in.pos();
+    const bool ended = fresh.back()->ReadMarkup(in, mode);
+    if (ended || in.pos() <= before || in.atEnd()) break;
+  }
+  return fresh;
+}
+
+void BoxText::ReplaceParagraphs(int first, int last, std::vector<std::unique_ptr<TAEHparag>> fresh) {
+  const int count = static_cast<int>(Paragraphs.size());
+  first = std::clamp(first, 0, count);
+  last = std::min(last, count - 1);
+  const std::uint8_t region = first < count ? Paragraphs[static_cast<std::size_t>(first)]->Region : 0;
+  std::vector<TAEHoggetto*> kept;
+  for (const auto& paragraph : fresh) kept.insert(kept.end(), paragraph->Objects.begin(), paragraph->Objects.end());
+  std::vector<TAEHoggetto*> gone;
+  for (int i = first; i <= last; ++i) {
+    TAEHparag& old = *Paragraphs[static_cast<std::size_t>(i)];
+    for (TAEHoggetto* object : old.Objects) {
+      if (object && std::find(kept.begin(), kept.end(), object) == kept.end()) gone.push_back(object);
+    }
+    // The objects live on in the new paragraphs or go below: the old
+    // paragraph must not free their views.
+    old.Objects.clear();
+  }
+  if (first <= last) Paragraphs.erase(Paragraphs.begin() + first, Paragraphs.begin() + last + 1);
+  for (auto& paragraph : fresh) paragraph->Region = region;
+  Paragraphs.insert(Paragraphs.begin() + first, std::make_move_iterator(fresh.begin()),
+                    std::make_move_iterator(fresh.end()));
+  for (TAEHoggetto* object : gone) ReleaseObject(object);
+}
+
+void BoxText::ReleaseObject(TAEHoggetto* object) {
+  if (!object) return;
+  if (instance_) {
+    // The copy goes, and its view with it.
+    if (std::unique_ptr<TAEHoggetto> copy = instance_->TakeCopy(object)) return;
+  }
+  object->FreeView();
+}
+
 void BoxText::ReReadParagraphs(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, static_cast<int>(Paragraphs.size()) - 1);
@@ -187,20 +240,12 @@ void BoxText::ReReadParagraphs(int first, int last) {
 
   // The new paragraphs are read while the old ones still hold the embedded
   // objects, so that every marker finds its object's view.
-  std::vector<std::unique_ptr<TAEHparag>> fresh;
-  QBuffer in(&text);
-  in.open(QIODevice::ReadOnly);
-  while (true) {
-    fresh.push_back(std::make_unique<TAEHparag>(this));
-    const qint64 before = in.pos();
-    const bool ended = fresh.back()->ReadMarkup(in, 1);
-    if (ended || in.pos() <= before || in.atEnd()) break;
-  }
+  std::vector<std::unique_ptr<TAEHparag>> fresh = ReadParagraphs(text, 1);
+  const auto count = static_cast<int>(fresh.size());
   // The objects now live in the new paragraphs: the old ones must not free
   // their views.
   for (int i = first; i <= last; ++i) Paragraphs[static_cast<std::size_t>(i)]->Objects.clear();
   Paragraphs.erase(Paragraphs.begin() + first, Paragraphs.begin() + last + 1);
-  const auto count = static_cast<int>(fresh.size());
   Paragraphs.insert(Paragraphs.begin() + first, std::make_move_iterator(fresh.begin()),
                     std::make_move_iterator(fresh.end()));
   Paragraphs[static_cast<std::size_t>(first)]->Top = top;

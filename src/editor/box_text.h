@@ -25,6 +25,8 @@
 #include <vector>
 
 class TAEHtesto;
+class TAEHTextAttributes;
+class TAEHParaAttributes;
 
 // The selection and caret as SaveSelectionState takes them and
 // RestoreSelectionState puts them back. It lives only in memory: the
@@ -118,6 +120,53 @@ class BoxText : public ParagraphBox {
   // --- update bracket ---------------------------------------------------------------
   void BeginUpdate() override;
   void EndUpdate() override;
+
+  // --- editing ------------------------------------------------------------------------
+  // The attribute objects through which every editing command runs (nullptr
+  // while an update runs, as for a command that must not start now), and
+  // the same objects at any time.
+  TAEHTextAttributes* GetSelAttributes() { return UpdateCount == 0 ? selAttributes_.get() : nullptr; }
+  TAEHParaAttributes* GetParaAttributes() { return UpdateCount == 0 ? paraAttributes_.get() : nullptr; }
+  TAEHTextAttributes& SelAttributes() { return *selAttributes_; }
+  TAEHParaAttributes& ParaAttributes() { return *paraAttributes_; }
+  // The control the box's undo steps are recorded for (the text box widget);
+  // nullptr: none, and no step is recorded.
+  virtual QObject* UndoControl() { return nullptr; }
+  // The frame set's typographic quotes and raw-HTML mode; its OnAddStyle.
+  bool AutoEngQuote() const { return page_->AutoEngQuote(); }
+  bool WrapperMode() const { return page_->WrapperMode(); }
+  void StylesAdded() { page_->StylesAdded(); }
+  // What an object is given to make its view on the box's page.
+  QObject* ViewOwner() { return page_->ViewOwner(); }
+  // An embedded object that left the text goes: its view, and the object
+  // itself when it is a copy the page instance holds.
+  void ReleaseObject(TAEHoggetto* object);
+  // The view of an object made again by an undo step takes its old index in
+  // the page's control registry, where older steps look for it.
+  virtual void PutViewBack(TAEHoggetto& object, int index) {
+    (void)object;
+    (void)index;
+  }
+  // A table keeps the registry indexes of its cells; undoing the deletion
+  // of a table gives them back.
+  virtual QByteArray TableCellIndexes(TAEHoggetto& table) {
+    (void)table;
+    return {};
+  }
+  virtual void RestoreTableCellIndexes(TAEHoggetto& table, const QByteArray& indexes) {
+    (void)table;
+    (void)indexes;
+  }
+  // A table cell lays itself out again in its table (ACM_CELLLAYOUT).
+  virtual void PostCellLayout() {}
+  // New paragraphs of this box read from markup (mode as ReadMarkup) up to
+  // its end, one per head.
+  std::vector<std::unique_ptr<TAEHparag>> ReadParagraphs(const QByteArray& markup, int mode);
+  // Paragraphs first..last (none when last < first) give way to the given
+  // ones, which take the old paragraphs' regions. Objects the old paragraphs
+  // held and the new ones do not have left the text and are released; the
+  // others stay with the new paragraphs.
+  void ReplaceParagraphs(int first, int last, std::vector<std::unique_ptr<TAEHparag>> fresh);
 
   // --- text -------------------------------------------------------------------------
   // Builds the paragraphs of a page instance (with its header and footer
@@ -280,6 +329,8 @@ class BoxText : public ParagraphBox {
   int searchParagraph(int first, int last, int y) const;
 
   static BoxHost noPage_;
+  std::unique_ptr<TAEHTextAttributes> selAttributes_;
+  std::unique_ptr<TAEHParaAttributes> paraAttributes_;
   TextMeasurer& measurer_;
   BoxHost* page_ = &noPage_;
   mutable TAEHset* document_ = nullptr;

@@ -165,6 +165,13 @@ class CharPoints {
     return it != points_.end() && it->index == index ? &it->value : nullptr;
   }
 
+  // The point of the nearest record at or before the index; nullptr when none.
+  const Point* atOrBefore(int index) const {
+    const auto it = std::upper_bound(points_.begin(), points_.end(), index,
+                                     [](int i, const Point& p) { return i < p.index; });
+    return it == points_.begin() ? nullptr : &*std::prev(it);
+  }
+
   // The record's point takes the value (a new point when it had none).
   void set(int index, const T& value) {
     const auto it = lowerBound(index);

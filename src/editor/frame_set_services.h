@@ -76,6 +76,12 @@ class FrameSetServices {
   virtual bool FrameSetAutoSpellCheck() const { return false; }
   // The search options (bit 0 whole word, bit 1 match case).
   virtual std::uint8_t FrameSetSearchOptions() const { return 0; }
+  // Typed straight quotes become typographic ones (AutoEngQuote).
+  virtual bool FrameSetAutoEngQuote() const { return false; }
+  // The frame set edits raw HTML text (Wrapper).
+  virtual bool FrameSetWrapper() const { return false; }
+  // Paragraph styles were added to the document: OnAddStyle fires.
+  virtual void FrameSetStylesAdded() {}
 };
 
 class FrameSetProvider {

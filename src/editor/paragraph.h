@@ -126,6 +126,9 @@ class TAEHparag {
   ObjectRef Link(int index) const;
   // How many characters start a run font.
   int RunFontCount() const { return static_cast<int>(fonts_.size()); }
+  // The run font of the nearest character at or before the index that starts
+  // one (nullptr: none, the paragraph's own font is in effect there).
+  const TAEHFontStyle* RunFontInEffect(int index) const;
 
   // Setters of one record (index 0..Text.size()-1; a run font and a link also
   // on the end record). Setting the width keeps the advance as it was.
@@ -138,6 +141,8 @@ class TAEHparag {
   // The character starts a font equal to this one.
   void SetRunFont(int index, const TAEHFontStyle& font);
   void ClearRunFont(int index);
+  // No character starts a run font any more.
+  void ClearRunFonts();
   // The character holds Objects[object] (-1: no object). An object's height
   // and ascent are its own: they start as the character's, and the character
   // keeps them when it no longer holds the object.
@@ -160,6 +165,17 @@ class TAEHparag {
   void AppendChar(char character, int width, CharMetrics metrics, ObjectRef link);
   // No characters, records or run fonts (the end record alone, with no link).
   void ClearChars();
+  // Moves characters from..Text.size()-1 with their records, run fonts,
+  // links and objects to the end of another paragraph of the same box (the
+  // end record's link and run font go with them); this paragraph keeps the
+  // characters before from.
+  void MoveCharsTo(int from, TAEHparag& target);
+  // The object leaves Objects (the records of the others are renumbered);
+  // the character that held it, if any, holds none. Nothing is freed.
+  void DropObject(const TAEHoggetto* object);
+  // The object becomes the one of the character at index (appended to
+  // Objects).
+  void AttachObject(int index, TAEHoggetto& object);
   // Drops what growing the records left over.
   void ShrinkRecords();
 

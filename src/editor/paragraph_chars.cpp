@@ -46,6 +46,12 @@ const TAEHFontStyle* TAEHparag::RunFont(int index) const {
   return id ? &runFontTable().At(*id) : nullptr;
 }
 
+const TAEHFontStyle* TAEHparag::RunFontInEffect(int index) const {
+  if (index < 0) return nullptr;
+  const auto* point = fonts_.atOrBefore(std::min(index, RecordCount() - 1));
+  return point ? &runFontTable().At(point->value) : nullptr;
+}
+
 int TAEHparag::Object(int index) const {
   const ObjectPlace* place = rare_ ? rare_->objects.find(index) : nullptr;
   return place ? place->object : -1;
@@ -128,6 +134,8 @@ void TAEHparag::ClearRunFont(int index) {
   RunFontTable::Id old = 0;
   if (fonts_.remove(index, &old)) runFontTable().Release(old);
 }
+
+void TAEHparag::ClearRunFonts() { releaseRunFonts(0, RecordCount()); }
 
 void TAEHparag::SetObject(int index, int object) {
   if (index < 0 || index >= static_cast<int>(widths_.size())) return;
@@ -214,6 +222,53 @@ void TAEHparag::ClearChars() {
   links_.clear();
   fonts_.clear();
   rare_.reset();
+}
+
+void TAEHparag::MoveCharsTo(int from, TAEHparag& target) {
+  syncRecords();
+  target.syncRecords();
+  const int length = static_cast<int>(Text.size());
+  from = std::clamp(from, 0, length);
+  const int base = static_cast<int>(target.Text.size());
+  for (int i = from; i < length; ++i) {
+    const int at = base + (i - from);
+    target.AppendChar(Text[static_cast<std::size_t>(i)], Width(i), {Height(i), Ascent(i)}, Link(i));
+    target.setExtent(at, Width(i), Advance(i));
+    if (const TAEHFontStyle* font = RunFont(i)) target.SetRunFont(at, *font);
+    if (TAEHoggetto* object = ObjectAt(i)) target.AttachObject(at, *object);
+  }
+  const int end = target.RecordCount() - 1;
+  target.SetLink(end, Link(length));
+  if (const TAEHFontStyle* font = RunFont(length)) target.SetRunFont(end, *font);
+  for (int i = from; i < length; ++i) {
+    if (TAEHoggetto* object = ObjectAt(i)) DropObject(object);
+  }
+  EraseChars(from, length);
+}
+
+void TAEHparag::DropObject(const TAEHoggetto* object) {
+  const auto it = std::find(Objects.begin(), Objects.end(), object);
+  if (it == Objects.end()) return;
+  const int gone = static_cast<int>(it - Objects.begin());
+  Objects.erase(it);
+  if (!rare_) return;
+  auto& points = rare_->objects.points();
+  for (auto p = points.begin(); p != points.end();) {
+    if (p->value.object == gone) {
+      // The character keeps the height and ascent it had.
+      metrics_.assign(p->index, p->index + 1, p->value.metrics, static_cast<int>(widths_.size()));
+      p = points.erase(p);
+      continue;
+    }
+    if (p->value.object > gone) --p->value.object;
+    ++p;
+  }
+}
+
+void TAEHparag::AttachObject(int index, TAEHoggetto& object) {
+  if (index < 0 || index >= static_cast<int>(widths_.size())) return;
+  Objects.push_back(&object);
+  SetObject(index, static_cast<int>(Objects.size()) - 1);
 }
 
 void TAEHparag::ShrinkRecords() {

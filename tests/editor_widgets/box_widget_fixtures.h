@@ -81,6 +81,11 @@ class TestPageView : public QScrollArea, public PageViewHost {
   void UnregisterControl(int index) override {
     if (index >= 0 && index < static_cast<int>(registry.size())) registry[static_cast<std::size_t>(index)] = nullptr;
   }
+  void PutControlAt(QObject* control, int index) override {
+    if (index < 0) return;
+    if (index >= static_cast<int>(registry.size())) registry.resize(static_cast<std::size_t>(index) + 1);
+    registry[static_cast<std::size_t>(index)] = control;
+  }
   bool PageReadOnly() const override { return readOnly; }
   QObject* InstanceKeeper() override { return this; }
   FrameSetServices* GetFrameSet() override { return frameSet_; }

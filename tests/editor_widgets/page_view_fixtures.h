@@ -68,6 +68,7 @@ class ObjectViewOnPage : public QWidget, public DocumentObjectView, public PageM
   int ViewHeight() const override { return 20; }
   bool HiddenInMode(int) const override { return false; }
   int UndoIndex() const override { return index_; }
+  void SetUndoIndex(int index) override { index_ = index; }
   void SetLocked(int) override {}
   TAEHoggetto* MarkerObject() const override { return Object(); }
   QWidget* MarkerWidget() override { return this; }

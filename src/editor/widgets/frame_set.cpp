@@ -68,19 +68,18 @@ void TAEHCustomFrameSet::SetLinkedAEHset(TAEHset* Value) {
   linked_ = Value;
   ActiveControl = nullptr;
   mainPageNumber_ = -1;
+  registryIndex_ = -1;
   if (Value) {
-    Value->RegisterFrameSet(this);
+    registryIndex_ = Value->RegisterFrameSet(this);
     registered_ = true;
   }
 }
 
-int TAEHCustomFrameSet::DocumentRegistryIndex() const {
-  if (!linked_ || !registered_) return -1;
-  const auto& sets = linked_->FrameSets();
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (sets[i] == static_cast<const DocumentFrameSet*>(this)) return static_cast<int>(i);
-  }
-  return -1;
+int TAEHCustomFrameSet::DocumentRegistryIndex() const { return linked_ && registered_ ? registryIndex_ : -1; }
+
+QObject* TAEHCustomFrameSet::UndoChainEntry(int index) const {
+  if (index < 0 || index >= static_cast<int>(PageViewRegistry.size())) return nullptr;
+  return PageViewRegistry[static_cast<std::size_t>(index)].data();
 }
 
 void TAEHCustomFrameSet::SetReadOnly(bool Value) {

@@ -21,6 +21,7 @@
 
 #include "document/document_container.h"
 #include "document/object_kinds.h"
+#include "document/undo_list.h"
 #include "editor/frame_set_clock.h"
 #include "editor/frame_set_rules.h"
 #include "editor/frame_set_services.h"
@@ -36,6 +37,8 @@
 class QMenu;
 class TAEHbox;
 class TAEHtesto;
+class TAEHTextAttributes;
+class TAEHParaAttributes;
 
 // Events: Sender is the frame set unless said.
 using TAEHObjEvent = std::function<void(QObject* Sender, QObject* Obj)>;
@@ -51,7 +54,10 @@ extern bool SlidesPaused;
 // The source control of the last link followed.
 extern QPointer<QObject> LastLinkSource;
 
-class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, public DocumentFrameSet {
+class TAEHCustomFrameSet : public TAEHFramePanel,
+                           public FrameSetServices,
+                           public DocumentFrameSet,
+                           public UndoChainLink {
   Q_OBJECT
  public:
   // The clock gives the slide timer and the video refresh timer; none: the
@@ -188,6 +194,10 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   void RefocusActiveControl();
   // The text box to act on; nullptr when none.
   TAEHbox* CurrentBox() const;
+  // The attribute objects of the active control when it is a text box;
+  // nullptr otherwise and while a page change is in progress.
+  TAEHTextAttributes* ActiveSelAttributes() const;
+  TAEHParaAttributes* ActiveParaAttributes() const;
   // The box of the main page; nullptr when none.
   TAEHbox* MainPageBox() const;
   QWidget* FormActiveControl() const;
@@ -259,6 +269,16 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   bool FrameSetActivePreview() const override { return ActivePreview; }
   bool FrameSetAutoSpellCheck() const override { return AutoSpellCheck; }
   TQoSearchTypes FrameSetSearchOptions() const override { return SearchOptions; }
+  bool FrameSetAutoEngQuote() const override { return AutoEngQuote; }
+  bool FrameSetWrapper() const override { return Wrapper; }
+  void FrameSetStylesAdded() override { DoAddStyle(); }
+
+  // --- DocumentFrameSet and UndoChainLink ------------------------------------------------------
+  void ReformatPages() override { TAEHFramePanel::ReformatPages(); }
+  int UndoChainIndex() override { return DocumentRegistryIndex(); }
+  bool EndsUndoChain() const override { return true; }
+  TAEHset* UndoChainDocument() const override { return linked_; }
+  QObject* UndoChainEntry(int index) const override;
 
  protected:
   bool event(QEvent* event) override;
@@ -300,6 +320,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel, public FrameSetServices, publi
   std::unique_ptr<FrameSetTimer> slideTimer_;
   std::unique_ptr<FrameSetTimer> videoTimer_;
   bool registered_ = false;
+  int registryIndex_ = -1;
 };
 
 // The frame set with its properties and events published; the main window's

@@ -48,6 +48,16 @@ void TAEHCustomFrameSet::UnregisterPageView(int Index) {
 
 // --- active control and focus ---------------------------------------------------------------
 
+TAEHTextAttributes* TAEHCustomFrameSet::ActiveSelAttributes() const {
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  return box && !Building ? &box->SelAttributes() : nullptr;
+}
+
+TAEHParaAttributes* TAEHCustomFrameSet::ActiveParaAttributes() const {
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  return box && !Building ? &box->ParaAttributes() : nullptr;
+}
+
 void TAEHCustomFrameSet::SetActiveControl(QObject* Control) {
   auto* control = qobject_cast<QWidget*>(Control);
   if (!control) {

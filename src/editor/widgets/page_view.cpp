@@ -206,8 +206,11 @@ void TAEHpage::DropPage() {
 void TAEHpage::ClearPage() {
   StopSpellingAndWait();
   releasePage();
-  // Undo steps find their controls through the page views, so the document's
-  // undo and redo lists are emptied here once the document keeps them.
+  // Undo steps find their controls through the page views: what they name
+  // is gone now.
+  if (FrameSetServices* frameSet = GetFrameSet()) {
+    if (TAEHset* document = frameSet->FrameSetDocument()) document->UndoList().Clear();
+  }
   StoredPage = nullptr;
   updateErasing();
 }
@@ -533,6 +536,20 @@ void TAEHpage::SetActiveControl() {
 
 void TAEHpage::RulerPosChanged() {
   if (FrameSetServices* frameSet = GetFrameSet()) frameSet->DoRulerPosChanged(Box);
+}
+
+bool TAEHpage::AutoEngQuote() const {
+  FrameSetServices* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
+  return frameSet && frameSet->FrameSetAutoEngQuote();
+}
+
+bool TAEHpage::WrapperMode() const {
+  FrameSetServices* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
+  return frameSet && frameSet->FrameSetWrapper();
+}
+
+void TAEHpage::StylesAdded() {
+  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->FrameSetStylesAdded();
 }
 
 TAEHoggetto* TAEHpage::ViewObjectByIndex(int index) {

@@ -19,6 +19,7 @@
 // register here and unregister before they go. The frame set and the frame
 // are reached through FrameSetServices and PageFrame only.
 
+#include "document/undo_list.h"
 #include "editor/control_registry.h"
 #include "editor/frame_set_services.h"
 #include "editor/page_frame.h"
@@ -56,7 +57,7 @@ class PageMarkerView {
 // The lines of an object listing: a text and the object it names.
 using ObjectListing = std::vector<std::pair<std::string, TAEHoggetto*>>;
 
-class TAEHpage : public QScrollArea, public PageViewHost {
+class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   Q_OBJECT
  public:
   // The owner is the frame; the frame then makes the view a child of its
@@ -251,6 +252,19 @@ class TAEHpage : public QScrollArea, public PageViewHost {
   QScrollArea* ScrollBox() override { return this; }
   int RegisterControl(QObject* control) override { return ControlIndex.Add(control); }
   void UnregisterControl(int index) override { ControlIndex.Remove(index); }
+  void PutControlAt(QObject* control, int index) override { ControlIndex.PutAt(control, index); }
+  bool AutoEngQuote() const override;
+  bool WrapperMode() const override;
+  void StylesAdded() override;
+  QObject* ViewOwner() override { return this; }
+
+  // --- UndoChainLink --------------------------------------------------------------------------
+  // A change is being recorded on the page: it is modified.
+  int UndoChainIndex() override {
+    Modified = true;
+    return RegistryIndex;
+  }
+  QObject* UndoChainEntry(int index) const override { return ControlIndex.Get(index); }
   bool PageReadOnly() const override { return ReadOnly; }
   QObject* InstanceKeeper() override { return this; }
 

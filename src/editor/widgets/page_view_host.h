@@ -24,6 +24,9 @@ class PageViewHost : public BoxHost, public FrameSetProvider {
   // objects name a control by its index there. Registering returns the index.
   virtual int RegisterControl(QObject* control) = 0;
   virtual void UnregisterControl(int index) = 0;
+  // Puts a control at an index of the registry (an undo step makes a control
+  // again where older steps look for it).
+  virtual void PutControlAt(QObject* control, int index) = 0;
   virtual bool PageReadOnly() const = 0;
   // The object that keeps the page instance (and with it the page-local
   // objects) alive: posted messages naming such an object hold on to it.

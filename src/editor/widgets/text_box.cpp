@@ -52,6 +52,22 @@ int TAEHbox::GetUndoIndex() {
   return undoIndex_;
 }
 
+int TAEHbox::UndoChainIndex() {
+  SetModified();
+  return GetUndoIndex();
+}
+
+void TAEHbox::PutViewBack(TAEHoggetto& object, int index) {
+  DocumentObjectView* view = object.View();
+  auto* control = dynamic_cast<QObject*>(view);
+  if (!control || !pageView_ || index < 0) return;
+  const int now = view->UndoIndex();
+  if (now == index) return;
+  if (now >= 0) pageView_->UnregisterControl(now);
+  pageView_->PutControlAt(control, index);
+  view->SetUndoIndex(index);
+}
+
 TAEHparag* TAEHbox::BoxFirstParagraph() const { return Paragraphs.empty() ? nullptr : Paragraphs.front().get(); }
 
 // --- modes --------------------------------------------------------------------------------

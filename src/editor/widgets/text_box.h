@@ -10,6 +10,7 @@
 // (MakePageBoxFactory), and owns it as its view.
 
 #include "document/object_views.h"
+#include "document/undo_list.h"
 #include "editor/box_text.h"
 #include "editor/caret.h"
 #include "editor/widgets/drag_control.h"
@@ -23,7 +24,11 @@
 class PageViewHost;
 class QIODevice;
 
-class TAEHbox : public TDragCustomControl, public BoxText, public DocumentPageBox, private CaretHost {
+class TAEHbox : public TDragCustomControl,
+                public BoxText,
+                public DocumentPageBox,
+                public UndoChainLink,
+                private CaretHost {
   Q_OBJECT
  public:
   // The measurer is borrowed and must outlive the box; none: the screen's
@@ -113,6 +118,13 @@ class TAEHbox : public TDragCustomControl, public BoxText, public DocumentPageBo
   // Registers the box on first use, as GetUndoIndex.
   int UndoIndex() const override { return const_cast<TAEHbox*>(this)->GetUndoIndex(); }
   TAEHtesto* PageInstance() const override { return BoxText::PageInstance(); }
+
+  // --- undo ------------------------------------------------------------------------------------
+  QObject* UndoControl() override { return this; }
+  // A change is being recorded: the box and its page are modified.
+  int UndoChainIndex() override;
+  void ClearSelectionAfterUndo() override { ClearSelection(); }
+  void PutViewBack(TAEHoggetto& object, int index) override;
 
   // --- BoxText and ParagraphBox -----------------------------------------------------------
   // Closing the last bracket paints what was asked for while it was open.

@@ -1,0 +1,320 @@
+// The attribute object of a text box: what it keeps, the queries that follow
+// the caret, assignment, and the converted copy. The commands are in
+// text_typing.cpp (typing, deleting, paragraphs), text_inserts.cpp (objects,
+// text paragraphs, indexes) and text_formatting.cpp (fonts and links).
+
+#include "editor/text_attributes.h"
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/box_text.h"
+#include "editor/device_font.h"
+#include "editor/text_undo_steps.h"
+#include "platform/code_page.h"
+
+#include <QBuffer>
+#include <algorithm>
+
+TextConverterFactory TAEHTextAttributes::MakeTextConverter;
+TextConverterFactory TAEHTextAttributes::MakeRtfConverter;
+
+TAEHTextAttributes::TAEHTextAttributes(BoxText& box) : Box(box) {}
+
+TAEHTextAttributes::~TAEHTextAttributes() = default;
+
+std::int32_t TAEHTextAttributes::codePage() const {
+  TAEHset* doc = Box.GetDocument();
+  return doc ? doc->CodePage() : platform::DefaultCodePage;
+}
+
+TAEHparag* TAEHTextAttributes::paragraph(int index) const {
+  if (index < 0 || index >= static_cast<int>(Box.Paragraphs.size())) return nullptr;
+  return Box.Paragraphs[static_cast<std::size_t>(index)].get();
+}
+
+TAEHFontStyle TAEHTextAttributes::fontAt(const TAEHparag& p, int index) const {
+  TAEHFontStyle font;
+  if (const TAEHFontStyle* run = p.RunFontInEffect(index))
+    font.Assign(*run);
+  else
+    font.Assign(p.Style);
+  return font;
+}
+
+void TAEHTextAttributes::refreshFont(const TAEHFontStyle& font) { font.AssignTo(Font, codePage()); }
+
+void TAEHTextAttributes::ClearPending() {
+  ColorPending = SizePending = NamePending = ScriptPending = StylePending = false;
+}
+
+TboBackup* TAEHTextAttributes::RecordUndo(const QString& caption) {
+  return TAEHbackup::Push(std::make_unique<TboBackup>(Box, 0, caption));
+}
+
+// --- runs of typing and deleting -------------------------------------------------------------
+
+bool TAEHTextAttributes::runGoesOn(bool open, int paragraph) const {
+  if (!open || paragraph != runParagraph_) return false;
+  if (runStep_ == 0) return true;  // no step was recorded (a box without undo)
+  TAEHset* doc = Box.GetDocument();
+  const TAEHbackup* newest = doc ? doc->UndoList().NewestUndo() : nullptr;
+  return newest && newest->Serial == runStep_;
+}
+
+void TAEHTextAttributes::openRun(const TAEHbackup* step, int paragraph) {
+  runStep_ = step ? step->Serial : 0;
+  runParagraph_ = paragraph;
+}
+
+void TAEHTextAttributes::endRuns() {
+  TypingOpen = false;
+  DeleteOpen = false;
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+TextPosition TAEHTextAttributes::placeOf(int place) const {
+  const TextPosition caret{Box.CaretPos.paragraph, Box.CaretPos.character};
+  const TextPosition start = Box.GetSelStart();
+  const TextPosition end = Box.GetSelEnd();
+  switch (place) {
+    case 0: return {caret.paragraph, caret.character - 1};
+    case 1: return caret;
+    case 2: return {caret.paragraph, caret.character + 1};
+    case 3: return {start.paragraph, start.character - 1};
+    case 4: return start;
+    case 5: return end;
+    case 6: return {end.paragraph, end.character - 1};
+    default: return caret;
+  }
+}
+
+TAEHparag* TAEHTextAttributes::GetFontAt(int place, TAEHFontStyle& font, ObjectRef& link) const {
+  TextPosition at = placeOf(place);
+  if (at.paragraph < 0 || at.paragraph >= static_cast<int>(Box.Paragraphs.size())) at.paragraph = 0;
+  TAEHparag* p = paragraph(at.paragraph);
+  link = NoRef;
+  if (!p) return nullptr;
+  font = fontAt(*p, at.character);
+  link = p->Link(at.character);
+  return p;
+}
+
+TAEHparag* TAEHTextAttributes::CurrentFontAt(TAEHFontStyle& font, ObjectRef& link) const {
+  return GetFontAt(Box.HasSelection ? 4 : 0, font, link);
+}
+
+std::int32_t TAEHTextAttributes::GetColor() {
+  if (ColorPending) return PendingColor;
+  TAEHFontStyle font;
+  ObjectRef link = NoRef;
+  CurrentFontAt(font, link);
+  refreshFont(font);
+  return font.GetColor();
+}
+
+QString TAEHTextAttributes::GetFontName() {
+  if (NamePending) return platform::toUnicode(PendingName, codePage());
+  TAEHFontStyle font;
+  ObjectRef link = NoRef;
+  CurrentFontAt(font, link);
+  refreshFont(font);
+  return platform::toUnicode(font.GetFontName(), codePage());
+}
+
+std::int32_t TAEHTextAttributes::GetSize() {
+  if (SizePending) return PendingSize;
+  TAEHFontStyle font;
+  ObjectRef link = NoRef;
+  CurrentFontAt(font, link);
+  refreshFont(font);
+  return font.GetSize();
+}
+
+std::uint8_t TAEHTextAttributes::GetFontStyle() {
+  if (StylePending) return PendingStyle;
+  TAEHFontStyle font;
+  ObjectRef link = NoRef;
+  CurrentFontAt(font, link);
+  refreshFont(font);
+  return font.GetFontStyle();
+}
+
+std::uint8_t TAEHTextAttributes::GetScriptPosition() {
+  if (ScriptPending) return PendingScript;
+  TAEHFontStyle font;
+  ObjectRef link = NoRef;
+  CurrentFontAt(font, link);
+  refreshFont(font);
+  return font.GetScriptPosition();
+}
+
+TAEHoggetto* TAEHTextAttributes::GetLinkTarget() {
+  TAEHFontStyle font;
+  ObjectRef link = NoRef;
+  CurrentFontAt(font, link);
+  TAEHtesto* instance = Box.PageInstance();
+  return link != NoRef && instance ? instance->ObjectByRef(link) : nullptr;
+}
+
+std::string TAEHTextAttributes::GetSelText() const {
+  if (!Box.HasSelection) return {};
+  const TextPosition start = Box.GetSelStart();
+  const TextPosition end = Box.GetSelEnd();
+  std::string text;
+  for (int i = std::max(start.paragraph, 0); i <= end.paragraph; ++i) {
+    const TAEHparag* p = paragraph(i);
+    if (!p) break;
+    const int length = static_cast<int>(p->Text.size());
+    const int from = i == start.paragraph ? std::clamp(start.character, 0, length) : 0;
+    const int to = i == end.paragraph ? std::clamp(end.character, from, length) : length;
+    text.append(p->Text, static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  }
+  return text;
+}
+
+bool TAEHTextAttributes::NoFormBeforeCaret() const {
+  TAEHset::BusyScope busy(Box.GetDocument());
+  const TextPosition caret{Box.CaretPos.paragraph, Box.CaretPos.character};
+  const auto isFormStart = [](const TAEHoggetto* object) {
+    return object && object->Kind() == TOggettiHel::inizioForm;
+  };
+  const int last = std::min(caret.paragraph, static_cast<int>(Box.Paragraphs.size()) - 1);
+  for (int i = 0; i < last; ++i) {
+    const auto& objects = Box.Paragraphs[static_cast<std::size_t>(i)]->Objects;
+    if (std::any_of(objects.begin(), objects.end(), isFormStart)) return false;
+  }
+  if (const TAEHparag* p = paragraph(caret.paragraph)) {
+    const int end = std::min(caret.character, static_cast<int>(p->Text.size()));
+    for (int k = 0; k < end; ++k) {
+      if (isFormStart(p->ObjectAt(k))) return false;
+    }
+  }
+  return true;
+}
+
+bool TAEHTextAttributes::DiffersFromStyle(const std::string& styleName) {
+  TAEHset* doc = Box.GetDocument();
+  const TAEHoggetto* style = doc ? doc->FindParaStyle(styleName) : nullptr;
+  TAEHFontStyle font;
+  ObjectRef link = NoRef;
+  const TAEHparag* p = CurrentFontAt(font, link);
+  if (!style || !p) return true;
+  if (ColorPending) font.SetColor(PendingColor);
+  if (SizePending) font.SetSize(PendingSize);
+  if (NamePending) font.SetFontName(PendingName);
+  if (StylePending) font.SetFontStyle(PendingStyle);
+  if (ScriptPending) font.SetScriptPosition(PendingScript);
+  refreshFont(font);
+  const auto& r = style->Record();
+  const bool same = font.GetSize() == r.i16(rec::style::FontSize) && font.GetColor() == r.i32(rec::style::Color) &&
+                    font.GetFontName() == r.str(rec::style::FontName, rec::style::FontNameCapacity) &&
+                    font.GetFontStyle() == r.u8(rec::style::StyleBits) &&
+                    font.GetScriptPosition() == r.u8(rec::style::ScriptPosition);
+  const TAEHParaStyle& s = p->Style;
+  const bool overrides = s.HasColor || s.HasFontName || s.HasSize || s.HasFontStyle || s.HasScriptPosition ||
+                         s.HasAlignment || s.HasAttributeP || s.HasNumbering || s.HasUnit || s.HasLineHeight ||
+                         s.HasFirstIndent || s.HasLeftMargin || s.HasRightMargin || s.HasTopMargin ||
+                         s.HasBottomMargin || s.HasLinkStyle || s.HasLinkColor || s.HasLinkSize;
+  return !same || overrides;
+}
+
+// --- a paragraph style from the current font ------------------------------------------------------
+
+void TAEHTextAttributes::StoreFontInStyle(TAEHoggetto& style) {
+  auto& r = style.Record();
+  std::string name = platform::fromUnicode(GetFontName(), codePage());
+  if (name.size() > 32) name.resize(32);
+  r.setStr(rec::style::FontName, rec::style::FontNameCapacity, name);
+  r.setI16(rec::style::FontSize, static_cast<std::int16_t>(GetSize()));
+  r.setI32(rec::style::Color, GetColor());
+  r.setU8(rec::style::StyleBits, GetFontStyle());
+  r.setU8(rec::style::ScriptPosition, 0);
+}
+
+// --- assignment ------------------------------------------------------------------------------
+
+void TAEHTextAttributes::Assign(const QFont& font, std::int32_t color) {
+  SetColor(color);
+  SetFontName(font.family());
+  SetFontStyle(static_cast<std::uint8_t>(StyleToBits(font)));
+  SetSize(pointsOfDeviceFont(font));
+}
+
+void TAEHTextAttributes::Assign(const TMyFont& font) {
+  SetColor(font.Color);
+  SetFontName(font.Name);
+  SetFontStyle(static_cast<std::uint8_t>(StyleToBits(font.Style)));
+  SetSize(font.Size);
+  SetScriptPosition(font.Charset);
+}
+
+void TAEHTextAttributes::Assign(TAEHTextAttributes& source) {
+  SetColor(source.GetColor());
+  SetFontName(source.GetFontName());
+  SetFontStyle(source.GetFontStyle());
+  SetSize(source.GetSize());
+  SetScriptPosition(source.GetScriptPosition());
+  SetLink(source.GetLinkTarget());
+}
+
+void TAEHTextAttributes::AssignTo(QFont& font, std::int32_t* color) {
+  TMyFont current;
+  AssignTo(current);
+  current.AssignTo(font);
+  if (color) *color = current.Color;
+}
+
+void TAEHTextAttributes::AssignTo(TMyFont& font) {
+  font.Color = GetColor();
+  font.Name = GetFontName();
+  FontStyles styles;
+  const int bits = GetFontStyle();
+  for (FontStyle s : {FontStyle::Bold, FontStyle::Italic, FontStyle::Underline, FontStyle::StrikeOut})
+    if (bits & static_cast<int>(s)) styles |= s;
+  font.Style = styles;
+  font.Size = GetSize();
+  font.Charset = GetScriptPosition();
+}
+
+void TAEHTextAttributes::AssignTo(TAEHTextAttributes& target) {
+  target.SetColor(GetColor());
+  target.SetFontName(GetFontName());
+  target.SetFontStyle(GetFontStyle());
+  target.SetSize(GetSize());
+  target.SetScriptPosition(GetScriptPosition());
+  target.SetLink(GetLinkTarget());
+}
+
+// --- converted copy --------------------------------------------------------------------------
+
+void TAEHTextAttributes::CopyConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter) {
+  if (!converter || !Box.HasSelection) return;
+  const TextPosition start = Box.GetSelStart();
+  const TextPosition end = Box.GetSelEnd();
+  QByteArray markup;
+  {
+    QBuffer out(&markup);
+    out.open(QIODevice::WriteOnly);
+    for (int i = std::max(start.paragraph, 0); i <= end.paragraph; ++i) {
+      TAEHparag* p = paragraph(i);
+      if (!p) break;
+      const int from = i == start.paragraph ? start.character : 0;
+      const int to = i == end.paragraph ? end.character : -1;
+      p->WriteMarkupRange(out, 0, to, from);
+    }
+    out.write("\0", 1);
+  }
+  QBuffer in(&markup);
+  in.open(QIODevice::ReadOnly);
+  converter->CopyOperation(in, stream);
+}
+
+void TAEHTextAttributes::CopyAsText(QIODevice& stream) {
+  if (MakeTextConverter) CopyConverted(stream, MakeTextConverter(Box.GetDocument(), Box.PageInstance()));
+}
+
+void TAEHTextAttributes::CopyAsRtf(QIODevice& stream) {
+  if (MakeRtfConverter) CopyConverted(stream, MakeRtfConverter(Box.GetDocument(), Box.PageInstance()));
+}
