@@ -23,6 +23,7 @@
 
 #include "document/document_object.h"
 #include "document/document_container.h"
+#include "document/handed_out_files.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -314,6 +315,8 @@ bool TAEHoggetto::WritePictureClip(QIODevice& stream) {
     if (main == -1 && ownPicture_) {
       const int codePage = document_ ? document_->CodePage() : platform::DefaultCodePage;
       SetAttribute("externalfile", platform::fromUnicode(ownPicture_->ImageNameL(), codePage));
+      // A paste of this copy in this run may load that file again.
+      NoteHandedOutFile(ownPicture_->ImageNameL());
     } else if (const TAEHoggetto* picture = pictureAt(document_, main)) {
       pictures.push_back(picture);
     }

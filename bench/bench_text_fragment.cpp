@@ -1,0 +1,218 @@
+// Copy and paste through a text fragment: a selection of 50,000 characters
+// in 500 paragraphs, with 100 pictures and 500 links, copied out of a page's
+// box, and pasted back into the same page and into a page of a second
+// document (which files the 100 pictures and the links anew).
+//
+//   cmake -S . -B build/bench -G Ninja -DQUILLORY_BENCH=ON -DQUILLORY_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build/bench && build/bench/bench/bench_text_fragment
+//
+// Target: each operation under 50 ms.
+
+#include "document/document_container.h"
+#include "document/object_views.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/box_text.h"
+#include "editor/text_fragment_transfer.h"
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Paragraphs = 500;
+constexpr int ParagraphLength = 100;
+constexpr int Pictures = 100;
+constexpr int Links = 500;
+
+struct Page : BoxHost {
+  TAEHset* doc = nullptr;
+  std::vector<TAEHoggetto*> registry{nullptr};
+  QObject view;
+  TAEHset* Document() const override { return doc; }
+  int ClientWidth() const override { return 600; }
+  int ClientHeight() const override { return 800; }
+  TAEHoggetto* ViewObjectByIndex(int index) override {
+    return index >= 0 && static_cast<std::size_t>(index) < registry.size() ? registry[static_cast<std::size_t>(index)]
+                                                                            : nullptr;
+  }
+};
+
+class View : public DocumentObjectView {
+ public:
+  View(Page& page, TAEHoggetto& object) : page_(page), index_(static_cast<int>(page.registry.size())) {
+    page.registry.push_back(&object);
+  }
+  ~View() override { page_.registry[static_cast<std::size_t>(index_)] = nullptr; }
+  int ViewWidth() const override { return 40; }
+  int ViewHeight() const override { return 30; }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return index_; }
+  void SetLocked(int) override {}
+
+ private:
+  Page& page_;
+  int index_;
+};
+
+TAEHoggetto* add(TAEHset& doc, TOggettiHel kind) {
+  auto o = std::make_unique<TAEHoggetto>();
+  o->SetKind(kind);
+  o->SetDocument(&doc);
+  o->Clear();
+  o->InitDefaults();
+  return TAEHoggetto::RegisterInSet(std::move(o));
+}
+
+std::string marker(ObjectRef ref) {
+  char text[16];
+  std::snprintf(text, sizeof text, "<$%08x>", static_cast<unsigned>(ref));
+  return text;
+}
+
+// A document with a page shown in a box; with content, the page holds the
+// selection copied (500 paragraphs of 100 characters, a picture every fifth
+// paragraph and a link in every paragraph, each picture and link its own).
+struct Side {
+  Page page;
+  TAEHset doc;
+  std::unique_ptr<TextMeasurer> measurer = MakeQtTextMeasurer();
+  std::unique_ptr<TAEHtesto> instance;
+  BoxText box{*measurer};
+
+  explicit Side(bool content) {
+    page.doc = &doc;
+    doc.Header().setI32(hdr::DefaultHeader, -1);
+    doc.Header().setI32(hdr::DefaultFooter, -1);
+    doc.ViewFactories.Visual = [this](TAEHoggetto& object, VisualClass, QObject*) {
+      return std::unique_ptr<DocumentObjectView>(new View(page, object));
+    };
+    std::string text;
+    if (!content) {
+      text = "<Z S0 >";
+    } else {
+      std::vector<TAEHoggetto*> images;
+      for (int i = 0; i < Pictures; ++i) {
+        TAEHoggetto* picture = add(doc, TOggettiHel::immagine);
+        const QByteArray bytes = "GIF89a" + QByteArray::number(i) + QByteArray(2000, 'p');
+        picture->SetContent(bytes);
+        picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+        images.push_back(TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture)));
+      }
+      for (int n = 0; n < Paragraphs; ++n) {
+        TAEHoggetto* link =
+            TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(n)));
+        std::string p = "<Z S0 >testo di <Y y1 >prova<Y y0 > " + marker(link->GetRef()) + "collegamento<%> ";
+        int length = 34;
+        if (n % (Paragraphs / Pictures) == 0) {
+          p += marker(images[static_cast<std::size_t>(n / (Paragraphs / Pictures))]->GetRef());
+          ++length;
+        }
+        for (; length < ParagraphLength; ++length) p += length % 8 == 0 ? ' ' : static_cast<char>('a' + length % 26);
+        text += p;
+      }
+      static_assert(Links == Paragraphs);
+    }
+    auto stored = std::make_unique<TAEHtesto>();
+    stored->SetKind(TOggettiHel::testoHtml);
+    stored->SetDocument(&doc);
+    stored->Clear();
+    stored->InitDefaults();
+    stored->SetContent(QByteArray(text.data(), static_cast<qsizetype>(text.size())) + QByteArray(1, '\0'));
+    stored->Record().setI32(rec::page::HeaderPage, -1);
+    stored->Record().setI32(rec::page::FooterPage, -1);
+    instance = TAEHoggetto::RegisterInSet(std::move(stored))->NewTesto(0, nullptr, nullptr);
+    // The copies of the embedded objects get their views, as a page view gives them.
+    for (std::size_t i = 0; i < instance->EmbeddedCopies.size(); ++i) {
+      TAEHoggetto* copy = instance->EmbeddedCopies[i];
+      instance->SetMarkerRef(static_cast<int>(i), copy->CreateVisual(&page.view) ? copy->VisualIndex() : -1,
+                             EmbeddedKindByte);
+    }
+    instance->EmbeddedCopies.clear();
+    instance->MarkerPositions.clear();
+    box.SetPage(&page);
+    box.SetBounds(0, 0, page.ClientWidth(), page.ClientHeight());
+    box.LoadText(*instance);
+  }
+  ~Side() { box.Paragraphs.clear(); }
+
+  TextPosition end() const {
+    const int last = static_cast<int>(box.Paragraphs.size()) - 1;
+    return {last, static_cast<int>(box.Paragraphs.back()->Text.size())};
+  }
+  QByteArray copy(bool sameDocument) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    FragmentCopyOptions options;
+    options.SameDocument = sameDocument;
+    WriteBoxFragment(box, {0, 0}, end(), options, out);
+    return out.data();
+  }
+  void paste(const QByteArray& fragment, TextPosition at) {
+    QBuffer in;
+    in.setData(fragment);
+    in.open(QIODevice::ReadOnly);
+    FragmentPasteOptions options;
+    options.PageView = &page.view;
+    if (!PasteTextFragment(box, at, in, options).Inserted) std::abort();
+  }
+};
+
+void BM_CopySelection(benchmark::State& state) {
+  Side source(true);
+  const bool same = state.range(0) != 0;
+  for (auto _ : state) benchmark::DoNotOptimize(source.copy(same).size());
+  state.SetLabel(same ? "same document" : "another document");
+}
+BENCHMARK(BM_CopySelection)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_PasteWithinDocument(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto source = std::make_unique<Side>(true);
+    const QByteArray fragment = source->copy(true);
+    state.ResumeTiming();
+    source->paste(fragment, {Paragraphs / 2, 10});
+    state.PauseTiming();
+    state.counters["paragraphs"] = static_cast<double>(source->box.Paragraphs.size());
+    source.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PasteWithinDocument)->Unit(benchmark::kMillisecond);
+
+void BM_PasteIntoSecondDocument(benchmark::State& state) {
+  Side source(true);
+  const QByteArray fragment = source.copy(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = std::make_unique<Side>(false);
+    state.ResumeTiming();
+    target->paste(fragment, {0, 0});
+    state.PauseTiming();
+    state.counters["paragraphs"] = static_cast<double>(target->box.Paragraphs.size());
+    state.counters["pictures"] = target->doc.LiveCount(KindOrdinal(TOggettiHel::immagine));
+    state.counters["links"] = static_cast<double>(target->instance->LocalObjects.size());
+    target.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PasteIntoSecondDocument)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

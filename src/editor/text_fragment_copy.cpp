@@ -1,0 +1,192 @@
+// Collecting a range of a box's text into a text fragment: the embedded
+// objects of the range (those in table cells included), the page-local link
+// objects that the text and those objects lead to, and the support objects
+// that the receiver needs: the background pictures of tables always, and for
+// another document the paragraph styles and the pictures of the objects.
+
+#include "editor/text_fragment_transfer.h"
+
+#include "document/document_container.h"
+#include "document/handed_out_files.h"
+#include "document/page_object.h"
+#include "document/picture.h"
+#include "document/record_layout.h"
+#include "platform/code_page.h"
+
+#include <QBuffer>
+#include <algorithm>
+
+namespace {
+
+// How far the chain of a special link's targets is followed.
+constexpr int MaxTargetDepth = 5;
+
+template <typename List, typename T>
+bool listed(const List& list, const T* item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The editable paragraphs of the box.
+bool editable(const BoxText& box, int paragraph) {
+  return paragraph >= box.HeaderCount &&
+         paragraph < static_cast<int>(box.Paragraphs.size()) - box.FooterCount;
+}
+
+int textLength(const TAEHparag& p) { return std::min(static_cast<int>(p.Text.size()), p.RecordCount() - 1); }
+
+class Collector {
+ public:
+  Collector(BoxText& box, const FragmentCopyOptions& options)
+      : page_(box.PageInstance()), doc_(box.GetDocument()), options_(options) {}
+
+  std::vector<TAEHoggetto*> objects, tablePictures, targets;
+  std::vector<const TAEHoggetto*> supports;
+  TAEHoggetto* firstPicture = nullptr;
+
+  // A link object the fragment carries: an internet link, or a special link
+  // after the chain of its targets.
+  void addTarget(ObjectRef ref, int depth) {
+    if (depth > MaxTargetDepth || !page_) return;
+    TAEHoggetto* target = page_->ObjectByRef(ref);
+    if (!target) return;
+    if (target->Kind() != TOggettiHel::internetLink && target->Kind() != TOggettiHel::speclink) return;
+    if (target->Kind() == TOggettiHel::speclink) addTarget(target->Record().i32(rec::speclink::Target), depth + 1);
+    if (!listed(targets, target)) targets.push_back(target);
+  }
+
+  void addSupport(const TAEHoggetto* object) {
+    if (!object || listed(supports, object)) return;
+    supports.push_back(object);
+  }
+
+  // A picture named by a field of an embedded object: a picture index, or a
+  // whole reference above 0xFFFFFF.
+  void addPicture(std::int32_t value) {
+    if (!doc_ || value < 0) return;
+    TAEHoggetto* picture = value > 0xFFFFFF ? doc_->ObjectByRef(value)
+                                            : doc_->ObjectAt(KindOrdinal(TOggettiHel::immagine), value);
+    if (!picture || picture->Kind() != TOggettiHel::immagine || picture->IsDeleted()) return;
+    if (!firstPicture) firstPicture = picture;
+    addSupport(picture);
+  }
+
+  void visitObject(TAEHoggetto& object) {
+    const bool other = !options_.SameDocument;
+    const ObjectRecord& r = object.Record();
+    switch (object.Kind()) {
+      case TOggettiHel::shortObj:
+        if (object.Subtype() == 13) addTarget(r.i32(rec::shortobj::Number), 0);
+        break;
+      case TOggettiHel::dbloc:
+        for (int i = 0; i < rec::dbloc::RefCount; ++i) addTarget(r.i32(rec::dbloc::Refs + 4 * i), 0);
+        if (other) addPicture(r.i32(rec::dbloc::Picture));
+        break;
+      case TOggettiHel::immagineNew:
+        for (int i = 0; i < rec::instance::ZoneCount; ++i)
+          addTarget(r.i32(rec::instance::Zones + rec::instance::ZoneStride * i), 0);
+        if (object.IsFloatingImage()) addTarget(r.i32(rec::instance::FloatingLink), 0);
+        if (other) {
+          for (int offset : {rec::instance::Picture, rec::instance::Picture5, rec::instance::Rollover})
+            addPicture(r.i32(offset));
+        } else if (r.i32(rec::instance::Picture) == -1 && object.OwnPicture()) {
+          // The instance shows a picture file of its own: the receiver loads it again.
+          const QString file = object.OwnPicture()->ImageNameL();
+          object.SetAttribute("externalfile", platform::fromUnicode(file, codePage()));
+          NoteHandedOutFile(file);
+        }
+        break;
+      case TOggettiHel::bottoneCGI:
+        if (other) {
+          addPicture(r.i32(rec::field::ButtonPicture) & 0xFFFFFF);
+          addTarget(r.i32(rec::field::ButtonTarget), 0);
+        }
+        break;
+      case TOggettiHel::inputStat:
+        if (!other && options_.EditFieldText) {
+          std::string typed;
+          if (options_.EditFieldText(object, typed)) object.SetAttribute("thevaluetoprint", typed);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  int codePage() const { return doc_ ? doc_->CodePage() : platform::DefaultCodePage; }
+
+ private:
+  TAEHtesto* page_;
+  TAEHset* doc_;
+  const FragmentCopyOptions& options_;
+};
+
+// The entry of an object: its reference within the page for a link target
+// (none unless page-local), its view index for an embedded object.
+ObjectRef pageLocalRef(const TAEHoggetto& object) {
+  const ObjectRef ref = object.LocalRef();
+  return ref != NoRef && RefKind(ref) == LocalKindByte ? ref : NoRef;
+}
+
+} // namespace
+
+TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition end, const FragmentCopyOptions& options,
+                                TAEHoggetto** firstPicture) {
+  if (firstPicture) *firstPicture = nullptr;
+  TextFragment fragment;
+  if (end < start) std::swap(start, end);
+  if (!editable(box, start.paragraph) || !editable(box, end.paragraph)) return fragment;
+
+  Collector collect(box, options);
+  std::vector<std::pair<int, int>> ranges;  // per paragraph: first character, end (-1: the text's end)
+  std::vector<const TAEHoggetto*> styles;
+  for (int i = start.paragraph; i <= end.paragraph; ++i) {
+    const TAEHparag& p = *box.Paragraphs[static_cast<std::size_t>(i)];
+    const int from = i == start.paragraph ? std::clamp(start.character, 0, textLength(p)) : 0;
+    const int to = i == end.paragraph ? std::clamp(end.character, 0, textLength(p)) : -1;
+    ranges.emplace_back(from, to);
+    p.CollectFragmentObjects(collect.objects, collect.tablePictures, collect.targets, to, from);
+    if (!options.SameDocument) p.CollectStyles(styles);
+  }
+  // The special links the text leads to bring their targets.
+  const std::size_t linked = collect.targets.size();
+  for (std::size_t i = 0; i < linked; ++i) {
+    const TAEHoggetto* target = collect.targets[i];
+    if (target->Kind() == TOggettiHel::speclink) collect.addTarget(target->Record().i32(rec::speclink::Target), 1);
+  }
+  // The support objects: the tables' pictures, the styles, then what the
+  // embedded objects need.
+  for (const TAEHoggetto* picture : collect.tablePictures) collect.addSupport(picture);
+  for (const TAEHoggetto* style : styles) collect.addSupport(style);
+  for (TAEHoggetto* object : collect.objects) collect.visitObject(*object);
+
+  for (const TAEHoggetto* target : collect.targets)
+    fragment.Targets.emplace_back(target->KindByte(), pageLocalRef(*target), target);
+  for (const TAEHoggetto* support : collect.supports) fragment.Supports.emplace_back(support->KindByte(), NoRef, support);
+  for (const TAEHoggetto* object : collect.objects)
+    fragment.Objects.emplace_back(object->KindByte(), object->VisualIndex(), object);
+  // The receiver honours the external paths this run hands out, and no other.
+  for (const auto* section : {&fragment.Targets, &fragment.Supports, &fragment.Objects}) {
+    for (const FragmentEntry& entry : *section) {
+      if (!entry.Object->ExternalPath().isEmpty()) NoteHandedOutFile(entry.Object->ExternalPath());
+    }
+  }
+
+  QBuffer markup;
+  markup.open(QIODevice::WriteOnly);
+  for (int i = start.paragraph; i <= end.paragraph; ++i) {
+    const auto [from, to] = ranges[static_cast<std::size_t>(i - start.paragraph)];
+    box.Paragraphs[static_cast<std::size_t>(i)]->WriteMarkupRange(markup, 0, to, from);
+  }
+  fragment.ParagraphCount = end.paragraph - start.paragraph + 1;
+  fragment.Markup = markup.data().toStdString();
+  if (firstPicture && !options.SameDocument) *firstPicture = collect.firstPicture;
+  return fragment;
+}
+
+TAEHoggetto* WriteBoxFragment(BoxText& box, TextPosition start, TextPosition end, const FragmentCopyOptions& options,
+                              QIODevice& stream) {
+  TAEHoggetto* firstPicture = nullptr;
+  const TextFragment fragment = CollectBoxFragment(box, start, end, options, &firstPicture);
+  if (fragment.ParagraphCount == 0) return nullptr;
+  WriteTextFragment(stream, fragment);
+  return firstPicture;
+}

@@ -1,0 +1,552 @@
+// Inserting a text fragment into a box: its objects remapped into the box's
+// document and page instance, its paragraphs read with every reference
+// translated and put into the text at the place, joined with the two halves
+// of the paragraph that held the place.
+//
+// A fragment is read whole before anything changes (ReadTextFragment), so a
+// damaged one changes nothing. A fragment made elsewhere may name files of
+// this machine: an object's external path and an image instance's
+// "externalfile" attribute are honoured only for files this run named in a
+// copy it handed out (handed_out_files.h), and "externalfile" only for a file
+// that reads as a picture.
+
+#include "editor/text_fragment_transfer.h"
+
+#include "document/document_container.h"
+#include "document/handed_out_files.h"
+#include "document/page_object.h"
+#include "document/picture.h"
+#include "document/record_layout.h"
+#include "foundation/little_endian.h"
+#include "foundation/messages_and_shell.h"
+#include "platform/code_page.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+constexpr int PictureKind = KindOrdinal(TOggettiHel::immagine);
+constexpr int PictureMapKind = KindOrdinal(TOggettiHel::mappaClic);
+constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
+// A table's picture codes: the kind byte of file links in front of a picture index.
+constexpr int TablePictureKind = KindOrdinal(TOggettiHel::genLink);
+
+int textLength(const TAEHparag& p) { return std::min(static_cast<int>(p.Text.size()), p.RecordCount() - 1); }
+
+bool editable(const BoxText& box, int paragraph) {
+  return paragraph >= box.HeaderCount &&
+         paragraph < static_cast<int>(box.Paragraphs.size()) - box.FooterCount;
+}
+
+int indexOf(const BoxText& box, const TAEHparag* paragraph) {
+  for (std::size_t i = 0; i < box.Paragraphs.size(); ++i) {
+    if (box.Paragraphs[i].get() == paragraph) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::int16_t toInt16(int value) {
+  return static_cast<std::int16_t>(std::clamp<int>(value, std::numeric_limits<std::int16_t>::min(),
+                                                   std::numeric_limits<std::int16_t>::max()));
+}
+
+// Reads one paragraph of the box from markup that `write` produces (a 0 byte
+// is added), in the given mode: the paragraph operations rebuild paragraphs
+// this way, so that fonts, links and objects come out as a read makes them.
+template <typename Write>
+std::unique_ptr<TAEHparag> readBack(BoxText& box, int mode, Write write) {
+  QByteArray text;
+  {
+    QBuffer out(&text);
+    out.open(QIODevice::WriteOnly);
+    write(out);
+    out.write("\0", 1);
+  }
+  QBuffer in(&text);
+  in.open(QIODevice::ReadOnly);
+  auto paragraph = std::make_unique<TAEHparag>(&box);
+  paragraph->ReadMarkup(in, mode);
+  return paragraph;
+}
+
+// After characters were erased, the paragraph's object list keeps only the
+// objects its characters still hold, in text order.
+void compactObjects(TAEHparag& p) {
+  std::vector<TAEHoggetto*> kept;
+  const int length = textLength(p);
+  for (int i = 0; i < length; ++i) {
+    const int o = p.Object(i);
+    if (o < 0) continue;
+    if (o >= static_cast<int>(p.Objects.size())) {
+      p.SetObject(i, -1);
+      continue;
+    }
+    kept.push_back(p.Objects[static_cast<std::size_t>(o)]);
+    p.SetObject(i, static_cast<int>(kept.size()) - 1);
+  }
+  p.Objects = std::move(kept);
+}
+
+// The translation of the fragment's references and view indices into those
+// of the copies made here. The lists (what the markup reader is given) keep
+// the pairs in the order they were made; the first pair of a reference wins,
+// as in the reader.
+class Remapper {
+ public:
+  MarkupRemap lists;
+
+  void addRef(ObjectRef from, ObjectRef to) {
+    if (from == NoRef) return;
+    lists.oldRefs.push_back(from);
+    lists.newRefs.push_back(to);
+    refs_.emplace(from, to);
+  }
+  void addView(int from, int to) {
+    lists.oldViews.push_back(from);
+    lists.newViews.push_back(to);
+  }
+
+  // A reference field: a page-local reference becomes that of the copy made
+  // here, or none when the fragment did not carry its object; any other
+  // reference stays as it is.
+  ObjectRef link(ObjectRef ref) const {
+    if (ref == NoRef || RefKind(ref) != LocalKindByte) return ref;
+    const auto found = refs_.find(ref);
+    return found != refs_.end() ? found->second : NoRef;
+  }
+  // A picture field: a picture index (or a whole reference above 0xFFFFFF)
+  // becomes that of the picture filed here; unchanged when not carried.
+  std::int32_t picture(std::int32_t value) const {
+    if (value < 0) return value;
+    if (value > 0xFFFFFF) {
+      const auto found = refs_.find(value);
+      return found != refs_.end() ? found->second : value;
+    }
+    const auto found = refs_.find(MakeRef(PictureKind, value));
+    return found != refs_.end() ? RefIndex(found->second) : value;
+  }
+  // A table's picture code (kind byte 3 and a picture index); other codes
+  // (colours, none) stay.
+  std::int32_t tablePicture(std::int32_t code) const {
+    if (code < 0 || RefKind(code) != TablePictureKind) return code;
+    const auto found = refs_.find(MakeRef(PictureKind, RefIndex(code)));
+    return found != refs_.end() ? MakeRef(TablePictureKind, RefIndex(found->second)) : code;
+  }
+
+ private:
+  std::unordered_map<ObjectRef, ObjectRef> refs_;
+};
+
+// What an object read from a fragment keeps of its external path.
+void dropForeignPath(TAEHoggetto& object) {
+  if (!object.ExternalPath().isEmpty() && !IsHandedOutFile(object.ExternalPath())) object.SetExternalPath({});
+}
+
+void remapField(TAEHoggetto& object, int offset, std::int32_t value) {
+  if (object.Record().i32(offset) != value) object.Record().setI32(offset, value);
+}
+
+// An image instance without a picture of the document shows the picture file
+// that "externalfile" names: when this run handed that file out and it reads
+// as a picture.
+void loadExternalPicture(TAEHoggetto& instance, int codePage) {
+  const std::string name = instance.GetAttribute("externalfile");
+  if (name.empty()) return;
+  const QString file = platform::toUnicode(name, codePage);
+  if (!IsHandedOutFile(file) || !QFileInfo(file).isFile()) return;
+  auto picture = std::make_unique<TAEHpicture>();
+  picture->SetImageNameL(file);
+  if (picture->empty()) return;
+  ObjectRecord& r = instance.Record();
+  r.setI16(rec::instance::Width15, toInt16(picture->width()));
+  r.setI16(rec::instance::Width19, toInt16(picture->width()));
+  r.setI16(rec::instance::Height17, toInt16(picture->height()));
+  r.setI16(rec::instance::Height21, toInt16(picture->height()));
+  instance.SetOwnPicture(std::move(picture));
+}
+
+// The references of an embedded object, translated.
+void remapEmbedded(TAEHoggetto& object, const Remapper& remap, int codePage) {
+  const ObjectRecord& r = object.Record();
+  switch (object.Kind()) {
+    case TOggettiHel::tabellaHtml: {
+      remapField(object, rec::table::Picture, remap.tablePicture(r.i32(rec::table::Picture)));
+      QByteArray cells = object.ContentBytes();
+      bool changed = false;
+      for (qsizetype at = 0; at + 4 <= cells.size(); at += 4) {
+        std::int32_t code = 0;
+        LE32At(cells, at, code);
+        const std::int32_t mapped = remap.tablePicture(code);
+        if (mapped != code) changed = PutLE32At(cells, at, mapped) || changed;
+      }
+      if (changed) object.SetContent(cells);
+      break;
+    }
+    case TOggettiHel::shortObj:
+      if (object.Subtype() == 13) remapField(object, rec::shortobj::Number, remap.link(r.i32(rec::shortobj::Number)));
+      break;
+    case TOggettiHel::dbloc:
+      for (int i = 0; i < rec::dbloc::RefCount; ++i) {
+        const int offset = rec::dbloc::Refs + 4 * i;
+        remapField(object, offset, remap.link(r.i32(offset)));
+      }
+      remapField(object, rec::dbloc::Picture, remap.picture(r.i32(rec::dbloc::Picture)));
+      break;
+    case TOggettiHel::immagineNew: {
+      for (int i = 0; i < rec::instance::ZoneCount; ++i) {
+        const int offset = rec::instance::Zones + rec::instance::ZoneStride * i;
+        remapField(object, offset, remap.link(r.i32(offset)));
+      }
+      if (object.IsFloatingImage())
+        remapField(object, rec::instance::FloatingLink, remap.link(r.i32(rec::instance::FloatingLink)));
+      if (r.i32(rec::instance::Picture) == -1) {
+        loadExternalPicture(object, codePage);
+      } else {
+        remapField(object, rec::instance::Picture, remap.picture(r.i32(rec::instance::Picture)));
+      }
+      for (int offset : {rec::instance::Picture5, rec::instance::Rollover})
+        remapField(object, offset, remap.picture(r.i32(offset)));
+      break;
+    }
+    case TOggettiHel::bottoneCGI: {
+      // The picture in the low 24 bits; the byte above them stays.
+      const std::int32_t code = r.i32(rec::field::ButtonPicture);
+      const std::int32_t index = code & 0xFFFFFF;
+      const std::int32_t mapped = remap.picture(index);
+      if (mapped != index)
+        remapField(object, rec::field::ButtonPicture,
+                   static_cast<std::int32_t>((static_cast<std::uint32_t>(code) & 0xFF000000u) |
+                                             (static_cast<std::uint32_t>(mapped) & 0xFFFFFFu)));
+      remapField(object, rec::field::ButtonTarget, remap.link(r.i32(rec::field::ButtonTarget)));
+      break;
+    }
+    default: break;
+  }
+}
+
+// Objects a page shows in its text with a view of their own.
+bool embeddable(int kind) {
+  return kind != KindOrdinal(TOggettiHel::testoHtml) && IsObjectKind(kind) &&
+         KindInfoOf(kind).viewState != ViewState::None;
+}
+
+// Two fonts that draw text alike.
+bool sameLook(const TAEHFontStyle& a, const TAEHFontStyle& b) {
+  return a.GetColor() == b.GetColor() && a.GetFontName() == b.GetFontName() && a.GetSize() == b.GetSize() &&
+         a.GetFontStyle() == b.GetFontStyle() && a.GetScriptPosition() == b.GetScriptPosition();
+}
+
+bool supportKind(int kind) { return kind == PictureKind || kind == PictureMapKind || kind == StyleKind; }
+
+// Files the fragment's objects into the document and the page instance and
+// gives the embedded ones their views; the pairs go to the remapper.
+class ObjectFiler {
+ public:
+  ObjectFiler(BoxText& box, const FragmentPasteOptions& options, Remapper& remap)
+      : doc_(*box.GetDocument()), page_(box.PageInstance()), options_(options), remap_(remap) {}
+
+  bool stylesAdded = false;
+
+  void fileTargets(std::vector<FragmentEntry>& targets) {
+    bool failed = false;
+    std::vector<TAEHoggetto*> specialLinks;
+    for (FragmentEntry& entry : targets) {
+      std::unique_ptr<TAEHoggetto> object = std::move(entry.Owned);
+      if (!object || !page_) {
+        failed = true;
+        continue;
+      }
+      prepare(*object);
+      TAEHoggetto* held = object.get();
+      const ObjectRef local = page_->AddLocalObject(std::move(object));
+      if (local == NoRef) {
+        failed = true;
+        continue;
+      }
+      remap_.addRef(entry.Key, local);
+      if (held->Kind() == TOggettiHel::speclink) specialLinks.push_back(held);
+    }
+    // Each special link leads to the copy of its target, once all are here.
+    for (TAEHoggetto* link : specialLinks)
+      remapField(*link, rec::speclink::Target, remap_.link(link->Record().i32(rec::speclink::Target)));
+    if (failed) MsgInfo(FragmentInternalErrorMessage());
+  }
+
+  void fileSupports(std::vector<FragmentEntry>& supports) {
+    for (FragmentEntry& entry : supports) {
+      std::unique_ptr<TAEHoggetto> object = std::move(entry.Owned);
+      if (!object) continue;
+      if (!supportKind(entry.Kind)) {
+        streamError_ = true;
+        continue;
+      }
+      prepare(*object);
+      const ObjectRef inFragment = MakeRef(entry.Kind, object->Index());
+      if (TAEHoggetto* equal = options_.ReuseEqualObjects ? doc_.FindEqualObject(*object) : nullptr) {
+        remap_.addRef(inFragment, equal->GetRef());
+        continue;
+      }
+      // The first free slot, whatever slot it had where it was copied.
+      object->SetIndex(-1);
+      TAEHoggetto* filed = TAEHoggetto::RegisterInSet(std::move(object));
+      if (!filed) continue;
+      remap_.addRef(inFragment, filed->GetRef());
+      if (entry.Kind == StyleKind) stylesAdded = true;
+    }
+  }
+
+  void fileEmbedded(std::vector<FragmentEntry>& objects) {
+    for (FragmentEntry& entry : objects) {
+      std::unique_ptr<TAEHoggetto> object = std::move(entry.Owned);
+      if (!object || !page_) continue;
+      if (!embeddable(entry.Kind)) {
+        streamError_ = true;
+        continue;
+      }
+      prepare(*object);
+      remapEmbedded(*object, remap_, doc_.CodePage());
+      TAEHoggetto* copy = page_->AdoptCopy(std::move(object));
+      copy->CreateVisual(options_.PageView);
+      if (const int index = copy->VisualIndex(); index >= 0) remap_.addView(entry.Key, index);
+    }
+  }
+
+  // One message however many entries could not be filed.
+  void reportStreamErrors() const {
+    if (streamError_) MsgError(FragmentStreamErrorMessage());
+  }
+
+ private:
+  void prepare(TAEHoggetto& object) {
+    object.SetDocument(&doc_);
+    if (page_) object.Context = page_->Context;
+    dropForeignPath(object);
+  }
+
+  TAEHset& doc_;
+  TAEHtesto* page_;
+  const FragmentPasteOptions& options_;
+  Remapper& remap_;
+  bool streamError_ = false;
+};
+
+// The fragment's paragraphs, read for the box with the remapping: no more
+// than the fragment counts, and none after its text ends.
+std::vector<std::unique_ptr<TAEHparag>> readParagraphs(BoxText& box, const TextFragment& fragment,
+                                                       const MarkupRemap& remap) {
+  std::vector<std::unique_ptr<TAEHparag>> read;
+  QByteArray text(fragment.Markup.data(), static_cast<qsizetype>(fragment.Markup.size()));
+  text.append('\0');
+  QBuffer in(&text);
+  in.open(QIODevice::ReadOnly);
+  for (std::int32_t i = 0; i < fragment.ParagraphCount; ++i) {
+    auto paragraph = std::make_unique<TAEHparag>(&box);
+    const qint64 before = in.pos();
+    const bool ended = paragraph->ReadMarkup(in, 0, remap);
+    read.push_back(std::move(paragraph));
+    if (ended || in.pos() <= before) break;
+  }
+  return read;
+}
+
+} // namespace
+
+// --- the paragraph operations ------------------------------------------------------
+
+TAEHFontStyle FontBeforeCharacter(const TAEHparag& paragraph, int character) {
+  TAEHFontStyle font;
+  font.Assign(paragraph.Style);
+  const int last = paragraph.RecordCount() - 1;
+  for (int i = std::min(character - 1, last); i >= 0; --i) {
+    if (const TAEHFontStyle* run = paragraph.RunFont(i)) {
+      font.Assign(*run);
+      break;
+    }
+  }
+  font.SetBaseStyle(paragraph.Style.BaseStyle);
+  return font;
+}
+
+void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) {
+  if (at.paragraph < 0 || at.paragraph >= static_cast<int>(box.Paragraphs.size())) return;
+  TAEHparag& first = *box.Paragraphs[static_cast<std::size_t>(at.paragraph)];
+  const int length = textLength(first);
+  const int c = std::clamp(at.character, 0, length);
+
+  // The second half is read while the first still holds the objects, so that
+  // each marker finds its object's view.
+  std::unique_ptr<TAEHparag> second =
+      readBack(box, 1, [&](QIODevice& out) { first.WriteMarkupRange(out, 1, -1, c); });
+  TAEHParaStyle& style = second->Style;
+  const std::int32_t colorBefore = style.GetColor();
+  const std::string nameBefore = style.GetFontName();
+  const std::int32_t sizeBefore = style.GetSize();
+  const std::uint8_t bitsBefore = style.GetFontStyle();
+  const std::uint8_t scriptBefore = style.GetScriptPosition();
+  style.SetColor(font.GetColor());
+  style.SetFontName(font.GetFontName());
+  style.SetSize(font.GetSize());
+  style.SetFontStyle(font.GetFontStyle());
+  style.SetScriptPosition(font.GetScriptPosition());
+  const bool fontChanged = colorBefore != style.GetColor() || nameBefore != style.GetFontName() ||
+                           sizeBefore != style.GetSize() || bitsBefore != style.GetFontStyle() ||
+                           scriptBefore != style.GetScriptPosition();
+  if (fontChanged && !second->Text.empty() && !second->RunFont(0)) {
+    // Characters without a font of their own are measured in the new one.
+    std::unique_ptr<TAEHparag> measured =
+        readBack(box, 1, [&](QIODevice& out) { second->WriteMarkup(out, 1); });
+    second->Objects.clear();
+    second = std::move(measured);
+  }
+  second->Region = first.Region;
+
+  // The first half keeps what lies before the place; its old end record,
+  // now the end record again, starts no font.
+  first.EraseChars(c, length);
+  first.ClearRunFont(c);
+  compactObjects(first);
+  first.SpellMarks.clear();
+  second->SpellMarks.clear();
+  box.Paragraphs.insert(box.Paragraphs.begin() + at.paragraph + 1, std::move(second));
+}
+
+bool JoinParagraphWithNext(BoxText& box, int first) {
+  if (first < 0 || first + 1 >= static_cast<int>(box.Paragraphs.size())) return false;
+  TAEHparag& a = *box.Paragraphs[static_cast<std::size_t>(first)];
+  TAEHparag& b = *box.Paragraphs[static_cast<std::size_t>(first + 1)];
+  // A paragraph that begins with a table would write a head of its own and
+  // be read as a paragraph apart.
+  if (b.LeadingTable()) return false;
+  const int seam = textLength(a);
+  const bool secondEmpty = b.Text.empty();
+  std::unique_ptr<TAEHparag> joined = readBack(box, 1, [&](QIODevice& out) {
+    a.WriteMarkup(out, 1);
+    b.WriteMarkup(out, 2);
+  });
+  // The second paragraph's own font comes in as a font change at the seam;
+  // where it draws the text as the font already in effect there does, it is
+  // left out, so that joining adds no font change that changes nothing (and
+  // a paste into an empty paragraph keeps the pasted text as it was). A
+  // font change on the end record, left by an empty second paragraph, starts
+  // no character.
+  const TAEHFontStyle* run = joined->RunFont(seam);
+  if (run && (secondEmpty || sameLook(*run, FontBeforeCharacter(*joined, seam)))) joined->ClearRunFont(seam);
+  joined->Region = a.Region;
+  joined->Top = a.Top;
+  joined->Bottom = b.Bottom;
+  // The objects live in the joined paragraph now.
+  a.Objects.clear();
+  b.Objects.clear();
+  box.Paragraphs[static_cast<std::size_t>(first)] = std::move(joined);
+  box.Paragraphs.erase(box.Paragraphs.begin() + first + 1);
+  return true;
+}
+
+// --- inserting ---------------------------------------------------------------------
+
+FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragment& fragment,
+                                       const FragmentPasteOptions& options) {
+  FragmentPasteResult result;
+  if (fragment.ParagraphCount <= 0 || !box.GetDocument() || !editable(box, at.paragraph)) return result;
+  const int p = at.paragraph;
+  TAEHparag* caret = box.Paragraphs[static_cast<std::size_t>(p)].get();
+  const int c = std::clamp(at.character, 0, textLength(*caret));
+  const bool caretWasEmpty = caret->Text.empty();
+  const int oldTop = caret->Top;
+  const int oldNextTop = caret->Bottom + 1;
+  const int oldCount = static_cast<int>(box.Paragraphs.size());
+  const TAEHFontStyle font = options.CaretFont ? *options.CaretFont : FontBeforeCharacter(*caret, c);
+
+  box.BeginUpdate();
+  Remapper remap;
+  ObjectFiler filer(box, options, remap);
+  filer.fileTargets(fragment.Targets);
+  filer.fileSupports(fragment.Supports);
+  filer.fileEmbedded(fragment.Objects);
+  filer.reportStreamErrors();
+  std::vector<std::unique_ptr<TAEHparag>> inserted = readParagraphs(box, fragment, remap.lists);
+
+  SplitParagraphAt(box, {p, c}, font);
+  TAEHparag* second = box.Paragraphs[static_cast<std::size_t>(p + 1)].get();
+  TAEHparag* firstNew = inserted.front().get();
+  TAEHparag* lastNew = inserted.back().get();
+  for (auto& paragraph : inserted) paragraph->Region = caret->Region;
+  box.Paragraphs.insert(box.Paragraphs.begin() + p + 1, std::make_move_iterator(inserted.begin()),
+                        std::make_move_iterator(inserted.end()));
+
+  // The style: copies of whole pages, and an empty paragraph pasted into,
+  // take the style of the first paragraph pasted (an empty paragraph only
+  // when it is not one of the two default styles).
+  bool adopted = false;
+  if (options.AdoptStyle || caretWasEmpty) {
+    const TAEHoggetto* style = firstNew->Style.BaseStyle;
+    if (options.AdoptStyle || (style && style->Index() > 1)) {
+      // The whole style, its overrides with it: the base alone would lose,
+      // say, the alignment of a copied page's centred title.
+      caret->Style = firstNew->Style;
+      adopted = true;
+    }
+  }
+
+  // The seam at the start.
+  bool caretGone = false;
+  bool caretJoined = false;
+  if (options.ReplaceParagraph) {
+    box.Paragraphs.erase(box.Paragraphs.begin() + p);
+    caretGone = true;
+  } else if (firstNew->LeadingTable()) {
+    if (caret->Text.empty()) {
+      box.Paragraphs.erase(box.Paragraphs.begin() + p);
+      caretGone = true;
+    }
+  } else if (!caret->LeadingTable() && options.JoinSeams) {
+    if (!adopted) firstNew->Style = caret->Style;
+    const bool lastIsFirst = lastNew == firstNew;
+    JoinParagraphWithNext(box, p);
+    caretJoined = true;
+    caret = box.Paragraphs[static_cast<std::size_t>(p)].get();
+    if (lastIsFirst) lastNew = caret;
+  }
+  if (adopted && !caretGone && !caretJoined) {
+    // Measured anew in the style it took.
+    box.ReReadParagraphs(p, p);
+  }
+
+  // The seam at the end.
+  int lastIndex = indexOf(box, lastNew);
+  const int lastLength = textLength(*lastNew);
+  TextPosition end{lastIndex, lastLength};
+  if (second->LeadingTable()) {
+    if (lastNew->Text.empty()) {
+      box.Paragraphs.erase(box.Paragraphs.begin() + lastIndex);
+      end = {lastIndex, 0};
+    }
+  } else if (!lastNew->LeadingTable() && options.JoinSeams) {
+    JoinParagraphWithNext(box, lastIndex);
+  }
+
+  result.Range.start = caretGone ? TextPosition{p, 0} : TextPosition{p, c};
+  result.Range.end = end;
+  const int lastLaidOut = p + static_cast<int>(box.Paragraphs.size()) - oldCount;
+  box.LayoutParagraphs(p, lastLaidOut, &result.Range, oldNextTop, oldTop);
+  box.SetModified();
+  box.EndUpdate();
+  result.Inserted = true;
+  result.StylesAdded = filer.stylesAdded;
+  return result;
+}
+
+FragmentPasteResult PasteTextFragment(BoxText& box, TextPosition at, QIODevice& stream,
+                                      const FragmentPasteOptions& options) {
+  TextFragment fragment;
+  switch (ReadTextFragment(stream, fragment)) {
+    case FragmentReadResult::Read: return InsertTextFragment(box, at, fragment, options);
+    case FragmentReadResult::OtherVersion: return {};
+    case FragmentReadResult::Damaged: MsgError(FragmentStreamErrorMessage()); return {};
+  }
+  return {};
+}

@@ -1,0 +1,205 @@
+// Arbitrary bytes as a text fragment (after one byte that picks the place and
+// the paste options), pasted into a page's text box. The reader must never
+// crash, read outside its input, allocate without bound or hang; a fragment
+// it accepts must write back to bytes that read the same way; pasting must
+// leave the box's paragraphs one below the other with a record per character,
+// the selection inside the text, and a text that reads back to itself; and
+// the pasted text must copy out again as a fragment.
+
+#include "document/document_container.h"
+#include "document/object_views.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/box_text.h"
+#include "editor/text_fragment.h"
+#include "editor/text_fragment_transfer.h"
+#include "platform/message_box.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QObject>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void checkAt(bool condition, int line) {
+  if (!condition) {
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    std::abort();
+  }
+}
+#define check(condition) checkAt((condition), __LINE__)
+
+// The page view: its control registry (index 0 is the box) and the views of
+// the objects shown on it.
+struct Page : BoxHost {
+  TAEHset* doc = nullptr;
+  std::vector<TAEHoggetto*> registry{nullptr};
+  int vertRange = 0, vertPosition = 0;
+  QObject view;
+
+  TAEHset* Document() const override { return doc; }
+  int ClientWidth() const override { return 200; }
+  int ClientHeight() const override { return 120; }
+  int VertPosition() const override { return vertPosition; }
+  int VertRange() const override { return vertRange; }
+  void SetVertPosition(int p) override { vertPosition = p; }
+  void SetVertRange(int r) override { vertRange = r; }
+  TAEHoggetto* ViewObjectByIndex(int index) override {
+    return index >= 0 && static_cast<std::size_t>(index) < registry.size() ? registry[static_cast<std::size_t>(index)]
+                                                                            : nullptr;
+  }
+};
+
+class View : public DocumentObjectView {
+ public:
+  View(Page& page, TAEHoggetto& object) : page_(page), index_(static_cast<int>(page.registry.size())) {
+    page.registry.push_back(&object);
+  }
+  ~View() override { page_.registry[static_cast<std::size_t>(index_)] = nullptr; }
+  int ViewWidth() const override { return 24; }
+  int ViewHeight() const override { return 16; }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return index_; }
+  void SetLocked(int) override {}
+
+ private:
+  Page& page_;
+  int index_;
+};
+
+// One document with a page of three paragraphs shown in a box, made afresh
+// for every input: whatever a paste files in the document stays out of the
+// next one.
+struct World {
+  Page page;  // outlives the views it lists
+  TAEHset doc;
+  FixedWidthMeasurer measurer;
+  std::unique_ptr<TAEHtesto> instance;
+  BoxText box{measurer};
+
+  World() {
+    page.doc = &doc;
+    doc.Header().setI32(hdr::DefaultHeader, -1);
+    doc.Header().setI32(hdr::DefaultFooter, -1);
+    doc.ViewFactories.Visual = [this](TAEHoggetto& object, VisualClass, QObject*) {
+      return std::unique_ptr<DocumentObjectView>(new View(page, object));
+    };
+    auto picture = std::make_unique<TAEHoggetto>();
+    picture->SetKind(TOggettiHel::immagine);
+    picture->SetDocument(&doc);
+    picture->Clear();
+    picture->InitDefaults();
+    picture->SetContent("GIF89a");
+    TAEHoggetto::RegisterInSet(std::move(picture));
+
+    auto stored = std::make_unique<TAEHtesto>();
+    stored->SetKind(TOggettiHel::testoHtml);
+    stored->SetDocument(&doc);
+    stored->Clear();
+    stored->InitDefaults();
+    stored->SetContent(QByteArray("<Z S0 >prima riga<Z S1 A2 >seconda <Y y1 >riga<Z S0 >") + QByteArray(1, '\0'));
+    stored->Record().setI32(rec::page::HeaderPage, -1);
+    stored->Record().setI32(rec::page::FooterPage, -1);
+    TAEHoggetto* page0 = TAEHoggetto::RegisterInSet(std::move(stored));
+    instance = page0->NewTesto(0, nullptr, nullptr);
+    box.SetPage(&page);
+    box.SetBounds(0, 0, page.ClientWidth(), page.ClientHeight());
+    box.LoadText(*instance);
+  }
+  ~World() {
+    // The box's paragraphs free the views of the objects the instance owns.
+    box.Paragraphs.clear();
+  }
+
+  QByteArray store() {
+    QByteArray out;
+    QBuffer stream(&out);
+    stream.open(QIODevice::WriteOnly);
+    box.WriteParagraphs(stream);
+    return out;
+  }
+};
+
+void checkBox(const BoxText& box) {
+  check(!box.Paragraphs.empty());
+  for (std::size_t i = 0; i < box.Paragraphs.size(); ++i) {
+    const TAEHparag& p = *box.Paragraphs[i];
+    check(p.RecordCount() == static_cast<int>(p.Text.size()) + 1);
+    if (i > 0) check(p.Top == box.Paragraphs[i - 1]->Bottom + 1);
+  }
+  for (const TextPosition end : {box.GetSelStart(), box.GetSelEnd()}) {
+    check(end.paragraph >= 0 && end.paragraph < static_cast<int>(box.Paragraphs.size()));
+    const TAEHparag& p = *box.Paragraphs[static_cast<std::size_t>(end.paragraph)];
+    check(end.character >= 0 && end.character <= static_cast<int>(p.Text.size()));
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = [] {
+    platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
+    return true;
+  }();
+  (void)quiet;
+  if (size < 1) return 0;
+  const std::uint8_t pick = data[0];
+  // A copy of exactly the input, so that a read past its end is caught.
+  const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
+
+  TextFragment fragment;
+  const FragmentReadResult result = ReadTextFragment(bytes, fragment);
+  if (result == FragmentReadResult::Read) {
+    // Written again, it reads to a fragment that writes the same bytes.
+    const QByteArray written = TextFragmentBytes(fragment);
+    TextFragment again;
+    check(ReadTextFragment(written, again) == FragmentReadResult::Read);
+    check(TextFragmentBytes(again) == written);
+  } else {
+    check(fragment.Targets.empty() && fragment.Supports.empty() && fragment.Objects.empty() &&
+          fragment.Markup.empty());
+  }
+
+  World world;
+  BoxText& box = world.box;
+  const QByteArray before = world.store();
+  const int paragraph = pick % 3;
+  const int character = (pick >> 2) % 16;
+  FragmentPasteOptions options;
+  options.PageView = &world.page.view;
+  options.ReplaceParagraph = (pick & 0x40) != 0;
+  options.AdoptStyle = (pick & 0x80) != 0;
+  options.JoinSeams = (pick & 0x03) != 3;
+  QBuffer stream;
+  stream.setData(bytes);
+  stream.open(QIODevice::ReadOnly);
+  const FragmentPasteResult pasted = PasteTextFragment(box, {paragraph, character}, stream, options);
+  check(pasted.Inserted == (result == FragmentReadResult::Read && fragment.ParagraphCount > 0));
+  if (!pasted.Inserted) {
+    check(world.store() == before);
+    return 0;
+  }
+  checkBox(box);
+
+  // Read back from its own markup and laid out again, the same text.
+  const QByteArray stored = world.store();
+  box.ReReadParagraphs(0, static_cast<int>(box.Paragraphs.size()) - 1);
+  box.LayoutRange(0, static_cast<int>(box.Paragraphs.size()) - 1);
+  checkBox(box);
+  check(world.store() == stored);
+
+  // The pasted text copies out as a fragment that reads whole.
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  WriteBoxFragment(box, pasted.Range.start, pasted.Range.end, {}, out);
+  TextFragment copied;
+  check(ReadTextFragment(out.data(), copied) == FragmentReadResult::Read);
+  return 0;
+}
