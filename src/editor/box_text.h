@@ -159,6 +159,8 @@ class BoxText : public ParagraphBox {
   }
   // A table cell lays itself out again in its table (ACM_CELLLAYOUT).
   virtual void PostCellLayout() {}
+  // Takes the focus when it can (an undo step gives it to the cell it made).
+  virtual void TakeFocus() {}
   // New paragraphs of this box read from markup (mode as ReadMarkup) up to
   // its end, one per head.
   std::vector<std::unique_ptr<TAEHparag>> ReadParagraphs(const QByteArray& markup, int mode);

@@ -125,6 +125,9 @@ class TAEHbox : public TDragCustomControl,
   int UndoChainIndex() override;
   void ClearSelectionAfterUndo() override { ClearSelection(); }
   void PutViewBack(TAEHoggetto& object, int index) override;
+  void TakeFocus() override {
+    if (CanFocus()) SetFocus();
+  }
 
   // --- BoxText and ParagraphBox -----------------------------------------------------------
   // Closing the last bracket paints what was asked for while it was open.
