@@ -128,6 +128,8 @@ class TAEHbox : public TDragCustomControl,
   void TakeFocus() override {
     if (CanFocus()) SetFocus();
   }
+  // Posted to the box (ACM_CELLLAYOUT): a cell has its table laid out again.
+  void PostCellLayout() override;
 
   // --- BoxText and ParagraphBox -----------------------------------------------------------
   // Closing the last bracket paints what was asked for while it was open.
