@@ -13,17 +13,6 @@
 
 namespace {
 
-class UpdateScope {
- public:
-  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
-  ~UpdateScope() { box_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  BoxText& box_;
-};
-
 constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
 
 } // namespace
@@ -53,7 +42,7 @@ bool TAEHTextAttributes::ReadFragment(QIODevice& stream, const QString& caption,
   TboBackup* step = caption.isNull() ? nullptr : RecordUndo(caption);
   endRuns();
   ClearPending();
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   const TextPosition at{std::max(Box.CaretPos.paragraph, 0), std::max(Box.CaretPos.character, 0)};
   const int before = static_cast<int>(Box.Paragraphs.size());
   FragmentPasteOptions options;

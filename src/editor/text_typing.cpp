@@ -13,17 +13,6 @@
 
 namespace {
 
-class UpdateScope {
- public:
-  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
-  ~UpdateScope() { box_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  BoxText& box_;
-};
-
 bool sameLook(const TAEHFontStyle& a, const TAEHFontStyle& b) {
   return a.BaseStyle == b.BaseStyle && a.GetColor() == b.GetColor() && a.GetFontName() == b.GetFontName() &&
          a.GetSize() == b.GetSize() && a.GetFontStyle() == b.GetFontStyle() &&
@@ -106,7 +95,7 @@ void TAEHTextAttributes::DeleteSelection() {
   const TextPosition start = Box.GetSelStart();
   const TextPosition end = Box.GetSelEnd();
   if (start.paragraph < 0 || end.paragraph >= count || !(start < end)) return;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   const bool object = Box.ObjectAtCaret();
   const bool inside = start.paragraph == end.paragraph;
   TcancelBackup* step = nullptr;
@@ -185,7 +174,7 @@ void TAEHTextAttributes::ReplaceSelection(const std::string& text) {
   }
   TAEHparag* p = paragraph(start.paragraph);
   if (!p || !(start < end)) return;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   TboBackup* step = RecordUndo(QStringLiteral("Sostituzione selezione con: ") + platform::toUnicode(text, codePage()));
   const int top = p->Top;
   const int oldNext = p->Bottom + 1;
@@ -248,7 +237,7 @@ void TAEHTextAttributes::InsertParagraph() {
   const TextPosition caret{std::max(Box.CaretPos.paragraph, 0), std::max(Box.CaretPos.character, 0)};
   TAEHparag* p = paragraph(caret.paragraph);
   if (!p) return;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   TAEHFontStyle font;
   ObjectRef link = NoRef;
   GetFontAt(0, font, link);
@@ -289,7 +278,7 @@ void TAEHTextAttributes::measureInserted(TAEHparag& p, int index, const TAEHFont
 bool TAEHTextAttributes::InsertChar(char ch) {
   DeleteOpen = false;
   if (Box.Paragraphs.empty()) return true;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   TextPosition caret{std::max(Box.CaretPos.paragraph, 0), std::max(Box.CaretPos.character, 0)};
   const bool goesOn = runGoesOn(TypingOpen, caret.paragraph) && !Box.HasSelection;
   if (!goesOn && Box.HasSelection) {

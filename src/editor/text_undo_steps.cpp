@@ -9,18 +9,6 @@
 
 namespace {
 
-// Holds a box's update bracket for a scope.
-class UpdateScope {
- public:
-  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
-  ~UpdateScope() { box_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  BoxText& box_;
-};
-
 int paragraphCount(const BoxText& box) { return static_cast<int>(box.Paragraphs.size()); }
 
 // Where the paragraphs first..last stand: the top of the first and the place
@@ -108,7 +96,7 @@ void TboBackup::SetSelection(TextPosition start, TextPosition end) {
 QObject* TboBackup::Restore() {
   auto* box = dynamic_cast<BoxText*>(FindControl());
   if (!box || saved_.isEmpty()) return nullptr;
-  UpdateScope update(*box);
+  BoxText::UpdateScope update(*box);
   const int first = std::clamp(ReplaceStart.paragraph, 0, paragraphCount(*box));
   const int last = std::min(ReplaceEnd.paragraph, paragraphCount(*box) - 1);
   int top = 0, oldNext = 0;
@@ -169,7 +157,7 @@ TcancelBackup::TcancelBackup(BoxText& box, int mode, const QString& caption)
 QObject* TcancelBackup::Restore() {
   auto* box = dynamic_cast<BoxText*>(FindControl());
   if (!box || saved_.isEmpty()) return nullptr;
-  UpdateScope update(*box);
+  BoxText::UpdateScope update(*box);
   box->HideSelection();
 
   objects_.Restore(*box);
