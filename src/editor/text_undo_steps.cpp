@@ -77,7 +77,11 @@ void SavedObjects::Restore(BoxText& box) const {
 
 TboBackup::TboBackup(BoxText& box, int mode, const QString& caption)
     : TAEHbackup(box.UndoControl(), mode, caption) {
-  if (!Document) return;
+  if (!Document) {
+    // No step will be kept, but the box changes all the same.
+    box.SetModified();
+    return;
+  }
   RangeStart = ReplaceStart = box.GetSelStart();
   RangeEnd = ReplaceEnd = box.GetSelEnd();
   QBuffer out(&saved_);
@@ -116,7 +120,10 @@ QObject* TboBackup::Restore() {
 
 TcancelBackup::TcancelBackup(BoxText& box, int mode, const QString& caption)
     : TAEHbackup(box.UndoControl(), mode, caption) {
-  if (!Document) return;
+  if (!Document) {
+    box.SetModified();
+    return;
+  }
   RangeStart = box.GetSelStart();
   RangeEnd = box.GetSelEnd();
   lastLeft_ = RangeStart.paragraph;
