@@ -20,22 +20,6 @@
 
 BoxHost BoxText::noPage_;
 
-namespace {
-
-// Holds a box's update bracket for a scope.
-class UpdateScope {
- public:
-  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
-  ~UpdateScope() { box_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  BoxText& box_;
-};
-
-} // namespace
-
 BoxText::BoxText(TextMeasurer& measurer)
     : selAttributes_(std::make_unique<TAEHTextAttributes>(*this)),
       paraAttributes_(std::make_unique<TAEHParaAttributes>(*this)),
@@ -102,7 +86,7 @@ int BoxText::readStream(QBuffer& stream, int region, const MarkupRemap* remap) {
 
 void BoxText::LoadParagraphs(int mode, QBuffer* stream, const MarkupRemap* remap, QBuffer* footer, QBuffer* header) {
   if (!stream) return;
-  UpdateScope update(*this);
+  BoxText::UpdateScope update(*this);
   TAEHset::BusyScope busy(GetDocument());
   if (header) {
     header->seek(0);
@@ -227,7 +211,7 @@ void BoxText::ReReadParagraphs(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, static_cast<int>(Paragraphs.size()) - 1);
   if (first > last) return;
-  UpdateScope update(*this);
+  BoxText::UpdateScope update(*this);
   QByteArray text;
   {
     QBuffer out(&text);
@@ -313,7 +297,7 @@ int BoxText::TextHeight() const {
 }
 
 int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int oldNextTop, int top) {
-  UpdateScope update(*this);
+  BoxText::UpdateScope update(*this);
   first = std::max(first, 0);
   last = std::min(last, static_cast<int>(Paragraphs.size()) - 1);
   const std::int32_t widthBefore = TextWidth;
@@ -348,7 +332,7 @@ void BoxText::LayoutRangeOf(BoxText& box, int first, int last) {
 }
 
 void BoxText::ShiftFollowing(int dy, int first) {
-  UpdateScope update(*this);
+  BoxText::UpdateScope update(*this);
   const int count = static_cast<int>(Paragraphs.size());
   first = std::max(first, 0);
   const int width = std::max({bounds_.width(), layoutWidth_, TextWidth});
@@ -396,7 +380,7 @@ void BoxText::UpdateScrollRange() {
 
 void BoxText::RelayoutAll(int left, int top) {
   if (!HasPage() || UpdateCount > 0 || Paragraphs.empty()) return;
-  UpdateScope update(*this);
+  BoxText::UpdateScope update(*this);
   TextWidth = layoutWidth_;
   const int next = layoutAll(Paragraphs.front()->Top);
   bounds_ = QRect(left, top, TextWidth, next + CellPadding());
@@ -415,7 +399,7 @@ QRect BoxText::SetBounds(int left, int top, int width, int height) {
     bounds_ = QRect(left, top, width, height);
   } else {
     InSetBounds = true;
-    UpdateScope update(*this);
+    BoxText::UpdateScope update(*this);
     layoutWidth_ = TextWidth = client;
     layoutAll(Paragraphs.front()->Top);
     const int textHeight = TextHeight();

@@ -43,6 +43,18 @@ struct BoxSelectionState {
 
 class BoxText : public ParagraphBox {
  public:
+  // Holds the box's update bracket for a scope.
+  class UpdateScope {
+   public:
+    explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
+    ~UpdateScope() { box_.EndUpdate(); }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+   private:
+    BoxText& box_;
+  };
+
   // The measurer is borrowed and must outlive the box.
   explicit BoxText(TextMeasurer& measurer);
   ~BoxText() override;

@@ -60,6 +60,7 @@ class FrameSetServices {
   virtual void UnregisterPageView(int index) { (void)index; }
   // The control being edited; nullptr forgets it (without the selection event).
   virtual void SetActiveControl(QObject* control) { (void)control; }
+  virtual QObject* ActiveControlObject() const { return nullptr; }
   // Selects a frame in frames-only mode.
   virtual void SelectFrame(PageFrame* frame) { (void)frame; }
   // The frame of that name (without regard to case) in this frame set's tree,

@@ -13,17 +13,6 @@
 
 namespace {
 
-class UpdateScope {
- public:
-  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
-  ~UpdateScope() { box_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  BoxText& box_;
-};
-
 // A length as a caption shows it: the shortest text that reads back as the
 // same single-precision number.
 QString lengthText(float value) { return QString::number(static_cast<double>(value), 'g', 7); }
@@ -125,7 +114,7 @@ void TAEHParaAttributes::change(const QString& caption, const std::function<void
   const int first = std::max(start.paragraph, 0);
   const int last = std::min(end.paragraph, count - 1);
   if (first > last) return;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   Box.SelAttributes().RecordUndo(caption);
   const int top = Box.Paragraphs[static_cast<std::size_t>(first)]->Top;
   const int oldNext = Box.Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1;

@@ -165,11 +165,6 @@ class TAEHparag {
   void AppendChar(char character, int width, CharMetrics metrics, ObjectRef link);
   // No characters, records or run fonts (the end record alone, with no link).
   void ClearChars();
-  // Moves characters from..Text.size()-1 with their records, run fonts,
-  // links and objects to the end of another paragraph of the same box (the
-  // end record's link and run font go with them); this paragraph keeps the
-  // characters before from.
-  void MoveCharsTo(int from, TAEHparag& target);
   // The object leaves Objects (the records of the others are renumbered);
   // the character that held it, if any, holds none. Nothing is freed.
   void DropObject(const TAEHoggetto* object);

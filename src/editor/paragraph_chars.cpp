@@ -224,28 +224,6 @@ void TAEHparag::ClearChars() {
   rare_.reset();
 }
 
-void TAEHparag::MoveCharsTo(int from, TAEHparag& target) {
-  syncRecords();
-  target.syncRecords();
-  const int length = static_cast<int>(Text.size());
-  from = std::clamp(from, 0, length);
-  const int base = static_cast<int>(target.Text.size());
-  for (int i = from; i < length; ++i) {
-    const int at = base + (i - from);
-    target.AppendChar(Text[static_cast<std::size_t>(i)], Width(i), {Height(i), Ascent(i)}, Link(i));
-    target.setExtent(at, Width(i), Advance(i));
-    if (const TAEHFontStyle* font = RunFont(i)) target.SetRunFont(at, *font);
-    if (TAEHoggetto* object = ObjectAt(i)) target.AttachObject(at, *object);
-  }
-  const int end = target.RecordCount() - 1;
-  target.SetLink(end, Link(length));
-  if (const TAEHFontStyle* font = RunFont(length)) target.SetRunFont(end, *font);
-  for (int i = from; i < length; ++i) {
-    if (TAEHoggetto* object = ObjectAt(i)) DropObject(object);
-  }
-  EraseChars(from, length);
-}
-
 void TAEHparag::DropObject(const TAEHoggetto* object) {
   const auto it = std::find(Objects.begin(), Objects.end(), object);
   if (it == Objects.end()) return;

@@ -33,12 +33,15 @@ TAEHparag* TAEHTextAttributes::paragraph(int index) const {
   return Box.Paragraphs[static_cast<std::size_t>(index)].get();
 }
 
+// As FontBeforeCharacter(p, index + 1), with the run font found by a search
+// rather than a walk back (typing into a long run asks at every key).
 TAEHFontStyle TAEHTextAttributes::fontAt(const TAEHparag& p, int index) const {
   TAEHFontStyle font;
   if (const TAEHFontStyle* run = p.RunFontInEffect(index))
     font.Assign(*run);
   else
     font.Assign(p.Style);
+  font.SetBaseStyle(p.Style.BaseStyle);
   return font;
 }
 

@@ -121,10 +121,27 @@ class TAEHTextAttributes {
   void CopyConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter);
   void CopyAsText(QIODevice& stream);
   void CopyAsRtf(QIODevice& stream);
+  // The converter turns the input into a fragment, pasted at the caret.
+  void PasteConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter);
+  void PasteText(QIODevice& stream);
+  void PasteRtf(QIODevice& stream);
 
-  // Writes paragraphs first..last into one stream (first in mode 1, last in
-  // mode 2, a 0 byte) and reads them back as one paragraph at first; the
-  // objects stay. Nothing is laid out.
+  // --- fragments (text_fragment.h) -----------------------------------------------------------
+  // Writes the selection as a fragment (for the same document or another);
+  // nothing without a selection. Returns the first picture carried for
+  // another document.
+  TAEHoggetto* CopyFragment(QIODevice& stream, bool sameDocument);
+  void PasteFragment(QIODevice& stream, const QString& caption, bool adoptStyle);
+  // Inserts the fragment at the stream's position at the caret, a selection
+  // deleted first. A null caption records no step. Replace paragraph drops
+  // the caret paragraph's text before the caret; adopt style gives the caret
+  // paragraph the first pasted paragraph's style. False when nothing was
+  // inserted (a fragment of another version or a damaged one).
+  bool ReadFragment(QIODevice& stream, const QString& caption, bool replaceParagraph, bool adoptStyle);
+
+  // Joins the paragraphs after first up to last into first, each keeping its
+  // font; a paragraph that begins with a table stays apart. Nothing is laid
+  // out.
   void JoinParagraphs(int first, int last);
   // Frees paragraphs last down to first; with keepObjects their objects stay.
   void DeleteParagraphs(int first, int last, bool keepObjects);

@@ -19,21 +19,6 @@
 
 #include <algorithm>
 
-namespace {
-
-class UpdateScope {
- public:
-  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
-  ~UpdateScope() { box_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  BoxText& box_;
-};
-
-} // namespace
-
 // One attribute of a font: how a font takes the new value, how it takes the
 // value of another font back, whether two fonts agree on it, and how a
 // paragraph's own font takes the new value.
@@ -51,7 +36,7 @@ void TAEHTextAttributes::applyFontChange(const FontChange& change, const QString
   const TextPosition start = Box.GetSelStart();
   const TextPosition end = Box.GetSelEnd();
   if (start.paragraph < 0 || end.paragraph >= count || !(start < end)) return;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   RecordUndo(caption);
   TAEHFontStyle oldEnd;
   ObjectRef link = NoRef;
@@ -223,7 +208,7 @@ void TAEHTextAttributes::SetLink(TAEHoggetto* object) {
   const TextPosition start = Box.GetSelStart();
   const TextPosition end = Box.GetSelEnd();
   if (start.paragraph < 0 || end.paragraph >= count || !(start < end)) return;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   RecordUndo(QStringLiteral("Inserisci collegamento "));
   TAEHtesto* instance = Box.PageInstance();
   const ObjectRef link = object && instance ? object->IsContainedIn(instance) : object ? object->GetRef() : NoRef;

@@ -14,17 +14,6 @@
 
 namespace {
 
-class UpdateScope {
- public:
-  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
-  ~UpdateScope() { box_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  BoxText& box_;
-};
-
 constexpr int PlacementHanging = 3;
 constexpr int PlacementCentred = 4;
 
@@ -87,7 +76,7 @@ bool TAEHTextAttributes::InsertObject(std::unique_ptr<TAEHoggetto> object, bool 
   if (Box.HasSelection) DeleteSelection();
   TAEHtesto* instance = Box.PageInstance();
   if (!object || !instance) return false;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   const auto caret = [this] {
     return TextPosition{std::max(Box.CaretPos.paragraph, 0), std::max(Box.CaretPos.character, 0)};
   };
@@ -153,7 +142,7 @@ bool TAEHTextAttributes::InsertObject(std::unique_ptr<TAEHoggetto> object, bool 
 
 void TAEHTextAttributes::InsertTextParagraph(const std::string& text, ObjectRef link) {
   InsertParagraph();
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   TboBackup* step = RecordUndo(QStringLiteral("Inserimento paragrafo"));
   const int at = std::max(Box.CaretPos.paragraph, 0);
   TAEHparag* model = paragraph(at);
@@ -171,7 +160,7 @@ void TAEHTextAttributes::InsertTextParagraph(const std::string& text, ObjectRef 
 
 void TAEHTextAttributes::InsertIndex(const IndexLines& lines, int mode, const std::string& frameName) {
   InsertParagraph();
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   TboBackup* step = RecordUndo(QStringLiteral("Inserimento paragrafo"));
   const int at = std::max(Box.CaretPos.paragraph, 0);
   TAEHparag* model = paragraph(at);

@@ -3,6 +3,7 @@
 #include "document/document_container.h"
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
+#include "editor/text_fragment_transfer.h"
 #include "editor/text_undo_steps.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
@@ -11,17 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-class UpdateScope {
- public:
-  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
-  ~UpdateScope() { box_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  BoxText& box_;
-};
 
 bool sameLook(const TAEHFontStyle& a, const TAEHFontStyle& b) {
   return a.BaseStyle == b.BaseStyle && a.GetColor() == b.GetColor() && a.GetFontName() == b.GetFontName() &&
@@ -73,50 +63,23 @@ void TAEHTextAttributes::DeleteParagraphs(int first, int last, bool keepObjects)
 }
 
 void TAEHTextAttributes::JoinParagraphs(int first, int last) {
-  TAEHparag* a = paragraph(first);
-  TAEHparag* b = paragraph(last);
-  if (!a || !b || last <= first) return;
-  QByteArray text;
-  {
-    QBuffer out(&text);
-    out.open(QIODevice::WriteOnly);
-    a->WriteMarkup(out, 1);
-    b->WriteMarkup(out, 2);
-    out.write("\0", 1);
+  for (int i = first; i < last; ++i) {
+    if (!JoinParagraphWithNext(Box, first)) break;
   }
-  const std::uint8_t region = a->Region;
-  const std::int32_t top = a->Top;
-  const int seam = static_cast<int>(a->Text.size());
-  std::vector<std::unique_ptr<TAEHparag>> joined = Box.ReadParagraphs(text, 1);
-  if (!joined.empty()) joined.front()->Top = top;
-  Box.ReplaceParagraphs(first, last, std::move(joined));
-  TAEHparag* p = paragraph(first);
-  if (!p) return;
-  p->Region = region;
-  // The second paragraph's own font came in as a font change at the seam;
-  // where it is the font in effect there anyway, it changes nothing.
-  if (const TAEHFontStyle* run = p->RunFont(seam); run && seam > 0 && sameLook(*run, fontAt(*p, seam - 1)))
-    p->ClearRunFont(seam);
 }
 
-// Splits the paragraph at a position: the characters from there on go, with
-// their records, into a new paragraph after it, which takes the paragraph's
-// style with the font that was in effect before the position as its own.
+// Splits the paragraph at a position as the Enter key does: the characters
+// from there on go into a new paragraph after it, which takes the
+// paragraph's style with the font in effect before the position.
 void TAEHTextAttributes::splitAt(TextPosition at) {
   TAEHparag* p = paragraph(at.paragraph);
   if (!p) return;
-  const TAEHFontStyle before = fontAt(*p, at.character - 1);
-  auto second = std::make_unique<TAEHparag>(&Box);
-  second->Region = p->Region;
-  second->Style = p->Style;
-  second->Style.Assign(before);
-  second->AddLine();
-  p->MoveCharsTo(at.character, *second);
-  p->ClearRunFont(static_cast<int>(p->Text.size()));
-  p->SpellMarks.clear();
-  second->MeasureParagraphFont();
-  second->Top = second->Bottom = p->Bottom;
-  Box.Paragraphs.insert(Box.Paragraphs.begin() + at.paragraph + 1, std::move(second));
+  SplitParagraphAt(Box, at, fontAt(*p, at.character - 1));
+  // The second half begins in the font in effect where it was cut, now its
+  // paragraph's own: a font change there that says so again is left out.
+  TAEHparag* second = paragraph(at.paragraph + 1);
+  if (const TAEHFontStyle* run = second ? second->RunFont(0) : nullptr; run && sameLook(*run, fontAt(*second, -1)))
+    second->ClearRunFont(0);
 }
 
 // --- deleting ----------------------------------------------------------------------------------
@@ -132,7 +95,7 @@ void TAEHTextAttributes::DeleteSelection() {
   const TextPosition start = Box.GetSelStart();
   const TextPosition end = Box.GetSelEnd();
   if (start.paragraph < 0 || end.paragraph >= count || !(start < end)) return;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   const bool object = Box.ObjectAtCaret();
   const bool inside = start.paragraph == end.paragraph;
   TcancelBackup* step = nullptr;
@@ -211,7 +174,7 @@ void TAEHTextAttributes::ReplaceSelection(const std::string& text) {
   }
   TAEHparag* p = paragraph(start.paragraph);
   if (!p || !(start < end)) return;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   TboBackup* step = RecordUndo(QStringLiteral("Sostituzione selezione con: ") + platform::toUnicode(text, codePage()));
   const int top = p->Top;
   const int oldNext = p->Bottom + 1;
@@ -274,7 +237,7 @@ void TAEHTextAttributes::InsertParagraph() {
   const TextPosition caret{std::max(Box.CaretPos.paragraph, 0), std::max(Box.CaretPos.character, 0)};
   TAEHparag* p = paragraph(caret.paragraph);
   if (!p) return;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   TAEHFontStyle font;
   ObjectRef link = NoRef;
   GetFontAt(0, font, link);
@@ -315,7 +278,7 @@ void TAEHTextAttributes::measureInserted(TAEHparag& p, int index, const TAEHFont
 bool TAEHTextAttributes::InsertChar(char ch) {
   DeleteOpen = false;
   if (Box.Paragraphs.empty()) return true;
-  UpdateScope update(Box);
+  BoxText::UpdateScope update(Box);
   TextPosition caret{std::max(Box.CaretPos.paragraph, 0), std::max(Box.CaretPos.character, 0)};
   const bool goesOn = runGoesOn(TypingOpen, caret.paragraph) && !Box.HasSelection;
   if (!goesOn && Box.HasSelection) {

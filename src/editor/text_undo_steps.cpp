@@ -9,18 +9,6 @@
 
 namespace {
 
-// Holds a box's update bracket for a scope.
-class UpdateScope {
- public:
-  explicit UpdateScope(BoxText& box) : box_(box) { box_.BeginUpdate(); }
-  ~UpdateScope() { box_.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  BoxText& box_;
-};
-
 int paragraphCount(const BoxText& box) { return static_cast<int>(box.Paragraphs.size()); }
 
 // Where the paragraphs first..last stand: the top of the first and the place
@@ -89,7 +77,11 @@ void SavedObjects::Restore(BoxText& box) const {
 
 TboBackup::TboBackup(BoxText& box, int mode, const QString& caption)
     : TAEHbackup(box.UndoControl(), mode, caption) {
-  if (!Document) return;
+  if (!Document) {
+    // No step will be kept, but the box changes all the same.
+    box.SetModified();
+    return;
+  }
   RangeStart = ReplaceStart = box.GetSelStart();
   RangeEnd = ReplaceEnd = box.GetSelEnd();
   QBuffer out(&saved_);
@@ -108,7 +100,7 @@ void TboBackup::SetSelection(TextPosition start, TextPosition end) {
 QObject* TboBackup::Restore() {
   auto* box = dynamic_cast<BoxText*>(FindControl());
   if (!box || saved_.isEmpty()) return nullptr;
-  UpdateScope update(*box);
+  BoxText::UpdateScope update(*box);
   const int first = std::clamp(ReplaceStart.paragraph, 0, paragraphCount(*box));
   const int last = std::min(ReplaceEnd.paragraph, paragraphCount(*box) - 1);
   int top = 0, oldNext = 0;
@@ -128,7 +120,10 @@ QObject* TboBackup::Restore() {
 
 TcancelBackup::TcancelBackup(BoxText& box, int mode, const QString& caption)
     : TAEHbackup(box.UndoControl(), mode, caption) {
-  if (!Document) return;
+  if (!Document) {
+    box.SetModified();
+    return;
+  }
   RangeStart = box.GetSelStart();
   RangeEnd = box.GetSelEnd();
   lastLeft_ = RangeStart.paragraph;
@@ -169,7 +164,7 @@ TcancelBackup::TcancelBackup(BoxText& box, int mode, const QString& caption)
 QObject* TcancelBackup::Restore() {
   auto* box = dynamic_cast<BoxText*>(FindControl());
   if (!box || saved_.isEmpty()) return nullptr;
-  UpdateScope update(*box);
+  BoxText::UpdateScope update(*box);
   box->HideSelection();
 
   objects_.Restore(*box);

@@ -3,7 +3,7 @@
 // checked on the markup the box writes back and on the undo steps recorded.
 
 #include "editing_fixtures.h"
-#include "editor/fragment_commands.h"
+#include "editor/plain_text_exchange.h"
 #include "editor/text_fragment.h"
 #include "editor/widgets/wait_form.h"
 #include "foundation/little_endian.h"
@@ -48,7 +48,7 @@ class BoxClipboardTest : public EditingTest {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
-    CopyFragment(text(), out, false);
+    text().CopyFragment(out, false);
     return bytes;
   }
 };

@@ -5,6 +5,8 @@
 
 #include "editing_fixtures.h"
 
+#include <QBuffer>
+
 namespace {
 
 using namespace editfx;
@@ -312,6 +314,44 @@ TEST_F(EditingTest, AnInsertedObjectGoesAwayWithItsUndo) {
   undo();
   EXPECT_EQ(stored(), "<Z S0 >abcd");
   EXPECT_EQ(box->ViewObjectByIndex(viewIndex), nullptr);
+}
+
+TEST_F(EditingTest, AFragmentPastedAtTheCaretIsOneStepThatUndoesWhole) {
+  TAEHoggetto* other = addPage(doc, "<Z S0 >uno<Y y1 >due<Z S0 A2 >tre");
+  showPage(other);
+  select(0, 1, 1, 2);
+  QByteArray bytes;
+  {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    EXPECT_EQ(text().CopyFragment(out, false), nullptr);
+  }
+  show("<Z S0 >abcd");
+  const std::string before = stored();
+  select(0, 1, 0, 2);
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  text().PasteFragment(in, QStringLiteral("Incolla"), false);
+  // The selection goes first; the pasted text lands inside the paragraph.
+  EXPECT_EQ(stored(), "<Z S0 >ano<Y y1 >due<Z S0 A2 >trcd");
+  EXPECT_EQ(steps(), (QStringList{"Cancella selezione", "Incolla"}));
+  undo();
+  undo();
+  EXPECT_EQ(stored(), before);
+
+  // A fragment of another version changes nothing, a damaged one says so.
+  select(0, 1, 0, 2);
+  QByteArray other3("\x02\x00\x00\x00", 4);
+  QBuffer version(&other3);
+  version.open(QIODevice::ReadOnly);
+  EXPECT_FALSE(text().ReadFragment(version, QStringLiteral("Incolla"), false, false));
+  QByteArray cut = bytes.left(bytes.size() / 2);
+  QBuffer damaged(&cut);
+  damaged.open(QIODevice::ReadOnly);
+  EXPECT_FALSE(text().ReadFragment(damaged, QStringLiteral("Incolla"), false, false));
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(stored(), before);
+  EXPECT_TRUE(box->HasSelection);
 }
 
 } // namespace

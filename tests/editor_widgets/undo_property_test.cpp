@@ -6,6 +6,7 @@
 
 #include "editing_fixtures.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <functional>
 
@@ -50,7 +51,7 @@ class UndoPropertyTest : public EditingTest {
   Edit choose(QRandomGenerator& random) {
     static const char* const typed[] = {"x", "ab", "\"", "&<>", " '"};
     static const std::int32_t colours[] = {0x0000FF, 0x00FF00, 0};
-    const int kind = static_cast<int>(random.bounded(16));
+    const int kind = static_cast<int>(random.bounded(18));
     if (kind <= 2) {
       const TextPosition at = position(random);
       const std::string characters = typed[random.bounded(5)];
@@ -138,6 +139,23 @@ class UndoPropertyTest : public EditingTest {
       return {describe("text paragraph", at), [this, at] {
                 caret(at.paragraph, at.character);
                 text().InsertTextParagraph("continua...", linkTarget->GetRef());
+              }};
+    }
+    if (kind >= 16) {
+      const auto [a, b] = range(random, false);
+      const TextPosition at = position(random);
+      const bool sameDocument = kind == 16;
+      return {describe("copy and paste", a, b) + describe(" at", at), [this, a, b, at, sameDocument] {
+                if (!(a < b)) return;
+                select(a.paragraph, a.character, b.paragraph, b.character);
+                QByteArray bytes;
+                QBuffer out(&bytes);
+                out.open(QIODevice::WriteOnly);
+                text().CopyFragment(out, sameDocument);
+                caret(at.paragraph, at.character);
+                QBuffer in(&bytes);
+                in.open(QIODevice::ReadOnly);
+                text().PasteFragment(in, QStringLiteral("Incolla"), false);
               }};
     }
     const TextPosition at = position(random);

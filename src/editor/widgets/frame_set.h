@@ -283,6 +283,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool FrameSetAutoSpellCheck() const override { return AutoSpellCheck; }
   TQoSearchTypes FrameSetSearchOptions() const override { return SearchOptions; }
   bool FrameSetAutoEngQuote() const override { return AutoEngQuote; }
+  QObject* ActiveControlObject() const override { return ActiveControl.data(); }
   bool FrameSetWrapper() const override { return Wrapper; }
   void FrameSetStylesAdded() override { DoAddStyle(); }
   QMenu* FrameSetMenu(BoxMenu Menu) const override;

@@ -6,6 +6,7 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
+#include "editor/private_messages.h"
 #include "editor/widgets/page_view_host.h"
 
 #include <QApplication>
@@ -71,6 +72,8 @@ void TAEHbox::PutViewBack(TAEHoggetto& object, int index) {
   pageView_->PutControlAt(control, index);
   view->SetUndoIndex(index);
 }
+
+void TAEHbox::PostCellLayout() { postPrivateMessage(this, ACM_CELLLAYOUT); }
 
 TAEHparag* TAEHbox::BoxFirstParagraph() const { return Paragraphs.empty() ? nullptr : Paragraphs.front().get(); }
 

@@ -225,6 +225,8 @@ class TAEHbox : public TDragCustomControl,
   int UndoChainIndex() override;
   void ClearSelectionAfterUndo() override { ClearSelection(); }
   void PutViewBack(TAEHoggetto& object, int index) override;
+  // Posted to the box (ACM_CELLLAYOUT): a cell has its table laid out again.
+  void PostCellLayout() override;
 
   // --- BoxText and ParagraphBox -----------------------------------------------------------
   // Closing the last bracket paints what was asked for while it was open.

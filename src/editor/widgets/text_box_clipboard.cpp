@@ -12,7 +12,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/picture.h"
-#include "editor/fragment_commands.h"
+#include "editor/plain_text_exchange.h"
 #include "editor/private_messages.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/page_view_host.h"
@@ -119,42 +119,38 @@ void TAEHbox::CopyToClipboard() {
   const bool wrapper = frameSet && frameSet->FrameSetWrapper();
   {
     WaitCursor hourglass;
-    BeginUpdate();
+    UpdateScope update(*this);
     QByteArray fragment;
     QByteArray rtf;
     TAEHoggetto* picture = nullptr;
     if (!wrapper) {
       QBuffer out(&fragment);
       out.open(QIODevice::WriteOnly);
-      picture = CopyFragment(text, out, false);
+      picture = text.CopyFragment(out, false);
       QBuffer rtfOut(&rtf);
       rtfOut.open(QIODevice::WriteOnly);
       text.CopyAsRtf(rtfOut);
     }
     const QString plain = CopyPlainText(text);
-    TQoClipboard& clipboard = QoClipboard();
-    clipboard.Open();
-    try {
-      if (!wrapper) {
-        if (!fragment.isEmpty()) clipboard.PutStream(ClipFmtObjects, fragment);
-        if (picture && selectionIsOneImage(*this)) {
-          // The picture itself for other programs; a picture that cannot be
-          // put there leaves the other formats.
-          try {
-            if (TAEHpicture* image = picture->GetPicture()) image->CopyToClipboard();
-          } catch (...) {
-          }
+    // The formats put while the clipboard is open reach it together.
+    struct OpenClipboard {
+      TQoClipboard& clipboard = QoClipboard();
+      OpenClipboard() { clipboard.Open(); }
+      ~OpenClipboard() { clipboard.Close(); }
+    } open;
+    if (!wrapper) {
+      if (!fragment.isEmpty()) open.clipboard.PutStream(ClipFmtObjects, fragment);
+      if (picture && selectionIsOneImage(*this)) {
+        // The picture itself for other programs; a picture that cannot be
+        // put there leaves the other formats.
+        try {
+          if (TAEHpicture* image = picture->GetPicture()) image->CopyToClipboard();
+        } catch (...) {
         }
-        if (!rtf.isEmpty()) clipboard.PutStream(ClipFmtRtf, rtf);
       }
-      clipboard.SetAsText(plain);
-    } catch (...) {
-      clipboard.Close();
-      EndUpdate();
-      throw;
+      if (!rtf.isEmpty()) open.clipboard.PutStream(ClipFmtRtf, rtf);
     }
-    clipboard.Close();
-    EndUpdate();
+    open.clipboard.SetAsText(plain);
   }
   BecomeActiveControl();
 }
@@ -193,7 +189,7 @@ void TAEHbox::PasteFromClipboard() {
       if (!data.isEmpty()) {
         QBuffer in(&data);
         in.open(QIODevice::ReadOnly);
-        PasteFragment(*text, in, PasteCaption);
+        text->PasteFragment(in, PasteCaption, false);
         finish();
         return;
       }
@@ -213,7 +209,11 @@ void TAEHbox::PasteFromClipboard() {
             pasteWaitForm->Label1->setText(QStringLiteral("L'applicazione sorgente sta copiando in Cartella Appunti..."));
           clipboard.GetStream(format, rtf);
           if (pasteWaitForm) pasteWaitForm->Label1->setText(QStringLiteral("Import in corso, fase 1"));
-          PasteRtf(*text, rtf);
+          if (!rtf.isEmpty()) {
+            QBuffer in(&rtf);
+            in.open(QIODevice::ReadOnly);
+            text->PasteRtf(in);
+          }
           finish();
           return;
         }
@@ -252,7 +252,7 @@ void TAEHbox::dropText(bool move) {
   {
     QBuffer out(&fragment);
     out.open(QIODevice::WriteOnly);
-    CopyFragment(*sourceText, out, source->GetDocument() == GetDocument());
+    sourceText->CopyFragment(out, source->GetDocument() == GetDocument());
   }
   if (fragment.isEmpty()) return;
   TextPosition drop = DropPos;
@@ -286,7 +286,7 @@ void TAEHbox::dropText(bool move) {
   HoldCaretVisible();
   QBuffer in(&fragment);
   in.open(QIODevice::ReadOnly);
-  PasteFragment(*text, in, QStringLiteral("Inserimento tramite trascina selezione"));
+  text->PasteFragment(in, QStringLiteral("Inserimento tramite trascina selezione"), false);
   if (!sameBox) {
     if (IsTableCell()) {
       // The table is laid out again after the drop, and the cell keeps the focus.

@@ -12,7 +12,7 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
-#include "editor/fragment_commands.h"
+#include "editor/plain_text_exchange.h"
 #include "editor/private_messages.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/page_view_host.h"

@@ -1,0 +1,90 @@
+// Copying the selection as a text fragment and inserting one at the caret as
+// one undo step; pasting what a converter made of plain text or RTF.
+
+#include "document/document_container.h"
+#include "editor/box_text.h"
+#include "editor/text_attributes.h"
+#include "editor/text_fragment_transfer.h"
+#include "editor/text_undo_steps.h"
+#include "foundation/messages_and_shell.h"
+
+#include <QBuffer>
+#include <algorithm>
+
+namespace {
+
+constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
+
+} // namespace
+
+TAEHoggetto* TAEHTextAttributes::CopyFragment(QIODevice& stream, bool sameDocument) {
+  if (!Box.HasSelection) return nullptr;
+  FragmentCopyOptions options;
+  options.SameDocument = sameDocument;
+  return WriteBoxFragment(Box, Box.GetSelStart(), Box.GetSelEnd(), options, stream);
+}
+
+void TAEHTextAttributes::PasteFragment(QIODevice& stream, const QString& caption, bool adoptStyle) {
+  ReadFragment(stream, caption, false, adoptStyle);
+}
+
+bool TAEHTextAttributes::ReadFragment(QIODevice& stream, const QString& caption, bool replaceParagraph,
+                                      bool adoptStyle) {
+  // Read whole first: a fragment of another version or a damaged one
+  // changes nothing, not even the selection.
+  TextFragment fragment;
+  switch (ReadTextFragment(stream, fragment)) {
+    case FragmentReadResult::Read: break;
+    case FragmentReadResult::OtherVersion: return false;
+    case FragmentReadResult::Damaged: MsgError(FragmentStreamErrorMessage()); return false;
+  }
+  if (Box.HasSelection) DeleteSelection();
+  TboBackup* step = caption.isNull() ? nullptr : RecordUndo(caption);
+  endRuns();
+  ClearPending();
+  BoxText::UpdateScope update(Box);
+  const TextPosition at{std::max(Box.CaretPos.paragraph, 0), std::max(Box.CaretPos.character, 0)};
+  const int before = static_cast<int>(Box.Paragraphs.size());
+  FragmentPasteOptions options;
+  options.ReplaceParagraph = replaceParagraph;
+  options.AdoptStyle = adoptStyle;
+  options.PageView = Box.ViewOwner();
+  const FragmentPasteResult result = InsertTextFragment(Box, at, fragment, options);
+  if (!result.Inserted) return false;
+  // Undoing replaces every paragraph the caret paragraph became (the
+  // inserted ones, and the second half of the caret paragraph when it stayed
+  // apart) by the caret paragraph as it was.
+  const int after = static_cast<int>(Box.Paragraphs.size());
+  if (step) step->SetSelection(at, {at.paragraph + std::max(after - before, 0), 0});
+  if (result.StylesAdded) Box.StylesAdded();
+  return true;
+}
+
+void TAEHTextAttributes::PasteConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter) {
+  if (!converter || Box.CaretPos.paragraph < 0 ||
+      Box.CaretPos.paragraph >= static_cast<int>(Box.Paragraphs.size()))
+    return;
+  TAEHset* doc = Box.GetDocument();
+  TAEHset::BusyScope busy(doc);
+  const int styles = doc ? doc->KindCount(StyleKind) : 0;
+  const TAEHparag& caret = *Box.Paragraphs[static_cast<std::size_t>(Box.CaretPos.paragraph)];
+  const int styleIndex = caret.Style.BaseStyle ? caret.Style.BaseStyle->Index() : 0;
+  QByteArray fragment;
+  {
+    QBuffer out(&fragment);
+    out.open(QIODevice::WriteOnly);
+    converter->PasteOperation(stream, out, Box.WrapperMode(), styleIndex);
+  }
+  QBuffer in(&fragment);
+  in.open(QIODevice::ReadOnly);
+  PasteFragment(in, QStringLiteral("Inserimento da Cartella appunti"), false);
+  if (doc && doc->KindCount(StyleKind) > styles) Box.StylesAdded();
+}
+
+void TAEHTextAttributes::PasteText(QIODevice& stream) {
+  if (MakeTextConverter) PasteConverted(stream, MakeTextConverter(Box.GetDocument(), Box.PageInstance()));
+}
+
+void TAEHTextAttributes::PasteRtf(QIODevice& stream) {
+  if (MakeRtfConverter) PasteConverted(stream, MakeRtfConverter(Box.GetDocument(), Box.PageInstance()));
+}

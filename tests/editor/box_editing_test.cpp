@@ -1,0 +1,47 @@
+// The editing commands on a box of its own, with no frame set above it: the
+// commands work, and no step is recorded (a step could never find the box).
+
+#include "box_fixtures.h"
+#include "editor/para_attributes.h"
+#include "editor/text_attributes.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace boxfx;
+
+TEST(BoxEditing, ABoxWithoutAFrameSetEditsWithoutSteps) {
+  testing_support::MessageScript script;
+  FakePage page;
+  TAEHset doc;
+  FixedWidthMeasurer measurer;
+  page.doc = &doc;
+  plainStyleZero(doc);
+  BoxText box(measurer);
+  box.SetPage(&page);
+  box.SetBounds(0, 0, page.clientWidth, page.clientHeight);
+  std::unique_ptr<TAEHtesto> instance = addPage(doc, "<Z S0 >abc<Z S0 >def")->NewTesto(0, nullptr, nullptr);
+  box.LoadText(*instance);
+
+  TAEHTextAttributes& text = box.SelAttributes();
+  box.SetSelection({0, 3}, {0, 3});
+  for (char c : std::string("xy")) {
+    text.InsertChar(c);
+    box.PlaceCaret({0, box.CaretPos.character + 1});
+  }
+  box.SetSelection({0, 4}, {1, 1});
+  text.DeleteSelection();
+  box.SetSelection({0, 0}, {0, 2});
+  text.SetFontStyle(1);
+  box.ParaAttributes().SetAlignment(2);
+  box.StoreText(*instance);
+  EXPECT_EQ(instance->ContentBytes(), bytes("<Z S0 A2 ><Y y1 >ab<Y >cxef") + QByteArray(1, '\0'));
+  EXPECT_FALSE(doc.UndoList().CanUndo());
+  // The box's page was told of the changes all the same.
+  EXPECT_TRUE(page.pageModified);
+  EXPECT_EQ(box.UpdateCount, 0);
+}
+
+} // namespace
