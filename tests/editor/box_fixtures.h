@@ -6,6 +6,7 @@
 // with the fixed-width measurer every character is 10 pixels wide and every
 // line 15 high (ascent 12).
 
+#include "page_fixtures.h"
 #include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
@@ -109,26 +110,8 @@ inline void objectViewsOn(TAEHset& doc, FakePage& page, int width = 30, int heig
   };
 }
 
-inline QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The markup marker of a reference: "<$" + 8 lower-case hex digits + ">".
-inline std::string marker(ObjectRef ref) {
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(ref));
-  return std::string("<$") + digits + ">";
-}
-
-// A registered page of the document holding the text (a 0 byte is added).
-inline TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
-  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
-  page->SetKind(TOggettiHel::testoHtml);
-  page->SetDocument(&doc);
-  page->Clear();
-  page->InitDefaults();
-  page->SetContent(bytes(text) + QByteArray(1, '\0'));
-  page->Record().setI32(rec::page::HeaderPage, -1);
-  page->Record().setI32(rec::page::FooterPage, -1);
-  return TAEHoggetto::RegisterInSet(std::move(page));
-}
+using pagefixtures::addPage;
+using pagefixtures::bytes;
+using pagefixtures::marker;
 
 } // namespace boxfx

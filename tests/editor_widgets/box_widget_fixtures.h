@@ -7,6 +7,7 @@
 // page view does. Also: a frame set that takes posted links, documents with a
 // plain style 0 and pages of text, and a tile picture.
 
+#include "page_fixtures.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -154,27 +155,9 @@ inline void plainStyleZero(TAEHset& doc) {
   r.setU8(rec::style::LinkStyle, 0);
 }
 
-inline QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The markup marker of a reference: "<$" + 8 lower-case hex digits + ">".
-inline std::string marker(ObjectRef ref) {
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(ref));
-  return std::string("<$") + digits + ">";
-}
-
-// A registered page of the document holding the text (a 0 byte is added).
-inline TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
-  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
-  page->SetKind(TOggettiHel::testoHtml);
-  page->SetDocument(&doc);
-  page->Clear();
-  page->InitDefaults();
-  page->SetContent(bytes(text) + QByteArray(1, '\0'));
-  page->Record().setI32(rec::page::HeaderPage, -1);
-  page->Record().setI32(rec::page::FooterPage, -1);
-  return TAEHoggetto::RegisterInSet(std::move(page));
-}
+using pagefixtures::addPage;
+using pagefixtures::bytes;
+using pagefixtures::marker;
 
 // A tile of width x height whose every pixel differs from its neighbours
 // (its colour encodes its place), so that a pixel of a tiled background tells

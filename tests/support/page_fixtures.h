@@ -1,0 +1,39 @@
+#pragma once
+// Pages made by hand for the tests of the text engine and its widgets:
+// markup bytes, the marker of a reference, and a registered page holding a
+// text. Header only: only tests that link the document use it.
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+
+#include <QByteArray>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace pagefixtures {
+
+inline QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The markup marker of a reference: "<$" + 8 lower-case hex digits + ">".
+inline std::string marker(ObjectRef ref) {
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(ref));
+  return std::string("<$") + digits + ">";
+}
+
+// A registered page of the document holding the text (a 0 byte is added).
+inline TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
+  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(&doc);
+  page->Clear();
+  page->InitDefaults();
+  page->SetContent(bytes(text) + QByteArray(1, '\0'));
+  page->Record().setI32(rec::page::HeaderPage, -1);
+  page->Record().setI32(rec::page::FooterPage, -1);
+  return TAEHoggetto::RegisterInSet(std::move(page));
+}
+
+} // namespace pagefixtures
