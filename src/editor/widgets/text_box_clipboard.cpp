@@ -1,5 +1,4 @@
-// The text box's clipboard, and the end of a text drag: the selection copied
-// as a text fragment (the program's own format), as a picture when it is one
+// The text box's clipboard: the selection copied as a text fragment (the program's own format), as a picture when it is one
 // image, and as plain text; pasting the richest form the clipboard offers.
 //
 // The clipboard is read on the main thread. Another program may be slow to
@@ -9,13 +8,9 @@
 
 #include "editor/widgets/text_box.h"
 
-#include "document/document_container.h"
-#include "document/page_object.h"
 #include "document/picture.h"
 #include "editor/plain_text_exchange.h"
-#include "editor/private_messages.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/page_view_host.h"
 #include "editor/widgets/wait_form.h"
 #include "foundation/program_clipboard.h"
 #include "foundation/shared_timer.h"
@@ -226,74 +221,4 @@ void TAEHbox::PasteFromClipboard() {
     throw;
   }
   finish();
-}
-
-// --- the end of a text drag ------------------------------------------------------------------
-
-void TAEHbox::DropMove() { dropText(true); }
-
-void TAEHbox::DropCopy() { dropText(false); }
-
-void TAEHbox::dropText(bool move) {
-  TAEHbox* source = DragSource;
-  if (!source) return;
-  const bool sameBox = source == this;
-  // A paragraph that begins with a table takes no text from another box.
-  if (!sameBox && DropPos.paragraph >= 0 && DropPos.paragraph < static_cast<int>(Paragraphs.size()) &&
-      Paragraphs[static_cast<std::size_t>(DropPos.paragraph)]->LeadingTable())
-    return;
-  TAEHTextAttributes* text = GetSelAttributes();
-  TAEHTextAttributes* sourceText = source->GetSelAttributes();
-  if (!text || !sourceText || !source->HasSelection) return;
-
-  // Within one document the fragment names the document's pictures and
-  // styles; into another one it carries them.
-  QByteArray fragment;
-  {
-    QBuffer out(&fragment);
-    out.open(QIODevice::WriteOnly);
-    sourceText->CopyFragment(out, source->GetDocument() == GetDocument());
-  }
-  if (fragment.isEmpty()) return;
-  TextPosition drop = DropPos;
-  if (sameBox) {
-    const TextPosition start = GetSelStart();
-    const TextPosition end = GetSelEnd();
-    if (move) {
-      text->DeleteSelection();
-      // A drop after the range moves back by what the range took: within
-      // its last paragraph by the characters before the drop, further on by
-      // the paragraph ends removed.
-      if (end < drop || drop == end) {
-        if (drop.paragraph == end.paragraph) {
-          drop = {start.paragraph, start.character + (drop.character - end.character)};
-        } else {
-          drop.paragraph -= end.paragraph - start.paragraph;
-        }
-        drop.paragraph = std::max(drop.paragraph, 0);
-        drop.character = std::max(drop.character, 0);
-      }
-    } else {
-      ClearSelection();
-    }
-  } else if (move) {
-    sourceText->DeleteSelection();
-    source->SetCaretShown(false);
-  }
-  ClearSelection();
-  PlaceCaret(drop);
-  Anchor = SelEnd = CaretPos;
-  HoldCaretVisible();
-  QBuffer in(&fragment);
-  in.open(QIODevice::ReadOnly);
-  text->PasteFragment(in, QStringLiteral("Inserimento tramite trascina selezione"), false);
-  if (!sameBox) {
-    if (IsTableCell()) {
-      // The table is laid out again after the drop, and the cell keeps the focus.
-      postPrivateMessage(this, ACM_CELLLAYOUT, 1);
-    } else {
-      TakeFocus();
-    }
-  }
-  BecomeActiveControl();
 }

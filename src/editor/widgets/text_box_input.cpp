@@ -1,12 +1,6 @@
-// The text box's keyboard, mouse, context menus and drops.
-//
-// Dragging selected text is our own drag inside the program: the box whose
-// selection is dragged grabs the mouse, finds the text box under the pointer
-// at every move and drops there when the button that started the drag (or
-// the right button) is released. A drag started with the right button so ends
-// with the frame set's menu "&Sposta", "&Copia", "&Annulla" as it always did,
-// and no text leaves the program that way. Files come from the desktop as a
-// URI list; only local files are taken.
+// The text box's keyboard, mouse, context menus, the files dropped from the
+// desktop (a URI list, of which only local files are taken) and the messages
+// of a table cell. Dragging text is text_box_drag.cpp.
 
 #include "editor/widgets/text_box.h"
 
@@ -23,7 +17,6 @@
 #include "platform/process.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -44,8 +37,6 @@ namespace {
 // A press must move the pointer further than this before a drag or a mouse
 // selection starts.
 constexpr int DragThreshold = 4;
-// A drag this close to the page's client edges scrolls the page.
-constexpr int ScrollMargin = 30;
 // The items of the spelling menu that the menu's owner put there keep this
 // tag; the box replaces every other item each time.
 constexpr int OwnSpellItemTag = 10;
@@ -674,164 +665,6 @@ void TAEHbox::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   DropFiles(files, event->position().toPoint());
-}
-
-// --- dragging text ------------------------------------------------------------------------------------
-
-TAEHbox* TAEHbox::dropBoxAt(QPoint global) {
-  for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
-    if (auto* box = qobject_cast<TAEHbox*>(w)) return box;
-  }
-  return nullptr;
-}
-
-void TAEHbox::startDrag(Qt::KeyboardModifiers shift) {
-  DragShift = shift;
-  Pressed = false;
-  DragCandidate = false;
-  dragging_ = true;
-  dragAccepted_ = false;
-  grabMouse();
-  dragTo(QCursor::pos());
-}
-
-void TAEHbox::dragTo(QPoint global) {
-  TAEHbox* over = dropBoxAt(global);
-  if (over != dragOverBox_) {
-    if (dragOverBox_) dragOverBox_->dragLeave();
-    dragOverBox_ = over;
-  }
-  if (over) {
-    const QPoint at = over->mapFromGlobal(global);
-    dragAccepted_ = over->DragOver(this, at.x(), at.y());
-  } else {
-    dragAccepted_ = false;
-  }
-  if (!dragAccepted_) {
-    setCursor(Qt::ForbiddenCursor);
-  } else {
-    setCursor(DragShift & Qt::ControlModifier ? Qt::DragCopyCursor : Qt::DragMoveCursor);
-  }
-}
-
-void TAEHbox::endDrag(QPoint global, bool drop) {
-  if (!dragging_) return;
-  releaseMouse();
-  setCursor(Qt::IBeamCursor);
-  TAEHbox* over = dropBoxAt(global);
-  if (dragOverBox_ && dragOverBox_ != over) dragOverBox_->dragLeave();
-  dragOverBox_ = nullptr;
-  const QPoint at = over ? over->mapFromGlobal(global) : QPoint();
-  if (drop && over && over->DragOver(this, at.x(), at.y())) {
-    over->DragDrop(this, at.x(), at.y());
-  } else {
-    if (over) over->dragLeave();
-    DoEndDrag();
-  }
-}
-
-void TAEHbox::DoEndDrag() {
-  dragging_ = false;
-  DragCandidate = false;
-}
-
-void TAEHbox::dragLeave() {
-  if (DropTarget != this) return;
-  DropTarget = nullptr;
-  DropCaret.SetShown(false);
-  // The caret goes back to where it was, shown as it was.
-  Caret.SetTextPos(CaretPos);
-  Caret.SetShown(CaretShown);
-}
-
-void TAEHbox::dragScroll(int x, int y) {
-  if (!HasPage()) return;
-  const QPoint client = QPoint(x, y) + OriginInPage() - QPoint(Page()->HorzPosition(), Page()->VertPosition());
-  const int width = Page()->ClientWidth();
-  const int height = Page()->ClientHeight();
-  int dx = 0;
-  int dy = 0;
-  if (client.x() < ScrollMargin) dx = -(ScrollMargin - client.x()) / 2;
-  if (client.x() > width - ScrollMargin) dx = (client.x() - (width - ScrollMargin)) / 2;
-  if (client.y() < ScrollMargin) dy = -(ScrollMargin - client.y()) / 2;
-  if (client.y() > height - ScrollMargin) dy = (client.y() - (height - ScrollMargin)) / 2;
-  scrollPage(dx, dy);
-}
-
-bool TAEHbox::DragOver(TAEHbox* source, int x, int y) {
-  if (InDragOver) return false;
-  InDragOver = true;
-  bool accept = false;
-  if (source && !source->IsTableOwnBox() && !IsTableOwnBox()) {
-    if (DropTarget != this) {
-      DropTarget = this;
-      Caret.SetShown(false);
-    }
-    const TAEHTextPos at = PosFromPoint(0, x, y);
-    if (at.Valid()) {
-      // In the source box the drop caret follows the pointer, in another box
-      // the box's own caret.
-      TAEHcursor& caret = source == this ? DropCaret : Caret;
-      caret.SetTextPos(at);
-      if (caret.Shown) {
-        caret.MoveTo(at);
-      } else {
-        caret.SetShown(true);
-      }
-      dragScroll(x, y);
-      accept = !(source == this && IsInSelection(at));
-    }
-  }
-  InDragOver = false;
-  return accept;
-}
-
-void TAEHbox::DragDrop(TAEHbox* source, int x, int y) {
-  const TAEHTextPos at = PosFromPoint(0, x, y);
-  if (!source || !at.Valid()) return;
-  DropPos = at;
-  DragSource = source;
-  source->DoEndDrag();
-  DragShift = source->DragShift;
-  DropTarget = nullptr;
-  if (source == this) {
-    DropCaret.SetShown(false);
-    if (IsInSelection(at)) {
-      DragShift = {};
-      return;
-    }
-  } else {
-    ClearSelection();
-    PlaceCaret(DropPos);
-    Anchor = SelEnd = CaretPos;
-  }
-  if (isRightButton(source->DragButton)) {
-    FrameSetServices* frameSet = GetFrameSet();
-    QMenu* menu = frameSet ? frameSet->FrameSetMenu(FrameSetServices::BoxMenu::Drag) : nullptr;
-    if (menu) {
-      // The menu's first two commands move and copy into this box; "&Annulla"
-      // does nothing.
-      static QMetaObject::Connection moveChoice;
-      static QMetaObject::Connection copyChoice;
-      QObject::disconnect(moveChoice);
-      QObject::disconnect(copyChoice);
-      QList<QAction*> choices;
-      for (QAction* action : menu->actions()) {
-        if (!action->isSeparator()) choices << action;
-      }
-      if (choices.size() >= 2) {
-        moveChoice = connect(choices[0], &QAction::triggered, this, [this] { DropMove(); });
-        copyChoice = connect(choices[1], &QAction::triggered, this, [this] { DropCopy(); });
-      }
-      SetPopupComponent(menu, this);
-      menu->popup(mapToGlobal(QPoint(x, y)));
-    }
-  } else if (DragShift & Qt::ControlModifier) {
-    DropCopy();
-  } else {
-    DropMove();
-  }
-  DragShift = {};
 }
 
 // --- table cells -------------------------------------------------------------------------------------
