@@ -53,7 +53,7 @@ class TAEHbox : public TDragCustomControl,
   // The box's own context menu (its page view's).
   QPointer<QMenu> PopupMenu;
 
-  // --- mouse and drag state (text_box_input.cpp) ----------------------------------------
+  // --- mouse and drag state (text_box_input.cpp, text_box_drag.cpp) ----------------------
   // The misspelled word under the last right click: paragraph, first and last
   // character, and its text.
   struct WordRange {
@@ -155,7 +155,7 @@ class TAEHbox : public TDragCustomControl,
   // Files dropped from the desktop at a point of the box.
   void DropFiles(const QStringList& files, QPoint at);
 
-  // --- dragging text (text_box_input.cpp) ------------------------------------------------------
+  // --- dragging text (text_box_drag.cpp) -------------------------------------------------------
   // A drag of this box's selection is under way.
   bool Dragging() const { return dragging_; }
   // The drag from source is over the point: the drop caret (in the source) or
@@ -298,13 +298,13 @@ class TAEHbox : public TDragCustomControl,
   void scrollPage(int dx, int dy);
   // Hovering: the pointer shape and the link hint at the point.
   void hover(const TAEHTextPos& at, int x, int y);
-  // The drag of this box's selection: started, moved to a screen point,
+  // Dragging (text_box_drag.cpp). The drag of this box's selection: started, moved to a screen point,
   // ended with a drop or without.
   void startDrag(Qt::KeyboardModifiers shift);
   void dragTo(QPoint global);
   void endDrag(QPoint global, bool drop);
-  // The box a drag is over at a screen point: a text box that is no table's
-  // own box; nullptr when none.
+  // The text box under a screen point (a table's own box refuses drops
+  // itself); nullptr when none.
   static TAEHbox* dropBoxAt(QPoint global);
   // The drop caret or the caret leaves the box the drag is no longer over.
   void dragLeave();
