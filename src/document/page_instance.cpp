@@ -30,8 +30,6 @@
 #include <unordered_map>
 #include <vector>
 
-const char* const MakerSupportAddress = "supporto@quillory.invalid";
-
 namespace {
 
 constexpr int MaxReferenceDepth = 5;

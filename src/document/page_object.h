@@ -94,7 +94,3 @@ class TAEHtesto : public TAEHoggetto {
   mutable bool pageKeyRead_ = false;
 };
 
-// The address the internal-error message of a pasted fragment still names.
-// The project's own support address, set when the program is built, is
-// SupportAddress (foundation/support_address.h).
-extern const char* const MakerSupportAddress;
