@@ -11,6 +11,7 @@
 // whole screen, which the box paints character by character on its first and
 // last lines.
 
+#include "bench_support.h"
 #include "bench_page_text.h"
 #include "document/document_container.h"
 #include "editor/widgets/text_box.h"
@@ -100,12 +101,4 @@ BENCHMARK(BM_PaintScreenOfQTextEdit)->Args({0, 0})->Args({500, 0})->Args({500, 1
 
 } // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWidgetBenchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 // - Memory: the heap the loaded box holds (glibc's allocator statistics,
 //   taken before and after), in bytes per character, beside QTextEdit's.
 
+#include "bench_support.h"
 #include "bench_page_text.h"
 #include "document/document_container.h"
 #include "editor/box_text.h"
@@ -197,12 +198,4 @@ BENCHMARK(BM_MemoryPerCharacter)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWidgetBenchmarks(argc, argv); }

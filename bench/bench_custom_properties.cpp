@@ -9,6 +9,7 @@
 //   - BM_GridDefinitions, BM_GridValues: the same in the property grid in
 //     value mode (TQoPropList), the grid's definitions and then its values.
 
+#include "bench_support.h"
 #include "document/custom_properties.h"
 #include "document/widgets/property_grid.h"
 #include "platform/message_box.h"
@@ -94,12 +95,4 @@ BENCHMARK(BM_GridValues)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->
 
 } // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWidgetBenchmarks(argc, argv); }

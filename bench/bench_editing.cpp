@@ -16,6 +16,7 @@
 //   cmake -S . -B build/bench -G Ninja -DQUILLORY_BENCH=ON -DQUILLORY_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench && build/bench/bench/bench_editing
 
+#include "bench_support.h"
 #include "bench_page_text.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
@@ -50,20 +51,10 @@ constexpr int BoldLast = 749;
 // The page shown for editing in a window of 1280 x 1024.
 struct EditedPage {
   EditedPage() {
-    TAEHoggetto* style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0);
-    style->Record().setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
-    style->Record().setI16(rec::style::FontSize, 10);
+    benchsupport::arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
     doc.SetUndoDeep(UndoSteps + 10);
-    std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
-    page->SetKind(TOggettiHel::testoHtml);
-    page->SetDocument(&doc);
-    page->Clear();
-    page->InitDefaults();
-    page->SetContent(benchpage::markupOf(benchpage::page()));
-    page->Record().setI32(rec::page::HeaderPage, -1);
-    page->Record().setI32(rec::page::FooterPage, -1);
-    const int index = TAEHoggetto::RegisterInSet(std::move(page))->Index();
+    const int index = benchsupport::addPage(doc, benchpage::markupOf(benchpage::page()))->Index();
     frameSet = std::make_unique<TInsiemeCornici>();
     frameSet->resize(1280, 1024);
     frameSet->show();
@@ -243,13 +234,4 @@ BENCHMARK(BM_BoldFiftyThousandCharactersQTextEdit)->Unit(benchmark::kMillisecond
 
 } // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::setMessageResponder(
-      [](const platform::MessageBoxRequest& request) { return platform::cautiousAnswer(request.buttons); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWidgetBenchmarks(argc, argv); }

@@ -13,6 +13,7 @@
 //   cmake -S . -B build/bench -G Ninja -DQUILLORY_BENCH=ON -DQUILLORY_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench && build/bench/bench/bench_frame_set
 
+#include "bench_support.h"
 #include "bench_page_text.h"
 #include "document/document_container.h"
 #include "document/object_kinds.h"
@@ -32,26 +33,6 @@ namespace {
 
 constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 1024;
-
-void plainStyleZero(TAEHset& doc) {
-  TAEHoggetto* style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0);
-  auto& r = style->Record();
-  r.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
-  r.setI16(rec::style::FontSize, 10);
-}
-
-TAEHoggetto* addPage(TAEHset& doc, QByteArray text) {
-  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
-  page->SetKind(TOggettiHel::testoHtml);
-  page->SetDocument(&doc);
-  page->Clear();
-  page->InitDefaults();
-  if (!text.endsWith('\0')) text += '\0';
-  page->SetContent(text);
-  page->Record().setI32(rec::page::HeaderPage, -1);
-  page->Record().setI32(rec::page::FooterPage, -1);
-  return TAEHoggetto::RegisterInSet(std::move(page));
-}
 
 // A read-only frame set of the screen's size, shown, linked to the document.
 std::unique_ptr<TInsiemeCornici> viewer(TAEHset& doc) {
@@ -75,9 +56,9 @@ void paint(QWidget& window) {
 
 void BM_ShowLargePageInFrameSet(benchmark::State& state) {
   TAEHset doc;
-  plainStyleZero(doc);
+  benchsupport::arialStyleZero(doc);
   doc.ViewFactories.PageBox = MakePageBoxFactory();
-  const int page = addPage(doc, benchpage::markupOf(benchpage::page()))->Index();
+  const int page = benchsupport::addPage(doc, benchpage::markupOf(benchpage::page()))->Index();
   auto frameSet = viewer(doc);
   for (auto _ : state) {
     state.PauseTiming();
@@ -97,14 +78,14 @@ BENCHMARK(BM_ShowLargePageInFrameSet)->Unit(benchmark::kMillisecond);
 // page i + 1.
 void BM_FollowLinkIn1000PageDocument(benchmark::State& state) {
   TAEHset doc;
-  plainStyleZero(doc);
+  benchsupport::arialStyleZero(doc);
   doc.ViewFactories.PageBox = MakePageBoxFactory();
   constexpr int Pages = 1000;
   const std::vector<benchpage::Paragraph> text = benchpage::makePage(10, 100, 7);
   QByteArray body = benchpage::markupOf(text);
   body.chop(1);
   std::vector<TAEHoggetto*> pages;
-  for (int i = 0; i < Pages; ++i) pages.push_back(addPage(doc, body));
+  for (int i = 0; i < Pages; ++i) pages.push_back(benchsupport::addPage(doc, body));
   auto frameSet = viewer(doc);
   frameSet->SetAutoJump(true);
   frameSet->SetMainPageNumber(pages[0]->Index());
@@ -128,17 +109,17 @@ BENCHMARK(BM_FollowLinkIn1000PageDocument)->Unit(benchmark::kMillisecond);
 // page over a notes frame: four frames, each with a few paragraphs.
 void BM_ResizeWindowWithFourFrames(benchmark::State& state) {
   TAEHset doc;
-  plainStyleZero(doc);
+  benchsupport::arialStyleZero(doc);
   doc.ViewFactories.PageBox = MakePageBoxFactory();
   auto textOf = [](int paragraphs, quint32 seed) {
     QByteArray body = benchpage::markupOf(benchpage::makePage(paragraphs, 100, seed));
     body.chop(1);
     return body;
   };
-  TAEHoggetto* main = addPage(doc, textOf(30, 1));
-  TAEHoggetto* title = addPage(doc, textOf(1, 2));
-  TAEHoggetto* index = addPage(doc, textOf(20, 3));
-  TAEHoggetto* notes = addPage(doc, textOf(10, 4));
+  TAEHoggetto* main = benchsupport::addPage(doc, textOf(30, 1));
+  TAEHoggetto* title = benchsupport::addPage(doc, textOf(1, 2));
+  TAEHoggetto* index = benchsupport::addPage(doc, textOf(20, 3));
+  TAEHoggetto* notes = benchsupport::addPage(doc, textOf(10, 4));
   auto frameSet = std::make_unique<TInsiemeCornici>();
   frameSet->resize(ScreenWidth, ScreenHeight);
   frameSet->show();
@@ -167,13 +148,4 @@ BENCHMARK(BM_ResizeWindowWithFourFrames)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::setMessageResponder(
-      [](const platform::MessageBoxRequest& request) { return platform::cautiousAnswer(request.buttons); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWidgetBenchmarks(argc, argv); }

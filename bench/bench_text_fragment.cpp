@@ -8,6 +8,7 @@
 //
 // Target: each operation under 50 ms.
 
+#include "bench_support.h"
 #include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
@@ -207,12 +208,4 @@ BENCHMARK(BM_PasteIntoSecondDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWidgetBenchmarks(argc, argv); }

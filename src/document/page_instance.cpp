@@ -21,6 +21,7 @@
 #include "document/reference_fields.h"
 #include "foundation/markup_tags.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/support_address.h"
 #include "foundation/text_utils.h"
 
 #include <QIODevice>
@@ -28,8 +29,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-const char* const MakerSupportAddress = "supporto@quillory.invalid";
 
 namespace {
 
@@ -53,8 +52,8 @@ QByteArray passwordText() {
 QString internalErrorText() {
   return QStringLiteral(
              "Errore interno.\rPotrebbe ancora essere possibile l'uso della funzione \"Salva come...\" per salvare "
-             "il lavoro. Salvare ed uscire dal programma.\rSi prega di riportare le condizioni di questo errore a ") +
-         QString::fromLatin1(MakerSupportAddress) + QStringLiteral("\r");
+             "il lavoro. Salvare ed uscire dal programma.\r") +
+         ErrorReportRequest();
 }
 
 QByteArray emptyPageText() { return QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'); }

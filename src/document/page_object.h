@@ -94,5 +94,3 @@ class TAEHtesto : public TAEHoggetto {
   mutable bool pageKeyRead_ = false;
 };
 
-// The maker's support address that ends the internal-error message of a commit.
-extern const char* const MakerSupportAddress;

@@ -269,7 +269,7 @@ void BoxText::RefreshCaret() {
 void BoxText::SelectionChanged() {
   if (!HasSelection && HasFocus()) SetCaretShown(IsEditable());
   if (!HasFocus()) return;
-  page_->SetActiveControl();
+  BecomeActiveControl();
   page_->RulerPosChanged();
 }
 

@@ -133,7 +133,7 @@ void BoxText::LoadText(TAEHtesto& instance) {
   CaretShown = false;
   CaretChanged();
   page_->SetFrameSetModified(false);
-  page_->SetActiveControl();
+  BecomeActiveControl();
   page_->RulerPosChanged();
   page_->SetPageModified(false);
   TextLoaded = true;

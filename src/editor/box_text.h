@@ -84,6 +84,19 @@ class BoxText : public ParagraphBox {
   // For a table cell, the table object whose view holds the cell; a box is a
   // table cell exactly when it is set.
   TAEHoggetto* CellTable = nullptr;
+  // The Region of the paragraph under the last mouse press, or of the
+  // paragraph a Shift move started a selection in.
+  std::uint8_t PressRegion = 0;
+  // What the last position function reported besides its position: 0
+  // nothing; 1 a move back at the start of the editable text, 2 forward at its
+  // end, 3 up from its first line (or to the previous paragraph from its
+  // first), 4 down from its last line (or paragraph); 5 to 8 a move onto a
+  // paragraph that begins with a table, which is then entered from its end (5,
+  // moving back), its start (6, forward), below (7, up) or above (8, down). A
+  // move that reports a code keeps its position. TableParagraph is the
+  // paragraph of codes 5 to 8.
+  std::uint8_t LeaveCode = 0;
+  TAEHparag* TableParagraph = nullptr;
   // Appearance (painted by the widget).
   bool Transparent = false;
   std::int32_t BackImageMode = 0;  // bit 0: fixed to the window; bit 1: drawn once
@@ -171,8 +184,6 @@ class BoxText : public ParagraphBox {
   }
   // A table cell lays itself out again in its table (ACM_CELLLAYOUT).
   virtual void PostCellLayout() {}
-  // Takes the focus when it can (an undo step gives it to the cell it made).
-  virtual void TakeFocus() {}
   // New paragraphs of this box read from markup (mode as ReadMarkup) up to
   // its end, one per head.
   std::vector<std::unique_ptr<TAEHparag>> ReadParagraphs(const QByteArray& markup, int mode);
@@ -288,6 +299,68 @@ class BoxText : public ParagraphBox {
   // a client area of the given size.
   static QPoint ScrollPositionsFor(const QRect& rect, QSize client, QPoint position);
 
+  // --- moving by keys (box_moves.cpp) ---------------------------------------------------------
+  // Each takes a resolved position and returns the position moved to,
+  // resolved; a move that cannot take place sets LeaveCode (and for codes 5 to
+  // 8 TableParagraph) and returns the position unchanged.
+  TAEHTextPos PrevCharPos(const TAEHTextPos& position);
+  TAEHTextPos NextCharPos(const TAEHTextPos& position);
+  // The previous or next line at the same x: the first character whose
+  // accumulated advance from the line's start reaches the position's left.
+  TAEHTextPos LineUpPos(const TAEHTextPos& position);
+  TAEHTextPos LineDownPos(const TAEHTextPos& position);
+  // Mode 0 (keys): the start of the previous or next word, across paragraph
+  // ends. Mode 1 (double click): the start of the word at the position and
+  // the end of that word with the blanks that follow it, within the paragraph.
+  TAEHTextPos PrevWordPos(const TAEHTextPos& position, int mode);
+  TAEHTextPos NextWordPos(const TAEHTextPos& position, int mode);
+  TAEHTextPos PrevParagraphPos(const TAEHTextPos& position);
+  TAEHTextPos NextParagraphPos(const TAEHTextPos& position);
+  TAEHTextPos LineStartPos(const TAEHTextPos& position) const;
+  TAEHTextPos LineEndPos(const TAEHTextPos& position) const;
+  // The caret moves by NextCharPos or LineUpPos.
+  void CaretNextChar();
+  void CaretLineUp();
+
+  // The keys that move the caret in an editable box.
+  enum class MoveKey { PageUp, PageDown, End, Home, Left, Up, Right, Down };
+  // The position a key moves the caret to (LeaveCode tells a move that left
+  // the text or reached a table).
+  TAEHTextPos KeyMovePos(MoveKey key, bool ctrl);
+  // A movement key pressed: the caret moves, with Shift the selection grows
+  // (and never leaves the box); without Shift a shown selection collapses to
+  // its start or end. A move beyond the text of a cell goes on in the next
+  // cell or out of the table; a move onto a table enters it.
+  void MoveByKey(MoveKey key, bool shift, bool ctrl);
+
+  // --- tables and cells (box_moves.cpp) ---------------------------------------------------------
+  // The index of the paragraph that holds the object; -1 when none does.
+  int ParagraphOfObject(const TAEHoggetto& object) const;
+  // The table that begins TableParagraph is entered from the side the code
+  // says (5 its end, 6 its start, 7 below, 8 above): the cell the table gives
+  // for the code takes the focus, its caret at its text end (5, 7) or start.
+  void EnterTable(int code);
+  // The caret of this box (the one holding the table) moves out of the table
+  // to the side of the code (1 back, 2 forward, 3 up, 4 down); a paragraph
+  // reached that begins with another table is entered, else this box takes
+  // the focus.
+  void LeaveTable(TAEHoggetto& table, int code);
+  // The box takes the focus when it can; its caret goes to the text end (1,
+  // 3) or start (2, 4).
+  void FocusAtEdge(int code);
+  // A cell's neighbour in the direction of its table (NeighbourCellIndex):
+  // itself at the table's edge; nullptr for a box that is no cell or a cell
+  // its table does not list.
+  BoxText* NeighbourCell(int direction);
+  // The cell of an embedded table that a move with the code (5 to 8) enters.
+  BoxText* CellToEnter(TAEHoggetto& table, int code);
+  // The box takes the focus (a box that cannot take it does nothing).
+  virtual void TakeFocus() { focused_ = true; }
+  // Clears the selection and puts the caret at the text start, in the first
+  // cell of a table that begins the text; the box (or that cell) takes the
+  // focus when it is editable.
+  virtual void FocusAtStart();
+
   // --- caret ------------------------------------------------------------------------------
   // Puts the caret at a position resolved anew (a negative paragraph index
   // reads as the first paragraph, a negative character as 0).
@@ -321,6 +394,12 @@ class BoxText : public ParagraphBox {
   virtual QPoint OriginInPage() const { return page_->BoxOrigin(); }
   // The caret's position or visibility changed: its widget follows.
   virtual void CaretChanged() {}
+  // The box becomes the frame set's active control (OnSelectionChange).
+  virtual void BecomeActiveControl() { page_->SetActiveControl(); }
+  // The caret or the selection moved by the keys or the mouse: a run of
+  // typing or of deletions ends there (what is typed next is a step of its
+  // own).
+  void ResetAttributeCache();
   // A cell's text width or height changed: its table measures its columns and
   // lays itself out again in its text.
   virtual void CellTextWidthChanged() {}

@@ -1,11 +1,17 @@
 #include "editor/frame_set_services.h"
 
+#include "document/document_object.h"
 #include "editor/private_messages.h"
 
 #include <QObject>
 
 void FrameSetServices::PostLink(QObject* source, TAEHoggetto* target, QObject* keeper) {
   postPrivateMessage(FrameSetObject(), ACM_DOLINK, objectParam(target, keeper), controlParam(source));
+}
+
+std::unique_ptr<TAEHoggetto> FrameSetServices::ImageFromClip(QObject* box) {
+  (void)box;
+  return nullptr;
 }
 
 FrameSetServices* FrameSetOfParents(const QObject* object) {

@@ -5,9 +5,12 @@
 // the first provider among its parents.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <memory>
 
 class PageFrame;
+class QMenu;
 class QObject;
 class TAEHoggetto;
 class TAEHset;
@@ -86,6 +89,50 @@ class FrameSetServices {
   virtual bool FrameSetWrapper() const { return false; }
   // Paragraph styles were added to the document: OnAddStyle fires.
   virtual void FrameSetStylesAdded() {}
+
+  // --- what a text box needs of its frame set for keys, mouse and drops -----------------
+  // The menus a text box pops up: the menu of a locked control or of header
+  // and footer text, of text with a special link, of text with another link,
+  // of a misspelled word, and the one offered when a drag with the right
+  // button ends ("&Sposta", "&Copia", "&Annulla"). nullptr: none.
+  enum class BoxMenu { Inactive, SpecLink, GenLink, Spell, Drag };
+  virtual QMenu* FrameSetMenu(BoxMenu menu) const {
+    (void)menu;
+    return nullptr;
+  }
+  // The link whose context menu a text box opens (the frame set's current
+  // link object); the keeper bounds the life of a page-local link.
+  virtual void SetCurrentLink(TAEHoggetto* link, QObject* keeper) {
+    (void)link;
+    (void)keeper;
+  }
+  // A read-only box was clicked where no link is: the frame set's click.
+  virtual void FrameSetClick() {}
+  // The frame set itself takes the focus (a press in a read-only box).
+  virtual void FocusFrameSet() {}
+  // Files dropped on a text box: the box, or nullptr when the box could not
+  // take them (read-only or locked) and they name a document to open.
+  virtual void DoDropFile(const QStringList& files, QObject* box) {
+    (void)files;
+    (void)box;
+  }
+  // An image object made of the picture on the clipboard by the frame set's
+  // owner, for the box to insert; nullptr when none is made.
+  virtual std::unique_ptr<TAEHoggetto> ImageFromClip(QObject* box);
+  // The spell checker behind the frame set: suggestions for a word, a word
+  // to ignore from now on or to add to the user's dictionary, and the
+  // spelling dialog at a word of a box.
+  virtual QStringList SpellSuggestions(const QString& word) {
+    (void)word;
+    return {};
+  }
+  virtual void SpellIgnoreWord(const QString& word) { (void)word; }
+  virtual void SpellAddWord(const QString& word) { (void)word; }
+  virtual void SpellDialogAt(QObject* box, const QString& word) {
+    (void)box;
+    (void)word;
+  }
+  virtual void RefocusActiveControl() {}
 };
 
 class FrameSetProvider {

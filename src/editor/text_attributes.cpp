@@ -108,48 +108,43 @@ TAEHparag* TAEHTextAttributes::CurrentFontAt(TAEHFontStyle& font, ObjectRef& lin
   return GetFontAt(Box.HasSelection ? 4 : 0, font, link);
 }
 
-std::int32_t TAEHTextAttributes::GetColor() {
-  if (ColorPending) return PendingColor;
+// The font at the caret (or the selection start); the attribute object's
+// font takes its values.
+TAEHFontStyle TAEHTextAttributes::currentFontRefreshed() {
   TAEHFontStyle font;
   ObjectRef link = NoRef;
   CurrentFontAt(font, link);
   refreshFont(font);
+  return font;
+}
+
+std::int32_t TAEHTextAttributes::GetColor() {
+  if (ColorPending) return PendingColor;
+  const TAEHFontStyle font = currentFontRefreshed();
   return font.GetColor();
 }
 
 QString TAEHTextAttributes::GetFontName() {
   if (NamePending) return platform::toUnicode(PendingName, codePage());
-  TAEHFontStyle font;
-  ObjectRef link = NoRef;
-  CurrentFontAt(font, link);
-  refreshFont(font);
+  const TAEHFontStyle font = currentFontRefreshed();
   return platform::toUnicode(font.GetFontName(), codePage());
 }
 
 std::int32_t TAEHTextAttributes::GetSize() {
   if (SizePending) return PendingSize;
-  TAEHFontStyle font;
-  ObjectRef link = NoRef;
-  CurrentFontAt(font, link);
-  refreshFont(font);
+  const TAEHFontStyle font = currentFontRefreshed();
   return font.GetSize();
 }
 
 std::uint8_t TAEHTextAttributes::GetFontStyle() {
   if (StylePending) return PendingStyle;
-  TAEHFontStyle font;
-  ObjectRef link = NoRef;
-  CurrentFontAt(font, link);
-  refreshFont(font);
+  const TAEHFontStyle font = currentFontRefreshed();
   return font.GetFontStyle();
 }
 
 std::uint8_t TAEHTextAttributes::GetScriptPosition() {
   if (ScriptPending) return PendingScript;
-  TAEHFontStyle font;
-  ObjectRef link = NoRef;
-  CurrentFontAt(font, link);
-  refreshFont(font);
+  const TAEHFontStyle font = currentFontRefreshed();
   return font.GetScriptPosition();
 }
 

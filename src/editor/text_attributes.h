@@ -167,6 +167,7 @@ class TAEHTextAttributes {
   // The font in effect at a character of a paragraph.
   TAEHFontStyle fontAt(const TAEHparag& p, int index) const;
   void refreshFont(const TAEHFontStyle& font);
+  TAEHFontStyle currentFontRefreshed();
   // Whether a run of typing (or of deletions) in that paragraph goes on in
   // the newest step of the undo list.
   bool runGoesOn(bool open, int paragraph) const;

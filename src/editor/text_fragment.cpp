@@ -2,6 +2,7 @@
 
 #include "document/page_object.h"
 #include "foundation/little_endian.h"
+#include "foundation/support_address.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -118,7 +119,6 @@ QString FragmentStreamErrorMessage() { return QStringLiteral("Errore leggendo da
 QString FragmentInternalErrorMessage() {
   return QStringLiteral(
              "#12: Errore interno.\rPotrebbe ancora essere possibile l'uso della funzione \"Salva come...\" per "
-             "salvare il lavoro. Salvare ed uscire dal programma.\rSi prega di riportare le condizioni di questo "
-             "errore a ") +
-         QString::fromLatin1(MakerSupportAddress) + QStringLiteral("\r");
+             "salvare il lavoro. Salvare ed uscire dal programma.\r") +
+         ErrorReportRequest();
 }

@@ -6,6 +6,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "foundation/support_address.h"
 #include "foundation/text_utils.h"
 #include "object_fixtures.h"
 #include "test_support.h"
@@ -614,7 +615,7 @@ TEST_F(PageInstanceTest, CommitWithoutABoxReportsAndStoresTheTextAsItIs) {
   ASSERT_TRUE(commit(instance, secondIndex));
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith("Errore interno.\r"));
-  EXPECT_TRUE(script.boxes()[0].text.endsWith(QString::fromLatin1(MakerSupportAddress) + "\r"));
+  EXPECT_TRUE(script.boxes()[0].text.endsWith(ErrorReportRequest()));
   EXPECT_EQ(textOf(*doc.ObjectAt(0, secondIndex)), "<Z S0 >solo testo" + std::string(1, '\0'));
 }
 

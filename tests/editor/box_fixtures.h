@@ -87,21 +87,7 @@ class FakeView : public DocumentObjectView {
   int width_, height_;
 };
 
-// Sets style 0 to 10 points, no margins, no indents, left-aligned.
-inline void plainStyleZero(TAEHset& doc) {
-  TAEHoggetto* style = doc.ObjectAt(StyleKind, 0);
-  auto& r = style->Record();
-  r.setI16(rec::style::FontSize, 10);
-  for (int field : {rec::style::LeftMargin, rec::style::RightMargin, rec::style::TopMargin, rec::style::BottomMargin,
-                    rec::style::LineHeight, rec::style::FirstIndent})
-    r.setI16(field, 0);
-  r.setU8(rec::style::Alignment, 0);
-  r.setU8(rec::style::Numbering, 0);
-  r.setU8(rec::style::StyleBits, 0);
-  r.setU8(rec::style::ScriptPosition, 0);
-  r.setI16(rec::style::LinkSize, -1);
-  r.setU8(rec::style::LinkStyle, 0);
-}
+using pagefixtures::plainStyleZero;
 
 // Every object view made for this document is a 30 x 20 view on the page.
 inline void objectViewsOn(TAEHset& doc, FakePage& page, int width = 30, int height = 20) {
@@ -113,5 +99,24 @@ inline void objectViewsOn(TAEHset& doc, FakePage& page, int width = 30, int heig
 using pagefixtures::addPage;
 using pagefixtures::bytes;
 using pagefixtures::marker;
+
+// The page's box as the page view makes it: the box's plain logic behind the
+// page instance's interface, on the fake page view.
+class TestPageBox : public DocumentPageBox, public BoxText {
+ public:
+  TestPageBox(FakePage& page, TextMeasurer& measurer) : BoxText(measurer) {
+    SetPage(&page);
+    SetBounds(0, 0, page.clientWidth, page.clientHeight);
+  }
+  void StoreText(TAEHtesto& instance) override { BoxText::StoreText(instance); }
+  void LoadText(TAEHtesto& instance) override { BoxText::LoadText(instance); }
+  TAEHoggetto* ViewObjectByIndex(int index) override { return BoxText::ViewObjectByIndex(index); }
+  void SetReadOnly(bool readOnly) override { SetEditState(readOnly, false); }
+  int ViewWidth() const override { return Bounds().width(); }
+  int ViewHeight() const override { return Bounds().height(); }
+  bool HiddenInMode(int) const override { return false; }
+  int UndoIndex() const override { return 0; }
+  void SetLocked(int) override {}
+};
 
 } // namespace boxfx

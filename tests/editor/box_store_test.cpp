@@ -16,25 +16,6 @@ namespace {
 
 using namespace boxfx;
 
-// The page's box as the page view makes it: the box's plain logic behind the
-// page instance's interface, on the fake page view.
-class TestPageBox : public DocumentPageBox, public BoxText {
- public:
-  TestPageBox(FakePage& page, TextMeasurer& measurer) : BoxText(measurer) {
-    SetPage(&page);
-    SetBounds(0, 0, page.clientWidth, page.clientHeight);
-  }
-  void StoreText(TAEHtesto& instance) override { BoxText::StoreText(instance); }
-  void LoadText(TAEHtesto& instance) override { BoxText::LoadText(instance); }
-  TAEHoggetto* ViewObjectByIndex(int index) override { return BoxText::ViewObjectByIndex(index); }
-  void SetReadOnly(bool readOnly) override { SetEditState(readOnly, false); }
-  int ViewWidth() const override { return Bounds().width(); }
-  int ViewHeight() const override { return Bounds().height(); }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return 0; }
-  void SetLocked(int) override {}
-};
-
 class BoxStoreTest : public ::testing::Test {
  protected:
   // Shows every live page of the document in a box of its own page view and

@@ -7,6 +7,7 @@
 #include "document/record_layout.h"
 #include "editor/text_fragment.h"
 #include "foundation/little_endian.h"
+#include "foundation/support_address.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -228,7 +229,7 @@ TEST(TextFragmentLayout, MessagesOfAFragmentThatCannotBeInserted) {
   const QString internal = FragmentInternalErrorMessage();
   EXPECT_TRUE(internal.startsWith(QStringLiteral("#12: Errore interno.")));
   EXPECT_TRUE(internal.contains(QStringLiteral("\"Salva come...\"")));
-  EXPECT_TRUE(internal.contains(QString::fromLatin1(MakerSupportAddress)));
+  EXPECT_TRUE(internal.endsWith(ErrorReportRequest()));
 }
 
 } // namespace

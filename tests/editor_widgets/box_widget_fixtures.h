@@ -139,21 +139,7 @@ class LinkFrameSet : public QObject, public fixtures::RecordingFrameSet {
 };
 
 // Style 0: Arial 10 points, no margins, no indents, left-aligned.
-inline void plainStyleZero(TAEHset& doc) {
-  TAEHoggetto* style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0);
-  auto& r = style->Record();
-  r.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
-  r.setI16(rec::style::FontSize, 10);
-  for (int field : {rec::style::LeftMargin, rec::style::RightMargin, rec::style::TopMargin, rec::style::BottomMargin,
-                    rec::style::LineHeight, rec::style::FirstIndent})
-    r.setI16(field, 0);
-  r.setU8(rec::style::Alignment, 0);
-  r.setU8(rec::style::Numbering, 0);
-  r.setU8(rec::style::StyleBits, 0);
-  r.setU8(rec::style::ScriptPosition, 0);
-  r.setI16(rec::style::LinkSize, -1);
-  r.setU8(rec::style::LinkStyle, 0);
-}
+inline void plainStyleZero(TAEHset& doc) { pagefixtures::plainStyleZero(doc, "Arial"); }
 
 using pagefixtures::addPage;
 using pagefixtures::bytes;

@@ -4,6 +4,7 @@
 // text. Header only: only tests that link the document use it.
 
 #include "document/document_container.h"
+#include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 
@@ -21,6 +22,24 @@ inline std::string marker(ObjectRef ref) {
   char digits[9];
   std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(ref));
   return std::string("<$") + digits + ">";
+}
+
+// Style 0 at 10 points, no margins, no indents, left-aligned, no numbering,
+// plain links; in the given face when one is named.
+inline void plainStyleZero(TAEHset& doc, const char* face = nullptr) {
+  TAEHoggetto* style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0);
+  auto& r = style->Record();
+  if (face) r.setStr(rec::style::FontName, rec::style::FontNameCapacity, face);
+  r.setI16(rec::style::FontSize, 10);
+  for (int field : {rec::style::LeftMargin, rec::style::RightMargin, rec::style::TopMargin, rec::style::BottomMargin,
+                    rec::style::LineHeight, rec::style::FirstIndent})
+    r.setI16(field, 0);
+  r.setU8(rec::style::Alignment, 0);
+  r.setU8(rec::style::Numbering, 0);
+  r.setU8(rec::style::StyleBits, 0);
+  r.setU8(rec::style::ScriptPosition, 0);
+  r.setI16(rec::style::LinkSize, -1);
+  r.setU8(rec::style::LinkStyle, 0);
 }
 
 // A registered page of the document holding the text (a 0 byte is added).

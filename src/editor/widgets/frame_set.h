@@ -26,6 +26,7 @@
 #include "editor/frame_set_rules.h"
 #include "editor/frame_set_services.h"
 #include "editor/paragraph_walker.h"
+#include "editor/private_messages.h"
 #include "editor/widgets/frame_panel.h"
 
 #include <QPointer>
@@ -42,7 +43,9 @@ class TAEHParaAttributes;
 
 // Events: Sender is the frame set unless said.
 using TAEHObjEvent = std::function<void(QObject* Sender, QObject* Obj)>;
-// The handler returns the image object made from the clipboard's picture.
+// The handler returns the image object made from the clipboard's picture:
+// one made for the purpose and in no document is handed over; an object of
+// the document is copied.
 using TImageClipEvent = std::function<void(QObject* Sender, QObject* Obj, TAEHoggetto*& AOgg)>;
 using TILinkEvent = std::function<void(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg)>;
 using TIGetHintEvent = std::function<void(QObject* Sender, TAEHoggetto* AOgg, QString& strHint)>;
@@ -112,6 +115,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // The menu a text box offers when a drag with the right button ends:
   // "&Sposta", "&Copia", "-", "&Annulla".
   QMenu* DragPopup;
+  // The link a text box opened the special-link or generic-link menu on;
+  // nullptr when none, or when it is gone.
+  TAEHoggetto* CurrentLinkObject() const;
 
   // --- properties -------------------------------------------------------------------------
   TAEHset* LinkedAEHset() const { return linked_; }
@@ -161,6 +167,8 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   TNotifyEvent OnFrameSetChanged;
   TDropFileEvent OnDropFile;
   TNotifyEvent OnAddStyle;
+  // A read-only text box was clicked where no link is.
+  TNotifyEvent OnClick;
   // Before every page change (the main window's hook).
   TNotifyEvent BeforePageChange;
 
@@ -196,7 +204,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void DoEditStop(QObject* Control) override;
   void SetLastBox(QObject* Box) override;
   void DefocusActiveControl();
-  void RefocusActiveControl();
+  void RefocusActiveControl() override;
   // The text box to act on; nullptr when none.
   TAEHbox* CurrentBox() const;
   // The attribute objects of the active control when it is a text box;
@@ -221,6 +229,11 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // The page box of the current box's page view takes the focus with its
   // caret at the start of its editable text.
   void CaretToPageStart();
+  // The clipboard commands on the active control: a text box cuts, copies or
+  // pastes its text (cutting and pasting mark the pages modified).
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
 
   // --- links and frames ---------------------------------------------------------------------
   void PostLink(QObject* Source, TAEHoggetto* Target);
@@ -257,7 +270,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void DoRulerPosChanged(QObject* Obj) override;
   void DoAddStyle();
   void DoProperties(QObject* Object);
-  void DoDropFile(const QStringList& List, QObject* Box);
+  void DoDropFile(const QStringList& List, QObject* Box) override;
   void DoImageFromClip(QObject* Control, TAEHoggetto*& Object);
   QString GetHint(TAEHoggetto* Object);
 
@@ -279,6 +292,11 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   QObject* ActiveControlObject() const override { return ActiveControl.data(); }
   bool FrameSetWrapper() const override { return Wrapper; }
   void FrameSetStylesAdded() override { DoAddStyle(); }
+  QMenu* FrameSetMenu(BoxMenu Menu) const override;
+  void SetCurrentLink(TAEHoggetto* Link, QObject* Keeper) override;
+  void FrameSetClick() override;
+  void FocusFrameSet() override;
+  std::unique_ptr<TAEHoggetto> ImageFromClip(QObject* Box) override;
 
   // --- DocumentFrameSet and UndoChainLink ------------------------------------------------------
   void ReformatPages() override { TAEHFramePanel::ReformatPages(); }
@@ -323,6 +341,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // The mappaFrame object of the page shown (its reference).
   ObjectRef frameMapRef_ = NoRef;
   QPointer<QWidget> parentFormCache_;
+  MessageParam currentLink_;
   FrameSetClock* clock_;
   std::unique_ptr<FrameSetTimer> slideTimer_;
   std::unique_ptr<FrameSetTimer> videoTimer_;

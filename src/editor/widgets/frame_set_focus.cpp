@@ -10,7 +10,9 @@
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
 
+#include <QBuffer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -283,6 +285,24 @@ bool TAEHCustomFrameSet::ClearSelection() {
   return true;
 }
 
+void TAEHCustomFrameSet::CutToClipboard() {
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  if (!box) return;
+  Modified = true;
+  box->CutToClipboard();
+}
+
+void TAEHCustomFrameSet::CopyToClipboard() {
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) box->CopyToClipboard();
+}
+
+void TAEHCustomFrameSet::PasteFromClipboard() {
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  if (!box) return;
+  Modified = true;
+  box->PasteFromClipboard();
+}
+
 void TAEHCustomFrameSet::CaretToPageStart() {
   TAEHpage* view = PageViewOf(CurrentBox());
   if (view && view->Box) view->Box->FocusAtStart();
@@ -377,4 +397,49 @@ QString TAEHCustomFrameSet::GetHint(TAEHoggetto* Object) {
   QString hint;
   if (OnGetHint) OnGetHint(this, Object, hint);
   return hint;
+}
+
+// --- what the text boxes ask of the frame set ------------------------------------------------------
+
+QMenu* TAEHCustomFrameSet::FrameSetMenu(BoxMenu Menu) const {
+  switch (Menu) {
+    case BoxMenu::Inactive: return PopupInactive;
+    case BoxMenu::SpecLink: return PopupSpecLink;
+    case BoxMenu::GenLink: return PopupGenLink;
+    case BoxMenu::Spell: return PopupSpell;
+    case BoxMenu::Drag: return DragPopup;
+  }
+  return nullptr;
+}
+
+void TAEHCustomFrameSet::SetCurrentLink(TAEHoggetto* Link, QObject* Keeper) {
+  currentLink_ = Link ? objectParam(Link, Keeper) : MessageParam();
+}
+
+TAEHoggetto* TAEHCustomFrameSet::CurrentLinkObject() const { return currentLink_.object(); }
+
+void TAEHCustomFrameSet::FrameSetClick() {
+  if (OnClick) OnClick(this);
+}
+
+void TAEHCustomFrameSet::FocusFrameSet() { setFocus(Qt::MouseFocusReason); }
+
+std::unique_ptr<TAEHoggetto> TAEHCustomFrameSet::ImageFromClip(QObject* Box) {
+  TAEHoggetto* made = nullptr;
+  DoImageFromClip(Box, made);
+  if (!made) return nullptr;
+  if (!made->Registered()) return std::unique_ptr<TAEHoggetto>(made);
+  // An object of the document stays there: the text gets a copy of it.
+  QByteArray bytes;
+  {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    made->SaveToStream(out);
+  }
+  auto copy = std::make_unique<TAEHoggetto>();
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  if (!copy->LoadFromStream(in)) return nullptr;
+  copy->SetDocument(made->Document());
+  return copy;
 }

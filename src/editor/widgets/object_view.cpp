@@ -198,7 +198,7 @@ void TMyyVisual::MouseDown(Qt::MouseButton button, int x, int y) {
     PressY = y;
     return;
   }
-  if (!box->Dragging()) box->BeginDrag(false);
+  if (!box->Dragging()) box->BeginDrag();
 }
 
 void TMyyVisual::MouseMove(int x, int y) {
@@ -224,7 +224,7 @@ void TMyyVisual::MouseMove(int x, int y) {
       if (TAEHbox* box = ParentBox()) {
         // The object is dragged and dropped as text.
         box->SelectObjectView(this);
-        box->BeginDrag(true);
+        box->BeginDrag();
       }
     }
   }

@@ -144,6 +144,7 @@ TAEHtesto* TAEHpage::LoadPage(std::unique_ptr<TAEHtesto> Page) {
 void TAEHpage::afterLoad() {
   Box = dynamic_cast<TAEHbox*>(Instance ? Instance->CreateVisual(this) : nullptr);
   if (Box) {
+    Box->PopupMenu = PopupMenu;
     ShowFreeObjects();
     Box->CaretToStart();
     applyRanges();

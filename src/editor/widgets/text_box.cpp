@@ -31,6 +31,10 @@ TAEHbox::TAEHbox(QWidget* parent, TextMeasurer* measurer)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setCursor(Qt::IBeamCursor);
+  // Pointer shapes and link hints follow the pointer without a button held;
+  // files dropped from the desktop are taken.
+  setMouseTracking(true);
+  setAcceptDrops(true);
 }
 
 // The carets and the paragraphs go with the members and BoxText; the page
@@ -205,22 +209,8 @@ void TAEHbox::SetFocus() {
   if (!hasFocus()) FocusingNoScroll = false;
 }
 
-void TAEHbox::FocusAtStart() {
-  ClearSelection();
-  if (CanFocus() && !hasFocus() && !TDragCustomControl::ReadOnly) SetFocus();
-  const TAEHTextPos start = TextStartPos();
-  const int first = start.paragraph;
-  if (first >= 0 && first < static_cast<int>(Paragraphs.size())) {
-    if (TAEHoggetto* table = Paragraphs[static_cast<std::size_t>(first)]->LeadingTable()) {
-      if (auto* cell = dynamic_cast<TAEHbox*>(FirstCellOf(*table))) {
-        cell->FocusAtStart();
-        return;
-      }
-    }
-  }
-  CaretPos = Anchor = SelEnd = start;
-  CaretChanged();
-  if (hasFocus()) SetCaretShown(true);
+void TAEHbox::TakeFocus() {
+  if (CanFocus() && !hasFocus()) SetFocus();
 }
 
 void TAEHbox::FocusAndShowCaret() {
@@ -343,6 +333,16 @@ void TAEHbox::EndUpdate() {
   if (UpdateCount > 0 || unpainted_.isEmpty()) return;
   update(unpainted_);
   unpainted_ = QRegion();
+}
+
+void TAEHbox::BecomeActiveControl() {
+  // A cell is a control of its own: the frame set is told about the box
+  // itself, not about its page's box.
+  if (FrameSetServices* frameSet = GetFrameSet()) {
+    frameSet->SetActiveControl(this);
+  } else {
+    BoxText::BecomeActiveControl();
+  }
 }
 
 // --- links ---------------------------------------------------------------------------------------

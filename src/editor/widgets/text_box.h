@@ -16,13 +16,16 @@
 #include "editor/widgets/drag_control.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QPixmap>
 #include <cstdint>
 #include <memory>
 
 class PageViewHost;
+class QAction;
 class QIODevice;
+class QMenu;
 
 class TAEHbox : public TDragCustomControl,
                 public BoxText,
@@ -47,6 +50,36 @@ class TAEHbox : public TDragCustomControl,
   QPoint FakeOrigin;
   TAEHcursor Caret;
   TAEHcursor DropCaret;
+  // The box's own context menu (its page view's).
+  QPointer<QMenu> PopupMenu;
+
+  // --- mouse and drag state (text_box_input.cpp, text_box_drag.cpp) ----------------------
+  // The misspelled word under the last right click: paragraph, first and last
+  // character, and its text.
+  struct WordRange {
+    int paragraph = -1;
+    int first = 0;
+    int last = 0;
+  };
+  WordRange SpellWord;
+  QString SpellWordText;
+  // Where the last press was, in box coordinates, and its text position.
+  int PressX = 0;
+  int PressY = 0;
+  TAEHTextPos PressPos;
+  // The class library's double click happened: the next press is ignored
+  // and the release selects the word (or follows the link).
+  bool DoubleClicked = false;
+  // The screen point of the last release.
+  QPoint LastMouseUp;
+  // A text drag: the modifiers when it started, the button that started it,
+  // where the drop lands, the box it is over and the box it came from.
+  Qt::KeyboardModifiers DragShift;
+  Qt::MouseButton DragButton = Qt::NoButton;
+  bool InDragOver = false;
+  TAEHTextPos DropPos;
+  QPointer<TAEHbox> DropTarget;
+  QPointer<TAEHbox> DragSource;
 
   // --- page and registry -------------------------------------------------------
   // The page view the box sits on (its carets with it); nullptr: none.
@@ -65,16 +98,83 @@ class TAEHbox : public TDragCustomControl,
   void Deactivate() override;
   // Takes the focus without scrolling the page (the focus trick).
   void SetFocus();
-  // Clears the selection, takes the focus (an editable box that can take it)
-  // and puts the caret at the text start; a text that begins with a table
-  // hands this to the table's first cell. The caret shows when the box has
-  // the focus.
-  void FocusAtStart();
+  // The box takes the focus (without scrolling) when it can and has not got it.
+  void TakeFocus() override;
   // An editable box that can take the focus takes it; the caret shows.
   void FocusAndShowCaret();
   // Clears the selection, hides the caret and asks the frame set to follow
   // the link (a reference the page instance resolves).
   void FollowLink(ObjectRef link);
+
+  // --- keyboard (text_box_input.cpp) -------------------------------------------------
+  // A key pressed with its modifiers; true when the box handled it. Nothing
+  // at all while an update bracket is open.
+  bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Typed text: each character of the document's code page goes in at the
+  // caret (one the code page lacks as "?"); control characters do nothing.
+  void KeyPress(const QString& typed);
+  // Backspace: the character before the caret goes, or the paragraph end
+  // before it (the paragraphs join); at the start of the text, or just after
+  // a table, nothing happens.
+  void Backspace();
+  // Delete: the selection, else the character after the caret, or the
+  // paragraph end (the next paragraph joins); nothing at the end of the text.
+  void DeleteAtCaret();
+  // The clipboard (text_box_clipboard.cpp): the selection is copied as a text
+  // fragment, as a picture when it is one image, and as plain text; a cut
+  // then deletes it; a paste takes the richest form the clipboard offers.
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  // The wait form of a paste that takes longer than 200 ms (PasteWaitForm):
+  // "Clipboard", no text yet.
+  void ShowPasteWaitForm();
+  // F2: the link at the caret. An address the desktop opens (http, https, ftp,
+  // mailto) in an editable box goes to the desktop; any other link, and every
+  // link of a read-only box, goes to the frame set.
+  void FollowLinkAtCaret();
+
+  // --- mouse (text_box_input.cpp) ------------------------------------------------------------
+  // The handlers of the mouse, in box coordinates; the events call them.
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void DblClick() { DoubleClicked = true; }
+  // The word at the point is selected; a linked character is followed.
+  void DoubleClickAt(int x, int y);
+  // The context menus, after a release of the right button: 0 the box's own,
+  // 1 the special-link menu, 2 the generic-link menu; a locked box or header
+  // and footer text gives the frame set's inactive menu, a misspelled word
+  // the spelling menu.
+  void ShowPopup(int kind);
+  // The spelling menu for the word: the spell checker's suggestions, then
+  // "&Ignora tutti", "&Aggiungi", "&Controllo ortografia".
+  void BuildSpellMenu(const QString& word);
+  void ReplaceWithSuggestion(QAction* item);
+  void SpellMenuAction(QAction* item);
+  // Files dropped from the desktop at a point of the box.
+  void DropFiles(const QStringList& files, QPoint at);
+
+  // --- dragging text (text_box_drag.cpp) -------------------------------------------------------
+  // A drag of this box's selection is under way.
+  bool Dragging() const { return dragging_; }
+  // The drag from source is over the point: the drop caret (in the source) or
+  // the caret (in another box) follows it; false when the drop is refused.
+  bool DragOver(TAEHbox* source, int x, int y);
+  // The drag from source is dropped at the point.
+  void DragDrop(TAEHbox* source, int x, int y);
+  // The drag of this box ends (dropped or given up).
+  void DoEndDrag();
+  // The drag's source selection goes to DropPos: moved, or copied. They are
+  // also the commands of the frame set's drag menu.
+  void DropMove();
+  void DropCopy();
+
+  // --- table cells -----------------------------------------------------------------------
+  // ACM_CELLLAYOUT (posted to a cell): the cell's table lays itself out again
+  // in its text; with wParam 1 the cell then takes the focus when it can. A
+  // box that is no cell does nothing.
+  void CellLayout(int wParam);
 
   // --- geometry -------------------------------------------------------------------
   // A page box on a page view sizes itself to its text (BoxText::SetBounds):
@@ -125,9 +225,6 @@ class TAEHbox : public TDragCustomControl,
   int UndoChainIndex() override;
   void ClearSelectionAfterUndo() override { ClearSelection(); }
   void PutViewBack(TAEHoggetto& object, int index) override;
-  void TakeFocus() override {
-    if (CanFocus()) SetFocus();
-  }
   // Posted to the box (ACM_CELLLAYOUT): a cell has its table laid out again.
   void PostCellLayout() override;
 
@@ -150,11 +247,10 @@ class TAEHbox : public TDragCustomControl,
   // one-character selection; the box becomes the frame set's active control
   // and takes the focus. False when the object is not in the text.
   bool SelectObjectView(QWidget* view);
-  // A drag of the selection, carried by the box's drag and drop; immediate:
-  // without waiting for the pointer to move. EndDrag ends one.
-  void BeginDrag(bool immediate);
+  // A drag of the selection started from an object view: the box takes the
+  // mouse and the drag goes on as one of its own. EndDrag gives it up.
+  void BeginDrag();
   void EndDrag();
-  bool Dragging() const { return dragging_; }
   // Layout gives a view without a parent the box and refreshes it, then the
   // width it may take; parking moves it out of sight until the next paint
   // places it (a view marked for the focus takes it then).
@@ -170,7 +266,23 @@ class TAEHbox : public TDragCustomControl,
   bool FocusesOnClick() const override { return false; }
   bool TellsFrameSet() const override { return !IsTableOwnBox(); }
 
+  void BecomeActiveControl() override;
+  // A table's own box (the table view): lays its cells out again and has the
+  // box that holds it lay out the table's paragraph; its first cell.
+  virtual void RelayoutTable() {}
+  virtual TAEHbox* FirstCell() { return nullptr; }
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -199,6 +311,26 @@ class TAEHbox : public TDragCustomControl,
   // The drawable of the background picture, cached while the picture lasts.
   const QPixmap* backTile(const QImage& image);
   void syncBounds();
+  // Input (text_box_input.cpp).
+  bool readOnlyKey(int key, Qt::KeyboardModifiers modifiers);
+  bool editKey(int key, Qt::KeyboardModifiers modifiers);
+  // The page view scrolls by (dx, dy).
+  void scrollPage(int dx, int dy);
+  // Hovering: the pointer shape and the link hint at the point.
+  void hover(const TAEHTextPos& at, int x, int y);
+  // Dragging (text_box_drag.cpp). The drag of this box's selection: started, moved to a screen point,
+  // ended with a drop or without.
+  void startDrag(Qt::KeyboardModifiers shift);
+  void dragTo(QPoint global);
+  void endDrag(QPoint global, bool drop);
+  // The text box under a screen point (a table's own box refuses drops
+  // itself); nullptr when none.
+  static TAEHbox* dropBoxAt(QPoint global);
+  // The drop caret or the caret leaves the box the drag is no longer over.
+  void dragLeave();
+  // The page scrolls while a drag comes near its client edges.
+  void dragScroll(int x, int y);
+  void dropText(bool move);
 
   PageViewHost* pageView_ = nullptr;
   int undoIndex_ = -1;
@@ -208,8 +340,18 @@ class TAEHbox : public TDragCustomControl,
   bool applyingBounds_ = false;
   // What was to be painted while an update bracket was open.
   QRegion unpainted_;
+  // The button of the last release (the context menus answer the right one).
+  Qt::MouseButton releaseButton_ = Qt::NoButton;
+  QPoint releasePoint_;
   bool dragging_ = false;
+  // The box the drag of this box is over.
+  QPointer<TAEHbox> dragOverBox_;
+  bool dragAccepted_ = false;
 };
+
+class TFTimeElapse;
+// The wait form of the paste under way; nullptr when none is shown.
+TFTimeElapse* PasteWaitForm();
 
 // The measurer of text shown on screen: one for every box of the program
 // (main thread only).

@@ -7,6 +7,9 @@
 #include "editor/widgets/object_view.h"
 #include "editor/widgets/text_box.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 namespace {
 
 // A parked view waits out of sight (left below -9999) for the paint that
@@ -35,12 +38,16 @@ bool TAEHbox::SelectObjectView(QWidget* view) {
   return true;
 }
 
-void TAEHbox::BeginDrag(bool immediate) {
-  (void)immediate;
-  dragging_ = true;
+void TAEHbox::BeginDrag() {
+  if (dragging_) return;
+  DragButton = Qt::LeftButton;
+  DropTarget = nullptr;
+  startDrag(QGuiApplication::keyboardModifiers());
 }
 
-void TAEHbox::EndDrag() { dragging_ = false; }
+void TAEHbox::EndDrag() {
+  if (dragging_) endDrag(QCursor::pos(), false);
+}
 
 void TAEHbox::PrepareObjectView(TAEHoggetto& object, int availableWidth) {
   TMyyVisual* view = objectViewOf(object);
