@@ -18,8 +18,8 @@ set(QUILLORY_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
-# With Ninja, the automatic moc step reruns only when a header it scanned
-# before changes: a header added to a folder would never reach moc in an
+# With Ninja, the automatic moc step reruns only when a file it scanned
+# before changes: a header (or a test file) added to a folder would never reach moc in an
 # existing build folder. The folder's globs re-run the configuration when a
 # file comes or goes; then the step's stamp is removed so that it runs again.
 function(quillory_rescan_moc_on_new_headers target headers)
@@ -60,6 +60,8 @@ function(quillory_test_suite name)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QUILLORY_WARNINGS})
   target_link_libraries(${name} PRIVATE quillory_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # A test file that includes its own .moc needs the step to scan it too.
+  quillory_rescan_moc_on_new_headers(${name} "${sources}")
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
