@@ -6,6 +6,7 @@
 #include "editor/control_registry.h"
 #include "editor/widgets/drag_border.h"
 #include "editor/widgets/page_view.h"
+#include "foundation/program_clipboard.h"
 #include "object_view_fixtures.h"
 
 #include <QMenu>
@@ -86,7 +87,11 @@ TEST_F(ObjectViewTest, APressBecomesADragOfItsCharacterOnlyPastTheThreshold) {
     int dx, dy;
     bool drag;
   };
-  for (const Move m : {Move{4, 4, false}, Move{1, 30, false}, Move{2, 5, true}, Move{5, 2, true}}) {
+  // Both distances at least 2 and one at least 5: a move straight along one
+  // axis stays a press.
+  for (const Move m :
+       {Move{4, 4, false}, Move{1, 30, false}, Move{30, 1, false}, Move{2, 5, true}, Move{5, 2, true},
+        Move{4, 10, true}, Move{-3, -6, true}}) {
     box->ClearSelection();
     box->EndDrag();
     view->MouseDown(Qt::LeftButton, 10, 10);
@@ -104,14 +109,43 @@ TEST_F(ObjectViewTest, APressBecomesADragOfItsCharacterOnlyPastTheThreshold) {
   }
 }
 
-TEST_F(ObjectViewTest, APressOnAViewSelectedInItsTextDragsTheSelectionAtOnce) {
+TEST_F(ObjectViewTest, APressOnAViewSelectedInItsTextDragsTheSelectionOnceThePointerMoves) {
   ASSERT_TRUE(box->SelectObjectView(view));
   painted(*box);
   ASSERT_TRUE(view->HandleGroup->ShowInactive());
   view->MouseDown(Qt::LeftButton, 3, 3);
-  EXPECT_TRUE(box->Dragging());
   EXPECT_FALSE(view->PressPending);
   EXPECT_FALSE(view->HandleGroup->ShowInactive());
+  // A click on the selected object drags nothing and changes nothing.
+  view->MouseMove(5, 5);
+  EXPECT_FALSE(box->Dragging());
+  view->MouseUp(Qt::LeftButton, 5, 5);
+  EXPECT_FALSE(box->Dragging());
+  EXPECT_FALSE(doc.Modified());
+
+  ASSERT_TRUE(box->SelectObjectView(view));
+  painted(*box);
+  view->MouseDown(Qt::LeftButton, 3, 3);
+  view->MouseMove(3, 9);
+  EXPECT_TRUE(box->Dragging());
+  EXPECT_EQ(box->GetSelStart(), (TextPosition{box->HeaderCount, 2}));
+  box->EndDrag();
+  EXPECT_FALSE(box->Dragging());
+}
+
+TEST_F(ObjectViewTest, TheFrameSetCopiesAndCutsTheActiveViewAsItsCharacter) {
+  QoClipboard().SetAsText(QStringLiteral("prima"));
+  frameSet->SetActiveControl(view);
+  frameSet->CopyToClipboard();
+  EXPECT_TRUE(QoClipboard().Formats().contains(ClipFmtObjects));
+  EXPECT_EQ(box->Paragraphs[box->HeaderCount]->Text.size(), 5u);
+
+  QoClipboard().SetAsText(QStringLiteral("prima"));
+  frameSet->SetActiveControl(view);
+  frameSet->CutToClipboard();
+  EXPECT_TRUE(QoClipboard().Formats().contains(ClipFmtObjects));
+  EXPECT_EQ(box->Paragraphs[box->HeaderCount]->Text, "abcd");
+  EXPECT_TRUE(frameSet->Modified);
 }
 
 TEST_F(ObjectViewTest, ADoubleClickSwallowsTheReleaseThatFollows) {

@@ -140,10 +140,10 @@ void TMyyVisual::AfterResize() {
 void TMyyVisual::CopyToClipboard() {
   TAEHbox* box = ParentBox();
   if (FreePlaced || !box) return;
-  // The object's character becomes its box's selection; the box's clipboard
-  // copy (still to come with the box's clipboard commands) writes it as a
-  // text fragment.
+  // The object's character becomes its box's selection, copied as a text
+  // fragment.
   box->SelectObjectView(this);
+  box->CopyToClipboard();
   box->update();
 }
 
@@ -198,7 +198,11 @@ void TMyyVisual::MouseDown(Qt::MouseButton button, int x, int y) {
     PressY = y;
     return;
   }
-  if (!box->Dragging()) box->BeginDrag();
+  if (!box->Dragging()) {
+    SelectionDragPending = true;
+    PressX = x;
+    PressY = y;
+  }
 }
 
 void TMyyVisual::MouseMove(int x, int y) {
@@ -211,6 +215,12 @@ void TMyyVisual::MouseMove(int x, int y) {
     if (MovingFree) setPointer(PointerShape::Move);
   }
   if (SwallowRelease) return;
+  if (SelectionDragPending &&
+      (std::abs(x - PressX) > TAEHbox::DragThreshold || std::abs(y - PressY) > TAEHbox::DragThreshold)) {
+    SelectionDragPending = false;
+    if (TAEHbox* box = ParentBox()) box->BeginDrag();
+    return;
+  }
   if (PressPending && PressBecomesDrag(x - PressX, y - PressY)) {
     PressPending = false;
     if (FreePlaced) {
@@ -248,6 +258,7 @@ void TMyyVisual::MouseUp(Qt::MouseButton button, int x, int y) {
   const bool moved = MovingFree;
   if (moved && HandleGroup) HandleGroup->SetResizing(false);
   PressPending = false;
+  SelectionDragPending = false;
   const bool lockedInEditMode = Locked && !ReadOnly;
   if (button == Qt::RightButton) {
     TAEHCustomFrameSet* frameSetWidget = FrameSetWidget();
@@ -287,6 +298,7 @@ void TMyyVisual::MouseUp(Qt::MouseButton button, int x, int y) {
 void TMyyVisual::DblClick() {
   if (TAEHbox* box = ParentBox()) box->EndDrag();
   PressPending = false;
+  SelectionDragPending = false;
   SwallowRelease = true;
 }
 

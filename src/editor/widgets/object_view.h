@@ -62,6 +62,9 @@ class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public 
   // A press waits to become a drag, at (PressX, PressY).
   bool PressPending = false;
   int PressY = 0, PressX = 0;
+  // A press on the object while its character is selected: the box's drag of
+  // the selection starts once the pointer moves as far as a text drag needs.
+  bool SelectionDragPending = false;
   // The view's kind has a context menu of the frame set (KindMenu).
   bool HasKindMenu = false;
   QPointer<QMenu> KindMenu;

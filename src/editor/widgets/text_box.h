@@ -247,6 +247,9 @@ class TAEHbox : public TDragCustomControl,
   // one-character selection; the box becomes the frame set's active control
   // and takes the focus. False when the object is not in the text.
   bool SelectObjectView(QWidget* view);
+  // A press must move the pointer further than this before a drag or a mouse
+  // selection starts.
+  static constexpr int DragThreshold = 4;
   // A drag of the selection started from an object view: the box takes the
   // mouse and the drag goes on as one of its own. EndDrag gives it up.
   void BeginDrag();
