@@ -39,6 +39,9 @@ class FrameSetServices {
   virtual bool ShowBoundaries() const { return true; }
   // Set around the switch to read-only: boxes then drop their spelling marks.
   virtual bool SpellMarksOff() const { return false; }
+  // The frame set shows its pages inside a page of another (a floating
+  // frame's): it is read-only and no undo step names its page views.
+  virtual bool FrameSetNested() const { return false; }
 
   // Posts the link to follow (ACM_DOLINK) to the frame set: the target object
   // and the control that asked. The keeper is the object whose life bounds a

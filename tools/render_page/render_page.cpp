@@ -12,8 +12,8 @@
 // written.
 
 #include "document/document_container.h"
+#include "editor/widgets/editor_view_factories.h"
 #include "editor/widgets/frame_set.h"
-#include "editor/widgets/text_box.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   });
 
   TAEHset doc;
-  doc.ViewFactories.PageBox = MakePageBoxFactory();
+  InstallEditorViewFactories(doc);
   if (!doc.LoadFromFile(file)) {
     err() << "cannot read " << file << "\n";
     return 1;

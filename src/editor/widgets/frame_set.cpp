@@ -12,6 +12,7 @@
 #include "editor/widgets/frame_tree_layout.h"
 #include "editor/widgets/page_view.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/xp_look.h"
 
 #include <QBuffer>
 #include <QMenu>
@@ -69,7 +70,7 @@ void TAEHCustomFrameSet::SetLinkedAEHset(TAEHset* Value) {
   ActiveControl = nullptr;
   mainPageNumber_ = -1;
   registryIndex_ = -1;
-  if (Value) {
+  if (Value && !NestedInFloating) {
     registryIndex_ = Value->RegisterFrameSet(this);
     registered_ = true;
   }
@@ -217,6 +218,29 @@ void TAEHCustomFrameSet::ReplaceRootFrame(TAEHFrame* root) {
   update();
 }
 
+namespace {
+
+// The root frame of a floating frame's frame set takes the floating object's
+// margins, margin colour and scrolling.
+void applyFloatingLooks(TAEHFrame& root, const TAEHoggetto& floating) {
+  const ObjectRecord& r = floating.Record();
+  const std::uint8_t height = r.u8(rec::field::FloatMarginHeight);
+  const std::uint8_t width = r.u8(rec::field::FloatMarginWidth);
+  root.Record.SetMargin1(height);
+  root.Record.SetMargin2(width);
+  if (height == 0 && width == 0) root.Record.SetBorder(0);
+  root.Inner->SetMargin(std::max(height, width));
+  // SetFrameMargins leaves this margin alone.
+  root.Tag = 1;
+  const std::int32_t colour = r.i32(rec::field::FloatMarginColor);
+  root.Inner->SetColor(QColorOf(static_cast<std::uint32_t>(colour), root.palette()));
+  root.Record.SetBarColor(colour);
+  root.Record.SetScrolling(r.u8(rec::field::FloatScrolling));
+  root.ScrollMode = r.u8(rec::field::FloatScrolling) != 0 ? 3 : 0;
+}
+
+} // namespace
+
 TAEHFrame* TAEHCustomFrameSet::NewRootFrame() {
   SelectedFrame = nullptr;
   auto* root = new TAEHFrame;
@@ -228,6 +252,7 @@ TAEHFrame* TAEHCustomFrameSet::NewRootFrame() {
   root->PopupMenu = PopupFrame;
   root->TablePopup = PopupTable;
   root->setGeometry(rect());
+  if (NestedInFloating && FloatingObject) applyFloatingLooks(*root, *FloatingObject);
   root->show();
   // The frame set's root from now on; the one it replaces goes once the new
   // tree is built.

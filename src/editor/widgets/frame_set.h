@@ -105,8 +105,13 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool PageErrorLatch = false;
   // Set while the link posted by the slide timer is handled.
   bool SlideLink = false;
-  // The frame set is the inner frame set of a floating frame.
+  // The frame set is the inner frame set of a floating frame, which shows
+  // it inside a page of the frame set around it; FloatingObject is that
+  // frame's object (its margins, colour, scrolling and name). Such a frame
+  // set lives and dies with the page around it: it is not registered with
+  // the document, whose frame sets it would otherwise outlive in their lists.
   bool NestedInFloating = false;
+  TAEHoggetto* FloatingObject = nullptr;
   // The menu a text box offers when a drag with the right button ends:
   // "&Sposta", "&Copia", "-", "&Annulla".
   QMenu* DragPopup;
@@ -274,6 +279,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool FrameSetEnabled() const override { return isEnabled(); }
   bool FrameSetReadOnly() const override { return ReadOnly; }
   bool ShowBoundaries() const override { return showBoundaries_; }
+  bool FrameSetNested() const override { return NestedInFloating; }
   TAEHset* FrameSetDocument() const override { return linked_; }
   int RegisterPageView(QObject* PageView) override;
   void UnregisterPageView(int Index) override;

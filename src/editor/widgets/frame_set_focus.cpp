@@ -6,6 +6,8 @@
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "editor/private_messages.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/object_view.h"
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
@@ -286,21 +288,39 @@ bool TAEHCustomFrameSet::ClearSelection() {
 }
 
 void TAEHCustomFrameSet::CutToClipboard() {
-  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
-  if (!box) return;
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
+    Modified = true;
+    box->CutToClipboard();
+    return;
+  }
+  auto* view = qobject_cast<TMyyVisual*>(ActiveControl.data());
+  if (!view) return;
   Modified = true;
-  box->CutToClipboard();
+  // The view copies itself as its box's selected character; that selection
+  // is then deleted.
+  view->CopyToClipboard();
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
+    if (TAEHTextAttributes* text = box->HasSelection ? box->GetSelAttributes() : nullptr) text->DeleteSelection();
+  }
 }
 
 void TAEHCustomFrameSet::CopyToClipboard() {
-  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) box->CopyToClipboard();
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
+    box->CopyToClipboard();
+  } else if (auto* view = qobject_cast<TMyyVisual*>(ActiveControl.data())) {
+    view->CopyToClipboard();
+  }
 }
 
 void TAEHCustomFrameSet::PasteFromClipboard() {
-  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
-  if (!box) return;
-  Modified = true;
-  box->PasteFromClipboard();
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
+    Modified = true;
+    box->PasteFromClipboard();
+  } else if (auto* view = qobject_cast<TMyyVisual*>(ActiveControl.data())) {
+    // Only a picture takes a paste (its picture replaced).
+    Modified = true;
+    view->PasteFromClipboard();
+  }
 }
 
 void TAEHCustomFrameSet::CaretToPageStart() {

@@ -7,6 +7,7 @@
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/xp_look.h"
+#include "platform/code_page.h"
 
 #include <QWidget>
 
@@ -193,6 +194,12 @@ TAEHFrame* findIn(TAEHFrame* frame, const QString& name) {
 
 TAEHFrame* TAEHCustomFrameSet::FindFrame(const QString& Name) {
   if (!SingleFrame) return nullptr;
+  // A floating frame's root frame goes by the floating frame's name.
+  if (NestedInFloating && FloatingObject) {
+    const TAEHset* document = FloatingObject->Document();
+    SingleFrame->SetNameText(platform::toUnicode(FloatingObject->GetName(),
+                                                 document ? document->TextCodePage() : platform::DefaultCodePage));
+  }
   if (!OwnFrameName.isEmpty() && OwnFrameName.compare(Name, Qt::CaseInsensitive) == 0) return SingleFrame.data();
   return findIn(SingleFrame.data(), Name);
 }

@@ -8,6 +8,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/free_objects.h"
+#include "editor/widgets/object_view.h"
 #include "editor/widgets/page_background.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/messages_and_shell.h"
@@ -208,8 +209,9 @@ void TAEHpage::ClearPage() {
   StopSpellingAndWait();
   releasePage();
   // Undo steps find their controls through the page views: what they name
-  // is gone now.
-  if (FrameSetServices* frameSet = GetFrameSet()) {
+  // is gone now. No step names the page views of a floating frame's frame
+  // set, which closes its page whenever the frame is refreshed.
+  if (FrameSetServices* frameSet = GetFrameSet(); frameSet && !frameSet->FrameSetNested()) {
     if (TAEHset* document = frameSet->FrameSetDocument()) document->UndoList().Clear();
   }
   StoredPage = nullptr;
@@ -341,6 +343,7 @@ void TAEHpage::RemoveNestedFrameSet(QObject* FrameSet) {
 }
 
 void TAEHpage::AddFreeObject(TAEHoggetto* Object) { addOnce(FreeObjects, Object); }
+void TAEHpage::RemoveFreeObject(TAEHoggetto* Object) { removeFrom(FreeObjects, Object); }
 void TAEHpage::AddHeaderFooterObject(TAEHoggetto* Object) { addOnce(HeaderFooterObjects, Object); }
 
 void TAEHpage::BringFreeObjectToFront(TAEHoggetto* Object) {
@@ -553,10 +556,7 @@ void TAEHpage::StylesAdded() {
   if (FrameSetServices* frameSet = GetFrameSet()) frameSet->FrameSetStylesAdded();
 }
 
-TAEHoggetto* TAEHpage::ViewObjectByIndex(int index) {
-  auto* view = dynamic_cast<DocumentObjectView*>(ControlIndex.Get(index));
-  return view ? view->Object() : nullptr;
-}
+TAEHoggetto* TAEHpage::ViewObjectByIndex(int index) { return ::ViewObjectByIndex(ControlIndex, index); }
 
 // --- events -------------------------------------------------------------------------------------
 
@@ -575,6 +575,10 @@ bool TAEHpage::viewportEvent(QEvent* event) {
       // (and grows to its text); so does the placeholder.
       if (Box) Box->SetBounds(0, 0, ClientWidth(), ClientHeight());
       if (Background) Background->setGeometry(viewport()->rect());
+      // Every object view of the page hears of the new size.
+      for (int i = 0; i < ControlIndex.Count(); ++i) {
+        if (auto* view = qobject_cast<TMyyVisual*>(ControlIndex.Get(i))) view->PageResized(ClientWidth(), ClientHeight());
+      }
       return handled;
     }
     case QEvent::MouseButtonPress:

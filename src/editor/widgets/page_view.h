@@ -176,6 +176,8 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   void AddNestedFrameSet(QObject* FrameSet);
   void RemoveNestedFrameSet(QObject* FrameSet);
   void AddFreeObject(TAEHoggetto* Object);
+  // The object leaves the page's free objects (it was deleted there).
+  void RemoveFreeObject(TAEHoggetto* Object);
   void AddHeaderFooterObject(TAEHoggetto* Object);
   // Moves the object to the end (front) or the start (back) of FreeObjects,
   // when it is there.

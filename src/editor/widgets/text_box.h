@@ -239,6 +239,29 @@ class TAEHbox : public TDragCustomControl,
   QColor ButtonHighlightColor() const override;
   QColor ButtonShadowColor() const override;
 
+  // --- the object views in the text (text_box_views.cpp) ----------------------------------
+  // The screen point of the last press on the box or on one of its object
+  // views.
+  QPoint LastClickPoint;
+  // The object shown by a view (an object view or a table) becomes a
+  // one-character selection; the box becomes the frame set's active control
+  // and takes the focus. False when the object is not in the text.
+  bool SelectObjectView(QWidget* view);
+  // A press must move the pointer further than this before a drag or a mouse
+  // selection starts.
+  static constexpr int DragThreshold = 4;
+  // A drag of the selection started from an object view: the box takes the
+  // mouse and the drag goes on as one of its own. EndDrag gives it up.
+  void BeginDrag();
+  void EndDrag();
+  // Layout gives a view without a parent the box and refreshes it, then the
+  // width it may take; parking moves it out of sight until the next paint
+  // places it (a view marked for the focus takes it then).
+  void PrepareObjectView(TAEHoggetto& object, int availableWidth) override;
+  void ParkObjectView(TAEHoggetto& object) override;
+  bool PlaceObjectView(TAEHoggetto& object, int x, int top) override;
+  void MarkObjectHighlighted(TAEHoggetto& object, bool highlighted) override;
+
  protected:
   void CaretChanged() override;
   void RepaintBoxRect(const QRect& rect, bool throughParents) override;

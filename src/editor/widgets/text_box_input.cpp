@@ -34,9 +34,6 @@
 
 namespace {
 
-// A press must move the pointer further than this before a drag or a mouse
-// selection starts.
-constexpr int DragThreshold = 4;
 // The items of the spelling menu that the menu's owner put there keep this
 // tag; the box replaces every other item each time.
 constexpr int OwnSpellItemTag = 10;

@@ -1,0 +1,56 @@
+#include "editor/widgets/editor_view_factories.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "editor/widgets/floating_view.h"
+#include "editor/widgets/form_field_views.h"
+#include "editor/widgets/page_view.h"
+#include "editor/widgets/page_view_host.h"
+#include "editor/widgets/text_box.h"
+
+namespace {
+
+std::unique_ptr<TMyyVisual> newView(VisualClass cls) {
+  switch (cls) {
+    case VisualClass::Edit: return std::make_unique<TMyyEdit>();
+    case VisualClass::Memo: return std::make_unique<TMyyMemo>();
+    case VisualClass::RadioButton: return std::make_unique<TMyyRadioButton>();
+    case VisualClass::CheckBox: return std::make_unique<TMyyCheckBox>();
+    case VisualClass::ListBox: return std::make_unique<TMyyListBox>();
+    case VisualClass::ComboBox: return std::make_unique<TMyyComboBox>();
+    case VisualClass::Floating: return std::make_unique<TMyyFloating>();
+    default: return nullptr;
+  }
+}
+
+} // namespace
+
+void SetUpObjectView(TMyyVisual& view, TAEHoggetto& object, QObject* pageView) {
+  auto* page = dynamic_cast<PageViewHost*>(pageView);
+  view.SetOwner(pageView);
+  if (page) {
+    view.SetUndoIndex(page->RegisterControl(&view));
+    view.FrameSetCache = page->GetFrameSet();
+  }
+  view.SetObject(&object);
+  view.SetReadOnly(page && page->PageReadOnly());
+  if (auto* pageViewWidget = qobject_cast<TAEHpage*>(pageView)) view.SetAnimated(pageViewWidget->Animated);
+  view.SetLocked(object.ViewLock() != 0);
+  view.hide();
+  view.NeedsPlacement = true;
+}
+
+VisualFactory MakeObjectViewFactory() {
+  return [](TAEHoggetto& object, VisualClass cls, QObject* pageView) -> std::unique_ptr<DocumentObjectView> {
+    if (!dynamic_cast<PageViewHost*>(pageView)) return nullptr;
+    std::unique_ptr<TMyyVisual> view = newView(cls);
+    if (!view) return nullptr;
+    SetUpObjectView(*view, object, pageView);
+    return view;
+  };
+}
+
+void InstallEditorViewFactories(TAEHset& document, TextMeasurer* measurer) {
+  document.ViewFactories.PageBox = MakePageBoxFactory(measurer);
+  document.ViewFactories.Visual = MakeObjectViewFactory();
+}

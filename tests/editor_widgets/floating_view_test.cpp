@@ -1,0 +1,223 @@
+// The floating frame: another page shown inside a page, sized in pixels or in
+// percent of the room around it, its links handed on unchanged, a page never
+// shown inside itself, its root frame dressed from its object, and its size
+// stored back (with an undo step) after a resize.
+
+#include "editor/widgets/drag_border.h"
+#include "editor/widgets/page_view.h"
+#include "object_view_fixtures.h"
+
+#include <QScrollBar>
+
+namespace {
+
+using namespace viewfx;
+
+class FloatingTest : public ViewPageTest {
+ protected:
+  // The floating frame of a page view's box, and the box it shows.
+  static TMyyFloating* floatingIn(TAEHbox* pageBox) { return firstView<TMyyFloating>(pageBox); }
+  static TAEHbox* innerBox(TMyyFloating* floating) {
+    return floating ? floating->InnerFrameSet()->MainPageBox() : nullptr;
+  }
+};
+
+TEST_F(FloatingTest, ShowsAnotherPageOfTheDocumentInsideThePage) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 200, 90);
+  frame->Record().setU8(rec::field::FloatMarginHeight, 4);
+  frame->Record().setU8(rec::field::FloatMarginWidth, 6);
+  frame->Record().setI32(rec::field::FloatMarginColor, 0x0000FF);
+  show(page("Fuori " + marker(frame->GetRef())));
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->size(), QSize(200, 90));
+  EXPECT_EQ(floating->UndoCaption, QStringLiteral("Modifica cornice indipendente"));
+  EXPECT_EQ(floating->HandleGroup->HandleMode(), 2);
+  EXPECT_EQ(floating->GetValue(), "");
+
+  TInsiemeCornici* inner = floating->InnerFrameSet();
+  EXPECT_TRUE(inner->NestedInFloating);
+  EXPECT_TRUE(inner->ReadOnly);
+  EXPECT_FALSE(inner->SaveOnExit());
+  EXPECT_EQ(inner->LinkedAEHset(), &doc);
+  EXPECT_EQ(inner->MainPageNumber(), inside->Index());
+  EXPECT_EQ(inner->geometry(), floating->rect());
+  ASSERT_NE(innerBox(floating), nullptr);
+  EXPECT_EQ(framefx::firstText(innerBox(floating)), "Dentro");
+  // Registered with the page that shows it, not with the document.
+  TAEHpage* pageView = frameSet->PageViews().front();
+  ASSERT_EQ(pageView->NestedFrameSets.size(), 1u);
+  EXPECT_EQ(pageView->NestedFrameSets.front(), inner);
+  EXPECT_EQ(inner->DocumentRegistryIndex(), -1);
+  // Its root frame takes the object's margins and colour.
+  TAEHFrame* root = inner->SingleFrame;
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Record.Margin1(), 4);
+  EXPECT_EQ(root->Record.Margin2(), 6);
+  EXPECT_EQ(root->Tag, 1);
+  EXPECT_EQ(root->Record.BarColor(), 0x0000FF);
+
+  // It goes with the page, leaving the page's list.
+  frameSet->SetMainPageNumber(inside->Index());
+  EXPECT_EQ(frameSet->PageViews().front()->NestedFrameSets.size(), 0u);
+}
+
+TEST_F(FloatingTest, PercentSizesFollowTheRoomOffered) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 50, 25);
+  frame->Record().setU8(rec::field::FloatPercent, 1);
+  show(page(marker(frame->GetRef())));
+  TAEHpage* pageView = frameSet->PageViews().front();
+  // A page view whose client area is 800 pixels high.
+  for (int i = 0; i < 3 && pageView->ClientHeight() != 800; ++i)
+    frameSet->resize(frameSet->width(), frameSet->height() + 800 - pageView->ClientHeight());
+  ASSERT_EQ(pageView->ClientHeight(), 800);
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  floating->SetAvailableWidth(600);
+  EXPECT_EQ(floating->size(), QSize(300, 200));
+
+  // Resized, the sizes go back as percentages; with no room to measure
+  // against, the old value stays.
+  floating->resize(150, 400);
+  floating->AfterResize();
+  EXPECT_EQ(frame->Record().i16(rec::field::FloatWidth), 50);  // the original keeps its own
+  TAEHoggetto* copy = floating->DocObject;
+  EXPECT_EQ(copy->Record().i16(rec::field::FloatWidth), 25);
+  EXPECT_EQ(copy->Record().i16(rec::field::FloatHeight), 50);
+  floating->AvailableWidth = 0;
+  floating->resize(10, 400);
+  floating->AfterResize();
+  EXPECT_EQ(copy->Record().i16(rec::field::FloatWidth), 25);
+}
+
+TEST_F(FloatingTest, AResizeInPixelsIsStoredWithAnUndoStep) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 120, 60);
+  show(page("ab" + marker(frame->GetRef())));
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  floating->HandleGroup->SetResizing(true);
+  floating->HandleGroup->SetTargetRect(floating->x(), floating->y(), 180, 70);
+  floating->HandleGroup->SetResizing(false);
+  EXPECT_EQ(floating->size(), QSize(180, 70));
+  TAEHoggetto* copy = floating->DocObject;
+  EXPECT_EQ(copy->Record().i16(rec::field::FloatWidth), 180);
+  EXPECT_EQ(copy->Record().i16(rec::field::FloatHeight), 70);
+  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Dimensiona cornice indipendente")});
+  EXPECT_EQ(frameSet->ActiveControl.data(), floating);
+
+  // Undone: the old size, and the inner page is still shown.
+  EXPECT_EQ(doc.UndoList().Undo(), floating);
+  EXPECT_EQ(copy->Record().i16(rec::field::FloatWidth), 120);
+  EXPECT_EQ(floating->size(), QSize(120, 60));
+  EXPECT_EQ(floating->InnerFrameSet()->MainPageNumber(), inside->Index());
+}
+
+TEST_F(FloatingTest, LinksFollowedInsideReachTheFrameSetAroundUnchanged) {
+  TAEHoggetto* target = page("Arrivo");
+  TAEHoggetto* inside = page("Vai " + marker(target->GetRef()) + "qui<%>");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 200, 80);
+  frameSet->SetAutoJump(false);
+  std::vector<std::pair<QObject*, TAEHoggetto*>> links;
+  frameSet->OnDoLink = [&](QObject*, QObject* source, TAEHoggetto* linked) { links.emplace_back(source, linked); };
+  show(page(marker(frame->GetRef())));
+  TMyyFloating* floating = floatingIn(box);
+  TAEHbox* inner = innerBox(floating);
+  ASSERT_NE(inner, nullptr);
+  const int mainPage = frameSet->MainPageNumber();
+
+  inner->FollowLink(target->GetRef());
+  deliverPosted();
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links.front().first, inner);
+  EXPECT_EQ(links.front().second, target);
+  // Neither frame set jumped: the inner one does not follow links itself.
+  EXPECT_EQ(frameSet->MainPageNumber(), mainPage);
+  EXPECT_EQ(floating->InnerFrameSet()->MainPageNumber(), inside->Index());
+}
+
+TEST_F(FloatingTest, APageIsNeverShownInsideItself) {
+  // A page whose floating frame shows that same page.
+  TAEHoggetto* self = page("Io");
+  TAEHoggetto* selfFrame = floatingFrame(doc, self, 100, 50);
+  self->SetContent(QByteArray("<Z S0 >Io ") + QByteArray::fromStdString(marker(selfFrame->GetRef())) +
+                   QByteArray(1, '\0'));
+  show(self);
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->InnerFrameSet()->MainPageNumber(), -1);
+
+  // A shows B, which shows A: A is shown once, B inside it, and no A in B.
+  TAEHoggetto* a = page("A");
+  TAEHoggetto* b = page("B");
+  TAEHoggetto* aFrame = floatingFrame(doc, b, 100, 50);
+  TAEHoggetto* bFrame = floatingFrame(doc, a, 100, 50);
+  a->SetContent(QByteArray("<Z S0 >A ") + QByteArray::fromStdString(marker(aFrame->GetRef())) + QByteArray(1, '\0'));
+  b->SetContent(QByteArray("<Z S0 >B ") + QByteArray::fromStdString(marker(bFrame->GetRef())) + QByteArray(1, '\0'));
+  show(a);
+  TMyyFloating* inA = floatingIn(box);
+  ASSERT_NE(inA, nullptr);
+  EXPECT_EQ(inA->InnerFrameSet()->MainPageNumber(), b->Index());
+  TMyyFloating* inB = floatingIn(innerBox(inA));
+  ASSERT_NE(inB, nullptr);
+  EXPECT_EQ(inB->InnerFrameSet()->MainPageNumber(), -1);
+}
+
+TEST_F(FloatingTest, FloatingFramesNestOnlySoDeep) {
+  // Pages 0..6, each showing the next in a floating frame.
+  std::vector<TAEHoggetto*> pages;
+  for (int i = 0; i < 7; ++i) pages.push_back(page("Livello " + std::to_string(i)));
+  for (int i = 0; i + 1 < 7; ++i) {
+    TAEHoggetto* frame = floatingFrame(doc, pages[static_cast<std::size_t>(i) + 1], 300 - 30 * i, 200 - 20 * i);
+    pages[static_cast<std::size_t>(i)]->SetContent(QByteArray("<Z S0 >") +
+                                                   QByteArray::fromStdString(marker(frame->GetRef())) +
+                                                   QByteArray(1, '\0'));
+  }
+  show(pages.front());
+  int depth = 0;
+  for (TMyyFloating* floating = floatingIn(box); floating; floating = floatingIn(innerBox(floating))) {
+    if (floating->InnerFrameSet()->MainPageNumber() < 0) break;
+    ++depth;
+  }
+  EXPECT_EQ(depth, TMyyFloating::MaxNesting);
+}
+
+TEST_F(FloatingTest, AMissingPageIsNotMadeByShowingIt) {
+  TAEHoggetto* gone = page("Via");
+  TAEHoggetto* frame = floatingFrame(doc, gone, 100, 50);
+  TAEHoggetto* outer = page(marker(frame->GetRef()));
+  gone->Clear();
+  const int pages = doc.KindCount(0);
+  show(outer);
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->InnerFrameSet()->MainPageNumber(), -1);
+  EXPECT_EQ(doc.KindCount(0), pages);
+}
+
+TEST_F(FloatingTest, ActivePreviewOnlyInsideAReadOnlyPreview) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 100, 50);
+  TAEHoggetto* outer = page(marker(frame->GetRef()));
+  frameSet->ActivePreview = true;
+  show(outer);
+  EXPECT_FALSE(floatingIn(box)->InnerFrameSet()->ActivePreview);
+  frameSet->SetReadOnly(true);
+  frameSet->ClosePage();
+  show(outer);
+  EXPECT_TRUE(floatingIn(box)->InnerFrameSet()->ActivePreview);
+}
+
+TEST_F(FloatingTest, ARefreshKeepsTheDocumentsUndoSteps) {
+  TAEHoggetto* inside = page("Dentro");
+  TAEHoggetto* frame = floatingFrame(doc, inside, 100, 50);
+  show(page("ab" + marker(frame->GetRef())));
+  TMyyFloating* floating = floatingIn(box);
+  ASSERT_NE(floating->BackupState(), nullptr);
+  floating->Refresh();
+  EXPECT_EQ(doc.UndoList().UndoCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// The form field views on a page: radio buttons and check boxes checked by
+// clicks, the values each field sends and takes, resetting, the items and
+// selection of lists and combo boxes, and the sizes the record asks for.
+
+#include "editor/widgets/drag_border.h"
+#include "object_view_fixtures.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace {
+
+using namespace viewfx;
+
+void setValue(TAEHoggetto* field, const std::string& value) {
+  field->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, value);
+}
+
+class FormFieldTest : public ViewPageTest {};
+
+TEST_F(FormFieldTest, RadioButtonsAndCheckBoxesFollowClicksReleasedInside) {
+  TAEHoggetto* radio = formField(doc, 6, "scelta");
+  TAEHoggetto* check = formField(doc, 7, "conferma");
+  setValue(check, "si");
+  show(page(marker(radio->GetRef()) + " " + marker(check->GetRef())));
+  auto* radioView = firstView<TMyyRadioButton>(box);
+  auto* checkView = firstView<TMyyCheckBox>(box);
+  ASSERT_TRUE(radioView && checkView);
+  EXPECT_EQ(radioView->UndoCaption, QStringLiteral("Modifica box"));
+  EXPECT_EQ(radioView->HandleGroup->HandleMode(), 0);
+  EXPECT_FALSE(radioView->IsOpaque());
+
+  auto click = [](TMyyCheckedControl* view, int x, int y) {
+    view->MouseDown(Qt::LeftButton, 5, 5);
+    EXPECT_TRUE(view->Pressed);
+    view->MouseUp(Qt::LeftButton, x, y);
+    EXPECT_FALSE(view->Pressed);
+  };
+  click(radioView, 5, 5);
+  EXPECT_TRUE(radioView->Checked());
+  click(radioView, 5, 5);
+  EXPECT_TRUE(radioView->Checked());
+
+  click(checkView, 5, 5);
+  EXPECT_TRUE(checkView->Checked());
+  EXPECT_EQ(checkView->GetValue(), "si");
+  click(checkView, 5, 5);
+  EXPECT_FALSE(checkView->Checked());
+  EXPECT_EQ(checkView->GetValue(), "");
+  // Released outside: nothing changes.
+  click(checkView, checkView->width() + 3, 5);
+  click(radioView, -1, 5);
+  EXPECT_FALSE(checkView->Checked());
+  EXPECT_TRUE(radioView->Checked());
+
+  // In read mode too.
+  frameSet->SetReadOnly(true);
+  click(checkView, 5, 5);
+  EXPECT_TRUE(checkView->Checked());
+}
+
+TEST_F(FormFieldTest, CheckedValuesTakenAndSentAndReset) {
+  TAEHoggetto* check = formField(doc, 7);
+  setValue(check, "on");
+  check->Record().setU8(rec::field::StatChecked, 1);
+  show(page(marker(check->GetRef())));
+  auto* view = firstView<TMyyCheckBox>(box);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->Checked());  // checked at first by its record
+  for (const char* text : {"checked", "CHECKED", "Checked", "cHeCkEd"}) {
+    view->SetValue("");
+    view->SetValue(text);
+    EXPECT_TRUE(view->Checked()) << text;
+    EXPECT_EQ(view->GetValue(), "on");
+  }
+  for (const char* text : {"", "on", "checked ", "si"}) {
+    view->SetValue("checked");
+    view->SetValue(text);
+    EXPECT_FALSE(view->Checked()) << text;
+  }
+  view->SetValue("checked");
+  view->Reset();
+  EXPECT_FALSE(view->Checked());
+  EXPECT_EQ(view->GetValue(), "");
+}
+
+TEST_F(FormFieldTest, TextMemoAndPasswordBoxesRoundTripAndReset) {
+  TAEHoggetto* edit = formField(doc, 1, "nome");
+  edit->Record().setU8(rec::field::StatSize, 12);
+  edit->Record().setU8(rec::field::StatInitial, 1);
+  setValue(edit, "Mario");
+  TAEHoggetto* password = formField(doc, 2, "chiave");
+  password->Record().setU8(rec::field::StatSize, 8);
+  TAEHoggetto* memo = formField(doc, 4, "note");
+  memo->Record().setU8(rec::field::StatMemoColumns, 30);
+  memo->Record().setU8(rec::field::StatMemoRows, 5);
+  memo->Record().setU8(rec::field::StatInitial, 1);
+  memo->SetContent(QByteArray("prima riga\r\nseconda riga"));
+  show(page(marker(edit->GetRef()) + marker(password->GetRef()) + marker(memo->GetRef())));
+  std::vector<TMyyVisual*> views = viewsIn(box);
+  ASSERT_EQ(views.size(), 3u);
+  auto* editView = qobject_cast<TMyyEdit*>(views[0]);
+  auto* passwordView = qobject_cast<TMyyEdit*>(views[1]);
+  auto* memoView = qobject_cast<TMyyMemo*>(views[2]);
+  ASSERT_TRUE(editView && passwordView && memoView);
+
+  EXPECT_EQ(editView->size(), QSize(120, FieldHeight));
+  EXPECT_EQ(editView->InnerEdit->geometry(), editView->rect());
+  EXPECT_EQ(editView->GetValue(), "Mario");  // the first text from its record
+  editView->SetValue("Luigi \xE8");           // a byte of the code page
+  EXPECT_EQ(editView->InnerEdit->text(), QStringLiteral("Luigi \u00E8"));
+  EXPECT_EQ(editView->GetValue(), "Luigi \xE8");
+  editView->Reset();
+  EXPECT_EQ(editView->GetValue(), "");
+
+  passwordView->SetValue("segreto");
+  EXPECT_EQ(passwordView->InnerEdit->displayText(), QStringLiteral("#######"));
+  EXPECT_EQ(passwordView->GetValue(), "segreto");
+
+  EXPECT_EQ(memoView->size(), QSize(300, 84));
+  EXPECT_EQ(memoView->GetValue(), "prima riga\r\nseconda riga");
+  memoView->SetValue("a\r\nb");
+  EXPECT_EQ(memoView->InnerMemo->blockCount(), 2);
+  EXPECT_EQ(memoView->GetValue(), "a\r\nb");
+  memoView->Reset();
+  EXPECT_EQ(memoView->GetValue(), "");
+  // A later layout of its paragraph keeps what was typed.
+  memoView->SetValue("scritto");
+  box->LayoutRange(box->HeaderCount, box->HeaderCount);
+  painted(*box);
+  EXPECT_EQ(memoView->GetValue(), "scritto");
+}
+
+struct ListCase {
+  const char* name;
+  const char* items;
+  bool multiple;
+  QStringList labels;
+  std::vector<int> listSelected;  // rows selected in the list
+  int comboIndex;
+  std::string listValue;
+  std::string comboValue;
+};
+
+class ListFieldTest : public ViewPageTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListFieldTest, ItemsSelectionAndValue) {
+  const ListCase& c = GetParam();
+  TAEHoggetto* list = formField(doc, 8, "lista");
+  list->SetContent(QByteArray(c.items));
+  list->Record().setU8(rec::field::StatSize, 3);
+  list->Record().setU8(rec::field::StatMultiple, c.multiple ? 1 : 0);
+  TAEHoggetto* combo = formField(doc, 9, "combo");
+  combo->SetContent(QByteArray(c.items));
+  show(page(marker(list->GetRef()) + marker(combo->GetRef())));
+  auto* listView = firstView<TMyyListBox>(box);
+  auto* comboView = firstView<TMyyComboBox>(box);
+  ASSERT_TRUE(listView && comboView);
+
+  QStringList labels;
+  std::vector<int> selected;
+  for (int i = 0; i < listView->FList->count(); ++i) {
+    labels << listView->FList->item(i)->text();
+    if (listView->FList->item(i)->isSelected()) selected.push_back(i);
+  }
+  EXPECT_EQ(labels, c.labels);
+  EXPECT_EQ(selected, c.listSelected);
+  EXPECT_EQ(listView->GetValue(), c.listValue);
+  EXPECT_EQ(comboView->FList->count(), c.labels.size());
+  EXPECT_EQ(comboView->FList->currentIndex(), c.comboIndex);
+  EXPECT_EQ(comboView->GetValue(), c.comboValue);
+  EXPECT_EQ(comboView->GetText(), c.comboIndex >= 0 ? c.labels[c.comboIndex].toStdString() : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, ListFieldTest,
+    ::testing::Values(
+        ListCase{"FirstSelected", "Uno\n1\ns\nDue\n2\nn\n", false, {"Uno", "Due"}, {0}, 0, "1", "1"},
+        ListCase{"NoneSelected", "Uno\n1\nn\nDue\n2\nn\n", false, {"Uno", "Due"}, {}, 0, "", "1"},
+        ListCase{"BothFlaggedSingle", "Uno\n1\ns\nDue\n2\ns\n", false, {"Uno", "Due"}, {1}, 1, "2", "2"},
+        ListCase{"BothFlaggedMultiple", "Uno\n1\ns\nDue\n2\ns\n", true, {"Uno", "Due"}, {0, 1}, 1, "", "2"},
+        ListCase{"LastFlagWithoutLineFeed", "Uno\r\n1\r\nn\r\nDue\r\n2\r\ns", false, {"Uno", "Due"}, {1}, 1, "2", "2"}),
+    [](const ::testing::TestParamInfo<ListCase>& row) { return std::string(row.param.name); });
+
+TEST_F(FormFieldTest, ListAndComboSizesAndServerSideFields) {
+  TAEHoggetto* narrow = formField(doc, 9, "c1");
+  narrow->Record().setU8(rec::field::StatSize, 12);
+  TAEHoggetto* wide = formField(doc, 9, "c2");
+  TAEHoggetto* list = formField(doc, 8, "l1");
+  list->Record().setU8(rec::field::StatSize, 4);
+  TAEHoggetto* dinCombo = formField(doc, 7, "d1", TOggettiHel::inputDin);
+  dinCombo->SetContent(QByteArray("Uno\n1\ns\n"));
+  show(page(marker(narrow->GetRef()) + marker(wide->GetRef()) + marker(list->GetRef()) +
+            marker(dinCombo->GetRef())));
+  std::vector<TMyyVisual*> views = viewsIn(box);
+  ASSERT_EQ(views.size(), 4u);
+  EXPECT_EQ(views[0]->width(), 120);
+  EXPECT_EQ(views[1]->width(), FieldListWidth);
+  EXPECT_EQ(views[2]->size(), QSize(FieldListWidth, 4 * FieldLineHeight + 4));
+  // A server-side combo box is 170 wide and loads no items of its own.
+  auto* dinView = qobject_cast<TMyyComboBox*>(views[3]);
+  ASSERT_NE(dinView, nullptr);
+  EXPECT_EQ(dinView->width(), FieldListWidth);
+  EXPECT_EQ(dinView->FList->count(), 0);
+  // The extent of a form field is 2 taller than its view.
+  EXPECT_EQ(views[2]->DocObject->VisualExtent(0).height, views[2]->height() + 2);
+}
+
+TEST_F(FormFieldTest, DoubleClicksAskForTheFieldsProperties) {
+  TAEHoggetto* edit = formField(doc, 1);
+  edit->Record().setU8(rec::field::StatSize, 5);
+  TAEHoggetto* check = formField(doc, 7);
+  show(page(marker(edit->GetRef()) + marker(check->GetRef())));
+  std::vector<QObject*> asked;
+  frameSet->OnProperties = [&](QObject*, QObject* object) { asked.push_back(object); };
+  auto* editView = firstView<TMyyEdit>(box);
+  auto* checkView = firstView<TMyyCheckBox>(box);
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(editView->InnerEdit->mapToGlobal(QPoint(3, 3))),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(editView->InnerEdit, &doubleClick);
+  checkView->DblClick();
+  EXPECT_EQ(asked, (std::vector<QObject*>{editView, checkView}));
+  EXPECT_TRUE(editView->SwallowRelease);
+  EXPECT_TRUE(checkView->SwallowRelease);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#pragma once
+// Pages with embedded objects, shown by a real frame set whose document gets
+// the editor's views (the page boxes measured with the fixed-width measurer:
+// every character of style 0 is 10 pixels wide, every line 15 high). A paint
+// of the box places the views, as the screen would.
+
+#include "document/record_layout.h"
+#include "editor/widgets/editor_view_factories.h"
+#include "editor/widgets/floating_view.h"
+#include "editor/widgets/form_field_views.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace viewfx {
+
+using namespace framefx;
+
+// A registered form field (inputStat unless said) of that subtype: its record
+// zeroed past the subtype, and its name.
+inline TAEHoggetto* formField(TAEHset& doc, int subtype, const std::string& name = "campo",
+                              TOggettiHel kind = TOggettiHel::inputStat) {
+  auto object = std::make_unique<TAEHoggetto>();
+  object->SetKind(kind);
+  object->SetDocument(&doc);
+  object->Clear();
+  object->InitDefaults();
+  auto& r = object->Record();
+  r.fill(rec::Subtype + 1, RecordSizeOfKind(object->KindByte()) - rec::Subtype - 1, 0);
+  object->SetSubtype(subtype);
+  r.setStr(rec::field::Name, 79, name);
+  return TAEHoggetto::RegisterInSet(std::move(object));
+}
+
+// A floating frame showing the page, sized in pixels.
+inline TAEHoggetto* floatingFrame(TAEHset& doc, const TAEHoggetto* page, int width, int height) {
+  TAEHoggetto* frame = formField(doc, 18, "cornice");
+  auto& r = frame->Record();
+  r.setI32(rec::field::StatFloatingPage, page ? page->GetRef() : NoRef);
+  r.setI16(rec::field::FloatWidth, static_cast<std::int16_t>(width));
+  r.setI16(rec::field::FloatHeight, static_cast<std::int16_t>(height));
+  r.setU8(rec::field::FloatScrolling, 1);
+  return frame;
+}
+
+// The object views of a box's text, in text order.
+inline std::vector<TMyyVisual*> viewsIn(const TAEHbox* box) {
+  std::vector<TMyyVisual*> views;
+  if (!box) return views;
+  for (const auto& paragraph : box->Paragraphs) {
+    for (TAEHoggetto* object : paragraph->Objects) {
+      if (auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr) views.push_back(view);
+    }
+  }
+  return views;
+}
+
+// The first view of that class in the box's text.
+template <class View>
+View* firstView(const TAEHbox* box) {
+  for (TMyyVisual* view : viewsIn(box)) {
+    if (auto* found = qobject_cast<View*>(view)) return found;
+  }
+  return nullptr;
+}
+
+// A widget painted into an image (its object views placed on the way).
+inline QImage painted(QWidget& widget) {
+  QImage image(widget.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  widget.render(&image);
+  return image;
+}
+
+class ViewPageTest : public ::testing::Test {
+ protected:
+  ViewPageTest() {
+    plainStyleZero(doc);
+    InstallEditorViewFactories(doc, &measurer);
+    frameSet = shownFrameSet(doc, clock);
+  }
+
+  // Shows the page in the frame set and paints its box.
+  TAEHbox* show(const TAEHoggetto* page) {
+    frameSet->SetMainPageNumber(page->Index());
+    box = frameSet->MainPageBox();
+    if (box) painted(*box);
+    return box;
+  }
+  TAEHoggetto* page(const std::string& text) { return addPage(doc, "<Z S0 >" + text); }
+
+  testing_support::MessageScript script;
+  FixedWidthMeasurer measurer;  // outlives the boxes
+  FakeClock clock;
+  TAEHset doc;
+  std::unique_ptr<TInsiemeCornici> frameSet;
+  TAEHbox* box = nullptr;
+};
+
+} // namespace viewfx
