@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -312,6 +313,7 @@ void TMainForm::buildToolbars() {
   FontSize->SetMinValue(1);
   FontSize->SetMaxValue(999);
   FontSize->setFixedWidth(56);
+  FontSize->SetValue(10);
   FontSize->OnReturn = [this](QObject*) { ApplyFontSize(); };
   FontSize->OnBtnClick = [this](QObject*) { ApplyFontSize(); };
   ToolbarFormato->addWidget(FontSize);
@@ -320,6 +322,15 @@ void TMainForm::buildToolbars() {
   FontColor->SetDisplayNames(false);
   FontColor->setFixedWidth(52);
   FontColor->OnClick = [this](QObject*) { FontColorClick(); };
+  // The custom item: the colour dialog, preset with the box's colour (red in
+  // the low byte); the choice becomes the box's colour, applied when clicked.
+  FontColor->OnCustomColor = [this](QObject*) {
+    const std::uint32_t value = FontColor->ColorValue();
+    const QColor chosen = QColorDialog::getColor(QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF), this);
+    if (chosen.isValid())
+      FontColor->SetColorValue(static_cast<std::uint32_t>(chosen.red()) | (static_cast<std::uint32_t>(chosen.green()) << 8) |
+                               (static_cast<std::uint32_t>(chosen.blue()) << 16));
+  };
   ToolbarFormato->addWidget(FontColor);
   ToolbarFormato->addAction(Carattere1);
   ToolbarFormato->addSeparator();
@@ -381,6 +392,7 @@ void TMainForm::ApplySettings() {
   mainAEHset->MaxCacheImg = Settings.MaxCacheImg;
   mainAEHset->SetUndoDeep(Settings.UndoDeep);
   mainAEHset->Backups = Settings.Backups;
+  mainAEHset->InstanceNames = ReadOption(QStringLiteral("Alt")) == QLatin1String("1");
   Editor->AutoEngQuote = Settings.AutoEngQuote;
   if (Settings.SaveReminder) {
     TimerSave->setInterval(saveReminderInterval(Settings));
