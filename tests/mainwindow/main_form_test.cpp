@@ -298,6 +298,17 @@ TEST_F(MainFormTest, FilesWithoutAReaderYetSayItAndChangeNothing) {
   EXPECT_EQ(form->FFileName, "Senza titolo");
 }
 
+TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
+  const QString text = folder.filePath(QStringLiteral("note.txt"));
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  auto form = start({text});
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_NE(box(*form), nullptr);
+}
+
 TEST_F(MainFormTest, ABackupOpensAsACopyBesideIt) {
   const QString backup = folder.filePath(QStringLiteral("vecchio.BAK"));
   {

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -307,6 +308,14 @@ void TMainForm::buildToolbars() {
   FontName->setToolTip(QStringLiteral("Cambia font"));
   FontName->setMinimumWidth(150);
   FontName->OnClick = [this](QObject*) { FontNameClick(); };
+  // Documents name the Windows fonts, which the desktop draws with their
+  // metric stand-ins: they are offered under their own names too.
+  FontName->SetFontSource([] {
+    QStringList names = QFontDatabase::families();
+    for (const char* name : {"Arial", "Times New Roman", "Courier New"})
+      if (!names.contains(QLatin1String(name), Qt::CaseInsensitive)) names << QString::fromLatin1(name);
+    return names;
+  });
   ToolbarFormato->addWidget(FontName);
   FontSize = new TQoSpinEdit(ToolbarFormato);
   FontSize->setObjectName(QStringLiteral("FontSize"));
@@ -445,6 +454,9 @@ void TMainForm::FormShow() {
     if (!line.HasParameters) OpenStartDocument();
     else if (!line.StartFile.isEmpty() && QFileInfo::exists(line.StartFile)) OpenFile(line.StartFile, false);
     else OpenStartDocument();
+    // A start file that is no document (an FTP configuration, a file without
+    // a reader yet) leaves the start document to be shown.
+    if (Editor->MainPageNumber() < 0) OpenStartDocument();
     if (!FHelpMode) {
       UpdatePasteCommands();
       FRecentFiles.load();

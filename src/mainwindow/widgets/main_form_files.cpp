@@ -232,8 +232,6 @@ void TMainForm::OpenSpecialFile(const QString& fileName, const QString& extensio
   WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot"), QString::number(n + 1));
   MsgInfo(QStringLiteral("Configurazione FTP \"%1\" aggiunta").arg(label));
   QFile::remove(fileName);
-  if (mainAEHset->AEHFileName().isEmpty() && FFileName == QLatin1String(UntitledName) && Editor->MainPageNumber() < 0)
-    OpenStartDocument();
 }
 
 void TMainForm::FileNew() {
