@@ -11,6 +11,7 @@
 //
 // Target: each under 50 ms.
 
+#include "bench_support.h"
 #include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
@@ -68,21 +69,6 @@ class ManualClock : public FrameSetClock {
   std::unique_ptr<FrameSetTimer> MakeTimer() override { return std::make_unique<Timer>(); }
 };
 
-std::string marker(ObjectRef ref) {
-  char text[16];
-  std::snprintf(text, sizeof text, "<$%08x>", static_cast<unsigned>(ref));
-  return text;
-}
-
-TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind) {
-  auto o = std::make_unique<TAEHoggetto>();
-  o->SetKind(kind);
-  o->SetDocument(&doc);
-  o->Clear();
-  o->InitDefaults();
-  return TAEHoggetto::RegisterInSet(std::move(o));
-}
-
 TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
   auto page = std::make_unique<TAEHtesto>();
   page->SetKind(TOggettiHel::testoHtml);
@@ -111,30 +97,8 @@ struct Shown {
       auto* page = qobject_cast<TAEHpage*>(pageView);
       return page ? std::unique_ptr<DocumentObjectView>(new PictureView(*page)) : nullptr;
     };
-    std::string text = "<Z S0 >";
-    if (content) {
-      text.clear();
-      std::vector<TAEHoggetto*> images;
-      for (int i = 0; i < Pictures; ++i) {
-        TAEHoggetto* picture = registered(doc, TOggettiHel::immagine);
-        const QByteArray bytes = "GIF89a" + QByteArray::number(i) + QByteArray(2000, 'p');
-        picture->SetContent(bytes);
-        picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
-        images.push_back(TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture)));
-      }
-      for (int n = 0; n < Paragraphs; ++n) {
-        TAEHoggetto* link =
-            TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(n)));
-        std::string p = "<Z S0 >testo di <Y y1 >prova<Y y0 > " + marker(link->GetRef()) + "collegamento<%> ";
-        int length = 34;
-        if (n % (Paragraphs / Pictures) == 0) {
-          p += marker(images[static_cast<std::size_t>(n / (Paragraphs / Pictures))]->GetRef());
-          ++length;
-        }
-        for (; length < ParagraphLength; ++length) p += length % 8 == 0 ? ' ' : static_cast<char>('a' + length % 26);
-        text += p;
-      }
-    }
+    const std::string text =
+        content ? benchsupport::linksAndPicturesMarkup(doc, Paragraphs, ParagraphLength, Pictures) : "<Z S0 >";
     frameSet = std::make_unique<TInsiemeCornici>(nullptr, &clock);
     frameSet->resize(800, 600);
     frameSet->show();
@@ -190,12 +154,4 @@ BENCHMARK(BM_PasteFromClipboardIntoSecondDocument)->Unit(benchmark::kMillisecond
 
 } // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWidgetBenchmarks(argc, argv); }

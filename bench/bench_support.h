@@ -12,7 +12,10 @@
 #include <QApplication>
 #include <QByteArray>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -36,6 +39,51 @@ inline TAEHoggetto* addPage(TAEHset& doc, QByteArray markup) {
   page->Record().setI32(rec::page::HeaderPage, -1);
   page->Record().setI32(rec::page::FooterPage, -1);
   return TAEHoggetto::RegisterInSet(std::move(page));
+}
+
+// A registered object of the kind with its defaults.
+inline TAEHoggetto* addObject(TAEHset& doc, TOggettiHel kind) {
+  auto object = std::make_unique<TAEHoggetto>();
+  object->SetKind(kind);
+  object->SetDocument(&doc);
+  object->Clear();
+  object->InitDefaults();
+  return TAEHoggetto::RegisterInSet(std::move(object));
+}
+
+// The embed marker of an object in page markup.
+inline std::string marker(ObjectRef ref) {
+  char text[16];
+  std::snprintf(text, sizeof text, "<$%08x>", static_cast<unsigned>(ref));
+  return text;
+}
+
+// The text that the clipboard benchmarks copy: paragraphs of the given
+// length, each with a link of its own, and a picture of its own in every
+// (paragraphs / pictures)-th paragraph.
+inline std::string linksAndPicturesMarkup(TAEHset& doc, int paragraphs, int paragraphLength, int pictures) {
+  std::vector<TAEHoggetto*> images;
+  for (int i = 0; i < pictures; ++i) {
+    TAEHoggetto* picture = addObject(doc, TOggettiHel::immagine);
+    const QByteArray bytes = "GIF89a" + QByteArray::number(i) + QByteArray(2000, 'p');
+    picture->SetContent(bytes);
+    picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+    images.push_back(TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture)));
+  }
+  std::string text;
+  for (int n = 0; n < paragraphs; ++n) {
+    TAEHoggetto* link =
+        TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(n)));
+    std::string p = "<Z S0 >testo di <Y y1 >prova<Y y0 > " + marker(link->GetRef()) + "collegamento<%> ";
+    int length = 34;
+    if (n % (paragraphs / pictures) == 0) {
+      p += marker(images[static_cast<std::size_t>(n / (paragraphs / pictures))]->GetRef());
+      ++length;
+    }
+    for (; length < paragraphLength; ++length) p += length % 8 == 0 ? ' ' : static_cast<char>('a' + length % 26);
+    text += p;
+  }
+  return text;
 }
 
 // The main of a benchmark that needs widgets.

@@ -62,21 +62,6 @@ class View : public DocumentObjectView {
   int index_;
 };
 
-TAEHoggetto* add(TAEHset& doc, TOggettiHel kind) {
-  auto o = std::make_unique<TAEHoggetto>();
-  o->SetKind(kind);
-  o->SetDocument(&doc);
-  o->Clear();
-  o->InitDefaults();
-  return TAEHoggetto::RegisterInSet(std::move(o));
-}
-
-std::string marker(ObjectRef ref) {
-  char text[16];
-  std::snprintf(text, sizeof text, "<$%08x>", static_cast<unsigned>(ref));
-  return text;
-}
-
 // A document with a page shown in a box; with content, the page holds the
 // selection copied (500 paragraphs of 100 characters, a picture every fifth
 // paragraph and a link in every paragraph, each picture and link its own).
@@ -94,32 +79,9 @@ struct Side {
     doc.ViewFactories.Visual = [this](TAEHoggetto& object, VisualClass, QObject*) {
       return std::unique_ptr<DocumentObjectView>(new View(page, object));
     };
-    std::string text;
-    if (!content) {
-      text = "<Z S0 >";
-    } else {
-      std::vector<TAEHoggetto*> images;
-      for (int i = 0; i < Pictures; ++i) {
-        TAEHoggetto* picture = add(doc, TOggettiHel::immagine);
-        const QByteArray bytes = "GIF89a" + QByteArray::number(i) + QByteArray(2000, 'p');
-        picture->SetContent(bytes);
-        picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
-        images.push_back(TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture)));
-      }
-      for (int n = 0; n < Paragraphs; ++n) {
-        TAEHoggetto* link =
-            TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(n)));
-        std::string p = "<Z S0 >testo di <Y y1 >prova<Y y0 > " + marker(link->GetRef()) + "collegamento<%> ";
-        int length = 34;
-        if (n % (Paragraphs / Pictures) == 0) {
-          p += marker(images[static_cast<std::size_t>(n / (Paragraphs / Pictures))]->GetRef());
-          ++length;
-        }
-        for (; length < ParagraphLength; ++length) p += length % 8 == 0 ? ' ' : static_cast<char>('a' + length % 26);
-        text += p;
-      }
-      static_assert(Links == Paragraphs);
-    }
+    static_assert(Links == Paragraphs);
+    const std::string text =
+        content ? benchsupport::linksAndPicturesMarkup(doc, Paragraphs, ParagraphLength, Pictures) : "<Z S0 >";
     auto stored = std::make_unique<TAEHtesto>();
     stored->SetKind(TOggettiHel::testoHtml);
     stored->SetDocument(&doc);
