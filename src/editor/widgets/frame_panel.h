@@ -21,6 +21,7 @@
 #include "document/frame_map.h"
 #include "document/frame_record.h"
 #include "editor/page_frame.h"
+#include "foundation/ruler_model.h"
 #include "foundation/widgets/align_layout.h"
 #include "foundation/widgets/splitters.h"
 
@@ -38,7 +39,9 @@ class TAEHoggetto;
 class TAEHpage;
 class TAEHtesto;
 
-enum class TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+// The bevel of the frame bars is the one panels and rulers share
+// (TPanelBevel of the foundation), so that the ruler and the frame set can
+// be used in one source file.
 
 class TAEHFramePanel : public QWidget {
   Q_OBJECT

@@ -1,0 +1,92 @@
+#include "mainwindow/file_command_rules.h"
+
+#include "foundation/option_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+QString lowerExtension(const QString& fileName) {
+  const QString name = QFileInfo(fileName).fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
+OpenAction openActionFor(const QString& fileName) {
+  const QString ext = lowerExtension(fileName);
+  auto in = [&](std::initializer_list<const char*> list) {
+    for (const char* e : list)
+      if (ext == QLatin1String(e)) return true;
+    return false;
+  };
+  if (ext == QLatin1String(".aeh")) return OpenAction::Hypertext;
+  if (ext == QLatin1String(".bak")) return OpenAction::Backup;
+  if (in({".wzz", ".cus", ".ftpc"})) return OpenAction::Special;
+  if (in({".gif", ".jpg", ".wmf", ".jpeg", ".bmp"})) return OpenAction::Picture;
+  if (in({".txt", ".ini", ".asc", ".rtf", ".pas", ".c", ".cpp", ".doc", ".wri"})) return OpenAction::Import;
+  if (in({".htm", ".html"})) return OpenAction::Html;
+  return OpenAction::Shell;
+}
+
+int saveKindFor(const QString& fileName, int kind) {
+  const QString ext = lowerExtension(fileName);
+  for (const char* e : {".txt", ".c", ".pas", ".asc", ".ini"})
+    if (ext == QLatin1String(e)) return 5;
+  if (ext == QLatin1String(".aeh")) return 1;
+  return kind;
+}
+
+QString backupCopyName(const QString& backupFile, const QDateTime& when) {
+  static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+  const double days = static_cast<double>(epoch.msecsTo(QDateTime(when.date(), when.time()))) / 86400000.0;
+  const long long n = std::llround(days * 3600.0);
+  const QFileInfo info(backupFile);
+  const QString name = info.fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot < 0 ? name : name.left(dot);
+  return QDir(info.path()).filePath(stem + QStringLiteral("-restored-backup") + QString::number(n) +
+                                    QStringLiteral(".aeh"));
+}
+
+bool isInFolder(const QString& fileName, const QString& folder) {
+  if (folder.isEmpty()) return false;
+  const QString a = QDir::cleanPath(QFileInfo(fileName).absolutePath()).toLower();
+  const QString b = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toLower();
+  return a == b;
+}
+
+bool RecentFileList::add(const QString& fileName, const QString& examplesFolder) {
+  const QString ext = lowerExtension(fileName);
+  if (ext != QLatin1String(".aeh") && ext != QLatin1String(".aer") && ext != QLatin1String(".aehr")) return false;
+  if (isInFolder(fileName, examplesFolder)) return false;
+  const QString lower = fileName.toLower();
+  for (int i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].toLower() == lower) {
+      entries_.move(i, entries_.size() - 1);
+      return true;
+    }
+  }
+  if (entries_.size() >= MaxEntries) entries_.removeFirst();
+  entries_.append(fileName);
+  return true;
+}
+
+bool RecentFileList::remove(const QString& fileName) {
+  const int i = entries_.indexOf(fileName);
+  if (i < 0) return false;
+  entries_.removeAt(i);
+  return true;
+}
+
+void RecentFileList::load() {
+  entries_.clear();
+  for (int n = 0; n < MaxEntries; ++n) {
+    const QString path = ReadSubOption(QStringLiteral("RecentFile"), QString::number(n));
+    if (!path.isEmpty() && !entries_.contains(path)) entries_.append(path);
+  }
+}
+
+void RecentFileList::save() const {
+  for (int n = 0; n < MaxEntries; ++n)
+    WriteSubOption(QStringLiteral("RecentFile"), QString::number(n), n < entries_.size() ? entries_[n] : QString());
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The decisions of the document file commands, apart from the window: what
+// opening a file does by its extension, what kind of save a file name asks
+// for, the name of the copy a backup is opened as, the examples and
+// templates folders, and the recent-files list.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+inline constexpr char UntitledName[] = "Senza titolo";
+
+// What OpenFile does with a file, by its lower-cased extension.
+enum class OpenAction {
+  Hypertext,  // ".aeh": load it
+  Backup,     // ".bak": load a copy made beside it
+  Special,    // ".wzz", ".cus", ".ftpc": the exchange files
+  Picture,    // ".gif", ".jpg", ".wmf", ".jpeg", ".bmp": nothing
+  Import,     // text, RTF and word-processor files: import as a new document
+  Html,       // ".htm", ".html": the open-HTML choice
+  Shell,      // anything else: the desktop's opener (never executed here)
+};
+OpenAction openActionFor(const QString& fileName);
+
+// The lower-cased extension with its dot; empty when the name has none.
+QString lowerExtension(const QString& fileName);
+
+// Save kinds: 1 hypertext, 2 and 6 other formats through the export dialog,
+// 3 the current page in HTML, 4 in RTF, 5 in text; -1 the current file's own
+// format. The extension overrides the kind: text extensions give 5, ".aeh" 1.
+int saveKindFor(const QString& fileName, int kind);
+
+// The copy a backup is opened as: the name without extension +
+// "-restored-backup" + N + ".aeh", N = the date and time as days since
+// 30 December 1899, times 3600, rounded.
+QString backupCopyName(const QString& backupFile, const QDateTime& when);
+
+// The program's examples folder ("es_aeh") and template folders
+// ("Templates", "XalvTemplates") below the data folder.
+bool isInFolder(const QString& fileName, const QString& folder);
+
+// The recent documents: at most five paths, oldest first.
+class RecentFileList {
+ public:
+  static constexpr int MaxEntries = 5;
+
+  const QStringList& entries() const { return entries_; }
+  // Only ".aeh", ".aer", ".aehr" files outside the examples folder enter;
+  // a path already there (compared in lower case) moves to the end; a sixth
+  // drops the oldest. True when the list changed.
+  bool add(const QString& fileName, const QString& examplesFolder);
+  // The first entry equal to the name (exact case) leaves.
+  bool remove(const QString& fileName);
+
+  // The values "0" to "4" of the subkey "RecentFile"; empty ones leave no gap.
+  void load();
+  // Writes the entries in order and empties the values the list no longer
+  // fills, so that a shrunken list does not come back at the next start.
+  void save() const;
+
+ private:
+  QStringList entries_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The tables behind the main window's feedback on what the editor has
+// active, and the arithmetic of the formatting commands.
+
+#include <QString>
+
+// The class of the control the editor starts editing.
+enum class EditedClass { Picture, Table, Floating, TextBox, TableCellBox, FormButton, OtherObject, None };
+
+// A toolbar's state in a row of the table: switched on, off, or left alone.
+enum class BarState { On, Off, Unchanged };
+
+enum class ObjectMenu { None, Immagine, Bottone, Tabella, CorniceLibera, Oggetto };
+enum class RefreshKind { Text, Image, Floating, Object };
+
+struct EditStartRow {
+  BarState Formato, Paragrafi, Inserimenti, Tabelle, Immagini, CorniciLibere;
+  bool RulerMarkers;
+  bool TextMenus;
+  ObjectMenu Menu;
+  RefreshKind Refresh;
+};
+
+// The row for a class (the first matching row of the table wins).
+EditStartRow editStartRow(EditedClass edited);
+
+// The document counts as modified only outside help-viewer mode, after edit
+// mode was entered, and when the editor or the document says so.
+bool isDocumentModified(bool helpMode, bool editUsed, bool editorModified, bool documentModified);
+
+// Panel 0 for a picture: the shown size W x H, or in percent of the natural
+// size w x h, followed by the natural size when they differ. A natural size
+// of 0 gives no percentage (the shown size is written instead).
+QString pictureSizeText(int W, int H, int w, int h, bool percent);
+
+// The size typed in the font size box: 0 or less gives 1, text that is no
+// number gives 10.
+int parseFontSize(const QString& text);
+
+struct Indents {
+  float left;
+  float first;
+};
+// Decrease indent: the left margin less one step, but not below 0; a first
+// line indent beyond the new left margin goes back to 0.
+Indents decreasedIndent(float left, float first, float step);

@@ -1,0 +1,605 @@
+// The main window's construction and life cycle: components, menus,
+// toolbars, the status bar, settings, showing, activation and closing.
+
+#include "mainwindow/widgets/main_form.h"
+
+#include "editor/widgets/editor_view_factories.h"
+#include "editor/widgets/frame_set.h"
+#include "editor/widgets/undo_pick_list.h"
+#include "foundation/measure_units.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/font_color_boxes.h"
+#include "foundation/widgets/ruler.h"
+#include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/tool_bar.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+const char* const ToolbarKey = "toolbar";
+
+// An icon of the desktop's theme; our own drawing where the theme has none.
+QIcon themeIcon(const char* name, const char* own = nullptr) {
+  const QString themeName = QString::fromLatin1(name);
+  if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
+  // Themes of recent desktops draw only the symbolic variants.
+  const QString symbolic = themeName + QStringLiteral("-symbolic");
+  if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
+  if (own) return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg"));
+  return QIcon();
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+  MainForm = this;
+  MainWindowClosing = false;
+  MainWindowCloseQuery = false;
+  setObjectName(QStringLiteral("MainForm"));
+  MsgCaption = QStringLiteral("Quillory");
+  // Without a desktop that names its icon theme, the distribution's own.
+  QStringList iconPaths = QIcon::themeSearchPaths();
+  for (const QString& folder :
+       QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+    if (!iconPaths.contains(folder)) iconPaths << folder;
+  QIcon::setThemeSearchPaths(iconPaths);
+  if (!QIcon::hasThemeIcon(QStringLiteral("document-open")) &&
+      !QIcon::hasThemeIcon(QStringLiteral("document-open-symbolic")))
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+
+  mainAEHset = new TAEHset(this);
+  mainAEHset->setObjectName(QStringLiteral("mainAEHset"));
+  InstallEditorViewFactories(*mainAEHset);
+  mainAEHset->UndoList().PickList = [](QObject* control, const QStringList& captions) {
+    return ShowUndoPickList(control, captions);
+  };
+  mainAEHset->OnAfterNew = [this](TAEHset*) { FillStyleCombo(); };
+
+  PanelSottoInsiemeCornici = new QWidget(this);
+  PanelSottoInsiemeCornici->setObjectName(QStringLiteral("PanelSottoInsiemeCornici"));
+  auto* layout = new QVBoxLayout(PanelSottoInsiemeCornici);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Ruler = new TQoRuler(PanelSottoInsiemeCornici);
+  Ruler->setObjectName(QStringLiteral("Ruler"));
+  Ruler->SetUnitOfMeasure(umMillimeters);
+  Ruler->setFixedHeight(Ruler->sizeHint().height() > 0 ? Ruler->sizeHint().height() : 24);
+  Ruler->OnIndentChangedAfterMove = [this](QObject*) { RulerIndentChangedAfterMove(); };
+  Ruler->OnLeftChangedAfterMove = [this](QObject*) { RulerLeftChangedAfterMove(); };
+  Ruler->OnIAndLChangedAfterMove = [this](QObject*) { RulerIAndLChangedAfterMove(); };
+  Ruler->OnRightChangedAfterMove = [this](QObject*) { RulerRightChangedAfterMove(); };
+  Ruler->OnGetTarget = [this](QObject*, QWidget*& target) {
+    if (auto* box = qobject_cast<QWidget*>(Editor->ActiveControl.data())) target = box->parentWidget();
+  };
+  Ruler->hide();
+  layout->addWidget(Ruler);
+  FRulerTimer = new QTimer(this);
+  FRulerTimer->setInterval(100);
+  FRulerTimer->setSingleShot(true);
+  connect(FRulerTimer, &QTimer::timeout, this, [this] { RulerTimerTick(); });
+  Editor = new TInsiemeCornici(PanelSottoInsiemeCornici);
+  Editor->setObjectName(QStringLiteral("Editor"));
+  Editor->SetHintMoveToCreate(QStringLiteral("Muovi per creare cornici"));
+  Editor->ActivePreview = true;
+  layout->addWidget(Editor);
+  setCentralWidget(PanelSottoInsiemeCornici);
+
+  buildActions();
+  buildMenus();
+  buildToolbars();
+  buildStatusBar();
+
+  TimerSave = new QTimer(this);
+  TimerSave->setObjectName(QStringLiteral("TimerSave"));
+  connect(TimerSave, &QTimer::timeout, this, [this] { TimerSaveTimer(); });
+
+  writeDefaultConfigurations();
+  SetCaption(QString::fromLatin1(UntitledName));
+  ApplySettings();
+  bindEditor();
+  restorePlacement();
+  setAcceptDrops(true);
+
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) AppActivate();
+    else AppDeActivate();
+  });
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdatePasteCommands(); });
+  qApp->installEventFilter(this);
+  resize(1024, 720);
+}
+
+TMainForm::~TMainForm() {
+  qApp->removeEventFilter(this);
+  FormDestroy();
+  if (Editor) Editor->SetLinkedAEHset(nullptr);
+  if (MainForm == this) MainForm = nullptr;
+}
+
+QString TMainForm::ExamplesFolder() const {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("es_aeh"));
+}
+
+QString TMainForm::TemplatesFolder() const {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+      .filePath(QStringLiteral("XalvTemplates"));
+}
+
+// --- construction -------------------------------------------------------------------------
+
+void TMainForm::buildActions() {
+  auto make = [this](const char* name, const QString& text, const QIcon& icon = QIcon()) {
+    auto* action = new QAction(icon, text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  // Keys the window takes before its controls (FormKeyDown) are shown in the
+  // menus but act only through the window's key handler.
+  auto shownKey = [](QAction* action, const QKeySequence& key) {
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+  };
+
+  FileNewItem = make("FileNewItem", QStringLiteral("&Nuovo ipertesto"), themeIcon("document-new"));
+  FileNewItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  connect(FileNewItem, &QAction::triggered, this, [this] { FileNew(); });
+  FileOpenItem = make("FileOpenItem", QStringLiteral("&Apri..."), themeIcon("document-open"));
+  FileOpenItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_O)});
+  connect(FileOpenItem, &QAction::triggered, this, [this] { FileOpen(); });
+  FileSaveItem = make("FileSaveItem", QStringLiteral("&Salva tutto"), themeIcon("document-save"));
+  FileSaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(FileSaveItem, &QAction::triggered, this, [this] { FileSave(); });
+  FileSaveAsItem = make("FileSaveAsItem", QStringLiteral("Salva &con nome..."), themeIcon("document-save-as"));
+  connect(FileSaveAsItem, &QAction::triggered, this, [this] { FileSaveAs(); });
+  FileExitItem = make("FileExitItem", QStringLiteral("&Esci"), themeIcon("application-exit"));
+  FileExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  connect(FileExitItem, &QAction::triggered, this, [this] { FileExit(); });
+
+  EditUndoItem = make("EditUndoItem", QStringLiteral("&Undo"), themeIcon("edit-undo"));
+  EditUndoItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+  connect(EditUndoItem, &QAction::triggered, this, [this] { UndoButtonClick(); });
+  UndoDrop = make("UndoDrop", QStringLiteral("Undo..."), themeIcon("document-revert", "undo_list"));
+  UndoDrop->setToolTip(QStringLiteral("Undo"));
+  connect(UndoDrop, &QAction::triggered, this, [this] { UndoDropClick(); });
+  EditCutItem = make("EditCutItem", QStringLiteral("&Taglia"), themeIcon("edit-cut"));
+  shownKey(EditCutItem, QKeySequence(Qt::CTRL | Qt::Key_X));
+  connect(EditCutItem, &QAction::triggered, this, [this] { EditCut(); });
+  EditCopyItem = make("EditCopyItem", QStringLiteral("&Copia"), themeIcon("edit-copy"));
+  shownKey(EditCopyItem, QKeySequence(Qt::CTRL | Qt::Key_C));
+  connect(EditCopyItem, &QAction::triggered, this, [this] { EditCopy(); });
+  EditPasteItem = make("EditPasteItem", QStringLiteral("&Incolla"), themeIcon("edit-paste"));
+  shownKey(EditPasteItem, QKeySequence(Qt::CTRL | Qt::Key_V));
+  connect(EditPasteItem, &QAction::triggered, this, [this] { EditPaste(); });
+  Selezionabrano1 = make("Selezionabrano1", QStringLiteral("&Seleziona tutto"), themeIcon("edit-select-all"));
+  Selezionabrano1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+  connect(Selezionabrano1, &QAction::triggered, this, [this] { Selezionabrano1Click(); });
+
+  Carattere1 = make("Carattere1", QStringLiteral("&Carattere..."), themeIcon("preferences-desktop-font", "font"));
+  Carattere1->setToolTip(QStringLiteral("Font"));
+  connect(Carattere1, &QAction::triggered, this, [this] { SelectFont(); });
+  BoldButton = make("BoldButton", QStringLiteral("Grassetto"), themeIcon("format-text-bold"));
+  BoldButton->setCheckable(true);
+  shownKey(BoldButton, QKeySequence(Qt::CTRL | Qt::Key_B));
+  connect(BoldButton, &QAction::triggered, this, [this] { BoldButtonClick(); });
+  ItalicButton = make("ItalicButton", QStringLiteral("Corsivo"), themeIcon("format-text-italic"));
+  ItalicButton->setCheckable(true);
+  shownKey(ItalicButton, QKeySequence(Qt::CTRL | Qt::Key_I));
+  connect(ItalicButton, &QAction::triggered, this, [this] { ItalicButtonClick(); });
+  Normale1 = make("Normale1", QStringLiteral("N&ormale"));
+  connect(Normale1, &QAction::triggered, this, [this] { SetScript(0); });
+  Apice1 = make("Apice1", QStringLiteral("&Apice"), themeIcon("format-text-superscript", "superscript"));
+  connect(Apice1, &QAction::triggered, this, [this] { SetScript(2); });
+  Pedice1 = make("Pedice1", QStringLiteral("&Pedice"), themeIcon("format-text-subscript", "subscript"));
+  connect(Pedice1, &QAction::triggered, this, [this] { SetScript(1); });
+  Riformatta1 = make("Riformatta1", QStringLiteral("&Riformatta"));
+  Riformatta1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+  connect(Riformatta1, &QAction::triggered, this, [this] { ApplyStyleToSelection(); });
+
+  auto* aligns = new QActionGroup(this);
+  auto align = [&](QAction*& action, const char* name, const QString& text, const char* icon, int tag) {
+    action = make(name, text, themeIcon(icon));
+    action->setCheckable(true);
+    action->setData(tag);
+    aligns->addAction(action);
+    connect(action, &QAction::triggered, this, [this, tag] { AlignButtonClick(tag); });
+  };
+  align(LeftAlign, "LeftAlign", QStringLiteral("Allinea a sinistra"), "format-justify-left", 0);
+  align(CenterAlign, "CenterAlign", QStringLiteral("Centra"), "format-justify-center", 2);
+  align(RightAlign, "RightAlign", QStringLiteral("Allinea a destra"), "format-justify-right", 1);
+  align(Justify, "Justify", QStringLiteral("Giustifica"), "format-justify-fill", 3);
+  BulletsButton = make("BulletsButton", QStringLiteral("Elenco"), themeIcon("format-list-unordered", "bullets"));
+  BulletsButton->setCheckable(true);
+  connect(BulletsButton, &QAction::triggered, this, [this](bool down) {
+    if (down) NumberButton->setChecked(false);
+    BulletsButtonClick();
+  });
+  NumberButton = make("NumberButton", QStringLiteral("Elenco numerato"), themeIcon("format-list-ordered", "numbers"));
+  NumberButton->setCheckable(true);
+  connect(NumberButton, &QAction::triggered, this, [this](bool down) {
+    if (down) BulletsButton->setChecked(false);
+    BulletsButtonClick();
+  });
+  RiduciRientroButton = make("RiduciRientroButton", QStringLiteral("Riduci rientro"), themeIcon("format-indent-less"));
+  connect(RiduciRientroButton, &QAction::triggered, this, [this] { RiduciRientroButtonClick(); });
+  AumentaRientroButton =
+      make("AumentaRientroButton", QStringLiteral("Aumenta rientro"), themeIcon("format-indent-more"));
+  connect(AumentaRientroButton, &QAction::triggered, this, [this] { AumentaRientroButtonClick(); });
+}
+
+void TMainForm::buildMenus() {
+  FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+  FileMenu->setObjectName(QStringLiteral("FileMenu"));
+  FileMenu->addAction(FileNewItem);
+  FileMenu->addAction(FileOpenItem);
+  FileMenu->addSeparator();
+  FileMenu->addAction(FileSaveItem);
+  FileMenu->addAction(FileSaveAsItem);
+  FileMenu->addSeparator();
+  FileMenu->addAction(FileExitItem);
+  Nrecent = FileMenu->addSeparator();
+  Nrecent->setObjectName(QStringLiteral("Nrecent"));
+  Nrecent->setVisible(false);
+
+  EditMenu = menuBar()->addMenu(QStringLiteral("&Modifica"));
+  EditMenu->setObjectName(QStringLiteral("EditMenu"));
+  EditMenu->addAction(EditUndoItem);
+  EditMenu->addAction(UndoDrop);
+  EditMenu->addSeparator();
+  EditMenu->addAction(EditCutItem);
+  EditMenu->addAction(EditCopyItem);
+  EditMenu->addAction(EditPasteItem);
+  EditMenu->addSeparator();
+  EditMenu->addAction(Selezionabrano1);
+
+  Formato1 = menuBar()->addMenu(QStringLiteral("Fo&rmato"));
+  Formato1->setObjectName(QStringLiteral("Formato1"));
+  Formato1->addAction(Carattere1);
+  Formato1->addAction(BoldButton);
+  Formato1->addAction(ItalicButton);
+  QMenu* scripts = Formato1->addMenu(QStringLiteral("Apici e pedici"));
+  scripts->setObjectName(QStringLiteral("ApiciPedici1"));
+  scripts->addAction(Normale1);
+  scripts->addAction(Apice1);
+  scripts->addAction(Pedice1);
+  Formato1->addSeparator();
+  for (QAction* a : {LeftAlign, CenterAlign, RightAlign, Justify}) Formato1->addAction(a);
+  Formato1->addSeparator();
+  for (QAction* a : {BulletsButton, NumberButton, RiduciRientroButton, AumentaRientroButton}) Formato1->addAction(a);
+  Formato1->addSeparator();
+  Formato1->addAction(Riformatta1);
+}
+
+void TMainForm::buildToolbars() {
+  ToolbarFile = new TQoToolBar97(QStringLiteral("Principale"), this);
+  ToolbarFile->setObjectName(QStringLiteral("ToolbarFile"));
+  for (QAction* a : {FileNewItem, FileOpenItem, FileSaveItem}) ToolbarFile->addAction(a);
+  ToolbarFile->addSeparator();
+  for (QAction* a : {EditCutItem, EditCopyItem, EditPasteItem}) ToolbarFile->addAction(a);
+  ToolbarFile->addSeparator();
+  ToolbarFile->addAction(EditUndoItem);
+  ToolbarFile->addAction(UndoDrop);
+  addToolBar(Qt::TopToolBarArea, ToolbarFile);
+
+  ToolbarFormato = new TQoToolBar97(QStringLiteral("Formato"), this);
+  ToolbarFormato->setObjectName(QStringLiteral("ToolbarFormato"));
+  FontName = new TFFontComboBox(ToolbarFormato);
+  FontName->setObjectName(QStringLiteral("FontName"));
+  FontName->setToolTip(QStringLiteral("Cambia font"));
+  FontName->setMinimumWidth(150);
+  FontName->OnClick = [this](QObject*) { FontNameClick(); };
+  // Documents name the Windows fonts, which the desktop draws with their
+  // metric stand-ins: they are offered under their own names too.
+  FontName->SetFontSource([] {
+    QStringList names = QFontDatabase::families();
+    for (const char* name : {"Arial", "Times New Roman", "Courier New"})
+      if (!names.contains(QLatin1String(name), Qt::CaseInsensitive)) names << QString::fromLatin1(name);
+    return names;
+  });
+  ToolbarFormato->addWidget(FontName);
+  FontSize = new TQoSpinEdit(ToolbarFormato);
+  FontSize->setObjectName(QStringLiteral("FontSize"));
+  FontSize->SetMinValue(1);
+  FontSize->SetMaxValue(999);
+  FontSize->setFixedWidth(56);
+  FontSize->SetValue(10);
+  FontSize->OnReturn = [this](QObject*) { ApplyFontSize(); };
+  FontSize->OnBtnClick = [this](QObject*) { ApplyFontSize(); };
+  ToolbarFormato->addWidget(FontSize);
+  FontColor = new TFColorComboBox(ToolbarFormato);
+  FontColor->setObjectName(QStringLiteral("FontColor"));
+  FontColor->SetDisplayNames(false);
+  FontColor->setFixedWidth(52);
+  FontColor->OnClick = [this](QObject*) { FontColorClick(); };
+  // The custom item: the colour dialog, preset with the box's colour (red in
+  // the low byte); the choice becomes the box's colour, applied when clicked.
+  FontColor->OnCustomColor = [this](QObject*) {
+    const std::uint32_t value = FontColor->ColorValue();
+    const QColor chosen = QColorDialog::getColor(QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF), this);
+    if (chosen.isValid())
+      FontColor->SetColorValue(static_cast<std::uint32_t>(chosen.red()) | (static_cast<std::uint32_t>(chosen.green()) << 8) |
+                               (static_cast<std::uint32_t>(chosen.blue()) << 16));
+  };
+  ToolbarFormato->addWidget(FontColor);
+  ToolbarFormato->addAction(Carattere1);
+  ToolbarFormato->addSeparator();
+  for (QAction* a : {BoldButton, ItalicButton}) ToolbarFormato->addAction(a);
+  addToolBar(Qt::TopToolBarArea, ToolbarFormato);
+
+  ToolbarParag = new TQoToolBar97(QStringLiteral("Paragrafi"), this);
+  ToolbarParag->setObjectName(QStringLiteral("ToolbarParag"));
+  ParStyle = new QComboBox(ToolbarParag);
+  ParStyle->setObjectName(QStringLiteral("ParStyle"));
+  ParStyle->setToolTip(QStringLiteral("Cambia stile"));
+  ParStyle->setEditable(true);
+  ParStyle->setInsertPolicy(QComboBox::NoInsert);
+  ParStyle->setMinimumWidth(140);
+  ParStyle->setEditText(QStringLiteral("[nessuno stile...]"));
+  connect(ParStyle, &QComboBox::activated, this, [this](int) { ParStyleClick(); });
+  ToolbarParag->addWidget(ParStyle);
+  ToolbarParag->addSeparator();
+  for (QAction* a : {LeftAlign, CenterAlign, RightAlign, Justify}) ToolbarParag->addAction(a);
+  ToolbarParag->addSeparator();
+  for (QAction* a : {BulletsButton, NumberButton, RiduciRientroButton, AumentaRientroButton})
+    ToolbarParag->addAction(a);
+  addToolBar(Qt::TopToolBarArea, ToolbarParag);
+}
+
+void TMainForm::buildStatusBar() {
+  static const int widths[4] = {100, 80, 80, 50};
+  for (int i = 0; i < 4; ++i) {
+    StatusPanels[i] = new QLabel(this);
+    StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    StatusPanels[i]->setMinimumWidth(widths[i]);
+    if (i == 1) StatusPanels[i]->setAlignment(Qt::AlignCenter);
+    statusBar()->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
+  }
+}
+
+void TMainForm::bindEditor() {
+  Editor->OnEditStart = [this](QObject* sender, QObject* obj) { EditorEditStart(sender, obj); };
+  Editor->OnSelectionChange = [this](QObject* sender, QObject* obj) { EditorSelectionChange(sender, obj); };
+  Editor->OnFrameSetChanged = [this](QObject*) { EditorFrameSetChanged(); };
+  Editor->OnClickFrame = [this](QObject*) {
+    if (!Editor->ReadOnly) SetModified(true);
+  };
+  Editor->OnAddStyle = [this](QObject*) { FillStyleCombo(); };
+  Editor->OnRulerPosChanged = [this](QObject* sender, QObject* obj) { EditorRulerPosChanged(sender, obj); };
+  Editor->OnDropFile = [this](QObject* sender, const QStringList& files, QObject* caller) {
+    EditorDropFile(sender, files, caller);
+  };
+  Editor->SetLinkedAEHset(mainAEHset);
+}
+
+// --- settings -----------------------------------------------------------------------------
+
+void TMainForm::ApplySettings() {
+  const quint8 idle = FIdle;
+  FIdle = 0;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  Settings = readMainSettings(screen ? screen->geometry().width() : 1024);
+  mainAEHset->MaxCacheImg = Settings.MaxCacheImg;
+  mainAEHset->SetUndoDeep(Settings.UndoDeep);
+  mainAEHset->Backups = Settings.Backups;
+  mainAEHset->InstanceNames = ReadOption(QStringLiteral("Alt")) == QLatin1String("1");
+  Editor->AutoEngQuote = Settings.AutoEngQuote;
+  if (Settings.SaveReminder) {
+    TimerSave->setInterval(saveReminderInterval(Settings));
+    TimerSave->start();
+  } else {
+    TimerSave->stop();
+  }
+  FIdle = idle;
+}
+
+void TMainForm::restorePlacement() {
+  const QString geometry = ReadSubOption(QStringLiteral("forms\\MainForm"), QStringLiteral("geometry"));
+  if (!geometry.isEmpty()) restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
+  if (!Settings.NotSaveTool) {
+    const QString state = ReadSubOption(QString::fromLatin1(ToolbarKey), QStringLiteral("state"));
+    if (!state.isEmpty()) restoreState(QByteArray::fromBase64(state.toLatin1()));
+  }
+}
+
+void TMainForm::storePlacement() {
+  WriteSubOption(QStringLiteral("forms\\MainForm"), QStringLiteral("geometry"),
+                 QString::fromLatin1(saveGeometry().toBase64()));
+  WriteSubOption(QString::fromLatin1(ToolbarKey), QStringLiteral("state"), QString::fromLatin1(saveState().toBase64()));
+}
+
+// --- showing ------------------------------------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    FormShow();
+  }
+}
+
+void TMainForm::FormShow() {
+  FIdle = 0;
+  try {
+    FPendingAction = paNone;
+    const MainCommandLine line = readMainCommandLine(StartParameters);
+    FPendingAction = static_cast<quint8>(line.PendingAction);
+    if (line.Help) {
+      FHelpMode = 1;
+      for (QMenu* m : {EditMenu, Formato1}) m->menuAction()->setVisible(false);
+      FileNewItem->setVisible(false);
+      ToolbarFormato->hide();
+      ToolbarParag->hide();
+      Editor->SetReadOnly(true);
+    }
+    if (!line.HasParameters) OpenStartDocument();
+    else if (!line.StartFile.isEmpty() && QFileInfo::exists(line.StartFile)) OpenFile(line.StartFile, false);
+    else OpenStartDocument();
+    // A start file that is no document (an FTP configuration, a file without
+    // a reader yet) leaves the start document to be shown.
+    if (Editor->MainPageNumber() < 0) OpenStartDocument();
+    if (!FHelpMode) {
+      UpdatePasteCommands();
+      FRecentFiles.load();
+      rebuildRecentMenu();
+    }
+  } catch (...) {
+  }
+  FIdle = 1;
+}
+
+void TMainForm::OpenStartDocument() {
+  mainAEHset->New();
+  QString last = ReadOption(QStringLiteral("LastFile"));
+  if (!last.isEmpty() && !QFileInfo::exists(last)) last.clear();
+  if (!last.isEmpty() && ReadOption(QStringLiteral("AtStartBlank")) != QLatin1String("1")) OpenFile(last, false);
+  else NewBlankDocument();
+}
+
+// --- activation ---------------------------------------------------------------------------
+
+void TMainForm::AppActivate() {
+  if (MainWindowClosing) return;
+  statusBar()->clearMessage();
+  try {
+    if (isVisible()) Editor->RefocusActiveControl();
+  } catch (...) {
+  }
+  FIdle = FIdleBeforeDeactivate;
+}
+
+void TMainForm::AppDeActivate() {
+  if (MainWindowClosing) return;
+  statusBar()->showMessage(QStringLiteral("Background..."));
+  FIdleBeforeDeactivate = FIdle;
+  FIdle = 0;
+}
+
+void TMainForm::TimerSaveTimer() {
+  if (FHelpMode || !FIdle) return;
+  TimerSave->stop();
+  if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == 6) command([this] { SaveDocument(); });
+  TimerSave->start();
+}
+
+// --- closing ------------------------------------------------------------------------------
+
+bool TMainForm::FormCloseQuery() {
+  bool result = true;
+  FIdle = 0;
+  MainWindowCloseQuery = true;
+  try {
+    if (Editor->PageErrorLatch) {
+      // The editor failed: the pages shown cannot be stored, but the document
+      // may hold work. The emergency copy is offered before anything is lost.
+      if (!FHelpMode) {
+        const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(FFileName));
+        if (answer == 2) result = false;
+        else if (answer == 6) {
+          FSaveDone = 0;
+          SaveDocument();
+          result = FSaveDone != 0;
+        }
+      }
+    } else if (!FHelpMode) {
+      result = QuerySaveChanges();
+      if (!result) {
+        Editor->ShowCoverPage();
+        Editor->setEnabled(true);
+      }
+    }
+  } catch (const CommandAborted&) {
+    result = false;
+  } catch (...) {
+    result = false;
+  }
+  FIdle = 1;
+  MainWindowCloseQuery = result;
+  return result;
+}
+
+void TMainForm::FormClose() {
+  if (Editor->PageErrorLatch) return;
+  FIdle = 0;
+  MainWindowClosing = true;
+  try {
+    Editor->SetMainPageNumber(-1);
+    Editor->AutoSpellCheck = false;
+    Editor->SetReadOnly(true);
+  } catch (...) {
+  }
+}
+
+void TMainForm::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  FIdle = 0;
+  try {
+    if (!FLastFile.isEmpty() && QFileInfo::exists(FLastFile)) WriteOption(QStringLiteral("LastFile"), FLastFile);
+    storePlacement();
+    FRecentFiles.save();
+  } catch (...) {
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  if (!FReady || !FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  FormClose();
+  FormDestroy();
+  event->accept();
+}
+
+void TMainForm::FileExit() { close(); }
+
+// --- keys and drops -----------------------------------------------------------------------
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && isActiveWindow()) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (FormKeyDown(key->key(), key->modifiers())) return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  EditorDropFile(nullptr, files, nullptr);
+}

@@ -1,0 +1,222 @@
+#pragma once
+// The authoring program's main window: it holds the open document
+// (mainAEHset) and its editor (a frame set), carries the file, clipboard,
+// undo and formatting commands, and keeps its toolbars, menus and status bar
+// in step with what the editor has active.
+//
+// Commands run under the command guard: nothing while another command runs
+// (FReady is 0); FReady and FIdle are cleared while one runs and set again at
+// its end, also after a failure. An error never leaves a command: it is
+// reported, and a Cancel in a save question ends the command silently.
+//
+// Dialogs that choose files go through OpenDialogHook and SaveDialogHook,
+// which tests replace; the window's own are Qt's file dialogs.
+
+#include "document/document_container.h"
+#include "mainwindow/file_command_rules.h"
+#include "mainwindow/main_settings.h"
+#include "mainwindow/selection_rules.h"
+#include "mainwindow/start_switches.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QMenu;
+class TAEHbox;
+class TAEHParaAttributes;
+class TAEHTextAttributes;
+class TFColorComboBox;
+class TFFontComboBox;
+class TInsiemeCornici;
+class TQoSpinEdit;
+class TQoRuler;
+class TQoToolBar97;
+
+// Thrown by a save question answered Cancel: the command that asked ends
+// without doing anything more.
+struct CommandAborted {};
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // --- published components --------------------------------------------------------------
+  TAEHset* mainAEHset = nullptr;
+  TInsiemeCornici* Editor = nullptr;
+  QWidget* PanelSottoInsiemeCornici = nullptr;
+  QLabel* StatusPanels[4] = {nullptr, nullptr, nullptr, nullptr};
+  TQoToolBar97 *ToolbarFile = nullptr, *ToolbarFormato = nullptr, *ToolbarParag = nullptr;
+  QMenu *FileMenu = nullptr, *EditMenu = nullptr, *Formato1 = nullptr;
+  QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileSaveItem = nullptr, *FileSaveAsItem = nullptr,
+          *FileExitItem = nullptr, *Nrecent = nullptr;
+  QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
+          *EditPasteItem = nullptr, *Selezionabrano1 = nullptr;
+  QAction *Carattere1 = nullptr, *BoldButton = nullptr, *ItalicButton = nullptr, *Normale1 = nullptr,
+          *Apice1 = nullptr, *Pedice1 = nullptr, *Riformatta1 = nullptr;
+  QAction *LeftAlign = nullptr, *CenterAlign = nullptr, *RightAlign = nullptr, *Justify = nullptr,
+          *BulletsButton = nullptr, *NumberButton = nullptr, *RiduciRientroButton = nullptr,
+          *AumentaRientroButton = nullptr;
+  TFFontComboBox* FontName = nullptr;
+  TFColorComboBox* FontColor = nullptr;
+  TQoSpinEdit* FontSize = nullptr;
+  QComboBox* ParStyle = nullptr;
+  TQoRuler* Ruler = nullptr;
+  QTimer* TimerSave = nullptr;
+  // Retries the ruler's placement every 100 ms until the box has a place.
+  QTimer* FRulerTimer = nullptr;
+  QPointer<TAEHbox> FRulerBox;
+  bool FCaretWasShown = false;
+
+  // --- shared fields -------------------------------------------------------------------
+  quint8 FReady = 1;
+  quint8 FIdle = 1;
+  quint8 FIdleBeforeDeactivate = 1;
+  quint8 FHelpMode = 0;
+  quint8 FPendingAction = paNone;
+  quint8 FModified = 0;
+  quint8 FEditUsed = 0;
+  quint8 FUpdatingControls = 0;
+  quint8 FSaveDone = 0;
+  QString FFileName = QString::fromLatin1(UntitledName);
+  QString FLastFile;
+  RecentFileList FRecentFiles;
+  MainSettings Settings;
+  QPointer<QObject> FPopupControl;
+
+  // The parameters the window reads when shown (the program's, without the
+  // program itself).
+  QStringList StartParameters;
+  // The folders of the program's own documents.
+  QString ExamplesFolder() const;
+  QString TemplatesFolder() const;
+
+  // Dialog hooks: true with a file chosen. The save hook also gives the
+  // chosen type (1-based, as in the dialog's list).
+  std::function<bool(QString& fileName)> OpenDialogHook;
+  std::function<bool(QString& fileName, int& filterIndex)> SaveDialogHook;
+
+  // --- life cycle ------------------------------------------------------------------------
+  void FormShow();
+  // True when the window may close.
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+  void OpenStartDocument();
+  void ApplySettings();
+  void TimerSaveTimer();
+  void AppActivate();
+  void AppDeActivate();
+
+  // --- file commands -------------------------------------------------------------------
+  bool QuerySaveChanges();
+  void SetCaption(const QString& fileName);
+  void LoadDocument(const QString& fileName, bool asTemplate);
+  void NewBlankDocument();
+  void OpenFile(const QString& fileName, bool askSave);
+  void OpenSpecialFile(const QString& fileName, const QString& extension);
+  void AddRecentFile(const QString& fileName);
+  void RemoveRecentFile(const QString& fileName);
+  void SaveDocument();
+  void SaveDocumentAs();
+  void SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate);
+  void ShowSaveErrors();
+  bool IsInExamplesFolder(const QString& fileName) const;
+  bool IsInTemplatesFolder(const QString& fileName) const;
+  void FileNew();
+  void FileOpen();
+  void RecentFileClick(const QString& fileName);
+  void FileSave();
+  void FileSaveAs();
+  void FileExit();
+  void EditorDropFile(QObject* sender, const QStringList& files, QObject* caller);
+
+  // --- selection feedback ----------------------------------------------------------------
+  void EditorEditStart(QObject* sender, QObject* obj);
+  void EditorSelectionChange(QObject* sender, QObject* obj);
+  void EditorFrameSetChanged();
+  void RefreshTextControls();
+  void RefreshFloatingControls();
+  void RefreshObjectControls();
+  void EnableClipboardCommands(bool value);
+  void UpdatePasteCommands();
+  void SetModified(bool value);
+  bool IsModified() const;
+  void ShowModifiedState();
+
+  // --- clipboard, undo, keys -----------------------------------------------------------
+  void UndoButtonClick();
+  void UndoDropClick();
+  void AfterUndo(QObject* result, QObject* noted);
+  void EditCut();
+  void EditCopy();
+  void EditPaste();
+  void Selezionabrano1Click();
+  // The keys the window takes before its controls; true when consumed.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+
+  // --- formatting -------------------------------------------------------------------------
+  void SelectFont();
+  void FontNameClick();
+  void FontColorClick();
+  void ApplyFontSize();
+  void BoldButtonClick();
+  void ItalicButtonClick();
+  void SetScript(int position);
+  void AlignButtonClick(int tag);
+  void BulletsButtonClick();
+  void RiduciRientroButtonClick();
+  void AumentaRientroButtonClick();
+  void ApplyStyleToSelection();
+  void ApplyChosenStyle();
+  void ParStyleClick();
+  void FillStyleCombo();
+  void EditorRulerPosChanged(QObject* sender, QObject* obj);
+  void RulerTimerTick();
+  void RulerIndentChangedAfterMove();
+  void RulerLeftChangedAfterMove();
+  void RulerIAndLChangedAfterMove();
+  void RulerRightChangedAfterMove();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  friend class CommandGuard;
+  void buildActions();
+  void buildMenus();
+  void buildToolbars();
+  void buildStatusBar();
+  void bindEditor();
+  // Runs a command: under the guard unless unguarded; never lets an error out.
+  void command(const std::function<void()>& work, bool guarded = true, bool notInHelp = true);
+  void rebuildRecentMenu();
+  void applyEditMode(bool edit);
+  void refocus();
+  TAEHTextAttributes* textAttributes() const;
+  TAEHParaAttributes* paraAttributes() const;
+  bool runSaveDialog(QString& fileName, int& filterIndex);
+  bool runOpenDialog(QString& fileName);
+  void storePlacement();
+  void restorePlacement();
+
+  QList<QAction*> recentItems_;
+  QMenu* recentSeparatorMenu_ = nullptr;
+  bool shown_ = false;
+  bool destroyed_ = false;
+  bool closing_ = false;
+};
+
+// The main window of the running program (set while it lives).
+extern TMainForm* MainForm;

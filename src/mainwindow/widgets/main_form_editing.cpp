@@ -1,0 +1,552 @@
+// What the main window does while the author edits: the feedback of its
+// toolbars, menus and status bar on the editor's active control, the
+// clipboard, undo and key commands, and the character and paragraph
+// formatting commands handed to the active text box.
+
+#include "mainwindow/widgets/main_form.h"
+
+#include "editor/para_attributes.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/floating_view.h"
+#include "editor/widgets/frame_set.h"
+#include "editor/widgets/object_view.h"
+#include "editor/widgets/text_box.h"
+#include "foundation/measure_units.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/widgets/font_color_boxes.h"
+#include "foundation/widgets/ruler.h"
+#include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/tool_bar.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+
+namespace {
+
+// Holds FUpdatingControls set while a refresh writes the controls.
+struct Updating {
+  explicit Updating(quint8& flag) : flag_(flag) { flag_ = 1; }
+  ~Updating() { flag_ = 0; }
+  quint8& flag_;
+};
+
+void applyBar(TQoToolBar97* bar, BarState state) {
+  if (!bar || state == BarState::Unchanged) return;
+  bar->SetDisabled(state == BarState::Off);
+}
+
+EditedClass classOf(QObject* obj) {
+  if (!obj) return EditedClass::None;
+  if (auto* box = qobject_cast<TAEHbox*>(obj))
+    return box->OuterBox() ? EditedClass::TableCellBox : EditedClass::TextBox;
+  if (qobject_cast<TMyyFloating*>(obj)) return EditedClass::Floating;
+  if (auto* view = qobject_cast<TMyyVisual*>(obj)) {
+    if (view->DocObject && view->DocObject->Kind() == static_cast<TOggettiHel>(22)) return EditedClass::FormButton;
+    return EditedClass::OtherObject;
+  }
+  return EditedClass::None;
+}
+
+// Step of the indent buttons: 10 mm.
+constexpr float IndentStepMm = 10.0f;
+
+} // namespace
+
+TAEHTextAttributes* TMainForm::textAttributes() const { return Editor->ActiveSelAttributes(); }
+TAEHParaAttributes* TMainForm::paraAttributes() const { return Editor->ActiveParaAttributes(); }
+
+// --- selection feedback ----------------------------------------------------------------------
+
+void TMainForm::EditorEditStart(QObject*, QObject* obj) {
+  if (FHelpMode) return;
+  const EditStartRow row = editStartRow(classOf(obj));
+  applyBar(ToolbarFormato, row.Formato);
+  applyBar(ToolbarParag, row.Paragrafi);
+  Ruler->setVisible(!Editor->ReadOnly);
+  Ruler->SetShowControls(row.RulerMarkers);
+  for (QAction* a : {Carattere1, Riformatta1}) a->setEnabled(row.TextMenus);
+  Formato1->setEnabled(row.TextMenus);
+  switch (row.Refresh) {
+    case RefreshKind::Text:
+      RefreshTextControls();
+      break;
+    case RefreshKind::Floating:
+      RefreshFloatingControls();
+      break;
+    case RefreshKind::Image:
+    case RefreshKind::Object:
+      RefreshObjectControls();
+      break;
+  }
+  menuBar()->update();
+}
+
+void TMainForm::EditorSelectionChange(QObject*, QObject* obj) {
+  FPopupControl = nullptr;
+  if (!obj) return;
+  switch (classOf(obj)) {
+    case EditedClass::TextBox:
+    case EditedClass::TableCellBox:
+      RefreshTextControls();
+      break;
+    case EditedClass::Floating:
+      RefreshFloatingControls();
+      break;
+    default:
+      RefreshObjectControls();
+      break;
+  }
+}
+
+void TMainForm::EditorFrameSetChanged() { SetModified(Editor->Modified || mainAEHset->Modified()); }
+
+void TMainForm::RefreshTextControls() {
+  if (FHelpMode || FUpdatingControls) return;
+  Updating updating(FUpdatingControls);
+  if (TAEHParaAttributes* para = paraAttributes()) {
+    if (para->NoCaretPosition()) return;
+    const int alignment = para->GetAlignment();
+    LeftAlign->setChecked(alignment == 0);
+    RightAlign->setChecked(alignment == 1);
+    CenterAlign->setChecked(alignment == 2);
+    Justify->setChecked(alignment == 3);
+    BulletsButton->setChecked(para->GetNumbering() == 10);
+    NumberButton->setChecked(para->GetNumbering() == 6);
+    ParStyle->setEditText(QString::fromLatin1(para->GetStyleName().c_str()));
+    const int unit = para->GetUnit();
+    auto inRuler = [&](float value) { return ConvertMeasure(unit, Ruler->UnitOfMeasure(), value); };
+    Ruler->SetIndent(inRuler(para->GetFirstIndent()));
+    Ruler->SetMargLeft(inRuler(para->GetLeftMargin()));
+    Ruler->SetMargRight(inRuler(para->GetRightMargin()));
+  }
+  auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
+  if (TAEHTextAttributes* text = textAttributes()) {
+    const std::uint8_t style = text->GetFontStyle();
+    BoldButton->setChecked(style & 1);
+    ItalicButton->setChecked(style & 2);
+    FontSize->SetValue(text->GetSize());
+    FontName->SetFontName(text->GetFontName());
+    FontColor->SetColorValue(static_cast<std::uint32_t>(text->GetColor()));
+    EnableClipboardCommands(box && !(box->GetSelStart() == box->GetSelEnd()));
+  } else {
+    EnableClipboardCommands(false);
+  }
+  SetModified(Editor->Modified || mainAEHset->Modified());
+  if (box) {
+    const int index = Editor->MainPageNumber();
+    const TAEHoggetto* page = mainAEHset->ObjectAt(0, index);
+    QString where = QStringLiteral("Testo: \"") +
+                    (page ? QString::fromLatin1(page->GetName().c_str()) : QString()) + QLatin1Char('"');
+    if (!page) where += QStringLiteral(" (nuova pagina)");
+    else where += QStringLiteral(" @%1/%2").arg(index).arg(mainAEHset->KindCount(0) - 1);
+    StatusPanels[3]->setText(where);
+    const TextPosition start = box->GetSelStart();
+    StatusPanels[0]->setText(QString::number(start.paragraph) + QStringLiteral(": ") +
+                             QString::number(start.character));
+  }
+}
+
+void TMainForm::RefreshFloatingControls() {
+  if (FUpdatingControls) return;
+  Updating updating(FUpdatingControls);
+  EnableClipboardCommands(true);
+  StatusPanels[3]->setText(QStringLiteral("Cornice indipendente. "));
+  SetModified(Editor->Modified || mainAEHset->Modified());
+}
+
+void TMainForm::RefreshObjectControls() {
+  if (FUpdatingControls) return;
+  Updating updating(FUpdatingControls);
+  EnableClipboardCommands(true);
+  QString text = QStringLiteral(" ");
+  if (auto* view = qobject_cast<TMyyVisual*>(Editor->ActiveControl.data()); view && view->DocObject) {
+    switch (static_cast<int>(view->DocObject->Kind())) {
+      case 20: text = QStringLiteral("Elemento di modulo. "); break;
+      case 21: text = QStringLiteral("Elemento dinamico di modulo. "); break;
+      case 22: text = QStringLiteral("Bottone di modulo. "); break;
+      case 23: text = QStringLiteral("Inizio modulo. "); break;
+      case 24: text = QStringLiteral("Oggetto multimediale. "); break;
+      default: break;
+    }
+  }
+  StatusPanels[3]->setText(text);
+  StatusPanels[0]->setText(QStringLiteral(" "));
+}
+
+void TMainForm::EnableClipboardCommands(bool value) {
+  EditCopyItem->setEnabled(value);
+  EditCutItem->setEnabled(value);
+  const bool canUndo = mainAEHset->UndoList().CanUndo();
+  EditUndoItem->setEnabled(canUndo);
+  UndoDrop->setEnabled(canUndo);
+}
+
+void TMainForm::UpdatePasteCommands() {
+  // Paste stays available: the text box itself decides what the clipboard
+  // offers it (text, its own fragments, pictures).
+  EditPasteItem->setEnabled(true);
+}
+
+void TMainForm::SetModified(bool value) {
+  if (FHelpMode) return;
+  FModified = value ? 1 : 0;
+  if (!value) {
+    Editor->Modified = false;
+    mainAEHset->SetModified(false);
+  }
+  ShowModifiedState();
+}
+
+bool TMainForm::IsModified() const {
+  return isDocumentModified(FHelpMode, FEditUsed, Editor->Modified, mainAEHset->Modified());
+}
+
+void TMainForm::ShowModifiedState() {
+  if (FHelpMode || Editor->ReadOnly) return;
+  StatusPanels[1]->setText(FModified ? QStringLiteral("I modificato") : QString());
+  StatusPanels[2]->setText(Editor->Modified ? QStringLiteral("P modificata") : QString());
+}
+
+// --- undo, clipboard, keys ---------------------------------------------------------------------
+
+void TMainForm::UndoButtonClick() {
+  command([this] {
+    QPointer<QObject> noted = Editor->ActiveControl.data();
+    if (noted) {
+      Editor->ClearSelection();
+      setFocus();
+    }
+    Editor->SetActiveControl(nullptr);
+    AfterUndo(mainAEHset->UndoList().Undo(), noted);
+  });
+}
+
+void TMainForm::UndoDropClick() {
+  if (mainAEHset->UndoList().Busy) return;
+  command([this] {
+    QPointer<QObject> noted = Editor->ActiveControl.data();
+    if (noted) {
+      Editor->ClearSelection();
+      setFocus();
+    }
+    Editor->SetActiveControl(nullptr);
+    QObject* under = nullptr;
+    for (QObject* o : UndoDrop->associatedObjects())
+      if (o->inherits("QToolButton") && static_cast<QWidget*>(o)->isVisible()) under = o;
+    AfterUndo(mainAEHset->UndoList().ShowPickList(0, under ? under : static_cast<QObject*>(this)), noted);
+  });
+}
+
+void TMainForm::AfterUndo(QObject* result, QObject* noted) {
+  if (FHelpMode) return;
+  const bool canUndo = mainAEHset->UndoList().CanUndo();
+  for (QAction* a : {UndoDrop, EditUndoItem}) a->setEnabled(canUndo);
+  if (result == NoFocusControl()) return;
+  auto focus = [](QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+      w->setFocus();
+      return true;
+    }
+    return false;
+  };
+  try {
+    if (result) {
+      if (!focus(result)) focus(noted);
+    } else {
+      focus(noted);
+    }
+  } catch (...) {
+  }
+  SetModified(Editor->Modified || mainAEHset->Modified());
+}
+
+void TMainForm::EditCut() {
+  command([this] {
+    Editor->CutToClipboard();
+    EnableClipboardCommands(false);
+  });
+}
+
+void TMainForm::EditCopy() {
+  if (!FReady) return;
+  command([this] {
+    Editor->CopyToClipboard();
+    Editor->RefocusActiveControl();
+  }, false, false);
+}
+
+void TMainForm::EditPaste() {
+  command([this] {
+    Editor->PasteFromClipboard();
+    Editor->RefocusActiveControl();
+  });
+}
+
+void TMainForm::Selezionabrano1Click() {
+  TAEHbox* box = Editor->CurrentBox();
+  if (!box) return;
+  if (box->isVisible()) box->setFocus();
+  box->SelectAll();
+  box->ShowSelection();
+  if (!FHelpMode) RefreshTextControls();
+}
+
+bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+  if (Editor->ReadOnly && (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up ||
+                           key == Qt::Key_Down)) {
+    if (!Editor->isAncestorOf(QApplication::focusWidget())) Editor->setFocus();
+    return false;
+  }
+  if ((shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
+      Qt::ControlModifier)
+    return false;
+  switch (key) {
+    case Qt::Key_B:
+      BoldButton->setChecked(!BoldButton->isChecked());
+      BoldButtonClick();
+      return true;
+    case Qt::Key_I:
+      ItalicButton->setChecked(!ItalicButton->isChecked());
+      ItalicButtonClick();
+      return true;
+    case Qt::Key_U:
+      if (TAEHTextAttributes* text = textAttributes()) {
+        if (text->GetFontStyle() & 4) text->ChangeFontStyle(0, 4);
+        else text->ChangeFontStyle(4, 0);
+        RefreshTextControls();
+      }
+      return true;
+    case Qt::Key_C:
+      EditCopy();
+      return true;
+    case Qt::Key_V:
+      EditPaste();
+      return true;
+    case Qt::Key_X:
+      EditCut();
+      return true;
+    case Qt::Key_Z:
+      UndoButtonClick();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- character formatting -----------------------------------------------------------------------
+
+void TMainForm::SelectFont() {
+  command([this] {
+    if (TAEHTextAttributes* text = textAttributes()) {
+      QFont font;
+      std::int32_t color = 0;
+      text->AssignTo(font, &color);
+      bool ok = false;
+      const QFont chosen = QFontDialog::getFont(&ok, font, this, QStringLiteral("Carattere"));
+      if (ok) {
+        if (TAEHTextAttributes* again = textAttributes()) again->Assign(chosen, color);
+        RefreshTextControls();
+      }
+    }
+    refocus();
+  });
+}
+
+void TMainForm::FontNameClick() {
+  if (FUpdatingControls) return;
+  if (TAEHTextAttributes* text = textAttributes()) {
+    text->SetFontName(FontName->FontName());
+    RefreshTextControls();
+  }
+  refocus();
+}
+
+void TMainForm::FontColorClick() {
+  if (FUpdatingControls) return;
+  if (TAEHTextAttributes* text = textAttributes()) {
+    text->SetColor(static_cast<std::int32_t>(FontColor->ColorValue()));
+    RefreshTextControls();
+  }
+  refocus();
+}
+
+void TMainForm::ApplyFontSize() {
+  if (FUpdatingControls) return;
+  if (TAEHTextAttributes* text = textAttributes()) {
+    const int size = parseFontSize(FontSize->text());
+    text->SetSize(size);
+    Updating updating(FUpdatingControls);
+    FontSize->SetValue(size);
+  }
+  refocus();
+  RefreshTextControls();
+}
+
+void TMainForm::BoldButtonClick() {
+  if (FUpdatingControls) return;
+  if (TAEHTextAttributes* text = textAttributes()) {
+    if (BoldButton->isChecked()) text->ChangeFontStyle(1, 0);
+    else text->ChangeFontStyle(0, 1);
+  }
+  refocus();
+  RefreshTextControls();
+}
+
+void TMainForm::ItalicButtonClick() {
+  if (FUpdatingControls) return;
+  if (TAEHTextAttributes* text = textAttributes()) {
+    if (ItalicButton->isChecked()) text->ChangeFontStyle(2, 0);
+    else text->ChangeFontStyle(0, 2);
+  }
+  refocus();
+  RefreshTextControls();
+}
+
+void TMainForm::SetScript(int position) {
+  if (FHelpMode || FUpdatingControls) return;
+  if (TAEHTextAttributes* text = textAttributes()) text->SetScriptPosition(static_cast<std::uint8_t>(position));
+  refocus();
+  RefreshTextControls();
+}
+
+// --- paragraph formatting -----------------------------------------------------------------------
+
+void TMainForm::AlignButtonClick(int tag) {
+  if (FHelpMode || FUpdatingControls) return;
+  if (TAEHParaAttributes* para = paraAttributes()) para->SetAlignment(tag);
+  refocus();
+  RefreshTextControls();
+}
+
+void TMainForm::BulletsButtonClick() {
+  if (FHelpMode || FUpdatingControls) return;
+  if (TAEHParaAttributes* para = paraAttributes())
+    para->SetNumbering(BulletsButton->isChecked() ? 10 : NumberButton->isChecked() ? 6 : 0);
+  refocus();
+  RefreshTextControls();
+}
+
+void TMainForm::RiduciRientroButtonClick() {
+  if (FHelpMode) return;
+  if (TAEHParaAttributes* para = paraAttributes()) {
+    para->SetUnit(Ruler->UnitOfMeasure());
+    const float step = ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm);
+    const Indents r = decreasedIndent(para->GetLeftMargin(), para->GetFirstIndent(), step);
+    para->SetLeftMargin(r.left);
+    if (r.first != para->GetFirstIndent()) para->SetFirstIndent(r.first);
+  }
+  refocus();
+  RefreshTextControls();
+}
+
+void TMainForm::AumentaRientroButtonClick() {
+  if (FHelpMode) return;
+  if (TAEHParaAttributes* para = paraAttributes()) {
+    para->SetUnit(Ruler->UnitOfMeasure());
+    para->SetLeftMargin(para->GetLeftMargin() + ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm));
+  }
+  refocus();
+  RefreshTextControls();
+}
+
+// --- paragraph styles ---------------------------------------------------------------------------
+
+void TMainForm::ApplyStyleToSelection() {
+  if (FHelpMode) return;
+  const QString name = ParStyle->currentText();
+  if (!name.isEmpty()) {
+    if (TAEHParaAttributes* para = paraAttributes()) para->SetStyle(name.toLatin1().toStdString());
+    RefreshTextControls();
+  }
+  refocus();
+}
+
+void TMainForm::ApplyChosenStyle() {
+  if (FHelpMode) return;
+  TAEHParaAttributes* para = paraAttributes();
+  if (!para) return;
+  const std::string name = ParStyle->currentText().toLatin1().toStdString();
+  if (name != para->GetStyleName()) ApplyStyleToSelection();
+  else refocus();
+}
+
+void TMainForm::ParStyleClick() {
+  if (FHelpMode || FUpdatingControls) return;
+  ApplyChosenStyle();
+}
+
+void TMainForm::FillStyleCombo() {
+  if (FHelpMode || !ParStyle) return;
+  Updating updating(FUpdatingControls);
+  const QString text = ParStyle->currentText();
+  ParStyle->clear();
+  mainAEHset->MakeParaStyleNamesUnique();
+  std::vector<std::string> names = mainAEHset->ParaStyleNames();
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) ParStyle->addItem(QString::fromLatin1(name.c_str()));
+  ParStyle->setEditText(text);
+}
+
+// --- the ruler ----------------------------------------------------------------------------------
+
+void TMainForm::EditorRulerPosChanged(QObject*, QObject* obj) {
+  FRulerTimer->stop();
+  auto* box = qobject_cast<TAEHbox*>(obj);
+  if (!box) return;
+  // The box's scroll origin, in the ruler's coordinates.
+  const int x = box->mapTo(PanelSottoInsiemeCornici, QPoint(-box->GetScrollLeft(), 0)).x() - Ruler->x();
+  if (x < 0 || !box->isVisible()) {
+    FRulerBox = box;
+    FRulerTimer->start();
+    return;
+  }
+  Ruler->SetWindowStartOfs(x);
+  Ruler->SetWindowSize(box->GetLayoutWidth());
+}
+
+void TMainForm::RulerTimerTick() {
+  FRulerTimer->stop();
+  if (MainWindowClosing || !FRulerBox) return;
+  EditorRulerPosChanged(Editor, FRulerBox.data());
+}
+
+// A ruler drag writes its value, cut to a whole number, in the ruler's unit.
+void TMainForm::RulerIndentChangedAfterMove() {
+  if (TAEHParaAttributes* para = paraAttributes()) {
+    para->SetUnit(Ruler->UnitOfMeasure());
+    para->SetFirstIndent(static_cast<float>(static_cast<int>(Ruler->Indent())));
+  }
+  RefreshTextControls();
+}
+
+void TMainForm::RulerLeftChangedAfterMove() {
+  if (TAEHParaAttributes* para = paraAttributes()) {
+    para->SetUnit(Ruler->UnitOfMeasure());
+    para->SetLeftMargin(static_cast<float>(static_cast<int>(Ruler->MargLeft())));
+  }
+  RefreshTextControls();
+}
+
+void TMainForm::RulerIAndLChangedAfterMove() {
+  if (TAEHParaAttributes* para = paraAttributes()) {
+    para->SetUnit(Ruler->UnitOfMeasure());
+    para->SetFirstIndent(static_cast<float>(static_cast<int>(Ruler->Indent())));
+    para->SetLeftMargin(static_cast<float>(static_cast<int>(Ruler->MargLeft())));
+  }
+  RefreshTextControls();
+}
+
+void TMainForm::RulerRightChangedAfterMove() {
+  if (TAEHParaAttributes* para = paraAttributes()) {
+    para->SetUnit(Ruler->UnitOfMeasure());
+    para->SetRightMargin(static_cast<float>(static_cast<int>(Ruler->MargRight())));
+  }
+  RefreshTextControls();
+}

@@ -1,0 +1,428 @@
+// The document file commands: new, open, open recent, save, save as, the
+// question before a document is replaced, the caption and the recent files.
+// Every open ends in LoadDocument, every write of the document in
+// SaveByFormat. A save that was asked for and failed never lets the document
+// be replaced.
+
+#include "mainwindow/widgets/main_form.h"
+
+#include "editor/widgets/frame_set.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/text_utils.h"
+#include "foundation/widgets/file_dialogs.h"
+#include "platform/ini_file.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
+
+namespace {
+
+const char* const OpenFilter =
+    "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak";
+const char* const SaveFilter = "Salva ipertesto Quillory (*.aeh)|*.aeh";
+const char* const NotYetMessage = "Questo tipo di file non si pu\u00F2 ancora aprire con Quillory.";
+const char* const NotYetSaveMessage = "Questo formato di salvataggio non \u00E8 ancora disponibile.";
+
+QString withoutExtension(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QString name = info.fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot < 0 ? name : name.left(dot);
+  return info.path() == QLatin1String(".") && !fileName.contains(QLatin1Char('/')) ? stem
+                                                                                     : QDir(info.path()).filePath(stem);
+}
+
+} // namespace
+
+// --- the guard ------------------------------------------------------------------------------
+
+void TMainForm::command(const std::function<void()>& work, bool guarded, bool notInHelp) {
+  if (notInHelp && FHelpMode) return;
+  if (guarded && !FReady) return;
+  const quint8 ready = FReady;
+  FReady = 0;
+  FIdle = 0;
+  try {
+    work();
+  } catch (const CommandAborted&) {
+  } catch (const std::exception& e) {
+    MsgError(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    MsgError(QStringLiteral("Errore sconosciuto."));
+  }
+  FReady = guarded ? 1 : ready;
+  FIdle = 1;
+}
+
+void TMainForm::refocus() {
+  try {
+    if (!Editor->PageErrorLatch) Editor->RefocusActiveControl();
+  } catch (...) {
+  }
+}
+
+// --- question, caption ------------------------------------------------------------------------
+
+bool TMainForm::QuerySaveChanges() {
+  if (FHelpMode || !IsModified()) return true;
+  const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(FFileName));
+  if (answer == 2) throw CommandAborted{};
+  if (answer != 6) return true;
+  FSaveDone = 0;
+  SaveDocument();
+  return FSaveDone != 0;
+}
+
+void TMainForm::SetCaption(const QString& fileName) {
+  if (FHelpMode) {
+    const std::string title = mainAEHset->Header().str(hdr::Title, 79);
+    QString text = QString::fromLatin1(title.c_str()) + QStringLiteral(" - (");
+    setWindowTitle(text.left(83) + ProgramTitle + QLatin1Char(')'));
+    return;
+  }
+  FFileName = fileName;
+  QString caption = QFileInfo(fileName).fileName();
+  if (IsInExamplesFolder(fileName)) caption += QStringLiteral(" [esempio]");
+  setWindowTitle(caption + QStringLiteral(" - ") + ProgramTitle);
+}
+
+bool TMainForm::IsInExamplesFolder(const QString& fileName) const { return isInFolder(fileName, ExamplesFolder()); }
+
+bool TMainForm::IsInTemplatesFolder(const QString& fileName) const {
+  return isInFolder(fileName, TemplatesFolder());
+}
+
+// --- new and load -------------------------------------------------------------------------------
+
+void TMainForm::applyEditMode(bool edit) {
+  Editor->SetReadOnly(!edit);
+  Editor->SetSaveOnExit(edit);
+  if (edit) FEditUsed = 1;
+}
+
+void TMainForm::NewBlankDocument() {
+  FIdle = 0;
+  SetCaption(QString::fromLatin1(UntitledName));
+  Editor->ClosePage();
+  mainAEHset->New();
+  Editor->SetTmpFrameSetMode(false);
+  if (FHelpMode) {
+    Editor->ShowCoverPage();
+  } else {
+    bool ok = false;
+    const int language = ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")).toInt(&ok);
+    mainAEHset->Header().setU16(hdr::Language, static_cast<quint16>(ok && language > 0 ? language : 1040));
+    applyEditMode(true);
+    Editor->ShowCoverPage();
+    SetModified(false);
+  }
+  FIdle = 1;
+  refocus();
+}
+
+void TMainForm::LoadDocument(const QString& fileName, bool asTemplate) {
+  FIdle = 0;
+  struct Idle {
+    quint8& flag;
+    ~Idle() { flag = 1; }
+  } idle{FIdle};
+  Editor->ClosePage();
+  mainAEHset->New();
+  Editor->SetTmpFrameSetMode(false);
+  mainAEHset->LoadFromFile(fileName);
+  setWindowTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
+
+  if (mainAEHset->AEHFileName().compare(fileName, Qt::CaseInsensitive) != 0) {
+    RemoveRecentFile(fileName);
+    if (mainAEHset->AEHFileName().isEmpty()) SetCaption(QString::fromLatin1(UntitledName));
+  } else if (asTemplate) {
+    SetCaption(QString::fromLatin1(UntitledName));
+  } else {
+    SetCaption(fileName);
+    AddRecentFile(fileName);
+  }
+  SetModified(false);
+  const bool edit = !FHelpMode && mainAEHset->EditPasswordDigest() == ".";
+  applyEditMode(edit);
+  FEditUsed = edit ? 1 : 0;
+  Editor->ShowCoverPage();
+  refocus();
+}
+
+// --- open ---------------------------------------------------------------------------------------
+
+void TMainForm::OpenFile(const QString& fileName, bool askSave) {
+  FIdle = 0;
+  const QString ext = lowerExtension(fileName);
+  switch (openActionFor(fileName)) {
+    case OpenAction::Hypertext:
+      if (askSave && !QuerySaveChanges()) break;
+      LoadDocument(fileName, false);
+      break;
+    case OpenAction::Backup: {
+      QString copy = backupCopyName(fileName, QDateTime::currentDateTime());
+      if (!QFileInfo::exists(copy) && !QFile::copy(fileName, copy)) {
+        MsgError(QStringLiteral("Impossibile creare la copia del backup: ") + copy);
+        break;
+      }
+      if (askSave && !QuerySaveChanges()) break;
+      LoadDocument(copy, false);
+      break;
+    }
+    case OpenAction::Special:
+      OpenSpecialFile(fileName, ext);
+      break;
+    case OpenAction::Picture:
+      refocus();
+      break;
+    case OpenAction::Import:
+    case OpenAction::Html:
+      MsgInfo(QString::fromUtf8(NotYetMessage));
+      break;
+    case OpenAction::Shell:
+      // Handed to the desktop's opener; never run as a program here.
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+      break;
+  }
+  FIdle = 1;
+}
+
+void TMainForm::OpenSpecialFile(const QString& fileName, const QString& extension) {
+  if (extension != QLatin1String(".ftpc")) {
+    MsgInfo(QString::fromUtf8(NotYetMessage));
+    return;
+  }
+  // An FTP configuration exported from another installation. It comes from
+  // outside: it is added only when the user agrees, its password is not
+  // kept, and the configuration in use stays selected.
+  platform::IniFile ini(fileName);
+  const QString section = QStringLiteral("ftp settings");
+  auto value = [&](const char* name, const QString& fallback = QString()) {
+    return ini.readString(section, QString::fromLatin1(name), fallback);
+  };
+  const QString server = value("ftpserver");
+  const QString user = value("username");
+  bool ok = false;
+  const int n = std::max(0, ReadSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot")).toInt(&ok));
+  const QString label = value("label", QStringLiteral("Default") + QString::number(n));
+  if (server.isEmpty()) {
+    MsgError(QStringLiteral("Il file non contiene una configurazione FTP: ") + fileName);
+    return;
+  }
+  if (MsgYesNo(QStringLiteral("Aggiungere la configurazione FTP \"%1\" (server %2, utente %3)?")
+                   .arg(label, server, user)) != 6)
+    return;
+  const QString key = QStringLiteral("ftpnet\\") + QString::number(n);
+  WriteSubOption(key, QStringLiteral("server"), server);
+  WriteSubOption(key, QStringLiteral("timeout"), value("timeout", QStringLiteral("60")));
+  WriteSubOption(key, QStringLiteral("port"), value("port", QStringLiteral("21")));
+  WriteSubOption(key, QStringLiteral("BaseDir"), value("initial-remote-folder", QStringLiteral("/")));
+  WriteSubOption(key, QStringLiteral("user"), user);
+  WriteSubOption(key, QStringLiteral("www"), value("www-url-label", QStringLiteral("https://www.example.com/")));
+  WriteSubOption(key, QStringLiteral("savePass"), QStringLiteral("0"));
+  WriteSubOption(key, QStringLiteral("passive"), value("passive", QStringLiteral("1")));
+  WriteSubOption(key, QStringLiteral("nomeConf"), label);
+  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot"), QString::number(n + 1));
+  MsgInfo(QStringLiteral("Configurazione FTP \"%1\" aggiunta").arg(label));
+  QFile::remove(fileName);
+}
+
+void TMainForm::FileNew() {
+  command([this] {
+    if (QuerySaveChanges()) NewBlankDocument();
+  }, true, false);
+}
+
+bool TMainForm::runOpenDialog(QString& fileName) {
+  if (OpenDialogHook) return OpenDialogHook(fileName);
+  TQoOpenDialog dialog(this);
+  dialog.SetOwnerWindow(this);
+  dialog.SetFilter(QString::fromUtf8(OpenFilter));
+  dialog.SetOptions(ofHideReadOnly | ofFileMustExist);
+  if (FFileName != QLatin1String(UntitledName)) dialog.SetInitialDir(QFileInfo(FFileName).absolutePath());
+  if (!dialog.Execute()) return false;
+  fileName = dialog.FileName();
+  return true;
+}
+
+void TMainForm::FileOpen() {
+  command([this] {
+    // A save that was asked for and failed keeps the document: nothing opens.
+    if (!QuerySaveChanges()) return;
+    QString file;
+    if (runOpenDialog(file)) OpenFile(file, false);
+  }, true, false);
+}
+
+void TMainForm::RecentFileClick(const QString& fileName) {
+  command([this, fileName] {
+    if (!QuerySaveChanges()) return;
+    OpenFile(fileName, false);
+  }, true, false);
+}
+
+void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
+  if (files.isEmpty()) return;
+  command([this, files] {
+    const QString& file = files.front();
+    const OpenAction action = openActionFor(file);
+    if (action == OpenAction::Hypertext) {
+      if (QuerySaveChanges()) LoadDocument(file, false);
+    } else if (!FHelpMode && action == OpenAction::Special) {
+      OpenSpecialFile(file, lowerExtension(file));
+    } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
+      MsgInfo(QString::fromUtf8(NotYetMessage));
+    }
+  }, true, false);
+}
+
+// --- recent files ---------------------------------------------------------------------------------
+
+void TMainForm::AddRecentFile(const QString& fileName) {
+  if (FHelpMode) return;
+  FLastFile = fileName;
+  if (FRecentFiles.add(fileName, ExamplesFolder())) rebuildRecentMenu();
+}
+
+void TMainForm::RemoveRecentFile(const QString& fileName) {
+  if (FRecentFiles.remove(fileName)) rebuildRecentMenu();
+}
+
+void TMainForm::rebuildRecentMenu() {
+  for (QAction* item : recentItems_) {
+    FileMenu->removeAction(item);
+    item->deleteLater();
+  }
+  recentItems_.clear();
+  for (const QString& path : FRecentFiles.entries()) {
+    auto* item = new QAction(path, FileMenu);
+    connect(item, &QAction::triggered, this, [this, path] { RecentFileClick(path); });
+    FileMenu->addAction(item);
+    recentItems_.append(item);
+  }
+  Nrecent->setVisible(!recentItems_.isEmpty());
+}
+
+// --- save -----------------------------------------------------------------------------------------
+
+void TMainForm::FileSave() {
+  command([this] {
+    FileSaveItem->setEnabled(false);
+    struct Enable {
+      QAction* a;
+      ~Enable() { a->setEnabled(true); }
+    } enable{FileSaveItem};
+    SaveDocument();
+  });
+}
+
+void TMainForm::FileSaveAs() {
+  command([this] { SaveDocumentAs(); });
+}
+
+void TMainForm::SaveDocument() {
+  if (FFileName == QLatin1String(UntitledName)) {
+    SaveDocumentAs();
+  } else if (Editor->PageErrorLatch) {
+    const QString ext = lowerExtension(FFileName);
+    const QString name = withoutExtension(FFileName) + QStringLiteral("-(EmergencySaving)") + ext;
+    SaveByFormat(name, -1, true, false);
+    MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + name +
+             QStringLiteral(". Per favore uscire dal programma, ed eventualmente riavviare il sistema!"));
+  } else {
+    SaveByFormat(FFileName, -1, true, false);
+  }
+}
+
+bool TMainForm::runSaveDialog(QString& fileName, int& filterIndex) {
+  if (SaveDialogHook) return SaveDialogHook(fileName, filterIndex);
+  TQorvSaveDialog dialog(this);
+  dialog.SetDefaultExt(QStringLiteral("aeh"));
+  dialog.SetFilter(QString::fromUtf8(SaveFilter));
+  dialog.SetFilterIndex(1);
+  dialog.SetOptions(ofOverwritePrompt);
+  if (FFileName != QLatin1String(UntitledName)) dialog.SetInitialDir(QFileInfo(FFileName).absolutePath());
+  dialog.SetFileName(QFileInfo(withoutExtension(FFileName)).fileName());
+  if (!dialog.Execute()) return false;
+  const QStringList files = dialog.Files();
+  fileName = files.isEmpty() ? dialog.FileName() : files.front();
+  filterIndex = 1;
+  return true;
+}
+
+void TMainForm::SaveDocumentAs() {
+  const quint8 idle = FIdle;
+  FIdle = 0;
+  QString file = FFileName;
+  int kind = 1;
+  if (runSaveDialog(file, kind)) {
+    if (lowerExtension(file).isEmpty()) file += QStringLiteral(".aeh");
+    if (mainAEHset->GetExpPrefix().empty()) {
+      QString prefix = QFileInfo(withoutExtension(file)).fileName();
+      prefix = QString::fromStdString(SafeFileChars(prefix.toStdString())).left(16).toLower();
+      mainAEHset->SetExpPrefix(prefix.toStdString());
+    }
+    SaveByFormat(file, kind, false, false);
+  }
+  Editor->setEnabled(true);
+  FIdle = idle;
+}
+
+void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate) {
+  if (FHelpMode) return;
+  FIdle = 0;
+  FSaveDone = 1;
+  const int saveKind = saveKindFor(fileName, kind);
+  if (saveKind == 1) {
+    const QFileInfo info(fileName);
+    const QString file =
+        QDir(info.path()).filePath(QString::fromStdString(SafeFileChars(info.fileName().toStdString())));
+    if (IsInExamplesFolder(file) || (!asTemplate && IsInTemplatesFolder(file))) {
+      const QString question =
+          IsInExamplesFolder(file)
+              ? QStringLiteral("Sei sicuro di voler salvare questo file nella directory degli esempi? Scegli No per cambiare il path.")
+              : QStringLiteral("Sei sicuro di voler salvare questo file come modello? Scegli No per cambiare il path.");
+      const int answer = MsgYesNoCancel(question);
+      if (answer == 2) {
+        FSaveDone = 0;
+        FIdle = 1;
+        return;
+      }
+      if (answer == 7) {
+        FSaveDone = 0;
+        SaveDocumentAs();
+        FIdle = 1;
+        return;
+      }
+    }
+    if (mainAEHset->SaveToFile(file, 2, Editor->PageErrorLatch ? 1 : 0)) {
+      SetCaption(file);
+      SetModified(false);
+      AddRecentFile(file);
+      if (TimerSave->isActive()) TimerSave->start();
+    } else {
+      FSaveDone = 0;
+      ShowSaveErrors();
+    }
+  } else {
+    // The converters and the export dialog come later: nothing is written.
+    FSaveDone = 0;
+    MsgInfo(QString::fromUtf8(NotYetSaveMessage));
+  }
+  refocus();
+  FIdle = 1;
+}
+
+void TMainForm::ShowSaveErrors() {
+  if (FHelpMode) return;
+  if (!mainAEHset->ErrorList.isEmpty())
+    MsgError(QStringLiteral("Salvataggio non riuscito!\n") + mainAEHset->ErrorList.join(QLatin1Char('\n')));
+  refocus();
+}

@@ -1,0 +1,66 @@
+// The authoring program QuilloryT: reads its start switches, installs or
+// uninstalls itself when asked, shows the main window on the document named
+// on the command line (or the start document), runs until the window
+// closes, and then starts what self-uninstall left to run.
+
+#include "foundation/messages_and_shell.h"
+#include "mainwindow/self_install.h"
+#include "mainwindow/start_switches.h"
+#include "mainwindow/widgets/main_form.h"
+#include "platform/widgets/message_box_presenter.h"
+
+#include <QApplication>
+#include <QProcess>
+
+namespace {
+
+// The file version of the program: the project's version, four numbers.
+void readProgramVersion() {
+  const QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
+  quint32 numbers[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4 && i < parts.size(); ++i) numbers[i] = parts[i].toUInt() & 0xFF;
+  ProgramVersion = (numbers[0] << 24) | (numbers[1] << 16) | (numbers[2] << 8) | numbers[3];
+  ProgramVersionText = QStringLiteral("%1.%2.%3.%4").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]).arg(numbers[3]);
+}
+
+void RunAfterExit() {
+  if (AfterExitParameters.isEmpty()) return;
+  QProcess::startDetached(AfterExitProgram, {AfterExitParameters});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("quillory"));
+  QCoreApplication::setApplicationName(QStringLiteral("quillory"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("3.0.0.0"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillory"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("quillory"));
+  platform::installMessageBoxPresenter();
+
+  const QStringList parameters = QCoreApplication::arguments().mid(1);
+  StartupSwitches = readStartSwitches(parameters);
+  ProgramTitle = applicationTitleFor(StartupSwitches);
+  readProgramVersion();
+  MsgCaption = QStringLiteral("Quillory");
+
+  if (StartupSwitches.SwitchSetup) {
+    if (StartupSwitches.SwitchInit) DoInit();
+    if (StartupSwitches.SwitchDeinst) {
+      DoDeinst();
+      RunAfterExit();
+      return 0;
+    }
+  }
+
+  int result = 0;
+  {
+    TMainForm form;
+    form.StartParameters = parameters;
+    form.show();
+    result = app.exec();
+  }
+  RunAfterExit();
+  return result;
+}

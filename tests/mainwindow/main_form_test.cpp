@@ -1,0 +1,462 @@
+// The main window offscreen: it starts on a blank hypertext, a document is
+// written, formatted, saved, closed and read back, the close question does
+// what each answer says, a failed save never loses the document, and the
+// window's keys and formatting commands reach the text box.
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "editor/para_attributes.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/frame_set.h"
+#include "editor/widgets/text_box.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/ruler.h"
+#include "foundation/widgets/spin_edit.h"
+#include "mainwindow/widgets/main_form.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int Yes = 6, No = 7, Cancel = 2;
+
+void settle() {
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TMainForm> start(const QStringList& parameters = {}) {
+    auto form = std::make_unique<TMainForm>();
+    form->StartParameters = parameters;
+    form->SaveDialogHook = [this](QString& file, int& kind) {
+      if (saveAs.isEmpty()) return false;
+      file = saveAs;
+      kind = 1;
+      return true;
+    };
+    form->OpenDialogHook = [this](QString& file) {
+      if (openName.isEmpty()) return false;
+      file = openName;
+      return true;
+    };
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    settle();
+    return form;
+  }
+
+  TAEHbox* box(TMainForm& form) {
+    TAEHbox* b = form.Editor->MainPageBox();
+    return b;
+  }
+
+  // The page text the box shows, as it would be stored.
+  std::string stored(TMainForm& form) {
+    TAEHbox* b = box(form);
+    if (!b || !b->PageInstance()) return {};
+    b->StoreText(*b->PageInstance());
+    QByteArray bytes = b->PageInstance()->ContentBytes();
+    if (bytes.endsWith('\0')) bytes.chop(1);
+    return bytes.toStdString();
+  }
+
+  void type(TMainForm& form, const QString& text) {
+    TAEHbox* b = box(form);
+    ASSERT_NE(b, nullptr);
+    b->setFocus();
+    QTest::keyClicks(b, text);
+    settle();
+  }
+
+  void enter(TMainForm& form) {
+    QTest::keyClick(box(form), Qt::Key_Return);
+    settle();
+  }
+
+  // A name no save can write: its folder is a file.
+  QString blockedPath() {
+    QFile block(folder.filePath(QStringLiteral("block")));
+    block.open(QIODevice::WriteOnly);
+    return folder.filePath(QStringLiteral("block/x.aeh"));
+  }
+
+  testing_support::MessageScript script;
+  QTemporaryDir folder;
+  QString saveAs;
+  QString openName;
+};
+
+TEST_F(MainFormTest, StartsOnABlankHypertextReadyToType) {
+  auto form = start();
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_EQ(form->windowTitle(), "Senza titolo - Quillory");
+  ASSERT_NE(box(*form), nullptr);
+  EXPECT_FALSE(form->Editor->ReadOnly);
+  EXPECT_FALSE(form->IsModified());
+  EXPECT_FALSE(form->Nrecent->isVisible());
+
+  type(*form, QStringLiteral("Ciao"));
+  EXPECT_NE(stored(*form).find("Ciao"), std::string::npos);
+  EXPECT_TRUE(form->IsModified());
+  EXPECT_EQ(form->StatusPanels[1]->text(), "I modificato");
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(MainFormTest, WrittenFormattedSavedClosedAndReadBackTheSame) {
+  const QString file = folder.filePath(QStringLiteral("libro.aeh"));
+  std::string written;
+  {
+    auto form = start();
+    type(*form, QStringLiteral("Il titolo"));
+    enter(*form);
+    type(*form, QStringLiteral("Primo paragrafo con parola"));
+    enter(*form);
+    type(*form, QStringLiteral("Secondo paragrafo"));
+
+    // Bold the word "Primo" with the window's Ctrl+B.
+    TAEHbox* b = box(*form);
+    const int first = b->GetSelStart().paragraph - 1;
+    b->SetSelection({first, 0}, {first, 5});
+    settle();
+    EXPECT_TRUE(form->FormKeyDown(Qt::Key_B, Qt::ControlModifier));
+    EXPECT_TRUE(form->BoldButton->isChecked());
+
+    // A paragraph style of the document, applied to the title from the box.
+    auto style = b->ParaAttributes().CreateStyleObject();
+    style->SetName("Titolo grande");
+    TAEHoggetto::RegisterInSet(std::move(style));
+    form->FillStyleCombo();
+    EXPECT_GE(form->ParStyle->findText(QStringLiteral("Titolo grande")), 0);
+    b->SetSelection({first - 1, 0}, {first - 1, 0});
+    form->ParStyle->setEditText(QStringLiteral("Titolo grande"));
+    form->ApplyStyleToSelection();
+    EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Titolo grande");
+
+    written = stored(*form);
+    EXPECT_NE(written.find("Secondo paragrafo"), std::string::npos);
+
+    saveAs = file;
+    form->FileSaveAs();
+    EXPECT_EQ(form->FSaveDone, 1);
+    EXPECT_EQ(form->FFileName, file);
+    EXPECT_EQ(form->windowTitle(), "libro.aeh - Quillory");
+    EXPECT_FALSE(form->IsModified());
+    EXPECT_TRUE(form->close());
+  }
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), file);
+
+  auto again = start({file});
+  EXPECT_EQ(again->FFileName, file);
+  EXPECT_EQ(stored(*again), written);
+  EXPECT_EQ(again->FRecentFiles.entries(), QStringList{file});
+  EXPECT_TRUE(again->Nrecent->isVisible());
+}
+
+TEST_F(MainFormTest, TheCloseQuestionDoesWhatEachAnswerSays) {
+  auto form = start();
+  type(*form, QStringLiteral("lavoro"));
+
+  script.answer(Cancel);
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, "Salvo le modifiche fatte a Senza titolo?");
+
+  // Yes with a save that fails: the window stays with the document unchanged.
+  saveAs = blockedPath();
+  script.answer(Yes);
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->IsModified());
+  EXPECT_NE(stored(*form).find("lavoro"), std::string::npos);
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+
+  // Yes with a save dialog cancelled: nothing was saved, the window stays.
+  saveAs.clear();
+  script.answer(Yes);
+  EXPECT_FALSE(form->close());
+
+  // Yes and a good name: saved, then closed.
+  saveAs = folder.filePath(QStringLiteral("x.aeh"));
+  script.answer(Yes);
+  EXPECT_TRUE(form->close());
+  EXPECT_TRUE(QFile::exists(saveAs));
+}
+
+TEST_F(MainFormTest, AfterAnEditorFailureClosingOffersTheEmergencySaveFirst) {
+  auto form = start();
+  saveAs = folder.filePath(QStringLiteral("doc.aeh"));
+  type(*form, QStringLiteral("uno"));
+  form->FileSaveAs();
+  ASSERT_EQ(form->FFileName, saveAs);
+  type(*form, QStringLiteral("due"));
+  form->Editor->PageErrorLatch = true;
+
+  script.answer(Cancel);
+  EXPECT_FALSE(form->close());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, "Salvo le modifiche fatte a " + saveAs + "?");
+
+  script.clear();
+  script.answer(Yes);
+  EXPECT_TRUE(form->close());
+  const QString emergency = folder.filePath(QStringLiteral("doc-(EmergencySaving).aeh"));
+  EXPECT_TRUE(QFile::exists(emergency));
+  EXPECT_TRUE(QFile::exists(saveAs));
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_TRUE(script.boxes()[1].text.startsWith("Errore sconosciuto. File salvato come: " + emergency));
+}
+
+TEST_F(MainFormTest, NoClosesWithoutSavingAndAnUnchangedDocumentAsksNothing) {
+  auto form = start();
+  EXPECT_TRUE(form->close());
+  EXPECT_TRUE(script.boxes().empty());
+
+  auto other = start();
+  type(*other, QStringLiteral("via"));
+  script.answer(No);
+  EXPECT_TRUE(other->close());
+}
+
+TEST_F(MainFormTest, AFailedSaveBeforeOpeningKeepsTheDocument) {
+  const QString existing = folder.filePath(QStringLiteral("altro.aeh"));
+  {
+    TAEHset doc;
+    doc.New();
+    ASSERT_TRUE(doc.SaveToFile(existing));
+  }
+  auto form = start();
+  type(*form, QStringLiteral("da non perdere"));
+  openName = existing;
+  saveAs = blockedPath();
+
+  script.answer(Yes);
+  form->FileOpen();
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_NE(stored(*form).find("da non perdere"), std::string::npos);
+
+  script.answer(Yes);
+  form->RecentFileClick(existing);
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+
+  script.answer(Yes);
+  form->EditorDropFile(nullptr, {existing}, nullptr);
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_TRUE(form->IsModified());
+
+  // Cancel ends the command; No replaces the document.
+  script.answer(Cancel);
+  form->FileNew();
+  EXPECT_NE(stored(*form).find("da non perdere"), std::string::npos);
+  script.answer(No);
+  form->FileOpen();
+  EXPECT_EQ(form->FFileName, existing);
+  EXPECT_FALSE(form->IsModified());
+}
+
+TEST_F(MainFormTest, AMissingRecentFileLeavesTheListAndTheWindowUntitled) {
+  const QString gone = folder.filePath(QStringLiteral("gone.aeh"));
+  WriteSubOption("RecentFile", "0", gone);
+  auto form = start();
+  EXPECT_EQ(form->FRecentFiles.entries(), QStringList{gone});
+  form->RecentFileClick(gone);
+  EXPECT_TRUE(form->FRecentFiles.entries().isEmpty());
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_FALSE(form->Nrecent->isVisible());
+}
+
+TEST_F(MainFormTest, FilesWithoutAReaderYetSayItAndChangeNothing) {
+  auto form = start();
+  type(*form, QStringLiteral("testo"));
+  const std::string before = stored(*form);
+  const QString text = folder.filePath(QStringLiteral("note.txt"));
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("ciao");
+  f.close();
+  form->OpenFile(text, true);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("non si pu\u00F2 ancora aprire")));
+  EXPECT_EQ(stored(*form), before);
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+}
+
+TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
+  const QString text = folder.filePath(QStringLiteral("note.txt"));
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  auto form = start({text});
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_NE(box(*form), nullptr);
+}
+
+TEST_F(MainFormTest, ABackupOpensAsACopyBesideIt) {
+  const QString backup = folder.filePath(QStringLiteral("vecchio.BAK"));
+  {
+    TAEHset doc;
+    doc.New();
+    ASSERT_TRUE(doc.SaveToFile(folder.filePath(QStringLiteral("tmp.aeh"))));
+    ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("tmp.aeh")), backup));
+  }
+  auto form = start();
+  form->OpenFile(backup, true);
+  EXPECT_TRUE(form->FFileName.startsWith(folder.filePath(QStringLiteral("vecchio-restored-backup"))));
+  EXPECT_TRUE(form->FFileName.endsWith(QStringLiteral(".aeh")));
+  EXPECT_TRUE(QFile::exists(backup));
+  EXPECT_TRUE(QFile::exists(form->FFileName));
+}
+
+TEST_F(MainFormTest, AnFtpConfigurationIsAddedOnlyWhenAcceptedAndWithoutItsPassword) {
+  auto form = start();
+  const QString file = folder.filePath(QStringLiteral("srv.ftpc"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[ftp settings]\r\nftpserver=ftp.esempio.it\r\nusername=mario\r\npassword=segreta\r\nlabel=Esempio\r\n");
+  f.close();
+  const QString before = ReadSubOption("ftpnet", "numConfTot");
+  const QString selected = ReadSubOption("ftpnet", "NumSelectedConf");
+
+  script.answer(No);
+  form->OpenFile(file, false);
+  EXPECT_EQ(ReadSubOption("ftpnet", "numConfTot"), before);
+  EXPECT_TRUE(QFile::exists(file));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("ftp.esempio.it")));
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("mario")));
+
+  script.answer(Yes);
+  form->OpenFile(file, false);
+  const QString key = QStringLiteral("ftpnet\\") + before;
+  EXPECT_EQ(ReadSubOption(key, "server"), "ftp.esempio.it");
+  EXPECT_EQ(ReadSubOption(key, "pass"), "");
+  EXPECT_EQ(ReadSubOption(key, "savePass"), "0");
+  EXPECT_EQ(ReadSubOption("ftpnet", "NumSelectedConf"), selected);
+  EXPECT_EQ(ReadSubOption("ftpnet", "numConfTot"), QString::number(before.toInt() + 1));
+}
+
+TEST_F(MainFormTest, WindowKeysFormatTheSelectionAndOthersPassOn) {
+  auto form = start();
+  type(*form, QStringLiteral("parola"));
+  TAEHbox* b = box(*form);
+  const int p = b->GetSelStart().paragraph;
+  b->SetSelection({p, 0}, {p, 6});
+  settle();
+
+  EXPECT_FALSE(form->FormKeyDown(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+  EXPECT_FALSE(form->FormKeyDown(Qt::Key_C, Qt::ControlModifier | Qt::AltModifier));
+
+  EXPECT_TRUE(form->FormKeyDown(Qt::Key_U, Qt::ControlModifier));
+  EXPECT_EQ(b->SelAttributes().GetFontStyle() & 4, 4);
+  EXPECT_TRUE(form->FormKeyDown(Qt::Key_U, Qt::ControlModifier));
+  EXPECT_EQ(b->SelAttributes().GetFontStyle() & 4, 0);
+
+  EXPECT_TRUE(form->FormKeyDown(Qt::Key_I, Qt::ControlModifier));
+  EXPECT_EQ(b->SelAttributes().GetFontStyle() & 2, 2);
+  EXPECT_TRUE(form->EditUndoItem->isEnabled());
+
+  // Undo through the window takes the italic back.
+  EXPECT_TRUE(form->FormKeyDown(Qt::Key_Z, Qt::ControlModifier));
+  settle();
+  b = box(*form);
+  b->SetSelection({p, 0}, {p, 6});
+  EXPECT_EQ(b->SelAttributes().GetFontStyle() & 2, 0);
+}
+
+TEST_F(MainFormTest, FontSizeAndIndentCommands) {
+  auto form = start();
+  type(*form, QStringLiteral("testo"));
+  TAEHbox* b = box(*form);
+  const int p = b->GetSelStart().paragraph;
+  b->SetSelection({p, 0}, {p, 5});
+  settle();
+
+  for (const auto& [typed, applied] : {std::pair{"0", 1}, {"-3", 1}, {"abc", 10}, {"18", 18}}) {
+    form->FontSize->setText(QString::fromLatin1(typed));
+    form->ApplyFontSize();
+    b->SetSelection({p, 0}, {p, 5});
+    EXPECT_EQ(b->SelAttributes().GetSize(), applied) << typed;
+    EXPECT_EQ(form->FontSize->text(), QString::number(applied)) << typed;
+  }
+
+  b->ParaAttributes().SetUnit(1);
+  b->ParaAttributes().SetLeftMargin(5);
+  form->RiduciRientroButtonClick();
+  EXPECT_EQ(b->ParaAttributes().GetLeftMargin(), 0);
+  form->AumentaRientroButtonClick();
+  form->AumentaRientroButtonClick();
+  EXPECT_NEAR(b->ParaAttributes().GetLeftMargin(), 20, 0.5);
+
+  // A ruler drag to 12.7 millimetres writes 12.
+  form->Ruler->SetIndent(12.7f);
+  form->RulerIndentChangedAfterMove();
+  EXPECT_EQ(b->ParaAttributes().GetUnit(), 1);
+  EXPECT_NEAR(b->ParaAttributes().GetFirstIndent(), 12, 0.2);  // stored in whole pixels
+  form->Ruler->SetMargRight(7.9f);
+  form->RulerRightChangedAfterMove();
+  EXPECT_NEAR(b->ParaAttributes().GetRightMargin(), 7, 0.2);
+
+  form->CenterAlign->trigger();
+  EXPECT_EQ(b->ParaAttributes().GetAlignment(), 2);
+  form->BulletsButton->trigger();
+  EXPECT_EQ(b->ParaAttributes().GetNumbering(), 10);
+  form->NumberButton->trigger();
+  EXPECT_EQ(b->ParaAttributes().GetNumbering(), 6);
+  EXPECT_FALSE(form->BulletsButton->isChecked());
+}
+
+TEST_F(MainFormTest, CutEmptiesTheSelectionAndDisablesCutAndCopyUntilTheNextRefresh) {
+  auto form = start();
+  type(*form, QStringLiteral("taglia qui"));
+  TAEHbox* b = box(*form);
+  const int p = b->GetSelStart().paragraph;
+  b->SetSelection({p, 0}, {p, 7});
+  form->RefreshTextControls();
+  EXPECT_TRUE(form->EditCutItem->isEnabled());
+  form->EditCut();
+  EXPECT_FALSE(form->EditCutItem->isEnabled());
+  EXPECT_FALSE(form->EditCopyItem->isEnabled());
+  EXPECT_EQ(QApplication::clipboard()->text(), "taglia ");
+  EXPECT_EQ(stored(*form).find("taglia"), std::string::npos);
+  form->EditPaste();
+  EXPECT_NE(stored(*form).find("taglia qui"), std::string::npos);
+}
+
+TEST_F(MainFormTest, TheWindowLooksLikeADesktopProgram) {
+  const QString fixture = QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/form_fields.aeh");
+  auto form = start({fixture});
+  EXPECT_EQ(form->FFileName, fixture);
+  form->resize(1100, 760);
+  settle();
+  QImage picture = form->grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+  const QByteArray look = qgetenv("QUILLORY_LOOK_DIR");
+  if (!look.isEmpty()) {
+    QDir().mkpath(QString::fromLocal8Bit(look));
+    picture.save(QString::fromLocal8Bit(look) + QStringLiteral("/main_window.png"));
+  }
+  // The toolbars carry icons, not bare texts.
+  EXPECT_FALSE(form->FileSaveItem->icon().isNull());
+  EXPECT_FALSE(form->BoldButton->icon().isNull());
+  EXPECT_FALSE(form->BulletsButton->icon().isNull());
+}
+
+} // namespace
