@@ -81,6 +81,9 @@ class FrameSetServices {
   virtual bool FrameSetActivePreview() const { return false; }
   // Background spelling of the page boxes.
   virtual bool FrameSetAutoSpellCheck() const { return false; }
+  // The linked spell checker (a TQoSpellChecker of the editor's widgets);
+  // nullptr when none.
+  virtual QObject* FrameSetSpellChecker() const { return nullptr; }
   // The search options (bit 0 whole word, bit 1 match case).
   virtual std::uint8_t FrameSetSearchOptions() const { return 0; }
   // Typed straight quotes become typographic ones (AutoEngQuote).

@@ -40,6 +40,7 @@ class TAEHbox;
 class TAEHtesto;
 class TAEHTextAttributes;
 class TAEHParaAttributes;
+class TQoSpellChecker;
 
 // Events: Sender is the frame set unless said.
 using TAEHObjEvent = std::function<void(QObject* Sender, QObject* Obj)>;
@@ -251,6 +252,18 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   int ShowLastVisited();
   int GoBack();
 
+  // --- spelling ---------------------------------------------------------------------------------
+  // The spell checker the frame set uses; the frame set forgets it when it goes.
+  QPointer<TQoSpellChecker> LinkedSpellChecker;
+  // With a linked checker whose engine is open: the current box's page view
+  // checks all its paragraphs again in the background.
+  void RecheckSpelling();
+  // The modal check of the current box from its caret.
+  void SpellCheckFromCaret();
+  // The modal check of every page of the document, one page after the other,
+  // until the user closes the dialog.
+  void SpellCheckAllPages();
+
   // --- search ----------------------------------------------------------------------------------
   bool FindText(const QString& Text);
   bool FindTextInMainPage(const QString& Text);
@@ -287,6 +300,11 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void SetFrameSetModified(bool Value) override { Modified = Value; }
   bool FrameSetActivePreview() const override { return ActivePreview; }
   bool FrameSetAutoSpellCheck() const override { return AutoSpellCheck; }
+  QObject* FrameSetSpellChecker() const override;
+  QStringList SpellSuggestions(const QString& Word) override;
+  void SpellIgnoreWord(const QString& Word) override;
+  void SpellAddWord(const QString& Word) override;
+  void SpellDialogAt(QObject* Box, const QString& Word) override;
   TQoSearchTypes FrameSetSearchOptions() const override { return SearchOptions; }
   bool FrameSetAutoEngQuote() const override { return AutoEngQuote; }
   QObject* ActiveControlObject() const override { return ActiveControl.data(); }
@@ -326,6 +344,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool ShowInFrame(TAEHFrame* Frame, TAEHoggetto* Object, int Anchor, int Mode);
   TAEHpage* PageViewOf(QWidget* control) const;
   bool SearchIn(TAEHbox* Box, const QString& Text, bool afterSelection);
+  // The linked checker when its engine is open; nullptr otherwise.
+  TQoSpellChecker* openSpellChecker() const;
+  void spellCheckBoxFrom(TAEHbox* Box, TextPosition At);
   void ScrollPageView(TAEHpage* view, int dx, int dy);
   void ReplaceRootFrame(TAEHFrame* root);
 

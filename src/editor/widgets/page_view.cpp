@@ -10,6 +10,8 @@
 #include "editor/free_objects.h"
 #include "editor/widgets/object_view.h"
 #include "editor/widgets/page_background.h"
+#include "editor/widgets/spell_checker.h"
+#include "editor/widgets/spell_thread.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
@@ -463,8 +465,15 @@ void TAEHpage::RecheckSpelling() { ScheduleSpelling(true); }
 void TAEHpage::StopSpelling() {
   SpellTimer->stop();
   SpellTimerTag = -1;
+  // The task stops at once: its end step runs now and forgets it.
+  if (QPointer<TQoSpellThread> thread = SpellThread) {
+    SpellThread = nullptr;
+    thread->Terminate();
+  }
 }
 
+// The task runs on the GUI thread and stops at once, so nothing is left to
+// wait for.
 void TAEHpage::StopSpellingAndWait() {
   StopSpelling();
   SpellThreadDone = false;
@@ -476,15 +485,68 @@ void TAEHpage::spellTimerFired() {
 }
 
 void TAEHpage::startSpelling(bool recheck) {
-  (void)recheck;
   if (!Box) return;
   StopSpelling();
   FrameSetServices* frameSet = GetFrameSet();
   if (!frameSet || !frameSet->FrameSetAutoSpellCheck() || frameSet->FrameSetReadOnly()) return;
-  // A run starts only with the frame set's linked spell checker, its engine
-  // open: it walks the box's paragraphs (ParagraphWalk::NextSpellingText) and
-  // marks what the checker finds (MarkMisspelling). No checker can be linked
-  // to a frame set yet, so nothing more happens here.
+  auto* checker = qobject_cast<TQoSpellChecker*>(frameSet->FrameSetSpellChecker());
+  if (!checker || !checker->Active()) return;
+  auto info = std::make_unique<TParInfoForThread>();
+  info->Walk.Start(*Box);
+  info->RootBox = Box.data();
+  info->Recheck = recheck ? 1 : 0;
+  SpellThreadDone = false;
+  SpellThread = new TQoSpellThread(
+      checker, std::move(info), [this](TQoSpellThread* thread, TParInfoForThread& par) { spellEnded(thread, par); },
+      [this](TQoSpellThread*, TParInfoForThread& par) { spellParagraphDone(par); },
+      [this](QObject*, int, TParInfoForThread& par, int length, int start) { spellError(start, length, par); },
+      [this](TQoSpellThread* thread, QString& text, TParInfoForThread& par) { spellNextText(thread, text, par); },
+      this);
+}
+
+int TAEHpage::spellCodePage() const {
+  const TAEHset* document = Document();
+  return document ? document->TextCodePage() : platform::DefaultCodePage;
+}
+
+void TAEHpage::spellNextText(TQoSpellThread* thread, QString& text, TParInfoForThread& info) {
+  text.clear();
+  FrameSetServices* frameSet = GetFrameSet();
+  if (frameSet && frameSet->SpellMarksOff()) {
+    thread->Terminate();
+    return;
+  }
+  std::string bytes;
+  WalkStep step;
+  info.Paragraph = nullptr;
+  info.ParagraphBox = nullptr;
+  if (!info.Walk.NextSpellingText(info.Recheck != 0, bytes, step)) return;
+  info.ParagraphIndex = step.Index;
+  info.Paragraph = step.Paragraph;
+  info.ParagraphBox = step.Box;
+  text = platform::toUnicode(bytes, spellCodePage());
+}
+
+void TAEHpage::spellError(int start, int length, TParInfoForThread& info) {
+  if (info.Paragraph) MarkMisspelling(*info.Paragraph, start, length);
+}
+
+void TAEHpage::spellParagraphDone(TParInfoForThread& info) {
+  TAEHparag* paragraph = info.Paragraph;
+  BoxText* box = info.ParagraphBox;
+  if (!paragraph || !box || paragraph->Text == " ") return;
+  const int index = info.ParagraphIndex;
+  box->InvalidateRange(box->Resolved({index, 0}),
+                       box->Resolved({index, static_cast<int>(paragraph->Text.size())}), true);
+}
+
+void TAEHpage::spellEnded(TQoSpellThread* thread, TParInfoForThread& info) {
+  info.Walk.Free();
+  info.Paragraph = nullptr;
+  info.ParagraphBox = nullptr;
+  SpellThreadDone = true;
+  if (SpellThread == thread) SpellThread = nullptr;
+  thread->deleteLater();
 }
 
 // --- BoxHost ------------------------------------------------------------------------------------

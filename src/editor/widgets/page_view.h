@@ -42,6 +42,8 @@ class TAEHoggetto;
 class TAEHset;
 class TAEHsfondo;
 class TAEHtesto;
+class TQoSpellThread;
+struct TParInfoForThread;
 
 // What the page view needs of a marker view on its page (an anchor or a launch
 // marker): the object it shows, and the widget that stands for the object in
@@ -89,8 +91,13 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   int FoundParagraph = 0;
   // The box of the current paragraph of the walk.
   QPointer<TAEHbox> WalkBox;
+  // The running background spelling task; nullptr when none.
+  QPointer<TQoSpellThread> SpellThread;
   // Set when the spelling run of this view has finished.
   bool SpellThreadDone = false;
+  // The boxes in which the modal spelling check last selected and last
+  // replaced a word.
+  QPointer<TAEHbox> SpellSelectBox, SpellReplaceBox;
   // Background spelling starts when this fires: 2000 ms, off at creation.
   QTimer* SpellTimer = nullptr;
   // The recheck flag of the pending start (0 or 1), -1 for none.
@@ -227,6 +234,13 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   // nothing found: an empty selection at the start of the last paragraph
   // searched. The walk is over afterwards.
   bool FindNextText(const QString& Text);
+  // Hands the frame set's spell checker the page's texts for a modal check:
+  // its OnGetPar walks the box's paragraphs (header and footer too, the cells
+  // of tables before the paragraph that holds them), its OnMisspelling
+  // selects the word, its OnChangeText replaces it (undoably) and its OnEnd
+  // ends the walk. A walk start placed by SetWalkStart afterwards makes the
+  // check begin at the word that holds the start.
+  void PrepareModalSpelling();
 
   // A click (press and release) on the view: in frames-only mode the frame is
   // selected.
@@ -278,6 +292,13 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
  private:
   void spellTimerFired();
   void startSpelling(bool recheck);
+  // The four requests of the spelling task.
+  void spellNextText(TQoSpellThread* thread, QString& text, TParInfoForThread& info);
+  void spellError(int start, int length, TParInfoForThread& info);
+  void spellParagraphDone(TParInfoForThread& info);
+  void spellEnded(TQoSpellThread* thread, TParInfoForThread& info);
+  // The document's code page (1252 without a document).
+  int spellCodePage() const;
   void applyScrollMode();
   void applyRanges();
   void updateErasing();

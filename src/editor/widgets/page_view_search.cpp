@@ -5,8 +5,12 @@
 #include "editor/widgets/page_view.h"
 
 #include "document/document_container.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/spell_checker.h"
 #include "editor/widgets/text_box.h"
 #include "platform/code_page.h"
+
+#include <algorithm>
 
 void TAEHpage::BeginSearch() {
   StartAtPosition = false;
@@ -65,4 +69,78 @@ bool TAEHpage::FindNextText(const QString& Text) {
   }
   Walk.Free();
   return found >= 0;
+}
+
+// --- modal spelling ------------------------------------------------------------------------------
+
+void TAEHpage::PrepareModalSpelling() {
+  StartAtPosition = false;
+  WalkBox = nullptr;
+  FrameSetServices* frameSet = GetFrameSet();
+  auto* checker = frameSet ? qobject_cast<TQoSpellChecker*>(frameSet->FrameSetSpellChecker()) : nullptr;
+  if (!checker) return;
+  if (Box) {
+    Walk.Start(*Box);
+  } else {
+    Walk.Free();
+  }
+  QPointer<TAEHpage> self(this);
+  auto selectWord = [self](TAEHbox* box, int start, int length) {
+    box->SetSelectionShown({self->WalkParagraph, start}, {self->WalkParagraph, start + length});
+    box->RefreshCaret();
+  };
+  checker->OnGetPar = [self](QObject*, QString& text, int& startpos) {
+    text.clear();
+    startpos = 0;
+    if (!self) return;
+    WalkStep step;
+    while (text.isEmpty() && self->Walk.Step(WalkMode::Spelling, step)) {
+      self->WalkParagraph = step.Index;
+      self->WalkBox = dynamic_cast<TAEHbox*>(step.Box);
+      if (!step.Paragraph) continue;
+      text = platform::toUnicode(step.Paragraph->Text, self->spellCodePage());
+      if (self->StartAtPosition && !text.isEmpty()) {
+        // The check begins at the word that holds the start: the blank
+        // before that word, -1 when it begins the text.
+        int k = std::clamp(self->StartChar, 0, static_cast<int>(text.size()));
+        while (k > 0 && text[k - 1] != QLatin1Char(' ')) --k;
+        startpos = k - 1;
+      }
+    }
+    self->StartAtPosition = false;
+  };
+  checker->OnMisspelling = [self, selectWord](QObject*, TSpellReturnCode, int BufPos, int Len) {
+    if (!self) return;
+    if (self->SpellSelectBox) self->SpellSelectBox->ClearSelection();
+    self->SpellSelectBox = self->WalkBox;
+    TAEHbox* box = self->WalkBox;
+    if (!box) return;
+    selectWord(box, BufPos, Len);
+    if (box->CanFocus()) box->SetFocus();
+  };
+  checker->OnChangeText = [self, selectWord](QObject*, int BufPos, int Len, const QString& NewWord,
+                                             TChangeEventType) {
+    if (!self) return;
+    if (self->SpellReplaceBox) self->SpellReplaceBox->ClearSelection();
+    self->SpellReplaceBox = self->WalkBox;
+    TAEHbox* box = self->WalkBox;
+    if (!box) return;
+    selectWord(box, BufPos, Len);
+    if (TAEHTextAttributes* attributes = box->GetSelAttributes()) {
+      bool lossy = false;
+      const std::string bytes = platform::fromUnicode(NewWord, self->spellCodePage(), &lossy);
+      if (bytes.empty()) {
+        attributes->DeleteSelection();
+      } else {
+        attributes->ReplaceSelection(bytes);
+      }
+    }
+    box->ClearSelection();
+  };
+  checker->OnEnd = [self](QObject*) {
+    if (!self) return;
+    if (self->SpellSelectBox) self->SpellSelectBox->ClearSelection();
+    self->SpellSelectBox = nullptr;
+    self->Walk.Free();
+  };
 }

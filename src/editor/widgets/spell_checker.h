@@ -1,0 +1,170 @@
+#pragma once
+// The spell checker: the program's one spelling session over a dictionary
+// of the language chosen, with the session's word lists and the user's own
+// words. The main window owns one, the frame set links to it, and three users
+// call it: the spelling dialog (a check that walks a text error by error and
+// changes it as the user asks), the background spelling of the page shown,
+// and the menu of a misspelled word in a text box.
+//
+// The engine is opened for Language and closed again; every call that needs
+// it does nothing while it is closed. The user's words live in one word file
+// under the settings folder (one word a line, UTF-8), shared by every
+// language. Everything runs on the GUI thread, so the engine is never closed
+// under a running check.
+//
+// The check of the text in hand keeps a current position: CheckText finds the
+// next error from there (its offset and length are kept), and the other
+// operations move past it, or change the text and say so through
+// OnChangeText.
+
+#include "editor/spell_engine.h"
+#include "editor/spell_scan.h"
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class TQoSpellerDialog;
+
+using TSpellReturnCode = int;
+// 0 this occurrence, 1 every occurrence.
+using TChangeEventType = int;
+
+// The attributes misspelled text is shown with.
+enum TMisspellFontOption { mfoName = 1, mfoSize = 2, mfoHeight = 4, mfoColor = 8, mfoPitch = 16, mfoStyle = 32 };
+struct TMisspellFont {
+  QFont Font;
+  QColor Color = QColor(255, 0, 0);
+  int MisspellOptions = mfoColor;
+};
+
+// The checker's error: "Errore spelling No %d", "Errore caricando Spell File
+// %s" or "Errore scaricando Spell File %s".
+class ESpellError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The speller folder (the option "SpellPath"): an extra folder where
+// dictionaries are looked for first.
+extern QString SpellerFolder;
+
+// A language offered for spelling: its name of the kind asked and its
+// language identifier.
+struct SpellLanguageItem {
+  QString Name;
+  int Language = 0;
+};
+// The languages whose dictionaries are installed; NameKind 0 the name in the
+// program's language, 1 the English name, 2 the native name, 3 the three-letter
+// abbreviation. Returns the count.
+int GetSpellLanguages(std::vector<SpellLanguageItem>& Strings, int NameKind);
+
+class TQoSpellChecker : public QObject {
+  Q_OBJECT
+ public:
+  explicit TQoSpellChecker(QObject* Owner = nullptr);
+  ~TQoSpellChecker() override;
+
+  // --- properties -------------------------------------------------------------------------
+  TSpellOptions Options() const { return options_; }
+  void SetOptions(TSpellOptions Value) { options_ = Value; }
+  int Language() const { return language_; }
+  // Only while closed, and only for a language whose dictionary is installed.
+  void SetLanguage(int Value);
+  bool UseMS() const { return useMS_; }
+  // Changing it closes the engine.
+  void SetUseMS(bool Value);
+  QString Caption = QStringLiteral("Controllo ortografico %s");
+  QString RegistryPathForWinPos;
+  TMisspellFont MisspellFont;
+  bool ModalDialog = true;
+  bool ShowProgressWin = true;
+  bool WaitUserStartToBegin = false;
+
+  // --- events -----------------------------------------------------------------------------
+  std::function<void(QObject* Sender, TSpellReturnCode SRC, int BufPos, int Len)> OnMisspelling;
+  std::function<void(QObject* Sender, int BufPos, int Len, const QString& NewWord, TChangeEventType EventType)>
+      OnChangeText;
+  // The next text to check and where the check starts in it; an empty text
+  // ends the check.
+  std::function<void(QObject* Sender, QString& text, int& startpos)> OnGetPar;
+  std::function<void(QObject* Sender)> OnOpen, OnClose, OnEnd, OnResume;
+
+  // --- the engine ---------------------------------------------------------------------------
+  bool Active() const { return engine_ != nullptr; }
+  void Open();
+  void Close();
+  void SetActive(bool Value);
+  // The dialog's check: it asks OnGetPar for the text.
+  void ShowDialog();
+  TQoSpellerDialog* Dialog() const { return dialog_.get(); }
+  // Set by "Chiudi" in the dialog; cleared when a check starts.
+  bool Cancelled = false;
+  // The dialog may offer "Salta la pagina" (a check of all pages).
+  bool AllowSkipPage = false;
+
+  // --- single words ---------------------------------------------------------------------------
+  // True when the engine is closed or the word is right.
+  bool VerifyWord(const QString& Word);
+  void Suggest(const QString& Word, QStringList& Strings);
+  QStringList Suggest(const QString& Word);
+  void IgnoreAlways(const QString& Word);
+  void AddWord(const QString& Word);
+
+  // --- the text in hand -----------------------------------------------------------------------
+  void SetCheckText(const QString& Text);
+  // The check of the next text begins a sentence.
+  void SetSentenceStart() { sentenceStart_ = true; }
+  TSpellReturnCode CheckText();
+  void ChangeOnce(const QString& NewWord);
+  void ChangeWord(const QString& NewWord);
+  void ChangeAlways(const QString& NewWord);
+  void DeleteWord();
+  void SkipWord();
+  void IgnoreAllWord();
+  void AddToUserDic();
+  // The check goes on Length characters after the error's start (past a word
+  // the dialog changed without asking).
+  void ResumeAfter(int Length) { position_ = error_.offset + Length; }
+  const QString& CheckedText() const { return text_; }
+  int ErrorOffset() const { return error_.offset; }
+  int ErrorLength() const { return error_.length; }
+  QString ErrorWord() const { return text_.mid(error_.offset, error_.length); }
+  // Statuses 2 and 3: the word the lists give.
+  QString ErrorReplacement() const { return error_.replacement; }
+
+  // --- background spelling ----------------------------------------------------------------------
+  // The first error of the text at or after From (status 0 when none, or when
+  // the engine is closed); the text begins a sentence when From is 0. Until:
+  // see SpellScanner::Next.
+  SpellFinding FindError(const QString& Text, int From, int Until = -1);
+
+  // The user's word file.
+  static QString UserWordFile();
+
+ private:
+  void replaceError(const QString& NewWord, TChangeEventType EventType);
+  void loadUserWords();
+
+  TSpellOptions options_ = 15;
+  int language_ = 1033;
+  bool useMS_ = true;
+  std::unique_ptr<SpellEngine> engine_;
+  SpellLists lists_;
+  std::unique_ptr<SpellScanner> scanner_;
+  // The user's word file; empty when it cannot be used.
+  QString userWords_;
+  QString text_;
+  int position_ = 0;
+  bool sentenceStart_ = false;
+  SpellFinding error_;
+  std::unique_ptr<TQoSpellerDialog> dialog_;
+};

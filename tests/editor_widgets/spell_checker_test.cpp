@@ -1,0 +1,339 @@
+// The spell checker: the languages offered, opening and closing, the check
+// of the text in hand with its statuses and changes, the rules of our own,
+// the user's words, and the real Italian dictionary.
+
+#include "editor/widgets/spell_checker.h"
+#include "editor/widgets/speller_dialog.h"
+#include "spell_fixtures.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace spellfx;
+
+struct Change {
+  int pos, len;
+  QString word;
+  int type;
+  bool operator==(const Change&) const = default;
+};
+
+class SpellCheckerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile::remove(TQoSpellChecker::UserWordFile());
+    dictionaries.write("it_IT", ItalianWords);
+    checker.SetLanguage(1040);
+    checker.OnChangeText = [this](QObject*, int pos, int len, const QString& word, TChangeEventType type) {
+      changes.push_back({pos, len, word, type});
+    };
+  }
+  void open(TSpellOptions options = 15) {
+    checker.SetOptions(options);
+    checker.Open();
+    ASSERT_TRUE(checker.Active());
+  }
+
+  testing_support::MessageScript script;
+  TinyDictionaries dictionaries;
+  TQoSpellChecker checker;
+  std::vector<Change> changes;
+};
+
+TEST_F(SpellCheckerTest, LanguagesAreOfferedOnlyWhenTheirDictionaryIsThere) {
+  TinyDictionaries none;
+  std::vector<SpellLanguageItem> list;
+  EXPECT_EQ(GetSpellLanguages(list, 0), 0);
+  none.write("en_GB", {"colour"});
+  none.write("it_IT", {"casa"});
+  ASSERT_EQ(GetSpellLanguages(list, 0), 2);
+  EXPECT_EQ(list[0].Language, 1040);
+  EXPECT_EQ(list[0].Name, QStringLiteral("Italiano"));
+  EXPECT_EQ(list[1].Language, 2057);
+  GetSpellLanguages(list, 2);
+  EXPECT_EQ(list[0].Name.toLower(), QStringLiteral("italiano"));
+  GetSpellLanguages(list, 3);
+  EXPECT_EQ(list[0].Name, QStringLiteral("ITA"));
+  // Only the .aff of a pair is no dictionary.
+  none.put("fr_FR.aff", "SET UTF-8\n");
+  EXPECT_EQ(GetSpellLanguages(list, 0), 2);
+  // A country the table does not name finds its language's dictionary.
+  EXPECT_FALSE(FindSpellDictionary(2064, SpellDictionaryFolders(SpellerFolder)).isEmpty());
+  // A language without a dictionary is not taken.
+  TQoSpellChecker other;
+  other.SetLanguage(1036);
+  EXPECT_EQ(other.Language(), 1033);
+  other.SetLanguage(2057);
+  EXPECT_EQ(other.Language(), 2057);
+}
+
+TEST_F(SpellCheckerTest, TheLanguageChangesOnlyWhileClosed) {
+  int opened = 0, closed = 0;
+  checker.OnOpen = [&](QObject*) { ++opened; };
+  checker.OnClose = [&](QObject*) { ++closed; };
+  dictionaries.write("en_US", {"house"});
+  open();
+  EXPECT_EQ(opened, 1);
+  checker.SetLanguage(1033);
+  EXPECT_EQ(checker.Language(), 1040);
+  EXPECT_TRUE(checker.VerifyWord(QStringLiteral("casa")));
+  EXPECT_FALSE(checker.VerifyWord(QStringLiteral("house")));
+  checker.SetUseMS(false);
+  EXPECT_FALSE(checker.Active());
+  EXPECT_EQ(closed, 1);
+  // Closed, every word passes.
+  EXPECT_TRUE(checker.VerifyWord(QStringLiteral("xyz")));
+  checker.SetLanguage(1033);
+  EXPECT_EQ(checker.Language(), 1033);
+  checker.SetActive(true);
+  EXPECT_TRUE(checker.VerifyWord(QStringLiteral("house")));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(SpellCheckerTest, ALanguageWhoseDictionaryWentStaysClosedSilently) {
+  QFile::remove(QDir(dictionaries.path()).filePath("it_IT.dic"));
+  checker.Open();
+  EXPECT_FALSE(checker.Active());
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(SpellCheckerTest, AStartPositionBlanksTheTextUpToIt) {
+  open();
+  checker.ModalDialog = false;
+  int asked = 0;
+  checker.OnGetPar = [&](QObject*, QString& text, int& start) {
+    if (asked++ == 0) {
+      text = QStringLiteral("csaa ftto bella");
+      start = 5;
+    }
+  };
+  checker.ShowDialog();
+  EXPECT_EQ(checker.CheckedText(), QStringLiteral("      tto bella"));
+  checker.Dialog()->BChiudiClick();
+  EXPECT_TRUE(checker.Cancelled);
+}
+
+TEST_F(SpellCheckerTest, ChangesAreReportedWherePartOfTheTextChanged) {
+  open();
+  checker.SetCheckText(QStringLiteral("csaa bela ftto csaa bela ftto xx"));
+  EXPECT_EQ(checker.CheckText(), ssUnknownInputWord);
+  EXPECT_EQ(checker.ErrorWord(), QStringLiteral("csaa"));
+  checker.ChangeAlways(QStringLiteral("casa"));
+  EXPECT_EQ(checker.CheckText(), ssUnknownInputWord);
+  EXPECT_EQ(checker.ErrorWord(), QStringLiteral("bela"));
+  checker.ChangeOnce(QStringLiteral("bella"));
+  EXPECT_EQ(checker.CheckText(), ssUnknownInputWord);
+  EXPECT_EQ(checker.ErrorWord(), QStringLiteral("ftto"));
+  checker.IgnoreAllWord();
+  // The word changed always comes back as status 2, the one changed once as
+  // 3, each with its new word; the ignored one not at all.
+  EXPECT_EQ(checker.CheckText(), ssReturningChangeAlways);
+  EXPECT_EQ(checker.ErrorOffset(), 16);
+  EXPECT_EQ(checker.ErrorReplacement(), QStringLiteral("casa"));
+  checker.ChangeWord(checker.ErrorReplacement());
+  EXPECT_EQ(checker.CheckText(), ssReturningChangeOnce);
+  EXPECT_EQ(checker.ErrorReplacement(), QStringLiteral("bella"));
+  checker.SkipWord();
+  EXPECT_EQ(checker.CheckText(), ssUnknownInputWord);
+  EXPECT_EQ(checker.ErrorWord(), QStringLiteral("xx"));
+  checker.AddToUserDic();
+  EXPECT_EQ(checker.CheckText(), ssNoErrors);
+  EXPECT_EQ(checker.CheckedText(), QStringLiteral("casa bella ftto casa bela ftto xx"));
+  const std::vector<Change> expected{{0, 4, "casa", 1}, {5, 4, "bella", 0}, {16, 4, "casa", 0}};
+  EXPECT_EQ(changes, expected);
+  // The added word is in the user's word file.
+  QFile words(TQoSpellChecker::UserWordFile());
+  ASSERT_TRUE(words.open(QIODevice::ReadOnly));
+  EXPECT_EQ(words.readAll(), QByteArray("xx\n"));
+}
+
+TEST_F(SpellCheckerTest, DeletingARepeatedWordTakesTheBlankBeforeIt) {
+  open(15 | 1 << spoFindRepeatWord);
+  checker.SetCheckText(QStringLiteral("la casa casa bella"));
+  ASSERT_EQ(checker.CheckText(), ssRepeatWord);
+  EXPECT_EQ(checker.ErrorOffset(), 8);
+  EXPECT_EQ(checker.ErrorLength(), 4);
+  checker.DeleteWord();
+  EXPECT_EQ(changes, (std::vector<Change>{{7, 5, "", 0}}));
+  EXPECT_EQ(checker.CheckedText(), QStringLiteral("la casa bella"));
+  EXPECT_EQ(checker.CheckText(), ssNoErrors);
+  // At the start of the text there is no character before the word to take.
+  changes.clear();
+  checker.SetCheckText(QStringLiteral("csaa bella"));
+  ASSERT_EQ(checker.CheckText(), ssUnknownInputWord);
+  checker.DeleteWord();
+  EXPECT_EQ(changes, (std::vector<Change>{{0, 4, "", 0}}));
+}
+
+TEST_F(SpellCheckerTest, TheRulesOfOurOwnFollowTheirOptions) {
+  struct Case {
+    const char* name;
+    int option;  // -1: the options at creation only
+    const char* text;
+    int status, offset, length;
+  };
+  const Case cases[] = {
+      {"repeated word", spoFindRepeatWord, "la casa Casa", ssRepeatWord, 8, 4},
+      {"repeat across a comma", spoFindRepeatWord, "casa, casa", ssNoErrors, 0, 0},
+      {"sentence in lower case", spoFindUncappedSentences, "Fine. poi", ssNoSentenceStartCap, 6, 3},
+      {"first word of the text", spoFindUncappedSentences, "casa bella", ssNoSentenceStartCap, 0, 4},
+      {"extra blanks", spoFindExtraSpaces, "casa   bella", ssExtraSpaces, 3, 5},
+      {"missing blank", spoFindMissingSpaces, "fine.Poi", ssMissingSpace, 4, 2},
+      {"decimal number", spoFindMissingSpaces, "casa 3.5", ssNoErrors, 0, 0},
+      {"leading digits", spoFindInitialNumerals, "3casa", ssInitialNumeral, 0, 5},
+      {"capital letters", -1, "CSAA bella", ssNoErrors, 0, 0},
+      {"roman numeral", -1, "XIV bella", ssNoErrors, 0, 0},
+      {"digits in a word", -1, "cs4a bella", ssNoErrors, 0, 0},
+      {"capitalisation", -1, "bella roma", ssErrorCapitalization, 6, 4},
+      {"elided article", -1, "bella l'casa", ssUnknownInputWord, 6, 6},
+      {"these rules off", -1, "casa casa.poi   e fine. csaa", ssUnknownInputWord, 24, 4},
+  };
+  open(15 | 1 << spoFindRepeatWord | 1 << spoFindUncappedSentences | 1 << spoFindExtraSpaces |
+       1 << spoFindMissingSpaces | 1 << spoFindInitialNumerals);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    checker.SetOptions(c.option < 0 ? 15 : (15 | 1 << c.option));
+    checker.SetCheckText(QString::fromUtf8(c.text));
+    if (c.option == spoFindUncappedSentences) checker.SetSentenceStart();
+    EXPECT_EQ(checker.CheckText(), c.status);
+    if (c.status == ssNoErrors) continue;
+    EXPECT_EQ(checker.ErrorOffset(), c.offset);
+    EXPECT_EQ(checker.ErrorLength(), c.length);
+  }
+}
+
+TEST_F(SpellCheckerTest, WordsAreConvertedToTheDictionarysEncoding) {
+  TinyDictionaries latin;
+  latin.write("it_IT", {"perché", "città"}, "ISO8859-1");
+  TQoSpellChecker other;
+  other.SetLanguage(1040);
+  other.Open();
+  ASSERT_TRUE(other.Active());
+  EXPECT_TRUE(other.VerifyWord(QStringLiteral("perché")));
+  EXPECT_FALSE(other.VerifyWord(QStringLiteral("perchè")));
+  // A word the encoding cannot hold is wrong, not mangled into another.
+  EXPECT_FALSE(other.VerifyWord(QStringLiteral("città\u0151")));
+  EXPECT_EQ(other.Suggest(QStringLiteral("citta")), QStringList{QStringLiteral("città")});
+}
+
+// The real Italian dictionary of the distribution.
+TEST(ItalianSpelling, RightWrongSuggestedAndLearnedForGood) {
+  testing_support::MessageScript script;
+  if (FindSpellDictionary(1040, SpellSystemFolders()).isEmpty()) GTEST_SKIP() << "no Italian dictionary installed";
+  QFile::remove(TQoSpellChecker::UserWordFile());
+  {
+    TQoSpellChecker checker;
+    checker.SetLanguage(1040);
+    checker.Open();
+    ASSERT_TRUE(checker.Active());
+    EXPECT_TRUE(checker.VerifyWord(QStringLiteral("casa")));
+    EXPECT_TRUE(checker.VerifyWord(QStringLiteral("perché")));
+    EXPECT_TRUE(checker.VerifyWord(QStringLiteral("dell'acqua")));
+    EXPECT_FALSE(checker.VerifyWord(QStringLiteral("csaa")));
+    EXPECT_TRUE(checker.Suggest(QStringLiteral("csaa")).contains(QStringLiteral("casa")));
+    EXPECT_FALSE(checker.VerifyWord(QStringLiteral("quilloriano")));
+    checker.AddWord(QStringLiteral("quilloriano"));
+    EXPECT_TRUE(checker.VerifyWord(QStringLiteral("quilloriano")));
+  }
+  TQoSpellChecker restarted;
+  restarted.SetLanguage(1040);
+  restarted.Open();
+  EXPECT_TRUE(restarted.VerifyWord(QStringLiteral("quilloriano")));
+  EXPECT_TRUE(QFileInfo(TQoSpellChecker::UserWordFile()).absoluteFilePath().startsWith(
+      QFileInfo(testing_support::configDir()).absoluteFilePath()));
+}
+
+} // namespace
+
+namespace {
+
+// The dialog waiting on each kind of error: what it says, what it suggests
+// and which buttons it offers.
+TEST_F(SpellCheckerTest, TheDialogShowsEachErrorWithItsSuggestionsAndButtons) {
+  struct Case {
+    const char* name;
+    int option;
+    const char* text;
+    const char* info;
+    QStringList suggestions;
+    bool cambia, cancella, cambiaTutto, aggiungi;
+  };
+  const Case cases[] = {
+      {"unknown word", -1, "la csaa", "Parola sconosciuta:", {"casa"}, true, false, true, true},
+      {"repeated word", spoFindRepeatWord, "La casa casa", "Parole ripetute:", {}, false, true, false, false},
+      {"sentence start", spoFindUncappedSentences, "Fine. poi", "Errore nella maiuscola a inizio frase:", {"Poi"}, true, false, false, false},
+      {"extra blanks", spoFindExtraSpaces, "casa   bella", "Spazi extra:", {"a b"}, true, false, false, false},
+      {"missing blank", spoFindMissingSpaces, "fine.Poi", "Spazio mancante:", {}, false, false, false, false},
+  };
+  open();
+  checker.ModalDialog = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    checker.SetOptions(c.option < 0 ? 15 : 15 | 1 << c.option);
+    bool given = false;
+    checker.OnGetPar = [&](QObject*, QString& text, int& start) {
+      if (!given) text = QString::fromUtf8(c.text);
+      given = true;
+      start = 0;
+    };
+    checker.ShowDialog();
+    TQoSpellerDialog* dialog = checker.Dialog();
+    for (int i = 0; i < 20 && dialog->Status() == 0; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->LInfo->text(), QString::fromUtf8(c.info));
+    QStringList shown;
+    for (int i = 0; i < dialog->Variants->count(); ++i) shown << dialog->Variants->item(i)->text();
+    EXPECT_EQ(shown, c.suggestions);
+    EXPECT_EQ(dialog->BCambia->isVisibleTo(dialog) && dialog->BCambia->isEnabled(), c.cambia);
+    EXPECT_EQ(dialog->BCancella->isVisibleTo(dialog), c.cancella);
+    EXPECT_EQ(dialog->BCambiaTutto->isEnabled(), c.cambiaTutto);
+    EXPECT_EQ(dialog->BAggiungi->isEnabled(), c.aggiungi);
+    EXPECT_TRUE(dialog->BIgnora->isEnabled());
+    dialog->BChiudiClick();
+    EXPECT_FALSE(dialog->isVisible());
+  }
+}
+
+// Only the red part of the line may be edited; the edit then replaces the
+// error, and "Annulla edit" puts the word and the buttons back.
+TEST_F(SpellCheckerTest, AWordEditedInTheDialogReplacesTheError) {
+  open();
+  checker.ModalDialog = false;
+  int given = 0;
+  checker.OnGetPar = [&](QObject*, QString& text, int&) {
+    if (given++ == 0) text = QStringLiteral("la csaa bella");
+  };
+  checker.ShowDialog();
+  TQoSpellerDialog* dialog = checker.Dialog();
+  for (int i = 0; i < 20 && dialog->Status() == 0; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(dialog->Status(), ssUnknownInputWord);
+  EXPECT_EQ(dialog->Misspelling->toPlainText(), QStringLiteral("la csaa bella"));
+  dialog->EditWord(QStringLiteral("cosa"));
+  EXPECT_TRUE(dialog->Edited());
+  EXPECT_TRUE(dialog->BAnnullaEdit->isVisibleTo(dialog));
+  EXPECT_FALSE(dialog->BCambiaTutto->isEnabled());
+  EXPECT_FALSE(dialog->BAggiungi->isEnabled());
+  dialog->BAnnullaEditClick();
+  EXPECT_EQ(dialog->Misspelling->toPlainText(), QStringLiteral("la csaa bella"));
+  EXPECT_TRUE(dialog->BCambiaTutto->isEnabled());
+  EXPECT_FALSE(dialog->BAnnullaEdit->isVisibleTo(dialog));
+  // An edit that reaches the protected text is taken back.
+  QTextCursor cursor(dialog->Misspelling->document());
+  cursor.insertText(QStringLiteral("x"));
+  EXPECT_EQ(dialog->Misspelling->toPlainText(), QStringLiteral("la csaa bella"));
+  dialog->EditWord(QStringLiteral("casa"));
+  dialog->BCambiaClick();
+  EXPECT_EQ(changes, (std::vector<Change>{{3, 4, "casa", 0}}));
+  EXPECT_FALSE(dialog->isVisible());  // no more errors, no more texts
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// Spelling on a page: the background task that marks misspelled words, the
+// spelling menu filled by the checker, and the modal dialog walking a page.
+
+#include "editor/text_attributes.h"
+#include "editor/widgets/page_view.h"
+#include "editor/widgets/spell_checker.h"
+#include "editor/widgets/spell_thread.h"
+#include "editor/widgets/speller_dialog.h"
+#include "editor/widgets/text_box.h"
+#include "frame_set_fixtures.h"
+#include "spell_fixtures.h"
+#include "test_support.h"
+#include "widget_fixtures.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+using namespace spellfx;
+
+class SpellingPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QFile::remove(TQoSpellChecker::UserWordFile());
+    dictionaries.write("it_IT", ItalianWords);
+    checker.SetLanguage(1040);
+    checker.Open();
+    ASSERT_TRUE(checker.Active());
+  }
+  void showPage(const std::string& text) {
+    TAEHoggetto* page = pages.page(text);
+    frameSet = shownFrameSet(pages.doc, clock);
+    frameSet->LinkedSpellChecker = &checker;
+    frameSet->AutoSpellCheck = true;
+    frameSet->SetMainPageNumber(page->Index());
+    deliverPosted();
+  }
+  TAEHpage* view() const {
+    TAEHFrame* root = frameSet ? frameSet->SingleFrame.data() : nullptr;
+    return root ? root->Page.data() : nullptr;
+  }
+  TAEHbox* box() const { return view() ? view()->Box.data() : nullptr; }
+  std::string marks(int paragraph) const {
+    return box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount + paragraph)]->SpellMarks;
+  }
+  // The pending start fires at once; the task then runs step by step.
+  TQoSpellThread* startRun(bool recheck) {
+    view()->SpellTimer->setInterval(0);
+    view()->ScheduleSpelling(recheck);
+    for (int i = 0; i < 50 && !view()->SpellThread; ++i) QCoreApplication::processEvents();
+    return view()->SpellThread;
+  }
+  void runToEnd(bool recheck) {
+    ASSERT_NE(startRun(recheck), nullptr);
+    for (int i = 0; i < 1000 && view()->SpellThread; ++i) view()->SpellThread->Step();
+    EXPECT_EQ(view()->SpellThread, nullptr);
+    EXPECT_TRUE(view()->SpellThreadDone);
+  }
+
+  testing_support::MessageScript script;
+  TinyDictionaries dictionaries;
+  TQoSpellChecker checker;
+  FakeClock clock;
+  PagesDocument pages;
+  std::unique_ptr<TInsiemeCornici> frameSet;
+};
+
+TEST_F(SpellingPageTest, APassMarksTheWrongWordsOfUncheckedParagraphsOnly) {
+  showPage("la csaa bella<Z S0 >fatto ftto<Z S0 >bela");
+  box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount + 1)]->SpellMarks = std::string(10, ' ');
+  runToEnd(false);
+  EXPECT_EQ(marks(0), "   !!!!      ");
+  EXPECT_EQ(marks(1), std::string(10, ' '));  // checked before: passed over
+  EXPECT_EQ(marks(2), "!!!!");
+  runToEnd(true);
+  EXPECT_EQ(marks(1), "      !!!!");
+  // An edit empties the marks of its paragraph and stops the run.
+  ASSERT_NE(startRun(true), nullptr);
+  box()->SetSelectionShown({box()->HeaderCount, 3}, {box()->HeaderCount, 7});
+  box()->GetSelAttributes()->ReplaceSelection("casa");
+  EXPECT_EQ(view()->SpellThread, nullptr);
+  EXPECT_TRUE(marks(0).empty());
+}
+
+TEST_F(SpellingPageTest, NothingRunsWithoutAnOpenCheckerOrWhileOff) {
+  showPage("csaa");
+  frameSet->AutoSpellCheck = false;
+  EXPECT_EQ(startRun(false), nullptr);
+  frameSet->AutoSpellCheck = true;
+  checker.Close();
+  EXPECT_EQ(startRun(false), nullptr);
+  // A checker closed under a run ends it at its next step.
+  checker.Open();
+  TQoSpellThread* run = startRun(false);
+  ASSERT_NE(run, nullptr);
+  checker.Close();
+  run->Step();
+  EXPECT_EQ(view()->SpellThread, nullptr);
+  EXPECT_TRUE(marks(0).empty());
+}
+
+TEST_F(SpellingPageTest, ThePageMayGoWhileARunIsUnderWay) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "la csaa bella ";
+  showPage(text + "<Z S0 >ftto");
+  QPointer<TQoSpellThread> run = startRun(false);
+  ASSERT_NE(run, nullptr);
+  run->Step();  // a long paragraph is checked in slices: the run is mid-way
+  ASSERT_TRUE(run);
+  EXPECT_LE(run->LongestStepNs(), 50'000'000);
+  // Showing another page, and then the frame set going, end the run safely.
+  TAEHoggetto* other = pages.page("bela");
+  frameSet->SetMainPageNumber(other->Index());
+  deliverPosted();
+  EXPECT_TRUE(!run || run->Finished());
+  EXPECT_EQ(view()->SpellThread, nullptr);
+  run = startRun(false);
+  ASSERT_NE(run, nullptr);
+  frameSet.reset();
+  EXPECT_FALSE(run);  // it went with its page view
+}
+
+TEST_F(SpellingPageTest, MarksShowUnderTheWrongWordsOnly) {
+  showPage("la csaa bella fatto");
+  const QImage before = box()->grab().toImage();
+  runToEnd(false);
+  const QImage after = box()->grab().toImage();
+  fixtures::saveLook(after, QStringLiteral("spelling_marks"));
+  const TAEHTextPos from = box()->Resolved({box()->HeaderCount, 3});
+  const TAEHTextPos to = box()->Resolved({box()->HeaderCount, 7});
+  int redInside = 0, redOutside = 0;
+  for (int y = 0; y < after.height(); ++y) {
+    for (int x = 0; x < after.width(); ++x) {
+      const QColor c(after.pixel(x, y));
+      if (c.red() < 200 || c.green() > 80 || c.blue() > 80) continue;
+      const bool inside = x >= from.left - 1 && x <= to.left + 1 && y >= from.top && y < from.top + from.height + 4;
+      ++(inside ? redInside : redOutside);
+      EXPECT_NE(before.pixel(x, y), after.pixel(x, y));
+    }
+  }
+  EXPECT_GT(redInside, 3);
+  EXPECT_EQ(redOutside, 0);
+}
+
+TEST_F(SpellingPageTest, TheSpellingMenuOffersTheCheckersSuggestions) {
+  QMenu spellMenu;
+  showPage("la csaa bella");
+  frameSet->PopupSpell = &spellMenu;
+  runToEnd(false);
+  TAEHbox* b = box();
+  b->SpellWord = {b->HeaderCount, 3, 6};
+  b->BuildSpellMenu(QStringLiteral("csaa"));
+  ASSERT_FALSE(spellMenu.actions().isEmpty());
+  EXPECT_EQ(spellMenu.actions().front()->text(), QStringLiteral("casa"));
+  // "Aggiungi" learns the word and checks the page again.
+  for (QAction* action : spellMenu.actions()) {
+    if (action->data().toInt() == 1 && !action->isSeparator()) b->SpellMenuAction(action);
+  }
+  EXPECT_TRUE(checker.VerifyWord(QStringLiteral("csaa")));
+  runToEnd(true);
+  EXPECT_EQ(marks(0), std::string(13, ' '));
+}
+
+// The modal dialog, driven as a person would: each time it waits on an
+// error the next action is taken.
+TEST_F(SpellingPageTest, TheModalDialogWalksThePageThroughChangeIgnoreAndAdd) {
+  showPage("la csaa bella<Z S0 >fatto ftto e qwer");
+  std::vector<std::pair<int, QString>> found;
+  std::vector<QString> actions{"change", "ignore", "add"};
+  std::size_t next = 0;
+  QTimer driver;
+  QElapsedTimer deadline;
+  deadline.start();
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    TQoSpellerDialog* dialog = checker.Dialog();
+    if (!dialog || !dialog->isVisible()) return;
+    if (deadline.elapsed() > 10000) {
+      dialog->BChiudiClick();
+      return;
+    }
+    if (dialog->Status() == 0) return;
+    found.emplace_back(dialog->Status(), checker.ErrorWord());
+    if (next == 0) fixtures::saveLook(dialog->grab().toImage(), QStringLiteral("speller_dialog"));
+    if (next >= actions.size()) {
+      dialog->BChiudiClick();
+      return;
+    }
+    const QString action = actions[next++];
+    if (action == "change") {
+      EXPECT_EQ(dialog->Variants->currentItem()->text(), QStringLiteral("casa"));
+      EXPECT_TRUE(dialog->BAggiungi->isEnabled());
+      dialog->BCambiaClick();
+    } else if (action == "ignore") {
+      dialog->BIgnoraClick();
+    } else {
+      dialog->BAggiungiClick();
+    }
+  });
+  driver.start(10);
+  box()->SetSelectionShown({box()->HeaderCount, 0}, {box()->HeaderCount, 0});
+  frameSet->SpellCheckFromCaret();
+  driver.stop();
+  const std::vector<std::pair<int, QString>> expected{
+      {ssUnknownInputWord, "csaa"}, {ssUnknownInputWord, "ftto"}, {ssUnknownInputWord, "qwer"}};
+  EXPECT_EQ(found, expected);
+  EXPECT_FALSE(checker.Cancelled);
+  EXPECT_FALSE(checker.Dialog()->isVisible());
+  EXPECT_EQ(firstText(box()), "la casa bella");
+  EXPECT_TRUE(checker.VerifyWord(QStringLiteral("qwer")));
+  EXPECT_TRUE(frameSet->AutoSpellCheck);
+  // The change is one undoable edit of the page.
+  EXPECT_FALSE(box()->HasSelection);
+}
+
+} // namespace
