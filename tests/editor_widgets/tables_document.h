@@ -62,6 +62,8 @@ inline void build(TAEHset& doc) {
   style.setI16(rec::style::FontSize, 10);
 
   TAEHoggetto* inner = table(doc, 2, percents({50, 50}), 2, 2, {0x80FFFF, 0xFFFF80, 0xFFFF80, 0x80FFFF});
+  inner->Record().setU8(tablerec::PercentFlag, 1);
+  inner->Record().setU8(tablerec::Percent, 100);
   TAEHoggetto* outer = table(doc, 3, {{ColumnKind::Pixels, 120}, {ColumnKind::Percent, 60}, {ColumnKind::Star, 0}}, 3,
                              3, {0xE0C0C0, 0xC0E0C0, 0xC0C0E0, -1, 0xF0F0F0, -1, 0x60A0E0, 0xA0E060, 0xE0A060});
   outer->Record().setU8(tablerec::PercentFlag, 1);
