@@ -240,4 +240,62 @@ TEST_F(TableViewTest, TheCaretMovesIntoThroughAndOutOfTheCells) {
   EXPECT_EQ(box->CaretPos.character, 0);
 }
 
+TEST_F(TableViewTest, ACopiedTableIsPastedWithItsCellsAndItsCellsTakeTheTableMenu) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->CellAt(0, 1)->PopupMenu.data(), frameSet->PopupTableChild.data());
+
+  box->FocusAtStart();
+  box->SetSelectionShown({1, 0}, {1, 1});
+  box->CopyToClipboard();
+  box->SetSelectionShown({2, 2}, {2, 2});
+  box->PasteFromClipboard();
+  deliverPosted();
+  painted(*box);
+  std::vector<TMyyTable*> tables;
+  for (const auto& paragraph : box->Paragraphs) {
+    for (TAEHoggetto* object : paragraph->Objects) {
+      if (auto* shown = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) tables.push_back(shown);
+    }
+  }
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_NE(tables[1], view);
+  EXPECT_EQ(cellText(*tables[1], 0, 0), "x");
+  EXPECT_EQ(cellText(*tables[1], 0, 1), "y");
+  EXPECT_TRUE(tables[1]->isVisible());
+  EXPECT_EQ(tables[1]->CellAt(0, 1)->width(), view->CellAt(0, 1)->width());
+}
+
+TEST_F(TableViewTest, TextIsDraggedOutOfACellAndIntoAnother) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* first = view->CellAt(0, 0);
+  TAEHbox* second = view->CellAt(0, 1);
+
+  // Out: "x" moves to the end of the text after the table.
+  first->FocusAtStart();
+  first->SetSelectionShown({0, 0}, {0, 1});
+  const int y = box->Paragraphs[2]->Top + 5;
+  ASSERT_TRUE(box->DragOver(first, 100, y));
+  box->DragDrop(first, 100, y);
+  deliverPosted();
+  EXPECT_EQ(box->Paragraphs[2]->Text, "cdx");
+  EXPECT_EQ(cellText(*view, 0, 0), "");
+
+  // In: "ab" moves into the second cell, which then has the focus.
+  box->SetSelectionShown({0, 0}, {0, 2});
+  ASSERT_TRUE(second->DragOver(box, 1, 5));
+  second->DragDrop(box, 1, 5);
+  deliverPosted();
+  EXPECT_EQ(cellText(*view, 0, 1), "aby");
+  EXPECT_EQ(box->Paragraphs[0]->Text, "");
+  EXPECT_TRUE(second->hasFocus());
+  // The table's own box takes part in no drag.
+  EXPECT_FALSE(view->DragOver(box, 1, 1));
+}
+
 } // namespace

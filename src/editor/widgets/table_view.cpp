@@ -11,6 +11,7 @@
 #include "editor/private_messages.h"
 #include "editor/table_navigation.h"
 #include "editor/text_attributes.h"
+#include "editor/widgets/frame_set.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
 #include "foundation/little_endian.h"
@@ -104,7 +105,8 @@ TAEHbox* TMyyTable::newCell() {
   cell->SetReadOnly(TDragCustomControl::ReadOnly);
   cell->SetLocked(Locked);
   cell->FrameSetCache = FrameSetCache;
-  cell->PopupMenu = PopupMenu;
+  // The context menu of table cells is the frame set's.
+  if (auto* frameSet = dynamic_cast<TAEHCustomFrameSet*>(GetFrameSet())) cell->PopupMenu = frameSet->PopupTableChild;
   adapters_.push_back(std::make_unique<CellAdapter>(*cell));
   cell->show();
   return cell;
