@@ -298,4 +298,45 @@ TEST_F(TableViewTest, TextIsDraggedOutOfACellAndIntoAnother) {
   EXPECT_FALSE(view->DragOver(box, 1, 1));
 }
 
+TEST_F(TableViewTest, ResizingByTheHandlesAndTheHeaderStoresTheNewWidths) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Pixels, 100}, {ColumnKind::Star, 0}}, 0, 0);
+  t->Record().setU8(tablerec::PercentFlag, 1);
+  t->Record().setU8(tablerec::Percent, 80);
+  show(page(cells(t, {"a", "b"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  const int offered = view->LastAvailableWidth;
+  ASSERT_GT(offered, 0);
+  EXPECT_EQ(view->width(), offered * 80 / 100);
+
+  // The handles leave the table half as wide as its paragraph: 50 is stored.
+  view->BeforeResize();
+  view->SetBounds(view->x(), view->y(), (offered + 1) / 2, view->height());
+  view->AfterResize();
+  const ObjectRecord& record = view->TableObject()->Record();
+  EXPECT_EQ(record.u8(tablerec::Percent), 50);
+  EXPECT_EQ(view->width(), offered * 50 / 100);
+  EXPECT_EQ(doc.UndoList().NewestUndo()->Caption, "Dimensiona tabella");
+
+  // The pixel column's header section dragged 20 pixels wider: the column
+  // and the table grow by as much, the percentage with them.
+  const int before = view->width();
+  view->HeaderDragBegin();
+  view->HeaderDragMove(0, 120);
+  ASSERT_NE(view->HeaderDragForm.data(), nullptr);
+  view->HeaderDragEnd(0, 100, 120);
+  EXPECT_EQ(view->HeaderDragForm.data(), nullptr);
+  EXPECT_EQ(ReadTableColumns(record, 2)[0].value, 120);
+  EXPECT_EQ(view->CellAt(0, 0)->width(), 120);
+  EXPECT_EQ(view->width(), before + 20);
+  EXPECT_EQ(record.u8(tablerec::Percent), (before + 20) * 50 / before);  // T' x percent / T
+  EXPECT_EQ(doc.UndoList().NewestUndo()->Caption, "Dimensiona celle");
+  // A drag that ends where it began records nothing.
+  view->HeaderDragBegin();
+  view->HeaderDragEnd(0, 120, 120);
+  EXPECT_EQ(doc.UndoList().NewestUndo()->Caption, "Dimensiona celle");
+  doc.UndoList().Undo();
+  EXPECT_EQ(ReadTableColumns(view->TableObject()->Record(), 2)[0].value, 100);
+}
+
 } // namespace
