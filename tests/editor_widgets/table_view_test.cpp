@@ -339,4 +339,22 @@ TEST_F(TableViewTest, ResizingByTheHandlesAndTheHeaderStoresTheNewWidths) {
   EXPECT_EQ(ReadTableColumns(view->TableObject()->Record(), 2)[0].value, 100);
 }
 
+TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDown) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Pixels, 60}, {ColumnKind::Pixels, 60}}, 2, 0);
+  show(page(cells(t, {"abcde", "x"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* cell = view->CellAt(0, 0);
+  const int afterTop = box->Paragraphs[1]->Top;
+  EXPECT_EQ(cell->height(), 15);
+  cell->FocusAtStart();
+  cell->PlaceCaret({0, 5});
+  cell->KeyPress(QStringLiteral(" fghij"));
+  deliverPosted();
+  EXPECT_EQ(cell->height(), 30);
+  EXPECT_EQ(view->CellAt(0, 1)->height(), 30);  // the row takes its tallest cell
+  EXPECT_EQ(view->height(), 34);
+  EXPECT_EQ(box->Paragraphs[1]->Top, afterTop + 15);
+}
+
 } // namespace
