@@ -357,4 +357,25 @@ TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDo
   EXPECT_EQ(box->Paragraphs[1]->Top, afterTop + 15);
 }
 
+TEST_F(TableViewTest, TheFocusInADeletedCellGoesToTheCellAfterTheRangeOrBeforeItAtTheEnd) {
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({30, 30, 40}), 2, 0);
+  show(page(cells(t, {"a", "b", "c", "d", "e", "f"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* c = view->CellAt(0, 2);
+  view->CellAt(0, 1)->FocusAtStart();
+  frameSet->SetActiveControl(view->CellAt(0, 1));
+  ASSERT_TRUE(view->DeleteColumns(0, 1));
+  deliverPosted();
+  EXPECT_TRUE(c->hasFocus());
+  EXPECT_EQ(cellText(*view, 1, 0), "f");
+
+  TAEHbox* above = view->CellAt(0, 0);
+  frameSet->SetActiveControl(view->CellAt(1, 0));
+  view->CellAt(1, 0)->FocusAtStart();
+  ASSERT_TRUE(view->DeleteRows(1, 1));
+  deliverPosted();
+  EXPECT_TRUE(above->hasFocus());
+}
+
 } // namespace

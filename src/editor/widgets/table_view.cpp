@@ -490,15 +490,20 @@ QObject* TMyyTable::RemoveColumns(int first, int last, bool updateModel) {
   last = std::min(last, columns - 1);
   if (last < first) return nullptr;
   QObject* candidate = focusCandidate(*this, updateModel);
+  // A candidate inside the range gives way to the cell of its row just after
+  // the range, or just before it when the range reaches the last column.
   for (auto& row : Rows) {
-    for (int c = last; c >= first; --c) {
-      if (c >= static_cast<int>(row.size())) continue;
+    for (int c = first; c <= last && c < static_cast<int>(row.size()); ++c) {
       TAEHbox* cell = row[static_cast<std::size_t>(c)];
       if (cell == candidate || (candidate && cell->isAncestorOf(qobject_cast<QWidget*>(candidate)))) {
-        candidate = last < columns - 1 && last + 1 < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(last + 1)]
-                    : first > 0 ? row[static_cast<std::size_t>(first - 1)]
-                                : nullptr;
+        const int next = last < columns - 1 ? last + 1 : first - 1;
+        candidate = next >= 0 && next < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(next)] : nullptr;
       }
+    }
+  }
+  for (auto& row : Rows) {
+    for (int c = std::min(last, static_cast<int>(row.size()) - 1); c >= first; --c) {
+      TAEHbox* cell = row[static_cast<std::size_t>(c)];
       adapters_.erase(std::remove_if(adapters_.begin(), adapters_.end(),
                                      [cell](const auto& a) { return &a->cell == cell; }),
                       adapters_.end());
@@ -529,13 +534,18 @@ QObject* TMyyTable::RemoveRows(int first, int last, bool updateModel) {
   last = std::min(last, rows - 1);
   if (last < first) return nullptr;
   QObject* candidate = focusCandidate(*this, updateModel);
-  for (int r = last; r >= first; --r) {
-    auto& row = Rows[static_cast<std::size_t>(r)];
+  // A candidate inside the range gives way to the cell of its column in the
+  // row just after the range, or just before it at the table's end.
+  for (int r = first; r <= last; ++r) {
+    const auto& row = Rows[static_cast<std::size_t>(r)];
     for (std::size_t c = 0; c < row.size(); ++c) {
       TAEHbox* cell = row[c];
-      if (cell == candidate || (candidate && cell->isAncestorOf(qobject_cast<QWidget*>(candidate)))) {
-        candidate = last < rows - 1 ? CellAt(last + 1, static_cast<int>(c)) : CellAt(first - 1, static_cast<int>(c));
-      }
+      if (cell == candidate || (candidate && cell->isAncestorOf(qobject_cast<QWidget*>(candidate))))
+        candidate = CellAt(last < rows - 1 ? last + 1 : first - 1, static_cast<int>(c));
+    }
+  }
+  for (int r = last; r >= first; --r) {
+    for (TAEHbox* cell : Rows[static_cast<std::size_t>(r)]) {
       adapters_.erase(std::remove_if(adapters_.begin(), adapters_.end(),
                                      [cell](const auto& a) { return &a->cell == cell; }),
                       adapters_.end());
