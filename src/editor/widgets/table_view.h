@@ -88,7 +88,7 @@ class TMyyTable : public TAEHbox, public TableUndoView {
   // table refuses: it is already reading, or nested deeper than
   // MaxTableNesting tables.
   bool ReadCells(TAEHbox& box, QBuffer& stream, const MarkupRemap* remap);
-  static constexpr int MaxTableNesting = 16;
+  static constexpr int MaxTableNesting = 8;
   // A table just inserted into the box: every cell gets one empty paragraph.
   void InitNewCells(TAEHbox& box);
   void InitCell(TAEHbox& cell);
@@ -131,8 +131,8 @@ class TMyyTable : public TAEHbox, public TableUndoView {
   void BackupBeforeEdit();
   bool ContainsActiveControl() const;
   // Resizing by the handles (the drag border calls them).
-  void BeforeResize();
-  void AfterResize();
+  void BeforeResize() override;
+  void AfterResize() override;
   void SetSelected(bool b) override;
   void SetBounds(int left, int top, int width, int height) override;
   using TAEHbox::SetBounds;
