@@ -64,7 +64,14 @@ TMyyTable::~TMyyTable() {
   // The header strip lives on the page's main box: it goes with the table.
   delete ColumnHeader.data();
   delete HeaderDragForm.data();
+  // The cells go while the table is whole: what they tell it on the way
+  // reaches a table, not what is left of one.
   adapters_.clear();
+  std::vector<std::vector<TAEHbox*>> rows;
+  rows.swap(Rows);
+  for (auto& row : rows) {
+    for (TAEHbox* cell : row) delete cell;
+  }
 }
 
 TAEHtesto* TMyyTable::PageInstance() const {
