@@ -96,6 +96,15 @@ void BM_TypeInACell(benchmark::State& state) {
   }
   cell->FocusAtStart();
   QCoreApplication::processEvents();
+  // What is measured must be typing: one character goes in and comes out.
+  const std::string before = cell->Paragraphs.front()->Text;
+  cell->KeyPress(QStringLiteral("x"));
+  const bool typed = cell->Paragraphs.front()->Text != before;
+  cell->Backspace();
+  if (!typed || cell->Paragraphs.front()->Text != before) {
+    state.SkipWithError("the cell takes no typing");
+    return;
+  }
   for (auto _ : state) {
     cell->KeyPress(QStringLiteral("x"));
     cell->Backspace();
