@@ -48,9 +48,11 @@ class ParagraphBox {
   // --- embedded objects -------------------------------------------------------
   // The object shown by the view of that index in the page's control registry.
   virtual TAEHoggetto* ViewObjectByIndex(int index) { (void)index; return nullptr; }
-  // A table reads its cells from the markup that follows its marker (mode 0).
-  virtual bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode) {
-    (void)table; (void)stream; (void)mode;
+  // A table reads its cells from the markup that follows its marker (mode 0),
+  // with the same remapping lists (none for stored text). False: the table is
+  // refused and its marker dropped.
+  virtual bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const struct MarkupRemap* remap) {
+    (void)table; (void)stream; (void)mode; (void)remap;
     return true;
   }
   // An object writes its marker (and a table its cells, or "<@>", by mode).

@@ -324,18 +324,22 @@ void MarkupReader::MarkupReadObject() {
     // An object shows in one place: a second marker of the same view is
     // dropped like an unresolved one (the paragraph would free it twice).
     if (object && std::find(p_.Objects.begin(), p_.Objects.end(), object) == p_.Objects.end()) {
-      addObject(*object);
+      bool shown = true;
       if (mode_ == 0 && object->Kind() == TOggettiHel::tabellaHtml) {
         if (cursor_.startsWith("<@>")) {
           cursor_.skip(3);
         } else {
           const std::int64_t before = cursor_.pos();
           stream_.seek(before);
-          p_.Box->ReadTableCells(*object, stream_, mode_);
+          // A table the box refuses (one nested too deep, or one already
+          // reading its cells) is dropped like an unresolved marker; what
+          // follows is read as this paragraph's text.
+          shown = p_.Box->ReadTableCells(*object, stream_, mode_, remap_);
           // The table reads on from the marker; the paragraph goes on where it stopped.
           cursor_.setPos(std::max<std::int64_t>(before, stream_.pos()));
         }
       }
+      if (shown) addObject(*object);
     }
   } else if (kind == LocalKindByte || KindHas(kind, KindFlag::LinkRunTarget)) {
     MarkupStartLink(remapLink(ref));

@@ -61,7 +61,7 @@ class FakeBox : public ParagraphBox {
     auto it = views.find(index);
     return it == views.end() ? nullptr : it->second;
   }
-  bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode) override {
+  bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap*) override {
     ++cellReads;
     auto& cells = tableCells[&table];
     cells.clear();

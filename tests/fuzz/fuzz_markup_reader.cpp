@@ -60,7 +60,7 @@ class FuzzBox : public ParagraphBox {
     auto it = views.find(index);
     return it == views.end() ? nullptr : it->second;
   }
-  bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode) override {
+  bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap*) override {
     if (inCells) return true;
     inCells = true;
     std::vector<std::unique_ptr<TAEHparag>> read;

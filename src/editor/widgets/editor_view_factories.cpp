@@ -6,6 +6,7 @@
 #include "editor/widgets/form_field_views.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
+#include "editor/widgets/table_view.h"
 #include "editor/widgets/text_box.h"
 
 namespace {
@@ -53,4 +54,12 @@ VisualFactory MakeObjectViewFactory() {
 void InstallEditorViewFactories(TAEHset& document, TextMeasurer* measurer) {
   document.ViewFactories.PageBox = MakePageBoxFactory(measurer);
   document.ViewFactories.Visual = MakeObjectViewFactory();
+
+  // Tables (kind 8): a text box of cells, made with the page's measurer.
+  VisualFactory objectViews = std::move(document.ViewFactories.Visual);
+  document.ViewFactories.Visual = [objectViews, measurer](TAEHoggetto& object, VisualClass cls,
+                                                          QObject* pageView) -> std::unique_ptr<DocumentObjectView> {
+    if (cls == VisualClass::Table) return MakeTableView(object, pageView, measurer);
+    return objectViews ? objectViews(object, cls, pageView) : nullptr;
+  };
 }

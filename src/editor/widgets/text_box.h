@@ -208,6 +208,18 @@ class TAEHbox : public TDragCustomControl,
   // A cell: the box whose text holds its table (the table view's parent box).
   BoxText* OuterBox() const override;
 
+  // --- embedded tables (text_box_tables.cpp) --------------------------------------------
+  // The box takes that index in its page's control registry (an undo step
+  // makes a cell again where older steps look for it).
+  void PutAtUndoIndex(int index);
+  void SetUndoIndex(int index) override { PutAtUndoIndex(index); }
+  std::vector<BoxText*> TableCellBoxes(TAEHoggetto& table) override;
+  std::vector<TAEHparag*> TableCellParagraphs(TAEHoggetto& table) override;
+  bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap* remap) override;
+  void WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) override;
+  QByteArray TableCellIndexes(TAEHoggetto& table) override;
+  void RestoreTableCellIndexes(TAEHoggetto& table, const QByteArray& indexes) override;
+
   // --- DocumentPageBox ------------------------------------------------------------------
   void StoreText(TAEHtesto& instance) override { BoxText::StoreText(instance); }
   void LoadText(TAEHtesto& instance) override { BoxText::LoadText(instance); }
@@ -274,6 +286,12 @@ class TAEHbox : public TDragCustomControl,
   // box that holds it lay out the table's paragraph; its first cell.
   virtual void RelayoutTable() {}
   virtual TAEHbox* FirstCell() { return nullptr; }
+  // A cell's text changed its width or height: its table lays itself out
+  // again (unless it is already doing so).
+  void CellTextWidthChanged() override;
+  void CellTextHeightChanged() override;
+  void RefreshTable(TAEHoggetto& table) override;
+  BoxText* FirstCellOf(TAEHoggetto& table) override;
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -5,6 +5,7 @@
 #include "editor/widgets/drag_border.h"
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/object_view.h"
+#include "editor/widgets/table_view.h"
 #include "editor/widgets/text_box.h"
 
 #include <QCursor>
@@ -50,6 +51,12 @@ void TAEHbox::EndDrag() {
 }
 
 void TAEHbox::PrepareObjectView(TAEHoggetto& object, int availableWidth) {
+  if (auto* table = dynamic_cast<TMyyTable*>(object.View())) {
+    // A table takes its width from the width its paragraph offers.
+    if (table->parentWidget() != this) table->setParent(this);
+    table->SetAvailableWidth(availableWidth);
+    return;
+  }
   TMyyVisual* view = objectViewOf(object);
   if (!view) return;
   if (!view->parentWidget()) {
@@ -71,6 +78,12 @@ void TAEHbox::ParkObjectView(TAEHoggetto& object) {
 bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
   DocumentObjectView* shown = object.View();
   if (!shown) return false;
+  if (auto* table = dynamic_cast<TMyyTable*>(shown)) {
+    if (table->parentWidget() != this) table->setParent(this);
+    if (table->pos() != QPoint(x, top)) table->SetBounds(x, top, table->width(), table->height());
+    if (table->isHidden()) table->show();
+    return true;
+  }
   TMyyVisual* view = dynamic_cast<TMyyVisual*>(shown);
   if (!view) return true;
   const bool focus = object.FocusWhenPlaced;

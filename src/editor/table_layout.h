@@ -1,0 +1,120 @@
+#pragma once
+// The plain logic of a table view: the column widths of its record, the
+// layout of its cells in rows and columns, the width it takes from the width
+// its paragraph offers, and its cells' background codes. No widget: the
+// table view (TMyyTable) lays its cell boxes out through TableLayoutCell, so
+// that the same layout runs headless with the fixed-width measurer.
+
+#include "document/document_object.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <vector>
+
+// A table has at most this many columns (the record holds 50 kinds and
+// values); its row count is one byte.
+inline constexpr int MaxTableColumns = 50;
+inline constexpr int MaxTableRows = 255;
+
+// How a column's width is given: a percentage of what the pixel and "*"
+// columns leave, pixels, or "*" (what is left; its value is the width last
+// measured).
+enum class ColumnKind : std::uint8_t { Percent = 0, Pixels = 1, Star = 2 };
+
+struct TableColumn {
+  ColumnKind kind = ColumnKind::Percent;
+  int value = 10;
+};
+
+// The table record's sizing fields.
+struct TableSizing {
+  bool percentWidth = false;  // record 55: the width is a percentage of what is offered
+  int pixelWidth = 0;         // record 56
+  int percent = 100;          // record 89
+  int cellMargin = 0;         // record 90
+  int spacing = 0;            // record 91
+  int borderWidth = 0;        // record 92
+  int rows = 0;               // record 93
+  int columns = 0;            // record 94, at most MaxTableColumns
+};
+
+namespace tablerec {
+inline constexpr int PercentFlag = 55;
+inline constexpr int PixelWidth = 56;
+inline constexpr int Percent = 89;
+inline constexpr int CellMargin = 90;
+inline constexpr int Spacing = 91;
+inline constexpr int BorderWidth = 92;
+inline constexpr int Background = 207;
+inline constexpr int BackgroundVersion = 219;
+} // namespace tablerec
+
+// The sizing fields of a table record. A column count above MaxTableColumns
+// reads as MaxTableColumns.
+TableSizing ReadTableSizing(const ObjectRecord& record);
+// Columns 0..columns-1 of the record (kind bytes at 5 + c, int16 values at
+// 97 + 2c); a kind byte other than 0, 1 or 2 reads as percent.
+std::vector<TableColumn> ReadTableColumns(const ObjectRecord& record, int columns);
+void WriteTableColumns(ObjectRecord& record, const std::vector<TableColumn>& columns);
+
+// A cell as the layout sees it: a box of text laid out for a layout width.
+class TableLayoutCell {
+ public:
+  virtual ~TableLayoutCell() = default;
+  // The width the cell was last laid out for (-1 before the first layout).
+  virtual int CellLayoutWidth() const = 0;
+  // Lays the text out for the width with the cell at (x, y): its height
+  // becomes the text height with its margin, its width the layout width or
+  // more when its content is wider.
+  virtual void LayOutCell(int width, int x, int y) = 0;
+  virtual void MoveCell(int x, int y) = 0;
+  virtual void PlaceCell(int x, int y, int width, int height) = 0;
+  virtual int CellWidth() const = 0;
+  virtual int CellHeight() const = 0;
+};
+
+// The cells of a table, row by row, each row column by column.
+using TableCellGrid = std::vector<std::vector<TableLayoutCell*>>;
+
+struct TableLayoutResult {
+  int width = 0;
+  int height = 0;
+};
+
+// Lays the cells out for the table width (LayoutCells): fixed and "*"
+// columns are measured, each row placed with the percent columns sharing
+// what is left, columns equalised to their widest cell, the "*" column
+// stretched when no column is in percent, and every cell placed at its row's
+// height. The "*" columns' values become their measured widths; the pixel
+// values are kept. A row shorter than the column list has its missing cells
+// skipped.
+TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableColumn>& columns, int width,
+                                   int spacing);
+
+// The width a table is laid out at when its paragraph offers `available`
+// (SetAvailableWidth): with the percent flag that share of it (all of it for
+// a table inside a cell whose percentage is above 100); else the width last
+// laid out when that is 30 or more, else the record's pixel width.
+int TableWidthFor(const TableSizing& sizing, int available, bool insideCell, int lastLayoutWidth);
+// The percentage a table resized to newWidth stores when its paragraph offers
+// `available` (one byte; at most 100 inside a cell); the old percentage when
+// nothing is offered.
+int TablePercentFor(int newWidth, int available, bool insideCell, int oldPercent);
+
+// Dragging a column's header section from oldWidth to newWidth in a table of
+// tableWidth: the column's new kind and value (ColumnsAfterHeaderDrag).
+// Returns false when nothing changes (the same width, or a table width that
+// would fall below 10).
+bool ColumnsAfterHeaderDrag(std::vector<TableColumn>& columns, int column, int oldWidth, int newWidth,
+                            int tableWidth, int spacing, int& newTableWidth);
+
+// A background code (record 207, one int32 per cell in the first data block):
+// a colour, an image object's index, or none (transparent).
+enum class CellBackgroundKind { None, Colour, Picture };
+CellBackgroundKind BackgroundKindOf(std::int32_t code);
+inline constexpr std::int32_t PictureBackgroundFlag = 0x03000000;
+inline constexpr std::int32_t NoBackground = -1;
+// The codes of rows x columns cells from the block; the cells the block does
+// not reach (a short or missing block) get NoBackground.
+std::vector<std::int32_t> CellBackgroundCodes(const QByteArray& block, int cells);
+QByteArray CellBackgroundBlock(const std::vector<std::int32_t>& codes);

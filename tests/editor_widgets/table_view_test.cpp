@@ -1,0 +1,381 @@
+// The table view on a real page: cells read from and written back to the
+// page text, their layout, rows and columns inserted and deleted under undo,
+// hostile nesting, and the caret moving through cells. Every character of
+// style 0 is 10 pixels wide and every line 15 high (the fixed-width measurer).
+
+#include "object_view_fixtures.h"
+#include "tables_document.h"
+
+#include "editor/widgets/table_view.h"
+
+#include "foundation/markup_tags.h"
+
+#include <QFile>
+
+namespace {
+
+using namespace viewfx;
+using tabledoc::cells;
+using tabledoc::percents;
+
+class TableViewTest : public ViewPageTest {
+ protected:
+  // The table view of the first table in the box's text.
+  static TMyyTable* tableIn(const TAEHbox* box) {
+    if (!box) return nullptr;
+    for (const auto& paragraph : box->Paragraphs) {
+      for (TAEHoggetto* object : paragraph->Objects) {
+        if (auto* view = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) return view;
+      }
+    }
+    return nullptr;
+  }
+  // The page text the box stores.
+  std::string stored() {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    box->WriteParagraphs(out);
+    return bytes.toStdString();
+  }
+  static std::string cellText(TMyyTable& t, int row, int column) {
+    TAEHbox* cell = t.CellAt(row, column);
+    return cell && !cell->Paragraphs.empty() ? cell->Paragraphs.front()->Text : std::string("?");
+  }
+};
+
+TEST_F(TableViewTest, CellsAreReadFromThePageTextLaidOutAndWrittenBack) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({20, 30, 50}), 2, 0);
+  t->Record().setI16(tablerec::PixelWidth, 500);
+  show(page("prima<Z S0 >" + cells(t, {"a", "b", "c"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Rows.size(), 1u);
+  ASSERT_EQ(view->Rows[0].size(), 3u);
+  EXPECT_EQ(cellText(*view, 0, 1), "b");
+  EXPECT_EQ(view->parentWidget(), box);
+  // 500 pixels with spacing 2: A = 492, shared 98/147/246.
+  EXPECT_EQ(view->CellAt(0, 0)->geometry(), QRect(2, 2, 98, 15));
+  EXPECT_EQ(view->CellAt(0, 1)->geometry(), QRect(102, 2, 147, 15));
+  EXPECT_EQ(view->CellAt(0, 2)->geometry(), QRect(251, 2, 246, 15));
+  EXPECT_EQ(view->size(), QSize(499, 19));
+  // The table's paragraph is as tall as the table; the next one follows.
+  EXPECT_EQ(box->Paragraphs[1]->Bottom + 1 - box->Paragraphs[1]->Top, 19);
+  EXPECT_EQ(view->y(), box->Paragraphs[1]->Top);
+  // The header strip tells each column's kind.
+  ASSERT_EQ(view->ColumnHeader->Sections.size(), 3u);
+  EXPECT_EQ(view->ColumnHeader->Sections[2].text, "50%");
+  EXPECT_EQ(view->ColumnHeader->Sections[2].width, 248);
+
+  EXPECT_EQ(stored(), "<Z S0 >prima<Z S0 >" + EmbeddedObjectMarker(view->UndoIndex()) + "<Z S0 >a<T><Z S0 >b<T><Z S0 >c<T><Z S0 >dopo");
+}
+
+TEST_F(TableViewTest, ATableInsideACellAtOneHundredFiftyPercentTakesTheFullWidth) {
+  TAEHoggetto* inner = tabledoc::table(doc, 1, percents({100}), 0, 0);
+  inner->Record().setU8(tablerec::PercentFlag, 1);
+  inner->Record().setU8(tablerec::Percent, 150);
+  TAEHoggetto* outer = tabledoc::table(doc, 1, percents({50, 50}), 0, 0);
+  outer->Record().setI16(tablerec::PixelWidth, 300);
+  show(page(cells(outer, {"x<Z S0 >" + cells(inner, {"i"}), "y"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TMyyTable* nested = tableIn(view->CellAt(0, 0));
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->NestingDepth(), 2);
+  EXPECT_EQ(view->CellAt(0, 0)->width(), 150);
+  EXPECT_EQ(nested->width(), 150);
+}
+
+TEST_F(TableViewTest, ATableMarkedInsideItsOwnCellNeverReadsItselfAndDeepNestingStops) {
+  // The table's marker again inside its own cell: the page shows a table
+  // there that is not the one being read, and the cells end where they did.
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({100}), 0, 0);
+  const std::string self = marker(t->GetRef());
+  show(page(self + "<Z S0 >a" + self + "<Z S0 >b<T><Z S0 >c<T><Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Rows.size(), 1u);
+  TMyyTable* inner = tableIn(view->CellAt(0, 0));
+  EXPECT_NE(inner, view);
+  ASSERT_EQ(box->Paragraphs.size(), 2u);
+  EXPECT_EQ(box->Paragraphs[1]->Text, "dopo");
+
+  // Sixty tables each nested in the previous one's cell: reading stops at
+  // the limit instead of recursing on.
+  std::vector<TAEHoggetto*> chain;
+  for (int i = 0; i < 60; ++i) chain.push_back(tabledoc::table(doc, 1, percents({100}), 0, 0));
+  std::string text = "<Z S0 >fondo";
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) text = "<Z S0 >" + marker((*it)->GetRef()) + text + "<T>";
+  show(page(text.substr(7)));
+  int depth = 0;
+  for (const TAEHbox* b = box; TMyyTable* nested = tableIn(b); b = nested->CellAt(0, 0)) ++depth;
+  EXPECT_EQ(depth, TMyyTable::MaxTableNesting);
+}
+
+TEST_F(TableViewTest, ColumnsAndRowsAreDeletedLaterAndComeBackWithUndo) {
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
+  show(page(cells(t, {"a", "b", "c", "d"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  const int bIndex = view->CellAt(0, 1)->GetUndoIndex();
+  const int dIndex = view->CellAt(1, 1)->GetUndoIndex();
+
+  // A range outside the table or covering every column is refused.
+  EXPECT_FALSE(view->DeleteColumns(0, 1));
+  EXPECT_FALSE(view->DeleteColumns(-1, 0));
+  EXPECT_FALSE(view->DeleteColumns(1, 2));
+  EXPECT_FALSE(doc.UndoList().CanUndo());
+
+  ASSERT_TRUE(view->DeleteColumns(1, 1));
+  EXPECT_EQ(view->Rows[0].size(), 2u);  // removed after the command returned
+  deliverPosted();
+  EXPECT_EQ(view->Rows[0].size(), 1u);
+  EXPECT_EQ(view->ColCount(), 1);
+  EXPECT_EQ(cellText(*view, 1, 0), "c");
+  // The only column left cannot go.
+  view->DeleteColumnOfCell(view->CellAt(0, 0));
+  EXPECT_FALSE(view->DeleteColumns(0, 0));
+  deliverPosted();
+  EXPECT_EQ(view->ColCount(), 1);
+
+  doc.UndoList().Undo();
+  ASSERT_EQ(view->Rows[0].size(), 2u);
+  EXPECT_EQ(view->ColCount(), 2);
+  EXPECT_EQ(cellText(*view, 0, 1), "b");
+  EXPECT_EQ(cellText(*view, 1, 1), "d");
+  EXPECT_EQ(view->CellAt(0, 1)->GetUndoIndex(), bIndex);
+  EXPECT_EQ(view->CellAt(1, 1)->GetUndoIndex(), dIndex);
+  EXPECT_EQ(stored(), "<Z S0 >" + EmbeddedObjectMarker(view->UndoIndex()) + "<Z S0 >a<T><Z S0 >b<T><Z S0 >c<T><Z S0 >d<T>");
+
+  ASSERT_TRUE(view->DeleteRows(0, 0));
+  deliverPosted();
+  EXPECT_EQ(view->RowCount(), 1);
+  EXPECT_EQ(cellText(*view, 0, 0), "c");
+  doc.UndoList().Undo();
+  EXPECT_EQ(view->RowCount(), 2);
+  EXPECT_EQ(cellText(*view, 0, 0), "a");
+}
+
+TEST_F(TableViewTest, InsertedColumnsAndRowsAreEmptyCellsAndUndoRemovesThem) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({100}), 2, 0);
+  show(page(cells(t, {"a"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  view->InsertColumns(0, 2);
+  EXPECT_EQ(view->ColCount(), 3);
+  EXPECT_EQ(cellText(*view, 0, 2), "a");
+  EXPECT_EQ(cellText(*view, 0, 0), "");
+  // The page shows its own copy of the table object.
+  EXPECT_EQ(ReadTableColumns(view->TableObject()->Record(), 3)[0].value, 10);
+  EXPECT_EQ(ReadTableColumns(view->TableObject()->Record(), 3)[2].value, 100);
+  view->InsertRowAtCell(view->CellAt(0, 2));
+  EXPECT_EQ(view->RowCount(), 2);
+  EXPECT_EQ(cellText(*view, 1, 2), "a");
+  doc.UndoList().Undo();
+  doc.UndoList().Undo();
+  EXPECT_EQ(view->RowCount(), 1);
+  EXPECT_EQ(view->ColCount(), 1);
+  EXPECT_EQ(cellText(*view, 0, 0), "a");
+}
+
+TEST_F(TableViewTest, TheColumnAndRowLimitsAreToldInItalian) {
+  TAEHoggetto* t = tabledoc::table(doc, 254, percents({100}), 0, 0);
+  std::vector<std::string> texts(254, "r");
+  show(page(cells(t, texts)));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  view->InsertRows(0, 1);
+  EXPECT_EQ(view->RowCount(), 255);
+  script.clear();
+  view->InsertRows(0, 1);
+  EXPECT_EQ(view->RowCount(), 255);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, "Il numero massimo di righe è limitato.");
+
+  script.clear();
+  view->InsertColumns(0, 50);
+  EXPECT_EQ(view->ColCount(), 1);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, "Il numero massimo di colonne è limitato.");
+}
+
+TEST_F(TableViewTest, BackgroundsComeFromTheBlockAndAShortBlockLeavesCellsTransparent) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({30, 30, 40}), 2, 0);
+  t->SetContent(CellBackgroundBlock({0x0000FF, 0x03000000 | 0x7FFF}).left(6));
+  show(page(cells(t, {"a", "b", "c"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->CellAt(0, 0)->Transparent);
+  EXPECT_EQ(view->CellAt(0, 0)->BackColor, 0x0000FF);
+  EXPECT_TRUE(view->CellAt(0, 1)->Transparent);
+  EXPECT_TRUE(view->CellAt(0, 2)->Transparent);
+  view->StoreCellBackgrounds();
+  EXPECT_EQ(CellBackgroundCodes(view->TableObject()->ContentBytes(), 3),
+            (std::vector<std::int32_t>{0x0000FF, NoBackground, NoBackground}));
+  EXPECT_EQ(view->TableObject()->Record().u8(tablerec::BackgroundVersion), 2);
+}
+
+TEST_F(TableViewTest, TheCaretMovesIntoThroughAndOutOfTheCells) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  box->FocusAtStart();
+  box->PlaceCaret({0, 2});
+  box->MoveByKey(BoxText::MoveKey::Right, false, false);
+  deliverPosted();
+  TAEHbox* first = view->CellAt(0, 0);
+  EXPECT_TRUE(first->hasFocus());
+  EXPECT_EQ(first->CaretPos.character, 0);
+  first->MoveByKey(BoxText::MoveKey::Right, false, false);
+  first->MoveByKey(BoxText::MoveKey::Right, false, false);
+  deliverPosted();
+  TAEHbox* second = view->CellAt(0, 1);
+  EXPECT_TRUE(second->hasFocus());
+  second->MoveByKey(BoxText::MoveKey::End, false, false);
+  second->MoveByKey(BoxText::MoveKey::Right, false, false);
+  deliverPosted();
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(box->CaretPos.paragraph, 2);
+  EXPECT_EQ(box->CaretPos.character, 0);
+}
+
+TEST_F(TableViewTest, ACopiedTableIsPastedWithItsCellsAndItsCellsTakeTheTableMenu) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->CellAt(0, 1)->PopupMenu.data(), frameSet->PopupTableChild.data());
+
+  box->FocusAtStart();
+  box->SetSelectionShown({1, 0}, {1, 1});
+  box->CopyToClipboard();
+  box->SetSelectionShown({2, 2}, {2, 2});
+  box->PasteFromClipboard();
+  deliverPosted();
+  painted(*box);
+  std::vector<TMyyTable*> tables;
+  for (const auto& paragraph : box->Paragraphs) {
+    for (TAEHoggetto* object : paragraph->Objects) {
+      if (auto* shown = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) tables.push_back(shown);
+    }
+  }
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_NE(tables[1], view);
+  EXPECT_EQ(cellText(*tables[1], 0, 0), "x");
+  EXPECT_EQ(cellText(*tables[1], 0, 1), "y");
+  EXPECT_TRUE(tables[1]->isVisible());
+  EXPECT_EQ(tables[1]->CellAt(0, 1)->width(), view->CellAt(0, 1)->width());
+}
+
+TEST_F(TableViewTest, TextIsDraggedOutOfACellAndIntoAnother) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* first = view->CellAt(0, 0);
+  TAEHbox* second = view->CellAt(0, 1);
+
+  // Out: "x" moves to the end of the text after the table.
+  first->FocusAtStart();
+  first->SetSelectionShown({0, 0}, {0, 1});
+  const int y = box->Paragraphs[2]->Top + 5;
+  ASSERT_TRUE(box->DragOver(first, 100, y));
+  box->DragDrop(first, 100, y);
+  deliverPosted();
+  EXPECT_EQ(box->Paragraphs[2]->Text, "cdx");
+  EXPECT_EQ(cellText(*view, 0, 0), "");
+
+  // In: "ab" moves into the second cell, which then has the focus.
+  box->SetSelectionShown({0, 0}, {0, 2});
+  ASSERT_TRUE(second->DragOver(box, 1, 5));
+  second->DragDrop(box, 1, 5);
+  deliverPosted();
+  EXPECT_EQ(cellText(*view, 0, 1), "aby");
+  EXPECT_EQ(box->Paragraphs[0]->Text, "");
+  EXPECT_TRUE(second->hasFocus());
+  // The table's own box takes part in no drag.
+  EXPECT_FALSE(view->DragOver(box, 1, 1));
+}
+
+TEST_F(TableViewTest, ResizingByTheHandlesAndTheHeaderStoresTheNewWidths) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Pixels, 100}, {ColumnKind::Star, 0}}, 0, 0);
+  t->Record().setU8(tablerec::PercentFlag, 1);
+  t->Record().setU8(tablerec::Percent, 80);
+  show(page(cells(t, {"a", "b"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  const int offered = view->LastAvailableWidth;
+  ASSERT_GT(offered, 0);
+  EXPECT_EQ(view->width(), offered * 80 / 100);
+
+  // The handles leave the table half as wide as its paragraph: 50 is stored.
+  view->BeforeResize();
+  view->SetBounds(view->x(), view->y(), (offered + 1) / 2, view->height());
+  view->AfterResize();
+  const ObjectRecord& record = view->TableObject()->Record();
+  EXPECT_EQ(record.u8(tablerec::Percent), 50);
+  EXPECT_EQ(view->width(), offered * 50 / 100);
+  EXPECT_EQ(doc.UndoList().NewestUndo()->Caption, "Dimensiona tabella");
+
+  // The pixel column's header section dragged 20 pixels wider: the column
+  // and the table grow by as much, the percentage with them.
+  const int before = view->width();
+  view->HeaderDragBegin();
+  view->HeaderDragMove(0, 120);
+  ASSERT_NE(view->HeaderDragForm.data(), nullptr);
+  view->HeaderDragEnd(0, 100, 120);
+  EXPECT_EQ(view->HeaderDragForm.data(), nullptr);
+  EXPECT_EQ(ReadTableColumns(record, 2)[0].value, 120);
+  EXPECT_EQ(view->CellAt(0, 0)->width(), 120);
+  EXPECT_EQ(view->width(), before + 20);
+  EXPECT_EQ(record.u8(tablerec::Percent), (before + 20) * 50 / before);  // T' x percent / T
+  EXPECT_EQ(doc.UndoList().NewestUndo()->Caption, "Dimensiona celle");
+  // A drag that ends where it began records nothing.
+  view->HeaderDragBegin();
+  view->HeaderDragEnd(0, 120, 120);
+  EXPECT_EQ(doc.UndoList().NewestUndo()->Caption, "Dimensiona celle");
+  doc.UndoList().Undo();
+  EXPECT_EQ(ReadTableColumns(view->TableObject()->Record(), 2)[0].value, 100);
+}
+
+TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDown) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, {{ColumnKind::Pixels, 60}, {ColumnKind::Pixels, 60}}, 2, 0);
+  show(page(cells(t, {"abcde", "x"}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* cell = view->CellAt(0, 0);
+  const int afterTop = box->Paragraphs[1]->Top;
+  EXPECT_EQ(cell->height(), 15);
+  cell->FocusAtStart();
+  cell->PlaceCaret({0, 5});
+  cell->KeyPress(QStringLiteral(" fghij"));
+  deliverPosted();
+  EXPECT_EQ(cell->height(), 30);
+  EXPECT_EQ(view->CellAt(0, 1)->height(), 30);  // the row takes its tallest cell
+  EXPECT_EQ(view->height(), 34);
+  EXPECT_EQ(box->Paragraphs[1]->Top, afterTop + 15);
+}
+
+TEST_F(TableViewTest, TheFocusInADeletedCellGoesToTheCellAfterTheRangeOrBeforeItAtTheEnd) {
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({30, 30, 40}), 2, 0);
+  show(page(cells(t, {"a", "b", "c", "d", "e", "f"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* c = view->CellAt(0, 2);
+  view->CellAt(0, 1)->FocusAtStart();
+  frameSet->SetActiveControl(view->CellAt(0, 1));
+  ASSERT_TRUE(view->DeleteColumns(0, 1));
+  deliverPosted();
+  EXPECT_TRUE(c->hasFocus());
+  EXPECT_EQ(cellText(*view, 1, 0), "f");
+
+  TAEHbox* above = view->CellAt(0, 0);
+  frameSet->SetActiveControl(view->CellAt(1, 0));
+  view->CellAt(1, 0)->FocusAtStart();
+  ASSERT_TRUE(view->DeleteRows(1, 1));
+  deliverPosted();
+  EXPECT_TRUE(above->hasFocus());
+}
+
+} // namespace
