@@ -11,6 +11,8 @@
 #include "picture_view_fixtures.h"
 #include "platform/code_page.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 using namespace viewfx;
@@ -136,6 +138,40 @@ TEST_F(PictureViewTest, ResizingThePictureScalesItsZones) {
   ASSERT_EQ(again->Zones.size(), 1u);
   EXPECT_EQ(again->Zones.front()->geometry(), QRect(10, 20, 30, 40));
   EXPECT_EQ(again->DocObject->Record().i16(rec::instance::Width19), 200);
+}
+
+TEST_F(PictureViewTest, DeleteKeyRemovesAZoneAfterTheKeyAndUndoBringsItBackSelected) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(10, 10, 40, 40)),
+                                      MakeZoneEntry(std::nullopt, QRect(100, 10, 40, 40))});
+  TMyyImage* view = showInline(instance);
+  ASSERT_EQ(view->Zones.size(), 2u);
+  TMyyZona* zone = view->Zones.back();
+  zone->SetSelected(true);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(zone, &del);
+  EXPECT_EQ(view->Zones.size(), 2u);  // not while the key is handled
+  deliverPosted();
+  ASSERT_EQ(view->Zones.size(), 1u);
+  EXPECT_EQ(view->Zones.front()->geometry().x(), 10);
+  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Cancella zona cliccabile")});
+
+  QObject* restored = doc.UndoList().Undo();
+  auto* again = firstView<TMyyImage>(box);
+  ASSERT_EQ(again->Zones.size(), 2u);
+  EXPECT_EQ(again->Zones.back()->geometry().x(), 100);
+  EXPECT_EQ(restored, again->Zones.back().data());
+}
+
+TEST_F(PictureViewTest, ScaleToPercentOfTheNaturalSize) {
+  TMyyImage* view = showInline(pictureInstance(doc, pngPicture(doc, 300, 200)));
+  view->ScaleToPercent(50);
+  EXPECT_EQ(view->size(), QSize(150, 100));
+  EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Width19), 150);
+  EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Height21), 100);
+  EXPECT_EQ(frameSet->ActiveControl.data(), view);
+  view->ScaleToPercent(100);
+  EXPECT_EQ(view->size(), QSize(300, 200));
 }
 
 TEST_F(PictureViewTest, FreePlacedPictureInPercentOfThePage) {

@@ -652,8 +652,13 @@ void TMyyImage::DeleteZoneAt(int index) {
   Zones.erase(Zones.begin() + index);
   delete zone;
   if (CanFocus()) setFocus(Qt::OtherFocusReason);
-  HandleGroup->SetResizing(true);
-  HandleGroup->SetResizing(false);
+  // The picture's handles are drawn again where they are. Not by a resize
+  // drag begun and ended: that would record a resize of the picture as a
+  // second undo step, and the first undo would then undo nothing.
+  if (HandleGroup->ShowActive()) {
+    HandleGroup->SetShowActive(false);
+    HandleGroup->SetShowActive(true);
+  }
 }
 
 void TMyyImage::DeleteSelectedZone() {
