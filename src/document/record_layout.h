@@ -153,7 +153,11 @@ constexpr int FloatingLink = 69;
 constexpr int Zones = 73;           // 30 zones of 16 bytes, to 552; each starts with its link
 constexpr int ZoneCount = 30;
 constexpr int ZoneStride = 16;
-constexpr int FloatBlock = 556;     // 20 bytes, in memory only
+constexpr int FloatBlock = 556;     // 20 bytes, in memory only:
+constexpr int TopPercent = 556;     //   byte: Top is a percentage of the page's client height
+constexpr int LeftPercent = 557;    //   byte: Left is a percentage of the page's client width
+constexpr int Top = 560;            //   int32, pixels or percent
+constexpr int Left = 564;           //   int32, pixels or percent
 } // namespace instance
 
 namespace style {                   // stileParagrafo

@@ -6,6 +6,7 @@
 #include "editor/widgets/form_field_views.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
+#include "editor/widgets/picture_view.h"
 #include "editor/widgets/table_view.h"
 #include "editor/widgets/text_box.h"
 
@@ -20,6 +21,8 @@ std::unique_ptr<TMyyVisual> newView(VisualClass cls) {
     case VisualClass::ListBox: return std::make_unique<TMyyListBox>();
     case VisualClass::ComboBox: return std::make_unique<TMyyComboBox>();
     case VisualClass::Floating: return std::make_unique<TMyyFloating>();
+    // Pictures and their clickable zones.
+    case VisualClass::Image: return std::make_unique<TMyyImage>();
     default: return nullptr;
   }
 }

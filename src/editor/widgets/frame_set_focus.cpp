@@ -10,6 +10,7 @@
 #include "editor/widgets/object_view.h"
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/page_view.h"
+#include "editor/widgets/picture_view.h"
 #include "editor/widgets/text_box.h"
 
 #include <QBuffer>
@@ -293,12 +294,25 @@ void TAEHCustomFrameSet::CutToClipboard() {
     box->CutToClipboard();
     return;
   }
+  if (auto* zone = qobject_cast<TMyyZona*>(ActiveControl.data())) {
+    if (Wrapper) return;
+    Modified = true;
+    zone->CopyToClipboard();
+    if (TMyyImage* picture = zone->Picture()) picture->DeleteSelectedZone();
+    return;
+  }
   auto* view = qobject_cast<TMyyVisual*>(ActiveControl.data());
   if (!view) return;
+  auto* picture = qobject_cast<TMyyImage*>(view);
+  if (picture && Wrapper) return;
   Modified = true;
   // The view copies itself as its box's selected character; that selection
   // is then deleted.
-  view->CopyToClipboard();
+  if (TAEHbox* box = picture ? picture->ParentBox() : nullptr) {
+    if (box->SelectObjectView(picture)) box->CopyToClipboard();
+  } else {
+    view->CopyToClipboard();
+  }
   if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
     if (TAEHTextAttributes* text = box->HasSelection ? box->GetSelAttributes() : nullptr) text->DeleteSelection();
   }
@@ -307,8 +321,10 @@ void TAEHCustomFrameSet::CutToClipboard() {
 void TAEHCustomFrameSet::CopyToClipboard() {
   if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
     box->CopyToClipboard();
+  } else if (auto* zone = qobject_cast<TMyyZona*>(ActiveControl.data())) {
+    if (!Wrapper) zone->CopyToClipboard();
   } else if (auto* view = qobject_cast<TMyyVisual*>(ActiveControl.data())) {
-    view->CopyToClipboard();
+    if (!Wrapper || !qobject_cast<TMyyImage*>(view)) view->CopyToClipboard();
   }
 }
 
@@ -316,8 +332,15 @@ void TAEHCustomFrameSet::PasteFromClipboard() {
   if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
     Modified = true;
     box->PasteFromClipboard();
+  } else if (auto* zone = qobject_cast<TMyyZona*>(ActiveControl.data())) {
+    // A zone pastes through its picture.
+    TMyyImage* picture = zone->Picture();
+    if (Wrapper || !picture) return;
+    Modified = true;
+    picture->PasteFromClipboard();
   } else if (auto* view = qobject_cast<TMyyVisual*>(ActiveControl.data())) {
     // Only a picture takes a paste (its picture replaced).
+    if (Wrapper && qobject_cast<TMyyImage*>(view)) return;
     Modified = true;
     view->PasteFromClipboard();
   }

@@ -1,0 +1,295 @@
+// The picture view and its clickable zones on a page shown by a real frame
+// set: the zone table read and written, zones added, moved in depth, scaled
+// with the picture and copied; the link, the free place and the animation.
+
+#include "document/picture.h"
+#include "editor/picture_zones.h"
+#include "editor/widgets/picture_view.h"
+#include "foundation/gif_playback.h"
+#include "foundation/program_clipboard.h"
+#include "object_view_fixtures.h"
+#include "picture_view_fixtures.h"
+#include "platform/code_page.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+using namespace viewfx;
+using picturefx::gifPicture;
+using picturefx::pictureInstance;
+using picturefx::pngPicture;
+
+class PictureViewTest : public ViewPageTest {
+ protected:
+  // The picture view of a page whose text holds the instance.
+  TMyyImage* showInline(TAEHoggetto* instance, const std::string& before = "foto ", const std::string& after = " fine") {
+    show(page(before + marker(instance->GetRef()) + after));
+    return firstView<TMyyImage>(box);
+  }
+  std::vector<ZoneSlot> storedZones(TMyyImage* view) {
+    view->StoreToObject();
+    return ReadZoneTable(view->DocObject->Record());
+  }
+};
+
+TEST_F(PictureViewTest, ZonesAreReadTopmostLastAndStoredBackInTheSameSlots) {
+  TAEHoggetto* target = page("destinazione");
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
+  ObjectRecord& r = instance->Record();
+  WriteZoneTable(r, {});
+  SetZoneEntryAt(r, 4, MakeZoneEntry(std::nullopt, QRect(100, 20, 40, 30)));
+  SetZoneEntryAt(r, 0, MakeZoneEntry(target->GetRef(), QRect(10, 20, 50, 60)));
+
+  TMyyImage* view = showInline(instance);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->size(), QSize(300, 200));
+  ASSERT_EQ(view->Zones.size(), 2u);
+  TMyyZona* top = view->Zones.back();
+  EXPECT_EQ(top->ZoneId, 0);
+  EXPECT_EQ(top->geometry(), QRect(10, 20, 50, 60));
+  ASSERT_NE(top->LinkTarget(), nullptr);
+  EXPECT_EQ(top->LinkTarget()->GetRef(), target->GetRef());
+  EXPECT_EQ(top->parentWidget(), view);
+  // The zone without link is linked to nothing, not to the object of
+  // reference 0.
+  EXPECT_EQ(view->Zones.front()->LinkTarget(), nullptr);
+  EXPECT_EQ(view->Zones.front()->toolTip(), QStringLiteral("..."));
+
+  const std::vector<ZoneSlot> stored = storedZones(view);
+  ASSERT_EQ(stored.size(), 2u);
+  // Renumbered from the top: the two zones now fill slots 1 and 0.
+  EXPECT_EQ(stored[0].Slot, 1);
+  EXPECT_EQ(stored[0].Entry, MakeZoneEntry(std::nullopt, QRect(100, 20, 40, 30)));
+  EXPECT_EQ(stored[1].Slot, 0);
+  EXPECT_EQ(ZoneLinkRef(stored[1].Entry), std::optional<ObjectRef>(target->GetRef()));
+  EXPECT_EQ(view->Zones.front()->ZoneId, 1);
+}
+
+TEST_F(PictureViewTest, AddZonePullsTheLastClickInsideAndRefusesAThirtyFirst) {
+  TMyyImage* view = showInline(pictureInstance(doc, pngPicture(doc, 300, 200)));
+  ASSERT_NE(view, nullptr);
+  view->LastClickX = 500;
+  view->LastClickY = 400;
+  view->AddZone();
+  ASSERT_EQ(view->Zones.size(), 1u);
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(290, 190, 30, 30));
+  EXPECT_EQ(frameSet->ActiveControl.data(), view->Zones.front().data());
+  EXPECT_TRUE(frameSet->FrameSetModified());
+
+  for (int i = 1; i < MaxZones; ++i) view->AddZone();
+  ASSERT_EQ(view->Zones.size(), static_cast<std::size_t>(MaxZones));
+  EXPECT_TRUE(script.boxes().empty());
+  view->AddZone();
+  EXPECT_EQ(view->Zones.size(), static_cast<std::size_t>(MaxZones));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes().front().text, QStringLiteral("Limite massimo di zone raggiunto per questa immagine."));
+
+  // All thirty are stored, and none spills into the placement block.
+  view->DocObject->Record().fill(rec::instance::FloatBlock, 20, 0);
+  EXPECT_EQ(storedZones(view).size(), static_cast<std::size_t>(MaxZones));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(view->DocObject->Record().u8(rec::instance::FloatBlock + i), 0);
+}
+
+TEST_F(PictureViewTest, ZoneSentToBackTakesTheHighestSlotAndComesBackBottommost) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(0, 0, 10, 10)),
+                                      MakeZoneEntry(std::nullopt, QRect(20, 0, 10, 10)),
+                                      MakeZoneEntry(std::nullopt, QRect(40, 0, 10, 10))});
+  TMyyImage* view = showInline(instance);
+  ASSERT_EQ(view->Zones.size(), 3u);
+  TMyyZona* top = view->Zones.back();
+  ASSERT_EQ(top->geometry().x(), 40);
+  frameSet->window()->show();
+  top->setFocus();
+  ASSERT_TRUE(top->hasFocus());
+  top->SetSelected(true);
+  top->MoveToBack();
+
+  const std::vector<ZoneSlot> stored = storedZones(view);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored.front().Slot, 2);
+  EXPECT_EQ(stored.front().Entry.Left, 40);
+  EXPECT_EQ(top->ZoneId, 2);
+
+  view->ApplyObject();
+  ASSERT_EQ(view->Zones.size(), 3u);
+  EXPECT_EQ(view->Zones.front()->geometry().x(), 40);
+  EXPECT_EQ(view->Zones.back()->geometry().x(), 20);
+}
+
+TEST_F(PictureViewTest, ResizingThePictureScalesItsZones) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 200, 100));
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(10, 20, 30, 40))});
+  TMyyImage* view = showInline(instance);
+  ASSERT_EQ(view->Zones.size(), 1u);
+  view->BeforeResize();
+  view->resize(400, 100);
+  view->AfterResize();
+  EXPECT_EQ(view->Zones.front()->geometry(), QRect(20, 20, 60, 40));
+  EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Width19), 400);
+  EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Height21), 100);
+
+  // Undone, the picture and its zone are as they were.
+  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Dimensiona immagine")});
+  doc.UndoList().Undo();
+  auto* again = firstView<TMyyImage>(box);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->Zones.size(), 1u);
+  EXPECT_EQ(again->Zones.front()->geometry(), QRect(10, 20, 30, 40));
+  EXPECT_EQ(again->DocObject->Record().i16(rec::instance::Width19), 200);
+}
+
+TEST_F(PictureViewTest, DeleteKeyRemovesAZoneAfterTheKeyAndUndoBringsItBackSelected) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(10, 10, 40, 40)),
+                                      MakeZoneEntry(std::nullopt, QRect(100, 10, 40, 40))});
+  TMyyImage* view = showInline(instance);
+  ASSERT_EQ(view->Zones.size(), 2u);
+  TMyyZona* zone = view->Zones.back();
+  zone->SetSelected(true);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(zone, &del);
+  EXPECT_EQ(view->Zones.size(), 2u);  // not while the key is handled
+  deliverPosted();
+  ASSERT_EQ(view->Zones.size(), 1u);
+  EXPECT_EQ(view->Zones.front()->geometry().x(), 10);
+  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Cancella zona cliccabile")});
+
+  QObject* restored = doc.UndoList().Undo();
+  auto* again = firstView<TMyyImage>(box);
+  ASSERT_EQ(again->Zones.size(), 2u);
+  EXPECT_EQ(again->Zones.back()->geometry().x(), 100);
+  EXPECT_EQ(restored, again->Zones.back().data());
+}
+
+TEST_F(PictureViewTest, ScaleToPercentOfTheNaturalSize) {
+  TMyyImage* view = showInline(pictureInstance(doc, pngPicture(doc, 300, 200)));
+  view->ScaleToPercent(50);
+  EXPECT_EQ(view->size(), QSize(150, 100));
+  EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Width19), 150);
+  EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Height21), 100);
+  EXPECT_EQ(frameSet->ActiveControl.data(), view);
+  view->ScaleToPercent(100);
+  EXPECT_EQ(view->size(), QSize(300, 200));
+}
+
+TEST_F(PictureViewTest, FreePlacedPictureInPercentOfThePage) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 40, 30));
+  instance->SetFloating(true);
+  ObjectRecord& r = instance->Record();
+  r.setU8(rec::instance::LeftPercent, 1);
+  r.setU8(rec::instance::TopPercent, 0);
+  r.setI32(rec::instance::Left, 50);
+  r.setI32(rec::instance::Top, 12);
+  show(page(""));
+  // The page is made 800 pixels wide inside.
+  TAEHpage* pageView = frameSet->PageViews().front();
+  frameSet->resize(frameSet->width() + 800 - pageView->ClientWidth(), frameSet->height());
+  ASSERT_EQ(pageView->ClientWidth(), 800);
+  box = show(addPage(doc, "<Z S0 f0 >" + marker(instance->GetRef()) + "<Z S0 >testo"));
+  ASSERT_EQ(frameSet->PageViews().front()->FreeObjects.size(), 1u);
+  auto* view = dynamic_cast<TMyyImage*>(frameSet->PageViews().front()->FreeObjects.front()->View());
+  ASSERT_NE(view, nullptr);
+  view->Refresh();
+  EXPECT_TRUE(view->FreePlaced);
+  EXPECT_EQ(view->pos(), QPoint(400, 12));
+
+  view->move(200, 30);
+  view->StoreToObject();
+  const ObjectRecord& shown = view->DocObject->Record();
+  EXPECT_EQ(shown.i32(rec::instance::Left), 50);  // a percentage is kept until a move ends
+  EXPECT_EQ(shown.i32(rec::instance::Top), 30);
+  view->MouseDown(Qt::LeftButton, 5, 5);
+  view->MovingFree = true;
+  view->MouseUp(Qt::LeftButton, 5, 5);
+  EXPECT_EQ(shown.i32(rec::instance::Left), 25);
+}
+
+TEST_F(PictureViewTest, InlinePictureTakesTheLinkOfItsRunForHintAndClick) {
+  TAEHoggetto* target = page("destinazione");
+  target->SetName("Arrivo");
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 60, 40));
+  instance->Record().setStr(rec::instance::Name, 32, "N");
+  TMyyImage* view = showInline(instance, "vai " + marker(target->GetRef()) + "qui ", " ora<%> fine");
+  ASSERT_NE(view, nullptr);
+  TAEHoggetto* link = view->GetImageLink();
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetRef(), target->GetRef());
+  EXPECT_EQ(view->toolTip(), platform::toUnicode(PictureHint(link->Describe(), "N")));
+
+  view->SetImageLink(nullptr);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes().front().text, QStringLiteral("Not implemented still..."));
+
+  std::vector<TAEHoggetto*> followed;
+  frameSet->SetAutoJump(false);
+  frameSet->OnDoLink = [&](QObject*, QObject*, TAEHoggetto* linked) { followed.push_back(linked); };
+  frameSet->SetReadOnly(true);
+  view = firstView<TMyyImage>(box);
+  view->ReadModeClick();
+  deliverPosted();
+  ASSERT_EQ(followed.size(), 1u);
+  EXPECT_EQ(followed.front()->GetRef(), target->GetRef());
+}
+
+TEST_F(PictureViewTest, ZoneCopiedAndPastedThroughTheFrameSet) {
+  TAEHoggetto* target = page("destinazione");
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
+  WriteZoneTable(instance->Record(), {MakeZoneEntry(target->GetRef(), QRect(10, 20, 50, 60))});
+  TMyyImage* view = showInline(instance);
+  TMyyZona* zone = view->Zones.front();
+  zone->SetSelected(true);
+  frameSet->SetActiveControl(zone);
+  frameSet->CopyToClipboard();
+  EXPECT_TRUE(QoClipboard().HasFormat(ClipFmtZone));
+
+  frameSet->PasteFromClipboard();
+  ASSERT_EQ(view->Zones.size(), 2u);
+  TMyyZona* pasted = view->Zones.front();
+  EXPECT_EQ(pasted->geometry(), QRect(15, 25, 50, 60));
+  ASSERT_NE(pasted->LinkTarget(), nullptr);
+  EXPECT_EQ(pasted->LinkTarget()->GetRef(), target->GetRef());
+
+  // Cut: the zone goes to the clipboard and leaves the picture.
+  pasted->SetSelected(true);
+  frameSet->SetActiveControl(pasted);
+  frameSet->CutToClipboard();
+  EXPECT_EQ(view->Zones.size(), 1u);
+
+  // A paste that would make a thirty-first zone is refused like an added one.
+  for (int i = 1; i < MaxZones; ++i) view->AddZone();
+  ASSERT_EQ(view->Zones.size(), static_cast<std::size_t>(MaxZones));
+  view->PasteFromClipboard();
+  EXPECT_EQ(view->Zones.size(), static_cast<std::size_t>(MaxZones));
+  ASSERT_EQ(script.boxes().size(), 1u);
+}
+
+TEST_F(PictureViewTest, OnlyAGifOfSeveralFramesAnimatesAndOnlyInReadMode) {
+  TAEHoggetto* still = pictureInstance(doc, gifPicture(doc, 1));
+  TAEHoggetto* moving = pictureInstance(doc, gifPicture(doc, 3));
+  show(page("a " + marker(still->GetRef()) + " b " + marker(moving->GetRef())));
+  frameSet->SetReadOnly(true);
+  frameSet->window()->show();
+  std::vector<TMyyVisual*> views = viewsIn(frameSet->MainPageBox());
+  ASSERT_EQ(views.size(), 2u);
+  auto* stillView = qobject_cast<TMyyImage*>(views[0]);
+  auto* movingView = qobject_cast<TMyyImage*>(views[1]);
+  ASSERT_TRUE(stillView && movingView);
+  painted(*frameSet->MainPageBox());
+  stillView->repaint();
+  movingView->repaint();
+  EXPECT_EQ(stillView->Painter(), nullptr);
+  ASSERT_NE(movingView->Painter(), nullptr);
+  EXPECT_TRUE(movingView->Painter()->running());
+  // The frame shown is drawn: a step shows the next one.
+  const QImage first = painted(*movingView);
+  movingView->Painter()->step();
+  EXPECT_NE(painted(*movingView), first);
+
+  frameSet->SetReadOnly(false);
+  movingView = qobject_cast<TMyyImage*>(viewsIn(frameSet->MainPageBox())[1]);
+  EXPECT_EQ(movingView->Painter(), nullptr);
+}
+
+} // namespace
