@@ -4,6 +4,7 @@
 #include "document/document_object.h"
 #include "editor/widgets/floating_view.h"
 #include "editor/widgets/form_field_views.h"
+#include "editor/widgets/multimedia_view.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
 #include "editor/widgets/text_box.h"
@@ -19,6 +20,8 @@ std::unique_ptr<TMyyVisual> newView(VisualClass cls) {
     case VisualClass::ListBox: return std::make_unique<TMyyListBox>();
     case VisualClass::ComboBox: return std::make_unique<TMyyComboBox>();
     case VisualClass::Floating: return std::make_unique<TMyyFloating>();
+    // Media items (kind 24) and data blocks in text (kind 13).
+    case VisualClass::Multimedia: return std::make_unique<TMyyMultimedia>();
     default: return nullptr;
   }
 }
