@@ -242,6 +242,25 @@ TEST_F(MultimediaTest, ThreePlaysPlayThreeTimesAndEndlessRepeatsUntilReadModeEnd
   }
 }
 
+TEST_F(MultimediaTest, AFileThePlayerCannotReadStopsTheItemWithItsError) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  const QString path = folder.filePath(QStringLiteral("rotto.wav"));
+  QFile broken(path);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(QByteArray(4096, 'x'));
+  broken.close();
+  TAEHoggetto* sound = mediaItem(1, path, 0, 0, true, 3);
+  showItems({sound}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return view->MessageText.startsWith('.'); }, 10000)) << view->MessageText.toStdString();
+  EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+  EXPECT_EQ(view->DocObject->Record().i16(rec::media::PlaysLeft), 0);
+  // Asked to play in read mode, the error is also told in a box.
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes().front().text, view->MessageText);
+}
+
 TEST_F(MultimediaTest, ARealVideoPlaysOnItsPanel) {
   if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
   const QString file = folder.filePath(QStringLiteral("prova.avi"));
