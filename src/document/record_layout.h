@@ -223,8 +223,14 @@ constexpr int FormAttrSize = 360;
 
 namespace media {                   // multiMedia
 constexpr int ContentSize = 13;
-constexpr int Object = 17;
+constexpr int Object = 17;          // the media file (genLink), or the prototype (subtype 6)
 constexpr int Picture = 21;
+constexpr int AutoStart = 25;       // 1: starts by itself in read mode
+constexpr int Plays = 27;           // int16: number of plays, -1 endless
+constexpr int PlaysLeft = 31;       // int16: set from Plays when playing starts
+constexpr int Width = 33;           // int16: pixels or percent
+constexpr int Height = 35;          // int16: pixels or percent
+constexpr int Percent = 37;         // 1: 33 and 35 are percentages
 constexpr int AttrPos = 38;
 constexpr int AttrSize = 42;
 } // namespace media

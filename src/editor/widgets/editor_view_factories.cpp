@@ -4,6 +4,7 @@
 #include "document/document_object.h"
 #include "editor/widgets/floating_view.h"
 #include "editor/widgets/form_field_views.h"
+#include "editor/widgets/multimedia_view.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
 #include "editor/widgets/picture_view.h"
@@ -23,6 +24,8 @@ std::unique_ptr<TMyyVisual> newView(VisualClass cls) {
     case VisualClass::Floating: return std::make_unique<TMyyFloating>();
     // Pictures and their clickable zones.
     case VisualClass::Image: return std::make_unique<TMyyImage>();
+    // Media items (kind 24) and data blocks in text (kind 13).
+    case VisualClass::Multimedia: return std::make_unique<TMyyMultimedia>();
     default: return nullptr;
   }
 }

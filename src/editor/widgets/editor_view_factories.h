@@ -5,7 +5,8 @@
 // kinds of views are built.
 //
 // Views made now: form fields (text, password and file boxes, memos, radio
-// buttons, check boxes, lists, combo boxes) and floating frames. Other
+// buttons, check boxes, lists, combo boxes), floating frames, and the
+// multimedia views of media items and data blocks. Other
 // objects get no view yet; their character still takes its place in the text.
 
 #include "document/object_views.h"

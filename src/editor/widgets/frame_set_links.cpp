@@ -4,6 +4,7 @@
 #include "document/page_object.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frame_set.h"
+#include "editor/widgets/multimedia_view.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/xp_look.h"
@@ -172,7 +173,7 @@ void TAEHCustomFrameSet::VideoRefresh() {
     for (const auto& entry : media) {
       TAEHoggetto* object = entry.second;
       if (!object || object->VisualClassOf() != VisualClass::Multimedia) continue;
-      if (auto* view = dynamic_cast<QWidget*>(object->View())) view->update();
+      if (auto* view = dynamic_cast<TMyyMultimedia*>(object->View())) view->VideoNudge();
     }
   } catch (...) {
   }

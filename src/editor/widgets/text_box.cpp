@@ -40,6 +40,11 @@ TAEHbox::TAEHbox(QWidget* parent, TextMeasurer* measurer)
 // The carets and the paragraphs go with the members and BoxText; the page
 // view frees its box before it goes, so the page is still there to be told.
 TAEHbox::~TAEHbox() {
+  // Hidden while it is whole: the object views in its paragraphs go after
+  // this body, and a visible view that goes under the mouse makes Qt send
+  // enter events at once, on which a frame around repaints (and would paint
+  // this box with half its paragraphs gone).
+  hide();
   Caret.SetShown(false);
   DropCaret.SetShown(false);
   Page()->StopSpelling();

@@ -1,0 +1,126 @@
+#pragma once
+// The media player of a multimedia view: a bar of player buttons over Qt
+// Multimedia (QMediaPlayer with a QAudioOutput, and a QVideoWidget as the
+// display of a video), with a running time display beside it.
+//
+// The player stands in for the old media control layer: it keeps that
+// layer's modes (not ready, open, playing, paused, stopped) and its calls
+// (open, play, stop and rewind, close), but plays a count of times as the
+// loops of one play, and reports the end of playing and errors as they
+// arrive (Qt opens and plays asynchronously). Positions are milliseconds.
+
+#include "editor/media_rules.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QVideoWidget>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAudioOutput;
+class QLabel;
+class QMediaPlayer;
+class QTimer;
+class QToolButton;
+
+class TMyMediaPlayer : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Mode { NotReady, Open, Playing, Paused, Stopped, Seeking };
+  enum class Button { Play, Pause, Stop, Prev, Back, Step, Next };
+
+  explicit TMyMediaPlayer(QWidget* parent = nullptr);
+  ~TMyMediaPlayer() override;
+
+  // The media file (a native path); empty: none.
+  QString FileName;
+  // Kept for the callers that set it; the player never shares a device.
+  bool Shareable = true;
+  // Notification on: OnNotify runs when playing ends.
+  bool Notify = false;
+  bool Wait = false;
+  // How many times a start plays the media through; -1 endlessly.
+  int Loops = 1;
+  // The label showing the running time; none: no display.
+  QPointer<QLabel> TimeDisplay;
+  // Runs every 200 ms while the media is open with a visible time display.
+  QTimer* RefreshTimer = nullptr;
+
+  // Playing ended (every loop played, or an error stopped it). Notify is
+  // turned off before it runs.
+  std::function<void()> OnNotify;
+  // A loop ended and the next one started.
+  std::function<void()> OnLoop;
+  // An error arrived: its code (QMediaPlayer::Error) and text.
+  std::function<void(int code, const QString& text)> OnError;
+  // A button was clicked; doDefault false skips the player's own action.
+  std::function<void(Button button, bool& doDefault)> OnClick;
+  // A left-button release on the bar, after the player's own handling.
+  std::function<void(int x, int y)> OnMouseUp;
+
+  // The widget that shows the video picture; none for sound.
+  void SetDisplay(QVideoWidget* display);
+  QVideoWidget* Display() const { return display_; }
+
+  Mode mode() const;
+  bool IsPlaying() const { return mode() == Mode::Playing; }
+  // A video was found in the media opened (the device uses a window).
+  bool UsesWindow() const;
+  qint64 Position() const;
+  qint64 Length() const;
+  MediaTimeFormat TimeFormat() const { return MediaTimeFormat::Milliseconds; }
+  // The last error: 0 when none, else its code, and its text.
+  int Error() const { return error_; }
+  QString ErrorMessage() const { return errorText_; }
+  // How many times the media was played through since it was opened.
+  int PlaysDone() const { return playsDone_; }
+
+  // --- the player's calls -------------------------------------------------------------------------
+  // Opens FileName; a file that does not exist throws (the media layer's
+  // open failure). The time display, when shown, starts refreshing.
+  void OpenMedia();
+  void StartPlay();
+  void StopAndRewind();
+  void ResumeTimer();
+  void CloseMedia();
+  void TimerTick();
+  void UpdateDisplay();
+  void Pause();
+  void Seek(qint64 position);
+
+  QToolButton* ButtonOf(Button button) const;
+  // Stops for good: nothing plays or reports any more.
+  void Shutdown();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buttonClicked(Button button);
+  void playerStateChanged();
+  void positionChanged(qint64 position);
+  void ended();
+  void setTimerOn(bool on);
+  void setButtonsEnabled(bool enabled);
+
+  std::unique_ptr<QMediaPlayer> player_;
+  QAudioOutput* audio_ = nullptr;
+  QPointer<QVideoWidget> display_;
+  QToolButton* buttons_[7] = {};
+  bool opened_ = false;
+  bool played_ = false;
+  bool starting_ = false;
+  qint64 lastPosition_ = 0;
+  int error_ = 0;
+  QString errorText_;
+  int playsDone_ = 0;
+};
+
+// The error thrown when the media cannot be opened: a code and its text.
+struct MediaOpenError {
+  int code = 0;
+  QString text;
+};

@@ -1,0 +1,333 @@
+// The multimedia view: its parts and sizes built from the record, the
+// messages it shows, starting in read mode through the real player (a WAV
+// written by the test, a video made by GStreamer's test source), counts of
+// plays, a preview that never plays, and the items of prototype objects and
+// data blocks.
+
+#include "editor/widgets/drag_border.h"
+#include "editor/widgets/media_player.h"
+#include "editor/widgets/multimedia_view.h"
+#include "media_files.h"
+#include "object_view_fixtures.h"
+#include "widget_fixtures.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QTemporaryDir>
+
+// The leaks of the media libraries we do not own (Qt Multimedia's PulseAudio
+// service keeps its context when no sound server answers; GStreamer and GLib
+// keep their registries). Built in, because the suites' discovered tests do
+// not receive the LSAN_OPTIONS of their environment.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libpulse.so\nleak:libQt6Multimedia.so\nleak:libgstreamer-1.0.so\nleak:libgstbase-1.0.so\n"
+         "leak:libgstreamermediaplugin.so\nleak:libglib-2.0.so\n";
+}
+
+namespace {
+
+using namespace viewfx;
+
+constexpr int ToneMs = 300;
+
+class MultimediaTest : public ViewPageTest {
+ protected:
+  // A file object (genLink) standing for a file on disk.
+  TAEHoggetto* fileObject(const QString& path) {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetKind(TOggettiHel::genLink);
+    object->SetDocument(&doc);
+    object->Clear();
+    object->InitDefaults();
+    object->SetExternalPath(path);
+    object->Record().setStr(rec::Name, rec::file::NameCapacity, QFileInfo(path).fileName().toStdString());
+    return TAEHoggetto::RegisterInSet(std::move(object));
+  }
+
+  // A media item of that subtype playing the file.
+  TAEHoggetto* mediaItem(int subtype, const QString& path, int width, int height, bool autoStart = false,
+                         int plays = 1) {
+    TAEHoggetto* item = formField(doc, subtype, "mm", TOggettiHel::multiMedia);
+    ObjectRecord& r = item->Record();
+    r.setI32(rec::media::Object, path.isEmpty() ? NoRef : fileObject(path)->GetRef());
+    r.setU8(rec::media::AutoStart, autoStart ? 1 : 0);
+    r.setI16(rec::media::Plays, static_cast<std::int16_t>(plays));
+    r.setI16(rec::media::Width, static_cast<std::int16_t>(width));
+    r.setI16(rec::media::Height, static_cast<std::int16_t>(height));
+    return item;
+  }
+
+  // The view of the item shown at that place of the page (the page shows
+  // its own copies of the objects, in text order).
+  TMyyMultimedia* viewAt(std::size_t place) {
+    box = frameSet->MainPageBox();
+    const std::vector<TMyyVisual*> views = viewsIn(box);
+    return place < views.size() ? qobject_cast<TMyyMultimedia*>(views[place]) : nullptr;
+  }
+
+  // The page holding the items, shown (in read mode when asked, in a frame
+  // set that does not follow links by itself unless it is a preview).
+  void showItems(const std::vector<TAEHoggetto*>& items, bool readOnly, bool preview = false) {
+    std::string text = "Media ";
+    for (TAEHoggetto* item : items) text += marker(item->GetRef()) + " ";
+    frameSet->SetAutoJump(preview);
+    frameSet->SetReadOnly(readOnly);
+    show(page(text));
+    deliverPosted();
+  }
+
+  QString tone(int milliseconds = ToneMs) {
+    const QString path = folder.filePath(QStringLiteral("tono.wav"));
+    EXPECT_TRUE(mediafx::writeWav(path, milliseconds));
+    return path;
+  }
+
+  // Runs the event loop until the condition holds or the time is up.
+  static bool waitFor(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+  }
+
+  // The reason real playing cannot be tried here; empty when it can. A
+  // machine without an audio device still plays: GStreamer then plays into
+  // a sink that discards the sound, in real time.
+  static QString noAudioReason() {
+    QMediaPlayer probe;
+    if (!probe.isAvailable()) return QStringLiteral("Qt Multimedia finds no media backend on this platform");
+    return {};
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(MultimediaTest, VideoWithoutAutoStartShowsThePlayerAndItsPictureRoom) {
+  const QString file = tone();
+  TAEHoggetto* wide = mediaItem(3, file, 320, 240);
+  TAEHoggetto* narrow = mediaItem(4, file, 100, 50);
+  showItems({wide, narrow}, false);
+
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->size(), QSize(320, 270));
+  EXPECT_EQ(view->DisplayRect, QRect(0, 0, 320, 240));
+  ASSERT_NE(view->DisplayPanel, nullptr);
+  EXPECT_EQ(view->DisplayPanel->geometry(), QRect(0, 30, 320, 240));
+  ASSERT_NE(view->Player, nullptr);
+  EXPECT_TRUE(view->Player->isVisibleTo(view));
+  EXPECT_EQ(view->Player->size(), QSize(198, 30));
+  ASSERT_NE(view->TimeLabel, nullptr);
+  EXPECT_EQ(view->TimeLabel->text(), QStringLiteral("0:00:00"));
+  EXPECT_EQ(view->TimeLabel->pos(), QPoint(206, 8));
+  EXPECT_EQ(view->HandleGroup->HandleMode(), 2);
+  EXPECT_EQ(view->UndoCaption, QStringLiteral("Modifica multimedia"));
+  // Edit mode: the hint on how to see it, and no media open.
+  ASSERT_NE(view->MessageLabel, nullptr);
+  EXPECT_TRUE(view->MessageLabel->isVisibleTo(view));
+  EXPECT_EQ(view->MessageLabel->text(), QStringLiteral("F11 per vedere Multimedia.\nTasto destro mouse per l'edit."));
+  EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+
+  TMyyMultimedia* small = viewAt(1);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->size(), QSize(198, 80));
+
+  fixtures::saveLook(painted(*frameSet), QStringLiteral("multimedia_edit"));
+}
+
+TEST_F(MultimediaTest, SoundIsThePlayersBarOrANoteWhenItStartsByItself) {
+  const QString file = tone();
+  TAEHoggetto* bar = mediaItem(1, file, 400, 300);
+  TAEHoggetto* note = mediaItem(2, file, 400, 300, true);
+  showItems({bar, note}, false);
+  EXPECT_EQ(viewAt(0)->size(), QSize(198, 30));
+  EXPECT_TRUE(viewAt(0)->Player->isVisibleTo(viewAt(0)));
+  EXPECT_EQ(viewAt(1)->size(), QSize(18, 18));
+  EXPECT_FALSE(viewAt(1)->Player->isVisibleTo(viewAt(1)));
+  EXPECT_EQ(viewAt(1)->Icon, TMyyMultimedia::IconKind::Note);
+  EXPECT_EQ(viewAt(1)->HandleGroup->HandleMode(), 0);
+}
+
+TEST_F(MultimediaTest, MissingFilesAndEmbeddedFilesAreNamed) {
+  const QString missing = folder.filePath(QStringLiteral("assente.wav"));
+  TAEHoggetto* sound = mediaItem(1, missing, 0, 0);
+  const QString movie = folder.filePath(QStringLiteral("film.swf"));
+  const QString sheet = folder.filePath(QStringLiteral("foglio.xls"));
+  for (const QString& path : {movie, sheet}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  TAEHoggetto* flash = mediaItem(5, movie, 200, 100);
+  TAEHoggetto* other = mediaItem(5, sheet, 160, 70);
+  showItems({sound, flash, other}, false);
+
+  EXPECT_EQ(viewAt(0)->MessageText, QStringLiteral("File non trovato: ") + missing);
+  EXPECT_EQ(viewAt(1)->MessageText, QStringLiteral("Macromedia Flash\u2122 non disponibile.\r\nfilm.swf"));
+  EXPECT_EQ(viewAt(1)->Icon, TMyyMultimedia::IconKind::Flash);
+  EXPECT_EQ(viewAt(2)->MessageText, QStringLiteral("foglio.xls"));
+  EXPECT_EQ(viewAt(2)->size(), QSize(160, 70));
+  EXPECT_TRUE(viewAt(2)->MessageLabel->isVisibleTo(viewAt(2)));
+
+  // In read mode the missing file is still said, and nothing plays.
+  frameSet->SetReadOnly(true);
+  deliverPosted();
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->MessageText, QStringLiteral("File non trovato: ") + missing);
+  EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+  fixtures::saveLook(painted(*frameSet), QStringLiteral("multimedia_files"));
+}
+
+TEST_F(MultimediaTest, APreviewThatFollowsLinksByItselfNeverPlays) {
+  TAEHoggetto* sound = mediaItem(1, tone(), 0, 0, true, 3);
+  showItems({sound}, true, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  waitFor([] { return false; }, 3 * ToneMs);
+  EXPECT_EQ(view->MessageText, QStringLiteral("Multimedia"));
+  EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+  EXPECT_EQ(view->Player->PlaysDone(), 0);
+  // A click does not start it either.
+  view->update();
+  fixtures::sendMouse(view, QEvent::MouseButtonRelease, QPoint(2, 2));
+  waitFor([] { return false; }, 200);
+  EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+}
+
+TEST_F(MultimediaTest, ARealWavPlaysToItsEndThroughThePlayer) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  TAEHoggetto* sound = mediaItem(1, tone(), 0, 0, true, 1);
+  QElapsedTimer clock;
+  clock.start();
+  showItems({sound}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return view->Player->IsPlaying(); }, 5000)) << view->MessageText.toStdString();
+  ASSERT_TRUE(waitFor([&] { return view->Player->PlaysDone() == 1 && !view->Player->IsPlaying(); }, 10000))
+      << view->MessageText.toStdString();
+  EXPECT_GE(clock.elapsed(), ToneMs - 50);
+  EXPECT_FALSE(view->FirstPlayPending);
+  EXPECT_TRUE(script.boxes().empty());
+  // Once played it stays quiet: a repaint does not start it again.
+  view->repaint();
+  waitFor([] { return false; }, 2 * ToneMs);
+  EXPECT_EQ(view->Player->PlaysDone(), 1);
+}
+
+TEST_F(MultimediaTest, ThreePlaysPlayThreeTimesAndEndlessRepeatsUntilReadModeEnds) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  const QString file = tone();
+  TAEHoggetto* three = mediaItem(1, file, 0, 0, true, 3);
+  TAEHoggetto* endless = mediaItem(2, file, 0, 0, true, -1);
+  QElapsedTimer clock;
+  clock.start();
+  showItems({three, endless}, true);
+  TMyyMultimedia* threeView = viewAt(0);
+  TMyyMultimedia* endlessView = viewAt(1);
+  ASSERT_TRUE(threeView && endlessView);
+  ASSERT_TRUE(waitFor([&] { return threeView->Player->PlaysDone() == 3 && !threeView->Player->IsPlaying(); }, 15000))
+      << threeView->Player->PlaysDone();
+  EXPECT_GE(clock.elapsed(), 3 * ToneMs - 100);
+  EXPECT_EQ(threeView->DocObject->Record().i16(rec::media::PlaysLeft), 1);
+  waitFor([] { return false; }, 2 * ToneMs);
+  EXPECT_EQ(threeView->Player->PlaysDone(), 3);
+
+  EXPECT_GE(endlessView->Player->PlaysDone(), 3);
+  EXPECT_TRUE(endlessView->Player->IsPlaying());
+  frameSet->SetReadOnly(false);
+  deliverPosted();
+  for (TMyyVisual* view : viewsIn(frameSet->MainPageBox())) {
+    auto* media = qobject_cast<TMyyMultimedia*>(view);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+    EXPECT_TRUE(media->MessageLabel->isVisibleTo(media));
+  }
+}
+
+TEST_F(MultimediaTest, AFileThePlayerCannotReadStopsTheItemWithItsError) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  const QString path = folder.filePath(QStringLiteral("rotto.wav"));
+  QFile broken(path);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(QByteArray(4096, 'x'));
+  broken.close();
+  TAEHoggetto* sound = mediaItem(1, path, 0, 0, true, 3);
+  showItems({sound}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return view->MessageText.startsWith('.'); }, 10000)) << view->MessageText.toStdString();
+  EXPECT_EQ(view->Player->mode(), TMyMediaPlayer::Mode::NotReady);
+  EXPECT_EQ(view->DocObject->Record().i16(rec::media::PlaysLeft), 0);
+  // Asked to play in read mode, the error is also told in a box.
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes().front().text, view->MessageText);
+}
+
+TEST_F(MultimediaTest, ARealVideoPlaysOnItsPanel) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  const QString file = folder.filePath(QStringLiteral("prova.avi"));
+  if (const QString error = mediafx::makeVideo(file, 160, 120, 5); !error.isEmpty()) GTEST_SKIP() << error.toStdString();
+  TAEHoggetto* video = mediaItem(3, file, 160, 120, true, 1);
+  showItems({video}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->size(), QSize(160, 120));
+  EXPECT_FALSE(view->Player->isVisibleTo(view));
+  ASSERT_TRUE(waitFor([&] { return view->Player->PlaysDone() == 1; }, 10000)) << view->MessageText.toStdString();
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(MultimediaTest, PrototypeItemsAndDataBlocks) {
+  auto custom = [&](int subtype) {
+    TAEHoggetto* prototype = formField(doc, subtype, "proto", TOggettiHel::custom);
+    TAEHoggetto* item = formField(doc, 6, "voce", TOggettiHel::multiMedia);
+    item->Record().setI32(rec::media::Object, prototype->GetRef());
+    return item;
+  };
+  TAEHoggetto* edit = custom(3);
+  TAEHoggetto* check = custom(6);
+  TAEHoggetto* icon = custom(1);
+  TAEHoggetto* block = formField(doc, 0, "blocco", TOggettiHel::dbloc);
+  block->Record().setU8(rec::dbloc::Role, 19);
+  showItems({edit, check, icon}, false);
+
+  TMyyMultimedia* editView = viewAt(0);
+  ASSERT_NE(editView, nullptr);
+  ASSERT_NE(qobject_cast<QLineEdit*>(editView->ItemControl), nullptr);
+  EXPECT_EQ(editView->size(), QSize(200, 21));
+  editView->SetValue("Rossi");
+  EXPECT_EQ(editView->GetValue(), "Rossi");
+
+  TMyyMultimedia* checkView = viewAt(1);
+  ASSERT_NE(qobject_cast<QCheckBox*>(checkView->ItemControl), nullptr);
+  EXPECT_EQ(checkView->GetValue(), "");
+  checkView->SetValue("CHECKED");
+  EXPECT_EQ(checkView->GetValue(), "checked");
+
+  TMyyMultimedia* iconView = viewAt(2);
+  EXPECT_EQ(iconView->size(), QSize(18, 18));
+  EXPECT_EQ(iconView->HandleGroup->HandleMode(), 1);
+  EXPECT_TRUE(iconView->HiddenInMode(1));
+  EXPECT_FALSE(iconView->HiddenInMode(0));
+
+  // A data block hides in read mode for the roles 1 and 9 to 19. (Page text
+  // does not bind data blocks yet, so the view is tried on its own.)
+  TMyyMultimedia blockView;
+  blockView.DocObject = block;
+  for (int role : {1, 9, 19, 20, 21}) {
+    block->Record().setU8(rec::dbloc::Role, static_cast<std::uint8_t>(role));
+    EXPECT_EQ(blockView.HiddenInMode(1), role != 20 && role != 21) << role;
+    EXPECT_FALSE(blockView.HiddenInMode(0)) << role;
+  }
+  blockView.DocObject = nullptr;
+}
+
+} // namespace
