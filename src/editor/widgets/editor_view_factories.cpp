@@ -3,7 +3,9 @@
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "editor/widgets/floating_view.h"
+#include "editor/widgets/form_button_views.h"
 #include "editor/widgets/form_field_views.h"
+#include "editor/widgets/marker_views.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
 #include "editor/widgets/text_box.h"
@@ -19,6 +21,10 @@ std::unique_ptr<TMyyVisual> newView(VisualClass cls) {
     case VisualClass::ListBox: return std::make_unique<TMyyListBox>();
     case VisualClass::ComboBox: return std::make_unique<TMyyComboBox>();
     case VisualClass::Floating: return std::make_unique<TMyyFloating>();
+    // Markers and form buttons.
+    case VisualClass::BelPanel: return std::make_unique<TMyyBelPanel>();
+    case VisualClass::InizioForm: return std::make_unique<TMyyInizioForm>();
+    case VisualClass::Button: return std::make_unique<TMyyButton>();
     default: return nullptr;
   }
 }
