@@ -8,7 +8,9 @@
 #include "loopback_peers.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -193,6 +195,28 @@ TEST(MailSettings, ServerAndScrambledPassword) {
   EXPECT_TRUE(s.StartTls);
   EXPECT_EQ(s.User, QStringLiteral("mario"));
   EXPECT_EQ(s.Password, QStringLiteral("segreto \u00E8"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MailThread, AMailStillWaitingForItsServerIsGivenUpWhenFreed) {
+  // A server that takes the connection and never greets.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  int completions = 0;
+  QPointer<TQoMailThread> thread =
+      TQoMailThread::Create(QStringLiteral("a@example.com"), [&](QObject*) { ++completions; }, QStringLiteral("x"),
+                            QStringLiteral("s"), QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()),
+                            QStringLiteral("b@example.com"));
+  ASSERT_TRUE(silent.waitForNewConnection(10000));
+  QElapsedTimer clock;
+  clock.start();
+  delete thread.data();
+  // Far below the sending's own time limit of two minutes.
+  EXPECT_LT(clock.elapsed(), 20000);
+  EXPECT_EQ(completions, 0);
 }
 
 } // namespace

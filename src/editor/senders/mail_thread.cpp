@@ -64,6 +64,11 @@ size_t readPayload(char* buffer, size_t size, size_t count, void* userData) {
   return static_cast<size_t>(n);
 }
 
+// Asks libcurl to stop when the thread is given up.
+int checkGiveUp(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 } // namespace
 
 QPointer<TQoMailThread> TQoMailThread::Create(const QString& FromAddress, TNotifyEvent OnDone, const QString& Body,
@@ -98,7 +103,10 @@ TQoMailThread::TQoMailThread(const QString& from, TNotifyEvent onDone, const QSt
   connect(this, &QThread::finished, this, &TQoMailThread::done);
 }
 
-TQoMailThread::~TQoMailThread() { wait(); }
+TQoMailThread::~TQoMailThread() {
+  giveUp_ = true;
+  wait();
+}
 
 QByteArray TQoMailThread::MessageText(const QString& from, const QString& to, const QString& subject,
                                       const QString& body) {
@@ -144,6 +152,9 @@ void TQoMailThread::run() {
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkGiveUp);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &giveUp_);
   if (server_.StartTls) curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
   if (!user.isEmpty()) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <functional>
 
 class TQoMailThread : public QThread {
@@ -30,6 +31,7 @@ class TQoMailThread : public QThread {
   static QPointer<TQoMailThread> Create(const QString& FromAddress, TNotifyEvent OnDone, const QString& Body,
                                         const QString& Subject, const SmtpSettings& Server,
                                         const QString& Recipient);
+  // A mail still being sent when the program ends is given up at once.
   ~TQoMailThread() override;
 
   // The server's last reply code; -1 until set, 0 when no server answered.
@@ -59,4 +61,5 @@ class TQoMailThread : public QThread {
   int status_ = -1;
   bool sent_ = false;
   QString errorText_;
+  std::atomic<bool> giveUp_{false};
 };
