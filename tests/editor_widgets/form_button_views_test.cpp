@@ -142,6 +142,11 @@ TEST_F(FormButtonTest, TextButtonLooksAndSize) {
   EXPECT_FALSE(a->InnerButton->toolTip().isEmpty());
   EXPECT_TRUE(a->IsOpaque());
   EXPECT_EQ(a->UndoCaption, QStringLiteral("Modifica pulsante"));
+  // A double click on the inner button asks for the button's properties.
+  std::vector<QObject*> asked;
+  frameSet->OnProperties = [&](QObject*, QObject* object) { asked.push_back(object); };
+  QTest::mouseDClick(a->InnerButton, Qt::LeftButton);
+  ASSERT_EQ(asked.size(), 1u);
 }
 
 TEST_F(FormButtonTest, ForbiddenAddressesAndFormsWithoutActionHandNothingOn) {

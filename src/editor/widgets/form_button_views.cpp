@@ -21,6 +21,7 @@
 #include "platform/code_page.h"
 #include "platform/process.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
@@ -121,6 +122,7 @@ TMyyButton::TMyyButton(QWidget* parent) : TMyyVisual(parent), InnerButton(new QP
     SetPopupComponent(PopupMenu, InnerButton);
     PopupMenu->popup(InnerButton->mapToGlobal(at));
   });
+  InnerButton->installEventFilter(this);
   ActivateOnFocus = false;
   HandleGroup->SetHandleMode(0);
   UndoCaption = QStringLiteral("Modifica pulsante");
@@ -219,6 +221,14 @@ void TMyyButton::DblClick() {
 void TMyyButton::Click() {
   TMyyVisual::Click();
   Press();
+}
+
+bool TMyyButton::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == InnerButton && event->type() == QEvent::MouseButtonDblClick) {
+    DoDblClick();
+    return true;
+  }
+  return TMyyVisual::eventFilter(watched, event);
 }
 
 void TMyyButton::paintEvent(QPaintEvent*) {

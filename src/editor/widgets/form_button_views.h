@@ -59,6 +59,8 @@ class TMyyButton : public TMyyVisual {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A double click on the inner button is the view's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool isPictureButton() const;
