@@ -3,8 +3,10 @@
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "editor/widgets/floating_view.h"
+#include "editor/widgets/form_button_views.h"
 #include "editor/widgets/form_field_views.h"
 #include "editor/widgets/multimedia_view.h"
+#include "editor/widgets/marker_views.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
 #include "editor/widgets/picture_view.h"
@@ -26,6 +28,10 @@ std::unique_ptr<TMyyVisual> newView(VisualClass cls) {
     case VisualClass::Image: return std::make_unique<TMyyImage>();
     // Media items (kind 24) and data blocks in text (kind 13).
     case VisualClass::Multimedia: return std::make_unique<TMyyMultimedia>();
+    // Markers and form buttons.
+    case VisualClass::BelPanel: return std::make_unique<TMyyBelPanel>();
+    case VisualClass::InizioForm: return std::make_unique<TMyyInizioForm>();
+    case VisualClass::Button: return std::make_unique<TMyyButton>();
     default: return nullptr;
   }
 }

@@ -1,0 +1,176 @@
+#include "editor/form_submission.h"
+
+#include "foundation/text_utils.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr char CrLf[] = "\r\n";
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && lowerAscii(text.substr(0, prefix.size())) == prefix;
+}
+
+// The scheme of an address ("http" of "http://..."), empty when the text
+// before the first ":" is no scheme or is followed by a port number.
+std::string schemeOf(const std::string& address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  for (std::size_t i = 0; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(address[i]);
+    const bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+    if (!ok) return {};
+  }
+  if (colon + 1 < address.size() && std::isdigit(static_cast<unsigned char>(address[colon + 1]))) return {};
+  return lowerAscii(address.substr(0, colon));
+}
+
+} // namespace
+
+bool FormValueRoleOfSubtype(int subtype, FormValueRole& role) {
+  if (subtype >= 10 && subtype <= 14) return false;
+  role = subtype == 5 ? FormValueRole::Hidden
+         : (subtype == 6 || subtype == 7) ? FormValueRole::Checked
+                                          : FormValueRole::Other;
+  return true;
+}
+
+void AppendFormValue(std::string& text, int method, const FormFieldValue& field) {
+  if (field.role == FormValueRole::Checked && field.value.empty()) return;
+  text += field.name;
+  text += '=';
+  switch (static_cast<FormMethod>(method)) {
+    case FormMethod::Get: text += UrlEncodeAll(field.value) + "&"; break;
+    case FormMethod::Post: text += UrlEncodeAll(field.value) + CrLf; break;
+    case FormMethod::Mail:
+      if (field.role == FormValueRole::Other)
+        text += UrlEncodeFormBreaks(field.value) + CrLf;
+      else
+        text += field.value + "%0d";
+      break;
+    case FormMethod::TextFile: text += field.value + CrLf; break;
+    default: break;
+  }
+}
+
+void AppendSubmitValue(std::string& text, int method, const std::string& name, const std::string& value) {
+  text += name;
+  text += '=';
+  switch (static_cast<FormMethod>(method)) {
+    case FormMethod::Get: text += UrlEncodeAll(value); break;
+    case FormMethod::Post: text += UrlEncodeAll(value) + CrLf; break;
+    case FormMethod::Mail:
+    case FormMethod::TextFile: text += value + CrLf; break;
+    default: break;
+  }
+}
+
+std::string FormText(int method, const std::vector<FormFieldValue>& fields, const std::string& buttonName,
+                     const std::string& buttonValue) {
+  std::string text;
+  for (const FormFieldValue& field : fields) AppendFormValue(text, method, field);
+  if (!buttonName.empty()) AppendSubmitValue(text, method, buttonName, buttonValue);
+  return text;
+}
+
+std::string WithHttpScheme(const std::string& address) {
+  if (address.empty() || !schemeOf(address).empty()) return address;
+  return "http://" + address;
+}
+
+bool IsOpenableAddress(const std::string& address) {
+  const std::string scheme = schemeOf(address);
+  if (scheme == "mailto") return address.size() > 7;
+  return (scheme == "http" || scheme == "https") && address.size() > scheme.size() + 3 &&
+         address.compare(scheme.size(), 3, "://") == 0;
+}
+
+FormDispatch DispatchForm(int method, bool readMode, const std::string& action, const std::string& text) {
+  FormDispatch dispatch;
+  if (!readMode) return dispatch;
+  const auto m = static_cast<FormMethod>(method);
+  if (action.empty()) {
+    // The text alone is no address: it is never handed to the desktop.
+    if (m != FormMethod::NoSending && !text.empty()) dispatch.action = FormDispatch::Action::NoAction;
+    return dispatch;
+  }
+  switch (m) {
+    case FormMethod::Get: {
+      const std::string address = WithHttpScheme(action) + "?" + text;
+      dispatch.action =
+          IsOpenableAddress(address) ? FormDispatch::Action::OpenAddress : FormDispatch::Action::RefusedAddress;
+      dispatch.address = address;
+      break;
+    }
+    case FormMethod::Post:
+      dispatch.action = FormDispatch::Action::Post;
+      dispatch.address = WithHttpScheme(action);
+      dispatch.body = PostBody(text);
+      break;
+    case FormMethod::Mail:
+      dispatch.action = FormDispatch::Action::Mail;
+      dispatch.address = action;
+      dispatch.body = text;
+      break;
+    case FormMethod::TextFile:
+      dispatch.action = FormDispatch::Action::TextFile;
+      dispatch.address = action;
+      dispatch.body = text;
+      break;
+    default: break;
+  }
+  return dispatch;
+}
+
+std::string PostBody(const std::string& text) {
+  std::string body;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    body.append(text, start, end - start);
+    body += CrLf;
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return body;
+}
+
+std::string MailHeaderText(const std::string& text) {
+  std::string out = text;
+  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return out;
+}
+
+std::string MailAddress(const std::string& address) {
+  return startsWithNoCase(address, "mailto:") ? address.substr(7) : address;
+}
+
+bool IsMailAddress(const std::string& address) {
+  const std::string plain = MailAddress(address);
+  const std::size_t at = plain.find('@');
+  if (at == std::string::npos || at == 0 || at + 1 >= plain.size()) return false;
+  if (plain.find('@', at + 1) != std::string::npos) return false;
+  for (const char c : plain) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u >= 0x7F || c == '<' || c == '>' || c == ',' || c == ';' || c == '"' || c == '(' || c == ')')
+      return false;
+  }
+  const std::string domain = plain.substr(at + 1);
+  return domain.front() != '.' && domain.back() != '.' && domain.find("..") == std::string::npos;
+}
+
+std::string FormMailSubject(const std::string& documentFileName) {
+  return MailHeaderText("Email from: (" + documentFileName + ")");
+}
+
+std::string FormFileText(const std::string& documentFileName, const std::string& text) {
+  return "Form from: (" + documentFileName + ")" + CrLf + "--\xA7\xA7--" + CrLf + text;
+}

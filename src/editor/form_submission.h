@@ -1,0 +1,84 @@
+#pragma once
+// What a form button sends: the text its form's fields make for the form's
+// method, and where that text goes. Plain logic; the button view gathers the
+// fields and carries out the dispatch (form_button_views.cpp).
+//
+// The texts are bytes in the document's code page, as the records and the
+// field views hold them.
+
+#include <string>
+#include <vector>
+
+// The form-start record's subtype.
+enum class FormMethod { Get = 1, Post = 2, NoSending = 3, Mail = 4, TextFile = 5 };
+
+// How a field's value is written.
+enum class FormValueRole {
+  Hidden,   // a hidden field: its record value
+  Checked,  // a radio button or check box: only when checked
+  Other,    // every other field: its view's value
+};
+
+// One field of a form as a submission sees it.
+struct FormFieldValue {
+  FormValueRole role = FormValueRole::Other;
+  std::string name;
+  std::string value;  // a radio button or check box that is not checked: empty
+};
+
+// The role of a form field (kind inputStat) by subtype; false for the
+// subtypes that contribute nothing (10 to 14).
+bool FormValueRoleOfSubtype(int subtype, FormValueRole& role);
+
+// Appends name + "=" + the value written as the method writes it. A radio
+// button or check box with an empty value appends nothing.
+void AppendFormValue(std::string& text, int method, const FormFieldValue& field);
+// Appends the submit button's own name + "=" + its value.
+void AppendSubmitValue(std::string& text, int method, const std::string& name, const std::string& value);
+
+// The text of a whole submission: every field, then a named submit button.
+std::string FormText(int method, const std::vector<FormFieldValue>& fields, const std::string& buttonName,
+                     const std::string& buttonValue);
+
+// What a submission does with its text.
+struct FormDispatch {
+  enum class Action {
+    Nothing,       // edit mode, no sending, an unknown method, or a refused address
+    OpenAddress,   // a GET: the desktop opens address
+    Post,          // body posted to address
+    Mail,          // body mailed to address (the recipient)
+    TextFile,      // body saved to a file; address is the save dialog's title
+    NoAction,      // the form has no action: its text is not handed on
+    RefusedAddress // a GET address of a scheme the desktop may not open
+  };
+  Action action = Action::Nothing;
+  std::string address;
+  std::string body;
+};
+
+// Decides the dispatch of a submission. Only read mode sends. A GET address
+// without a scheme gets "http://"; only http, https and mailto addresses are
+// opened.
+FormDispatch DispatchForm(int method, bool readMode, const std::string& action, const std::string& text);
+
+// The POST body: the text's lines, each ended by CR LF.
+std::string PostBody(const std::string& text);
+
+// An address given without a scheme gets "http://" ("host:port/..." counts
+// as no scheme).
+std::string WithHttpScheme(const std::string& address);
+// True for the schemes a submission may hand to the desktop: http, https,
+// mailto (letter case ignored).
+bool IsOpenableAddress(const std::string& address);
+
+// A header value of a mail: line breaks become blanks, so that no text (a
+// file name) can add headers of its own.
+std::string MailHeaderText(const std::string& text);
+// A plain mail address (local@domain, no blanks, line breaks or angle
+// brackets); a leading "mailto:" is allowed and dropped by MailAddress.
+bool IsMailAddress(const std::string& address);
+std::string MailAddress(const std::string& address);
+
+// The subject of a mailed form and the first line of a saved one.
+std::string FormMailSubject(const std::string& documentFileName);
+std::string FormFileText(const std::string& documentFileName, const std::string& text);

@@ -1,0 +1,184 @@
+#include "editor/senders/mail_thread.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QUrl>
+#include <algorithm>
+#include <cstring>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString headerText(QString text) {
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return text;
+}
+
+QByteArray encodedHeader(const QString& text) {
+  const QString plain = headerText(text);
+  bool ascii = true;
+  for (const QChar c : plain) ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+  if (ascii) return plain.toLatin1();
+  return "=?UTF-8?B?" + plain.toUtf8().toBase64() + "?=";
+}
+
+QByteArray crLfLines(const QByteArray& text) {
+  QByteArray out;
+  out.reserve(text.size() + 16);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  if (!out.endsWith("\r\n")) out += "\r\n";
+  return out;
+}
+
+struct Payload {
+  QByteArray bytes;
+  qsizetype sent = 0;
+};
+
+size_t readPayload(char* buffer, size_t size, size_t count, void* userData) {
+  auto* payload = static_cast<Payload*>(userData);
+  const qsizetype room = static_cast<qsizetype>(size * count);
+  const qsizetype left = payload->bytes.size() - payload->sent;
+  const qsizetype n = std::min(room, left);
+  if (n <= 0) return 0;
+  std::memcpy(buffer, payload->bytes.constData() + payload->sent, static_cast<size_t>(n));
+  payload->sent += n;
+  return static_cast<size_t>(n);
+}
+
+// Asks libcurl to stop when the thread is given up.
+int checkGiveUp(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+} // namespace
+
+QPointer<TQoMailThread> TQoMailThread::Create(const QString& FromAddress, TNotifyEvent OnDone, const QString& Body,
+                                              const QString& Subject, const QString& SmtpHost,
+                                              const QString& Recipient) {
+  SmtpSettings server = ReadSmtpSettings();
+  const SmtpSettings hostPort = SmtpServerOf(SmtpHost);
+  server.Host = hostPort.Host;
+  server.Port = hostPort.Port;
+  return Create(FromAddress, std::move(OnDone), Body, Subject, server, Recipient);
+}
+
+QPointer<TQoMailThread> TQoMailThread::Create(const QString& FromAddress, TNotifyEvent OnDone, const QString& Body,
+                                              const QString& Subject, const SmtpSettings& Server,
+                                              const QString& Recipient) {
+  initCurlOnce();
+  auto* thread = new TQoMailThread(FromAddress, std::move(OnDone), Body, Subject, Server, Recipient);
+  thread->start();
+  return thread;
+}
+
+TQoMailThread::TQoMailThread(const QString& from, TNotifyEvent onDone, const QString& body, const QString& subject,
+                             const SmtpSettings& server, const QString& to)
+    : QThread(QCoreApplication::instance()),
+      from_(from),
+      to_(to),
+      subject_(subject),
+      body_(body),
+      server_(server),
+      onDone_(std::move(onDone)) {
+  // The object lives on the GUI thread: the end of run() reaches done() there.
+  connect(this, &QThread::finished, this, &TQoMailThread::done);
+}
+
+TQoMailThread::~TQoMailThread() {
+  giveUp_ = true;
+  wait();
+}
+
+QByteArray TQoMailThread::MessageText(const QString& from, const QString& to, const QString& subject,
+                                      const QString& body) {
+  const QLocale c = QLocale::c();
+  QByteArray text;
+  text += "Date: " + c.toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t")).toLatin1() +
+          "\r\n";
+  text += "From: <" + headerText(from).toLatin1() + ">\r\n";
+  text += "To: <" + headerText(to).toLatin1() + ">\r\n";
+  text += "Subject: " + encodedHeader(subject) + "\r\n";
+  text += "MIME-Version: 1.0\r\n";
+  text += "Content-Type: text/plain; charset=UTF-8\r\n";
+  text += "Content-Transfer-Encoding: 8bit\r\n";
+  text += "\r\n";
+  text += crLfLines(body.toUtf8());
+  return text;
+}
+
+void TQoMailThread::run() {
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    status_ = 0;
+    errorText_ = QStringLiteral("libcurl could not start");
+    return;
+  }
+  const QByteArray url = "smtp://" + QUrl::toAce(server_.Host).left(255) + ":" + QByteArray::number(server_.Port);
+  const QByteArray host = server_.Host.toUtf8();
+  const QByteArray from = "<" + headerText(from_).toLatin1() + ">";
+  const QByteArray to = "<" + headerText(to_).toLatin1() + ">";
+  const QByteArray user = server_.User.toUtf8();
+  const QByteArray password = server_.Password.toUtf8();
+  Payload payload{MessageText(from_, to_, subject_, body_), 0};
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  curl_slist* recipients = curl_slist_append(nullptr, to.constData());
+
+  curl_easy_setopt(curl, CURLOPT_URL, QByteArray(host.isEmpty() ? QByteArray() : url).constData());
+  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+  curl_easy_setopt(curl, CURLOPT_READFUNCTION, readPayload);
+  curl_easy_setopt(curl, CURLOPT_READDATA, &payload);
+  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkGiveUp);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &giveUp_);
+  if (server_.StartTls) curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  if (!user.isEmpty()) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+  }
+
+  const CURLcode result = curl_easy_perform(curl);
+  long code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  status_ = static_cast<int>(code);
+  sent_ = result == CURLE_OK;
+  if (!sent_) {
+    errorText_ = QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result));
+    if (!password.isEmpty()) errorText_.replace(server_.Password, QStringLiteral("***"));
+  }
+  curl_slist_free_all(recipients);
+  curl_easy_cleanup(curl);
+}
+
+void TQoMailThread::done() {
+  try {
+    if (onDone_) onDone_(this);
+  } catch (...) {
+    // An error of the completion event never reaches the event loop.
+  }
+  deleteLater();
+}

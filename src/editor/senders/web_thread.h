@@ -1,0 +1,57 @@
+#pragma once
+// TQoWebThread: one HTTP GET or POST sent without blocking the window. It
+// starts at once and frees itself when the exchange ends; it reports only
+// through its completion event, which runs on the GUI thread after a reply
+// whose status is 2xx.
+//
+// The exchange runs on Qt Network's own connection threads; the object and
+// its events live on the GUI thread, so no worker thread of ours is needed.
+// A GET is preceded by a HEAD request to the same address, whose answer
+// (or failure) does not hold the GET back. An address without a scheme is
+// sent to "http://" + address.
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class TQoWebThread : public QObject {
+  Q_OBJECT
+ public:
+  using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+  // Starts the exchange: a POST of the request stream, or without one a GET.
+  // Without a completion event, a reply that is no failure shows the
+  // information box URL + " [" + status + "]".
+  static QPointer<TQoWebThread> Create(const QString& URL, std::unique_ptr<QByteArray> RequestStream,
+                                       TNotifyEvent OnDone);
+
+  const QString& URL() const { return url_; }
+  // The status of the reply; -1 until one arrived (and after a failure
+  // without reply).
+  int Status() const { return status_; }
+
+  static constexpr char UserAgent[] = "Quillory[]";
+  static constexpr char ContentType[] = "application/octet-stream";
+
+ signals:
+  // The exchange is over (after the completion event, before the object goes).
+  void finished();
+
+ private:
+  TQoWebThread(const QString& url, std::unique_ptr<QByteArray> body, TNotifyEvent onDone);
+  void start();
+  void sendMain();
+  void mainDone(QNetworkReply* reply);
+
+  QString url_;
+  std::unique_ptr<QByteArray> requestStream_;
+  TNotifyEvent onDone_;
+  int status_ = -1;
+  QNetworkAccessManager* manager_;
+};

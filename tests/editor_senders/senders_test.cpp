@@ -1,0 +1,222 @@
+// The web and mail senders against real peers on the loopback address: what
+// reaches the servers, when the completion event runs, and the boxes shown.
+
+#include "editor/senders/mail_settings.h"
+#include "editor/senders/mail_thread.h"
+#include "editor/senders/web_thread.h"
+#include "foundation/option_store.h"
+#include "loopback_peers.h"
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using peers::HttpServer;
+using peers::SmtpServer;
+
+// Runs the event loop until the sender has gone.
+template <class Sender>
+bool waitUntilGone(const QPointer<Sender>& sender, int timeoutMs = 15000) {
+  return QTest::qWaitFor([&] { return sender.isNull(); }, timeoutMs);
+}
+
+TEST(WebThread, GetIsPrecededByHeadAndCompletesOnSuccess) {
+  testing_support::MessageScript boxes;
+  HttpServer server;
+  int completions = 0;
+  QPointer<TQoWebThread> thread =
+      TQoWebThread::Create(server.address(QStringLiteral("/cgi?q=a%20b&")), nullptr, [&](QObject* sender) {
+        ++completions;
+        EXPECT_EQ(qobject_cast<TQoWebThread*>(sender)->Status(), 200);
+      });
+  ASSERT_TRUE(waitUntilGone(thread));
+  ASSERT_EQ(server.requests.size(), 2);
+  EXPECT_EQ(server.requests[0].method, "HEAD");
+  EXPECT_EQ(server.requests[1].method, "GET");
+  for (const peers::HttpRequest& request : server.requests) {
+    EXPECT_EQ(request.path, "/cgi?q=a%20b&");
+    EXPECT_EQ(request.headers.value("user-agent"), "Quillory[]");
+  }
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST(WebThread, RefusedHeadDoesNotHoldTheGetBack) {
+  testing_support::MessageScript boxes;
+  HttpServer server;
+  server.statusOf["HEAD"] = 404;
+  int completions = 0;
+  QPointer<TQoWebThread> thread =
+      TQoWebThread::Create(server.address(QStringLiteral("/p")), nullptr, [&](QObject*) { ++completions; });
+  ASSERT_TRUE(waitUntilGone(thread));
+  ASSERT_EQ(server.requests.size(), 2);
+  EXPECT_EQ(server.requests[1].method, "GET");
+  EXPECT_EQ(completions, 1);
+}
+
+TEST(WebThread, GetWithoutCompletionShowsTheStatus) {
+  testing_support::MessageScript boxes;
+  HttpServer server;
+  // Given without its scheme, the address is sent to http://.
+  const QString address = QStringLiteral("127.0.0.1:%1/info").arg(server.port());
+  QPointer<TQoWebThread> thread = TQoWebThread::Create(address, nullptr, nullptr);
+  ASSERT_TRUE(waitUntilGone(thread));
+  ASSERT_EQ(server.requests.size(), 2);
+  EXPECT_EQ(server.requests[1].path, "/info");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, address + QStringLiteral(" [200]"));
+}
+
+TEST(WebThread, PostSendsTheStreamExactly) {
+  testing_support::MessageScript boxes;
+  HttpServer server;
+  int completions = 0;
+  const QByteArray body("a=1%202\r\nok=s%ec\r\n");
+  QPointer<TQoWebThread> thread = TQoWebThread::Create(server.address(QStringLiteral("/post")),
+                                                       std::make_unique<QByteArray>(body),
+                                                       [&](QObject*) { ++completions; });
+  ASSERT_TRUE(waitUntilGone(thread));
+  ASSERT_EQ(server.requests.size(), 1);
+  const peers::HttpRequest& request = server.requests[0];
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.path, "/post");
+  EXPECT_EQ(request.body, body);
+  EXPECT_EQ(request.headers.value("content-type"), "application/octet-stream");
+  EXPECT_EQ(completions, 1);
+}
+
+TEST(WebThread, FailuresEndSilentlyWithoutCompletion) {
+  testing_support::MessageScript boxes;
+  HttpServer server;
+  server.statusOf["POST"] = 404;
+  int completions = 0;
+  QPointer<TQoWebThread> post = TQoWebThread::Create(
+      server.address(QStringLiteral("/none")), std::make_unique<QByteArray>("a=1\r\n"), [&](QObject*) { ++completions; });
+  QPointer<TQoWebThread> postWithoutEvent = TQoWebThread::Create(server.address(QStringLiteral("/none")),
+                                                                 std::make_unique<QByteArray>("a=1\r\n"), nullptr);
+  QPointer<TQoWebThread> unreachable =
+      TQoWebThread::Create(QStringLiteral("http://127.0.0.1:%1/").arg(peers::closedPort()), nullptr,
+                           [&](QObject*) { ++completions; });
+  ASSERT_TRUE(waitUntilGone(post));
+  ASSERT_TRUE(waitUntilGone(postWithoutEvent));
+  ASSERT_TRUE(waitUntilGone(unreachable));
+  EXPECT_EQ(server.requests.size(), 2);
+  EXPECT_EQ(completions, 0);
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST(MailThread, MailReachesTheServerWithSubjectSenderAndBody) {
+  SmtpServer server;
+  if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
+  int completions = 0;
+  bool sent = false;
+  QPointer<TQoMailThread> thread = TQoMailThread::Create(
+      QStringLiteral("mittente@example.com"),
+      [&](QObject* sender) {
+        ++completions;
+        auto* mail = qobject_cast<TQoMailThread*>(sender);
+        sent = mail->Sent();
+        EXPECT_EQ(mail->Status(), 250);
+        EXPECT_TRUE(mail->ErrorText().isEmpty());
+      },
+      QStringLiteral("h=1%0dt=x%3dy\r\n.riga col punto\r\n"), QStringLiteral("Email from: (modulo.aeh)"),
+      QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("dest@example.org"));
+  ASSERT_TRUE(waitUntilGone(thread));
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(sent);
+  ASSERT_TRUE(server.waitForMails(1));
+  const peers::Mail& mail = server.mails[0];
+  EXPECT_EQ(mail.from, QStringLiteral("mittente@example.com"));
+  EXPECT_EQ(mail.to, QStringList{QStringLiteral("dest@example.org")});
+  EXPECT_EQ(mail.header(QStringLiteral("Subject")), QStringLiteral("Email from: (modulo.aeh)"));
+  EXPECT_EQ(mail.header(QStringLiteral("From")), QStringLiteral("<mittente@example.com>"));
+  EXPECT_EQ(mail.body(), QByteArray("h=1%0dt=x%3dy\r\n.riga col punto\r\n"));
+}
+
+TEST(MailThread, UnreachableServerStillCompletesWithItsMessage) {
+  int completions = 0;
+  QString error;
+  QPointer<TQoMailThread> thread = TQoMailThread::Create(
+      QStringLiteral("a@example.com"),
+      [&](QObject* sender) {
+        ++completions;
+        auto* mail = qobject_cast<TQoMailThread*>(sender);
+        EXPECT_FALSE(mail->Sent());
+        EXPECT_EQ(mail->Status(), 0);
+        error = mail->ErrorText();
+      },
+      QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("127.0.0.1:%1").arg(peers::closedPort()),
+      QStringLiteral("b@example.com"));
+  ASSERT_TRUE(waitUntilGone(thread, 30000));
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(MailThread, MessageHeadersCannotBeExtended) {
+  const QByteArray text = TQoMailThread::MessageText(
+      QStringLiteral("a@b.it"), QStringLiteral("c@d.it"), QStringLiteral("Email from: (x\r\nBcc: e@f.it.aeh)"),
+      QStringLiteral("riga 1\nriga 2"));
+  const QByteArray head = text.left(text.indexOf("\r\n\r\n"));
+  EXPECT_FALSE(head.contains("\r\nBcc:"));
+  EXPECT_TRUE(head.contains("Subject: Email from: (x  Bcc: e@f.it.aeh)"));
+  EXPECT_TRUE(text.endsWith("\r\n\r\nriga 1\r\nriga 2\r\n"));
+  // Not plain ASCII: an encoded word.
+  const QByteArray accented =
+      TQoMailThread::MessageText(QStringLiteral("a@b.it"), QStringLiteral("c@d.it"), QStringLiteral("Citt\u00E0"), {});
+  EXPECT_TRUE(accented.contains("Subject: =?UTF-8?B?" + QStringLiteral("Citt\u00E0").toUtf8().toBase64() + "?="));
+}
+
+TEST(MailSettings, ServerAndScrambledPassword) {
+  struct Case {
+    const char* text;
+    const char* host;
+    int port;
+  };
+  for (const Case& c : {Case{"posta.example.com", "posta.example.com", 25}, Case{" smtp.x.it:587 ", "smtp.x.it", 587},
+                        Case{"h:0", "h:0", 25}, Case{"h:abc", "h:abc", 25}, Case{"", "", 25}}) {
+    const SmtpSettings s = SmtpServerOf(QString::fromLatin1(c.text));
+    EXPECT_EQ(s.Host, QString::fromLatin1(c.host)) << c.text;
+    EXPECT_EQ(s.Port, c.port) << c.text;
+  }
+  WriteOption(QStringLiteral("smtp1"), QStringLiteral("mail.example.com:2525"));
+  WriteOption(QStringLiteral("smtpStartTls"), QStringLiteral("1"));
+  WriteOption(QStringLiteral("smtpUser"), QStringLiteral("mario"));
+  WriteSmtpPassword(QStringLiteral("segreto \u00E8"));
+  EXPECT_NE(ReadOption(QStringLiteral("smtpPassword")), QStringLiteral("segreto \u00E8"));
+  EXPECT_FALSE(ReadOption(QStringLiteral("smtpPassword")).contains(QStringLiteral("segreto")));
+  const SmtpSettings s = ReadSmtpSettings();
+  EXPECT_EQ(s.Host, QStringLiteral("mail.example.com"));
+  EXPECT_EQ(s.Port, 2525);
+  EXPECT_TRUE(s.StartTls);
+  EXPECT_EQ(s.User, QStringLiteral("mario"));
+  EXPECT_EQ(s.Password, QStringLiteral("segreto \u00E8"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MailThread, AMailStillWaitingForItsServerIsGivenUpWhenFreed) {
+  // A server that takes the connection and never greets.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  int completions = 0;
+  QPointer<TQoMailThread> thread =
+      TQoMailThread::Create(QStringLiteral("a@example.com"), [&](QObject*) { ++completions; }, QStringLiteral("x"),
+                            QStringLiteral("s"), QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()),
+                            QStringLiteral("b@example.com"));
+  ASSERT_TRUE(silent.waitForNewConnection(10000));
+  QElapsedTimer clock;
+  clock.start();
+  delete thread.data();
+  // Far below the sending's own time limit of two minutes.
+  EXPECT_LT(clock.elapsed(), 20000);
+  EXPECT_EQ(completions, 0);
+}
+
+} // namespace

@@ -1,0 +1,439 @@
+// Form buttons on a page: what a submit button sends for each method (to a
+// loopback HTTP server, a loopback SMTP server, the desktop, a file), what
+// the reset buttons do, the e-mail settings dialog, and the markers.
+
+#include "../editor_senders/loopback_peers.h"
+#include "editor/widgets/email_settings_dialog.h"
+#include "editor/widgets/form_button_views.h"
+#include "editor/widgets/marker_views.h"
+#include "foundation/option_store.h"
+#include "object_view_fixtures.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace viewfx;
+
+constexpr int Caption = 97;
+
+// Replaces the desktop and the dialogs of a submission while it lives.
+class FakeSending {
+ public:
+  FakeSending() : saved_(FormSending()) {
+    FormSending().OpenAddress = [this](const QString& address) {
+      opened.push_back(address);
+      return openResult;
+    };
+    FormSending().AskEmailSettings = [this] {
+      ++settingsAsked;
+      if (settingsSender.isEmpty()) return false;
+      WriteOption(QStringLiteral("email1"), settingsSender);
+      return true;
+    };
+    FormSending().AskTextFile = [this](const QString& title) {
+      fileTitles.push_back(title);
+      return textFile;
+    };
+  }
+  ~FakeSending() { FormSending() = saved_; }
+
+  std::vector<QString> opened;
+  bool openResult = true;
+  int settingsAsked = 0;
+  QString settingsSender;  // empty: the dialog is cancelled
+  std::vector<QString> fileTitles;
+  QString textFile;
+
+ private:
+  FormSendServices saved_;
+};
+
+class FormButtonTest : public ViewPageTest {
+ protected:
+  TAEHoggetto* formStart(int method, const std::string& action) {
+    return formField(doc, method, action, TOggettiHel::inizioForm);
+  }
+  TAEHoggetto* button(int subtype, const std::string& name, const std::string& caption) {
+    TAEHoggetto* b = formField(doc, subtype, name, TOggettiHel::bottoneCGI);
+    b->Record().setStr(Caption, 79, caption);
+    b->Record().setI32(rec::field::ButtonPicture, -1);
+    b->Record().setI32(rec::field::ButtonTarget, -1);
+    return b;
+  }
+  TAEHoggetto* textField(const std::string& name, const std::string& first = {}) {
+    TAEHoggetto* f = formField(doc, 1, name);
+    f->Record().setU8(rec::field::StatSize, 10);
+    if (!first.empty()) {
+      f->Record().setU8(rec::field::StatInitial, 1);
+      f->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, first);
+    }
+    return f;
+  }
+  std::string m(const TAEHoggetto* object) { return marker(object->GetRef()); }
+  // Shows the objects in one paragraph and gives the button's view.
+  TMyyButton* showForm(const std::vector<const TAEHoggetto*>& objects) {
+    std::string text;
+    for (const TAEHoggetto* object : objects) text += m(object) + " ";
+    show(page(text));
+    return firstView<TMyyButton>(box);
+  }
+  // The view of the index-th object of the page shown (the page instance
+  // holds copies of the document's objects, each with its view).
+  template <class View>
+  View* viewAt(std::size_t index) {
+    const std::vector<TMyyVisual*> views = viewsIn(box);
+    return index < views.size() ? qobject_cast<View*>(views[index]) : nullptr;
+  }
+
+  FakeSending sending;
+};
+
+TEST_F(FormButtonTest, GetOpensTheAddressWithTheFieldsInReadModeOnly) {
+  struct Case {
+    const char* what;
+    std::string buttonName, buttonValue;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"unnamed submit", "", "Invia", "http://a.it/cgi?q=a%20b&e=&r=si&"},
+                        Case{"named submit", "go", "Vai", "http://a.it/cgi?q=a%20b&e=&r=si&go=Vai"}}) {
+    sending.opened.clear();
+    TAEHoggetto* form = formStart(1, "http://a.it/cgi");
+    TAEHoggetto* q = textField("q", "a b");
+    TAEHoggetto* empty = textField("e");
+    TAEHoggetto* unchecked = formField(doc, 7, "c");
+    unchecked->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "on");
+    TAEHoggetto* radio = formField(doc, 6, "r");
+    radio->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "si");
+    radio->Record().setU8(rec::field::StatChecked, 1);
+    TAEHoggetto* reset = formField(doc, 11, "nessuno");  // contributes nothing
+    TAEHoggetto* submit = button(1, c.buttonName, c.buttonValue);
+    frameSet->SetReadOnly(false);
+    TMyyButton* view = showForm({form, q, empty, unchecked, radio, reset, submit});
+    ASSERT_NE(view, nullptr) << c.what;
+    view->Press();
+    EXPECT_TRUE(sending.opened.empty()) << c.what << ": edit mode sends nothing";
+    frameSet->SetReadOnly(true);
+    view->InnerButton->click();
+    ASSERT_EQ(sending.opened.size(), 1u) << c.what;
+    EXPECT_EQ(sending.opened[0], QString::fromStdString(c.expected)) << c.what;
+  }
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(FormButtonTest, TextButtonLooksAndSize) {
+  TAEHoggetto* form = formStart(1, "x");
+  TAEHoggetto* shortOne = button(1, "", "Ok");
+  TAEHoggetto* longOne = button(3, "", "Cancella tutto & ricomincia");
+  showForm({form, shortOne, longOne});
+  auto* a = viewAt<TMyyButton>(1);
+  auto* b = viewAt<TMyyButton>(2);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->size(), QSize(70, 21));
+  EXPECT_EQ(b->size(), QSize((27 + 2) * 10, 21));
+  EXPECT_EQ(b->InnerButton->geometry(), b->rect());
+  EXPECT_TRUE(b->InnerButton->isVisibleTo(b));
+  EXPECT_EQ(b->InnerButton->text(), QStringLiteral("Cancella tutto && ricomincia"));
+  EXPECT_TRUE(a->toolTip().isEmpty());
+  EXPECT_FALSE(a->InnerButton->toolTip().isEmpty());
+  EXPECT_TRUE(a->IsOpaque());
+  EXPECT_EQ(a->UndoCaption, QStringLiteral("Modifica pulsante"));
+  // A double click on the inner button asks for the button's properties.
+  std::vector<QObject*> asked;
+  frameSet->OnProperties = [&](QObject*, QObject* object) { asked.push_back(object); };
+  QTest::mouseDClick(a->InnerButton, Qt::LeftButton);
+  ASSERT_EQ(asked.size(), 1u);
+}
+
+TEST_F(FormButtonTest, ForbiddenAddressesAndFormsWithoutActionHandNothingOn) {
+  for (const char* action : {"file:///bin/sh", "smb://server/share", ""}) {
+    script.clear();
+    sending.opened.clear();
+    TAEHoggetto* form = formStart(1, action);
+    TAEHoggetto* q = textField("q", "/usr/bin/xterm");
+    TAEHoggetto* submit = button(1, "", "Invia");
+    frameSet->SetReadOnly(true);
+    showForm({form, q, submit})->Press();
+    EXPECT_TRUE(sending.opened.empty()) << action;
+    if (*action) {
+      ASSERT_EQ(script.boxes().size(), 1u) << action;
+      EXPECT_EQ(script.boxes()[0].text, QString::fromUtf8(CannotOpenMailOrBrowser));
+    } else {
+      EXPECT_TRUE(script.boxes().empty());
+    }
+  }
+  // A desktop that cannot open the address: the error box.
+  script.clear();
+  sending.openResult = false;
+  TAEHoggetto* form = formStart(1, "www.a.it");
+  TAEHoggetto* submit = button(1, "", "Invia");
+  showForm({form, submit})->Press();
+  ASSERT_EQ(sending.opened.size(), 1u);
+  EXPECT_EQ(sending.opened[0], QStringLiteral("http://www.a.it?"));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QString::fromUtf8(CannotOpenMailOrBrowser));
+}
+
+TEST_F(FormButtonTest, PostReachesTheServerExactly) {
+  peers::HttpServer server;
+  TAEHoggetto* form = formStart(2, server.address(QStringLiteral("/modulo")).toStdString());
+  TAEHoggetto* a = textField("a", "1 2");
+  TAEHoggetto* h = formField(doc, 5, "h");
+  h->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "x&y");
+  TAEHoggetto* submit = button(2, "ok", "Vai");
+  frameSet->SetReadOnly(true);
+  showForm({form, a, h, submit})->Press();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !script.boxes().empty(); }, 15000));
+  ASSERT_EQ(server.requests.size(), 1);
+  EXPECT_EQ(server.requests[0].method, "POST");
+  EXPECT_EQ(server.requests[0].path, "/modulo");
+  EXPECT_EQ(server.requests[0].body, QByteArray("a=1%202\r\nh=x%26y\r\nok=Vai\r\n"));
+  // No completion event: the status is shown.
+  EXPECT_EQ(script.boxes()[0].text, server.address(QStringLiteral("/modulo")) + QStringLiteral(" [200]"));
+}
+
+TEST_F(FormButtonTest, MailReachesTheServerWithSubjectSenderAndBody) {
+  peers::SmtpServer server;
+  if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
+  doc.SetAEHFileNameField(QStringLiteral("/tmp/cartella/iscrizione.aeh"));
+  WriteOption(QStringLiteral("smtp1"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+  sending.settingsSender = QStringLiteral("mittente@example.com");
+  TAEHoggetto* form = formStart(4, "mailto:ufficio@example.org");
+  TAEHoggetto* h = formField(doc, 5, "h");
+  h->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "1");
+  TAEHoggetto* t = textField("t", "x=y");
+  TAEHoggetto* submit = button(1, "", "Invia");
+  frameSet->SetReadOnly(true);
+  showForm({form, h, t, submit})->Press();
+  // The sender was not set: the settings dialog came first.
+  EXPECT_EQ(sending.settingsAsked, 1);
+  ASSERT_TRUE(server.waitForMails(1));
+  const peers::Mail& mail = server.mails[0];
+  EXPECT_EQ(mail.from, QStringLiteral("mittente@example.com"));
+  EXPECT_EQ(mail.to, QStringList{QStringLiteral("ufficio@example.org")});
+  EXPECT_EQ(mail.header(QStringLiteral("Subject")), QStringLiteral("Email from: (iscrizione.aeh)"));
+  EXPECT_EQ(mail.body(), QByteArray("h=1%0dt=x%3dy\r\n"));
+  QTest::qWait(50);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(FormButtonTest, MailIsNotSentWithoutAValidSenderOrRecipient) {
+  struct Case {
+    const char* what;
+    QString dialogSender;  // empty: the dialog is cancelled
+    std::string recipient;
+  };
+  for (const Case& c : {Case{"settings cancelled", {}, "a@example.org"},
+                        Case{"sender not an address", QStringLiteral("mario"), "a@example.org"},
+                        Case{"recipient with a header", QStringLiteral("m@example.com"),
+                             "a@example.org\r\nBcc: b@example.org"}}) {
+    script.clear();
+    WriteOption(QStringLiteral("email1"), QString());
+    sending.settingsSender = c.dialogSender;
+    TAEHoggetto* form = formStart(4, c.recipient);
+    TAEHoggetto* submit = button(1, "", "Invia");
+    frameSet->SetReadOnly(true);
+    showForm({form, submit})->Press();
+    ASSERT_EQ(script.boxes().size(), 1u) << c.what;
+    EXPECT_EQ(script.boxes()[0].icon, platform::MessageIcon::Error) << c.what;
+    EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Il modulo non è stato inviato"))) << c.what;
+  }
+}
+
+TEST_F(FormButtonTest, MailToAnUnreachableServerSaysSo) {
+  WriteOption(QStringLiteral("email1"), QStringLiteral("m@example.com"));
+  WriteOption(QStringLiteral("smtp1"), QStringLiteral("127.0.0.1:%1").arg(peers::closedPort()));
+  TAEHoggetto* form = formStart(4, "a@example.org");
+  TAEHoggetto* submit = button(1, "", "Invia");
+  frameSet->SetReadOnly(true);
+  showForm({form, submit})->Press();
+  EXPECT_EQ(sending.settingsAsked, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !script.boxes().empty(); }, 30000));
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Il modulo non è stato inviato per email: ")));
+}
+
+TEST_F(FormButtonTest, TextFileFormIsSavedInThreeParts) {
+  QTemporaryDir dir;
+  doc.SetAEHFileNameField(QStringLiteral("/tmp/x/dati.aeh"));
+  sending.textFile = dir.filePath(QStringLiteral("modulo.txt"));
+  TAEHoggetto* form = formStart(5, "Salva il modulo");
+  TAEHoggetto* a = textField("a", "x y");
+  TAEHoggetto* submit = button(1, "b", "B");
+  frameSet->SetReadOnly(true);
+  showForm({form, a, submit})->Press();
+  ASSERT_EQ(sending.fileTitles.size(), 1u);
+  EXPECT_EQ(sending.fileTitles[0], QStringLiteral("Salva il modulo"));
+  QFile file(sending.textFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("Form from: (dati.aeh)\r\n--\xA7\xA7--\r\na=x y\r\nb=B\r\n"));
+}
+
+TEST_F(FormButtonTest, ResetButtonsShowStoredValuesOrClearAndSendNothing) {
+  TAEHoggetto* form = formStart(1, "http://a.it");
+  TAEHoggetto* q = textField("q", "primo");
+  TAEHoggetto* check = formField(doc, 7, "c");
+  check->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "on");
+  check->Record().setU8(rec::field::StatChecked, 1);
+  TAEHoggetto* restore = button(3, "r", "Ripristina");
+  TAEHoggetto* clear = button(4, "c", "Cancella");
+  frameSet->SetReadOnly(true);
+  showForm({form, q, check, restore, clear});
+  auto* edit = viewAt<TMyyEdit>(1);
+  auto* box = viewAt<TMyyCheckBox>(2);
+  auto* restoreView = viewAt<TMyyButton>(3);
+  auto* clearView = viewAt<TMyyButton>(4);
+  ASSERT_TRUE(edit && box && restoreView && clearView);
+  edit->SetValue("cambiato");
+  box->SetValue("");
+  restoreView->Press();
+  EXPECT_EQ(edit->GetValue(), "primo");
+  EXPECT_TRUE(box->Checked());
+  clearView->Press();
+  EXPECT_EQ(edit->GetValue(), "");
+  EXPECT_FALSE(box->Checked());
+  EXPECT_TRUE(sending.opened.empty());
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(FormButtonTest, ButtonOutsideAFormFollowsItsLinkOnly) {
+  TAEHoggetto* target = page("altra pagina");
+  TAEHoggetto* submit = button(1, "", "Vai");
+  submit->Record().setI32(rec::field::ButtonTarget, target->GetRef());
+  std::vector<TAEHoggetto*> linked;
+  frameSet->OnDoLink = [&](QObject*, QObject*, TAEHoggetto* object) { linked.push_back(object); };
+  frameSet->SetReadOnly(true);
+  showForm({submit})->Press();
+  QTest::qWait(20);
+  EXPECT_TRUE(sending.opened.empty());
+  ASSERT_EQ(linked.size(), 1u);
+}
+
+TEST_F(FormButtonTest, EmailSettingsDialogReadsAndWritesTheOptions) {
+  WriteOption(QStringLiteral("email1"), QStringLiteral("io@example.com"));
+  WriteOption(QStringLiteral("smtp1"), QStringLiteral("posta.example.com"));
+  TFemail dialog;
+  EXPECT_EQ(dialog.size(), QSize(329, 199));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Configurazione email"));
+  EXPECT_EQ(dialog.Esmtp->geometry(), QRect(48, 80, 217, 21));
+  EXPECT_EQ(dialog.Email->geometry(), QRect(48, 128, 217, 21));
+  EXPECT_EQ(dialog.Button1->text(), QStringLiteral("&Ok"));
+  dialog.FormShow();
+  EXPECT_EQ(dialog.Email->text(), QStringLiteral("io@example.com"));
+  EXPECT_EQ(dialog.Esmtp->text(), QStringLiteral("posta.example.com"));
+  dialog.Email->setText(QStringLiteral("tu@example.org"));
+  dialog.Esmtp->setText(QStringLiteral("smtp.example.org:587"));
+  dialog.Button1Click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(ReadOption(QStringLiteral("email1")), QStringLiteral("tu@example.org"));
+  EXPECT_EQ(ReadOption(QStringLiteral("smtp1")), QStringLiteral("smtp.example.org:587"));
+  int helped = 0;
+  dialog.OnHelp = [&](QWidget*) { ++helped; };
+  QTest::keyClick(&dialog, Qt::Key_F1);
+  EXPECT_EQ(helped, 1);
+  if (const QString dir = qEnvironmentVariable("QUILLORY_LOOK_DIR"); !dir.isEmpty()) {
+    dialog.show();
+    dialog.grab().save(dir + QStringLiteral("/email_settings_dialog.png"));
+  }
+}
+
+class MarkerTest : public ViewPageTest {
+ protected:
+  TAEHoggetto* shortObj(int subtype) {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetKind(TOggettiHel::shortObj);
+    object->SetDocument(&doc);
+    object->Clear();
+    object->InitDefaults();
+    object->SetSubtype(subtype);
+    return TAEHoggetto::RegisterInSet(std::move(object));
+  }
+};
+
+TEST_F(MarkerTest, SizesInEditAndReadModeAndAnchorPreview) {
+  struct Case {
+    const char* what;
+    TAEHoggetto* object;
+    QSize edit;
+    bool shownInRead;
+  };
+  const std::vector<Case> cases = {
+      {"note", shortObj(10), {18, 18}, false},
+      {"anchor", shortObj(14), {18, 18}, false},
+      {"catalogue link", shortObj(15), {18, 18}, true},
+      {"image placeholder", shortObj(21), {36, 18}, false},
+      {"parameters", shortObj(27), {90, 18}, false},
+      {"hidden field", formField(doc, 5, "h"), {18, 18}, false},
+      {"server list", formField(doc, 11, "l", TOggettiHel::inputDin), {18, 18}, false},
+      {"form start", formField(doc, 1, "http://a", TOggettiHel::inizioForm), {18, 18}, false},
+  };
+  std::string text;
+  for (const Case& c : cases) text += marker(c.object->GetRef()) + " ";
+  show(page(text));
+  const std::vector<TMyyVisual*> views = viewsIn(box);
+  ASSERT_EQ(views.size(), cases.size());
+  auto viewOf = [&](std::size_t i) { return qobject_cast<TMyyBelPanel*>(views[i]); };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    auto* view = viewOf(i);
+    ASSERT_NE(view, nullptr) << c.what;
+    EXPECT_EQ(view->size(), c.edit) << c.what;
+    EXPECT_FALSE(view->HiddenInMode(0)) << c.what;
+    EXPECT_EQ(view->HiddenInMode(1), !c.shownInRead) << c.what;
+  }
+  EXPECT_NE(qobject_cast<TMyyInizioForm*>(views.back()), nullptr);
+  frameSet->SetReadOnly(true);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    auto* view = viewOf(i);
+    EXPECT_EQ(view->size(), QSize(1, 12)) << c.what;
+    // Unpainted: an image of it stays as it was.
+    if (view->Icon) {
+      QImage image(view->size(), QImage::Format_ARGB32);
+      image.fill(Qt::green);
+      view->render(&image);
+      EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::green)) << c.what;
+    }
+  }
+  // Anchors shown on request keep their icon's size in read mode.
+  frameSet->AnchorPreview = true;
+  auto* anchor = viewOf(1);
+  anchor->SetReadOnly(false);
+  anchor->SetReadOnly(true);
+  EXPECT_EQ(anchor->size(), QSize(18, 18));
+  EXPECT_FALSE(anchor->HiddenInMode(1));
+}
+
+TEST_F(MarkerTest, AnchorsAndLaunchersJoinTheirPageAndLeaveIt) {
+  TAEHoggetto* anchor = shortObj(14);
+  TAEHoggetto* launcher = shortObj(13);
+  show(page(marker(anchor->GetRef()) + marker(launcher->GetRef())));
+  const std::vector<TMyyVisual*> views = viewsIn(box);
+  ASSERT_EQ(views.size(), 2u);
+  auto* pageView = qobject_cast<TAEHpage*>(views[0]->Owner());
+  ASSERT_NE(pageView, nullptr);
+  ASSERT_EQ(pageView->Anchors.size(), 1u);
+  ASSERT_EQ(pageView->Launchers.size(), 1u);
+  EXPECT_EQ(pageView->Anchors[0]->MarkerObject(), views[0]->DocObject);
+  EXPECT_EQ(pageView->Launchers[0]->MarkerObject(), views[1]->DocObject);
+  views[0]->DocObject->FreeView();
+  views[1]->DocObject->FreeView();
+  EXPECT_TRUE(pageView->Anchors.empty());
+  EXPECT_TRUE(pageView->Launchers.empty());
+}
+
+TEST(MarkerIcons, EveryNamedIconIsMadeOnce) {
+  EXPECT_EQ(MarkerIconNames().size(), 19);
+  for (const QString& name : MarkerIconNames()) {
+    const QImage* icon = MarkerIcon(name);
+    ASSERT_NE(icon, nullptr) << name.toStdString();
+    EXPECT_EQ(icon->size(), QSize(18, 18));
+    EXPECT_EQ(MarkerIcon(name), icon);
+  }
+  EXPECT_EQ(MarkerIcon(QStringLiteral("nessuna")), nullptr);
+}
+
+} // namespace
