@@ -32,7 +32,28 @@ MainSettings readMainSettings(int screenWidth) {
   s.NotSaveTool = ReadOption(QStringLiteral("NotSaveTool")) != QLatin1String("0");
   s.RemarksWidth = panelWidth(QStringLiteral("WRemark"), screenWidth);
   s.TreeWidth = panelWidth(QStringLiteral("WTree"), screenWidth);
+  const QString orto = QStringLiteral("orto");
+  bool ok = false;
+  const int language = ReadSubOption(orto, QStringLiteral("lang")).trimmed().toInt(&ok);
+  s.SpellLanguage = ok && language > 0 ? language : 1040;
+  s.AutoSpell = ReadSubOption(orto, QStringLiteral("auto")) != QLatin1String("0");
+  s.MatchFileLanguage = ReadSubOption(orto, QStringLiteral("matchfilelang")) != QLatin1String("0");
+  const QString progress = ReadSubOption(orto, QStringLiteral("progr"));
+  s.SpellProgress = progress == QLatin1String("1") ? 1 : progress == QLatin1String("0") ? 0 : -1;
   return s;
+}
+
+std::uint16_t spellOptionsFromSettings(std::uint16_t options) {
+  static const struct {
+    const char* name;
+    std::uint16_t bit;
+  } values[] = {{"userDic", 1}, {"caps", 2}, {"roman", 8}, {"start", 16}, {"repeat", 64}, {"point", 256}, {"rate", 1024}};
+  for (const auto& value : values) {
+    const QString text = ReadSubOption(QStringLiteral("orto"), QString::fromLatin1(value.name));
+    if (text == QLatin1String("1")) options |= value.bit;
+    else if (text == QLatin1String("0")) options &= static_cast<std::uint16_t>(~value.bit);
+  }
+  return options;
 }
 
 void writeDefaultConfigurations() {

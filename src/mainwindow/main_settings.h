@@ -3,6 +3,7 @@
 // and bounds: a value the program cannot read takes the default.
 
 #include <QString>
+#include <cstdint>
 
 struct MainSettings {
   int FormLimit = 3;        // "FormLim", at least 3
@@ -15,7 +16,20 @@ struct MainSettings {
   bool NotSaveTool = true;  // toolbar layout restored only when "NotSaveTool" is "0"
   int RemarksWidth = 200;   // "WRemark"
   int TreeWidth = 200;      // "WTree"
+  // The speller (subkey "orto"): "lang" (default 1040), background spelling
+  // unless "auto" is "0", the document's language taken at load unless
+  // "matchfilelang" is "0", the progress window by "progr".
+  int SpellLanguage = 1040;
+  bool AutoSpell = true;
+  bool MatchFileLanguage = true;
+  int SpellProgress = -1;  // 1 shown, 0 hidden, -1 as it is
 };
+
+// The spell checker's option bits with the values of the subkey "orto"
+// applied: "userDic" 1, "caps" 2, "roman" 8, "start" 16, "repeat" 64,
+// "point" 256, "rate" 1024; "1" sets a bit, "0" clears it, anything else
+// leaves it.
+std::uint16_t spellOptionsFromSettings(std::uint16_t options);
 
 // A whole number read from the store; fallback when empty or not a number.
 int readIntOption(const QString& name, int fallback);

@@ -7,7 +7,9 @@
 #include "document/page_object.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
+#include "editor/spell_scan.h"
 #include "editor/widgets/frame_set.h"
+#include "editor/widgets/spell_checker.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/ruler.h"
@@ -167,6 +169,49 @@ TEST_F(MainFormTest, WrittenFormattedSavedClosedAndReadBackTheSame) {
   EXPECT_EQ(stored(*again), written);
   EXPECT_EQ(again->FRecentFiles.entries(), QStringList{file});
   EXPECT_TRUE(again->Nrecent->isVisible());
+}
+
+TEST_F(MainFormTest, TheSpellerStartsInItalianAndFollowsTheSettings) {
+  auto form = start();
+  TQoSpellChecker& speller = *form->QoSpellChecker1;
+  EXPECT_EQ(form->Editor->LinkedSpellChecker, &speller);
+  if (!speller.Active()) GTEST_SKIP() << "the Italian dictionary (hunspell-it) is not installed";
+  EXPECT_EQ(speller.Language(), 1040);
+  EXPECT_TRUE(form->Editor->AutoSpellCheck);
+  EXPECT_TRUE(speller.VerifyWord(QStringLiteral("casa")));
+  EXPECT_FALSE(speller.VerifyWord(QStringLiteral("csaa")));
+
+  // Background spelling marks the wrong word of what the author types.
+  type(*form, QStringLiteral("Una csaa rossa"));
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  const TAEHparag& typed = *b->Paragraphs[static_cast<std::size_t>(b->HeaderCount)];
+  const std::size_t wrong = typed.Text.find("csaa");
+  ASSERT_NE(wrong, std::string::npos);
+  // Spelling starts once the text has been still for two seconds.
+  for (int i = 0; i < 100 && typed.SpellMarks.find('!') == std::string::npos; ++i) QTest::qWait(50);
+  ASSERT_EQ(typed.SpellMarks.size(), typed.Text.size());
+  EXPECT_EQ(typed.SpellMarks, std::string(wrong, ' ') + "!!!!" + std::string(typed.Text.size() - wrong - 4, ' '));
+  const QByteArray look = qgetenv("QUILLORY_LOOK_DIR");
+  if (!look.isEmpty()) {
+    QDir().mkpath(QString::fromLocal8Bit(look));
+    form->grab().save(QString::fromLocal8Bit(look) + QStringLiteral("/main_window_spelling.png"));
+  }
+
+  WriteSubOption(QStringLiteral("orto"), QStringLiteral("auto"), QStringLiteral("0"));
+  WriteSubOption(QStringLiteral("orto"), QStringLiteral("caps"), QStringLiteral("0"));
+  WriteSubOption(QStringLiteral("orto"), QStringLiteral("repeat"), QStringLiteral("1"));
+  form->ApplySettings();
+  EXPECT_FALSE(form->Editor->AutoSpellCheck);
+  EXPECT_FALSE(HasSpellOption(speller.Options(), spoIgnoreAllCaps));
+  EXPECT_TRUE(speller.Options() & 64);
+  EXPECT_TRUE(HasSpellOption(speller.Options(), spoSuggestFromUserDict));
+  // Switched off for good: the speller is not opened again.
+  speller.Close();
+  WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
+  form->StartSpeller();
+  EXPECT_FALSE(speller.Active());
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 TEST_F(MainFormTest, TheCloseQuestionDoesWhatEachAnswerSays) {

@@ -5,6 +5,7 @@
 
 #include "editor/widgets/editor_view_factories.h"
 #include "editor/widgets/frame_set.h"
+#include "editor/widgets/spell_checker.h"
 #include "editor/widgets/undo_pick_list.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
@@ -114,10 +115,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
   connect(TimerSave, &QTimer::timeout, this, [this] { TimerSaveTimer(); });
 
+  QoSpellChecker1 = new TQoSpellChecker(this);
+  QoSpellChecker1->setObjectName(QStringLiteral("QoSpellChecker1"));
+
   writeDefaultConfigurations();
   SetCaption(QString::fromLatin1(UntitledName));
   ApplySettings();
   bindEditor();
+  Editor->LinkedSpellChecker = QoSpellChecker1;
+  StartSpeller();
   restorePlacement();
   setAcceptDrops(true);
 
@@ -409,7 +415,62 @@ void TMainForm::ApplySettings() {
   } else {
     TimerSave->stop();
   }
+  if (!FHelpMode) {
+    try {
+      QoSpellChecker1->SetOptions(spellOptionsFromSettings(QoSpellChecker1->Options()));
+      if (Settings.SpellProgress >= 0) QoSpellChecker1->ShowProgressWin = Settings.SpellProgress == 1;
+      if (!QoSpellChecker1->Active()) {
+        QoSpellChecker1->SetLanguage(Settings.SpellLanguage);
+      } else if (QoSpellChecker1->Language() != Settings.SpellLanguage) {
+        QoSpellChecker1->Close();
+        QoSpellChecker1->SetLanguage(Settings.SpellLanguage);
+        QoSpellChecker1->Open();
+        ApplyAutoSpellOption();
+      }
+    } catch (...) {
+      WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
+      Editor->AutoSpellCheck = false;
+      MsgError(QStringLiteral("Qualche problema con il controllo ortografia"));
+    }
+    if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
+  }
   FIdle = idle;
+}
+
+void TMainForm::StartSpeller() {
+  if (ReadOption(QStringLiteral("SpellDisable")) == QLatin1String("1")) return;
+  try {
+    SpellerFolder = ReadOption(QStringLiteral("SpellPath"));
+    if (!QoSpellChecker1->Active()) QoSpellChecker1->Open();
+    if (!QoSpellChecker1->Active()) {
+      SpellerFolder = QCoreApplication::applicationDirPath();
+      QoSpellChecker1->Open();
+    }
+    if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
+  } catch (...) {
+    Editor->AutoSpellCheck = false;
+    WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
+  }
+}
+
+void TMainForm::ApplyAutoSpellOption() {
+  Editor->AutoSpellCheck = ReadSubOption(QStringLiteral("orto"), QStringLiteral("auto")) != QLatin1String("0");
+}
+
+void TMainForm::MatchSpellerToDocument() {
+  if (FHelpMode || !Settings.MatchFileLanguage) return;
+  const bool readOnly = Editor->ReadOnly;
+  Editor->SetReadOnly(true);
+  try {
+    if (QoSpellChecker1->Active()) QoSpellChecker1->Close();
+    QoSpellChecker1->SetLanguage(mainAEHset->Header().u16(hdr::Language));
+    QoSpellChecker1->Open();
+    if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
+    else Editor->AutoSpellCheck = false;
+  } catch (...) {
+    Editor->AutoSpellCheck = false;
+  }
+  Editor->SetReadOnly(readOnly);
 }
 
 void TMainForm::restorePlacement() {

@@ -34,6 +34,7 @@ class TAEHTextAttributes;
 class TFColorComboBox;
 class TFFontComboBox;
 class TInsiemeCornici;
+class TQoSpellChecker;
 class TQoSpinEdit;
 class TQoRuler;
 class TQoToolBar97;
@@ -51,6 +52,8 @@ class TMainForm : public QMainWindow {
   // --- published components --------------------------------------------------------------
   TAEHset* mainAEHset = nullptr;
   TInsiemeCornici* Editor = nullptr;
+  // The speller of the editor (background spelling and its suggestion menu).
+  TQoSpellChecker* QoSpellChecker1 = nullptr;
   QWidget* PanelSottoInsiemeCornici = nullptr;
   QLabel* StatusPanels[4] = {nullptr, nullptr, nullptr, nullptr};
   TQoToolBar97 *ToolbarFile = nullptr, *ToolbarFormato = nullptr, *ToolbarParag = nullptr;
@@ -111,6 +114,13 @@ class TMainForm : public QMainWindow {
   void FormDestroy();
   void OpenStartDocument();
   void ApplySettings();
+  // Opens the spell checker unless spelling is switched off ("SpellDisable").
+  void StartSpeller();
+  // Background spelling on unless the setting "auto" of "orto" is "0".
+  void ApplyAutoSpellOption();
+  // After a load: the speller takes the document's language (unless
+  // "matchfilelang" is "0").
+  void MatchSpellerToDocument();
   void TimerSaveTimer();
   void AppActivate();
   void AppDeActivate();

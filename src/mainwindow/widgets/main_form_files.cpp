@@ -149,6 +149,7 @@ void TMainForm::LoadDocument(const QString& fileName, bool asTemplate) {
     AddRecentFile(fileName);
   }
   SetModified(false);
+  MatchSpellerToDocument();
   const bool edit = !FHelpMode && mainAEHset->EditPasswordDigest() == ".";
   applyEditMode(edit);
   FEditUsed = edit ? 1 : 0;
