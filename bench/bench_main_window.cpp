@@ -122,7 +122,9 @@ void BM_TypeInMainWindow(benchmark::State& state) {
   for (auto _ : state) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(box, &press);
-    box->repaint();
+    // The window paints what the key changed, as it does on screen.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
   }
   state.SetItemsProcessed(state.iterations());
 }
