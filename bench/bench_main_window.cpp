@@ -119,8 +119,14 @@ void BM_TypeInMainWindow(benchmark::State& state) {
   box->setFocus();
   box->PlaceCaret({500, 10});
   settle();
+  // Words and blanks, as an author types: a word never grows past the
+  // line's width.
+  const QString typed = QStringLiteral("parola ");
+  int next = 0;
   for (auto _ : state) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    const QChar c = typed[next++ % typed.size()];
+    QKeyEvent press(QEvent::KeyPress, c == u' ' ? Qt::Key_Space : Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier,
+                    QString(c));
     QCoreApplication::sendEvent(box, &press);
     // The window paints what the key changed, as it does on screen.
     QCoreApplication::sendPostedEvents();
