@@ -15,32 +15,9 @@ namespace {
 
 using namespace viewfx;
 
-const QString FixturePath = QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/form_buttons.aeh");
-
-class FormButtonsFixture : public ::testing::Test {
+class FormButtonsFixture : public StoredDocumentTest {
  protected:
-  void SetUp() override {
-    if (qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
-      TAEHset fresh;
-      buttondoc::build(fresh);
-      ASSERT_TRUE(fresh.SaveToFile(FixturePath));
-    }
-    ASSERT_TRUE(QFile::exists(FixturePath));
-    ASSERT_TRUE(doc.LoadFromFile(FixturePath));
-    InstallEditorViewFactories(doc);
-  }
-
-  std::unique_ptr<TInsiemeCornici> shown(bool readOnly) {
-    auto frames = shownFrameSet(doc, clock, QSize(560, 360));
-    frames->SetReadOnly(readOnly);
-    frames->SetMainPageNumber(0);
-    deliverPosted();
-    return frames;
-  }
-
-  testing_support::MessageScript script;
-  FakeClock clock;
-  TAEHset doc;
+  FormButtonsFixture() : StoredDocumentTest("form_buttons", builtBy<buttondoc::build>, QSize(560, 360)) {}
 };
 
 TEST_F(FormButtonsFixture, MarkersShowWhileEditingAndButtonsAlways) {

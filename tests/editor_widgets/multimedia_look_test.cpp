@@ -18,30 +18,10 @@ namespace {
 
 using namespace viewfx;
 
-const QString FixturePath = QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/multimedia.aeh");
-
-class MultimediaFixture : public ::testing::Test {
+class MultimediaFixture : public StoredDocumentTest {
  protected:
-  void SetUp() override {
-    if (qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
-      TAEHset fresh;
-      const QString error = mediadoc::build(fresh);
-      ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-      ASSERT_TRUE(fresh.SaveToFile(FixturePath));
-    }
-    ASSERT_TRUE(QFile::exists(FixturePath));
-    ASSERT_TRUE(doc.LoadFromFile(FixturePath));
-    InstallEditorViewFactories(doc);
-  }
-
-  std::unique_ptr<TInsiemeCornici> shown(bool readOnly) {
-    auto frames = shownFrameSet(doc, clock, QSize(640, 560));
-    frames->SetAutoJump(false);
-    frames->SetReadOnly(readOnly);
-    frames->SetMainPageNumber(0);
-    deliverPosted();
-    return frames;
-  }
+  MultimediaFixture() : StoredDocumentTest("multimedia", mediadoc::build, QSize(640, 560)) {}
+  void prepare(TInsiemeCornici& frames) override { frames.SetAutoJump(false); }
 
   std::vector<TMyyMultimedia*> mediaViews(TInsiemeCornici& frames) {
     std::vector<TMyyMultimedia*> views;
@@ -50,10 +30,6 @@ class MultimediaFixture : public ::testing::Test {
     }
     return views;
   }
-
-  testing_support::MessageScript script;
-  FakeClock clock;
-  TAEHset doc;
 };
 
 TEST_F(MultimediaFixture, EditModeShowsThePlayersAndTheFileBoxes) {

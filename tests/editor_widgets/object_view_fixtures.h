@@ -11,9 +11,11 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,5 +104,57 @@ class ViewPageTest : public ::testing::Test {
   std::unique_ptr<TInsiemeCornici> frameSet;
   TAEHbox* box = nullptr;
 };
+
+// A document stored under tests/fixtures/ and loaded with the editor's views.
+// With QUILLORY_WRITE_FIXTURES set, build writes it again first (a build that
+// fails says why).
+class StoredDocumentTest : public ::testing::Test {
+ protected:
+  StoredDocumentTest(const char* name, std::function<QString(TAEHset&)> build, QSize size)
+      : path_(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) +
+              QStringLiteral(".aeh")),
+        build_(std::move(build)),
+        size_(size) {}
+
+  void SetUp() override {
+    if (qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
+      TAEHset fresh;
+      const QString error = build_(fresh);
+      ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+      ASSERT_TRUE(fresh.SaveToFile(path_));
+    }
+    ASSERT_TRUE(QFile::exists(path_));
+    ASSERT_TRUE(doc.LoadFromFile(path_));
+    InstallEditorViewFactories(doc);
+  }
+
+  // The document's first page shown in a frame set of that mode.
+  std::unique_ptr<TInsiemeCornici> shown(bool readOnly) {
+    auto frames = shownFrameSet(doc, clock, size_);
+    prepare(*frames);
+    frames->SetReadOnly(readOnly);
+    frames->SetMainPageNumber(0);
+    deliverPosted();
+    return frames;
+  }
+  // What a fixture sets on its frame set before the page is shown.
+  virtual void prepare(TInsiemeCornici&) {}
+
+  testing_support::MessageScript script;
+  FakeClock clock;
+  TAEHset doc;
+
+ private:
+  QString path_;
+  std::function<QString(TAEHset&)> build_;
+  QSize size_;
+};
+
+// A document builder that cannot fail, as StoredDocumentTest takes it.
+template <void (*Build)(TAEHset&)>
+QString builtBy(TAEHset& doc) {
+  Build(doc);
+  return {};
+}
 
 } // namespace viewfx

@@ -17,8 +17,6 @@ namespace {
 
 using namespace viewfx;
 
-const QString FixturePath = QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/form_fields.aeh");
-
 bool dark(QColor c) { return c.lightness() < 110; }
 
 int darkPixels(const QImage& image, const QRect& area) {
@@ -30,31 +28,9 @@ int darkPixels(const QImage& image, const QRect& area) {
   return n;
 }
 
-class FormFieldsFixture : public ::testing::Test {
+class FormFieldsFixture : public StoredDocumentTest {
  protected:
-  void SetUp() override {
-    if (qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
-      TAEHset fresh;
-      formdoc::build(fresh);
-      ASSERT_TRUE(fresh.SaveToFile(FixturePath));
-    }
-    ASSERT_TRUE(QFile::exists(FixturePath));
-    ASSERT_TRUE(doc.LoadFromFile(FixturePath));
-    InstallEditorViewFactories(doc);
-  }
-
-  // The form page shown in a frame set of that mode.
-  std::unique_ptr<TInsiemeCornici> shown(bool readOnly) {
-    auto frames = shownFrameSet(doc, clock, QSize(640, 560));
-    frames->SetReadOnly(readOnly);
-    frames->SetMainPageNumber(0);
-    deliverPosted();
-    return frames;
-  }
-
-  testing_support::MessageScript script;
-  FakeClock clock;
-  TAEHset doc;
+  FormFieldsFixture() : StoredDocumentTest("form_fields", builtBy<formdoc::build>, QSize(640, 560)) {}
 };
 
 TEST_F(FormFieldsFixture, EveryFieldAndAFloatingFrameInReadMode) {

@@ -16,32 +16,9 @@ namespace {
 
 using namespace viewfx;
 
-const QString FixturePath = QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/picture_zones.aeh");
-
-class PictureZonesFixture : public ::testing::Test {
+class PictureZonesFixture : public StoredDocumentTest {
  protected:
-  void SetUp() override {
-    if (qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
-      TAEHset fresh;
-      picturedoc::build(fresh);
-      ASSERT_TRUE(fresh.SaveToFile(FixturePath));
-    }
-    ASSERT_TRUE(QFile::exists(FixturePath));
-    ASSERT_TRUE(doc.LoadFromFile(FixturePath));
-    InstallEditorViewFactories(doc);
-  }
-
-  std::unique_ptr<TInsiemeCornici> shown(bool readOnly) {
-    auto frames = shownFrameSet(doc, clock, QSize(640, 420));
-    frames->SetReadOnly(readOnly);
-    frames->SetMainPageNumber(0);
-    deliverPosted();
-    return frames;
-  }
-
-  testing_support::MessageScript script;
-  FakeClock clock;
-  TAEHset doc;
+  PictureZonesFixture() : StoredDocumentTest("picture_zones", builtBy<picturedoc::build>, QSize(640, 420)) {}
 };
 
 TEST_F(PictureZonesFixture, ZonesComeBackFromTheFileWithTheirLinksAndShowWhenThePictureIsSelected) {

@@ -15,8 +15,6 @@ namespace {
 
 using namespace viewfx;
 
-const QString FixturePath = QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/tables.aeh");
-
 std::vector<TMyyTable*> tablesIn(const TAEHbox* box) {
   std::vector<TMyyTable*> tables;
   for (const auto& paragraph : box->Paragraphs) {
@@ -27,30 +25,9 @@ std::vector<TMyyTable*> tablesIn(const TAEHbox* box) {
   return tables;
 }
 
-class TablesFixture : public ::testing::Test {
+class TablesFixture : public StoredDocumentTest {
  protected:
-  void SetUp() override {
-    if (qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
-      TAEHset fresh;
-      tabledoc::build(fresh);
-      ASSERT_TRUE(fresh.SaveToFile(FixturePath));
-    }
-    ASSERT_TRUE(QFile::exists(FixturePath));
-    ASSERT_TRUE(doc.LoadFromFile(FixturePath));
-    InstallEditorViewFactories(doc);
-  }
-
-  std::unique_ptr<TInsiemeCornici> shown(bool readOnly) {
-    auto frames = shownFrameSet(doc, clock, QSize(640, 420));
-    frames->SetReadOnly(readOnly);
-    frames->SetMainPageNumber(0);
-    deliverPosted();
-    return frames;
-  }
-
-  testing_support::MessageScript script;
-  FakeClock clock;
-  TAEHset doc;
+  TablesFixture() : StoredDocumentTest("tables", builtBy<tabledoc::build>, QSize(640, 420)) {}
 };
 
 TEST_F(TablesFixture, NestedTablesAndCellBackgroundsInBothModes) {
