@@ -216,6 +216,11 @@ class TMainForm : public QMainWindow {
   void refocus();
   TAEHTextAttributes* textAttributes() const;
   TAEHParaAttributes* paraAttributes() const;
+  // A formatting command: the change made to the selection's characters or
+  // paragraphs (when a text box is active), the focus back to the text and
+  // the toolbars refreshed.
+  void formatText(const std::function<void(TAEHTextAttributes&)>& change);
+  void formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change);
   bool runSaveDialog(QString& fileName, int& filterIndex);
   bool runOpenDialog(QString& fileName);
   void storePlacement();

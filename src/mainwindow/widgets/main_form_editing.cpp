@@ -389,71 +389,65 @@ void TMainForm::ApplyFontSize() {
   RefreshTextControls();
 }
 
-void TMainForm::BoldButtonClick() {
-  if (FUpdatingControls) return;
-  if (TAEHTextAttributes* text = textAttributes()) {
-    if (BoldButton->isChecked()) text->ChangeFontStyle(1, 0);
-    else text->ChangeFontStyle(0, 1);
-  }
+void TMainForm::formatText(const std::function<void(TAEHTextAttributes&)>& change) {
+  if (TAEHTextAttributes* text = textAttributes()) change(*text);
   refocus();
   RefreshTextControls();
+}
+
+void TMainForm::formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change) {
+  if (TAEHParaAttributes* para = paraAttributes()) change(*para);
+  refocus();
+  RefreshTextControls();
+}
+
+void TMainForm::BoldButtonClick() {
+  if (FUpdatingControls) return;
+  const bool on = BoldButton->isChecked();
+  formatText([on](TAEHTextAttributes& text) { on ? text.ChangeFontStyle(1, 0) : text.ChangeFontStyle(0, 1); });
 }
 
 void TMainForm::ItalicButtonClick() {
   if (FUpdatingControls) return;
-  if (TAEHTextAttributes* text = textAttributes()) {
-    if (ItalicButton->isChecked()) text->ChangeFontStyle(2, 0);
-    else text->ChangeFontStyle(0, 2);
-  }
-  refocus();
-  RefreshTextControls();
+  const bool on = ItalicButton->isChecked();
+  formatText([on](TAEHTextAttributes& text) { on ? text.ChangeFontStyle(2, 0) : text.ChangeFontStyle(0, 2); });
 }
 
 void TMainForm::SetScript(int position) {
   if (FHelpMode || FUpdatingControls) return;
-  if (TAEHTextAttributes* text = textAttributes()) text->SetScriptPosition(static_cast<std::uint8_t>(position));
-  refocus();
-  RefreshTextControls();
+  formatText([position](TAEHTextAttributes& text) { text.SetScriptPosition(static_cast<std::uint8_t>(position)); });
 }
 
 // --- paragraph formatting -----------------------------------------------------------------------
 
 void TMainForm::AlignButtonClick(int tag) {
   if (FHelpMode || FUpdatingControls) return;
-  if (TAEHParaAttributes* para = paraAttributes()) para->SetAlignment(tag);
-  refocus();
-  RefreshTextControls();
+  formatParagraphs([tag](TAEHParaAttributes& para) { para.SetAlignment(tag); });
 }
 
 void TMainForm::BulletsButtonClick() {
   if (FHelpMode || FUpdatingControls) return;
-  if (TAEHParaAttributes* para = paraAttributes())
-    para->SetNumbering(BulletsButton->isChecked() ? 10 : NumberButton->isChecked() ? 6 : 0);
-  refocus();
-  RefreshTextControls();
+  const int numbering = BulletsButton->isChecked() ? 10 : NumberButton->isChecked() ? 6 : 0;
+  formatParagraphs([numbering](TAEHParaAttributes& para) { para.SetNumbering(numbering); });
 }
 
 void TMainForm::RiduciRientroButtonClick() {
   if (FHelpMode) return;
-  if (TAEHParaAttributes* para = paraAttributes()) {
-    para->SetUnit(Ruler->UnitOfMeasure());
+  formatParagraphs([this](TAEHParaAttributes& para) {
+    para.SetUnit(Ruler->UnitOfMeasure());
     const float step = ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm);
-    const Indents r = decreasedIndent(para->GetLeftMargin(), para->GetFirstIndent(), step);
-    para->SetLeftMargin(r.left);
-    if (r.first != para->GetFirstIndent()) para->SetFirstIndent(r.first);
-  }
-  refocus();
-  RefreshTextControls();
+    const Indents r = decreasedIndent(para.GetLeftMargin(), para.GetFirstIndent(), step);
+    para.SetLeftMargin(r.left);
+    if (r.first != para.GetFirstIndent()) para.SetFirstIndent(r.first);
+  });
 }
 
 void TMainForm::AumentaRientroButtonClick() {
   if (FHelpMode) return;
-  if (TAEHParaAttributes* para = paraAttributes()) {
-    para->SetUnit(Ruler->UnitOfMeasure());
-    para->SetLeftMargin(para->GetLeftMargin() + ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm));
-  }
-  refocus();
-  RefreshTextControls();
+  formatParagraphs([this](TAEHParaAttributes& para) {
+    para.SetUnit(Ruler->UnitOfMeasure());
+    para.SetLeftMargin(para.GetLeftMargin() + ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm));
+  });
 }
 
 // --- paragraph styles ---------------------------------------------------------------------------
