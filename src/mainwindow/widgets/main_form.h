@@ -220,7 +220,10 @@ class TMainForm : public QMainWindow {
   // paragraphs (when a text box is active), the focus back to the text and
   // the toolbars refreshed.
   void formatText(const std::function<void(TAEHTextAttributes&)>& change);
-  void formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change);
+  void formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change, bool refocusText = true);
+  // A ruler drag's values go to the paragraphs in the ruler's unit, cut to
+  // whole numbers.
+  void rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change);
   bool runSaveDialog(QString& fileName, int& filterIndex);
   bool runOpenDialog(QString& fileName);
   void storePlacement();

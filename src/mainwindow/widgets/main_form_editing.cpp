@@ -395,9 +395,9 @@ void TMainForm::formatText(const std::function<void(TAEHTextAttributes&)>& chang
   RefreshTextControls();
 }
 
-void TMainForm::formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change) {
+void TMainForm::formatParagraphs(const std::function<void(TAEHParaAttributes&)>& change, bool refocusText) {
   if (TAEHParaAttributes* para = paraAttributes()) change(*para);
-  refocus();
+  if (refocusText) refocus();
   RefreshTextControls();
 }
 
@@ -511,36 +511,42 @@ void TMainForm::RulerTimerTick() {
   EditorRulerPosChanged(Editor, FRulerBox.data());
 }
 
-// A ruler drag writes its value, cut to a whole number, in the ruler's unit.
+namespace {
+
+float wholeNumber(float value) { return static_cast<float>(static_cast<int>(value)); }
+
+} // namespace
+
+void TMainForm::rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change) {
+  formatParagraphs(
+      [this, &change](TAEHParaAttributes& para) {
+        para.SetUnit(Ruler->UnitOfMeasure());
+        change(para, *Ruler);
+      },
+      false);
+}
+
 void TMainForm::RulerIndentChangedAfterMove() {
-  if (TAEHParaAttributes* para = paraAttributes()) {
-    para->SetUnit(Ruler->UnitOfMeasure());
-    para->SetFirstIndent(static_cast<float>(static_cast<int>(Ruler->Indent())));
-  }
-  RefreshTextControls();
+  rulerToParagraphs([](TAEHParaAttributes& para, const TQoRuler& ruler) {
+    para.SetFirstIndent(wholeNumber(ruler.Indent()));
+  });
 }
 
 void TMainForm::RulerLeftChangedAfterMove() {
-  if (TAEHParaAttributes* para = paraAttributes()) {
-    para->SetUnit(Ruler->UnitOfMeasure());
-    para->SetLeftMargin(static_cast<float>(static_cast<int>(Ruler->MargLeft())));
-  }
-  RefreshTextControls();
+  rulerToParagraphs([](TAEHParaAttributes& para, const TQoRuler& ruler) {
+    para.SetLeftMargin(wholeNumber(ruler.MargLeft()));
+  });
 }
 
 void TMainForm::RulerIAndLChangedAfterMove() {
-  if (TAEHParaAttributes* para = paraAttributes()) {
-    para->SetUnit(Ruler->UnitOfMeasure());
-    para->SetFirstIndent(static_cast<float>(static_cast<int>(Ruler->Indent())));
-    para->SetLeftMargin(static_cast<float>(static_cast<int>(Ruler->MargLeft())));
-  }
-  RefreshTextControls();
+  rulerToParagraphs([](TAEHParaAttributes& para, const TQoRuler& ruler) {
+    para.SetFirstIndent(wholeNumber(ruler.Indent()));
+    para.SetLeftMargin(wholeNumber(ruler.MargLeft()));
+  });
 }
 
 void TMainForm::RulerRightChangedAfterMove() {
-  if (TAEHParaAttributes* para = paraAttributes()) {
-    para->SetUnit(Ruler->UnitOfMeasure());
-    para->SetRightMargin(static_cast<float>(static_cast<int>(Ruler->MargRight())));
-  }
-  RefreshTextControls();
+  rulerToParagraphs([](TAEHParaAttributes& para, const TQoRuler& ruler) {
+    para.SetRightMargin(wholeNumber(ruler.MargRight()));
+  });
 }
