@@ -135,6 +135,15 @@ bool InstallManifest::write() const {
   return out.commit();
 }
 
+void InstallManifest::forgetWhatOthersTookOver() {
+  Files.erase(std::remove_if(Files.begin(), Files.end(),
+                             [](const MadeFile& f) { return !asInstallLeftIt(f.path, f.digest); }),
+              Files.end());
+  Changed.erase(std::remove_if(Changed.begin(), Changed.end(),
+                               [](const ChangedFile& f) { return !asInstallLeftIt(f.path, f.digest); }),
+                Changed.end());
+}
+
 QStringList InstallManifest::madeFiles() const {
   QStringList paths;
   for (const MadeFile& file : Files) paths << file.path;
@@ -161,7 +170,7 @@ InstallSnapshot InstallSnapshot::take() {
   for (const Place& place : watchedPlaces()) {
     if (place.path.isEmpty()) continue;
     // The folders above: install may make them.
-    for (QString up = QFileInfo(place.path).path(); !up.isEmpty() && QDir(up).exists();) {
+    for (QString up = QFileInfo(place.path).path(); !up.isEmpty();) {
       add(up, false);
       const QString parent = QFileInfo(up).path();
       if (parent == up) break;

@@ -49,6 +49,11 @@ struct InstallManifest {
 
   bool read();
   bool write() const;
+  // Drops the files that no longer hold what install left: someone has made
+  // them theirs (the user filled a template, another program changed the list
+  // of default programs), and neither a new install nor uninstall takes
+  // them back.
+  void forgetWhatOthersTookOver();
   // The files install made, for the writers that may replace their own.
   QStringList madeFiles() const;
 };

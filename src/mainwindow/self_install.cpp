@@ -48,6 +48,7 @@ bool DoInit() {
   if (!StartupSwitches.SwitchSetup || !StartupSwitches.SwitchInit) return true;
   InstallManifest manifest;
   manifest.read();
+  manifest.forgetWhatOthersTookOver();
   const InstallSnapshot before = InstallSnapshot::take();
   try {
     WriteOption(QStringLiteral("demoShown"), QStringLiteral("0"));

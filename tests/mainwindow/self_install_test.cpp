@@ -173,6 +173,28 @@ TEST_F(SelfInstall, InstallThenUninstallLeavesTheHomeAsItWas) {
   }
 }
 
+TEST_F(SelfInstall, WhatTheUserMadeTheirsSinceInstallStays) {
+  // The template and the group's menu entry install made, filled and edited
+  // by the user, before and after a second install.
+  const QString madeTemplate = home + "/Modelli/Oxel AEH hypertext.aeh";
+  const QString item = platform::programGroupFolder(QStringLiteral("Brenwick")) + "/Quillory.desktop";
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "installed again" : "installed once");
+    install(No);
+    ASSERT_TRUE(QFileInfo(madeTemplate).isFile());
+    ASSERT_TRUE(QFileInfo(item).isFile());
+    ASSERT_TRUE(writeFile(madeTemplate, "il mio modello"));
+    ASSERT_TRUE(writeFile(item, readAll(item) + "Comment=mio\n"));
+    const QByteArray edited = readAll(item);
+    if (again) install(No);
+    uninstall();
+    EXPECT_EQ(readAll(madeTemplate), "il mio modello");
+    EXPECT_EQ(readAll(item), edited);
+    QFile::remove(madeTemplate);
+    QFile::remove(item);
+  }
+}
+
 TEST_F(SelfInstall, TheDesktopShortcutIsATrustedLauncherOfTheProgram) {
   install(Yes);
   const QString shortcut = desktop("Quillory.desktop");
