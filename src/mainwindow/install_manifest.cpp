@@ -152,7 +152,9 @@ QStringList InstallManifest::madeFiles() const {
 
 InstallSnapshot InstallSnapshot::take() {
   InstallSnapshot snapshot;
-  const auto add = [&snapshot](const QString& path, bool readContent) {
+  const QString manifest = QDir::cleanPath(installManifestPath());
+  const auto add = [&snapshot, &manifest](const QString& path, bool readContent) {
+    if (QDir::cleanPath(path) == manifest) return;  // it lists itself in no list
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return;
     Entry entry;

@@ -42,6 +42,12 @@ bool registerType(const QString& extension, const QString& key, const QString& t
   return shell.Register();
 }
 
+void writeManifest(InstallManifest& manifest, const InstallSnapshot& before) {
+  recordInstall(manifest, before);
+  if (!manifest.write())
+    MsgWarning(QStringLiteral("Impossibile scrivere l'elenco dell'installazione: ") + installManifestPath());
+}
+
 } // namespace
 
 bool DoInit() {
@@ -92,6 +98,9 @@ bool DoInit() {
       appendOnce(manifest.TypeKeys, type.key);
     }
 
+    // Listed before the question, so that a run ended while it waits leaves
+    // nothing unlisted.
+    writeManifest(manifest, before);
     if (MsgYesNo(QStringLiteral("Posso aggiungere un'icona sul Desktop?")) == 6) {
       const QString file = platform::unusedFileName(platform::specialFolder(platform::SpecialFolder::Desktop), product,
                                                     QStringLiteral(".desktop"), own);
@@ -104,8 +113,7 @@ bool DoInit() {
   }
   // Whatever was done, even in part, is listed.
   try {
-    recordInstall(manifest, before);
-    if (!manifest.write()) MsgWarning(QStringLiteral("Impossibile scrivere l'elenco dell'installazione: ") + installManifestPath());
+    writeManifest(manifest, before);
   } catch (...) {
     MsgInfo(QStringLiteral("Warning in DoInit. The list of what was installed could not be written."));
   }

@@ -228,7 +228,21 @@ TEST_F(SelfInstall, InstallSetsItsOptionsAndWorksOnlyWithItsSwitch) {
   EXPECT_EQ(tree(home), before);
   EXPECT_FALSE(QFile::exists(installManifestPath()));
 
-  install(No);
+  // What install has made is listed before it asks for the desktop icon: a
+  // run ended at the question leaves nothing unlisted.
+  QByteArray listedAtTheQuestion;
+  {
+    platform::MessageHandler previous = platform::setMessageResponder([&](const platform::MessageBoxRequest&) {
+      listedAtTheQuestion = readAll(installManifestPath());
+      return No;
+    });
+    StartupSwitches = readStartSwitches({QStringLiteral("/INIT")});
+    EXPECT_TRUE(DoInit());
+    platform::setMessageResponder(previous);
+  }
+  EXPECT_TRUE(listedAtTheQuestion.contains("quillory-type-quilloryt.desktop"));
+  EXPECT_TRUE(listedAtTheQuestion.contains("Disinstalla_Quillory.desktop"));
+
   EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), "");
   EXPECT_EQ(ReadOption(QStringLiteral("demoShown")), "0");
   EXPECT_EQ(ReadOption(QStringLiteral("FolderMonitor")), "0");
