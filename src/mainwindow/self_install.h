@@ -3,26 +3,18 @@
 // means. Install registers the document types ".aeh" and ".ftpc" (a
 // shared-mime-info type, a ".desktop" entry with MimeType=, the default
 // program), adds the program group "Brenwick" with the program, its
-// uninstall and its help, and offers a desktop shortcut. Everything it made
-// is listed in a manifest; uninstall removes exactly what the manifest lists
-// and never a folder guessed from the program's path (it holds the user's
-// templates).
+// uninstall and its help, and offers a desktop shortcut: a trusted launcher
+// of the program. It never replaces a file it did not make (an item or
+// shortcut whose name is taken gets another), and its manifest
+// (install_manifest.h) lists what it made and changed; uninstall undoes
+// exactly that.
+
+#include "mainwindow/install_manifest.h"
 
 #include <QString>
-#include <QStringList>
 
-// The manifest: $XDG_DATA_HOME/quillory/install-manifest.ini.
-QString installManifestPath();
-
-struct InstallManifest {
-  QStringList Extensions;  // registered extensions, with their dot
-  QStringList Groups;      // program groups made
-  QStringList Files;       // shortcut files written
-  bool read();
-  bool write() const;
-};
-
-// The program installed: this program's file unless a caller sets another.
+// The program installed: this program's own file, where it runs from
+// (QCoreApplication::applicationFilePath), unless a caller sets another.
 extern QString InstalledProgramPath;
 
 bool DoInit();

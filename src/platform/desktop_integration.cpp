@@ -1,6 +1,7 @@
 #include "platform/desktop_integration.h"
 
 #include "platform/paths.h"
+#include "platform/process.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -202,15 +203,20 @@ QString programGroupFolder(const QString& group) {
   return apps + QLatin1Char('/') + groupId(group);
 }
 
+QStringList programGroupMenuFiles(const QString& group) {
+  const QString id = groupId(group);
+  return {dataHome() + QStringLiteral("/desktop-directories/") + id + QStringLiteral(".directory"),
+          configHome() + QStringLiteral("/menus/applications-merged/") + id + QStringLiteral(".menu")};
+}
+
 bool createProgramGroup(const QString& group) {
   const QString folder = programGroupFolder(group);
   if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
   const QString id = groupId(group);
-  const QString directoryFile = dataHome() + QStringLiteral("/desktop-directories/") + id + QStringLiteral(".directory");
+  const QStringList menuFiles = programGroupMenuFiles(group);
   const QString directory = QStringLiteral("[Desktop Entry]\nType=Directory\nName=") + escapeValue(group) +
                             QStringLiteral("\nIcon=folder\n");
   // The menu file puts every entry of the group's category into one submenu.
-  const QString menuFile = configHome() + QStringLiteral("/menus/applications-merged/") + id + QStringLiteral(".menu");
   QString name = group.toHtmlEscaped();
   const QString menu =
       QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
@@ -219,31 +225,68 @@ bool createProgramGroup(const QString& group) {
       name + QStringLiteral("</Name>\n    <Directory>") + id + QStringLiteral(".directory</Directory>\n"
       "    <Include><Category>") + groupCategory(group) +
       QStringLiteral("</Category></Include>\n  </Menu>\n</Menu>\n");
-  return writeTextFile(directoryFile, directory) && writeTextFile(menuFile, menu);
+  // Another program of the group may have written them: they stay as they are.
+  const auto ensure = [](const QString& file, const QString& content) {
+    return QFileInfo::exists(file) || writeTextFile(file, content);
+  };
+  return ensure(menuFiles[0], directory) && ensure(menuFiles[1], menu);
 }
 
-bool addProgramGroupItem(const QString& group, const Shortcut& item) {
-  if (!createProgramGroup(group)) return false;
+QString addProgramGroupItem(const QString& group, const Shortcut& item, const QStringList& replaceable) {
+  if (!createProgramGroup(group)) return {};
   QString base = item.name.isEmpty() ? QFileInfo(item.target).completeBaseName() : item.name;
   for (QChar& c : base)
     if (!(c.isLetterOrNumber() && c.unicode() < 128)) c = QLatin1Char('_');
-  const QString file = programGroupFolder(group) + QLatin1Char('/') + base + QStringLiteral(".desktop");
-  if (!writeShortcut(file, item)) return false;
+  const QString file = unusedFileName(programGroupFolder(group), base, QStringLiteral(".desktop"), replaceable);
+  if (file.isEmpty() || !writeShortcut(file, item)) return {};
   // A menu entry needs the group's category to land in its submenu.
   QFile f(file);
-  if (!f.open(QIODevice::Append)) return false;
+  if (!f.open(QIODevice::Append)) return {};
   f.write(QStringLiteral("Categories=%1;\n").arg(groupCategory(group)).toUtf8());
-  return true;
+  return file;
 }
 
 bool deleteProgramGroup(const QString& group) {
   const QString folder = programGroupFolder(group);
   if (folder.isEmpty()) return false;
-  const QString id = groupId(group);
-  QFile::remove(dataHome() + QStringLiteral("/desktop-directories/") + id + QStringLiteral(".directory"));
-  QFile::remove(configHome() + QStringLiteral("/menus/applications-merged/") + id + QStringLiteral(".menu"));
   QDir dir(folder);
-  return !dir.exists() || dir.removeRecursively();
+  if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) return false;
+  if (dir.exists() && !QDir().rmdir(folder)) return false;
+  for (const QString& file : programGroupMenuFiles(group)) QFile::remove(file);
+  return true;
+}
+
+QString unusedFileName(const QString& folder, const QString& base, const QString& suffix,
+                       const QStringList& replaceable) {
+  if (folder.isEmpty() || base.isEmpty()) return {};
+  const auto candidate = [&](int n) {
+    return QDir(folder).filePath(n == 1 ? base + suffix : base + QLatin1Char('-') + QString::number(n) + suffix);
+  };
+  constexpr int Candidates = 100;
+  for (int n = 1; n <= Candidates; ++n) {
+    const QString file = candidate(n);
+    if (replaceable.contains(file) && QFileInfo::exists(file)) return file;
+  }
+  for (int n = 1; n <= Candidates; ++n) {
+    const QString file = candidate(n);
+    if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink()) return file;
+  }
+  return {};
+}
+
+bool markLauncherTrusted(const QString& file) {
+  QFile launcher(file);
+  QFile::Permissions permissions = launcher.permissions();
+  permissions |= QFile::ExeOwner | QFile::ExeUser;
+  if (permissions & QFile::ReadGroup) permissions |= QFile::ExeGroup;
+  if (permissions & QFile::ReadOther) permissions |= QFile::ExeOther;
+  if (!launcher.setPermissions(permissions)) return false;
+  // GNOME's desktop starts a launcher only once it is marked trusted; other
+  // desktops look at the executable bit alone.
+  const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+  if (!gio.isEmpty())
+    runProgram(gio, {QStringLiteral("set"), file, QStringLiteral("metadata::trusted"), QStringLiteral("true")}, 10000);
+  return true;
 }
 
 QString desktopEntryEscape(const QString& value) { return escapeValue(value); }

@@ -38,11 +38,32 @@ bool writeShortcut(const QString& file, const Shortcut& shortcut);
 // Reads one back; an empty target when the file is not a shortcut.
 Shortcut readShortcut(const QString& file);
 
-// Program groups: a submenu of the desktop's application menu.
+// Program groups: a submenu of the desktop's application menu. Every item of
+// a group lies in the group's folder; the group's menu file and folder
+// description (programGroupMenuFiles) are shared by all of its items.
 QString programGroupFolder(const QString& group);
+QStringList programGroupMenuFiles(const QString& group);
+// Makes the folder, and the menu files when they are missing.
 bool createProgramGroup(const QString& group);
-bool addProgramGroupItem(const QString& group, const Shortcut& item);
+// Adds an item and answers the file written (empty when it could not be).
+// An item never replaces a file other than those in `replaceable`: with its
+// name taken, it gets another (unusedFileName).
+QString addProgramGroupItem(const QString& group, const Shortcut& item, const QStringList& replaceable = {});
+// Removes the group once it holds no item: its folder, then its menu files.
+// Items are never removed here. True when the group is gone.
 bool deleteProgramGroup(const QString& group);
+
+// A path in the folder for a file named base + suffix: one of `replaceable`
+// when such a candidate exists there, else the first that names no file
+// ("Quillory.desktop", "Quillory-2.desktop", ...). Empty when none is free.
+QString unusedFileName(const QString& folder, const QString& base, const QString& suffix,
+                       const QStringList& replaceable = {});
+
+// Makes a launcher on the desktop one that the desktop starts when the user
+// opens it: executable, and trusted where GNOME asks for it (gio's
+// "metadata::trusted"; nothing when gio is not there). False when the file
+// could not be made executable.
+bool markLauncherTrusted(const QString& file);
 
 // The quoting rules of desktop files, for the other writers of them. Values
 // escape "\\", line breaks and tabs; an Exec argument is quoted so that the

@@ -104,8 +104,9 @@ QByteArray extensionPackage(const QString& extension, const ExtensionEntry& entr
   // The values of the instruction are written as attributes are, so that they
   // read back with an XML reader; "?>" cannot occur, as ">" is escaped.
   xml.writeProcessingInstruction(ExtensionInstruction,
-                                 QStringLiteral("type-key=\"%1\" new-file=\"%2\"")
-                                     .arg(entry.typeKey.toHtmlEscaped(), entry.newFileTemplate.toHtmlEscaped()));
+                                 QStringLiteral("type-key=\"%1\" new-file=\"%2\" new-file-made=\"%3\"")
+                                     .arg(entry.typeKey.toHtmlEscaped(), entry.newFileTemplate.toHtmlEscaped(),
+                                          entry.newFileTemplateMade ? QStringLiteral("1") : QStringLiteral("0")));
   if (!entry.typeKey.isEmpty()) {
     xml.writeStartElement(QStringLiteral("mime-type"));
     xml.writeAttribute(QStringLiteral("type"), fileTypeMimeType(entry.typeKey));
@@ -132,6 +133,7 @@ std::optional<ExtensionEntry> readExtensionPackage(const QString& file) {
       ExtensionEntry entry;
       entry.typeKey = values.attributes().value(QStringLiteral("type-key")).toString();
       entry.newFileTemplate = values.attributes().value(QStringLiteral("new-file")).toString();
+      entry.newFileTemplateMade = values.attributes().value(QStringLiteral("new-file-made")) == QLatin1String("1");
       return entry;
     }
   }
@@ -143,6 +145,14 @@ std::optional<ExtensionEntry> readExtensionPackage(const QString& file) {
 QString templateFile(const QString& name) {
   if (name.isEmpty() || safeBaseName(name) != name) return {};
   return templatesFolder() + QLatin1Char('/') + name;
+}
+
+// A template made with a package goes with it, unless the user has filled it:
+// then it is the user's file.
+void removeMadeTemplate(const QString& name) {
+  const QString made = templateFile(name);
+  if (!made.isEmpty() && QFileInfo(made).isFile() && !QFileInfo(made).isSymLink() && QFileInfo(made).size() == 0)
+    QFile::remove(made);
 }
 
 // --- desktop files -------------------------------------------------------------
@@ -347,8 +357,8 @@ bool dropFromMimeApps(const QString& file, const QString& id) {
   return !changed || writeFile(file, kept.join(QLatin1Char('\n')).toUtf8());
 }
 
-// What xdg-mime does where it is missing: the type's entry in the user's list
-// of default applications.
+// The type's entry in the user's list of default applications, as "xdg-mime
+// default" writes it.
 bool writeDefaultApplication(const QString& mimeType, const QString& id) {
   const QString file = configHome() + QStringLiteral("/mimeapps.list");
   QStringList lines;
@@ -406,31 +416,34 @@ bool writeExtension(const QString& extension, const ExtensionEntry& entry) {
   if (!validExtension(extension)) return false;
   ExtensionEntry written = entry;
   written.newFileTemplate = templateFile(entry.newFileTemplate).isEmpty() ? QString() : entry.newFileTemplate;
+  written.newFileTemplateMade = false;
   const std::optional<ExtensionEntry> before = readExtensionPackage(extensionFile(extension));
-  if (!writeFile(extensionFile(extension), extensionPackage(extension, written))) return false;
-  if (isCopy(extension)) return true;
-  // A template that the package no longer names goes, when it is still the
-  // empty file written for it.
-  if (before && !before->newFileTemplate.isEmpty() && before->newFileTemplate != written.newFileTemplate) {
-    const QString old = templateFile(before->newFileTemplate);
-    if (!old.isEmpty() && QFileInfo(old).isFile() && QFileInfo(old).size() == 0) QFile::remove(old);
-  }
+  if (isCopy(extension)) return writeFile(extensionFile(extension), extensionPackage(extension, written));
+
   const QString file = templateFile(written.newFileTemplate);
-  if (file.isEmpty() || QFileInfo::exists(file)) return true;
-  QDir().mkpath(templatesFolder());
-  QFile empty(file);
-  return empty.open(QIODevice::WriteOnly);
+  const bool sameTemplate = before && before->newFileTemplate == written.newFileTemplate;
+  if (!file.isEmpty()) {
+    if (sameTemplate && before->newFileTemplateMade && QFileInfo(file).isFile()) {
+      written.newFileTemplateMade = true;
+    } else if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink()) {
+      QDir().mkpath(templatesFolder());
+      QFile empty(file);
+      if (!empty.open(QIODevice::NewOnly)) return false;
+      written.newFileTemplateMade = true;
+    }
+  }
+  if (!writeFile(extensionFile(extension), extensionPackage(extension, written))) return false;
+  // A template that the package no longer names goes, when it was made for
+  // it and is still empty.
+  if (before && !sameTemplate && before->newFileTemplateMade) removeMadeTemplate(before->newFileTemplate);
+  return true;
 }
 
 bool deleteExtension(const QString& extension) {
   if (!validExtension(extension)) return false;
   const QString file = extensionFile(extension);
   if (const std::optional<ExtensionEntry> entry = readExtensionPackage(file)) {
-    if (!isCopy(extension)) {
-      // A template that the user has filled is the user's file.
-      const QString made = templateFile(entry->newFileTemplate);
-      if (!made.isEmpty() && QFileInfo(made).isFile() && QFileInfo(made).size() == 0) QFile::remove(made);
-    }
+    if (!isCopy(extension) && entry->newFileTemplateMade) removeMadeTemplate(entry->newFileTemplate);
     return removeFile(file);
   }
   return !readExtension(extension).has_value();
@@ -459,23 +472,44 @@ bool deleteFileType(const QString& key) {
   const QString desktop = typeDesktopFile(key);
   const QString package = typePackageFile(key);
   if (!QFileInfo::exists(desktop) && !QFileInfo::exists(package)) return !readFileType(key).has_value();
-  bool done = removeFile(desktop) && removeFile(package);
-  for (const QString& list : mimeAppsLists()) done = dropFromMimeApps(list, fileTypeDesktopId(key)) && done;
-  return done;
+  const bool removed = removeFile(desktop) && removeFile(package);
+  return dropDefaultProgram(key) && removed;
 }
 
 bool makeDefaultProgram(const QString& key) {
   if (key.isEmpty()) return false;
-  const QString id = fileTypeDesktopId(key);
-  const QString mime = fileTypeMimeType(key);
-  if (runProgram(QStringLiteral("xdg-mime"), {QStringLiteral("default"), id, mime}) == 0) return true;
-  return writeDefaultApplication(mime, id);
+  return writeDefaultApplication(fileTypeMimeType(key), fileTypeDesktopId(key));
+}
+
+bool dropDefaultProgram(const QString& key) {
+  if (key.isEmpty()) return false;
+  bool done = true;
+  for (const QString& list : mimeAppsLists()) done = dropFromMimeApps(list, fileTypeDesktopId(key)) && done;
+  return done;
+}
+
+QString fileTypeDatabaseFile(FileTypeDatabase database) {
+  return database == FileTypeDatabase::Mime ? mimeFolder() + QStringLiteral("/mime.cache")
+                                            : applicationsFolder() + QStringLiteral("/mimeinfo.cache");
+}
+
+bool isFileTypeDatabaseFile(const QString& path) {
+  const QString file = QDir::cleanPath(path);
+  return (file.startsWith(mimeFolder() + QLatin1Char('/')) && !file.startsWith(packagesFolder() + QLatin1Char('/'))) ||
+         file == fileTypeDatabaseFile(FileTypeDatabase::DesktopFiles);
+}
+
+void rebuildFileTypeDatabase(FileTypeDatabase database) {
+  if (database == FileTypeDatabase::Mime) {
+    if (QFileInfo(packagesFolder()).isDir()) runProgram(QStringLiteral("update-mime-database"), {mimeFolder()});
+  } else if (QFileInfo(applicationsFolder()).isDir()) {
+    runProgram(QStringLiteral("update-desktop-database"), {applicationsFolder()});
+  }
 }
 
 void notifyFileTypesChanged() {
-  if (QFileInfo(packagesFolder()).isDir()) runProgram(QStringLiteral("update-mime-database"), {mimeFolder()});
-  if (QFileInfo(applicationsFolder()).isDir())
-    runProgram(QStringLiteral("update-desktop-database"), {applicationsFolder()});
+  rebuildFileTypeDatabase(FileTypeDatabase::Mime);
+  rebuildFileTypeDatabase(FileTypeDatabase::DesktopFiles);
 }
 
 } // namespace platform

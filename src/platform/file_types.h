@@ -13,13 +13,15 @@
 //                      extension linked to no type is a package without a type.
 //   its "new" entry    an empty file in the Templates folder, named by the
 //                      extension's package; the desktop's "new document" menu
-//                      offers it.
+//                      offers it. A file of that name that was there before is
+//                      the user's: it is offered as it is, and never removed.
 //   type "Quillory"    $XDG_DATA_HOME/applications/quillory-type-quillory.desktop
 //                      (Exec with "%f", Icon, MimeType=, one desktop action per
 //                      further verb) and $XDG_DATA_HOME/mime/packages/
 //                      quillory-type-quillory.xml (the type's description and
 //                      icon name). Its MIME type is application/x-quillory-<id>.
-//   default program    mimeapps.list in $XDG_CONFIG_HOME, set with xdg-mime.
+//   default program    the type's entry in mimeapps.list of $XDG_CONFIG_HOME,
+//                      where every desktop that follows the XDG rules reads it.
 //
 // Key names match regardless of case, as registry keys do; a name with
 // characters that cannot stand in a file name gets a digest in its id, so two
@@ -61,6 +63,9 @@ struct ExtensionEntry {
   // document; empty when the extension has none.
   QString newFileTemplate;
   bool ours = true;         // false: known only from the desktop's own database
+  // Read back only: the template file was made with the package (writeExtension
+  // decides it), so removing the extension removes it while it is still empty.
+  bool newFileTemplateMade = false;
 };
 
 // ".aeh" (lower case, with its dot) or "<name>\.aeh" for a saved copy. Nothing
@@ -86,12 +91,25 @@ bool deleteFileType(const QString& key);
 QString fileTypeDesktopId(const QString& key);  // "quillory-type-<id>.desktop"
 QString fileTypeMimeType(const QString& key);   // "application/x-quillory-<id>"
 
-// Makes the type's desktop file the default program of its MIME type
-// (xdg-mime; written into mimeapps.list directly when xdg-mime is missing).
+// Makes the type's desktop file the default program of its MIME type, in the
+// user's mimeapps.list.
 bool makeDefaultProgram(const QString& key);
+// Takes the type's desktop file out of every list of default programs.
+bool dropDefaultProgram(const QString& key);
 
-// Tells the desktop that file types changed: rebuilds the user's MIME database
-// and desktop-file cache, and waits until both are done.
+// What the desktop's tools build from the files above: the user's MIME
+// database (from the packages) and the cache of which desktop file opens
+// which MIME type.
+enum class FileTypeDatabase { Mime, DesktopFiles };
+// The file the tool writes last, which tells that the database is there.
+QString fileTypeDatabaseFile(FileTypeDatabase database);
+// True for every file a tool writes (all of the MIME folder except its
+// packages, and the desktop-file cache).
+bool isFileTypeDatabaseFile(const QString& path);
+// Rebuilds one, and waits until it is done; nothing when its folder is missing.
+void rebuildFileTypeDatabase(FileTypeDatabase database);
+
+// Tells the desktop that file types changed: rebuilds both databases.
 void notifyFileTypesChanged();
 
 // The folder of the desktop's "new document" templates.

@@ -209,6 +209,33 @@ TEST_F(FileTypes, RegisteringWritesTheDesktopsFilesAndUnregisteringRemovesThem) 
   EXPECT_TRUE(script.boxes().empty());
 }
 
+TEST_F(FileTypes, AUsersTemplateOfTheSameNameIsOfferedAndNeverRemoved) {
+  // An empty file of the template's name, as the user may keep one.
+  const QString user = root.filePath(QString("home/") + Template);
+  QDir().mkpath(QFileInfo(user).path());
+  QFile file(user);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+  for (int round = 0; round < 2; ++round) {  // registered again, as a second install does
+    TATShell shell;
+    describeDocumentType(shell);
+    shell.Unregister(true, false);
+    describeDocumentType(shell);
+    ASSERT_TRUE(shell.Register());
+    TATShell back;
+    back.SetExtension("aeh");
+    EXPECT_TRUE(back.ShowInNew);
+  }
+  TATShell shell;
+  shell.SetExtension("aeh");
+  shell.Unregister(true, true);
+  ASSERT_TRUE(QFileInfo(user).isFile());
+  EXPECT_EQ(QFileInfo(user).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+  EXPECT_FALSE(shell.LoadFromRegistry());
+}
+
 TEST_F(FileTypes, VerbsBecomeDesktopActionsAndReadBackWithoutProgramAndFile) {
   const struct {
     TParamPos position;

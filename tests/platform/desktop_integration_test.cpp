@@ -54,13 +54,30 @@ TEST(DesktopIntegration, ShortcutsRoundTrip) {
 
 TEST(DesktopIntegration, ProgramGroupLifecycle) {
   const QString group = "Pubblicazioni/../Demo";
-  ASSERT_TRUE(addProgramGroupItem(group, {"Leggi", "/usr/bin/true", {}, {}, {}}));
+  const QString first = addProgramGroupItem(group, {"Leggi", "/usr/bin/true", {}, {}, {}});
   const QString folder = programGroupFolder(group);
   EXPECT_TRUE(folder.startsWith(specialFolder(SpecialFolder::Programs) + "/"));
   EXPECT_FALSE(folder.mid(specialFolder(SpecialFolder::Programs).size() + 1).contains('/'));
-  EXPECT_TRUE(QFile::exists(folder + "/Leggi.desktop"));
+  EXPECT_EQ(first, folder + "/Leggi.desktop");
+  for (const QString& file : programGroupMenuFiles(group)) EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+
+  // An item never replaces a file that is not its own: it takes another name,
+  // and a file named as replaceable is written in place.
+  const QString second = addProgramGroupItem(group, {"Leggi", "/usr/bin/false", {}, {}, {}});
+  EXPECT_EQ(second, folder + "/Leggi-2.desktop");
+  EXPECT_EQ(readShortcut(first).target, "/usr/bin/true");
+  EXPECT_EQ(addProgramGroupItem(group, {"Leggi", "/usr/bin/env", {}, {}, {}}, {second}), second);
+  EXPECT_EQ(readShortcut(second).target, "/usr/bin/env");
+
+  // The group stays while it holds an item, whoever made it.
+  ASSERT_TRUE(QFile::remove(second));
+  EXPECT_FALSE(deleteProgramGroup(group));
+  EXPECT_TRUE(QFile::exists(first));
+  for (const QString& file : programGroupMenuFiles(group)) EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+  ASSERT_TRUE(QFile::remove(first));
   ASSERT_TRUE(deleteProgramGroup(group));
   EXPECT_FALSE(QFileInfo::exists(folder));
+  for (const QString& file : programGroupMenuFiles(group)) EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
 }
 
 TEST(DesktopIntegration, ExecValuesSplitWithOrWithoutTheirFieldCodes) {

@@ -7,6 +7,7 @@
 #include "mainwindow/self_install.h"
 #include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/main_form.h"
+#include "platform/qt_translations.h"
 #include "platform/widgets/message_box_presenter.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillory"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quillory"));
   platform::installMessageBoxPresenter();
+  platform::installQtTranslations();
 
   const QStringList parameters = QCoreApplication::arguments().mid(1);
   StartupSwitches = readStartSwitches(parameters);
