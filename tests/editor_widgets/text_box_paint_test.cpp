@@ -131,6 +131,53 @@ TEST_F(TextBoxPaintTest, TheTextTheSelectionAndTheCaretShow) {
   fixtures::saveLook(grab(*box), QStringLiteral("box_selection"));
 }
 
+// Underlines (the underline style bit, and links) drawn under their own
+// text, also when the box does not stand at its window's corner: a page view
+// placed inside a window, painted with the window.
+TEST_F(TextBoxPaintTest, UnderlinesSitUnderTheirTextWhereverTheBoxStands) {
+  TAEHoggetto* page = addPage(doc, "<Z S0 >Testo <Y y4 >sottolineato<Y y0 > e <Y y8 >barrato<Y y0 > no");
+  QWidget window;
+  window.resize(420, 300);
+  TestPageView view(&doc, &frameSet, QSize(380, 150));
+  view.setParent(&window);
+  view.move(11, 104);
+  window.show();
+  TAEHbox* box = show(page, view);
+  ASSERT_NE(box, nullptr);
+  QImage shot(window.size(), QImage::Format_RGB32);
+  shot.fill(Qt::white);
+  window.render(&shot);
+  fixtures::saveLook(shot, QStringLiteral("box_underline_offset"));
+
+  const QPoint at = box->mapTo(&window, QPoint(0, 0));
+  ASSERT_EQ(at, QPoint(11, 104));
+  const TAEHparag& paragraph = *box->Paragraphs[0];
+  const TAEHline& line = *paragraph.Lines[0];
+  const TAEHTextPos start = box->Resolved({0, 6});
+  const TAEHTextPos end = box->Resolved({0, 18});
+  const int baseline = start.top + line.Ascent;
+  const int lineBottom = start.top + start.height;
+  auto dark = [](QColor c) { return c.lightness() < 128; };
+  // A row of ink between the baseline and the line's bottom, across the
+  // underlined words and not under the plain ones.
+  auto inkRow = [&](int from, int to, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      if (countPixels(shot, QRect(at.x() + from, at.y() + y, to - from, 1), dark) >= (to - from) * 9 / 10) return y;
+    }
+    return -1;
+  };
+  const int plainLeft = box->Resolved({0, 0}).left, plainRight = start.left - 1;
+  EXPECT_NE(inkRow(start.left, end.left, baseline + 1, lineBottom), -1);
+  EXPECT_EQ(inkRow(plainLeft, plainRight, baseline + 1, lineBottom), -1);
+  // The strike-out: a row of ink across the struck word above the baseline.
+  const int struckLeft = box->Resolved({0, 21}).left, struckRight = box->Resolved({0, 28}).left;
+  EXPECT_NE(inkRow(struckLeft, struckRight, start.top, baseline), -1);
+  EXPECT_EQ(inkRow(plainLeft, plainRight, start.top, baseline), -1);
+  // No stray line anywhere else on the page.
+  const QRect client(at, view.viewport()->size());
+  EXPECT_EQ(countPixels(shot, QRect(client.left(), at.y() + lineBottom + 1, client.width(), client.bottom() - at.y() - lineBottom), dark), 0);
+}
+
 TEST_F(TextBoxPaintTest, ATiledBackgroundStartsAtThePagesGridAndRepaintsInPlace) {
   const QImage tile = tileImage(16, 8);
   TAEHoggetto* picture = tilePicture(doc, tile);
