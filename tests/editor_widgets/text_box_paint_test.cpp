@@ -10,7 +10,12 @@
 #include "foundation/shared_timer.h"
 #include "test_support.h"
 
+#include "editor/device_font.h"
+
 #include <QApplication>
+#include <QPainter>
+#include <QTextLayout>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +181,65 @@ TEST_F(TextBoxPaintTest, UnderlinesSitUnderTheirTextWhereverTheBoxStands) {
   // No stray line anywhere else on the page.
   const QRect client(at, view.viewport()->size());
   EXPECT_EQ(countPixels(shot, QRect(client.left(), at.y() + lineBottom + 1, client.width(), client.bottom() - at.y() - lineBottom), dark), 0);
+}
+
+// Where each run of ink starts along a band of rows: the columns where ink
+// begins after at least three empty columns (the words of a line).
+std::vector<int> inkStarts(const QImage& image, int top, int bottom) {
+  std::vector<int> starts;
+  int empty = 3;
+  for (int x = 0; x < image.width(); ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y) ink = image.pixelColor(x, y).lightness() < 160;
+    if (ink && empty >= 3) starts.push_back(x);
+    empty = ink ? 0 : empty + 1;
+  }
+  return starts;
+}
+
+// A long line of Arial at 10 points: its characters stand where Qt's own
+// text layout puts them in the same font, and the words painted start where
+// Qt paints them, so letters and blanks are spaced evenly.
+TEST_F(TextBoxPaintTest, ALongLineOfArialIsSpacedAsQtLaysItOut) {
+  const std::string words =
+      "Il carattere Arial a dieci punti deve avere lettere e spazi regolari su tutta la riga, "
+      "anche quando la riga e lunga: Quillory misura e disegna le parole allo stesso modo.";
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + words);
+  TestPageView view(&doc, &frameSet, QSize(1400, 120));
+  TAEHbox* box = show(page, view);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->Paragraphs[0]->Lines.size(), 1u);
+  const TAEHline& line = *box->Paragraphs[0]->Lines[0];
+
+  const QFont font = deviceFontOf(MeasureFont{QStringLiteral("Arial"), 10, 0, platform::DefaultCodePage});
+  const QString text = QString::fromLatin1(words.c_str());
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine qtLine = layout.createLine();
+  layout.endLayout();
+  const TAEHTextPos first = box->Resolved({0, 0});
+  int worst = 0;
+  for (int k = 0; k <= static_cast<int>(words.size()); ++k) {
+    const int ours = box->Resolved({0, k}).left - first.left;
+    worst = std::max(worst, std::abs(ours - qRound(qtLine.cursorToX(k))));
+  }
+  EXPECT_LE(worst, 1);
+
+  const QImage painted = grab(*box);
+  QImage reference(painted.size(), QImage::Format_RGB32);
+  reference.fill(Background);
+  {
+    QPainter painter(&reference);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(first.left, first.top + line.Ascent - qtLine.ascent()));
+  }
+  fixtures::saveLook(painted.copy(0, 0, 900, first.top + first.height + 4), QStringLiteral("box_arial_line"));
+  fixtures::saveLook(reference.copy(0, 0, 900, first.top + first.height + 4), QStringLiteral("box_arial_line_qt"));
+  const std::vector<int> ourWords = inkStarts(painted, first.top, first.top + first.height);
+  const std::vector<int> qtWords = inkStarts(reference, first.top, first.top + first.height);
+  ASSERT_EQ(ourWords.size(), qtWords.size());
+  ASSERT_GT(ourWords.size(), 20u);
+  for (std::size_t i = 0; i < ourWords.size(); ++i) EXPECT_LE(std::abs(ourWords[i] - qtWords[i]), 1) << i;
 }
 
 TEST_F(TextBoxPaintTest, ATiledBackgroundStartsAtThePagesGridAndRepaintsInPlace) {
