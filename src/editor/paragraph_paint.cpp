@@ -51,13 +51,6 @@ const QRawFont& rawFontOf(const MeasureFont& measure, const QFont& font) {
 // here; the paragraph font's bullet character looks the same.
 const QChar BulletChar(0x2022);
 
-// Colours are stored red in the low byte. A value with the high byte set names
-// a system colour, which the page draws as plain text colour.
-QColor colorOf(std::int32_t color) {
-  if (color < 0) return QColor(Qt::black);
-  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
 bool before(const TextPosition& a, const TextPosition& b) {
   return a.paragraph != b.paragraph ? a.paragraph < b.paragraph : a.character < b.character;
 }
@@ -128,7 +121,7 @@ class ParagraphPainter {
   // engine then finds a font that has it), still at its laid-out place.
   void DrawPlaced(int from, int to, int x, int top, int width, int height, bool highlighted) {
     if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
-    const QColor colour = highlighted ? box_.HighlightTextColor() : colorOf(current_.color);
+    const QColor colour = highlighted ? box_.HighlightTextColor() : box_.ColorOf(current_.color);
     painter_.setPen(colour);
     DrawGlyphs(from, to, x, top + ascent_);
     DrawDecorations(x, width, top + ascent_, colour);
@@ -210,7 +203,7 @@ class ParagraphPainter {
       if (firstIndent < 0) x = leftMargin + firstIndent;
       else if (firstIndent <= 9) x = leftMargin - 10;
     }
-    painter_.setPen(colorOf(paragraphFont_.color));
+    painter_.setPen(box_.ColorOf(paragraphFont_.color));
     painter_.drawText(QPointF(x, top + ascent_), text);
   }
 

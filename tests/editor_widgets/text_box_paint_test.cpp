@@ -11,6 +11,8 @@
 #include "test_support.h"
 
 #include "editor/device_font.h"
+#include "editor/widgets/page_background.h"
+#include "foundation/system_colors.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -240,6 +242,34 @@ TEST_F(TextBoxPaintTest, ALongLineOfArialIsSpacedAsQtLaysItOut) {
   ASSERT_EQ(ourWords.size(), qtWords.size());
   ASSERT_GT(ourWords.size(), 20u);
   for (std::size_t i = 0; i < ourWords.size(); ++i) EXPECT_LE(std::abs(ourWords[i] - qtWords[i]), 1) << i;
+}
+
+// A background or a text colour that names a system colour paints the
+// palette's colour for it: the window colour is the white of paper, the
+// button face the grey of panels. The placeholder of a page not yet loaded
+// paints its colour the same way.
+TEST_F(TextBoxPaintTest, SystemColoursPaintThePalettesColours) {
+  TAEHoggetto* page = addPage(doc, "<Z S0 >Carta bianca");
+  page->Record().setI32(rec::page::BackgroundColor, static_cast<std::int32_t>(clWindow));
+  TestPageView view(&doc, &frameSet);
+  TAEHbox* box = show(page, view);
+  ASSERT_NE(box, nullptr);
+  const QPalette palette = box->palette();
+  ASSERT_NE(palette.color(QPalette::Base), palette.color(QPalette::Window));
+  const QImage paper = grab(*box);
+  fixtures::saveLook(paper, QStringLiteral("box_system_window_colour"));
+  EXPECT_EQ(paper.pixelColor(200, 150), palette.color(QPalette::Base));
+  box->SetBackColor(static_cast<std::int32_t>(clBtnFace));
+  EXPECT_EQ(grab(*box).pixelColor(200, 150), palette.color(QPalette::Window));
+
+  EXPECT_EQ(box->ColorOf(static_cast<std::int32_t>(clWindowText)), palette.color(QPalette::Text));
+  EXPECT_EQ(box->ColorOf(0x0000FF), QColor(Qt::red));
+  EXPECT_EQ(box->ColorOf(-1), QColor(Qt::black));
+
+  TAEHsfondo placeholder;
+  placeholder.resize(40, 20);
+  placeholder.Color = static_cast<std::int32_t>(clWindow);
+  EXPECT_EQ(grab(placeholder).pixelColor(20, 10), placeholder.palette().color(QPalette::Base));
 }
 
 TEST_F(TextBoxPaintTest, ATiledBackgroundStartsAtThePagesGridAndRepaintsInPlace) {
