@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-constexpr int WheelStep = 100;
 
 template <typename T>
 void addOnce(std::vector<T>& list, const T& item) {
@@ -657,14 +656,17 @@ bool TAEHpage::viewportEvent(QEvent* event) {
 }
 
 void TAEHpage::wheelEvent(QWheelEvent* event) {
-  // One step per wheel event, whatever its size.
-  try {
-    const int delta = event->angleDelta().y();
-    if (delta > 0) SetVertPosition(VertPosition() - WheelStep);
-    if (delta < 0) SetVertPosition(VertPosition() + WheelStep);
-  } catch (...) {
-  }
+  ScrollByWheel(event->angleDelta(), event->pixelDelta());
   event->accept();
+}
+
+void TAEHpage::ScrollByWheel(QPoint angleDelta, QPoint pixelDelta) {
+  try {
+    const int pixels = wheel_.Pixels(angleDelta, pixelDelta);
+    if (pixels != 0) SetVertPosition(VertPosition() + pixels);
+  } catch (...) {
+    // A move that fails leaves the page where it was.
+  }
 }
 
 void TAEHpage::barAction(int action) {
