@@ -431,6 +431,31 @@ void TAEHpage::ReadFreeObjects(QBuffer& Stream, BoxText& Box) {
 
 void TAEHpage::WriteFreeObjects(QIODevice& Stream) { WriteFreeObjectParagraphs(Stream, FreeObjects); }
 
+int TAEHpage::FreeObjectOrder(const TAEHoggetto* object) const {
+  const auto found = std::find(FreeObjects.begin(), FreeObjects.end(), object);
+  return found == FreeObjects.end() ? -1 : static_cast<int>(found - FreeObjects.begin());
+}
+
+void TAEHpage::PutFreeObjectBack(TAEHoggetto& object, int order) {
+  if (FreeObjectOrder(&object) >= 0) return;
+  const int at = std::clamp(order, 0, static_cast<int>(FreeObjects.size()));
+  FreeObjects.insert(FreeObjects.begin() + at, &object);
+  auto* view = dynamic_cast<QWidget*>(object.View());
+  if (!view) return;
+  QWidget* box = freeObjectBox_ ? freeObjectBox_.data() : Box.data();
+  if (box && view->parentWidget() != box) view->setParent(box);
+  if (auto* visual = qobject_cast<TMyyVisual*>(view)) visual->Refresh();
+  // Its place in the stacking order: under the view of the object after it.
+  const std::size_t next = static_cast<std::size_t>(at) + 1;
+  QWidget* above = next < FreeObjects.size() ? dynamic_cast<QWidget*>(FreeObjects[next]->View()) : nullptr;
+  if (above && above->parentWidget() == view->parentWidget()) {
+    view->stackUnder(above);
+  } else {
+    view->raise();
+  }
+  view->show();
+}
+
 void TAEHpage::ShowFreeObjects() {
   for (const std::vector<TAEHoggetto*>* list : {&FreeObjects, &HeaderFooterObjects}) {
     for (TAEHoggetto* object : *list) {

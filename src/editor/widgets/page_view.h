@@ -214,6 +214,8 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   // --- free-placed objects in the text ------------------------------------------------------
   void ReadFreeObjects(QBuffer& Stream, BoxText& Box) override;
   void WriteFreeObjects(QIODevice& Stream) override;
+  int FreeObjectOrder(const TAEHoggetto* object) const override;
+  void PutFreeObjectBack(TAEHoggetto& object, int order) override;
   // Puts the views of both free-object lists on the box and shows them.
   void ShowFreeObjects();
   // Frees the views of both lists and empties them (the objects stay with
