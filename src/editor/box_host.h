@@ -85,6 +85,19 @@ class BoxHost {
     (void)box;
   }
   virtual void WriteFreeObjects(QIODevice& stream) { (void)stream; }
+  // Where a free-placed object stands in the page's stacking order (0 the
+  // backmost); -1 when it is none of the page's.
+  virtual int FreeObjectOrder(const TAEHoggetto* object) const {
+    (void)object;
+    return -1;
+  }
+  // An object made again (its view made and registered) goes back among the
+  // page's free-placed objects at that place of the stacking order, its view
+  // shown on the box.
+  virtual void PutFreeObjectBack(TAEHoggetto& object, int order) {
+    (void)object;
+    (void)order;
+  }
   // The object shown by the view of that index in the page's control registry.
   virtual TAEHoggetto* ViewObjectByIndex(int index) {
     (void)index;

@@ -20,6 +20,11 @@ QFont deviceFontOf(const MeasureFont& font) {
   f.setUnderline(font.styleBits & 4);
   f.setStrikeOut(font.styleBits & 8);
   f.setKerning(true);
+  // Layout keeps whole-pixel advances and places every glyph at them. Fully
+  // hinted, the font measures in whole pixels and its glyphs are fitted to
+  // them, so what is measured is what is drawn; unhinted, each advance would
+  // be rounded on its own and letters and blanks would stand unevenly.
+  f.setHintingPreference(QFont::PreferFullHinting);
   return f;
 }
 

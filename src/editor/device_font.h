@@ -21,7 +21,7 @@ class ParagraphBox;
 MeasureFont measureFontOf(const std::string& face, int points, int styleBits, int codePage, const ParagraphBox* box);
 
 // The device font: the face, the pixel size of DevicePixelSize, the style
-// bits, kerning on.
+// bits, kerning on, full hinting (whole-pixel advances).
 QFont deviceFontOf(const MeasureFont& font);
 
 // The size in points of a device font: its pixel size back at 96 pixels per

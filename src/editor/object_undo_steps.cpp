@@ -37,6 +37,29 @@ void putBlocksBack(TAEHoggetto& object, const QByteArray* content, const QByteAr
 
 } // namespace
 
+// --- a free-placed object taken off its page ---------------------------------------------------
+
+FreeObjectBackup::FreeObjectBackup(BoxText& box, DocumentObjectView& view, const QString& caption)
+    : TAEHbackup(box.UndoControl(), 0, caption) {
+  TAEHoggetto* object = view.Object();
+  if (!Document || !object) return;
+  view.StoreToObject();
+  viewIndex_ = view.UndoIndex();
+  order_ = box.Page()->FreeObjectOrder(object);
+  object_.Save(box, {viewIndex_});
+}
+
+QObject* FreeObjectBackup::Restore() {
+  auto* box = dynamic_cast<BoxText*>(FindControl());
+  if (!box || viewIndex_ < 0) return nullptr;
+  object_.Restore(*box);
+  object_.Clear();
+  TAEHoggetto* object = box->ViewObjectByIndex(viewIndex_);
+  if (!object) return nullptr;
+  box->Page()->PutFreeObjectBack(*object, order_);
+  return dynamic_cast<QObject*>(object->View());
+}
+
 // --- an object view ---------------------------------------------------------------------------
 
 TimBackup::TimBackup(QObject* view, int mode, const QString& caption) : TAEHbackup(view, mode, caption) {

@@ -10,9 +10,12 @@
 // TtaBackup: a change of a table: a plain change, rows or columns inserted,
 // or rows or columns deleted (their cells' contents and registry indexes
 // kept, so that undoing makes the cells again where older steps look).
+// FreeObjectBackup: a free-placed object taken off its page (a copy of it,
+// its view's registry index and its place in the stacking order).
 
 #include "document/document_object.h"
 #include "document/undo_list.h"
+#include "editor/text_undo_steps.h"
 
 #include <QByteArray>
 #include <memory>
@@ -80,6 +83,22 @@ class TimBackup : public TAEHbackup {
   ObjectRecord record_;
   int zoneId_ = -1;
   std::unique_ptr<QByteArray> content_, attributes_;
+};
+
+class FreeObjectBackup : public TAEHbackup {
+ public:
+  // Before the object of the view leaves the page of the box: the view first
+  // stores its state (its place) into its object. The step belongs to the
+  // page's box, which outlives the view.
+  FreeObjectBackup(BoxText& box, DocumentObjectView& view, const QString& caption);
+  // Makes the object and its view again at the view's old registry index and
+  // puts it back among the page's free-placed objects; returns the view.
+  QObject* Restore() override;
+
+ private:
+  SavedObjects object_;
+  int viewIndex_ = -1;
+  int order_ = -1;
 };
 
 class TtaBackup : public TAEHbackup {

@@ -89,6 +89,10 @@ class ParagraphBox {
   virtual QColor HighlightTextColor() const { return Qt::white; }
   virtual QColor ButtonHighlightColor() const { return Qt::white; }
   virtual QColor ButtonShadowColor() const { return Qt::gray; }
+  // A stored colour value as it is painted: red in the low byte; a system
+  // colour through the application palette (a box widget: its own); any
+  // other negative value black.
+  virtual QColor ColorOf(std::int32_t value) const;
 
   // --- the run fonts of the box's paragraphs ---------------------------------------
   // A paragraph never outlives its box: it gives its fonts back when it goes.

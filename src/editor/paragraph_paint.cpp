@@ -10,17 +10,22 @@
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPen>
 #include <QRawFont>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 constexpr int NumberedList = 6;
 constexpr int BulletList = 10;
 constexpr int Subscript = 1;
+constexpr int UnderlineBit = 4;
+constexpr int StrikeOutBit = 8;
 // The glyphs of a device font, looked up once for the most recently used
 // fonts (painting happens on the GUI thread only).
 const QRawFont& rawFontOf(const MeasureFont& measure, const QFont& font) {
@@ -45,13 +50,6 @@ const QRawFont& rawFontOf(const MeasureFont& measure, const QFont& font) {
 // The list bullet. Documents name a symbol font for it that is not installed
 // here; the paragraph font's bullet character looks the same.
 const QChar BulletChar(0x2022);
-
-// Colours are stored red in the low byte. A value with the high byte set names
-// a system colour, which the page draws as plain text colour.
-QColor colorOf(std::int32_t color) {
-  if (color < 0) return QColor(Qt::black);
-  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 bool before(const TextPosition& a, const TextPosition& b) {
   return a.paragraph != b.paragraph ? a.paragraph < b.paragraph : a.character < b.character;
@@ -106,6 +104,11 @@ class ParagraphPainter {
     const QFont device = deviceFontOf(font.measure);
     painter_.setFont(device);
     raw_ = rawFontOf(font.measure, device);
+    glyphFont_ = device;
+    glyphFont_.setUnderline(false);
+    glyphFont_.setStrikeOut(false);
+    decorationMetrics_.reset();
+    if (font.measure.styleBits & (UnderlineBit | StrikeOutBit)) decorationMetrics_.emplace(device);
     const TextMetrics metrics = measurer_.Metrics();
     ascent_ = metrics.ascent;
     scriptOffset_ = font.script == Subscript ? metrics.height / 2 : 0;
@@ -118,18 +121,27 @@ class ParagraphPainter {
   // engine then finds a font that has it), still at its laid-out place.
   void DrawPlaced(int from, int to, int x, int top, int width, int height, bool highlighted) {
     if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
-    painter_.setPen(highlighted ? box_.HighlightTextColor() : colorOf(current_.color));
+    const QColor colour = highlighted ? box_.HighlightTextColor() : box_.ColorOf(current_.color);
+    painter_.setPen(colour);
+    DrawGlyphs(from, to, x, top + ascent_);
+    DrawDecorations(x, width, top + ascent_, colour);
+  }
+
+  void DrawGlyphs(int from, int to, int x, int baseline) {
     const QString text = platform::toUnicode(std::string_view(p_.Text).substr(from, to - from), codePage_);
     const QRawFont& raw = raw_;
     QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
     const bool placeable = glyphs.size() == to - from && !glyphs.contains(0u);
     if (!placeable) {
+      painter_.save();
+      painter_.setFont(glyphFont_);
       int cx = x;
       for (int k = from; k < to; ++k) {
         const int i = k - from;
-        painter_.drawText(QPointF(cx, top + ascent_), text.mid(i, 1));
+        painter_.drawText(QPointF(cx, baseline), text.mid(i, 1));
         cx += p_.Advance(k);
       }
+      painter_.restore();
       return;
     }
     QList<QPointF> positions;
@@ -143,9 +155,33 @@ class ParagraphPainter {
     run.setRawFont(raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    run.setUnderline(painter_.font().underline());
-    run.setStrikeOut(painter_.font().strikeOut());
-    painter_.drawGlyphRun(QPointF(x, top + ascent_), run);
+    painter_.drawGlyphRun(QPointF(x, baseline), run);
+  }
+
+  // Underline and strike-out across the width the characters take, drawn
+  // here rather than by the glyph run: Qt places a glyph run's decorations
+  // through the painter's transformation twice, so that they land beside
+  // and below their text by the box's offset in its window. The lines lie
+  // where Qt puts those of drawn text: the underline below the baseline by
+  // the font's underline position (rounded up, kept within the descent), the
+  // strike-out a third of the ascent above it.
+  void DrawDecorations(int x, int width, int baseline, const QColor& colour) {
+    if (!decorationMetrics_ || width <= 0) return;
+    const QFontMetricsF& m = *decorationMetrics_;
+    QPen pen(colour, std::max<qreal>(1.0, m.lineWidth()));
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.save();
+    painter_.setPen(pen);
+    if (current_.measure.styleBits & UnderlineBit) {
+      qreal offset = std::ceil(m.underlinePos()) + 0.5;
+      if (m.underlinePos() <= m.descent()) offset = std::min(offset, m.descent() - 0.5);
+      painter_.drawLine(QLineF(x, baseline + offset, x + width, baseline + offset));
+    }
+    if (current_.measure.styleBits & StrikeOutBit) {
+      const qreal y = std::floor(baseline - m.strikeOutPos()) + 0.5;
+      painter_.drawLine(QLineF(x, y, x + width, y));
+    }
+    painter_.restore();
   }
 
   void PaintNumber(int y0) {
@@ -167,7 +203,7 @@ class ParagraphPainter {
       if (firstIndent < 0) x = leftMargin + firstIndent;
       else if (firstIndent <= 9) x = leftMargin - 10;
     }
-    painter_.setPen(colorOf(paragraphFont_.color));
+    painter_.setPen(box_.ColorOf(paragraphFont_.color));
     painter_.drawText(QPointF(x, top + ascent_), text);
   }
 
@@ -280,6 +316,8 @@ class ParagraphPainter {
   const TAEHFontStyle* run_ = nullptr;  // the run font in effect; none: the paragraph's
   ObjectRef link_ = NoRef;
   QRawFont raw_;  // the glyphs of the current font
+  QFont glyphFont_;  // the current font without its lines, for glyphs drawn as text
+  std::optional<QFontMetricsF> decorationMetrics_;  // set while the font has lines
   int scriptOffset_ = 0;
   int ascent_ = 0;
   bool selecting_ = false;

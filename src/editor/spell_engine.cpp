@@ -70,9 +70,30 @@ QStringList& systemFolders() {
   return folders;
 }
 
+constexpr QChar AsciiApostrophe = QLatin1Char('\'');
+constexpr QChar TypographicApostrophe = QChar(0x2019);  // byte 0x92 of the Windows code pages
+
+bool isApostrophe(QChar c) { return c == AsciiApostrophe || c == TypographicApostrophe; }
+
+// The first apostrophe of a word, or none.
+QChar apostropheIn(const QString& word) {
+  for (QChar c : word) {
+    if (isApostrophe(c)) return c;
+  }
+  return {};
+}
+
+QString withApostrophe(QString word, QChar apostrophe) {
+  for (QChar& c : word) {
+    if (isApostrophe(c)) c = apostrophe;
+  }
+  return word;
+}
+
 class HunspellEngine final : public SpellEngine {
  public:
-  HunspellEngine(const QByteArray& aff, const QByteArray& dic) : hunspell_(aff.constData(), dic.constData()) {
+  HunspellEngine(const QByteArray& aff, const QByteArray& dic, const QByteArray& affText)
+      : hunspell_(aff.constData(), dic.constData()) {
     const QByteArray encoding = QByteArray::fromStdString(hunspell_.get_dict_encoding()).trimmed();
     utf8_ = encoding.isEmpty() || encoding.compare("UTF-8", Qt::CaseInsensitive) == 0;
     if (!utf8_) {
@@ -84,6 +105,7 @@ class HunspellEngine final : public SpellEngine {
         decoder_ = QStringDecoder(QStringConverter::Latin1);
       }
     }
+    apostrophe_ = dictionaryApostrophe(affText);
   }
 
   bool Spell(const QString& word) override {
@@ -98,8 +120,11 @@ class HunspellEngine final : public SpellEngine {
     const std::string bytes = toDictionary(word, &fits);
     QStringList result;
     if (!fits) return result;
+    // Suggestions are offered with the apostrophe the word was written with.
+    const QChar written = apostropheIn(word);
     for (const std::string& s : hunspell_.suggest(bytes)) {
-      const QString suggestion = fromDictionary(s);
+      QString suggestion = fromDictionary(s);
+      if (!written.isNull()) suggestion = withApostrophe(suggestion, written);
       if (!suggestion.isEmpty() && !result.contains(suggestion)) result.append(suggestion);
     }
     return result;
@@ -112,7 +137,26 @@ class HunspellEngine final : public SpellEngine {
   }
 
  private:
-  std::string toDictionary(const QString& word, bool* fits) {
+  // The apostrophe the dictionary's words are written with. Documents write
+  // the typographic one, most dictionaries the ASCII one, and Hunspell finds
+  // a word only as its dictionary spells it (unless the dictionary's own
+  // ICONV table converts it). A dictionary whose letters (TRY) and word
+  // characters (WORDCHARS) name the typographic apostrophe and not the ASCII
+  // one is asked with it; any other with the ASCII one.
+  QChar dictionaryApostrophe(const QByteArray& affText) {
+    bool ascii = false, typographic = false;
+    for (const QByteArray& line : affText.split('\n')) {
+      const QByteArray trimmed = line.trimmed();
+      if (!trimmed.startsWith("TRY ") && !trimmed.startsWith("WORDCHARS ")) continue;
+      const QString letters = fromDictionary(trimmed.toStdString());
+      ascii = ascii || letters.contains(AsciiApostrophe);
+      typographic = typographic || letters.contains(TypographicApostrophe);
+    }
+    return typographic && !ascii ? TypographicApostrophe : AsciiApostrophe;
+  }
+
+  std::string toDictionary(const QString& given, bool* fits) {
+    const QString word = withApostrophe(given, apostrophe_);
     if (utf8_) return word.toStdString();
     const QByteArray bytes = encoder_.encode(word);
     if (encoder_.hasError()) {
@@ -130,6 +174,7 @@ class HunspellEngine final : public SpellEngine {
   }
 
   Hunspell hunspell_;
+  QChar apostrophe_ = AsciiApostrophe;
   bool utf8_ = true;
   QStringEncoder encoder_;
   QStringDecoder decoder_;
@@ -143,7 +188,12 @@ std::unique_ptr<SpellEngine> OpenHunspellEngine(const QString& affPath, const QS
   const QFileInfo aff(affPath);
   const QFileInfo dic(dicPath);
   if (!aff.isFile() || !aff.isReadable() || !dic.isFile() || !dic.isReadable()) return nullptr;
-  return std::make_unique<HunspellEngine>(QFile::encodeName(affPath), QFile::encodeName(dicPath));
+  // The affix file is read once more for the letters it names (a few tens
+  // of kilobytes; a larger one is no dictionary).
+  constexpr qint64 LargestAffix = 8 * 1024 * 1024;
+  QFile affix(affPath);
+  const QByteArray affText = affix.open(QIODevice::ReadOnly) ? affix.read(LargestAffix) : QByteArray();
+  return std::make_unique<HunspellEngine>(QFile::encodeName(affPath), QFile::encodeName(dicPath), affText);
 }
 
 QStringList SpellSystemFolders() { return systemFolders(); }

@@ -3,7 +3,10 @@
 // distribution (a Hunspell .aff/.dic pair) that answers whether a word is
 // right, what it might have been, and takes the user's own words for the
 // session. Words come and go as Unicode; the engine converts them to the
-// dictionary's own encoding (the SET line of its .aff file).
+// dictionary's own encoding (the SET line of its .aff file) and writes their
+// apostrophes as the dictionary does (documents hold the typographic one,
+// most dictionaries the ASCII one); suggestions come back with the
+// apostrophe the word was given with.
 //
 // Dictionaries are data files only: they are read, never executed, and the
 // files looked for are named by the language table below, never by a

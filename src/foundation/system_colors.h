@@ -8,6 +8,8 @@
 
 constexpr std::uint32_t clWindow = 0x80000005;
 constexpr std::uint32_t clWindowText = 0x80000008;
+constexpr std::uint32_t clHighlight = 0x8000000D;
+constexpr std::uint32_t clHighlightText = 0x8000000E;
 constexpr std::uint32_t clBtnFace = 0x8000000F;
 constexpr std::uint32_t clBtnShadow = 0x80000010;
 constexpr std::uint32_t clBtnHighlight = 0x80000014;

@@ -47,9 +47,12 @@ std::uint32_t BlendColor(std::uint32_t color1, std::uint32_t color2, int step, i
 void GradientFill(QPainter& painter, const QRect& rect, std::uint32_t topColor, std::uint32_t bottomColor);
 
 // A stored colour value and a QColor, both ways. System colours are resolved
-// through the palette.
+// through the palette (the one place that maps them; system_colors.h names
+// them): clWindow is the palette's base, clBtnFace its window colour.
 QColor QColorOf(std::uint32_t color);
 QColor QColorOf(std::uint32_t color, const QPalette& palette);
+// The value names a system colour (0x80000000 + an index).
+bool IsSystemColor(std::uint32_t color);
 std::uint32_t ColorValueOf(const QColor& color);
 
 // Reads the button-face and button-highlight colours of the palette into

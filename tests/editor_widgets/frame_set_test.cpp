@@ -563,7 +563,7 @@ TEST_F(FrameSetTest, KeysAndTheWheelScrollThePageView) {
   QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(frameSet.get(), &wheel);
-  EXPECT_EQ(view->VertPosition(), view->ClientHeight() - 40 + 100);
+  EXPECT_EQ(view->VertPosition(), view->ClientHeight() - 40 + 200);
 }
 
 } // namespace

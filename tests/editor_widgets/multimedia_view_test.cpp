@@ -186,6 +186,36 @@ TEST_F(MultimediaTest, MissingFilesAndEmbeddedFilesAreNamed) {
   fixtures::saveLook(painted(*frameSet), QStringLiteral("multimedia_files"));
 }
 
+// The Flash placeholder paints the whole of its area under its caption, so
+// that a caption painted again (a new text, a repaint of the label alone)
+// never shows over what was there before.
+TEST_F(MultimediaTest, TheFlashPlaceholderPaintsItsWholeAreaInBothModes) {
+  const QString movie = folder.filePath(QStringLiteral("film.swf"));
+  QFile f(movie);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("x");
+  f.close();
+  TAEHoggetto* flash = mediaItem(5, movie, 200, 100);
+  showItems({flash}, false);
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly);
+    frameSet->SetReadOnly(readOnly);
+    deliverPosted();
+    TMyyMultimedia* view = viewAt(0);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Icon, TMyyMultimedia::IconKind::Flash);
+    ASSERT_TRUE(view->MessageLabel->isVisibleTo(view));
+    QImage image(view->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    view->render(&image);
+    fixtures::saveLook(image, readOnly ? QStringLiteral("multimedia_flash_read") : QStringLiteral("multimedia_flash_edit"));
+    int stale = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) stale += image.pixelColor(x, y) == QColor(Qt::magenta) ? 1 : 0;
+    EXPECT_EQ(stale, 0);
+  }
+}
+
 TEST_F(MultimediaTest, APreviewThatFollowsLinksByItselfNeverPlays) {
   TAEHoggetto* sound = mediaItem(1, tone(), 0, 0, true, 3);
   showItems({sound}, true, true);

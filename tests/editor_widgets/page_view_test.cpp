@@ -283,23 +283,26 @@ TEST_F(PageViewObjectsTest, LaunchMarkersFireWhenThePageIsShownInActivePreview) 
   EXPECT_EQ(frameSet.links[0].source, view.get());
 }
 
-TEST_F(PageViewTest, AWheelEventScrollsOneStepOf100PixelsWhateverItsSize) {
+TEST_F(PageViewTest, TheWheelScrollsOneHundredPixelsANotchAndSmallerStepsTheirShare) {
   auto view = makePageView(frameSet);
   view->LoadPage(static_cast<TAEHtesto*>(addPage(doc, lines(80))));
   ASSERT_GT(view->verticalScrollBar()->maximum(), 600);
   view->SetVertPosition(300);
-  const auto wheel = [&](int delta) {
-    QWheelEvent event(QPointF(20, 20), QPointF(view->mapToGlobal(QPoint(20, 20))), QPoint(), QPoint(0, delta),
+  const auto wheel = [&](int delta, QPoint pixels = QPoint()) {
+    QWheelEvent event(QPointF(20, 20), QPointF(view->mapToGlobal(QPoint(20, 20))), pixels, QPoint(0, delta),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     // What the box passes on to its page (Qt passes on only the wheel
     // events that come from the window system).
     QApplication::sendEvent(view->viewport(), &event);
     return view->VertPosition();
   };
-  EXPECT_EQ(wheel(240), 200);
-  EXPECT_EQ(wheel(-120), 300);
-  EXPECT_EQ(wheel(-1), 400);
-  EXPECT_EQ(wheel(1200), 300);
+  EXPECT_EQ(wheel(240), 100);
+  EXPECT_EQ(wheel(-120), 200);
+  // A high-resolution wheel: an eighth of a notch at a time.
+  for (int i = 0; i < 7; ++i) wheel(-15);
+  EXPECT_EQ(wheel(-15), 300);
+  // A touchpad that reports pixels scrolls by them.
+  EXPECT_EQ(wheel(-40, QPoint(0, -33)), 333);
   view->SetVertPosition(50);
   EXPECT_EQ(wheel(120), 0);
 }

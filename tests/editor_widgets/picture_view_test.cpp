@@ -206,6 +206,57 @@ TEST_F(PictureViewTest, FreePlacedPictureInPercentOfThePage) {
   EXPECT_EQ(shown.i32(rec::instance::Left), 25);
 }
 
+// Delete on a free-placed picture takes the picture off the page and
+// nothing else, as one change that one undo step puts back where it stood.
+TEST_F(PictureViewTest, DeleteOnAFreePlacedPictureIsOneChangeThatUndoPutsBack) {
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 40, 30));
+  instance->SetFloating(true);
+  ObjectRecord& r = instance->Record();
+  r.setU8(rec::instance::LeftPercent, 0);
+  r.setU8(rec::instance::TopPercent, 0);
+  r.setI32(rec::instance::Left, 60);
+  r.setI32(rec::instance::Top, 12);
+  box = show(addPage(doc, "<Z S0 f0 >" + marker(instance->GetRef()) + "<Z S0 >testo"));
+  TAEHpage* pageView = frameSet->PageViews().front();
+  ASSERT_EQ(pageView->FreeObjects.size(), 1u);
+  QPointer<TMyyImage> view = dynamic_cast<TMyyImage*>(pageView->FreeObjects.front()->View());
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->pos(), QPoint(60, 12));
+  const auto pageText = [&] {
+    TAEHtesto* shown = box->PageInstance();
+    box->StoreText(*shown);
+    return shown->ContentBytes().toStdString();
+  };
+  const std::string before = pageText();
+  const std::string text = box->Paragraphs.back()->Text;
+  ASSERT_EQ(text, "testo");
+  box->SetSelection({box->HeaderCount, 0}, {box->HeaderCount, 0});
+  view->setFocus();
+
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(view, &del);
+  deliverPosted();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(view);
+  EXPECT_TRUE(pageView->FreeObjects.empty());
+  EXPECT_EQ(box->Paragraphs.back()->Text, "testo");
+  EXPECT_EQ(pageText().rfind("<Z S0 f0 >", 0), std::string::npos);
+  EXPECT_EQ(doc.UndoList().UndoCaptions(), QStringList{QStringLiteral("Cancella oggetto")});
+  EXPECT_TRUE(script.boxes().empty());
+
+  doc.UndoList().Undo();
+  ASSERT_EQ(pageView->FreeObjects.size(), 1u);
+  auto* again = dynamic_cast<TMyyImage*>(pageView->FreeObjects.front()->View());
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->FreePlaced);
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_EQ(again->parentWidget(), box);
+  EXPECT_EQ(again->pos(), QPoint(60, 12));
+  EXPECT_EQ(box->Paragraphs.back()->Text, "testo");
+  EXPECT_EQ(pageText(), before);
+  EXPECT_FALSE(doc.UndoList().CanUndo());
+}
+
 TEST_F(PictureViewTest, InlinePictureTakesTheLinkOfItsRunForHintAndClick) {
   TAEHoggetto* target = page("destinazione");
   target->SetName("Arrivo");

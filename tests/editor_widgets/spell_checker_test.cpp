@@ -226,6 +226,44 @@ TEST_F(SpellCheckerTest, WordsAreConvertedToTheDictionarysEncoding) {
   EXPECT_EQ(other.Suggest(QStringLiteral("citta")), QStringList{QStringLiteral("città")});
 }
 
+// Documents write the typographic apostrophe (byte 0x92 of code page 1252);
+// the engine hands the dictionary the apostrophe it knows: the ASCII one for
+// a dictionary whose words and letters use it, the typographic one for a
+// dictionary that knows only that. Suggestions come back with the apostrophe
+// the word had.
+TEST_F(SpellCheckerTest, TheTypographicApostropheIsAskedAsTheDictionaryWritesIt) {
+  const struct {
+    const char* name;
+    QByteArray aff;
+    QStringList words;
+  } dictionaries[] = {
+      {"ASCII apostrophe", "SET UTF-8\nTRY aeioulnrstcdmpbfgvzhq'\n", {"l'", "dell'", "acqua", "albero", "c'è", "nell'acqua"}},
+      {"typographic apostrophe only", "SET UTF-8\nTRY aeioulnrstcdmpbfgvzhq\nWORDCHARS \xE2\x80\x99\n",
+       {"l\u2019", "dell\u2019", "acqua", "albero", "c\u2019è", "nell\u2019acqua"}},
+  };
+  for (const auto& d : dictionaries) {
+    SCOPED_TRACE(d.name);
+    QFile::remove(TQoSpellChecker::UserWordFile());
+    TinyDictionaries tiny;
+    tiny.write("it_IT", d.words);
+    tiny.put("it_IT.aff", d.aff);
+    TQoSpellChecker italian;
+    italian.SetLanguage(1040);
+    italian.Open();
+    ASSERT_TRUE(italian.Active());
+    for (const QString& word : {QStringLiteral("L\u2019acqua"), QStringLiteral("dell\u2019albero"), QStringLiteral("c\u2019è")})
+      EXPECT_TRUE(italian.VerifyWord(word)) << word.toStdString();
+    EXPECT_FALSE(italian.VerifyWord(QStringLiteral("dell\u2019alberro")));
+    EXPECT_EQ(italian.Suggest(QStringLiteral("nell\u2019acqa")), QStringList{QStringLiteral("nell\u2019acqua")});
+    EXPECT_EQ(italian.Suggest(QStringLiteral("nell'acqa")), QStringList{QStringLiteral("nell'acqua")});
+    // A word learned with the typographic apostrophe is right in either form
+    // the dictionary reads it.
+    italian.AddWord(QStringLiteral("quill\u2019oria"));
+    EXPECT_TRUE(italian.VerifyWord(QStringLiteral("quill\u2019oria")));
+  }
+  QFile::remove(TQoSpellChecker::UserWordFile());
+}
+
 // The real Italian dictionary of the distribution.
 TEST(ItalianSpelling, RightWrongSuggestedAndLearnedForGood) {
   testing_support::MessageScript script;
@@ -239,6 +277,9 @@ TEST(ItalianSpelling, RightWrongSuggestedAndLearnedForGood) {
     EXPECT_TRUE(checker.VerifyWord(QStringLiteral("casa")));
     EXPECT_TRUE(checker.VerifyWord(QStringLiteral("perché")));
     EXPECT_TRUE(checker.VerifyWord(QStringLiteral("dell'acqua")));
+    for (const QString& word : {QStringLiteral("L\u2019acqua"), QStringLiteral("dell\u2019albero"), QStringLiteral("c\u2019è")})
+      EXPECT_TRUE(checker.VerifyWord(word)) << word.toStdString();
+    EXPECT_TRUE(checker.Suggest(QStringLiteral("dell\u2019alberro")).contains(QStringLiteral("dell\u2019albero")));
     EXPECT_FALSE(checker.VerifyWord(QStringLiteral("csaa")));
     EXPECT_TRUE(checker.Suggest(QStringLiteral("csaa")).contains(QStringLiteral("casa")));
     EXPECT_FALSE(checker.VerifyWord(QStringLiteral("quilloriano")));

@@ -42,10 +42,12 @@ TEST_F(TablesFixture, NestedTablesAndCellBackgroundsInBothModes) {
     TMyyTable* outer = tables[0];
     // Sized at 90% of the width its paragraph offers (a little more: the
     // "*" column's word is wider than the column's start width, and a cell
-    // laid out again at its measured width grows by its margins once more).
+    // laid out again at its measured width grows by its margins once more;
+    // how much depends on the font, but never more than that column).
     EXPECT_LT(outer->LastAvailableWidth, box->LayoutWidth());
     EXPECT_EQ(outer->LastLayoutWidth, outer->LastAvailableWidth * 90 / 100);
-    EXPECT_NEAR(outer->width(), outer->LastLayoutWidth, 10);
+    EXPECT_GE(outer->width(), outer->LastLayoutWidth);
+    EXPECT_LE(outer->width(), outer->LastLayoutWidth + outer->CellAt(0, 2)->width());
     const std::vector<TMyyTable*> nested = tablesIn(outer->CellAt(1, 0));
     ASSERT_EQ(nested.size(), 1u);
     EXPECT_TRUE(nested[0]->isVisible());

@@ -178,6 +178,27 @@ TEST_F(TableViewTest, InsertedColumnsAndRowsAreEmptyCellsAndUndoRemovesThem) {
   EXPECT_EQ(cellText(*view, 0, 0), "a");
 }
 
+// New cells have no background, as the table's own cells without one: they
+// show what lies behind and are stored as transparent.
+TEST_F(TableViewTest, InsertedRowsAndColumnsAreTransparent) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  t->SetContent(CellBackgroundBlock({0x0000FF, NoBackground}));
+  show(page(cells(t, {"a", "b"})));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  view->InsertColumns(1, 1);
+  view->InsertRows(0, 1);
+  ASSERT_EQ(view->RowCount(), 2);
+  ASSERT_EQ(view->ColCount(), 3);
+  for (int c = 0; c < 3; ++c) EXPECT_TRUE(view->CellAt(0, c)->Transparent) << c;
+  EXPECT_TRUE(view->CellAt(1, 1)->Transparent);
+  EXPECT_FALSE(view->CellAt(1, 0)->Transparent);
+  EXPECT_EQ(view->CellAt(1, 0)->BackColor, 0x0000FF);
+  view->StoreCellBackgrounds();
+  EXPECT_EQ(CellBackgroundCodes(view->TableObject()->ContentBytes(), 6),
+            (std::vector<std::int32_t>{NoBackground, NoBackground, NoBackground, 0x0000FF, NoBackground, NoBackground}));
+}
+
 TEST_F(TableViewTest, TheColumnAndRowLimitsAreToldInItalian) {
   TAEHoggetto* t = tabledoc::table(doc, 254, percents({100}), 0, 0);
   std::vector<std::string> texts(254, "r");

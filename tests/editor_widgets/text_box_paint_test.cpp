@@ -10,7 +10,14 @@
 #include "foundation/shared_timer.h"
 #include "test_support.h"
 
+#include "editor/device_font.h"
+#include "editor/widgets/page_background.h"
+#include "foundation/system_colors.h"
+
 #include <QApplication>
+#include <QPainter>
+#include <QTextLayout>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +136,140 @@ TEST_F(TextBoxPaintTest, TheTextTheSelectionAndTheCaretShow) {
   // A selection and the caret together, for a person to look at.
   box->SetSelectionShown({0, 6}, {0, 17});
   fixtures::saveLook(grab(*box), QStringLiteral("box_selection"));
+}
+
+// Underlines (the underline style bit, and links) drawn under their own
+// text, also when the box does not stand at its window's corner: a page view
+// placed inside a window, painted with the window.
+TEST_F(TextBoxPaintTest, UnderlinesSitUnderTheirTextWhereverTheBoxStands) {
+  TAEHoggetto* page = addPage(doc, "<Z S0 >Testo <Y y4 >sottolineato<Y y0 > e <Y y8 >barrato<Y y0 > no");
+  QWidget window;
+  window.resize(420, 300);
+  TestPageView view(&doc, &frameSet, QSize(380, 150));
+  view.setParent(&window);
+  view.move(11, 104);
+  window.show();
+  TAEHbox* box = show(page, view);
+  ASSERT_NE(box, nullptr);
+  QImage shot(window.size(), QImage::Format_RGB32);
+  shot.fill(Qt::white);
+  window.render(&shot);
+  fixtures::saveLook(shot, QStringLiteral("box_underline_offset"));
+
+  const QPoint at = box->mapTo(&window, QPoint(0, 0));
+  ASSERT_EQ(at, QPoint(11, 104));
+  const TAEHparag& paragraph = *box->Paragraphs[0];
+  const TAEHline& line = *paragraph.Lines[0];
+  const TAEHTextPos start = box->Resolved({0, 6});
+  const TAEHTextPos end = box->Resolved({0, 18});
+  const int baseline = start.top + line.Ascent;
+  const int lineBottom = start.top + start.height;
+  auto dark = [](QColor c) { return c.lightness() < 128; };
+  // A row of ink between the baseline and the line's bottom, across the
+  // underlined words and not under the plain ones.
+  auto inkRow = [&](int from, int to, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      if (countPixels(shot, QRect(at.x() + from, at.y() + y, to - from, 1), dark) >= (to - from) * 9 / 10) return y;
+    }
+    return -1;
+  };
+  const int plainLeft = box->Resolved({0, 0}).left, plainRight = start.left - 1;
+  EXPECT_NE(inkRow(start.left, end.left, baseline + 1, lineBottom), -1);
+  EXPECT_EQ(inkRow(plainLeft, plainRight, baseline + 1, lineBottom), -1);
+  // The strike-out: a row of ink across the struck word above the baseline.
+  const int struckLeft = box->Resolved({0, 21}).left, struckRight = box->Resolved({0, 28}).left;
+  EXPECT_NE(inkRow(struckLeft, struckRight, start.top, baseline), -1);
+  EXPECT_EQ(inkRow(plainLeft, plainRight, start.top, baseline), -1);
+  // No stray line anywhere else on the page.
+  const QRect client(at, view.viewport()->size());
+  EXPECT_EQ(countPixels(shot, QRect(client.left(), at.y() + lineBottom + 1, client.width(), client.bottom() - at.y() - lineBottom), dark), 0);
+}
+
+// Where each run of ink starts along a band of rows: the columns where ink
+// begins after at least three empty columns (the words of a line).
+std::vector<int> inkStarts(const QImage& image, int top, int bottom) {
+  std::vector<int> starts;
+  int empty = 3;
+  for (int x = 0; x < image.width(); ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y) ink = image.pixelColor(x, y).lightness() < 160;
+    if (ink && empty >= 3) starts.push_back(x);
+    empty = ink ? 0 : empty + 1;
+  }
+  return starts;
+}
+
+// A long line of Arial at 10 points: its characters stand where Qt's own
+// text layout puts them in the same font, and the words painted start where
+// Qt paints them, so letters and blanks are spaced evenly.
+TEST_F(TextBoxPaintTest, ALongLineOfArialIsSpacedAsQtLaysItOut) {
+  const std::string words =
+      "Il carattere Arial a dieci punti deve avere lettere e spazi regolari su tutta la riga, "
+      "anche quando la riga e lunga: Quillory misura e disegna le parole allo stesso modo.";
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + words);
+  TestPageView view(&doc, &frameSet, QSize(1400, 120));
+  TAEHbox* box = show(page, view);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->Paragraphs[0]->Lines.size(), 1u);
+  const TAEHline& line = *box->Paragraphs[0]->Lines[0];
+
+  const QFont font = deviceFontOf(MeasureFont{QStringLiteral("Arial"), 10, 0, platform::DefaultCodePage});
+  const QString text = QString::fromLatin1(words.c_str());
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine qtLine = layout.createLine();
+  layout.endLayout();
+  const TAEHTextPos first = box->Resolved({0, 0});
+  int worst = 0;
+  for (int k = 0; k <= static_cast<int>(words.size()); ++k) {
+    const int ours = box->Resolved({0, k}).left - first.left;
+    worst = std::max(worst, std::abs(ours - qRound(qtLine.cursorToX(k))));
+  }
+  EXPECT_LE(worst, 1);
+
+  const QImage painted = grab(*box);
+  QImage reference(painted.size(), QImage::Format_RGB32);
+  reference.fill(Background);
+  {
+    QPainter painter(&reference);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(first.left, first.top + line.Ascent - qtLine.ascent()));
+  }
+  fixtures::saveLook(painted.copy(0, 0, 900, first.top + first.height + 4), QStringLiteral("box_arial_line"));
+  fixtures::saveLook(reference.copy(0, 0, 900, first.top + first.height + 4), QStringLiteral("box_arial_line_qt"));
+  const std::vector<int> ourWords = inkStarts(painted, first.top, first.top + first.height);
+  const std::vector<int> qtWords = inkStarts(reference, first.top, first.top + first.height);
+  ASSERT_EQ(ourWords.size(), qtWords.size());
+  ASSERT_GT(ourWords.size(), 20u);
+  for (std::size_t i = 0; i < ourWords.size(); ++i) EXPECT_LE(std::abs(ourWords[i] - qtWords[i]), 1) << i;
+}
+
+// A background or a text colour that names a system colour paints the
+// palette's colour for it: the window colour is the white of paper, the
+// button face the grey of panels. The placeholder of a page not yet loaded
+// paints its colour the same way.
+TEST_F(TextBoxPaintTest, SystemColoursPaintThePalettesColours) {
+  TAEHoggetto* page = addPage(doc, "<Z S0 >Carta bianca");
+  page->Record().setI32(rec::page::BackgroundColor, static_cast<std::int32_t>(clWindow));
+  TestPageView view(&doc, &frameSet);
+  TAEHbox* box = show(page, view);
+  ASSERT_NE(box, nullptr);
+  const QPalette palette = box->palette();
+  ASSERT_NE(palette.color(QPalette::Base), palette.color(QPalette::Window));
+  const QImage paper = grab(*box);
+  fixtures::saveLook(paper, QStringLiteral("box_system_window_colour"));
+  EXPECT_EQ(paper.pixelColor(200, 150), palette.color(QPalette::Base));
+  box->SetBackColor(static_cast<std::int32_t>(clBtnFace));
+  EXPECT_EQ(grab(*box).pixelColor(200, 150), palette.color(QPalette::Window));
+
+  EXPECT_EQ(box->ColorOf(static_cast<std::int32_t>(clWindowText)), palette.color(QPalette::Text));
+  EXPECT_EQ(box->ColorOf(0x0000FF), QColor(Qt::red));
+  EXPECT_EQ(box->ColorOf(-1), QColor(Qt::black));
+
+  TAEHsfondo placeholder;
+  placeholder.resize(40, 20);
+  placeholder.Color = static_cast<std::int32_t>(clWindow);
+  EXPECT_EQ(grab(placeholder).pixelColor(20, 10), placeholder.palette().color(QPalette::Base));
 }
 
 TEST_F(TextBoxPaintTest, ATiledBackgroundStartsAtThePagesGridAndRepaintsInPlace) {

@@ -1,6 +1,7 @@
 // The XP colour scheme: its two colour operations, its derivation from the
 // application palette, and the panel and button that paint with it.
 
+#include "foundation/system_colors.h"
 #include "foundation/widgets/xp_controls.h"
 #include "foundation/xp_look.h"
 
@@ -11,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -64,13 +66,35 @@ TEST(XPLook, GradientFillPaintsRowsFromTopToBottom) {
 }
 
 TEST(XPLook, SystemColoursResolveThroughThePalette) {
+  SchemeGuard guard;
+  // Every role its own colour, so that a colour tells the role it came from.
+  const std::vector<QPalette::ColorRole> roles = {
+      QPalette::Window, QPalette::Base,      QPalette::Button,          QPalette::Text,  QPalette::WindowText,
+      QPalette::Light,  QPalette::Dark,      QPalette::Mid,             QPalette::Shadow, QPalette::Highlight,
+      QPalette::HighlightedText, QPalette::ButtonText, QPalette::Midlight};
   QPalette palette;
-  palette.setColor(QPalette::Button, QColor(1, 2, 3));
-  palette.setColor(QPalette::Highlight, QColor(4, 5, 6));
-  EXPECT_EQ(QColorOf(0x8000000F, palette), QColor(1, 2, 3));
-  EXPECT_EQ(QColorOf(0x8000000D, palette), QColor(4, 5, 6));
+  for (std::size_t i = 0; i < roles.size(); ++i) palette.setColor(roles[i], QColor(10 + static_cast<int>(i), 20, 30));
+  const struct {
+    const char* name;
+    std::uint32_t value;
+    QPalette::ColorRole role;
+  } cases[] = {
+      {"window: the white of pages, edits and lists", clWindow, QPalette::Base},
+      {"button face: the grey of panels and dialogs", clBtnFace, QPalette::Window},
+      {"window text", clWindowText, QPalette::Text},
+      {"highlight", clHighlight, QPalette::Highlight},
+      {"highlight text", clHighlightText, QPalette::HighlightedText},
+      {"button shadow", clBtnShadow, QPalette::Dark},
+      {"button highlight", clBtnHighlight, QPalette::Light},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QColorOf(c.value, palette), palette.color(c.role)) << c.name;
   EXPECT_EQ(QColorOf(0x00332211, palette), QColor(0x11, 0x22, 0x33));
   EXPECT_EQ(ColorValueOf(QColor(0x11, 0x22, 0x33)), 0x332211u);
+
+  // The sampled button face is the panels' grey too.
+  SampleXPColors(palette);
+  EXPECT_EQ(SampledButtonFace, ColorValueOf(palette.color(QPalette::Window)));
+  EXPECT_EQ(SampledButtonHighlight, ColorValueOf(palette.color(QPalette::Light)));
 }
 
 TEST(XPLook, TheSchemeFollowsTheApplicationPalette) {
@@ -89,10 +113,11 @@ TEST(XPLook, TheSchemeFollowsTheApplicationPalette) {
   QCoreApplication::processEvents();
 
   EXPECT_GT(watcher->derivations(), before);
-  EXPECT_EQ(SampledButtonFace, 0x3C3C3Cu);
+  // The button face is the palette's window colour (the grey of panels).
+  EXPECT_EQ(SampledButtonFace, 0x282828u);
   EXPECT_EQ(SampledButtonHighlight, 0x5A5A5Au);
   EXPECT_EQ(XPTabBodyColor, 0x282828u);
-  EXPECT_EQ(XPPanelColor, BlendColor(0x282828, 0x3C3C3C, 50, 100));
+  EXPECT_EQ(XPPanelColor, BlendColor(0x282828, SampledButtonFace, 50, 100));
   EXPECT_EQ(XPHotColor, 0x0064C8u);
   EXPECT_EQ(XPHotBlendColor, BlendColor(0x0064C8, XPPanelColor, 50, 100));
 

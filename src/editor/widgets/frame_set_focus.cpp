@@ -403,14 +403,10 @@ void TAEHCustomFrameSet::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAEHCustomFrameSet::wheelEvent(QWheelEvent* event) {
-  // One step of 100 pixels per wheel event, whatever its size.
-  try {
-    TAEHbox* box = CurrentBox();
-    TAEHpage* view = box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr;
-    const int delta = event->angleDelta().y();
-    if (view && delta != 0) ScrollPageView(view, 0, delta > 0 ? -100 : 100);
-  } catch (...) {
-  }
+  // The page of the current box scrolls as under the wheel itself.
+  TAEHbox* box = CurrentBox();
+  if (auto* view = box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr)
+    view->ScrollByWheel(event->angleDelta(), event->pixelDelta());
   event->accept();
 }
 

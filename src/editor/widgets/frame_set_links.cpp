@@ -7,6 +7,7 @@
 #include "editor/widgets/multimedia_view.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
+#include "foundation/system_colors.h"
 #include "foundation/xp_look.h"
 #include "platform/code_page.h"
 
@@ -15,9 +16,6 @@
 namespace {
 
 constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-// The button-face and button-shadow system colours.
-constexpr std::uint32_t ButtonFace = 0x8000000F;
-constexpr std::uint32_t ButtonShadow = 0x80000010;
 
 bool isPage(const TAEHoggetto* object) { return object && object->Kind() == TOggettiHel::testoHtml; }
 
@@ -213,9 +211,9 @@ bool TAEHCustomFrameSet::SelectFrameByName(const QString& Name) {
 
 void TAEHCustomFrameSet::SelectFrame(PageFrame* Frame) {
   auto* frame = dynamic_cast<TAEHFrame*>(Frame);
-  if (SelectedFrame) SelectedFrame->Inner->SetColor(QColorOf(ButtonFace, palette()));
+  if (SelectedFrame) SelectedFrame->Inner->SetColor(QColorOf(clBtnFace, palette()));
   SelectedFrame = frame;
-  if (frame) frame->Inner->SetColor(QColorOf(ButtonShadow, palette()));
+  if (frame) frame->Inner->SetColor(QColorOf(clBtnShadow, palette()));
   if (OnClickFrame) OnClickFrame(frame);
 }
 

@@ -782,6 +782,12 @@ void TMyyMultimedia::VideoNudge() {
 
 // --- painting -----------------------------------------------------------------------------------------
 
+void TMyyMultimedia::paintFileBox(QPainter& p) const {
+  p.fillRect(rect(), palette().color(QPalette::Base));
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void TMyyMultimedia::paintEvent(QPaintEvent*) {
   if (!DocObject) return;
   try {
@@ -795,11 +801,18 @@ void TMyyMultimedia::paintEvent(QPaintEvent*) {
       p.drawLine(bar.bottomLeft(), bar.bottomRight());
       if (!ReadOnly) return;
     }
-    if (kind == media_subtype::Embedded && Icon != IconKind::Flash) {
+    if (Icon == IconKind::Flash) {
+      // A Flash movie (no player exists): a box like an embedded file's, with
+      // the mark. The box is painted whole, under the caption's label too:
+      // the label is transparent and would otherwise be drawn over what the
+      // view showed before.
+      paintFileBox(p);
+      if (!ReadOnly || (MessageLabel && MessageLabel->isVisible())) paintFlashMark(p, QRect(8, 8, 40, 40));
+      return;
+    }
+    if (kind == media_subtype::Embedded) {
       // An embedded file: a labelled box.
-      p.fillRect(rect(), palette().color(QPalette::Base));
-      p.setPen(palette().color(QPalette::Mid));
-      p.drawRect(rect().adjusted(0, 0, -1, -1));
+      paintFileBox(p);
       QRect doc(12, 10, 32, 40);
       p.setPen(QPen(palette().color(QPalette::Text), 1.2));
       p.setRenderHint(QPainter::Antialiasing);
@@ -814,7 +827,6 @@ void TMyyMultimedia::paintEvent(QPaintEvent*) {
       return;
     }
     if (ReadOnly) {
-      if (Icon == IconKind::Flash && MessageLabel && MessageLabel->isVisible()) paintFlashMark(p, QRect(8, 8, 40, 40));
       // An item that starts by itself and was not started yet starts now;
       // once it has played its count it waits for a click.
       if (Player && autoStart() && !FirstPlayPending && !failed_ && !playsFinished_ &&
@@ -831,7 +843,7 @@ void TMyyMultimedia::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), palette().color(QPalette::Base));
         paintNote(p, rect(), palette().color(QPalette::Text));
         return;
-      case IconKind::Flash: paintFlashMark(p, QRect(8, 8, 40, 40)); return;
+      case IconKind::Flash: return;  // painted above
       case IconKind::Item:
         p.setPen(palette().color(QPalette::Mid));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -27,6 +27,7 @@
 #include <QString>
 
 class QLabel;
+class QPainter;
 class QVideoWidget;
 class TAEHpicture;
 class TMyMediaPlayer;
@@ -97,6 +98,8 @@ class TMyyMultimedia : public TMyyVisual {
   void makePlayer(bool video);
   void makeMessageLabel(QWidget* on);
   void placeMessageLabel();
+  // The box of an embedded file: the base colour, a mid-grey outline.
+  void paintFileBox(QPainter& p) const;
   void playerClicked(int button, bool& doDefault);
   void playerReleased();
   void startFailed(const QString& text);

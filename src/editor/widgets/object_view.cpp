@@ -346,8 +346,11 @@ bool TMyyVisual::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void TMyyVisual::keyPressEvent(QKeyEvent* event) {
   TAEHbox* box = ParentBox();
+  // A free-placed view that takes the key has deleted itself with it: the
+  // key is done, and must not go on to the text the caret went back to.
+  const bool inText = !FreePlaced;
   if (KeyDown(event->key(), event->modifiers())) {
-    if (box && box->hasFocus()) {
+    if (inText && box && box->hasFocus()) {
       QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
                           static_cast<ushort>(event->count()));
       QCoreApplication::sendEvent(box, &forwarded);
@@ -362,10 +365,17 @@ void TMyyVisual::DeleteFreePlaced() {
   TAEHoggetto* object = DocObject;
   auto* page = qobject_cast<TAEHpage*>(Owner());
   if (!object || !page) return;
+  // One undo step puts the object back as it stands.
+  if (TAEHbox* box = page->Box)
+    TAEHbackup::Push(std::make_unique<FreeObjectBackup>(*box, *this, QStringLiteral("Cancella oggetto")));
   // The object leaves the page's free objects, so the page no longer writes
-  // it; the page is changed.
+  // it; the page is changed. Its registry entry goes now, so that an undo
+  // before the view is gone puts the new view there and the old one leaves
+  // it alone.
   page->RemoveFreeObject(object);
   page->Modified = true;
+  if (undoIndex_ >= 0) page->UnregisterControl(undoIndex_);
+  undoIndex_ = -1;
   if (FrameSetServices* frameSet = GetFrameSet()) {
     frameSet->SetFrameSetModified(true);
     frameSet->SetActiveControl(nullptr);

@@ -4,15 +4,12 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "foundation/graphic.h"
+#include "foundation/xp_look.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace {
-
-QColor colourOf(std::int32_t colour) {
-  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 // The grid point at or before v of a grid of step n through 0.
 int alignDown(int v, int n) { return v >= 0 ? v - v % n : v - ((v % n) + n) % n; }
@@ -24,7 +21,7 @@ TAEHsfondo::TAEHsfondo(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_
 void TAEHsfondo::paintEvent(QPaintEvent* event) {
   const QRect clip = event->rect();
   QPainter painter(this);
-  const QColor colour = colourOf(Color);
+  const QColor colour = QColorOf(static_cast<std::uint32_t>(Color), palette());
   TAEHpicture* picture = Picture ? Picture->GetPicture() : nullptr;
   const TGraphic* graphic = picture ? picture->graphic() : nullptr;
   if (!graphic || graphic->image().isNull()) {

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-constexpr int WheelStep = 100;
 
 template <typename T>
 void addOnce(std::vector<T>& list, const T& item) {
@@ -432,6 +431,31 @@ void TAEHpage::ReadFreeObjects(QBuffer& Stream, BoxText& Box) {
 
 void TAEHpage::WriteFreeObjects(QIODevice& Stream) { WriteFreeObjectParagraphs(Stream, FreeObjects); }
 
+int TAEHpage::FreeObjectOrder(const TAEHoggetto* object) const {
+  const auto found = std::find(FreeObjects.begin(), FreeObjects.end(), object);
+  return found == FreeObjects.end() ? -1 : static_cast<int>(found - FreeObjects.begin());
+}
+
+void TAEHpage::PutFreeObjectBack(TAEHoggetto& object, int order) {
+  if (FreeObjectOrder(&object) >= 0) return;
+  const int at = std::clamp(order, 0, static_cast<int>(FreeObjects.size()));
+  FreeObjects.insert(FreeObjects.begin() + at, &object);
+  auto* view = dynamic_cast<QWidget*>(object.View());
+  if (!view) return;
+  QWidget* box = freeObjectBox_ ? freeObjectBox_.data() : Box.data();
+  if (box && view->parentWidget() != box) view->setParent(box);
+  if (auto* visual = qobject_cast<TMyyVisual*>(view)) visual->Refresh();
+  // Its place in the stacking order: under the view of the object after it.
+  const std::size_t next = static_cast<std::size_t>(at) + 1;
+  QWidget* above = next < FreeObjects.size() ? dynamic_cast<QWidget*>(FreeObjects[next]->View()) : nullptr;
+  if (above && above->parentWidget() == view->parentWidget()) {
+    view->stackUnder(above);
+  } else {
+    view->raise();
+  }
+  view->show();
+}
+
 void TAEHpage::ShowFreeObjects() {
   for (const std::vector<TAEHoggetto*>* list : {&FreeObjects, &HeaderFooterObjects}) {
     for (TAEHoggetto* object : *list) {
@@ -657,14 +681,17 @@ bool TAEHpage::viewportEvent(QEvent* event) {
 }
 
 void TAEHpage::wheelEvent(QWheelEvent* event) {
-  // One step per wheel event, whatever its size.
-  try {
-    const int delta = event->angleDelta().y();
-    if (delta > 0) SetVertPosition(VertPosition() - WheelStep);
-    if (delta < 0) SetVertPosition(VertPosition() + WheelStep);
-  } catch (...) {
-  }
+  ScrollByWheel(event->angleDelta(), event->pixelDelta());
   event->accept();
+}
+
+void TAEHpage::ScrollByWheel(QPoint angleDelta, QPoint pixelDelta) {
+  try {
+    const int pixels = wheel_.Pixels(angleDelta, pixelDelta);
+    if (pixels != 0) SetVertPosition(VertPosition() + pixels);
+  } catch (...) {
+    // A move that fails leaves the page where it was.
+  }
 }
 
 void TAEHpage::barAction(int action) {

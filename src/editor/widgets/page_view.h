@@ -24,6 +24,7 @@
 #include "editor/frame_set_services.h"
 #include "editor/page_frame.h"
 #include "editor/paragraph_walker.h"
+#include "editor/wheel_scroll.h"
 #include "editor/widgets/page_view_host.h"
 
 #include <QPointer>
@@ -206,9 +207,15 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   // has the number (an editable view says so).
   bool GotoAnchor(int Number);
 
+  // Scrolls by a wheel event's deltas (wheel_scroll.h); the frame set passes
+  // on the wheel events it gets. Errors of the move are swallowed.
+  void ScrollByWheel(QPoint angleDelta, QPoint pixelDelta);
+
   // --- free-placed objects in the text ------------------------------------------------------
   void ReadFreeObjects(QBuffer& Stream, BoxText& Box) override;
   void WriteFreeObjects(QIODevice& Stream) override;
+  int FreeObjectOrder(const TAEHoggetto* object) const override;
+  void PutFreeObjectBack(TAEHoggetto& object, int order) override;
   // Puts the views of both free-object lists on the box and shows them.
   void ShowFreeObjects();
   // Frees the views of both lists and empties them (the objects stay with
@@ -321,4 +328,5 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   int horzRange_ = 0;
   int vertRange_ = 1024;
   bool pressed_ = false;
+  WheelScroll wheel_;
 };

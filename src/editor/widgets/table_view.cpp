@@ -112,6 +112,9 @@ TAEHbox* TMyyTable::newCell() {
   cell->SetReadOnly(TDragCustomControl::ReadOnly);
   cell->SetLocked(Locked);
   cell->FrameSetCache = FrameSetCache;
+  // A new cell has no background, as a cell the table's block gives none:
+  // it shows what lies behind it (a box is made opaque in its own colour).
+  cell->SetTransparent(true);
   // The context menu of table cells is the frame set's.
   if (auto* frameSet = dynamic_cast<TAEHCustomFrameSet*>(GetFrameSet())) cell->PopupMenu = frameSet->PopupTableChild;
   adapters_.push_back(std::make_unique<CellAdapter>(*cell));

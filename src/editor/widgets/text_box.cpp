@@ -8,6 +8,8 @@
 #include "document/page_object.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/page_view_host.h"
+#include "foundation/system_colors.h"
+#include "foundation/xp_look.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -370,8 +372,13 @@ QColor TAEHbox::HighlightColor() const { return palette().color(QPalette::Active
 QColor TAEHbox::HighlightTextColor() const {
   return palette().color(QPalette::Active, QPalette::HighlightedText).rgb();
 }
-QColor TAEHbox::ButtonHighlightColor() const { return palette().color(QPalette::Light).rgb(); }
-QColor TAEHbox::ButtonShadowColor() const { return palette().color(QPalette::Mid).rgb(); }
+QColor TAEHbox::ButtonHighlightColor() const { return QColorOf(clBtnHighlight, palette()).rgb(); }
+QColor TAEHbox::ButtonShadowColor() const { return QColorOf(clBtnShadow, palette()).rgb(); }
+QColor TAEHbox::ColorOf(std::int32_t value) const {
+  const auto color = static_cast<std::uint32_t>(value);
+  if (IsSystemColor(color)) return QColorOf(color, palette()).rgb();
+  return ParagraphBox::ColorOf(value);
+}
 
 // --- the factory ------------------------------------------------------------------------------------------
 

@@ -250,6 +250,7 @@ class TAEHbox : public TDragCustomControl,
   QColor HighlightTextColor() const override;
   QColor ButtonHighlightColor() const override;
   QColor ButtonShadowColor() const override;
+  QColor ColorOf(std::int32_t value) const override;
 
   // --- the object views in the text (text_box_views.cpp) ----------------------------------
   // The screen point of the last press on the box or on one of its object

@@ -17,6 +17,7 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"
+#include "foundation/xp_look.h"
 
 #include <QPainter>
 #include <QPen>
@@ -25,11 +26,6 @@
 namespace {
 
 constexpr int ImageKind = static_cast<int>(TOggettiHel::immagine);
-
-// Colours are stored red in the low byte.
-QColor colourOf(std::int32_t colour) {
-  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 // The grid point at or before v of a grid of step n through 0.
 int alignDown(int v, int n) { return v >= 0 ? v - v % n : v - ((v % n) + n) % n; }
@@ -133,7 +129,7 @@ void TAEHbox::PaintArea(QPainter& painter, const QRect& clip) {
 }
 
 void TAEHbox::paintBackground(QPainter& painter, const QRect& clip) {
-  const QColor colour = colourOf(BackColor);
+  const QColor colour = QColorOf(static_cast<std::uint32_t>(BackColor), palette());
   TAEHpicture* picture = BackImage ? BackImage->GetPicture() : nullptr;
   const TGraphic* graphic = picture ? picture->graphic() : nullptr;
   if (!graphic || graphic->image().isNull()) {
@@ -174,7 +170,7 @@ void TAEHbox::paintBackPicture(QPainter& painter, const QRect& clip, const QImag
     const bool drawn = fixed || origin == QPoint(0, 0);
     const QRect placed = drawn ? QRect(origin, QSize(width, height)) : QRect();
     const QRegion outside = QRegion(clip).subtracted(QRegion(placed));
-    for (const QRect& r : outside) painter.fillRect(r, colourOf(BackColor));
+    for (const QRect& r : outside) painter.fillRect(r, QColorOf(static_cast<std::uint32_t>(BackColor), palette()));
     if (placed.intersects(clip)) painter.drawImage(placed.topLeft(), image);
     return;
   }
