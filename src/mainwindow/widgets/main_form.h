@@ -29,6 +29,8 @@
 class QComboBox;
 class QMenu;
 class TAEHbox;
+class TAEHpage;
+class TAEHtesto;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
 class TFColorComboBox;
@@ -93,6 +95,10 @@ class TMainForm : public QMainWindow {
   RecentFileList FRecentFiles;
   MainSettings Settings;
   QPointer<QObject> FPopupControl;
+  // The page a command works on, when it set one; dialogs reset it before
+  // they ask (GetCurrentPage).
+  TAEHtesto* FCurrentPage = nullptr;
+  QPointer<TAEHpage> FCurrentPageView;
 
   // The parameters the window reads when shown (the program's, without the
   // program itself).
@@ -153,6 +159,7 @@ class TMainForm : public QMainWindow {
   void EditorSelectionChange(QObject* sender, QObject* obj);
   void EditorFrameSetChanged();
   void RefreshTextControls();
+  void RefreshImageControls();
   void RefreshFloatingControls();
   void RefreshObjectControls();
   void EnableClipboardCommands(bool value);
@@ -160,6 +167,11 @@ class TMainForm : public QMainWindow {
   void SetModified(bool value);
   bool IsModified() const;
   void ShowModifiedState();
+  // The page view the author works on: that of the control a context menu
+  // was opened on, else of the active control; nullptr when there is none.
+  TAEHpage* GetCurrentPageView();
+  // FCurrentPage when a command set it, else the page of GetCurrentPageView.
+  TAEHtesto* GetCurrentPage();
 
   // --- clipboard, undo, keys -----------------------------------------------------------
   void UndoButtonClick();
@@ -214,6 +226,8 @@ class TMainForm : public QMainWindow {
   void rebuildRecentMenu();
   void applyEditMode(bool edit);
   void refocus();
+  // Text of the document (its code page) for the window.
+  QString documentText(const std::string& bytes) const;
   TAEHTextAttributes* textAttributes() const;
   TAEHParaAttributes* paraAttributes() const;
   // A formatting command: the change made to the selection's characters or

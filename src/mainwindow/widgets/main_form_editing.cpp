@@ -8,8 +8,15 @@
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/floating_view.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/page_frame.h"
 #include "editor/widgets/frame_set.h"
+#include "editor/widgets/marker_views.h"
 #include "editor/widgets/object_view.h"
+#include "editor/widgets/page_view.h"
+#include "editor/widgets/picture_view.h"
+#include "editor/widgets/table_view.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
@@ -17,9 +24,11 @@
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
+#include "platform/code_page.h"
 
 #include <QApplication>
 #include <algorithm>
+#include <utility>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDialog>
@@ -41,8 +50,15 @@ void applyBar(TQoToolBar97* bar, BarState state) {
   bar->SetDisabled(state == BarState::Off);
 }
 
+// A zone is edited as part of its picture: the picture's toolbar holds the
+// zone's commands.
+bool isPictureControl(const QObject* obj) { return qobject_cast<const TMyyImage*>(obj) || qobject_cast<const TMyyZona*>(obj); }
+
 EditedClass classOf(QObject* obj) {
   if (!obj) return EditedClass::None;
+  if (isPictureControl(obj)) return EditedClass::Picture;
+  // A table is a text box of its own (its cells are its children).
+  if (qobject_cast<TMyyTable*>(obj)) return EditedClass::Table;
   if (auto* box = qobject_cast<TAEHbox*>(obj))
     return box->OuterBox() ? EditedClass::TableCellBox : EditedClass::TextBox;
   if (qobject_cast<TMyyFloating*>(obj)) return EditedClass::Floating;
@@ -55,6 +71,9 @@ EditedClass classOf(QObject* obj) {
 
 // Step of the indent buttons: 10 mm.
 constexpr float IndentStepMm = 10.0f;
+
+// The page view a text box sits on; nullptr when none.
+TAEHpage* pageViewOf(const TAEHbox* box) { return box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr; }
 
 } // namespace
 
@@ -80,6 +99,8 @@ void TMainForm::EditorEditStart(QObject*, QObject* obj) {
       RefreshFloatingControls();
       break;
     case RefreshKind::Image:
+      RefreshImageControls();
+      break;
     case RefreshKind::Object:
       RefreshObjectControls();
       break;
@@ -93,7 +114,11 @@ void TMainForm::EditorSelectionChange(QObject*, QObject* obj) {
   switch (classOf(obj)) {
     case EditedClass::TextBox:
     case EditedClass::TableCellBox:
+    case EditedClass::Table:
       RefreshTextControls();
+      break;
+    case EditedClass::Picture:
+      RefreshImageControls();
       break;
     case EditedClass::Floating:
       RefreshFloatingControls();
@@ -102,6 +127,10 @@ void TMainForm::EditorSelectionChange(QObject*, QObject* obj) {
       RefreshObjectControls();
       break;
   }
+}
+
+QString TMainForm::documentText(const std::string& bytes) const {
+  return platform::toUnicode(bytes, mainAEHset->CodePage());
 }
 
 void TMainForm::EditorFrameSetChanged() { SetModified(Editor->Modified || mainAEHset->Modified()); }
@@ -138,13 +167,17 @@ void TMainForm::RefreshTextControls() {
     EnableClipboardCommands(false);
   }
   SetModified(Editor->Modified || mainAEHset->Modified());
-  if (box) {
-    const int index = Editor->MainPageNumber();
-    const TAEHoggetto* page = mainAEHset->ObjectAt(0, index);
-    QString where = QStringLiteral("Testo: \"") +
-                    (page ? QString::fromLatin1(page->GetName().c_str()) : QString()) + QLatin1Char('"');
-    if (!page) where += QStringLiteral(" (nuova pagina)");
-    else where += QStringLiteral(" @%1/%2").arg(index).arg(mainAEHset->KindCount(0) - 1);
+  if (box && !Editor->ReadOnly) {
+    // The page of the box (in any frame), then its frame.
+    const TAEHpage* view = pageViewOf(box);
+    const TAEHtesto* page = view ? view->Instance : nullptr;
+    QString where = QStringLiteral("Testo: \"") + (page ? documentText(page->GetName()) : QString()) + QLatin1Char('"');
+    if (!view || view->NewPage) where += QStringLiteral(" (nuova pagina)");
+    else where += QStringLiteral(" @%1/%2").arg(RefIndex(view->StoredRef)).arg(mainAEHset->KindCount(0) - 1);
+    if (const PageFrame* frame = view ? view->GetFrame() : nullptr) {
+      where += frame->IsRootFrame() ? QStringLiteral("; \"") : QStringLiteral("; Cornice: \"");
+      where += frame->FrameName() + QLatin1Char('"');
+    }
     StatusPanels[3]->setText(where);
     const TextPosition start = box->GetSelStart();
     StatusPanels[0]->setText(QString::number(start.paragraph) + QStringLiteral(": ") +
@@ -152,11 +185,44 @@ void TMainForm::RefreshTextControls() {
   }
 }
 
+void TMainForm::RefreshImageControls() {
+  if (FUpdatingControls) return;
+  Updating updating(FUpdatingControls);
+  // A zone is measured by its picture.
+  QObject* control = Editor->ActiveControl.data();
+  TMyyImage* picture = qobject_cast<TMyyZona*>(control) ? PictureOfZone(control) : qobject_cast<TMyyImage*>(control);
+  EnableClipboardCommands(true);
+  StatusPanels[3]->setText(QStringLiteral("Immagine "));
+  if (picture && picture->DocObject) {
+    // The instance keeps the picture's own size and whether the shown size
+    // was given in percent of it.
+    const ObjectRecord& r = std::as_const(*picture->DocObject).Record();
+    StatusPanels[0]->setText(pictureSizeText(picture->width(), picture->height(), r.i16(rec::instance::Width15),
+                                             r.i16(rec::instance::Height17), r.u8(rec::instance::Byte23) != 0));
+  }
+  SetModified(Editor->Modified || mainAEHset->Modified());
+}
+
 void TMainForm::RefreshFloatingControls() {
   if (FUpdatingControls) return;
   Updating updating(FUpdatingControls);
   EnableClipboardCommands(true);
-  StatusPanels[3]->setText(QStringLiteral("Cornice indipendente. "));
+  QString where = QStringLiteral("Cornice indipendente. ");
+  auto* floating = qobject_cast<TMyyFloating*>(Editor->ActiveControl.data());
+  if (const TAEHoggetto* object = floating ? floating->DocObject : nullptr) {
+    const ObjectRecord& r = std::as_const(*object).Record();
+    QString size = QString::number(r.i16(rec::field::FloatWidth)) + QLatin1Char('x') +
+                   QString::number(r.i16(rec::field::FloatHeight));
+    if (r.u8(rec::field::FloatPercent) != 0) size += QStringLiteral(" %");
+    StatusPanels[0]->setText(size);
+    const TAEHoggetto* page = mainAEHset->ObjectByRef(r.i32(rec::field::StatFloatingPage));
+    if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml)
+      where += QStringLiteral("(undefined)");
+    else
+      where += QStringLiteral("Testo: \"") + documentText(page->GetName()) + QStringLiteral("\" ");
+    where += QStringLiteral("; \"") + documentText(object->GetName()) + QStringLiteral("\" ");
+  }
+  StatusPanels[3]->setText(where);
   SetModified(Editor->Modified || mainAEHset->Modified());
 }
 
@@ -167,7 +233,9 @@ void TMainForm::RefreshObjectControls() {
   QString text = QStringLiteral(" ");
   if (auto* view = qobject_cast<TMyyVisual*>(Editor->ActiveControl.data()); view && view->DocObject) {
     switch (static_cast<int>(view->DocObject->Kind())) {
-      case 20: text = QStringLiteral("Elemento di modulo. "); break;
+      case 20:
+        if (!qobject_cast<TMyyBelPanel*>(view)) text = QStringLiteral("Elemento di modulo. ");
+        break;
       case 21: text = QStringLiteral("Elemento dinamico di modulo. "); break;
       case 22: text = QStringLiteral("Bottone di modulo. "); break;
       case 23: text = QStringLiteral("Inizio modulo. "); break;
@@ -211,6 +279,26 @@ void TMainForm::ShowModifiedState() {
   if (FHelpMode || Editor->ReadOnly) return;
   StatusPanels[1]->setText(FModified ? QStringLiteral("I modificato") : QString());
   StatusPanels[2]->setText(Editor->Modified ? QStringLiteral("P modificata") : QString());
+}
+
+TAEHpage* TMainForm::GetCurrentPageView() {
+  QObject* control = FPopupControl ? FPopupControl.data() : Editor->ActiveControl.data();
+  if (!control) return nullptr;
+  if (auto* box = qobject_cast<TAEHbox*>(control)) {
+    FCurrentPageView = pageViewOf(box);
+  } else if (qobject_cast<TMyyZona*>(control)) {
+    TMyyImage* picture = PictureOfZone(control);
+    if (picture) FCurrentPageView = qobject_cast<TAEHpage*>(picture->Owner());
+  } else if (auto* view = qobject_cast<TMyyVisual*>(control)) {
+    FCurrentPageView = qobject_cast<TAEHpage*>(view->Owner());
+  }
+  return FCurrentPageView;
+}
+
+TAEHtesto* TMainForm::GetCurrentPage() {
+  if (FCurrentPage) return FCurrentPage;
+  const TAEHpage* view = GetCurrentPageView();
+  return view ? view->Instance : nullptr;
 }
 
 // --- undo, clipboard, keys ---------------------------------------------------------------------
