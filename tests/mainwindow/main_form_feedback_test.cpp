@@ -294,6 +294,61 @@ TEST_F(MainFeedbackTest, TheStatusBarNamesThePageAndTheFrameOfTheText) {
       << form->StatusPanels[3]->text().toStdString();
 }
 
+TEST_F(MainFeedbackTest, TheClipboardAndUndoKeysOfTheEditMenu) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("copia e incolla"));
+  const int p = b->GetSelStart().paragraph;
+
+  // Undo of what was just typed (a run of its own).
+  QTest::keyClick(b, Qt::Key_Left);
+  QTest::keyClick(b, Qt::Key_End);
+  type(b, QStringLiteral(" via"));
+  EXPECT_TRUE(form->EditUndoItem->isEnabled());
+  QTest::keyClick(b, Qt::Key_Backspace, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(stored(box(*form)).find("via"), std::string::npos);
+  ASSERT_NE(stored(box(*form)).find("copia e incolla"), std::string::npos);
+
+  QApplication::clipboard()->clear();
+  b = box(*form);
+  b->setFocus();
+  b->SetSelection({p, 0}, {p, 5});
+  form->RefreshTextControls();
+  QTest::keyClick(b, Qt::Key_Insert, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(QApplication::clipboard()->text(), "copia");
+
+  b->SetSelection({p, 5}, {p, 15});
+  form->RefreshTextControls();
+  QTest::keyClick(b, Qt::Key_Delete, Qt::ShiftModifier);
+  settle();
+  EXPECT_EQ(QApplication::clipboard()->text(), " e incolla");
+  EXPECT_EQ(stored(box(*form)).find("incolla"), std::string::npos);
+
+  b = box(*form);
+  b->setFocus();
+  b->SetSelection({p, 0}, {p, 0});
+  QTest::keyClick(b, Qt::Key_Insert, Qt::ShiftModifier);
+  settle();
+  EXPECT_NE(stored(box(*form)).find(" e incollacopia"), std::string::npos);
+
+  // Undo takes back the paste, not the cut before it.
+  b = box(*form);
+  b->setFocus();
+  QTest::keyClick(b, Qt::Key_Backspace, Qt::AltModifier);
+  settle();
+  const std::string undone = stored(box(*form));
+  EXPECT_NE(undone.find("copia"), std::string::npos) << undone;
+  EXPECT_EQ(undone.find("incolla"), std::string::npos) << undone;
+
+  // The menus show the keys.
+  EXPECT_EQ(form->EditCopyItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+  EXPECT_EQ(form->EditPasteItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  EXPECT_EQ(form->EditCutItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  EXPECT_EQ(form->EditUndoItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Backspace));
+}
+
 TEST_F(MainFeedbackTest, TheCurrentPageIsThatOfTheMenusControlElseOfTheActiveOne) {
   auto form = start({fixture("picture_zones")});
   TAEHbox* b = box(*form);

@@ -182,6 +182,8 @@ void TMainForm::buildActions() {
   FileExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   connect(FileExitItem, &QAction::triggered, this, [this] { FileExit(); });
 
+  // The Edit menu's own keys act everywhere in the window (the text box
+  // leaves them to it); Ctrl+Z, X, C and V go through FormKeyDown.
   EditUndoItem = make("EditUndoItem", QStringLiteral("&Undo"), themeIcon("edit-undo"));
   EditUndoItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
   connect(EditUndoItem, &QAction::triggered, this, [this] { UndoButtonClick(); });
@@ -189,13 +191,13 @@ void TMainForm::buildActions() {
   UndoDrop->setToolTip(QStringLiteral("Undo"));
   connect(UndoDrop, &QAction::triggered, this, [this] { UndoDropClick(); });
   EditCutItem = make("EditCutItem", QStringLiteral("&Taglia"), themeIcon("edit-cut"));
-  shownKey(EditCutItem, QKeySequence(Qt::CTRL | Qt::Key_X));
+  EditCutItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
   connect(EditCutItem, &QAction::triggered, this, [this] { EditCut(); });
   EditCopyItem = make("EditCopyItem", QStringLiteral("&Copia"), themeIcon("edit-copy"));
-  shownKey(EditCopyItem, QKeySequence(Qt::CTRL | Qt::Key_C));
+  EditCopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
   connect(EditCopyItem, &QAction::triggered, this, [this] { EditCopy(); });
   EditPasteItem = make("EditPasteItem", QStringLiteral("&Incolla"), themeIcon("edit-paste"));
-  shownKey(EditPasteItem, QKeySequence(Qt::CTRL | Qt::Key_V));
+  EditPasteItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
   connect(EditPasteItem, &QAction::triggered, this, [this] { EditPaste(); });
   Selezionabrano1 = make("Selezionabrano1", QStringLiteral("&Seleziona tutto"), themeIcon("edit-select-all"));
   Selezionabrano1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
