@@ -349,6 +349,83 @@ TEST_F(MainFeedbackTest, TheClipboardAndUndoKeysOfTheEditMenu) {
   EXPECT_EQ(form->EditUndoItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Backspace));
 }
 
+TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoFormattingActs) {
+  const QString protectedFile = folder.filePath(QStringLiteral("protetto.aeh"));
+  const QString openFile = folder.filePath(QStringLiteral("aperto.aeh"));
+  {
+    auto writer = start();
+    type(box(*writer), QStringLiteral("testo protetto"));
+    saveAs = openFile;
+    writer->FileSaveAs();
+    ASSERT_TRUE(QFile::exists(openFile));
+    EXPECT_TRUE(writer->close());
+  }
+  {
+    TAEHset doc;
+    ASSERT_TRUE(doc.LoadFromFile(openFile));
+    doc.Header().setU8(hdr::ReadOnly, 1);
+    doc.Header().setStr(hdr::EditPassword, 16, "segreto");
+    ASSERT_TRUE(doc.SaveToFile(protectedFile));
+  }
+
+  auto form = start({protectedFile});
+  ASSERT_TRUE(form->Editor->ReadOnly);
+  for (TQoToolBar97* bar : {form->ToolbarFormato, form->ToolbarParag}) {
+    EXPECT_FALSE(bar->isVisible()) << bar->objectName().toStdString();
+    EXPECT_TRUE(bar->Disabled()) << bar->objectName().toStdString();
+  }
+  EXPECT_FALSE(form->Ruler->isVisible());
+
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  const std::string before = stored(b);
+  ASSERT_NE(before.find("testo protetto"), std::string::npos);
+  const int p = b->GetSelStart().paragraph;
+  // Any dialog a command would open is closed at once.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  closer.start(20);
+
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+  };
+  TMainForm& f = *form;
+  const Command commands[] = {
+      {"Ctrl+B", [&] { f.FormKeyDown(Qt::Key_B, Qt::ControlModifier); }},
+      {"Ctrl+I", [&] { f.FormKeyDown(Qt::Key_I, Qt::ControlModifier); }},
+      {"Ctrl+U", [&] { f.FormKeyDown(Qt::Key_U, Qt::ControlModifier); }},
+      {"bold button", [&] { f.BoldButton->trigger(); }},
+      {"superscript", [&] { f.Apice1->trigger(); }},
+      {"font size", [&] { f.FontSize->setText(QStringLiteral("20")); f.ApplyFontSize(); }},
+      {"font name", [&] { f.FontName->SetFontName(QStringLiteral("Courier New")); f.FontNameClick(); }},
+      {"colour", [&] { f.FontColor->SetColorValue(0x0000FF); f.FontColorClick(); }},
+      {"font dialog", [&] { f.SelectFont(); }},
+      {"centre", [&] { f.CenterAlign->trigger(); }},
+      {"bullets", [&] { f.BulletsButton->trigger(); }},
+      {"indent", [&] { f.AumentaRientroButtonClick(); }},
+      {"ruler", [&] { f.Ruler->SetIndent(9.0f); f.RulerIndentChangedAfterMove(); }},
+      {"style", [&] { f.ParStyle->setEditText(QStringLiteral("Normale")); f.ApplyStyleToSelection(); }},
+  };
+  for (const Command& c : commands) {
+    b->SetSelection({p, 0}, {p, 5});
+    c.run();
+    settle();
+    EXPECT_EQ(stored(box(f)), before) << c.name;
+    EXPECT_FALSE(f.mainAEHset->UndoList().CanUndo()) << c.name;
+  }
+
+  // A document that may be edited brings the toolbars back.
+  form->OpenFile(openFile, false);
+  settle();
+  ASSERT_FALSE(form->Editor->ReadOnly);
+  EXPECT_TRUE(form->ToolbarFormato->isVisible());
+  EXPECT_TRUE(form->ToolbarParag->isVisible());
+  EXPECT_TRUE(form->Ruler->isVisible());
+}
+
 TEST_F(MainFeedbackTest, TheCurrentPageIsThatOfTheMenusControlElseOfTheActiveOne) {
   auto form = start({fixture("picture_zones")});
   TAEHbox* b = box(*form);

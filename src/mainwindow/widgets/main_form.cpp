@@ -125,6 +125,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   Editor->LinkedSpellChecker = QoSpellChecker1;
   StartSpeller();
   restorePlacement();
+  HideEditingToolbars();
   setAcceptDrops(true);
 
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

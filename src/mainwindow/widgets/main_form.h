@@ -119,6 +119,9 @@ class TMainForm : public QMainWindow {
   void FormClose();
   void FormDestroy();
   void OpenStartDocument();
+  // Outside edit mode: the editing toolbars hidden and disabled, the ruler
+  // hidden; the next edit start shows those its control uses.
+  void HideEditingToolbars();
   void ApplySettings();
   // Opens the spell checker unless spelling is switched off ("SpellDisable").
   void StartSpeller();
@@ -228,6 +231,8 @@ class TMainForm : public QMainWindow {
   void refocus();
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;
+  // The attributes of the active text box that a command may change; none
+  // outside edit mode.
   TAEHTextAttributes* textAttributes() const;
   TAEHParaAttributes* paraAttributes() const;
   // A formatting command: the change made to the selection's characters or

@@ -77,8 +77,22 @@ TAEHpage* pageViewOf(const TAEHbox* box) { return box ? dynamic_cast<TAEHpage*>(
 
 } // namespace
 
-TAEHTextAttributes* TMainForm::textAttributes() const { return Editor->ActiveSelAttributes(); }
-TAEHParaAttributes* TMainForm::paraAttributes() const { return Editor->ActiveParaAttributes(); }
+// Outside edit mode no command changes the text: the commands find no
+// attributes to change.
+TAEHTextAttributes* TMainForm::textAttributes() const {
+  return Editor->ReadOnly ? nullptr : Editor->ActiveSelAttributes();
+}
+TAEHParaAttributes* TMainForm::paraAttributes() const {
+  return Editor->ReadOnly ? nullptr : Editor->ActiveParaAttributes();
+}
+
+void TMainForm::HideEditingToolbars() {
+  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag}) {
+    bar->SetDisabled(true);
+    bar->hide();
+  }
+  Ruler->hide();
+}
 
 // --- selection feedback ----------------------------------------------------------------------
 
@@ -138,7 +152,7 @@ void TMainForm::EditorFrameSetChanged() { SetModified(Editor->Modified || mainAE
 void TMainForm::RefreshTextControls() {
   if (FHelpMode || FUpdatingControls) return;
   Updating updating(FUpdatingControls);
-  if (TAEHParaAttributes* para = paraAttributes()) {
+  if (TAEHParaAttributes* para = Editor->ActiveParaAttributes()) {
     if (para->NoCaretPosition()) return;
     const int alignment = para->GetAlignment();
     LeftAlign->setChecked(alignment == 0);
@@ -155,7 +169,7 @@ void TMainForm::RefreshTextControls() {
     Ruler->SetMargRight(inRuler(para->GetRightMargin()));
   }
   auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
-  if (TAEHTextAttributes* text = textAttributes()) {
+  if (TAEHTextAttributes* text = Editor->ActiveSelAttributes()) {
     const std::uint8_t style = text->GetFontStyle();
     BoldButton->setChecked(style & 1);
     ItalicButton->setChecked(style & 2);
