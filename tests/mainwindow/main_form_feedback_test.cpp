@@ -294,6 +294,35 @@ TEST_F(MainFeedbackTest, TheStatusBarNamesThePageAndTheFrameOfTheText) {
       << form->StatusPanels[3]->text().toStdString();
 }
 
+TEST_F(MainFeedbackTest, ARightClickInTheTextShowsTheFrameSetsMenu) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("parola"));
+  QTest::mouseClick(b, Qt::RightButton, {}, beforeCaret(b));
+  settle();
+  auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, form->Editor->PopupFrame.data());
+  QStringList texts;
+  for (QAction* action : shown->actions())
+    if (!action->isSeparator()) texts << action->text();
+  EXPECT_EQ(texts, (QStringList{"&Taglia", "&Copia", "&Incolla", "&Seleziona tutto",
+                                "Copia s&fondo in cartella appunti"}));
+  shown->close();
+  settle();
+
+  // A word marked as misspelt offers the spelling menu.
+  TAEHparag& typed = *b->Paragraphs[static_cast<std::size_t>(b->GetSelStart().paragraph)];
+  typed.SpellMarks = std::string(typed.Text.size(), '!');
+  QTest::mouseClick(b, Qt::RightButton, {}, beforeCaret(b));
+  settle();
+  shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, form->Editor->PopupSpell.data());
+  shown->close();
+  settle();
+}
+
 TEST_F(MainFeedbackTest, TheClipboardAndUndoKeysOfTheEditMenu) {
   auto form = start();
   TAEHbox* b = box(*form);
@@ -441,6 +470,43 @@ TEST_F(MainFeedbackTest, TheCurrentPageIsThatOfTheMenusControlElseOfTheActiveOne
   form->FPopupControl = nullptr;
   EXPECT_EQ(form->GetCurrentPageView(), nullptr);
   EXPECT_EQ(form->GetCurrentPage(), nullptr);
+}
+
+TEST_F(MainFeedbackTest, SelectAllAndTheCopyOfThePageBackgroundFromTheContextMenu) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  QMenu* menu = form->Editor->PopupFrame;
+  ASSERT_NE(menu, nullptr);
+  QAction* selectAll = menu->findChild<QAction*>(QStringLiteral("Selezionatutto1"));
+  QAction* copyBackground = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "Copia s&fondo in cartella appunti") copyBackground = action;
+  ASSERT_NE(selectAll, nullptr);
+  ASSERT_NE(copyBackground, nullptr);
+
+  // Select all acts only on an active text box.
+  TMyyImage* map = viewsIn<TMyyImage>(b).front();
+  QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(5, 5));
+  settle();
+  selectAll->trigger();
+  EXPECT_FALSE(b->HasSelection);
+  b->setFocus();
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(30, 8));
+  settle();
+  selectAll->trigger();
+  EXPECT_TRUE(b->HasSelection);
+  EXPECT_EQ(b->GetSelEnd().paragraph, static_cast<int>(b->Paragraphs.size()) - 1);
+
+  // A page without a background copies nothing; with one, its picture.
+  QApplication::clipboard()->setText(QStringLiteral("prima"));
+  copyBackground->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "prima");
+  b->PageInstance()->Record().setI32(rec::page::BackgroundPicture, map->DocObject->AuxObject()->Index());
+  copyBackground->trigger();
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasFormat(ClipFmtPicture));
 }
 
 } // namespace

@@ -110,6 +110,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildMenus();
   buildToolbars();
   buildStatusBar();
+  buildContextMenus();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));

@@ -187,6 +187,17 @@ class TMainForm : public QMainWindow {
   // The keys the window takes before its controls; true when consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
 
+  // --- the editor's context menus ---------------------------------------------------------
+  // A text box in the root frame, in a sub-frame, in a table, on linked text
+  // (special and other links), on a misspelt word.
+  QMenu *PopupMenuCorniceUnica = nullptr, *PopupMenuCorniceFiglia = nullptr, *PopupMenuTabella = nullptr,
+        *PopupSpecLink = nullptr, *PopupGenLink = nullptr, *PopupMenuSpell = nullptr;
+  // Selects the whole text of the active control when it is a text box.
+  void Selezionatutto3Click();
+  // The background picture of the page of the box to act on goes to the
+  // clipboard; nothing when the page has none.
+  void CopiaSfondoincartellaappuntiClick();
+
   // --- formatting -------------------------------------------------------------------------
   void SelectFont();
   void FontNameClick();
@@ -223,6 +234,7 @@ class TMainForm : public QMainWindow {
   void buildMenus();
   void buildToolbars();
   void buildStatusBar();
+  void buildContextMenus();
   void bindEditor();
   // Runs a command: under the guard unless unguarded; never lets an error out.
   void command(const std::function<void()>& work, bool guarded = true, bool notInHelp = true);
@@ -248,6 +260,8 @@ class TMainForm : public QMainWindow {
   void storePlacement();
   void restorePlacement();
 
+  // The clipboard items of the context menus, enabled with the Edit menu's.
+  QList<QAction*> contextCutItems_, contextCopyItems_, contextPasteItems_;
   QList<QAction*> recentItems_;
   QMenu* recentSeparatorMenu_ = nullptr;
   bool shown_ = false;

@@ -264,6 +264,7 @@ void TMainForm::RefreshObjectControls() {
 void TMainForm::EnableClipboardCommands(bool value) {
   EditCopyItem->setEnabled(value);
   EditCutItem->setEnabled(value);
+  for (QAction* item : contextCutItems_ + contextCopyItems_) item->setEnabled(value);
   const bool canUndo = mainAEHset->UndoList().CanUndo();
   EditUndoItem->setEnabled(canUndo);
   UndoDrop->setEnabled(canUndo);
@@ -273,6 +274,7 @@ void TMainForm::UpdatePasteCommands() {
   // Paste stays available: the text box itself decides what the clipboard
   // offers it (text, its own fragments, pictures).
   EditPasteItem->setEnabled(true);
+  for (QAction* item : contextPasteItems_) item->setEnabled(true);
 }
 
 void TMainForm::SetModified(bool value) {
