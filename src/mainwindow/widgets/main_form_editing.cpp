@@ -484,7 +484,7 @@ void TMainForm::FontColorClick() {
 void TMainForm::ApplyFontSize() {
   if (FUpdatingControls) return;
   if (TAEHTextAttributes* text = textAttributes()) {
-    const int size = parseFontSize(FontSize->text());
+    const int size = fontSizeToApply(FontSize->text(), FontSize->MinValue(), FontSize->MaxValue());
     text->SetSize(size);
     Updating updating(FUpdatingControls);
     FontSize->SetValue(size);
