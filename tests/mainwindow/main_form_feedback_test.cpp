@@ -455,6 +455,79 @@ TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoF
   EXPECT_TRUE(form->Ruler->isVisible());
 }
 
+TEST_F(MainFeedbackTest, TheFontDialogShowsTheFontTheDesktopDrawsAndOkWithoutAChangeChangesNothing) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("Arial"));
+  const int p = b->GetSelStart().paragraph;
+  auto select = [&] {
+    b = box(*form);
+    b->setFocus();
+    b->SetSelection({p, 0}, {p, 5});
+    settle();
+  };
+  select();
+  b->SelAttributes().SetFontName(QStringLiteral("Arial"));
+  select();
+  ASSERT_EQ(b->SelAttributes().GetFontName(), "Arial");
+  const int size = b->SelAttributes().GetSize();
+  const QString drawnWith = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+  const QString other = QFontDatabase::families().contains(QStringLiteral("DejaVu Serif"))
+                            ? QStringLiteral("DejaVu Serif")
+                            : QFontDatabase::families().value(0);
+
+  // Each case: what the author does in the dialog before OK.
+  struct Case {
+    const char* name;
+    std::function<void(QFontDialog&)> change;
+    QString family;
+    int size;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"no change", [](QFontDialog&) {}, QStringLiteral("Arial"), size, false},
+      {"size only",
+       [](QFontDialog& d) {
+         QFont font = d.currentFont();
+         font.setPointSize(18);
+         d.setCurrentFont(font);
+       },
+       QStringLiteral("Arial"), 18, true},
+      {"another font",
+       [&](QFontDialog& d) {
+         QFont font = d.currentFont();
+         font.setFamily(other);
+         d.setCurrentFont(font);
+       },
+       other, 18, true},
+  };
+  for (const Case& c : cases) {
+    select();
+    form->mainAEHset->UndoList().Clear();
+    QString preselected;
+    bool ownDialog = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      ownDialog = dialog == form->FontDialog1;
+      preselected = dialog->currentFont().family();
+      if (std::string(c.name) == "no change") look(dialog->grab().toImage(), "font_dialog_arial");
+      c.change(*dialog);
+      dialog->accept();
+    });
+    form->SelectFont();
+    settle();
+    select();
+    EXPECT_TRUE(ownDialog) << c.name;
+    if (std::string(c.name) == "no change") {
+      EXPECT_EQ(preselected, drawnWith);
+    }
+    EXPECT_EQ(b->SelAttributes().GetFontName(), c.family) << c.name;
+    EXPECT_EQ(b->SelAttributes().GetSize(), c.size) << c.name;
+    EXPECT_EQ(form->mainAEHset->UndoList().CanUndo(), c.changes) << c.name;
+  }
+}
+
 TEST_F(MainFeedbackTest, TheCurrentPageIsThatOfTheMenusControlElseOfTheActiveOne) {
   auto form = start({fixture("picture_zones")});
   TAEHbox* b = box(*form);
@@ -497,6 +570,12 @@ TEST_F(MainFeedbackTest, SelectAllAndTheCopyOfThePageBackgroundFromTheContextMen
   selectAll->trigger();
   EXPECT_TRUE(b->HasSelection);
   EXPECT_EQ(b->GetSelEnd().paragraph, static_cast<int>(b->Paragraphs.size()) - 1);
+  // Ctrl+F2 selects the whole text of the box to act on.
+  b->ClearSelection();
+  ASSERT_FALSE(b->HasSelection);
+  QTest::keyClick(b, Qt::Key_F2, Qt::ControlModifier);
+  settle();
+  EXPECT_TRUE(b->HasSelection);
 
   // A page without a background copies nothing; with one, its picture.
   QApplication::clipboard()->setText(QStringLiteral("prima"));

@@ -27,6 +27,7 @@
 #include <memory>
 
 class QComboBox;
+class QFontDialog;
 class QMenu;
 class TAEHbox;
 class TAEHpage;
@@ -79,6 +80,8 @@ class TMainForm : public QMainWindow {
   QTimer* FRulerTimer = nullptr;
   QPointer<TAEHbox> FRulerBox;
   bool FCaretWasShown = false;
+  // The font dialog of the formatting commands; made when first used.
+  QFontDialog* FontDialog1 = nullptr;
 
   // --- shared fields -------------------------------------------------------------------
   quint8 FReady = 1;

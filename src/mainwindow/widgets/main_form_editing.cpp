@@ -5,6 +5,7 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "editor/device_font.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/floating_view.h"
@@ -20,6 +21,7 @@
 #include "editor/widgets/text_box.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/text_utils.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
@@ -32,6 +34,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -449,13 +452,38 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 void TMainForm::SelectFont() {
   command([this] {
     if (TAEHTextAttributes* text = textAttributes()) {
+      // The dialog lists the desktop's families: it is preset with the one
+      // the desktop draws the document's font with (a Windows font name
+      // stands for its metric stand-in), at the document's size in points.
       QFont font;
-      std::int32_t color = 0;
-      text->AssignTo(font, &color);
-      bool ok = false;
-      const QFont chosen = QFontDialog::getFont(&ok, font, this, QStringLiteral("Carattere"));
-      if (ok) {
-        if (TAEHTextAttributes* again = textAttributes()) again->Assign(chosen, color);
+      text->AssignTo(font, nullptr);
+      QFont shown(QFontInfo(font).family());
+      const int size = text->GetSize();
+      shown.setPointSize(size > 0 ? size : 10);
+      shown.setBold(font.bold());
+      shown.setItalic(font.italic());
+      shown.setUnderline(font.underline());
+      shown.setStrikeOut(font.strikeOut());
+      if (!FontDialog1) {
+        FontDialog1 = new QFontDialog(this);
+        FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+        FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+        FontDialog1->setWindowTitle(QStringLiteral("Carattere"));
+      }
+      FontDialog1->setCurrentFont(shown);
+      const QFont preselected = FontDialog1->currentFont();
+      if (FontDialog1->exec() == QDialog::Accepted) {
+        // Only what the author changed in the dialog changes in the text:
+        // the name the document gives its font stays unless another family
+        // was chosen.
+        const QFont chosen = FontDialog1->selectedFont();
+        if (TAEHTextAttributes* again = textAttributes()) {
+          if (chosen.family() != preselected.family()) again->SetFontName(chosen.family());
+          if (StyleToBits(chosen) != StyleToBits(preselected))
+            again->SetFontStyle(static_cast<std::uint8_t>(StyleToBits(chosen)));
+          const int points = pointsOfDeviceFont(chosen);
+          if (points > 0 && points != pointsOfDeviceFont(preselected)) again->SetSize(points);
+        }
         RefreshTextControls();
       }
     }
