@@ -528,6 +528,20 @@ TEST_F(MainFeedbackTest, TheFontDialogShowsTheFontTheDesktopDrawsAndOkWithoutACh
   }
 }
 
+TEST_F(MainFeedbackTest, TheWheelOverAReadOnlyEditorGivesItTheFocus) {
+  auto form = start();
+  form->Editor->SetReadOnly(true);
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  settle();
+  ASSERT_FALSE(form->Editor->isAncestorOf(QApplication::focusWidget()));
+  QWheelEvent wheel(QPointF(5, 5), form->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form->statusBar(), &wheel);
+  settle();
+  QWidget* focused = QApplication::focusWidget();
+  EXPECT_TRUE(focused == form->Editor || form->Editor->isAncestorOf(focused));
+}
+
 TEST_F(MainFeedbackTest, TheCurrentPageIsThatOfTheMenusControlElseOfTheActiveOne) {
   auto form = start({fixture("picture_zones")});
   TAEHbox* b = box(*form);
@@ -586,6 +600,23 @@ TEST_F(MainFeedbackTest, SelectAllAndTheCopyOfThePageBackgroundFromTheContextMen
   const QMimeData* data = QApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(data->hasFormat(ClipFmtPicture));
+}
+
+TEST_F(MainFeedbackTest, TheCaretHidesWhileARulerMarkerIsDragged) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("righello"));
+  ASSERT_TRUE(form->Ruler->isVisible());
+  ASSERT_TRUE(b->Caret.Shown);
+  QWidget* marker = nullptr;
+  for (QWidget* child : form->Ruler->findChildren<QWidget*>())
+    if (child->isVisible() && child->inherits("TQoMarker")) marker = child;
+  ASSERT_NE(marker, nullptr);
+  QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(5, 4));
+  EXPECT_FALSE(b->Caret.Shown);
+  QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(5, 4));
+  settle();
+  EXPECT_TRUE(box(*form)->Caret.Shown);
 }
 
 } // namespace

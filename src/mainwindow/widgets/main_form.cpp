@@ -90,6 +90,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   Ruler->OnLeftChangedAfterMove = [this](QObject*) { RulerLeftChangedAfterMove(); };
   Ruler->OnIAndLChangedAfterMove = [this](QObject*) { RulerIAndLChangedAfterMove(); };
   Ruler->OnRightChangedAfterMove = [this](QObject*) { RulerRightChangedAfterMove(); };
+  Ruler->OnMoveStart = [this](QObject*) { RulerMoveStart(); };
+  Ruler->OnMoveStop = [this](QObject*) { RulerMoveStop(); };
   Ruler->OnGetTarget = [this](QObject*, QWidget*& target) {
     if (auto* box = qobject_cast<QWidget*>(Editor->ActiveControl.data())) target = box->parentWidget();
   };
@@ -646,7 +648,10 @@ void TMainForm::FileExit() { close(); }
 // --- keys and drops -----------------------------------------------------------------------
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::Wheel) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) WMMouseWheel();
+  } else if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == this && isActiveWindow()) {
       auto* key = static_cast<QKeyEvent*>(event);

@@ -189,6 +189,9 @@ class TMainForm : public QMainWindow {
   void Selezionabrano1Click();
   // The keys the window takes before its controls; true when consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // The mouse wheel over the window: a read-only editor takes the focus, so
+  // that the keys scroll the page shown as the wheel does.
+  void WMMouseWheel();
 
   // --- the editor's context menus ---------------------------------------------------------
   // A text box in the root frame, in a sub-frame, in a table, on linked text
@@ -223,6 +226,10 @@ class TMainForm : public QMainWindow {
   void RulerLeftChangedAfterMove();
   void RulerIAndLChangedAfterMove();
   void RulerRightChangedAfterMove();
+  // A ruler drag hides the caret of the active text box while it lasts
+  // (FCaretWasShown: it was shown before).
+  void RulerMoveStart();
+  void RulerMoveStop();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -405,6 +405,10 @@ void TMainForm::Selezionabrano1Click() {
   if (!FHelpMode) RefreshTextControls();
 }
 
+void TMainForm::WMMouseWheel() {
+  if (Editor->ReadOnly && !Editor->isAncestorOf(QApplication::focusWidget())) Editor->setFocus();
+}
+
 bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   if (Editor->ReadOnly && (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up ||
                            key == Qt::Key_Down)) {
@@ -635,6 +639,20 @@ void TMainForm::EditorRulerPosChanged(QObject*, QObject* obj) {
   }
   Ruler->SetWindowStartOfs(x);
   Ruler->SetWindowSize(box->GetLayoutWidth());
+}
+
+void TMainForm::RulerMoveStart() {
+  // The caret would flicker over the guide line; it is hidden while a
+  // marker is dragged.
+  auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
+  FCaretWasShown = box && box->CaretShown;
+  if (FCaretWasShown) box->SetCaretShown(false);
+}
+
+void TMainForm::RulerMoveStop() {
+  if (!FCaretWasShown) return;
+  FCaretWasShown = false;
+  if (auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data())) box->SetCaretShown(true);
 }
 
 void TMainForm::RulerTimerTick() {
