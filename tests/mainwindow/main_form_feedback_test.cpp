@@ -183,7 +183,7 @@ TEST_F(MainFeedbackTest, APictureOrAZoneShowsThePictureSizeAndOffersCutAndCopy) 
   b->setFocus();
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(30, 8));
   settle();
-  EXPECT_TRUE(form->StatusPanels[3]->text().startsWith("Testo: \"Mappa\"")) << form->StatusPanels[3]->text().toStdString();
+  EXPECT_EQ(form->StatusPanels[3]->text(), "Testo: \"Mappa\" @0/2; \"Pag0\"");
   EXPECT_TRUE(form->ToolbarFormato->isVisible());
   EXPECT_TRUE(form->Ruler->ShowControls());
 }

@@ -5,13 +5,13 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "document/page_object.h"
+#include "document/record_layout.h"
 #include "editor/device_font.h"
+#include "editor/page_frame.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/floating_view.h"
-#include "document/page_object.h"
-#include "document/record_layout.h"
-#include "editor/page_frame.h"
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/marker_views.h"
 #include "editor/widgets/object_view.h"
@@ -55,7 +55,9 @@ void applyBar(TQoToolBar97* bar, BarState state) {
 
 // A zone is edited as part of its picture: the picture's toolbar holds the
 // zone's commands.
-bool isPictureControl(const QObject* obj) { return qobject_cast<const TMyyImage*>(obj) || qobject_cast<const TMyyZona*>(obj); }
+bool isPictureControl(const QObject* obj) {
+  return qobject_cast<const TMyyImage*>(obj) || qobject_cast<const TMyyZona*>(obj);
+}
 
 EditedClass classOf(QObject* obj) {
   if (!obj) return EditedClass::None;
