@@ -186,7 +186,7 @@ void TMainForm::RefreshTextControls() {
     EnableClipboardCommands(false);
   }
   SetModified(Editor->Modified || mainAEHset->Modified());
-  if (box && !Editor->ReadOnly) {
+  if (box) {
     // The page of the box (in any frame), then its frame.
     const TAEHpage* view = pageViewOf(box);
     const TAEHtesto* page = view ? view->Instance : nullptr;
