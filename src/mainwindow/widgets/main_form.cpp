@@ -141,6 +141,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
+  // No signal reaches the window's handlers once it goes: the window hides
+  // while its widgets go, and the style box losing the focus then would
+  // choose a style in a window that is no longer whole.
+  disconnect(ParStyle, nullptr, this, nullptr);
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
   qApp->removeEventFilter(this);
   FormDestroy();
   if (Editor) Editor->SetLinkedAEHset(nullptr);
