@@ -1,5 +1,7 @@
 #include "mainwindow/selection_rules.h"
 
+#include <algorithm>
+
 EditStartRow editStartRow(EditedClass edited) {
   using B = BarState;
   switch (edited) {
@@ -45,6 +47,11 @@ int parseFontSize(const QString& text) {
   const int size = text.trimmed().toInt(&ok);
   if (!ok) return 10;
   return size <= 0 ? 1 : size;
+}
+
+int fontSizeToApply(const QString& text, int minValue, int maxValue) {
+  const int size = parseFontSize(text);
+  return minValue < maxValue ? std::clamp(size, minValue, maxValue) : size;
 }
 
 Indents decreasedIndent(float left, float first, float step) {

@@ -36,6 +36,10 @@ QString pictureSizeText(int W, int H, int w, int h, bool percent);
 // The size typed in the font size box: 0 or less gives 1, text that is no
 // number gives 10.
 int parseFontSize(const QString& text);
+// The size applied from the font size box: as typed, kept within the box's
+// range (equal bounds: no range), so that what the box shows is what the
+// text gets.
+int fontSizeToApply(const QString& text, int minValue, int maxValue);
 
 struct Indents {
   float left;

@@ -434,7 +434,7 @@ TEST_F(MainFormTest, FontSizeAndIndentCommands) {
   b->SetSelection({p, 0}, {p, 5});
   settle();
 
-  for (const auto& [typed, applied] : {std::pair{"0", 1}, {"-3", 1}, {"abc", 10}, {"18", 18}}) {
+  for (const auto& [typed, applied] : {std::pair{"0", 1}, {"-3", 1}, {"abc", 10}, {"5000", 999}, {"18", 18}}) {
     form->FontSize->setText(QString::fromLatin1(typed));
     form->ApplyFontSize();
     b->SetSelection({p, 0}, {p, 5});

@@ -232,6 +232,10 @@ TEST(SelectionRulesTest, FontSizeParsingAndTheDecreasedIndent) {
     int size;
   } sizes[] = {{"12", 12}, {"0", 1}, {"-3", 1}, {"abc", 10}, {"", 10}, {" 14 ", 14}};
   for (const auto& c : sizes) EXPECT_EQ(parseFontSize(QString::fromLatin1(c.text)), c.size) << c.text;
+  // Applied within the box's range; equal bounds are no range.
+  EXPECT_EQ(fontSizeToApply(QStringLiteral("5000"), 1, 999), 999);
+  EXPECT_EQ(fontSizeToApply(QStringLiteral("-3"), 1, 999), 1);
+  EXPECT_EQ(fontSizeToApply(QStringLiteral("5000"), 0, 0), 5000);
 
   Indents r = decreasedIndent(5, 0, 10);
   EXPECT_EQ(r.left, 0);

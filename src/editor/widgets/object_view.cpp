@@ -305,6 +305,9 @@ void TMyyVisual::DblClick() {
 void TMyyVisual::mousePressEvent(QMouseEvent* event) {
   TDragCustomControl::mousePressEvent(event);
   MouseDown(event->button(), event->position().toPoint().x(), event->position().toPoint().y());
+  // The view's own: the box around it never sees the press (it would take
+  // the focus and the edit back from the view).
+  event->accept();
 }
 
 void TMyyVisual::mouseMoveEvent(QMouseEvent* event) {
@@ -316,6 +319,7 @@ void TMyyVisual::mouseReleaseEvent(QMouseEvent* event) {
   // The click (focus when editable) comes before the release's own work.
   TDragCustomControl::mouseReleaseEvent(event);
   MouseUp(event->button(), event->position().toPoint().x(), event->position().toPoint().y());
+  event->accept();
 }
 
 void TMyyVisual::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -250,6 +250,8 @@ void TMyyZona::paintEvent(QPaintEvent*) {
 void TMyyZona::mousePressEvent(QMouseEvent* event) {
   TDragCustomControl::mousePressEvent(event);
   MouseDown(event->button(), event->position().toPoint().x(), event->position().toPoint().y());
+  // Neither the picture nor its box sees the zone's press.
+  event->accept();
 }
 
 void TMyyZona::mouseMoveEvent(QMouseEvent* event) {
@@ -260,6 +262,7 @@ void TMyyZona::mouseMoveEvent(QMouseEvent* event) {
 void TMyyZona::mouseReleaseEvent(QMouseEvent* event) {
   TDragCustomControl::mouseReleaseEvent(event);
   MouseUp(event->button(), event->position().toPoint().x(), event->position().toPoint().y());
+  event->accept();
 }
 
 void TMyyZona::mouseDoubleClickEvent(QMouseEvent* event) {

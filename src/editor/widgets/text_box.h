@@ -300,6 +300,9 @@ class TAEHbox : public TDragCustomControl,
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Accepts the mouse event of a table or a cell, so that the boxes around
+  // them do not handle it too.
+  void keepClickInTable(QMouseEvent* event) const;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

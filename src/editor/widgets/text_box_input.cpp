@@ -477,6 +477,13 @@ void TAEHbox::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   MouseDown(event->button(), event->modifiers(), at.x(), at.y());
   TDragCustomControl::mousePressEvent(event);
+  keepClickInTable(event);
+}
+
+void TAEHbox::keepClickInTable(QMouseEvent* event) const {
+  // A table and its cells keep their clicks: the text around the table
+  // would take the focus and the edit from the cell.
+  if (IsTableCell() || IsTableOwnBox()) event->accept();
 }
 
 void TAEHbox::mouseMoveEvent(QMouseEvent* event) {
@@ -499,6 +506,7 @@ void TAEHbox::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   MouseUp(event->button(), event->modifiers(), at.x(), at.y());
   TDragCustomControl::mouseReleaseEvent(event);
+  keepClickInTable(event);
 }
 
 void TAEHbox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -90,6 +90,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   Ruler->OnLeftChangedAfterMove = [this](QObject*) { RulerLeftChangedAfterMove(); };
   Ruler->OnIAndLChangedAfterMove = [this](QObject*) { RulerIAndLChangedAfterMove(); };
   Ruler->OnRightChangedAfterMove = [this](QObject*) { RulerRightChangedAfterMove(); };
+  Ruler->OnMoveStart = [this](QObject*) { RulerMoveStart(); };
+  Ruler->OnMoveStop = [this](QObject*) { RulerMoveStop(); };
   Ruler->OnGetTarget = [this](QObject*, QWidget*& target) {
     if (auto* box = qobject_cast<QWidget*>(Editor->ActiveControl.data())) target = box->parentWidget();
   };
@@ -110,6 +112,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildMenus();
   buildToolbars();
   buildStatusBar();
+  buildContextMenus();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -125,6 +128,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   Editor->LinkedSpellChecker = QoSpellChecker1;
   StartSpeller();
   restorePlacement();
+  HideEditingToolbars();
   setAcceptDrops(true);
 
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -137,6 +141,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
+  // No signal reaches the window's handlers once it goes: the window hides
+  // while its widgets go, and the style box losing the focus then would
+  // choose a style in a window that is no longer whole.
+  disconnect(ParStyle, nullptr, this, nullptr);
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
   qApp->removeEventFilter(this);
   FormDestroy();
   if (Editor) Editor->SetLinkedAEHset(nullptr);
@@ -182,6 +192,8 @@ void TMainForm::buildActions() {
   FileExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   connect(FileExitItem, &QAction::triggered, this, [this] { FileExit(); });
 
+  // The Edit menu's own keys act everywhere in the window (the text box
+  // leaves them to it); Ctrl+Z, X, C and V go through FormKeyDown.
   EditUndoItem = make("EditUndoItem", QStringLiteral("&Undo"), themeIcon("edit-undo"));
   EditUndoItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
   connect(EditUndoItem, &QAction::triggered, this, [this] { UndoButtonClick(); });
@@ -189,13 +201,13 @@ void TMainForm::buildActions() {
   UndoDrop->setToolTip(QStringLiteral("Undo"));
   connect(UndoDrop, &QAction::triggered, this, [this] { UndoDropClick(); });
   EditCutItem = make("EditCutItem", QStringLiteral("&Taglia"), themeIcon("edit-cut"));
-  shownKey(EditCutItem, QKeySequence(Qt::CTRL | Qt::Key_X));
+  EditCutItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
   connect(EditCutItem, &QAction::triggered, this, [this] { EditCut(); });
   EditCopyItem = make("EditCopyItem", QStringLiteral("&Copia"), themeIcon("edit-copy"));
-  shownKey(EditCopyItem, QKeySequence(Qt::CTRL | Qt::Key_C));
+  EditCopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
   connect(EditCopyItem, &QAction::triggered, this, [this] { EditCopy(); });
   EditPasteItem = make("EditPasteItem", QStringLiteral("&Incolla"), themeIcon("edit-paste"));
-  shownKey(EditPasteItem, QKeySequence(Qt::CTRL | Qt::Key_V));
+  EditPasteItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
   connect(EditPasteItem, &QAction::triggered, this, [this] { EditPaste(); });
   Selezionabrano1 = make("Selezionabrano1", QStringLiteral("&Seleziona tutto"), themeIcon("edit-select-all"));
   Selezionabrano1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
@@ -642,7 +654,10 @@ void TMainForm::FileExit() { close(); }
 // --- keys and drops -----------------------------------------------------------------------
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::Wheel) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) WMMouseWheel();
+  } else if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == this && isActiveWindow()) {
       auto* key = static_cast<QKeyEvent*>(event);

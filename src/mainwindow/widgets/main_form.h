@@ -27,8 +27,11 @@
 #include <memory>
 
 class QComboBox;
+class QFontDialog;
 class QMenu;
 class TAEHbox;
+class TAEHpage;
+class TAEHtesto;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
 class TFColorComboBox;
@@ -77,6 +80,8 @@ class TMainForm : public QMainWindow {
   QTimer* FRulerTimer = nullptr;
   QPointer<TAEHbox> FRulerBox;
   bool FCaretWasShown = false;
+  // The font dialog of the formatting commands; made when first used.
+  QFontDialog* FontDialog1 = nullptr;
 
   // --- shared fields -------------------------------------------------------------------
   quint8 FReady = 1;
@@ -93,6 +98,10 @@ class TMainForm : public QMainWindow {
   RecentFileList FRecentFiles;
   MainSettings Settings;
   QPointer<QObject> FPopupControl;
+  // The page a command works on, when it set one; dialogs reset it before
+  // they ask (GetCurrentPage).
+  TAEHtesto* FCurrentPage = nullptr;
+  QPointer<TAEHpage> FCurrentPageView;
 
   // The parameters the window reads when shown (the program's, without the
   // program itself).
@@ -113,6 +122,9 @@ class TMainForm : public QMainWindow {
   void FormClose();
   void FormDestroy();
   void OpenStartDocument();
+  // Outside edit mode: the editing toolbars hidden and disabled, the ruler
+  // hidden; the next edit start shows those its control uses.
+  void HideEditingToolbars();
   void ApplySettings();
   // Opens the spell checker unless spelling is switched off ("SpellDisable").
   void StartSpeller();
@@ -153,6 +165,7 @@ class TMainForm : public QMainWindow {
   void EditorSelectionChange(QObject* sender, QObject* obj);
   void EditorFrameSetChanged();
   void RefreshTextControls();
+  void RefreshImageControls();
   void RefreshFloatingControls();
   void RefreshObjectControls();
   void EnableClipboardCommands(bool value);
@@ -160,6 +173,11 @@ class TMainForm : public QMainWindow {
   void SetModified(bool value);
   bool IsModified() const;
   void ShowModifiedState();
+  // The page view the author works on: that of the control a context menu
+  // was opened on, else of the active control; nullptr when there is none.
+  TAEHpage* GetCurrentPageView();
+  // FCurrentPage when a command set it, else the page of GetCurrentPageView.
+  TAEHtesto* GetCurrentPage();
 
   // --- clipboard, undo, keys -----------------------------------------------------------
   void UndoButtonClick();
@@ -171,6 +189,20 @@ class TMainForm : public QMainWindow {
   void Selezionabrano1Click();
   // The keys the window takes before its controls; true when consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  // The mouse wheel over the window: a read-only editor takes the focus, so
+  // that the keys scroll the page shown as the wheel does.
+  void WMMouseWheel();
+
+  // --- the editor's context menus ---------------------------------------------------------
+  // A text box in the root frame, in a sub-frame, in a table, on linked text
+  // (special and other links), on a misspelt word.
+  QMenu *PopupMenuCorniceUnica = nullptr, *PopupMenuCorniceFiglia = nullptr, *PopupMenuTabella = nullptr,
+        *PopupSpecLink = nullptr, *PopupGenLink = nullptr, *PopupMenuSpell = nullptr;
+  // Selects the whole text of the active control when it is a text box.
+  void Selezionatutto3Click();
+  // The background picture of the page of the box to act on goes to the
+  // clipboard; nothing when the page has none.
+  void CopiaSfondoincartellaappuntiClick();
 
   // --- formatting -------------------------------------------------------------------------
   void SelectFont();
@@ -194,6 +226,10 @@ class TMainForm : public QMainWindow {
   void RulerLeftChangedAfterMove();
   void RulerIAndLChangedAfterMove();
   void RulerRightChangedAfterMove();
+  // A ruler drag hides the caret of the active text box while it lasts
+  // (FCaretWasShown: it was shown before).
+  void RulerMoveStart();
+  void RulerMoveStop();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -208,12 +244,17 @@ class TMainForm : public QMainWindow {
   void buildMenus();
   void buildToolbars();
   void buildStatusBar();
+  void buildContextMenus();
   void bindEditor();
   // Runs a command: under the guard unless unguarded; never lets an error out.
   void command(const std::function<void()>& work, bool guarded = true, bool notInHelp = true);
   void rebuildRecentMenu();
   void applyEditMode(bool edit);
   void refocus();
+  // Text of the document (its code page) for the window.
+  QString documentText(const std::string& bytes) const;
+  // The attributes of the active text box that a command may change; none
+  // outside edit mode.
   TAEHTextAttributes* textAttributes() const;
   TAEHParaAttributes* paraAttributes() const;
   // A formatting command: the change made to the selection's characters or
@@ -229,6 +270,8 @@ class TMainForm : public QMainWindow {
   void storePlacement();
   void restorePlacement();
 
+  // The clipboard items of the context menus, enabled with the Edit menu's.
+  QList<QAction*> contextCutItems_, contextCopyItems_, contextPasteItems_;
   QList<QAction*> recentItems_;
   QMenu* recentSeparatorMenu_ = nullptr;
   bool shown_ = false;

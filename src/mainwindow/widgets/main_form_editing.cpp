@@ -5,24 +5,36 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/device_font.h"
+#include "editor/page_frame.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/floating_view.h"
 #include "editor/widgets/frame_set.h"
+#include "editor/widgets/marker_views.h"
 #include "editor/widgets/object_view.h"
+#include "editor/widgets/page_view.h"
+#include "editor/widgets/picture_view.h"
+#include "editor/widgets/table_view.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/text_utils.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
+#include "platform/code_page.h"
 
 #include <QApplication>
 #include <algorithm>
+#include <utility>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -41,8 +53,17 @@ void applyBar(TQoToolBar97* bar, BarState state) {
   bar->SetDisabled(state == BarState::Off);
 }
 
+// A zone is edited as part of its picture: the picture's toolbar holds the
+// zone's commands.
+bool isPictureControl(const QObject* obj) {
+  return qobject_cast<const TMyyImage*>(obj) || qobject_cast<const TMyyZona*>(obj);
+}
+
 EditedClass classOf(QObject* obj) {
   if (!obj) return EditedClass::None;
+  if (isPictureControl(obj)) return EditedClass::Picture;
+  // A table is a text box of its own (its cells are its children).
+  if (qobject_cast<TMyyTable*>(obj)) return EditedClass::Table;
   if (auto* box = qobject_cast<TAEHbox*>(obj))
     return box->OuterBox() ? EditedClass::TableCellBox : EditedClass::TextBox;
   if (qobject_cast<TMyyFloating*>(obj)) return EditedClass::Floating;
@@ -56,10 +77,27 @@ EditedClass classOf(QObject* obj) {
 // Step of the indent buttons: 10 mm.
 constexpr float IndentStepMm = 10.0f;
 
+// The page view a text box sits on; nullptr when none.
+TAEHpage* pageViewOf(const TAEHbox* box) { return box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr; }
+
 } // namespace
 
-TAEHTextAttributes* TMainForm::textAttributes() const { return Editor->ActiveSelAttributes(); }
-TAEHParaAttributes* TMainForm::paraAttributes() const { return Editor->ActiveParaAttributes(); }
+// Outside edit mode no command changes the text: the commands find no
+// attributes to change.
+TAEHTextAttributes* TMainForm::textAttributes() const {
+  return Editor->ReadOnly ? nullptr : Editor->ActiveSelAttributes();
+}
+TAEHParaAttributes* TMainForm::paraAttributes() const {
+  return Editor->ReadOnly ? nullptr : Editor->ActiveParaAttributes();
+}
+
+void TMainForm::HideEditingToolbars() {
+  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag}) {
+    bar->SetDisabled(true);
+    bar->hide();
+  }
+  Ruler->hide();
+}
 
 // --- selection feedback ----------------------------------------------------------------------
 
@@ -80,6 +118,8 @@ void TMainForm::EditorEditStart(QObject*, QObject* obj) {
       RefreshFloatingControls();
       break;
     case RefreshKind::Image:
+      RefreshImageControls();
+      break;
     case RefreshKind::Object:
       RefreshObjectControls();
       break;
@@ -93,7 +133,11 @@ void TMainForm::EditorSelectionChange(QObject*, QObject* obj) {
   switch (classOf(obj)) {
     case EditedClass::TextBox:
     case EditedClass::TableCellBox:
+    case EditedClass::Table:
       RefreshTextControls();
+      break;
+    case EditedClass::Picture:
+      RefreshImageControls();
       break;
     case EditedClass::Floating:
       RefreshFloatingControls();
@@ -104,12 +148,16 @@ void TMainForm::EditorSelectionChange(QObject*, QObject* obj) {
   }
 }
 
+QString TMainForm::documentText(const std::string& bytes) const {
+  return platform::toUnicode(bytes, mainAEHset->CodePage());
+}
+
 void TMainForm::EditorFrameSetChanged() { SetModified(Editor->Modified || mainAEHset->Modified()); }
 
 void TMainForm::RefreshTextControls() {
   if (FHelpMode || FUpdatingControls) return;
   Updating updating(FUpdatingControls);
-  if (TAEHParaAttributes* para = paraAttributes()) {
+  if (TAEHParaAttributes* para = Editor->ActiveParaAttributes()) {
     if (para->NoCaretPosition()) return;
     const int alignment = para->GetAlignment();
     LeftAlign->setChecked(alignment == 0);
@@ -126,7 +174,7 @@ void TMainForm::RefreshTextControls() {
     Ruler->SetMargRight(inRuler(para->GetRightMargin()));
   }
   auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
-  if (TAEHTextAttributes* text = textAttributes()) {
+  if (TAEHTextAttributes* text = Editor->ActiveSelAttributes()) {
     const std::uint8_t style = text->GetFontStyle();
     BoldButton->setChecked(style & 1);
     ItalicButton->setChecked(style & 2);
@@ -139,12 +187,16 @@ void TMainForm::RefreshTextControls() {
   }
   SetModified(Editor->Modified || mainAEHset->Modified());
   if (box) {
-    const int index = Editor->MainPageNumber();
-    const TAEHoggetto* page = mainAEHset->ObjectAt(0, index);
-    QString where = QStringLiteral("Testo: \"") +
-                    (page ? QString::fromLatin1(page->GetName().c_str()) : QString()) + QLatin1Char('"');
-    if (!page) where += QStringLiteral(" (nuova pagina)");
-    else where += QStringLiteral(" @%1/%2").arg(index).arg(mainAEHset->KindCount(0) - 1);
+    // The page of the box (in any frame), then its frame.
+    const TAEHpage* view = pageViewOf(box);
+    const TAEHtesto* page = view ? view->Instance : nullptr;
+    QString where = QStringLiteral("Testo: \"") + (page ? documentText(page->GetName()) : QString()) + QLatin1Char('"');
+    if (!view || view->NewPage) where += QStringLiteral(" (nuova pagina)");
+    else where += QStringLiteral(" @%1/%2").arg(RefIndex(view->StoredRef)).arg(mainAEHset->KindCount(0) - 1);
+    if (const PageFrame* frame = view ? view->GetFrame() : nullptr) {
+      where += frame->IsRootFrame() ? QStringLiteral("; \"") : QStringLiteral("; Cornice: \"");
+      where += frame->FrameName() + QLatin1Char('"');
+    }
     StatusPanels[3]->setText(where);
     const TextPosition start = box->GetSelStart();
     StatusPanels[0]->setText(QString::number(start.paragraph) + QStringLiteral(": ") +
@@ -152,11 +204,44 @@ void TMainForm::RefreshTextControls() {
   }
 }
 
+void TMainForm::RefreshImageControls() {
+  if (FUpdatingControls) return;
+  Updating updating(FUpdatingControls);
+  // A zone is measured by its picture.
+  QObject* control = Editor->ActiveControl.data();
+  TMyyImage* picture = qobject_cast<TMyyZona*>(control) ? PictureOfZone(control) : qobject_cast<TMyyImage*>(control);
+  EnableClipboardCommands(true);
+  StatusPanels[3]->setText(QStringLiteral("Immagine "));
+  if (picture && picture->DocObject) {
+    // The instance keeps the picture's own size and whether the shown size
+    // was given in percent of it.
+    const ObjectRecord& r = std::as_const(*picture->DocObject).Record();
+    StatusPanels[0]->setText(pictureSizeText(picture->width(), picture->height(), r.i16(rec::instance::Width15),
+                                             r.i16(rec::instance::Height17), r.u8(rec::instance::Byte23) != 0));
+  }
+  SetModified(Editor->Modified || mainAEHset->Modified());
+}
+
 void TMainForm::RefreshFloatingControls() {
   if (FUpdatingControls) return;
   Updating updating(FUpdatingControls);
   EnableClipboardCommands(true);
-  StatusPanels[3]->setText(QStringLiteral("Cornice indipendente. "));
+  QString where = QStringLiteral("Cornice indipendente. ");
+  auto* floating = qobject_cast<TMyyFloating*>(Editor->ActiveControl.data());
+  if (const TAEHoggetto* object = floating ? floating->DocObject : nullptr) {
+    const ObjectRecord& r = std::as_const(*object).Record();
+    QString size = QString::number(r.i16(rec::field::FloatWidth)) + QLatin1Char('x') +
+                   QString::number(r.i16(rec::field::FloatHeight));
+    if (r.u8(rec::field::FloatPercent) != 0) size += QStringLiteral(" %");
+    StatusPanels[0]->setText(size);
+    const TAEHoggetto* page = mainAEHset->ObjectByRef(r.i32(rec::field::StatFloatingPage));
+    if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml)
+      where += QStringLiteral("(undefined)");
+    else
+      where += QStringLiteral("Testo: \"") + documentText(page->GetName()) + QStringLiteral("\" ");
+    where += QStringLiteral("; \"") + documentText(object->GetName()) + QStringLiteral("\" ");
+  }
+  StatusPanels[3]->setText(where);
   SetModified(Editor->Modified || mainAEHset->Modified());
 }
 
@@ -167,7 +252,9 @@ void TMainForm::RefreshObjectControls() {
   QString text = QStringLiteral(" ");
   if (auto* view = qobject_cast<TMyyVisual*>(Editor->ActiveControl.data()); view && view->DocObject) {
     switch (static_cast<int>(view->DocObject->Kind())) {
-      case 20: text = QStringLiteral("Elemento di modulo. "); break;
+      case 20:
+        if (!qobject_cast<TMyyBelPanel*>(view)) text = QStringLiteral("Elemento di modulo. ");
+        break;
       case 21: text = QStringLiteral("Elemento dinamico di modulo. "); break;
       case 22: text = QStringLiteral("Bottone di modulo. "); break;
       case 23: text = QStringLiteral("Inizio modulo. "); break;
@@ -182,6 +269,7 @@ void TMainForm::RefreshObjectControls() {
 void TMainForm::EnableClipboardCommands(bool value) {
   EditCopyItem->setEnabled(value);
   EditCutItem->setEnabled(value);
+  for (QAction* item : contextCutItems_ + contextCopyItems_) item->setEnabled(value);
   const bool canUndo = mainAEHset->UndoList().CanUndo();
   EditUndoItem->setEnabled(canUndo);
   UndoDrop->setEnabled(canUndo);
@@ -191,6 +279,7 @@ void TMainForm::UpdatePasteCommands() {
   // Paste stays available: the text box itself decides what the clipboard
   // offers it (text, its own fragments, pictures).
   EditPasteItem->setEnabled(true);
+  for (QAction* item : contextPasteItems_) item->setEnabled(true);
 }
 
 void TMainForm::SetModified(bool value) {
@@ -211,6 +300,26 @@ void TMainForm::ShowModifiedState() {
   if (FHelpMode || Editor->ReadOnly) return;
   StatusPanels[1]->setText(FModified ? QStringLiteral("I modificato") : QString());
   StatusPanels[2]->setText(Editor->Modified ? QStringLiteral("P modificata") : QString());
+}
+
+TAEHpage* TMainForm::GetCurrentPageView() {
+  QObject* control = FPopupControl ? FPopupControl.data() : Editor->ActiveControl.data();
+  if (!control) return nullptr;
+  if (auto* box = qobject_cast<TAEHbox*>(control)) {
+    FCurrentPageView = pageViewOf(box);
+  } else if (qobject_cast<TMyyZona*>(control)) {
+    TMyyImage* picture = PictureOfZone(control);
+    if (picture) FCurrentPageView = qobject_cast<TAEHpage*>(picture->Owner());
+  } else if (auto* view = qobject_cast<TMyyVisual*>(control)) {
+    FCurrentPageView = qobject_cast<TAEHpage*>(view->Owner());
+  }
+  return FCurrentPageView;
+}
+
+TAEHtesto* TMainForm::GetCurrentPage() {
+  if (FCurrentPage) return FCurrentPage;
+  const TAEHpage* view = GetCurrentPageView();
+  return view ? view->Instance : nullptr;
 }
 
 // --- undo, clipboard, keys ---------------------------------------------------------------------
@@ -298,6 +407,10 @@ void TMainForm::Selezionabrano1Click() {
   if (!FHelpMode) RefreshTextControls();
 }
 
+void TMainForm::WMMouseWheel() {
+  if (Editor->ReadOnly && !Editor->isAncestorOf(QApplication::focusWidget())) Editor->setFocus();
+}
+
 bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   if (Editor->ReadOnly && (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up ||
                            key == Qt::Key_Down)) {
@@ -345,13 +458,38 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 void TMainForm::SelectFont() {
   command([this] {
     if (TAEHTextAttributes* text = textAttributes()) {
+      // The dialog lists the desktop's families: it is preset with the one
+      // the desktop draws the document's font with (a Windows font name
+      // stands for its metric stand-in), at the document's size in points.
       QFont font;
-      std::int32_t color = 0;
-      text->AssignTo(font, &color);
-      bool ok = false;
-      const QFont chosen = QFontDialog::getFont(&ok, font, this, QStringLiteral("Carattere"));
-      if (ok) {
-        if (TAEHTextAttributes* again = textAttributes()) again->Assign(chosen, color);
+      text->AssignTo(font, nullptr);
+      QFont shown(QFontInfo(font).family());
+      const int size = text->GetSize();
+      shown.setPointSize(size > 0 ? size : 10);
+      shown.setBold(font.bold());
+      shown.setItalic(font.italic());
+      shown.setUnderline(font.underline());
+      shown.setStrikeOut(font.strikeOut());
+      if (!FontDialog1) {
+        FontDialog1 = new QFontDialog(this);
+        FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+        FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+        FontDialog1->setWindowTitle(QStringLiteral("Carattere"));
+      }
+      FontDialog1->setCurrentFont(shown);
+      const QFont preselected = FontDialog1->currentFont();
+      if (FontDialog1->exec() == QDialog::Accepted) {
+        // Only what the author changed in the dialog changes in the text:
+        // the name the document gives its font stays unless another family
+        // was chosen.
+        const QFont chosen = FontDialog1->selectedFont();
+        if (TAEHTextAttributes* again = textAttributes()) {
+          if (chosen.family() != preselected.family()) again->SetFontName(chosen.family());
+          if (StyleToBits(chosen) != StyleToBits(preselected))
+            again->SetFontStyle(static_cast<std::uint8_t>(StyleToBits(chosen)));
+          const int points = pointsOfDeviceFont(chosen);
+          if (points > 0 && points != pointsOfDeviceFont(preselected)) again->SetSize(points);
+        }
         RefreshTextControls();
       }
     }
@@ -380,7 +518,7 @@ void TMainForm::FontColorClick() {
 void TMainForm::ApplyFontSize() {
   if (FUpdatingControls) return;
   if (TAEHTextAttributes* text = textAttributes()) {
-    const int size = parseFontSize(FontSize->text());
+    const int size = fontSizeToApply(FontSize->text(), FontSize->MinValue(), FontSize->MaxValue());
     text->SetSize(size);
     Updating updating(FUpdatingControls);
     FontSize->SetValue(size);
@@ -503,6 +641,20 @@ void TMainForm::EditorRulerPosChanged(QObject*, QObject* obj) {
   }
   Ruler->SetWindowStartOfs(x);
   Ruler->SetWindowSize(box->GetLayoutWidth());
+}
+
+void TMainForm::RulerMoveStart() {
+  // The caret would flicker over the guide line; it is hidden while a
+  // marker is dragged.
+  auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
+  FCaretWasShown = box && box->CaretShown;
+  if (FCaretWasShown) box->SetCaretShown(false);
+}
+
+void TMainForm::RulerMoveStop() {
+  if (!FCaretWasShown) return;
+  FCaretWasShown = false;
+  if (auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data())) box->SetCaretShown(true);
 }
 
 void TMainForm::RulerTimerTick() {

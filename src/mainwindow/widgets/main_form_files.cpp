@@ -105,6 +105,7 @@ void TMainForm::applyEditMode(bool edit) {
   Editor->SetReadOnly(!edit);
   Editor->SetSaveOnExit(edit);
   if (edit) FEditUsed = 1;
+  else HideEditingToolbars();
 }
 
 void TMainForm::NewBlankDocument() {

@@ -1,0 +1,622 @@
+// The main window's feedback on what the author selects, offscreen: pictures,
+// zones, tables and text in the status bar, the toolbars and the ruler; the
+// menus of a right click; the keys of the clipboard and undo commands; a
+// document that may only be read, which no formatting command changes; the
+// font dialog on a font the desktop draws with a stand-in.
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/para_attributes.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/floating_view.h"
+#include "editor/widgets/frame_set.h"
+#include "editor/widgets/page_view.h"
+#include "editor/widgets/picture_view.h"
+#include "editor/widgets/table_view.h"
+#include "editor/widgets/text_box.h"
+#include "foundation/option_store.h"
+#include "foundation/program_clipboard.h"
+#include "foundation/widgets/font_color_boxes.h"
+#include "foundation/widgets/ruler.h"
+#include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/tool_bar.h"
+#include "mainwindow/widgets/main_form.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Texts in failure messages as they read.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+void settle() {
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+QString fixture(const char* name) {
+  return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
+}
+
+// The object views of a box's text, in text order.
+template <class View>
+std::vector<View*> viewsIn(const TAEHbox* box) {
+  std::vector<View*> views;
+  if (!box) return views;
+  for (const auto& paragraph : box->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects)
+      if (auto* view = object ? qobject_cast<View*>(dynamic_cast<QObject*>(object->View())) : nullptr)
+        views.push_back(view);
+  return views;
+}
+
+// Saves a picture for a person to look at when QUILLORY_LOOK_DIR is set.
+void look(const QImage& image, const char* name) {
+  const QByteArray folder = qgetenv("QUILLORY_LOOK_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(QString::fromLocal8Bit(folder));
+  image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+class MainFeedbackTest : public ::testing::Test {
+ protected:
+  // Every test starts on a blank hypertext, also when several run in one
+  // process.
+  MainFeedbackTest() { WriteOption(QStringLiteral("LastFile"), QString()); }
+
+  std::unique_ptr<TMainForm> start(const QStringList& parameters = {}) {
+    auto form = std::make_unique<TMainForm>();
+    form->StartParameters = parameters;
+    form->SaveDialogHook = [this](QString& file, int& kind) {
+      if (saveAs.isEmpty()) return false;
+      file = saveAs;
+      kind = 1;
+      return true;
+    };
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->resize(1000, 720);
+    settle();
+    return form;
+  }
+
+  static TAEHbox* box(TMainForm& form) { return form.Editor->MainPageBox(); }
+
+  // The page text the box shows, as it would be stored.
+  static std::string stored(TAEHbox* b) {
+    if (!b || !b->PageInstance()) return {};
+    b->StoreText(*b->PageInstance());
+    QByteArray bytes = b->PageInstance()->ContentBytes();
+    if (bytes.endsWith('\0')) bytes.chop(1);
+    return bytes.toStdString();
+  }
+
+  static void type(TAEHbox* b, const QString& text) {
+    ASSERT_NE(b, nullptr);
+    b->setFocus();
+    QTest::keyClicks(b, text);
+    settle();
+  }
+
+  // A point inside the character before the caret.
+  static QPoint beforeCaret(const TAEHbox* b) {
+    const QRect caret = b->Caret.Bounds();
+    return QPoint(caret.left() - 4, caret.center().y());
+  }
+
+  testing_support::MessageScript script;
+  QTemporaryDir folder;
+  QString saveAs;
+};
+
+TEST_F(MainFeedbackTest, APictureOrAZoneShowsThePictureSizeAndOffersCutAndCopy) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  TMyyImage* map = nullptr;
+  for (TMyyImage* picture : viewsIn<TMyyImage>(b))
+    if (picture->Zones.size() == 3) map = picture;
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(map->isVisible());
+  EXPECT_FALSE(form->EditCopyItem->isEnabled());
+
+  QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(5, 5));
+  settle();
+  EXPECT_EQ(form->Editor->ActiveControl.data(), map);
+  EXPECT_EQ(form->StatusPanels[3]->text(), "Immagine ");
+  EXPECT_EQ(form->StatusPanels[0]->text(), "320x200");
+  EXPECT_TRUE(form->EditCopyItem->isEnabled());
+  EXPECT_TRUE(form->EditCutItem->isEnabled());
+  // The picture row: no character or paragraph formatting, the ruler without
+  // its markers.
+  EXPECT_FALSE(form->ToolbarFormato->isVisible());
+  EXPECT_FALSE(form->ToolbarParag->isVisible());
+  EXPECT_TRUE(form->Ruler->isVisible());
+  EXPECT_FALSE(form->Ruler->ShowControls());
+  look(form->grab().toImage(), "main_window_picture_selected");
+
+  // A zone measures its picture.
+  TMyyZona* zone = map->Zones[0];
+  form->StatusPanels[0]->clear();
+  QTest::mouseClick(zone, Qt::LeftButton, {}, QPoint(5, 5));
+  settle();
+  EXPECT_EQ(form->Editor->ActiveControl.data(), zone);
+  EXPECT_EQ(form->StatusPanels[3]->text(), "Immagine ");
+  EXPECT_EQ(form->StatusPanels[0]->text(), "320x200");
+
+  struct Size {
+    int percent;
+    bool inPercent;
+    const char* shown;
+  };
+  for (const Size& c : {Size{50, false, "160x100 (320x200)"}, Size{50, true, "50x50 % (320x200)"},
+                        Size{100, true, "100x100 %"}, Size{100, false, "320x200"}}) {
+    map->ScaleToPercent(c.percent);
+    map->DocObject->Record().setU8(rec::instance::Byte23, c.inPercent ? 1 : 0);
+    form->EditorSelectionChange(form->Editor, map);
+    EXPECT_EQ(form->StatusPanels[0]->text(), c.shown) << c.percent << " " << c.inPercent;
+  }
+
+  // Back in the text: its position and page, the formatting toolbars, the
+  // ruler's markers.
+  b->setFocus();
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(30, 8));
+  settle();
+  EXPECT_EQ(form->StatusPanels[3]->text(), "Testo: \"Mappa\" @0/2; \"Pag0\"");
+  EXPECT_TRUE(form->ToolbarFormato->isVisible());
+  EXPECT_TRUE(form->Ruler->ShowControls());
+}
+
+TEST_F(MainFeedbackTest, ATableIsEditedWithTheTextToolbarsAsTheyWere) {
+  auto form = start({fixture("tables")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  std::vector<TMyyTable*> tables = viewsIn<TMyyTable>(b);
+  ASSERT_FALSE(tables.empty());
+  TMyyTable* table = tables.front();
+  ASSERT_FALSE(table->Rows.empty());
+  TAEHbox* cell = table->Rows[0][0];
+
+  QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4));
+  settle();
+  EXPECT_EQ(form->Editor->ActiveControl.data(), cell);
+  EXPECT_TRUE(form->StatusPanels[3]->text().startsWith("Testo: ")) << form->StatusPanels[3]->text().toStdString();
+  EXPECT_TRUE(form->ToolbarFormato->isVisible());
+  look(form->grab().toImage(), "main_window_table_cell");
+
+  // The table itself leaves the character and paragraph toolbars as they
+  // were and shows the ruler's markers.
+  form->ToolbarFormato->SetDisabled(true);
+  form->Ruler->SetShowControls(false);
+  form->EditorEditStart(form->Editor, table);
+  EXPECT_FALSE(form->ToolbarFormato->isVisible());
+  EXPECT_TRUE(form->Ruler->ShowControls());
+}
+
+TEST_F(MainFeedbackTest, AFloatingFrameShowsItsSizeItsPageAndItsName) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  TAEHset& doc = *form->mainAEHset;
+  const TAEHoggetto* north = doc.ObjectAt(0, 1);
+  ASSERT_NE(north, nullptr);
+  ASSERT_EQ(north->GetName(), "Nord");
+  auto frame = std::make_unique<TAEHoggetto>();
+  frame->SetKind(TOggettiHel::inputStat);
+  frame->SetDocument(&doc);
+  frame->Clear();
+  frame->InitDefaults();
+  frame->SetSubtype(18);
+  frame->SetName("cornice");
+  ObjectRecord& r = frame->Record();
+  r.setI32(rec::field::StatFloatingPage, north->GetRef());
+  r.setI16(rec::field::FloatWidth, 200);
+  r.setI16(rec::field::FloatHeight, 90);
+  b->setFocus();
+  ASSERT_TRUE(b->SelAttributes().InsertObject(std::move(frame), false));
+  form->grab();
+  settle();
+  std::vector<TMyyFloating*> frames = viewsIn<TMyyFloating>(box(*form));
+  ASSERT_EQ(frames.size(), 1u);
+  TMyyFloating* floating = frames.front();
+  ObjectRecord& shown = floating->DocObject->Record();
+
+  struct Case {
+    bool percent;
+    bool page;
+    const char* size;
+    const char* where;
+  };
+  for (const Case& c : {Case{false, true, "200x90", "Cornice indipendente. Testo: \"Nord\" ; \"cornice\" "},
+                        Case{true, false, "200x90 %", "Cornice indipendente. (undefined); \"cornice\" "}}) {
+    shown.setU8(rec::field::FloatPercent, c.percent ? 1 : 0);
+    shown.setI32(rec::field::StatFloatingPage, c.page ? north->GetRef() : NoRef);
+    form->Editor->SetActiveControl(floating);
+    EXPECT_EQ(form->StatusPanels[0]->text(), c.size);
+    EXPECT_EQ(form->StatusPanels[3]->text(), c.where);
+    EXPECT_TRUE(form->EditCopyItem->isEnabled());
+  }
+}
+
+TEST_F(MainFeedbackTest, TheStatusBarNamesThePageAndTheFrameOfTheText) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("abc"));
+  const int index = form->Editor->MainPageNumber();
+  const TAEHoggetto* page = form->mainAEHset->ObjectAt(0, index);
+  ASSERT_NE(page, nullptr);
+  const QString pageName = QString::fromLatin1(page->GetName().c_str());
+  form->RefreshTextControls();
+  EXPECT_EQ(form->StatusPanels[3]->text(), QStringLiteral("Testo: \"%1\" @%2/%3; \"Pag%2\"")
+                                               .arg(pageName)
+                                               .arg(index)
+                                               .arg(form->mainAEHset->KindCount(0) - 1));
+  EXPECT_EQ(form->StatusPanels[0]->text(), QStringLiteral("%1: 3").arg(b->GetSelStart().paragraph));
+
+  // A new frame split off the page shows a new page.
+  TAEHFrame* root = form->Editor->SingleFrame;
+  ASSERT_NE(root, nullptr);
+  root->SplitFrame(0, 120);
+  settle();
+  TAEHbox* inNewFrame = nullptr;
+  for (TAEHpage* view : form->Editor->PageViews())
+    if (view->NewPage && view->Box) inNewFrame = view->Box;
+  ASSERT_NE(inNewFrame, nullptr);
+  const PageFrame* frame = dynamic_cast<TAEHpage*>(inNewFrame->PageView())->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_FALSE(frame->IsRootFrame());
+  QTest::mouseClick(inNewFrame, Qt::LeftButton, {}, QPoint(10, 10));
+  settle();
+  ASSERT_EQ(form->Editor->ActiveControl.data(), inNewFrame);
+  EXPECT_TRUE(form->StatusPanels[3]->text().endsWith(
+      QStringLiteral(" (nuova pagina); Cornice: \"%1\"").arg(frame->FrameName())))
+      << form->StatusPanels[3]->text().toStdString();
+}
+
+TEST_F(MainFeedbackTest, ARightClickInTheTextShowsTheFrameSetsMenu) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("parola"));
+  QTest::mouseClick(b, Qt::RightButton, {}, beforeCaret(b));
+  settle();
+  auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, form->Editor->PopupFrame.data());
+  QStringList texts;
+  for (QAction* action : shown->actions())
+    if (!action->isSeparator()) texts << action->text();
+  EXPECT_EQ(texts, (QStringList{"&Taglia", "&Copia", "&Incolla", "&Seleziona tutto",
+                                "Copia s&fondo in cartella appunti"}));
+  shown->close();
+  settle();
+
+  // A word marked as misspelt offers the spelling menu.
+  TAEHparag& typed = *b->Paragraphs[static_cast<std::size_t>(b->GetSelStart().paragraph)];
+  typed.SpellMarks = std::string(typed.Text.size(), '!');
+  QTest::mouseClick(b, Qt::RightButton, {}, beforeCaret(b));
+  settle();
+  shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, form->Editor->PopupSpell.data());
+  shown->close();
+  settle();
+}
+
+TEST_F(MainFeedbackTest, TheClipboardAndUndoKeysOfTheEditMenu) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("copia e incolla"));
+  const int p = b->GetSelStart().paragraph;
+
+  // Undo of what was just typed (a run of its own).
+  QTest::keyClick(b, Qt::Key_Left);
+  QTest::keyClick(b, Qt::Key_End);
+  type(b, QStringLiteral(" via"));
+  EXPECT_TRUE(form->EditUndoItem->isEnabled());
+  QTest::keyClick(b, Qt::Key_Backspace, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(stored(box(*form)).find("via"), std::string::npos);
+  ASSERT_NE(stored(box(*form)).find("copia e incolla"), std::string::npos);
+
+  QApplication::clipboard()->clear();
+  b = box(*form);
+  b->setFocus();
+  b->SetSelection({p, 0}, {p, 5});
+  form->RefreshTextControls();
+  QTest::keyClick(b, Qt::Key_Insert, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(QApplication::clipboard()->text(), "copia");
+
+  b->SetSelection({p, 5}, {p, 15});
+  form->RefreshTextControls();
+  QTest::keyClick(b, Qt::Key_Delete, Qt::ShiftModifier);
+  settle();
+  EXPECT_EQ(QApplication::clipboard()->text(), " e incolla");
+  EXPECT_EQ(stored(box(*form)).find("incolla"), std::string::npos);
+
+  b = box(*form);
+  b->setFocus();
+  b->SetSelection({p, 0}, {p, 0});
+  QTest::keyClick(b, Qt::Key_Insert, Qt::ShiftModifier);
+  settle();
+  EXPECT_NE(stored(box(*form)).find(" e incollacopia"), std::string::npos);
+
+  // Undo takes back the paste, not the cut before it.
+  b = box(*form);
+  b->setFocus();
+  QTest::keyClick(b, Qt::Key_Backspace, Qt::AltModifier);
+  settle();
+  const std::string undone = stored(box(*form));
+  EXPECT_NE(undone.find("copia"), std::string::npos) << undone;
+  EXPECT_EQ(undone.find("incolla"), std::string::npos) << undone;
+
+  // The menus show the keys.
+  EXPECT_EQ(form->EditCopyItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+  EXPECT_EQ(form->EditPasteItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  EXPECT_EQ(form->EditCutItem->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  EXPECT_EQ(form->EditUndoItem->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Backspace));
+}
+
+TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoFormattingActs) {
+  const QString protectedFile = folder.filePath(QStringLiteral("protetto.aeh"));
+  const QString openFile = folder.filePath(QStringLiteral("aperto.aeh"));
+  {
+    auto writer = start();
+    type(box(*writer), QStringLiteral("testo protetto"));
+    saveAs = openFile;
+    writer->FileSaveAs();
+    ASSERT_TRUE(QFile::exists(openFile));
+    EXPECT_TRUE(writer->close());
+  }
+  {
+    TAEHset doc;
+    ASSERT_TRUE(doc.LoadFromFile(openFile));
+    doc.Header().setU8(hdr::ReadOnly, 1);
+    doc.Header().setStr(hdr::EditPassword, 16, "segreto");
+    ASSERT_TRUE(doc.SaveToFile(protectedFile));
+  }
+
+  auto form = start({protectedFile});
+  ASSERT_TRUE(form->Editor->ReadOnly);
+  for (TQoToolBar97* bar : {form->ToolbarFormato, form->ToolbarParag}) {
+    EXPECT_FALSE(bar->isVisible()) << bar->objectName().toStdString();
+    EXPECT_TRUE(bar->Disabled()) << bar->objectName().toStdString();
+  }
+  EXPECT_FALSE(form->Ruler->isVisible());
+
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  const std::string before = stored(b);
+  ASSERT_NE(before.find("testo protetto"), std::string::npos);
+  const int p = b->GetSelStart().paragraph;
+  // Any dialog a command would open is closed at once.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  closer.start(20);
+
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+  };
+  TMainForm& f = *form;
+  const Command commands[] = {
+      {"Ctrl+B", [&] { f.FormKeyDown(Qt::Key_B, Qt::ControlModifier); }},
+      {"Ctrl+I", [&] { f.FormKeyDown(Qt::Key_I, Qt::ControlModifier); }},
+      {"Ctrl+U", [&] { f.FormKeyDown(Qt::Key_U, Qt::ControlModifier); }},
+      {"bold button", [&] { f.BoldButton->trigger(); }},
+      {"superscript", [&] { f.Apice1->trigger(); }},
+      {"font size", [&] { f.FontSize->setText(QStringLiteral("20")); f.ApplyFontSize(); }},
+      {"font name", [&] { f.FontName->SetFontName(QStringLiteral("Courier New")); f.FontNameClick(); }},
+      {"colour", [&] { f.FontColor->SetColorValue(0x0000FF); f.FontColorClick(); }},
+      {"font dialog", [&] { f.SelectFont(); }},
+      {"centre", [&] { f.CenterAlign->trigger(); }},
+      {"bullets", [&] { f.BulletsButton->trigger(); }},
+      {"indent", [&] { f.AumentaRientroButtonClick(); }},
+      {"ruler", [&] { f.Ruler->SetIndent(9.0f); f.RulerIndentChangedAfterMove(); }},
+      {"style", [&] { f.ParStyle->setEditText(QStringLiteral("Normale")); f.ApplyStyleToSelection(); }},
+  };
+  for (const Command& c : commands) {
+    b->SetSelection({p, 0}, {p, 5});
+    c.run();
+    settle();
+    EXPECT_EQ(stored(box(f)), before) << c.name;
+    EXPECT_FALSE(f.mainAEHset->UndoList().CanUndo()) << c.name;
+  }
+
+  // A document that may be edited brings the toolbars back.
+  form->OpenFile(openFile, false);
+  settle();
+  ASSERT_FALSE(form->Editor->ReadOnly);
+  EXPECT_TRUE(form->ToolbarFormato->isVisible());
+  EXPECT_TRUE(form->ToolbarParag->isVisible());
+  EXPECT_TRUE(form->Ruler->isVisible());
+}
+
+TEST_F(MainFeedbackTest, TheFontDialogShowsTheFontTheDesktopDrawsAndOkWithoutAChangeChangesNothing) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("Arial"));
+  const int p = b->GetSelStart().paragraph;
+  auto select = [&] {
+    b = box(*form);
+    b->setFocus();
+    b->SetSelection({p, 0}, {p, 5});
+    settle();
+  };
+  select();
+  b->SelAttributes().SetFontName(QStringLiteral("Arial"));
+  select();
+  ASSERT_EQ(b->SelAttributes().GetFontName(), "Arial");
+  const int size = b->SelAttributes().GetSize();
+  const QString drawnWith = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+  const QString other = QFontDatabase::families().contains(QStringLiteral("DejaVu Serif"))
+                            ? QStringLiteral("DejaVu Serif")
+                            : QFontDatabase::families().value(0);
+
+  // Each case: what the author does in the dialog before OK.
+  struct Case {
+    const char* name;
+    std::function<void(QFontDialog&)> change;
+    QString family;
+    int size;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"no change", [](QFontDialog&) {}, QStringLiteral("Arial"), size, false},
+      {"size only",
+       [](QFontDialog& d) {
+         QFont font = d.currentFont();
+         font.setPointSize(18);
+         d.setCurrentFont(font);
+       },
+       QStringLiteral("Arial"), 18, true},
+      {"another font",
+       [&](QFontDialog& d) {
+         QFont font = d.currentFont();
+         font.setFamily(other);
+         d.setCurrentFont(font);
+       },
+       other, 18, true},
+  };
+  for (const Case& c : cases) {
+    select();
+    form->mainAEHset->UndoList().Clear();
+    QString preselected;
+    bool ownDialog = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      ownDialog = dialog == form->FontDialog1;
+      preselected = dialog->currentFont().family();
+      if (std::string(c.name) == "no change") look(dialog->grab().toImage(), "font_dialog_arial");
+      c.change(*dialog);
+      dialog->accept();
+    });
+    form->SelectFont();
+    settle();
+    select();
+    EXPECT_TRUE(ownDialog) << c.name;
+    if (std::string(c.name) == "no change") {
+      EXPECT_EQ(preselected, drawnWith);
+    }
+    EXPECT_EQ(b->SelAttributes().GetFontName(), c.family) << c.name;
+    EXPECT_EQ(b->SelAttributes().GetSize(), c.size) << c.name;
+    EXPECT_EQ(form->mainAEHset->UndoList().CanUndo(), c.changes) << c.name;
+  }
+}
+
+TEST_F(MainFeedbackTest, TheWheelOverAReadOnlyEditorGivesItTheFocus) {
+  auto form = start();
+  form->Editor->SetReadOnly(true);
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  settle();
+  ASSERT_FALSE(form->Editor->isAncestorOf(QApplication::focusWidget()));
+  QWheelEvent wheel(QPointF(5, 5), form->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form->statusBar(), &wheel);
+  settle();
+  QWidget* focused = QApplication::focusWidget();
+  EXPECT_TRUE(focused == form->Editor || form->Editor->isAncestorOf(focused));
+}
+
+TEST_F(MainFeedbackTest, TheCurrentPageIsThatOfTheMenusControlElseOfTheActiveOne) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  auto* pageView = dynamic_cast<TAEHpage*>(b->PageView());
+  EXPECT_EQ(form->GetCurrentPageView(), pageView);
+  EXPECT_EQ(form->GetCurrentPage(), pageView->Instance);
+
+  TMyyImage* map = viewsIn<TMyyImage>(b).front();
+  form->FPopupControl = map->Zones.front().data();
+  form->Editor->ActiveControl = nullptr;
+  EXPECT_EQ(form->GetCurrentPageView(), pageView);
+  form->FPopupControl = nullptr;
+  EXPECT_EQ(form->GetCurrentPageView(), nullptr);
+  EXPECT_EQ(form->GetCurrentPage(), nullptr);
+}
+
+TEST_F(MainFeedbackTest, SelectAllAndTheCopyOfThePageBackgroundFromTheContextMenu) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  QMenu* menu = form->Editor->PopupFrame;
+  ASSERT_NE(menu, nullptr);
+  QAction* selectAll = menu->findChild<QAction*>(QStringLiteral("Selezionatutto1"));
+  QAction* copyBackground = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "Copia s&fondo in cartella appunti") copyBackground = action;
+  ASSERT_NE(selectAll, nullptr);
+  ASSERT_NE(copyBackground, nullptr);
+
+  // Select all acts only on an active text box.
+  TMyyImage* map = viewsIn<TMyyImage>(b).front();
+  QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(5, 5));
+  settle();
+  selectAll->trigger();
+  EXPECT_FALSE(b->HasSelection);
+  b->setFocus();
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(30, 8));
+  settle();
+  selectAll->trigger();
+  EXPECT_TRUE(b->HasSelection);
+  EXPECT_EQ(b->GetSelEnd().paragraph, static_cast<int>(b->Paragraphs.size()) - 1);
+  // Ctrl+F2 selects the whole text of the box to act on.
+  b->ClearSelection();
+  ASSERT_FALSE(b->HasSelection);
+  QTest::keyClick(b, Qt::Key_F2, Qt::ControlModifier);
+  settle();
+  EXPECT_TRUE(b->HasSelection);
+
+  // A page without a background copies nothing; with one, its picture.
+  QApplication::clipboard()->setText(QStringLiteral("prima"));
+  copyBackground->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "prima");
+  b->PageInstance()->Record().setI32(rec::page::BackgroundPicture, map->DocObject->AuxObject()->Index());
+  copyBackground->trigger();
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasFormat(ClipFmtPicture));
+}
+
+TEST_F(MainFeedbackTest, TheCaretHidesWhileARulerMarkerIsDragged) {
+  auto form = start();
+  TAEHbox* b = box(*form);
+  type(b, QStringLiteral("righello"));
+  ASSERT_TRUE(form->Ruler->isVisible());
+  ASSERT_TRUE(b->Caret.Shown);
+  QWidget* marker = nullptr;
+  for (QWidget* child : form->Ruler->findChildren<QWidget*>())
+    if (child->isVisible() && child->inherits("TQoMarker")) marker = child;
+  ASSERT_NE(marker, nullptr);
+  QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(5, 4));
+  EXPECT_FALSE(b->Caret.Shown);
+  QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(5, 4));
+  settle();
+  EXPECT_TRUE(box(*form)->Caret.Shown);
+}
+
+} // namespace
