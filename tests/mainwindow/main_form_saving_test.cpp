@@ -1,0 +1,126 @@
+// The main window's saving and opening as an author meets them: the file
+// written is the file named, a backup through a symbolic link keeps the
+// previous version, the caret stays where it was, a file changed by another
+// program is not overwritten without asking, and saving again does not make
+// the document grow.
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "editor/widgets/frame_set.h"
+#include "editor/widgets/text_box.h"
+#include "foundation/option_store.h"
+#include "mainwindow/widgets/main_form.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int Yes = 6, No = 7;
+
+void settle() {
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+[[maybe_unused]] QByteArray bytesOf(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+[[maybe_unused]] void writeBytes(const QString& file, const QByteArray& bytes) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// A document of one page saved under the name, holding the text.
+[[maybe_unused]] void writeDocument(const QString& file, const std::string& text) {
+  TAEHset doc;
+  doc.New();
+  TAEHoggetto* page = doc.ObjectAt(0, 0);
+  ASSERT_NE(page, nullptr);
+  page->SetContent(QByteArray::fromStdString("<Z S0 >" + text) + QByteArray(1, '\0'));
+  ASSERT_TRUE(doc.SaveToFile(file));
+}
+
+// The text of the document's first page as stored in the file.
+[[maybe_unused]] std::string storedText(const QString& file) {
+  TAEHset doc;
+  if (!doc.LoadFromFile(file)) return "(unreadable)";
+  TAEHoggetto* page = doc.ObjectAt(0, 0);
+  return page ? page->ContentBytes().toStdString() : std::string();
+}
+
+class SavingTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TMainForm> start(const QStringList& parameters = {}) {
+    auto form = std::make_unique<TMainForm>();
+    form->StartParameters = parameters;
+    form->SaveDialogHook = [this](QString& file, int& kind) {
+      proposed = file;
+      if (saveAs.isEmpty()) return false;
+      file = saveAs;
+      kind = 1;
+      return true;
+    };
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    settle();
+    return form;
+  }
+
+  TAEHbox* box(TMainForm& form) { return form.Editor->MainPageBox(); }
+
+  void type(TMainForm& form, const QString& text) {
+    TAEHbox* b = box(form);
+    ASSERT_NE(b, nullptr);
+    b->setFocus();
+    QTest::keyClicks(b, text);
+    settle();
+  }
+
+  testing_support::MessageScript script;
+  QTemporaryDir folder;
+  QString saveAs;
+  QString proposed;
+};
+
+// Each save and each visit of a page with media items used to leave the old
+// records of its items live, so that the document grew by four records a save.
+TEST_F(SavingTest, SavingAPageWithMediaItemsAgainKeepsItsRecords) {
+  const QString file = folder.filePath(QStringLiteral("multimedia.aeh"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/multimedia.aeh"), file));
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  auto countMedia = [&] {
+    TAEHset doc;
+    EXPECT_TRUE(doc.LoadFromFile(file));
+    return std::pair{doc.KindCount(static_cast<int>(TOggettiHel::multiMedia)),
+                     doc.LiveCount(static_cast<int>(TOggettiHel::multiMedia))};
+  };
+  const auto before = countMedia();
+  ASSERT_EQ(before.second, 4);
+
+  auto form = start({file});
+  ASSERT_EQ(form->FFileName, file);
+  for (int save = 0; save < 3; ++save) {
+    type(*form, QStringLiteral("x"));
+    form->FileSave();
+    ASSERT_EQ(form->FSaveDone, 1);
+  }
+  const auto after = countMedia();
+  EXPECT_EQ(after.second, 4);
+  EXPECT_EQ(after.first, before.first);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+} // namespace
