@@ -646,9 +646,15 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   QDir().mkpath(QFileInfo(target).absolutePath());
   QSaveFile out(target);
   out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly)) {
-    ErrorList << QStringLiteral("Il programma non pu\u00F2 creare (o Windows non ti lascia toccare): ") + target
+  // A name the system does not take (too long, a folder, no right to write
+  // there): the target and the system's reason.
+  auto cannotCreate = [&] {
+    ErrorList << QStringLiteral("Il programma non pu\u00F2 creare (o Windows non ti lascia toccare): ") + target +
+                     QStringLiteral(" (") + out.errorString() + QLatin1Char(')')
               << QStringLiteral("Forse dovresti salvare nella cartella dei documenti, o: ") + GetSpecialFolder(5);
+  };
+  if (!out.open(QIODevice::WriteOnly)) {
+    cannotCreate();
     return false;
   }
 
@@ -703,7 +709,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     const bool hadTarget = QFileInfo::exists(target);
     if (Backups && hadTarget) keepBackup(target, backupName(target));
     if (!out.commit()) {
-      ErrorList << QStringLiteral("Probabile errore di condivisione, disco pieno o sola lettura.");
+      cannotCreate();
       header_ = headerBefore;
     }
   }

@@ -20,6 +20,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -32,29 +35,33 @@ void settle() {
   }
 }
 
-[[maybe_unused]] QByteArray bytesOf(const QString& file) {
+QByteArray bytesOf(const QString& file) {
   QFile f(file);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-[[maybe_unused]] void writeBytes(const QString& file, const QByteArray& bytes) {
+void writeBytes(const QString& file, const QByteArray& bytes) {
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
 }
 
 // A document of one page saved under the name, holding the text.
-[[maybe_unused]] void writeDocument(const QString& file, const std::string& text) {
+void writeDocument(const QString& file, const std::string& text) {
   TAEHset doc;
   doc.New();
-  TAEHoggetto* page = doc.ObjectAt(0, 0);
-  ASSERT_NE(page, nullptr);
+  auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(&doc);
+  page->Clear();
+  page->InitDefaults();
   page->SetContent(QByteArray::fromStdString("<Z S0 >" + text) + QByteArray(1, '\0'));
+  ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
   ASSERT_TRUE(doc.SaveToFile(file));
 }
 
 // The text of the document's first page as stored in the file.
-[[maybe_unused]] std::string storedText(const QString& file) {
+std::string storedText(const QString& file) {
   TAEHset doc;
   if (!doc.LoadFromFile(file)) return "(unreadable)";
   TAEHoggetto* page = doc.ObjectAt(0, 0);
@@ -121,6 +128,69 @@ TEST_F(SavingTest, SavingAPageWithMediaItemsAgainKeepsItsRecords) {
   EXPECT_EQ(after.second, 4);
   EXPECT_EQ(after.first, before.first);
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// The file written is the file the author named (and that the overwrite
+// question was asked about), never a look-alike with "_" for its blanks and
+// signs; saving again writes the same file.
+TEST_F(SavingTest, ASaveWritesTheFileNamedAndNoLookAlike) {
+  struct Case {
+    const char* named;
+    const char* lookAlike;
+  };
+  const Case cases[] = {
+      {"mia tesi.aeh", "mia_tesi.aeh"},
+      {"Oxel AEH hypertext.aeh", "Oxel_AEH_hypertext.aeh"},
+      {"a=b.aeh", "a_b.aeh"},
+      {"perch\u00e9?.aeh", "perch\u00e9_.aeh"},
+      {"<titolo>.aeh", "_titolo_.aeh"},
+      {"tab\there.aeh", "tab_here.aeh"},
+  };
+  for (const Case& c : cases) {
+    const QString named = folder.filePath(QString::fromUtf8(c.named));
+    const QString other = folder.filePath(QString::fromUtf8(c.lookAlike));
+    writeBytes(other, "not ours");
+    auto form = start();
+    type(*form, QStringLiteral("uno"));
+    saveAs = named;
+    form->FileSaveAs();
+    EXPECT_EQ(form->FSaveDone, 1) << c.named;
+    EXPECT_EQ(form->FFileName, named) << c.named;
+    EXPECT_NE(storedText(named).find("uno"), std::string::npos) << c.named;
+    type(*form, QStringLiteral("due"));
+    form->FileSave();
+    EXPECT_NE(storedText(named).find("due"), std::string::npos) << c.named;
+    EXPECT_EQ(bytesOf(other), "not ours") << c.named;
+    EXPECT_TRUE(script.boxes().empty()) << c.named;
+    form->SetModified(false);
+  }
+}
+
+TEST_F(SavingTest, AnOpenedFileWithBlanksIsSavedUnderItsOwnName) {
+  const QString file = folder.filePath(QStringLiteral("con spazio.aeh"));
+  writeDocument(file, "prima");
+  auto form = start({file});
+  ASSERT_EQ(form->FFileName, file);
+  type(*form, QStringLiteral("dopo"));
+  form->FileSave();
+  EXPECT_EQ(form->FSaveDone, 1);
+  EXPECT_NE(storedText(file).find("dopo"), std::string::npos);
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("con_spazio.aeh"))));
+}
+
+TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
+  auto form = start();
+  type(*form, QStringLiteral("testo"));
+  // Longer than any file name the file system takes.
+  saveAs = folder.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".aeh"));
+  form->FileSaveAs();
+  EXPECT_EQ(form->FSaveDone, 0);
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_TRUE(form->IsModified());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Salvataggio non riuscito!")));
+  EXPECT_TRUE(script.boxes()[0].text.contains(saveAs)) << script.boxes()[0].text.toStdString();
+  EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

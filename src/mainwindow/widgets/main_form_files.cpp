@@ -382,9 +382,10 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
   FSaveDone = 1;
   const int saveKind = saveKindFor(fileName, kind);
   if (saveKind == 1) {
-    const QFileInfo info(fileName);
-    const QString file =
-        QDir(info.path()).filePath(QString::fromStdString(SafeFileChars(info.fileName().toStdString())));
+    // The file the author named, as named: the overwrite question was asked
+    // about it. A name the system cannot take fails in the writer, with its
+    // message.
+    const QString& file = fileName;
     if (IsInExamplesFolder(file) || (!asTemplate && IsInTemplatesFolder(file))) {
       const QString question =
           IsInExamplesFolder(file)
