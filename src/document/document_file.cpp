@@ -135,11 +135,15 @@ enum class LargeObjectAnswer { Ask, KeepAll, DeleteAll };
 LargeObjectAnswer largeObjectAnswer = LargeObjectAnswer::Ask;
 
 // Hard link (or copy) of a file: the previous file becomes the ".bak" while the
-// new one is renamed over it.
+// new one is renamed over it. A target reached through symbolic links is
+// backed up as the file they lead to, which is the file replaced: a link to
+// the link would show the new version.
 bool keepBackup(const QString& target, const QString& backup) {
+  const QString previous = QFileInfo(target).canonicalFilePath();
+  if (previous.isEmpty()) return false;
   QFile::remove(backup);
-  if (::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) == 0) return true;
-  return QFile::copy(target, backup);
+  if (::link(QFile::encodeName(previous).constData(), QFile::encodeName(backup).constData()) == 0) return true;
+  return QFile::copy(previous, backup);
 }
 
 QString backupName(const QString& fileName) {
