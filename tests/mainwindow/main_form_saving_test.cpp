@@ -178,6 +178,58 @@ TEST_F(SavingTest, AnOpenedFileWithBlanksIsSavedUnderItsOwnName) {
   EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("con_spazio.aeh"))));
 }
 
+// The caret, the selection and the page shown stay where they were after a
+// save (with its name, and with a name asked for): the next key lands there.
+TEST_F(SavingTest, TheCaretAndThePageShownStayWhereTheyWereAfterASave) {
+  const QString file = folder.filePath(QStringLiteral("due pagine.aeh"));
+  {
+    TAEHset doc;
+    doc.New();
+    for (const char* text : {"copertina", "seconda"}) {
+      auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
+      page->SetKind(TOggettiHel::testoHtml);
+      page->SetDocument(&doc);
+      page->Clear();
+      page->InitDefaults();
+      page->SetContent(QByteArray("<Z S0 >") + text + QByteArray(1, '\0'));
+      ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
+    }
+    ASSERT_TRUE(doc.SaveToFile(file));
+  }
+  auto form = start({file});
+  form->Editor->SetMainPageNumber(1);
+  settle();
+  type(*form, QStringLiteral("uno"));
+  QTest::keyClick(box(*form), Qt::Key_Return);
+  type(*form, QStringLiteral("due tre"));
+  TAEHbox* b = box(*form);
+  const int p = b->GetSelStart().paragraph;
+  b->SetSelection({p, 4}, {p, 7});
+  settle();
+
+  for (const bool asked : {false, true}) {
+    if (asked) saveAs = folder.filePath(QStringLiteral("altro nome.aeh"));
+    if (asked) form->FileSaveAs();
+    else form->FileSave();
+    ASSERT_EQ(form->FSaveDone, 1) << asked;
+    EXPECT_EQ(form->Editor->MainPageNumber(), 1) << asked;
+    b = box(*form);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetSelStart().paragraph, p) << asked;
+    EXPECT_EQ(b->GetSelStart().character, 4) << asked;
+    EXPECT_EQ(b->GetSelEnd().character, 7) << asked;
+    EXPECT_EQ(form->Editor->ActiveControl.data(), b) << asked;
+  }
+  // The next key replaces the selection where it was.
+  QTest::keyClicks(b, QStringLiteral("quattro"));
+  settle();
+  form->FileSave();
+  TAEHset saved;
+  ASSERT_TRUE(saved.LoadFromFile(saveAs));
+  EXPECT_NE(saved.ObjectAt(0, 1)->ContentBytes().indexOf("due quattro"), -1);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
   auto form = start();
   type(*form, QStringLiteral("testo"));

@@ -13,6 +13,7 @@
 // which tests replace; the window's own are Qt's file dialogs.
 
 #include "document/document_container.h"
+#include "editor/frame_set_rules.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/main_settings.h"
 #include "mainwindow/selection_rules.h"
@@ -93,6 +94,8 @@ class TMainForm : public QMainWindow {
   RecentFileList FRecentFiles;
   MainSettings Settings;
   QPointer<QObject> FPopupControl;
+  // The caret path saved before a save and put back after it.
+  TPosList FCaretPath;
 
   // The parameters the window reads when shown (the program's, without the
   // program itself).
@@ -138,6 +141,9 @@ class TMainForm : public QMainWindow {
   void SaveDocumentAs();
   void SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate);
   void ShowSaveErrors();
+  // Keep the caret (and the page remark) across a save.
+  void BeforeSave();
+  void AfterSave();
   bool IsInExamplesFolder(const QString& fileName) const;
   bool IsInTemplatesFolder(const QString& fileName) const;
   void FileNew();

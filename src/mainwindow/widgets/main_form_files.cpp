@@ -338,8 +338,22 @@ void TMainForm::SaveDocument() {
     MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + name +
              QStringLiteral(". Per favore uscire dal programma, ed eventualmente riavviare il sistema!"));
   } else {
+    BeforeSave();
     SaveByFormat(FFileName, -1, true, false);
+    AfterSave();
   }
+}
+
+// A save writes the document and goes on from the written file, whose pages
+// are shown anew: the caret is put back where it was.
+void TMainForm::BeforeSave() { Editor->SaveCaretPath(FCaretPath); }
+
+void TMainForm::AfterSave() {
+  try {
+    Editor->RestoreCaretPath(FCaretPath);
+  } catch (...) {
+  }
+  FCaretPath.clear();
 }
 
 bool TMainForm::runSaveDialog(QString& fileName, int& filterIndex) {
@@ -361,6 +375,8 @@ bool TMainForm::runSaveDialog(QString& fileName, int& filterIndex) {
 void TMainForm::SaveDocumentAs() {
   const quint8 idle = FIdle;
   FIdle = 0;
+  const bool failed = Editor->PageErrorLatch;
+  if (!failed) BeforeSave();
   QString file = FFileName;
   int kind = 1;
   if (runSaveDialog(file, kind)) {
@@ -373,6 +389,7 @@ void TMainForm::SaveDocumentAs() {
     SaveByFormat(file, kind, false, false);
   }
   Editor->setEnabled(true);
+  if (!failed) AfterSave();
   FIdle = idle;
 }
 
