@@ -115,6 +115,7 @@ void TAEHset::Clear() {
   for (std::size_t& from : freeFrom_) from = 0;
   openFile_.reset();
   fileName_.clear();
+  diskStamp_ = {};
   defaultStyle0_ = nullptr;
   defaultStyle1_ = nullptr;
   ClearRemap();

@@ -8,6 +8,7 @@
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
+#include "platform/file_stamp.h"
 
 #include <QObject>
 #include <QString>
@@ -112,6 +113,10 @@ class TAEHset : public QObject {
   // remembered page again once the written file is loaded.
   bool SaveToFile(const QString& fileName, int version = 2, int mode = 2);
   bool HasOpenFile() const;
+  // True when the target is the document's file and that file changed on
+  // disk since the document read or wrote it (another program saved over it,
+  // or rewrote it in place). A file that is gone has nothing to lose.
+  bool FileChangedOnDisk(const QString& target) const;
 
   // --- kind lists and slots (document_container.cpp) -------------------------
   int KindCount(int kind) const;
@@ -276,6 +281,8 @@ class TAEHset : public QObject {
   int globalMarginCache_ = -1;
   QString fileName_;
   std::unique_ptr<QFile> openFile_;
+  // The document's file as it was read (or written) here.
+  platform::FileStamp diskStamp_;
   AEHHeader header_;
   std::int64_t dataAreaStart_ = 0;
   std::vector<std::unique_ptr<TAEHoggetto>> lists_[KindCountAll];

@@ -365,6 +365,13 @@ void TAEHset::appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object) {
 
 bool TAEHset::HasOpenFile() const { return openFile_ && openFile_->isOpen(); }
 
+bool TAEHset::FileChangedOnDisk(const QString& target) const {
+  if (!diskStamp_.valid || fileName_.isEmpty()) return false;
+  if (QFileInfo(target).absoluteFilePath() != QFileInfo(fileName_).absoluteFilePath()) return false;
+  const platform::FileStamp now = platform::fileStamp(target);
+  return now.valid && now != diskStamp_;
+}
+
 void TAEHset::SetAEHFileName(const QString& name) {
   if (OnBeforeNew) OnBeforeNew(this);
   LoadFromFile(name);
@@ -391,6 +398,7 @@ bool TAEHset::LoadFromFile(const QString& fileName) {
     }
     if (ok) {
       fileName_ = fileName;
+      diskStamp_ = HasOpenFile() ? platform::fileStamp(openFile_->handle()) : platform::fileStamp(fileName);
       if (OnAfterNew) OnAfterNew(this);
     }
   }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -228,6 +229,64 @@ TEST_F(SavingTest, TheCaretAndThePageShownStayWhereTheyWereAfterASave) {
   ASSERT_TRUE(saved.LoadFromFile(saveAs));
   EXPECT_NE(saved.ObjectAt(0, 1)->ContentBytes().indexOf("due quattro"), -1);
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// Two programs on one file: a save notices that the file changed on disk
+// since it was read or last written here, replaced by another program's save
+// or rewritten in place, and asks before overwriting it.
+TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> change;
+  };
+  const Case cases[] = {
+      {"replaced", [](const QString& file) { writeDocument(file, "altro programma"); }},
+      {"rewritten in place",
+       [](const QString& file) {
+         QFile f(file);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(f.seek(5));
+         f.write("X");
+       }},
+  };
+  for (const Case& c : cases) {
+    const QString file = folder.filePath(QStringLiteral("condiviso.aeh"));
+    QFile::remove(file);
+    writeDocument(file, "prima");
+    auto form = start({file});
+    type(*form, QStringLiteral("mia"));
+    c.change(file);
+    const QByteArray theirs = bytesOf(file);
+
+    script.answer(No);
+    form->FileSave();
+    ASSERT_EQ(script.boxes().size(), 1u) << c.name;
+    EXPECT_TRUE(script.boxes()[0].text.contains(file)) << c.name;
+    EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("altro programma"))) << c.name;
+    EXPECT_EQ(form->FSaveDone, 0) << c.name;
+    EXPECT_EQ(bytesOf(file), theirs) << c.name;
+    EXPECT_TRUE(form->IsModified()) << c.name;
+    EXPECT_EQ(form->FFileName, file) << c.name;
+
+    // Asked again at the close, No keeps the window and the work.
+    script.answer(Yes);
+    script.answer(No);
+    EXPECT_FALSE(form->close()) << c.name;
+    EXPECT_EQ(bytesOf(file), theirs) << c.name;
+
+    script.answer(Yes);
+    form->FileSave();
+    EXPECT_EQ(form->FSaveDone, 1) << c.name;
+    EXPECT_NE(storedText(file).find("mia"), std::string::npos) << c.name;
+
+    // Once written here, the next save asks nothing.
+    script.clear();
+    type(*form, QStringLiteral("!"));
+    form->FileSave();
+    EXPECT_EQ(form->FSaveDone, 1) << c.name;
+    EXPECT_TRUE(script.boxes().empty()) << c.name;
+    script.clear();
+  }
 }
 
 TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {

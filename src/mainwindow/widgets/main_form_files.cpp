@@ -421,6 +421,19 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
         return;
       }
     }
+    // Another program may have saved over the file since it was read or
+    // written here: its work is not replaced without asking.
+    if (mainAEHset->FileChangedOnDisk(file) &&
+        MsgYesNo(QStringLiteral("Il file %1 \u00E8 stato cambiato da un altro programma dopo che Quillory lo ha "
+                                "letto o salvato. Sovrascriverlo con il documento aperto?\n"
+                                "Scegli No per lasciarlo com'\u00E8: il documento aperto resta come \u00E8, e si "
+                                "pu\u00F2 salvare con un altro nome.")
+                     .arg(file)) != 6) {
+      FSaveDone = 0;
+      refocus();
+      FIdle = 1;
+      return;
+    }
     if (mainAEHset->SaveToFile(file, 2, Editor->PageErrorLatch ? 1 : 0)) {
       SetCaption(file);
       SetModified(false);
