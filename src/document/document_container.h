@@ -263,7 +263,9 @@ class TAEHset : public QObject {
 
  private:
   void resetCaches();
-  bool readDocument(const QString& fileName, bool& emptyFile);
+  // A file refused for a known fault describes it in *fault (an error when
+  // *faultIsError, else a notice); the caller shows it with the read error.
+  bool readDocument(const QString& fileName, bool& emptyFile, QString& fault, bool& faultIsError);
   bool writeDocument(QIODevice& out, const QString& targetName, int version);
   void appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object);
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);

@@ -384,11 +384,13 @@ bool TAEHset::LoadFromFile(const QString& fileName) {
   }
   Clear();
   bool ok = false;
+  QString fault;
+  bool faultIsError = false;
   {
     BusyScope busy(this);  // until the message of a failure
     bool emptyFile = false;
     try {
-      ok = readDocument(fileName, emptyFile);
+      ok = readDocument(fileName, emptyFile, fault, faultIsError);
     } catch (...) {
       ok = false;
     }
@@ -404,13 +406,18 @@ bool TAEHset::LoadFromFile(const QString& fileName) {
   }
   if (!ok) {
     New();
-    MsgInfo(QStringLiteral("Errore nella lettura file: ") + fileName);
+    // One message for one failed read: the file, then what is wrong with it.
+    QString text = QStringLiteral("Errore nella lettura file: ") + fileName;
+    while (fault.endsWith(QLatin1Char('\r'))) fault.chop(1);
+    if (!fault.isEmpty()) text += QLatin1Char('\r') + fault;
+    if (faultIsError) MsgError(text);
+    else MsgInfo(text);
   }
   modified_ = false;
   return ok;
 }
 
-bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
+bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fault, bool& faultIsError) {
   openFile_ = std::make_unique<QFile>(fileName);
   if (!openFile_->open(QIODevice::ReadOnly)) return false;
   fileName_ = fileName;
@@ -425,15 +432,15 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
 
   std::string signature(reinterpret_cast<const char*>(header_.data()), 4);
   if (AsciiUppered(signature) != "QORV") {
-    MsgInfo(QStringLiteral("Formato sconosciuto."));
+    fault = QStringLiteral("Formato sconosciuto.");
     return false;
   }
   const int version = header_.i16(hdr::Version);
   const int lastKind = header_.u8(hdr::LastKind);
   if (version == 1) {
     if (lastKind <= 7) {
-      MsgInfo(QStringLiteral("Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non "
-                             "pi\u00F9 supportato. UNSUPPORTED\r"));
+      fault = QStringLiteral("Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non "
+                             "pi\u00F9 supportato. UNSUPPORTED\r");
       return false;
     }
     header_.setStr(hdr::Company, 79, "");
@@ -449,11 +456,12 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
     header_.setU16(hdr::Language, 1033);
     header_.setI32(hdr::TextColor, 0);
   } else if (version >= 3) {
-    MsgError(unsupportedVersionText());
+    fault = unsupportedVersionText();
+    faultIsError = true;
     return false;
   }
   if (lastKind >= KindCountAll) {
-    MsgInfo(unsupportedVersionText());
+    fault = unsupportedVersionText();
     return false;
   }
   KindTable table;

@@ -456,7 +456,7 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
   struct Case {
     const char* name;
     QByteArray bytes;
-    const char* firstBox;  // beginning of the first message, or "" for none before the read error
+    const char* fault;  // beginning of the fault named after the read error, or "" for none
   };
   QByteArray tooManyKinds = handMadeFile("QORV", 2, 25, {});
   tooManyKinds[1620] = 27;
@@ -491,10 +491,13 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
     TAEHset doc;
     add(doc, TOggettiHel::testoHtml);
     EXPECT_FALSE(doc.LoadFromFile(path)) << c.name;
-    ASSERT_FALSE(script.boxes().empty()) << c.name;
-    EXPECT_EQ(script.boxes().back().text, "Errore nella lettura file: " + path) << c.name;
-    if (*c.firstBox) {
-      EXPECT_TRUE(script.boxes().front().text.startsWith(c.firstBox)) << c.name;
+    // One message: the file, and on the next line what is wrong with it.
+    ASSERT_EQ(script.boxes().size(), 1u) << c.name;
+    const QString text = script.boxes().front().text;
+    if (*c.fault) {
+      EXPECT_TRUE(text.startsWith("Errore nella lettura file: " + path + "\r" + c.fault)) << c.name;
+    } else {
+      EXPECT_EQ(text, "Errore nella lettura file: " + path) << c.name;
     }
     EXPECT_EQ(doc.KindCount(0), 0) << c.name;  // a new document
     EXPECT_EQ(doc.LiveCount(K(TOggettiHel::stileParagrafo)), 2) << c.name;

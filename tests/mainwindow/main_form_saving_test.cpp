@@ -289,6 +289,64 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
   }
 }
 
+// A start file named relative to the folder the program was started in is
+// known by its whole path: in the caption, the recent files and "LastFile".
+TEST_F(SavingTest, AStartFileGivenRelativeIsKeptAsAWholePath) {
+  const QString file = folder.filePath(QStringLiteral("relativo.aeh"));
+  writeDocument(file, "testo");
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  {
+    auto form = start({QStringLiteral("relativo.aeh")});
+    QDir::setCurrent(before);
+    EXPECT_EQ(form->FFileName, file);
+    EXPECT_EQ(form->FRecentFiles.entries(), QStringList{file});
+    EXPECT_EQ(form->windowTitle(), "relativo.aeh - Quillory");
+    EXPECT_EQ(form->mainAEHset->AEHFileName(), file);
+    EXPECT_TRUE(form->close());
+  }
+  QDir::setCurrent(before);
+  EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), file);
+  EXPECT_EQ(ReadSubOption(QStringLiteral("RecentFile"), QStringLiteral("0")), file);
+}
+
+// A document that cannot be read says so once, in one message that names it
+// and its fault; it leaves the recent files and is not the last file any
+// more, so that the next start does not try it again.
+TEST_F(SavingTest, AnUnreadableDocumentShowsItsMessageOnce) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* fault;  // the line after the file's name, or "" for none
+  };
+  const Case cases[] = {{"corto", QByteArray(1000, 'x'), ""},
+                        {"estraneo", QByteArray(3000, 'x'), "Formato sconosciuto."}};
+  for (const Case& c : cases) {
+    const QString file = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".aeh"));
+    writeBytes(file, c.bytes);
+    const QString expected = QStringLiteral("Errore nella lettura file: ") + file +
+                             (*c.fault ? QStringLiteral("\r") + QString::fromLatin1(c.fault) : QString());
+    for (const bool asParameter : {true, false}) {
+      WriteOption(QStringLiteral("LastFile"), file);
+      WriteSubOption(QStringLiteral("RecentFile"), QStringLiteral("0"), file);
+      script.clear();
+      {
+        auto form = start(asParameter ? QStringList{file} : QStringList{});
+        ASSERT_EQ(script.boxes().size(), 1u) << c.name << asParameter;
+        EXPECT_EQ(script.boxes()[0].text, expected) << c.name << asParameter;
+        EXPECT_EQ(form->FFileName, "Senza titolo");
+        EXPECT_NE(box(*form), nullptr);
+        EXPECT_TRUE(form->FRecentFiles.entries().isEmpty()) << c.name << asParameter;
+        EXPECT_TRUE(form->close());
+      }
+      EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), "") << c.name << asParameter;
+      auto again = start();
+      EXPECT_EQ(script.boxes().size(), 1u) << c.name << asParameter;
+      EXPECT_TRUE(again->FRecentFiles.entries().isEmpty()) << c.name << asParameter;
+    }
+  }
+}
+
 TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
   auto form = start();
   type(*form, QStringLiteral("testo"));

@@ -512,17 +512,19 @@ void TMainForm::FormShow() {
       ToolbarParag->hide();
       Editor->SetReadOnly(true);
     }
+    // The recent files first, so that the document opened at start joins
+    // them (and one that cannot be read leaves them).
+    if (!FHelpMode) {
+      FRecentFiles.load();
+      rebuildRecentMenu();
+    }
     if (!line.HasParameters) OpenStartDocument();
     else if (!line.StartFile.isEmpty() && QFileInfo::exists(line.StartFile)) OpenFile(line.StartFile, false);
     else OpenStartDocument();
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
-    if (!FHelpMode) {
-      UpdatePasteCommands();
-      FRecentFiles.load();
-      rebuildRecentMenu();
-    }
+    if (!FHelpMode) UpdatePasteCommands();
   } catch (...) {
   }
   FIdle = 1;

@@ -39,6 +39,12 @@ QString withoutExtension(const QString& fileName) {
                                                                                      : QDir(info.path()).filePath(stem);
 }
 
+// A file named relative to the working folder, by its whole path: the name
+// the caption, the recent files and "LastFile" keep.
+QString wholePath(const QString& fileName) {
+  return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
+}
+
 } // namespace
 
 // --- the guard ------------------------------------------------------------------------------
@@ -127,7 +133,8 @@ void TMainForm::NewBlankDocument() {
   refocus();
 }
 
-void TMainForm::LoadDocument(const QString& fileName, bool asTemplate) {
+void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
+  const QString fileName = wholePath(name);
   FIdle = 0;
   struct Idle {
     quint8& flag;
@@ -140,7 +147,11 @@ void TMainForm::LoadDocument(const QString& fileName, bool asTemplate) {
   setWindowTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
 
   if (mainAEHset->AEHFileName().compare(fileName, Qt::CaseInsensitive) != 0) {
+    // Said once: a file that cannot be read is not tried again at the next
+    // start, as the last file or from the recent files.
     RemoveRecentFile(fileName);
+    if (FLastFile == fileName) FLastFile.clear();
+    if (ReadOption(QStringLiteral("LastFile")) == fileName) WriteOption(QStringLiteral("LastFile"), QString());
     if (mainAEHset->AEHFileName().isEmpty()) SetCaption(QString::fromLatin1(UntitledName));
   } else if (asTemplate) {
     SetCaption(QString::fromLatin1(UntitledName));
@@ -159,7 +170,8 @@ void TMainForm::LoadDocument(const QString& fileName, bool asTemplate) {
 
 // --- open ---------------------------------------------------------------------------------------
 
-void TMainForm::OpenFile(const QString& fileName, bool askSave) {
+void TMainForm::OpenFile(const QString& name, bool askSave) {
+  const QString fileName = wholePath(name);
   FIdle = 0;
   const QString ext = lowerExtension(fileName);
   switch (openActionFor(fileName)) {
