@@ -8,6 +8,7 @@
 #include "document/page_object.h"
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/text_box.h"
+#include "foundation/file_listing.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/main_form.h"
 #include "test_support.h"
@@ -16,8 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -71,6 +74,13 @@ std::string storedText(const QString& file) {
 
 class SavingTest : public ::testing::Test {
  protected:
+  // Settings of their own, whatever other tests of the process left.
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+  }
+  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
+
   std::unique_ptr<TMainForm> start(const QStringList& parameters = {}) {
     auto form = std::make_unique<TMainForm>();
     form->StartParameters = parameters;
@@ -101,6 +111,10 @@ class SavingTest : public ::testing::Test {
   QTemporaryDir folder;
   QString saveAs;
   QString proposed;
+
+ private:
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
 };
 
 // Each save and each visit of a page with media items used to leave the old
@@ -345,6 +359,94 @@ TEST_F(SavingTest, AnUnreadableDocumentShowsItsMessageOnce) {
       EXPECT_TRUE(again->FRecentFiles.entries().isEmpty()) << c.name << asParameter;
     }
   }
+}
+
+// After the editor failed, "Salva con nome" still writes the document under
+// the name chosen and says so; a cancelled dialog writes nothing and says
+// nothing.
+TEST_F(SavingTest, SaveAsAfterAnEditorFailureWritesAndTellsTheName) {
+  auto form = start();
+  type(*form, QStringLiteral("salvami"));
+  form->Editor->PageErrorLatch = true;
+  form->FileSaveAs();
+  EXPECT_TRUE(script.boxes().empty());
+
+  saveAs = folder.filePath(QStringLiteral("emergenza.aeh"));
+  form->FileSaveAs();
+  EXPECT_TRUE(QFile::exists(saveAs));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Errore sconosciuto. File salvato come: ") + saveAs +
+                                        QStringLiteral(". Per favore uscire dal programma, ed eventualmente "
+                                                       "riavviare il sistema!"));
+  form->Editor->PageErrorLatch = false;
+}
+
+// "Salva ipertesto come modello": the dialog opens in the templates folder on
+// the document's name ("Senza titolo1.aeh" for a new one), and a save there
+// asks nothing about the templates folder.
+TEST_F(SavingTest, SaveAsTemplateProposesTheTemplatesFolderAndAsksNothing) {
+  auto form = start();
+  ASSERT_NE(form->Salvacomemodello1, nullptr);
+  EXPECT_TRUE(form->FileMenu->actions().contains(form->Salvacomemodello1));
+  EXPECT_EQ(form->Salvacomemodello1->text(), QStringLiteral("Salva ipertesto come mo&dello..."));
+  type(*form, QStringLiteral("modello"));
+  const QString templates = form->TemplatesFolder();
+
+  form->Salvacomemodello1->trigger();  // cancelled
+  EXPECT_EQ(proposed, QDir(templates).filePath(QStringLiteral("Senza titolo1.aeh")));
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_TRUE(QFileInfo(templates).isDir());
+
+  saveAs = QDir(templates).filePath(QStringLiteral("lettera.aeh"));
+  form->Salvacomemodello1->trigger();
+  EXPECT_EQ(form->FSaveDone, 1);
+  EXPECT_NE(storedText(saveAs).find("modello"), std::string::npos);
+  EXPECT_TRUE(script.boxes().empty());
+
+  // A named document is proposed under its own name.
+  saveAs.clear();
+  form->Salvacomemodello1->trigger();
+  EXPECT_EQ(proposed, QDir(templates).filePath(QStringLiteral("lettera.aeh")));
+}
+
+// Documents opened and saved join the desktop's recent documents.
+TEST_F(SavingTest, OpenedAndSavedDocumentsJoinTheDesktopsRecentDocuments) {
+  const QString opened = folder.filePath(QStringLiteral("aperto qui.aeh"));
+  writeDocument(opened, "testo");
+  const QString list = QDir(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))).filePath("recently-used.xbel");
+  auto listed = [&](const QString& file) {
+    return bytesOf(list).contains(QUrl::fromLocalFile(file).toEncoded());
+  };
+  auto form = start({opened});
+  EXPECT_TRUE(listed(opened));
+  saveAs = folder.filePath(QStringLiteral("salvato.aeh"));
+  form->FileSaveAs();
+  EXPECT_TRUE(listed(saveAs));
+}
+
+// The file lists' switches come from the options at the window's creation:
+// "FolderMonitor" (0 when missing) and "SuppressDrive" (1 when missing).
+TEST_F(SavingTest, TheFileListSwitchesComeFromTheOptions) {
+  struct Case {
+    const char* monitor;
+    const char* suppress;
+    int folderMonitor;
+    bool suppressDrive;
+  };
+  const Case cases[] = {{"", "", 0, true}, {"1", "0", 1, false}, {"0", "1", 0, true}, {"x", "x", 0, true}};
+  const int monitorBefore = FolderMonitor;
+  const bool suppressBefore = SuppressDrive;
+  for (const Case& c : cases) {
+    WriteOption(QStringLiteral("FolderMonitor"), QString::fromLatin1(c.monitor));
+    WriteOption(QStringLiteral("SuppressDrive"), QString::fromLatin1(c.suppress));
+    FolderMonitor = 7;
+    SuppressDrive = !c.suppressDrive;
+    TMainForm form;
+    EXPECT_EQ(FolderMonitor, c.folderMonitor) << c.monitor;
+    EXPECT_EQ(SuppressDrive, c.suppressDrive) << c.suppress;
+  }
+  FolderMonitor = monitorBefore;
+  SuppressDrive = suppressBefore;
 }
 
 TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {

@@ -7,6 +7,7 @@
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/spell_checker.h"
 #include "editor/widgets/undo_pick_list.h"
+#include "foundation/file_listing.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -121,6 +122,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   writeDefaultConfigurations();
   SetCaption(QString::fromLatin1(UntitledName));
   ApplySettings();
+  // The file lists follow these from now on (the options dialog changes them).
+  FolderMonitor = Settings.FolderMonitor;
+  SuppressDrive = Settings.SuppressDrive;
   bindEditor();
   Editor->LinkedSpellChecker = QoSpellChecker1;
   StartSpeller();
@@ -178,6 +182,8 @@ void TMainForm::buildActions() {
   connect(FileSaveItem, &QAction::triggered, this, [this] { FileSave(); });
   FileSaveAsItem = make("FileSaveAsItem", QStringLiteral("Salva &con nome..."), themeIcon("document-save-as"));
   connect(FileSaveAsItem, &QAction::triggered, this, [this] { FileSaveAs(); });
+  Salvacomemodello1 = make("Salvacomemodello1", QStringLiteral("Salva ipertesto come mo&dello..."));
+  connect(Salvacomemodello1, &QAction::triggered, this, [this] { Salvacomemodello1Click(); });
   FileExitItem = make("FileExitItem", QStringLiteral("&Esci"), themeIcon("application-exit"));
   FileExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   connect(FileExitItem, &QAction::triggered, this, [this] { FileExit(); });
@@ -261,6 +267,7 @@ void TMainForm::buildMenus() {
   FileMenu->addSeparator();
   FileMenu->addAction(FileSaveItem);
   FileMenu->addAction(FileSaveAsItem);
+  FileMenu->addAction(Salvacomemodello1);
   FileMenu->addSeparator();
   FileMenu->addAction(FileExitItem);
   Nrecent = FileMenu->addSeparator();

@@ -61,6 +61,7 @@ class TMainForm : public QMainWindow {
   QMenu *FileMenu = nullptr, *EditMenu = nullptr, *Formato1 = nullptr;
   QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileSaveItem = nullptr, *FileSaveAsItem = nullptr,
           *FileExitItem = nullptr, *Nrecent = nullptr;
+  QAction* Salvacomemodello1 = nullptr;
   QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
           *EditPasteItem = nullptr, *Selezionabrano1 = nullptr;
   QAction *Carattere1 = nullptr, *BoldButton = nullptr, *ItalicButton = nullptr, *Normale1 = nullptr,
@@ -104,7 +105,8 @@ class TMainForm : public QMainWindow {
   QString ExamplesFolder() const;
   QString TemplatesFolder() const;
 
-  // Dialog hooks: true with a file chosen. The save hook also gives the
+  // Dialog hooks: true with a file chosen. The save hook is handed the name
+  // proposed (in the folder proposed, when there is one) and also gives the
   // chosen type (1-based, as in the dialog's list).
   std::function<bool(QString& fileName)> OpenDialogHook;
   std::function<bool(QString& fileName, int& filterIndex)> SaveDialogHook;
@@ -151,6 +153,8 @@ class TMainForm : public QMainWindow {
   void RecentFileClick(const QString& fileName);
   void FileSave();
   void FileSaveAs();
+  // "Salva ipertesto come modello": the document saved into the templates folder.
+  void Salvacomemodello1Click();
   void FileExit();
   void EditorDropFile(QObject* sender, const QStringList& files, QObject* caller);
 
@@ -230,7 +234,7 @@ class TMainForm : public QMainWindow {
   // A ruler drag's values go to the paragraphs in the ruler's unit, cut to
   // whole numbers.
   void rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change);
-  bool runSaveDialog(QString& fileName, int& filterIndex);
+  bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
   bool runOpenDialog(QString& fileName);
   void storePlacement();
   void restorePlacement();

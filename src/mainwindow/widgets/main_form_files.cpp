@@ -7,6 +7,7 @@
 #include "mainwindow/widgets/main_form.h"
 
 #include "editor/widgets/frame_set.h"
+#include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
@@ -158,6 +159,7 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   } else {
     SetCaption(fileName);
     AddRecentFile(fileName);
+    if (!FHelpMode) AddToRecentDocs(fileName);
   }
   SetModified(false);
   MatchSpellerToDocument();
@@ -368,15 +370,18 @@ void TMainForm::AfterSave() {
   FCaretPath.clear();
 }
 
-bool TMainForm::runSaveDialog(QString& fileName, int& filterIndex) {
-  if (SaveDialogHook) return SaveDialogHook(fileName, filterIndex);
+bool TMainForm::runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex) {
+  if (SaveDialogHook) {
+    fileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
+    return SaveDialogHook(fileName, filterIndex);
+  }
   TQorvSaveDialog dialog(this);
   dialog.SetDefaultExt(QStringLiteral("aeh"));
   dialog.SetFilter(QString::fromUtf8(SaveFilter));
   dialog.SetFilterIndex(1);
   dialog.SetOptions(ofOverwritePrompt);
-  if (FFileName != QLatin1String(UntitledName)) dialog.SetInitialDir(QFileInfo(FFileName).absolutePath());
-  dialog.SetFileName(QFileInfo(withoutExtension(FFileName)).fileName());
+  if (!folder.isEmpty()) dialog.SetInitialDir(folder);
+  dialog.SetFileName(name);
   if (!dialog.Execute()) return false;
   const QStringList files = dialog.Files();
   fileName = files.isEmpty() ? dialog.FileName() : files.front();
@@ -389,9 +394,12 @@ void TMainForm::SaveDocumentAs() {
   FIdle = 0;
   const bool failed = Editor->PageErrorLatch;
   if (!failed) BeforeSave();
-  QString file = FFileName;
+  const bool untitled = FFileName == QLatin1String(UntitledName);
+  QString file;
   int kind = 1;
-  if (runSaveDialog(file, kind)) {
+  bool saved = false;
+  if (runSaveDialog(untitled ? QString() : QFileInfo(FFileName).absolutePath(),
+                    QFileInfo(withoutExtension(FFileName)).fileName(), file, kind)) {
     if (lowerExtension(file).isEmpty()) file += QStringLiteral(".aeh");
     if (mainAEHset->GetExpPrefix().empty()) {
       QString prefix = QFileInfo(withoutExtension(file)).fileName();
@@ -399,10 +407,35 @@ void TMainForm::SaveDocumentAs() {
       mainAEHset->SetExpPrefix(prefix.toStdString());
     }
     SaveByFormat(file, kind, false, false);
+    saved = FSaveDone != 0;
   }
   Editor->setEnabled(true);
   if (!failed) AfterSave();
+  // After the editor failed, the save was the author's way out: tell where
+  // the work went (a cancelled dialog wrote nothing, and says nothing).
+  if (failed && saved)
+    MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + file +
+             QStringLiteral(". Per favore uscire dal programma, ed eventualmente riavviare il sistema!"));
   FIdle = idle;
+}
+
+void TMainForm::Salvacomemodello1Click() {
+  command([this] {
+    const QString folder = TemplatesFolder();
+    QDir().mkpath(folder);
+    // A new document is proposed as "Senza titolo1.aeh"; its own name stays
+    // "Senza titolo" until a save gives it one.
+    const QString name = FFileName == QLatin1String(UntitledName) ? QStringLiteral("Senza titolo1.aeh")
+                                                                  : QFileInfo(FFileName).fileName();
+    BeforeSave();
+    QString file;
+    int kind = 1;
+    if (runSaveDialog(folder, name, file, kind)) {
+      if (lowerExtension(file).isEmpty()) file += QStringLiteral(".aeh");
+      SaveByFormat(file, kind, true, true);
+    }
+    AfterSave();
+  });
 }
 
 void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate) {
@@ -450,6 +483,7 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
       SetCaption(file);
       SetModified(false);
       AddRecentFile(file);
+      AddToRecentDocs(file);
       if (TimerSave->isActive()) TimerSave->start();
     } else {
       FSaveDone = 0;
