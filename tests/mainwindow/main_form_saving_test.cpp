@@ -449,6 +449,40 @@ TEST_F(SavingTest, TheFileListSwitchesComeFromTheOptions) {
   SuppressDrive = suppressBefore;
 }
 
+// The start switches /PRINT, /POXEL and /PFTP: the document opens, and about
+// 300 ms after the window is shown the pending action runs once. Printing and
+// publishing are not there yet: each says so, once.
+TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
+  const QString file = folder.filePath(QStringLiteral("da stampare.aeh"));
+  writeDocument(file, "testo");
+  struct Case {
+    const char* parameter;
+    const char* says;
+  };
+  const Case cases[] = {{"", nullptr},
+                        {"/PRINT", "La stampa non \u00e8 ancora disponibile"},
+                        {"/poxel", "La pubblicazione sul server non \u00e8 ancora disponibile"},
+                        {"/PFTP", "La pubblicazione via FTP non \u00e8 ancora disponibile"}};
+  for (const Case& c : cases) {
+    script.clear();
+    QStringList parameters{file};
+    if (*c.parameter) parameters.prepend(QString::fromLatin1(c.parameter));
+    auto form = start(parameters);
+    EXPECT_EQ(form->FFileName, file) << c.parameter;
+    EXPECT_TRUE(script.boxes().empty()) << c.parameter;  // not before the timer
+    for (int i = 0; i < 40 && form->FPendingAction != paIdle; ++i) QTest::qWait(50);
+    EXPECT_EQ(form->FPendingAction, paIdle) << c.parameter;
+    QTest::qWait(400);  // and never again
+    if (!c.says) {
+      EXPECT_TRUE(script.boxes().empty());
+      continue;
+    }
+    ASSERT_EQ(script.boxes().size(), 1u) << c.parameter;
+    EXPECT_TRUE(script.boxes()[0].text.startsWith(QString::fromUtf8(c.says))) << script.boxes()[0].text.toStdString();
+    EXPECT_EQ(form->FIdle, 1);
+  }
+}
+
 TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
   auto form = start();
   type(*form, QStringLiteral("testo"));

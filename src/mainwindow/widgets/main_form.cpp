@@ -11,6 +11,7 @@
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
@@ -115,6 +116,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
   connect(TimerSave, &QTimer::timeout, this, [this] { TimerSaveTimer(); });
+  FPendingTimer = Qo100Timer->AddTimer();
+  FPendingTimer->SetInterval(300);
+  FPendingTimer->SetOnTimer([this](TQoSingleTimer*) { RunPendingAction(); });
+  Qo100Timer->SetEnabled(true);
 
   QoSpellChecker1 = new TQoSpellChecker(this);
   QoSpellChecker1->setObjectName(QStringLiteral("QoSpellChecker1"));
@@ -143,6 +148,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
   FormDestroy();
+  Qo100Timer->RemoveTimer(FPendingTimer);
+  FPendingTimer = nullptr;
   if (Editor) Editor->SetLinkedAEHset(nullptr);
   if (MainForm == this) MainForm = nullptr;
 }
@@ -534,7 +541,48 @@ void TMainForm::FormShow() {
     if (!FHelpMode) UpdatePasteCommands();
   } catch (...) {
   }
+  FPendingTimer->SetEnabled(true);
   FIdle = 1;
+}
+
+void TMainForm::RunPendingAction() {
+  FPendingTimer->SetEnabled(false);
+  FIdle = 0;
+  try {
+    switch (FPendingAction) {
+      case paPrint: FilePrint(); break;
+      case paPublishServer: Pubblicaipertestoinrete1Click(); break;
+      case paPublishFtp: Pubblicaipertestoinrete2Click(); break;
+      case paRepaintPages: Editor->RepaintPages(); break;
+      default: break;
+    }
+  } catch (...) {
+  }
+  FPendingAction = paIdle;
+  FIdle = 1;
+}
+
+// Printing and publishing come with their dialogs; until then each command
+// tells the author that it did nothing.
+void TMainForm::FilePrint() {
+  command([] {
+    MsgInfo(QStringLiteral("La stampa non \u00E8 ancora disponibile in questa versione di Quillory: il documento "
+                           "non \u00E8 stato stampato."));
+  });
+}
+
+void TMainForm::Pubblicaipertestoinrete1Click() {
+  command([] {
+    MsgInfo(QStringLiteral("La pubblicazione sul server non \u00E8 ancora disponibile in questa versione di "
+                           "Quillory: il documento non \u00E8 stato pubblicato."));
+  });
+}
+
+void TMainForm::Pubblicaipertestoinrete2Click() {
+  command([] {
+    MsgInfo(QStringLiteral("La pubblicazione via FTP non \u00E8 ancora disponibile in questa versione di "
+                           "Quillory: il documento non \u00E8 stato pubblicato."));
+  });
 }
 
 void TMainForm::OpenStartDocument() {
@@ -629,6 +677,8 @@ void TMainForm::FormDestroy() {
     FRecentFiles.save();
   } catch (...) {
   }
+  FPendingTimer->SetEnabled(false);
+  if (MainForm == this) Qo100Timer->SetEnabled(false);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -38,6 +38,7 @@ class TInsiemeCornici;
 class TQoSpellChecker;
 class TQoSpinEdit;
 class TQoRuler;
+class TQoSingleTimer;
 class TQoToolBar97;
 
 // Thrown by a save question answered Cancel: the command that asked ends
@@ -75,6 +76,8 @@ class TMainForm : public QMainWindow {
   QComboBox* ParStyle = nullptr;
   TQoRuler* Ruler = nullptr;
   QTimer* TimerSave = nullptr;
+  // 300 ms on the shared clock, off until the window has been shown.
+  TQoSingleTimer* FPendingTimer = nullptr;
   // Retries the ruler's placement every 100 ms until the box has a place.
   QTimer* FRulerTimer = nullptr;
   QPointer<TAEHbox> FRulerBox;
@@ -127,6 +130,14 @@ class TMainForm : public QMainWindow {
   // "matchfilelang" is "0").
   void MatchSpellerToDocument();
   void TimerSaveTimer();
+  // The action of FPendingAction, run once by FPendingTimer after the window
+  // is shown (and again when something arms it); FPendingAction becomes
+  // paIdle.
+  void RunPendingAction();
+  // Print and publish (the pending actions of /PRINT, /POXEL, /PFTP).
+  void FilePrint();
+  void Pubblicaipertestoinrete1Click();
+  void Pubblicaipertestoinrete2Click();
   void AppActivate();
   void AppDeActivate();
 
