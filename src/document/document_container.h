@@ -195,6 +195,9 @@ class TAEHset : public QObject {
   bool LeaveTmpFrameSet() { return true; }
 
   // --- temporary files (document_container.cpp) ------------------------------
+  // The document's private folder, made on first use below the system's
+  // temporary folder as "quillory-<process id>-<6 letters or digits>", and
+  // deleted with the document.
   QString TempFolder();
   QString UniqueTempFileName(const QString& fileName);
   std::string UniqueObjectFileName(const std::string& fileName) const;
@@ -330,3 +333,10 @@ void ResetLargeObjectAnswer();
 extern bool MainWindowClosing;
 // Set by the main window while its close query runs.
 extern bool MainWindowCloseQuery;
+
+// Deletes the temporary folders that documents of our programs left in the
+// folder when their process ended without deleting them (killed, crashed):
+// only folders named as TempFolder names them, owned by this user, that are
+// real folders (not links), of a process that no longer runs. Everything else
+// is left alone. Gives the folders deleted.
+QStringList SweepStaleTempFolders(const QString& folder);

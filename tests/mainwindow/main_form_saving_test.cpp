@@ -9,22 +9,28 @@
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/file_listing.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/main_form.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -481,6 +487,123 @@ TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
     EXPECT_TRUE(script.boxes()[0].text.startsWith(QString::fromUtf8(c.says))) << script.boxes()[0].text.toStdString();
     EXPECT_EQ(form->FIdle, 1);
   }
+}
+
+// SIGTERM or SIGINT ends the program as a close does, without the save
+// question: a modified document is saved beside itself as
+// "<name>-(EmergencySaving).<ext>" (a new one in the documents folder), the
+// document's own file is left as it was, and the settings of a close are
+// written.
+TEST_F(SavingTest, ASignalEndsTheProgramAsACloseDoesWithAnEmergencySave) {
+  const QString file = folder.filePath(QStringLiteral("lavoro.aeh"));
+  writeDocument(file, "prima");
+  const QByteArray before = bytesOf(file);
+  const QString emergency = folder.filePath(QStringLiteral("lavoro-(EmergencySaving).aeh"));
+  {
+    auto form = start({file});
+    type(*form, QStringLiteral("non perdere"));
+    form->EndOnSignal(SIGTERM);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(script.boxes().empty());
+  }
+  EXPECT_NE(storedText(emergency).find("non perdere"), std::string::npos);
+  EXPECT_EQ(bytesOf(file), before);
+  EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), file);
+
+  // Nothing changed: nothing is written.
+  QFile::remove(emergency);
+  {
+    auto form = start({file});
+    form->EndOnSignal(SIGINT);
+    EXPECT_FALSE(form->isVisible());
+  }
+  EXPECT_FALSE(QFileInfo::exists(emergency));
+
+  // A new document goes to the documents folder.
+  WriteOption(QStringLiteral("LastFile"), QString());
+  {
+    auto form = start();
+    ASSERT_EQ(form->FFileName, "Senza titolo");
+    type(*form, QStringLiteral("nuovo"));
+    form->EndOnSignal(SIGTERM);
+  }
+  const QString untitled =
+      QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
+  EXPECT_NE(storedText(untitled).find("nuovo"), std::string::npos) << untitled.toStdString();
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// The program as a process: at start it sweeps the temporary folder that a
+// killed run left; SIGTERM then ends it as a close does (exit status 0, the
+// last file written) and its own temporary folder goes with it.
+TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
+  QTemporaryDir home;
+  QDir dir(home.path());
+  for (const char* sub : {"config", "tmp", "data", "xdg-config", "cache", "runtime"}) ASSERT_TRUE(dir.mkpath(sub));
+  QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString document = dir.filePath(QStringLiteral("multimedia.aeh"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/multimedia.aeh"), document));
+  QFile::setPermissions(document, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  {
+    // Protected by an edit password, it opens for reading: its media are
+    // opened, and their files taken into the temporary folder.
+    TAEHset protectedDocument;
+    ASSERT_TRUE(protectedDocument.LoadFromFile(document));
+    protectedDocument.Header().setU8(hdr::ReadOnly, 1);
+    protectedDocument.Header().setStr(hdr::EditPassword, 16, "segreta");
+    ASSERT_TRUE(protectedDocument.SaveToFile(document));
+  }
+
+  // The folder of a run that was killed: its process has ended.
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const QString left = dir.filePath(QStringLiteral("tmp/quillory-%1-aB3xYz").arg(ended));
+  ASSERT_TRUE(dir.mkpath(left));
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QUILLORY_CONFIG_DIR", dir.filePath("config"));
+  env.insert("TMPDIR", dir.filePath("tmp"));
+  env.insert("HOME", home.path());
+  env.insert("XDG_DATA_HOME", dir.filePath("data"));
+  env.insert("XDG_CONFIG_HOME", dir.filePath("xdg-config"));
+  env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+  env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(QUILLORY_PROGRAM), {document});
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  // Shown once the document joined the desktop's recent documents.
+  const QString recent = dir.filePath(QStringLiteral("data/recently-used.xbel"));
+  QElapsedTimer clock;
+  clock.start();
+  while (!bytesOf(recent).contains("multimedia.aeh") && clock.elapsed() < 30000 &&
+         program.state() == QProcess::Running)
+    QTest::qWait(50);
+  ASSERT_TRUE(bytesOf(recent).contains("multimedia.aeh"));
+  EXPECT_FALSE(QFileInfo::exists(left));
+  const QString own = QStringLiteral("quillory-%1-*").arg(program.processId());
+  QStringList made;
+  for (int i = 0; i < 100 && made.isEmpty(); ++i) {
+    QTest::qWait(50);
+    made = QDir(dir.filePath("tmp")).entryList({own}, QDir::Dirs);
+  }
+
+  ASSERT_FALSE(made.isEmpty());
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_TRUE(QDir(dir.filePath("tmp")).entryList({own}, QDir::Dirs).isEmpty());
+
+  const QByteArray ours = qgetenv("QUILLORY_CONFIG_DIR");
+  qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+  EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), document);
+  qputenv("QUILLORY_CONFIG_DIR", ours);
 }
 
 TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {

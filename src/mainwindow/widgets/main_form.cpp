@@ -36,6 +36,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <cstdio>
 
 TMainForm* MainForm = nullptr;
 
@@ -679,6 +680,29 @@ void TMainForm::FormDestroy() {
   }
   FPendingTimer->SetEnabled(false);
   if (MainForm == this) Qo100Timer->SetEnabled(false);
+}
+
+void TMainForm::EndOnSignal(int signal) {
+  if (closing_) return;
+  closing_ = true;
+  FIdle = 0;
+  // Nobody may be there to answer: no question is asked. The pages are not
+  // shown again after the save.
+  MainWindowCloseQuery = true;
+  try {
+    if (!FHelpMode && IsModified()) {
+      const QString name = EmergencyFileName();
+      const bool saved = mainAEHset->SaveToFile(name, 2, Editor->PageErrorLatch ? 1 : 0);
+      std::fprintf(stderr, "Quillory (segnale %d): %s %s\n", signal,
+                   saved ? "documento salvato come" : "salvataggio di emergenza non riuscito:",
+                   QFile::encodeName(name).constData());
+    }
+  } catch (...) {
+  }
+  FormClose();
+  FormDestroy();
+  close();
+  QCoreApplication::exit(0);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -120,6 +120,9 @@ class TMainForm : public QMainWindow {
   bool FormCloseQuery();
   void FormClose();
   void FormDestroy();
+  // SIGTERM or SIGINT: the program ends as a close does, without the save
+  // question; a modified document is first saved as an emergency copy.
+  void EndOnSignal(int signal);
   void OpenStartDocument();
   void ApplySettings();
   // Opens the spell checker unless spelling is switched off ("SpellDisable").
@@ -154,6 +157,9 @@ class TMainForm : public QMainWindow {
   void SaveDocumentAs();
   void SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate);
   void ShowSaveErrors();
+  // Where an emergency save writes: beside the document, its name followed by
+  // "-(EmergencySaving)"; a new document in the documents folder.
+  QString EmergencyFileName() const;
   // Keep the caret (and the page remark) across a save.
   void BeforeSave();
   void AfterSave();

@@ -48,6 +48,12 @@ QString wholePath(const QString& fileName) {
 
 } // namespace
 
+QString TMainForm::EmergencyFileName() const {
+  if (FFileName == QLatin1String(UntitledName))
+    return QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
+  return withoutExtension(FFileName) + QStringLiteral("-(EmergencySaving)") + lowerExtension(FFileName);
+}
+
 // --- the guard ------------------------------------------------------------------------------
 
 void TMainForm::command(const std::function<void()>& work, bool guarded, bool notInHelp) {
@@ -346,8 +352,7 @@ void TMainForm::SaveDocument() {
   if (FFileName == QLatin1String(UntitledName)) {
     SaveDocumentAs();
   } else if (Editor->PageErrorLatch) {
-    const QString ext = lowerExtension(FFileName);
-    const QString name = withoutExtension(FFileName) + QStringLiteral("-(EmergencySaving)") + ext;
+    const QString name = EmergencyFileName();
     SaveByFormat(name, -1, true, false);
     MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + name +
              QStringLiteral(". Per favore uscire dal programma, ed eventualmente riavviare il sistema!"));
