@@ -328,6 +328,9 @@ TEST_F(SavingTest, AStartFileGivenRelativeIsKeptAsAWholePath) {
   QDir::setCurrent(before);
   EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), file);
   EXPECT_EQ(ReadSubOption(QStringLiteral("RecentFile"), QStringLiteral("0")), file);
+  // Started without a document, the program reopens it (from anywhere).
+  auto again = start();
+  EXPECT_EQ(again->FFileName, file);
 }
 
 // A document that cannot be read says so once, in one message that names it
@@ -604,6 +607,50 @@ TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
   qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
   EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), document);
   qputenv("QUILLORY_CONFIG_DIR", ours);
+}
+
+// tools/run builds in the checkout but starts the program in the folder it
+// was called from, with the arguments as given: a document named relative is
+// found there, and the first save dialog offers that folder.
+TEST(Program, ToolsRunStartsTheProgramInTheCallersFolder) {
+  QTemporaryDir root;
+  QDir dir(root.path());
+  ASSERT_TRUE(dir.mkpath("checkout/tools"));
+  ASSERT_TRUE(dir.mkpath("bin"));
+  ASSERT_TRUE(dir.mkpath("caller folder"));
+  const QString run = dir.filePath("checkout/tools/run");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tools/run"), run));
+  const auto executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  auto script = [&](const QString& path, const QByteArray& text) {
+    writeBytes(path, "#!/bin/sh\n" + text);
+    QFile::setPermissions(path, executable);
+  };
+  QFile::setPermissions(run, executable);
+  script(dir.filePath("checkout/tools/setup"), "exit 0\n");
+  // A stand-in for cmake whose build makes a program that tells where it
+  // runs and what it was given.
+  script(dir.filePath("bin/cmake"),
+         "[ \"$1\" = --build ] || exit 0\n"
+         "mkdir -p \"$2/src/mainwindow\"\n"
+         "printf '#!/bin/sh\\npwd > \"$RUN_RECORD\"\\nprintf \"%%s\\\\n\" \"$@\" >> \"$RUN_RECORD\"\\n' "
+         "> \"$2/src/mainwindow/QuilloryT\"\n"
+         "chmod +x \"$2/src/mainwindow/QuilloryT\"\n");
+  const QString record = dir.filePath("record.txt");
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
+  env.insert("RUN_RECORD", record);
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(dir.filePath("caller folder"));
+  process.start(QStringLiteral("bash"), {run, QStringLiteral("mia tesi.aeh"), QStringLiteral("/HELP")});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QStringList lines = QString::fromLocal8Bit(bytesOf(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+  EXPECT_EQ(lines[0], QFileInfo(dir.filePath("caller folder")).canonicalFilePath());
+  EXPECT_EQ(lines[1], "mia tesi.aeh");
+  EXPECT_EQ(lines[2], "/HELP");
 }
 
 TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
