@@ -476,8 +476,8 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
     if (mainAEHset->FileChangedOnDisk(file) &&
         MsgYesNo(QStringLiteral("Il file %1 \u00E8 stato cambiato da un altro programma dopo che Quillory lo ha "
                                 "letto o salvato. Sovrascriverlo con il documento aperto?\n"
-                                "Scegli No per lasciarlo com'\u00E8: il documento aperto resta come \u00E8, e si "
-                                "pu\u00F2 salvare con un altro nome.")
+                                "Scegli No per lasciarlo com'\u00E8: le modifiche restano nel documento aperto, "
+                                "che puoi salvare con un altro nome.")
                      .arg(file)) != 6) {
       FSaveDone = 0;
       refocus();
