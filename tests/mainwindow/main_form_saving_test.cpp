@@ -34,6 +34,17 @@
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
+// The leaks of the media libraries we do not own (Qt Multimedia's PulseAudio
+// service keeps its context when no sound server answers; GStreamer and GLib
+// keep their registries), met by the documents with media. Built in, because
+// the suites' discovered tests do not receive the LSAN_OPTIONS of their
+// environment.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libpulse.so\nleak:libQt6Multimedia.so\nleak:libgstreamer-1.0.so\nleak:libgstbase-1.0.so\n"
+         "leak:libgstreamermediaplugin.so\nleak:libglib-2.0.so\n";
+}
+
 namespace {
 
 constexpr int Yes = 6, No = 7;
@@ -575,6 +586,8 @@ TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
   env.insert("XDG_CONFIG_HOME", dir.filePath("xdg-config"));
   env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
   env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+  // A sanitizer build of the program knows the media libraries' leaks too.
+  env.insert("LSAN_OPTIONS", "suppressions=" QUILLORY_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0");
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   program.start(QStringLiteral(QUILLORY_PROGRAM), {document});
