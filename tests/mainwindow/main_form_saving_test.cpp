@@ -11,8 +11,7 @@
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
-#include "mainwindow/widgets/main_form.h"
-#include "test_support.h"
+#include "main_form_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,8 +31,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 // The leaks of the media libraries we do not own (Qt Multimedia's PulseAudio
 // service keeps its context when no sound server answers; GStreamer and GLib
 // keep their registries), met by the documents with media. Built in, because
@@ -49,12 +46,7 @@ namespace {
 
 constexpr int Yes = 6, No = 7;
 
-void settle() {
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
+using namespace main_form_testing;
 
 QByteArray bytesOf(const QString& file) {
   QFile f(file);
@@ -89,50 +81,7 @@ std::string storedText(const QString& file) {
   return page ? page->ContentBytes().toStdString() : std::string();
 }
 
-class SavingTest : public ::testing::Test {
- protected:
-  // Settings of their own, whatever other tests of the process left.
-  void SetUp() override {
-    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
-    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
-  }
-  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
-
-  std::unique_ptr<TMainForm> start(const QStringList& parameters = {}) {
-    auto form = std::make_unique<TMainForm>();
-    form->StartParameters = parameters;
-    form->SaveDialogHook = [this](QString& file, int& kind) {
-      proposed = file;
-      if (saveAs.isEmpty()) return false;
-      file = saveAs;
-      kind = 1;
-      return true;
-    };
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    settle();
-    return form;
-  }
-
-  TAEHbox* box(TMainForm& form) { return form.Editor->MainPageBox(); }
-
-  void type(TMainForm& form, const QString& text) {
-    TAEHbox* b = box(form);
-    ASSERT_NE(b, nullptr);
-    b->setFocus();
-    QTest::keyClicks(b, text);
-    settle();
-  }
-
-  testing_support::MessageScript script;
-  QTemporaryDir folder;
-  QString saveAs;
-  QString proposed;
-
- private:
-  QTemporaryDir config_;
-  QByteArray previousConfig_;
-};
+class SavingTest : public MainFormFixture {};
 
 // Each save and each visit of a page with media items used to leave the old
 // records of its items live, so that the document grew by four records a save.
