@@ -175,9 +175,17 @@ std::optional<TGraphic> TGraphic::loadFromFile(const QString& fileName, QString*
     fail(error, file.errorString());
     return std::nullopt;
   }
-  const QByteArray bytes = file.read(limits.maxFileBytes + 1);
-  if (bytes.size() > limits.maxFileBytes) {
+  // Read what the file holds: the reader reserves the whole size it is asked
+  // for before it reads, so asking for the limit would take that much memory
+  // for every picture.
+  const qint64 size = file.size();
+  if (size > limits.maxFileBytes) {
     fail(error, QStringLiteral("the picture file is too large"));
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.read(size);
+  if (bytes.size() != size) {
+    fail(error, QStringLiteral("cannot read the picture file: %1").arg(file.errorString()));
     return std::nullopt;
   }
   return decode(bytes, *kind, error, limits);

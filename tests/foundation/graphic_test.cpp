@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 namespace {
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -167,6 +173,31 @@ TEST(Graphic, FilesThatCannotBeReadLeaveAnEmptyPictureAndAReason) {
   limits.maxImageBytes = 4 * 4;
   QImageWriter(dir.filePath("five.png"), "png").write(sample());
   EXPECT_FALSE(TGraphic::loadFromFile(dir.filePath("five.png"), nullptr, limits));
+}
+
+// A picture file is read into memory at its own size: a program with little
+// address space left still loads a small picture.
+TEST(Graphic, ASmallFileLoadsWithLittleAddressSpaceLeft) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("small.gif");
+  writeBytes(path, gif_bytes::whiteCornerGif());
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0u);
+  const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    const std::optional<TGraphic> graphic = TGraphic::loadFromFile(path);
+    _exit(graphic && graphic->width() == 4 && graphic->height() == 3 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the loading process died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Graphic, AFailedSaveLeavesTheOldFile) {
