@@ -35,8 +35,12 @@ std::optional<QImage> decodeWithQt(const QByteArray& bytes, const char* format, 
     fail(error, QStringLiteral("cannot read the picture"));
     return std::nullopt;
   }
+  // Only the format the kind names: Qt would otherwise try every format it
+  // knows on bytes its own reader refuses, its GIF reader among them, which
+  // draws each frame on a whole screen that no size check here has seen.
   QImageReader reader(&buffer, format);
   reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   // The declared size is checked before the reader allocates anything.
   const QSize declared = reader.size();
   if (declared.isValid() && !imageFits(declared.width(), declared.height(), limits)) {

@@ -175,6 +175,25 @@ TEST(Graphic, FilesThatCannotBeReadLeaveAnEmptyPictureAndAReason) {
   EXPECT_FALSE(TGraphic::loadFromFile(dir.filePath("five.png"), nullptr, limits));
 }
 
+// A file is read in the format its kind names and in no other: the bytes of
+// a GIF given as a bitmap, an icon or a PNG are refused, however small a
+// picture they would make. (Read as a GIF, this one would ask for a screen
+// of 65,282 x 248 pixels for each of its frames.)
+TEST(Graphic, AKindReadsOnlyItsOwnFormat) {
+  QByteArray gif = gif_bytes::header(65282, 248, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  for (int i = 0; i < 6; ++i) {
+    gif_bytes::graphicControl(gif, 3, false, 0, 0);
+    gif_bytes::frame(gif, i, i, 1, 1, {1});
+  }
+  gif_bytes::trailer(gif);
+  for (GraphicKind kind : {GraphicKind::Bitmap, GraphicKind::Icon, GraphicKind::Png}) {
+    QString error;
+    EXPECT_FALSE(TGraphic::decode(gif, kind, &error)) << static_cast<int>(kind);
+    EXPECT_FALSE(error.isEmpty()) << static_cast<int>(kind);
+  }
+  EXPECT_TRUE(TGraphic::decode(gif, GraphicKind::Gif));
+}
+
 // A picture file is read into memory at its own size: a program with little
 // address space left still loads a small picture.
 TEST(Graphic, ASmallFileLoadsWithLittleAddressSpaceLeft) {
