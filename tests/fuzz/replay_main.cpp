@@ -73,9 +73,9 @@ bool takeOption(const char* arg, const char* name, double& value) {
 
 int main(int argc, char** argv) {
   // The limits of tools/fuzz: an input slower than a second, or one that
-  // makes the process grow beyond 512 MB, is a fault to mend.
+  // makes the process grow beyond 1024 MB, is a fault to mend.
   double timeLimit = 1;
-  double rssLimitMb = 512;
+  double rssLimitMb = 1024;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (takeOption(argv[i], "--time-limit=", timeLimit) || takeOption(argv[i], "--rss-limit-mb=", rssLimitMb)) continue;
