@@ -2,12 +2,13 @@
 // line (folders: every file inside, in name order), without libFuzzer. A crash
 // or a sanitizer report ends the run and names the file; so does an input
 // that takes longer than the time limit or leaves the process larger than the
-// memory limit, as they end a fuzz run (tools/fuzz).
+// memory limit, as they end a fuzz run (tools/fuzz). The time is the
+// process's processor time, not the clock's, so that a machine busy with
+// other tests (the suite runs in parallel) fails no input.
 //
 //   replay [--time-limit=SECONDS] [--rss-limit-mb=MEGABYTES] FILE_OR_FOLDER...
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@
 
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -48,7 +50,13 @@ void armAlarm(double seconds) {
   itimerval timer{};
   timer.it_value.tv_sec = static_cast<time_t>(seconds);
   timer.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(timer.it_value.tv_sec)) * 1e6);
-  setitimer(ITIMER_REAL, &timer, nullptr);
+  setitimer(ITIMER_PROF, &timer, nullptr);
+}
+
+double processorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 long peakRssMb() {
@@ -102,7 +110,7 @@ int main(int argc, char** argv) {
     }
   }
   std::sort(files.begin(), files.end());
-  std::signal(SIGALRM, onOverrun);
+  std::signal(SIGPROF, onOverrun);
   for (const auto& file : files) {
     std::fprintf(stderr, "replay: %s\n", file.c_str());
     std::ifstream in(file, std::ios::binary);
@@ -115,11 +123,11 @@ int main(int argc, char** argv) {
     const int written = std::snprintf(overrunMessage, sizeof overrunMessage,
                                       "replay: %s: slower than the limit of %g s\n", file.c_str(), timeLimit);
     overrunLength = std::min(sizeof overrunMessage - 1, static_cast<std::size_t>(std::max(written, 0)));
-    const auto start = std::chrono::steady_clock::now();
+    const double start = processorSeconds();
     armAlarm(timeLimit);
     LLVMFuzzerTestOneInput(data.get(), bytes.size());
     armAlarm(0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = processorSeconds() - start;
     if (seconds > timeLimit) {
       std::fprintf(stderr, "replay: %s: slower than the limit of %g s (%.2f s)\n", file.c_str(), timeLimit, seconds);
       return 1;
