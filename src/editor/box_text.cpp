@@ -198,11 +198,17 @@ void BoxText::ReplaceParagraphs(int first, int last, std::vector<std::unique_ptr
   for (TAEHoggetto* object : gone) ReleaseObject(object);
 }
 
+TAEHtesto* BoxText::PageInstance() const {
+  if (instance_) return instance_;
+  const BoxText* outer = OuterBox();
+  return outer ? outer->PageInstance() : nullptr;
+}
+
 void BoxText::ReleaseObject(TAEHoggetto* object) {
   if (!object) return;
-  if (instance_) {
+  if (TAEHtesto* instance = PageInstance()) {
     // The copy goes, and its view with it.
-    if (std::unique_ptr<TAEHoggetto> copy = instance_->TakeCopy(object)) return;
+    if (std::unique_ptr<TAEHoggetto> copy = instance->TakeCopy(object)) return;
   }
   object->FreeView();
 }

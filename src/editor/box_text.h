@@ -381,7 +381,11 @@ class BoxText : public ParagraphBox {
   void SetBoxHeight(int height) override { bounds_.setHeight(height); }
   void Invalidate(const QRect& rect) override { RepaintBoxRect(rect, true); }
   TAEHoggetto* ViewObjectByIndex(int index) override { return page_->ViewObjectByIndex(index); }
-  TAEHtesto* PageInstance() const override { return instance_; }
+  // The instance of the page whose text the box shows: the one LoadText was
+  // given, or for a table cell that of the box that holds the table (tables
+  // nested in cells included), through which the cell files, resolves and
+  // restores its objects and links as the page's own text does.
+  TAEHtesto* PageInstance() const override;
   bool SelectionShown() const override { return selectionShown_; }
   TextPosition SelectionStart() const override { return GetSelStartPos(); }
   TextPosition SelectionEnd() const override { return GetSelEndPos(); }
