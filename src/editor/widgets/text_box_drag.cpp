@@ -214,15 +214,22 @@ void TAEHbox::dropText(bool move) {
     const TextPosition start = GetSelStart();
     const TextPosition end = GetSelEnd();
     if (move) {
+      const int before = static_cast<int>(Paragraphs.size());
       text->DeleteSelection();
       // A drop after the range moves back by what the range took: within
       // its last paragraph by the characters before the drop, further on by
-      // the paragraph ends removed.
+      // the paragraphs removed. The range's two ends are joined, unless they
+      // stay apart (a table begins the last paragraph, or the first): then
+      // the last paragraph keeps its place after the first.
+      const int removed = before - static_cast<int>(Paragraphs.size());
+      const bool joined = removed == end.paragraph - start.paragraph;
       if (end < drop || drop == end) {
-        if (drop.paragraph == end.paragraph) {
+        if (drop.paragraph == end.paragraph && joined) {
           drop = {start.paragraph, start.character + (drop.character - end.character)};
+        } else if (drop.paragraph == end.paragraph) {
+          drop = {drop.paragraph - removed, drop.character - end.character};
         } else {
-          drop.paragraph -= end.paragraph - start.paragraph;
+          drop.paragraph -= removed;
         }
         drop.paragraph = std::max(drop.paragraph, 0);
         drop.character = std::max(drop.character, 0);

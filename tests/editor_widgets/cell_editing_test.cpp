@@ -1,7 +1,9 @@
-// A table cell's text belongs to the page that holds its table: objects and
-// links are filed, resolved and restored through that page's instance in a
-// cell as in the page's own text. Each case runs in three places: the page's
-// text, a cell of a table, and a cell of a table nested in a cell.
+// Editing in and around table cells. A cell's text belongs to the page that
+// holds its table: objects and links are filed, resolved and restored through
+// that page's instance in a cell as in the page's own text. Each case runs in
+// three places: the page's text, a cell of a table, and a cell of a table
+// nested in a cell; the cases about a table itself run on the table in the
+// page's text and on the one nested in a cell.
 
 #include "object_view_fixtures.h"
 #include "tables_document.h"
@@ -24,9 +26,9 @@ using namespace viewfx;
 using tabledoc::cells;
 using tabledoc::percents;
 
-class CellInstanceTest : public ViewPageTest {
+class CellEditingTest : public ViewPageTest {
  protected:
-  CellInstanceTest() {
+  CellEditingTest() {
     destination = page("destinazione");
     auto link = std::make_unique<TAEHoggetto>();
     link->SetKind(TOggettiHel::internetLink);
@@ -38,7 +40,7 @@ class CellInstanceTest : public ViewPageTest {
     frameSet->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { followed.push_back(target); };
     QGuiApplication::clipboard()->clear();
   }
-  ~CellInstanceTest() override { QGuiApplication::clipboard()->clear(); }
+  ~CellEditingTest() override { QGuiApplication::clipboard()->clear(); }
 
   // A registered picture instance of a 4 x 4 tile.
   TAEHoggetto* picture() {
@@ -61,7 +63,8 @@ class CellInstanceTest : public ViewPageTest {
     TAEHoggetto* outer = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
     TAEHoggetto* inner = tabledoc::table(doc, 1, percents({100}), 2, 0);
     show(page(placeText() + "<Z S0 >" +
-              cells(outer, {placeText(), "x<Z S0 >" + cells(inner, {placeText()})}) + "<Z S0 >fine"));
+              cells(outer, {placeText(), "xy<Z S0 >" + cells(inner, {placeText()}) + "<Z S0 >fine"}) +
+              "<Z S0 >fine"));
     ASSERT_NE(box, nullptr);
     ASSERT_NE(place(1), nullptr);
     ASSERT_NE(place(2), nullptr);
@@ -93,6 +96,15 @@ class CellInstanceTest : public ViewPageTest {
     static const char* const names[] = {"page text", "cell", "nested cell"};
     return names[which];
   }
+  // The boxes whose text holds a table: the page's (its table in paragraph
+  // 1, "fine" after it) and the outer table's second cell ("xy", the nested
+  // table, "fine").
+  TAEHbox* tableHolder(int which) {
+    if (which == 0) return box;
+    TMyyTable* outer = tableIn(box);
+    return outer ? outer->CellAt(0, 1) : nullptr;
+  }
+  static const char* holderName(int which) { return which == 0 ? "page text" : "cell"; }
 
   // How often each object shows in the text of a box and its cells, all
   // tables down.
@@ -149,7 +161,7 @@ class CellInstanceTest : public ViewPageTest {
   std::vector<TAEHoggetto*> followed;
 };
 
-TEST_F(CellInstanceTest, EveryPlaceReadsItsPageInstance) {
+TEST_F(CellEditingTest, EveryPlaceReadsItsPageInstance) {
   showPlaces();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(place(i)->PageInstance(), box->PageInstance()) << placeName(i);
   // A cell's background stays the cell's: the page keeps its own.
@@ -167,7 +179,7 @@ TEST_F(CellInstanceTest, EveryPlaceReadsItsPageInstance) {
   EXPECT_EQ(box->PageInstance()->Record().i32(rec::page::BackgroundColor), pageColour);
 }
 
-TEST_F(CellInstanceTest, APastedPictureIsACopyOfItsOwnThatOutlivesTheOriginal) {
+TEST_F(CellEditingTest, APastedPictureIsACopyOfItsOwnThatOutlivesTheOriginal) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(placeName(i));
     showPlaces();
@@ -190,7 +202,7 @@ TEST_F(CellInstanceTest, APastedPictureIsACopyOfItsOwnThatOutlivesTheOriginal) {
   }
 }
 
-TEST_F(CellInstanceTest, APictureDeletedInAPlaceComesBackWithUndo) {
+TEST_F(CellEditingTest, APictureDeletedInAPlaceComesBackWithUndo) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(placeName(i));
     showPlaces();
@@ -208,7 +220,7 @@ TEST_F(CellInstanceTest, APictureDeletedInAPlaceComesBackWithUndo) {
   }
 }
 
-TEST_F(CellInstanceTest, LinksAreFollowedAndAnsweredInEveryPlace) {
+TEST_F(CellEditingTest, LinksAreFollowedAndAnsweredInEveryPlace) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(placeName(i));
     showPlaces();
@@ -242,7 +254,7 @@ TEST_F(CellInstanceTest, LinksAreFollowedAndAnsweredInEveryPlace) {
   }
 }
 
-TEST_F(CellInstanceTest, SetLinkNamesThePagesOwnLink) {
+TEST_F(CellEditingTest, SetLinkNamesThePagesOwnLink) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(placeName(i));
     showPlaces();
@@ -260,7 +272,7 @@ TEST_F(CellInstanceTest, SetLinkNamesThePagesOwnLink) {
   }
 }
 
-TEST_F(CellInstanceTest, PastedLinksAndObjectsGoInEveryPlace) {
+TEST_F(CellEditingTest, PastedLinksAndObjectsGoInEveryPlace) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(placeName(i));
     showPlaces();
@@ -294,6 +306,53 @@ TEST_F(CellInstanceTest, PastedLinksAndObjectsGoInEveryPlace) {
     EXPECT_NE(in->Paragraphs[0]->ObjectAt(0), nullptr);
     EXPECT_EQ(in->Paragraphs[0]->Text.substr(0, 4), "  ab");
     frameSet->OnImageFromClip = nullptr;
+  }
+}
+
+// Undoing a replacement of a table's character gives the table back with
+// its cells' text.
+TEST_F(CellEditingTest, ATableReplacedByTextComesBackWithItsCells) {
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(holderName(i));
+    showPlaces();
+    const std::string before = stored();
+    TAEHbox* holder = tableHolder(i);
+    ASSERT_NE(tableIn(holder), nullptr);
+    holder->SetSelection({1, 0}, {1, 1});
+    holder->SelAttributes().ReplaceSelection("z");
+    ASSERT_EQ(tableHolder(i)->Paragraphs[1]->Text, "z");
+    doc.UndoList().Undo();
+    painted(*box);
+    EXPECT_EQ(stored(), before);
+    TMyyTable* back = tableIn(tableHolder(i));
+    ASSERT_NE(back, nullptr);
+    ASSERT_FALSE(back->CellAt(0, 0)->Paragraphs.empty());
+    EXPECT_EQ(back->CellAt(0, 0)->Paragraphs[0]->Text, "ab cd vai sito");
+    EXPECT_NE(back->CellAt(0, 0)->Paragraphs[0]->ObjectAt(PictureAt), nullptr);
+  }
+}
+
+// A selection that ends at the start of a table's paragraph takes the end of
+// the paragraph before it, but the two stay apart when it goes: a drop
+// further on lands where it was aimed.
+TEST_F(CellEditingTest, ADragMoveThatEndsBeforeATableLandsWhereItWasDropped) {
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(holderName(i));
+    showPlaces();
+    TAEHbox* holder = tableHolder(i);
+    const int last = static_cast<int>(holder->Paragraphs[0]->Text.size()) - 1;
+    const std::string kept = holder->Paragraphs[0]->Text.substr(0, static_cast<std::size_t>(last));
+    holder->SetSelectionShown({0, last}, {1, 0});
+    const TAEHTextPos drop = holder->Resolved({2, 2});
+    ASSERT_TRUE(holder->DragOver(holder, drop.left + 1, drop.top + 2));
+    holder->DragDrop(holder, drop.left + 1, drop.top + 2);
+    deliverPosted();
+    holder = tableHolder(i);
+    ASSERT_EQ(holder->Paragraphs.size(), 4u);
+    EXPECT_EQ(holder->Paragraphs[0]->Text, kept);
+    EXPECT_NE(holder->Paragraphs[1]->LeadingTable(), nullptr);
+    EXPECT_EQ(holder->Paragraphs[2]->Text, "fi" + std::string(1, i == 0 ? 'o' : 'y'));
+    EXPECT_EQ(holder->Paragraphs[3]->Text, "ne");
   }
 }
 
