@@ -524,7 +524,7 @@ void TAEHpage::spellNextText(TQoSpellThread* thread, QString& text, TParInfoForT
   info.ParagraphIndex = step.Index;
   info.Paragraph = step.Paragraph;
   info.ParagraphBox = step.Box;
-  text = platform::toUnicode(bytes, spellCodePage());
+  text = SpellingTextOf(*step.Paragraph, spellCodePage());
 }
 
 void TAEHpage::spellError(int start, int length, TParInfoForThread& info) {
