@@ -9,6 +9,7 @@
 #include "editor/box_text.h"
 
 #include "editor/para_attributes.h"
+#include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
 
 #include "document/document_container.h"
@@ -158,6 +159,14 @@ void BoxText::WriteParagraphs(QIODevice& stream) const {
   for (int i = firstEditable(); i <= lastEditable(); ++i) {
     if (i >= 0) Paragraphs[static_cast<std::size_t>(i)]->WriteMarkup(stream, 0);
   }
+}
+
+QString BoxText::GetPlainText() {
+  const BoxSelectionState kept = SaveSelectionState();
+  SelectAll();
+  QString text = CopyPlainText(*selAttributes_);
+  RestoreSelectionState(kept);
+  return text;
 }
 
 std::vector<std::unique_ptr<TAEHparag>> BoxText::ReadParagraphs(const QByteArray& markup, int mode) {

@@ -207,6 +207,9 @@ class BoxText : public ParagraphBox {
   void StoreText(TAEHtesto& instance);
   // The editable paragraphs in write mode 0.
   void WriteParagraphs(QIODevice& stream) const;
+  // The whole editable text as plain text, as a copy of all of it gives it
+  // (CopyPlainText); the selection and the caret stay as they were.
+  QString GetPlainText();
   // Rebuilds paragraphs first..last from their own markup (after a style
   // change: measurements and run fonts are taken anew). Their place (the first
   // one's Top, the last one's Bottom) is kept; lay them out afterwards.

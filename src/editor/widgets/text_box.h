@@ -259,6 +259,9 @@ class TAEHbox : public TDragCustomControl,
   // one-character selection; the box becomes the frame set's active control
   // and takes the focus. False when the object is not in the text.
   bool SelectObjectView(QWidget* view);
+  // The view of an object of the text waits for the focus (the paint that
+  // places it gives it), shows, and the page scrolls to the object's place.
+  void ShowObjectView(TAEHoggetto& object);
   // A press must move the pointer further than this before a drag or a mouse
   // selection starts.
   static constexpr int DragThreshold = 4;
