@@ -6,6 +6,7 @@
 #include "object_view_fixtures.h"
 #include "tables_document.h"
 
+#include "editor/text_attributes.h"
 #include "editor/widgets/table_view.h"
 
 #include "foundation/markup_tags.h"
@@ -376,6 +377,26 @@ TEST_F(TableViewTest, TheFocusInADeletedCellGoesToTheCellAfterTheRangeOrBeforeIt
   ASSERT_TRUE(view->DeleteRows(1, 1));
   deliverPosted();
   EXPECT_TRUE(above->hasFocus());
+}
+
+// A table deleted while one of its cells has the focus: the cell gives the
+// focus up on its way out, and its table, selected until then, is told so
+// while it is still whole.
+TEST_F(TableViewTest, ATableDeletedWhileItsCellHasTheFocusGoesWhole) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* cell = view->CellAt(0, 1);
+  cell->FocusAtStart();
+  deliverPosted();
+  ASSERT_TRUE(cell->hasFocus());
+  ASSERT_TRUE(view->Selected);
+  box->SetSelection({1, 0}, {1, 1});
+  box->SelAttributes().DeleteSelection();
+  deliverPosted();
+  EXPECT_EQ(tableIn(box), nullptr);
+  EXPECT_EQ(stored(), "<Z S0 >ab<Z S0 ><Z S0 >cd");
 }
 
 } // namespace

@@ -61,17 +61,18 @@ TMyyTable::TMyyTable(QWidget* parent, TextMeasurer* measurer) : TAEHbox(parent, 
 }
 
 TMyyTable::~TMyyTable() {
-  // The header strip lives on the page's main box: it goes with the table.
-  delete ColumnHeader.data();
-  delete HeaderDragForm.data();
   // The cells go while the table is whole: what they tell it on the way
-  // reaches a table, not what is left of one.
+  // reaches a table, not what is left of one (a cell that had the focus
+  // gives it up and has its table deselected, which hides the header strip).
   adapters_.clear();
   std::vector<std::vector<TAEHbox*>> rows;
   rows.swap(Rows);
   for (auto& row : rows) {
     for (TAEHbox* cell : row) delete cell;
   }
+  // The header strip lives on the page's main box: it goes with the table.
+  delete ColumnHeader.data();
+  delete HeaderDragForm.data();
 }
 
 TAEHtesto* TMyyTable::PageInstance() const {
@@ -713,7 +714,8 @@ void TMyyTable::AfterResize() {
 }
 
 void TMyyTable::SetSelected(bool b) {
-  if (b != Selected) {
+  // The header strip goes with the page's main box, which may go first.
+  if (b != Selected && ColumnHeader) {
     placeHeader();
     ColumnHeader->setVisible(b);
     if (b) ColumnHeader->raise();
