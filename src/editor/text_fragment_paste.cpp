@@ -310,8 +310,31 @@ class ObjectFiler {
       prepare(*object);
       remapEmbedded(*object, remap_, doc_.CodePage());
       TAEHoggetto* copy = page_->AdoptCopy(std::move(object));
+      embedded_.push_back(copy);
       copy->CreateVisual(options_.PageView);
       if (const int index = copy->VisualIndex(); index >= 0) remap_.addView(entry.Key, index);
+    }
+  }
+
+  // The embedded objects filed here that the pasted paragraphs do not show
+  // (no tag names them, or they stand in a table the text could not read)
+  // go again, with their views: nothing shows or keeps them.
+  void releaseUnshown(BoxText& box, const std::vector<std::unique_ptr<TAEHparag>>& paragraphs) {
+    std::vector<const TAEHoggetto*> shown;
+    std::vector<const TAEHparag*> pending;
+    for (const auto& p : paragraphs) pending.push_back(p.get());
+    while (!pending.empty()) {
+      const TAEHparag* p = pending.back();
+      pending.pop_back();
+      for (TAEHoggetto* object : p->Objects) {
+        if (!object) continue;
+        shown.push_back(object);
+        if (object->Kind() != TOggettiHel::tabellaHtml) continue;
+        for (const TAEHparag* cell : box.TableCellParagraphs(*object)) pending.push_back(cell);
+      }
+    }
+    for (TAEHoggetto* copy : embedded_) {
+      if (std::find(shown.begin(), shown.end(), copy) == shown.end()) box.ReleaseObject(copy);
     }
   }
 
@@ -332,6 +355,7 @@ class ObjectFiler {
   const FragmentPasteOptions& options_;
   Remapper& remap_;
   bool streamError_ = false;
+  std::vector<TAEHoggetto*> embedded_;
 };
 
 // The fragment's paragraphs, read for the box with the remapping: no more
@@ -469,6 +493,7 @@ FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragme
   filer.fileEmbedded(fragment.Objects);
   filer.reportStreamErrors();
   std::vector<std::unique_ptr<TAEHparag>> inserted = readParagraphs(box, fragment, remap.lists);
+  filer.releaseUnshown(box, inserted);
 
   SplitParagraphAt(box, {p, c}, font);
   TAEHparag* second = box.Paragraphs[static_cast<std::size_t>(p + 1)].get();

@@ -11,13 +11,16 @@
 #include "document/page_object.h"
 #include "document/undo_list.h"
 #include "editor/text_attributes.h"
+#include "editor/text_fragment.h"
 #include "editor/widgets/table_view.h"
 #include "foundation/little_endian.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <map>
 
 namespace {
@@ -354,6 +357,45 @@ TEST_F(CellEditingTest, ADragMoveThatEndsBeforeATableLandsWhereItWasDropped) {
     EXPECT_EQ(holder->Paragraphs[2]->Text, "fi" + std::string(1, i == 0 ? 'o' : 'y'));
     EXPECT_EQ(holder->Paragraphs[3]->Text, "ne");
   }
+}
+
+// Objects a pasted fragment carries but its text does not show (a tag left
+// out, a table nested too deep to be read) go with the paste: nothing is left
+// holding a view that outlives its page, which the page's save and the
+// document's next load would then free after the page view had gone.
+TEST_F(CellEditingTest, AnObjectThePastedTextDoesNotShowGoesWithThePaste) {
+  frameSet->SetSaveOnExit(true);
+  showPlaces();
+  auto table = std::make_unique<TAEHoggetto>();
+  table->SetKind(TOggettiHel::tabellaHtml);
+  table->Clear();
+  table->InitDefaults();
+  auto picture = std::make_unique<TAEHoggetto>();
+  picture->SetKind(TOggettiHel::immagineNew);
+  picture->Clear();
+  picture->InitDefaults();
+  TextFragment fragment;
+  fragment.Objects.emplace_back(8, 5, table.get());
+  fragment.Objects.emplace_back(16, 6, picture.get());
+  fragment.ParagraphCount = 1;
+  fragment.Markup = "<Z S0 >niente";
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(placeName(i));
+    const int tablesBefore = static_cast<int>(box->findChildren<TMyyTable*>().size());
+    pasteAtEnd(place(i), TextFragmentBytes(fragment));
+    EXPECT_EQ(place(i)->Paragraphs[0]->Text, "ab cd vai sitoniente");
+    int unplaced = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) unplaced += qobject_cast<TMyyTable*>(widget) ? 1 : 0;
+    EXPECT_EQ(unplaced, 0);
+    EXPECT_EQ(static_cast<int>(box->findChildren<TMyyTable*>().size()), tablesBefore);
+  }
+  // Stored, saved and read back.
+  QTemporaryDir folder;
+  ASSERT_TRUE(doc.SaveToFile(folder.filePath(QStringLiteral("incollato.aeh")), 2, 0));
+  ASSERT_TRUE(doc.SaveToFile(folder.filePath(QStringLiteral("incollato.aeh")), 2, 0));
+  box = frameSet->MainPageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Paragraphs[0]->Text, "ab cd vai sitoniente");
 }
 
 } // namespace
