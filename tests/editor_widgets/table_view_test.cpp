@@ -12,6 +12,7 @@
 #include "foundation/markup_tags.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -397,6 +398,25 @@ TEST_F(TableViewTest, ATableDeletedWhileItsCellHasTheFocusGoesWhole) {
   deliverPosted();
   EXPECT_EQ(tableIn(box), nullptr);
   EXPECT_EQ(stored(), "<Z S0 >ab<Z S0 ><Z S0 >cd");
+}
+
+// Tables nested deeper than the text reads keep no view once their page has
+// gone: the page is stored, saved and read back, twice, whole.
+TEST_F(TableViewTest, TablesNestedTooDeepLeaveNothingBehindTheirPage) {
+  frameSet->SetSaveOnExit(true);
+  std::vector<TAEHoggetto*> chain;
+  for (int i = 0; i < TMyyTable::MaxTableNesting + 3; ++i) chain.push_back(tabledoc::table(doc, 1, percents({100}), 0, 0));
+  std::string text = "<Z S0 >fondo";
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) text = "<Z S0 >" + marker((*it)->GetRef()) + text + "<T>";
+  TAEHoggetto* deep = page(text.substr(7) + "<Z S0 >dopo");
+  show(deep);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("annidate.aeh"));
+  ASSERT_TRUE(doc.SaveToFile(path, 2, 0));
+  ASSERT_TRUE(doc.SaveToFile(path, 2, 0));
+  box = frameSet->MainPageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(tableIn(box), nullptr);
 }
 
 } // namespace

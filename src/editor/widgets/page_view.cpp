@@ -246,7 +246,10 @@ void TAEHpage::releasePage() {
     }
   }
   Box = nullptr;
-  if (live && live->Registered()) live->FreeHeaderFooter();
+  if (live && live->Registered()) {
+    live->FreeHeaderFooter();
+    live->FreeCopyViews();
+  }
   ownedInstance_.reset();
   Instance = nullptr;
   committedTo_ = nullptr;
