@@ -398,4 +398,30 @@ TEST_F(CellEditingTest, AnObjectThePastedTextDoesNotShowGoesWithThePaste) {
   EXPECT_EQ(box->Paragraphs[0]->Text, "ab cd vai sitoniente");
 }
 
+// A selection that holds a table is never dropped into one of that table's
+// cells (nested ones too): the cell lies inside the selection, as a place of
+// the selected text itself does, and moving the text there would delete the
+// cell it goes to.
+TEST_F(CellEditingTest, ASelectionHoldingATableIsNotDroppedIntoItsCells) {
+  for (int i = 1; i < 3; ++i) {
+    SCOPED_TRACE(placeName(i));
+    showPlaces();
+    const std::string before = stored();
+    box->SetSelectionShown({0, 3}, {2, 2});
+    TAEHbox* cell = place(i);
+    const TAEHTextPos at = cell->Resolved({0, 1});
+    EXPECT_FALSE(cell->DragOver(box, at.left + 1, at.top + 2));
+    // The drag menu's commands, should they still come.
+    cell->DragSource = box;
+    cell->DropPos = at;
+    cell->DropMove();
+    deliverPosted();
+    EXPECT_EQ(stored(), before);
+    ASSERT_NE(place(i), nullptr);
+    // A cell of a table outside the selection takes the drop.
+    box->SetSelectionShown({0, 0}, {0, 2});
+    EXPECT_TRUE(place(i)->DragOver(box, at.left + 1, at.top + 2));
+  }
+}
+
 } // namespace

@@ -352,6 +352,9 @@ class TAEHbox : public TDragCustomControl,
   static TAEHbox* dropBoxAt(QPoint global);
   // The drop caret or the caret leaves the box the drag is no longer over.
   void dragLeave();
+  // Whether the box is a cell (at any depth) of a table whose character the
+  // source box has selected: a drop there lands inside the selection.
+  bool insideSelectionOf(const TAEHbox& source) const;
   // The page scrolls while a drag comes near its client edges.
   void dragScroll(int x, int y);
   void dropText(bool move);
