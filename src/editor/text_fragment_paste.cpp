@@ -425,6 +425,9 @@ void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) 
         readBack(box, 1, [&](QIODevice& out) { second->WriteMarkup(out, 1); });
     second->Objects.clear();
     second = std::move(measured);
+  } else if (fontChanged) {
+    // An empty line is as tall as the paragraph's own font, the new one.
+    second->MeasureParagraphFont();
   }
   second->Region = first.Region;
 
