@@ -411,6 +411,13 @@ TEST_F(CellEditingTest, ASelectionHoldingATableIsNotDroppedIntoItsCells) {
     TAEHbox* cell = place(i);
     const TAEHTextPos at = cell->Resolved({0, 1});
     EXPECT_FALSE(cell->DragOver(box, at.left + 1, at.top + 2));
+    // Also while the table stands where its text no longer is (text out of
+    // sight is placed by the next paint that shows it).
+    QWidget* table = tableIn(box);
+    const QPoint placed = table->pos();
+    table->move(0, 0);
+    EXPECT_FALSE(cell->DragOver(box, at.left + 1, at.top + 2));
+    table->move(placed);
     // The drag menu's commands, should they still come.
     cell->DragSource = box;
     cell->DropPos = at;
