@@ -247,7 +247,7 @@ bool supportKind(int kind) { return kind == PictureKind || kind == PictureMapKin
 class ObjectFiler {
  public:
   ObjectFiler(BoxText& box, const FragmentPasteOptions& options, Remapper& remap)
-      : doc_(*box.GetDocument()), page_(box.PageInstance()), options_(options), remap_(remap) {}
+      : box_(box), doc_(*box.GetDocument()), page_(box.PageInstance()), options_(options), remap_(remap) {}
 
   bool stylesAdded = false;
 
@@ -259,6 +259,16 @@ class ObjectFiler {
       if (!object || !page_) {
         failed = true;
         continue;
+      }
+      if (options_.KeepPlaces) {
+        // The page never lets go of its links before it is stored: the
+        // link written is still there.
+        const TAEHoggetto* held = page_->ObjectByRef(entry.Key);
+        if (held && RefKind(entry.Key) == LocalKindByte && held->Kind() == object->Kind() &&
+            held->GetName() == object->GetName()) {
+          remap_.addRef(entry.Key, entry.Key);
+          continue;
+        }
       }
       prepare(*object);
       TAEHoggetto* held = object.get();
@@ -312,6 +322,8 @@ class ObjectFiler {
       TAEHoggetto* copy = page_->AdoptCopy(std::move(object));
       embedded_.push_back(copy);
       copy->CreateVisual(options_.PageView);
+      if (options_.KeepPlaces && entry.Key >= 0 && copy->View() && !box_.ViewObjectByIndex(entry.Key))
+        box_.PutViewBack(*copy, entry.Key);
       if (const int index = copy->VisualIndex(); index >= 0) remap_.addView(entry.Key, index);
     }
   }
@@ -350,6 +362,7 @@ class ObjectFiler {
     dropForeignPath(object);
   }
 
+  BoxText& box_;
   TAEHset& doc_;
   TAEHtesto* page_;
   const FragmentPasteOptions& options_;

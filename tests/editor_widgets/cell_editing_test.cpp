@@ -431,4 +431,30 @@ TEST_F(CellEditingTest, ASelectionHoldingATableIsNotDroppedIntoItsCells) {
   }
 }
 
+// Undoing the deletion of a column gives its cells back as they were: each
+// object with the registry index of its view and each link with the page's
+// own link it named, so that the steps recorded in those cells before the
+// deletion still find what they name.
+TEST_F(CellEditingTest, ADeletedColumnComesBackAsItWasForTheStepsBeforeIt) {
+  showPlaces();
+  const std::string before = stored();
+  TAEHbox* cell = place(1);
+  cell->SetSelection({0, 0}, {0, 0});
+  cell->KeyPress(QStringLiteral("z"));
+  const std::string typed = stored();
+  TMyyTable* table = tableIn(box);
+  ASSERT_TRUE(table->DeleteColumns(0, 0));
+  deliverPosted();
+  ASSERT_EQ(table->ColCount(), 1);
+  doc.UndoList().Undo();
+  deliverPosted();
+  EXPECT_EQ(stored(), typed);
+  doc.UndoList().Undo();
+  deliverPosted();
+  painted(*box);
+  EXPECT_EQ(stored(), before);
+  ASSERT_NE(place(1), nullptr);
+  EXPECT_NE(place(1)->Paragraphs[0]->ObjectAt(PictureAt), nullptr);
+}
+
 } // namespace

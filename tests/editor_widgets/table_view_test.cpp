@@ -6,6 +6,7 @@
 #include "object_view_fixtures.h"
 #include "tables_document.h"
 
+#include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/table_view.h"
 
@@ -417,6 +418,28 @@ TEST_F(TableViewTest, TablesNestedTooDeepLeaveNothingBehindTheirPage) {
   box = frameSet->MainPageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_NE(tableIn(box), nullptr);
+}
+
+// An empty cell of a deleted column comes back empty, with its paragraph's
+// look, and the cells after it come back in their own places.
+TEST_F(TableViewTest, EmptyCellsOfADeletedColumnComeBackInTheirPlaces) {
+  TAEHoggetto* t = tabledoc::table(doc, 3, percents({50, 50}), 2, 0);
+  show(page(cells(t, {"a", "", "c", "d", "e", ""}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  view->CellAt(0, 1)->SetSelection({0, 0}, {0, 0});
+  view->CellAt(0, 1)->ParaAttributes().SetAlignment(2);
+  doc.UndoList().Clear();
+  const std::string before = stored();
+  ASSERT_TRUE(view->DeleteColumns(1, 1));
+  deliverPosted();
+  doc.UndoList().Undo();
+  deliverPosted();
+  EXPECT_EQ(cellText(*view, 0, 1), "");
+  EXPECT_EQ(cellText(*view, 1, 1), "d");
+  EXPECT_EQ(cellText(*view, 2, 1), "");
+  EXPECT_EQ(stored(), before);
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "editor/private_messages.h"
 #include "editor/table_navigation.h"
 #include "editor/text_attributes.h"
+#include "editor/text_fragment_transfer.h"
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
@@ -345,10 +346,12 @@ void TMyyTable::WriteCellRange(QIODevice& stream, int firstRow, int rows, int fi
     for (int c = firstColumn; c < firstColumn + columns; ++c) {
       TAEHbox* cell = CellAt(r, c);
       if (!cell) continue;
-      const BoxSelectionState state = cell->SaveSelectionState();
-      cell->SelectAll();
-      cell->SelAttributes().CopyFragment(stream, true);
-      cell->RestoreSelectionState(state);
+      // The whole text of every cell, an empty one too (its one paragraph
+      // with its look): a cell that wrote nothing would have the next cell's
+      // fragment read into it.
+      FragmentCopyOptions options;
+      options.SameDocument = true;
+      WriteBoxFragment(*cell, cell->TextStartPos(), cell->TextEndPos(), options, stream);
     }
   }
   WriteLE32(stream, 0);
@@ -364,7 +367,14 @@ void TMyyTable::ReadCellRange(QIODevice& stream, int firstRow, int rows, int fir
         TAEHbox* cell = CellAt(r, c);
         if (!cell) continue;
         cell->PlaceCaret({0, 0});
-        cell->SelAttributes().ReadFragment(stream, QString(), false, true);
+        cell->ClearSelection();
+        // As ReadFragment reads it without an undo step, and with each object
+        // and link where the steps recorded before the cells went look for it.
+        FragmentPasteOptions options;
+        options.AdoptStyle = true;
+        options.PageView = cell->ViewOwner();
+        options.KeepPlaces = true;
+        if (PasteTextFragment(*cell, {0, 0}, stream, options).StylesAdded) cell->StylesAdded();
         cell->ClearSelection();
         cell->HideSelection();
       }
