@@ -232,6 +232,7 @@ TEST_F(SpellingPageTest, ExtraBlanksAroundAnObjectAreNoError) {
   ASSERT_NE(box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount)]->ObjectAt(5), nullptr);
   runToEnd(false);
   EXPECT_EQ(marks(0), "            !!!!");
+  fixtures::saveLook(box()->grab().toImage(), QStringLiteral("spelling_extra_blanks"));
 
   std::vector<std::pair<int, QString>> found;
   QTimer driver;
