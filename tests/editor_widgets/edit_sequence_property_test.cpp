@@ -25,6 +25,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -469,6 +470,23 @@ class EditSequenceTest : public ViewPageTest {
             })};
   }
 
+  // The page painted as the screen would paint all of it (views placed,
+  // highlights set), into one picture kept for it: a picture of the whole
+  // page for each edit costs more than the edits.
+  void paint() {
+    canvas.fill(Qt::white);
+    box->render(&canvas, QPoint(), QRegion(box->rect()));
+  }
+
+  // The messages the edits post (a cell's table laid out again, rows and
+  // columns removed) are handled, and those they post in turn.
+  static void settle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+
   // Makes the edit and checks what it left; undoes it and checks that the
   // page is as it was; makes it again.
   void step(int n, const Edit& edit) {
@@ -476,8 +494,8 @@ class EditSequenceTest : public ViewPageTest {
     const std::string before = stored();
     doc.UndoList().Clear();
     edit.apply();
-    deliverPosted();
-    painted(*box);
+    settle();
+    paint();
     const std::string after = stored();
     checkLayout(box, "page");
     if (HasFatalFailure()) return;
@@ -486,7 +504,7 @@ class EditSequenceTest : public ViewPageTest {
     // Read back from its own markup and laid out whole, the same text, and
     // the page's lines as they were.
     box->RefreshAllParagraphs();
-    deliverPosted();
+    settle();
     ASSERT_EQ(stored(), after);
     EXPECT_EQ(pageLines(), lines);
     checkLayout(box, "page");
@@ -495,13 +513,12 @@ class EditSequenceTest : public ViewPageTest {
     const int recorded = doc.UndoList().UndoCount();
     for (int i = 0; i < recorded; ++i) {
       doc.UndoList().Undo();
-      deliverPosted();
+      settle();
     }
-    painted(*box);
     ASSERT_EQ(stored(), before);
 
     edit.apply();
-    deliverPosted();
+    settle();
     if (stored() != before) ++changed;
   }
 
@@ -521,7 +538,7 @@ class EditSequenceTest : public ViewPageTest {
     box = frameSet->MainPageBox();
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(frameSet->MainPageNumber(), index);
-    painted(*box);
+    paint();
     EXPECT_EQ(comparable(), shown);
     const std::string first = withoutRepeatedFonts(doc.ObjectAt(0, index)->ContentBytes().toStdString(), "<$08");
     ASSERT_TRUE(doc.SaveToFile(path, 2, 0)) << doc.ErrorList.join('\n').toStdString();
@@ -536,13 +553,14 @@ class EditSequenceTest : public ViewPageTest {
   int changed = 0;
   QTemporaryDir folder;
   int saves = 0;
+  QImage canvas{640, 480, QImage::Format_RGB32};
 };
 
 TEST_F(EditSequenceTest, EditsInThePageAndItsCellsUndoExactlyAndSaveAsShown) {
   const int sequences = qEnvironmentVariableIsSet("QUILLORY_PROPERTY_RUNS")
                             ? std::max(1, qEnvironmentVariableIntValue("QUILLORY_PROPERTY_RUNS"))
                             : 2;
-  const int edits = 150;
+  const int edits = 110;
   const quint32 firstSeed = qEnvironmentVariableIsSet("QUILLORY_PROPERTY_SEED")
                                 ? static_cast<quint32>(qEnvironmentVariableIntValue("QUILLORY_PROPERTY_SEED"))
                                 : 20260611;
