@@ -63,6 +63,12 @@ std::unique_ptr<TAEHoggetto> TAEHtesto::TakeCopy(const TAEHoggetto* copy) {
   return taken;
 }
 
+void TAEHtesto::FreeCopyViews() {
+  for (const auto& copy : copies_) {
+    if (copy) copy->FreeView();
+  }
+}
+
 std::string TAEHtesto::GetPageKey() const {
   if (pageKeyRead_) return pageKey_;
   pageKeyRead_ = true;

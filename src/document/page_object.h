@@ -54,6 +54,10 @@ class TAEHtesto : public TAEHoggetto {
   // Gives up a copy the instance holds (to file it in the document); nullptr
   // when the object is no copy of this instance.
   std::unique_ptr<TAEHoggetto> TakeCopy(const TAEHoggetto* copy);
+  // The views of the copies the instance still holds go, with the page view
+  // that showed them. After a commit these are copies no text shows (a table
+  // nested too deeply to be read): a view of theirs would outlive its page.
+  void FreeCopyViews();
 
   // The key a page may carry at the head of its attribute block; read once.
   std::string GetPageKey() const;

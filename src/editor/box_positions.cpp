@@ -181,26 +181,23 @@ ObjectRef BoxText::SelectLinkAtCaret() {
 }
 
 TAEHTextPos BoxText::FindObjectPos(QPoint viewTopLeft, const TAEHoggetto& object) const {
-  const TAEHTextPos none = noPosition({-1, -1});
-  int index = -1;
-  int from = 0;
-  if (viewTopLeft.x() < -9999) {
-    // A parked view: its place on the page says nothing.
-    for (std::size_t i = 0; i < Paragraphs.size() && index < 0; ++i) {
-      const auto& objects = Paragraphs[i]->Objects;
-      if (std::find(objects.begin(), objects.end(), &object) != objects.end()) index = static_cast<int>(i);
+  const auto search = [&](int index, int from) {
+    if (index < 0 || index >= static_cast<int>(Paragraphs.size())) return noPosition({-1, -1});
+    const TAEHparag& p = *Paragraphs[static_cast<std::size_t>(index)];
+    for (int k = std::max(0, from); k < static_cast<int>(p.Text.size()); ++k) {
+      if (p.ObjectAt(k) == &object) return Resolved({index, k});
     }
-  } else {
+    return noPosition({-1, -1});
+  };
+  if (viewTopLeft.x() >= -9999) {
     const TAEHTextPos hit = PosFromPoint(5, viewTopLeft.x() + 1, viewTopLeft.y() + 1);
-    index = hit.paragraph;
-    from = hit.character - 1;
+    const TAEHTextPos found = search(hit.paragraph, hit.character - 1);
+    if (found.paragraph >= 0) return found;
   }
-  if (index < 0) return none;
-  const TAEHparag& p = *Paragraphs[static_cast<std::size_t>(index)];
-  for (int k = std::max(0, from); k < static_cast<int>(p.Text.size()); ++k) {
-    if (p.ObjectAt(k) == &object) return Resolved({index, k});
-  }
-  return none;
+  // A parked view says nothing by its place, nor does one that stands where
+  // its text no longer is (text out of sight is placed by the paint that
+  // shows it): the paragraphs are searched.
+  return search(ParagraphOfObject(object), 0);
 }
 
 TAEHoggetto* BoxText::LinkAroundView(QPoint viewTopLeft, const TAEHoggetto& object) const {

@@ -9,6 +9,7 @@
 #include "editor/box_text.h"
 
 #include "editor/para_attributes.h"
+#include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
 
 #include "document/document_container.h"
@@ -160,6 +161,14 @@ void BoxText::WriteParagraphs(QIODevice& stream) const {
   }
 }
 
+QString BoxText::GetPlainText() {
+  const BoxSelectionState kept = SaveSelectionState();
+  SelectAll();
+  QString text = CopyPlainText(*selAttributes_);
+  RestoreSelectionState(kept);
+  return text;
+}
+
 std::vector<std::unique_ptr<TAEHparag>> BoxText::ReadParagraphs(const QByteArray& markup, int mode) {
   std::vector<std::unique_ptr<TAEHparag>> fresh;
   QByteArray text = markup;
@@ -198,11 +207,17 @@ void BoxText::ReplaceParagraphs(int first, int last, std::vector<std::unique_ptr
   for (TAEHoggetto* object : gone) ReleaseObject(object);
 }
 
+TAEHtesto* BoxText::PageInstance() const {
+  if (instance_) return instance_;
+  const BoxText* outer = OuterBox();
+  return outer ? outer->PageInstance() : nullptr;
+}
+
 void BoxText::ReleaseObject(TAEHoggetto* object) {
   if (!object) return;
-  if (instance_) {
+  if (TAEHtesto* instance = PageInstance()) {
     // The copy goes, and its view with it.
-    if (std::unique_ptr<TAEHoggetto> copy = instance_->TakeCopy(object)) return;
+    if (std::unique_ptr<TAEHoggetto> copy = instance->TakeCopy(object)) return;
   }
   object->FreeView();
 }

@@ -207,6 +207,9 @@ class BoxText : public ParagraphBox {
   void StoreText(TAEHtesto& instance);
   // The editable paragraphs in write mode 0.
   void WriteParagraphs(QIODevice& stream) const;
+  // The whole editable text as plain text, as a copy of all of it gives it
+  // (CopyPlainText); the selection and the caret stay as they were.
+  QString GetPlainText();
   // Rebuilds paragraphs first..last from their own markup (after a style
   // change: measurements and run fonts are taken anew). Their place (the first
   // one's Top, the last one's Bottom) is kept; lay them out afterwards.
@@ -381,7 +384,11 @@ class BoxText : public ParagraphBox {
   void SetBoxHeight(int height) override { bounds_.setHeight(height); }
   void Invalidate(const QRect& rect) override { RepaintBoxRect(rect, true); }
   TAEHoggetto* ViewObjectByIndex(int index) override { return page_->ViewObjectByIndex(index); }
-  TAEHtesto* PageInstance() const override { return instance_; }
+  // The instance of the page whose text the box shows: the one LoadText was
+  // given, or for a table cell that of the box that holds the table (tables
+  // nested in cells included), through which the cell files, resolves and
+  // restores its objects and links as the page's own text does.
+  TAEHtesto* PageInstance() const override;
   bool SelectionShown() const override { return selectionShown_; }
   TextPosition SelectionStart() const override { return GetSelStartPos(); }
   TextPosition SelectionEnd() const override { return GetSelEndPos(); }

@@ -3,6 +3,7 @@
 #include "document/document_object.h"
 #include "editor/box_text.h"
 #include "foundation/text_case.h"
+#include "platform/code_page.h"
 
 #include <algorithm>
 
@@ -145,6 +146,15 @@ bool ParagraphWalk::NextSpellingText(bool recheck, std::string& text, WalkStep& 
     if (!text.empty()) return true;
   }
   return false;
+}
+
+QString SpellingTextOf(const TAEHparag& paragraph, int codePage) {
+  QString text = platform::toUnicode(paragraph.Text, codePage);
+  if (text.size() != static_cast<qsizetype>(paragraph.Text.size())) return text;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (paragraph.HasObjectAt(static_cast<int>(i))) text[i] = QChar(0xFFFC);
+  }
+  return text;
 }
 
 void MarkMisspelling(TAEHparag& paragraph, int start, int length) {

@@ -17,6 +17,8 @@
 
 #include "editor/text_pos.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -113,6 +115,14 @@ struct WalkChainLink {
   int Paragraph;
 };
 std::vector<WalkChainLink> WalkChainOf(BoxText& box, int paragraph);
+
+// A paragraph's characters as the speller reads them (converted from the code
+// page, one character a position, as the marks and the fixes count them), an
+// embedded object as U+FFFC, the object replacement character: in the text an
+// object is a blank, but to the speller it is neither a blank nor a letter, so
+// no finding (extra blanks around it, a word repeated across it) ever spans
+// it and no fix takes it away.
+QString SpellingTextOf(const TAEHparag& paragraph, int codePage);
 
 // Marks a misspelt word in a paragraph's spelling marks ("!" over characters
 // start..start+length-1, 0-based; the marks become blanks first when empty);

@@ -154,7 +154,18 @@ TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableC
     }
   }
 
-  // 5. Final placement: each row at the height of its tallest cell.
+  // 5. Final placement: each row at the height of its tallest cell, each
+  // column as wide as its widest cell. After step 3 they are one width, but a
+  // cell whose content is sized by the cell itself (a table of more than the
+  // whole width nested in it) may come out of step 3 wider than the width it
+  // was given there: its column then takes it whole, so the rows stay aligned
+  // and the table holds every cell.
+  std::vector<int> columnWidths(n, 0);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < n; ++c) {
+      if (TableLayoutCell* cell = cellAt(rows, r, c)) columnWidths[c] = std::max(columnWidths[c], cell->CellWidth());
+    }
+  }
   TableLayoutResult result;
   result.width = sp;
   y = sp;
@@ -167,11 +178,11 @@ TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableC
     for (std::size_t c = 0; c < n; ++c) {
       TableLayoutCell* cell = cellAt(rows, r, c);
       if (!cell) continue;
-      const int w = cell->CellWidth();
+      const int w = columnWidths[c];
       cell->PlaceCell(x, y, w, h);
       x += w + sp;
     }
-    result.width = x;
+    result.width = std::max(result.width, x);
     y += h + sp;
   }
   result.height = y;

@@ -247,7 +247,7 @@ bool supportKind(int kind) { return kind == PictureKind || kind == PictureMapKin
 class ObjectFiler {
  public:
   ObjectFiler(BoxText& box, const FragmentPasteOptions& options, Remapper& remap)
-      : doc_(*box.GetDocument()), page_(box.PageInstance()), options_(options), remap_(remap) {}
+      : box_(box), doc_(*box.GetDocument()), page_(box.PageInstance()), options_(options), remap_(remap) {}
 
   bool stylesAdded = false;
 
@@ -259,6 +259,16 @@ class ObjectFiler {
       if (!object || !page_) {
         failed = true;
         continue;
+      }
+      if (options_.KeepPlaces) {
+        // The page never lets go of its links before it is stored: the
+        // link written is still there.
+        const TAEHoggetto* held = page_->ObjectByRef(entry.Key);
+        if (held && RefKind(entry.Key) == LocalKindByte && held->Kind() == object->Kind() &&
+            held->GetName() == object->GetName()) {
+          remap_.addRef(entry.Key, entry.Key);
+          continue;
+        }
       }
       prepare(*object);
       TAEHoggetto* held = object.get();
@@ -310,8 +320,33 @@ class ObjectFiler {
       prepare(*object);
       remapEmbedded(*object, remap_, doc_.CodePage());
       TAEHoggetto* copy = page_->AdoptCopy(std::move(object));
+      embedded_.push_back(copy);
       copy->CreateVisual(options_.PageView);
+      if (options_.KeepPlaces && entry.Key >= 0 && copy->View() && !box_.ViewObjectByIndex(entry.Key))
+        box_.PutViewBack(*copy, entry.Key);
       if (const int index = copy->VisualIndex(); index >= 0) remap_.addView(entry.Key, index);
+    }
+  }
+
+  // The embedded objects filed here that the pasted paragraphs do not show
+  // (no tag names them, or they stand in a table the text could not read)
+  // go again, with their views: nothing shows or keeps them.
+  void releaseUnshown(BoxText& box, const std::vector<std::unique_ptr<TAEHparag>>& paragraphs) {
+    std::vector<const TAEHoggetto*> shown;
+    std::vector<const TAEHparag*> pending;
+    for (const auto& p : paragraphs) pending.push_back(p.get());
+    while (!pending.empty()) {
+      const TAEHparag* p = pending.back();
+      pending.pop_back();
+      for (TAEHoggetto* object : p->Objects) {
+        if (!object) continue;
+        shown.push_back(object);
+        if (object->Kind() != TOggettiHel::tabellaHtml) continue;
+        for (const TAEHparag* cell : box.TableCellParagraphs(*object)) pending.push_back(cell);
+      }
+    }
+    for (TAEHoggetto* copy : embedded_) {
+      if (std::find(shown.begin(), shown.end(), copy) == shown.end()) box.ReleaseObject(copy);
     }
   }
 
@@ -327,11 +362,13 @@ class ObjectFiler {
     dropForeignPath(object);
   }
 
+  BoxText& box_;
   TAEHset& doc_;
   TAEHtesto* page_;
   const FragmentPasteOptions& options_;
   Remapper& remap_;
   bool streamError_ = false;
+  std::vector<TAEHoggetto*> embedded_;
 };
 
 // The fragment's paragraphs, read for the box with the remapping: no more
@@ -401,6 +438,9 @@ void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) 
         readBack(box, 1, [&](QIODevice& out) { second->WriteMarkup(out, 1); });
     second->Objects.clear();
     second = std::move(measured);
+  } else if (fontChanged) {
+    // An empty line is as tall as the paragraph's own font, the new one.
+    second->MeasureParagraphFont();
   }
   second->Region = first.Region;
   // The second half begins in the font in effect where it was cut, now its
@@ -474,6 +514,7 @@ FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragme
   filer.fileEmbedded(fragment.Objects);
   filer.reportStreamErrors();
   std::vector<std::unique_ptr<TAEHparag>> inserted = readParagraphs(box, fragment, remap.lists);
+  filer.releaseUnshown(box, inserted);
 
   SplitParagraphAt(box, {p, c}, font);
   TAEHparag* second = box.Paragraphs[static_cast<std::size_t>(p + 1)].get();

@@ -70,6 +70,11 @@ struct FragmentPasteOptions {
   // and the paragraphs at the two seams are left as they are.
   bool ReuseEqualObjects = true;
   bool JoinSeams = true;
+  // The fragment was written from this page for an undo step (the cells of
+  // deleted rows or columns): each embedded object's view takes back the
+  // registry index it had, and each link target the page still holds keeps
+  // its reference, so that older steps naming them find them again.
+  bool KeepPlaces = false;
 };
 
 struct FragmentPasteResult {

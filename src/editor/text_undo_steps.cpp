@@ -92,6 +92,28 @@ TboBackup::TboBackup(BoxText& box, int mode, const QString& caption)
   out.write("\0", 1);
 }
 
+void TboBackup::SaveObjects(BoxText& box, const std::vector<int>& views) {
+  if (!Document) return;
+  objects_.Save(box, views);
+  // The tables of the selection go with the edit, their cells with them: the
+  // paragraphs are kept again with those cells' text (write mode 3), which a
+  // read in mode 0 puts into the tables made again. A table outside the
+  // selection stays where it is and keeps its cells.
+  const int count = paragraphCount(box);
+  if (RangeStart.paragraph < 0 || RangeEnd.paragraph >= count || RangeEnd < RangeStart) return;
+  saved_.clear();
+  QBuffer out(&saved_);
+  out.open(QIODevice::WriteOnly);
+  for (int i = RangeStart.paragraph; i <= RangeEnd.paragraph; ++i) {
+    TAEHparag& p = *box.Paragraphs[static_cast<std::size_t>(i)];
+    const int from = i == RangeStart.paragraph ? RangeStart.character : 0;
+    const int to = i == RangeEnd.paragraph ? RangeEnd.character : -1;
+    p.WriteMarkupRange(out, 3, to, from);
+  }
+  out.write("\0", 1);
+  readMode_ = 0;
+}
+
 void TboBackup::SetSelection(TextPosition start, TextPosition end) {
   ReplaceStart = start;
   ReplaceEnd = end;
@@ -108,7 +130,7 @@ QObject* TboBackup::Restore() {
   objects_.Restore(*box);
   // Read while the paragraphs they replace still hold the objects, so that
   // every marker finds its object's view.
-  std::vector<std::unique_ptr<TAEHparag>> fresh = box->ReadParagraphs(saved_, 1);
+  std::vector<std::unique_ptr<TAEHparag>> fresh = box->ReadParagraphs(saved_, readMode_);
   const int count = static_cast<int>(fresh.size());
   box->ReplaceParagraphs(first, last, std::move(fresh));
   layoutRestored(*box, first, count, top, oldNext, {RangeStart, RangeEnd});

@@ -49,16 +49,17 @@ class TboBackup : public TAEHbackup {
   TboBackup(BoxText& box, int mode, const QString& caption);
   // The paragraphs the edit produced, which undoing replaces.
   void SetSelection(TextPosition start, TextPosition end);
-  // The edit takes these objects out of the text (by their views' indexes):
-  // undoing makes them again.
-  void SaveObjects(BoxText& box, const std::vector<int>& views) { objects_.Save(box, views); }
+  // The edit takes the objects of the selection out of the text (by their
+  // views' indexes): undoing makes them again, a table with its cells' text.
+  void SaveObjects(BoxText& box, const std::vector<int>& views);
   QObject* Restore() override;
 
   TextPosition RangeStart, RangeEnd;
   TextPosition ReplaceStart, ReplaceEnd;
 
  private:
-  QByteArray saved_;  // write mode 1, ending with a 0 byte
+  QByteArray saved_;  // ending with a 0 byte; read back in readMode_
+  int readMode_ = 1;
   SavedObjects objects_;
 };
 

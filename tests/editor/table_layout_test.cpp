@@ -103,6 +103,30 @@ TEST(LayoutTableCells, PercentColumnsShareTheWidthCarryingRemainders) {
   }
 }
 
+// A cell whose content is sized by the cell itself (a table of more than the
+// whole width nested in it) comes out wider than the width it was laid out
+// at, also after its column took its widest cell: its whole column is placed
+// that wide, so the rows stay aligned and the table holds every cell.
+TEST(LayoutTableCells, ACellWiderThanItsColumnWidensTheColumnItStandsIn) {
+  class OverflowingCell : public FakeCell {
+   public:
+    void LayOutCell(int width, int x, int y) override {
+      FakeCell::LayOutCell(width, x, y);
+      w = width + 10;
+    }
+  };
+  Grid g(2, 2);
+  g.cells[0] = std::make_unique<OverflowingCell>();
+  g.grid[0][0] = g.cells[0].get();
+  std::vector<TableColumn> columns = percents({50, 50});
+  const TableLayoutResult result = LayoutTableCells(g.grid, columns, 100, 0);
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(g.at(0, c).w, g.at(1, c).w) << "column " << c;
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_EQ(g.at(r, 1).x, g.at(r, 0).x + g.at(r, 0).w);
+    EXPECT_LE(g.at(r, 1).x + g.at(r, 1).w, result.width);
+  }
+}
+
 TEST(LayoutTableCells, StarStretchesOnlyWithoutPercentColumns) {
   // Pixel 100 and "*" in 400 with spacing 5: A = 385, the star takes 285.
   Grid alone(1, 2);

@@ -8,6 +8,7 @@
 #include "box_fixtures.h"
 #include "document/handed_out_files.h"
 #include "document/picture.h"
+#include "editor/text_attributes.h"
 #include "editor/text_fragment_transfer.h"
 #include "foundation/little_endian.h"
 #include "foundation/markup_tags.h"
@@ -537,6 +538,38 @@ TEST_F(TextFragmentTransfer, EntriesThatCannotBeFiledAreReportedAndSkipped) {
   EXPECT_EQ(script.boxes()[1].text, QStringLiteral("Errore leggendo dati da stream!"));
   EXPECT_TRUE(target.instance->LocalObjects.empty());
   EXPECT_EQ(target.live(KindOrdinal(TOggettiHel::immagineNew)), 0);
+}
+
+// The embedding tags of a fragment name the objects it carries; a tag that
+// names no object of its own (one the fragment left out, or one made up) is
+// dropped with its character. Taking it as the view of that index on the
+// page pasted into would show one object in two places, and deleting either
+// would leave the other painting a freed object.
+TEST_F(TextFragmentTransfer, AnEmbeddingTagTheFragmentDidNotMakeIsDropped) {
+  target.show("<Z S0 >ab" + marker(target.imageOf(target.picture("GIF"))->GetRef()) + "cd");
+  TAEHoggetto* shown = target.objectAt(0, 2);
+  ASSERT_NE(shown, nullptr);
+  const std::string shownTag = embedded(shown);
+  auto carried = std::make_unique<TAEHoggetto>();
+  carried->SetKind(TOggettiHel::immagineNew);
+  carried->Clear();
+  carried->InitDefaults();
+  TextFragment fragment;
+  fragment.Objects.emplace_back(16, 9, carried.get());
+  fragment.Objects.emplace_back(16, 10, nullptr);  // left out by its writer
+  fragment.ParagraphCount = 2;
+  fragment.Markup = "<Z S0 >x" + shownTag + "y<$FF000009>z<$FF00000a><Z S0 >" + shownTag + "w";
+  ASSERT_TRUE(target.paste(TextFragmentBytes(fragment), {0, 0}).Inserted);
+  // The first paragraph holds the carried object and nothing else.
+  const std::vector<TAEHoggetto*>& objects = target.box->Paragraphs[0]->Objects;
+  ASSERT_EQ(objects.size(), 1u);
+  TAEHoggetto* pasted = objects[0];
+  ASSERT_NE(pasted, shown);
+  EXPECT_EQ(target.text(), "<Z S0 >xy" + embedded(pasted) + "z<Z S0 >wab" + shownTag + "cd");
+  // Deleting the object that was there before leaves the pasted text whole.
+  target.box->SetSelection({1, 3}, {1, 4});
+  target.box->SelAttributes().DeleteSelection();
+  EXPECT_EQ(target.text(), "<Z S0 >xy" + embedded(pasted) + "z<Z S0 >wabcd");
 }
 
 // A fragment made by another program can name any file of this machine: as

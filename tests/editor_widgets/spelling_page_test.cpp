@@ -219,4 +219,43 @@ TEST_F(SpellingPageTest, TheModalDialogWalksThePageThroughChangeIgnoreAndAdd) {
   EXPECT_FALSE(box()->HasSelection);
 }
 
+// An embedded object is one blank of its paragraph's characters, but no
+// blank to the speller: extra blanks around it are no error, so neither the
+// marks nor the dialog's fix (the blanks but one taken out) ever take the
+// object with them. Extra blanks between two words still are.
+TEST_F(SpellingPageTest, ExtraBlanksAroundAnObjectAreNoError) {
+  objectViewsOnPages(pages.doc);
+  checker.SetOptions(static_cast<TSpellOptions>(checker.Options() | (1U << spoFindExtraSpaces)));
+  TAEHoggetto* anchor = addMarker(pages.doc, 14, 1);
+  showPage("casa " + marker(anchor->GetRef()) + " fine e  e");
+  ASSERT_EQ(firstText(box()), "casa   fine e  e");
+  ASSERT_NE(box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount)]->ObjectAt(5), nullptr);
+  runToEnd(false);
+  EXPECT_EQ(marks(0), "            !!!!");
+  fixtures::saveLook(box()->grab().toImage(), QStringLiteral("spelling_extra_blanks"));
+
+  std::vector<std::pair<int, QString>> found;
+  QTimer driver;
+  QElapsedTimer deadline;
+  deadline.start();
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    TQoSpellerDialog* dialog = checker.Dialog();
+    if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+    if (deadline.elapsed() > 10000 || found.size() > 3) {
+      dialog->BChiudiClick();
+      return;
+    }
+    found.emplace_back(dialog->Status(), checker.ErrorWord());
+    dialog->BCambiaClick();
+  });
+  driver.start(10);
+  box()->SetSelectionShown({box()->HeaderCount, 0}, {box()->HeaderCount, 0});
+  frameSet->SpellCheckFromCaret();
+  driver.stop();
+  const std::vector<std::pair<int, QString>> expected{{ssExtraSpaces, "e  e"}};
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(firstText(box()), "casa   fine e e");
+  EXPECT_NE(box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount)]->ObjectAt(5), nullptr);
+}
+
 } // namespace

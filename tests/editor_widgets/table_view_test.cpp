@@ -6,11 +6,14 @@
 #include "object_view_fixtures.h"
 #include "tables_document.h"
 
+#include "editor/para_attributes.h"
+#include "editor/text_attributes.h"
 #include "editor/widgets/table_view.h"
 
 #include "foundation/markup_tags.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -441,6 +444,67 @@ TEST_F(TableViewTest, TheFocusInADeletedCellGoesToTheCellAfterTheRangeOrBeforeIt
   ASSERT_TRUE(view->DeleteRows(1, 1));
   deliverPosted();
   EXPECT_TRUE(above->hasFocus());
+}
+
+// A table deleted while one of its cells has the focus: the cell gives the
+// focus up on its way out, and its table, selected until then, is told so
+// while it is still whole.
+TEST_F(TableViewTest, ATableDeletedWhileItsCellHasTheFocusGoesWhole) {
+  TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
+  show(page("ab<Z S0 >" + cells(t, {"x", "y"}) + "<Z S0 >cd"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  TAEHbox* cell = view->CellAt(0, 1);
+  cell->FocusAtStart();
+  deliverPosted();
+  ASSERT_TRUE(cell->hasFocus());
+  ASSERT_TRUE(view->Selected);
+  box->SetSelection({1, 0}, {1, 1});
+  box->SelAttributes().DeleteSelection();
+  deliverPosted();
+  EXPECT_EQ(tableIn(box), nullptr);
+  EXPECT_EQ(stored(), "<Z S0 >ab<Z S0 ><Z S0 >cd");
+}
+
+// Tables nested deeper than the text reads keep no view once their page has
+// gone: the page is stored, saved and read back, twice, whole.
+TEST_F(TableViewTest, TablesNestedTooDeepLeaveNothingBehindTheirPage) {
+  frameSet->SetSaveOnExit(true);
+  std::vector<TAEHoggetto*> chain;
+  for (int i = 0; i < TMyyTable::MaxTableNesting + 3; ++i) chain.push_back(tabledoc::table(doc, 1, percents({100}), 0, 0));
+  std::string text = "<Z S0 >fondo";
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) text = "<Z S0 >" + marker((*it)->GetRef()) + text + "<T>";
+  TAEHoggetto* deep = page(text.substr(7) + "<Z S0 >dopo");
+  show(deep);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("annidate.aeh"));
+  ASSERT_TRUE(doc.SaveToFile(path, 2, 0));
+  ASSERT_TRUE(doc.SaveToFile(path, 2, 0));
+  box = frameSet->MainPageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(tableIn(box), nullptr);
+}
+
+// An empty cell of a deleted column comes back empty, with its paragraph's
+// look, and the cells after it come back in their own places.
+TEST_F(TableViewTest, EmptyCellsOfADeletedColumnComeBackInTheirPlaces) {
+  TAEHoggetto* t = tabledoc::table(doc, 3, percents({50, 50}), 2, 0);
+  show(page(cells(t, {"a", "", "c", "d", "e", ""}) + "<Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  view->CellAt(0, 1)->SetSelection({0, 0}, {0, 0});
+  view->CellAt(0, 1)->ParaAttributes().SetAlignment(2);
+  doc.UndoList().Clear();
+  const std::string before = stored();
+  ASSERT_TRUE(view->DeleteColumns(1, 1));
+  deliverPosted();
+  doc.UndoList().Undo();
+  deliverPosted();
+  EXPECT_EQ(cellText(*view, 0, 1), "");
+  EXPECT_EQ(cellText(*view, 1, 1), "d");
+  EXPECT_EQ(cellText(*view, 2, 1), "");
+  EXPECT_EQ(stored(), before);
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 } // namespace

@@ -239,6 +239,23 @@ TEST_F(EditingTest, EnterSplitsTheParagraphAndTheNewOneKeepsTheFontBeforeTheCare
   EXPECT_EQ(stored(), "<Z S0 >ab<Y s14 >cdef");
 }
 
+// A paragraph made by Enter is laid out as its own markup reads: an empty
+// one is a line of its own font (the font before the caret), as tall as a
+// read of the stored text makes it.
+TEST_F(EditingTest, AnEmptyParagraphMadeByEnterIsAsTallAsItsFont) {
+  show("<Z S0 >ab<Y s14 >cd<Z S0 >ef");
+  caret(0, 4);
+  text().InsertParagraph();
+  ASSERT_EQ(stored(), "<Z S0 >ab<Y s14 >cd<Z S0 s14 ><Z S0 >ef");
+  std::vector<std::pair<int, int>> entered;
+  for (const auto& p : box->Paragraphs) entered.emplace_back(p->Top, p->Bottom);
+  box->RefreshAllParagraphs();
+  std::vector<std::pair<int, int>> read;
+  for (const auto& p : box->Paragraphs) read.emplace_back(p->Top, p->Bottom);
+  EXPECT_EQ(entered, read);
+  EXPECT_GT(box->Paragraphs[1]->Bottom - box->Paragraphs[1]->Top, box->Paragraphs[2]->Bottom - box->Paragraphs[2]->Top);
+}
+
 struct QuoteCase {
   const char* name;
   const char* before;

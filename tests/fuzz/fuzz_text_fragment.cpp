@@ -1,16 +1,20 @@
 // Arbitrary bytes as a text fragment (after one byte that picks the place and
-// the paste options), pasted into a page's text box. The reader must never
-// crash, read outside its input, allocate without bound or hang; a fragment
-// it accepts must write back to bytes that read the same way; pasting must
-// leave the box's paragraphs one below the other with a record per character,
-// the selection inside the text, and a text that reads back to itself; and
-// the pasted text must copy out again as a fragment.
+// the paste options), pasted into a page's text box that shows a picture. The
+// reader must never crash, read outside its input, allocate without bound or
+// hang; a fragment it accepts must write back to bytes that read the same way;
+// pasting must leave the box's paragraphs one below the other with a record
+// per character, every object shown in one place only, the selection inside
+// the text, and a text that reads back to itself; the pasted text must copy
+// out again as a fragment; and deleting it must leave the rest whole (an
+// object the paste shared with the page would be freed while the page still
+// shows it).
 
 #include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/box_text.h"
+#include "editor/text_attributes.h"
 #include "editor/text_fragment.h"
 #include "editor/text_fragment_transfer.h"
 #include "platform/message_box.h"
@@ -23,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -97,18 +102,31 @@ struct World {
     picture->Clear();
     picture->InitDefaults();
     picture->SetContent("GIF89a");
-    TAEHoggetto::RegisterInSet(std::move(picture));
+    TAEHoggetto* image = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(TAEHoggetto::RegisterInSet(std::move(picture))));
 
+    // The page shows an image of the picture: its view has index 1.
     auto stored = std::make_unique<TAEHtesto>();
     stored->SetKind(TOggettiHel::testoHtml);
     stored->SetDocument(&doc);
     stored->Clear();
     stored->InitDefaults();
-    stored->SetContent(QByteArray("<Z S0 >prima riga<Z S1 A2 >seconda <Y y1 >riga<Z S0 >") + QByteArray(1, '\0'));
+    char marker[16];
+    std::snprintf(marker, sizeof marker, "<$%08x>", static_cast<unsigned>(image->GetRef()));
+    stored->SetContent(QByteArray("<Z S0 >prima riga<Z S1 A2 >seconda ") + marker + "<Y y1 >riga<Z S0 >" +
+                       QByteArray(1, '\0'));
     stored->Record().setI32(rec::page::HeaderPage, -1);
     stored->Record().setI32(rec::page::FooterPage, -1);
     TAEHoggetto* page0 = TAEHoggetto::RegisterInSet(std::move(stored));
     instance = page0->NewTesto(0, nullptr, nullptr);
+    // As the page instance does for its box: each embedded copy gets its view
+    // and its marker the view's index.
+    for (std::size_t i = 0; i < instance->EmbeddedCopies.size(); ++i) {
+      TAEHoggetto* copy = instance->EmbeddedCopies[i];
+      copy->CreateVisual(&page.view);
+      instance->SetMarkerRef(static_cast<int>(i), copy->VisualIndex(), EmbeddedKindByte);
+    }
+    instance->EmbeddedCopies.clear();
+    instance->MarkerPositions.clear();
     box.SetPage(&page);
     box.SetBounds(0, 0, page.ClientWidth(), page.ClientHeight());
     box.LoadText(*instance);
@@ -129,6 +147,10 @@ struct World {
 
 void checkBox(const BoxText& box) {
   check(!box.Paragraphs.empty());
+  std::vector<const TAEHoggetto*> shown;
+  for (const auto& p : box.Paragraphs) shown.insert(shown.end(), p->Objects.begin(), p->Objects.end());
+  std::sort(shown.begin(), shown.end());
+  check(std::adjacent_find(shown.begin(), shown.end()) == shown.end());
   for (std::size_t i = 0; i < box.Paragraphs.size(); ++i) {
     const TAEHparag& p = *box.Paragraphs[i];
     check(p.RecordCount() == static_cast<int>(p.Text.size()) + 1);
@@ -201,5 +223,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteBoxFragment(box, pasted.Range.start, pasted.Range.end, {}, out);
   TextFragment copied;
   check(ReadTextFragment(out.data(), copied) == FragmentReadResult::Read);
+
+  // Deleted again, the pasted text takes its own objects with it and
+  // nothing else.
+  if (pasted.Range.start < pasted.Range.end) {
+    box.SetSelection(pasted.Range.start, pasted.Range.end);
+    box.SelAttributes().DeleteSelection();
+    checkBox(box);
+    world.store();
+  }
   return 0;
 }

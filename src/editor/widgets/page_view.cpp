@@ -245,7 +245,10 @@ void TAEHpage::releasePage() {
     }
   }
   Box = nullptr;
-  if (live && live->Registered()) live->FreeHeaderFooter();
+  if (live && live->Registered()) {
+    live->FreeHeaderFooter();
+    live->FreeCopyViews();
+  }
   ownedInstance_.reset();
   Instance = nullptr;
   committedTo_ = nullptr;
@@ -548,7 +551,7 @@ void TAEHpage::spellNextText(TQoSpellThread* thread, QString& text, TParInfoForT
   info.ParagraphIndex = step.Index;
   info.Paragraph = step.Paragraph;
   info.ParagraphBox = step.Box;
-  text = platform::toUnicode(bytes, spellCodePage());
+  text = SpellingTextOf(*step.Paragraph, spellCodePage());
 }
 
 void TAEHpage::spellError(int start, int length, TParInfoForThread& info) {

@@ -98,7 +98,7 @@ void TAEHpage::PrepareModalSpelling() {
       self->WalkParagraph = step.Index;
       self->WalkBox = dynamic_cast<TAEHbox*>(step.Box);
       if (!step.Paragraph) continue;
-      text = platform::toUnicode(step.Paragraph->Text, self->spellCodePage());
+      text = SpellingTextOf(*step.Paragraph, self->spellCodePage());
       if (self->StartAtPosition && !text.isEmpty()) {
         // The check begins at the word that holds the start: the blank
         // before that word, -1 when it begins the text.

@@ -11,6 +11,7 @@
 #include "editor/private_messages.h"
 #include "editor/table_navigation.h"
 #include "editor/text_attributes.h"
+#include "editor/text_fragment_transfer.h"
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/page_view_host.h"
@@ -63,17 +64,18 @@ TMyyTable::TMyyTable(QWidget* parent, TextMeasurer* measurer) : TAEHbox(parent, 
 }
 
 TMyyTable::~TMyyTable() {
-  // The header strip lives on the page's main box: it goes with the table.
-  delete ColumnHeader.data();
-  delete HeaderDragForm.data();
   // The cells go while the table is whole: what they tell it on the way
-  // reaches a table, not what is left of one.
+  // reaches a table, not what is left of one (a cell that had the focus
+  // gives it up and has its table deselected, which hides the header strip).
   adapters_.clear();
   std::vector<std::vector<TAEHbox*>> rows;
   rows.swap(Rows);
   for (auto& row : rows) {
     for (TAEHbox* cell : row) delete cell;
   }
+  // The header strip lives on the page's main box: it goes with the table.
+  delete ColumnHeader.data();
+  delete HeaderDragForm.data();
 }
 
 TAEHtesto* TMyyTable::PageInstance() const {
@@ -349,10 +351,12 @@ void TMyyTable::WriteCellRange(QIODevice& stream, int firstRow, int rows, int fi
     for (int c = firstColumn; c < firstColumn + columns; ++c) {
       TAEHbox* cell = CellAt(r, c);
       if (!cell) continue;
-      const BoxSelectionState state = cell->SaveSelectionState();
-      cell->SelectAll();
-      cell->SelAttributes().CopyFragment(stream, true);
-      cell->RestoreSelectionState(state);
+      // The whole text of every cell, an empty one too (its one paragraph
+      // with its look): a cell that wrote nothing would have the next cell's
+      // fragment read into it.
+      FragmentCopyOptions options;
+      options.SameDocument = true;
+      WriteBoxFragment(*cell, cell->TextStartPos(), cell->TextEndPos(), options, stream);
     }
   }
   WriteLE32(stream, 0);
@@ -368,7 +372,14 @@ void TMyyTable::ReadCellRange(QIODevice& stream, int firstRow, int rows, int fir
         TAEHbox* cell = CellAt(r, c);
         if (!cell) continue;
         cell->PlaceCaret({0, 0});
-        cell->SelAttributes().ReadFragment(stream, QString(), false, true);
+        cell->ClearSelection();
+        // As ReadFragment reads it without an undo step, and with each object
+        // and link where the steps recorded before the cells went look for it.
+        FragmentPasteOptions options;
+        options.AdoptStyle = true;
+        options.PageView = cell->ViewOwner();
+        options.KeepPlaces = true;
+        if (PasteTextFragment(*cell, {0, 0}, stream, options).StylesAdded) cell->StylesAdded();
         cell->ClearSelection();
         cell->HideSelection();
       }
@@ -798,7 +809,8 @@ void TMyyTable::AfterResize() {
 }
 
 void TMyyTable::SetSelected(bool b) {
-  if (b != Selected) {
+  // The header strip goes with the page's main box, which may go first.
+  if (b != Selected && ColumnHeader) {
     placeHeader();
     ColumnHeader->setVisible(b);
     if (b) ColumnHeader->raise();

@@ -260,6 +260,9 @@ class TAEHbox : public TDragCustomControl,
   // one-character selection; the box becomes the frame set's active control
   // and takes the focus. False when the object is not in the text.
   bool SelectObjectView(QWidget* view);
+  // The view of an object of the text waits for the focus (the paint that
+  // places it gives it), shows, and the page scrolls to the object's place.
+  void ShowObjectView(TAEHoggetto& object);
   // A press must move the pointer further than this before a drag or a mouse
   // selection starts.
   static constexpr int DragThreshold = 4;
@@ -353,6 +356,9 @@ class TAEHbox : public TDragCustomControl,
   static TAEHbox* dropBoxAt(QPoint global);
   // The drop caret or the caret leaves the box the drag is no longer over.
   void dragLeave();
+  // Whether the box is a cell (at any depth) of a table whose character the
+  // source box has selected: a drop there lands inside the selection.
+  bool insideSelectionOf(const TAEHbox& source) const;
   // The page scrolls while a drag comes near its client edges.
   void dragScroll(int x, int y);
   void dropText(bool move);

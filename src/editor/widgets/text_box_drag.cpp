@@ -106,11 +106,29 @@ void TAEHbox::dragScroll(int x, int y) {
   scrollPage(dx, dy);
 }
 
+bool TAEHbox::insideSelectionOf(const TAEHbox& source) const {
+  if (!source.HasSelection || &source == this) return false;
+  // The widget chain from the box up to the source: the table just under the
+  // source holds the box (through the cell below it), and the table's
+  // character says where.
+  const QWidget* cell = this;
+  const QWidget* table = parentWidget();
+  while (table && table->parentWidget() != &source) {
+    cell = table;
+    table = table->parentWidget();
+  }
+  const auto* cellBox = qobject_cast<const TAEHbox*>(cell);
+  TAEHoggetto* object = table && cellBox ? cellBox->CellTable : nullptr;
+  if (!object) return false;
+  const TAEHTextPos at = source.FindObjectPos(table->pos(), *object);
+  return at.paragraph >= 0 && !(at < source.GetSelStart()) && at < source.GetSelEnd();
+}
+
 bool TAEHbox::DragOver(TAEHbox* source, int x, int y) {
   if (InDragOver) return false;
   InDragOver = true;
   bool accept = false;
-  if (source && !source->IsTableOwnBox() && !IsTableOwnBox()) {
+  if (source && !source->IsTableOwnBox() && !IsTableOwnBox() && !insideSelectionOf(*source)) {
     if (DropTarget != this) {
       DropTarget = this;
       Caret.SetShown(false);
@@ -190,7 +208,9 @@ void TAEHbox::DropCopy() { dropText(false); }
 
 void TAEHbox::dropText(bool move) {
   TAEHbox* source = DragSource;
-  if (!source) return;
+  // A drop inside the selection (here: in a cell of a selected table) does
+  // nothing; moving the text there would delete the box it goes to.
+  if (!source || insideSelectionOf(*source)) return;
   const bool sameBox = source == this;
   // A paragraph that begins with a table takes no text from another box.
   if (!sameBox && DropPos.paragraph >= 0 && DropPos.paragraph < static_cast<int>(Paragraphs.size()) &&
@@ -214,15 +234,22 @@ void TAEHbox::dropText(bool move) {
     const TextPosition start = GetSelStart();
     const TextPosition end = GetSelEnd();
     if (move) {
+      const int before = static_cast<int>(Paragraphs.size());
       text->DeleteSelection();
       // A drop after the range moves back by what the range took: within
       // its last paragraph by the characters before the drop, further on by
-      // the paragraph ends removed.
+      // the paragraphs removed. The range's two ends are joined, unless they
+      // stay apart (a table begins the last paragraph, or the first): then
+      // the last paragraph keeps its place after the first.
+      const int removed = before - static_cast<int>(Paragraphs.size());
+      const bool joined = removed == end.paragraph - start.paragraph;
       if (end < drop || drop == end) {
-        if (drop.paragraph == end.paragraph) {
+        if (drop.paragraph == end.paragraph && joined) {
           drop = {start.paragraph, start.character + (drop.character - end.character)};
+        } else if (drop.paragraph == end.paragraph) {
+          drop = {drop.paragraph - removed, drop.character - end.character};
         } else {
-          drop.paragraph -= end.paragraph - start.paragraph;
+          drop.paragraph -= removed;
         }
         drop.paragraph = std::max(drop.paragraph, 0);
         drop.character = std::max(drop.character, 0);

@@ -102,7 +102,8 @@ void TAEHbox::LoadBackground(QIODevice& stream) {
   }
   BackImage = picture;
   ownBackImage_ = std::move(own);  // a picture kept before goes only now
-  if (TAEHtesto* page = PageInstance()) {
+  // A cell's background is its table's business, not its page's.
+  if (TAEHtesto* page = IsTableCell() ? nullptr : PageInstance()) {
     page->Record().setI32(rec::page::BackgroundPicture, BackImage && BackImage->Registered() ? BackImage->Index() : -1);
     page->Record().setI32(rec::page::BackgroundColor, BackColor);
   }

@@ -11,6 +11,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace {
 
 // A parked view waits out of sight (left below -9999) for the paint that
@@ -37,6 +39,19 @@ bool TAEHbox::SelectObjectView(QWidget* view) {
   if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
   if (CanFocus()) SetFocus();
   return true;
+}
+
+void TAEHbox::ShowObjectView(TAEHoggetto& object) {
+  auto* view = dynamic_cast<QWidget*>(object.View());
+  if (!view) return;
+  object.FocusWhenPlaced = true;
+  view->show();
+  // A view may wait out of sight for the paint that places it: its place is
+  // that of its character.
+  const QPoint place = view->parentWidget() == this ? view->pos() : QPoint(ParkedLeft, 0);
+  const TAEHTextPos at = FindObjectPos(place, object);
+  if (!at.Valid()) return;
+  ScrollRectIntoView(at.left, at.top, std::max(at.height, view->height()), view->width());
 }
 
 void TAEHbox::BeginDrag() {
