@@ -11,6 +11,7 @@
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/program_state.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"

@@ -21,6 +21,7 @@
 #include "editor/widgets/text_box.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_state.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"
