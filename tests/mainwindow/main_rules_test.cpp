@@ -199,6 +199,10 @@ TEST(SelectionRulesTest, TheEditStartTableByControlClass) {
   EXPECT_EQ(box.Menu, ObjectMenu::None);
   EXPECT_EQ(box.Refresh, RefreshKind::Text);
 
+  // A zone is edited as part of its picture.
+  EXPECT_EQ(editStartRow(SelectionClass::Zone).Immagini, BarState::On);
+  EXPECT_EQ(editStartRow(SelectionClass::Zone).Menu, ObjectMenu::Immagine);
+  EXPECT_EQ(editStartRow(SelectionClass::Zone).Refresh, RefreshKind::Image);
   EXPECT_EQ(editStartRow(SelectionClass::TableCellBox).Tabelle, BarState::On);
   EXPECT_EQ(editStartRow(SelectionClass::TableCellBox).Menu, ObjectMenu::Tabella);
   EXPECT_EQ(editStartRow(SelectionClass::Floating).CorniciLibere, BarState::On);

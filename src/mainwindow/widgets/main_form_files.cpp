@@ -319,11 +319,9 @@ void TMainForm::rebuildRecentMenu() {
 
 void TMainForm::FileSave() {
   command(MainCommand::FileSave, [this] {
+    // Off while the save runs; the status pass after the command sets it
+    // again.
     FileSaveItem->setEnabled(false);
-    struct Enable {
-      QAction* a;
-      ~Enable() { a->setEnabled(true); }
-    } enable{FileSaveItem};
     SaveDocument();
   });
 }
