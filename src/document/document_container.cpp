@@ -22,9 +22,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool MainWindowClosing = false;
-bool MainWindowCloseQuery = false;
-
 namespace {
 
 int toIntOr(const std::string& text, int fallback) {

@@ -328,12 +328,6 @@ std::string ReadObjectNameFromFile(const QString& file, ObjectRef ref);
 // of the run; tests start afresh with this.
 void ResetLargeObjectAnswer();
 
-// Set by the main window while it closes: clearing the picture cache then
-// leaves the picture views alone.
-extern bool MainWindowClosing;
-// Set by the main window while its close query runs.
-extern bool MainWindowCloseQuery;
-
 // Deletes the temporary folders that documents of our programs left in the
 // folder when their process ended without deleting them (killed, crashed):
 // only folders named as TempFolder names them, owned by this user, that are

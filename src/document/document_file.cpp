@@ -23,6 +23,7 @@
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_state.h"
 #include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"

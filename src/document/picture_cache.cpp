@@ -5,6 +5,7 @@
 #include "document/picture.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_state.h"
 
 #include <algorithm>
 

@@ -2,29 +2,35 @@
 
 #include <algorithm>
 
-EditStartRow editStartRow(EditedClass edited) {
+EditStartRow editStartRow(SelectionClass edited) {
   using B = BarState;
   switch (edited) {
-    case EditedClass::Picture:
+    case SelectionClass::Picture:
+    case SelectionClass::Zone:
       return {B::Off, B::Off, B::Off, B::Off, B::On, B::Off, false, false, ObjectMenu::Immagine, RefreshKind::Image};
-    case EditedClass::Table:
+    case SelectionClass::Table:
       return {B::Unchanged, B::Unchanged, B::Unchanged, B::On, B::Off, B::Off, true, true, ObjectMenu::Tabella,
               RefreshKind::Text};
-    case EditedClass::Floating:
+    case SelectionClass::Floating:
       return {B::Off, B::Off, B::Off, B::Off, B::Off, B::On, false, false, ObjectMenu::CorniceLibera,
               RefreshKind::Floating};
-    case EditedClass::TextBox:
+    case SelectionClass::TextBox:
       return {B::On, B::On, B::On, B::Off, B::Off, B::Off, true, true, ObjectMenu::None, RefreshKind::Text};
-    case EditedClass::TableCellBox:
+    case SelectionClass::TableCellBox:
       return {B::On, B::On, B::On, B::On, B::Off, B::Off, true, true, ObjectMenu::Tabella, RefreshKind::Text};
-    case EditedClass::FormButton:
+    case SelectionClass::FormButton:
       return {B::Off, B::Off, B::Off, B::Off, B::Off, B::Off, false, false, ObjectMenu::Bottone, RefreshKind::Object};
-    case EditedClass::OtherObject:
+    case SelectionClass::OtherObject:
       return {B::Off, B::Off, B::Off, B::Off, B::Off, B::Off, false, false, ObjectMenu::Oggetto, RefreshKind::Object};
-    case EditedClass::None:
+    case SelectionClass::None:
       break;
   }
   return {B::Off, B::Off, B::Off, B::Off, B::Off, B::Off, false, false, ObjectMenu::None, RefreshKind::Object};
+}
+
+bool isTextClass(SelectionClass selection) {
+  return selection == SelectionClass::TextBox || selection == SelectionClass::TableCellBox ||
+         selection == SelectionClass::Table;
 }
 
 bool isDocumentModified(bool helpMode, bool editUsed, bool editorModified, bool documentModified) {

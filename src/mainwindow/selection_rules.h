@@ -4,8 +4,29 @@
 
 #include <QString>
 
-// The class of the control the editor starts editing.
-enum class EditedClass { Picture, Table, Floating, TextBox, TableCellBox, FormButton, OtherObject, None };
+// The class of the editor's active control: what the author works on, which
+// decides the toolbars and menus of an edit start and which commands can act.
+// A table is edited as a text of its own; a zone as part of its picture (it
+// takes the picture's row of the table below).
+enum class SelectionClass {
+  None,          // no active control
+  TextBox,       // a text box outside a table
+  TableCellBox,  // the text box of a table cell
+  Table,         // a table view itself
+  Picture,
+  Zone,          // a clickable zone of a picture
+  Floating,      // a floating frame
+  FormButton,    // the view of a form button (kind 22)
+  OtherObject,   // any other object view
+};
+inline constexpr SelectionClass AllSelectionClasses[] = {
+    SelectionClass::None,    SelectionClass::TextBox, SelectionClass::TableCellBox,
+    SelectionClass::Table,   SelectionClass::Picture, SelectionClass::Zone,
+    SelectionClass::Floating, SelectionClass::FormButton, SelectionClass::OtherObject};
+
+// A class whose control is a text: the character and paragraph commands act
+// on it.
+bool isTextClass(SelectionClass selection);
 
 // A toolbar's state in a row of the table: switched on, off, or left alone.
 enum class BarState { On, Off, Unchanged };
@@ -22,7 +43,7 @@ struct EditStartRow {
 };
 
 // The row for a class (the first matching row of the table wins).
-EditStartRow editStartRow(EditedClass edited);
+EditStartRow editStartRow(SelectionClass edited);
 
 // The document counts as modified only outside help-viewer mode, after edit
 // mode was entered, and when the editor or the document says so.

@@ -3,6 +3,7 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
+#include "foundation/program_state.h"
 #include "foundation/text_case.h"
 #include "object_fixtures.h"
 #include "picture_fixtures.h"

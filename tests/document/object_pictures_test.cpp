@@ -3,6 +3,7 @@
 
 #include "document/document_container.h"
 #include "document/picture.h"
+#include "foundation/program_state.h"
 #include "picture_fixtures.h"
 #include "platform/paths.h"
 #include "test_support.h"

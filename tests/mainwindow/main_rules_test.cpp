@@ -181,31 +181,35 @@ TEST(FileCommandRulesTest, ASavedListThatShrankDoesNotBringBackOldEntries) {
 }
 
 TEST(SelectionRulesTest, TheEditStartTableByControlClass) {
-  const EditStartRow picture = editStartRow(EditedClass::Picture);
+  const EditStartRow picture = editStartRow(SelectionClass::Picture);
   EXPECT_EQ(picture.Immagini, BarState::On);
   EXPECT_EQ(picture.Formato, BarState::Off);
   EXPECT_FALSE(picture.TextMenus);
   EXPECT_EQ(picture.Menu, ObjectMenu::Immagine);
 
-  const EditStartRow table = editStartRow(EditedClass::Table);
+  const EditStartRow table = editStartRow(SelectionClass::Table);
   EXPECT_EQ(table.Formato, BarState::Unchanged);
   EXPECT_EQ(table.Tabelle, BarState::On);
   EXPECT_TRUE(table.RulerMarkers);
 
-  const EditStartRow box = editStartRow(EditedClass::TextBox);
+  const EditStartRow box = editStartRow(SelectionClass::TextBox);
   EXPECT_EQ(box.Formato, BarState::On);
   EXPECT_EQ(box.Paragrafi, BarState::On);
   EXPECT_EQ(box.Tabelle, BarState::Off);
   EXPECT_EQ(box.Menu, ObjectMenu::None);
   EXPECT_EQ(box.Refresh, RefreshKind::Text);
 
-  EXPECT_EQ(editStartRow(EditedClass::TableCellBox).Tabelle, BarState::On);
-  EXPECT_EQ(editStartRow(EditedClass::TableCellBox).Menu, ObjectMenu::Tabella);
-  EXPECT_EQ(editStartRow(EditedClass::Floating).CorniciLibere, BarState::On);
-  EXPECT_EQ(editStartRow(EditedClass::FormButton).Menu, ObjectMenu::Bottone);
-  EXPECT_EQ(editStartRow(EditedClass::OtherObject).Menu, ObjectMenu::Oggetto);
-  EXPECT_EQ(editStartRow(EditedClass::None).Menu, ObjectMenu::None);
-  EXPECT_EQ(editStartRow(EditedClass::None).Refresh, RefreshKind::Object);
+  // A zone is edited as part of its picture.
+  EXPECT_EQ(editStartRow(SelectionClass::Zone).Immagini, BarState::On);
+  EXPECT_EQ(editStartRow(SelectionClass::Zone).Menu, ObjectMenu::Immagine);
+  EXPECT_EQ(editStartRow(SelectionClass::Zone).Refresh, RefreshKind::Image);
+  EXPECT_EQ(editStartRow(SelectionClass::TableCellBox).Tabelle, BarState::On);
+  EXPECT_EQ(editStartRow(SelectionClass::TableCellBox).Menu, ObjectMenu::Tabella);
+  EXPECT_EQ(editStartRow(SelectionClass::Floating).CorniciLibere, BarState::On);
+  EXPECT_EQ(editStartRow(SelectionClass::FormButton).Menu, ObjectMenu::Bottone);
+  EXPECT_EQ(editStartRow(SelectionClass::OtherObject).Menu, ObjectMenu::Oggetto);
+  EXPECT_EQ(editStartRow(SelectionClass::None).Menu, ObjectMenu::None);
+  EXPECT_EQ(editStartRow(SelectionClass::None).Refresh, RefreshKind::Object);
 }
 
 TEST(SelectionRulesTest, ModifiedOnlyAfterEditModeAndOutsideHelp) {

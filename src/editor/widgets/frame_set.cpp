@@ -12,6 +12,7 @@
 #include "editor/widgets/frame_tree_layout.h"
 #include "editor/widgets/page_view.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_state.h"
 #include "foundation/xp_look.h"
 
 #include <QBuffer>

@@ -11,13 +11,13 @@
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/program_state.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -30,7 +30,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenuBar>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QStandardPaths>
@@ -43,17 +43,6 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 const char* const ToolbarKey = "toolbar";
-
-// An icon of the desktop's theme; our own drawing where the theme has none.
-QIcon themeIcon(const char* name, const char* own = nullptr) {
-  const QString themeName = QString::fromLatin1(name);
-  if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
-  // Themes of recent desktops draw only the symbolic variants.
-  const QString symbolic = themeName + QStringLiteral("-symbolic");
-  if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
-  if (own) return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg"));
-  return QIcon();
-}
 
 } // namespace
 
@@ -111,7 +100,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(Editor);
   setCentralWidget(PanelSottoInsiemeCornici);
 
-  buildActions();
+  buildCommands();
   buildMenus();
   buildToolbars();
   buildStatusBar();
@@ -176,167 +165,9 @@ QString TMainForm::TemplatesFolder() const {
 
 // --- construction -------------------------------------------------------------------------
 
-void TMainForm::buildActions() {
-  auto make = [this](const char* name, const QString& text, const QIcon& icon = QIcon()) {
-    auto* action = new QAction(icon, text, this);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-  };
-  // Keys the window takes before its controls (FormKeyDown) are shown in the
-  // menus but act only through the window's key handler.
-  auto shownKey = [](QAction* action, const QKeySequence& key) {
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WidgetShortcut);
-  };
-
-  FileNewItem = make("FileNewItem", QStringLiteral("&Nuovo ipertesto"), themeIcon("document-new"));
-  FileNewItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  connect(FileNewItem, &QAction::triggered, this, [this] { FileNew(); });
-  FileOpenItem = make("FileOpenItem", QStringLiteral("&Apri..."), themeIcon("document-open"));
-  FileOpenItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::Key_O)});
-  connect(FileOpenItem, &QAction::triggered, this, [this] { FileOpen(); });
-  FileSaveItem = make("FileSaveItem", QStringLiteral("&Salva tutto"), themeIcon("document-save"));
-  FileSaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  connect(FileSaveItem, &QAction::triggered, this, [this] { FileSave(); });
-  FileSaveAsItem = make("FileSaveAsItem", QStringLiteral("Salva &con nome..."), themeIcon("document-save-as"));
-  connect(FileSaveAsItem, &QAction::triggered, this, [this] { FileSaveAs(); });
-  Salvacomemodello1 = make("Salvacomemodello1", QStringLiteral("Salva ipertesto come mo&dello..."));
-  connect(Salvacomemodello1, &QAction::triggered, this, [this] { Salvacomemodello1Click(); });
-  FileExitItem = make("FileExitItem", QStringLiteral("&Esci"), themeIcon("application-exit"));
-  FileExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-  connect(FileExitItem, &QAction::triggered, this, [this] { FileExit(); });
-
-  // The Edit menu's own keys act everywhere in the window (the text box
-  // leaves them to it); Ctrl+Z, X, C and V go through FormKeyDown.
-  EditUndoItem = make("EditUndoItem", QStringLiteral("&Undo"), themeIcon("edit-undo"));
-  EditUndoItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
-  connect(EditUndoItem, &QAction::triggered, this, [this] { UndoButtonClick(); });
-  UndoDrop = make("UndoDrop", QStringLiteral("Undo..."), themeIcon("document-revert", "undo_list"));
-  UndoDrop->setToolTip(QStringLiteral("Undo"));
-  connect(UndoDrop, &QAction::triggered, this, [this] { UndoDropClick(); });
-  EditCutItem = make("EditCutItem", QStringLiteral("&Taglia"), themeIcon("edit-cut"));
-  EditCutItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-  connect(EditCutItem, &QAction::triggered, this, [this] { EditCut(); });
-  EditCopyItem = make("EditCopyItem", QStringLiteral("&Copia"), themeIcon("edit-copy"));
-  EditCopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-  connect(EditCopyItem, &QAction::triggered, this, [this] { EditCopy(); });
-  EditPasteItem = make("EditPasteItem", QStringLiteral("&Incolla"), themeIcon("edit-paste"));
-  EditPasteItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  connect(EditPasteItem, &QAction::triggered, this, [this] { EditPaste(); });
-  Selezionabrano1 = make("Selezionabrano1", QStringLiteral("&Seleziona tutto"), themeIcon("edit-select-all"));
-  Selezionabrano1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
-  connect(Selezionabrano1, &QAction::triggered, this, [this] { Selezionabrano1Click(); });
-
-  Carattere1 = make("Carattere1", QStringLiteral("&Carattere..."), themeIcon("preferences-desktop-font", "font"));
-  Carattere1->setToolTip(QStringLiteral("Font"));
-  connect(Carattere1, &QAction::triggered, this, [this] { SelectFont(); });
-  BoldButton = make("BoldButton", QStringLiteral("Grassetto"), themeIcon("format-text-bold"));
-  BoldButton->setCheckable(true);
-  shownKey(BoldButton, QKeySequence(Qt::CTRL | Qt::Key_B));
-  connect(BoldButton, &QAction::triggered, this, [this] { BoldButtonClick(); });
-  ItalicButton = make("ItalicButton", QStringLiteral("Corsivo"), themeIcon("format-text-italic"));
-  ItalicButton->setCheckable(true);
-  shownKey(ItalicButton, QKeySequence(Qt::CTRL | Qt::Key_I));
-  connect(ItalicButton, &QAction::triggered, this, [this] { ItalicButtonClick(); });
-  Normale1 = make("Normale1", QStringLiteral("N&ormale"));
-  connect(Normale1, &QAction::triggered, this, [this] { SetScript(0); });
-  Apice1 = make("Apice1", QStringLiteral("&Apice"), themeIcon("format-text-superscript", "superscript"));
-  connect(Apice1, &QAction::triggered, this, [this] { SetScript(2); });
-  Pedice1 = make("Pedice1", QStringLiteral("&Pedice"), themeIcon("format-text-subscript", "subscript"));
-  connect(Pedice1, &QAction::triggered, this, [this] { SetScript(1); });
-  Riformatta1 = make("Riformatta1", QStringLiteral("&Riformatta"));
-  Riformatta1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
-  connect(Riformatta1, &QAction::triggered, this, [this] { ApplyStyleToSelection(); });
-
-  auto* aligns = new QActionGroup(this);
-  auto align = [&](QAction*& action, const char* name, const QString& text, const char* icon, int tag) {
-    action = make(name, text, themeIcon(icon));
-    action->setCheckable(true);
-    action->setData(tag);
-    aligns->addAction(action);
-    connect(action, &QAction::triggered, this, [this, tag] { AlignButtonClick(tag); });
-  };
-  align(LeftAlign, "LeftAlign", QStringLiteral("Allinea a sinistra"), "format-justify-left", 0);
-  align(CenterAlign, "CenterAlign", QStringLiteral("Centra"), "format-justify-center", 2);
-  align(RightAlign, "RightAlign", QStringLiteral("Allinea a destra"), "format-justify-right", 1);
-  align(Justify, "Justify", QStringLiteral("Giustifica"), "format-justify-fill", 3);
-  BulletsButton = make("BulletsButton", QStringLiteral("Elenco"), themeIcon("format-list-unordered", "bullets"));
-  BulletsButton->setCheckable(true);
-  connect(BulletsButton, &QAction::triggered, this, [this](bool down) {
-    if (down) NumberButton->setChecked(false);
-    BulletsButtonClick();
-  });
-  NumberButton = make("NumberButton", QStringLiteral("Elenco numerato"), themeIcon("format-list-ordered", "numbers"));
-  NumberButton->setCheckable(true);
-  connect(NumberButton, &QAction::triggered, this, [this](bool down) {
-    if (down) BulletsButton->setChecked(false);
-    BulletsButtonClick();
-  });
-  RiduciRientroButton = make("RiduciRientroButton", QStringLiteral("Riduci rientro"), themeIcon("format-indent-less"));
-  connect(RiduciRientroButton, &QAction::triggered, this, [this] { RiduciRientroButtonClick(); });
-  AumentaRientroButton =
-      make("AumentaRientroButton", QStringLiteral("Aumenta rientro"), themeIcon("format-indent-more"));
-  connect(AumentaRientroButton, &QAction::triggered, this, [this] { AumentaRientroButtonClick(); });
-}
-
-void TMainForm::buildMenus() {
-  FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-  FileMenu->setObjectName(QStringLiteral("FileMenu"));
-  FileMenu->addAction(FileNewItem);
-  FileMenu->addAction(FileOpenItem);
-  FileMenu->addSeparator();
-  FileMenu->addAction(FileSaveItem);
-  FileMenu->addAction(FileSaveAsItem);
-  FileMenu->addAction(Salvacomemodello1);
-  FileMenu->addSeparator();
-  FileMenu->addAction(FileExitItem);
-  Nrecent = FileMenu->addSeparator();
-  Nrecent->setObjectName(QStringLiteral("Nrecent"));
-  Nrecent->setVisible(false);
-
-  EditMenu = menuBar()->addMenu(QStringLiteral("&Modifica"));
-  EditMenu->setObjectName(QStringLiteral("EditMenu"));
-  EditMenu->addAction(EditUndoItem);
-  EditMenu->addAction(UndoDrop);
-  EditMenu->addSeparator();
-  EditMenu->addAction(EditCutItem);
-  EditMenu->addAction(EditCopyItem);
-  EditMenu->addAction(EditPasteItem);
-  EditMenu->addSeparator();
-  EditMenu->addAction(Selezionabrano1);
-
-  Formato1 = menuBar()->addMenu(QStringLiteral("Fo&rmato"));
-  Formato1->setObjectName(QStringLiteral("Formato1"));
-  Formato1->addAction(Carattere1);
-  Formato1->addAction(BoldButton);
-  Formato1->addAction(ItalicButton);
-  QMenu* scripts = Formato1->addMenu(QStringLiteral("Apici e pedici"));
-  scripts->setObjectName(QStringLiteral("ApiciPedici1"));
-  scripts->addAction(Normale1);
-  scripts->addAction(Apice1);
-  scripts->addAction(Pedice1);
-  Formato1->addSeparator();
-  for (QAction* a : {LeftAlign, CenterAlign, RightAlign, Justify}) Formato1->addAction(a);
-  Formato1->addSeparator();
-  for (QAction* a : {BulletsButton, NumberButton, RiduciRientroButton, AumentaRientroButton}) Formato1->addAction(a);
-  Formato1->addSeparator();
-  Formato1->addAction(Riformatta1);
-}
-
-void TMainForm::buildToolbars() {
-  ToolbarFile = new TQoToolBar97(QStringLiteral("Principale"), this);
-  ToolbarFile->setObjectName(QStringLiteral("ToolbarFile"));
-  for (QAction* a : {FileNewItem, FileOpenItem, FileSaveItem}) ToolbarFile->addAction(a);
-  ToolbarFile->addSeparator();
-  for (QAction* a : {EditCutItem, EditCopyItem, EditPasteItem}) ToolbarFile->addAction(a);
-  ToolbarFile->addSeparator();
-  ToolbarFile->addAction(EditUndoItem);
-  ToolbarFile->addAction(UndoDrop);
-  addToolBar(Qt::TopToolBarArea, ToolbarFile);
-
-  ToolbarFormato = new TQoToolBar97(QStringLiteral("Formato"), this);
-  ToolbarFormato->setObjectName(QStringLiteral("ToolbarFormato"));
-  FontName = new TFFontComboBox(ToolbarFormato);
+// The toolbars take these by name (main_commands.cpp).
+void TMainForm::buildToolbarBoxes() {
+  FontName = new TFFontComboBox(this);
   FontName->setObjectName(QStringLiteral("FontName"));
   FontName->setToolTip(QStringLiteral("Cambia font"));
   FontName->setMinimumWidth(150);
@@ -349,8 +180,7 @@ void TMainForm::buildToolbars() {
       if (!names.contains(QLatin1String(name), Qt::CaseInsensitive)) names << QString::fromLatin1(name);
     return names;
   });
-  ToolbarFormato->addWidget(FontName);
-  FontSize = new TQoSpinEdit(ToolbarFormato);
+  FontSize = new TQoSpinEdit(this);
   FontSize->setObjectName(QStringLiteral("FontSize"));
   FontSize->SetMinValue(1);
   FontSize->SetMaxValue(999);
@@ -358,8 +188,7 @@ void TMainForm::buildToolbars() {
   FontSize->SetValue(10);
   FontSize->OnReturn = [this](QObject*) { ApplyFontSize(); };
   FontSize->OnBtnClick = [this](QObject*) { ApplyFontSize(); };
-  ToolbarFormato->addWidget(FontSize);
-  FontColor = new TFColorComboBox(ToolbarFormato);
+  FontColor = new TFColorComboBox(this);
   FontColor->setObjectName(QStringLiteral("FontColor"));
   FontColor->SetDisplayNames(false);
   FontColor->setFixedWidth(52);
@@ -373,15 +202,7 @@ void TMainForm::buildToolbars() {
       FontColor->SetColorValue(static_cast<std::uint32_t>(chosen.red()) | (static_cast<std::uint32_t>(chosen.green()) << 8) |
                                (static_cast<std::uint32_t>(chosen.blue()) << 16));
   };
-  ToolbarFormato->addWidget(FontColor);
-  ToolbarFormato->addAction(Carattere1);
-  ToolbarFormato->addSeparator();
-  for (QAction* a : {BoldButton, ItalicButton}) ToolbarFormato->addAction(a);
-  addToolBar(Qt::TopToolBarArea, ToolbarFormato);
-
-  ToolbarParag = new TQoToolBar97(QStringLiteral("Paragrafi"), this);
-  ToolbarParag->setObjectName(QStringLiteral("ToolbarParag"));
-  ParStyle = new QComboBox(ToolbarParag);
+  ParStyle = new QComboBox(this);
   ParStyle->setObjectName(QStringLiteral("ParStyle"));
   ParStyle->setToolTip(QStringLiteral("Cambia stile"));
   ParStyle->setEditable(true);
@@ -389,13 +210,6 @@ void TMainForm::buildToolbars() {
   ParStyle->setMinimumWidth(140);
   ParStyle->setEditText(QStringLiteral("[nessuno stile...]"));
   connect(ParStyle, &QComboBox::activated, this, [this](int) { ParStyleClick(); });
-  ToolbarParag->addWidget(ParStyle);
-  ToolbarParag->addSeparator();
-  for (QAction* a : {LeftAlign, CenterAlign, RightAlign, Justify}) ToolbarParag->addAction(a);
-  ToolbarParag->addSeparator();
-  for (QAction* a : {BulletsButton, NumberButton, RiduciRientroButton, AumentaRientroButton})
-    ToolbarParag->addAction(a);
-  addToolBar(Qt::TopToolBarArea, ToolbarParag);
 }
 
 void TMainForm::buildStatusBar() {
@@ -533,11 +347,12 @@ void TMainForm::FormShow() {
     FPendingAction = static_cast<quint8>(line.PendingAction);
     if (line.Help) {
       FHelpMode = 1;
-      for (QMenu* m : {EditMenu, Formato1}) m->menuAction()->setVisible(false);
-      FileNewItem->setVisible(false);
+      for (const MenuLayout& menu : mainMenus())
+        if (menu.HiddenInHelp) (this->*menu.Member)->menuAction()->setVisible(false);
       ToolbarFormato->hide();
       ToolbarParag->hide();
       Editor->SetReadOnly(true);
+      updateCommandStatus();
     }
     // The recent files first, so that the document opened at start joins
     // them (and one that cannot be read leaves them).
@@ -575,24 +390,25 @@ void TMainForm::RunPendingAction() {
   FIdle = 1;
 }
 
-// Printing and publishing come with their dialogs; until then each command
-// tells the author that it did nothing.
+// Printing and publishing come with their dialogs and their entries in the
+// command table; until then each command tells the author that it did
+// nothing.
 void TMainForm::FilePrint() {
-  command([] {
+  command(CommandRules{CommandGuard::Ready, false}, [] {
     MsgInfo(QStringLiteral("La stampa non \u00E8 ancora disponibile in questa versione di Quillory: il documento "
                            "non \u00E8 stato stampato."));
   });
 }
 
 void TMainForm::Pubblicaipertestoinrete1Click() {
-  command([] {
+  command(CommandRules{CommandGuard::Ready, false}, [] {
     MsgInfo(QStringLiteral("La pubblicazione sul server non \u00E8 ancora disponibile in questa versione di "
                            "Quillory: il documento non \u00E8 stato pubblicato."));
   });
 }
 
 void TMainForm::Pubblicaipertestoinrete2Click() {
-  command([] {
+  command(CommandRules{CommandGuard::Ready, false}, [] {
     MsgInfo(QStringLiteral("La pubblicazione via FTP non \u00E8 ancora disponibile in questa versione di "
                            "Quillory: il documento non \u00E8 stato pubblicato."));
   });
@@ -628,7 +444,8 @@ void TMainForm::AppDeActivate() {
 void TMainForm::TimerSaveTimer() {
   if (FHelpMode || !FIdle) return;
   TimerSave->stop();
-  if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == 6) command([this] { SaveDocument(); });
+  if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == 6)
+    command(commandEntry(MainCommand::FileSave).Rules, [this] { SaveDocument(); });
   TimerSave->start();
 }
 

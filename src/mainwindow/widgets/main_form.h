@@ -4,10 +4,13 @@
 // undo and formatting commands, and keeps its toolbars, menus and status bar
 // in step with what the editor has active.
 //
-// Commands run under the command guard: nothing while another command runs
-// (FReady is 0); FReady and FIdle are cleared while one runs and set again at
-// its end, also after a failure. An error never leaves a command: it is
-// reported, and a Cancel in a save question ends the command silently.
+// Its commands are entries of the command table (main_commands.h): each runs
+// under the rules of its entry (most under the command guard: nothing while
+// another command runs, FReady and FIdle cleared while one runs and set again
+// at its end, also after a failure). An error never leaves a command: it is
+// reported, and a Cancel in a save question ends the command silently. What
+// each command's items show (enabled, down, shown) is set by one status pass
+// after every selection change, mode change and command.
 //
 // Dialogs that choose files go through OpenDialogHook and SaveDialogHook,
 // which tests replace; the window's own are Qt's file dialogs.
@@ -18,12 +21,14 @@
 #include "mainwindow/main_settings.h"
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
+#include "mainwindow/widgets/main_commands.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -220,6 +225,17 @@ class TMainForm : public QMainWindow {
   // that the keys scroll the page shown as the wheel does.
   void WMMouseWheel();
 
+  // --- the command table ------------------------------------------------------------------
+  // The facts the status functions answer from, as they are now.
+  CommandContext commandContext() const;
+  // Sets every command's items from its status function.
+  void updateCommandStatus();
+  // The command's own action (its first menu item when it has none).
+  QAction* commandAction(MainCommand id) const;
+  // Runs the command as its item would, when its status lets it: false when
+  // it is disabled.
+  bool dispatch(MainCommand id);
+
   // --- the editor's context menus ---------------------------------------------------------
   // A text box in the root frame, in a sub-frame, in a table, on linked text
   // (special and other links), on a misspelt word.
@@ -266,15 +282,22 @@ class TMainForm : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  friend class CommandGuard;
-  void buildActions();
+  void buildCommands();
   void buildMenus();
+  // The boxes of the toolbars (font, size, colour, paragraph style).
+  void buildToolbarBoxes();
   void buildToolbars();
   void buildStatusBar();
   void buildContextMenus();
+  void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
+  // An item that runs the command, named name.
+  QAction* makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name);
   void bindEditor();
-  // Runs a command: under the guard unless unguarded; never lets an error out.
-  void command(const std::function<void()>& work, bool guarded = true, bool notInHelp = true);
+  // Runs a command's work under the rules of its entry (or under the rules
+  // given, for a handler outside the table); never lets an error out; the
+  // status pass follows.
+  void command(MainCommand id, const std::function<void()>& work);
+  void command(const CommandRules& rules, const std::function<void()>& work);
   void rebuildRecentMenu();
   void applyEditMode(bool edit);
   void refocus();
@@ -297,8 +320,16 @@ class TMainForm : public QMainWindow {
   void storePlacement();
   void restorePlacement();
 
-  // The clipboard items of the context menus, enabled with the Edit menu's.
-  QList<QAction*> contextCutItems_, contextCopyItems_, contextPasteItems_;
+  // The items of each command: its own action, and the items of its own
+  // that menus give it.
+  struct CommandActions {
+    QAction* Own = nullptr;
+    QList<QAction*> Items;
+  };
+  std::array<CommandActions, static_cast<std::size_t>(MainCommand::Count)> commands_;
+  // Cut and copy held off after a cut, until a refresh says what is
+  // selected (EnableClipboardCommands).
+  bool clipboardHeld_ = false;
   QList<QAction*> recentItems_;
   QMenu* recentSeparatorMenu_ = nullptr;
   bool shown_ = false;

@@ -21,6 +21,7 @@
 #include "editor/widgets/text_box.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_state.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"
@@ -53,25 +54,20 @@ void applyBar(TQoToolBar97* bar, BarState state) {
   bar->SetDisabled(state == BarState::Off);
 }
 
-// A zone is edited as part of its picture: the picture's toolbar holds the
-// zone's commands.
-bool isPictureControl(const QObject* obj) {
-  return qobject_cast<const TMyyImage*>(obj) || qobject_cast<const TMyyZona*>(obj);
-}
-
-EditedClass classOf(QObject* obj) {
-  if (!obj) return EditedClass::None;
-  if (isPictureControl(obj)) return EditedClass::Picture;
+SelectionClass classOf(QObject* obj) {
+  if (!obj) return SelectionClass::None;
+  if (qobject_cast<TMyyImage*>(obj)) return SelectionClass::Picture;
+  if (qobject_cast<TMyyZona*>(obj)) return SelectionClass::Zone;
   // A table is a text box of its own (its cells are its children).
-  if (qobject_cast<TMyyTable*>(obj)) return EditedClass::Table;
+  if (qobject_cast<TMyyTable*>(obj)) return SelectionClass::Table;
   if (auto* box = qobject_cast<TAEHbox*>(obj))
-    return box->OuterBox() ? EditedClass::TableCellBox : EditedClass::TextBox;
-  if (qobject_cast<TMyyFloating*>(obj)) return EditedClass::Floating;
+    return box->OuterBox() ? SelectionClass::TableCellBox : SelectionClass::TextBox;
+  if (qobject_cast<TMyyFloating*>(obj)) return SelectionClass::Floating;
   if (auto* view = qobject_cast<TMyyVisual*>(obj)) {
-    if (view->DocObject && view->DocObject->Kind() == static_cast<TOggettiHel>(22)) return EditedClass::FormButton;
-    return EditedClass::OtherObject;
+    if (view->DocObject && view->DocObject->Kind() == static_cast<TOggettiHel>(22)) return SelectionClass::FormButton;
+    return SelectionClass::OtherObject;
   }
-  return EditedClass::None;
+  return SelectionClass::None;
 }
 
 // Step of the indent buttons: 10 mm.
@@ -108,7 +104,6 @@ void TMainForm::EditorEditStart(QObject*, QObject* obj) {
   applyBar(ToolbarParag, row.Paragrafi);
   Ruler->setVisible(!Editor->ReadOnly);
   Ruler->SetShowControls(row.RulerMarkers);
-  for (QAction* a : {Carattere1, Riformatta1}) a->setEnabled(row.TextMenus);
   Formato1->setEnabled(row.TextMenus);
   switch (row.Refresh) {
     case RefreshKind::Text:
@@ -124,6 +119,7 @@ void TMainForm::EditorEditStart(QObject*, QObject* obj) {
       RefreshObjectControls();
       break;
   }
+  updateCommandStatus();
   menuBar()->update();
 }
 
@@ -131,21 +127,40 @@ void TMainForm::EditorSelectionChange(QObject*, QObject* obj) {
   FPopupControl = nullptr;
   if (!obj) return;
   switch (classOf(obj)) {
-    case EditedClass::TextBox:
-    case EditedClass::TableCellBox:
-    case EditedClass::Table:
+    case SelectionClass::TextBox:
+    case SelectionClass::TableCellBox:
+    case SelectionClass::Table:
       RefreshTextControls();
       break;
-    case EditedClass::Picture:
+    case SelectionClass::Picture:
+    case SelectionClass::Zone:
       RefreshImageControls();
       break;
-    case EditedClass::Floating:
+    case SelectionClass::Floating:
       RefreshFloatingControls();
       break;
-    default:
+    case SelectionClass::FormButton:
+    case SelectionClass::OtherObject:
+    case SelectionClass::None:
       RefreshObjectControls();
       break;
   }
+  updateCommandStatus();
+}
+
+CommandContext TMainForm::commandContext() const {
+  CommandContext context;
+  QObject* active = Editor->ActiveControl.data();
+  context.Selection = classOf(active);
+  context.Mode = FHelpMode ? WindowMode::Help : Editor->ReadOnly ? WindowMode::Preview : WindowMode::Edit;
+  if (auto* box = qobject_cast<TAEHbox*>(active)) context.HasSelection = !(box->GetSelStart() == box->GetSelEnd());
+  context.ClipboardHeld = clipboardHeld_;
+  context.CanUndo = mainAEHset->UndoList().CanUndo();
+  TAEHParaAttributes* para = Editor->ActiveParaAttributes();
+  TAEHTextAttributes* text = Editor->ActiveSelAttributes();
+  if (para && text && !para->NoCaretPosition())
+    context.Text = TextFacts{text->GetFontStyle(), para->GetAlignment(), para->GetNumbering()};
+  return context;
 }
 
 QString TMainForm::documentText(const std::string& bytes) const {
@@ -159,13 +174,6 @@ void TMainForm::RefreshTextControls() {
   Updating updating(FUpdatingControls);
   if (TAEHParaAttributes* para = Editor->ActiveParaAttributes()) {
     if (para->NoCaretPosition()) return;
-    const int alignment = para->GetAlignment();
-    LeftAlign->setChecked(alignment == 0);
-    RightAlign->setChecked(alignment == 1);
-    CenterAlign->setChecked(alignment == 2);
-    Justify->setChecked(alignment == 3);
-    BulletsButton->setChecked(para->GetNumbering() == 10);
-    NumberButton->setChecked(para->GetNumbering() == 6);
     ParStyle->setEditText(QString::fromLatin1(para->GetStyleName().c_str()));
     const int unit = para->GetUnit();
     auto inRuler = [&](float value) { return ConvertMeasure(unit, Ruler->UnitOfMeasure(), value); };
@@ -174,10 +182,9 @@ void TMainForm::RefreshTextControls() {
     Ruler->SetMargRight(inRuler(para->GetRightMargin()));
   }
   auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
+  // The toggles (bold, alignment, lists) follow in the status pass that
+  // EnableClipboardCommands runs.
   if (TAEHTextAttributes* text = Editor->ActiveSelAttributes()) {
-    const std::uint8_t style = text->GetFontStyle();
-    BoldButton->setChecked(style & 1);
-    ItalicButton->setChecked(style & 2);
     FontSize->SetValue(text->GetSize());
     FontName->SetFontName(text->GetFontName());
     FontColor->SetColorValue(static_cast<std::uint32_t>(text->GetColor()));
@@ -266,21 +273,17 @@ void TMainForm::RefreshObjectControls() {
   StatusPanels[0]->setText(QStringLiteral(" "));
 }
 
+// The refresh routines say whether cut and copy may act on what is selected;
+// a cut says no until the next refresh. Undo follows the document's undo
+// list. The status pass sets the items.
 void TMainForm::EnableClipboardCommands(bool value) {
-  EditCopyItem->setEnabled(value);
-  EditCutItem->setEnabled(value);
-  for (QAction* item : contextCutItems_ + contextCopyItems_) item->setEnabled(value);
-  const bool canUndo = mainAEHset->UndoList().CanUndo();
-  EditUndoItem->setEnabled(canUndo);
-  UndoDrop->setEnabled(canUndo);
+  clipboardHeld_ = !value;
+  updateCommandStatus();
 }
 
-void TMainForm::UpdatePasteCommands() {
-  // Paste stays available: the text box itself decides what the clipboard
-  // offers it (text, its own fragments, pictures).
-  EditPasteItem->setEnabled(true);
-  for (QAction* item : contextPasteItems_) item->setEnabled(true);
-}
+// The clipboard changed: paste stays available (the text box itself decides
+// what the clipboard offers it), so only the pass runs.
+void TMainForm::UpdatePasteCommands() { updateCommandStatus(); }
 
 void TMainForm::SetModified(bool value) {
   if (FHelpMode) return;
@@ -325,7 +328,7 @@ TAEHtesto* TMainForm::GetCurrentPage() {
 // --- undo, clipboard, keys ---------------------------------------------------------------------
 
 void TMainForm::UndoButtonClick() {
-  command([this] {
+  command(MainCommand::Undo, [this] {
     QPointer<QObject> noted = Editor->ActiveControl.data();
     if (noted) {
       Editor->ClearSelection();
@@ -337,8 +340,8 @@ void TMainForm::UndoButtonClick() {
 }
 
 void TMainForm::UndoDropClick() {
-  if (mainAEHset->UndoList().Busy) return;
-  command([this] {
+  command(MainCommand::UndoSeveral, [this] {
+    if (mainAEHset->UndoList().Busy) return;
     QPointer<QObject> noted = Editor->ActiveControl.data();
     if (noted) {
       Editor->ClearSelection();
@@ -354,8 +357,7 @@ void TMainForm::UndoDropClick() {
 
 void TMainForm::AfterUndo(QObject* result, QObject* noted) {
   if (FHelpMode) return;
-  const bool canUndo = mainAEHset->UndoList().CanUndo();
-  for (QAction* a : {UndoDrop, EditUndoItem}) a->setEnabled(canUndo);
+  updateCommandStatus();
   if (result == NoFocusControl()) return;
   auto focus = [](QObject* o) {
     auto* w = qobject_cast<QWidget*>(o);
@@ -377,34 +379,35 @@ void TMainForm::AfterUndo(QObject* result, QObject* noted) {
 }
 
 void TMainForm::EditCut() {
-  command([this] {
+  command(MainCommand::Cut, [this] {
     Editor->CutToClipboard();
     EnableClipboardCommands(false);
   });
 }
 
 void TMainForm::EditCopy() {
-  if (!FReady) return;
-  command([this] {
+  command(MainCommand::Copy, [this] {
     Editor->CopyToClipboard();
     Editor->RefocusActiveControl();
-  }, false, false);
+  });
 }
 
 void TMainForm::EditPaste() {
-  command([this] {
+  command(MainCommand::Paste, [this] {
     Editor->PasteFromClipboard();
     Editor->RefocusActiveControl();
   });
 }
 
 void TMainForm::Selezionabrano1Click() {
-  TAEHbox* box = Editor->CurrentBox();
-  if (!box) return;
-  if (box->isVisible()) box->setFocus();
-  box->SelectAll();
-  box->ShowSelection();
-  if (!FHelpMode) RefreshTextControls();
+  command(MainCommand::SelectBoxText, [this] {
+    TAEHbox* box = Editor->CurrentBox();
+    if (!box) return;
+    if (box->isVisible()) box->setFocus();
+    box->SelectAll();
+    box->ShowSelection();
+    if (!FHelpMode) RefreshTextControls();
+  });
 }
 
 void TMainForm::WMMouseWheel() {
@@ -420,43 +423,29 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
   if ((shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
       Qt::ControlModifier)
     return false;
-  switch (key) {
-    case Qt::Key_B:
-      BoldButton->setChecked(!BoldButton->isChecked());
-      BoldButtonClick();
-      return true;
-    case Qt::Key_I:
-      ItalicButton->setChecked(!ItalicButton->isChecked());
-      ItalicButtonClick();
-      return true;
-    case Qt::Key_U:
-      if (TAEHTextAttributes* text = textAttributes()) {
-        if (text->GetFontStyle() & 4) text->ChangeFontStyle(0, 4);
-        else text->ChangeFontStyle(4, 0);
-        RefreshTextControls();
-      }
-      return true;
-    case Qt::Key_C:
-      EditCopy();
-      return true;
-    case Qt::Key_V:
-      EditPaste();
-      return true;
-    case Qt::Key_X:
-      EditCut();
-      return true;
-    case Qt::Key_Z:
-      UndoButtonClick();
-      return true;
-    default:
-      return false;
+  // Underline has no button: the key turns it over on the selection.
+  if (key == Qt::Key_U) {
+    if (TAEHTextAttributes* text = textAttributes()) {
+      if (text->GetFontStyle() & 4) text->ChangeFontStyle(0, 4);
+      else text->ChangeFontStyle(4, 0);
+      RefreshTextControls();
+    }
+    return true;
   }
+  // The commands' own keys (Ctrl+B turns the bold button over as a click
+  // does); a key of a command that cannot act now is taken all the same.
+  for (const MainCommandEntry& entry : mainCommands()) {
+    if (entry.WindowKey != key) continue;
+    dispatch(entry.Id);
+    return true;
+  }
+  return false;
 }
 
 // --- character formatting -----------------------------------------------------------------------
 
 void TMainForm::SelectFont() {
-  command([this] {
+  command(MainCommand::Font, [this] {
     if (TAEHTextAttributes* text = textAttributes()) {
       // The dialog lists the desktop's families: it is preset with the one
       // the desktop draws the document's font with (a Windows font name
@@ -540,64 +529,88 @@ void TMainForm::formatParagraphs(const std::function<void(TAEHParaAttributes&)>&
 }
 
 void TMainForm::BoldButtonClick() {
-  if (FUpdatingControls) return;
-  const bool on = BoldButton->isChecked();
-  formatText([on](TAEHTextAttributes& text) { on ? text.ChangeFontStyle(1, 0) : text.ChangeFontStyle(0, 1); });
+  command(MainCommand::Bold, [this] {
+    if (FUpdatingControls) return;
+    const bool on = BoldButton->isChecked();
+    formatText([on](TAEHTextAttributes& text) { on ? text.ChangeFontStyle(1, 0) : text.ChangeFontStyle(0, 1); });
+  });
 }
 
 void TMainForm::ItalicButtonClick() {
-  if (FUpdatingControls) return;
-  const bool on = ItalicButton->isChecked();
-  formatText([on](TAEHTextAttributes& text) { on ? text.ChangeFontStyle(2, 0) : text.ChangeFontStyle(0, 2); });
+  command(MainCommand::Italic, [this] {
+    if (FUpdatingControls) return;
+    const bool on = ItalicButton->isChecked();
+    formatText([on](TAEHTextAttributes& text) { on ? text.ChangeFontStyle(2, 0) : text.ChangeFontStyle(0, 2); });
+  });
 }
 
 void TMainForm::SetScript(int position) {
-  if (FHelpMode || FUpdatingControls) return;
-  formatText([position](TAEHTextAttributes& text) { text.SetScriptPosition(static_cast<std::uint8_t>(position)); });
+  const MainCommand id = position == 2   ? MainCommand::Superscript
+                         : position == 1 ? MainCommand::Subscript
+                                         : MainCommand::ScriptNormal;
+  command(id, [this, position] {
+    if (FUpdatingControls) return;
+    formatText([position](TAEHTextAttributes& text) { text.SetScriptPosition(static_cast<std::uint8_t>(position)); });
+  });
 }
 
 // --- paragraph formatting -----------------------------------------------------------------------
 
+// The tag of each alignment button is the alignment it sets.
 void TMainForm::AlignButtonClick(int tag) {
-  if (FHelpMode || FUpdatingControls) return;
-  formatParagraphs([tag](TAEHParaAttributes& para) { para.SetAlignment(tag); });
+  const MainCommand id = tag == 1   ? MainCommand::AlignRight
+                         : tag == 2 ? MainCommand::AlignCenter
+                         : tag == 3 ? MainCommand::Justify
+                                    : MainCommand::AlignLeft;
+  command(id, [this, tag] {
+    if (FUpdatingControls) return;
+    formatParagraphs([tag](TAEHParaAttributes& para) { para.SetAlignment(tag); });
+  });
 }
 
+// Both list buttons: bullets when that one is down, else numbers when the
+// other is, else no list.
 void TMainForm::BulletsButtonClick() {
-  if (FHelpMode || FUpdatingControls) return;
-  const int numbering = BulletsButton->isChecked() ? 10 : NumberButton->isChecked() ? 6 : 0;
-  formatParagraphs([numbering](TAEHParaAttributes& para) { para.SetNumbering(numbering); });
+  command(MainCommand::Bullets, [this] {
+    if (FUpdatingControls) return;
+    const int numbering = BulletsButton->isChecked() ? 10 : NumberButton->isChecked() ? 6 : 0;
+    formatParagraphs([numbering](TAEHParaAttributes& para) { para.SetNumbering(numbering); });
+  });
 }
 
 void TMainForm::RiduciRientroButtonClick() {
-  if (FHelpMode) return;
-  formatParagraphs([this](TAEHParaAttributes& para) {
-    para.SetUnit(Ruler->UnitOfMeasure());
-    const float step = ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm);
-    const Indents r = decreasedIndent(para.GetLeftMargin(), para.GetFirstIndent(), step);
-    para.SetLeftMargin(r.left);
-    if (r.first != para.GetFirstIndent()) para.SetFirstIndent(r.first);
+  command(MainCommand::DecreaseIndent, [this] {
+    formatParagraphs([this](TAEHParaAttributes& para) {
+      para.SetUnit(Ruler->UnitOfMeasure());
+      const float step = ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm);
+      const Indents r = decreasedIndent(para.GetLeftMargin(), para.GetFirstIndent(), step);
+      para.SetLeftMargin(r.left);
+      if (r.first != para.GetFirstIndent()) para.SetFirstIndent(r.first);
+    });
   });
 }
 
 void TMainForm::AumentaRientroButtonClick() {
-  if (FHelpMode) return;
-  formatParagraphs([this](TAEHParaAttributes& para) {
-    para.SetUnit(Ruler->UnitOfMeasure());
-    para.SetLeftMargin(para.GetLeftMargin() + ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm));
+  command(MainCommand::IncreaseIndent, [this] {
+    formatParagraphs([this](TAEHParaAttributes& para) {
+      para.SetUnit(Ruler->UnitOfMeasure());
+      para.SetLeftMargin(para.GetLeftMargin() +
+                         ConvertMeasure(umMillimeters, Ruler->UnitOfMeasure(), IndentStepMm));
+    });
   });
 }
 
 // --- paragraph styles ---------------------------------------------------------------------------
 
 void TMainForm::ApplyStyleToSelection() {
-  if (FHelpMode) return;
-  const QString name = ParStyle->currentText();
-  if (!name.isEmpty()) {
-    if (TAEHParaAttributes* para = paraAttributes()) para->SetStyle(name.toLatin1().toStdString());
-    RefreshTextControls();
-  }
-  refocus();
+  command(MainCommand::Reformat, [this] {
+    const QString name = ParStyle->currentText();
+    if (!name.isEmpty()) {
+      if (TAEHParaAttributes* para = paraAttributes()) para->SetStyle(name.toLatin1().toStdString());
+      RefreshTextControls();
+    }
+    refocus();
+  });
 }
 
 void TMainForm::ApplyChosenStyle() {

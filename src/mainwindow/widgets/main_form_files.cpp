@@ -54,26 +54,6 @@ QString TMainForm::EmergencyFileName() const {
   return withoutExtension(FFileName) + QStringLiteral("-(EmergencySaving)") + lowerExtension(FFileName);
 }
 
-// --- the guard ------------------------------------------------------------------------------
-
-void TMainForm::command(const std::function<void()>& work, bool guarded, bool notInHelp) {
-  if (notInHelp && FHelpMode) return;
-  if (guarded && !FReady) return;
-  const quint8 ready = FReady;
-  FReady = 0;
-  FIdle = 0;
-  try {
-    work();
-  } catch (const CommandAborted&) {
-  } catch (const std::exception& e) {
-    MsgError(QString::fromLocal8Bit(e.what()));
-  } catch (...) {
-    MsgError(QStringLiteral("Errore sconosciuto."));
-  }
-  FReady = guarded ? 1 : ready;
-  FIdle = 1;
-}
-
 void TMainForm::refocus() {
   try {
     if (!Editor->PageErrorLatch) Editor->RefocusActiveControl();
@@ -119,6 +99,7 @@ void TMainForm::applyEditMode(bool edit) {
   Editor->SetSaveOnExit(edit);
   if (edit) FEditUsed = 1;
   else HideEditingToolbars();
+  updateCommandStatus();
 }
 
 void TMainForm::NewBlankDocument() {
@@ -257,9 +238,9 @@ void TMainForm::OpenSpecialFile(const QString& fileName, const QString& extensio
 }
 
 void TMainForm::FileNew() {
-  command([this] {
+  command(MainCommand::FileNew, [this] {
     if (QuerySaveChanges()) NewBlankDocument();
-  }, true, false);
+  });
 }
 
 bool TMainForm::runOpenDialog(QString& fileName) {
@@ -275,24 +256,26 @@ bool TMainForm::runOpenDialog(QString& fileName) {
 }
 
 void TMainForm::FileOpen() {
-  command([this] {
+  command(MainCommand::FileOpen, [this] {
     // A save that was asked for and failed keeps the document: nothing opens.
     if (!QuerySaveChanges()) return;
     QString file;
     if (runOpenDialog(file)) OpenFile(file, false);
-  }, true, false);
+  });
 }
 
+// The recent files are items the file menu gains at run time; each opens
+// its file as FileOpen opens the one chosen.
 void TMainForm::RecentFileClick(const QString& fileName) {
-  command([this, fileName] {
+  command(commandEntry(MainCommand::FileOpen).Rules, [this, fileName] {
     if (!QuerySaveChanges()) return;
     OpenFile(fileName, false);
-  }, true, false);
+  });
 }
 
 void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
   if (files.isEmpty()) return;
-  command([this, files] {
+  command(CommandRules{CommandGuard::Ready, true}, [this, files] {
     const QString& file = files.front();
     const OpenAction action = openActionFor(file);
     if (action == OpenAction::Hypertext) {
@@ -302,7 +285,7 @@ void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
     } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
       MsgInfo(QString::fromUtf8(NotYetMessage));
     }
-  }, true, false);
+  });
 }
 
 // --- recent files ---------------------------------------------------------------------------------
@@ -335,18 +318,16 @@ void TMainForm::rebuildRecentMenu() {
 // --- save -----------------------------------------------------------------------------------------
 
 void TMainForm::FileSave() {
-  command([this] {
+  command(MainCommand::FileSave, [this] {
+    // Off while the save runs; the status pass after the command sets it
+    // again.
     FileSaveItem->setEnabled(false);
-    struct Enable {
-      QAction* a;
-      ~Enable() { a->setEnabled(true); }
-    } enable{FileSaveItem};
     SaveDocument();
   });
 }
 
 void TMainForm::FileSaveAs() {
-  command([this] { SaveDocumentAs(); });
+  command(MainCommand::FileSaveAs, [this] { SaveDocumentAs(); });
 }
 
 void TMainForm::SaveDocument() {
@@ -426,7 +407,7 @@ void TMainForm::SaveDocumentAs() {
 }
 
 void TMainForm::Salvacomemodello1Click() {
-  command([this] {
+  command(MainCommand::SaveAsTemplate, [this] {
     const QString folder = TemplatesFolder();
     QDir().mkpath(folder);
     // A new document is proposed as "Senza titolo1.aeh"; its own name stays

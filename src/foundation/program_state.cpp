@@ -1,0 +1,4 @@
+#include "foundation/program_state.h"
+
+bool MainWindowClosing = false;
+bool MainWindowCloseQuery = false;

@@ -1,0 +1,51 @@
+#include "mainwindow/command_status.h"
+
+CommandStatus underRules(CommandStatus status, const CommandRules& rules, const CommandContext& context) {
+  if (context.Mode == WindowMode::Help && !rules.InHelp) status.Enabled = false;
+  return status;
+}
+
+CommandStatus alwaysAvailable(const CommandContext&) { return {}; }
+
+CommandStatus hiddenInHelp(const CommandContext& context) {
+  CommandStatus status;
+  status.Visible = context.Mode != WindowMode::Help;
+  return status;
+}
+
+CommandStatus cutOrCopyStatus(const CommandContext& context) {
+  CommandStatus status;
+  if (context.ClipboardHeld || context.Selection == SelectionClass::None) status.Enabled = false;
+  else if (isTextClass(context.Selection)) status.Enabled = context.HasSelection;
+  return status;
+}
+
+CommandStatus undoStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.CanUndo;
+  return status;
+}
+
+CommandStatus textFormatStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit && isTextClass(context.Selection);
+  return status;
+}
+
+CommandStatus fontStyleStatus(const CommandContext& context, std::uint8_t bit) {
+  CommandStatus status = textFormatStatus(context);
+  status.Checked = context.Text && (context.Text->FontStyle & bit) != 0;
+  return status;
+}
+
+CommandStatus alignmentStatus(const CommandContext& context, int alignment) {
+  CommandStatus status = textFormatStatus(context);
+  status.Checked = context.Text && context.Text->Alignment == alignment;
+  return status;
+}
+
+CommandStatus numberingStatus(const CommandContext& context, int numbering) {
+  CommandStatus status = textFormatStatus(context);
+  status.Checked = context.Text && context.Text->Numbering == numbering;
+  return status;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Ask before you act: the answers a main-window command gives to "enabled?
+// checked? shown?", worked out from what the author works on (the class of
+// the editor's active control), the window's mode and the document's state.
+// The window gathers those facts once per status pass (CommandContext); every
+// command's status is a function of them alone, so that menus, toolbars and
+// keys follow one answer and the rules can be checked without a window.
+
+#include "mainwindow/selection_rules.h"
+
+#include <cstdint>
+#include <optional>
+
+// Edit mode: the editor writable. Preview: the editor read-only (a document
+// with an edit password opens so). Help: the help viewer (the window was
+// started with /HELP; it never leaves that mode).
+enum class WindowMode { Edit, Preview, Help };
+inline constexpr WindowMode AllWindowModes[] = {WindowMode::Edit, WindowMode::Preview, WindowMode::Help};
+
+// The characters and the paragraph at the caret of the active text.
+struct TextFacts {
+  std::uint8_t FontStyle = 0;  // bits: 1 bold, 2 italic, 4 underline
+  int Alignment = 0;           // 0 left, 1 right, 2 centre, 3 justify
+  int Numbering = 0;           // 0 none, 6 numbered, 10 bullets
+};
+
+struct CommandContext {
+  SelectionClass Selection = SelectionClass::None;
+  WindowMode Mode = WindowMode::Edit;
+  // The active text box has selected text.
+  bool HasSelection = false;
+  // Cut and copy are held off: a cut took the selection away, and they stay
+  // off until the next selection refresh says what is selected.
+  bool ClipboardHeld = false;
+  bool CanUndo = false;
+  // Known while a text box with a caret is active.
+  std::optional<TextFacts> Text;
+};
+
+struct CommandStatus {
+  bool Enabled = true;
+  bool Checked = false;
+  bool Visible = true;
+};
+
+// How a command runs. Every command is wrapped so that an error never leaves
+// it: it is reported, and a Cancel in a save question ends the command
+// silently.
+enum class CommandGuard {
+  Ready,  // the command guard: nothing while FReady is 0 (another command
+          // runs); FReady and FIdle are 0 while it runs and 1 afterwards
+  Idle,   // FIdle is 0 while it runs and 1 afterwards
+  Free,   // neither flag is touched
+};
+struct CommandRules {
+  CommandGuard Guard = CommandGuard::Ready;
+  bool InHelp = false;  // it also runs in help-viewer mode
+};
+
+// The answer of a command's own status function under the rules it runs by:
+// a command that does nothing in help-viewer mode is disabled there.
+CommandStatus underRules(CommandStatus status, const CommandRules& rules, const CommandContext& context);
+
+// --- status functions that several commands share --------------------------------------------
+
+// Enabled whatever is selected.
+CommandStatus alwaysAvailable(const CommandContext& context);
+// Enabled, but not shown in help-viewer mode.
+CommandStatus hiddenInHelp(const CommandContext& context);
+// Cut and copy: selected text in a text, any picture, zone, frame or object
+// view; nothing while they are held off.
+CommandStatus cutOrCopyStatus(const CommandContext& context);
+CommandStatus undoStatus(const CommandContext& context);
+// The character and paragraph commands: in edit mode, on a text.
+CommandStatus textFormatStatus(const CommandContext& context);
+// A formatting toggle, down when the text at the caret has the style bit,
+// the alignment or the numbering.
+CommandStatus fontStyleStatus(const CommandContext& context, std::uint8_t bit);
+CommandStatus alignmentStatus(const CommandContext& context, int alignment);
+CommandStatus numberingStatus(const CommandContext& context, int numbering);

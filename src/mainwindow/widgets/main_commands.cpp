@@ -1,0 +1,243 @@
+// The main window's command table and its menus, toolbars and context menus.
+//
+// How to add a command:
+//  1. Its identity: a value of MainCommand (main_commands.h), in the group
+//     it belongs to.
+//  2. Its entry in the table below: the component name and the window's
+//     member that holds the action (when code or tests reach it by name),
+//     the caption as the author reads it, the icon, the shortcuts shown in
+//     the menus (and the Ctrl key the window takes before its controls, if
+//     any), the rules it runs by (under the command guard or not; also in
+//     help-viewer mode or not), whether it is a toggle, its status function
+//     and its handler. A status function answers from the CommandContext
+//     alone (what is selected, the mode, the document's state); add the
+//     fact it needs to CommandContext and to TMainForm::commandContext when
+//     none there says it. Say nothing of help-viewer mode in it: the rules
+//     disable a command that does not run there.
+//  3. Its handler: a member of TMainForm that runs its work through
+//     command(MainCommand::X, ...), which applies the rules, keeps an error
+//     from leaving the command and runs the status pass afterwards.
+//  4. Its place: name the identity in the menus, toolbars and context menus
+//     below that offer it (a context menu gives its item a component name
+//     of its own).
+//  5. Its test: the command's row in the status table of
+//     tests/mainwindow/main_commands_test.cpp (what it answers for each
+//     selection class and mode, as its rules say), and a test of what the
+//     handler does.
+
+#include "mainwindow/widgets/main_commands.h"
+
+#include "mainwindow/widgets/main_form.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using Id = MainCommand;
+constexpr CommandRules Guarded{CommandGuard::Ready, false};
+constexpr CommandRules GuardedAlsoInHelp{CommandGuard::Ready, true};
+constexpr CommandRules WhileBusy{CommandGuard::Idle, false};
+constexpr CommandRules WhileBusyAlsoInHelp{CommandGuard::Idle, true};
+constexpr CommandRules Anytime{CommandGuard::Free, true};
+
+const MainCommandEntry Commands[] = {
+    // --- the document's file ---------------------------------------------------------------
+    {.Id = Id::FileNew, .Name = "FileNewItem", .Member = &TMainForm::FileNewItem, .Caption = "&Nuovo ipertesto",
+     .Icon = "document-new", .Keys = {Qt::CTRL | Qt::Key_N}, .Rules = GuardedAlsoInHelp, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.FileNew(); }},
+    {.Id = Id::FileOpen, .Name = "FileOpenItem", .Member = &TMainForm::FileOpenItem, .Caption = "&Apri...",
+     .Icon = "document-open", .Keys = {Qt::CTRL | Qt::Key_F12, Qt::CTRL | Qt::Key_O}, .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.FileOpen(); }},
+    {.Id = Id::FileSave, .Name = "FileSaveItem", .Member = &TMainForm::FileSaveItem, .Caption = "&Salva tutto",
+     .Icon = "document-save", .Keys = {Qt::CTRL | Qt::Key_S}, .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.FileSave(); }},
+    {.Id = Id::FileSaveAs, .Name = "FileSaveAsItem", .Member = &TMainForm::FileSaveAsItem,
+     .Caption = "Salva &con nome...", .Icon = "document-save-as", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.FileSaveAs(); }},
+    {.Id = Id::SaveAsTemplate, .Name = "Salvacomemodello1", .Member = &TMainForm::Salvacomemodello1,
+     .Caption = "Salva ipertesto come mo&dello...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Salvacomemodello1Click(); }},
+    // Closing asks its own question; it must not find the guard taken.
+    {.Id = Id::FileExit, .Name = "FileExitItem", .Member = &TMainForm::FileExitItem, .Caption = "&Esci",
+     .Icon = "application-exit", .Keys = {Qt::ALT | Qt::Key_X}, .Rules = Anytime,
+     .Run = [](TMainForm& f) { f.FileExit(); }},
+
+    // --- undo, clipboard, selection ----------------------------------------------------------
+    {.Id = Id::Undo, .Name = "EditUndoItem", .Member = &TMainForm::EditUndoItem, .Caption = "&Undo",
+     .Icon = "edit-undo", .Keys = {Qt::ALT | Qt::Key_Backspace}, .WindowKey = Qt::Key_Z, .Rules = Guarded,
+     .Status = undoStatus, .Run = [](TMainForm& f) { f.UndoButtonClick(); }},
+    {.Id = Id::UndoSeveral, .Name = "UndoDrop", .Member = &TMainForm::UndoDrop, .Caption = "Undo...",
+     .Hint = "Undo", .Icon = "document-revert", .OwnIcon = "undo_list", .Rules = Guarded, .Status = undoStatus,
+     .Run = [](TMainForm& f) { f.UndoDropClick(); }},
+    {.Id = Id::Cut, .Name = "EditCutItem", .Member = &TMainForm::EditCutItem, .Caption = "&Taglia",
+     .Icon = "edit-cut", .Keys = {Qt::SHIFT | Qt::Key_Delete}, .WindowKey = Qt::Key_X, .Rules = Guarded,
+     .Status = cutOrCopyStatus, .Run = [](TMainForm& f) { f.EditCut(); }},
+    {.Id = Id::Copy, .Name = "EditCopyItem", .Member = &TMainForm::EditCopyItem, .Caption = "&Copia",
+     .Icon = "edit-copy", .Keys = {Qt::CTRL | Qt::Key_Insert}, .WindowKey = Qt::Key_C, .Rules = GuardedAlsoInHelp,
+     .Status = cutOrCopyStatus, .Run = [](TMainForm& f) { f.EditCopy(); }},
+    // The text box itself decides what the clipboard offers it (text, its
+    // own fragments, pictures): paste stays available.
+    {.Id = Id::Paste, .Name = "EditPasteItem", .Member = &TMainForm::EditPasteItem, .Caption = "&Incolla",
+     .Icon = "edit-paste", .Keys = {Qt::SHIFT | Qt::Key_Insert}, .WindowKey = Qt::Key_V, .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.EditPaste(); }},
+    // The box to act on is there whenever a page is shown.
+    {.Id = Id::SelectBoxText, .Name = "Selezionabrano1", .Member = &TMainForm::Selezionabrano1,
+     .Caption = "&Seleziona tutto", .Icon = "edit-select-all", .Keys = {Qt::CTRL | Qt::Key_F2}, .Rules = Anytime,
+     .Run = [](TMainForm& f) { f.Selezionabrano1Click(); }},
+    // Items of the context menus only, each named there.
+    {.Id = Id::SelectActiveText, .Caption = "&Seleziona tutto", .Rules = Anytime,
+     .Run = [](TMainForm& f) { f.Selezionatutto3Click(); }},
+    {.Id = Id::CopyPageBackground, .Caption = "Copia s&fondo in cartella appunti", .Rules = WhileBusyAlsoInHelp,
+     .Run = [](TMainForm& f) { f.CopiaSfondoincartellaappuntiClick(); }},
+
+    // --- characters ----------------------------------------------------------------------------
+    {.Id = Id::Font, .Name = "Carattere1", .Member = &TMainForm::Carattere1, .Caption = "&Carattere...",
+     .Hint = "Font", .Icon = "preferences-desktop-font", .OwnIcon = "font", .Rules = Guarded,
+     .Status = textFormatStatus, .Run = [](TMainForm& f) { f.SelectFont(); }},
+    {.Id = Id::Bold, .Name = "BoldButton", .Member = &TMainForm::BoldButton, .Caption = "Grassetto",
+     .Icon = "format-text-bold", .Keys = {Qt::CTRL | Qt::Key_B}, .WindowKey = Qt::Key_B, .Rules = WhileBusyAlsoInHelp,
+     .Toggles = Toggle::Own, .Status = [](const CommandContext& c) { return fontStyleStatus(c, 1); },
+     .Run = [](TMainForm& f) { f.BoldButtonClick(); }},
+    {.Id = Id::Italic, .Name = "ItalicButton", .Member = &TMainForm::ItalicButton, .Caption = "Corsivo",
+     .Icon = "format-text-italic", .Keys = {Qt::CTRL | Qt::Key_I}, .WindowKey = Qt::Key_I,
+     .Rules = WhileBusyAlsoInHelp, .Toggles = Toggle::Own,
+     .Status = [](const CommandContext& c) { return fontStyleStatus(c, 2); },
+     .Run = [](TMainForm& f) { f.ItalicButtonClick(); }},
+    {.Id = Id::ScriptNormal, .Name = "Normale1", .Member = &TMainForm::Normale1, .Caption = "N&ormale",
+     .Rules = WhileBusy, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.SetScript(0); }},
+    {.Id = Id::Superscript, .Name = "Apice1", .Member = &TMainForm::Apice1, .Caption = "&Apice",
+     .Icon = "format-text-superscript", .OwnIcon = "superscript", .Rules = WhileBusy, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.SetScript(2); }},
+    {.Id = Id::Subscript, .Name = "Pedice1", .Member = &TMainForm::Pedice1, .Caption = "&Pedice",
+     .Icon = "format-text-subscript", .OwnIcon = "subscript", .Rules = WhileBusy, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.SetScript(1); }},
+
+    // --- paragraphs ----------------------------------------------------------------------------
+    {.Id = Id::AlignLeft, .Name = "LeftAlign", .Member = &TMainForm::LeftAlign, .Caption = "Allinea a sinistra",
+     .Icon = "format-justify-left", .Rules = WhileBusy, .Toggles = Toggle::Alignment,
+     .Status = [](const CommandContext& c) { return alignmentStatus(c, 0); },
+     .Run = [](TMainForm& f) { f.AlignButtonClick(0); }},
+    {.Id = Id::AlignCenter, .Name = "CenterAlign", .Member = &TMainForm::CenterAlign, .Caption = "Centra",
+     .Icon = "format-justify-center", .Rules = WhileBusy, .Toggles = Toggle::Alignment,
+     .Status = [](const CommandContext& c) { return alignmentStatus(c, 2); },
+     .Run = [](TMainForm& f) { f.AlignButtonClick(2); }},
+    {.Id = Id::AlignRight, .Name = "RightAlign", .Member = &TMainForm::RightAlign, .Caption = "Allinea a destra",
+     .Icon = "format-justify-right", .Rules = WhileBusy, .Toggles = Toggle::Alignment,
+     .Status = [](const CommandContext& c) { return alignmentStatus(c, 1); },
+     .Run = [](TMainForm& f) { f.AlignButtonClick(1); }},
+    {.Id = Id::Justify, .Name = "Justify", .Member = &TMainForm::Justify, .Caption = "Giustifica",
+     .Icon = "format-justify-fill", .Rules = WhileBusy, .Toggles = Toggle::Alignment,
+     .Status = [](const CommandContext& c) { return alignmentStatus(c, 3); },
+     .Run = [](TMainForm& f) { f.AlignButtonClick(3); }},
+    {.Id = Id::Bullets, .Name = "BulletsButton", .Member = &TMainForm::BulletsButton, .Caption = "Elenco",
+     .Icon = "format-list-unordered", .OwnIcon = "bullets", .Rules = WhileBusy, .Toggles = Toggle::List,
+     .Status = [](const CommandContext& c) { return numberingStatus(c, 10); },
+     .Run = [](TMainForm& f) { f.BulletsButtonClick(); }},
+    {.Id = Id::Numbers, .Name = "NumberButton", .Member = &TMainForm::NumberButton, .Caption = "Elenco numerato",
+     .Icon = "format-list-ordered", .OwnIcon = "numbers", .Rules = WhileBusy, .Toggles = Toggle::List,
+     .Status = [](const CommandContext& c) { return numberingStatus(c, 6); },
+     .Run = [](TMainForm& f) { f.BulletsButtonClick(); }},
+    {.Id = Id::DecreaseIndent, .Name = "RiduciRientroButton", .Member = &TMainForm::RiduciRientroButton,
+     .Caption = "Riduci rientro", .Icon = "format-indent-less", .Rules = WhileBusy, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.RiduciRientroButtonClick(); }},
+    {.Id = Id::IncreaseIndent, .Name = "AumentaRientroButton", .Member = &TMainForm::AumentaRientroButton,
+     .Caption = "Aumenta rientro", .Icon = "format-indent-more", .Rules = WhileBusy, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.AumentaRientroButtonClick(); }},
+    // Applies the style the style box shows.
+    {.Id = Id::Reformat, .Name = "Riformatta1", .Member = &TMainForm::Riformatta1, .Caption = "&Riformatta",
+     .Keys = {Qt::CTRL | Qt::Key_F6}, .Rules = WhileBusy, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.ApplyStyleToSelection(); }},
+};
+
+CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
+// An item of its own, with its own component name, that runs the command.
+CommandItem namedItem(MainCommand command, const char* name) {
+  return {CommandItem::Kind::Command, command, name, nullptr};
+}
+CommandItem separator(const char* name = nullptr) {
+  return {CommandItem::Kind::Separator, MainCommand::Count, name, nullptr};
+}
+CommandItem submenu(const MenuLayout& menu) {
+  return {CommandItem::Kind::Submenu, MainCommand::Count, nullptr, &menu};
+}
+CommandItem box(const char* name) { return {CommandItem::Kind::Box, MainCommand::Count, name, nullptr}; }
+
+// The items every text menu of the editor offers, under its own names.
+std::vector<CommandItem> textMenu(const char* cut, const char* copy, const char* paste, const char* selectAll,
+                                  const char* copyBackground) {
+  return {namedItem(Id::Cut, cut),
+          namedItem(Id::Copy, copy),
+          namedItem(Id::Paste, paste),
+          separator(),
+          namedItem(Id::SelectActiveText, selectAll),
+          namedItem(Id::CopyPageBackground, copyBackground)};
+}
+
+} // namespace
+
+std::span<const MainCommandEntry> mainCommands() { return Commands; }
+
+const MainCommandEntry& commandEntry(MainCommand id) {
+  const auto found =
+      std::find_if(std::begin(Commands), std::end(Commands), [id](const MainCommandEntry& e) { return e.Id == id; });
+  if (found == std::end(Commands)) throw std::logic_error("a command without an entry in the command table");
+  return *found;
+}
+
+CommandStatus statusOf(const MainCommandEntry& entry, const CommandContext& context) {
+  return underRules(entry.Status(context), entry.Rules, context);
+}
+
+const std::vector<MenuLayout>& mainMenus() {
+  static const MenuLayout scripts{nullptr, "ApiciPedici1", "Apici e pedici", false,
+                                  {item(Id::ScriptNormal), item(Id::Superscript), item(Id::Subscript)}};
+  static const std::vector<MenuLayout> menus{
+      // The recent files follow the separator Nrecent.
+      {&TMainForm::FileMenu, "FileMenu", "&File", false,
+       {item(Id::FileNew), item(Id::FileOpen), separator(), item(Id::FileSave), item(Id::FileSaveAs),
+        item(Id::SaveAsTemplate), separator(), item(Id::FileExit), separator("Nrecent")}},
+      {&TMainForm::EditMenu, "EditMenu", "&Modifica", true,
+       {item(Id::Undo), item(Id::UndoSeveral), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste),
+        separator(), item(Id::SelectBoxText)}},
+      {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
+       {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
+        item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
+        item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat)}},
+  };
+  return menus;
+}
+
+const std::vector<ToolbarLayout>& mainToolbars() {
+  static const std::vector<ToolbarLayout> toolbars{
+      {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
+       {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), separator(), item(Id::Cut), item(Id::Copy),
+        item(Id::Paste), separator(), item(Id::Undo), item(Id::UndoSeveral)}},
+      {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
+       {box("FontName"), box("FontSize"), box("FontColor"), item(Id::Font), separator(), item(Id::Bold),
+        item(Id::Italic)}},
+      {&TMainForm::ToolbarParag, "ToolbarParag", "Paragrafi",
+       {box("ParStyle"), separator(), item(Id::AlignLeft), item(Id::AlignCenter), item(Id::AlignRight),
+        item(Id::Justify), separator(), item(Id::Bullets), item(Id::Numbers), item(Id::DecreaseIndent),
+        item(Id::IncreaseIndent)}},
+  };
+  return toolbars;
+}
+
+const std::vector<MenuLayout>& contextMenus() {
+  static const std::vector<MenuLayout> menus{
+      {&TMainForm::PopupMenuCorniceUnica, "PopupMenuCorniceUnica", nullptr, false,
+       textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1")},
+      {&TMainForm::PopupMenuCorniceFiglia, "PopupMenuCorniceFiglia", nullptr, false,
+       textMenu("Taglia2", "Copia2", "Incolla2", "SelezionaTutto2", "CopiaSfondoincartellaappunti2")},
+      {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
+       textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3")},
+      {&TMainForm::PopupSpecLink, "PopupSpecLink", nullptr, false,
+       textMenu("Taglia4", "Copia4", "Incolla4", "Selezionatutto4", "CopiaSfondoincartellaappunti4")},
+      {&TMainForm::PopupGenLink, "PopupGenLink", nullptr, false,
+       textMenu("Taglia6", "Copia6", "Incolla6", "MenuItem16", "CopiaSfondoincartellaappunti5")},
+      // Filled by the text box with the words it suggests.
+      {&TMainForm::PopupMenuSpell, "PopupMenuSpell", nullptr, false, {}},
+  };
+  return menus;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The main window's commands as data: one entry per command (its identity,
+// component name, caption, icon, keys, the rules it runs by, its status
+// function and its handler), and the menus, toolbars and context menus as
+// lists of identities. The window builds its actions, menus and toolbars
+// from these lists, runs every command through its entry and asks every
+// entry's status function in one pass after each selection change, mode
+// change and command (TMainForm::updateCommandStatus). How to add a command
+// is written at the head of main_commands.cpp.
+
+#include "mainwindow/command_status.h"
+
+#include <QKeyCombination>
+#include <span>
+#include <vector>
+
+class QAction;
+class QMenu;
+class TMainForm;
+class TQoToolBar97;
+struct MenuLayout;
+
+enum class MainCommand {
+  // File
+  FileNew,
+  FileOpen,
+  FileSave,
+  FileSaveAs,
+  SaveAsTemplate,
+  FileExit,
+  // Clipboard, undo, selection
+  Undo,
+  UndoSeveral,
+  Cut,
+  Copy,
+  Paste,
+  SelectBoxText,
+  SelectActiveText,
+  CopyPageBackground,
+  // Characters
+  Font,
+  Bold,
+  Italic,
+  ScriptNormal,
+  Superscript,
+  Subscript,
+  // Paragraphs
+  AlignLeft,
+  AlignCenter,
+  AlignRight,
+  Justify,
+  Bullets,
+  Numbers,
+  DecreaseIndent,
+  IncreaseIndent,
+  Reformat,
+  Count
+};
+
+// A command whose action is a toggle: on its own, or one of a group.
+enum class Toggle {
+  No,
+  Own,
+  Alignment,  // one of the four alignments is down
+  List,       // bullets or numbering, or neither
+};
+
+struct MainCommandEntry {
+  MainCommand Id = MainCommand::Count;
+  // The component name (the action's objectName); nullptr for a command that
+  // has only the items the context menus give it names of their own.
+  const char* Name = nullptr;
+  // The window's member that holds the action, where code reaches it by name.
+  QAction* TMainForm::*Member = nullptr;
+  const char* Caption = nullptr;
+  // The tool tip where it is not the caption.
+  const char* Hint = nullptr;
+  // The desktop theme's icon, and our own drawing where the theme has none.
+  const char* Icon = nullptr;
+  const char* OwnIcon = nullptr;
+  // The shortcuts shown in the menus.
+  QKeyCombination Keys[2] = {QKeyCombination(Qt::Key_unknown), QKeyCombination(Qt::Key_unknown)};
+  // Ctrl and this key: the window takes it before its controls
+  // (TMainForm::FormKeyDown). A shortcut equal to it is only shown.
+  Qt::Key WindowKey = Qt::Key_unknown;
+  CommandRules Rules;
+  Toggle Toggles = Toggle::No;
+  CommandStatus (*Status)(const CommandContext&) = alwaysAvailable;
+  void (*Run)(TMainForm&) = nullptr;
+};
+
+std::span<const MainCommandEntry> mainCommands();
+const MainCommandEntry& commandEntry(MainCommand id);
+// The entry's status under its rules.
+CommandStatus statusOf(const MainCommandEntry& entry, const CommandContext& context);
+
+// An item of a menu or toolbar.
+struct CommandItem {
+  enum class Kind { Command, Separator, Submenu, Box };
+  Kind What = Kind::Command;
+  MainCommand Command = MainCommand::Count;
+  // Command: an item of its own with this component name (the context menus
+  // name theirs), else the command's own action. Separator: its component
+  // name, if it has one. Box: the component name of the window's box.
+  const char* Name = nullptr;
+  const MenuLayout* Submenu = nullptr;
+};
+
+struct MenuLayout {
+  QMenu* TMainForm::*Member = nullptr;
+  const char* Name = nullptr;
+  const char* Caption = nullptr;
+  bool HiddenInHelp = false;
+  std::vector<CommandItem> Items;
+};
+
+struct ToolbarLayout {
+  TQoToolBar97* TMainForm::*Member = nullptr;
+  const char* Name = nullptr;
+  const char* Caption = nullptr;
+  std::vector<CommandItem> Items;
+};
+
+// The menu bar, left to right.
+const std::vector<MenuLayout>& mainMenus();
+// The toolbars of the top dock, in order.
+const std::vector<ToolbarLayout>& mainToolbars();
+// The editor's context menus.
+const std::vector<MenuLayout>& contextMenus();

@@ -1,0 +1,199 @@
+// The main window's commands at work: the actions, menus, toolbars and
+// context menus built from the command table, every command run under the
+// rules of its entry, and the one status pass that sets what each command's
+// items show (enabled, down, shown).
+
+#include "mainwindow/widgets/main_form.h"
+
+#include "editor/widgets/frame_set.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/widgets/tool_bar.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <stdexcept>
+
+namespace {
+
+// An icon of the desktop's theme; our own drawing where the theme has none.
+QIcon themeIcon(const char* name, const char* own) {
+  if (!name) return QIcon();
+  const QString themeName = QString::fromLatin1(name);
+  if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
+  // Themes of recent desktops draw only the symbolic variants.
+  const QString symbolic = themeName + QStringLiteral("-symbolic");
+  if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
+  if (own) return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg"));
+  return QIcon();
+}
+
+std::size_t indexOf(MainCommand id) { return static_cast<std::size_t>(id); }
+
+} // namespace
+
+// --- building -------------------------------------------------------------------------------------
+
+QAction* TMainForm::makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name) {
+  auto* action = new QAction(QString::fromUtf8(entry.Caption), parent);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setCheckable(entry.Toggles != Toggle::No);
+  connect(action, &QAction::triggered, this, [this, run = entry.Run] { run(*this); });
+  return action;
+}
+
+void TMainForm::buildCommands() {
+  auto* alignments = new QActionGroup(this);
+  auto* lists = new QActionGroup(this);
+  lists->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const MainCommandEntry& entry : mainCommands()) {
+    if (!entry.Name) continue;
+    QAction* action = makeCommandItem(entry, this, entry.Name);
+    action->setIcon(themeIcon(entry.Icon, entry.OwnIcon));
+    if (entry.Hint) action->setToolTip(QString::fromUtf8(entry.Hint));
+    QList<QKeySequence> keys;
+    for (const QKeyCombination key : entry.Keys)
+      if (key.key() != Qt::Key_unknown) keys << QKeySequence(key);
+    action->setShortcuts(keys);
+    // A key the window takes before its controls (FormKeyDown) is shown in
+    // the menus but acts only through the window.
+    if (entry.WindowKey != Qt::Key_unknown && keys.contains(QKeySequence(Qt::CTRL | entry.WindowKey)))
+      action->setShortcutContext(Qt::WidgetShortcut);
+    if (entry.Toggles == Toggle::Alignment) alignments->addAction(action);
+    if (entry.Toggles == Toggle::List) lists->addAction(action);
+    commands_.at(indexOf(entry.Id)).Own = action;
+    if (entry.Member) this->*entry.Member = action;
+  }
+}
+
+void TMainForm::fillFromLayout(QWidget* target, const std::vector<CommandItem>& items) {
+  auto* menu = qobject_cast<QMenu*>(target);
+  auto* bar = qobject_cast<QToolBar*>(target);
+  for (const CommandItem& item : items) {
+    switch (item.What) {
+      case CommandItem::Kind::Command: {
+        CommandActions& actions = commands_.at(indexOf(item.Command));
+        QAction* action = actions.Own;
+        if (item.Name) {
+          action = makeCommandItem(commandEntry(item.Command), target, item.Name);
+          actions.Items << action;
+        }
+        if (!action) throw std::logic_error("a menu names a command that has no action of its own");
+        target->addAction(action);
+        break;
+      }
+      case CommandItem::Kind::Separator: {
+        QAction* separator = menu ? menu->addSeparator() : bar->addSeparator();
+        if (item.Name) separator->setObjectName(QString::fromLatin1(item.Name));
+        break;
+      }
+      case CommandItem::Kind::Submenu: {
+        QMenu* sub = menu->addMenu(QString::fromUtf8(item.Submenu->Caption));
+        sub->setObjectName(QString::fromLatin1(item.Submenu->Name));
+        fillFromLayout(sub, item.Submenu->Items);
+        break;
+      }
+      case CommandItem::Kind::Box: {
+        auto* box = findChild<QWidget*>(QString::fromLatin1(item.Name), Qt::FindDirectChildrenOnly);
+        if (!box) throw std::logic_error("a toolbar names a box the window has not made");
+        bar->addWidget(box);
+        break;
+      }
+    }
+  }
+}
+
+void TMainForm::buildMenus() {
+  for (const MenuLayout& layout : mainMenus()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(layout.Caption));
+    menu->setObjectName(QString::fromLatin1(layout.Name));
+    fillFromLayout(menu, layout.Items);
+    this->*layout.Member = menu;
+  }
+  Nrecent = FileMenu->findChild<QAction*>(QStringLiteral("Nrecent"), Qt::FindDirectChildrenOnly);
+  Nrecent->setVisible(false);
+}
+
+void TMainForm::buildToolbars() {
+  buildToolbarBoxes();
+  for (const ToolbarLayout& layout : mainToolbars()) {
+    auto* bar = new TQoToolBar97(QString::fromUtf8(layout.Caption), this);
+    bar->setObjectName(QString::fromLatin1(layout.Name));
+    fillFromLayout(bar, layout.Items);
+    this->*layout.Member = bar;
+    addToolBar(Qt::TopToolBarArea, bar);
+  }
+}
+
+void TMainForm::buildContextMenus() {
+  for (const MenuLayout& layout : contextMenus()) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QString::fromLatin1(layout.Name));
+    fillFromLayout(menu, layout.Items);
+    this->*layout.Member = menu;
+  }
+  Editor->PopupFrame = PopupMenuCorniceUnica;
+  Editor->PopupFrameChild = PopupMenuCorniceFiglia;
+  Editor->PopupTable = PopupMenuTabella;
+  Editor->PopupTableChild = PopupMenuTabella;
+  Editor->PopupSpecLink = PopupSpecLink;
+  Editor->PopupGenLink = PopupGenLink;
+  Editor->PopupSpell = PopupMenuSpell;
+}
+
+QAction* TMainForm::commandAction(MainCommand id) const {
+  const CommandActions& actions = commands_[indexOf(id)];
+  if (actions.Own) return actions.Own;
+  return actions.Items.isEmpty() ? nullptr : actions.Items.front();
+}
+
+// --- running --------------------------------------------------------------------------------------
+
+void TMainForm::command(MainCommand id, const std::function<void()>& work) { command(commandEntry(id).Rules, work); }
+
+void TMainForm::command(const CommandRules& rules, const std::function<void()>& work) {
+  if (!rules.InHelp && FHelpMode) return;
+  const bool guarded = rules.Guard == CommandGuard::Ready;
+  if (guarded && !FReady) return;
+  const bool busy = rules.Guard != CommandGuard::Free;
+  if (guarded) FReady = 0;
+  if (busy) FIdle = 0;
+  try {
+    work();
+  } catch (const CommandAborted&) {
+  } catch (const std::exception& e) {
+    MsgError(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    MsgError(QStringLiteral("Errore sconosciuto."));
+  }
+  if (guarded) FReady = 1;
+  if (busy) FIdle = 1;
+  updateCommandStatus();
+}
+
+bool TMainForm::dispatch(MainCommand id) {
+  updateCommandStatus();
+  QAction* action = commandAction(id);
+  if (!action || !action->isEnabled()) return false;
+  // A toggle turns over as a click turns it, and its handler reads it.
+  action->trigger();
+  return true;
+}
+
+// --- the status pass ------------------------------------------------------------------------------
+
+void TMainForm::updateCommandStatus() {
+  if (destroyed_ || !Editor || !mainAEHset) return;
+  const CommandContext context = commandContext();
+  for (const MainCommandEntry& entry : mainCommands()) {
+    const CommandStatus status = statusOf(entry, context);
+    const CommandActions& actions = commands_[indexOf(entry.Id)];
+    auto show = [&status](QAction* action) {
+      action->setEnabled(status.Enabled);
+      if (action->isCheckable()) action->setChecked(status.Checked);
+      action->setVisible(status.Visible);
+    };
+    if (actions.Own) show(actions.Own);
+    for (QAction* item : actions.Items) show(item);
+  }
+}

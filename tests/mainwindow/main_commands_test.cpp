@@ -1,0 +1,356 @@
+// The main window's command table: every command has one whole entry, the
+// menus and toolbars name only commands there are, each command's status
+// answers for every selection class and mode what its rules say, and the
+// window's items follow the status after a selection change, a mode change
+// and a command.
+
+#include "document/document_container.h"
+#include "document/record_layout.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/frame_set.h"
+#include "editor/widgets/text_box.h"
+#include "mainwindow/widgets/main_commands.h"
+#include "main_form_fixture.h"
+
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace main_form_testing;
+using Id = MainCommand;
+
+std::string nameOf(const MainCommandEntry& entry) {
+  return entry.Name ? entry.Name : "command " + std::to_string(static_cast<int>(entry.Id));
+}
+
+// Every command item the layouts hold, submenus included.
+void collectItems(const std::vector<CommandItem>& items, std::vector<CommandItem>& into) {
+  for (const CommandItem& item : items) {
+    into.push_back(item);
+    if (item.What == CommandItem::Kind::Submenu) collectItems(item.Submenu->Items, into);
+  }
+}
+
+std::vector<CommandItem> everyLayoutItem() {
+  std::vector<CommandItem> items;
+  for (const MenuLayout& menu : mainMenus()) collectItems(menu.Items, items);
+  for (const MenuLayout& menu : contextMenus()) collectItems(menu.Items, items);
+  for (const ToolbarLayout& bar : mainToolbars()) collectItems(bar.Items, items);
+  return items;
+}
+
+TEST(CommandTableTest, EveryCommandHasOneWholeEntry) {
+  std::map<Id, int> entries;
+  std::set<std::string> names;
+  std::map<int, std::string> keys;
+  std::map<Qt::Key, std::string> windowKeys;
+  for (const MainCommandEntry& entry : mainCommands()) {
+    ++entries[entry.Id];
+    const std::string name = nameOf(entry);
+    EXPECT_TRUE(entry.Caption && *entry.Caption) << name;
+    EXPECT_NE(entry.Run, nullptr) << name;
+    EXPECT_NE(entry.Status, nullptr) << name;
+    // Code reaches a command by its component name: names are not shared.
+    if (entry.Name) {
+      EXPECT_TRUE(names.insert(entry.Name).second) << name;
+    }
+    EXPECT_EQ(entry.Member != nullptr, entry.Name != nullptr) << name;
+    // One key, one command.
+    for (const QKeyCombination key : entry.Keys) {
+      if (key.key() == Qt::Key_unknown) continue;
+      EXPECT_TRUE(keys.emplace(key.toCombined(), name).second)
+          << name << " shares " << QKeySequence(key).toString().toStdString() << " with " << keys[key.toCombined()];
+    }
+    if (entry.WindowKey != Qt::Key_unknown) {
+      EXPECT_TRUE(windowKeys.emplace(entry.WindowKey, name).second) << name;
+    }
+  }
+  for (int i = 0; i < static_cast<int>(Id::Count); ++i)
+    EXPECT_EQ(entries[static_cast<Id>(i)], 1) << "command " << i;
+  EXPECT_EQ(entries.count(Id::Count), 0u);
+}
+
+TEST(CommandTableTest, MenusAndToolbarsNameOnlyCommandsOfTheTable) {
+  std::set<std::string> names;
+  for (const MainCommandEntry& entry : mainCommands())
+    if (entry.Name) names.insert(entry.Name);
+  std::set<Id> offered;
+  for (const CommandItem& item : everyLayoutItem()) {
+    if (item.What != CommandItem::Kind::Command) continue;
+    ASSERT_LT(static_cast<int>(item.Command), static_cast<int>(Id::Count));
+    const MainCommandEntry& entry = commandEntry(item.Command);
+    offered.insert(item.Command);
+    // An item of a command without an action of its own has a name of its
+    // own, and no two items share one.
+    if (!item.Name) {
+      EXPECT_NE(entry.Name, nullptr) << nameOf(entry) << " has no action of its own";
+    } else {
+      EXPECT_TRUE(names.insert(item.Name).second) << item.Name;
+    }
+  }
+  // A command no menu, toolbar or key offers cannot be given.
+  for (const MainCommandEntry& entry : mainCommands())
+    EXPECT_TRUE(offered.count(entry.Id) || entry.WindowKey != Qt::Key_unknown) << nameOf(entry);
+}
+
+// --- status by selection class and mode ---------------------------------------------------------
+
+// One letter per selection class, in the order of AllSelectionClasses: no
+// control, text box, table cell, table, picture, zone, floating frame, form
+// button, other object. 'E' enabled, '-' disabled.
+constexpr const char* Everywhere = "EEEEEEEEE";
+constexpr const char* Nowhere = "---------";
+constexpr const char* OnText = "-EEE-----";
+constexpr const char* OnObjects = "----EEEEE";
+constexpr const char* OnAnything = "-EEEEEEEE";
+
+struct Expected {
+  const char* quiet;   // no text selected, nothing to undo
+  const char* active;  // text selected, something to undo
+};
+struct Row {
+  Id command;
+  Expected edit, preview, help;
+};
+
+// What the rules of each command say it can do.
+const Row StatusTable[] = {
+    // The file commands act on the document whatever is selected; saving
+    // does nothing in help-viewer mode, new and open work there.
+    {Id::FileNew, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::FileOpen, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::FileSave, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FileSaveAs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::SaveAsTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FileExit, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // Undo follows the document's undo list; not in help-viewer mode.
+    {Id::Undo, {Nowhere, Everywhere}, {Nowhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::UndoSeveral, {Nowhere, Everywhere}, {Nowhere, Everywhere}, {Nowhere, Nowhere}},
+    // Cut and copy: selected text, or any picture, zone, frame or object;
+    // copy also in help-viewer mode.
+    {Id::Cut, {OnObjects, OnAnything}, {OnObjects, OnAnything}, {Nowhere, Nowhere}},
+    {Id::Copy, {OnObjects, OnAnything}, {OnObjects, OnAnything}, {OnObjects, OnAnything}},
+    {Id::Paste, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::SelectBoxText, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::SelectActiveText, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::CopyPageBackground, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // Characters and paragraphs: on a text, in edit mode only (a read-only
+    // editor gives the commands nothing to change).
+    {Id::Font, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Bold, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Italic, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ScriptNormal, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Superscript, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Subscript, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::AlignLeft, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::AlignCenter, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::AlignRight, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Justify, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Bullets, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Numbers, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::DecreaseIndent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::IncreaseIndent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Reformat, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+};
+
+const char* modeName(WindowMode mode) {
+  switch (mode) {
+    case WindowMode::Edit: return "edit";
+    case WindowMode::Preview: return "preview";
+    case WindowMode::Help: return "help";
+  }
+  return "?";
+}
+
+TEST(CommandStatusTest, EachCommandByClassAndModeAsItsRulesSay) {
+  std::set<Id> covered;
+  for (const Row& row : StatusTable) {
+    covered.insert(row.command);
+    const MainCommandEntry& entry = commandEntry(row.command);
+    for (const WindowMode mode : AllWindowModes) {
+      const Expected& expected =
+          mode == WindowMode::Edit ? row.edit : mode == WindowMode::Preview ? row.preview : row.help;
+      for (const bool active : {false, true}) {
+        std::string shown;
+        for (const SelectionClass selection : AllSelectionClasses) {
+          CommandContext context;
+          context.Selection = selection;
+          context.Mode = mode;
+          context.HasSelection = active && isTextClass(selection);
+          context.CanUndo = active;
+          shown += statusOf(entry, context).Enabled ? 'E' : '-';
+        }
+        EXPECT_EQ(shown, active ? expected.active : expected.quiet)
+            << nameOf(entry) << " in " << modeName(mode) << (active ? " with a selection" : " at rest");
+      }
+    }
+  }
+  EXPECT_EQ(covered.size(), static_cast<std::size_t>(Id::Count)) << "a command without its row";
+}
+
+TEST(CommandStatusTest, ACutHoldsCutAndCopyOffWhateverIsSelected) {
+  for (const SelectionClass selection : AllSelectionClasses) {
+    CommandContext context;
+    context.Selection = selection;
+    context.HasSelection = true;
+    context.ClipboardHeld = true;
+    EXPECT_FALSE(statusOf(commandEntry(Id::Cut), context).Enabled);
+    EXPECT_FALSE(statusOf(commandEntry(Id::Copy), context).Enabled);
+    EXPECT_TRUE(statusOf(commandEntry(Id::Paste), context).Enabled);
+  }
+}
+
+TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
+  struct Case {
+    const char* name;
+    std::optional<TextFacts> text;
+    std::set<Id> down;
+  };
+  const Case cases[] = {
+      {"bold italic centred bullets", TextFacts{3, 2, 10}, {Id::Bold, Id::Italic, Id::AlignCenter, Id::Bullets}},
+      {"underlined justified numbered", TextFacts{4, 3, 6}, {Id::Justify, Id::Numbers}},
+      {"plain left", TextFacts{0, 0, 0}, {Id::AlignLeft}},
+      {"right", TextFacts{1, 1, 0}, {Id::Bold, Id::AlignRight}},
+      {"no caret", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    for (const WindowMode mode : AllWindowModes) {
+      CommandContext context;
+      context.Selection = SelectionClass::TextBox;
+      context.Mode = mode;
+      context.Text = c.text;
+      for (const MainCommandEntry& entry : mainCommands())
+        EXPECT_EQ(statusOf(entry, context).Checked, c.down.count(entry.Id) == 1)
+            << c.name << ": " << nameOf(entry) << " in " << modeName(mode);
+    }
+  }
+}
+
+TEST(CommandStatusTest, OnlyNewIsHiddenInHelpViewerMode) {
+  for (const WindowMode mode : AllWindowModes) {
+    CommandContext context;
+    context.Mode = mode;
+    for (const MainCommandEntry& entry : mainCommands())
+      EXPECT_EQ(statusOf(entry, context).Visible, !(entry.Id == Id::FileNew && mode == WindowMode::Help))
+          << nameOf(entry) << " in " << modeName(mode);
+  }
+}
+
+// --- the window -----------------------------------------------------------------------------------
+
+class MainCommandsTest : public MainFormFixture {};
+
+TEST_F(MainCommandsTest, TheWindowsItemsAreMadeFromTheTable) {
+  auto form = start();
+  for (const MainCommandEntry& entry : mainCommands()) {
+    QAction* action = form->commandAction(entry.Id);
+    ASSERT_NE(action, nullptr) << nameOf(entry);
+    EXPECT_EQ(action->text(), QString::fromUtf8(entry.Caption)) << nameOf(entry);
+    if (!entry.Name) continue;
+    EXPECT_EQ(action->objectName(), entry.Name);
+    EXPECT_EQ(form.get()->*entry.Member, action) << nameOf(entry);
+    EXPECT_EQ(action->isCheckable(), entry.Toggles != Toggle::No) << nameOf(entry);
+  }
+  // The context menus' items run their command under names of their own.
+  QAction* cut = form->PopupMenuTabella->findChild<QAction*>(QStringLiteral("Taglia3"));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->text(), "&Taglia");
+  type(*form, QStringLiteral("taglia"));
+  TAEHbox* b = box(*form);
+  const int p = b->GetSelStart().paragraph;
+  b->SetSelection({p, 0}, {p, 6});
+  form->RefreshTextControls();
+  EXPECT_TRUE(cut->isEnabled());
+  cut->trigger();
+  EXPECT_EQ(stored(*form).find("taglia"), std::string::npos);
+  EXPECT_FALSE(cut->isEnabled());
+  EXPECT_FALSE(form->EditCutItem->isEnabled());
+}
+
+TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
+  auto form = start();
+  type(*form, QStringLiteral("grassetto e no"));
+  TAEHbox* b = box(*form);
+  const int p = b->GetSelStart().paragraph;
+
+  // A command: bold on the selection, and its button down.
+  b->SetSelection({p, 0}, {p, 9});
+  form->RefreshTextControls();
+  EXPECT_FALSE(form->BoldButton->isChecked());
+  form->BoldButton->trigger();
+  EXPECT_TRUE(form->BoldButton->isChecked());
+  EXPECT_TRUE(form->EditUndoItem->isEnabled());
+
+  // A selection change (the caret moved by a key): in the plain text the
+  // button is up, back in the bold text down.
+  b = box(*form);
+  b->setFocus();
+  b->SetSelection({p, 12}, {p, 12});
+  QTest::keyClick(b, Qt::Key_Right);
+  settle();
+  EXPECT_FALSE(form->BoldButton->isChecked());
+  b->SetSelection({p, 2}, {p, 2});
+  QTest::keyClick(b, Qt::Key_Right);
+  settle();
+  EXPECT_TRUE(form->BoldButton->isChecked());
+
+  // Undo takes the last step back, and nothing is left to undo: the command
+  // leaves its items disabled, and its key does nothing more.
+  for (int i = 0; i < 100 && form->mainAEHset->UndoList().CanUndo(); ++i) form->UndoButtonClick();
+  settle();
+  ASSERT_FALSE(form->mainAEHset->UndoList().CanUndo());
+  EXPECT_FALSE(form->EditUndoItem->isEnabled());
+  EXPECT_FALSE(form->UndoDrop->isEnabled());
+  EXPECT_TRUE(form->FormKeyDown(Qt::Key_Z, Qt::ControlModifier));
+  EXPECT_FALSE(form->dispatch(Id::Undo));
+
+  // A mode change: a document with an edit password opens read-only, and
+  // the formatting commands have nothing to change; a new one is edited.
+  EXPECT_TRUE(form->Carattere1->isEnabled());
+  const QString protectedFile = folder.filePath(QStringLiteral("protetto.aeh"));
+  {
+    TAEHset doc;
+    doc.New();
+    doc.Header().setU8(hdr::ReadOnly, 1);
+    doc.Header().setStr(hdr::EditPassword, 16, "segreto");
+    ASSERT_TRUE(doc.SaveToFile(protectedFile));
+  }
+  form->OpenFile(protectedFile, false);
+  settle();
+  ASSERT_TRUE(form->Editor->ReadOnly);
+  for (QAction* action : {form->Carattere1, form->BoldButton, form->CenterAlign, form->Riformatta1})
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  EXPECT_TRUE(form->EditPasteItem->isEnabled());
+  form->FileNew();
+  settle();
+  ASSERT_FALSE(form->Editor->ReadOnly);
+  EXPECT_TRUE(form->Carattere1->isEnabled());
+  EXPECT_TRUE(form->BoldButton->isEnabled());
+}
+
+TEST_F(MainCommandsTest, InHelpViewerModeWhatDoesNotRunThereIsDisabledAndNewIsHidden) {
+  auto form = start({QStringLiteral("/HELP")});
+  ASSERT_TRUE(form->FHelpMode);
+  EXPECT_FALSE(form->FileNewItem->isVisible());
+  EXPECT_FALSE(form->EditMenu->menuAction()->isVisible());
+  EXPECT_FALSE(form->Formato1->menuAction()->isVisible());
+  EXPECT_TRUE(form->FileMenu->menuAction()->isVisible());
+  for (QAction* action : {form->FileSaveItem, form->FileSaveAsItem, form->Salvacomemodello1, form->EditCutItem,
+                          form->EditPasteItem, form->EditUndoItem, form->BoldButton, form->Carattere1})
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  for (QAction* action : {form->FileOpenItem, form->FileExitItem, form->Selezionabrano1})
+    EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+  // A command that does not run there does nothing, also when its handler
+  // is called.
+  saveAs = folder.filePath(QStringLiteral("salvato.aeh"));
+  form->FileSave();
+  form->FileSaveAs();
+  EXPECT_FALSE(QFile::exists(saveAs));
+}
+
+} // namespace
