@@ -228,6 +228,7 @@ int TAEHset::AllocSlot(int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> o
   auto taken = [&](int index) {
     filed->index_ = index;
     filed->registered_ = true;
+    filed->filing_ = ++filings_;
     filed->document_ = this;
     // A deleted object keeps its slot free for the next registration.
     if (filed->IsDeleted()) slotMayBeFree(kind, index);

@@ -284,6 +284,8 @@ class TAEHset : public QObject {
   // taken, and back whenever a slot below it is emptied or its object may
   // have become deleted.
   std::size_t freeFrom_[KindCountAll] = {};
+  // Objects filed into the kind lists so far (TAEHoggetto::filing_).
+  std::uint64_t filings_ = 0;
   int lowestFreeSlot(int kind);
   // While a file is read: the file names of the file and picture objects read
   // so far, folded as UniqueObjectFileName compares them, so that an old record

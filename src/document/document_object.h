@@ -279,6 +279,9 @@ class TAEHoggetto {
   ObjectRef localRef_ = NoRef;
   int index_ = 0;
   bool registered_ = false;
+  // Which filing into its document's kind lists gave the object its slot (the
+  // document counts them): tells an object apart from a later one in the same slot.
+  std::uint64_t filing_ = 0;
   TAEHset* document_ = nullptr;
   ObjectRecord record_;
   std::unique_ptr<QByteArray> content_;
