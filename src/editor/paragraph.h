@@ -63,6 +63,14 @@ struct CharacterFont {
   int script = 0;  // 0 normal, 1 subscript, 2 superscript
 };
 
+// How far from a box's top a paragraph or a line may stand, either way. The
+// lengths of a head are held within 200,000 pixels, but thousands of
+// paragraphs or lines add them up: their tops are held within these 100
+// million pixels (some 26 km at 96 dots per inch), so that every sum that
+// layout, painting and scrolling make of a top, a height and a shift stays
+// far inside an int. What lies past it is laid out at the bound.
+constexpr std::int32_t LargestTextTop = 100'000'000;
+
 class TAEHparag {
  public:
   explicit TAEHparag(ParagraphBox* box);
