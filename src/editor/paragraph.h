@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TAEHparag;
@@ -54,6 +55,29 @@ class TAEHline {
 struct MarkupRemap {
   std::vector<ObjectRef> newRefs, oldRefs;
   std::vector<int> newViews, oldViews;
+
+  // The new reference of an old one: that of the first pair of the lists
+  // that names it; nullptr when none does. A fragment may carry tens of
+  // thousands of targets and name them hundreds of thousands of times, so
+  // the pairs are looked up through an index, brought up to date with the
+  // lists (which are only ever appended to while markup is read with them)
+  // when asked.
+  const ObjectRef* FindRef(ObjectRef oldRef) const;
+
+ private:
+  // A copy of the lists starts without an index and builds its own.
+  struct RefIndex {
+    RefIndex() = default;
+    RefIndex(const RefIndex&) {}
+    RefIndex& operator=(const RefIndex&) {
+      firstPairs.clear();
+      indexed = 0;
+      return *this;
+    }
+    std::unordered_map<ObjectRef, ObjectRef> firstPairs;
+    std::size_t indexed = 0;  // the pairs taken in so far
+  };
+  mutable RefIndex refIndex_;
 };
 
 // The font a character is measured and drawn in.
