@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -279,14 +280,20 @@ class TAEHset : public QObject {
   AEHHeader header_;
   std::int64_t dataAreaStart_ = 0;
   std::vector<std::unique_ptr<TAEHoggetto>> lists_[KindCountAll];
-  // Per kind list: every slot below it holds a live object, so the search for
-  // the lowest free slot starts there. It moves forward as slots are found
-  // taken, and back whenever a slot below it is emptied or its object may
-  // have become deleted.
-  std::size_t freeFrom_[KindCountAll] = {};
+  // Per kind list, the slots a registration may take. Whether a slot is free
+  // is a fact of its object's record, which may change whenever the record is
+  // handed out for writing; such a slot is only noted then, and looked at
+  // again by the next search, so that a search costs what changed since the
+  // last one and never a walk over the whole list.
+  struct FreeSlots {
+    std::set<int> known;         // slots found free (empty or deleted), lowest first
+    std::vector<int> pending;    // slots to look at again
+    std::vector<bool> isPending;
+  };
+  FreeSlots freeSlots_[KindCountAll];
+  int lowestFreeSlot(int kind);
   // Objects filed into the kind lists so far (TAEHoggetto::filing_).
   std::uint64_t filings_ = 0;
-  int lowestFreeSlot(int kind);
   // While a file is read: the file names of the file and picture objects read
   // so far, folded as UniqueObjectFileName compares them, so that an old record
   // being upgraded learns whether its name is taken without looking at every

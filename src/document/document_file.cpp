@@ -357,6 +357,8 @@ void TAEHset::appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object) {
   object->registered_ = true;
   object->filing_ = ++filings_;
   object->index_ = static_cast<int>(lists_[kind].size());
+  // A deleted object read from the file leaves its slot free for the next registration.
+  if (object->IsDeleted()) slotMayBeFree(kind, object->index_);
   lists_[kind].push_back(std::move(object));
 }
 
