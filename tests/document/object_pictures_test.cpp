@@ -71,7 +71,7 @@ TEST(ObjectPictures, TheCacheEvictsTheOldestPastItsLimitAndTellsTheViews) {
   doc.MaxCacheImg = 20;
   const QByteArray gif = fixtures::gifBytes(2, 2, Qt::blue);
   std::vector<TAEHoggetto*> pictures;
-  for (int i = 0; i < 21; ++i) pictures.push_back(fixtures::pictureObject(doc, "p" + std::to_string(i) + ".gif", gif));
+  for (int i = 0; i < 21; ++i) pictures.push_back(fixtures::pictureObject(doc, std::string("p").append(std::to_string(i)).append(".gif"), gif));
 
   FakeImageView firstView(pictures[0]->GetPicture());
   FakeImageView otherView(pictures[1]->GetPicture());
