@@ -8,6 +8,7 @@
 #include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +16,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool MainWindowClosing = false;
 bool MainWindowCloseQuery = false;
@@ -115,6 +119,7 @@ void TAEHset::Clear() {
   for (FreeSlots& freeSet : freeSlots_) freeSet = FreeSlots{};
   openFile_.reset();
   fileName_.clear();
+  diskStamp_ = {};
   defaultStyle0_ = nullptr;
   defaultStyle1_ = nullptr;
   ClearRemap();
@@ -586,12 +591,21 @@ QObject* TAEHset::FindFrameInOtherSets(const QString& name, DocumentFrameSet* as
 
 // --- temporary files -------------------------------------------------------------
 
+namespace {
+
+// "quillory-<process id>-<6 letters or digits>": what TempFolder makes, and
+// all that the sweep ever deletes.
+const QString TempFolderStem = QStringLiteral("quillory-");
+const QRegularExpression TempFolderName(QStringLiteral("^quillory-([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
+
+} // namespace
+
 QString TAEHset::TempFolder() {
   if (!tempFolder_.isEmpty() && QFileInfo(tempFolder_).isDir()) return tempFolder_;
-  // A private folder made under a name nobody could have prepared for us.
-  const QString pattern = platform::withTrailingSlash(QDir::tempPath()) +
-                          QStringLiteral("%1_XXXXXX").arg(QCoreApplication::applicationPid() & 0xFFFFFFFF, 8, 16,
-                                                         QLatin1Char('0'));
+  // A private folder made under a name nobody could have prepared for us,
+  // carrying our process id so that a later start can tell it was left.
+  const QString pattern = platform::withTrailingSlash(QDir::tempPath()) + TempFolderStem +
+                          QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX");
   QTemporaryDir dir(pattern);
   if (!dir.isValid()) {
     MsgError(QStringLiteral("Il sistema non riesce a creare una cartella temporanea (%1). Correggere e/o "
@@ -603,6 +617,26 @@ QString TAEHset::TempFolder() {
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   tempFolder_ = platform::withTrailingSlash(dir.path());
   return tempFolder_;
+}
+
+QStringList SweepStaleTempFolders(const QString& folder) {
+  QStringList deleted;
+  if (folder.isEmpty()) return deleted;
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList({TempFolderStem + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  const qint64 self = QCoreApplication::applicationPid();
+  for (const QFileInfo& entry : entries) {
+    const QRegularExpressionMatch match = TempFolderName.match(entry.fileName());
+    if (!match.hasMatch()) continue;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) != 0) continue;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) continue;
+    const long long pid = match.captured(1).toLongLong();
+    if (pid == self || platform::processRuns(pid)) continue;
+    DeleteFolderTree(entry.absoluteFilePath());
+    if (!QFileInfo::exists(entry.absoluteFilePath())) deleted << entry.absoluteFilePath();
+  }
+  return deleted;
 }
 
 QString TAEHset::UniqueTempFileName(const QString& fileName) {

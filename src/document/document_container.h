@@ -8,6 +8,7 @@
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
+#include "platform/file_stamp.h"
 
 #include <QObject>
 #include <QString>
@@ -113,6 +114,10 @@ class TAEHset : public QObject {
   // remembered page again once the written file is loaded.
   bool SaveToFile(const QString& fileName, int version = 2, int mode = 2);
   bool HasOpenFile() const;
+  // True when the target is the document's file and that file changed on
+  // disk since the document read or wrote it (another program saved over it,
+  // or rewrote it in place). A file that is gone has nothing to lose.
+  bool FileChangedOnDisk(const QString& target) const;
 
   // --- kind lists and slots (document_container.cpp) -------------------------
   int KindCount(int kind) const;
@@ -191,6 +196,9 @@ class TAEHset : public QObject {
   bool LeaveTmpFrameSet() { return true; }
 
   // --- temporary files (document_container.cpp) ------------------------------
+  // The document's private folder, made on first use below the system's
+  // temporary folder as "quillory-<process id>-<6 letters or digits>", and
+  // deleted with the document.
   QString TempFolder();
   QString UniqueTempFileName(const QString& fileName);
   std::string UniqueObjectFileName(const std::string& fileName) const;
@@ -259,7 +267,9 @@ class TAEHset : public QObject {
 
  private:
   void resetCaches();
-  bool readDocument(const QString& fileName, bool& emptyFile);
+  // A file refused for a known fault describes it in *fault (an error when
+  // *faultIsError, else a notice); the caller shows it with the read error.
+  bool readDocument(const QString& fileName, bool& emptyFile, QString& fault, bool& faultIsError);
   bool writeDocument(QIODevice& out, const QString& targetName, int version);
   void appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object);
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
@@ -277,6 +287,8 @@ class TAEHset : public QObject {
   int globalMarginCache_ = -1;
   QString fileName_;
   std::unique_ptr<QFile> openFile_;
+  // The document's file as it was read (or written) here.
+  platform::FileStamp diskStamp_;
   AEHHeader header_;
   std::int64_t dataAreaStart_ = 0;
   std::vector<std::unique_ptr<TAEHoggetto>> lists_[KindCountAll];
@@ -330,3 +342,10 @@ void ResetLargeObjectAnswer();
 extern bool MainWindowClosing;
 // Set by the main window while its close query runs.
 extern bool MainWindowCloseQuery;
+
+// Deletes the temporary folders that documents of our programs left in the
+// folder when their process ended without deleting them (killed, crashed):
+// only folders named as TempFolder names them, owned by this user, that are
+// real folders (not links), of a process that no longer runs. Everything else
+// is left alone. Gives the folders deleted.
+QStringList SweepStaleTempFolders(const QString& folder);

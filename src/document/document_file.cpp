@@ -135,11 +135,15 @@ enum class LargeObjectAnswer { Ask, KeepAll, DeleteAll };
 LargeObjectAnswer largeObjectAnswer = LargeObjectAnswer::Ask;
 
 // Hard link (or copy) of a file: the previous file becomes the ".bak" while the
-// new one is renamed over it.
+// new one is renamed over it. A target reached through symbolic links is
+// backed up as the file they lead to, which is the file replaced: a link to
+// the link would show the new version.
 bool keepBackup(const QString& target, const QString& backup) {
+  const QString previous = QFileInfo(target).canonicalFilePath();
+  if (previous.isEmpty()) return false;
   QFile::remove(backup);
-  if (::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) == 0) return true;
-  return QFile::copy(target, backup);
+  if (::link(QFile::encodeName(previous).constData(), QFile::encodeName(backup).constData()) == 0) return true;
+  return QFile::copy(previous, backup);
 }
 
 QString backupName(const QString& fileName) {
@@ -364,6 +368,13 @@ void TAEHset::appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object) {
 
 bool TAEHset::HasOpenFile() const { return openFile_ && openFile_->isOpen(); }
 
+bool TAEHset::FileChangedOnDisk(const QString& target) const {
+  if (!diskStamp_.valid || fileName_.isEmpty()) return false;
+  if (QFileInfo(target).absoluteFilePath() != QFileInfo(fileName_).absoluteFilePath()) return false;
+  const platform::FileStamp now = platform::fileStamp(target);
+  return now.valid && now != diskStamp_;
+}
+
 void TAEHset::SetAEHFileName(const QString& name) {
   if (OnBeforeNew) OnBeforeNew(this);
   LoadFromFile(name);
@@ -376,11 +387,13 @@ bool TAEHset::LoadFromFile(const QString& fileName) {
   }
   Clear();
   bool ok = false;
+  QString fault;
+  bool faultIsError = false;
   {
     BusyScope busy(this);  // until the message of a failure
     bool emptyFile = false;
     try {
-      ok = readDocument(fileName, emptyFile);
+      ok = readDocument(fileName, emptyFile, fault, faultIsError);
     } catch (...) {
       ok = false;
     }
@@ -390,18 +403,24 @@ bool TAEHset::LoadFromFile(const QString& fileName) {
     }
     if (ok) {
       fileName_ = fileName;
+      diskStamp_ = HasOpenFile() ? platform::fileStamp(openFile_->handle()) : platform::fileStamp(fileName);
       if (OnAfterNew) OnAfterNew(this);
     }
   }
   if (!ok) {
     New();
-    MsgInfo(QStringLiteral("Errore nella lettura file: ") + fileName);
+    // One message for one failed read: the file, then what is wrong with it.
+    QString text = QStringLiteral("Errore nella lettura file: ") + fileName;
+    while (fault.endsWith(QLatin1Char('\r'))) fault.chop(1);
+    if (!fault.isEmpty()) text += QLatin1Char('\r') + fault;
+    if (faultIsError) MsgError(text);
+    else MsgInfo(text);
   }
   modified_ = false;
   return ok;
 }
 
-bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
+bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fault, bool& faultIsError) {
   openFile_ = std::make_unique<QFile>(fileName);
   if (!openFile_->open(QIODevice::ReadOnly)) return false;
   fileName_ = fileName;
@@ -416,15 +435,15 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
 
   std::string signature(reinterpret_cast<const char*>(header_.data()), 4);
   if (AsciiUppered(signature) != "QORV") {
-    MsgInfo(QStringLiteral("Formato sconosciuto."));
+    fault = QStringLiteral("Formato sconosciuto.");
     return false;
   }
   const int version = header_.i16(hdr::Version);
   const int lastKind = header_.u8(hdr::LastKind);
   if (version == 1) {
     if (lastKind <= 7) {
-      MsgInfo(QStringLiteral("Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non "
-                             "pi\u00F9 supportato. UNSUPPORTED\r"));
+      fault = QStringLiteral("Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non "
+                             "pi\u00F9 supportato. UNSUPPORTED\r");
       return false;
     }
     header_.setStr(hdr::Company, 79, "");
@@ -440,11 +459,12 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile) {
     header_.setU16(hdr::Language, 1033);
     header_.setI32(hdr::TextColor, 0);
   } else if (version >= 3) {
-    MsgError(unsupportedVersionText());
+    fault = unsupportedVersionText();
+    faultIsError = true;
     return false;
   }
   if (lastKind >= KindCountAll) {
-    MsgInfo(unsupportedVersionText());
+    fault = unsupportedVersionText();
     return false;
   }
   KindTable table;
@@ -660,9 +680,15 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   QDir().mkpath(QFileInfo(target).absolutePath());
   QSaveFile out(target);
   out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly)) {
-    ErrorList << QStringLiteral("Il programma non pu\u00F2 creare (o Windows non ti lascia toccare): ") + target
+  // A name the system does not take (too long, a folder, no right to write
+  // there): the target and the system's reason.
+  auto cannotCreate = [&] {
+    ErrorList << QStringLiteral("Il programma non pu\u00F2 creare (o Windows non ti lascia toccare): ") + target +
+                     QStringLiteral(" (") + out.errorString() + QLatin1Char(')')
               << QStringLiteral("Forse dovresti salvare nella cartella dei documenti, o: ") + GetSpecialFolder(5);
+  };
+  if (!out.open(QIODevice::WriteOnly)) {
+    cannotCreate();
     return false;
   }
 
@@ -740,7 +766,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     const bool hadTarget = QFileInfo::exists(target);
     if (Backups && hadTarget) keepBackup(target, backupName(target));
     if (!out.commit()) {
-      ErrorList << QStringLiteral("Probabile errore di condivisione, disco pieno o sola lettura.");
+      cannotCreate();
       restoreHeader();
     }
   }

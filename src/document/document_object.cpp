@@ -122,9 +122,11 @@ void TAEHoggetto::ResetRecord() {
   record_.fill(0xFF);
   externalPath_.clear();
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
+  // The empty state is the deleted state: a cleared object gives its slot up.
+  const KindInfo& info = KindInfoOf(KindByte());
+  if (info.deleted == DeletedTest::SubtypeIs) SetSubtype(info.deletedSubtype);
   switch (kind_) {
     case TOggettiHel::testoHtml: {
-      SetSubtype(3);
       record_.setStr(rec::page::Title, 71, "Senza titolo " + std::to_string(NextUntitledPageNumber()));
       if (document_) {
         const AEHHeader& h = document_->Header();
@@ -148,18 +150,14 @@ void TAEHoggetto::ResetRecord() {
     }
     case TOggettiHel::internetLink:
     case TOggettiHel::genLink:
-      SetSubtype(5);
       if (kind_ == TOggettiHel::genLink) record_.setI32(rec::file::Stamp, counter);
       break;
     case TOggettiHel::keyword: record_.setStr(0, 79, "-"); break;
     case TOggettiHel::immagine:
-      SetSubtype(3);
       record_.setU8(rec::picture::Byte666, 0);
       record_.setI32(rec::picture::Stamp, counter);
       break;
-    case TOggettiHel::programma: SetSubtype(1); break;
     case TOggettiHel::tabellaHtml: {
-      SetSubtype(0);
       record_.fill(rec::table::Flags5, 50, 1);
       record_.setU8(rec::table::Byte55, 1);
       const std::uint8_t b88[9] = {100, 100, 2, 2, 0, 1, 1, 0, 0};
@@ -174,26 +172,15 @@ void TAEHoggetto::ResetRecord() {
       break;
     }
     case TOggettiHel::mappaFrame:
-      SetSubtype(1);
       record_.setStr(rec::Name, 79, "Map");
       break;
     case TOggettiHel::speclink:
-      SetSubtype(0);
       record_.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "Qo");
       break;
-    case TOggettiHel::shortObj:
-    case TOggettiHel::formato:
-    case TOggettiHel::inputStat:
-    case TOggettiHel::inputDin:
-    case TOggettiHel::bottoneCGI:
-    case TOggettiHel::inizioForm:
-    case TOggettiHel::immagineNew: SetSubtype(0); break;
     case TOggettiHel::custom:
-      SetSubtype(0);
       record_.setStr(17, 40, "Nuovo prototipo");
       break;
     case TOggettiHel::dbloc:
-      SetSubtype(0);
       record_.setU8(rec::dbloc::Role, 0);
       record_.setStr(17, 15, "db");
       break;

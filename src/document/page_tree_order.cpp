@@ -76,8 +76,10 @@ std::vector<OrderEntry> ReadOrderEntries(const QByteArray& text) {
     }
     entry.line = *line;
     if (previous >= 0) {
-      const int level = line->Level;
-      const int before = entries[static_cast<std::size_t>(previous)].line.Level;
+      // A stored level is any 32-bit number: one level below the largest is
+      // counted in 64 bits, so that it never wraps round to the smallest.
+      const std::int64_t level = line->Level;
+      const std::int64_t before = entries[static_cast<std::size_t>(previous)].line.Level;
       if (level > before + 1) {
         entry.problem = OrderEntry::Problem::LevelSkipped;
       } else if (level == before + 1) {

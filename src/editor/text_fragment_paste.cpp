@@ -403,6 +403,11 @@ void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) 
     second = std::move(measured);
   }
   second->Region = first.Region;
+  // The second half begins in the font in effect where it was cut, now its
+  // paragraph's own: a font change there that says so again is left out.
+  if (const TAEHFontStyle* run = second->RunFont(0);
+      run && run->BaseStyle == second->Style.BaseStyle && sameLook(*run, FontBeforeCharacter(*second, 0)))
+    second->ClearRunFont(0);
 
   // The first half keeps what lies before the place; its old end record,
   // now the end record again, starts no font.

@@ -101,7 +101,8 @@ TAEHFontStyle FontBeforeCharacter(const TAEHparag& paragraph, int character);
 // Splits the paragraph at the place as the Enter key does, without an undo
 // step: the characters from the place on, with their fonts, links and
 // objects, move to a new paragraph after it, which keeps the paragraph's
-// style with the given font as its own. Neither is laid out.
+// style with the given font as its own (a font change at its first character
+// that only says so again is left out). Neither is laid out.
 void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font);
 // Joins paragraph `first` and the one after it into one paragraph with the
 // first one's style; the second one's text keeps its font. False, and

@@ -75,11 +75,6 @@ void TAEHTextAttributes::splitAt(TextPosition at) {
   TAEHparag* p = paragraph(at.paragraph);
   if (!p) return;
   SplitParagraphAt(Box, at, fontAt(*p, at.character - 1));
-  // The second half begins in the font in effect where it was cut, now its
-  // paragraph's own: a font change there that says so again is left out.
-  TAEHparag* second = paragraph(at.paragraph + 1);
-  if (const TAEHFontStyle* run = second ? second->RunFont(0) : nullptr; run && sameLook(*run, fontAt(*second, -1)))
-    second->ClearRunFont(0);
 }
 
 // --- deleting ----------------------------------------------------------------------------------

@@ -118,14 +118,26 @@ std::optional<GifImage> decodeGif(const QByteArray& bytes, QString* error, const
   result.aspectByte = gif->AspectByte;
   result.globalPalette = paletteFrom(gif->SColorMap);
 
+  // One budget for what the picture costs once shown: the screen its frames
+  // are composed on, a copy of it for frames that give the screen back as it
+  // was before them, and each frame's indices and pixels. Each is counted
+  // before it is allocated.
+  std::int64_t budget = limits.maxImageBytes;
+  auto spend = [&budget](std::int64_t cost) {
+    if (cost > budget) return false;
+    budget -= cost;
+    return true;
+  };
+  auto screenCost = [&result] { return std::int64_t{result.screenWidth} * result.screenHeight * 4; };
+  bool screenCopyCounted = false;
+
   // Screens of size 0 occur in the wild; the first frame then gives the size.
   const bool screenFromFrame = result.screenWidth <= 0 || result.screenHeight <= 0;
-  if (!screenFromFrame && !imageFits(result.screenWidth, result.screenHeight, limits)) {
+  if (!screenFromFrame && !spend(screenCost())) {
     fail(error, QStringLiteral("GIF: the image is too large"));
     return std::nullopt;
   }
 
-  std::int64_t budget = limits.maxImageBytes;
   std::optional<GifGraphicControl> pendingControl;
   std::vector<GifExtension> pendingExtensions;
   bool brokenOff = false;
@@ -155,20 +167,22 @@ std::optional<GifImage> decodeGif(const QByteArray& bytes, QString* error, const
           fail(error, QStringLiteral("GIF: too many frames"));
           return std::nullopt;
         }
-        // Indices and ARGB pixels of the frame, counted against the budget.
-        const std::int64_t cost = std::int64_t{desc.Width} * desc.Height * 5;
-        if (cost > budget) {
-          fail(error, QStringLiteral("GIF: the image is too large"));
-          return std::nullopt;
-        }
-        budget -= cost;
-        if (screenFromFrame && result.frames.empty()) {
+        // Indices and ARGB pixels of the frame.
+        bool fits = spend(std::int64_t{desc.Width} * desc.Height * 5);
+        if (fits && screenFromFrame && result.frames.empty()) {
           result.screenWidth = std::max(result.screenWidth, desc.Left + desc.Width);
           result.screenHeight = std::max(result.screenHeight, desc.Top + desc.Height);
-          if (!imageFits(result.screenWidth, result.screenHeight, limits)) {
-            fail(error, QStringLiteral("GIF: the image is too large"));
-            return std::nullopt;
-          }
+          fits = spend(screenCost());
+        }
+        const bool restoresScreen =
+            pendingControl && pendingControl->disposal == static_cast<int>(GifDisposal::RestorePrevious);
+        if (fits && restoresScreen && !screenCopyCounted) {
+          fits = spend(screenCost());
+          screenCopyCounted = true;
+        }
+        if (!fits) {
+          fail(error, QStringLiteral("GIF: the image is too large"));
+          return std::nullopt;
         }
 
         GifFrame frame;

@@ -35,8 +35,12 @@ std::optional<QImage> decodeWithQt(const QByteArray& bytes, const char* format, 
     fail(error, QStringLiteral("cannot read the picture"));
     return std::nullopt;
   }
+  // Only the format the kind names: Qt would otherwise try every format it
+  // knows on bytes its own reader refuses, its GIF reader among them, which
+  // draws each frame on a whole screen that no size check here has seen.
   QImageReader reader(&buffer, format);
   reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   // The declared size is checked before the reader allocates anything.
   const QSize declared = reader.size();
   if (declared.isValid() && !imageFits(declared.width(), declared.height(), limits)) {
@@ -175,9 +179,17 @@ std::optional<TGraphic> TGraphic::loadFromFile(const QString& fileName, QString*
     fail(error, file.errorString());
     return std::nullopt;
   }
-  const QByteArray bytes = file.read(limits.maxFileBytes + 1);
-  if (bytes.size() > limits.maxFileBytes) {
+  // Read what the file holds: the reader reserves the whole size it is asked
+  // for before it reads, so asking for the limit would take that much memory
+  // for every picture.
+  const qint64 size = file.size();
+  if (size > limits.maxFileBytes) {
     fail(error, QStringLiteral("the picture file is too large"));
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.read(size);
+  if (bytes.size() != size) {
+    fail(error, QStringLiteral("cannot read the picture file: %1").arg(file.errorString()));
     return std::nullopt;
   }
   return decode(bytes, *kind, error, limits);

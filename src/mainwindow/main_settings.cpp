@@ -40,6 +40,8 @@ MainSettings readMainSettings(int screenWidth) {
   s.MatchFileLanguage = ReadSubOption(orto, QStringLiteral("matchfilelang")) != QLatin1String("0");
   const QString progress = ReadSubOption(orto, QStringLiteral("progr"));
   s.SpellProgress = progress == QLatin1String("1") ? 1 : progress == QLatin1String("0") ? 0 : -1;
+  s.FolderMonitor = readIntOption(QStringLiteral("FolderMonitor"), 0);
+  s.SuppressDrive = readIntOption(QStringLiteral("SuppressDrive"), 1) != 0;
   return s;
 }
 

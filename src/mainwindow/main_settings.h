@@ -23,6 +23,10 @@ struct MainSettings {
   bool AutoSpell = true;
   bool MatchFileLanguage = true;
   int SpellProgress = -1;  // 1 shown, 0 hidden, -1 as it is
+  // The file lists' switches, set once when the window is made:
+  // "FolderMonitor" (0 when missing), "SuppressDrive" (1 when missing).
+  int FolderMonitor = 0;
+  bool SuppressDrive = true;
 };
 
 // The spell checker's option bits with the values of the subkey "orto"

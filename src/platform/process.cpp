@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -79,6 +80,12 @@ bool openWithDesktop(const QString& fileOrUrl) {
   if (fileOrUrl.isEmpty()) return false;
   const QUrl url = QUrl::fromUserInput(fileOrUrl, QString(), QUrl::AssumeLocalFile);
   return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool processRuns(long long pid) {
+  if (pid <= 0 || pid > 0x7FFFFFFF) return false;
+  // Signal 0 asks without sending: EPERM is a process of another user.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace platform

@@ -35,6 +35,10 @@ void releaseProcess(ProcessHandle handle);
 int runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
                QByteArray* output = nullptr);
 
+// True while a process of that id exists (ours or another user's). An id of 0
+// or below names no single process: false.
+bool processRuns(long long pid);
+
 // Opens a file or an address with the desktop's preferred program.
 bool openWithDesktop(const QString& fileOrUrl);
 

@@ -3,9 +3,11 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/letter_digest.h"
+#include "platform/process.h"
 #include "object_fixtures.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,6 +185,74 @@ TEST(DocumentContainer, PrivateTemporaryFolder) {
     EXPECT_TRUE(QFileInfo(folder).isDir());
   }
   EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A start sweeps the temporary folders that documents of a process that no
+// longer runs left behind, and nothing else: not a live process's folder, not
+// a look-alike name, not a link or a file named like one.
+TEST(DocumentContainer, LeftTemporaryFoldersOfEndedProcessesAreSwept) {
+  QTemporaryDir tmp;
+  // A process that has ended: its id names no process now.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  ASSERT_FALSE(platform::processRuns(child));
+  const QString dead = QString::number(child);
+
+  QDir dir(tmp.path());
+  auto folder = [&](const QString& name, bool withFile = true) {
+    EXPECT_TRUE(dir.mkpath(name));
+    if (withFile) {
+      QFile f(dir.filePath(name + "/foto.gif"));
+      EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    return dir.filePath(name);
+  };
+  const QString left = folder("quillory-" + dead + "-aB3xYz");
+  const QString leftEmpty = folder("quillory-" + dead + "-000000", false);
+  const QStringList kept = {
+      folder("quillory-" + QString::number(QCoreApplication::applicationPid()) + "-aB3xYz"),  // ours, live
+      folder("quillory-" + QString::number(::getppid()) + "-aB3xYz"),                        // another, live
+      folder("quillory-" + dead + "-aB3xY"),                                                 // not our name
+      folder("quillory-" + dead + "-aB3xYz-copia"),
+      folder("Quillory-" + dead + "-aB3xYz"),
+      folder("quillory-0-aB3xYz"),
+      folder("altro-" + dead + "-aB3xYz"),
+  };
+  // A link named like ours, to a folder that is not ours.
+  const QString target = folder("non nostra");
+  const QString link = dir.filePath("quillory-" + dead + "-linkXY");
+  ASSERT_TRUE(QFile::link(target, link));
+  // A file named like ours.
+  const QString file = dir.filePath("quillory-" + dead + "-fileXY");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+
+  QStringList swept = SweepStaleTempFolders(tmp.path());
+  swept.sort();
+  QStringList expected{left, leftEmpty};
+  expected.sort();
+  EXPECT_EQ(swept, expected);
+  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_FALSE(QFileInfo::exists(leftEmpty));
+  for (const QString& k : kept) EXPECT_TRUE(QFileInfo(k + "/foto.gif").exists()) << k.toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(target + "/foto.gif"));
+  EXPECT_TRUE(QFileInfo(file).isFile());
+  EXPECT_TRUE(SweepStaleTempFolders(QString()).isEmpty());
+}
+
+TEST(DocumentContainer, TheTemporaryFolderCarriesOurNameAndProcess) {
+  TAEHset doc;
+  const QString folder = QFileInfo(doc.TempFolder().chopped(1)).fileName();
+  const QString expected = "^quillory-" + QString::number(QCoreApplication::applicationPid()) + "-[A-Za-z0-9]{6}$";
+  EXPECT_TRUE(QRegularExpression(expected).match(folder).hasMatch()) << folder.toStdString();
+  // A live document's folder is never swept.
+  EXPECT_TRUE(SweepStaleTempFolders(QDir::tempPath()).isEmpty());
+  EXPECT_TRUE(QFileInfo(doc.TempFolder()).isDir());
 }
 
 TEST(DocumentContainer, UniqueObjectFileNames) {

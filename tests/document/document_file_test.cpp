@@ -456,7 +456,7 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
   struct Case {
     const char* name;
     QByteArray bytes;
-    const char* firstBox;  // beginning of the first message, or "" for none before the read error
+    const char* fault;  // beginning of the fault named after the read error, or "" for none
   };
   QByteArray tooManyKinds = handMadeFile("QORV", 2, 25, {});
   tooManyKinds[1620] = 27;
@@ -491,10 +491,13 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
     TAEHset doc;
     add(doc, TOggettiHel::testoHtml);
     EXPECT_FALSE(doc.LoadFromFile(path)) << c.name;
-    ASSERT_FALSE(script.boxes().empty()) << c.name;
-    EXPECT_EQ(script.boxes().back().text, "Errore nella lettura file: " + path) << c.name;
-    if (*c.firstBox) {
-      EXPECT_TRUE(script.boxes().front().text.startsWith(c.firstBox)) << c.name;
+    // One message: the file, and on the next line what is wrong with it.
+    ASSERT_EQ(script.boxes().size(), 1u) << c.name;
+    const QString text = script.boxes().front().text;
+    if (*c.fault) {
+      EXPECT_TRUE(text.startsWith("Errore nella lettura file: " + path + "\r" + c.fault)) << c.name;
+    } else {
+      EXPECT_EQ(text, "Errore nella lettura file: " + path) << c.name;
     }
     EXPECT_EQ(doc.KindCount(0), 0) << c.name;  // a new document
     EXPECT_EQ(doc.LiveCount(K(TOggettiHel::stileParagrafo)), 2) << c.name;
@@ -659,6 +662,48 @@ TEST(DocumentFile, SavingKeepsABackupAndNamesAnUntitledDocument) {
   QFile::remove(dir.filePath("Mio libro.bak"));
   ASSERT_TRUE(doc.SaveToFile(path));
   EXPECT_FALSE(QFile::exists(dir.filePath("Mio libro.bak")));
+}
+
+// A document reached through a symbolic link, in its own folder or another:
+// the ".bak" beside the name used holds the previous version, the link stays
+// a link, and the document it points at is the new version.
+TEST(DocumentFile, ABackupThroughASymbolicLinkKeepsThePreviousVersion) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
+  struct Case {
+    const char* link;
+    const char* target;  // as the link names it
+    const char* real;
+  };
+  const Case cases[] = {{"link.aeh", "real.aeh", "real.aeh"}, {"elsewhere.aeh", "real/doc.aeh", "real/doc.aeh"}};
+  for (const Case& c : cases) {
+    const QString link = dir.filePath(c.link);
+    const QString real = dir.filePath(c.real);
+    TAEHset doc;
+    add(doc, TOggettiHel::testoHtml, "Prima");
+    ASSERT_TRUE(doc.SaveToFile(real));
+    const QByteArray first = readAll(real);
+    ASSERT_EQ(::symlink(c.target, QFile::encodeName(link).constData()), 0);
+
+    TAEHset through;
+    ASSERT_TRUE(through.LoadFromFile(link));
+    add(through, TOggettiHel::testoHtml, "Seconda");
+    ASSERT_TRUE(through.SaveToFile(link));
+    const QString backup = QFileInfo(link).dir().filePath(QFileInfo(link).completeBaseName() + ".bak");
+    EXPECT_FALSE(QFileInfo(backup).isSymLink()) << c.link;
+    EXPECT_EQ(readAll(backup), first) << c.link;
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.link;
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(real).absoluteFilePath()) << c.link;
+    EXPECT_NE(readAll(real), first) << c.link;
+    EXPECT_EQ(through.LiveCount(0), 2) << c.link;
+
+    // Saved once more, the backup is the second version.
+    const QByteArray second = readAll(real);
+    ASSERT_TRUE(through.SaveToFile(link));
+    EXPECT_EQ(readAll(backup), second) << c.link;
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.link;
+  }
 }
 
 // A frame set showing a page of the document: what it is told, in order, and

@@ -387,6 +387,28 @@ TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {
   EXPECT_EQ(made(doc, TOggettiHel::custom)->GetName(), "Nuovo prototipo");
 }
 
+// A cleared object is a deleted object, so that its slot is taken again: for
+// every kind that tells deletion by its subtype, whatever subtype it held.
+TEST(ObjectModel, EveryClearedObjectIsDeletedAndFreesItsSlot) {
+  TAEHset doc;
+  for (int k = 0; k < KindCountAll; ++k) {
+    const KindInfo& info = KindInfoOf(k);
+    if (info.deleted != DeletedTest::SubtypeIs) continue;
+    const auto kind = static_cast<TOggettiHel>(k);
+    auto o = made(doc, kind);
+    o->SetSubtype(info.deletedSubtype == 1 ? 2 : 1);
+    ASSERT_FALSE(o->IsDeleted()) << k;
+    TAEHoggetto* live = TAEHoggetto::RegisterInSet(std::move(o));
+    const int slotCount = doc.KindCount(k);
+    const int index = live->Index();
+    live->Clear();
+    EXPECT_TRUE(live->IsDeleted()) << k;
+    EXPECT_EQ(live->Subtype(), info.deletedSubtype) << k;
+    EXPECT_EQ(TAEHoggetto::RegisterInSet(made(doc, kind))->Index(), index) << k;
+    EXPECT_EQ(doc.KindCount(k), slotCount) << k;
+  }
+}
+
 TEST(ObjectModel, NamesAreCutToTheirFieldAndSpecialLinksNameThemselves) {
   TAEHset doc;
   auto link = made(doc, TOggettiHel::internetLink);

@@ -83,3 +83,14 @@ TEST(PageTreeOrder, LinesThatCannotBeReadOrPlacedAreSkipped) {
   EXPECT_EQ(entries[MaxOrderDepth + 1].problem, OrderEntry::Problem::TooDeep);
   EXPECT_EQ(entries[MaxOrderDepth + 2].problem, OrderEntry::Problem::LevelSkipped);
 }
+
+TEST(PageTreeOrder, LevelsAtTheEndsOfTheirRangeArePlacedAsAnyOther) {
+  // A damaged order can hold any 32-bit level; one level deeper than the
+  // largest must not wrap round to the smallest.
+  EXPECT_EQ(placed("a2147483647,-2,R\na2147483647,5,x\n"),
+            (std::vector<std::string>{"ok:-1:2147483647,-2,R", "ok:-1:2147483647,5,x"}));
+  EXPECT_EQ(placed("a2147483646,-2,R\na2147483647,5,x\na0,6,x\n"),
+            (std::vector<std::string>{"ok:-1:2147483646,-2,R", "ok:0:2147483647,5,x", "ok:-1:0,6,x"}));
+  EXPECT_EQ(placed("a-2147483648,-2,R\na2147483647,5,x\na-2147483647,6,x\n"),
+            (std::vector<std::string>{"ok:-1:-2147483648,-2,R", "load:-1:2147483647,5,x", "ok:0:-2147483647,6,x"}));
+}

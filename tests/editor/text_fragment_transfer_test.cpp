@@ -266,6 +266,10 @@ TEST_F(TextFragmentTransfer, TableKeepsAParagraphOfItsOwn) {
         EXPECT_EQ(p.Text, c.texts[i]) << c.name << " " << i;
       }
     }
+    // The place is split as the Enter key splits it: the text after it
+    // begins in its paragraph's own font, with no font change that says so
+    // again.
+    EXPECT_EQ(target.text().find("<Y"), std::string::npos) << c.name << ": " << target.text();
   }
 }
 

@@ -112,6 +112,50 @@ TEST_F(TableViewTest, ATableMarkedInsideItsOwnCellNeverReadsItselfAndDeepNesting
   EXPECT_EQ(depth, TMyyTable::MaxTableNesting);
 }
 
+// A table tries its cells at several widths before it settles, and each try
+// lays out the tables inside the cell again: the work must not grow with the
+// power of the nesting depth. Eight tables, each in the first cell of the one
+// before, of every kind of column and width, with text at the bottom.
+TEST_F(TableViewTest, NestedTablesAreLaidOutAFewTimesEachWhateverTheirDepth) {
+  std::vector<TAEHoggetto*> chain;
+  for (int i = 0; i < TMyyTable::MaxTableNesting; ++i) {
+    const std::vector<TableColumn> columns[] = {
+        {{ColumnKind::Star, 0}, {ColumnKind::Percent, 50}},
+        {{ColumnKind::Percent, 60}, {ColumnKind::Pixels, 40}},
+        {{ColumnKind::Pixels, 30}, {ColumnKind::Star, 0}},
+    };
+    TAEHoggetto* t = tabledoc::table(doc, 1, columns[i % 3], 2, 1);
+    t->Record().setU8(tablerec::PercentFlag, static_cast<std::uint8_t>(i % 2));
+    t->Record().setU8(tablerec::Percent, 90);
+    chain.push_back(t);
+  }
+  std::string text = "parole in fondo alla catena di tabelle";
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) text = cells(*it, {text, "b"});
+  show(page("prima<Z S0 >" + text + "<Z S0 >dopo"));
+
+  std::vector<TMyyTable*> tables;
+  for (TMyyTable* nested = tableIn(box); nested; nested = tableIn(nested->CellAt(0, 0))) tables.push_back(nested);
+  ASSERT_EQ(tables.size(), chain.size());
+  auto geometries = [&tables] {
+    std::vector<QRect> list;
+    for (TMyyTable* t : tables) {
+      list.push_back(t->geometry());
+      for (const auto& row : t->Rows)
+        for (TAEHbox* cell : row) list.push_back(cell->geometry());
+    }
+    return list;
+  };
+  const std::vector<QRect> shown = geometries();
+  std::vector<int> before;
+  for (TMyyTable* t : tables) before.push_back(t->CellLayouts);
+
+  tables.front()->RelayoutTable();
+  for (std::size_t depth = 0; depth < tables.size(); ++depth)
+    EXPECT_LE(tables[depth]->CellLayouts - before[depth], 4) << "depth " << depth + 1;
+  // Laid out again at the same width, every table and cell keeps its place.
+  EXPECT_EQ(geometries(), shown);
+}
+
 TEST_F(TableViewTest, ColumnsAndRowsAreDeletedLaterAndComeBackWithUndo) {
   TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
   show(page(cells(t, {"a", "b", "c", "d"})));

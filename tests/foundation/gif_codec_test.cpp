@@ -276,8 +276,9 @@ TEST(GifCodec, HostileFilesFailCleanly) {
   EXPECT_FALSE(decodeGif(many, nullptr, limits));
   limits.maxFrames = 5;
   EXPECT_TRUE(decodeGif(many, nullptr, limits));
-  // All frames together count against the pixel budget.
-  limits.maxImageBytes = 4 * 5;  // room for four frames of one pixel (index and colour: 5 bytes each)
+  // All frames together count against the pixel budget, with the screen
+  // they are drawn on (4 bytes a pixel).
+  limits.maxImageBytes = 4 + 4 * 5;  // room for the screen and four frames of one pixel (index and colour)
   EXPECT_FALSE(decodeGif(many, nullptr, limits));
 
   // Every prefix of a valid file: no crash, and a result only with a frame.
@@ -286,6 +287,43 @@ TEST(GifCodec, HostileFilesFailCleanly) {
     if (gif) {
       EXPECT_FALSE(gif->frames.empty()) << n;
     }
+  }
+}
+
+// What a GIF costs once shown: the screen its frames are composed on (and a
+// copy of it when a frame gives the screen back as it was before), and each
+// frame's indices and pixels. The whole must fit the budget.
+TEST(GifCodec, TheScreenAndEveryFrameShareOneBudget) {
+  QByteArray wholeFrame = header(100, 100, {White, Red});
+  frame(wholeFrame, 0, 0, 100, 100, std::vector<int>(100 * 100, 1));
+  trailer(wholeFrame);
+  QByteArray restoring = header(100, 100, {White, Red});
+  for (int i = 0; i < 2; ++i) {
+    graphicControl(restoring, 3, false, 10, 0);
+    frame(restoring, i, i, 1, 1, {1});
+  }
+  trailer(restoring);
+  QByteArray sizedByFrame = header(0, 0, {White, Red});
+  frame(sizedByFrame, 0, 0, 100, 100, std::vector<int>(100 * 100, 1));
+  trailer(sizedByFrame);
+
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    std::int64_t cost;
+  } cases[] = {
+      {"a frame as large as the screen", wholeFrame, 100 * 100 * 4 + 100 * 100 * 5},
+      {"frames that restore the screen", restoring, 2 * 100 * 100 * 4 + 2 * 5},
+      {"a screen sized by its first frame", sizedByFrame, 100 * 100 * 4 + 100 * 100 * 5},
+  };
+  for (const auto& c : cases) {
+    DecodeLimits limits;
+    limits.maxImageBytes = c.cost;
+    EXPECT_TRUE(decodeGif(c.bytes, nullptr, limits)) << c.name;
+    limits.maxImageBytes = c.cost - 1;
+    QString error;
+    EXPECT_FALSE(decodeGif(c.bytes, &error, limits)) << c.name;
+    EXPECT_EQ(error, "GIF: the image is too large") << c.name;
   }
 }
 

@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 namespace {
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -167,6 +173,50 @@ TEST(Graphic, FilesThatCannotBeReadLeaveAnEmptyPictureAndAReason) {
   limits.maxImageBytes = 4 * 4;
   QImageWriter(dir.filePath("five.png"), "png").write(sample());
   EXPECT_FALSE(TGraphic::loadFromFile(dir.filePath("five.png"), nullptr, limits));
+}
+
+// A file is read in the format its kind names and in no other: the bytes of
+// a GIF given as a bitmap, an icon or a PNG are refused, however small a
+// picture they would make. (Read as a GIF, this one would ask for a screen
+// of 65,282 x 248 pixels for each of its frames.)
+TEST(Graphic, AKindReadsOnlyItsOwnFormat) {
+  QByteArray gif = gif_bytes::header(65282, 248, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  for (int i = 0; i < 6; ++i) {
+    gif_bytes::graphicControl(gif, 3, false, 0, 0);
+    gif_bytes::frame(gif, i, i, 1, 1, {1});
+  }
+  gif_bytes::trailer(gif);
+  for (GraphicKind kind : {GraphicKind::Bitmap, GraphicKind::Icon, GraphicKind::Png}) {
+    QString error;
+    EXPECT_FALSE(TGraphic::decode(gif, kind, &error)) << static_cast<int>(kind);
+    EXPECT_FALSE(error.isEmpty()) << static_cast<int>(kind);
+  }
+  EXPECT_TRUE(TGraphic::decode(gif, GraphicKind::Gif));
+}
+
+// A picture file is read into memory at its own size: a program with little
+// address space left still loads a small picture.
+TEST(Graphic, ASmallFileLoadsWithLittleAddressSpaceLeft) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("small.gif");
+  writeBytes(path, gif_bytes::whiteCornerGif());
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0u);
+  const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    const std::optional<TGraphic> graphic = TGraphic::loadFromFile(path);
+    _exit(graphic && graphic->width() == 4 && graphic->height() == 3 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the loading process died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Graphic, AFailedSaveLeavesTheOldFile) {

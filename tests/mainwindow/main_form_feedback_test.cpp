@@ -21,8 +21,7 @@
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
-#include "mainwindow/widgets/main_form.h"
-#include "test_support.h"
+#include "main_form_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,21 +42,9 @@
 #include <memory>
 #include <ostream>
 
-// Texts in failure messages as they read.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
 
-void settle() {
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
-QString fixture(const char* name) {
-  return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
-}
+using namespace main_form_testing;
 
 // The object views of a box's text, in text order.
 template <class View>
@@ -79,55 +66,15 @@ void look(const QImage& image, const char* name) {
   image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
-class MainFeedbackTest : public ::testing::Test {
+class MainFeedbackTest : public MainFormFixture {
  protected:
-  // Every test starts on a blank hypertext, also when several run in one
-  // process.
-  MainFeedbackTest() { WriteOption(QStringLiteral("LastFile"), QString()); }
-
-  std::unique_ptr<TMainForm> start(const QStringList& parameters = {}) {
-    auto form = std::make_unique<TMainForm>();
-    form->StartParameters = parameters;
-    form->SaveDialogHook = [this](QString& file, int& kind) {
-      if (saveAs.isEmpty()) return false;
-      file = saveAs;
-      kind = 1;
-      return true;
-    };
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    form->resize(1000, 720);
-    settle();
-    return form;
-  }
-
-  static TAEHbox* box(TMainForm& form) { return form.Editor->MainPageBox(); }
-
-  // The page text the box shows, as it would be stored.
-  static std::string stored(TAEHbox* b) {
-    if (!b || !b->PageInstance()) return {};
-    b->StoreText(*b->PageInstance());
-    QByteArray bytes = b->PageInstance()->ContentBytes();
-    if (bytes.endsWith('\0')) bytes.chop(1);
-    return bytes.toStdString();
-  }
-
-  static void type(TAEHbox* b, const QString& text) {
-    ASSERT_NE(b, nullptr);
-    b->setFocus();
-    QTest::keyClicks(b, text);
-    settle();
-  }
+  MainFeedbackTest() { startSize = QSize(1000, 720); }
 
   // A point inside the character before the caret.
   static QPoint beforeCaret(const TAEHbox* b) {
     const QRect caret = b->Caret.Bounds();
     return QPoint(caret.left() - 4, caret.center().y());
   }
-
-  testing_support::MessageScript script;
-  QTemporaryDir folder;
-  QString saveAs;
 };
 
 TEST_F(MainFeedbackTest, APictureOrAZoneShowsThePictureSizeAndOffersCutAndCopy) {

@@ -14,8 +14,7 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
-#include "mainwindow/widgets/main_form.h"
-#include "test_support.h"
+#include "main_form_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,74 +33,16 @@ namespace {
 
 constexpr int Yes = 6, No = 7, Cancel = 2;
 
-void settle() {
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
+using namespace main_form_testing;
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public MainFormFixture {
  protected:
-  std::unique_ptr<TMainForm> start(const QStringList& parameters = {}) {
-    auto form = std::make_unique<TMainForm>();
-    form->StartParameters = parameters;
-    form->SaveDialogHook = [this](QString& file, int& kind) {
-      if (saveAs.isEmpty()) return false;
-      file = saveAs;
-      kind = 1;
-      return true;
-    };
-    form->OpenDialogHook = [this](QString& file) {
-      if (openName.isEmpty()) return false;
-      file = openName;
-      return true;
-    };
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    settle();
-    return form;
-  }
-
-  TAEHbox* box(TMainForm& form) {
-    TAEHbox* b = form.Editor->MainPageBox();
-    return b;
-  }
-
-  // The page text the box shows, as it would be stored.
-  std::string stored(TMainForm& form) {
-    TAEHbox* b = box(form);
-    if (!b || !b->PageInstance()) return {};
-    b->StoreText(*b->PageInstance());
-    QByteArray bytes = b->PageInstance()->ContentBytes();
-    if (bytes.endsWith('\0')) bytes.chop(1);
-    return bytes.toStdString();
-  }
-
-  void type(TMainForm& form, const QString& text) {
-    TAEHbox* b = box(form);
-    ASSERT_NE(b, nullptr);
-    b->setFocus();
-    QTest::keyClicks(b, text);
-    settle();
-  }
-
-  void enter(TMainForm& form) {
-    QTest::keyClick(box(form), Qt::Key_Return);
-    settle();
-  }
-
   // A name no save can write: its folder is a file.
   QString blockedPath() {
     QFile block(folder.filePath(QStringLiteral("block")));
     block.open(QIODevice::WriteOnly);
     return folder.filePath(QStringLiteral("block/x.aeh"));
   }
-
-  testing_support::MessageScript script;
-  QTemporaryDir folder;
-  QString saveAs;
-  QString openName;
 };
 
 TEST_F(MainFormTest, StartsOnABlankHypertextReadyToType) {

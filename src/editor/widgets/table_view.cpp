@@ -21,6 +21,8 @@
 #include <QBuffer>
 #include <QScrollArea>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 // A cell box as the layout sees it.
 struct TMyyTable::CellAdapter : TableLayoutCell {
@@ -624,8 +626,84 @@ bool TMyyTable::event(QEvent* event) {
 
 // --- layout ----------------------------------------------------------------------------------------
 
+// A table lays its cells out at several widths before it settles on one
+// (measuring, sharing, equalising, stretching), and every cell laid out at a
+// new width lays out the tables in it again: left alone, the work would grow
+// with the power of the nesting depth. Within one layout pass -- an outermost
+// LayoutCells and every layout it leads to -- no cell's text changes, so a
+// nested table laid out at a width has the same size whenever that width
+// comes again: the size is taken from memory, and the cells of such a table
+// are arranged for the width it ends at once, when the pass ends, outer
+// tables before the tables inside them. Each table is then laid out once per
+// width it is offered in the pass. (Widgets live on the GUI thread only.)
+namespace {
+
+struct LayoutPass {
+  int running = 0;           // LayoutCells calls under way
+  std::uint64_t number = 0;  // counts the outermost ones
+  std::vector<QPointer<TMyyTable>> sizedFromMemory;
+};
+LayoutPass layoutPass;
+
+} // namespace
+
+bool TMyyTable::showMeasuredSize(int width) {
+  if (layoutPass.running == 0 || measuredPass_ != layoutPass.number) return false;
+  const auto found = std::find_if(measured_.begin(), measured_.end(),
+                                  [width](const MeasuredSize& m) { return m.width == width; });
+  if (found == measured_.end()) return false;
+  LastLayoutWidth = width;
+  SetBounds(x(), y(), found->size.width(), found->size.height());
+  if (arrangedWidth_ != width) layoutPass.sizedFromMemory.emplace_back(this);
+  return true;
+}
+
+void TMyyTable::rememberSize(int width, QSize size) {
+  if (measuredPass_ != layoutPass.number) {
+    measured_.clear();
+    measuredPass_ = layoutPass.number;
+  }
+  const auto found = std::find_if(measured_.begin(), measured_.end(),
+                                  [width](const MeasuredSize& m) { return m.width == width; });
+  if (found != measured_.end())
+    found->size = size;
+  else
+    measured_.push_back({width, size});
+}
+
+void TMyyTable::arrangeTablesSizedFromMemory() {
+  // The shallowest first: arranging a table sizes the tables in its cells,
+  // which lie deeper, so every table is arranged after its outer ones and
+  // only once.
+  auto& pending = layoutPass.sizedFromMemory;
+  while (!pending.empty()) {
+    auto shallowest = pending.begin();
+    int depth = std::numeric_limits<int>::max();
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+      const int d = *it ? (*it)->NestingDepth() : 0;
+      if (d < depth) {
+        depth = d;
+        shallowest = it;
+      }
+    }
+    const QPointer<TMyyTable> table = *shallowest;
+    pending.erase(shallowest);
+    if (table && table->arrangedWidth_ != table->LastLayoutWidth) table->LayoutCells(table->LastLayoutWidth, true);
+  }
+}
+
 void TMyyTable::LayoutCells(int width, bool updateHeader) {
   if (!tableObject_) return;
+  ++CellLayouts;
+  const bool outermost = layoutPass.running == 0;
+  if (outermost) {
+    ++layoutPass.number;
+    layoutPass.sizedFromMemory.clear();
+  }
+  struct Running {
+    Running() { ++layoutPass.running; }
+    ~Running() { --layoutPass.running; }
+  } running;
   LastLayoutWidth = width;
   const bool wasBusy = Busy;
   Busy = true;
@@ -635,6 +713,9 @@ void TMyyTable::LayoutCells(int width, bool updateHeader) {
   WriteTableColumns(tableObject_->Record(), columns);
   if (updateHeader) UpdateHeaderFromCells();
   SetBounds(x(), y(), result.width, result.height);
+  arrangedWidth_ = width;
+  rememberSize(width, QSize(result.width, result.height));
+  if (outermost) arrangeTablesSizedFromMemory();
   Busy = wasBusy;
   update();
 }
@@ -645,7 +726,8 @@ void TMyyTable::SetAvailableWidth(int width) {
   Busy = true;
   if (LastAvailableWidth != -1) {
     const TableSizing sizing = ReadTableSizing(tableObject_->Record());
-    LayoutCells(TableWidthFor(sizing, width, insideCell(), LastLayoutWidth), true);
+    const int layoutWidth = TableWidthFor(sizing, width, insideCell(), LastLayoutWidth);
+    if (!showMeasuredSize(layoutWidth)) LayoutCells(layoutWidth, true);
   }
   LastAvailableWidth = width;
   Busy = false;

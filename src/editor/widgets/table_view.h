@@ -11,7 +11,9 @@
 #include "editor/widgets/text_box.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
+#include <cstdint>
 #include <vector>
 
 class TMyyTable;
@@ -74,6 +76,9 @@ class TMyyTable : public TAEHbox, public TableUndoView {
   bool HeaderDragCaretShown = false;
   bool Busy = false;
   int LastAvailableWidth = -1;
+  // How many times the cells were laid out (LayoutCells): what a layout of
+  // nested tables costs, for tests and benchmarks.
+  int CellLayouts = 0;
   // One list of cell boxes per row (the table's children).
   std::vector<std::vector<TAEHbox*>> Rows;
 
@@ -173,6 +178,20 @@ class TMyyTable : public TAEHbox, public TableUndoView {
   void placeHeader();
   TAEHbox* parentBox() const;
   bool insideCell() const;
+
+  // Nested tables in a layout pass (LayoutCells): the sizes the table took
+  // at each width it was laid out at in the pass, and the width its cells
+  // are arranged for.
+  struct MeasuredSize {
+    int width = 0;
+    QSize size;
+  };
+  bool showMeasuredSize(int width);
+  void rememberSize(int width, QSize size);
+  static void arrangeTablesSizedFromMemory();
+  std::vector<MeasuredSize> measured_;
+  std::uint64_t measuredPass_ = 0;
+  int arrangedWidth_ = -1;
 
   TAEHoggetto* tableObject_ = nullptr;
   bool reading_ = false;

@@ -7,9 +7,11 @@
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/spell_checker.h"
 #include "editor/widgets/undo_pick_list.h"
+#include "foundation/file_listing.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
@@ -34,6 +36,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <cstdio>
 
 TMainForm* MainForm = nullptr;
 
@@ -117,6 +120,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
   connect(TimerSave, &QTimer::timeout, this, [this] { TimerSaveTimer(); });
+  FPendingTimer = Qo100Timer->AddTimer();
+  FPendingTimer->SetInterval(300);
+  FPendingTimer->SetOnTimer([this](TQoSingleTimer*) { RunPendingAction(); });
+  Qo100Timer->SetEnabled(true);
 
   QoSpellChecker1 = new TQoSpellChecker(this);
   QoSpellChecker1->setObjectName(QStringLiteral("QoSpellChecker1"));
@@ -124,6 +131,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   writeDefaultConfigurations();
   SetCaption(QString::fromLatin1(UntitledName));
   ApplySettings();
+  // The file lists follow these from now on (the options dialog changes them).
+  FolderMonitor = Settings.FolderMonitor;
+  SuppressDrive = Settings.SuppressDrive;
   bindEditor();
   Editor->LinkedSpellChecker = QoSpellChecker1;
   StartSpeller();
@@ -149,6 +159,8 @@ TMainForm::~TMainForm() {
   disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
   qApp->removeEventFilter(this);
   FormDestroy();
+  Qo100Timer->RemoveTimer(FPendingTimer);
+  FPendingTimer = nullptr;
   if (Editor) Editor->SetLinkedAEHset(nullptr);
   if (MainForm == this) MainForm = nullptr;
 }
@@ -188,6 +200,8 @@ void TMainForm::buildActions() {
   connect(FileSaveItem, &QAction::triggered, this, [this] { FileSave(); });
   FileSaveAsItem = make("FileSaveAsItem", QStringLiteral("Salva &con nome..."), themeIcon("document-save-as"));
   connect(FileSaveAsItem, &QAction::triggered, this, [this] { FileSaveAs(); });
+  Salvacomemodello1 = make("Salvacomemodello1", QStringLiteral("Salva ipertesto come mo&dello..."));
+  connect(Salvacomemodello1, &QAction::triggered, this, [this] { Salvacomemodello1Click(); });
   FileExitItem = make("FileExitItem", QStringLiteral("&Esci"), themeIcon("application-exit"));
   FileExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   connect(FileExitItem, &QAction::triggered, this, [this] { FileExit(); });
@@ -273,6 +287,7 @@ void TMainForm::buildMenus() {
   FileMenu->addSeparator();
   FileMenu->addAction(FileSaveItem);
   FileMenu->addAction(FileSaveAsItem);
+  FileMenu->addAction(Salvacomemodello1);
   FileMenu->addSeparator();
   FileMenu->addAction(FileExitItem);
   Nrecent = FileMenu->addSeparator();
@@ -524,20 +539,63 @@ void TMainForm::FormShow() {
       ToolbarParag->hide();
       Editor->SetReadOnly(true);
     }
+    // The recent files first, so that the document opened at start joins
+    // them (and one that cannot be read leaves them).
+    if (!FHelpMode) {
+      FRecentFiles.load();
+      rebuildRecentMenu();
+    }
     if (!line.HasParameters) OpenStartDocument();
     else if (!line.StartFile.isEmpty() && QFileInfo::exists(line.StartFile)) OpenFile(line.StartFile, false);
     else OpenStartDocument();
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
-    if (!FHelpMode) {
-      UpdatePasteCommands();
-      FRecentFiles.load();
-      rebuildRecentMenu();
+    if (!FHelpMode) UpdatePasteCommands();
+  } catch (...) {
+  }
+  FPendingTimer->SetEnabled(true);
+  FIdle = 1;
+}
+
+void TMainForm::RunPendingAction() {
+  FPendingTimer->SetEnabled(false);
+  FIdle = 0;
+  try {
+    switch (FPendingAction) {
+      case paPrint: FilePrint(); break;
+      case paPublishServer: Pubblicaipertestoinrete1Click(); break;
+      case paPublishFtp: Pubblicaipertestoinrete2Click(); break;
+      case paRepaintPages: Editor->RepaintPages(); break;
+      default: break;
     }
   } catch (...) {
   }
+  FPendingAction = paIdle;
   FIdle = 1;
+}
+
+// Printing and publishing come with their dialogs; until then each command
+// tells the author that it did nothing.
+void TMainForm::FilePrint() {
+  command([] {
+    MsgInfo(QStringLiteral("La stampa non \u00E8 ancora disponibile in questa versione di Quillory: il documento "
+                           "non \u00E8 stato stampato."));
+  });
+}
+
+void TMainForm::Pubblicaipertestoinrete1Click() {
+  command([] {
+    MsgInfo(QStringLiteral("La pubblicazione sul server non \u00E8 ancora disponibile in questa versione di "
+                           "Quillory: il documento non \u00E8 stato pubblicato."));
+  });
+}
+
+void TMainForm::Pubblicaipertestoinrete2Click() {
+  command([] {
+    MsgInfo(QStringLiteral("La pubblicazione via FTP non \u00E8 ancora disponibile in questa versione di "
+                           "Quillory: il documento non \u00E8 stato pubblicato."));
+  });
 }
 
 void TMainForm::OpenStartDocument() {
@@ -632,6 +690,31 @@ void TMainForm::FormDestroy() {
     FRecentFiles.save();
   } catch (...) {
   }
+  FPendingTimer->SetEnabled(false);
+  if (MainForm == this) Qo100Timer->SetEnabled(false);
+}
+
+void TMainForm::EndOnSignal(int signal) {
+  if (closing_) return;
+  closing_ = true;
+  FIdle = 0;
+  // Nobody may be there to answer: no question is asked. The pages are not
+  // shown again after the save.
+  MainWindowCloseQuery = true;
+  try {
+    if (!FHelpMode && IsModified()) {
+      const QString name = EmergencyFileName();
+      const bool saved = mainAEHset->SaveToFile(name, 2, Editor->PageErrorLatch ? 1 : 0);
+      std::fprintf(stderr, "Quillory (segnale %d): %s %s\n", signal,
+                   saved ? "documento salvato come" : "salvataggio di emergenza non riuscito:",
+                   QFile::encodeName(name).constData());
+    }
+  } catch (...) {
+  }
+  FormClose();
+  FormDestroy();
+  close();
+  QCoreApplication::exit(0);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

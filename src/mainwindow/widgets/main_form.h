@@ -13,6 +13,7 @@
 // which tests replace; the window's own are Qt's file dialogs.
 
 #include "document/document_container.h"
+#include "editor/frame_set_rules.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/main_settings.h"
 #include "mainwindow/selection_rules.h"
@@ -40,6 +41,7 @@ class TInsiemeCornici;
 class TQoSpellChecker;
 class TQoSpinEdit;
 class TQoRuler;
+class TQoSingleTimer;
 class TQoToolBar97;
 
 // Thrown by a save question answered Cancel: the command that asked ends
@@ -63,6 +65,7 @@ class TMainForm : public QMainWindow {
   QMenu *FileMenu = nullptr, *EditMenu = nullptr, *Formato1 = nullptr;
   QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileSaveItem = nullptr, *FileSaveAsItem = nullptr,
           *FileExitItem = nullptr, *Nrecent = nullptr;
+  QAction* Salvacomemodello1 = nullptr;
   QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
           *EditPasteItem = nullptr, *Selezionabrano1 = nullptr;
   QAction *Carattere1 = nullptr, *BoldButton = nullptr, *ItalicButton = nullptr, *Normale1 = nullptr,
@@ -76,6 +79,8 @@ class TMainForm : public QMainWindow {
   QComboBox* ParStyle = nullptr;
   TQoRuler* Ruler = nullptr;
   QTimer* TimerSave = nullptr;
+  // 300 ms on the shared clock, off until the window has been shown.
+  TQoSingleTimer* FPendingTimer = nullptr;
   // Retries the ruler's placement every 100 ms until the box has a place.
   QTimer* FRulerTimer = nullptr;
   QPointer<TAEHbox> FRulerBox;
@@ -102,6 +107,8 @@ class TMainForm : public QMainWindow {
   // they ask (GetCurrentPage).
   TAEHtesto* FCurrentPage = nullptr;
   QPointer<TAEHpage> FCurrentPageView;
+  // The caret path saved before a save and put back after it.
+  TPosList FCaretPath;
 
   // The parameters the window reads when shown (the program's, without the
   // program itself).
@@ -110,7 +117,8 @@ class TMainForm : public QMainWindow {
   QString ExamplesFolder() const;
   QString TemplatesFolder() const;
 
-  // Dialog hooks: true with a file chosen. The save hook also gives the
+  // Dialog hooks: true with a file chosen. The save hook is handed the name
+  // proposed (in the folder proposed, when there is one) and also gives the
   // chosen type (1-based, as in the dialog's list).
   std::function<bool(QString& fileName)> OpenDialogHook;
   std::function<bool(QString& fileName, int& filterIndex)> SaveDialogHook;
@@ -121,6 +129,9 @@ class TMainForm : public QMainWindow {
   bool FormCloseQuery();
   void FormClose();
   void FormDestroy();
+  // SIGTERM or SIGINT: the program ends as a close does, without the save
+  // question; a modified document is first saved as an emergency copy.
+  void EndOnSignal(int signal);
   void OpenStartDocument();
   // Outside edit mode: the editing toolbars hidden and disabled, the ruler
   // hidden; the next edit start shows those its control uses.
@@ -134,6 +145,14 @@ class TMainForm : public QMainWindow {
   // "matchfilelang" is "0").
   void MatchSpellerToDocument();
   void TimerSaveTimer();
+  // The action of FPendingAction, run once by FPendingTimer after the window
+  // is shown (and again when something arms it); FPendingAction becomes
+  // paIdle.
+  void RunPendingAction();
+  // Print and publish (the pending actions of /PRINT, /POXEL, /PFTP).
+  void FilePrint();
+  void Pubblicaipertestoinrete1Click();
+  void Pubblicaipertestoinrete2Click();
   void AppActivate();
   void AppDeActivate();
 
@@ -150,6 +169,12 @@ class TMainForm : public QMainWindow {
   void SaveDocumentAs();
   void SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate);
   void ShowSaveErrors();
+  // Where an emergency save writes: beside the document, its name followed by
+  // "-(EmergencySaving)"; a new document in the documents folder.
+  QString EmergencyFileName() const;
+  // Keep the caret (and the page remark) across a save.
+  void BeforeSave();
+  void AfterSave();
   bool IsInExamplesFolder(const QString& fileName) const;
   bool IsInTemplatesFolder(const QString& fileName) const;
   void FileNew();
@@ -157,6 +182,8 @@ class TMainForm : public QMainWindow {
   void RecentFileClick(const QString& fileName);
   void FileSave();
   void FileSaveAs();
+  // "Salva ipertesto come modello": the document saved into the templates folder.
+  void Salvacomemodello1Click();
   void FileExit();
   void EditorDropFile(QObject* sender, const QStringList& files, QObject* caller);
 
@@ -265,7 +292,7 @@ class TMainForm : public QMainWindow {
   // A ruler drag's values go to the paragraphs in the ruler's unit, cut to
   // whole numbers.
   void rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change);
-  bool runSaveDialog(QString& fileName, int& filterIndex);
+  bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
   bool runOpenDialog(QString& fileName);
   void storePlacement();
   void restorePlacement();

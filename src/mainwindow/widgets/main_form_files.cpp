@@ -7,6 +7,7 @@
 #include "mainwindow/widgets/main_form.h"
 
 #include "editor/widgets/frame_set.h"
+#include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
@@ -39,7 +40,19 @@ QString withoutExtension(const QString& fileName) {
                                                                                      : QDir(info.path()).filePath(stem);
 }
 
+// A file named relative to the working folder, by its whole path: the name
+// the caption, the recent files and "LastFile" keep.
+QString wholePath(const QString& fileName) {
+  return fileName.isEmpty() ? fileName : QFileInfo(fileName).absoluteFilePath();
+}
+
 } // namespace
+
+QString TMainForm::EmergencyFileName() const {
+  if (FFileName == QLatin1String(UntitledName))
+    return QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
+  return withoutExtension(FFileName) + QStringLiteral("-(EmergencySaving)") + lowerExtension(FFileName);
+}
 
 // --- the guard ------------------------------------------------------------------------------
 
@@ -128,7 +141,8 @@ void TMainForm::NewBlankDocument() {
   refocus();
 }
 
-void TMainForm::LoadDocument(const QString& fileName, bool asTemplate) {
+void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
+  const QString fileName = wholePath(name);
   FIdle = 0;
   struct Idle {
     quint8& flag;
@@ -141,13 +155,18 @@ void TMainForm::LoadDocument(const QString& fileName, bool asTemplate) {
   setWindowTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
 
   if (mainAEHset->AEHFileName().compare(fileName, Qt::CaseInsensitive) != 0) {
+    // Said once: a file that cannot be read is not tried again at the next
+    // start, as the last file or from the recent files.
     RemoveRecentFile(fileName);
+    if (FLastFile == fileName) FLastFile.clear();
+    if (ReadOption(QStringLiteral("LastFile")) == fileName) WriteOption(QStringLiteral("LastFile"), QString());
     if (mainAEHset->AEHFileName().isEmpty()) SetCaption(QString::fromLatin1(UntitledName));
   } else if (asTemplate) {
     SetCaption(QString::fromLatin1(UntitledName));
   } else {
     SetCaption(fileName);
     AddRecentFile(fileName);
+    if (!FHelpMode) AddToRecentDocs(fileName);
   }
   SetModified(false);
   MatchSpellerToDocument();
@@ -160,7 +179,8 @@ void TMainForm::LoadDocument(const QString& fileName, bool asTemplate) {
 
 // --- open ---------------------------------------------------------------------------------------
 
-void TMainForm::OpenFile(const QString& fileName, bool askSave) {
+void TMainForm::OpenFile(const QString& name, bool askSave) {
+  const QString fileName = wholePath(name);
   FIdle = 0;
   const QString ext = lowerExtension(fileName);
   switch (openActionFor(fileName)) {
@@ -333,25 +353,41 @@ void TMainForm::SaveDocument() {
   if (FFileName == QLatin1String(UntitledName)) {
     SaveDocumentAs();
   } else if (Editor->PageErrorLatch) {
-    const QString ext = lowerExtension(FFileName);
-    const QString name = withoutExtension(FFileName) + QStringLiteral("-(EmergencySaving)") + ext;
+    const QString name = EmergencyFileName();
     SaveByFormat(name, -1, true, false);
     MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + name +
              QStringLiteral(". Per favore uscire dal programma, ed eventualmente riavviare il sistema!"));
   } else {
+    BeforeSave();
     SaveByFormat(FFileName, -1, true, false);
+    AfterSave();
   }
 }
 
-bool TMainForm::runSaveDialog(QString& fileName, int& filterIndex) {
-  if (SaveDialogHook) return SaveDialogHook(fileName, filterIndex);
+// A save writes the document and goes on from the written file, whose pages
+// are shown anew: the caret is put back where it was.
+void TMainForm::BeforeSave() { Editor->SaveCaretPath(FCaretPath); }
+
+void TMainForm::AfterSave() {
+  try {
+    Editor->RestoreCaretPath(FCaretPath);
+  } catch (...) {
+  }
+  FCaretPath.clear();
+}
+
+bool TMainForm::runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex) {
+  if (SaveDialogHook) {
+    fileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
+    return SaveDialogHook(fileName, filterIndex);
+  }
   TQorvSaveDialog dialog(this);
   dialog.SetDefaultExt(QStringLiteral("aeh"));
   dialog.SetFilter(QString::fromUtf8(SaveFilter));
   dialog.SetFilterIndex(1);
   dialog.SetOptions(ofOverwritePrompt);
-  if (FFileName != QLatin1String(UntitledName)) dialog.SetInitialDir(QFileInfo(FFileName).absolutePath());
-  dialog.SetFileName(QFileInfo(withoutExtension(FFileName)).fileName());
+  if (!folder.isEmpty()) dialog.SetInitialDir(folder);
+  dialog.SetFileName(name);
   if (!dialog.Execute()) return false;
   const QStringList files = dialog.Files();
   fileName = files.isEmpty() ? dialog.FileName() : files.front();
@@ -362,9 +398,14 @@ bool TMainForm::runSaveDialog(QString& fileName, int& filterIndex) {
 void TMainForm::SaveDocumentAs() {
   const quint8 idle = FIdle;
   FIdle = 0;
-  QString file = FFileName;
+  const bool failed = Editor->PageErrorLatch;
+  if (!failed) BeforeSave();
+  const bool untitled = FFileName == QLatin1String(UntitledName);
+  QString file;
   int kind = 1;
-  if (runSaveDialog(file, kind)) {
+  bool saved = false;
+  if (runSaveDialog(untitled ? QString() : QFileInfo(FFileName).absolutePath(),
+                    QFileInfo(withoutExtension(FFileName)).fileName(), file, kind)) {
     if (lowerExtension(file).isEmpty()) file += QStringLiteral(".aeh");
     if (mainAEHset->GetExpPrefix().empty()) {
       QString prefix = QFileInfo(withoutExtension(file)).fileName();
@@ -372,9 +413,35 @@ void TMainForm::SaveDocumentAs() {
       mainAEHset->SetExpPrefix(prefix.toStdString());
     }
     SaveByFormat(file, kind, false, false);
+    saved = FSaveDone != 0;
   }
   Editor->setEnabled(true);
+  if (!failed) AfterSave();
+  // After the editor failed, the save was the author's way out: tell where
+  // the work went (a cancelled dialog wrote nothing, and says nothing).
+  if (failed && saved)
+    MsgError(QStringLiteral("Errore sconosciuto. File salvato come: ") + file +
+             QStringLiteral(". Per favore uscire dal programma, ed eventualmente riavviare il sistema!"));
   FIdle = idle;
+}
+
+void TMainForm::Salvacomemodello1Click() {
+  command([this] {
+    const QString folder = TemplatesFolder();
+    QDir().mkpath(folder);
+    // A new document is proposed as "Senza titolo1.aeh"; its own name stays
+    // "Senza titolo" until a save gives it one.
+    const QString name = FFileName == QLatin1String(UntitledName) ? QStringLiteral("Senza titolo1.aeh")
+                                                                  : QFileInfo(FFileName).fileName();
+    BeforeSave();
+    QString file;
+    int kind = 1;
+    if (runSaveDialog(folder, name, file, kind)) {
+      if (lowerExtension(file).isEmpty()) file += QStringLiteral(".aeh");
+      SaveByFormat(file, kind, true, true);
+    }
+    AfterSave();
+  });
 }
 
 void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bool asTemplate) {
@@ -383,9 +450,10 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
   FSaveDone = 1;
   const int saveKind = saveKindFor(fileName, kind);
   if (saveKind == 1) {
-    const QFileInfo info(fileName);
-    const QString file =
-        QDir(info.path()).filePath(QString::fromStdString(SafeFileChars(info.fileName().toStdString())));
+    // The file the author named, as named: the overwrite question was asked
+    // about it. A name the system cannot take fails in the writer, with its
+    // message.
+    const QString& file = fileName;
     if (IsInExamplesFolder(file) || (!asTemplate && IsInTemplatesFolder(file))) {
       const QString question =
           IsInExamplesFolder(file)
@@ -404,10 +472,24 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
         return;
       }
     }
+    // Another program may have saved over the file since it was read or
+    // written here: its work is not replaced without asking.
+    if (mainAEHset->FileChangedOnDisk(file) &&
+        MsgYesNo(QStringLiteral("Il file %1 \u00E8 stato cambiato da un altro programma dopo che Quillory lo ha "
+                                "letto o salvato. Sovrascriverlo con il documento aperto?\n"
+                                "Scegli No per lasciarlo com'\u00E8: le modifiche restano nel documento aperto, "
+                                "che puoi salvare con un altro nome.")
+                     .arg(file)) != 6) {
+      FSaveDone = 0;
+      refocus();
+      FIdle = 1;
+      return;
+    }
     if (mainAEHset->SaveToFile(file, 2, Editor->PageErrorLatch ? 1 : 0)) {
       SetCaption(file);
       SetModified(false);
       AddRecentFile(file);
+      AddToRecentDocs(file);
       if (TimerSave->isActive()) TimerSave->start();
     } else {
       FSaveDone = 0;

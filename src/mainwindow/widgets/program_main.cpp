@@ -1,16 +1,20 @@
 // The authoring program QuilloryT: reads its start switches, installs or
-// uninstalls itself when asked, shows the main window on the document named
-// on the command line (or the start document), runs until the window
-// closes, and then starts what self-uninstall left to run.
+// uninstalls itself when asked, sweeps the temporary folders that killed runs
+// left, shows the main window on the document named on the command line (or
+// the start document), runs until the window closes or SIGTERM or SIGINT ends
+// it as a close does, and then starts what self-uninstall left to run.
 
+#include "document/document_container.h"
 #include "foundation/messages_and_shell.h"
 #include "mainwindow/self_install.h"
 #include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/main_form.h"
 #include "platform/qt_translations.h"
+#include "platform/termination_signals.h"
 #include "platform/widgets/message_box_presenter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 
 namespace {
@@ -58,8 +62,12 @@ int main(int argc, char** argv) {
 
   int result = 0;
   {
+    // What documents of runs that were killed (or crashed) left behind.
+    SweepStaleTempFolders(QDir::tempPath());
     TMainForm form;
     form.StartParameters = parameters;
+    // SIGTERM and SIGINT end the program as a close does.
+    platform::TerminationSignals endSignals([&form](int signal) { form.EndOnSignal(signal); });
     form.show();
     result = app.exec();
   }

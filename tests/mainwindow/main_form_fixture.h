@@ -1,0 +1,113 @@
+// The main window offscreen, as the window tests start it: settings of each
+// test's own, the file dialogs answered from the test, and the few steps an
+// author takes (type, press Enter) with the page text read back as stored.
+#pragma once
+
+#include "document/page_object.h"
+#include "editor/widgets/frame_set.h"
+#include "editor/widgets/text_box.h"
+#include "mainwindow/widgets/main_form.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+
+// Texts in failure messages as they read.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace main_form_testing {
+
+// Runs what the window posted to itself until it is quiet.
+inline void settle() {
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// A stored document of tests/fixtures.
+inline QString fixture(const char* name) {
+  return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
+}
+
+class MainFormFixture : public ::testing::Test {
+ protected:
+  // Each test reads and writes settings of its own, so that no other test
+  // of the run (in this process or beside it) leaves it a last file or a
+  // recent list.
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+  }
+  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
+
+  // The window shown on the parameters; the save dialog answers saveAs (and
+  // keeps the name it proposed), the open dialog openName; empty is Cancel.
+  std::unique_ptr<TMainForm> start(const QStringList& parameters = {}) {
+    auto form = std::make_unique<TMainForm>();
+    form->StartParameters = parameters;
+    form->SaveDialogHook = [this](QString& file, int& kind) {
+      proposed = file;
+      if (saveAs.isEmpty()) return false;
+      file = saveAs;
+      kind = 1;
+      return true;
+    };
+    form->OpenDialogHook = [this](QString& file) {
+      if (openName.isEmpty()) return false;
+      file = openName;
+      return true;
+    };
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (startSize.isValid()) form->resize(startSize);
+    settle();
+    return form;
+  }
+
+  static TAEHbox* box(TMainForm& form) { return form.Editor->MainPageBox(); }
+
+  // The page text the box shows, as it would be stored.
+  static std::string stored(TAEHbox* b) {
+    if (!b || !b->PageInstance()) return {};
+    b->StoreText(*b->PageInstance());
+    QByteArray bytes = b->PageInstance()->ContentBytes();
+    if (bytes.endsWith('\0')) bytes.chop(1);
+    return bytes.toStdString();
+  }
+  static std::string stored(TMainForm& form) { return stored(box(form)); }
+
+  static void type(TAEHbox* b, const QString& text) {
+    ASSERT_NE(b, nullptr);
+    b->setFocus();
+    QTest::keyClicks(b, text);
+    settle();
+  }
+  static void type(TMainForm& form, const QString& text) { type(box(form), text); }
+
+  static void enter(TMainForm& form) {
+    QTest::keyClick(box(form), Qt::Key_Return);
+    settle();
+  }
+
+  testing_support::MessageScript script;
+  QTemporaryDir folder;
+  QString saveAs;
+  QString openName;
+  QString proposed;
+  // The window's size once shown, when a test needs room.
+  QSize startSize;
+
+ private:
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
+};
+
+} // namespace main_form_testing

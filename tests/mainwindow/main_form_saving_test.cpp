@@ -1,0 +1,633 @@
+// The main window's saving and opening as an author meets them: the file
+// written is the file named, a backup through a symbolic link keeps the
+// previous version, the caret stays where it was, a file changed by another
+// program is not overwritten without asking, and saving again does not make
+// the document grow.
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "editor/widgets/frame_set.h"
+#include "editor/widgets/text_box.h"
+#include "foundation/file_listing.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "main_form_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The leaks of the media libraries we do not own (Qt Multimedia's PulseAudio
+// service keeps its context when no sound server answers; GStreamer and GLib
+// keep their registries), met by the documents with media. Built in, because
+// the suites' discovered tests do not receive the LSAN_OPTIONS of their
+// environment.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libpulse.so\nleak:libQt6Multimedia.so\nleak:libgstreamer-1.0.so\nleak:libgstbase-1.0.so\n"
+         "leak:libgstreamermediaplugin.so\nleak:libglib-2.0.so\n";
+}
+
+namespace {
+
+constexpr int Yes = 6, No = 7;
+
+using namespace main_form_testing;
+
+QByteArray bytesOf(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// A document of one page saved under the name, holding the text.
+void writeDocument(const QString& file, const std::string& text) {
+  TAEHset doc;
+  doc.New();
+  auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(&doc);
+  page->Clear();
+  page->InitDefaults();
+  page->SetContent(QByteArray::fromStdString("<Z S0 >" + text) + QByteArray(1, '\0'));
+  ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
+  ASSERT_TRUE(doc.SaveToFile(file));
+}
+
+// The text of the document's first page as stored in the file.
+std::string storedText(const QString& file) {
+  TAEHset doc;
+  if (!doc.LoadFromFile(file)) return "(unreadable)";
+  TAEHoggetto* page = doc.ObjectAt(0, 0);
+  return page ? page->ContentBytes().toStdString() : std::string();
+}
+
+class SavingTest : public MainFormFixture {};
+
+// Each save and each visit of a page with media items used to leave the old
+// records of its items live, so that the document grew by four records a save.
+TEST_F(SavingTest, SavingAPageWithMediaItemsAgainKeepsItsRecords) {
+  const QString file = folder.filePath(QStringLiteral("multimedia.aeh"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/multimedia.aeh"), file));
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  auto countMedia = [&] {
+    TAEHset doc;
+    EXPECT_TRUE(doc.LoadFromFile(file));
+    return std::pair{doc.KindCount(static_cast<int>(TOggettiHel::multiMedia)),
+                     doc.LiveCount(static_cast<int>(TOggettiHel::multiMedia))};
+  };
+  const auto before = countMedia();
+  ASSERT_EQ(before.second, 4);
+
+  auto form = start({file});
+  ASSERT_EQ(form->FFileName, file);
+  for (int save = 0; save < 3; ++save) {
+    type(*form, QStringLiteral("x"));
+    form->FileSave();
+    ASSERT_EQ(form->FSaveDone, 1);
+  }
+  const auto after = countMedia();
+  EXPECT_EQ(after.second, 4);
+  EXPECT_EQ(after.first, before.first);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// The file written is the file the author named (and that the overwrite
+// question was asked about), never a look-alike with "_" for its blanks and
+// signs; saving again writes the same file.
+TEST_F(SavingTest, ASaveWritesTheFileNamedAndNoLookAlike) {
+  struct Case {
+    const char* named;
+    const char* lookAlike;
+  };
+  const Case cases[] = {
+      {"mia tesi.aeh", "mia_tesi.aeh"},
+      {"Oxel AEH hypertext.aeh", "Oxel_AEH_hypertext.aeh"},
+      {"a=b.aeh", "a_b.aeh"},
+      {"perch\u00e9?.aeh", "perch\u00e9_.aeh"},
+      {"<titolo>.aeh", "_titolo_.aeh"},
+      {"tab\there.aeh", "tab_here.aeh"},
+  };
+  for (const Case& c : cases) {
+    const QString named = folder.filePath(QString::fromUtf8(c.named));
+    const QString other = folder.filePath(QString::fromUtf8(c.lookAlike));
+    writeBytes(other, "not ours");
+    auto form = start();
+    type(*form, QStringLiteral("uno"));
+    saveAs = named;
+    form->FileSaveAs();
+    EXPECT_EQ(form->FSaveDone, 1) << c.named;
+    EXPECT_EQ(form->FFileName, named) << c.named;
+    EXPECT_NE(storedText(named).find("uno"), std::string::npos) << c.named;
+    type(*form, QStringLiteral("due"));
+    form->FileSave();
+    EXPECT_NE(storedText(named).find("due"), std::string::npos) << c.named;
+    EXPECT_EQ(bytesOf(other), "not ours") << c.named;
+    EXPECT_TRUE(script.boxes().empty()) << c.named;
+    form->SetModified(false);
+  }
+}
+
+TEST_F(SavingTest, AnOpenedFileWithBlanksIsSavedUnderItsOwnName) {
+  const QString file = folder.filePath(QStringLiteral("con spazio.aeh"));
+  writeDocument(file, "prima");
+  auto form = start({file});
+  ASSERT_EQ(form->FFileName, file);
+  type(*form, QStringLiteral("dopo"));
+  form->FileSave();
+  EXPECT_EQ(form->FSaveDone, 1);
+  EXPECT_NE(storedText(file).find("dopo"), std::string::npos);
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("con_spazio.aeh"))));
+}
+
+// The caret, the selection and the page shown stay where they were after a
+// save (with its name, and with a name asked for): the next key lands there.
+TEST_F(SavingTest, TheCaretAndThePageShownStayWhereTheyWereAfterASave) {
+  const QString file = folder.filePath(QStringLiteral("due pagine.aeh"));
+  {
+    TAEHset doc;
+    doc.New();
+    for (const char* text : {"copertina", "seconda"}) {
+      auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
+      page->SetKind(TOggettiHel::testoHtml);
+      page->SetDocument(&doc);
+      page->Clear();
+      page->InitDefaults();
+      page->SetContent(QByteArray("<Z S0 >") + text + QByteArray(1, '\0'));
+      ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
+    }
+    ASSERT_TRUE(doc.SaveToFile(file));
+  }
+  auto form = start({file});
+  form->Editor->SetMainPageNumber(1);
+  settle();
+  type(*form, QStringLiteral("uno"));
+  QTest::keyClick(box(*form), Qt::Key_Return);
+  type(*form, QStringLiteral("due tre"));
+  TAEHbox* b = box(*form);
+  const int p = b->GetSelStart().paragraph;
+  b->SetSelection({p, 4}, {p, 7});
+  settle();
+
+  for (const bool asked : {false, true}) {
+    if (asked) saveAs = folder.filePath(QStringLiteral("altro nome.aeh"));
+    if (asked) form->FileSaveAs();
+    else form->FileSave();
+    ASSERT_EQ(form->FSaveDone, 1) << asked;
+    EXPECT_EQ(form->Editor->MainPageNumber(), 1) << asked;
+    b = box(*form);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetSelStart().paragraph, p) << asked;
+    EXPECT_EQ(b->GetSelStart().character, 4) << asked;
+    EXPECT_EQ(b->GetSelEnd().character, 7) << asked;
+    EXPECT_EQ(form->Editor->ActiveControl.data(), b) << asked;
+  }
+  // The next key replaces the selection where it was.
+  QTest::keyClicks(b, QStringLiteral("quattro"));
+  settle();
+  form->FileSave();
+  TAEHset saved;
+  ASSERT_TRUE(saved.LoadFromFile(saveAs));
+  EXPECT_NE(saved.ObjectAt(0, 1)->ContentBytes().indexOf("due quattro"), -1);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// Two programs on one file: a save notices that the file changed on disk
+// since it was read or last written here, replaced by another program's save
+// or rewritten in place, and asks before overwriting it.
+TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> change;
+  };
+  const Case cases[] = {
+      {"replaced", [](const QString& file) { writeDocument(file, "altro programma"); }},
+      {"rewritten in place",
+       [](const QString& file) {
+         QFile f(file);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(f.seek(5));
+         f.write("X");
+       }},
+  };
+  for (const Case& c : cases) {
+    const QString file = folder.filePath(QStringLiteral("condiviso.aeh"));
+    QFile::remove(file);
+    writeDocument(file, "prima");
+    auto form = start({file});
+    type(*form, QStringLiteral("mia"));
+    c.change(file);
+    const QByteArray theirs = bytesOf(file);
+
+    script.answer(No);
+    form->FileSave();
+    ASSERT_EQ(script.boxes().size(), 1u) << c.name;
+    EXPECT_TRUE(script.boxes()[0].text.contains(file)) << c.name;
+    EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("altro programma"))) << c.name;
+    EXPECT_EQ(form->FSaveDone, 0) << c.name;
+    EXPECT_EQ(bytesOf(file), theirs) << c.name;
+    EXPECT_TRUE(form->IsModified()) << c.name;
+    EXPECT_EQ(form->FFileName, file) << c.name;
+
+    // Asked again at the close, No keeps the window and the work.
+    script.answer(Yes);
+    script.answer(No);
+    EXPECT_FALSE(form->close()) << c.name;
+    EXPECT_EQ(bytesOf(file), theirs) << c.name;
+
+    script.answer(Yes);
+    form->FileSave();
+    EXPECT_EQ(form->FSaveDone, 1) << c.name;
+    EXPECT_NE(storedText(file).find("mia"), std::string::npos) << c.name;
+
+    // Once written here, the next save asks nothing.
+    script.clear();
+    type(*form, QStringLiteral("!"));
+    form->FileSave();
+    EXPECT_EQ(form->FSaveDone, 1) << c.name;
+    EXPECT_TRUE(script.boxes().empty()) << c.name;
+    script.clear();
+  }
+}
+
+// A start file named relative to the folder the program was started in is
+// known by its whole path: in the caption, the recent files and "LastFile".
+TEST_F(SavingTest, AStartFileGivenRelativeIsKeptAsAWholePath) {
+  const QString file = folder.filePath(QStringLiteral("relativo.aeh"));
+  writeDocument(file, "testo");
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  {
+    auto form = start({QStringLiteral("relativo.aeh")});
+    QDir::setCurrent(before);
+    EXPECT_EQ(form->FFileName, file);
+    EXPECT_EQ(form->FRecentFiles.entries(), QStringList{file});
+    EXPECT_EQ(form->windowTitle(), "relativo.aeh - Quillory");
+    EXPECT_EQ(form->mainAEHset->AEHFileName(), file);
+    EXPECT_TRUE(form->close());
+  }
+  QDir::setCurrent(before);
+  EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), file);
+  EXPECT_EQ(ReadSubOption(QStringLiteral("RecentFile"), QStringLiteral("0")), file);
+  // Started without a document, the program reopens it (from anywhere).
+  auto again = start();
+  EXPECT_EQ(again->FFileName, file);
+}
+
+// A document that cannot be read says so once, in one message that names it
+// and its fault; it leaves the recent files and is not the last file any
+// more, so that the next start does not try it again.
+TEST_F(SavingTest, AnUnreadableDocumentShowsItsMessageOnce) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* fault;  // the line after the file's name, or "" for none
+  };
+  const Case cases[] = {{"corto", QByteArray(1000, 'x'), ""},
+                        {"estraneo", QByteArray(3000, 'x'), "Formato sconosciuto."}};
+  for (const Case& c : cases) {
+    const QString file = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".aeh"));
+    writeBytes(file, c.bytes);
+    const QString expected = QStringLiteral("Errore nella lettura file: ") + file +
+                             (*c.fault ? QStringLiteral("\r") + QString::fromLatin1(c.fault) : QString());
+    for (const bool asParameter : {true, false}) {
+      WriteOption(QStringLiteral("LastFile"), file);
+      WriteSubOption(QStringLiteral("RecentFile"), QStringLiteral("0"), file);
+      script.clear();
+      {
+        auto form = start(asParameter ? QStringList{file} : QStringList{});
+        ASSERT_EQ(script.boxes().size(), 1u) << c.name << asParameter;
+        EXPECT_EQ(script.boxes()[0].text, expected) << c.name << asParameter;
+        EXPECT_EQ(form->FFileName, "Senza titolo");
+        EXPECT_NE(box(*form), nullptr);
+        EXPECT_TRUE(form->FRecentFiles.entries().isEmpty()) << c.name << asParameter;
+        EXPECT_TRUE(form->close());
+      }
+      EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), "") << c.name << asParameter;
+      auto again = start();
+      EXPECT_EQ(script.boxes().size(), 1u) << c.name << asParameter;
+      EXPECT_TRUE(again->FRecentFiles.entries().isEmpty()) << c.name << asParameter;
+    }
+  }
+}
+
+// After the editor failed, "Salva con nome" still writes the document under
+// the name chosen and says so; a cancelled dialog writes nothing and says
+// nothing.
+TEST_F(SavingTest, SaveAsAfterAnEditorFailureWritesAndTellsTheName) {
+  auto form = start();
+  type(*form, QStringLiteral("salvami"));
+  form->Editor->PageErrorLatch = true;
+  form->FileSaveAs();
+  EXPECT_TRUE(script.boxes().empty());
+
+  saveAs = folder.filePath(QStringLiteral("emergenza.aeh"));
+  form->FileSaveAs();
+  EXPECT_TRUE(QFile::exists(saveAs));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Errore sconosciuto. File salvato come: ") + saveAs +
+                                        QStringLiteral(". Per favore uscire dal programma, ed eventualmente "
+                                                       "riavviare il sistema!"));
+  form->Editor->PageErrorLatch = false;
+}
+
+// "Salva ipertesto come modello": the dialog opens in the templates folder on
+// the document's name ("Senza titolo1.aeh" for a new one), and a save there
+// asks nothing about the templates folder.
+TEST_F(SavingTest, SaveAsTemplateProposesTheTemplatesFolderAndAsksNothing) {
+  auto form = start();
+  ASSERT_NE(form->Salvacomemodello1, nullptr);
+  EXPECT_TRUE(form->FileMenu->actions().contains(form->Salvacomemodello1));
+  EXPECT_EQ(form->Salvacomemodello1->text(), QStringLiteral("Salva ipertesto come mo&dello..."));
+  type(*form, QStringLiteral("modello"));
+  const QString templates = form->TemplatesFolder();
+
+  form->Salvacomemodello1->trigger();  // cancelled
+  EXPECT_EQ(proposed, QDir(templates).filePath(QStringLiteral("Senza titolo1.aeh")));
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_TRUE(QFileInfo(templates).isDir());
+
+  saveAs = QDir(templates).filePath(QStringLiteral("lettera.aeh"));
+  form->Salvacomemodello1->trigger();
+  EXPECT_EQ(form->FSaveDone, 1);
+  EXPECT_NE(storedText(saveAs).find("modello"), std::string::npos);
+  EXPECT_TRUE(script.boxes().empty());
+
+  // A named document is proposed under its own name.
+  saveAs.clear();
+  form->Salvacomemodello1->trigger();
+  EXPECT_EQ(proposed, QDir(templates).filePath(QStringLiteral("lettera.aeh")));
+}
+
+// Documents opened and saved join the desktop's recent documents.
+TEST_F(SavingTest, OpenedAndSavedDocumentsJoinTheDesktopsRecentDocuments) {
+  const QString opened = folder.filePath(QStringLiteral("aperto qui.aeh"));
+  writeDocument(opened, "testo");
+  const QString list = QDir(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))).filePath("recently-used.xbel");
+  auto listed = [&](const QString& file) {
+    return bytesOf(list).contains(QUrl::fromLocalFile(file).toEncoded());
+  };
+  auto form = start({opened});
+  EXPECT_TRUE(listed(opened));
+  saveAs = folder.filePath(QStringLiteral("salvato.aeh"));
+  form->FileSaveAs();
+  EXPECT_TRUE(listed(saveAs));
+}
+
+// The file lists' switches come from the options at the window's creation:
+// "FolderMonitor" (0 when missing) and "SuppressDrive" (1 when missing).
+TEST_F(SavingTest, TheFileListSwitchesComeFromTheOptions) {
+  struct Case {
+    const char* monitor;
+    const char* suppress;
+    int folderMonitor;
+    bool suppressDrive;
+  };
+  const Case cases[] = {{"", "", 0, true}, {"1", "0", 1, false}, {"0", "1", 0, true}, {"x", "x", 0, true}};
+  const int monitorBefore = FolderMonitor;
+  const bool suppressBefore = SuppressDrive;
+  for (const Case& c : cases) {
+    WriteOption(QStringLiteral("FolderMonitor"), QString::fromLatin1(c.monitor));
+    WriteOption(QStringLiteral("SuppressDrive"), QString::fromLatin1(c.suppress));
+    FolderMonitor = 7;
+    SuppressDrive = !c.suppressDrive;
+    TMainForm form;
+    EXPECT_EQ(FolderMonitor, c.folderMonitor) << c.monitor;
+    EXPECT_EQ(SuppressDrive, c.suppressDrive) << c.suppress;
+  }
+  FolderMonitor = monitorBefore;
+  SuppressDrive = suppressBefore;
+}
+
+// The start switches /PRINT, /POXEL and /PFTP: the document opens, and about
+// 300 ms after the window is shown the pending action runs once. Printing and
+// publishing are not there yet: each says so, once.
+TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
+  const QString file = folder.filePath(QStringLiteral("da stampare.aeh"));
+  writeDocument(file, "testo");
+  struct Case {
+    const char* parameter;
+    const char* says;
+  };
+  const Case cases[] = {{"", nullptr},
+                        {"/PRINT", "La stampa non \u00e8 ancora disponibile"},
+                        {"/poxel", "La pubblicazione sul server non \u00e8 ancora disponibile"},
+                        {"/PFTP", "La pubblicazione via FTP non \u00e8 ancora disponibile"}};
+  for (const Case& c : cases) {
+    script.clear();
+    QStringList parameters{file};
+    if (*c.parameter) parameters.prepend(QString::fromLatin1(c.parameter));
+    auto form = start(parameters);
+    EXPECT_EQ(form->FFileName, file) << c.parameter;
+    EXPECT_TRUE(script.boxes().empty()) << c.parameter;  // not before the timer
+    for (int i = 0; i < 40 && form->FPendingAction != paIdle; ++i) QTest::qWait(50);
+    EXPECT_EQ(form->FPendingAction, paIdle) << c.parameter;
+    QTest::qWait(400);  // and never again
+    if (!c.says) {
+      EXPECT_TRUE(script.boxes().empty());
+      continue;
+    }
+    ASSERT_EQ(script.boxes().size(), 1u) << c.parameter;
+    EXPECT_TRUE(script.boxes()[0].text.startsWith(QString::fromUtf8(c.says))) << script.boxes()[0].text.toStdString();
+    EXPECT_EQ(form->FIdle, 1);
+  }
+}
+
+// SIGTERM or SIGINT ends the program as a close does, without the save
+// question: a modified document is saved beside itself as
+// "<name>-(EmergencySaving).<ext>" (a new one in the documents folder), the
+// document's own file is left as it was, and the settings of a close are
+// written.
+TEST_F(SavingTest, ASignalEndsTheProgramAsACloseDoesWithAnEmergencySave) {
+  const QString file = folder.filePath(QStringLiteral("lavoro.aeh"));
+  writeDocument(file, "prima");
+  const QByteArray before = bytesOf(file);
+  const QString emergency = folder.filePath(QStringLiteral("lavoro-(EmergencySaving).aeh"));
+  {
+    auto form = start({file});
+    type(*form, QStringLiteral("non perdere"));
+    form->EndOnSignal(SIGTERM);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(script.boxes().empty());
+  }
+  EXPECT_NE(storedText(emergency).find("non perdere"), std::string::npos);
+  EXPECT_EQ(bytesOf(file), before);
+  EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), file);
+
+  // Nothing changed: nothing is written.
+  QFile::remove(emergency);
+  {
+    auto form = start({file});
+    form->EndOnSignal(SIGINT);
+    EXPECT_FALSE(form->isVisible());
+  }
+  EXPECT_FALSE(QFileInfo::exists(emergency));
+
+  // A new document goes to the documents folder.
+  WriteOption(QStringLiteral("LastFile"), QString());
+  {
+    auto form = start();
+    ASSERT_EQ(form->FFileName, "Senza titolo");
+    type(*form, QStringLiteral("nuovo"));
+    form->EndOnSignal(SIGTERM);
+  }
+  const QString untitled =
+      QDir(GetSpecialFolder(5)).filePath(QStringLiteral("Senza titolo-(EmergencySaving).aeh"));
+  EXPECT_NE(storedText(untitled).find("nuovo"), std::string::npos) << untitled.toStdString();
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// The program as a process: at start it sweeps the temporary folder that a
+// killed run left; SIGTERM then ends it as a close does (exit status 0, the
+// last file written) and its own temporary folder goes with it.
+TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
+  QTemporaryDir home;
+  QDir dir(home.path());
+  for (const char* sub : {"config", "tmp", "data", "xdg-config", "cache", "runtime"}) ASSERT_TRUE(dir.mkpath(sub));
+  QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString document = dir.filePath(QStringLiteral("multimedia.aeh"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/multimedia.aeh"), document));
+  QFile::setPermissions(document, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  {
+    // Protected by an edit password, it opens for reading: its media are
+    // opened, and their files taken into the temporary folder.
+    TAEHset protectedDocument;
+    ASSERT_TRUE(protectedDocument.LoadFromFile(document));
+    protectedDocument.Header().setU8(hdr::ReadOnly, 1);
+    protectedDocument.Header().setStr(hdr::EditPassword, 16, "segreta");
+    ASSERT_TRUE(protectedDocument.SaveToFile(document));
+  }
+
+  // The folder of a run that was killed: its process has ended.
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const QString left = dir.filePath(QStringLiteral("tmp/quillory-%1-aB3xYz").arg(ended));
+  ASSERT_TRUE(dir.mkpath(left));
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QUILLORY_CONFIG_DIR", dir.filePath("config"));
+  env.insert("TMPDIR", dir.filePath("tmp"));
+  env.insert("HOME", home.path());
+  env.insert("XDG_DATA_HOME", dir.filePath("data"));
+  env.insert("XDG_CONFIG_HOME", dir.filePath("xdg-config"));
+  env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+  env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+  // A sanitizer build of the program knows the media libraries' leaks too.
+  env.insert("LSAN_OPTIONS", "suppressions=" QUILLORY_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0");
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(QUILLORY_PROGRAM), {document});
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  // Shown once the document joined the desktop's recent documents.
+  const QString recent = dir.filePath(QStringLiteral("data/recently-used.xbel"));
+  QElapsedTimer clock;
+  clock.start();
+  while (!bytesOf(recent).contains("multimedia.aeh") && clock.elapsed() < 30000 &&
+         program.state() == QProcess::Running)
+    QTest::qWait(50);
+  ASSERT_TRUE(bytesOf(recent).contains("multimedia.aeh"));
+  EXPECT_FALSE(QFileInfo::exists(left));
+  const QString own = QStringLiteral("quillory-%1-*").arg(program.processId());
+  QStringList made;
+  for (int i = 0; i < 100 && made.isEmpty(); ++i) {
+    QTest::qWait(50);
+    made = QDir(dir.filePath("tmp")).entryList({own}, QDir::Dirs);
+  }
+
+  ASSERT_FALSE(made.isEmpty());
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_TRUE(QDir(dir.filePath("tmp")).entryList({own}, QDir::Dirs).isEmpty());
+
+  const QByteArray ours = qgetenv("QUILLORY_CONFIG_DIR");
+  qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+  EXPECT_EQ(ReadOption(QStringLiteral("LastFile")), document);
+  qputenv("QUILLORY_CONFIG_DIR", ours);
+}
+
+// tools/run builds in the checkout but starts the program in the folder it
+// was called from, with the arguments as given: a document named relative is
+// found there, and the first save dialog offers that folder.
+TEST(Program, ToolsRunStartsTheProgramInTheCallersFolder) {
+  QTemporaryDir root;
+  QDir dir(root.path());
+  ASSERT_TRUE(dir.mkpath("checkout/tools"));
+  ASSERT_TRUE(dir.mkpath("bin"));
+  ASSERT_TRUE(dir.mkpath("caller folder"));
+  const QString run = dir.filePath("checkout/tools/run");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tools/run"), run));
+  const auto executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  auto script = [&](const QString& path, const QByteArray& text) {
+    writeBytes(path, "#!/bin/sh\n" + text);
+    QFile::setPermissions(path, executable);
+  };
+  QFile::setPermissions(run, executable);
+  script(dir.filePath("checkout/tools/setup"), "exit 0\n");
+  // A stand-in for cmake whose build makes a program that tells where it
+  // runs and what it was given.
+  script(dir.filePath("bin/cmake"),
+         "[ \"$1\" = --build ] || exit 0\n"
+         "mkdir -p \"$2/src/mainwindow\"\n"
+         "printf '#!/bin/sh\\npwd > \"$RUN_RECORD\"\\nprintf \"%%s\\\\n\" \"$@\" >> \"$RUN_RECORD\"\\n' "
+         "> \"$2/src/mainwindow/QuilloryT\"\n"
+         "chmod +x \"$2/src/mainwindow/QuilloryT\"\n");
+  const QString record = dir.filePath("record.txt");
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PATH", dir.filePath("bin") + ":" + env.value("PATH"));
+  env.insert("RUN_RECORD", record);
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(dir.filePath("caller folder"));
+  process.start(QStringLiteral("bash"), {run, QStringLiteral("mia tesi.aeh"), QStringLiteral("/HELP")});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QStringList lines = QString::fromLocal8Bit(bytesOf(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+  EXPECT_EQ(lines[0], QFileInfo(dir.filePath("caller folder")).canonicalFilePath());
+  EXPECT_EQ(lines[1], "mia tesi.aeh");
+  EXPECT_EQ(lines[2], "/HELP");
+}
+
+TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
+  auto form = start();
+  type(*form, QStringLiteral("testo"));
+  // Longer than any file name the file system takes.
+  saveAs = folder.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".aeh"));
+  form->FileSaveAs();
+  EXPECT_EQ(form->FSaveDone, 0);
+  EXPECT_EQ(form->FFileName, "Senza titolo");
+  EXPECT_TRUE(form->IsModified());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Salvataggio non riuscito!")));
+  EXPECT_TRUE(script.boxes()[0].text.contains(saveAs)) << script.boxes()[0].text.toStdString();
+  EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
