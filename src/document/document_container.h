@@ -79,6 +79,16 @@ class TAEHset : public QObject {
   void SetAEHFileNameField(const QString& name) { fileName_ = name; }
   int Version() const { return header_.i16(hdr::Version); }
   int MaxCacheImg = 20;
+  // Decoded pictures take memory by their size, not their number: the cached
+  // pictures together stay within MaxCacheBytes (the oldest go first), and
+  // the pictures one page shows within MaxPageImageBytes (those past it show
+  // as placeholders). A picture larger than either is never decoded; a page
+  // can show the largest picture a decoder reads (256 MB), and the cache the
+  // pictures of two such pages.
+  std::int64_t MaxCacheBytes = std::int64_t{512} << 20;
+  std::int64_t MaxPageImageBytes = std::int64_t{256} << 20;
+  // The most a single picture of this document may take decoded.
+  std::int64_t PictureByteLimit() const;
   int UndoDeep() const { return undoDeep_; }
   // Stored and passed to the undo list (which ignores depths below 2).
   void SetUndoDeep(int depth);
@@ -212,6 +222,7 @@ class TAEHset : public QObject {
   bool IsCachedGif(const TAEHpicture* picture) const;
   void ClearImageCache();
   int CachedPictureCount() const { return static_cast<int>(cachedObjects_.size()); }
+  std::int64_t CachedPictureBytes() const { return cachedBytes_; }
 
   // --- factories (document_factories.cpp) ------------------------------------
   // A new file object carrying a copy of the file, registered; or, with an
@@ -314,6 +325,8 @@ class TAEHset : public QObject {
   std::vector<DocumentImageView*> imageViews_;
   std::vector<TAEHoggetto*> cachedObjects_;
   std::vector<std::unique_ptr<TAEHpicture>> cachedPictures_;
+  std::vector<std::int64_t> cachedSizes_;  // the decoded bytes of each cached picture
+  std::int64_t cachedBytes_ = 0;
   int undoDeep_ = 20;
   std::unique_ptr<TAEHundoList> undoList_;
   std::string expPrefixCache_;

@@ -16,7 +16,12 @@ struct DecodeLimits {
   std::int64_t maxFileBytes = std::int64_t{256} * 1024 * 1024;
 };
 
+// What an image of that size takes decoded (4 bytes a pixel); 0 for none.
+inline std::int64_t imageBytes(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 ? width * height * 4 : 0;
+}
+
 // True when an image of that size fits the limits (and has a size at all).
 inline bool imageFits(std::int64_t width, std::int64_t height, const DecodeLimits& limits) {
-  return width > 0 && height > 0 && width * height * 4 <= limits.maxImageBytes;
+  return width > 0 && height > 0 && imageBytes(width, height) <= limits.maxImageBytes;
 }

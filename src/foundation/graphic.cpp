@@ -59,6 +59,77 @@ std::optional<QImage> decodeWithQt(const QByteArray& bytes, const char* format, 
   return image;
 }
 
+bool fits(QSize size, const DecodeLimits& limits) { return imageFits(size.width(), size.height(), limits); }
+
+// A GIF's logical screen: the six signature bytes, then its width and height.
+std::optional<QSize> gifScreenSize(QIODevice& in) {
+  const QByteArray head = in.read(10);
+  if (head.size() < 10 || !head.startsWith("GIF")) return std::nullopt;
+  const int width = static_cast<unsigned char>(head[6]) | static_cast<unsigned char>(head[7]) << 8;
+  const int height = static_cast<unsigned char>(head[8]) | static_cast<unsigned char>(head[9]) << 8;
+  if (width == 0 || height == 0) return std::nullopt;  // the first frame gives the size
+  return QSize(width, height);
+}
+
+// A JPEG's frame size, from its first start-of-frame marker. The segments
+// before it are passed over by their lengths; bytes between segments are
+// skipped up to the next marker, as the decoder does.
+std::optional<QSize> jpegFrameSize(QIODevice& in) {
+  auto next = [&in]() -> int {
+    char c = 0;
+    return in.getChar(&c) ? static_cast<unsigned char>(c) : -1;
+  };
+  if (next() != 0xFF || next() != 0xD8) return std::nullopt;
+  for (;;) {
+    int b = next();
+    while (b >= 0 && b != 0xFF) b = next();
+    int marker = next();
+    while (marker == 0xFF) marker = next();  // fill bytes
+    if (b < 0 || marker < 0) return std::nullopt;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a segment
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;             // no frame before the end or the scan
+    const int high = next(), low = next();
+    if (low < 0) return std::nullopt;
+    const int length = high << 8 | low;
+    if (length < 2) return std::nullopt;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (!frame) {
+      if (in.skip(length - 2) != length - 2) return std::nullopt;
+      continue;
+    }
+    const QByteArray fields = in.read(5);  // precision, height, width
+    if (fields.size() < 5) return std::nullopt;
+    const int height = static_cast<unsigned char>(fields[1]) << 8 | static_cast<unsigned char>(fields[2]);
+    const int width = static_cast<unsigned char>(fields[3]) << 8 | static_cast<unsigned char>(fields[4]);
+    if (width == 0 || height == 0) return std::nullopt;  // a height given later, in the scan
+    return QSize(width, height);
+  }
+}
+
+// A PNG's size, from its first chunk (the header chunk): the eight signature
+// bytes, the chunk's length and type, then width and height (big-endian).
+std::optional<QSize> pngHeaderSize(QIODevice& in) {
+  const QByteArray head = in.read(24);
+  if (head.size() < 24 || !head.startsWith("\x89PNG\r\n\x1A\n") || head.mid(12, 4) != "IHDR") return std::nullopt;
+  auto be32 = [&head](int at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(head[at + i]);
+    return v;
+  };
+  const std::uint32_t width = be32(16), height = be32(20);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
+  return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+std::optional<QSize> qtDeclaredSize(QIODevice& in, const char* format) {
+  QImageReader reader(&in, format);
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return std::nullopt;
+  return size;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -132,8 +203,52 @@ std::optional<GraphicKind> TGraphic::kindForFileName(const QString& fileName) {
   return std::nullopt;
 }
 
+std::optional<QSize> TGraphic::declaredSize(QIODevice& device, GraphicKind kind) {
+  if (!device.isReadable()) return std::nullopt;
+  switch (kind) {
+    case GraphicKind::Gif: return gifScreenSize(device);
+    case GraphicKind::Jpeg: return jpegFrameSize(device);
+    case GraphicKind::Metafile: {
+      const auto size = metafileSize(device.read(64));
+      return size ? size : std::optional<QSize>(QSize(32, 32));
+    }
+    case GraphicKind::Png: return pngHeaderSize(device);
+    case GraphicKind::Bitmap:
+    case GraphicKind::Icon: return qtDeclaredSize(device, qtFormatOf(kind));
+  }
+  return std::nullopt;
+}
+
+std::optional<QSize> TGraphic::declaredSize(const QByteArray& bytes, GraphicKind kind) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+  return declaredSize(buffer, kind);
+}
+
+std::optional<QSize> TGraphic::declaredSizeOfFile(const QString& fileName) {
+  const auto kind = kindForFileName(fileName);
+  if (!kind || !QFileInfo(fileName).isFile()) return std::nullopt;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return declaredSize(file, *kind);
+}
+
+std::int64_t TGraphic::decodedBytes() const {
+  std::int64_t bytes = image_.sizeInBytes() + bytes_.size();
+  if (gif_) {
+    for (const GifFrame& frame : gif_->frames)
+      bytes += static_cast<std::int64_t>(frame.indices.size()) + frame.image.sizeInBytes();
+  }
+  return bytes;
+}
+
 std::optional<TGraphic> TGraphic::decode(const QByteArray& bytes, GraphicKind kind, QString* error,
                                          const DecodeLimits& limits) {
+  if (const auto declared = declaredSize(bytes, kind); declared && !fits(*declared, limits)) {
+    fail(error, QStringLiteral("the picture is too large"));
+    return std::nullopt;
+  }
   switch (kind) {
     case GraphicKind::Gif: {
       auto gif = decodeGif(bytes, error, limits);
@@ -185,6 +300,16 @@ std::optional<TGraphic> TGraphic::loadFromFile(const QString& fileName, QString*
   const qint64 size = file.size();
   if (size > limits.maxFileBytes) {
     fail(error, QStringLiteral("the picture file is too large"));
+    return std::nullopt;
+  }
+  // A picture too large to be shown is known by its header: the file is not
+  // read for it.
+  if (const auto declared = declaredSize(file, *kind); declared && !fits(*declared, limits)) {
+    fail(error, QStringLiteral("the picture is too large"));
+    return std::nullopt;
+  }
+  if (!file.seek(0)) {
+    fail(error, file.errorString());
     return std::nullopt;
   }
   const QByteArray bytes = file.read(size);
