@@ -239,6 +239,14 @@ TEST(Graphic, DeclaredSizesComeFromTheHeadersAlone) {
   EXPECT_EQ(TGraphic::declaredSizeOfFile(dir.filePath("enorme.gif")), QSize(65535, 1023));
   EXPECT_EQ(TGraphic::declaredSizeOfFile(dir.filePath("manca.gif")), std::nullopt);
 
+  // A PNG header may declare 2^31 - 1 pixels a side: refused, its size counted without overflow.
+  QByteArray widest = cutPng;
+  widest.replace(16, 8, QByteArray("\x7F\xFF\xFF\xFF\x7F\xFF\xFF\xFF", 8));
+  EXPECT_EQ(TGraphic::declaredSize(widest, GraphicKind::Png), QSize(0x7FFFFFFF, 0x7FFFFFFF));
+  QString refusal;
+  EXPECT_FALSE(TGraphic::decode(widest, GraphicKind::Png, &refusal));
+  EXPECT_EQ(refusal, "the picture is too large");
+
   // Past the limits, every kind is refused by its header, before decoding.
   DecodeLimits tight;
   tight.maxImageBytes = 5 * 3 * 4 - 1;
