@@ -11,6 +11,10 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 namespace {
 
 bool fail(QString* error, const QString& text) {
@@ -41,6 +45,8 @@ std::optional<QImage> decodeWithQt(const QByteArray& bytes, const char* format, 
   QImageReader reader(&buffer, format);
   reader.setDecideFormatFromContent(false);
   reader.setAutoDetectImageFormat(false);
+  // Whatever size the reader finds, it allocates no more than the limit.
+  reader.setAllocationLimit(static_cast<int>(std::clamp<std::int64_t>(limits.maxImageBytes >> 20, 1, 1 << 20)));
   // The declared size is checked before the reader allocates anything.
   const QSize declared = reader.size();
   if (declared.isValid() && !imageFits(declared.width(), declared.height(), limits)) {
@@ -121,13 +127,51 @@ std::optional<QSize> pngHeaderSize(QIODevice& in) {
   return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
-std::optional<QSize> qtDeclaredSize(QIODevice& in, const char* format) {
-  QImageReader reader(&in, format);
-  reader.setDecideFormatFromContent(false);
-  reader.setAutoDetectImageFormat(false);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty()) return std::nullopt;
-  return size;
+std::int32_t le32At(const QByteArray& bytes, int at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return static_cast<std::int32_t>(v);
+}
+
+// A device-independent bitmap header (a bitmap file's after its own 14 bytes,
+// or an icon's image): a 12-byte core header of 16-bit sizes, or a longer one
+// of 32-bit sizes, the height negative for rows stored top first. An icon's
+// image holds its colours and its mask one above the other: twice its height.
+std::optional<QSize> dibHeaderSize(QIODevice& in, bool icon) {
+  const QByteArray dib = in.read(12);
+  if (dib.size() < 12) return std::nullopt;
+  const std::int32_t headerSize = le32At(dib, 0);
+  std::int64_t width = 0, height = 0;
+  if (headerSize == 12) {
+    width = static_cast<unsigned char>(dib[4]) | static_cast<unsigned char>(dib[5]) << 8;
+    height = static_cast<unsigned char>(dib[6]) | static_cast<unsigned char>(dib[7]) << 8;
+  } else if (headerSize >= 16) {
+    width = le32At(dib, 4);
+    height = std::abs(std::int64_t{le32At(dib, 8)});
+  }
+  if (icon) height /= 2;
+  if (width <= 0 || height <= 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
+  return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+std::optional<QSize> bitmapHeaderSize(QIODevice& in) {
+  const QByteArray file = in.read(14);
+  if (file.size() < 14 || !file.startsWith("BM")) return std::nullopt;
+  return dibHeaderSize(in, false);
+}
+
+// An icon file: its directory, then the first image (the one read), a bitmap
+// without its file header or a whole PNG.
+std::optional<QSize> iconHeaderSize(QIODevice& in) {
+  const qint64 start = in.pos();
+  const QByteArray directory = in.read(6 + 16);
+  if (directory.size() < 22 || directory[0] != 0 || directory[1] != 0 || (directory[2] != 1 && directory[2] != 2) ||
+      (directory[4] == 0 && directory[5] == 0))
+    return std::nullopt;
+  const std::int32_t offset = le32At(directory, 6 + 12);
+  if (offset < 22 || !in.seek(start + offset)) return std::nullopt;
+  if (in.peek(8) == QByteArray("\x89PNG\r\n\x1A\n", 8)) return pngHeaderSize(in);
+  return dibHeaderSize(in, true);
 }
 
 } // namespace
@@ -213,8 +257,8 @@ std::optional<QSize> TGraphic::declaredSize(QIODevice& device, GraphicKind kind)
       return size ? size : std::optional<QSize>(QSize(32, 32));
     }
     case GraphicKind::Png: return pngHeaderSize(device);
-    case GraphicKind::Bitmap:
-    case GraphicKind::Icon: return qtDeclaredSize(device, qtFormatOf(kind));
+    case GraphicKind::Bitmap: return bitmapHeaderSize(device);
+    case GraphicKind::Icon: return iconHeaderSize(device);
   }
   return std::nullopt;
 }

@@ -44,8 +44,8 @@ class TGraphic {
   static std::optional<GraphicKind> kindForFileName(const QString& fileName);
   // The size a picture of that kind declares in its header, read without
   // decoding anything: a GIF's logical screen, a JPEG's frame (the segments
-  // before it passed over by their lengths), the size Qt's reader finds in
-  // the header of a bitmap, icon or PNG, a metafile's placeable size. None
+  // before it passed over by their lengths), a PNG's header chunk, a bitmap's
+  // header, an icon's first image (the one read), a metafile's size. None
   // when the header gives none (a GIF screen of size 0) or is no such header.
   // The device is read from its position.
   static std::optional<QSize> declaredSize(QIODevice& device, GraphicKind kind);

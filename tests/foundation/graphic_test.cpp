@@ -213,6 +213,17 @@ TEST(Graphic, DeclaredSizesComeFromTheHeadersAlone) {
   const QByteArray jpeg = *TGraphic::fromJpeg(sample()).encode();
   QByteArray jpegWithSegment = jpeg.left(2) + QByteArray("\xFF\xE1\x75\x32", 4) + QByteArray(0x7530, 'x') + jpeg.mid(2);
   QByteArray cutPng = written("png").left(33);  // signature and header chunk
+  QByteArray topDownBitmap = written("bmp");
+  topDownBitmap.replace(22, 4, QByteArray("\xFD\xFF\xFF\xFF", 4));  // height -3: rows stored top first
+  // A bitmap header (found by fuzzing) of one row 13,565,700 pixels wide, its
+  // height -1, that Qt's reader sized as none.
+  const QByteArray wideBitmap("BM\x66\0\0\0\0\0\x40\0\x36\0\0\0\x28\0\0\0\x04\xFF\xCE\0\xFF\xFF\xFF\xFF", 26);
+  // An icon directory of one entry whose image, at offset 22, is a PNG.
+  QByteArray pngIcon("\0\0\1\0\1\0", 6);
+  pngIcon += QByteArray("\x05\x03\0\0\1\0\x20\0", 8);
+  le32(pngIcon, static_cast<std::uint32_t>(cutPng.size()));
+  le32(pngIcon, 22);
+  pngIcon += cutPng;
   struct Case {
     const char* name;
     QByteArray bytes;
@@ -227,7 +238,10 @@ TEST(Graphic, DeclaredSizesComeFromTheHeadersAlone) {
       {"JPEG cut before its frame", jpegWithSegment.left(100), GraphicKind::Jpeg, std::nullopt},
       {"PNG header", cutPng, GraphicKind::Png, QSize(5, 3)},
       {"bitmap", written("bmp"), GraphicKind::Bitmap, QSize(5, 3)},
+      {"bitmap stored top first", topDownBitmap, GraphicKind::Bitmap, QSize(5, 3)},
+      {"bitmap of one wide row", wideBitmap, GraphicKind::Bitmap, QSize(13565700, 1)},
       {"icon", written("ico"), GraphicKind::Icon, QSize(5, 3)},
+      {"icon holding a PNG", pngIcon, GraphicKind::Icon, QSize(5, 3)},
       {"metafile", placeableWmf(1440, 720, 1440), GraphicKind::Metafile, QSize(96, 48)},
       {"a GIF is no PNG", hugeGif, GraphicKind::Png, std::nullopt},
       {"a PNG is no JPEG", cutPng, GraphicKind::Jpeg, std::nullopt},
