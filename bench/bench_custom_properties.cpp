@@ -7,7 +7,9 @@
 //   - BM_LoaderValues: the light reader (TQoPropLoader) takes N definitions,
 //     then N values (only the values are timed);
 //   - BM_GridDefinitions, BM_GridValues: the same in the property grid in
-//     value mode (TQoPropList), the grid's definitions and then its values.
+//     value mode (TQoPropList), the grid's definitions and then its values;
+//   - BM_LoaderRepeatedNames: the light reader takes N definitions of one
+//     name, then N values of that name (the last one counts for every entry).
 
 #include "bench_support.h"
 #include "document/custom_properties.h"
@@ -35,6 +37,22 @@ std::vector<TProp> properties(int count) {
 
 void BM_LoaderValues(benchmark::State& state) {
   const std::vector<TProp> props = properties(static_cast<int>(state.range(0)));
+  const QByteArray definitions = WritePropDefinitions(props);
+  const QByteArray values = WritePropValues(props);
+  for (auto _ : state) {
+    state.PauseTiming();
+    TQoPropLoader loader;
+    loader.LoadDefinitions(definitions);
+    state.ResumeTiming();
+    loader.LoadValues(values);
+    benchmark::DoNotOptimize(loader.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_LoaderRepeatedNames(benchmark::State& state) {
+  std::vector<TProp> props;
+  for (int i = 0; i < state.range(0); ++i) props.push_back({1, i % 2 ? "Colore" : "COLORE", "valore " + std::to_string(i)});
   const QByteArray definitions = WritePropDefinitions(props);
   const QByteArray values = WritePropValues(props);
   for (auto _ : state) {
@@ -90,6 +108,7 @@ void BM_GridValues(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoaderValues)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoaderRepeatedNames)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GridDefinitions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GridValues)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -14,6 +14,7 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
+#include "document/record_layout.h"
 #include "platform/message_box.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,33 @@ void BM_CommitPageDistinctLinks(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * links);
 }
 
+// N pages, then page 10 deleted (its slot stays, deleted); the timed part
+// registers 1000 new pages one after the other, and before each one the page
+// in slot 10 (the first new page, once it took the slot) is written to, as
+// the page being edited is. Each registration looks only at the slots whose
+// records changed since the one before, never at the N slots again.
+void BM_RegisterWhileALowPageChanges(benchmark::State& state) {
+  quiet();
+  const int pages = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<TAEHset>();
+    for (int p = 0; p < pages; ++p) TAEHoggetto::RegisterInSet(made(*doc, TOggettiHel::testoHtml));
+    doc->ObjectAt(0, 10)->ResetRecord();
+    state.ResumeTiming();
+    for (int p = 0; p < 1000; ++p) {
+      doc->ObjectAt(0, 10)->Record().setI32(rec::page::Stamp, p);
+      TAEHoggetto::RegisterInSet(made(*doc, TOggettiHel::testoHtml));
+    }
+    state.PauseTiming();
+    if (doc->KindCount(0) != pages + 999) state.SkipWithError("the deleted slot was not reused");
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+BENCHMARK(BM_RegisterWhileALowPageChanges)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RegisterPages)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CommitPageMarkers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CommitPageDistinctLinks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

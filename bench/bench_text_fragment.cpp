@@ -7,6 +7,11 @@
 //   cmake --build build/bench && build/bench/bench/bench_text_fragment
 //
 // Target: each operation under 50 ms.
+//
+// BM_PasteManyLinkTargets: a fragment carrying N link targets whose text names
+// them 10 N times (ten markers a paragraph), pasted into an empty page. Each
+// marker finds its target's copy by lookup: the time grows with the markers,
+// not with markers times targets.
 
 #include "bench_support.h"
 #include "document/document_container.h"
@@ -14,6 +19,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/box_text.h"
+#include "editor/text_fragment.h"
 #include "editor/text_fragment_transfer.h"
 #include "platform/message_box.h"
 
@@ -167,6 +173,48 @@ void BM_PasteIntoSecondDocument(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PasteIntoSecondDocument)->Unit(benchmark::kMillisecond);
+
+// A fragment of `targets` web links and `targets` paragraphs, each naming ten
+// of them in turn.
+QByteArray manyTargetsFragment(TAEHset& doc, int targets) {
+  std::vector<std::unique_ptr<TAEHoggetto>> links;
+  TextFragment fragment;
+  for (int i = 0; i < targets; ++i) {
+    links.push_back(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(i)));
+    fragment.Targets.emplace_back(KindOrdinal(TOggettiHel::internetLink), MakeRef(LocalKindByte, i), links.back().get());
+  }
+  std::string markup;
+  for (int p = 0; p < targets; ++p) {
+    markup += "<Z S0 >";
+    for (int m = 0; m < 10; ++m) {
+      char marker[16];
+      std::snprintf(marker, sizeof marker, "<$%08x>", static_cast<unsigned>(MakeRef(LocalKindByte, (p * 10 + m) % targets)));
+      markup += marker;
+      markup += "link<%> ";
+    }
+  }
+  fragment.ParagraphCount = targets;
+  fragment.Markup = markup;
+  return TextFragmentBytes(fragment);
+}
+
+void BM_PasteManyLinkTargets(benchmark::State& state) {
+  const int targets = static_cast<int>(state.range(0));
+  TAEHset scratch;
+  const QByteArray fragment = manyTargetsFragment(scratch, targets);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = std::make_unique<Side>(false);
+    state.ResumeTiming();
+    target->paste(fragment, {0, 0});
+    state.PauseTiming();
+    state.counters["links"] = static_cast<double>(target->instance->LocalObjects.size());
+    target.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(targets);
+}
+BENCHMARK(BM_PasteManyLinkTargets)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -64,9 +64,19 @@ function(quillory_test_suite name)
   quillory_rescan_moc_on_new_headers(${name} "${sources}")
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
+    TEST_LIST ${name}_TESTS
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${QUILLORY_TEST_ENVIRONMENT}" TIMEOUT 600)
+    PROPERTIES TIMEOUT 600)
+  # The environment is a list, and gtest_discover_tests flattens the lists of
+  # its PROPERTIES (each further variable would become a property of its own).
+  # It is set once the tests are known: this file runs after the discovery's.
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_file}
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${QUILLORY_TEST_ENVIRONMENT}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # Fails the configuration when <target> links Qt Widgets, directly or through

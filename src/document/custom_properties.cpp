@@ -162,13 +162,14 @@ void TQoPropLoader::takeDefinitions(const PropLines& block) {
 
 void TQoPropLoader::takeValues(const PropLines& block) {
   // Every entry of a name takes the value of each pair of that name in turn,
-  // so the last pair wins; the entries are found through their lower-case keys.
-  std::unordered_multimap<std::string_view, Entry*> byKey;
-  byKey.reserve(entries_.size());
-  for (Entry& entry : entries_) byKey.emplace(entry.key, &entry);
-  for (std::size_t p = 0; p < block.PairCount(); ++p) {
-    const auto [from, to] = byKey.equal_range(LowerPropName(block.lines[2 * p]));
-    for (auto at = from; at != to; ++at) at->second->prop.value = block.lines[2 * p + 1];
+  // so the last pair of the name wins: found once per name, it is given once
+  // to each entry, however often the name repeats on either side.
+  std::unordered_map<std::string, std::size_t> lastPair;
+  lastPair.reserve(block.PairCount());
+  for (std::size_t p = 0; p < block.PairCount(); ++p) lastPair[LowerPropName(block.lines[2 * p])] = p;
+  for (Entry& entry : entries_) {
+    const auto found = lastPair.find(entry.key);
+    if (found != lastPair.end()) entry.prop.value = block.lines[2 * found->second + 1];
   }
 }
 

@@ -113,7 +113,7 @@ void TAEHset::Clear() {
     }
     list.clear();
   }
-  for (std::size_t& from : freeFrom_) from = 0;
+  for (FreeSlots& freeSet : freeSlots_) freeSet = FreeSlots{};
   openFile_.reset();
   fileName_.clear();
   diskStamp_ = {};
@@ -175,7 +175,7 @@ TAEHset::BusyScope::~BusyScope() {
   }
 }
 
-// --- kind lists and slots -------------------------------------------------------
+// --- kind lists and slots ---------------------------------------------------------
 
 // The lists of kinds 0 to 25 are counted (25, none, holds nothing); above, none.
 int TAEHset::KindCount(int kind) const {
@@ -210,15 +210,36 @@ TAEHoggetto* TAEHset::ObjectByRef(ObjectRef ref) const {
 
 int TAEHset::lowestFreeSlot(int kind) {
   const auto& list = lists_[kind];
-  std::size_t& from = freeFrom_[kind];
-  from = std::min(from, list.size());
-  while (from < list.size() && list[from] && !list[from]->IsDeleted()) ++from;
-  return from < list.size() ? static_cast<int>(from) : -1;
+  FreeSlots& freeSet = freeSlots_[kind];
+  auto isFree = [&](int i) {
+    const auto at = static_cast<std::size_t>(i);
+    return at < list.size() && (!list[at] || list[at]->IsDeleted());
+  };
+  for (int i : freeSet.pending) {
+    freeSet.isPending[static_cast<std::size_t>(i)] = false;
+    if (isFree(i)) {
+      freeSet.known.insert(i);
+    } else {
+      freeSet.known.erase(i);
+    }
+  }
+  freeSet.pending.clear();
+  while (!freeSet.known.empty()) {
+    const int lowest = *freeSet.known.begin();
+    if (isFree(lowest)) return lowest;
+    freeSet.known.erase(freeSet.known.begin());
+  }
+  return -1;
 }
 
 void TAEHset::slotMayBeFree(int kind, int index) {
   if (kind < 0 || kind >= KindCountAll || index < 0) return;
-  freeFrom_[kind] = std::min(freeFrom_[kind], static_cast<std::size_t>(index));
+  FreeSlots& freeSet = freeSlots_[kind];
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= freeSet.isPending.size()) freeSet.isPending.resize(std::max(at + 1, 2 * freeSet.isPending.size()));
+  if (freeSet.isPending[at]) return;
+  freeSet.isPending[at] = true;
+  freeSet.pending.push_back(index);
 }
 
 int TAEHset::AllocSlot(int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> object) {
@@ -230,7 +251,9 @@ int TAEHset::AllocSlot(int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> o
   auto taken = [&](int index) {
     filed->index_ = index;
     filed->registered_ = true;
+    filed->filing_ = ++filings_;
     filed->document_ = this;
+    freeSlots_[kind].known.erase(index);
     // A deleted object keeps its slot free for the next registration.
     if (filed->IsDeleted()) slotMayBeFree(kind, index);
     return index;

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,6 +79,16 @@ class TAEHset : public QObject {
   void SetAEHFileNameField(const QString& name) { fileName_ = name; }
   int Version() const { return header_.i16(hdr::Version); }
   int MaxCacheImg = 20;
+  // Decoded pictures take memory by their size, not their number: the cached
+  // pictures together stay within MaxCacheBytes (the oldest go first), and
+  // the pictures one page shows within MaxPageImageBytes (those past it show
+  // as placeholders). A picture larger than either is never decoded; a page
+  // can show the largest picture a decoder reads (256 MB), and the cache the
+  // pictures of two such pages.
+  std::int64_t MaxCacheBytes = std::int64_t{512} << 20;
+  std::int64_t MaxPageImageBytes = std::int64_t{256} << 20;
+  // The most a single picture of this document may take decoded.
+  std::int64_t PictureByteLimit() const;
   int UndoDeep() const { return undoDeep_; }
   // Stored and passed to the undo list (which ignores depths below 2).
   void SetUndoDeep(int depth);
@@ -211,6 +222,7 @@ class TAEHset : public QObject {
   bool IsCachedGif(const TAEHpicture* picture) const;
   void ClearImageCache();
   int CachedPictureCount() const { return static_cast<int>(cachedObjects_.size()); }
+  std::int64_t CachedPictureBytes() const { return cachedBytes_; }
 
   // --- factories (document_factories.cpp) ------------------------------------
   // A new file object carrying a copy of the file, registered; or, with an
@@ -291,12 +303,20 @@ class TAEHset : public QObject {
   AEHHeader header_;
   std::int64_t dataAreaStart_ = 0;
   std::vector<std::unique_ptr<TAEHoggetto>> lists_[KindCountAll];
-  // Per kind list: every slot below it holds a live object, so the search for
-  // the lowest free slot starts there. It moves forward as slots are found
-  // taken, and back whenever a slot below it is emptied or its object may
-  // have become deleted.
-  std::size_t freeFrom_[KindCountAll] = {};
+  // Per kind list, the slots a registration may take. Whether a slot is free
+  // is a fact of its object's record, which may change whenever the record is
+  // handed out for writing; such a slot is only noted then, and looked at
+  // again by the next search, so that a search costs what changed since the
+  // last one and never a walk over the whole list.
+  struct FreeSlots {
+    std::set<int> known;         // slots found free (empty or deleted), lowest first
+    std::vector<int> pending;    // slots to look at again
+    std::vector<bool> isPending;
+  };
+  FreeSlots freeSlots_[KindCountAll];
   int lowestFreeSlot(int kind);
+  // Objects filed into the kind lists so far (TAEHoggetto::filing_).
+  std::uint64_t filings_ = 0;
   // While a file is read: the file names of the file and picture objects read
   // so far, folded as UniqueObjectFileName compares them, so that an old record
   // being upgraded learns whether its name is taken without looking at every
@@ -305,6 +325,8 @@ class TAEHset : public QObject {
   std::vector<DocumentImageView*> imageViews_;
   std::vector<TAEHoggetto*> cachedObjects_;
   std::vector<std::unique_ptr<TAEHpicture>> cachedPictures_;
+  std::vector<std::int64_t> cachedSizes_;  // the decoded bytes of each cached picture
+  std::int64_t cachedBytes_ = 0;
   int undoDeep_ = 20;
   std::unique_ptr<TAEHundoList> undoList_;
   std::string expPrefixCache_;

@@ -360,7 +360,10 @@ void TAEHoggetto::WriteRecord(QIODevice& records) const {
 
 void TAEHset::appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object) {
   object->registered_ = true;
+  object->filing_ = ++filings_;
   object->index_ = static_cast<int>(lists_[kind].size());
+  // A deleted object read from the file leaves its slot free for the next registration.
+  if (object->IsDeleted()) slotMayBeFree(kind, object->index_);
   lists_[kind].push_back(std::move(object));
 }
 
@@ -593,8 +596,13 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   const std::int64_t dataLimit = std::min(DataAreaLimit, MaxDataAreaBytes);
   if (!out.seek(dataStart)) return false;
 
+  // The lists are walked by slot, as far as the kind table counted them: the
+  // question about a very large object runs an event loop, and nothing that
+  // happens there may leave this loop holding a stale element.
   for (int i = 0; i <= LastKindWritten; ++i) {
-    for (auto& object : lists_[i]) {
+    for (std::int64_t j = 0; j < table[static_cast<std::size_t>(i)].count; ++j) {
+      if (static_cast<std::size_t>(j) >= lists_[i].size()) return false;
+      TAEHoggetto* object = lists_[i][static_cast<std::size_t>(j)].get();
       if (!object) continue;
       const std::int64_t blocksStart = out.pos();
       object->WriteBlocks(out, dataStart, ErrorList);
@@ -618,6 +626,12 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
     }
   }
 
+  // An object registered meanwhile has no place in the counted table: the save
+  // fails rather than leave it out.
+  for (int i = 0; i <= LastKindWritten; ++i) {
+    if (static_cast<std::int64_t>(lists_[i].size()) != table[static_cast<std::size_t>(i)].count) return false;
+  }
+
   // Header, kind table, record-area size, records.
   if (!out.seek(0) || out.write(reinterpret_cast<const char*>(header_.data()), HeaderSize) != HeaderSize) return false;
   QByteArray head;
@@ -629,8 +643,8 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   AppendLE32(head, static_cast<std::int32_t>(areaSize));
   if (out.write(head) != head.size()) return false;
   for (int i = 0; i <= LastKindWritten; ++i) {
-    for (auto& object : lists_[i]) {
-      if (object) {
+    for (std::int64_t j = 0; j < table[static_cast<std::size_t>(i)].count; ++j) {
+      if (TAEHoggetto* object = lists_[i][static_cast<std::size_t>(j)].get()) {
         object->WriteRecord(out);
         continue;
       }
@@ -701,17 +715,40 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   // Writing stores the new block places in the records. When the document does
   // not go on from the new file (a failed save, a copy), the records must point
   // into the open file again.
+  //
+  // The objects are remembered by their slot and filing, never by address:
+  // writing may register an object (the first look at the export prefix makes
+  // the settings object when the document has none), and a registration may
+  // take the slot of a deleted object and free it. Only an object that still
+  // holds its slot gets its record back.
+  struct Remembered {
+    int kind;
+    int index;
+    std::uint64_t filing;
+    ObjectRecord record;
+  };
   const AEHHeader headerBefore = header_;
-  std::vector<std::pair<TAEHoggetto*, ObjectRecord>> recordsBefore;
-  for (auto& list : lists_) {
-    for (auto& object : list) {
-      if (object) recordsBefore.emplace_back(object.get(), object->record_);
+  std::vector<Remembered> recordsBefore;
+  for (int kind = 0; kind < KindCountAll; ++kind) {
+    const auto& list = lists_[kind];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i]) recordsBefore.push_back({kind, static_cast<int>(i), list[i]->filing_, list[i]->record_});
     }
   }
   auto restoreRecords = [&] {
-    for (auto& [object, record] : recordsBefore) {
-      if (!object->IsDeleted()) object->record_ = record;
+    for (const Remembered& r : recordsBefore) {
+      const auto& list = lists_[r.kind];
+      const auto slot = static_cast<std::size_t>(r.index);
+      TAEHoggetto* object = slot < list.size() ? list[slot].get() : nullptr;
+      if (object && object->filing_ == r.filing && !object->IsDeleted()) object->record_ = r.record;
     }
+  };
+  // The header goes back as it was, but for the objects it names that the
+  // save made (they stay registered).
+  auto restoreHeader = [&] {
+    AEHHeader kept = headerBefore;
+    for (int offset : {hdr::Settings, hdr::PageTree, hdr::CustomTree}) kept.setI32(offset, header_.i32(offset));
+    header_ = kept;
   };
   bool written = false;
   try {
@@ -723,7 +760,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     if (ErrorList.isEmpty() || out.error() != QFileDevice::NoError)
       ErrorList << QStringLiteral("Errore nella scrittura file ");
     out.cancelWriting();
-    header_ = headerBefore;
+    restoreHeader();
   } else {
     // The previous file becomes the ".bak" and the new one takes its place in
     // one rename; until then the previous file is untouched.
@@ -731,7 +768,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     if (Backups && hadTarget) keepBackup(target, backupName(target));
     if (!out.commit()) {
       cannotCreate();
-      header_ = headerBefore;
+      restoreHeader();
     }
   }
 

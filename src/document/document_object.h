@@ -14,9 +14,11 @@
 #include "document/object_views.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,8 +221,14 @@ class TAEHoggetto {
   bool SameStyleAttributes(const TAEHoggetto& other) const;
 
   // --- pictures (object_pictures.cpp) ----------------------------------------
+  // A view of a page shows the pictures of its objects through the page
+  // (TAEHtesto::PagePicture), which bounds what they take together.
   TAEHpicture* GetPicture();
   TAEHpicture* RolloverPicture();
+  // The picture object a picture instance shows while the mouse is over it.
+  TAEHoggetto* RolloverObject() const;
+  // A picture object: the size its file declares, read without decoding it.
+  std::optional<QSize> DeclaredPictureSize();
   void UncachePicture();
   bool PictureIsOpaque();
   QString GetDataFile();
@@ -279,6 +287,9 @@ class TAEHoggetto {
   ObjectRef localRef_ = NoRef;
   int index_ = 0;
   bool registered_ = false;
+  // Which filing into its document's kind lists gave the object its slot (the
+  // document counts them): tells an object apart from a later one in the same slot.
+  std::uint64_t filing_ = 0;
   TAEHset* document_ = nullptr;
   ObjectRecord record_;
   std::unique_ptr<QByteArray> content_;

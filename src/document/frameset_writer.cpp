@@ -109,7 +109,8 @@ bool TNonVisCornice::WriteFrameset(QIODevice& stream, FramesetConverter* convert
     source = converter->GetObjectFileName(page, 1);
     if (pageList && page) pageList->push_back(page);
   } else {
-    source = "$" + hex8(Record.PageRef());
+    source = "$";
+    source += hex8(Record.PageRef());
   }
   std::string line = "<FRAME NAME=\"" + EscapeAttributeValue(Record.Name()) + "\" SRC=\"" +
                      EscapeAttributeValue(source) + "\" SCROLLING=";

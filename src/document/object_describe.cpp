@@ -105,7 +105,10 @@ std::string pageLink(const TAEHoggetto& o) {
       text += " \"" + windowName + "\" ";
     }
     const int scope = r.u8(rec::speclink::WindowTarget);
-    text += " " + (scope <= 1 ? documentText(o, LinkTargetScopes[scope]) : std::string()) + ": " + title;
+    text += ' ';
+    if (scope <= 1) text += documentText(o, LinkTargetScopes[scope]);
+    text += ": ";
+    text += title;
   }
   const std::int32_t anchor = r.i32(rec::speclink::Anchor);
   if (anchor != -1) text += " #a" + std::to_string(anchor);
@@ -159,14 +162,21 @@ std::string marker(const TAEHoggetto& o, int depth) {
       const TAEHset* wrapper = o.Document() ? o.Document()->WrapperSet : nullptr;
       if (o.View() && wrapper) {
         const TAEHoggetto* target = wrapper->ObjectByRef(number);
-        text += " " + (target ? target->GetName() : std::string());
+        text += ' ';
+        if (target) text += target->GetName();
       }
       return text;
     }
     case 27:
     case 28: {
-      const std::string label = sub == 27 ? "Parametri: " : "File: ";
-      return label + (o.HasContent() ? contentText(o) : "#" + std::to_string(number));
+      std::string text = sub == 27 ? "Parametri: " : "File: ";
+      if (o.HasContent()) {
+        text += contentText(o);
+      } else {
+        text += '#';
+        text += std::to_string(number);
+      }
+      return text;
     }
     default: return o.GetName();
   }

@@ -8,6 +8,7 @@
 
 #include "document/document_object.h"
 #include "document/document_container.h"
+#include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "foundation/messages_and_shell.h"
@@ -46,6 +47,20 @@ bool copyExternalInto(const QString& source, QSaveFile& target) {
   return in.error() == QFileDevice::NoError;
 }
 
+// What a picture view shows in place of a picture too large to be decoded, on
+// its own or beside the other pictures of its page.
+QString tooLargeMessage(QSize declared) {
+  return QStringLiteral("Immagine troppo grande per essere mostrata (%1 x %2 pixel)")
+      .arg(declared.width())
+      .arg(declared.height());
+}
+QString pageTooFullMessage(QSize declared) {
+  return QStringLiteral("Immagine non mostrata (%1 x %2 pixel): "
+                        "le immagini di questa pagina sono troppo grandi insieme")
+      .arg(declared.width())
+      .arg(declared.height());
+}
+
 // The name part of a file name with its extension replaced by ".bmp".
 QString withBmpExtension(const QString& file) {
   const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
@@ -67,8 +82,14 @@ TAEHpicture* TAEHoggetto::GetPicture() {
   if (TAEHpicture* cached = document_->CachedPicture(this)) return cached;
 
   auto picture = std::make_unique<TAEHpicture>();
-  const QString file = GetDataFile();
-  if (!file.isEmpty()) picture->SetImageNameL(file);
+  // A picture whose file declares more than a picture may take is never
+  // decoded: it stays a placeholder that says so.
+  const std::optional<QSize> declared = DeclaredPictureSize();
+  if (declared && imageBytes(declared->width(), declared->height()) > document_->PictureByteLimit()) {
+    picture->SetTooLarge(*declared, tooLargeMessage(*declared));
+  } else if (const QString file = GetDataFile(); !file.isEmpty()) {
+    picture->SetImageNameL(file);
+  }
   // A file that cannot be decoded gives an empty picture; the sizes the record
   // already holds are kept rather than overwritten with 0.
   if (!picture->empty()) {
@@ -80,10 +101,52 @@ TAEHpicture* TAEHoggetto::GetPicture() {
   return document_->CachedPicture(this);
 }
 
-TAEHpicture* TAEHoggetto::RolloverPicture() {
+TAEHoggetto* TAEHoggetto::RolloverObject() const {
   if (kind_ != TOggettiHel::immagineNew || !document_) return nullptr;
   TAEHoggetto* picture = document_->ObjectAt(PictureKind, record_.i32(rec::instance::Rollover));
-  return picture && picture != this ? picture->GetPicture() : nullptr;
+  return picture != this ? picture : nullptr;
+}
+
+TAEHpicture* TAEHoggetto::RolloverPicture() {
+  TAEHoggetto* picture = RolloverObject();
+  return picture ? picture->GetPicture() : nullptr;
+}
+
+std::optional<QSize> TAEHoggetto::DeclaredPictureSize() {
+  if (kind_ != TOggettiHel::immagine || !document_) return std::nullopt;
+  const QString file = GetDataFile();
+  return file.isEmpty() ? std::nullopt : TGraphic::declaredSizeOfFile(file);
+}
+
+// --- the pictures of a page ---------------------------------------------------------
+
+TAEHpicture* TAEHtesto::PagePicture(TAEHoggetto& picture) {
+  TAEHset* doc = picture.Document();
+  if (!doc || !picture.Registered()) return picture.GetPicture();
+  const ObjectRef ref = picture.GetRef();
+  if (const auto shown = shownPictures_.find(ref); shown != shownPictures_.end())
+    return shown->second ? shown->second.get() : picture.GetPicture();
+
+  // Counted once, on the first look: what the header declares decides before
+  // anything is decoded, and what the decoded picture takes after.
+  const std::int64_t left = doc->MaxPageImageBytes - shownPictureBytes_;
+  auto refuse = [&](QSize size) {
+    auto placeholder = std::make_unique<TAEHpicture>();
+    placeholder->SetTooLarge(size, pageTooFullMessage(size));
+    return (shownPictures_[ref] = std::move(placeholder)).get();
+  };
+  if (!doc->CachedPicture(&picture)) {
+    const std::optional<QSize> declared = picture.DeclaredPictureSize();
+    const std::int64_t bytes = declared ? imageBytes(declared->width(), declared->height()) : 0;
+    // A picture too large for any page says so itself (GetPicture).
+    if (bytes > left && bytes <= doc->PictureByteLimit()) return refuse(*declared);
+  }
+  TAEHpicture* decoded = picture.GetPicture();
+  const std::int64_t bytes = decoded ? decoded->DecodedBytes() : 0;
+  if (bytes > left) return refuse(QSize(decoded->width(), decoded->height()));
+  shownPictureBytes_ += bytes;
+  shownPictures_[ref] = nullptr;
+  return decoded;
 }
 
 bool TAEHoggetto::PictureIsOpaque() {

@@ -82,9 +82,17 @@ class FormatOneUpgrade {
 
   void head() {
     out_ += cellsToCome_ > 0 ? "<Z S1 " : "<Z S0 ";
-    out_ += "A" + std::to_string(alignment_) + " ";
-    if (indent_ > 0) out_ += "l" + std::to_string(indent_) + " ";
-    out_ += "C" + linkColor_ + " >";
+    out_ += 'A';
+    out_ += std::to_string(alignment_);
+    out_ += ' ';
+    if (indent_ > 0) {
+      out_ += 'l';
+      out_ += std::to_string(indent_);
+      out_ += ' ';
+    }
+    out_ += 'C';
+    out_ += linkColor_;
+    out_ += " >";
     fontTag();
     hasContent_ = false;
   }

@@ -17,6 +17,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/page_text_services.h"
+#include "document/picture.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
 #include "foundation/markup_tags.h"
@@ -544,6 +545,8 @@ void TAEHtesto::Clear() {
   }
   pageKey_.clear();
   pageKeyRead_ = false;
+  shownPictures_.clear();
+  shownPictureBytes_ = 0;
   TAEHoggetto::Clear();
 }
 

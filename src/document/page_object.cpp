@@ -1,6 +1,7 @@
 #include "document/page_object.h"
 
 #include "document/document_container.h"
+#include "document/picture.h"
 #include "foundation/little_endian.h"
 
 #include <cstring>

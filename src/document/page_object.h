@@ -87,12 +87,23 @@ class TAEHtesto : public TAEHoggetto {
   bool IsReadOnlyInstance() const { return readOnlyInstance_; }
   void SetReadOnlyInstance(bool readOnly) { readOnlyInstance_ = readOnly; }
 
+  // The picture of a picture object, as this page shows it (object_pictures.cpp).
+  // Each picture the page shows counts once, by its decoded size: together
+  // they stay within the document's MaxPageImageBytes. A picture that would
+  // pass it shows as a placeholder saying so, and is not decoded for this
+  // page when its file's header already tells.
+  TAEHpicture* PagePicture(TAEHoggetto& picture);
+
  private:
   friend class TAEHoggetto;
   // The copies of embedded objects the instance holds, each with its place.
   std::vector<std::unique_ptr<TAEHoggetto>> copies_;
   std::unordered_map<const TAEHoggetto*, std::size_t> copyPlace_;
   bool readOnlyInstance_ = false;
+  // The pictures shown so far, by reference: none for one counted, the
+  // placeholder for one refused.
+  std::unordered_map<ObjectRef, std::unique_ptr<TAEHpicture>> shownPictures_;
+  std::int64_t shownPictureBytes_ = 0;
 
   mutable std::string pageKey_;
   mutable bool pageKeyRead_ = false;

@@ -37,7 +37,14 @@ std::string PageTreeLineText(const PageTreeLine& line) {
   std::string caption = OrderNodeKindOf(line.Number) == OrderNodeKind::Object ? std::string("x") : line.Caption;
   for (char& c : caption)
     if (c == '\r' || c == '\n') c = ' ';
-  return "a" + std::to_string(line.Level) + "," + std::to_string(line.Number) + "," + caption + "\r\n";
+  std::string text = "a";
+  text += std::to_string(line.Level);
+  text += ',';
+  text += std::to_string(line.Number);
+  text += ',';
+  text += caption;
+  text += "\r\n";
+  return text;
 }
 
 std::optional<PageTreeLine> ParsePageTreeLine(std::string_view text) {

@@ -32,6 +32,8 @@ TAEHpicture::~TAEHpicture() = default;
 void TAEHpicture::SetImageNameL(const QString& name) {
   if (name == imageName_) return;
   imageName_ = name;
+  tooLargeMessage_.clear();
+  declaredSize_ = QSize();
   if (name.isEmpty()) {
     clear();
     return;
@@ -73,6 +75,18 @@ void TAEHpicture::SetGifTransparent(bool on) {
   TGraphic* g = graphic();
   if (imageName_.isEmpty() || !g || g->kind() != GraphicKind::Gif) return;
   SetGifTransparency(*g, imageName_, on);
+}
+
+void TAEHpicture::SetTooLarge(QSize declared, const QString& message) {
+  clear();
+  imageName_.clear();
+  declaredSize_ = declared;
+  tooLargeMessage_ = message;
+}
+
+std::int64_t TAEHpicture::DecodedBytes() const {
+  const TGraphic* g = graphic();
+  return g ? g->decodedBytes() : 0;
 }
 
 void TAEHpicture::CopyToClipboard() const {

@@ -6,8 +6,10 @@
 
 #include "foundation/graphic.h"
 
+#include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class TAEHpicture : public TPicture {
@@ -39,10 +41,22 @@ class TAEHpicture : public TPicture {
   // Puts a non-empty picture on the system clipboard as an image.
   void CopyToClipboard() const;
 
+  // A picture too large to be shown, on its own or beside the other pictures
+  // of its page, is not decoded: it stays empty and keeps the size its file
+  // declares and the message a view shows in its place.
+  void SetTooLarge(QSize declared, const QString& message);
+  bool TooLarge() const { return !tooLargeMessage_.isEmpty(); }
+  const QString& TooLargeMessage() const { return tooLargeMessage_; }
+  QSize DeclaredSize() const { return declaredSize_; }
+  // What the decoded picture takes in memory (0 for an empty one).
+  std::int64_t DecodedBytes() const;
+
   // Expires when the picture is destroyed.
   std::weak_ptr<const void> lifeToken() const { return life_; }
 
  private:
   QString imageName_;
+  QString tooLargeMessage_;
+  QSize declaredSize_;
   std::shared_ptr<const void> life_;
 };

@@ -1,5 +1,6 @@
 // The document's picture cache: decoded pictures are the expensive resource, so
-// at most MaxCacheImg of them stay decoded, oldest evicted first.
+// at most MaxCacheImg of them stay decoded, together within MaxCacheBytes,
+// oldest evicted first.
 
 #include "document/document_container.h"
 #include "document/picture.h"
@@ -44,10 +45,19 @@ void TAEHset::CachePicture(TAEHoggetto* object, std::unique_ptr<TAEHpicture> pic
     return;
   }
   if (std::find(cachedObjects_.begin(), cachedObjects_.end(), object) != cachedObjects_.end()) return;
+  const std::int64_t bytes = picture ? picture->DecodedBytes() : 0;
   cachedObjects_.push_back(object);
   cachedPictures_.push_back(std::move(picture));
+  cachedSizes_.push_back(bytes);
+  cachedBytes_ += bytes;
   const auto count = static_cast<int>(cachedObjects_.size());
   if (count > MaxCacheImg || (count > 2 && FreeResourcesPercent() < 19)) evictCacheEntry(0);
+  // The newest picture stays: no picture larger than the cache is decoded.
+  while (cachedBytes_ > MaxCacheBytes && cachedObjects_.size() > 1) evictCacheEntry(0);
+}
+
+std::int64_t TAEHset::PictureByteLimit() const {
+  return std::min(DecodeLimits{}.maxImageBytes, std::min(MaxCacheBytes, MaxPageImageBytes));
 }
 
 void TAEHset::evictCacheEntry(std::size_t position) {
@@ -61,8 +71,10 @@ void TAEHset::evictCacheEntry(std::size_t position) {
     UnregisterImageView(view);
   }
   std::unique_ptr<TAEHpicture> gone = std::move(cachedPictures_[position]);
+  cachedBytes_ -= cachedSizes_[position];
   cachedObjects_.erase(cachedObjects_.begin() + static_cast<std::ptrdiff_t>(position));
   cachedPictures_.erase(cachedPictures_.begin() + static_cast<std::ptrdiff_t>(position));
+  cachedSizes_.erase(cachedSizes_.begin() + static_cast<std::ptrdiff_t>(position));
   if (gone) gone->clear();
 }
 
@@ -103,8 +115,10 @@ void TAEHset::ClearImageCache() {
     std::unique_ptr<TAEHpicture> gone = std::move(cachedPictures_.back());
     cachedPictures_.pop_back();
     cachedObjects_.pop_back();
+    cachedSizes_.pop_back();
     if (gone) gone->clear();
   }
+  cachedBytes_ = 0;
   cacheGuard_ = false;
 }
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TAEHparag;
@@ -54,6 +55,29 @@ class TAEHline {
 struct MarkupRemap {
   std::vector<ObjectRef> newRefs, oldRefs;
   std::vector<int> newViews, oldViews;
+
+  // The new reference of an old one: that of the first pair of the lists
+  // that names it; nullptr when none does. A fragment may carry tens of
+  // thousands of targets and name them hundreds of thousands of times, so
+  // the pairs are looked up through an index, brought up to date with the
+  // lists (which are only ever appended to while markup is read with them)
+  // when asked.
+  const ObjectRef* FindRef(ObjectRef oldRef) const;
+
+ private:
+  // A copy of the lists starts without an index and builds its own.
+  struct RefIndex {
+    RefIndex() = default;
+    RefIndex(const RefIndex&) {}
+    RefIndex& operator=(const RefIndex&) {
+      firstPairs.clear();
+      indexed = 0;
+      return *this;
+    }
+    std::unordered_map<ObjectRef, ObjectRef> firstPairs;
+    std::size_t indexed = 0;  // the pairs taken in so far
+  };
+  mutable RefIndex refIndex_;
 };
 
 // The font a character is measured and drawn in.
@@ -62,6 +86,14 @@ struct CharacterFont {
   std::int32_t color = 0;
   int script = 0;  // 0 normal, 1 subscript, 2 superscript
 };
+
+// How far from a box's top a paragraph or a line may stand, either way. The
+// lengths of a head are held within 200,000 pixels, but thousands of
+// paragraphs or lines add them up: their tops are held within these 100
+// million pixels (some 26 km at 96 dots per inch), so that every sum that
+// layout, painting and scrolling make of a top, a height and a shift stays
+// far inside an int. What lies past it is laid out at the bound.
+constexpr std::int32_t LargestTextTop = 100'000'000;
 
 class TAEHparag {
  public:

@@ -28,6 +28,11 @@ class UpdateHold {
 constexpr int PlacementHanging = 3;   // hangs from the baseline
 constexpr int PlacementCentred = 4;   // centred on the baseline
 
+// A top held within the bound of laid-out text.
+std::int32_t heldTop(std::int64_t top) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(top, -LargestTextTop, LargestTextTop));
+}
+
 } // namespace
 
 std::int32_t TAEHparag::LeftIndent() const {
@@ -69,8 +74,8 @@ void TAEHparag::AddLine() {
 }
 
 void TAEHparag::ShiftBy(int dy) {
-  Top += dy;
-  Bottom += dy;
+  Top = heldTop(std::int64_t{Top} + dy);
+  Bottom = heldTop(std::int64_t{Bottom} + dy);
   if (!Box) return;
   for (TAEHoggetto* object : Objects) {
     if (object) Box->ParkObjectView(*object);
@@ -85,6 +90,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   // Justification of an earlier layout does not carry over.
   resetAdvances();
 
+  top = heldTop(top);
   Top = Bottom = top;
   LayoutWidth = Box ? Box->LayoutWidth() : LayoutWidth;
   const int length = static_cast<int>(Text.size());
@@ -98,7 +104,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
     auto line = std::make_unique<TAEHline>(this);
     line->First = first;
     line->Indent = indent;
-    if (!lines.empty()) line->Top = lines.back()->Top + lines.back()->Height;
+    if (!lines.empty()) line->Top = heldTop(std::int64_t{lines.back()->Top} + lines.back()->Height);
     lines.push_back(std::move(line));
     return lines.back().get();
   };
@@ -157,7 +163,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
     if (fixedHeight > 0) line->Height = fixedHeight;
     if (Box && Box->IsCellBox()) {
       // The cell must hold the line where it stands in the box.
-      const int needed = Top + spaceAbove + line->Top + line->Height;
+      const std::int32_t needed = heldTop(std::int64_t{Top} + spaceAbove + line->Top + line->Height);
       if (Box->BoxHeight() < needed) Box->SetBoxHeight(needed);
     }
   };
@@ -252,7 +258,8 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   remaining = std::max(0, remaining);
   finishLine(false);
 
-  const std::int32_t next = top + spaceAbove + line->Top + line->Height + Style.GetBottomMargin();
+  const std::int32_t next =
+      heldTop(std::int64_t{top} + spaceAbove + line->Top + line->Height + Style.GetBottomMargin());
   Bottom = next - 1;
   Lines = std::move(lines);
   return next;

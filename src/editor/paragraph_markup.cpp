@@ -46,6 +46,16 @@
 #include <algorithm>
 #include <cstdio>
 
+const ObjectRef* MarkupRemap::FindRef(ObjectRef oldRef) const {
+  const std::size_t pairs = std::min(oldRefs.size(), newRefs.size());
+  RefIndex& index = refIndex_;
+  if (index.indexed > pairs) index = RefIndex{};
+  for (; index.indexed < pairs; ++index.indexed)
+    index.firstPairs.emplace(oldRefs[index.indexed], newRefs[index.indexed]);
+  const auto found = index.firstPairs.find(oldRef);
+  return found != index.firstPairs.end() ? &found->second : nullptr;
+}
+
 namespace {
 
 constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
@@ -423,19 +433,14 @@ void MarkupReader::addObject(TAEHoggetto& object) {
 
 int MarkupReader::remapStyle(int n) const {
   if (!remap_) return n;
-  const ObjectRef old = MakeRef(StyleKind, n);
-  for (std::size_t i = 0; i < remap_->oldRefs.size() && i < remap_->newRefs.size(); ++i) {
-    if (remap_->oldRefs[i] == old) return RefIndex(remap_->newRefs[i]);
-  }
-  return n;
+  const ObjectRef* found = remap_->FindRef(MakeRef(StyleKind, n));
+  return found ? RefIndex(*found) : n;
 }
 
 ObjectRef MarkupReader::remapLink(ObjectRef ref) const {
   if (!remap_ || RefKind(ref) != LocalKindByte) return ref;
-  for (std::size_t i = 0; i < remap_->oldRefs.size() && i < remap_->newRefs.size(); ++i) {
-    if (remap_->oldRefs[i] == ref) return remap_->newRefs[i];
-  }
-  return NoRef;
+  const ObjectRef* found = remap_->FindRef(ref);
+  return found ? *found : NoRef;
 }
 
 // A pasted text embeds only the objects its fragment carried: an index the

@@ -11,6 +11,10 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 namespace {
 
 bool fail(QString* error, const QString& text) {
@@ -41,6 +45,8 @@ std::optional<QImage> decodeWithQt(const QByteArray& bytes, const char* format, 
   QImageReader reader(&buffer, format);
   reader.setDecideFormatFromContent(false);
   reader.setAutoDetectImageFormat(false);
+  // Whatever size the reader finds, it allocates no more than the limit.
+  reader.setAllocationLimit(static_cast<int>(std::clamp<std::int64_t>(limits.maxImageBytes >> 20, 1, 1 << 20)));
   // The declared size is checked before the reader allocates anything.
   const QSize declared = reader.size();
   if (declared.isValid() && !imageFits(declared.width(), declared.height(), limits)) {
@@ -57,6 +63,115 @@ std::optional<QImage> decodeWithQt(const QByteArray& bytes, const char* format, 
     return std::nullopt;
   }
   return image;
+}
+
+bool fits(QSize size, const DecodeLimits& limits) { return imageFits(size.width(), size.height(), limits); }
+
+// A GIF's logical screen: the six signature bytes, then its width and height.
+std::optional<QSize> gifScreenSize(QIODevice& in) {
+  const QByteArray head = in.read(10);
+  if (head.size() < 10 || !head.startsWith("GIF")) return std::nullopt;
+  const int width = static_cast<unsigned char>(head[6]) | static_cast<unsigned char>(head[7]) << 8;
+  const int height = static_cast<unsigned char>(head[8]) | static_cast<unsigned char>(head[9]) << 8;
+  if (width == 0 || height == 0) return std::nullopt;  // the first frame gives the size
+  return QSize(width, height);
+}
+
+// A JPEG's frame size, from its first start-of-frame marker. The segments
+// before it are passed over by their lengths; bytes between segments are
+// skipped up to the next marker, as the decoder does.
+std::optional<QSize> jpegFrameSize(QIODevice& in) {
+  auto next = [&in]() -> int {
+    char c = 0;
+    return in.getChar(&c) ? static_cast<unsigned char>(c) : -1;
+  };
+  if (next() != 0xFF || next() != 0xD8) return std::nullopt;
+  for (;;) {
+    int b = next();
+    while (b >= 0 && b != 0xFF) b = next();
+    int marker = next();
+    while (marker == 0xFF) marker = next();  // fill bytes
+    if (b < 0 || marker < 0) return std::nullopt;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a segment
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;             // no frame before the end or the scan
+    const int high = next(), low = next();
+    if (low < 0) return std::nullopt;
+    const int length = high << 8 | low;
+    if (length < 2) return std::nullopt;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (!frame) {
+      if (in.skip(length - 2) != length - 2) return std::nullopt;
+      continue;
+    }
+    const QByteArray fields = in.read(5);  // precision, height, width
+    if (fields.size() < 5) return std::nullopt;
+    const int height = static_cast<unsigned char>(fields[1]) << 8 | static_cast<unsigned char>(fields[2]);
+    const int width = static_cast<unsigned char>(fields[3]) << 8 | static_cast<unsigned char>(fields[4]);
+    if (width == 0 || height == 0) return std::nullopt;  // a height given later, in the scan
+    return QSize(width, height);
+  }
+}
+
+// A PNG's size, from its first chunk (the header chunk): the eight signature
+// bytes, the chunk's length and type, then width and height (big-endian).
+std::optional<QSize> pngHeaderSize(QIODevice& in) {
+  const QByteArray head = in.read(24);
+  if (head.size() < 24 || !head.startsWith("\x89PNG\r\n\x1A\n") || head.mid(12, 4) != "IHDR") return std::nullopt;
+  auto be32 = [&head](int at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(head[at + i]);
+    return v;
+  };
+  const std::uint32_t width = be32(16), height = be32(20);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
+  return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+std::int32_t le32At(const QByteArray& bytes, int at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return static_cast<std::int32_t>(v);
+}
+
+// A device-independent bitmap header (a bitmap file's after its own 14 bytes,
+// or an icon's image): a 12-byte core header of 16-bit sizes, or a longer one
+// of 32-bit sizes, the height negative for rows stored top first. An icon's
+// image holds its colours and its mask one above the other: twice its height.
+std::optional<QSize> dibHeaderSize(QIODevice& in, bool icon) {
+  const QByteArray dib = in.read(12);
+  if (dib.size() < 12) return std::nullopt;
+  const std::int32_t headerSize = le32At(dib, 0);
+  std::int64_t width = 0, height = 0;
+  if (headerSize == 12) {
+    width = static_cast<unsigned char>(dib[4]) | static_cast<unsigned char>(dib[5]) << 8;
+    height = static_cast<unsigned char>(dib[6]) | static_cast<unsigned char>(dib[7]) << 8;
+  } else if (headerSize >= 16) {
+    width = le32At(dib, 4);
+    height = std::abs(std::int64_t{le32At(dib, 8)});
+  }
+  if (icon) height /= 2;
+  if (width <= 0 || height <= 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
+  return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+std::optional<QSize> bitmapHeaderSize(QIODevice& in) {
+  const QByteArray file = in.read(14);
+  if (file.size() < 14 || !file.startsWith("BM")) return std::nullopt;
+  return dibHeaderSize(in, false);
+}
+
+// An icon file: its directory, then the first image (the one read), a bitmap
+// without its file header or a whole PNG.
+std::optional<QSize> iconHeaderSize(QIODevice& in) {
+  const qint64 start = in.pos();
+  const QByteArray directory = in.read(6 + 16);
+  if (directory.size() < 22 || directory[0] != 0 || directory[1] != 0 || (directory[2] != 1 && directory[2] != 2) ||
+      (directory[4] == 0 && directory[5] == 0))
+    return std::nullopt;
+  const std::int32_t offset = le32At(directory, 6 + 12);
+  if (offset < 22 || !in.seek(start + offset)) return std::nullopt;
+  if (in.peek(8) == QByteArray("\x89PNG\r\n\x1A\n", 8)) return pngHeaderSize(in);
+  return dibHeaderSize(in, true);
 }
 
 } // namespace
@@ -132,8 +247,52 @@ std::optional<GraphicKind> TGraphic::kindForFileName(const QString& fileName) {
   return std::nullopt;
 }
 
+std::optional<QSize> TGraphic::declaredSize(QIODevice& device, GraphicKind kind) {
+  if (!device.isReadable()) return std::nullopt;
+  switch (kind) {
+    case GraphicKind::Gif: return gifScreenSize(device);
+    case GraphicKind::Jpeg: return jpegFrameSize(device);
+    case GraphicKind::Metafile: {
+      const auto size = metafileSize(device.read(64));
+      return size ? size : std::optional<QSize>(QSize(32, 32));
+    }
+    case GraphicKind::Png: return pngHeaderSize(device);
+    case GraphicKind::Bitmap: return bitmapHeaderSize(device);
+    case GraphicKind::Icon: return iconHeaderSize(device);
+  }
+  return std::nullopt;
+}
+
+std::optional<QSize> TGraphic::declaredSize(const QByteArray& bytes, GraphicKind kind) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+  return declaredSize(buffer, kind);
+}
+
+std::optional<QSize> TGraphic::declaredSizeOfFile(const QString& fileName) {
+  const auto kind = kindForFileName(fileName);
+  if (!kind || !QFileInfo(fileName).isFile()) return std::nullopt;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return declaredSize(file, *kind);
+}
+
+std::int64_t TGraphic::decodedBytes() const {
+  std::int64_t bytes = image_.sizeInBytes() + bytes_.size();
+  if (gif_) {
+    for (const GifFrame& frame : gif_->frames)
+      bytes += static_cast<std::int64_t>(frame.indices.size()) + frame.image.sizeInBytes();
+  }
+  return bytes;
+}
+
 std::optional<TGraphic> TGraphic::decode(const QByteArray& bytes, GraphicKind kind, QString* error,
                                          const DecodeLimits& limits) {
+  if (const auto declared = declaredSize(bytes, kind); declared && !fits(*declared, limits)) {
+    fail(error, QStringLiteral("the picture is too large"));
+    return std::nullopt;
+  }
   switch (kind) {
     case GraphicKind::Gif: {
       auto gif = decodeGif(bytes, error, limits);
@@ -185,6 +344,16 @@ std::optional<TGraphic> TGraphic::loadFromFile(const QString& fileName, QString*
   const qint64 size = file.size();
   if (size > limits.maxFileBytes) {
     fail(error, QStringLiteral("the picture file is too large"));
+    return std::nullopt;
+  }
+  // A picture too large to be shown is known by its header: the file is not
+  // read for it.
+  if (const auto declared = declaredSize(file, *kind); declared && !fits(*declared, limits)) {
+    fail(error, QStringLiteral("the picture is too large"));
+    return std::nullopt;
+  }
+  if (!file.seek(0)) {
+    fail(error, file.errorString());
     return std::nullopt;
   }
   const QByteArray bytes = file.read(size);

@@ -17,10 +17,14 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+
+class QIODevice;
 
 enum class GraphicKind { Bitmap, Icon, Png, Gif, Jpeg, Metafile };
 
@@ -38,6 +42,19 @@ class TGraphic {
 
   // The kind a file name's extension selects (any case); none for others.
   static std::optional<GraphicKind> kindForFileName(const QString& fileName);
+  // The size a picture of that kind declares in its header, read without
+  // decoding anything: a GIF's logical screen, a JPEG's frame (the segments
+  // before it passed over by their lengths), a PNG's header chunk, a bitmap's
+  // header, an icon's first image (the one read), a metafile's size. None
+  // when the header gives none (a GIF screen of size 0) or is no such header.
+  // The device is read from its position.
+  static std::optional<QSize> declaredSize(QIODevice& device, GraphicKind kind);
+  static std::optional<QSize> declaredSize(const QByteArray& bytes, GraphicKind kind);
+  // The same for a picture file, its kind by its extension.
+  static std::optional<QSize> declaredSizeOfFile(const QString& fileName);
+
+  // A picture whose header declares a size beyond the limits is refused
+  // before it is decoded, whatever its format.
   static std::optional<TGraphic> decode(const QByteArray& bytes, GraphicKind kind, QString* error = nullptr,
                                         const DecodeLimits& limits = {});
   static std::optional<TGraphic> loadFromFile(const QString& fileName, QString* error = nullptr,
@@ -62,6 +79,10 @@ class TGraphic {
   // file gets the GIF support's default (DefaultGifDrawOptions).
   bool animate() const { return animate_; }
   void setAnimate(bool on) { animate_ = on; }
+
+  // What the decoded picture takes in memory: its image and the bytes it
+  // keeps, a GIF's frames (their indices and pixels) too.
+  std::int64_t decodedBytes() const;
 
   const QByteArray& originalBytes() const { return bytes_; }
   int jpegQuality() const { return jpegQuality_; }

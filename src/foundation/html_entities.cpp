@@ -189,8 +189,12 @@ std::string CharToEntity(char c) {
     return out;
   }
   if (u >= 1 && u <= 31) return {};
-  if (u >= 160 && u <= 251 && !KeepEightBitChars)
-    return "&" + std::string(htmlEntityNames[8 + (u - 160)]) + ";";
+  if (u >= 160 && u <= 251 && !KeepEightBitChars) {
+    std::string entity = "&";
+    entity += htmlEntityNames[8 + (u - 160)];
+    entity += ';';
+    return entity;
+  }
   return std::string(1, c);
 }
 

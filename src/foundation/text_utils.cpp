@@ -1,6 +1,8 @@
 #include "foundation/text_utils.h"
 
 #include <QFont>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -439,12 +441,14 @@ int ParseIntN(const char* buffer, int n) {
   const bool negative = buffer[0] == '-';
   if (negative) i = 1;
   // No checks on the characters, as the markup reader has already found the
-  // value's end; unsigned arithmetic keeps an overlong value defined.
-  std::uint32_t value = 0;
+  // value's end. A number past what an int holds is held at its end of the
+  // range, never wrapped round to a small or opposite one.
+  constexpr std::int64_t limit = std::int64_t{1} << 31;
+  std::int64_t value = 0;
   for (; i < n && buffer[i] != '\0'; ++i)
-    value = value * 10u + static_cast<std::uint32_t>(static_cast<unsigned char>(buffer[i]) - '0');
-  if (negative) value = 0u - value;
-  return static_cast<int>(value);
+    value = std::clamp<std::int64_t>(value * 10 + (static_cast<unsigned char>(buffer[i]) - '0'), -limit, limit);
+  if (negative) value = -value;
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // ---------------------------------------------------------------------------

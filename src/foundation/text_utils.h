@@ -132,7 +132,8 @@ const char* ScanTextN(const char* buffer, const char* pattern, int n);
 int CompareBytesN(const char* a, const char* b, int n);
 // The signed decimal number of the n characters (an optional leading "-",
 // then digits; other characters are not checked). 0 for n <= 0 or a lone
-// "-". Stops early at a terminator.
+// "-". Stops early at a terminator. A number past the range of an int is
+// held at the range's end.
 int ParseIntN(const char* buffer, int n);
 
 inline char* ScanChar(char* buffer, char c) {

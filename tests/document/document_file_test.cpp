@@ -829,6 +829,82 @@ TEST(DocumentFile, FailedSavesLeaveThePreviousFileByteForByte) {
   EXPECT_EQ(again.ObjectAt(0, 1)->ContentBytes(), QByteArray(400000, 'x'));
 }
 
+// A saved file whose settings object is deleted and whose header names a
+// settings object that does not exist: two bytes changed. The save's first
+// look at the export prefix then makes a new settings object, which takes the
+// deleted one's slot.
+QByteArray fileWithoutSettings(const QString& dirPath) {
+  const QString path = dirPath + "/impostazioni.aeh";
+  {
+    TAEHset doc;
+    add(doc, TOggettiHel::testoHtml, "Pagina");
+    doc.SettingsObject()->SetSetting("chiave", "valore");
+    if (!doc.SaveToFile(path)) return {};
+  }
+  QByteArray bytes = readAll(path);
+  const qsizetype entry = 1978 + 12 * K(TOggettiHel::dbloc);
+  const auto field = [&](qsizetype at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return static_cast<std::int32_t>(v);
+  };
+  const std::int32_t settingsRef = field(1758);
+  if (RefKind(settingsRef) != K(TOggettiHel::dbloc) || field(entry + 8) <= RefIndex(settingsRef)) return {};
+  const qsizetype record = 1978 + 12 * 26 + 4 + field(entry) + field(entry + 4) * RefIndex(settingsRef);
+  bytes[record + 4] = 0;                                // subtype 0: deleted
+  bytes[1758] = static_cast<char>(bytes[1758] + 0x40);  // a settings slot past the list
+  return bytes;
+}
+
+TEST(DocumentFile, ASaveThatRegistersAnObjectRestoresOnlyTheObjectsItBeganWith) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QByteArray hostile = fileWithoutSettings(dir.path());
+  ASSERT_FALSE(hostile.isEmpty());
+  const QString path = dir.filePath("senza.aeh");
+
+  struct Case {
+    const char* name;
+    std::function<bool(TAEHset&)> save;
+    bool saved;
+  };
+  const std::vector<Case> cases = {
+      {"a copy", [&](TAEHset& doc) { return doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1); }, true},
+      {"a save that fills the disk",
+       [&](TAEHset& doc) {
+         FileSizeLimit limit(2000);
+         return doc.SaveToFile(dir.filePath("pieno.aeh"));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(writeAll(path, hostile));
+    TAEHset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path)) << c.name;
+    EXPECT_EQ(c.save(doc), c.saved) << c.name;
+    // The settings object the save made is the document's, live, and not
+    // given the record of the deleted object whose slot it took.
+    TAEHoggetto* settings = doc.SettingsObject();
+    ASSERT_NE(settings, nullptr) << c.name;
+    EXPECT_FALSE(settings->IsDeleted()) << c.name;
+    EXPECT_EQ(settings->Record().u8(rec::dbloc::Role), 1) << c.name;
+    int settingsObjects = 0;
+    for (int i = 0; i < doc.KindCount(K(TOggettiHel::dbloc)); ++i) {
+      const TAEHoggetto* o = doc.ObjectAt(K(TOggettiHel::dbloc), i);
+      if (o && !o->IsDeleted() && o->Record().u8(rec::dbloc::Role) == 1) ++settingsObjects;
+    }
+    EXPECT_EQ(settingsObjects, 1) << c.name;
+    EXPECT_EQ(doc.ObjectAt(0, 0)->GetName(), "Pagina") << c.name;
+    // And the document goes on saving and loading.
+    const QString next = dir.filePath("dopo.aeh");
+    ASSERT_TRUE(doc.SaveToFile(next)) << c.name;
+    TAEHset again;
+    ASSERT_TRUE(again.LoadFromFile(next)) << c.name;
+    EXPECT_EQ(again.ObjectAt(0, 0)->GetName(), "Pagina") << c.name;
+    EXPECT_FALSE(again.SettingsObject()->IsDeleted()) << c.name;
+  }
+}
+
 TEST(DocumentFile, ATableTooLargeForItsSizeFieldIsRefused) {
   QTemporaryDir dir;
   testing_support::MessageScript script;

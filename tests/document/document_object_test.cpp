@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -233,6 +234,32 @@ TEST(ObjectModel, RegistrationFindsASlotHoweverItWasFreed) {
     EXPECT_EQ(live(doc, way.kind)->Index(), 1) << way.name;
     EXPECT_EQ(live(doc, way.kind)->Index(), 4) << way.name;
   }
+}
+
+// The slots a registration may take follow the records: a slot found free
+// whose object lives again is passed over, and the deleted objects of a file
+// just read leave their slots free.
+TEST(ObjectModel, RegistrationFollowsSlotsThatLiveAgainAndFilesThatWereRead) {
+  testing_support::MessageScript script;
+  TAEHset doc;
+  std::vector<TAEHoggetto*> links;
+  for (int i = 0; i < 4; ++i) links.push_back(registered(doc, TOggettiHel::internetLink));
+  links[1]->Clear();
+  links[2]->Clear();
+  EXPECT_EQ(registered(doc, TOggettiHel::internetLink)->Index(), 1);
+  links[2]->SetSubtype(4);  // lives again
+  ASSERT_FALSE(links[2]->IsDeleted());
+  EXPECT_EQ(registered(doc, TOggettiHel::internetLink)->Index(), 4);
+  links[3]->Clear();
+  links[0]->Clear();
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(doc.SaveToFile(dir.filePath("collegamenti.aeh")));
+  TAEHset read;
+  ASSERT_TRUE(read.LoadFromFile(dir.filePath("collegamenti.aeh")));
+  EXPECT_EQ(registered(read, TOggettiHel::internetLink)->Index(), 0);
+  EXPECT_EQ(registered(read, TOggettiHel::internetLink)->Index(), 3);
+  EXPECT_EQ(registered(read, TOggettiHel::internetLink)->Index(), 5);
 }
 
 TEST(ObjectModel, SetKindGivesUpTheSlotAndAnEmptySlotIsReused) {

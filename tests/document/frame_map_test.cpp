@@ -296,7 +296,7 @@ TEST(Frameset, AConverterNamesTheSources) {
   fixtures::add(doc, TOggettiHel::testoHtml, "Zero");
   TAEHoggetto* five = nullptr;
   for (int i = 1; i <= 7; ++i) {
-    TAEHoggetto* page = fixtures::add(doc, TOggettiHel::testoHtml, "P" + std::to_string(i));
+    TAEHoggetto* page = fixtures::add(doc, TOggettiHel::testoHtml, std::string("P").append(std::to_string(i)));
     if (page->Index() == 5) five = page;
   }
   ASSERT_TRUE(five);

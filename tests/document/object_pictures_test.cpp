@@ -72,7 +72,10 @@ TEST(ObjectPictures, TheCacheEvictsTheOldestPastItsLimitAndTellsTheViews) {
   doc.MaxCacheImg = 20;
   const QByteArray gif = fixtures::gifBytes(2, 2, Qt::blue);
   std::vector<TAEHoggetto*> pictures;
-  for (int i = 0; i < 21; ++i) pictures.push_back(fixtures::pictureObject(doc, "p" + std::to_string(i) + ".gif", gif));
+  for (int i = 0; i < 21; ++i) {
+    const std::string name = std::string("p").append(std::to_string(i)).append(".gif");
+    pictures.push_back(fixtures::pictureObject(doc, name, gif));
+  }
 
   FakeImageView firstView(pictures[0]->GetPicture());
   FakeImageView otherView(pictures[1]->GetPicture());
@@ -94,6 +97,39 @@ TEST(ObjectPictures, TheCacheEvictsTheOldestPastItsLimitAndTellsTheViews) {
   EXPECT_NE(pictures[0]->GetPicture(), nullptr);
   EXPECT_EQ(otherView.forgets, 1);
   EXPECT_EQ(firstView.forgets, 1);  // unregistered at its eviction
+}
+
+// Decoded pictures count by their size: the cached ones stay within
+// MaxCacheBytes, the oldest going first; a picture whose file declares more
+// than a picture may take is never decoded, and stays a placeholder that says
+// so (here a 35-byte GIF of 65,535 x 1,100 pixels, 288 MB drawn).
+TEST(ObjectPictures, TheCacheKeepsWithinItsBytesAndATooLargePictureIsAPlaceholder) {
+  TAEHset doc;
+  const QByteArray gif = fixtures::gifBytes(100, 100, Qt::blue);
+  std::vector<TAEHoggetto*> pictures;
+  for (int i = 0; i < 3; ++i)
+    pictures.push_back(fixtures::pictureObject(doc, std::string("b").append(std::to_string(i)).append(".gif"), gif));
+  const std::int64_t each = pictures[0]->GetPicture()->DecodedBytes();
+  ASSERT_GE(each, 100 * 100 * 4);
+  doc.MaxCacheBytes = 2 * each + each / 2;
+  ASSERT_FALSE(pictures[1]->GetPicture()->empty());
+  EXPECT_EQ(doc.CachedPictureBytes(), 2 * each);
+  ASSERT_FALSE(pictures[2]->GetPicture()->empty());
+  EXPECT_EQ(doc.CachedPictureCount(), 2);
+  EXPECT_EQ(doc.CachedPictureBytes(), 2 * each);
+  EXPECT_EQ(doc.CachedPicture(pictures[0]), nullptr);
+
+  doc.MaxCacheBytes = std::int64_t{512} << 20;
+  TAEHoggetto* huge = fixtures::pictureObject(doc, "enorme.gif", fixtures::wideScreenGifBytes(65535, 1100));
+  huge->Record().setI16(rec::picture::Width, 120);
+  TAEHpicture* shown = huge->GetPicture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->empty());
+  EXPECT_EQ(shown->DeclaredSize(), QSize(65535, 1100));
+  EXPECT_EQ(shown->TooLargeMessage(), "Immagine troppo grande per essere mostrata (65535 x 1100 pixel)");
+  EXPECT_EQ(huge->Record().i16(rec::picture::Width), 120);  // the record keeps its size
+  EXPECT_EQ(huge->GetPicture(), shown);                      // decided once
+  EXPECT_EQ(doc.CachedPictureBytes(), 2 * each);
 }
 
 TEST(ObjectPictures, AnImageViewAndItsDocumentLetEachOtherGo) {

@@ -346,7 +346,7 @@ TEST_F(References, UsesOfPagesKeywordsFilesAndLinks) {
       {"item file property in hex", [&] {
          TAEHoggetto* proto = add(TOggettiHel::custom);
          proto->SetContent(prototypeContent({}, {{"Allegato", 8}}));
-         return std::make_pair(prototypeItem(proto, {{"allegato", "$" + IntToHexLower(file->GetRef(), 8)}}),
+         return std::make_pair(prototypeItem(proto, {{"allegato", std::string("$").append(IntToHexLower(file->GetRef(), 8))}}),
                                file->GetRef());
        }, 15},
       {"item picture property does not hold pages", [&] {

@@ -405,7 +405,7 @@ TEST_F(PageInstanceTest, NestedReferencesStopAtDepthFive) {
   reference->SetSubtype(13);
   reference->Record().setI32(rec::shortobj::Number, chain[0]->GetRef());
   TAEHoggetto* page = add(doc, TOggettiHel::testoHtml, "Catena");
-  setMarkup(page, "x" + marker(reference->GetRef()));
+  setMarkup(page, std::string("x").append(marker(reference->GetRef())));
   const int pageIndex = page->Index();
 
   std::unique_ptr<TAEHtesto> instance = show(page);

@@ -60,8 +60,13 @@ std::string Y(int style = 0, int size = 10, const std::string& name = "Arial", c
 }
 
 std::string H(int align = 0, int indent = 0, int style = 0, const std::string& font = Y()) {
-  return "<Z S" + std::to_string(style) + " A" + std::to_string(align) + " " +
-         (indent > 0 ? "l" + std::to_string(indent) + " " : std::string()) + "C0000FF >" + font;
+  std::string head = "<Z S";
+  head += std::to_string(style);
+  head += " A";
+  head += std::to_string(align);
+  head += ' ';
+  if (indent > 0) head.append("l").append(std::to_string(indent)).append(" ");
+  return head.append("C0000FF >").append(font);
 }
 
 std::string marker(ObjectRef ref) { return "<$" + IntToHexLower(static_cast<std::uint32_t>(ref), 8) + ">"; }

@@ -48,6 +48,18 @@ inline QByteArray gifBytes(int width, int height, QColor fill, bool transparent 
   return bytes ? *bytes : QByteArray();
 }
 
+// A GIF of 35 bytes whose logical screen is width x height pixels (up to
+// 65,535 x 65,535) and whose one frame is a single pixel in the corner.
+inline QByteArray wideScreenGifBytes(int width, int height) {
+  QByteArray gif("GIF89a", 6);
+  for (int v : {width, height}) gif.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8));
+  gif += QByteArray("\x80\0\0", 3);                      // a global table of 2 colours
+  gif += QByteArray("\0\0\0\xFF\xFF\xFF", 6);            // black, white
+  gif += QByteArray("\x2C\0\0\0\0\x01\0\x01\0\0", 10);  // one pixel in the corner
+  gif += QByteArray("\x02\x02\x4C\x01\0\x3B", 6);         // its code, the trailer
+  return gif;
+}
+
 inline QByteArray jpegBytes(int width, int height, QColor fill) {
   const std::optional<QByteArray> bytes = encodeJpeg(twoColourImage(width, height, fill), 90);
   return bytes ? *bytes : QByteArray();

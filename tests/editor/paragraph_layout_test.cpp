@@ -363,6 +363,69 @@ TEST_F(ParagraphLayoutTest, ACellBoxGrowsToHoldItsLines) {
   EXPECT_EQ(box.boxHeight, 500);  // never shrinks here
 }
 
+// Hostile spacing: a length of a head is held within 200,000 pixels when read,
+// a number too long for 32 bits held as well, never wrapped; and the tops that
+// thousands of such paragraphs, or one paragraph of thousands of such lines,
+// add up to stay in order.
+TEST_F(ParagraphLayoutTest, HostileSpacingNeverWrapsTheTops) {
+  auto read = [&](const std::string& text) {
+    QByteArray markup(text.c_str());
+    markup.append('\0');
+    QBuffer buffer(&markup);
+    buffer.open(QIODevice::ReadOnly);
+    auto p = std::make_unique<TAEHparag>(&box);
+    p->ReadMarkup(buffer, 0);
+    return p;
+  };
+  struct Held {
+    const char* head;
+    int top, bottom, lineHeight;
+  };
+  for (const Held& h : {Held{"<Z S0 L3000000000 t4294967296 b2147483648 >x", 200000, 200000, 200000},
+                        Held{"<Z S0 L-3000000000 t-99999999999 b-4294967297 >x", -200000, -200000, -200000}}) {
+    SCOPED_TRACE(h.head);
+    auto p = read(h.head);
+    EXPECT_EQ(p->Style.GetTopMargin(), h.top);
+    EXPECT_EQ(p->Style.GetBottomMargin(), h.bottom);
+    EXPECT_EQ(p->Style.GetLineHeight(), h.lineHeight);
+  }
+
+  struct Chain {
+    const char* name;
+    std::string markup;
+    int paragraphs;
+    bool downwards;  // each paragraph at or below the one before, else at or above it
+  };
+  const Chain chains[] = {
+      {"spaces and line heights", "<Z S0 L200000 t200000 b200000 >x", 3600, true},
+      {"negative spaces", "<Z S0 t-200000 b-200000 >x", 12000, false},
+  };
+  for (const Chain& c : chains) {
+    SCOPED_TRACE(c.name);
+    int next = 0;
+    int wrapped = -1;  // the first paragraph out of order
+    for (int i = 0; i < c.paragraphs && wrapped < 0; ++i) {
+      auto p = read(c.markup);
+      const int top = next;
+      next = p->Layout(top);
+      const bool inOrder = c.downwards ? next >= top : next <= top;
+      if (p->Top != top || p->Bottom != next - 1 || !inOrder) wrapped = i;
+    }
+    EXPECT_EQ(wrapped, -1);
+  }
+
+  // One paragraph of 12,000 lines (no line is wide enough for a character).
+  auto p = read("<Z S0 L200000 r200000 >" + std::string(12000, 'x'));
+  const int next = p->Layout(0);
+  ASSERT_EQ(p->Lines.size(), 12000u);
+  int wrapped = -1;
+  for (std::size_t i = 1; i < p->Lines.size() && wrapped < 0; ++i) {
+    if (p->Lines[i]->Top < p->Lines[i - 1]->Top) wrapped = static_cast<int>(i);
+  }
+  EXPECT_EQ(wrapped, -1);
+  EXPECT_GE(next, p->Lines.back()->Top);
+}
+
 TEST_F(ParagraphLayoutTest, WhereTheFirstParagraphStarts) {
   auto p = paragraph("a");
   EXPECT_EQ(TAEHparag::TopStart(*p), 8);  // a document without a margin

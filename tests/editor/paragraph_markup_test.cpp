@@ -535,6 +535,21 @@ TEST_F(ParagraphMarkup, RemappingAPastedFragment) {
   EXPECT_EQ(r.p->Style.BaseStyle, style2);
   ASSERT_EQ(r.p->Objects.size(), 1u);
   EXPECT_EQ(r.p->Objects[0], picture);
+
+  // The first pair of a reference counts; pairs added after a read (a paste
+  // files its objects as it goes) count for the next read, and a copy of the
+  // lists that lost pairs no longer finds them.
+  MarkupRemap growing;
+  growing.oldRefs = {MakeRef(LocalKindByte, 1), MakeRef(LocalKindByte, 1)};
+  growing.newRefs = {MakeRef(LocalKindByte, 4), MakeRef(LocalKindByte, 5)};
+  EXPECT_EQ(write(*read(markup, 0, 0, &growing).p, 0), "<Z S0 >a<$6f000004>b<%>c<$01000004>d<%>");
+  growing.oldRefs.insert(growing.oldRefs.end(), {MakeRef(LocalKindByte, 2), MakeRef(StyleKind, 5)});
+  growing.newRefs.insert(growing.newRefs.end(), {MakeRef(LocalKindByte, 6), MakeRef(StyleKind, 2)});
+  EXPECT_EQ(write(*read(markup, 0, 0, &growing).p, 0), "<Z S2 >a<$6f000004>b<$6f000006>c<$01000004>d<%>");
+  MarkupRemap shorter = growing;
+  shorter.oldRefs.resize(1);
+  shorter.newRefs.resize(1);
+  EXPECT_EQ(write(*read(markup, 0, 0, &shorter).p, 0), "<Z S0 >a<$6f000004>b<%>c<$01000004>d<%>");
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 namespace peers {
 
@@ -24,6 +26,7 @@ void HttpServer::accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     auto buffer = std::make_shared<QByteArray>();
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) { bytesTaken += bytes; });
     QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
       *buffer += socket->readAll();
       for (;;) {
@@ -43,8 +46,21 @@ void HttpServer::accept() {
         if (buffer->size() < end + 4 + length) return;
         request.body = buffer->mid(end + 4, length);
         buffer->remove(0, end + 4 + length);
-        const int status = statusOf.value(request.method, 200);
         requests.append(request);
+        if (!redirectPath.isEmpty() && request.path == redirectPath) {
+          socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirectTarget +
+                        "\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\n" +
+                        (request.method != "HEAD" ? "moved" : ""));
+          continue;
+        }
+        const int status = statusOf.value(request.method, 200);
+        if (bodyBytes > 0) {
+          socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                        " OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                        QByteArray::number(bodyBytes) + "\r\n\r\n");
+          if (request.method != "HEAD") streamBody(socket);
+          continue;
+        }
         const QByteArray body = status == 200 ? QByteArray("ok") : QByteArray("no");
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
                            "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
@@ -54,6 +70,21 @@ void HttpServer::accept() {
       }
     });
   }
+}
+
+void HttpServer::streamBody(QTcpSocket* socket) {
+  static constexpr qint64 Piece = 256 * 1024;
+  auto left = std::make_shared<qint64>(bodyBytes);
+  auto feed = [socket, left] {
+    static const QByteArray piece(Piece, 'b');
+    while (*left > 0 && socket->bytesToWrite() < 4 * Piece) {
+      const qint64 n = std::min(*left, Piece);
+      socket->write(piece.constData(), n);
+      *left -= n;
+    }
+  };
+  QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+  feed();
 }
 
 QString Mail::header(const QString& name) const {

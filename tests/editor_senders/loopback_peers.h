@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -30,9 +31,17 @@ class HttpServer : public QObject {
   // The status answered to each method ("HEAD", "GET", "POST"); 200 unless set.
   QMap<QByteArray, int> statusOf;
   QList<HttpRequest> requests;
+  // Above 0: GET and POST get a body of this many bytes, written piece by
+  // piece as the connection takes them, so that the server never holds it.
+  qint64 bodyBytes = 0;
+  // The bytes the connections have taken from the server so far.
+  qint64 bytesTaken = 0;
+  // A request for redirectPath is answered "302 Found" to redirectTarget.
+  QByteArray redirectPath, redirectTarget;
 
  private:
   void accept();
+  void streamBody(QTcpSocket* socket);
   QTcpServer server_;
 };
 

@@ -110,6 +110,40 @@ TEST(WebThread, FailuresEndSilentlyWithoutCompletion) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// Only the status of a reply is used: a body of 256 MB, whether it answers
+// the request at once or after a redirect, is never read to its end; what
+// the sender took from the connection stays far below it.
+TEST(WebThread, ALargeReplyBodyIsNotRead) {
+  testing_support::MessageScript boxes;
+  struct Case {
+    const char* name;
+    const char* path;
+    bool post;
+  };
+  for (const Case& c : {Case{"a GET", "/grande", false}, Case{"a POST", "/grande", true},
+                        Case{"a GET redirected", "/vecchio", false}}) {
+    SCOPED_TRACE(c.name);
+    HttpServer server;
+    server.bodyBytes = qint64{256} << 20;
+    server.redirectPath = "/vecchio";
+    server.redirectTarget = "/grande";
+    int completions = 0;
+    int status = -1;
+    QPointer<TQoWebThread> thread = TQoWebThread::Create(
+        server.address(QString::fromLatin1(c.path)), c.post ? std::make_unique<QByteArray>("a=1\r\n") : nullptr,
+        [&](QObject* sender) {
+          ++completions;
+          status = qobject_cast<TQoWebThread*>(sender)->Status();
+        });
+    ASSERT_TRUE(waitUntilGone(thread));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(status, 200);
+    ASSERT_FALSE(server.requests.isEmpty());
+    EXPECT_EQ(server.requests.last().path, "/grande");
+    EXPECT_LT(server.bytesTaken, qint64{32} << 20);
+  }
+}
+
 TEST(MailThread, MailReachesTheServerWithSubjectSenderAndBody) {
   SmtpServer server;
   if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();

@@ -18,16 +18,6 @@
 #include <QMediaPlayer>
 #include <QTemporaryDir>
 
-// The leaks of the media libraries we do not own (Qt Multimedia's PulseAudio
-// service keeps its context when no sound server answers; GStreamer and GLib
-// keep their registries). Built in, because the suites' discovered tests do
-// not receive the LSAN_OPTIONS of their environment.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libpulse.so\nleak:libQt6Multimedia.so\nleak:libgstreamer-1.0.so\nleak:libgstbase-1.0.so\n"
-         "leak:libgstreamermediaplugin.so\nleak:libglib-2.0.so\n";
-}
-
 namespace {
 
 using namespace viewfx;

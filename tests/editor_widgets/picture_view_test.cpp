@@ -316,6 +316,68 @@ TEST_F(PictureViewTest, ZoneCopiedAndPastedThroughTheFrameSet) {
   ASSERT_EQ(script.boxes().size(), 1u);
 }
 
+// A GIF of 35 bytes whose logical screen is width x height pixels (up to
+// 65,535 x 65,535: 17 GB drawn) and holds one pixel, on a picture object
+// of 300 x 100.
+TAEHoggetto* wideScreenGif(TAEHset& doc, int n, int width, int height) {
+  QByteArray gif("GIF89a", 6);
+  for (int v : {width, height}) gif.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8));
+  gif += QByteArray("\x80\0\0", 3);                                 // a global table of 2 colours
+  gif += QByteArray("\0\0\0\xFF\xFF\xFF", 6);                       // black, white
+  gif += QByteArray("\x2C\0\0\0\0\x01\0\x01\0\0", 10);             // one pixel in the corner
+  gif += QByteArray("\x02\x02\x4C\x01\0\x3B", 6);                    // its code, the trailer
+  auto picture = std::make_unique<TAEHoggetto>();
+  picture->SetKind(TOggettiHel::immagine);
+  picture->SetDocument(&doc);
+  picture->Clear();
+  picture->InitDefaults();
+  picture->SetFileName(std::string("larga").append(std::to_string(n)).append(".gif"));
+  picture->SetContent(gif);
+  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(gif.size()));
+  picture->Record().setI16(rec::picture::Width, 300);
+  picture->Record().setI16(rec::picture::Height, 100);
+  return TAEHoggetto::RegisterInSet(std::move(picture));
+}
+
+// Four pictures of 8 MB each (drawn) on a page that may take 20 MB: the page
+// decodes two and shows the others as placeholders that say why; painting
+// the page again decodes nothing more.
+TEST_F(PictureViewTest, APageDecodesWhatItsPicturesMayTakeAndShowsTheRestAsPlaceholders) {
+  doc.MaxPageImageBytes = 20 << 20;
+  std::string text;
+  for (int n = 0; n < 4; ++n) text += marker(pictureInstance(doc, wideScreenGif(doc, n, 2000, 1000))->GetRef()) + " ";
+  show(page(text));
+  painted(*frameSet->MainPageBox());
+  const std::vector<TMyyVisual*> views = viewsIn(frameSet->MainPageBox());
+  ASSERT_EQ(views.size(), 4u);
+  std::vector<const TAEHpicture*> shown;
+  for (TMyyVisual* view : views) {
+    auto* image = qobject_cast<TMyyImage*>(view);
+    ASSERT_NE(image, nullptr);
+    painted(*image);
+    shown.push_back(image->ShownPicture());
+    ASSERT_NE(shown.back(), nullptr);
+  }
+  EXPECT_EQ(doc.CachedPictureCount(), 2);
+  EXPECT_LE(doc.CachedPictureBytes(), doc.MaxPageImageBytes);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shown[i]->empty(), i >= 2);
+    EXPECT_EQ(shown[i]->TooLargeMessage(),
+              i < 2 ? QString()
+                    : QStringLiteral("Immagine non mostrata (2000 x 1000 pixel): le immagini di questa pagina "
+                                     "sono troppo grandi insieme"));
+  }
+  // The placeholder is drawn: a frame around the message, where the page is white.
+  const QImage placeholder = painted(*qobject_cast<TMyyImage*>(views[3]));
+  EXPECT_NE(placeholder.pixelColor(0, 0), placeholder.pixelColor(placeholder.width() / 2, 2));
+
+  painted(*frameSet->MainPageBox());
+  for (std::size_t i = 0; i < views.size(); ++i)
+    EXPECT_EQ(qobject_cast<TMyyImage*>(views[i])->ShownPicture(), shown[i]);
+  EXPECT_EQ(doc.CachedPictureCount(), 2);
+}
+
 TEST_F(PictureViewTest, OnlyAGifOfSeveralFramesAnimatesAndOnlyInReadMode) {
   TAEHoggetto* still = pictureInstance(doc, gifPicture(doc, 1));
   TAEHoggetto* moving = pictureInstance(doc, gifPicture(doc, 3));

@@ -1,6 +1,7 @@
 #include "foundation/graphic.h"
 #include "gif_bytes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -192,6 +193,92 @@ TEST(Graphic, AKindReadsOnlyItsOwnFormat) {
     EXPECT_FALSE(error.isEmpty()) << static_cast<int>(kind);
   }
   EXPECT_TRUE(TGraphic::decode(gif, GraphicKind::Gif));
+}
+
+QByteArray written(const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter(&buffer, format).write(sample());
+  return bytes;
+}
+
+// The size a picture declares is read from its header alone, whatever comes
+// after it (here a file cut after its header, or a JPEG whose frame marker
+// follows a large segment).
+TEST(Graphic, DeclaredSizesComeFromTheHeadersAlone) {
+  QByteArray hugeGif = gif_bytes::header(65535, 1023, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  gif_bytes::frame(hugeGif, 0, 0, 1, 1, {1});
+  gif_bytes::trailer(hugeGif);
+  const QByteArray jpeg = *TGraphic::fromJpeg(sample()).encode();
+  QByteArray jpegWithSegment = jpeg.left(2) + QByteArray("\xFF\xE1\x75\x32", 4) + QByteArray(0x7530, 'x') + jpeg.mid(2);
+  QByteArray cutPng = written("png").left(33);  // signature and header chunk
+  QByteArray topDownBitmap = written("bmp");
+  topDownBitmap.replace(22, 4, QByteArray("\xFD\xFF\xFF\xFF", 4));  // height -3: rows stored top first
+  // A bitmap header (found by fuzzing) of one row 13,565,700 pixels wide, its
+  // height -1, that Qt's reader sized as none.
+  const QByteArray wideBitmap("BM\x66\0\0\0\0\0\x40\0\x36\0\0\0\x28\0\0\0\x04\xFF\xCE\0\xFF\xFF\xFF\xFF", 26);
+  // An icon directory of one entry whose image, at offset 22, is a PNG.
+  QByteArray pngIcon("\0\0\1\0\1\0", 6);
+  pngIcon += QByteArray("\x05\x03\0\0\1\0\x20\0", 8);
+  le32(pngIcon, static_cast<std::uint32_t>(cutPng.size()));
+  le32(pngIcon, 22);
+  pngIcon += cutPng;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    GraphicKind kind;
+    std::optional<QSize> size;
+  };
+  const Case cases[] = {
+      {"GIF screen", hugeGif.left(13), GraphicKind::Gif, QSize(65535, 1023)},
+      {"GIF without a screen size", gif_bytes::header(0, 0, {}), GraphicKind::Gif, std::nullopt},
+      {"JPEG", jpeg, GraphicKind::Jpeg, QSize(5, 3)},
+      {"JPEG frame after a segment", jpegWithSegment, GraphicKind::Jpeg, QSize(5, 3)},
+      {"JPEG cut before its frame", jpegWithSegment.left(100), GraphicKind::Jpeg, std::nullopt},
+      {"PNG header", cutPng, GraphicKind::Png, QSize(5, 3)},
+      {"bitmap", written("bmp"), GraphicKind::Bitmap, QSize(5, 3)},
+      {"bitmap stored top first", topDownBitmap, GraphicKind::Bitmap, QSize(5, 3)},
+      {"bitmap of one wide row", wideBitmap, GraphicKind::Bitmap, QSize(13565700, 1)},
+      {"icon", written("ico"), GraphicKind::Icon, QSize(5, 3)},
+      {"icon holding a PNG", pngIcon, GraphicKind::Icon, QSize(5, 3)},
+      {"metafile", placeableWmf(1440, 720, 1440), GraphicKind::Metafile, QSize(96, 48)},
+      {"a GIF is no PNG", hugeGif, GraphicKind::Png, std::nullopt},
+      {"a PNG is no JPEG", cutPng, GraphicKind::Jpeg, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TGraphic::declaredSize(c.bytes, c.kind), c.size) << c.name;
+
+  QTemporaryDir dir;
+  writeBytes(dir.filePath("enorme.gif"), hugeGif);
+  EXPECT_EQ(TGraphic::declaredSizeOfFile(dir.filePath("enorme.gif")), QSize(65535, 1023));
+  EXPECT_EQ(TGraphic::declaredSizeOfFile(dir.filePath("manca.gif")), std::nullopt);
+
+  // A PNG header may declare 2^31 - 1 pixels a side: refused, its size counted without overflow.
+  QByteArray widest = cutPng;
+  widest.replace(16, 8, QByteArray("\x7F\xFF\xFF\xFF\x7F\xFF\xFF\xFF", 8));
+  EXPECT_EQ(TGraphic::declaredSize(widest, GraphicKind::Png), QSize(0x7FFFFFFF, 0x7FFFFFFF));
+  QString refusal;
+  EXPECT_FALSE(TGraphic::decode(widest, GraphicKind::Png, &refusal));
+  EXPECT_EQ(refusal, "the picture is too large");
+
+  // Past the limits, every kind is refused by its header, before decoding.
+  DecodeLimits tight;
+  tight.maxImageBytes = 5 * 3 * 4 - 1;
+  for (const Case& c : cases) {
+    if (!c.size || c.kind == GraphicKind::Metafile) continue;
+    QString error;
+    EXPECT_FALSE(TGraphic::decode(c.bytes, c.kind, &error, tight)) << c.name;
+    EXPECT_EQ(error, "the picture is too large") << c.name;
+  }
+}
+
+TEST(Graphic, DecodedBytesCountTheFramesOfAGif) {
+  const std::optional<TGraphic> gif = TGraphic::decode(gif_bytes::whiteCornerGif(), GraphicKind::Gif);
+  ASSERT_TRUE(gif);
+  // The 4 x 3 screen drawn, and the one frame's indices and pixels.
+  EXPECT_EQ(gif->decodedBytes(), 4 * 3 * 4 + 4 * 3 + 4 * 3 * 4);
+  const TGraphic bitmap = TGraphic::fromImage(sample());
+  EXPECT_EQ(bitmap.decodedBytes(), sample().sizeInBytes());
 }
 
 // A picture file is read into memory at its own size: a program with little

@@ -343,6 +343,11 @@ TEST(Buffers, ParseIntN) {
   EXPECT_EQ(ParseIntN("-", 1), 0);
   EXPECT_EQ(ParseIntN("99", 0), 0);
   EXPECT_EQ(ParseIntN(nullptr, 3), 0);
+  // Past the range of an int: held at its end, never wrapped.
+  EXPECT_EQ(ParseIntN("2147483647", 10), 2147483647);
+  EXPECT_EQ(ParseIntN("-2147483648", 11), -2147483647 - 1);
+  EXPECT_EQ(ParseIntN("4294967296", 10), 2147483647);
+  EXPECT_EQ(ParseIntN("-99999999999", 12), -2147483647 - 1);
   const auto buffer = exactBuffer("12");
   EXPECT_EQ(ParseIntN(buffer.get(), 12), 12);  // stops at the terminator
 }

@@ -1,4 +1,7 @@
-// Loads arbitrary bytes as a document file and reads what was loaded back.
+// Loads arbitrary bytes as a document file, reads what was loaded back, and
+// saves it: a copy, then a save that fails while it writes (a data area
+// limit that the first object passes), each leaving the open document to go
+// on; and the document is read once more after them.
 
 #include "document/document_container.h"
 #include "platform/message_box.h"
@@ -22,17 +25,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!f.open(QIODevice::WriteOnly)) return 0;
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
-  TAEHset doc;
-  doc.LoadFromFile(path);
-  for (int kind = 0; kind < KindCountAll; ++kind) {
-    for (int i = 0; i < doc.KindCount(kind); ++i) {
-      TAEHoggetto* o = doc.ObjectAt(kind, i);
-      if (!o) continue;
-      (void)o->GetName();
-      (void)o->ContentBytes();
-      (void)o->GetAttribute("name");
+  auto readBack = [](TAEHset& doc) {
+    for (int kind = 0; kind < KindCountAll; ++kind) {
+      for (int i = 0; i < doc.KindCount(kind); ++i) {
+        TAEHoggetto* o = doc.ObjectAt(kind, i);
+        if (!o) continue;
+        (void)o->GetName();
+        (void)o->ContentBytes();
+        (void)o->GetAttribute("name");
+      }
     }
+  };
+  TAEHset doc;
+  doc.Backups = false;
+  if (doc.LoadFromFile(path)) {
+    readBack(doc);
+    doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1);
+    readBack(doc);
+    doc.DataAreaLimit = -1;
+    doc.SaveToFile(dir.filePath("fallito.aeh"), 2, 1);
+    doc.DataAreaLimit = MaxDataAreaBytes;
   }
+  readBack(doc);
   (void)ReadObjectNameFromFile(path, 0);
   (void)ForeignPageFileName(path, 1, QStringLiteral(".htm"));
   return 0;

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to every picture reader (GIF, JPEG, BMP, ICO, PNG,
-// metafile headers): none may crash, read outside its input, allocate beyond
-// its limits or hang. A GIF that reads is also written again and read back,
+// metafile headers) and to the header readers that tell a picture's size
+// before it is decoded: none may crash, read outside its input, allocate
+// beyond its limits or hang. A GIF that reads is also written again and read back,
 // and its frames composed, since those paths see whatever the reader accepted.
 
 #include "foundation/gif_codec.h"
@@ -40,5 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TGraphic::decode(bytes, kind, nullptr, limits);
   }
   metafileSize(bytes);
+  for (GraphicKind kind : {GraphicKind::Gif, GraphicKind::Jpeg, GraphicKind::Bitmap, GraphicKind::Icon,
+                           GraphicKind::Png, GraphicKind::Metafile}) {
+    if (const auto declared = TGraphic::declaredSize(bytes, kind); declared && declared->isEmpty())
+      __builtin_trap();
+  }
   return 0;
 }

@@ -51,10 +51,10 @@ std::map<std::string, std::string> tree(const QString& folder) {
     const QString path = it.next();
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) continue;
-    std::string entry = (S_ISDIR(st.st_mode) ? "folder " : S_ISLNK(st.st_mode) ? "link " : "file ") +
-                        std::to_string(st.st_mode & 07777);
-    if (S_ISREG(st.st_mode)) entry += " " + readAll(path).toStdString();
-    if (S_ISLNK(st.st_mode)) entry += " -> " + text(QFileInfo(path).symLinkTarget());
+    std::string entry = S_ISDIR(st.st_mode) ? "folder " : S_ISLNK(st.st_mode) ? "link " : "file ";
+    entry += std::to_string(st.st_mode & 07777);
+    if (S_ISREG(st.st_mode)) entry.append(" ").append(readAll(path).toStdString());
+    if (S_ISLNK(st.st_mode)) entry.append(" -> ").append(text(QFileInfo(path).symLinkTarget()));
     entries[text(path.mid(folder.size()))] = entry;
   }
   return entries;

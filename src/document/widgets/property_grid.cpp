@@ -569,7 +569,9 @@ void TQoPropList::commitColor(int index) {
   const std::uint32_t color = colorBox_->ItemColor(index);
   colorBox_->SetColorValue(color);
   if (!comboProp_ || kind_ != pgPropEdit || comboProp_->kind != propkind::Colore) return;
-  comboProp_->value = "#" + ColorToHex(color);
+  std::string value = "#";
+  value += ColorToHex(color);
+  comboProp_->value = std::move(value);
   viewport()->update();
 }
 

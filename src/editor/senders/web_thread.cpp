@@ -26,6 +26,10 @@ QNetworkRequest requestFor(const QString& address) {
   return request;
 }
 
+// What a reply may hold of its body before the sender reads it: only the
+// status is used, so the body is never taken in whole.
+constexpr qint64 ReplyBufferBytes = 64 * 1024;
+
 int statusOf(QNetworkReply* reply) {
   const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   return code.isValid() ? code.toInt() : -1;
@@ -65,12 +69,23 @@ void TQoWebThread::start() {
 void TQoWebThread::sendMain() {
   QNetworkReply* reply = requestStream_ ? manager_->post(requestFor(url_), *requestStream_)
                                         : manager_->get(requestFor(url_));
+  // The reply's status is all the sender uses. Once the body begins (the
+  // final reply's head, after any redirect, has arrived with its status) the
+  // exchange is over: the rest is not read, however long it is.
+  reply->setReadBufferSize(ReplyBufferBytes);
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+    const int status = statusOf(reply);
+    if (status < 0) return;
+    status_ = status;
+    reply->abort();
+  });
   connect(reply, &QNetworkReply::finished, this, [this, reply] { mainDone(reply); });
 }
 
 void TQoWebThread::mainDone(QNetworkReply* reply) {
   reply->deleteLater();
-  status_ = statusOf(reply);
+  // A reply cut short after its status keeps the status it had.
+  if (const int status = statusOf(reply); status >= 0) status_ = status;
   // A failure of the exchange (no reply, or a status of 400 and above) ends
   // the sending silently, as the client's errors did.
   const bool failed = status_ < 0 || status_ >= 400;

@@ -8,7 +8,8 @@
 // its events live on the GUI thread, so no worker thread of ours is needed.
 // A GET is preceded by a HEAD request to the same address, whose answer
 // (or failure) does not hold the GET back. An address without a scheme is
-// sent to "http://" + address.
+// sent to "http://" + address. Only the reply's status is used: its body is
+// never read beyond a small buffer, and the exchange ends once it begins.
 
 #include <QByteArray>
 #include <QObject>

@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int MediaKind = static_cast<int>(TOggettiHel::multiMedia);
 constexpr int DataBlockKind = static_cast<int>(TOggettiHel::dbloc);
 constexpr int CustomKind = static_cast<int>(TOggettiHel::custom);
 

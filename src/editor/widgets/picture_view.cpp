@@ -314,11 +314,17 @@ void TMyyImage::clearZones() {
 
 TAEHpicture* TMyyImage::ShownPicture() const {
   if (!DocObject) return nullptr;
+  // The pictures of a page are shown through it: together they stay within
+  // what a page may take.
+  TAEHtesto* page = PageInstance();
+  auto onPage = [page](TAEHoggetto& picture) { return page ? page->PagePicture(picture) : picture.GetPicture(); };
   if (Hovering) {
-    if (TAEHpicture* rollover = DocObject->RolloverPicture()) return rollover;
+    if (TAEHoggetto* rollover = DocObject->RolloverObject()) {
+      if (TAEHpicture* shown = onPage(*rollover)) return shown;
+    }
   }
   TAEHoggetto* image = DocObject->AuxObject();
-  return image ? image->GetPicture() : DocObject->GetPicture();
+  return image ? onPage(*image) : DocObject->GetPicture();
 }
 
 bool TMyyImage::IsOpaque() const {
@@ -737,11 +743,27 @@ void TMyyImage::StopAnimation() {
   painter_.reset();
 }
 
+void TMyyImage::paintTooLarge(QPainter& painter, const TAEHpicture& picture) {
+  const QRect box(0, 0, width(), height());
+  painter.fillRect(box, palette().color(QPalette::Base));
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(box.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, picture.TooLargeMessage());
+}
+
 void TMyyImage::paintEvent(QPaintEvent* event) {
   if (Painting || !isVisible() || !parentWidget() || NoPaint) return;
   TAEHpicture* picture = ShownPicture();
   const TGraphic* graphic = picture ? picture->graphic() : nullptr;
-  if (!graphic || graphic->empty()) return;
+  if (!graphic || graphic->empty()) {
+    if (picture && picture->TooLarge()) {
+      QPainter painter(this);
+      painter.setClipRect(event->rect());
+      paintTooLarge(painter, *picture);
+    }
+    return;
+  }
   const int w = shownWidth(), h = shownHeight();
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -172,6 +172,9 @@ class TMyyImage : public TMyyVisual {
   int shownWidth() const;
   int shownHeight() const;
   bool applicationActive() const;
+  // In place of a picture too large to be shown: a framed box with the
+  // picture's message.
+  void paintTooLarge(QPainter& painter, const TAEHpicture& picture);
 
   std::unique_ptr<GifPlayback> painter_;
   const TAEHpicture* paintedPicture_ = nullptr;

@@ -76,7 +76,7 @@ TQoDirTree::TQoDirTree(QWidget* parent) : QTreeWidget(parent) {
   setUniformRowHeights(true);
   header()->setStretchLastSection(true);
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { expanded(node); });
-  connect(this, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
+  connect(this, &QTreeWidget::currentItemChanged, this, [this] { currentFolderChanged(); });
   connect(this, &QAbstractItemView::clicked, this, [this] { Click(); });
   // Every root's last folder starts as the root itself; the working folder
   // is the last one of its root.
@@ -351,7 +351,7 @@ void TQoDirTree::keyReleaseEvent(QKeyEvent* event) {
   if (state() != QAbstractItemView::EditingState && !event->isAutoRepeat()) Click();
 }
 
-void TQoDirTree::selectionChanged() {
+void TQoDirTree::currentFolderChanged() {
   if (destroying_ || !loaded_) return;
   if (QTreeWidgetItem* node = currentItem()) {
     QStringList listedRoots;

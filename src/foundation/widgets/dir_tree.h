@@ -82,7 +82,9 @@ class TQoDirTree : public QTreeWidget {
   void loadSubFolders(QTreeWidgetItem* node);
   QTreeWidgetItem* findDriveNode(const QString& root);
   void expanded(QTreeWidgetItem* node);
-  void selectionChanged();
+  // The current folder changed: remembered for its drive, and OnChange runs.
+  // (Not named selectionChanged, which would hide the item view's own.)
+  void currentFolderChanged();
 
   QPointer<TQoFileListView> linkedList_;
   std::map<QString, QString> lastFolder_;
