@@ -1,5 +1,7 @@
 #include "document/plain_font.h"
 
+#include "foundation/color_value.h"
+
 #include <QtMath>
 #include <algorithm>
 
@@ -13,7 +15,6 @@ void TMyFont::AssignTo(QFont& font, QColor* color) const {
   font.setUnderline(Style.testFlag(FontStyle::Underline));
   font.setStrikeOut(Style.testFlag(FontStyle::StrikeOut));
   if (color) {
-    const auto c = static_cast<std::uint32_t>(Color);
-    *color = QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    *color = QColorOf(static_cast<std::uint32_t>(Color));
   }
 }
