@@ -28,6 +28,18 @@ QFont deviceFontOf(const MeasureFont& font) {
   return f;
 }
 
+TextMetrics measureRunFont(TextMeasurer& measurer, const CharacterFont& font) {
+  measurer.SetFont(font.measure);
+  TextMetrics m = measurer.Metrics();
+  if (font.script == ScriptSubscript) m.height += m.height / 2;
+  if (font.script == ScriptSuperscript) m.ascent += m.height / 2;
+  return m;
+}
+
+int scriptOffsetOf(const CharacterFont& font, const TextMetrics& fontMetrics) {
+  return font.script == ScriptSubscript ? fontMetrics.height / 2 : 0;
+}
+
 int pointsOfDeviceFont(const QFont& font) {
   if (font.pixelSize() > 0) return static_cast<int>(std::lround(font.pixelSize() * 72.0 / 96.0));
   if (font.pointSizeF() > 0) return static_cast<int>(std::lround(font.pointSizeF()));

@@ -10,6 +10,7 @@
 // and read and written by character index.
 
 #include "editor/char_runs.h"
+#include "editor/device_font.h"
 #include "editor/paragraph_box.h"
 #include "editor/run_font_table.h"
 #include "editor/text_styles.h"
@@ -54,13 +55,6 @@ class TAEHline {
 struct MarkupRemap {
   std::vector<ObjectRef> newRefs, oldRefs;
   std::vector<int> newViews, oldViews;
-};
-
-// The font a character is measured and drawn in.
-struct CharacterFont {
-  MeasureFont measure;  // face, size through the zoom and within a font's limits, style bits
-  std::int32_t color = 0;
-  int script = 0;  // 0 normal, 1 subscript, 2 superscript
 };
 
 class TAEHparag {

@@ -359,12 +359,7 @@ void MarkupReader::MarkupStartLink(ObjectRef link) {
 void MarkupReader::MarkupApplyFont(const CharacterFont& font) {
   if (!p_.Box) return;
   try {
-    TextMeasurer& measurer = p_.Box->Measurer();
-    measurer.SetFont(font.measure);
-    TextMetrics m = measurer.Metrics();
-    if (font.script == 1) m.height += m.height / 2;
-    if (font.script == 2) m.ascent += m.height / 2;
-    metrics_ = m;
+    metrics_ = measureRunFont(p_.Box->Measurer(), font);
   } catch (...) {
     // The previous metrics stay.
   }
