@@ -210,12 +210,7 @@ bool TAEHTextAttributes::DiffersFromStyle(const std::string& styleName) {
                     font.GetFontName() == r.str(rec::style::FontName, rec::style::FontNameCapacity) &&
                     font.GetFontStyle() == r.u8(rec::style::StyleBits) &&
                     font.GetScriptPosition() == r.u8(rec::style::ScriptPosition);
-  const TAEHParaStyle& s = p->Style;
-  const bool overrides = s.HasColor || s.HasFontName || s.HasSize || s.HasFontStyle || s.HasScriptPosition ||
-                         s.HasAlignment || s.HasAttributeP || s.HasNumbering || s.HasUnit || s.HasLineHeight ||
-                         s.HasFirstIndent || s.HasLeftMargin || s.HasRightMargin || s.HasTopMargin ||
-                         s.HasBottomMargin || s.HasLinkStyle || s.HasLinkColor || s.HasLinkSize;
-  return !same || overrides;
+  return !same || p->Style.HasOverrides();
 }
 
 // --- a paragraph style from the current font ------------------------------------------------------
