@@ -3,8 +3,9 @@
 // in. A document names a font by its face (bytes in the document's code page),
 // its size in points and its style bits; the screen shows it at 96 pixels per
 // inch, through the view's zoom. The reader's measuring, the painter and the
-// styles' device fonts all build their fonts here, so that what is measured
-// is what is drawn and what the styles hand on.
+// styles' device fonts all build their fonts here, on the one DeviceFont of
+// plain_font.h, so that what is measured is what is drawn and what the styles
+// hand on.
 
 #include "document/plain_font.h"
 #include "editor/text_measurer.h"
@@ -33,8 +34,8 @@ struct CharacterFont {
 // bytes of.
 MeasureFont measureFontOf(const std::string& face, int points, int styleBits, int codePage, const ParagraphBox* box);
 
-// The device font: the face, the pixel size of DevicePixelSize, the style
-// bits, kerning on, full hinting (whole-pixel advances).
+// The device font of a measured font: DeviceFont (plain_font.h) of its face,
+// size and style bits.
 QFont deviceFontOf(const MeasureFont& font);
 
 // The height and ascent a run in that font is laid out with: the measurer

@@ -262,11 +262,7 @@ void TAEHTextAttributes::AssignTo(QFont& font, std::int32_t* color) {
 void TAEHTextAttributes::AssignTo(TMyFont& font) {
   font.Color = GetColor();
   font.Name = GetFontName();
-  FontStyles styles;
-  const int bits = GetFontStyle();
-  for (FontStyle s : {FontStyle::Bold, FontStyle::Italic, FontStyle::Underline, FontStyle::StrikeOut})
-    if (bits & static_cast<int>(s)) styles |= s;
-  font.Style = styles;
+  font.Style = StylesOfBits(GetFontStyle());
   font.Size = GetSize();
   font.Charset = GetScriptPosition();
 }

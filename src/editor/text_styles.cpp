@@ -57,18 +57,11 @@ void fillDeviceFont(QFont& font, const std::string& name, std::int32_t size, std
   font = deviceFontOf(measureFontOf(name, size, bits, codePage, nullptr)).resolve(font);
 }
 
-FontStyles stylesOfBits(int bits) {
-  FontStyles styles;
-  for (FontStyle s : {FontStyle::Bold, FontStyle::Italic, FontStyle::Underline, FontStyle::StrikeOut})
-    if (bits & static_cast<int>(s)) styles |= s;
-  return styles;
-}
-
 void fillMyFont(TMyFont& target, const std::string& name, std::int32_t size, std::uint8_t bits,
                 std::int32_t color, std::uint8_t scriptPosition, int codePage) {
   target.Name = platform::toUnicode(name, codePage);
   target.Size = size;
-  target.Style = stylesOfBits(bits);
+  target.Style = StylesOfBits(bits);
   target.Color = color;
   target.Charset = scriptPosition;
 }
