@@ -41,26 +41,38 @@ bool PropKindIsReference(int kind) {
   return kind == propkind::Pagina || kind == propkind::Immagine || kind == propkind::FileAlbum;
 }
 
-std::uint8_t ParsePropKind(std::string_view text) {
+std::optional<std::int32_t> ParsePropInt(std::string_view text) {
   std::size_t i = 0, end = text.size();
   while (i < end && text[i] == ' ') ++i;
   while (end > i && text[end - 1] == ' ') --end;
-  if (i >= end) return 0;
+  if (i >= end) return std::nullopt;
+  const bool hex = text[i] == '$';
   bool negative = false;
-  if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
-  const bool hex = i < end && text[i] == '$';
-  if (hex) ++i;
-  if (i >= end || end - i > 10) return 0;
-  std::uint64_t value = 0;
-  for (; i < end; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool decimal = c >= '0' && c <= '9';
-    if (!decimal && !(hex && IsHexDigit(static_cast<char>(c)))) return 0;
-    const int digit = HexDigitValue(static_cast<char>(c));
-    value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+  if (hex) {
+    ++i;
+  } else if (text[i] == '-' || text[i] == '+') {
+    negative = text[i++] == '-';
   }
-  if (negative || value < 1 || value > propkind::Count) return 0;
-  return static_cast<std::uint8_t>(value);
+  if (i >= end) return std::nullopt;
+  // The largest magnitude: 32 bits of hex; a decimal int32 one further below 0.
+  const std::uint64_t limit = hex ? 0xFFFFFFFFu : negative ? 0x80000000u : 0x7FFFFFFFu;
+  std::uint64_t magnitude = 0;
+  for (; i < end; ++i) {
+    const char c = text[i];
+    const bool digit = hex ? IsHexDigit(c) : (c >= '0' && c <= '9');
+    if (!digit) return std::nullopt;
+    magnitude = magnitude * (hex ? 16 : 10) + static_cast<unsigned>(HexDigitValue(c));
+    if (magnitude > limit) return std::nullopt;
+  }
+  if (hex) return static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::uint8_t ParsePropKind(std::string_view text) {
+  const std::optional<std::int32_t> kind = ParsePropInt(text);
+  if (!kind || *kind < 1 || *kind > propkind::Count) return 0;
+  return static_cast<std::uint8_t>(*kind);
 }
 
 std::string LowerPropName(std::string_view name) { return AsciiLowered(name); }

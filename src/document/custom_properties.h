@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,8 +53,14 @@ QString PropKindText(int kind);
 // True for the kinds whose value is a reference chosen through the host
 // (page, picture, file of the document's album).
 bool PropKindIsReference(int kind);
-// The kind stored as a number: decimal (or "$" and hex digits), blanks around
-// it allowed; 0 when it is no number or outside 1-9.
+// A number as the property streams store one: blanks around it, then either
+// decimal digits with an optional sign, within the range of an int32, or "$"
+// and hex digits of at most 32 bits (a reference's bits, "$ffffffff" is -1).
+// Anything else is no number (nullopt). Kinds and the references that values
+// of kinds 6 to 8 hold are both read through it.
+std::optional<std::int32_t> ParsePropInt(std::string_view text);
+// The kind stored as a number (ParsePropInt); 0 when it is no number or
+// outside 1-9.
 std::uint8_t ParsePropKind(std::string_view text);
 
 // ASCII lower case, the form of the row names and of the names in PropValues.

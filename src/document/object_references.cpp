@@ -31,7 +31,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <set>
 
@@ -160,34 +159,6 @@ std::vector<std::int32_t> int32List(const QByteArray& bytes, qsizetype from, qsi
 
 // --- property streams of prototypes ----------------------------------------------
 
-// An integer as the property editors store it: decimal, or "$" and hex digits.
-bool parsePropertyInt(const std::string& text, std::int32_t& value) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::size_t end = text.size();
-  while (end > i && text[end - 1] == ' ') --end;
-  if (i >= end) return false;
-  std::uint64_t magnitude = 0;
-  if (text[i] == '$') {
-    if (end - i - 1 < 1 || end - i - 1 > 8 || !allHex(text.data() + i + 1, static_cast<int>(end - i - 1))) return false;
-    for (std::size_t k = i + 1; k < end; ++k) magnitude = magnitude * 16 + static_cast<unsigned>(HexDigitValue(text[k]));
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-    return true;
-  }
-  bool negative = false;
-  if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
-  if (i >= end || end - i > 10) return false;
-  for (std::size_t k = i; k < end; ++k) {
-    if (text[k] < '0' || text[k] > '9') return false;
-    magnitude = magnitude * 10 + static_cast<unsigned>(text[k] - '0');
-  }
-  const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-  if (signedValue < std::numeric_limits<std::int32_t>::min() || signedValue > std::numeric_limits<std::int32_t>::max())
-    return false;
-  value = static_cast<std::int32_t>(signedValue);
-  return true;
-}
-
 // The values of a prototype item, each with the row kind its prototype gives it.
 struct ItemValues {
   PropLines stream;
@@ -217,8 +188,7 @@ template <typename Visit>
 void forEachRefProperty(const ItemValues& values, std::initializer_list<int> rowKinds, Visit visit) {
   for (const auto& [line, kind] : values.rows) {
     if (std::find(rowKinds.begin(), rowKinds.end(), kind) == rowKinds.end()) continue;
-    std::int32_t value = 0;
-    if (parsePropertyInt(values.stream.lines[line], value)) visit(line, value);
+    if (const std::optional<std::int32_t> value = ParsePropInt(values.stream.lines[line])) visit(line, *value);
   }
 }
 

@@ -1,19 +1,31 @@
 #include "document/plain_font.h"
 
+#include "foundation/color_value.h"
+
 #include <QtMath>
 #include <algorithm>
 
 int DevicePixelSize(int points) { return qRound(std::clamp(points, 1, LargestFontSize) * 96.0 / 72.0); }
 
+QFont DeviceFont(const QString& face, int points, int styleBits) {
+  QFont f(face);
+  f.setPixelSize(DevicePixelSize(points));
+  f.setBold(styleBits & static_cast<int>(FontStyle::Bold));
+  f.setItalic(styleBits & static_cast<int>(FontStyle::Italic));
+  f.setUnderline(styleBits & static_cast<int>(FontStyle::Underline));
+  f.setStrikeOut(styleBits & static_cast<int>(FontStyle::StrikeOut));
+  f.setKerning(true);
+  // Layout keeps whole-pixel advances and places every glyph at them. Fully
+  // hinted, the font measures in whole pixels and its glyphs are fitted to
+  // them, so what is measured is what is drawn; unhinted, each advance would
+  // be rounded on its own and letters and blanks would stand unevenly.
+  f.setHintingPreference(QFont::PreferFullHinting);
+  return f;
+}
+
 void TMyFont::AssignTo(QFont& font, QColor* color) const {
-  font.setFamily(Name);
-  font.setPixelSize(DevicePixelSize(Size));
-  font.setBold(Style.testFlag(FontStyle::Bold));
-  font.setItalic(Style.testFlag(FontStyle::Italic));
-  font.setUnderline(Style.testFlag(FontStyle::Underline));
-  font.setStrikeOut(Style.testFlag(FontStyle::StrikeOut));
+  font = DeviceFont(Name, Size, StyleToBits(Style)).resolve(font);
   if (color) {
-    const auto c = static_cast<std::uint32_t>(Color);
-    *color = QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    *color = QColorOf(static_cast<std::uint32_t>(Color));
   }
 }

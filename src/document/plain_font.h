@@ -19,6 +19,14 @@ constexpr int LargestFontSize = 1638;
 // programs takes its size from here.
 int DevicePixelSize(int points);
 
+// The device font of a face, a size in points and the four style bits: the
+// pixel size of DevicePixelSize, kerning on, full hinting (whole-pixel
+// advances). The one builder of the programs' fonts: text is measured and
+// drawn in it (editor/device_font.h), and a font description on its way to a
+// device gets it too, so that what the font box or a printer shows is what
+// the page measured.
+QFont DeviceFont(const QString& face, int points, int styleBits);
+
 class TMyFont {
  public:
   QString Name;
@@ -29,8 +37,9 @@ class TMyFont {
 
   // To another description: all five fields.
   void AssignTo(TMyFont& target) const { target = *this; }
-  // To a device font: name, size (DevicePixelSize), style and, when asked
-  // for, the colour; never the character set.
+  // To a device font: the one DeviceFont of name, size and style over what
+  // else the font says (never the character set), and, when asked for, the
+  // colour.
   void AssignTo(QFont& font, QColor* color = nullptr) const;
 
   bool operator==(const TMyFont&) const = default;

@@ -12,20 +12,18 @@ MeasureFont measureFontOf(const std::string& face, int points, int styleBits, in
   return MeasureFont{platform::toUnicode(face, codePage), size, styleBits & 0x0F, codePage};
 }
 
-QFont deviceFontOf(const MeasureFont& font) {
-  QFont f(font.name);
-  f.setPixelSize(DevicePixelSize(font.size));
-  f.setBold(font.styleBits & 1);
-  f.setItalic(font.styleBits & 2);
-  f.setUnderline(font.styleBits & 4);
-  f.setStrikeOut(font.styleBits & 8);
-  f.setKerning(true);
-  // Layout keeps whole-pixel advances and places every glyph at them. Fully
-  // hinted, the font measures in whole pixels and its glyphs are fitted to
-  // them, so what is measured is what is drawn; unhinted, each advance would
-  // be rounded on its own and letters and blanks would stand unevenly.
-  f.setHintingPreference(QFont::PreferFullHinting);
-  return f;
+QFont deviceFontOf(const MeasureFont& font) { return DeviceFont(font.name, font.size, font.styleBits); }
+
+TextMetrics measureRunFont(TextMeasurer& measurer, const CharacterFont& font) {
+  measurer.SetFont(font.measure);
+  TextMetrics m = measurer.Metrics();
+  if (font.script == ScriptSubscript) m.height += m.height / 2;
+  if (font.script == ScriptSuperscript) m.ascent += m.height / 2;
+  return m;
+}
+
+int scriptOffsetOf(const CharacterFont& font, const TextMetrics& fontMetrics) {
+  return font.script == ScriptSubscript ? fontMetrics.height / 2 : 0;
 }
 
 int pointsOfDeviceFont(const QFont& font) {

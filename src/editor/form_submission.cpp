@@ -1,22 +1,18 @@
 #include "editor/form_submission.h"
 
+#include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 constexpr char CrLf[] = "\r\n";
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && lowerAscii(text.substr(0, prefix.size())) == prefix;
-}
+// Schemes are ASCII words: told apart by their ASCII letters and digits, never
+// by the process locale's character classes.
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The scheme of an address ("http" of "http://..."), empty when the text
 // before the first ":" is no scheme or is followed by a port number.
@@ -24,12 +20,12 @@ std::string schemeOf(const std::string& address) {
   const std::size_t colon = address.find(':');
   if (colon == std::string::npos || colon == 0) return {};
   for (std::size_t i = 0; i < colon; ++i) {
-    const auto c = static_cast<unsigned char>(address[i]);
-    const bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+    const char c = address[i];
+    const bool ok = isAsciiLetter(c) || (i > 0 && (isAsciiDigit(c) || c == '+' || c == '-' || c == '.'));
     if (!ok) return {};
   }
-  if (colon + 1 < address.size() && std::isdigit(static_cast<unsigned char>(address[colon + 1]))) return {};
-  return lowerAscii(address.substr(0, colon));
+  if (colon + 1 < address.size() && isAsciiDigit(address[colon + 1])) return {};
+  return AsciiLowered(std::string_view(address).substr(0, colon));
 }
 
 } // namespace
@@ -150,7 +146,7 @@ std::string MailHeaderText(const std::string& text) {
 }
 
 std::string MailAddress(const std::string& address) {
-  return startsWithNoCase(address, "mailto:") ? address.substr(7) : address;
+  return StartsWithAsciiNoCase(address, "mailto:") ? address.substr(7) : address;
 }
 
 bool IsMailAddress(const std::string& address) {

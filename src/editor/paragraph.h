@@ -10,6 +10,7 @@
 // and read and written by character index.
 
 #include "editor/char_runs.h"
+#include "editor/device_font.h"
 #include "editor/paragraph_box.h"
 #include "editor/run_font_table.h"
 #include "editor/text_styles.h"
@@ -78,13 +79,6 @@ struct MarkupRemap {
     std::size_t indexed = 0;  // the pairs taken in so far
   };
   mutable RefIndex refIndex_;
-};
-
-// The font a character is measured and drawn in.
-struct CharacterFont {
-  MeasureFont measure;  // face, size through the zoom and within a font's limits, style bits
-  std::int32_t color = 0;
-  int script = 0;  // 0 normal, 1 subscript, 2 superscript
 };
 
 // How far from a box's top a paragraph or a line may stand, either way. The

@@ -1,7 +1,7 @@
 #include "editor/paragraph_box.h"
 
+#include "foundation/color_value.h"
 #include "foundation/markup_tags.h"
-#include "foundation/xp_look.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -369,12 +369,7 @@ void MarkupReader::MarkupStartLink(ObjectRef link) {
 void MarkupReader::MarkupApplyFont(const CharacterFont& font) {
   if (!p_.Box) return;
   try {
-    TextMeasurer& measurer = p_.Box->Measurer();
-    measurer.SetFont(font.measure);
-    TextMetrics m = measurer.Metrics();
-    if (font.script == 1) m.height += m.height / 2;
-    if (font.script == 2) m.ascent += m.height / 2;
-    metrics_ = m;
+    metrics_ = measureRunFont(p_.Box->Measurer(), font);
   } catch (...) {
     // The previous metrics stay.
   }
@@ -474,6 +469,15 @@ void writeFontValues(std::string& out, std::int32_t color, const std::string& na
   MarkupWriteInt(out, 'p', script & 0x7F);
 }
 
+// The attributes in which a font differs from its style object.
+void writeFontOverrides(std::string& out, const TAEHFontStyle& f) {
+  if (f.HasColor) MarkupWriteColor(out, 'c', f.Color);
+  if (f.HasFontName) MarkupWriteString(out, 'F', f.FontName);
+  if (f.HasSize) MarkupWriteInt(out, 's', f.Size);
+  if (f.HasFontStyle) MarkupWriteInt(out, 'y', f.FontStyle & 0x0F);
+  if (f.HasScriptPosition) MarkupWriteInt(out, 'p', f.ScriptPosition & 0x7F);
+}
+
 void writeHead(std::string& out, const TAEHparag& p, bool continuation) {
   const TAEHParaStyle& s = p.Style;
   if (continuation) {
@@ -484,11 +488,7 @@ void writeHead(std::string& out, const TAEHparag& p, bool continuation) {
   }
   out += "<Z ";
   MarkupWriteInt(out, 'S', s.BaseStyle ? s.BaseStyle->Index() : 0);
-  if (s.HasColor) MarkupWriteColor(out, 'c', s.Color);
-  if (s.HasFontName) MarkupWriteString(out, 'F', s.FontName);
-  if (s.HasSize) MarkupWriteInt(out, 's', s.Size);
-  if (s.HasFontStyle) MarkupWriteInt(out, 'y', s.FontStyle & 0x0F);
-  if (s.HasScriptPosition) MarkupWriteInt(out, 'p', s.ScriptPosition & 0x7F);
+  writeFontOverrides(out, s.Font);
   if (s.HasAttributeP) MarkupWriteInt(out, 'P', s.AttributeP & 0x7F);
   if (s.HasAlignment) MarkupWriteInt(out, 'A', s.Alignment & 0x7F);
   if (s.HasNumbering) MarkupWriteInt(out, 'N', s.Numbering & 0x7F);
@@ -569,11 +569,7 @@ void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start
     if (run) {
       if (written) {
         beginFontChange();
-        if (run->HasColor) MarkupWriteColor(out, 'c', run->Color);
-        if (run->HasFontName) MarkupWriteString(out, 'F', run->FontName);
-        if (run->HasSize) MarkupWriteInt(out, 's', run->Size);
-        if (run->HasFontStyle) MarkupWriteInt(out, 'y', run->FontStyle & 0x0F);
-        if (run->HasScriptPosition) MarkupWriteInt(out, 'p', run->ScriptPosition & 0x7F);
+        writeFontOverrides(out, *run);
         out += '>';
       }
       font = run;

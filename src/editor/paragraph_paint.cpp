@@ -23,7 +23,6 @@ namespace {
 
 constexpr int NumberedList = 6;
 constexpr int BulletList = 10;
-constexpr int Subscript = 1;
 constexpr int UnderlineBit = 4;
 constexpr int StrikeOutBit = 8;
 // The glyphs of a device font, looked up once for the most recently used
@@ -111,7 +110,7 @@ class ParagraphPainter {
     if (font.measure.styleBits & (UnderlineBit | StrikeOutBit)) decorationMetrics_.emplace(device);
     const TextMetrics metrics = measurer_.Metrics();
     ascent_ = metrics.ascent;
-    scriptOffset_ = font.script == Subscript ? metrics.height / 2 : 0;
+    scriptOffset_ = scriptOffsetOf(font, metrics);
   }
 
   // Draws the characters from..to-1 of the paragraph with each glyph where

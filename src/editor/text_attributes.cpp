@@ -210,12 +210,7 @@ bool TAEHTextAttributes::DiffersFromStyle(const std::string& styleName) {
                     font.GetFontName() == r.str(rec::style::FontName, rec::style::FontNameCapacity) &&
                     font.GetFontStyle() == r.u8(rec::style::StyleBits) &&
                     font.GetScriptPosition() == r.u8(rec::style::ScriptPosition);
-  const TAEHParaStyle& s = p->Style;
-  const bool overrides = s.HasColor || s.HasFontName || s.HasSize || s.HasFontStyle || s.HasScriptPosition ||
-                         s.HasAlignment || s.HasAttributeP || s.HasNumbering || s.HasUnit || s.HasLineHeight ||
-                         s.HasFirstIndent || s.HasLeftMargin || s.HasRightMargin || s.HasTopMargin ||
-                         s.HasBottomMargin || s.HasLinkStyle || s.HasLinkColor || s.HasLinkSize;
-  return !same || overrides;
+  return !same || p->Style.HasOverrides();
 }
 
 // --- a paragraph style from the current font ------------------------------------------------------
@@ -267,11 +262,7 @@ void TAEHTextAttributes::AssignTo(QFont& font, std::int32_t* color) {
 void TAEHTextAttributes::AssignTo(TMyFont& font) {
   font.Color = GetColor();
   font.Name = GetFontName();
-  FontStyles styles;
-  const int bits = GetFontStyle();
-  for (FontStyle s : {FontStyle::Bold, FontStyle::Italic, FontStyle::Underline, FontStyle::StrikeOut})
-    if (bits & static_cast<int>(s)) styles |= s;
-  font.Style = styles;
+  font.Style = StylesOfBits(GetFontStyle());
   font.Size = GetSize();
   font.Charset = GetScriptPosition();
 }

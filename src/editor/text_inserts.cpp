@@ -50,10 +50,7 @@ std::unique_ptr<TAEHparag> TAEHTextAttributes::newParagraphLike(const TAEHparag&
   const CharacterFont shown = p->fontOfRun(nullptr, link != NoRef);
   TextMetrics m;
   try {
-    measurer.SetFont(shown.measure);
-    m = measurer.Metrics();
-    if (shown.script == 1) m.height += m.height / 2;
-    if (shown.script == 2) m.ascent += m.height / 2;
+    m = measureRunFont(measurer, shown);
   } catch (...) {
   }
   int previous = -1;

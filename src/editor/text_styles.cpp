@@ -57,18 +57,11 @@ void fillDeviceFont(QFont& font, const std::string& name, std::int32_t size, std
   font = deviceFontOf(measureFontOf(name, size, bits, codePage, nullptr)).resolve(font);
 }
 
-FontStyles stylesOfBits(int bits) {
-  FontStyles styles;
-  for (FontStyle s : {FontStyle::Bold, FontStyle::Italic, FontStyle::Underline, FontStyle::StrikeOut})
-    if (bits & static_cast<int>(s)) styles |= s;
-  return styles;
-}
-
 void fillMyFont(TMyFont& target, const std::string& name, std::int32_t size, std::uint8_t bits,
                 std::int32_t color, std::uint8_t scriptPosition, int codePage) {
   target.Name = platform::toUnicode(name, codePage);
   target.Size = size;
-  target.Style = stylesOfBits(bits);
+  target.Style = StylesOfBits(bits);
   target.Color = color;
   target.Charset = scriptPosition;
 }
@@ -162,21 +155,11 @@ void TAEHParaStyle::SetBaseStyle(const TAEHoggetto* style) {
 
 // --- setters ---------------------------------------------------------------------
 
-void TAEHParaStyle::SetColor(std::int32_t v) {
-  setOverride(Color, HasColor, v, baseInt32(BaseStyle, rec::style::Color));
-}
-void TAEHParaStyle::SetFontName(const std::string& v) {
-  setOverride(FontName, HasFontName, v, baseFontName(BaseStyle));
-}
-void TAEHParaStyle::SetSize(std::int32_t v) {
-  setOverride(Size, HasSize, v, baseInt16(BaseStyle, rec::style::FontSize));
-}
-void TAEHParaStyle::SetFontStyle(std::uint8_t v) {
-  setOverride(FontStyle, HasFontStyle, v, baseByte(BaseStyle, rec::style::StyleBits));
-}
-void TAEHParaStyle::SetScriptPosition(std::uint8_t v) {
-  setOverride(ScriptPosition, HasScriptPosition, v, baseByte(BaseStyle, rec::style::ScriptPosition));
-}
+void TAEHParaStyle::SetColor(std::int32_t v) { Font.SetColor(v); }
+void TAEHParaStyle::SetFontName(const std::string& v) { Font.SetFontName(v); }
+void TAEHParaStyle::SetSize(std::int32_t v) { Font.SetSize(v); }
+void TAEHParaStyle::SetFontStyle(std::uint8_t v) { Font.SetFontStyle(v); }
+void TAEHParaStyle::SetScriptPosition(std::uint8_t v) { Font.SetScriptPosition(v); }
 void TAEHParaStyle::SetAlignment(std::uint8_t v) {
   setOverride(Alignment, HasAlignment, v, baseByte(BaseStyle, rec::style::Alignment));
 }
@@ -219,21 +202,11 @@ void TAEHParaStyle::SetLinkStyle(std::uint8_t v) {
 
 // --- getters ---------------------------------------------------------------------
 
-std::int32_t TAEHParaStyle::GetColor() const {
-  return HasColor ? Color : baseInt32(BaseStyle, rec::style::Color);
-}
-std::string TAEHParaStyle::GetFontName() const {
-  return HasFontName ? FontName : baseFontName(BaseStyle);
-}
-std::int32_t TAEHParaStyle::GetSize() const {
-  return HasSize ? Size : baseInt16(BaseStyle, rec::style::FontSize);
-}
-std::uint8_t TAEHParaStyle::GetFontStyle() const {
-  return HasFontStyle ? FontStyle : baseByte(BaseStyle, rec::style::StyleBits);
-}
-std::uint8_t TAEHParaStyle::GetScriptPosition() const {
-  return HasScriptPosition ? ScriptPosition : baseByte(BaseStyle, rec::style::ScriptPosition);
-}
+std::int32_t TAEHParaStyle::GetColor() const { return Font.GetColor(); }
+std::string TAEHParaStyle::GetFontName() const { return Font.GetFontName(); }
+std::int32_t TAEHParaStyle::GetSize() const { return Font.GetSize(); }
+std::uint8_t TAEHParaStyle::GetFontStyle() const { return Font.GetFontStyle(); }
+std::uint8_t TAEHParaStyle::GetScriptPosition() const { return Font.GetScriptPosition(); }
 std::uint8_t TAEHParaStyle::GetAlignment() const {
   return HasAlignment ? Alignment : baseByte(BaseStyle, rec::style::Alignment);
 }
@@ -329,21 +302,23 @@ void TAEHParaStyle::SetBottomMarginInUnit(float v) {
 }
 
 void TAEHParaStyle::ClearOverrides() {
-  HasColor = HasFontName = HasSize = HasFontStyle = HasScriptPosition = false;
+  Font.HasColor = Font.HasFontName = Font.HasSize = Font.HasFontStyle = Font.HasScriptPosition = false;
   HasAlignment = HasAttributeP = HasNumbering = HasUnit = false;
   HasLineHeight = HasFirstIndent = HasLeftMargin = HasRightMargin = false;
   HasTopMargin = HasBottomMargin = HasLinkStyle = HasLinkColor = HasLinkSize = false;
+}
+
+bool TAEHParaStyle::HasOverrides() const {
+  return Font.HasOverrides() || HasAlignment || HasAttributeP || HasNumbering || HasUnit || HasLineHeight ||
+         HasFirstIndent || HasLeftMargin || HasRightMargin || HasTopMargin || HasBottomMargin || HasLinkStyle ||
+         HasLinkColor || HasLinkSize;
 }
 
 // --- assignment ------------------------------------------------------------------
 
 void TAEHParaStyle::Assign(const TAEHParaStyle& source) {
   SetBaseStyle(source.BaseStyle);
-  SetColor(source.GetColor());
-  SetFontName(source.GetFontName());
-  SetFontStyle(source.GetFontStyle());
-  SetSize(source.GetSize());
-  SetScriptPosition(source.GetScriptPosition());
+  Font.Assign(source);
   SetAlignment(source.GetAlignment());
   SetAttributeP(source.GetAttributeP());
   SetNumbering(source.GetNumbering());
@@ -359,35 +334,16 @@ void TAEHParaStyle::Assign(const TAEHParaStyle& source) {
   SetLinkColor(source.GetLinkColor());
   SetLinkSize(source.GetLinkSize());
   SetLinkStyle(source.GetLinkStyle());
-  Font.Assign(source);
 }
 
 void TAEHParaStyle::Assign(const TAEHFontStyle& source) {
   SetBaseStyle(source.BaseStyle);
-  SetColor(source.GetColor());
-  SetFontName(source.GetFontName());
-  SetFontStyle(source.GetFontStyle());
-  SetSize(source.GetSize());
-  SetScriptPosition(source.GetScriptPosition());
   Font.Assign(source);
 }
 
-void TAEHParaStyle::Assign(const QFont& font, std::int32_t color, int codePage) {
-  SetColor(color);
-  SetFontName(platform::fromUnicode(font.family(), codePage));
-  SetFontStyle(static_cast<std::uint8_t>(StyleToBits(font)));
-  SetSize(pointsOfDeviceFont(font));
-  Font.Assign(font, color, codePage);
-}
+void TAEHParaStyle::Assign(const QFont& font, std::int32_t color, int codePage) { Font.Assign(font, color, codePage); }
 
-void TAEHParaStyle::Assign(const TMyFont& source, int codePage) {
-  SetColor(source.Color);
-  SetFontName(platform::fromUnicode(source.Name, codePage));
-  SetFontStyle(static_cast<std::uint8_t>(StyleToBits(source.Style)));
-  SetSize(source.Size);
-  SetScriptPosition(source.Charset);
-  Font.Assign(source, codePage);
-}
+void TAEHParaStyle::Assign(const TMyFont& source, int codePage) { Font.Assign(source, codePage); }
 
 void TAEHParaStyle::AssignTo(QFont& font, std::int32_t* color, int codePage) const {
   Font.AssignTo(font, color, codePage);

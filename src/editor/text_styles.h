@@ -4,6 +4,11 @@
 // or run overrides it. A setter compares the new value with the style object's
 // and keeps an override only when they differ, so that setting a paragraph back
 // to its style's value lets later changes of the style show through.
+//
+// A paragraph style keeps its five font attributes in its font part, Font (a
+// TAEHFontStyle, as a run font keeps them): its font setters and getters are
+// those of Font, so there is one state that the markup writer, the layout and
+// the assignments all read.
 
 #include <QFont>
 #include <QString>
@@ -46,16 +51,13 @@ class TAEHFontStyle {
   void Assign(const TAEHParaStyle& source);
   void AssignTo(QFont& font, std::int32_t* color, int codePage) const;
   void AssignTo(TMyFont& target, int codePage) const;
+
+  // Any of the five attributes overrides the style object's.
+  bool HasOverrides() const { return HasColor || HasFontName || HasSize || HasFontStyle || HasScriptPosition; }
 };
 
 class TAEHParaStyle {
  public:
-  // Font part.
-  std::int32_t Color = 0;
-  std::string FontName;
-  std::int32_t Size = 0;
-  std::uint8_t FontStyle = 0;
-  std::uint8_t ScriptPosition = 0;
   // Paragraph part.
   std::uint8_t Alignment = 0;
   std::uint8_t AttributeP = 0;
@@ -66,11 +68,12 @@ class TAEHParaStyle {
   std::int32_t LinkColor = 0;
   std::int32_t LinkSize = 0;
   // Override flags, one per attribute above.
-  bool HasColor = false, HasFontName = false, HasSize = false, HasFontStyle = false, HasScriptPosition = false;
   bool HasAlignment = false, HasAttributeP = false, HasNumbering = false, HasUnit = false;
   bool HasLineHeight = false, HasFirstIndent = false, HasLeftMargin = false, HasRightMargin = false;
   bool HasTopMargin = false, HasBottomMargin = false, HasLinkStyle = false, HasLinkColor = false, HasLinkSize = false;
   const TAEHoggetto* BaseStyle = nullptr;
+  // Font part: colour, name, size, style bits and script position, with their
+  // override flags.
   TAEHFontStyle Font;
 
   void SetBaseStyle(const TAEHoggetto* style);
@@ -126,7 +129,11 @@ class TAEHParaStyle {
   void SetTopMarginInUnit(float v);
   void SetBottomMarginInUnit(float v);
 
+  // Clears every override flag, the font part's too: the paragraph then shows
+  // its style object unchanged.
   void ClearOverrides();
+  // Any of the eighteen attributes overrides the style object's.
+  bool HasOverrides() const;
 
   void Assign(const TAEHParaStyle& source);
   void Assign(const TAEHFontStyle& source);

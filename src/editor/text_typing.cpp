@@ -256,10 +256,7 @@ void TAEHTextAttributes::measureInserted(TAEHparag& p, int index, const TAEHFont
   int width = 0;
   TextMetrics m;
   try {
-    measurer.SetFont(shown.measure);
-    m = measurer.Metrics();
-    if (shown.script == 1) m.height += m.height / 2;
-    if (shown.script == 2) m.ascent += m.height / 2;
+    m = measureRunFont(measurer, shown);
     const auto character = static_cast<unsigned char>(p.Text[static_cast<std::size_t>(index)]);
     const int previous = !startsFont && index > 0 ? static_cast<unsigned char>(p.Text[static_cast<std::size_t>(index - 1)]) : -1;
     width = measurer.CharWidth(character, previous);

@@ -1,7 +1,7 @@
 #pragma once
 // The system colours that controls take by default. A colour value with
 // 0x80000000 set names a role of the palette rather than a colour; QColorOf
-// (xp_look.h) resolves it through the widget's palette, so the controls follow
+// (color_value.h) resolves it through the widget's palette, so the controls follow
 // the desktop's theme.
 
 #include <cstdint>

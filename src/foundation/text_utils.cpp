@@ -456,6 +456,8 @@ int ParseIntN(const char* buffer, int n) {
 
 int StyleToBits(FontStyles styles) { return static_cast<int>(styles.toInt()) & 0x0F; }
 
+FontStyles StylesOfBits(int bits) { return FontStyles::fromInt(static_cast<FontStyles::Int>(bits & 0x0F)); }
+
 int StyleToBits(const QFont& font) {
   FontStyles styles;
   styles.setFlag(FontStyle::Bold, font.bold());

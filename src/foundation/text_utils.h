@@ -155,6 +155,8 @@ Q_DECLARE_FLAGS(FontStyles, FontStyle)
 Q_DECLARE_OPERATORS_FOR_FLAGS(FontStyles)
 
 int StyleToBits(FontStyles styles);
+// The style set of the bits 1, 2, 4 and 8 (other bits are no style).
+FontStyles StylesOfBits(int bits);
 // The style bits of a font's bold, italic, underline and strike-out.
 int StyleToBits(const QFont& font);
 // target with its bits 1, 2, 4 and 8 replaced by those of bits.

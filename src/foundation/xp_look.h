@@ -5,11 +5,7 @@
 // starts and again whenever the application palette changes (the foundation
 // widget XPColorWatcher does that).
 //
-// Colours here are colour values as documents store them (red in the low
-// byte, then green, then blue); system colours (0x80000000 + an index) name
-// a role of the palette.
-
-#include <QColor>
+// Colours here are colour values as documents store them (color_value.h).
 
 #include <cstdint>
 
@@ -45,15 +41,6 @@ std::uint32_t BlendColor(std::uint32_t color1, std::uint32_t color2, int step, i
 // row y takes BlendColor(top, bottom, y - top, height). Nothing for a
 // rectangle without height.
 void GradientFill(QPainter& painter, const QRect& rect, std::uint32_t topColor, std::uint32_t bottomColor);
-
-// A stored colour value and a QColor, both ways. System colours are resolved
-// through the palette (the one place that maps them; system_colors.h names
-// them): clWindow is the palette's base, clBtnFace its window colour.
-QColor QColorOf(std::uint32_t color);
-QColor QColorOf(std::uint32_t color, const QPalette& palette);
-// The value names a system colour (0x80000000 + an index).
-bool IsSystemColor(std::uint32_t color);
-std::uint32_t ColorValueOf(const QColor& color);
 
 // Reads the button-face and button-highlight colours of the palette into
 // SampledButtonFace and SampledButtonHighlight.

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -84,10 +85,42 @@ TEST(CustomProperties, ShortAndMalformedStreamsStopCleanly) {
   }
 }
 
+// Kinds and the references held by values are read by one rule: decimal with
+// a sign within an int32, or "$" and at most 32 bits of hex, blanks around.
+TEST(CustomProperties, NumbersOfTheStreams) {
+  const struct {
+    const char* text;
+    std::optional<std::int32_t> value;
+  } cases[] = {
+      {"6", 6},
+      {"  -12 ", -12},
+      {"+7", 7},
+      {"0000000000006", 6},  // leading zeros are no digits too many
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"$ff", 255},
+      {"$0300000A", 0x0300000A},
+      {"$ffffffff", -1},  // a dropped reference
+      {"$000000001", 1},
+      {"$100000000", std::nullopt},
+      {"-$1", std::nullopt},  // a reference has no sign
+      {"$", std::nullopt},
+      {"-", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"1 2", std::nullopt},
+      {"12a", std::nullopt},
+      {"\t5", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParsePropInt(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(CustomProperties, KindNumbers) {
   const std::pair<const char*, int> cases[] = {
       {"6", 6}, {" 9 ", 9}, {"$8", 8}, {"+1", 1}, {"", 0}, {"x", 0}, {"0", 0}, {"10", 0},
-      {"-3", 0}, {"3a", 0}, {"99999999999", 0}, {"$", 0}, {"2 3", 0},
+      {"-3", 0}, {"3a", 0}, {"99999999999", 0}, {"$", 0}, {"2 3", 0}, {"+$8", 0}, {"00000000006", 6},
   };
   for (const auto& [text, kind] : cases) EXPECT_EQ(ParsePropKind(text), kind) << '"' << text << '"';
   // A kind outside the list reads as 0 through the stream readers too.

@@ -531,7 +531,10 @@ TEST(ObjectModel, FontDescriptionsAssign) {
   TMyFont g;
   f.AssignTo(g);
   EXPECT_EQ(g, f);
+  // To a device font: the one device font of those values (as the text is
+  // measured in), over what else the font says.
   QFont font;
+  font.setCapitalization(QFont::SmallCaps);
   QColor color;
   f.AssignTo(font, &color);
   EXPECT_EQ(font.family(), "Arial");
@@ -539,6 +542,10 @@ TEST(ObjectModel, FontDescriptionsAssign) {
   EXPECT_TRUE(font.bold());
   EXPECT_TRUE(font.underline());
   EXPECT_FALSE(font.italic());
+  EXPECT_EQ(font.capitalization(), QFont::SmallCaps);
+  QFont device = DeviceFont("Arial", 12, 1 | 4);
+  device.setCapitalization(QFont::SmallCaps);
+  EXPECT_EQ(font, device);
   EXPECT_EQ(color, QColor(255, 0, 0));
 }
 

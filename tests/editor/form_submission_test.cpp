@@ -1,6 +1,7 @@
 // The text a form button sends for each method, and where a submission goes.
 
 #include "editor/form_submission.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,22 @@ TEST(FormSubmission, MailHeadersAndAddresses) {
     EXPECT_FALSE(IsMailAddress(bad)) << bad;
   EXPECT_EQ(MailAddress("mailto:a@b.it"), "a@b.it");
   EXPECT_EQ(MailAddress("a@b.it"), "a@b.it");
+}
+
+// Schemes are told apart by their ASCII letters, whatever the process locale:
+// under a Turkish one the C library's tolower leaves "I" as it is, and
+// "MAILTO:" and "HTTP://" were refused or kept as they stood.
+TEST(FormSubmission, SchemesFoldTheSameUnderATurkishLocale) {
+  testing_support::ProcessLocale turkish("tr_TR.UTF-8");
+  if (!turkish.active()) GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (tools/setup generates it)";
+  EXPECT_TRUE(IsOpenableAddress("MAILTO:a@b.it"));
+  EXPECT_TRUE(IsOpenableAddress("HTTP://WWW.A.IT"));
+  EXPECT_FALSE(IsOpenableAddress("JAVASCRIPT:alert(1)"));
+  EXPECT_EQ(MailAddress("MAILTO:a@b.it"), "a@b.it");
+  EXPECT_EQ(MailAddress("MaIlTo:a@b.it"), "a@b.it");
+  const FormDispatch get = DispatchForm(1, true, "MAILTO:a@b.it", "body=1&");
+  EXPECT_EQ(get.action, FormDispatch::Action::OpenAddress);
+  EXPECT_EQ(get.address, "MAILTO:a@b.it?body=1&");
 }
 
 TEST(FormSubmission, SavedFormText) {

@@ -262,7 +262,7 @@ TEST_F(ParagraphMarkup, HeadGivesStyleAndOverrides) {
   EXPECT_EQ(plain.p->Style.BaseStyle, doc.ObjectAt(StyleKind, 0));
   EXPECT_EQ(plain.p->Style.GetFontName(), "Arial");
   EXPECT_EQ(plain.p->Style.GetSize(), 10);
-  EXPECT_FALSE(plain.p->Style.HasColor || plain.p->Style.HasSize || plain.p->Style.HasFontName);
+  EXPECT_FALSE(plain.p->Style.Font.HasColor || plain.p->Style.Font.HasSize || plain.p->Style.Font.HasFontName);
   EXPECT_EQ(plain.p->Width(0), 10);
   EXPECT_EQ(plain.p->Ascent(0), 12);
 

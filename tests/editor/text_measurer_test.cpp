@@ -116,12 +116,7 @@ TEST(OneFontBuilder, MeasuringPaintingAndStylesAgree) {
     plain.Size = c.screenSize;
     QFont fromPlain;
     plain.AssignTo(fromPlain);
-    EXPECT_EQ(fromPlain.pixelSize(), expected.pixelSize());
-    EXPECT_EQ(fromPlain.family(), expected.family());
-    EXPECT_EQ(fromPlain.bold(), expected.bold());
-    EXPECT_EQ(fromPlain.italic(), expected.italic());
-    EXPECT_EQ(fromPlain.underline(), expected.underline());
-    EXPECT_EQ(fromPlain.strikeOut(), expected.strikeOut());
+    EXPECT_EQ(fromPlain, expected);
 
     // The reader measured in that font.
     const QFontMetricsF metrics(expected);

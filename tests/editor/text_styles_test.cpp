@@ -45,9 +45,9 @@ class StyleObject : public ::testing::Test {
   TAEHoggetto style;
 };
 
-// The eighteen override flags of a paragraph style, in declaration order.
+// The eighteen override flags of a paragraph style, its font part's first.
 std::vector<bool> flagsOf(const TAEHParaStyle& p) {
-  return {p.HasColor,       p.HasFontName,   p.HasSize,       p.HasFontStyle,   p.HasScriptPosition,
+  return {p.Font.HasColor,  p.Font.HasFontName, p.Font.HasSize, p.Font.HasFontStyle, p.Font.HasScriptPosition,
           p.HasAlignment,   p.HasAttributeP, p.HasNumbering,  p.HasUnit,        p.HasLineHeight,
           p.HasFirstIndent, p.HasLeftMargin, p.HasRightMargin, p.HasTopMargin,  p.HasBottomMargin,
           p.HasLinkStyle,   p.HasLinkColor,  p.HasLinkSize};
@@ -146,13 +146,13 @@ TEST_F(StyleObject, SettingTheStylesValueAgainLetsLaterStyleChangesShowThrough) 
   TAEHParaStyle p;
   p.SetBaseStyle(&style);
   p.SetColor(0x0000FF);
-  EXPECT_TRUE(p.HasColor);
+  EXPECT_TRUE(p.Font.HasColor);
   style.Record().setI32(st::Color, 0x00FF00);
   EXPECT_EQ(p.GetColor(), 0x0000FF);  // the override holds
 
   p.SetColor(0x00FF00);
-  EXPECT_FALSE(p.HasColor);
-  EXPECT_EQ(p.Color, 0x0000FF);  // the old value stays, unread
+  EXPECT_FALSE(p.Font.HasColor);
+  EXPECT_EQ(p.Font.Color, 0x0000FF);  // the old value stays, unread
   style.Record().setI32(st::Color, 0x777777);
   EXPECT_EQ(p.GetColor(), 0x777777);
 
@@ -323,8 +323,8 @@ TEST_F(StyleObject, AssigningFontStylesCarriesBaseAndEffectiveValues) {
   EXPECT_EQ(p.BaseStyle, &style);
   EXPECT_EQ(p.GetSize(), 20);
   EXPECT_EQ(p.GetScriptPosition(), 2);
-  EXPECT_TRUE(p.HasSize);
-  EXPECT_FALSE(p.HasColor);
+  EXPECT_TRUE(p.Font.HasSize);
+  EXPECT_FALSE(p.Font.HasColor);
   EXPECT_EQ(p.Font.GetScriptPosition(), 2);
   EXPECT_FALSE(p.HasAlignment);
 }
@@ -366,16 +366,16 @@ TEST_F(StyleObject, ADeviceFontLeavesTheScriptPosition) {
   EXPECT_FALSE(out.bold());
   EXPECT_EQ(color, run.GetColor());
 
-  // A paragraph style takes a device font into both its parts.
+  // A paragraph style takes a device font into its font part, the script
+  // position left as it was.
   TAEHParaStyle p;
   p.SetBaseStyle(&style);
-  p.Font.SetScriptPosition(2);
+  p.SetScriptPosition(2);
   p.Assign(font, 0x010203, 1252);
   EXPECT_EQ(p.GetSize(), 12);
-  EXPECT_EQ(p.Font.GetSize(), 12);
-  EXPECT_EQ(p.Font.GetColor(), 0x010203);
-  EXPECT_EQ(p.Font.GetScriptPosition(), 2);
-  EXPECT_FALSE(p.HasScriptPosition);
+  EXPECT_EQ(p.GetColor(), 0x010203);
+  EXPECT_EQ(p.GetScriptPosition(), 2);
+  EXPECT_TRUE(p.Font.HasScriptPosition);
 }
 
 TEST_F(StyleObject, FontNamesAreBytesOfTheDocumentsCodePage) {
@@ -431,37 +431,81 @@ TEST_F(StyleObject, AMyFontCarriesTheScriptPositionInItsFifthField) {
   EXPECT_EQ(out.Charset, 1);
   EXPECT_EQ(out.Style, FontStyle::Bold);
 
-  // A paragraph style takes it into both parts and gives out its font part's.
+  // A paragraph style takes it and gives it out the same way.
   TAEHParaStyle p;
   p.SetBaseStyle(&style);
   p.Assign(my, 1252);
   EXPECT_EQ(p.GetScriptPosition(), 2);
-  EXPECT_EQ(p.Font.GetScriptPosition(), 2);
-  p.Font.SetScriptPosition(0);
+  p.SetScriptPosition(0);
   p.AssignTo(out, 1252);
   EXPECT_EQ(out.Charset, 0);
   EXPECT_EQ(out.Size, 18);
 }
 
-TEST_F(StyleObject, ClearOverridesShowsTheStyleAndLeavesTheFontPart) {
+// The paragraph style keeps its font part once: what its setters set is what
+// its getters answer and what it assigns to a device font or a font
+// description, with a style object and without one (which gives zeros).
+TEST_F(StyleObject, TheParagraphFontIsWhatItsSettersSet) {
+  for (const TAEHoggetto* base : {static_cast<const TAEHoggetto*>(&style), static_cast<const TAEHoggetto*>(nullptr)}) {
+    SCOPED_TRACE(base ? "with a style object" : "without one");
+    TAEHParaStyle p;
+    p.SetBaseStyle(base);
+    p.SetColor(0x0000FF);
+    p.SetSize(20);
+    p.SetFontName("Georgia");
+    p.SetFontStyle(2);
+    p.SetScriptPosition(2);
+
+    QFont font;
+    std::int32_t color = 0;
+    p.AssignTo(font, &color, 1252);
+    EXPECT_EQ(color, 0x0000FF);
+    EXPECT_EQ(font.pixelSize(), DevicePixelSize(20));
+    EXPECT_EQ(font.family(), "Georgia");
+    EXPECT_TRUE(font.italic());
+    EXPECT_FALSE(font.bold());
+    TMyFont my;
+    p.AssignTo(my, 1252);
+    EXPECT_EQ(my.Color, 0x0000FF);
+    EXPECT_EQ(my.Size, 20);
+    EXPECT_EQ(my.Name, "Georgia");
+    EXPECT_EQ(my.Style, FontStyle::Italic);
+    EXPECT_EQ(my.Charset, 2);
+
+    // Cleared, the paragraph shows its style object in every way it is read.
+    p.ClearOverrides();
+    p.AssignTo(font, &color, 1252);
+    p.AssignTo(my, 1252);
+    EXPECT_EQ(color, p.GetColor());
+    EXPECT_EQ(my.Color, p.GetColor());
+    EXPECT_EQ(my.Size, p.GetSize());
+    EXPECT_EQ(my.Charset, p.GetScriptPosition());
+    EXPECT_EQ(font.pixelSize(), DevicePixelSize(p.GetSize()));
+    EXPECT_EQ(p.GetColor(), base ? 0x123456 : 0);
+  }
+}
+
+TEST_F(StyleObject, ClearOverridesShowsTheStyleInEveryAttribute) {
   TAEHParaStyle reference;
   reference.SetBaseStyle(&style);
   TAEHParaStyle p;
   p.SetBaseStyle(&style);
   setAll(p, reference, 1, "x");
-  p.Font.SetSize(40);
+  EXPECT_TRUE(p.HasOverrides());
   p.ClearOverrides();
   EXPECT_EQ(flagsOf(p), std::vector<bool>(18, false));
+  EXPECT_FALSE(p.HasOverrides());
   EXPECT_EQ(p.GetLineHeight(), -32000);
   EXPECT_EQ(p.GetFontName(), "Arial");
-  EXPECT_TRUE(p.Font.HasSize);
-  EXPECT_EQ(p.Font.GetSize(), 40);
+  EXPECT_EQ(p.GetSize(), 11);
 
   // A new base keeps the flags.
+  p.SetSize(40);
   TAEHoggetto otherStyle;
   otherStyle.SetKind(TOggettiHel::stileParagrafo);
   otherStyle.Clear();
   p.SetBaseStyle(&otherStyle);
   EXPECT_TRUE(p.Font.HasSize);
+  EXPECT_EQ(p.GetSize(), 40);
   EXPECT_EQ(p.Font.BaseStyle, &otherStyle);
 }

@@ -371,4 +371,45 @@ TEST_F(EditingTest, AFragmentPastedAtTheCaretIsOneStepThatUndoesWhole) {
   EXPECT_TRUE(box->HasSelection);
 }
 
+// A character typed in a sub- or superscript run, and a paragraph inserted
+// under a subscript head, are measured as the markup they write reads back:
+// with the fixed-width measurer 10 points are 15 high with an ascent of 12, a
+// subscript run half the height taller, a superscript run's ascent half the
+// height greater.
+TEST_F(EditingTest, ScriptRunsAreMeasuredAsTheirMarkupReadsBack) {
+  using Metrics = std::vector<std::pair<int, int>>;  // height and ascent of each character
+  auto metrics = [this] {
+    Metrics out;
+    for (const auto& p : box->Paragraphs)
+      for (int i = 0; i < static_cast<int>(p->Text.size()); ++i) out.emplace_back(p->Height(i), p->Ascent(i));
+    return out;
+  };
+  const struct {
+    const char* name;
+    const char* markup;
+    std::function<void()> edit;
+    const char* expected;
+    Metrics measured;
+  } cases[] = {
+      {"typed subscript", "<Z S0 >ab", [this] { caret(0, 1); text().SetScriptPosition(1); type("x"); },
+       "<Z S0 >a<Y p1 >x<Y >b", {{15, 12}, {22, 12}, {15, 12}}},
+      {"typed superscript", "<Z S0 >ab", [this] { caret(0, 1); text().SetScriptPosition(2); type("x"); },
+       "<Z S0 >a<Y p2 >x<Y >b", {{15, 12}, {15, 19}, {15, 12}}},
+      {"paragraph inserted under a subscript head", "<Z S0 p1 >ab",
+       [this] { caret(0, 2); text().InsertTextParagraph("x", NoRef); }, "<Z S0 p1 >ab<Z S0 p1 >x<Z S0 p1 >",
+       {{22, 12}, {22, 12}, {22, 12}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    show(c.markup);
+    c.edit();
+    const Metrics edited = metrics();
+    const std::string written = stored();
+    EXPECT_EQ(written, c.expected);
+    EXPECT_EQ(edited, c.measured);
+    show(written);
+    EXPECT_EQ(metrics(), edited);
+  }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The XP colour scheme: its two colour operations, its derivation from the
 // application palette, and the panel and button that paint with it.
 
+#include "foundation/color_value.h"
 #include "foundation/system_colors.h"
 #include "foundation/widgets/xp_controls.h"
 #include "foundation/xp_look.h"

@@ -1,6 +1,9 @@
 #include "document/widgets/property_grid.h"
 
+#include "foundation/color_box_items.h"
+#include "foundation/color_value.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/system_colors.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
@@ -21,44 +24,11 @@ namespace {
 constexpr int SplitGrip = 3;   // how near the boundary a press grabs it
 constexpr int SplitMargin = 20;  // the boundary keeps this far from the edges
 
-struct StandardColor {
-  const char* name;
-  int red, green, blue;
-};
-
-const StandardColor StandardColors[16] = {
-    {"Nero", 0, 0, 0},           {"Marrone", 128, 0, 0},       {"Verde", 0, 128, 0},
-    {"Oliva", 128, 128, 0},      {"Blu scuro", 0, 0, 128},     {"Violetto", 128, 0, 128},
-    {"Acqua", 0, 128, 128},      {"Grigio scuro", 128, 128, 128}, {"Grigio chiaro", 192, 192, 192},
-    {"Rosso", 255, 0, 0},        {"Verde chiaro", 0, 255, 0},  {"Giallo", 255, 255, 0},
-    {"Blu", 0, 0, 255},          {"Fucsia", 255, 0, 255},      {"Azzurro", 0, 255, 255},
-    {"Bianco", 255, 255, 255},
-};
-const char* const CustomColorName = "\u00A7 Personalizzato / +";
-
-// Stored colours keep red in the low byte.
-std::uint32_t storedColor(int red, int green, int blue) {
-  return static_cast<std::uint32_t>(red) | (static_cast<std::uint32_t>(green) << 8) |
-         (static_cast<std::uint32_t>(blue) << 16);
-}
-
-QColor qtColor(std::uint32_t color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
-QString colorName(std::uint32_t color) {
-  for (const StandardColor& c : StandardColors) {
-    if (storedColor(c.red, c.green, c.blue) == color) return QString::fromUtf8(c.name);
-  }
-  return QString::fromUtf8(CustomColorName);
-}
-
 QIcon swatch(std::uint32_t color) {
   QPixmap pixmap(22, 12);
   pixmap.fill(Qt::black);
   QPainter painter(&pixmap);
-  painter.fillRect(1, 1, 20, 10, qtColor(color));
+  painter.fillRect(1, 1, 20, 10, QColorOf(color));
   return QIcon(pixmap);
 }
 
@@ -90,12 +60,10 @@ class PropRowDelegate : public QStyledItemDelegate {
 // --- colour box -------------------------------------------------------------------
 
 TFColorComboBox1::TFColorComboBox1(QWidget* parent) : QComboBox(parent) {
-  for (const StandardColor& c : StandardColors) {
-    const std::uint32_t color = storedColor(c.red, c.green, c.blue);
-    addItem(swatch(color), QString::fromUtf8(c.name), QVariant::fromValue(color));
-  }
-  const std::uint32_t white = storedColor(255, 255, 255);
-  addItem(swatch(white), QString::fromUtf8(CustomColorName), QVariant::fromValue(white));
+  for (const ColorBoxItem& c : StandardColorItems)
+    addItem(swatch(c.color), QString::fromUtf8(c.name), QVariant::fromValue(c.color));
+  const std::uint32_t white = clWhite;
+  addItem(swatch(white), QString::fromUtf8(CustomColorText), QVariant::fromValue(white));
   setCurrentIndex(0);
 }
 
@@ -127,7 +95,7 @@ void TFColorComboBox1::SetDisplayNames(bool on) {
   if (on == displayNames_) return;
   displayNames_ = on;
   for (int i = 0; i < count(); ++i)
-    setItemText(i, on ? (i == CustomItem ? QString::fromUtf8(CustomColorName) : QString::fromUtf8(StandardColors[i].name))
+    setItemText(i, on ? QString::fromUtf8(i == CustomItem ? CustomColorText : StandardColorItems[i].name)
                       : QString());
 }
 
@@ -560,10 +528,10 @@ void TQoPropList::commitFont() {
 void TQoPropList::commitColor(int index) {
   if (index < 0) return;
   if (index == TFColorComboBox1::CustomItem && linkedColorDialog_) {
-    linkedColorDialog_->setCurrentColor(qtColor(colorBox_->ColorValue()));
+    linkedColorDialog_->setCurrentColor(QColorOf(colorBox_->ColorValue()));
     if (linkedColorDialog_->exec() == QDialog::Accepted) {
       const QColor chosen = linkedColorDialog_->currentColor();
-      colorBox_->SetItemColor(index, storedColor(chosen.red(), chosen.green(), chosen.blue()));
+      colorBox_->SetItemColor(index, ColorValueOf(chosen));
     }
   }
   const std::uint32_t color = colorBox_->ItemColor(index);
@@ -738,8 +706,8 @@ void TQoPropList::paintRow(QPainter& painter, const QRect& rect, int row) const 
     } else if (prop.kind == propkind::Colore) {
       const QRect box(value.left(), rect.top() + 2, 22, rect.height() - 5);
       painter.fillRect(box, Qt::black);
-      painter.fillRect(box.adjusted(1, 1, -1, -1), qtColor(HtmlToColor(prop.value)));
-      if (displayColorNames_) text = colorName(HtmlToColor(prop.value));
+      painter.fillRect(box.adjusted(1, 1, -1, -1), QColorOf(HtmlToColor(prop.value)));
+      if (displayColorNames_) text = ColorName(HtmlToColor(prop.value));
       painter.drawText(value.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine, text);
       text.clear();
     } else if (PropKindIsReference(prop.kind)) {

@@ -10,6 +10,7 @@
 // them through the code page set with SetCodePage (1252 by default).
 
 #include "document/custom_properties.h"
+#include "foundation/color_box_items.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -64,7 +65,7 @@ class TFColorComboBox1 : public QComboBox {
   // The colour of an item.
   std::uint32_t ItemColor(int index) const;
   void SetItemColor(int index, std::uint32_t color);
-  static constexpr int CustomItem = 16;
+  static constexpr int CustomItem = StandardColorCount;
 
  private:
   std::uint32_t colorValue_ = 0;

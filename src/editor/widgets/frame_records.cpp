@@ -7,7 +7,7 @@
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/frame_tree_layout.h"
 #include "editor/widgets/page_view.h"
-#include "foundation/xp_look.h"
+#include "foundation/color_value.h"
 
 #include <algorithm>
 

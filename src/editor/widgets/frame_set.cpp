@@ -11,9 +11,9 @@
 #include "editor/private_messages.h"
 #include "editor/widgets/frame_tree_layout.h"
 #include "editor/widgets/page_view.h"
+#include "foundation/color_value.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
-#include "foundation/xp_look.h"
 
 #include <QBuffer>
 #include <QMenu>

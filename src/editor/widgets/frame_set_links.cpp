@@ -7,9 +7,9 @@
 #include "editor/widgets/multimedia_view.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
+#include "foundation/color_value.h"
 #include "foundation/program_state.h"
 #include "foundation/system_colors.h"
-#include "foundation/xp_look.h"
 #include "platform/code_page.h"
 
 #include <QWidget>

@@ -10,9 +10,9 @@
 #include "editor/widgets/frame_tree_layout.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
+#include "foundation/color_value.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/shared_timer.h"
-#include "foundation/xp_look.h"
 
 #include <QApplication>
 

@@ -3,8 +3,8 @@
 #include "document/document_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "foundation/color_value.h"
 #include "foundation/graphic.h"
-#include "foundation/xp_look.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -8,8 +8,8 @@
 #include "document/page_object.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/page_view_host.h"
+#include "foundation/color_value.h"
 #include "foundation/system_colors.h"
-#include "foundation/xp_look.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -16,8 +16,8 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "foundation/color_value.h"
 #include "foundation/little_endian.h"
-#include "foundation/xp_look.h"
 
 #include <QPainter>
 #include <QPen>

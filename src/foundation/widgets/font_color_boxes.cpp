@@ -1,8 +1,8 @@
 #include "foundation/widgets/font_color_boxes.h"
 
 #include "foundation/color_box_items.h"
+#include "foundation/color_value.h"
 #include "foundation/picture_saving.h"
-#include "foundation/xp_look.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

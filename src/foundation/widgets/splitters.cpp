@@ -1,5 +1,6 @@
 #include "foundation/widgets/splitters.h"
 
+#include "foundation/color_value.h"
 #include "foundation/xp_look.h"
 
 #include <QEnterEvent>

@@ -1,8 +1,8 @@
 #include "foundation/widgets/tiled_background.h"
 
+#include "foundation/color_value.h"
 #include "foundation/ruler_model.h"
 #include "foundation/system_colors.h"
-#include "foundation/xp_look.h"
 
 #include <QEvent>
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 #include "foundation/widgets/url_label.h"
 
+#include "foundation/color_value.h"
 #include "foundation/system_colors.h"
-#include "foundation/xp_look.h"
 #include "platform/process.h"
 
 #include <QMouseEvent>

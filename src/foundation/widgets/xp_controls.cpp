@@ -1,6 +1,7 @@
 #include "foundation/widgets/xp_controls.h"
 
 #include "foundation/picture_saving.h"
+#include "foundation/color_value.h"
 #include "foundation/xp_look.h"
 
 #include <QAbstractButton>

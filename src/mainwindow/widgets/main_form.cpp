@@ -7,6 +7,7 @@
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/spell_checker.h"
 #include "editor/widgets/undo_pick_list.h"
+#include "foundation/color_value.h"
 #include "foundation/file_listing.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
@@ -196,11 +197,8 @@ void TMainForm::buildToolbarBoxes() {
   // The custom item: the colour dialog, preset with the box's colour (red in
   // the low byte); the choice becomes the box's colour, applied when clicked.
   FontColor->OnCustomColor = [this](QObject*) {
-    const std::uint32_t value = FontColor->ColorValue();
-    const QColor chosen = QColorDialog::getColor(QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF), this);
-    if (chosen.isValid())
-      FontColor->SetColorValue(static_cast<std::uint32_t>(chosen.red()) | (static_cast<std::uint32_t>(chosen.green()) << 8) |
-                               (static_cast<std::uint32_t>(chosen.blue()) << 16));
+    const QColor chosen = QColorDialog::getColor(QColorOf(FontColor->ColorValue()), this);
+    if (chosen.isValid()) FontColor->SetColorValue(ColorValueOf(chosen));
   };
   ParStyle = new QComboBox(this);
   ParStyle->setObjectName(QStringLiteral("ParStyle"));
