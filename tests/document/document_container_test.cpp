@@ -279,6 +279,56 @@ TEST(DocumentContainer, ClearAndNewFireTheirEventsAndEmptyTheLists) {
   EXPECT_FALSE(doc.Modified());
 }
 
+// A frame set that counts what the document asks of it.
+class CountingFrameSet : public DocumentFrameSet {
+ public:
+  void ClosePage() override { ++closed; }
+  QObject* FindFrame(const QString&) override {
+    ++searched;
+    return nullptr;
+  }
+  int MainPageNumber() const override { return -1; }
+  void SetMainPageNumber(int) override {}
+  int closed = 0;
+  int searched = 0;
+};
+
+TEST(DocumentContainer, AFrameSetThatGoesFirstLeavesTheRegistry) {
+  TAEHset doc;
+  auto first = std::make_unique<CountingFrameSet>();
+  CountingFrameSet second;
+  EXPECT_EQ(doc.RegisterFrameSet(first.get()), 0);
+  EXPECT_EQ(doc.RegisterFrameSet(&second), 1);
+  EXPECT_EQ(first->RegisteredWith(), &doc);
+
+  // Nothing but its destructor takes it out: the document then asks only the
+  // one left (freed memory would be read here under AddressSanitizer).
+  first.reset();
+  EXPECT_EQ(doc.FrameSetAt(0), nullptr);
+  EXPECT_EQ(doc.FrameSets().size(), 2u);
+  doc.Clear();
+  EXPECT_EQ(doc.FindFrameInOtherSets(QStringLiteral("menu"), nullptr), nullptr);
+  EXPECT_EQ(second.closed, 1);
+  EXPECT_EQ(second.searched, 1);
+
+  // Registered with another document, it leaves the first one's registry.
+  TAEHset other;
+  EXPECT_EQ(other.RegisterFrameSet(&second), 0);
+  EXPECT_EQ(doc.FrameSetAt(1), nullptr);
+  EXPECT_EQ(second.RegisteredWith(), &other);
+}
+
+TEST(DocumentContainer, ADocumentThatGoesFirstLetsGoOfItsFrameSets) {
+  CountingFrameSet frameSet;
+  {
+    auto doc = std::make_unique<TAEHset>();
+    doc->RegisterFrameSet(&frameSet);
+    doc.reset();
+  }
+  EXPECT_EQ(frameSet.RegisteredWith(), nullptr);
+  // Its destructor then reaches no document.
+}
+
 TEST(DocumentContainer, AutoImportLinksAreResolvedToThePagesTheyName) {
   TAEHset doc;
   auto* target = static_cast<TAEHtesto*>(fixtures::add(doc, TOggettiHel::testoHtml, "Capitolo 2"));

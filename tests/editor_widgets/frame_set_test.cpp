@@ -495,6 +495,9 @@ TEST_F(FrameSetTest, ADocumentThatGoesFirstClosesThePagesShown) {
   // Its entry stays, empty: undo steps name frame sets by their index.
   EXPECT_EQ(kept.doc.FrameSets().size(), 1u);
   EXPECT_EQ(kept.doc.FrameSetAt(0), nullptr);
+  // The document asks the frame sets it lists: none is gone.
+  kept.doc.Clear();
+  EXPECT_EQ(kept.doc.FindFrameInOtherSets(QStringLiteral("menu"), nullptr), nullptr);
 }
 
 TEST_F(FrameSetTest, PostedMessagesAndTimers) {

@@ -366,7 +366,6 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   FrameSetClock* clock_;
   std::unique_ptr<FrameSetTimer> slideTimer_;
   std::unique_ptr<FrameSetTimer> videoTimer_;
-  bool registered_ = false;
   int registryIndex_ = -1;
 };
 
