@@ -4,6 +4,7 @@
 #include "document/page_object.h"
 #include "foundation/letter_digest.h"
 #include "platform/process.h"
+#include "document_fakes.h"
 #include "object_fixtures.h"
 #include "test_support.h"
 
@@ -279,26 +280,12 @@ TEST(DocumentContainer, ClearAndNewFireTheirEventsAndEmptyTheLists) {
   EXPECT_FALSE(doc.Modified());
 }
 
-// A frame set that counts what the document asks of it.
-class CountingFrameSet : public DocumentFrameSet {
- public:
-  void ClosePage() override { ++closed; }
-  QObject* FindFrame(const QString&) override {
-    ++searched;
-    return nullptr;
-  }
-  int MainPageNumber() const override { return -1; }
-  void SetMainPageNumber(int) override {}
-  int closed = 0;
-  int searched = 0;
-};
-
 TEST(DocumentContainer, AFrameSetThatGoesFirstLeavesTheRegistry) {
   TAEHset doc;
-  auto first = std::make_unique<CountingFrameSet>();
-  CountingFrameSet second;
-  EXPECT_EQ(doc.RegisterFrameSet(first.get()), 0);
-  EXPECT_EQ(doc.RegisterFrameSet(&second), 1);
+  auto first = std::make_unique<fakes::DocFrameSet>(&doc);
+  fakes::DocFrameSet second(&doc);
+  EXPECT_EQ(first->index, 0);
+  EXPECT_EQ(second.index, 1);
   EXPECT_EQ(first->RegisteredWith(), &doc);
 
   // Nothing but its destructor takes it out: the document then asks only the
@@ -308,8 +295,8 @@ TEST(DocumentContainer, AFrameSetThatGoesFirstLeavesTheRegistry) {
   EXPECT_EQ(doc.FrameSets().size(), 2u);
   doc.Clear();
   EXPECT_EQ(doc.FindFrameInOtherSets(QStringLiteral("menu"), nullptr), nullptr);
-  EXPECT_EQ(second.closed, 1);
-  EXPECT_EQ(second.searched, 1);
+  EXPECT_EQ(second.calls, std::vector<std::string>{"close"});
+  EXPECT_EQ(second.searches, 1);
 
   // Registered with another document, it leaves the first one's registry.
   TAEHset other;
@@ -319,7 +306,7 @@ TEST(DocumentContainer, AFrameSetThatGoesFirstLeavesTheRegistry) {
 }
 
 TEST(DocumentContainer, ADocumentThatGoesFirstLetsGoOfItsFrameSets) {
-  CountingFrameSet frameSet;
+  fakes::DocFrameSet frameSet;
   {
     auto doc = std::make_unique<TAEHset>();
     doc->RegisterFrameSet(&frameSet);

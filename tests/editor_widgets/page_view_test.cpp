@@ -25,7 +25,7 @@ class PageViewTest : public ::testing::Test {
 
   testing_support::MessageScript script;
   TAEHset doc;
-  PageFrameSet frameSet;
+  fakes::FrameSet frameSet;
 };
 
 TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnce) {

@@ -26,9 +26,9 @@ using fixtures::sendMouse;
 
 // A frame set with the menus a box pops up, a spell checker's suggestions,
 // and a record of the files dropped and the clicks.
-class InputFrameSet : public PageFrameSet {
+class InputFrameSet : public fakes::FrameSet {
  public:
-  using PageFrameSet::PageFrameSet;
+  using fakes::FrameSet::FrameSet;
   QMenu* FrameSetMenu(BoxMenu which) const override {
     switch (which) {
       case BoxMenu::Inactive: return const_cast<QMenu*>(&inactive);

@@ -36,7 +36,7 @@ class TextBoxPageTest : public ::testing::Test {
 
   TQo100Timer clock;
   testing_support::MessageScript script;
-  LinkFrameSet frameSet;
+  fakes::FrameSet frameSet;
   QObject context;
 };
 

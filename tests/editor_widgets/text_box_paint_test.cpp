@@ -67,7 +67,7 @@ class TextBoxPaintTest : public ::testing::Test {
   TQo100Timer clock;
   testing_support::MessageScript script;
   TAEHset doc;
-  LinkFrameSet frameSet;
+  fakes::FrameSet frameSet;
   QObject context;
   std::unique_ptr<TAEHtesto> instance;
   TAEHoggetto tableObject;

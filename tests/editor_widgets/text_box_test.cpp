@@ -46,13 +46,13 @@ class TextBoxTest : public ::testing::Test {
   TQo100Timer clock;
   testing_support::MessageScript script;
   TAEHset doc;
-  PageFrameSet frameSet{&doc};
+  fakes::FrameSet frameSet{&doc};
 };
 
 // A page view at the size the tests use, showing its frame set's pages.
 class TestView : public TAEHpage {
  public:
-  explicit TestView(PageFrameSet& frameSet) {
+  explicit TestView(fakes::FrameSet& frameSet) {
     FrameSetCache = &frameSet;
     resize(320, 200);
     show();
