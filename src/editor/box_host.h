@@ -5,7 +5,7 @@
 //   BoxPageArea       the page's client area and scroll bars
 //   BoxRepainting     what is painted again beyond the box
 //   BoxNotifications  what the box tells the page and the frame set
-//   BoxSettings       how the frame set edits text
+//   BoxSettings       how the frame set edits text, and its converters
 //   BoxSpelling       the page's background spelling
 //   BoxPageContent    the document, the page's free-placed objects and its
 //                     control registry
@@ -27,6 +27,7 @@ class QIODevice;
 class TAEHoggetto;
 class TAEHset;
 class BoxText;
+struct TextConverters;
 
 class BoxPageArea {
  public:
@@ -87,6 +88,8 @@ class BoxSettings {
   virtual bool AutoEngQuote() const { return false; }
   // The frame set edits raw HTML text (its Wrapper flag).
   virtual bool WrapperMode() const { return false; }
+  // The frame set's converters to and from plain text and RTF; nullptr: none.
+  virtual const TextConverters* Converters() const { return nullptr; }
 };
 
 class BoxSpelling {

@@ -8,7 +8,8 @@
 //   FrameSetFocus          the control being edited and the focus
 //   FrameSetNotifications  what happened on the pages (modified, ruler,
 //                          styles, clicks, dropped files, pictures to paste)
-//   FrameSetSettings       how the frame set shows and edits its pages
+//   FrameSetSettings       how the frame set shows and edits its pages, and
+//                          the converters its text boxes use
 //   FrameSetSpelling       the spell checker behind the frame set
 //   FrameSetMenus          the menus a text box pops up
 //   FrameSetLinks          links to follow and the frames of the tree
@@ -29,6 +30,7 @@ class QMenu;
 class QObject;
 class TAEHoggetto;
 class TAEHset;
+struct TextConverters;
 
 class FrameSetFocus {
  public:
@@ -96,6 +98,9 @@ class FrameSetSettings {
   virtual bool FrameSetAutoEngQuote() const { return false; }
   // The frame set edits raw HTML text (Wrapper).
   virtual bool FrameSetWrapper() const { return false; }
+  // The converters the boxes of its pages copy and paste plain text and RTF
+  // through; nullptr: none.
+  virtual const TextConverters* FrameSetConverters() const { return nullptr; }
 };
 
 class FrameSetSpelling {

@@ -12,6 +12,7 @@
 #include "editor/free_objects.h"
 #include "editor/paragraph.h"
 #include "editor/paragraph_box.h"
+#include "editor/text_converter.h"
 #include "editor/text_measurer.h"
 
 #include <QBuffer>
@@ -60,6 +61,8 @@ class BasicBoxPage : public Host {
   void SetPageModified(bool m) override { pageModified = m; }
   void SetActiveControl() override { ++activations; }
   void RulerPosChanged() override { ++rulerChanges; }
+  // BoxSettings
+  const TextConverters* Converters() const override { return converters; }
   // BoxSpelling
   void StopSpelling() override { ++spellingStops; }
   void ScheduleSpelling(bool) override { ++spellingSchedules; }
@@ -84,6 +87,7 @@ class BasicBoxPage : public Host {
   std::vector<QRect> invalidated;
   ViewRegistry registry{nullptr};  // index 0: the box
   std::vector<TAEHoggetto*> freeObjects;
+  const TextConverters* converters = nullptr;
   QObject view;  // what the object factories are given as the page view
 };
 
@@ -201,6 +205,7 @@ class FrameSet : public QObject, public FrameSetServices {
   bool FrameSetActivePreview() const override { return activePreview; }
   bool FrameSetAutoSpellCheck() const override { return autoSpellCheck; }
   std::uint8_t FrameSetSearchOptions() const override { return searchOptions; }
+  const TextConverters* FrameSetConverters() const override { return &converters; }
   // FrameSetLinks
   void SelectFrame(PageFrame* selected) override { selectedFrames.push_back(selected); }
   PageFrame* FindFrame(const QString& name) override;
@@ -219,6 +224,7 @@ class FrameSet : public QObject, public FrameSetServices {
   bool enabled = true, readOnly = false, boundaries = true, spellMarksOff = false;
   bool activePreview = false, autoSpellCheck = false;
   std::uint8_t searchOptions = 0;
+  TextConverters converters;  // none unless a test gives them
   std::vector<PageFrame*> selectedFrames;
   QString frameName;  // the one frame FindFrame finds (without regard to case)
   PageFrame* frame = nullptr;

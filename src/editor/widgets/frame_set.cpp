@@ -17,9 +17,6 @@
 #include <QBuffer>
 #include <QMenu>
 
-bool SlidesPaused = false;
-QPointer<QObject> LastLinkSource;
-
 namespace {
 
 constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);

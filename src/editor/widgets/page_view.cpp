@@ -641,6 +641,11 @@ bool TAEHpage::WrapperMode() const {
   return frameSet && frameSet->FrameSetWrapper();
 }
 
+const TextConverters* TAEHpage::Converters() const {
+  FrameSetSettings* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
+  return frameSet ? frameSet->FrameSetConverters() : nullptr;
+}
+
 void TAEHpage::StylesAdded() {
   if (FrameSetNotifications* frameSet = GetFrameSet()) frameSet->FrameSetStylesAdded();
 }

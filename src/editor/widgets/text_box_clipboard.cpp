@@ -196,7 +196,7 @@ void TAEHbox::PasteFromClipboard() {
         finish();
         return;
       }
-      if (TAEHTextAttributes::MakeRtfConverter) {
+      if (Converters().Rtf) {
         for (const QString& format : RtfFormats) {
           QByteArray rtf;
           if (!clipboard.HasFormat(format)) continue;
