@@ -31,10 +31,8 @@ int count(const QImage& image, const QRect& area, bool (*match)(QColor)) {
 
 class TextBoxPageTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetCaretClock(&clock); }
-  void TearDown() override { SetCaretClock(nullptr); }
-
   TQo100Timer clock;
+  CaretClockScope caretClock{clock};  // the caret timer runs on it
   testing_support::MessageScript script;
   fakes::FrameSet frameSet;
   QObject context;

@@ -23,12 +23,10 @@ std::string lines(int count) {
 class TextBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetCaretClock(&clock);
     plainStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
     frameSet.setObjectName(QStringLiteral("frameSet"));
   }
-  void TearDown() override { SetCaretClock(nullptr); }
 
   // The page shown in a page view: an instance, whose view the box is.
   TAEHbox* show(TAEHoggetto* page, TAEHpage& view) {
@@ -44,6 +42,7 @@ class TextBoxTest : public ::testing::Test {
   }
 
   TQo100Timer clock;
+  CaretClockScope caretClock{clock};  // the caret timer runs on it
   testing_support::MessageScript script;
   TAEHset doc;
   fakes::FrameSet frameSet{&doc};
