@@ -308,9 +308,11 @@ void TAEHTextAttributes::CopyConverted(QIODevice& stream, std::unique_ptr<TextCo
 }
 
 void TAEHTextAttributes::CopyAsText(QIODevice& stream) {
-  if (const TextConverterFactory& make = Box.Converters().Text) CopyConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
+  if (const TextConverterFactory& make = Box.Converters().Text)
+    CopyConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
 }
 
 void TAEHTextAttributes::CopyAsRtf(QIODevice& stream) {
-  if (const TextConverterFactory& make = Box.Converters().Rtf) CopyConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
+  if (const TextConverterFactory& make = Box.Converters().Rtf)
+    CopyConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
 }

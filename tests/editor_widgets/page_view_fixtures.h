@@ -20,7 +20,8 @@ using namespace boxwfx;
 // or launch marker (shortObj 13) of the page.
 class ObjectViewOnPage : public fakes::BasicObjectView<QWidget>, public PageMarkerView {
  public:
-  ObjectViewOnPage(TAEHpage& page, TAEHoggetto& object) : fakes::BasicObjectView<QWidget>(30, 20, -1, page.widget()), page_(&page) {
+  ObjectViewOnPage(TAEHpage& page, TAEHoggetto& object)
+      : fakes::BasicObjectView<QWidget>(30, 20, -1, page.widget()), page_(&page) {
     SetUndoIndex(page.RegisterControl(this));
     setGeometry(-20000, 0, 30, 20);
     if (object.Kind() == TOggettiHel::shortObj && object.Subtype() == 14) page.AddAnchor(this);

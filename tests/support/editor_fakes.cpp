@@ -51,7 +51,8 @@ bool ParagraphHost::ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode
 
 void ParagraphHost::WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) {
   // The marker names the object by its index here, as ViewObjectByIndex finds it.
-  const auto named = std::find_if(views.begin(), views.end(), [&](const auto& entry) { return entry.second == &object; });
+  const auto named =
+      std::find_if(views.begin(), views.end(), [&](const auto& entry) { return entry.second == &object; });
   if (named == views.end()) {
     ParagraphBox::WriteObjectMarkup(object, stream, mode, inRange);
   } else {
