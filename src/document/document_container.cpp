@@ -75,8 +75,10 @@ TAEHset::~TAEHset() {
   } catch (...) {
   }
   // Views still registered (the cache leaves them alone while the main window
-  // closes) outlive the document: they must not come back to it.
+  // closes) outlive the document: they must not come back to it. Nor must the
+  // frame sets that still list it.
   dropImageViews();
+  releaseFrameSets();
   if (!tempFolder_.isEmpty()) {
     DeleteFolderTree(tempFolder_ + QStringLiteral("tmpa"));
     DeleteFolderTree(tempFolder_);
@@ -555,17 +557,31 @@ TAEHoggetto* TAEHset::FindPageByKey(const std::string& key) const {
 
 // --- frame sets ------------------------------------------------------------------
 
+DocumentFrameSet::~DocumentFrameSet() {
+  if (registeredWith_) registeredWith_->UnregisterFrameSet(this);
+}
+
 int TAEHset::RegisterFrameSet(DocumentFrameSet* frameSet) {
   if (!frameSet) return -1;
   const auto at = std::find(frameSets_.begin(), frameSets_.end(), frameSet);
   if (at != frameSets_.end()) return static_cast<int>(at - frameSets_.begin());
+  if (frameSet->registeredWith_) frameSet->registeredWith_->UnregisterFrameSet(frameSet);
   frameSets_.push_back(frameSet);
+  frameSet->registeredWith_ = this;
   return static_cast<int>(frameSets_.size()) - 1;
 }
 
 void TAEHset::UnregisterFrameSet(DocumentFrameSet* frameSet) {
-  if (!frameSet) return;
+  if (!frameSet || frameSet->registeredWith_ != this) return;
   std::replace(frameSets_.begin(), frameSets_.end(), frameSet, static_cast<DocumentFrameSet*>(nullptr));
+  frameSet->registeredWith_ = nullptr;
+}
+
+void TAEHset::releaseFrameSets() {
+  for (DocumentFrameSet*& frameSet : frameSets_) {
+    if (frameSet) frameSet->registeredWith_ = nullptr;
+    frameSet = nullptr;
+  }
 }
 
 DocumentFrameSet* TAEHset::FrameSetAt(int index) const {

@@ -29,16 +29,30 @@ using AEHHeader = FixedBytes<hdr::Size>;
 // start of the data area, so a saved data area holds at most this many bytes.
 constexpr std::int64_t MaxDataAreaBytes = 0x7FFFFFFF;
 
-// What the document asks of a frame set that shows it.
+// What the document asks of a frame set that shows it. A frame set registered
+// with a document (TAEHset::RegisterFrameSet) leaves its registry when it
+// goes, as an object view leaves its object; a document that goes first lets
+// go of the frame sets it lists.
 class DocumentFrameSet {
  public:
-  virtual ~DocumentFrameSet() = default;
+  DocumentFrameSet() = default;
+  virtual ~DocumentFrameSet();
+  DocumentFrameSet(const DocumentFrameSet&) = delete;
+  DocumentFrameSet& operator=(const DocumentFrameSet&) = delete;
+
+  // The document whose registry lists the frame set; nullptr when none does.
+  TAEHset* RegisteredWith() const { return registeredWith_; }
+
   virtual void ClosePage() = 0;
   virtual QObject* FindFrame(const QString& name) = 0;
   virtual int MainPageNumber() const = 0;
   virtual void SetMainPageNumber(int page) = 0;
   // Rebuilds the pages shown (a paragraph style or picture changed under them).
   virtual void ReformatPages() {}
+
+ private:
+  friend class TAEHset;
+  TAEHset* registeredWith_ = nullptr;
 };
 
 class TAEHset : public QObject {
@@ -194,7 +208,9 @@ class TAEHset : public QObject {
   // The registry of the frame sets that show the document. Undo steps name a
   // frame set by its index here, so an index is never reused: a frame set
   // that leaves empties its entry, and one that comes back gets a new one.
-  // Returns the index (the one it has when it is already registered).
+  // Returns the index (the one it has when it is already registered). A frame
+  // set is listed by one document at a time: registering it here takes it
+  // out of another's registry.
   int RegisterFrameSet(DocumentFrameSet* frameSet);
   void UnregisterFrameSet(DocumentFrameSet* frameSet);
   // Every entry, empty ones (nullptr) included.
@@ -286,6 +302,7 @@ class TAEHset : public QObject {
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
   void evictCacheEntry(std::size_t position);
   void dropImageViews();
+  void releaseFrameSets();
 
   std::vector<DocumentFrameSet*> frameSets_;
   std::vector<ObjectRef> oldRefs_, newRefs_;

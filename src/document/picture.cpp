@@ -2,28 +2,11 @@
 
 #include "foundation/picture_saving.h"
 #include "foundation/program_clipboard.h"
+#include "foundation/scoped_override.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-namespace {
-
-// Takes the animation option out of the GIF support's defaults for as long as
-// it lives, so GIFs read meanwhile stay still; puts it back whatever happens.
-class StillGifsWhileReading {
- public:
-  StillGifsWhileReading() : saved_(DefaultGifDrawOptions) {
-    DefaultGifDrawOptions &= ~static_cast<unsigned>(GifDrawOption::Animate);
-  }
-  ~StillGifsWhileReading() { DefaultGifDrawOptions = saved_; }
-  StillGifsWhileReading(const StillGifsWhileReading&) = delete;
-  StillGifsWhileReading& operator=(const StillGifsWhileReading&) = delete;
-
- private:
-  unsigned saved_;
-};
-
-} // namespace
 
 TAEHpicture::TAEHpicture() : life_(std::make_shared<int>(0)) {}
 
@@ -40,7 +23,9 @@ void TAEHpicture::SetImageNameL(const QString& name) {
   }
   bool loaded = false;
   try {
-    StillGifsWhileReading still;
+    // GIFs read meanwhile stay still, whatever happens.
+    const ScopedOverride still(DefaultGifDrawOptions,
+                               DefaultGifDrawOptions & ~static_cast<unsigned>(GifDrawOption::Animate));
     clear();
     loaded = loadFromFile(name);
   } catch (...) {

@@ -11,6 +11,7 @@
 #include "editor/para_attributes.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
+#include "editor/text_converter.h"
 
 #include "document/document_container.h"
 #include "document/page_object.h"
@@ -35,6 +36,12 @@ void BoxText::SetPage(BoxHost* page) { page_ = page ? page : &noPage_; }
 TAEHset* BoxText::GetDocument() const {
   if (!document_) document_ = page_->Document();
   return document_;
+}
+
+const TextConverters& BoxText::Converters() const {
+  static const TextConverters none;
+  const TextConverters* converters = page_->Converters();
+  return converters ? *converters : none;
 }
 
 int BoxText::GetScrollLeft() const { return IsTableCell() ? 0 : page_->HorzPosition(); }

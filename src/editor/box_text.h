@@ -160,6 +160,9 @@ class BoxText : public ParagraphBox {
   // The frame set's typographic quotes and raw-HTML mode; its OnAddStyle.
   bool AutoEngQuote() const { return page_->AutoEngQuote(); }
   bool WrapperMode() const { return page_->WrapperMode(); }
+  // The frame set's converters to and from plain text and RTF (empty
+  // factories when it has none).
+  const TextConverters& Converters() const;
   void StylesAdded() { page_->StylesAdded(); }
   // What an object is given to make its view on the box's page.
   QObject* ViewOwner() { return page_->ViewOwner(); }

@@ -46,12 +46,20 @@ TQoSingleTimer* CaretTimer() {
   return state.timer;
 }
 
-void SetCaretClock(TQo100Timer* clock) {
+namespace {
+
+void useCaretClock(TQo100Timer* clock) {
   CaretClock& state = caretClock();
   if (state.clock && state.timer) state.clock->RemoveTimer(state.timer);
   state.timer = nullptr;
   state.clock = clock ? clock : Qo100Timer;
 }
+
+} // namespace
+
+CaretClockScope::CaretClockScope(TQo100Timer& clock) : previous_(caretClock().clock) { useCaretClock(&clock); }
+
+CaretClockScope::~CaretClockScope() { useCaretClock(previous_.data()); }
 
 TAEHcursor::TAEHcursor(CaretHost* box) : box_(box) {}
 

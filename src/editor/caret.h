@@ -7,6 +7,7 @@
 
 #include "editor/text_pos.h"
 
+#include <QPointer>
 #include <QRect>
 #include <cstdint>
 
@@ -89,7 +90,18 @@ class TAEHcursor {
 // caret that hooked it last. The frames switch it off during a split-bar drag
 // and on again afterwards when it was running.
 TQoSingleTimer* CaretTimer();
-// The clock the caret timer is a client of: the shared Qo100Timer unless
-// another is given (tests drive their own by hand). Changing the clock drops
-// the caret timer; the next caret shown makes it anew.
-void SetCaretClock(TQo100Timer* clock);
+// The clock the caret timer is a client of is process-wide, like the timer:
+// the shared Qo100Timer. While a CaretClockScope lives it is the scope's own
+// (tests drive theirs by hand), and the one before comes back when the scope
+// goes (the shared timer when that one has gone meanwhile). Each change of
+// clock drops the caret timer; the next caret shown makes it anew.
+class CaretClockScope {
+ public:
+  explicit CaretClockScope(TQo100Timer& clock);
+  ~CaretClockScope();
+  CaretClockScope(const CaretClockScope&) = delete;
+  CaretClockScope& operator=(const CaretClockScope&) = delete;
+
+ private:
+  QPointer<TQo100Timer> previous_;
+};

@@ -9,7 +9,7 @@ void FrameSetServices::PostLink(QObject* source, TAEHoggetto* target, QObject* k
   postPrivateMessage(FrameSetObject(), ACM_DOLINK, objectParam(target, keeper), controlParam(source));
 }
 
-std::unique_ptr<TAEHoggetto> FrameSetServices::ImageFromClip(QObject* box) {
+std::unique_ptr<TAEHoggetto> FrameSetNotifications::ImageFromClip(QObject* box) {
   (void)box;
   return nullptr;
 }

@@ -45,7 +45,8 @@ FreeObjectBackup::FreeObjectBackup(BoxText& box, DocumentObjectView& view, const
   if (!Document || !object) return;
   view.StoreToObject();
   viewIndex_ = view.UndoIndex();
-  order_ = box.Page()->FreeObjectOrder(object);
+  const BoxPageContent* page = box.Page();
+  order_ = page->FreeObjectOrder(object);
   object_.Save(box, {viewIndex_});
 }
 
@@ -56,7 +57,8 @@ QObject* FreeObjectBackup::Restore() {
   object_.Clear();
   TAEHoggetto* object = box->ViewObjectByIndex(viewIndex_);
   if (!object) return nullptr;
-  box->Page()->PutFreeObjectBack(*object, order_);
+  BoxPageContent* page = box->Page();
+  page->PutFreeObjectBack(*object, order_);
   return dynamic_cast<QObject*>(object->View());
 }
 
@@ -158,7 +160,7 @@ QObject* TtaBackup::Restore() {
   TAEHoggetto* object = view ? view->TableObject() : nullptr;
   if (!object) return nullptr;
   ParentUpdate update(control);
-  FrameSetServices* frameSet = FrameSetOfParents(control);
+  FrameSetFocus* frameSet = FrameSetOfParents(control);
   QObject* focus = frameSet ? frameSet->ActiveControlObject() : nullptr;
   if (!dynamic_cast<BoxText*>(focus)) focus = nullptr;
 

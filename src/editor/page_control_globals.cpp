@@ -1,4 +1,3 @@
 #include "editor/page_control_globals.h"
 
 bool ResizeInProgress = false;
-int DocumentFontCharset = 1;

@@ -4,12 +4,9 @@
 #include <cstdint>
 
 // True while a handle group is in a resize or move drag; the paragraph painter
-// then leaves hidden object views where they are.
+// then leaves hidden object views where they are. Process-wide: there is one
+// mouse, and one drag at a time.
 extern bool ResizeInProgress;
-
-// The font character set of the open document (1, the default set, until a
-// document is loaded); the hint window reads document text in it.
-extern int DocumentFontCharset;
 
 // The display zoom in tenths. It is fixed: lengths pass through ZoomScale
 // unchanged.

@@ -183,8 +183,9 @@ void TAEHParaAttributes::SetStyle(const std::string& name) {
         p.Style.ClearOverrides();
       },
       [] { return true; });
-  Box.Page()->SetActiveControl();
-  Box.Page()->RulerPosChanged();
+  BoxNotifications* page = Box.Page();
+  page->SetActiveControl();
+  page->RulerPosChanged();
 }
 
 void TAEHParaAttributes::SetUnit(int unit) {

@@ -6,14 +6,14 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-void ParagraphBox::WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) {
+void ParagraphObjects::WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) {
   (void)mode;
   (void)inRange;
   const std::string marker = EmbeddedObjectMarker(object.VisualIndex());
   stream.write(marker.data(), static_cast<qint64>(marker.size()));
 }
 
-QColor ParagraphBox::ColorOf(std::int32_t value) const {
+QColor ParagraphPainting::ColorOf(std::int32_t value) const {
   const auto color = static_cast<std::uint32_t>(value);
   if (IsSystemColor(color)) return QColorOf(color, QGuiApplication::palette());
   return value < 0 ? QColor(Qt::black) : QColorOf(color);

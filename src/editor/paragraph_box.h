@@ -1,8 +1,17 @@
 #pragma once
 // What a paragraph needs of the text box that owns it. The text box, the page
 // view and the object views are widgets of their own; the paragraph reaches
-// them only through this interface, so that reading, layout and painting run
-// headless under tests.
+// them only through these interfaces, so that reading, layout and painting
+// run headless under tests. The needs fall into roles:
+//
+//   ParagraphMeasuring    the document, the measurer and the box's geometry
+//   ParagraphRepainting   the box's update bracket and repaints
+//   ParagraphObjects      embedded objects and tables in the text and markup
+//   ParagraphObjectViews  where the views of embedded objects are placed
+//   ParagraphPainting     the selection and colours a paragraph paints with
+//
+// The text box implements them all as ParagraphBox, which also keeps the run
+// fonts of its paragraphs.
 
 #include "document/document_object.h"
 #include "editor/run_font_table.h"
@@ -21,14 +30,11 @@ class TAEHset;
 std::vector<TAEHoggetto*> TableModelBackgroundPictures(const TAEHoggetto& table);
 
 
-class ParagraphBox {
+class ParagraphMeasuring {
  public:
-  virtual ~ParagraphBox() = default;
-
+  virtual ~ParagraphMeasuring() = default;
   virtual TAEHset* Document() const = 0;
   virtual TextMeasurer& Measurer() = 0;
-
-  // --- geometry -------------------------------------------------------------
   virtual int LayoutWidth() const = 0;
   virtual bool IsCellBox() const { return false; }
   virtual int CellPadding() const { return 0; }  // of the table owning a cell box
@@ -41,11 +47,19 @@ class ParagraphBox {
   // A cell box grows to hold its text.
   virtual int BoxHeight() const { return 0; }
   virtual void SetBoxHeight(int height) { (void)height; }
+};
+
+class ParagraphRepainting {
+ public:
+  virtual ~ParagraphRepainting() = default;
   virtual void BeginUpdate() {}
   virtual void EndUpdate() {}
   virtual void Invalidate(const QRect& rect) { (void)rect; }
+};
 
-  // --- embedded objects -------------------------------------------------------
+class ParagraphObjects {
+ public:
+  virtual ~ParagraphObjects() = default;
   // The object shown by the view of that index in the page's control registry.
   virtual TAEHoggetto* ViewObjectByIndex(int index) { (void)index; return nullptr; }
   // A table reads its cells from the markup that follows its marker (mode 0),
@@ -57,15 +71,6 @@ class ParagraphBox {
   }
   // An object writes its marker (and a table its cells, or "<@>", by mode).
   virtual void WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange);
-  // Layout: the view learns the width it may take; then it is parked out of
-  // sight (left -20000) and marked for placing by the next paint.
-  virtual void PrepareObjectView(TAEHoggetto& object, int availableWidth) { (void)object; (void)availableWidth; }
-  virtual void ParkObjectView(TAEHoggetto& object) { (void)object; }
-  // Painting: the view is placed at (x, top); false when the object has no view.
-  virtual bool PlaceObjectView(TAEHoggetto& object, int x, int top) {
-    (void)x; (void)top;
-    return object.View() != nullptr;
-  }
   // The paragraphs of every cell of an embedded table (empty without a table view).
   virtual std::vector<class TAEHparag*> TableCellParagraphs(TAEHoggetto& table) {
     (void)table;
@@ -76,12 +81,29 @@ class ParagraphBox {
   virtual std::vector<TAEHoggetto*> TableBackgroundPictures(TAEHoggetto& table) {
     return TableModelBackgroundPictures(table);
   }
-  // Painting: a view lying in the highlighted part of the selection.
-  virtual void MarkObjectHighlighted(TAEHoggetto& object, bool highlighted) { (void)object; (void)highlighted; }
   // The page instance that resolves page-local references (kind byte 0x6F).
   virtual class TAEHtesto* PageInstance() const { return nullptr; }
+};
 
-  // --- selection and colours for painting ---------------------------------------
+class ParagraphObjectViews {
+ public:
+  virtual ~ParagraphObjectViews() = default;
+  // Layout: the view learns the width it may take; then it is parked out of
+  // sight (left -20000) and marked for placing by the next paint.
+  virtual void PrepareObjectView(TAEHoggetto& object, int availableWidth) { (void)object; (void)availableWidth; }
+  virtual void ParkObjectView(TAEHoggetto& object) { (void)object; }
+  // Painting: the view is placed at (x, top); false when the object has no view.
+  virtual bool PlaceObjectView(TAEHoggetto& object, int x, int top) {
+    (void)x; (void)top;
+    return object.View() != nullptr;
+  }
+  // Painting: a view lying in the highlighted part of the selection.
+  virtual void MarkObjectHighlighted(TAEHoggetto& object, bool highlighted) { (void)object; (void)highlighted; }
+};
+
+class ParagraphPainting {
+ public:
+  virtual ~ParagraphPainting() = default;
   virtual bool SelectionShown() const { return false; }
   virtual TextPosition SelectionStart() const { return {}; }
   virtual TextPosition SelectionEnd() const { return {}; }
@@ -93,8 +115,15 @@ class ParagraphBox {
   // colour through the application palette (a box widget: its own); any
   // other negative value black.
   virtual QColor ColorOf(std::int32_t value) const;
+};
 
-  // --- the run fonts of the box's paragraphs ---------------------------------------
+// Every role, as a text box offers them, and the run fonts of its paragraphs.
+class ParagraphBox : public ParagraphMeasuring,
+                     public ParagraphRepainting,
+                     public ParagraphObjects,
+                     public ParagraphObjectViews,
+                     public ParagraphPainting {
+ public:
   // A paragraph never outlives its box: it gives its fonts back when it goes.
   RunFontTable& RunFonts() { return runFonts_; }
 

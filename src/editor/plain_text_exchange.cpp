@@ -39,7 +39,7 @@ QString CopyPlainText(TAEHTextAttributes& text) {
   BoxText& box = text.Box;
   if (!box.HasSelection) return {};
   const int codePage = codePageOf(box);
-  if (TAEHTextAttributes::MakeTextConverter) {
+  if (box.Converters().Text) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
@@ -68,7 +68,7 @@ void PastePlainText(TAEHTextAttributes& text, const QString& plain) {
   if (plain.isEmpty() || caret.paragraph >= static_cast<int>(box.Paragraphs.size())) return;
   const int codePage = codePageOf(box);
   bool lossy = false;
-  if (TAEHTextAttributes::MakeTextConverter) {
+  if (box.Converters().Text) {
     QByteArray bytes = QByteArray::fromStdString(platform::fromUnicode(plain, codePage, &lossy));
     if (lossy) TellCharactersReplaced(box.GetDocument());
     QBuffer in(&bytes);

@@ -1,8 +1,8 @@
 #pragma once
 // Plain text in and out of a text box: the text form of the clipboard.
 //
-// It goes through the program's text converter when one is registered
-// (TAEHTextAttributes::MakeTextConverter). Without one, a copy gives the
+// It goes through the text converter of the box's frame set when it has one
+// (BoxText::Converters). Without one, a copy gives the
 // selected characters one line a paragraph (embedded objects left out), and a
 // paste makes one paragraph of the caret paragraph's style a line.
 

@@ -16,8 +16,6 @@
 #include <QBuffer>
 #include <algorithm>
 
-TextConverterFactory TAEHTextAttributes::MakeTextConverter;
-TextConverterFactory TAEHTextAttributes::MakeRtfConverter;
 
 TAEHTextAttributes::TAEHTextAttributes(BoxText& box) : Box(box) {}
 
@@ -301,9 +299,11 @@ void TAEHTextAttributes::CopyConverted(QIODevice& stream, std::unique_ptr<TextCo
 }
 
 void TAEHTextAttributes::CopyAsText(QIODevice& stream) {
-  if (MakeTextConverter) CopyConverted(stream, MakeTextConverter(Box.GetDocument(), Box.PageInstance()));
+  if (const TextConverterFactory& make = Box.Converters().Text)
+    CopyConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
 }
 
 void TAEHTextAttributes::CopyAsRtf(QIODevice& stream) {
-  if (MakeRtfConverter) CopyConverted(stream, MakeRtfConverter(Box.GetDocument(), Box.PageInstance()));
+  if (const TextConverterFactory& make = Box.Converters().Rtf)
+    CopyConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
 }

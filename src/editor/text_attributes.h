@@ -17,6 +17,7 @@
 
 #include "document/object_kinds.h"
 #include "document/plain_font.h"
+#include "editor/text_converter.h"
 #include "editor/text_pos.h"
 #include "editor/text_styles.h"
 #include "foundation/text_utils.h"
@@ -38,19 +39,6 @@ class TAEHparag;
 class TAEHset;
 class TAEHtesto;
 class TboBackup;
-
-// A converter between markup and another format (plain text, RTF). The
-// converters are a higher layer: the program registers how to make them.
-class TextConverter {
- public:
-  virtual ~TextConverter() = default;
-  // Markup (ending in a 0 byte) into the converter's format.
-  virtual void CopyOperation(QBuffer& markup, QIODevice& out) = 0;
-  // The converter's format into markup, for raw-HTML frame sets (wrapper)
-  // and with the style object index the caret paragraph uses.
-  virtual void PasteOperation(QIODevice& in, QIODevice& markup, bool wrapper, int styleIndex) = 0;
-};
-using TextConverterFactory = std::function<std::unique_ptr<TextConverter>(TAEHset* document, TAEHtesto* page)>;
 
 // The lines of an index: each "level.text", with the object it names
 // (nullptr: none).
@@ -78,10 +66,6 @@ class TAEHTextAttributes {
   // The last deletion inside one paragraph recorded a step; a further one in
   // that paragraph records none.
   bool DeleteOpen = false;
-
-  // The program's converters (set at start-up; none: nothing is converted).
-  static TextConverterFactory MakeTextConverter;
-  static TextConverterFactory MakeRtfConverter;
 
   // --- queries (no undo step) -------------------------------------------------------
   // Place: 0 before the caret, 1 at it, 2 after it, 3 before the selection
@@ -118,10 +102,13 @@ class TAEHTextAttributes {
   void SetScriptPosition(std::uint8_t position);
   void SetLink(TAEHoggetto* object);
   void StoreFontInStyle(TAEHoggetto& style);
+  // The selection through a converter, and what a converter made of the input
+  // pasted at the caret as a fragment. The Text and Rtf forms take the
+  // converters of the box's frame set (BoxText::Converters); without one
+  // they do nothing.
   void CopyConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter);
   void CopyAsText(QIODevice& stream);
   void CopyAsRtf(QIODevice& stream);
-  // The converter turns the input into a fragment, pasted at the caret.
   void PasteConverted(QIODevice& stream, std::unique_ptr<TextConverter> converter);
   void PasteText(QIODevice& stream);
   void PasteRtf(QIODevice& stream);

@@ -82,9 +82,11 @@ void TAEHTextAttributes::PasteConverted(QIODevice& stream, std::unique_ptr<TextC
 }
 
 void TAEHTextAttributes::PasteText(QIODevice& stream) {
-  if (MakeTextConverter) PasteConverted(stream, MakeTextConverter(Box.GetDocument(), Box.PageInstance()));
+  if (const TextConverterFactory& make = Box.Converters().Text)
+    PasteConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
 }
 
 void TAEHTextAttributes::PasteRtf(QIODevice& stream) {
-  if (MakeRtfConverter) PasteConverted(stream, MakeRtfConverter(Box.GetDocument(), Box.PageInstance()));
+  if (const TextConverterFactory& make = Box.Converters().Rtf)
+    PasteConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
 }

@@ -18,6 +18,9 @@
 #include <cstdint>
 #include <vector>
 
+// The file browser's two program options, one pair for the process (the main
+// window and the program options dialog set them; tests change them with
+// ScopedOverride).
 // When 1, lists created afterwards watch their folder, and entries added while
 // it is 1 get detailed information. 1 at start.
 extern int FolderMonitor;

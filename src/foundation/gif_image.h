@@ -104,9 +104,9 @@ class GifFramePlayer {
   QImage saved_;          // the screen before a frame that restores it afterwards
 };
 
-// Drawing options that a GIF gets when it is read: the GIF support's defaults.
-// A reader that wants still pictures takes Animate out while it reads and puts
-// it back afterwards.
+// Drawing options that a GIF gets when it is read: the GIF support's defaults,
+// one set for the process. A reader that wants still pictures takes Animate
+// out for as long as it reads (ScopedOverride).
 enum class GifDrawOption : unsigned { Animate = 1 };
 extern unsigned DefaultGifDrawOptions;
 inline bool gifAnimatesByDefault() { return DefaultGifDrawOptions & static_cast<unsigned>(GifDrawOption::Animate); }

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-bool KeepEightBitChars = false;
-
 const std::array<std::string_view, 104> htmlEntityNames = {
     "quot",   "amp",    "lt",     "gt",     "QUOT",   "AMP",    "LT",     "GT",
     // 160 - 175
@@ -181,7 +179,7 @@ std::string EntitiesToBrackets(const std::string& text) {
   return decodeRange(text.data(), text.data() + text.size(), {'+', '+', ']', '['});
 }
 
-std::string CharToEntity(char c) {
+std::string CharToEntity(char c, bool keepEightBitChars) {
   const auto u = static_cast<unsigned char>(c);
   if (c == '&' || c == '<' || c == '>') {
     std::string out;
@@ -189,7 +187,7 @@ std::string CharToEntity(char c) {
     return out;
   }
   if (u >= 1 && u <= 31) return {};
-  if (u >= 160 && u <= 251 && !KeepEightBitChars) {
+  if (u >= 160 && u <= 251 && !keepEightBitChars) {
     std::string entity = "&";
     entity += htmlEntityNames[8 + (u - 160)];
     entity += ';';

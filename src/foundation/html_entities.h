@@ -16,11 +16,6 @@
 #include <string>
 #include <string_view>
 
-// Set while the open document names a character set: its bytes 160-255 are
-// then not Latin-1 letters, and CharToEntity leaves them as they are. Clear at
-// start; the main window and the hypertext options dialog set it.
-extern bool KeepEightBitChars;
-
 // The 104 entity names in lookup order: quot, amp, lt, gt, QUOT, AMP, LT, GT,
 // then the names of bytes 160 to 255 (nbsp ... yuml; 175 is "hibar").
 extern const std::array<std::string_view, 104> htmlEntityNames;
@@ -44,9 +39,11 @@ std::string DecodeEntitiesRange(const char* start, const char* end);
 std::string EntitiesToBrackets(const std::string& text);
 
 // "&" -> "&#38;", "<" -> "&lt;", ">" -> "&gt;"; bytes 1-31 -> empty; bytes
-// 160-251 -> "&name;" unless KeepEightBitChars is set; every other byte as it
-// is.
-std::string CharToEntity(char c);
+// 160-251 -> "&name;" unless keepEightBitChars; every other byte as it is.
+// keepEightBitChars (KeepEightBitChars) is whether the document the text
+// comes from names a character set (its "CharSet" setting is not empty): its
+// bytes 160-255 are then not Latin-1 letters and stay as they are.
+std::string CharToEntity(char c, bool keepEightBitChars);
 // "&" -> "&#38;", "<" -> "&lt;", ">" -> "&gt;", a tab -> eight blanks.
 std::string HtmlEscapeTabs(const std::string& text);
 // "&" -> "&#38;".

@@ -8,7 +8,8 @@
 #include <QStringList>
 #include <cstdint>
 
-// Caption of the question boxes; the main window sets it to the product name.
+// Caption of the question boxes, one for the process: the main window sets it
+// to the product name.
 extern QString MsgCaption;
 
 void MsgInfo(const QString& text);
@@ -44,6 +45,7 @@ QString ResolveShortcut(const QString& linkFile, int folderKind);
 int FolderIconIndex();
 int ShellIconIndex(const QString& fileName);
 void CacheShellIcon(const QString& fileName, int iconIndex);
+// Counts the shell icon look-ups of the process; nothing reads it.
 extern int ShellInfoLookups;
 
 // An image list bound to the program-wide icons at one size.

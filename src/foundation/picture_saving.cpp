@@ -1,6 +1,7 @@
 #include "foundation/picture_saving.h"
 
 #include "foundation/color_reduction.h"
+#include "foundation/scoped_override.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -23,12 +24,6 @@ namespace {
 // the moment the screen can first be asked.
 void detectLowColorDisplay() { LowColorDisplay = screenIsLowColor(); }
 Q_COREAPP_STARTUP_FUNCTION(detectLowColorDisplay)
-
-struct RewritingFlag {
-  RewritingFlag() : previous(GifRewriting) { GifRewriting = true; }
-  ~RewritingFlag() { GifRewriting = previous; }
-  bool previous;
-};
 
 void setTransparency(GifFrame& frame, bool on) {
   if (!frame.control) {
@@ -85,7 +80,7 @@ std::optional<TGraphic> convertToGif(const TGraphic& graphic, int transparentCol
 
 bool SetGifTransparency(TGraphic& gif, const QString& fileName, bool on) {
   if (gif.kind() != GraphicKind::Gif || !gif.gif()) return false;
-  RewritingFlag rewriting;
+  const ScopedOverride rewriting(GifRewriting, true);
   bool written = false;
   try {
     GifImage changed = *gif.gif();

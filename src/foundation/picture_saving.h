@@ -13,7 +13,8 @@
 extern bool LowColorDisplay;
 bool screenIsLowColor();
 
-// True while SetGifTransparency runs: picture views skip their painting meanwhile.
+// True while SetGifTransparency runs (in the one GUI thread): picture views
+// skip their painting meanwhile.
 extern bool GifRewriting;
 
 // Sets (on) or clears the transparency of every frame of a GIF, saves the GIF

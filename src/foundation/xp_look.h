@@ -13,8 +13,10 @@ class QPainter;
 class QPalette;
 class QRect;
 
-// The switch of the full XP painting of panels, buttons and splitters: off at
-// start; the authoring program switches it on when it starts.
+// The look of the screen, one for the process: the switch of the full XP
+// painting of panels, buttons and splitters (off at start; the authoring
+// program switches it on when it starts) and the scheme's colours derived
+// from the palette.
 extern bool XPLook;
 // The scheme's colours have been derived from the palette.
 extern bool XPColorsSampled;

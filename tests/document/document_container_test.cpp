@@ -4,6 +4,7 @@
 #include "document/page_object.h"
 #include "foundation/letter_digest.h"
 #include "platform/process.h"
+#include "document_fakes.h"
 #include "object_fixtures.h"
 #include "test_support.h"
 
@@ -277,6 +278,42 @@ TEST(DocumentContainer, ClearAndNewFireTheirEventsAndEmptyTheLists) {
   EXPECT_EQ(doc.KindCount(0), 0);
   EXPECT_EQ(doc.LiveCount(StyleKind), 2);
   EXPECT_FALSE(doc.Modified());
+}
+
+TEST(DocumentContainer, AFrameSetThatGoesFirstLeavesTheRegistry) {
+  TAEHset doc;
+  auto first = std::make_unique<fakes::DocFrameSet>(&doc);
+  fakes::DocFrameSet second(&doc);
+  EXPECT_EQ(first->index, 0);
+  EXPECT_EQ(second.index, 1);
+  EXPECT_EQ(first->RegisteredWith(), &doc);
+
+  // Nothing but its destructor takes it out: the document then asks only the
+  // one left (freed memory would be read here under AddressSanitizer).
+  first.reset();
+  EXPECT_EQ(doc.FrameSetAt(0), nullptr);
+  EXPECT_EQ(doc.FrameSets().size(), 2u);
+  doc.Clear();
+  EXPECT_EQ(doc.FindFrameInOtherSets(QStringLiteral("menu"), nullptr), nullptr);
+  EXPECT_EQ(second.calls, std::vector<std::string>{"close"});
+  EXPECT_EQ(second.searches, 1);
+
+  // Registered with another document, it leaves the first one's registry.
+  TAEHset other;
+  EXPECT_EQ(other.RegisterFrameSet(&second), 0);
+  EXPECT_EQ(doc.FrameSetAt(1), nullptr);
+  EXPECT_EQ(second.RegisteredWith(), &other);
+}
+
+TEST(DocumentContainer, ADocumentThatGoesFirstLetsGoOfItsFrameSets) {
+  fakes::DocFrameSet frameSet;
+  {
+    auto doc = std::make_unique<TAEHset>();
+    doc->RegisterFrameSet(&frameSet);
+    doc.reset();
+  }
+  EXPECT_EQ(frameSet.RegisteredWith(), nullptr);
+  // Its destructor then reaches no document.
 }
 
 TEST(DocumentContainer, AutoImportLinksAreResolvedToThePagesTheyName) {

@@ -5,6 +5,7 @@
 #include "document/page_object.h"
 #include "foundation/program_state.h"
 #include "foundation/text_case.h"
+#include "document_fakes.h"
 #include "object_fixtures.h"
 #include "picture_fixtures.h"
 #include "test_support.h"
@@ -707,28 +708,6 @@ TEST(DocumentFile, ABackupThroughASymbolicLinkKeepsThePreviousVersion) {
   }
 }
 
-// A frame set showing a page of the document: what it is told, in order, and
-// the title of the page it shows whenever it is told to show one.
-class RecordingFrameSet : public DocumentFrameSet {
- public:
-  explicit RecordingFrameSet(TAEHset& doc) : doc_(doc) {}
-  void ClosePage() override { calls.push_back("close"); }
-  QObject* FindFrame(const QString&) override { return nullptr; }
-  int MainPageNumber() const override { return page; }
-  void SetMainPageNumber(int number) override {
-    page = number;
-    calls.push_back("show " + std::to_string(number));
-    const TAEHoggetto* shown = doc_.ObjectAt(K(TOggettiHel::testoHtml), number);
-    if (shown) shownTitle = shown->GetName();
-  }
-  int page = -1;
-  std::vector<std::string> calls;
-  std::string shownTitle;
-
- private:
-  TAEHset& doc_;
-};
-
 TEST(DocumentFile, ASaveMakesNewObjectsThatReferencesFindAgain) {
   QTemporaryDir dir;
   testing_support::MessageScript script;
@@ -738,15 +717,14 @@ TEST(DocumentFile, ASaveMakesNewObjectsThatReferencesFindAgain) {
   TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://esempio.invalid/"));
   const ObjectRef chapterRef = chapter->GetRef();
   const ObjectRef linkRef = link->GetRef();
-  RecordingFrameSet frames(doc);
+  fakes::DocFrameSet frames(&doc);  // records what it is told, in order
   frames.page = chapter->Index();
-  doc.RegisterFrameSet(&frames);
 
   // The frame set stores its page (no page), is closed when the document is
   // cleared, and shows its page again from the reloaded document.
   ASSERT_TRUE(doc.SaveToFile(dir.filePath("libro.aeh"), 2, 0));
   EXPECT_EQ(frames.calls, (std::vector<std::string>{"show -1", "close", "show 1"}));
-  EXPECT_EQ(frames.shownTitle, "Capitolo");
+  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::testoHtml), frames.page)->GetName(), "Capitolo");
   const TAEHoggetto* chapterAfter = doc.ObjectByRef(chapterRef);
   ASSERT_NE(chapterAfter, nullptr);
   EXPECT_EQ(chapterAfter->GetName(), "Capitolo");
@@ -771,7 +749,6 @@ TEST(DocumentFile, ASaveMakesNewObjectsThatReferencesFindAgain) {
     EXPECT_TRUE(doc.SaveToFile(dir.filePath("libro.aeh"), 2, 0));
   }
   EXPECT_EQ(frames.calls, (std::vector<std::string>{"show -1", "close"}));
-  doc.UnregisterFrameSet(&frames);
 }
 
 TEST(DocumentFile, ACopyLeavesTheOpenDocumentReadingItsOwnFile) {

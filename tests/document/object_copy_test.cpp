@@ -5,6 +5,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "foundation/program_clipboard.h"
+#include "document_fakes.h"
 #include "picture_fixtures.h"
 #include "test_support.h"
 
@@ -91,21 +92,6 @@ class ClipReader {
  private:
   QByteArray bytes_;
   QBuffer buffer_;
-};
-
-// A view that shows its object in a page instance.
-class PageInstanceView : public DocumentObjectView {
- public:
-  explicit PageInstanceView(TAEHtesto* page) : page_(page) {}
-  int ViewWidth() const override { return 10; }
-  int ViewHeight() const override { return 10; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return 1; }
-  void SetLocked(int) override {}
-  TAEHtesto* PageInstance() const override { return page_; }
-
- private:
-  TAEHtesto* page_;
 };
 
 } // namespace
@@ -368,7 +354,9 @@ TEST(PictureClip, AnInstanceCarriesItsLinksAndPictures) {
   r.setI32(rec::instance::Zones + 32, site->GetRef());  // the same link twice: carried once
 
   doc.ViewFactories.Visual = [&](TAEHoggetto&, VisualClass, QObject*) {
-    return std::unique_ptr<DocumentObjectView>(new PageInstanceView(&page));
+    auto view = std::make_unique<fakes::ObjectView>(10, 10, 1);
+    view->pageInstance = &page;  // the view shows its object in the page instance
+    return std::unique_ptr<DocumentObjectView>(std::move(view));
   };
   QObject pageView;
   ASSERT_NE(instance->CreateVisual(&pageView), nullptr);

@@ -8,6 +8,7 @@
 #include "document/record_layout.h"
 #include "foundation/support_address.h"
 #include "foundation/text_utils.h"
+#include "document_fakes.h"
 #include "object_fixtures.h"
 #include "test_support.h"
 
@@ -52,37 +53,7 @@ class FakePage : public QObject {
  public:
   // Its controls go while the registry they clear is still there.
   ~FakePage() override { qDeleteAll(children()); }
-  std::vector<TAEHoggetto*> registry;
-};
-
-// A control of the page view that shows an object; it leaves the registry when
-// it goes.
-class FakeView : public QObject, public DocumentObjectView {
- public:
-  FakeView(FakePage* page, TAEHoggetto& object) : QObject(page), page_(page) {
-    index_ = static_cast<int>(page->registry.size());
-    page->registry.push_back(&object);
-  }
-  ~FakeView() override { page_->registry[static_cast<std::size_t>(index_)] = nullptr; }
-  int ViewWidth() const override { return 10; }
-  int ViewHeight() const override { return 10; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return index_; }
-  void SetLocked(int) override {}
-  void StoreToObject() override { ++stored; }
-  void StoreCellBackgrounds() override { ++stored; }
-  int CellRowCount() const override { return rows; }
-  int CellColumnCount() const override { return columns; }
-  void WriteCellParagraphs(int row, int column, QIODevice& stream) const override {
-    stream.write(QByteArray("<Z S0 >cella") + QByteArray::number(row) + QByteArray::number(column));
-  }
-  int stored = 0;
-  int rows = 0;
-  int columns = 0;
-
- private:
-  FakePage* page_;
-  int index_ = 0;
+  fakes::ViewRegistry registry;
 };
 
 class FakeBox : public QObject, public DocumentPageBox {
@@ -166,9 +137,12 @@ class PageInstanceTest : public ::testing::Test {
     doc.Header().setI32(hdr::DefaultFooter, -1);
     setMarkup(header, marker(mail->GetRef()) + "scrivi<%>" + marker(headerPic->GetRef()));
 
+    // A control of the page view that shows an object; it leaves the registry
+    // when it goes.
     doc.ViewFactories.Visual = [](TAEHoggetto& object, VisualClass, QObject* owner) {
       auto* page = dynamic_cast<FakePage*>(owner);
-      return std::unique_ptr<DocumentObjectView>(page ? new FakeView(page, object) : nullptr);
+      return std::unique_ptr<DocumentObjectView>(page ? new fakes::ObjectView(page->registry, object, 10, 10, page)
+                                                      : nullptr);
     };
     doc.ViewFactories.PageBox = [this](TAEHtesto&, QObject* owner, const PageBoxSettings& settings) {
       auto* page = dynamic_cast<FakePage*>(owner);
@@ -660,7 +634,7 @@ TEST_F(PageInstanceTest, EmbeddedMarkerIsTheViewIndexAndATableCarriesItsCells) {
   std::unique_ptr<TAEHoggetto> copy = std::make_unique<TAEHoggetto>();
   copy->Assign(*table);
   view.registry.resize(5);
-  auto* tableView = dynamic_cast<FakeView*>(copy->CreateVisual(&view));
+  auto* tableView = dynamic_cast<fakes::ObjectView*>(copy->CreateVisual(&view));
   ASSERT_NE(tableView, nullptr);
   const TAEHoggetto* shown = copy.get();
   tableView->rows = 1;

@@ -1,6 +1,7 @@
 #include "document/widgets/picture_display.h"
 #include "foundation/gif_codec.h"
 #include "foundation/picture_saving.h"
+#include "foundation/scoped_override.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -149,8 +150,10 @@ TEST(TAEHpictureDisplay, PaintsNothingWhileAGifIsRewritten) {
   display.resize(8, 8);
   display.ShowPicture(&picture);
   EXPECT_EQ(display.grab().toImage().pixel(4, 4), Red);
-  GifRewriting = true;
-  const QRgb during = display.grab().toImage().pixel(4, 4);
-  GifRewriting = false;
+  QRgb during = 0;
+  {
+    const ScopedOverride rewriting(GifRewriting, true);
+    during = display.grab().toImage().pixel(4, 4);
+  }
   EXPECT_NE(during, Red);
 }

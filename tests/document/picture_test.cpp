@@ -3,6 +3,7 @@
 #include "foundation/gif_codec.h"
 #include "foundation/picture_saving.h"
 #include "test_support.h"
+#include "foundation/scoped_override.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -169,10 +170,11 @@ TEST(TAEHpicture, SetGifTransparentRewritesOnlyAGifReadFromAFile) {
 TEST(TAEHpicture, AJpegOnAPaletteDisplayGetsTheWebPalette) {
   QTemporaryDir dir;
   ASSERT_TRUE(TGraphic::fromJpeg(filled(8, 8, qRgb(100, 150, 200))).saveToFile(dir.filePath("p.jpg")));
-  LowColorDisplay = true;
   TAEHpicture picture;
-  picture.SetImageNameL(dir.filePath("p.jpg"));
-  LowColorDisplay = false;
+  {
+    const ScopedOverride paletteDisplay(LowColorDisplay, true);
+    picture.SetImageNameL(dir.filePath("p.jpg"));
+  }
   const QRgb shown = picture.graphic()->image().pixel(4, 4);
   EXPECT_EQ(qRed(shown) % 51 + qGreen(shown) % 51 + qBlue(shown) % 51, 0);
 }

@@ -5,6 +5,7 @@
 #include "document/document_container.h"
 #include "document/picture.h"
 #include "document/undo_list.h"
+#include "document_fakes.h"
 #include "picture_fixtures.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -137,62 +138,9 @@ TEST_F(UndoListTest, ThePickListUndoesTheStepsChosenNewestFirst) {
 
 // Stand-ins for a frame set, a page view and a control on it, parents of one
 // another as on screen.
-class ChainFrameSet : public QObject, public DocumentFrameSet, public UndoChainLink {
- public:
-  explicit ChainFrameSet(TAEHset& doc) : doc_(&doc) { index_ = doc.RegisterFrameSet(this); }
-  ~ChainFrameSet() override {
-    if (doc_) doc_->UnregisterFrameSet(this);
-  }
-  void ClosePage() override {}
-  QObject* FindFrame(const QString&) override { return nullptr; }
-  int MainPageNumber() const override { return 0; }
-  void SetMainPageNumber(int) override {}
-  void ReformatPages() override { ++reformats; }
-  int UndoChainIndex() override { return index_; }
-  bool EndsUndoChain() const override { return true; }
-  TAEHset* UndoChainDocument() const override { return doc_; }
-  QObject* UndoChainEntry(int index) const override {
-    return index >= 0 && index < static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(index)].data()
-                                                                  : nullptr;
-  }
-  std::vector<QPointer<QObject>> pages;
-  int reformats = 0;
-
- private:
-  QPointer<TAEHset> doc_;
-  int index_ = -1;
-};
-
-class ChainPage : public QObject, public UndoChainLink {
- public:
-  ChainPage(ChainFrameSet& frameSet) : QObject(&frameSet), index_(static_cast<int>(frameSet.pages.size())) {
-    frameSet.pages.emplace_back(this);
-  }
-  int UndoChainIndex() override {
-    modified = true;
-    return index_;
-  }
-  QObject* UndoChainEntry(int index) const override {
-    return index >= 0 && index < static_cast<int>(controls.size()) ? controls[static_cast<std::size_t>(index)].data()
-                                                                     : nullptr;
-  }
-  std::vector<QPointer<QObject>> controls;
-  bool modified = false;
-
- private:
-  int index_;
-};
-
-class ChainControl : public QObject, public UndoChainLink {
- public:
-  explicit ChainControl(ChainPage& page) : QObject(&page), index_(static_cast<int>(page.controls.size())) {
-    page.controls.emplace_back(this);
-  }
-  int UndoChainIndex() override { return index_; }
-
- private:
-  int index_;
-};
+using ChainFrameSet = fakes::DocFrameSet;
+using ChainPage = fakes::ChainLink;
+using ChainControl = fakes::ChainLink;
 
 class ControlStep : public TAEHbackup {
  public:
@@ -201,13 +149,13 @@ class ControlStep : public TAEHbackup {
 };
 
 TEST_F(UndoListTest, AStepFindsItsControlThroughTheIndexChain) {
-  auto other = std::make_unique<ChainFrameSet>(doc);  // registry index 0
-  auto frameSet = std::make_unique<ChainFrameSet>(doc);  // 1
-  auto* emptyPage = new ChainPage(*frameSet);
+  auto other = std::make_unique<ChainFrameSet>(&doc);  // registry index 0
+  auto frameSet = std::make_unique<ChainFrameSet>(&doc);  // 1
+  auto* emptyPage = new ChainPage(frameSet.get());
   (void)emptyPage;
-  auto* page = new ChainPage(*frameSet);
-  new ChainControl(*page);
-  auto* control = new ChainControl(*page);
+  auto* page = new ChainPage(frameSet.get());
+  new ChainControl(page);
+  auto* control = new ChainControl(page);
 
   auto* step = TAEHbackup::Push(std::make_unique<ControlStep>(control));
   ASSERT_NE(step, nullptr);
@@ -227,14 +175,14 @@ TEST_F(UndoListTest, AStepFindsItsControlThroughTheIndexChain) {
 }
 
 TEST_F(UndoListTest, ABrokenChainSaysWhichLinkIsMissingAndFindsNothing) {
-  auto frameSet = std::make_unique<ChainFrameSet>(doc);
-  auto* page = new ChainPage(*frameSet);
-  auto* control = new ChainControl(*page);
+  auto frameSet = std::make_unique<ChainFrameSet>(&doc);
+  auto* page = new ChainPage(frameSet.get());
+  auto* control = new ChainControl(page);
   auto* lost = TAEHbackup::Push(std::make_unique<ControlStep>(control));
   ASSERT_NE(lost, nullptr);
 
   // The page view is gone from the frame set's registry.
-  frameSet->pages[0] = nullptr;
+  frameSet->entries[0] = nullptr;
   EXPECT_EQ(lost->FindControl(), nullptr);
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Error in undo list chain!"));
@@ -251,7 +199,7 @@ TEST_F(UndoListTest, ABrokenChainSaysWhichLinkIsMissingAndFindsNothing) {
 // --- a picture replaced as a whole ---------------------------------------------------------------
 
 TEST_F(UndoListTest, UndoingAPictureChangeRestoresTheLiveObjectInPlace) {
-  ChainFrameSet frameSet(doc);
+  ChainFrameSet frameSet(&doc);
   TAEHoggetto* picture = fixtures::pictureObject(doc, "vecchia.gif", fixtures::gifBytes(2, 2, Qt::red));
   picture->SetName("vecchia");
   ASSERT_NE(picture->GetPicture(), nullptr);

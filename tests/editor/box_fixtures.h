@@ -6,6 +6,7 @@
 // with the fixed-width measurer every character is 10 pixels wide and every
 // line 15 high (ascent 12).
 
+#include "editor_fakes.h"
 #include "page_fixtures.h"
 #include "document/document_container.h"
 #include "document/object_views.h"
@@ -25,76 +26,12 @@ namespace boxfx {
 
 constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 
-class FakePage : public BoxHost {
- public:
-  TAEHset* Document() const override { return doc; }
-  int ClientWidth() const override { return clientWidth; }
-  int ClientHeight() const override { return clientHeight; }
-  int ScrollBarWidth() const override { return scrollBarWidth; }
-  int HorzPosition() const override { return horzPosition; }
-  int VertPosition() const override { return vertPosition; }
-  int HorzRange() const override { return horzRange; }
-  int VertRange() const override { return vertRange; }
-  void SetHorzPosition(int p) override { horzPosition = p; }
-  void SetVertPosition(int p) override { vertPosition = p; }
-  void SetHorzRange(int r) override { horzRange = r; }
-  void SetVertRange(int r) override { vertRange = r; }
-  void PageSizeChanged() override { ++sizeChanges; }
-  void InvalidateRect(const QRect& rect, bool) override { invalidated.push_back(rect); }
-  void SetFrameSetModified(bool m) override { frameSetModified = m; }
-  void SetPageModified(bool m) override { pageModified = m; }
-  void SetActiveControl() override { ++activations; }
-  void RulerPosChanged() override { ++rulerChanges; }
-  void StopSpelling() override { ++spellingStops; }
-  void ScheduleSpelling(bool) override { ++spellingSchedules; }
-  void ReadFreeObjects(QBuffer& stream, BoxText& box) override { ReadFreeObjectParagraphs(stream, box, freeObjects); }
-  void WriteFreeObjects(QIODevice& stream) override { WriteFreeObjectParagraphs(stream, freeObjects); }
-  TAEHoggetto* ViewObjectByIndex(int index) override {
-    return index >= 0 && static_cast<std::size_t>(index) < registry.size() ? registry[static_cast<std::size_t>(index)]
-                                                                            : nullptr;
-  }
-
-  TAEHset* doc = nullptr;
-  int clientWidth = 100;
-  int clientHeight = 60;
-  int scrollBarWidth = 16;
-  int horzPosition = 0, vertPosition = 0, horzRange = 0, vertRange = 0;
-  int sizeChanges = 0, activations = 0, rulerChanges = 0, spellingStops = 0, spellingSchedules = 0;
-  bool frameSetModified = true, pageModified = true;
-  std::vector<QRect> invalidated;
-  std::vector<TAEHoggetto*> registry{nullptr};  // index 0: the box
-  std::vector<TAEHoggetto*> freeObjects;
-  QObject view;  // what the object factories are given as the page view
-};
-
-// An object view in the page's registry; it leaves the registry when it goes.
-class FakeView : public DocumentObjectView {
- public:
-  FakeView(FakePage& page, TAEHoggetto& object, int width, int height)
-      : page_(page), index_(static_cast<int>(page.registry.size())), width_(width), height_(height) {
-    page.registry.push_back(&object);
-  }
-  ~FakeView() override { page_.registry[static_cast<std::size_t>(index_)] = nullptr; }
-  int ViewWidth() const override { return width_; }
-  int ViewHeight() const override { return height_; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return index_; }
-  void SetLocked(int) override {}
-
- private:
-  FakePage& page_;
-  int index_;
-  int width_, height_;
-};
+// The page view and the views of the objects on it.
+using FakePage = fakes::BoxPage;
+using FakeView = fakes::ObjectView;
+using fakes::objectViewsOn;
 
 using pagefixtures::plainStyleZero;
-
-// Every object view made for this document is a 30 x 20 view on the page.
-inline void objectViewsOn(TAEHset& doc, FakePage& page, int width = 30, int height = 20) {
-  doc.ViewFactories.Visual = [&page, width, height](TAEHoggetto& object, VisualClass, QObject*) {
-    return std::unique_ptr<DocumentObjectView>(new FakeView(page, object, width, height));
-  };
-}
 
 using pagefixtures::addPage;
 using pagefixtures::bytes;

@@ -50,18 +50,41 @@ TAEHTextPos at(int paragraph, int character, int left, int top, int height) {
 // The caret timer runs on a clock of the test's own, ticked by hand.
 class CaretTest : public testing::Test {
  protected:
-  void SetUp() override { SetCaretClock(&clock); }
-  void TearDown() override { SetCaretClock(nullptr); }
-
   // One blink period of the 500 ms caret timer: five ticks of 100 ms.
   void blinkPeriod() {
     for (int i = 0; i < 5; ++i) clock.Timer();
   }
 
   TQo100Timer clock;
+  CaretClockScope caretClock{clock};  // the caret timer runs on it
 };
 
 } // namespace
+
+TEST(CaretClock, AScopeGivesTheClockBeforeItBackWhenItGoes) {
+  FakeBox box;
+  TQo100Timer outer;
+  CaretClockScope outerScope(outer);
+  TAEHcursor caret(&box);
+  caret.SetTextPos(at(0, 0, 5, 5, 12));
+  {
+    TQo100Timer inner;
+    CaretClockScope innerScope(inner);
+    caret.SetShown(true);
+    for (int i = 0; i < 5; ++i) outer.Timer();
+    EXPECT_TRUE(caret.BarDrawn());
+    for (int i = 0; i < 5; ++i) inner.Timer();
+    EXPECT_FALSE(caret.BarDrawn());
+  }
+  // The timer went with the inner clock; the caret shown again blinks on the
+  // outer one.
+  EXPECT_EQ(CaretTimer(), nullptr);
+  caret.SetShown(false);
+  caret.SetShown(true);
+  EXPECT_TRUE(caret.BarDrawn());
+  for (int i = 0; i < 5; ++i) outer.Timer();
+  EXPECT_FALSE(caret.BarDrawn());
+}
 
 TEST_F(CaretTest, PlacingReadsNegativeIndexesAsTheStart) {
   FakeBox box;

@@ -5,6 +5,7 @@
 #include "document/document_container.h"
 #include "document/record_layout.h"
 #include "editor/object_undo_steps.h"
+#include "document_fakes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,49 +18,16 @@
 
 namespace {
 
-class FakeFrameSet : public QObject, public DocumentFrameSet, public UndoChainLink {
- public:
-  explicit FakeFrameSet(TAEHset& doc) : doc_(doc) { index_ = doc.RegisterFrameSet(this); }
-  ~FakeFrameSet() override { doc_.UnregisterFrameSet(this); }
-  void ClosePage() override {}
-  QObject* FindFrame(const QString&) override { return nullptr; }
-  int MainPageNumber() const override { return 0; }
-  void SetMainPageNumber(int) override {}
-  int UndoChainIndex() override { return index_; }
-  bool EndsUndoChain() const override { return true; }
-  TAEHset* UndoChainDocument() const override { return &doc_; }
-  QObject* UndoChainEntry(int index) const override { return index == 0 ? page : nullptr; }
-  QObject* page = nullptr;
-
- private:
-  TAEHset& doc_;
-  int index_;
-};
-
-class FakePageView : public QObject, public UndoChainLink {
- public:
-  explicit FakePageView(FakeFrameSet& frameSet) : QObject(&frameSet) { frameSet.page = this; }
-  int UndoChainIndex() override { return 0; }
-  QObject* UndoChainEntry(int index) const override {
-    return index >= 0 && index < static_cast<int>(controls.size()) ? controls[static_cast<std::size_t>(index)].data()
-                                                                     : nullptr;
-  }
-  int add(QObject* control) {
-    controls.emplace_back(control);
-    return static_cast<int>(controls.size()) - 1;
-  }
-  std::vector<QPointer<QObject>> controls;
-};
+using FakeFrameSet = fakes::DocFrameSet;
+// A page view: its controls by index.
+using FakePageView = fakes::ChainLink;
 
 // An object view that notes what its step asks of it.
-class FakeObjectView : public QObject, public DocumentObjectView, public ObjectViewUndo {
+class FakeObjectView : public fakes::ObjectView, public ObjectViewUndo {
  public:
-  FakeObjectView(FakePageView& page, bool picture) : QObject(&page), index_(page.add(this)), picture_(picture) {}
-  int ViewWidth() const override { return 10; }
-  int ViewHeight() const override { return 10; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return index_; }
-  void SetLocked(int) override {}
+  FakeObjectView(FakePageView& page, bool picture) : fakes::ObjectView(10, 10, -1, &page), picture_(picture) {
+    SetUndoIndex(page.add(this));
+  }
   void StoreToObject() override { calls.push_back("store"); }
   void ApplyObject() override { calls.push_back("apply"); }
   void Refresh() override { calls.push_back("refresh"); }
@@ -72,17 +40,15 @@ class FakeObjectView : public QObject, public DocumentObjectView, public ObjectV
   QObject zone;
 
  private:
-  int index_;
   bool picture_;
 };
 
 // A table view of cells holding one text each.
-class FakeTableView : public QObject, public TableUndoView, public UndoChainLink {
+class FakeTableView : public fakes::ChainLink, public TableUndoView {
  public:
-  FakeTableView(FakePageView& page, TAEHoggetto& object) : QObject(&page), object_(object), index_(page.add(this)) {
+  FakeTableView(FakePageView& page, TAEHoggetto& object) : fakes::ChainLink(&page), object_(object) {
     cells = {{"a", "b"}, {"c", "d"}, {"e", "f"}};
   }
-  int UndoChainIndex() override { return index_; }
   TAEHoggetto* TableObject() const override { return &object_; }
   int RowCount() const override { return static_cast<int>(cells.size()); }
   int ColumnCount() const override { return cells.empty() ? 0 : static_cast<int>(cells[0].size()); }
@@ -131,12 +97,11 @@ class FakeTableView : public QObject, public TableUndoView, public UndoChainLink
  private:
   static std::string range(int first, int count) { return std::to_string(first) + "+" + std::to_string(count); }
   TAEHoggetto& object_;
-  int index_;
 };
 
 class ObjectUndoStepsTest : public ::testing::Test {
  protected:
-  ObjectUndoStepsTest() : frameSet(doc), page(*new FakePageView(frameSet)) {}
+  ObjectUndoStepsTest() : frameSet(&doc), page(*new FakePageView(&frameSet)) {}
 
   TAEHoggetto* object(TOggettiHel kind) {
     auto made = std::make_unique<TAEHoggetto>();

@@ -6,6 +6,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/paragraph.h"
+#include "editor_fakes.h"
 #include "platform/code_page.h"
 
 #include <QImage>
@@ -17,63 +18,8 @@ namespace {
 
 constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 
-class FakeBox : public ParagraphBox {
- public:
-  FakeBox(TAEHset* doc, std::unique_ptr<TextMeasurer> measurer) : doc_(doc), measurer_(std::move(measurer)) {}
-  TAEHset* Document() const override { return doc_; }
-  TextMeasurer& Measurer() override { return *measurer_; }
-  int LayoutWidth() const override { return width; }
-  bool IsCellBox() const override { return cell; }
-  int CellPadding() const override { return padding; }
-  bool ReadOnly() const override { return readOnly; }
-  void GrowWidestText(int w) override { widest = std::max(widest, w); }
-  int BoxHeight() const override { return boxHeight; }
-  void SetBoxHeight(int h) override { boxHeight = h; }
-  void BeginUpdate() override { ++updates; }
-  void EndUpdate() override { --updates; }
-  void PrepareObjectView(TAEHoggetto&, int availableWidth) override { prepared.push_back(availableWidth); }
-  void ParkObjectView(TAEHoggetto&) override { ++parked; }
-  bool PlaceObjectView(TAEHoggetto& object, int x, int top) override {
-    placed.emplace_back(x, top);
-    return object.View() != nullptr;
-  }
-  bool SelectionShown() const override { return selStart != selEnd; }
-  TextPosition SelectionStart() const override { return selStart; }
-  TextPosition SelectionEnd() const override { return selEnd; }
-  std::vector<TAEHparag*> TableCellParagraphs(TAEHoggetto&) override { return cells; }
-  TAEHtesto* PageInstance() const override { return page; }
-
-  int width = 100;
-  bool cell = false;
-  int padding = 0;
-  bool readOnly = false;
-  int widest = 0;
-  int boxHeight = 0;
-  int updates = 0;
-  int parked = 0;
-  std::vector<int> prepared;
-  std::vector<std::pair<int, int>> placed;
-  TextPosition selStart, selEnd;
-  std::vector<TAEHparag*> cells;
-  TAEHtesto* page = nullptr;
-
- private:
-  TAEHset* doc_;
-  std::unique_ptr<TextMeasurer> measurer_;
-};
-
-class FakeView : public DocumentObjectView {
- public:
-  FakeView(int w, int h) : w_(w), h_(h) {}
-  int ViewWidth() const override { return w_; }
-  int ViewHeight() const override { return h_; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return 7; }
-  void SetLocked(int) override {}
-
- private:
-  int w_, h_;
-};
+using FakeBox = fakes::ParagraphHost;
+using FakeView = fakes::ObjectView;
 
 // Measures each character as the reader does: the pair extent less the
 // previous character's, in the font in effect (the paragraph's, or the link
@@ -103,7 +49,7 @@ void measure(TAEHparag& p, TextMeasurer& m, int linkBits = -1) {
 
 class ParagraphLayoutTest : public ::testing::Test {
  protected:
-  ParagraphLayoutTest() : box(&doc, std::make_unique<FixedWidthMeasurer>()) {}
+  ParagraphLayoutTest() : box(&doc, std::make_unique<FixedWidthMeasurer>()) { box.width = 100; }
 
   // A paragraph of style 0 without margins; every character 10 pixels wide
   // (height 15, ascent 12).
@@ -122,7 +68,7 @@ class ParagraphLayoutTest : public ::testing::Test {
   TAEHoggetto* embed(TAEHparag& p, std::size_t at, int w, int h, int placement,
                      TOggettiHel kind = TOggettiHel::immagineNew) {
     doc.ViewFactories.Visual = [w, h](TAEHoggetto&, VisualClass, QObject*) {
-      return std::unique_ptr<DocumentObjectView>(new FakeView(w, h));
+      return std::unique_ptr<DocumentObjectView>(new FakeView(w, h, 7));
     };
     TAEHoggetto* object = objects.emplace_back(std::make_unique<TAEHoggetto>()).get();
     object->SetKind(kind);
@@ -599,7 +545,7 @@ TEST_F(ParagraphLayoutTest, ObjectsTablesAndLinkTargetsAreCollected) {
   TAEHoggetto* picture = embed(*cell, 1, 10, 10, 0);
   picture->SetAttribute("name", "foto");
   TAEHoggetto* media = embed(*cell, 2, 10, 10, 0, TOggettiHel::multiMedia);
-  box.cells = {cell.get()};
+  box.cellParagraphs = {cell.get()};
 
   auto p = paragraph(" ab  cd");
   TAEHoggetto* table = embed(*p, 0, 50, 20, 0, TOggettiHel::tabellaHtml);
@@ -626,7 +572,7 @@ TEST_F(ParagraphLayoutTest, ObjectsTablesAndLinkTargetsAreCollected) {
   p->CollectElementNames(names);
   using Names = std::vector<std::pair<std::string, TAEHoggetto*>>;
   EXPECT_EQ(names, (Names{{"foto", picture}, {"mm7", media}, {"element7", field}, {"ancora", target}}));
-  box.cells.clear();
+  box.cellParagraphs.clear();
   box.page = nullptr;
 }
 
@@ -723,8 +669,8 @@ TEST_F(ParagraphPaintTest, BulletStandsLeftOfTheMargin) {
 TEST_F(ParagraphPaintTest, SelectionIsHighlightedOverItsCharacters) {
   auto p = paragraph("one two three");
   p->Layout(0);
-  box.selStart = {0, 4};
-  box.selEnd = {0, 7};
+  box.selectionStart = {0, 4};
+  box.selectionEnd = {0, 7};
   paint(*p);
   const TAEHline& line = *p->Lines[0];
   const QColor highlight = box.HighlightColor();
@@ -783,7 +729,7 @@ TEST_F(ParagraphPaintTest, HeaderParagraphIsHatchedOnlyWhileEditing) {
 
 TEST_F(ParagraphPaintTest, ObjectViewsArePlacedOnTheBaseline) {
   doc.ViewFactories.Visual = [](TAEHoggetto&, VisualClass, QObject*) {
-    return std::unique_ptr<DocumentObjectView>(new FakeView(30, 40));
+    return std::unique_ptr<DocumentObjectView>(new FakeView(30, 40, 7));
   };
   TAEHoggetto object;
   object.SetKind(TOggettiHel::immagineNew);

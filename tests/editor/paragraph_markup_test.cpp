@@ -7,6 +7,7 @@
 #include "document/object_views.h"
 #include "document/record_layout.h"
 #include "editor/paragraph.h"
+#include "editor_fakes.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -23,18 +24,7 @@ using namespace std::string_literals;
 namespace st = rec::style;
 constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 
-class FakeView : public DocumentObjectView {
- public:
-  FakeView(int w, int h, int index) : w_(w), h_(h), index_(index) {}
-  int ViewWidth() const override { return w_; }
-  int ViewHeight() const override { return h_; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return index_; }
-  void SetLocked(int) override {}
-
- private:
-  int w_, h_, index_;
-};
+using FakeView = fakes::ObjectView;
 
 // Fixed widths, with an optional kerning pair: "AV" is 3 pixels narrower.
 class KerningMeasurer : public FixedWidthMeasurer {
@@ -46,58 +36,15 @@ class KerningMeasurer : public FixedWidthMeasurer {
   bool kern = false;
 };
 
-// A page box without widgets: fixed-width measuring, a registry of object
-// views by index, and tables whose cells are paragraphs kept here.
-class FakeBox : public ParagraphBox {
- public:
-  explicit FakeBox(TAEHset& doc) : doc_(doc) {}
-  TAEHset* Document() const override { return &doc_; }
-  TextMeasurer& Measurer() override { return measurer; }
-  int LayoutWidth() const override { return 600; }
-  int ZoomScale(int size) const override { return size * zoom; }
-  void BeginUpdate() override { ++updates; }
-  void EndUpdate() override { --updates; }
-  TAEHoggetto* ViewObjectByIndex(int index) override {
-    auto it = views.find(index);
-    return it == views.end() ? nullptr : it->second;
+// A page box without widgets: fixed-width measuring with a kerning pair, a
+// registry of object views by index, and tables whose cells are paragraphs
+// kept by the box.
+struct FakeBox : fakes::ParagraphHost {
+  explicit FakeBox(TAEHset& document)
+      : fakes::ParagraphHost(&document), kerning(UseMeasurer(std::make_unique<KerningMeasurer>())) {
+    keepsTableCells = true;
   }
-  bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap*) override {
-    ++cellReads;
-    auto& cells = tableCells[&table];
-    cells.clear();
-    while (true) {
-      auto cell = std::make_unique<TAEHparag>(this);
-      const qint64 before = stream.pos();
-      const bool ended = cell->ReadMarkup(stream, mode);
-      cells.push_back(std::move(cell));
-      if (ended || stream.pos() == before) break;
-    }
-    return true;
-  }
-  void WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) override {
-    int index = -1;
-    for (const auto& [i, o] : views)
-      if (o == &object) index = i;
-    char marker[16];
-    std::snprintf(marker, sizeof marker, "<$FF%06x>", static_cast<unsigned>(index) & 0xFFFFFFu);
-    stream.write(marker, 11);
-    if (object.Kind() != TOggettiHel::tabellaHtml) return;
-    if (mode == 3 && !inRange) {
-      stream.write("<@>");
-      return;
-    }
-    if (mode != 0 && mode != 3) return;
-    for (auto& cell : tableCells[&object]) cell->WriteMarkup(stream, 0);
-    stream.write("<T>");
-  }
-
-  TAEHset& doc_;
-  KerningMeasurer measurer;
-  int zoom = 1;
-  std::map<int, TAEHoggetto*> views;
-  std::map<TAEHoggetto*, std::vector<std::unique_ptr<TAEHparag>>> tableCells;
-  int updates = 0;
-  int cellReads = 0;
+  KerningMeasurer& kerning;
 };
 
 struct Read {
@@ -321,7 +268,7 @@ TEST_F(ParagraphMarkup, FontChangesTakeAbsentValuesFromTheStyleObject) {
 }
 
 TEST_F(ParagraphMarkup, CharactersAreMeasuredInPairsThroughTheZoom) {
-  box.measurer.kern = true;
+  box.kerning.kern = true;
   Read r = read("<Z S0 >AVA<Y >V<Y p2 >A&#65;V"s + '\0');
   ASSERT_EQ(r.p->Text, "AVAVAAV");
   const int widths[] = {10, 7, 10, 10, 10, 10, 7};  // a font change forgets the previous character

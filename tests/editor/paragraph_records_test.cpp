@@ -6,6 +6,7 @@
 #include "document/document_container.h"
 #include "document/object_views.h"
 #include "editor/paragraph.h"
+#include "editor_fakes.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -17,32 +18,6 @@
 namespace {
 
 using namespace std::string_literals;
-
-class FakeView : public DocumentObjectView {
- public:
-  int ViewWidth() const override { return 40; }
-  int ViewHeight() const override { return 30; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return 7; }
-  void SetLocked(int) override {}
-};
-
-// Fixed-width measuring and one picture, view index 7.
-class FakeBox : public ParagraphBox {
- public:
-  explicit FakeBox(TAEHset& doc) : doc_(doc) {}
-  TAEHset* Document() const override { return &doc_; }
-  TextMeasurer& Measurer() override { return measurer_; }
-  int LayoutWidth() const override { return 600; }
-  TAEHoggetto* ViewObjectByIndex(int index) override { return index == 7 ? picture : nullptr; }
-  void WriteObjectMarkup(TAEHoggetto&, QIODevice& stream, int, bool) override { stream.write("<$FF000007>"); }
-
-  TAEHoggetto* picture = nullptr;
-
- private:
-  TAEHset& doc_;
-  FixedWidthMeasurer measurer_;
-};
 
 // One record as an array of records holds it.
 struct Record {
@@ -74,19 +49,20 @@ class ParagraphRecords : public ::testing::Test {
  protected:
   void SetUp() override {
     doc.ViewFactories.Visual = [](TAEHoggetto&, VisualClass, QObject*) {
-      return std::unique_ptr<DocumentObjectView>(new FakeView);
+      return std::unique_ptr<DocumentObjectView>(new fakes::ObjectView(40, 30, 7));
     };
     auto o = std::make_unique<TAEHoggetto>();
     o->SetKind(TOggettiHel::immagineNew);
     o->SetDocument(&doc);
     o->Clear();
     o->InitDefaults();
-    box.picture = TAEHoggetto::RegisterInSet(std::move(o));
+    picture = TAEHoggetto::RegisterInSet(std::move(o));
+    box.views[7] = picture;
   }
 
   std::unique_ptr<TAEHparag> read(const std::string& markup) {
     // A paragraph takes the views of its objects with it: each gets a new one.
-    if (!box.picture->View()) box.picture->CreateVisual(&pageView);
+    if (!picture->View()) picture->CreateVisual(&pageView);
     QByteArray data(markup.data(), static_cast<qsizetype>(markup.size()));
     data.append('\0');
     QBuffer buffer(&data);
@@ -98,7 +74,9 @@ class ParagraphRecords : public ::testing::Test {
 
   TAEHset doc;
   QObject pageView;
-  FakeBox box{doc};
+  // Fixed-width measuring and one picture, view index 7.
+  fakes::ParagraphHost box{&doc};
+  TAEHoggetto* picture = nullptr;
 };
 
 constexpr ObjectRef L = 0x01000003;

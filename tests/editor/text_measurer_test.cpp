@@ -6,6 +6,7 @@
 #include "document/document_container.h"
 #include "editor/device_font.h"
 #include "editor/paragraph.h"
+#include "editor_fakes.h"
 #include "platform/code_page.h"
 
 #include <QBuffer>
@@ -29,20 +30,12 @@ namespace {
 
 constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 
-class ZoomBox : public ParagraphBox {
- public:
-  ZoomBox(TAEHset& doc, std::unique_ptr<TextMeasurer> measurer) : doc_(doc), measurer_(std::move(measurer)) {}
-  TAEHset* Document() const override { return &doc_; }
-  TextMeasurer& Measurer() override { return *measurer_; }
-  int LayoutWidth() const override { return width; }
-  int ZoomScale(int size) const override { return size * zoom; }
-
-  int width = 300;
-  int zoom = 1;
-
- private:
-  TAEHset& doc_;
-  std::unique_ptr<TextMeasurer> measurer_;
+// A box whose layout width and zoom the tests set.
+struct ZoomBox : fakes::ParagraphHost {
+  ZoomBox(TAEHset& document, std::unique_ptr<TextMeasurer> measuring)
+      : fakes::ParagraphHost(&document, std::move(measuring)) {
+    width = 300;
+  }
 };
 
 std::unique_ptr<TAEHparag> readParagraph(ParagraphBox& box, const std::string& markup) {

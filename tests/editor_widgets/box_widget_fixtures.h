@@ -4,9 +4,10 @@
 // never smaller than its client area (both scroll bars always shown, as a
 // page in edit mode has them). It records what the box tells it, keeps the
 // control registry, and reads and writes the page's free-placed objects as the
-// page view does. Also: a frame set that takes posted links, documents with a
-// plain style 0 and pages of text, and a tile picture.
+// page view does (the shared fake page, with the scroll area's page area).
+// Also: documents with a plain style 0 and pages of text, and a tile picture.
 
+#include "editor_fakes.h"
 #include "page_fixtures.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
@@ -30,10 +31,12 @@
 
 namespace boxwfx {
 
-class TestPageView : public QScrollArea, public PageViewHost {
+class TestPageView : public QScrollArea, public fakes::BasicBoxPage<PageViewHost> {
  public:
   explicit TestPageView(TAEHset* document, FrameSetServices* frameSet = nullptr, QSize size = QSize(320, 200))
-      : doc(document), frameSet_(frameSet) {
+      : frameSet_(frameSet) {
+    doc = document;
+    scrollBarWidth = 0;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameShape(QFrame::NoFrame);
@@ -47,8 +50,7 @@ class TestPageView : public QScrollArea, public PageViewHost {
 
   TAEHbox* box() const { return qobject_cast<TAEHbox*>(widget()); }
 
-  // BoxHost
-  TAEHset* Document() const override { return doc; }
+  // BoxPageArea: the scroll area's own.
   int ClientWidth() const override { return viewport()->width(); }
   int ClientHeight() const override { return viewport()->height(); }
   int HorzPosition() const override { return horizontalScrollBar()->value(); }
@@ -63,40 +65,27 @@ class TestPageView : public QScrollArea, public PageViewHost {
   void SetVertRange(int range) override {
     if (widget()) widget()->resize(widget()->width(), std::max(range, ClientHeight()));
   }
-  void SetFrameSetModified(bool m) override { frameSetModified = m; }
-  void SetPageModified(bool m) override { pageModified = m; }
-  void SetActiveControl() override { ++activations; }
-  void RulerPosChanged() override { ++rulerChanges; }
-  void StopSpelling() override { ++spellingStops; }
-  void ScheduleSpelling(bool) override { ++spellingSchedules; }
-  void ReadFreeObjects(QBuffer& stream, BoxText& box) override { ReadFreeObjectParagraphs(stream, box, freeObjects); }
-  void WriteFreeObjects(QIODevice& stream) override { WriteFreeObjectParagraphs(stream, freeObjects); }
-  TAEHoggetto* ViewObjectByIndex(int index) override { (void)index; return nullptr; }
 
   // PageViewHost
   QScrollArea* ScrollBox() override { return this; }
   int RegisterControl(QObject* control) override {
-    registry.push_back(control);
-    return static_cast<int>(registry.size()) - 1;
+    controls.push_back(control);
+    return static_cast<int>(controls.size()) - 1;
   }
   void UnregisterControl(int index) override {
-    if (index >= 0 && index < static_cast<int>(registry.size())) registry[static_cast<std::size_t>(index)] = nullptr;
+    if (index >= 0 && index < static_cast<int>(controls.size())) controls[static_cast<std::size_t>(index)] = nullptr;
   }
   void PutControlAt(QObject* control, int index) override {
     if (index < 0) return;
-    if (index >= static_cast<int>(registry.size())) registry.resize(static_cast<std::size_t>(index) + 1);
-    registry[static_cast<std::size_t>(index)] = control;
+    if (index >= static_cast<int>(controls.size())) controls.resize(static_cast<std::size_t>(index) + 1);
+    controls[static_cast<std::size_t>(index)] = control;
   }
   bool PageReadOnly() const override { return readOnly; }
   QObject* InstanceKeeper() override { return this; }
   FrameSetServices* GetFrameSet() override { return frameSet_; }
 
-  TAEHset* doc;
   bool readOnly = false;
-  bool frameSetModified = true, pageModified = true;
-  int activations = 0, rulerChanges = 0, spellingStops = 0, spellingSchedules = 0;
-  std::vector<QObject*> registry;
-  std::vector<TAEHoggetto*> freeObjects;
+  std::vector<QObject*> controls;  // the page's control registry
 
  protected:
   // The page box is aligned to the client area: it takes the new client size
@@ -108,34 +97,6 @@ class TestPageView : public QScrollArea, public PageViewHost {
 
  private:
   FrameSetServices* frameSet_;
-};
-
-// A frame set that records what it is told and takes the links posted to it.
-class LinkFrameSet : public QObject, public fixtures::RecordingFrameSet {
- public:
-  QObject* FrameSetObject() override { return this; }
-  bool FrameSetEnabled() const override { return enabled; }
-  bool FrameSetReadOnly() const override { return readOnly; }
-  bool ShowBoundaries() const override { return boundaries; }
-  bool SpellMarksOff() const override { return spellMarksOff; }
-  void SetLastBox(QObject* box) override { lastBox = box; }
-
-  bool enabled = true, readOnly = false, boundaries = true, spellMarksOff = false;
-  QObject* lastBox = nullptr;
-  struct Link {
-    TAEHoggetto* target;
-    QObject* source;
-  };
-  std::vector<Link> links;
-
- protected:
-  bool event(QEvent* e) override {
-    if (dispatchPrivateMessage(e, [this](const TPrivateMessage& m) {
-          if (m.Message() == ACM_DOLINK) links.push_back({m.WParam.object(), m.LParam.control()});
-        }))
-      return true;
-    return QObject::event(e);
-  }
 };
 
 // Style 0: Arial 10 points, no margins, no indents, left-aligned.

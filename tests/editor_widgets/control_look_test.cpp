@@ -138,7 +138,7 @@ TEST(ControlLook, TheRubberBandShowsTheRectangleDuringADrag) {
 
 TEST(ControlLook, TheCaretIsABarDrawnByItsBox) {
   TQo100Timer clock;
-  SetCaretClock(&clock);
+  CaretClockScope caretClock(clock);
   {
     fixtures::Page page;
     TextBox box(&page);
@@ -157,5 +157,4 @@ TEST(ControlLook, TheCaretIsABarDrawnByItsBox) {
     const QImage blinked = pageImage(page);
     EXPECT_EQ(blinked.pixelColor(bar.center()), QColor(0xF0, 0xF0, 0xF0));
   }
-  SetCaretClock(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "editor/widgets/drag_border.h"
 #include "editor/widgets/drag_control.h"
 
+#include "editor_fakes.h"
 #include "widget_fixtures.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using fixtures::Page;
-using fixtures::RecordingFrameSet;
 using Calls = std::vector<std::string>;
 
 namespace {
@@ -51,7 +51,7 @@ bool bordersShown(const TDragCustomControl& c) {
 
 class DragControlTest : public testing::Test {
  protected:
-  RecordingFrameSet frameSet;
+  fakes::FrameSet frameSet;
   Page page{&frameSet};
 };
 

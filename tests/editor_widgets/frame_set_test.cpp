@@ -143,12 +143,22 @@ TEST_F(FrameSetTest, TheEditorLeavesLinksToItsOwner) {
   show(shownFrameSet(pages.doc, clock));
   frameSet->SetAutoJump(false);
   std::vector<TAEHoggetto*> followed;
-  frameSet->OnDoLink = [&](QObject*, QObject*, TAEHoggetto* target) { followed.push_back(target); };
+  QObject* source = nullptr;
+  frameSet->OnDoLink = [&](QObject*, QObject* from, TAEHoggetto* target) {
+    followed.push_back(target);
+    source = from;
+  };
   frameSet->SetMainPageNumber(a->Index());
+  auto another = preview(pages.doc, clock);
   follow(b);
   EXPECT_EQ(frameSet->MainPageNumber(), a->Index());
   EXPECT_EQ(followed, std::vector<TAEHoggetto*>{b});
   EXPECT_TRUE(frameSet->History.Empty());
+  // The frame set keeps the source of the link it followed; another frame set
+  // of the same document keeps its own.
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(frameSet->LastLinkSource, source);
+  EXPECT_EQ(another->LastLinkSource, nullptr);
 
   // An object of another document is not followed at all.
   PagesDocument other;
@@ -209,14 +219,18 @@ TEST_F(FrameSetTest, SlidesWaitTheirDelayAndHoldWhilePaused) {
   ASSERT_TRUE(timer.Active());
   EXPECT_EQ(timer.Interval(), 100);
 
-  SlidesPaused = true;
+  // Each frame set has its own pause: another one stays paused below while
+  // this one moves on.
+  auto other = preview(pages.doc, clock);
+  other->SlidesPaused = true;
+  frameSet->SlidesPaused = true;
   timer.Fire();
   deliverPosted();
   EXPECT_TRUE(timer.Active());
   EXPECT_TRUE(followed.empty());
   EXPECT_EQ(frameSet->MainPageNumber(), first->Index());
 
-  SlidesPaused = false;
+  frameSet->SlidesPaused = false;
   timer.Fire();
   EXPECT_FALSE(timer.Active());
   deliverPosted();
@@ -495,6 +509,9 @@ TEST_F(FrameSetTest, ADocumentThatGoesFirstClosesThePagesShown) {
   // Its entry stays, empty: undo steps name frame sets by their index.
   EXPECT_EQ(kept.doc.FrameSets().size(), 1u);
   EXPECT_EQ(kept.doc.FrameSetAt(0), nullptr);
+  // The document asks the frame sets it lists: none is gone.
+  kept.doc.Clear();
+  EXPECT_EQ(kept.doc.FindFrameInOtherSets(QStringLiteral("menu"), nullptr), nullptr);
 }
 
 TEST_F(FrameSetTest, PostedMessagesAndTimers) {

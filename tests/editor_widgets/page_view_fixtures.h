@@ -1,6 +1,6 @@
 #pragma once
-// What the page view tests share: a frame set that records what a page view
-// asks of it, and a document whose pages get real text boxes.
+// What the page view tests share: the views of the objects on a page, and
+// page views shown with the shared fake frame set (fakes::FrameSet).
 
 #include "box_widget_fixtures.h"
 #include "editor/page_frame.h"
@@ -14,47 +14,15 @@ namespace pagefx {
 
 using namespace boxwfx;
 
-class PageFrameSet : public LinkFrameSet {
- public:
-  explicit PageFrameSet(TAEHset* document = nullptr) : doc(document) {}
-
-  TAEHset* FrameSetDocument() const override { return doc; }
-  int RegisterPageView(QObject* pageView) override {
-    pageViews.push_back(pageView);
-    return static_cast<int>(pageViews.size()) - 1;
-  }
-  void UnregisterPageView(int index) override {
-    if (index >= 0 && index < static_cast<int>(pageViews.size())) pageViews[static_cast<std::size_t>(index)] = nullptr;
-  }
-  void SetActiveControl(QObject* control) override { activeControl = control; }
-  void SelectFrame(PageFrame* frame) override { selectedFrames.push_back(frame); }
-  PageFrame* FindFrame(const QString& name) override { return name.compare(frameName, Qt::CaseInsensitive) == 0 ? frame : nullptr; }
-  void DoRulerPosChanged(QObject*) override { ++rulerChanges; }
-  bool FrameSetModified() const override { return modified; }
-  void SetFrameSetModified(bool m) override { modified = m; }
-  bool FrameSetActivePreview() const override { return activePreview; }
-  bool FrameSetAutoSpellCheck() const override { return autoSpellCheck; }
-  std::uint8_t FrameSetSearchOptions() const override { return searchOptions; }
-
-  TAEHset* doc;
-  std::vector<QObject*> pageViews;
-  QObject* activeControl = nullptr;
-  std::vector<PageFrame*> selectedFrames;
-  QString frameName;
-  PageFrame* frame = nullptr;
-  int rulerChanges = 0;
-  bool modified = false, activePreview = false, autoSpellCheck = false;
-  std::uint8_t searchOptions = 0;
-};
-
 // The view of an embedded object on a page view: registered with the page as
 // an object view is, a child of the page's box (parked out of sight, as the
 // layout parks views it has not placed), and an anchor marker (shortObj 14)
 // or launch marker (shortObj 13) of the page.
-class ObjectViewOnPage : public QWidget, public DocumentObjectView, public PageMarkerView {
+class ObjectViewOnPage : public fakes::BasicObjectView<QWidget>, public PageMarkerView {
  public:
-  ObjectViewOnPage(TAEHpage& page, TAEHoggetto& object) : QWidget(page.widget()), page_(&page) {
-    index_ = page.RegisterControl(this);
+  ObjectViewOnPage(TAEHpage& page, TAEHoggetto& object)
+      : fakes::BasicObjectView<QWidget>(30, 20, -1, page.widget()), page_(&page) {
+    SetUndoIndex(page.RegisterControl(this));
     setGeometry(-20000, 0, 30, 20);
     if (object.Kind() == TOggettiHel::shortObj && object.Subtype() == 14) page.AddAnchor(this);
     if (object.Kind() == TOggettiHel::shortObj && object.Subtype() == 13) page.AddLauncher(this);
@@ -64,18 +32,11 @@ class ObjectViewOnPage : public QWidget, public DocumentObjectView, public PageM
     page_->RemoveAnchor(this);
     page_->RemoveLauncher(this);
   }
-  int ViewWidth() const override { return 30; }
-  int ViewHeight() const override { return 20; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return index_; }
-  void SetUndoIndex(int index) override { index_ = index; }
-  void SetLocked(int) override {}
   TAEHoggetto* MarkerObject() const override { return Object(); }
   QWidget* MarkerWidget() override { return this; }
 
  private:
   QPointer<TAEHpage> page_;
-  int index_ = -1;
 };
 
 // Every object of the document gets an ObjectViewOnPage on the page view.
@@ -100,7 +61,7 @@ inline TAEHoggetto* addMarker(TAEHset& doc, int subtype, int number) {
 }
 
 // A page view shown at a size, with its frame set.
-inline std::unique_ptr<TAEHpage> makePageView(PageFrameSet& frameSet, QSize size = QSize(320, 200)) {
+inline std::unique_ptr<TAEHpage> makePageView(fakes::FrameSet& frameSet, QSize size = QSize(320, 200)) {
   auto view = std::make_unique<TAEHpage>();
   view->FrameSetCache = &frameSet;
   view->resize(size);

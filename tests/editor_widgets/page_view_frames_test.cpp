@@ -47,7 +47,7 @@ class PageViewFramesTest : public ::testing::Test {
 
   testing_support::MessageScript script;
   TAEHset doc;
-  PageFrameSet frameSet;
+  fakes::FrameSet frameSet;
 };
 
 TEST_F(PageViewFramesTest, SearchSelectsEachFindInTurnAndAnEmptySelectionWhenNothingIsLeft) {
@@ -163,7 +163,7 @@ TEST_F(PageViewFramesTest, AClickInFramesOnlyModeSelectsTheFrame) {
 
 TEST_F(PageViewFramesTest, NestedFrameSetsAreSearchedForFramesWhileTheyLast) {
   auto view = makePageView(frameSet);
-  auto nested = std::make_unique<PageFrameSet>(&doc);
+  auto nested = std::make_unique<fakes::FrameSet>(&doc);
   TestFrame inner(nested.get(), QStringLiteral("Dentro"), true);
   nested->frameName = QStringLiteral("Dentro");
   nested->frame = &inner;

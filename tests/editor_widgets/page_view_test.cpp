@@ -25,7 +25,7 @@ class PageViewTest : public ::testing::Test {
 
   testing_support::MessageScript script;
   TAEHset doc;
-  PageFrameSet frameSet;
+  fakes::FrameSet frameSet;
 };
 
 TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnce) {
@@ -64,6 +64,22 @@ TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnc
   view->ClearPage();
   EXPECT_EQ(view->Box, nullptr);
   EXPECT_EQ(view->Instance, nullptr);
+}
+
+TEST_F(PageViewTest, ItsBoxTakesTheConvertersOfItsFrameSet) {
+  TAEHoggetto* page = addPage(doc, "<Z S0 >testo");
+  frameSet.converters.Text = [](TAEHset*, TAEHtesto*) { return std::unique_ptr<TextConverter>(); };
+  auto view = makePageView(frameSet);
+  view->LoadPage(static_cast<TAEHtesto*>(page));
+  ASSERT_NE(view->Box, nullptr);
+  EXPECT_EQ(&view->Box->Converters(), &frameSet.converters);
+
+  // A page view of no frame set: none.
+  TAEHpage alone;
+  alone.LoadPage(static_cast<TAEHtesto*>(page));
+  ASSERT_NE(alone.Box, nullptr);
+  EXPECT_FALSE(alone.Box->Converters().Text);
+  EXPECT_FALSE(alone.Box->Converters().Rtf);
 }
 
 TEST_F(PageViewTest, AViewWhoseCommittedPageTheDocumentLetGoClearsWithoutTouchingIt) {

@@ -1,4 +1,4 @@
-#include "editor/page_control_globals.h"
+#include "document/document_container.h"
 #include "editor/widgets/hint_window.h"
 #include "editor/widgets/outlined_label.h"
 #include "editor/widgets/wait_form.h"
@@ -26,24 +26,15 @@ QRect inkBounds(const QImage& image, const QRect& area, const QColor& background
   return ink;
 }
 
-class CharsetScope {
- public:
-  explicit CharsetScope(int charset) : saved_(DocumentFontCharset) { DocumentFontCharset = charset; }
-  ~CharsetScope() { DocumentFontCharset = saved_; }
-
- private:
-  int saved_;
-};
-
 } // namespace
 
 TEST(HintWindow, ReadsDocumentTextInTheDocumentsCharacterSet) {
-  {
-    CharsetScope cyrillic(204);
-    EXPECT_EQ(TQoBoxHintWindow::DocumentText("\xC0\xE1"), QString::fromUtf8("Аб"));
-  }
-  CharsetScope defaultSet(1);
-  EXPECT_EQ(TQoBoxHintWindow::DocumentText("\xE0"), QString::fromUtf8("à"));
+  TAEHset cyrillic, western;
+  cyrillic.SetFontCharSet(204);
+  EXPECT_EQ(TQoBoxHintWindow::DocumentText("\xC0\xE1", &cyrillic), QString::fromUtf8("Аб"));
+  // Each document its own: another document at the same time reads in its set.
+  EXPECT_EQ(TQoBoxHintWindow::DocumentText("\xE0", &western), QString::fromUtf8("à"));
+  EXPECT_EQ(TQoBoxHintWindow::DocumentText("\xE0", nullptr), QString::fromUtf8("à"));
 }
 
 TEST(HintWindow, PaintsTheTextWrappedAndInsetWithoutMnemonics) {

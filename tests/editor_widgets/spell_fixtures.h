@@ -4,6 +4,7 @@
 
 #include "editor/spell_engine.h"
 #include "editor/widgets/spell_checker.h"
+#include "foundation/scoped_override.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +15,8 @@ namespace spellfx {
 
 class TinyDictionaries {
  public:
-  TinyDictionaries() : systemFolders_(SpellSystemFolders()), spellerFolder_(SpellerFolder) {
-    SetSpellSystemFolders({});
-    SpellerFolder = dir_.path();
-  }
-  ~TinyDictionaries() {
-    SetSpellSystemFolders(systemFolders_);
-    SpellerFolder = spellerFolder_;
-  }
+  TinyDictionaries() : systemFolders_(SpellSystemFolders()) { SetSpellSystemFolders({}); }
+  ~TinyDictionaries() { SetSpellSystemFolders(systemFolders_); }
   TinyDictionaries(const TinyDictionaries&) = delete;
   TinyDictionaries& operator=(const TinyDictionaries&) = delete;
 
@@ -46,7 +41,7 @@ class TinyDictionaries {
  private:
   QTemporaryDir dir_;
   QStringList systemFolders_;
-  QString spellerFolder_;
+  const ScopedOverride<QString> spellerFolder_{SpellerFolder, dir_.path()};
 };
 
 inline const QStringList ItalianWords{"casa", "bella", "fatto", "la", "e", "fine", "poi", "Roma", "perché"};

@@ -26,9 +26,9 @@ using fixtures::sendMouse;
 
 // A frame set with the menus a box pops up, a spell checker's suggestions,
 // and a record of the files dropped and the clicks.
-class InputFrameSet : public PageFrameSet {
+class InputFrameSet : public fakes::FrameSet {
  public:
-  using PageFrameSet::PageFrameSet;
+  using fakes::FrameSet::FrameSet;
   QMenu* FrameSetMenu(BoxMenu which) const override {
     switch (which) {
       case BoxMenu::Inactive: return const_cast<QMenu*>(&inactive);
@@ -85,7 +85,6 @@ class UrlCatcher : public QObject {
 class TextBoxInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetCaretClock(&clock);
     plainStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
     frameSet.drag.addAction(QStringLiteral("&Sposta"));
@@ -98,7 +97,6 @@ class TextBoxInputTest : public ::testing::Test {
   void TearDown() override {
     for (QMenu* menu : {&frameSet.inactive, &frameSet.specLink, &frameSet.genLink, &frameSet.spell, &frameSet.drag})
       menu->close();
-    SetCaretClock(nullptr);
   }
 
   // The page shown in a page view that has the focus.
@@ -130,6 +128,7 @@ class TextBoxInputTest : public ::testing::Test {
   }
 
   TQo100Timer clock;
+  CaretClockScope caretClock{clock};  // the caret timer runs on it
   testing_support::MessageScript script;
   TAEHset doc;
   InputFrameSet frameSet{&doc};

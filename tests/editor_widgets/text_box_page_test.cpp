@@ -31,12 +31,10 @@ int count(const QImage& image, const QRect& area, bool (*match)(QColor)) {
 
 class TextBoxPageTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetCaretClock(&clock); }
-  void TearDown() override { SetCaretClock(nullptr); }
-
   TQo100Timer clock;
+  CaretClockScope caretClock{clock};  // the caret timer runs on it
   testing_support::MessageScript script;
-  LinkFrameSet frameSet;
+  fakes::FrameSet frameSet;
   QObject context;
 };
 

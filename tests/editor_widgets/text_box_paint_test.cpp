@@ -44,11 +44,9 @@ int countPixels(const QImage& image, const QRect& area, const std::function<bool
 class TextBoxPaintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetCaretClock(&clock);
     plainStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
   }
-  void TearDown() override { SetCaretClock(nullptr); }
 
   TAEHbox* show(TAEHoggetto* page, TestPageView& view) {
     instance = page->NewTesto(0, nullptr, &context);
@@ -65,9 +63,10 @@ class TextBoxPaintTest : public ::testing::Test {
   }
 
   TQo100Timer clock;
+  CaretClockScope caretClock{clock};  // the caret timer runs on it
   testing_support::MessageScript script;
   TAEHset doc;
-  LinkFrameSet frameSet;
+  fakes::FrameSet frameSet;
   QObject context;
   std::unique_ptr<TAEHtesto> instance;
   TAEHoggetto tableObject;

@@ -23,12 +23,10 @@ std::string lines(int count) {
 class TextBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetCaretClock(&clock);
     plainStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
     frameSet.setObjectName(QStringLiteral("frameSet"));
   }
-  void TearDown() override { SetCaretClock(nullptr); }
 
   // The page shown in a page view: an instance, whose view the box is.
   TAEHbox* show(TAEHoggetto* page, TAEHpage& view) {
@@ -44,15 +42,16 @@ class TextBoxTest : public ::testing::Test {
   }
 
   TQo100Timer clock;
+  CaretClockScope caretClock{clock};  // the caret timer runs on it
   testing_support::MessageScript script;
   TAEHset doc;
-  PageFrameSet frameSet{&doc};
+  fakes::FrameSet frameSet{&doc};
 };
 
 // A page view at the size the tests use, showing its frame set's pages.
 class TestView : public TAEHpage {
  public:
-  explicit TestView(PageFrameSet& frameSet) {
+  explicit TestView(fakes::FrameSet& frameSet) {
     FrameSetCache = &frameSet;
     resize(320, 200);
     show();

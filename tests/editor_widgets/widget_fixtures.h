@@ -1,7 +1,7 @@
 #pragma once
-// What the control tests share: a frame set that records what it is told, a
-// page that provides it, mouse events sent straight to a widget, and pictures
-// saved for a person to look at.
+// What the control tests share: a page that provides a frame set (the shared
+// fake, fakes::FrameSet, records what it is told), mouse events sent straight
+// to a widget, and pictures saved for a person to look at.
 
 #include "editor/frame_set_services.h"
 
@@ -15,16 +15,6 @@
 #include <vector>
 
 namespace fixtures {
-
-class RecordingFrameSet : public FrameSetServices {
- public:
-  void DoEditStart(QObject* control) override { calls.push_back("start " + name(control)); }
-  void DoEditStop(QObject* control) override { calls.push_back("stop " + name(control)); }
-  std::vector<std::string> calls;
-
- private:
-  static std::string name(QObject* control) { return control ? control->objectName().toStdString() : "-"; }
-};
 
 // A page view as the controls on it see it: it knows its frame set.
 class Page : public QWidget, public FrameSetProvider {

@@ -3,6 +3,7 @@
 // the folder monitor, the box's levels, and how they look.
 
 #include "foundation/file_listing.h"
+#include "foundation/scoped_override.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
@@ -52,8 +53,6 @@ class FileListTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     base = QDir::cleanPath(dir_.path());
     Qo100Timer->SetEnabled(true);
-    FolderMonitor = 1;
-    SuppressDrive = true;
     // The machine of these tests: the root and one more volume.
     platform::Volume system;
     system.root = "/";
@@ -75,6 +74,10 @@ class FileListTest : public ::testing::Test {
     Qo100Timer->SetEnabled(false);
   }
 
+  // The file browser's options of these tests: monitoring, sizes of drives
+  // left out.
+  const ScopedOverride<int> monitoring_{FolderMonitor, 1};
+  const ScopedOverride<bool> noDriveSizes_{SuppressDrive, true};
   QTemporaryDir dir_;
   QString base;
   std::vector<platform::Volume> volumes;
@@ -359,7 +362,7 @@ TEST_F(FileListTest, ComputerViewIsRebuiltOnlyWhenTheVolumesChange) {
   EXPECT_EQ(list.Item(2).SubItem(0), "Sconosciuto");
 
   // With sizes shown, the date key orders drives by free space.
-  SuppressDrive = false;
+  const ScopedOverride withSizes(SuppressDrive, false);
   volumes.pop_back();
   list.Refresh();
   EXPECT_EQ(list.Item(0).SubItem(1), "250 GByte");
@@ -378,11 +381,10 @@ TEST_F(FileListTest, WithoutTheSharedClockTheProgrammerIsTold) {
   }
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, "Programmer wake up! Multitimer not active!");
-  FolderMonitor = 0;
+  const ScopedOverride notMonitoring(FolderMonitor, 0);
   TQoFileListView quiet;
   EXPECT_EQ(quiet.MonitorTimer(), nullptr);
   EXPECT_EQ(script.boxes().size(), 1u);
-  FolderMonitor = 1;
 }
 
 TEST_F(FileListTest, FolderBoxShowsTheLevelsAndOpensTheChosenOne) {
@@ -459,7 +461,7 @@ TEST_F(FileListTest, Look) {
   list->SetViewStyle(vsList);
   look::save(form.grab().toImage(), "file_list_list");
 
-  SuppressDrive = false;
+  const ScopedOverride withSizes(SuppressDrive, false);
   list->SetViewStyle(vsReport);
   list->SetDirectory(QString());
   look::save(form.grab().toImage(), "file_list_computer");
@@ -470,5 +472,4 @@ TEST_F(FileListTest, Look) {
   ASSERT_TRUE(popup->isVisible());
   look::save(popup->grab().toImage(), "folder_box_open");
   box->hidePopup();
-  SuppressDrive = true;
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/file_listing.h"
 #include "foundation/folder_paths.h"
+#include "foundation/scoped_override.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +169,7 @@ TEST(ListFolderEntries, SubItemsOfFilesFoldersAndLinks) {
   QDir().mkpath(f + "/Cartella");
   touch(f + "/grande.dat", 3 * 1073741824LL / 2);  // sparse, 1.5 GiB
   ASSERT_TRUE(QFile::link(f + "/grande.dat", f + "/scorciatoia"));
-  FolderMonitor = 1;
+  const ScopedOverride monitoring(FolderMonitor, 1);
 
   std::map<QString, TFileEntry> byCaption;
   for (const TFileEntry& e : ListFolderEntries(f, {"*.*"}, DefaultFileListOptions)) byCaption[e.Caption] = e;
@@ -196,8 +197,11 @@ TEST(ListFolderEntries, SubItemsOfFilesFoldersAndLinks) {
 TEST(ListFolderEntries, DetailsForTheFirst200NamesOfASearchWhileMonitoring) {
   QTemporaryDir dir;
   for (int i = 0; i < 250; ++i) touch(dir.filePath(QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
-  FolderMonitor = 1;
-  std::vector<TFileEntry> entries = ListFolderEntries(dir.path(), {"*.txt"}, DefaultFileListOptions);
+  std::vector<TFileEntry> entries;
+  {
+    const ScopedOverride monitoring(FolderMonitor, 1);
+    entries = ListFolderEntries(dir.path(), {"*.txt"}, DefaultFileListOptions);
+  }
   ASSERT_EQ(entries.size(), 250u);
   for (int i = 0; i < 250; ++i) {
     EXPECT_EQ(entries[i].Caption, QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0')));
@@ -205,10 +209,9 @@ TEST(ListFolderEntries, DetailsForTheFirst200NamesOfASearchWhileMonitoring) {
     EXPECT_EQ(!entries[i].SubItem(2).isEmpty(), i < 200) << i;
     EXPECT_EQ(entries[i].Modified.isValid(), i < 200) << i;
   }
-  FolderMonitor = 0;
+  const ScopedOverride notMonitoring(FolderMonitor, 0);
   entries = ListFolderEntries(dir.path(), {"*.txt"}, DefaultFileListOptions);
   EXPECT_TRUE(entries.front().SubItem(2).isEmpty());
-  FolderMonitor = 1;
 }
 
 TEST(ListFolderEntries, AFolderThatCannotBeReadFailsTheFiles) {
@@ -224,21 +227,25 @@ TEST(ComputerView, DriveEntriesTypesAndSuppressedSizes) {
   v.type = platform::DriveType::Remote;
   v.bytesTotal = 5000000000LL;
   v.bytesFree = 1073741824LL;
-  SuppressDrive = true;
-  TFileEntry e = DriveEntry(v);
-  EXPECT_EQ(e.Caption, "dati (/mnt/dati)");
-  EXPECT_EQ(e.SubItems, QStringList({"Drive di rete", "", "", "drive", "/mnt/dati/"}));
-  SuppressDrive = false;
-  e = DriveEntry(v);
-  EXPECT_EQ(e.SubItem(1), "4.66 GByte");
-  EXPECT_EQ(e.SubItem(2), "1 GByte");
-  EXPECT_EQ(e.FreeBytes, 1073741824LL);
-  v.root = "/";
-  v.label = "Sistema";
-  EXPECT_EQ(DriveEntry(v).Caption, "Sistema (/)");
-  v.label.clear();
-  EXPECT_EQ(DriveEntry(v).Caption, "File system (/)");
-  SuppressDrive = true;
+  TFileEntry e;
+  {
+    const ScopedOverride suppressed(SuppressDrive, true);
+    e = DriveEntry(v);
+    EXPECT_EQ(e.Caption, "dati (/mnt/dati)");
+    EXPECT_EQ(e.SubItems, QStringList({"Drive di rete", "", "", "drive", "/mnt/dati/"}));
+  }
+  {
+    const ScopedOverride withSizes(SuppressDrive, false);
+    e = DriveEntry(v);
+    EXPECT_EQ(e.SubItem(1), "4.66 GByte");
+    EXPECT_EQ(e.SubItem(2), "1 GByte");
+    EXPECT_EQ(e.FreeBytes, 1073741824LL);
+    v.root = "/";
+    v.label = "Sistema";
+    EXPECT_EQ(DriveEntry(v).Caption, "Sistema (/)");
+    v.label.clear();
+    EXPECT_EQ(DriveEntry(v).Caption, "File system (/)");
+  }
 
   // Home and the Desktop follow the drives; the date of such a folder is
   // not shown.

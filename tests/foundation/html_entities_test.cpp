@@ -21,11 +21,6 @@ std::string decodeRangeExactly(const std::string& text) {
   return DecodeEntitiesRange(bytes.get(), bytes.get() + text.size());
 }
 
-class KeepEightBitCharsSwitch : public ::testing::Test {
- protected:
-  void TearDown() override { KeepEightBitChars = false; }
-};
-
 }  // namespace
 
 TEST(EntityTable, HoldsTheNamesInCodeOrder) {
@@ -175,7 +170,7 @@ TEST(EntitiesToBrackets, GivesBracketsForMarkupCharacters) {
   EXPECT_EQ(EntitiesToBrackets("&AMP;&LT;&GT;&quot;"), "+[]\"");
 }
 
-TEST_F(KeepEightBitCharsSwitch, CharToEntity) {
+TEST(CharToEntity, EscapesMarkupAndNamesLatinLettersUnlessTheDocumentHasACharacterSet) {
   struct Case {
     unsigned char byte;
     std::string expected;
@@ -188,18 +183,17 @@ TEST_F(KeepEightBitCharsSwitch, CharToEntity) {
       {255, "\xFF"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CharToEntity(static_cast<char>(c.byte)), c.expected) << int(c.byte);
+    EXPECT_EQ(CharToEntity(static_cast<char>(c.byte), false), c.expected) << int(c.byte);
 
-  KeepEightBitChars = true;
-  EXPECT_EQ(CharToEntity('\xE9'), "\xE9");
-  EXPECT_EQ(CharToEntity('<'), "&lt;");
+  EXPECT_EQ(CharToEntity('\xE9', true), "\xE9");
+  EXPECT_EQ(CharToEntity('<', true), "&lt;");
 }
 
 TEST(CharToEntity, DecodesBackToTheSameByte) {
   for (int byte = 0; byte < 256; ++byte) {
     if (byte >= 1 && byte <= 31) continue;
     const char c = static_cast<char>(byte);
-    EXPECT_EQ(DecodeEntities(CharToEntity(c)), std::string(1, c)) << byte;
+    EXPECT_EQ(DecodeEntities(CharToEntity(c, false)), std::string(1, c)) << byte;
   }
 }
 

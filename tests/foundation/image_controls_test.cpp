@@ -1,6 +1,7 @@
 #include "foundation/gif_codec.h"
 #include "foundation/gif_playback.h"
 #include "foundation/picture_saving.h"
+#include "foundation/scoped_override.h"
 #include "foundation/widgets/file_image_control.h"
 #include "gif_bytes.h"
 #include "test_support.h"
@@ -131,10 +132,11 @@ TEST(TAImage, AJpegOnAPaletteDisplayShowsWebColours) {
   QImage photo(16, 16, QImage::Format_RGB32);
   photo.fill(qRgb(100, 150, 200));
   ASSERT_TRUE(TGraphic::fromJpeg(photo).saveToFile(dir.filePath("p.jpg")));
-  LowColorDisplay = true;
   TAImage image;
-  image.SetImageNameL(dir.filePath("p.jpg"));
-  LowColorDisplay = false;
+  {
+    const ScopedOverride paletteDisplay(LowColorDisplay, true);
+    image.SetImageNameL(dir.filePath("p.jpg"));
+  }
   const QRgb shown = image.currentImage().pixel(8, 8);
   EXPECT_EQ(qRed(shown) % 51 + qGreen(shown) % 51 + qBlue(shown) % 51, 0);
 }
@@ -153,10 +155,11 @@ TEST(TImage, AnimatesAShownGifThatAsksForIt) {
   EXPECT_FALSE(image.isAnimating());
 
   // Without the animation option the first frame stands.
-  DefaultGifDrawOptions = 0;
   TAImage still;
-  still.SetImageNameL(dir.filePath("blink.gif"));
-  DefaultGifDrawOptions = static_cast<unsigned>(GifDrawOption::Animate);
+  {
+    const ScopedOverride noOptions(DefaultGifDrawOptions, 0u);
+    still.SetImageNameL(dir.filePath("blink.gif"));
+  }
   still.show();
   EXPECT_FALSE(still.isAnimating());
   EXPECT_EQ(still.currentImage().pixel(0, 0), Red);

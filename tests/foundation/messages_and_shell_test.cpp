@@ -1,5 +1,6 @@
 #include "foundation/messages_and_shell.h"
 #include "test_support.h"
+#include "foundation/scoped_override.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,12 @@ void touch(const QString& path, const QByteArray& content = "x") {
 
 TEST(MsgDir, BoxesHaveTheirCaptionsIconsAndButtons) {
   testing_support::MessageScript script;
-  MsgCaption.clear();
-  script.answer(6);
-  EXPECT_EQ(MsgYesNo("Salvo?"), 6);  // before the main window: empty caption
-  MsgCaption = "Quillory";
+  {
+    const ScopedOverride beforeTheMainWindow(MsgCaption, QString());
+    script.answer(6);
+    EXPECT_EQ(MsgYesNo("Salvo?"), 6);  // before the main window: empty caption
+  }
+  const ScopedOverride caption(MsgCaption, QStringLiteral("Quillory"));
   script.answer(2);
   EXPECT_EQ(MsgYesNoCancel("Salvo?"), 2);
   script.answer(8);
@@ -29,7 +32,6 @@ TEST(MsgDir, BoxesHaveTheirCaptionsIconsAndButtons) {
   MsgInfo("i");
   MsgWarning("w");
   MsgError("e");
-  MsgCaption.clear();
 
   const auto& b = script.boxes();
   ASSERT_EQ(b.size(), 6u);

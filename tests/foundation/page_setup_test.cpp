@@ -5,6 +5,7 @@
 
 #include "foundation/option_store.h"
 #include "foundation/printer_profile.h"
+#include "foundation/scoped_override.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
@@ -172,15 +173,16 @@ TEST(PrinterProfileStore, RegistryProfilesNeedEveryValue) {
 
 namespace {
 
-// Puts the program's printer back as each test found it.
+// Puts the program's printer back as each test found it; a printer found
+// missing (NoPrinter, which a dialog latches) counts for one test only.
 class PageSetupDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { layout_ = Printer()->pageLayout(); }
   void TearDown() override {
     Printer()->setPageLayout(layout_);
     Printer()->setCopyCount(1);
-    NoPrinter = false;
   }
+  const ScopedOverride<bool> printerFound_{NoPrinter, false};
 
   // A complete INI profile for the printer at hand (the PDF printer).
   void writeProfile(const QString& name, PrinterProfile profile) {
@@ -281,7 +283,7 @@ TEST_F(PageSetupDialogTest, WithoutAPrinterNothingHappens) {
   writeProfile(QStringLiteral("PrinterSettings1"), sampleProfile());
   TPageSetupDialog setup;
   setup.SetIniFile(dir_.filePath(QStringLiteral("altro.ini")));
-  NoPrinter = true;
+  const ScopedOverride noPrinter(NoPrinter, true);
   setup.SavePrinterSettings();
   EXPECT_FALSE(QFile::exists(setup.IniFile()));
   setup.SetIniFile(file());

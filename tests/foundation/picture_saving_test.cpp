@@ -1,6 +1,7 @@
 #include "foundation/gif_codec.h"
 #include "foundation/jpeg_codec.h"
 #include "foundation/picture_saving.h"
+#include "foundation/scoped_override.h"
 #include "gif_bytes.h"
 
 #include <QFile>
@@ -233,10 +234,11 @@ TEST(LowColorDisplay, TrueColourScreensAndThePaletteStep) {
   applyDisplayPalette(jpeg);
   EXPECT_EQ(jpeg.image().pixel(3, 3), qRgb(100, 150, 200));
 
-  LowColorDisplay = true;
-  applyDisplayPalette(jpeg);
-  applyDisplayPalette(bitmap);
-  LowColorDisplay = false;
+  {
+    const ScopedOverride paletteDisplay(LowColorDisplay, true);
+    applyDisplayPalette(jpeg);
+    applyDisplayPalette(bitmap);
+  }
   const QRgb shown = jpeg.image().pixel(3, 3);
   EXPECT_EQ(qRed(shown) % 51, 0);
   EXPECT_EQ(qGreen(shown) % 51, 0);

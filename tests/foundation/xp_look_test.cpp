@@ -2,6 +2,7 @@
 // application palette, and the panel and button that paint with it.
 
 #include "foundation/color_value.h"
+#include "foundation/scoped_override.h"
 #include "foundation/system_colors.h"
 #include "foundation/widgets/xp_controls.h"
 #include "foundation/xp_look.h"
@@ -17,19 +18,18 @@
 
 namespace {
 
-// Restores the scheme's switches and the application palette after a test.
+// Restores the application palette, and the colours derived from it, after a
+// test.
 class SchemeGuard {
  public:
-  SchemeGuard() : palette_(QApplication::palette()), look_(XPLook) {}
+  SchemeGuard() : palette_(QApplication::palette()) {}
   ~SchemeGuard() {
     QApplication::setPalette(palette_);
-    XPLook = look_;
     DeriveXPColors(palette_);
   }
 
  private:
   QPalette palette_;
-  bool look_;
 };
 
 std::uint32_t pixel(const QImage& image, int x, int y) { return ColorValueOf(image.pixelColor(x, y)); }
@@ -135,10 +135,12 @@ TEST(XPLook, PanelsPaintWithTheScheme) {
   DeriveXPColors(QApplication::palette());
   TXPPanel plain;
   plain.resize(20, 30);
-  XPLook = false;
-  EXPECT_EQ(plain.grab().toImage().pixelColor(5, 5), plain.palette().color(QPalette::Window));
+  {
+    const ScopedOverride plainLook(XPLook, false);
+    EXPECT_EQ(plain.grab().toImage().pixelColor(5, 5), plain.palette().color(QPalette::Window));
+  }
 
-  XPLook = true;
+  const ScopedOverride xpLook(XPLook, true);
   EXPECT_EQ(pixel(plain.grab().toImage(), 5, 5), XPPanelColor);
   plain.SetTopGradientTrick(true);
   const QImage gradient = plain.grab().toImage();
@@ -168,7 +170,7 @@ TEST(XPLook, PanelsPaintWithTheScheme) {
 
 TEST(XPLook, AHotButtonIsFramedInTheHotColours) {
   SchemeGuard guard;
-  XPLook = true;
+  const ScopedOverride xpLook(XPLook, true);
   DeriveXPColors(QApplication::palette());
   TXPspeedButton button;
   button.resize(24, 22);

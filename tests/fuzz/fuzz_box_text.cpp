@@ -12,6 +12,7 @@
 #include "editor/box_text.h"
 #include "editor/free_objects.h"
 #include "platform/message_box.h"
+#include "editor_fakes.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -33,48 +34,9 @@ void checkAt(bool condition, int line) {
 }
 #define check(condition) checkAt((condition), __LINE__)
 
-struct Page;
-
-class FakeView : public DocumentObjectView {
- public:
-  FakeView(int w, int h, int index) : w_(w), h_(h), index_(index) {}
-  int ViewWidth() const override { return w_; }
-  int ViewHeight() const override { return h_; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return index_; }
-  void SetLocked(int) override {}
-
- private:
-  int w_, h_, index_;
-};
-
 // The page view: a registry where index 1 is a picture and 2 a form field,
 // and the page's free-placed objects.
-struct Page : BoxHost {
-  TAEHset* doc = nullptr;
-  std::vector<TAEHoggetto*> registry;
-  std::vector<TAEHoggetto*> freeObjects;
-  int vertRange = 0, vertPosition = 0, horzRange = 0, horzPosition = 0;
-
-  TAEHset* Document() const override { return doc; }
-  int ClientWidth() const override { return 300; }
-  int ClientHeight() const override { return 200; }
-  int ScrollBarWidth() const override { return 16; }
-  int HorzPosition() const override { return horzPosition; }
-  int VertPosition() const override { return vertPosition; }
-  int HorzRange() const override { return horzRange; }
-  int VertRange() const override { return vertRange; }
-  void SetHorzPosition(int p) override { horzPosition = p; }
-  void SetVertPosition(int p) override { vertPosition = p; }
-  void SetHorzRange(int r) override { horzRange = r; }
-  void SetVertRange(int r) override { vertRange = r; }
-  void ReadFreeObjects(QBuffer& stream, BoxText& box) override { ReadFreeObjectParagraphs(stream, box, freeObjects); }
-  void WriteFreeObjects(QIODevice& stream) override { WriteFreeObjectParagraphs(stream, freeObjects); }
-  TAEHoggetto* ViewObjectByIndex(int index) override {
-    return index >= 0 && static_cast<std::size_t>(index) < registry.size() ? registry[static_cast<std::size_t>(index)]
-                                                                            : nullptr;
-  }
-};
+using Page = fakes::BoxPage;
 
 struct World {
   TAEHset doc;
@@ -85,7 +47,7 @@ struct World {
     platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
     doc.ViewFactories.Visual = [](TAEHoggetto& o, VisualClass, QObject*) {
       const int index = o.Kind() == TOggettiHel::immagineNew ? 1 : 2;
-      return std::unique_ptr<DocumentObjectView>(new FakeView(25, 18, index));
+      return std::unique_ptr<DocumentObjectView>(new fakes::ObjectView(25, 18, index));
     };
     for (TOggettiHel kind : {TOggettiHel::immagineNew, TOggettiHel::inputStat}) {
       auto o = std::make_unique<TAEHoggetto>();
@@ -116,6 +78,8 @@ struct Box {
   explicit Box(World& w, int width) : box(w.measurer) {
     w.renewViews();
     page.doc = &w.doc;
+    page.clientWidth = 300;
+    page.clientHeight = 200;
     page.registry = {nullptr, w.objects[0].get(), w.objects[1].get()};
     box.SetPage(&page);
     box.SetBounds(0, 0, width, 200);

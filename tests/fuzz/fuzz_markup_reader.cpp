@@ -10,6 +10,7 @@
 #include "document/record_layout.h"
 #include "editor/paragraph.h"
 #include "platform/message_box.h"
+#include "editor_fakes.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -33,74 +34,15 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-class FakeView : public DocumentObjectView {
- public:
-  FakeView(int w, int h, int index) : w_(w), h_(h), index_(index) {}
-  int ViewWidth() const override { return w_; }
-  int ViewHeight() const override { return h_; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return index_; }
-  void SetLocked(int) override {}
-
- private:
-  int w_, h_, index_;
-};
-
 // A page box with a picture at view index 1, a table at 2 (whose cells are
-// kept here, one level deep) and a form field at 3.
-class FuzzBox : public ParagraphBox {
- public:
-  TAEHset* Document() const override { return doc; }
-  TextMeasurer& Measurer() override { return measurer; }
-  int LayoutWidth() const override { return 400; }
-  bool SelectionShown() const override { return true; }
-  TextPosition SelectionStart() const override { return selectionStart; }
-  TextPosition SelectionEnd() const override { return selectionEnd; }
-  TAEHoggetto* ViewObjectByIndex(int index) override {
-    auto it = views.find(index);
-    return it == views.end() ? nullptr : it->second;
+// kept by the box, one level deep) and a form field at 3.
+struct FuzzBox : fakes::ParagraphHost {
+  FuzzBox() {
+    width = 400;
+    selectionShown = true;
+    keepsTableCells = true;
+    cellDepthLimit = 1;
   }
-  bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap*) override {
-    if (inCells) return true;
-    inCells = true;
-    std::vector<std::unique_ptr<TAEHparag>> read;
-    while (true) {
-      auto cell = std::make_unique<TAEHparag>(this);
-      const qint64 before = stream.pos();
-      const bool ended = cell->ReadMarkup(stream, mode);
-      read.push_back(std::move(cell));
-      if (ended || stream.pos() == before) break;
-    }
-    cells[&table] = std::move(read);
-    inCells = false;
-    return true;
-  }
-  void WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) override {
-    int index = 0;
-    for (const auto& [i, o] : views)
-      if (o == &object) index = i;
-    char marker[16];
-    std::snprintf(marker, sizeof marker, "<$FF%06x>", static_cast<unsigned>(index));
-    stream.write(marker, 11);
-    if (object.Kind() != TOggettiHel::tabellaHtml || inCells) return;
-    if (mode != 0 && mode != 3) return;
-    // A table that never read cells has none to write: it keeps what it has.
-    if ((mode == 3 && !inRange) || cells[&object].empty()) {
-      stream.write("<@>");
-      return;
-    }
-    inCells = true;
-    for (auto& cell : cells[&object]) cell->WriteMarkup(stream, 0);
-    inCells = false;
-    stream.write("<T>");
-  }
-
-  TAEHset* doc = nullptr;
-  FixedWidthMeasurer measurer;
-  std::map<int, TAEHoggetto*> views;
-  std::map<TAEHoggetto*, std::vector<std::unique_ptr<TAEHparag>>> cells;
-  bool inCells = false;
-  TextPosition selectionStart, selectionEnd;
 };
 
 } // namespace
@@ -131,7 +73,7 @@ struct World {
     application();
     platform::setMessageResponder([](const platform::MessageBoxRequest&) { return platform::ResultOk; });
     doc.ViewFactories.Visual = [](TAEHoggetto& o, VisualClass, QObject*) {
-      return std::unique_ptr<DocumentObjectView>(new FakeView(10 + o.KindByte(), 20, o.KindByte()));
+      return std::unique_ptr<DocumentObjectView>(new fakes::ObjectView(10 + o.KindByte(), 20, o.KindByte()));
     };
     box.doc = &doc;
     auto* style = add(TOggettiHel::stileParagrafo);
@@ -170,7 +112,7 @@ std::string write(TAEHparag& p, int mode) {
 void layOutAndPaint(FuzzBox& box, const std::vector<std::unique_ptr<TAEHparag>>& paragraphs) {
   std::vector<TAEHparag*> list;
   for (const auto& p : paragraphs) list.push_back(p.get());
-  for (const auto& [table, cells] : box.cells)
+  for (const auto& [table, cells] : box.tableCells)
     for (const auto& cell : cells) list.push_back(cell.get());
   int top = 0;
   for (TAEHparag* p : list) {
@@ -235,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   layOutAndPaint(box, paragraphs);
   paragraphs.clear();
-  box.cells.clear();
+  box.tableCells.clear();
+  box.ClearRecords();  // the box lives on for the next input
   return 0;
 }

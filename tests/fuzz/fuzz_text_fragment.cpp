@@ -18,6 +18,7 @@
 #include "editor/text_fragment.h"
 #include "editor/text_fragment_transfer.h"
 #include "platform/message_box.h"
+#include "editor_fakes.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -41,49 +42,11 @@ void checkAt(bool condition, int line) {
 }
 #define check(condition) checkAt((condition), __LINE__)
 
-// The page view: its control registry (index 0 is the box) and the views of
-// the objects shown on it.
-struct Page : BoxHost {
-  TAEHset* doc = nullptr;
-  std::vector<TAEHoggetto*> registry{nullptr};
-  int vertRange = 0, vertPosition = 0;
-  QObject view;
-
-  TAEHset* Document() const override { return doc; }
-  int ClientWidth() const override { return 200; }
-  int ClientHeight() const override { return 120; }
-  int VertPosition() const override { return vertPosition; }
-  int VertRange() const override { return vertRange; }
-  void SetVertPosition(int p) override { vertPosition = p; }
-  void SetVertRange(int r) override { vertRange = r; }
-  TAEHoggetto* ViewObjectByIndex(int index) override {
-    return index >= 0 && static_cast<std::size_t>(index) < registry.size() ? registry[static_cast<std::size_t>(index)]
-                                                                            : nullptr;
-  }
-};
-
-class View : public DocumentObjectView {
- public:
-  View(Page& page, TAEHoggetto& object) : page_(page), index_(static_cast<int>(page.registry.size())) {
-    page.registry.push_back(&object);
-  }
-  ~View() override { page_.registry[static_cast<std::size_t>(index_)] = nullptr; }
-  int ViewWidth() const override { return 24; }
-  int ViewHeight() const override { return 16; }
-  bool HiddenInMode(int) const override { return false; }
-  int UndoIndex() const override { return index_; }
-  void SetLocked(int) override {}
-
- private:
-  Page& page_;
-  int index_;
-};
-
 // One document with a page of three paragraphs shown in a box, made afresh
 // for every input: whatever a paste files in the document stays out of the
 // next one.
 struct World {
-  Page page;  // outlives the views it lists
+  fakes::BoxPage page;  // outlives the views it lists
   TAEHset doc;
   FixedWidthMeasurer measurer;
   std::unique_ptr<TAEHtesto> instance;
@@ -91,11 +54,12 @@ struct World {
 
   World() {
     page.doc = &doc;
+    page.clientWidth = 200;
+    page.clientHeight = 120;
+    page.scrollBarWidth = 0;
     doc.Header().setI32(hdr::DefaultHeader, -1);
     doc.Header().setI32(hdr::DefaultFooter, -1);
-    doc.ViewFactories.Visual = [this](TAEHoggetto& object, VisualClass, QObject*) {
-      return std::unique_ptr<DocumentObjectView>(new View(page, object));
-    };
+    fakes::objectViewsOn(doc, page, 24, 16);
     auto picture = std::make_unique<TAEHoggetto>();
     picture->SetKind(TOggettiHel::immagine);
     picture->SetDocument(&doc);

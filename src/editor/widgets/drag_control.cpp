@@ -42,7 +42,7 @@ void TDragCustomControl::SetAnimated(bool b) { Animated = b; }
 void TDragCustomControl::SetSelected(bool b) {
   if (b == Selected) return;
   Selected = b;
-  FrameSetServices* frameSet = TellsFrameSet() ? GetFrameSet() : nullptr;
+  FrameSetFocus* frameSet = TellsFrameSet() ? GetFrameSet() : nullptr;
   if (b) {
     if (ReadOnly || Locked) return;
     if (HandleGroup) HandleGroup->SetShowActive(true);

@@ -60,7 +60,7 @@ void TMyyFloating::ApplyObject() {
   HasKindMenu = true;
   UpdateKindMenu();
   inner_->FloatingObject = DocObject;
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetPages* frameSet = GetFrameSet();
   inner_->SetLinkedAEHset(frameSet ? frameSet->FrameSetDocument() : nullptr);
   // Every link followed inside goes on to the frame set around, unchanged.
   QPointer<TMyyFloating> self(this);

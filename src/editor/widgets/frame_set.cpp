@@ -18,9 +18,6 @@
 #include <QBuffer>
 #include <QMenu>
 
-bool SlidesPaused = false;
-QPointer<QObject> LastLinkSource;
-
 namespace {
 
 constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
@@ -49,7 +46,7 @@ TAEHCustomFrameSet::~TAEHCustomFrameSet() {
   } catch (...) {
   }
   delete SingleFrame.data();
-  if (linked_ && registered_) linked_->UnregisterFrameSet(this);
+  if (TAEHset* document = RegisteredWith()) document->UnregisterFrameSet(this);
 }
 
 // --- properties ---------------------------------------------------------------------------
@@ -65,19 +62,17 @@ void TAEHCustomFrameSet::SetLinkedAEHset(TAEHset* Value) {
   }
   // The pages shown go back to the document they came from.
   SetMainPageNumber(-1);
-  if (linked_ && registered_) linked_->UnregisterFrameSet(this);
-  registered_ = false;
+  if (TAEHset* document = RegisteredWith()) document->UnregisterFrameSet(this);
   linked_ = Value;
   ActiveControl = nullptr;
   mainPageNumber_ = -1;
   registryIndex_ = -1;
-  if (Value && !NestedInFloating) {
-    registryIndex_ = Value->RegisterFrameSet(this);
-    registered_ = true;
-  }
+  if (Value && !NestedInFloating) registryIndex_ = Value->RegisterFrameSet(this);
 }
 
-int TAEHCustomFrameSet::DocumentRegistryIndex() const { return linked_ && registered_ ? registryIndex_ : -1; }
+int TAEHCustomFrameSet::DocumentRegistryIndex() const {
+  return linked_ && RegisteredWith() == linked_ ? registryIndex_ : -1;
+}
 
 QObject* TAEHCustomFrameSet::UndoChainEntry(int index) const {
   if (index < 0 || index >= static_cast<int>(PageViewRegistry.size())) return nullptr;

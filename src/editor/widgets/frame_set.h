@@ -27,6 +27,7 @@
 #include "editor/frame_set_services.h"
 #include "editor/paragraph_walker.h"
 #include "editor/private_messages.h"
+#include "editor/text_converter.h"
 #include "editor/widgets/frame_panel.h"
 
 #include <QPointer>
@@ -52,12 +53,6 @@ using TILinkEvent = std::function<void(QObject* Sender, QObject* Obj, TAEHoggett
 using TIGetHintEvent = std::function<void(QObject* Sender, TAEHoggetto* AOgg, QString& strHint)>;
 using TDropFileEvent = std::function<void(QObject* Sender, const QStringList& AfileList, QObject* caller)>;
 
-// Set by the presentation player while it is paused: the slide timer runs on
-// without changing page.
-extern bool SlidesPaused;
-// The source control of the last link followed.
-extern QPointer<QObject> LastLinkSource;
-
 class TAEHCustomFrameSet : public TAEHFramePanel,
                            public FrameSetServices,
                            public DocumentFrameSet,
@@ -76,6 +71,13 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool IsShowingTmpFrameSet = false;
   // Record the back history even without AutoJump (the presentation player).
   bool RecordHistory = false;
+  // Set by the presentation player while it is paused: the slide timer runs on
+  // without changing page. Each frame set its own: a preview's slides run on
+  // while the player pauses its own.
+  bool SlidesPaused = false;
+  // The source control of the last link this frame set followed (a link of
+  // another frame set, a dialog's preview, never takes its place).
+  QPointer<QObject> LastLinkSource;
   // In read-only mode the box that had the focus last (keyboard scrolling).
   QPointer<QWidget> LastBox;
   // The page control being edited (a text box or an object view).
@@ -141,6 +143,10 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // The frame set edits raw HTML text: pictures and zones are not cut, copied
   // or pasted, and OnImageFromClip never fires.
   bool Wrapper = false;
+  // The converters the text boxes of its pages copy and paste plain text and
+  // RTF through, given by the program that shows the frame set; none: the
+  // boxes convert nothing (plain text then goes one line a paragraph).
+  TextConverters Converters;
   void SetBarWidth(int Value) override;
   void SetBarMode(int Mode) override;
   QString HintMoveToCreate() const { return hintMoveToCreate_; }
@@ -309,6 +315,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool FrameSetAutoEngQuote() const override { return AutoEngQuote; }
   QObject* ActiveControlObject() const override { return ActiveControl.data(); }
   bool FrameSetWrapper() const override { return Wrapper; }
+  const TextConverters* FrameSetConverters() const override { return &Converters; }
   void FrameSetStylesAdded() override { DoAddStyle(); }
   QMenu* FrameSetMenu(BoxMenu Menu) const override;
   void SetCurrentLink(TAEHoggetto* Link, QObject* Keeper) override;
@@ -366,7 +373,6 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   FrameSetClock* clock_;
   std::unique_ptr<FrameSetTimer> slideTimer_;
   std::unique_ptr<FrameSetTimer> videoTimer_;
-  bool registered_ = false;
   int registryIndex_ = -1;
 };
 

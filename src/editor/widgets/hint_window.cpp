@@ -1,6 +1,6 @@
 #include "editor/widgets/hint_window.h"
 
-#include "editor/page_control_globals.h"
+#include "document/document_container.h"
 #include "platform/code_page.h"
 
 #include <QApplication>
@@ -33,8 +33,8 @@ void TQoBoxHintWindow::SetHintText(const QString& text) {
   update();
 }
 
-QString TQoBoxHintWindow::DocumentText(std::string_view bytes) {
-  return platform::toUnicode(bytes, platform::codePageForCharset(DocumentFontCharset));
+QString TQoBoxHintWindow::DocumentText(std::string_view bytes, TAEHset* document) {
+  return platform::toUnicode(bytes, document ? document->CodePage() : platform::codePageForCharset(1));
 }
 
 QSize TQoBoxHintWindow::sizeHint() const {

@@ -1,12 +1,14 @@
 #pragma once
 // The program's tooltip: the hint text word-wrapped (no "&" mnemonics) 2 pixels
 // in from the left and the top, in the tooltip colours. Hints that come from
-// the document are read in the open document's character set.
+// a document are read in that document's character set.
 
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <string_view>
+
+class TAEHset;
 
 class TQoBoxHintWindow : public QWidget {
   Q_OBJECT
@@ -15,9 +17,9 @@ class TQoBoxHintWindow : public QWidget {
 
   QString HintText() const { return text_; }
   void SetHintText(const QString& text);
-  // Document bytes as text, in the character set of the open document
-  // (DocumentFontCharset).
-  static QString DocumentText(std::string_view bytes);
+  // Bytes of a document as text, in the character set of the document's fonts
+  // (FontCharSet); in the default set (1) without a document.
+  static QString DocumentText(std::string_view bytes, TAEHset* document);
   // Shows the hint below and to the right of a screen point.
   void ActivateHint(const QPoint& globalPos, const QString& text);
 

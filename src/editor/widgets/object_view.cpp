@@ -132,7 +132,7 @@ void TMyyVisual::AfterResize() {
     BoxText::LayoutRangeOf(*box, ResizeTextPos.paragraph, ResizeTextPos.paragraph);
     box->ScrollRectIntoView(x(), y(), height(), width());
   }
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
 }
 
 // --- copying and the z-order ------------------------------------------------------------------
@@ -152,7 +152,7 @@ void TMyyVisual::BringToFrontOnPage() {
   if (auto* page = qobject_cast<TAEHpage*>(Owner())) page->BringFreeObjectToFront(DocObject);
   HandleGroup->BringToFront();
   raise();
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
 }
 
 void TMyyVisual::SendToBackOnPage() {
@@ -160,7 +160,7 @@ void TMyyVisual::SendToBackOnPage() {
   if (auto* page = qobject_cast<TAEHpage*>(Owner())) page->SendFreeObjectToBack(DocObject);
   HandleGroup->SendToBack();
   lower();
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
 }
 
 // --- the mouse ------------------------------------------------------------------------------
@@ -266,7 +266,7 @@ void TMyyVisual::MouseUp(Qt::MouseButton button, int x, int y) {
                                    : PopupMenu.data();
     if (menu) {
       if (!lockedInEditMode) {
-        FrameSetServices* frameSet = GetFrameSet();
+        FrameSetFocus* frameSet = GetFrameSet();
         if (frameSet && frameSet->ActiveControlObject() != this) frameSet->SetActiveControl(this);
       }
       PopupAt(menu, QPoint(x, y));

@@ -72,7 +72,7 @@ TAEHpage::~TAEHpage() {
   }
   delete takeWidget();
   if (RegistryIndex >= 0) {
-    if (FrameSetServices* frameSet = GetFrameSet()) frameSet->UnregisterPageView(RegistryIndex);
+    if (FrameSetPages* frameSet = GetFrameSet()) frameSet->UnregisterPageView(RegistryIndex);
   }
 }
 
@@ -131,7 +131,7 @@ TAEHtesto* TAEHpage::LoadPage(TAEHtesto* Page) {
 TAEHtesto* TAEHpage::LoadPage(std::unique_ptr<TAEHtesto> Page) {
   if (!Page || Page->Registered()) return LoadPage(Page.release());
   StopSpellingAndWait();
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetPages* frameSet = GetFrameSet();
   if (frameSet && RegistryIndex < 0) RegistryIndex = frameSet->RegisterPageView(this);
   releasePage();
   ownedInstance_ = std::move(Page);
@@ -415,7 +415,7 @@ bool TAEHpage::GotoAnchor(int Number) {
       box->RefreshCaret();
       if (ReadOnly) {
         box->Caret.ScrollToTop();
-      } else if (FrameSetServices* frameSet = GetFrameSet()) {
+      } else if (FrameSetFocus* frameSet = GetFrameSet()) {
         frameSet->SetActiveControl(box);
       }
     }
@@ -538,7 +538,7 @@ int TAEHpage::spellCodePage() const {
 
 void TAEHpage::spellNextText(TQoSpellThread* thread, QString& text, TParInfoForThread& info) {
   text.clear();
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetSettings* frameSet = GetFrameSet();
   if (frameSet && frameSet->SpellMarksOff()) {
     thread->Terminate();
     return;
@@ -579,7 +579,7 @@ void TAEHpage::spellEnded(TQoSpellThread* thread, TParInfoForThread& info) {
 // --- BoxHost ------------------------------------------------------------------------------------
 
 TAEHset* TAEHpage::Document() const {
-  FrameSetServices* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
+  FrameSetPages* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
   TAEHset* document = frameSet ? frameSet->FrameSetDocument() : nullptr;
   if (document) return document;
   const TAEHtesto* live = liveInstance();
@@ -620,29 +620,34 @@ void TAEHpage::InvalidateRect(const QRect& rect, bool throughParents) {
 }
 
 void TAEHpage::SetFrameSetModified(bool modified) {
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetFrameSetModified(modified);
+  if (FrameSetNotifications* frameSet = GetFrameSet()) frameSet->SetFrameSetModified(modified);
 }
 
 void TAEHpage::SetActiveControl() {
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(Box);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(Box);
 }
 
 void TAEHpage::RulerPosChanged() {
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->DoRulerPosChanged(Box);
+  if (FrameSetNotifications* frameSet = GetFrameSet()) frameSet->DoRulerPosChanged(Box);
 }
 
 bool TAEHpage::AutoEngQuote() const {
-  FrameSetServices* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
+  FrameSetSettings* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
   return frameSet && frameSet->FrameSetAutoEngQuote();
 }
 
 bool TAEHpage::WrapperMode() const {
-  FrameSetServices* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
+  FrameSetSettings* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
   return frameSet && frameSet->FrameSetWrapper();
 }
 
+const TextConverters* TAEHpage::Converters() const {
+  FrameSetSettings* frameSet = const_cast<TAEHpage*>(this)->GetFrameSet();
+  return frameSet ? frameSet->FrameSetConverters() : nullptr;
+}
+
 void TAEHpage::StylesAdded() {
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->FrameSetStylesAdded();
+  if (FrameSetNotifications* frameSet = GetFrameSet()) frameSet->FrameSetStylesAdded();
 }
 
 TAEHoggetto* TAEHpage::ViewObjectByIndex(int index) { return ::ViewObjectByIndex(ControlIndex, index); }
@@ -651,7 +656,7 @@ TAEHoggetto* TAEHpage::ViewObjectByIndex(int index) { return ::ViewObjectByIndex
 
 void TAEHpage::Click() {
   if (!FramesOnly) return;
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SelectFrame(GetFrame());
+  if (FrameSetLinks* frameSet = GetFrameSet()) frameSet->SelectFrame(GetFrame());
 }
 
 void TAEHpage::resizeEvent(QResizeEvent* event) { QScrollArea::resizeEvent(event); }

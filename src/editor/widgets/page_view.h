@@ -278,6 +278,7 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   void PutControlAt(QObject* control, int index) override { ControlIndex.PutAt(control, index); }
   bool AutoEngQuote() const override;
   bool WrapperMode() const override;
+  const TextConverters* Converters() const override;
   void StylesAdded() override;
   QObject* ViewOwner() override { return this; }
 

@@ -20,7 +20,7 @@ void TAEHpage::BeginSearch() {
     return;
   }
   Walk.Start(*Box);
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetSettings* frameSet = GetFrameSet();
   SearchOptions = frameSet ? frameSet->FrameSetSearchOptions() : 0;
 }
 
@@ -76,7 +76,7 @@ bool TAEHpage::FindNextText(const QString& Text) {
 void TAEHpage::PrepareModalSpelling() {
   StartAtPosition = false;
   WalkBox = nullptr;
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetSpelling* frameSet = GetFrameSet();
   auto* checker = frameSet ? qobject_cast<TQoSpellChecker*>(frameSet->FrameSetSpellChecker()) : nullptr;
   if (!checker) return;
   if (Box) {

@@ -112,7 +112,7 @@ void TMyyZona::moveInZones(bool toFront) {
     HandleGroup->SendToBack();
     lower();
   }
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
 }
 
 void TMyyZona::MoveToFront() { moveInZones(true); }
@@ -121,7 +121,7 @@ void TMyyZona::MoveToBack() { moveInZones(false); }
 void TMyyZona::FollowLink() {
   TMyyImage* picture = Picture();
   TAEHoggetto* target = LinkTarget();
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetLinks* frameSet = GetFrameSet();
   if (picture && target && frameSet) frameSet->PostLink(this, target, picture->Owner());
 }
 
@@ -137,7 +137,7 @@ void TMyyZona::CopyToClipboard() {
   } catch (const ClipboardError&) {
   }
   clipboard.Close();
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
 }
 
 void TMyyZona::SetSelected(bool b) {
@@ -152,7 +152,7 @@ void TMyyZona::BeforeResize() {
 
 void TMyyZona::AfterResize() {
   if (Selected) {
-    if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+    if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
   }
   if (CanFocus()) setFocus(Qt::OtherFocusReason);
 }
@@ -160,7 +160,7 @@ void TMyyZona::AfterResize() {
 void TMyyZona::Activate() {
   TDragCustomControl::Activate();
   if (!Selected) return;
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
 }
 
 void TMyyZona::MouseDown(Qt::MouseButton button, int x, int y) {
@@ -221,7 +221,7 @@ void TMyyZona::MouseUp(Qt::MouseButton button, int x, int y) {
     if (CanFocus()) setFocus(Qt::MouseFocusReason);
   }
   if (Selected && !moved) {
-    if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+    if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
   }
   if (moved) {
     if (CanFocus()) setFocus(Qt::MouseFocusReason);
@@ -595,7 +595,7 @@ TAEHoggetto* TMyyImage::GetImageLink() {
 
 void TMyyImage::FollowImageLink() {
   TAEHoggetto* target = GetImageLink();
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetLinks* frameSet = GetFrameSet();
   if (target && frameSet) frameSet->PostLink(this, target, Owner());
 }
 
@@ -633,7 +633,7 @@ void TMyyImage::ScaleToPercent(int percent) {
     resize(100, 100);
   }
   if (!FreePlaced && box) BoxText::LayoutRangeOf(*box, at.paragraph, at.paragraph);
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
 }
 
 void TMyyImage::AddZone() {
@@ -653,7 +653,7 @@ void TMyyImage::DeleteZoneAt(int index) {
   if (index < 0 || index >= static_cast<int>(Zones.size())) return;
   pushPictureStep(this, QStringLiteral("Cancella zona cliccabile"));
   TMyyZona* zone = Zones[static_cast<std::size_t>(index)].data();
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetFocus* frameSet = GetFrameSet();
   if (frameSet && frameSet->ActiveControlObject() == zone) frameSet->SetActiveControl(nullptr);
   zone->HandleGroup->SetShowInactive(true);
   zone->HandleGroup->SetShowInactive(false);
@@ -711,7 +711,7 @@ void TMyyImage::FreeMoveEnded() {
     }
   }
   if (IsOpaque()) update();
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
 }
 
 // --- hovering ---------------------------------------------------------------------------------------

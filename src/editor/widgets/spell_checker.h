@@ -52,8 +52,8 @@ class ESpellError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The speller folder (the option "SpellPath"): an extra folder where
-// dictionaries are looked for first.
+// The speller folder (the program option "SpellPath", one for the process):
+// an extra folder where dictionaries are looked for first.
 extern QString SpellerFolder;
 
 // A language offered for spelling: its name of the kind asked and its

@@ -140,7 +140,7 @@ void TMyyTable::UpdateHeaderFromCells() {
 }
 
 void TMyyTable::HeaderDragBegin() {
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetFocus* frameSet = GetFrameSet();
   auto* active = frameSet ? qobject_cast<TAEHbox*>(frameSet->ActiveControlObject()) : nullptr;
   HeaderDragCaretShown = active && active->CaretShown;
   if (active) active->SetCaretShown(false);
@@ -171,7 +171,7 @@ void TMyyTable::HeaderDragEnd(int section, int oldWidth, int newWidth) {
   delete HeaderDragForm.data();
   HeaderDragX = -100;
   if (newWidth == oldWidth || !tableObject_) return;
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetFocus* frameSet = GetFrameSet();
   auto* active = frameSet ? qobject_cast<TAEHbox*>(frameSet->ActiveControlObject()) : nullptr;
   if (active && HeaderDragCaretShown) active->SetCaretShown(true);
   TAEHbackup::Push(std::make_unique<TtaBackup>(this, 0, QStringLiteral("Dimensiona celle")));

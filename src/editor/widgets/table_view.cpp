@@ -499,7 +499,7 @@ bool TMyyTable::DeleteRows(int first, int last) {
 namespace {
 
 QObject* focusCandidate(TMyyTable& table, bool updateModel) {
-  FrameSetServices* frameSet = table.GetFrameSet();
+  FrameSetFocus* frameSet = table.GetFrameSet();
   if (!frameSet) return nullptr;
   (void)updateModel;
   return frameSet->ActiveControlObject();
@@ -770,18 +770,18 @@ void TMyyTable::RefreshCells() {
 
 void TMyyTable::BackupBeforeEdit() {
   TAEHbackup::Push(std::make_unique<TtaBackup>(this, 0, QStringLiteral("Modifica tabella")));
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(frameSet->ActiveControlObject());
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(frameSet->ActiveControlObject());
 }
 
 bool TMyyTable::ContainsActiveControl() const {
-  FrameSetServices* frameSet = const_cast<TMyyTable*>(this)->GetFrameSet();
+  FrameSetFocus* frameSet = const_cast<TMyyTable*>(this)->GetFrameSet();
   auto* active = frameSet ? qobject_cast<QWidget*>(frameSet->ActiveControlObject()) : nullptr;
   return active && (active == this || isAncestorOf(active));
 }
 
 void TMyyTable::BeforeResize() {
   TAEHbackup::Push(std::make_unique<TtaBackup>(this, 0, QStringLiteral("Dimensiona tabella")));
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetFocus* frameSet = GetFrameSet();
   ResizeFocus = frameSet ? qobject_cast<QWidget*>(frameSet->ActiveControlObject()) : nullptr;
   if (auto* box = qobject_cast<TAEHbox*>(ResizeFocus.data())) {
     ResizeFocusCaretShown = box->CaretShown;

@@ -119,7 +119,7 @@ void TAEHbox::SetReadOnly(bool b) {
   if (!TDragCustomControl::ReadOnly) return;
   Page()->StopSpelling();
   if (CaretShown) SetCaretShown(false);
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetSettings* frameSet = GetFrameSet();
   if (frameSet && frameSet->SpellMarksOff()) {
     for (const auto& paragraph : Paragraphs) paragraph->SpellMarks.clear();
   }
@@ -157,7 +157,7 @@ void TAEHbox::Activate() {
   if (!IsTableOwnBox()) {
     // Each notification on its own: one that fails keeps none of the others
     // from the frame set.
-    FrameSetServices* frameSet = GetFrameSet();
+    FrameSetFocus* frameSet = GetFrameSet();
     try {
       Page()->RulerPosChanged();
     } catch (...) {
@@ -183,7 +183,7 @@ void TAEHbox::Activate() {
 
 void TAEHbox::Deactivate() {
   if (!IsTableOwnBox()) {
-    if (FrameSetServices* frameSet = GetFrameSet()) {
+    if (FrameSetFocus* frameSet = GetFrameSet()) {
       try {
         frameSet->DoEditStop(this);
       } catch (...) {
@@ -345,7 +345,7 @@ void TAEHbox::EndUpdate() {
 void TAEHbox::BecomeActiveControl() {
   // A cell is a control of its own: the frame set is told about the box
   // itself, not about its page's box.
-  if (FrameSetServices* frameSet = GetFrameSet()) {
+  if (FrameSetFocus* frameSet = GetFrameSet()) {
     frameSet->SetActiveControl(this);
   } else {
     BoxText::BecomeActiveControl();

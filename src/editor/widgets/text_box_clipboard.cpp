@@ -110,7 +110,7 @@ void TAEHbox::CopyToClipboard() {
   // Without a selection the clipboard keeps what it holds.
   if (!HasSelection || UpdateCount > 0) return;
   TAEHTextAttributes& text = SelAttributes();
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetSettings* frameSet = GetFrameSet();
   const bool wrapper = frameSet && frameSet->FrameSetWrapper();
   {
     WaitCursor hourglass;
@@ -196,7 +196,7 @@ void TAEHbox::PasteFromClipboard() {
         finish();
         return;
       }
-      if (TAEHTextAttributes::MakeRtfConverter) {
+      if (Converters().Rtf) {
         for (const QString& format : RtfFormats) {
           QByteArray rtf;
           if (!clipboard.HasFormat(format)) continue;

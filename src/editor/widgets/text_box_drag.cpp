@@ -172,8 +172,8 @@ void TAEHbox::DragDrop(TAEHbox* source, int x, int y) {
     Anchor = SelEnd = CaretPos;
   }
   if (source->DragButton == Qt::RightButton) {
-    FrameSetServices* frameSet = GetFrameSet();
-    QMenu* menu = frameSet ? frameSet->FrameSetMenu(FrameSetServices::BoxMenu::Drag) : nullptr;
+    FrameSetMenus* frameSet = GetFrameSet();
+    QMenu* menu = frameSet ? frameSet->FrameSetMenu(FrameSetMenus::BoxMenu::Drag) : nullptr;
     if (menu) {
       // The menu's first two commands move and copy into this box; "&Annulla"
       // does nothing.

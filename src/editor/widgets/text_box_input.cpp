@@ -293,7 +293,7 @@ void TAEHbox::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
   if (!DragCandidate) {
     Anchor = SelEnd = editable;
     if (readOnly) {
-      if (FrameSetServices* frameSet = GetFrameSet()) frameSet->FocusFrameSet();
+      if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->FocusFrameSet();
     } else {
       TakeFocus();
     }
@@ -337,7 +337,7 @@ void TAEHbox::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     ShowSelection();
     ResetAttributeCache();
     BecomeActiveControl();
-    if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetLastBox(this);
+    if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetLastBox(this);
     return;
   }
   if (MouseSelecting) {
@@ -535,7 +535,7 @@ void TAEHbox::ShowPopup(int kind) {
     return marks && i >= 0 && i < static_cast<int>(marks->size()) && (*marks)[static_cast<std::size_t>(i)] == '!';
   };
   if (!readOnly && (Locked || (at.Valid() && at.parag->Region != 0))) {
-    menu = frameSet ? frameSet->FrameSetMenu(FrameSetServices::BoxMenu::Inactive) : nullptr;
+    menu = frameSet ? frameSet->FrameSetMenu(FrameSetMenus::BoxMenu::Inactive) : nullptr;
   } else if (marked(c)) {
     int first = c;
     int last = c;
@@ -546,11 +546,11 @@ void TAEHbox::ShowPopup(int kind) {
     BuildSpellMenu(platform::toUnicode(
         std::string_view(at.parag->Text).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)),
         codePage));
-    menu = frameSet ? frameSet->FrameSetMenu(FrameSetServices::BoxMenu::Spell) : nullptr;
+    menu = frameSet ? frameSet->FrameSetMenu(FrameSetMenus::BoxMenu::Spell) : nullptr;
   } else if (kind == 0) {
     menu = PopupMenu;
   } else if (frameSet) {
-    menu = frameSet->FrameSetMenu(kind == 1 ? FrameSetServices::BoxMenu::SpecLink : FrameSetServices::BoxMenu::GenLink);
+    menu = frameSet->FrameSetMenu(kind == 1 ? FrameSetMenus::BoxMenu::SpecLink : FrameSetMenus::BoxMenu::GenLink);
   }
   if (menu) {
     SetPopupComponent(menu, this);
@@ -567,7 +567,7 @@ void TAEHbox::ShowPopup(int kind) {
 void TAEHbox::BuildSpellMenu(const QString& word) {
   SpellWordText = word;
   FrameSetServices* frameSet = GetFrameSet();
-  QMenu* menu = frameSet ? frameSet->FrameSetMenu(FrameSetServices::BoxMenu::Spell) : nullptr;
+  QMenu* menu = frameSet ? frameSet->FrameSetMenu(FrameSetMenus::BoxMenu::Spell) : nullptr;
   if (!menu) return;
   for (QAction* action : menu->actions()) {
     if (action->data().toInt() == OwnSpellItemTag) continue;

@@ -201,7 +201,7 @@ const QPixmap* TAEHbox::backTile(const QImage& image) {
 }
 
 void TAEHbox::paintBorder(QPainter& painter) {
-  FrameSetServices* frameSet = GetFrameSet();
+  FrameSetSettings* frameSet = GetFrameSet();
   const bool boundaries = frameSet ? frameSet->ShowBoundaries() : true;
   const bool readOnly = frameSet ? frameSet->FrameSetReadOnly() : TDragCustomControl::ReadOnly;
   if (Locked || !boundaries || (BorderWidth == 0 && readOnly)) return;

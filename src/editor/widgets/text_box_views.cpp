@@ -36,7 +36,7 @@ bool TAEHbox::SelectObjectView(QWidget* view) {
   const TAEHTextPos at = FindObjectPos(place, *object);
   if (at.paragraph < 0) return false;
   SetSelectionShown(at, {at.paragraph, at.character + 1});
-  if (FrameSetServices* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
   if (CanFocus()) SetFocus();
   return true;
 }

@@ -19,8 +19,9 @@ class QWidget;
 // the application ends.
 QPrinter* Printer();
 
-// Set when there is no printer to print with; while it is set the page-setup
-// dialog, the saving and the loading of profiles do nothing.
+// Set when the machine has no printer to print with (process-wide, latched
+// when a printer is found missing); while it is set the page-setup dialog,
+// the saving and the loading of profiles do nothing.
 extern bool NoPrinter;
 
 class TPageSetupDialog : public QObject {
