@@ -100,6 +100,22 @@ function(quillory_assert_no_widgets target)
   endwhile()
 endfunction()
 
+# The folder that holds Qt's module folders (QtCore, QtGui, QtWidgets, ...),
+# or empty when Qt names none.
+function(quillory_qt_headers out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT TARGET Qt6::Core)
+    return()
+  endif()
+  get_target_property(folders Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(folder ${folders})
+    if(folder MATCHES "^(.*)/QtCore$")
+      set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # Fails the configuration when a source file includes a header of a layer
 # above its own, or when a model folder includes a widget header. The layers
 # run platform <- foundation <- document <- editor <- converters <-

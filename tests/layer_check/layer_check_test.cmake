@@ -1,0 +1,94 @@
+# Runs the layer check on the fixture tree under FIXTURES/src and compares
+# what it refuses with what CASE expects.
+#   cmake -DCASE=<name> -DCHECKER=<check_layers.cmake> -DFIXTURES=<folder>
+#         [-DQT_HEADERS=<Qt's include folder>] -P layer_check_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(root "${FIXTURES}/src")
+set(document_only "document may include only platform, foundation, document")
+set(widget_header "a model folder never includes a widget header")
+set(widget_module "a model folder never includes a header of Qt's widget modules")
+
+# expect(<file under src> <line> <include as written> <what it is>)...: the
+# refusals, in order; none means the check passes.
+set(refusals "")
+macro(expect file line written what)
+  list(APPEND refusals "${root}/${file}:${line}: #include ${written} is ${what}")
+endmacro()
+
+set(layer document)
+set(files "")
+if(CASE STREQUAL "quoted_from_the_root")
+  set(files document/quoted_from_root.cpp)
+  expect(document/quoted_from_root.cpp 3 "\"editor/x.h\"" "src/editor/x.h: ${document_only}")
+elseif(CASE STREQUAL "angle_brackets")
+  set(files document/angle_brackets.cpp)
+  expect(document/angle_brackets.cpp 3 "<editor/x.h>" "src/editor/x.h: ${document_only}")
+elseif(CASE STREQUAL "relative_to_the_file")
+  set(files document/relative.cpp)
+  expect(document/relative.cpp 3 "\"../editor/x.h\"" "src/editor/x.h: ${document_only}")
+elseif(CASE STREQUAL "widget_folder_header")
+  set(files document/widget_header.cpp)
+  expect(document/widget_header.cpp 2 "\"widgets/picture_view.h\"" "src/document/widgets/picture_view.h: ${widget_header}")
+  expect(document/widget_header.cpp 3 "\"foundation/widgets/w.h\"" "src/foundation/widgets/w.h: ${widget_header}")
+elseif(CASE STREQUAL "qt_widget_modules")
+  if(NOT QT_HEADERS)
+    message(FATAL_ERROR "the case needs QT_HEADERS")
+  endif()
+  set(files document/qt_widgets.cpp)
+  expect(document/qt_widgets.cpp 2 "<QWidget>" "QtWidgets: ${widget_module}")
+  expect(document/qt_widgets.cpp 3 "<QtWidgets/QPushButton>" "QtWidgets: ${widget_module}")
+  expect(document/qt_widgets.cpp 4 "<QPrinter>" "QtPrintSupport: ${widget_module}")
+elseif(CASE STREQUAL "clean_sources_pass")
+  set(files document/clean.cpp document/clean.h document/widgets/picture_view.h)
+elseif(CASE STREQUAL "whole_layer")
+  # Every source of the layer, its subfolders included, in the order of
+  # their paths.
+  expect(document/angle_brackets.cpp 3 "<editor/x.h>" "src/editor/x.h: ${document_only}")
+  expect(document/qt_widgets.cpp 2 "<QWidget>" "QtWidgets: ${widget_module}")
+  expect(document/qt_widgets.cpp 3 "<QtWidgets/QPushButton>" "QtWidgets: ${widget_module}")
+  expect(document/qt_widgets.cpp 4 "<QPrinter>" "QtPrintSupport: ${widget_module}")
+  expect(document/quoted_from_root.cpp 3 "\"editor/x.h\"" "src/editor/x.h: ${document_only}")
+  expect(document/relative.cpp 3 "\"../editor/x.h\"" "src/editor/x.h: ${document_only}")
+  expect(document/widget_header.cpp 2 "\"widgets/picture_view.h\"" "src/document/widgets/picture_view.h: ${widget_header}")
+  expect(document/widget_header.cpp 3 "\"foundation/widgets/w.h\"" "src/foundation/widgets/w.h: ${widget_header}")
+elseif(CASE STREQUAL "folders_follow_their_prefix")
+  # editor/widgets/textbox follows editor/widgets; the senders, which link
+  # the foundation only, have a rule of their own.
+  set(layer editor)
+  expect(editor/senders/mail_sender.h 3 "\"../x.h\""
+         "src/editor/x.h: editor/senders may include only platform, foundation, editor/senders")
+else()
+  message(FATAL_ERROR "no case named '${CASE}'")
+endif()
+
+set(arguments -DSOURCE_ROOT=${root} -DLAYER=${layer} -DQT_HEADERS=${QT_HEADERS})
+if(files)
+  list(TRANSFORM files PREPEND "${root}/")
+  list(JOIN files "\\;" joined)
+  list(APPEND arguments "-DFILES=${joined}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} ${arguments} -P ${CHECKER}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+
+# The refusals are the lines that start with a file name and a line.
+string(REPLACE "\n" ";" lines "${output}")
+set(refused "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^/[^:]*:[0-9]+: ")
+    list(APPEND refused "${line}")
+  endif()
+endforeach()
+
+if(NOT refused STREQUAL refusals)
+  list(JOIN refusals "\n  " expected_text)
+  list(JOIN refused "\n  " refused_text)
+  message(FATAL_ERROR "expected the refusals\n  ${expected_text}\nbut the check refused\n  ${refused_text}\n"
+                      "(its whole output:\n${output})")
+endif()
+if(refusals AND result EQUAL 0)
+  message(FATAL_ERROR "the check named its refusals but passed")
+endif()
+if(NOT refusals AND NOT result EQUAL 0)
+  message(FATAL_ERROR "the check failed on clean sources:\n${output}")
+endif()
