@@ -116,51 +116,81 @@ function(quillory_qt_headers out)
   endforeach()
 endfunction()
 
-# Fails the configuration when a source file includes a header of a layer
-# above its own, or when a model folder includes a widget header. The layers
-# run platform <- foundation <- document <- editor <- converters <-
-# {dialogs, publishing} <- mainwindow; the reader uses what the authoring
-# program's engine has, the installer only the foundation.
+# The include check of each folder under src/ (the layers), as a build step:
+# cmake/check_layers.cmake says what each folder may include and reads the
+# path every #include resolves to. A layer's check runs again when one of its
+# sources changes (and every layer's when a source comes or goes anywhere,
+# since what an include resolves to may change with it), before any target
+# built from the layer's folders compiles; it fails the build, naming file,
+# line and include. Called once the source folders are added.
 function(quillory_check_layers)
-  set(order platform foundation document editor converters)
-  set(allowed_platform platform)
-  set(allowed_foundation platform foundation)
-  set(allowed_document platform foundation document)
-  set(allowed_editor platform foundation document editor)
-  set(allowed_converters ${order})
-  set(allowed_dialogs ${order} dialogs)
-  set(allowed_publishing ${order} publishing)
-  set(allowed_mainwindow ${order} dialogs publishing mainwindow)
-  set(allowed_reader ${order} dialogs publishing reader)
-  set(allowed_installer platform foundation installer)
-  set(known platform foundation document editor converters dialogs publishing mainwindow reader installer)
+  set(source_root ${PROJECT_SOURCE_DIR}/src)
+  set(checker ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
+  set(extensions h hpp hxx inl cpp cc cxx)
+  set(globs "")
+  foreach(extension ${extensions})
+    list(APPEND globs ${source_root}/*.${extension})
+  endforeach()
+  file(GLOB loose CONFIGURE_DEPENDS ${globs})
+  if(loose)
+    message(FATAL_ERROR "Sources belong in the folder of their layer, not directly in src/: ${loose}")
+  endif()
 
-  file(GLOB_RECURSE files RELATIVE ${PROJECT_SOURCE_DIR}/src
-       ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
-  set(faults "")
-  foreach(file ${files})
-    string(REGEX MATCH "^[^/]+" layer "${file}")
-    if(NOT layer IN_LIST known)
-      list(APPEND faults "${file}: the folder src/${layer} is no known layer")
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${source_root} ${source_root}/*)
+  set(layers "")
+  set(sources "")
+  foreach(layer ${entries})
+    if(NOT IS_DIRECTORY ${source_root}/${layer})
       continue()
     endif()
-    string(FIND "${file}" "/widgets/" widget_position)
-    file(STRINGS ${PROJECT_SOURCE_DIR}/src/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-      string(REGEX MATCH "^[^/]+" target_layer "${header}")
-      if(NOT target_layer IN_LIST known)
-        continue()  # a header beside the file, or of a library
-      endif()
-      if(NOT target_layer IN_LIST allowed_${layer})
-        list(APPEND faults "${file} includes ${header}: ${target_layer} lies above ${layer}")
-      elseif(widget_position EQUAL -1 AND header MATCHES "/widgets/")
-        list(APPEND faults "${file} includes ${header}: a model folder never includes a widget header")
+    list(APPEND layers ${layer})
+    set(globs "")
+    foreach(extension ${extensions})
+      list(APPEND globs ${source_root}/${layer}/*.${extension})
+    endforeach()
+    file(GLOB_RECURSE sources_${layer} CONFIGURE_DEPENDS ${globs})
+    list(APPEND sources ${sources_${layer}})
+  endforeach()
+
+  # Written only when the set of files changes, so that the checks depend on
+  # the files' coming and going and not on each configuration.
+  set(check_folder ${PROJECT_BINARY_DIR}/layer_check)
+  set(source_list ${check_folder}/sources.txt)
+  set(previous "")
+  if(EXISTS ${source_list})
+    file(READ ${source_list} previous)
+  endif()
+  if(NOT previous STREQUAL "${sources}")
+    file(WRITE ${source_list} "${sources}")
+  endif()
+
+  quillory_qt_headers(qt_headers)
+  foreach(layer ${layers})
+    set(stamp ${check_folder}/${layer}.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE_ROOT=${source_root} -DLAYER=${layer} -DQT_HEADERS=${qt_headers}
+              -P ${checker}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${sources_${layer}} ${checker} ${source_list}
+      COMMENT "Checking the includes of src/${layer}"
+      VERBATIM)
+    add_custom_target(quillory_check_layer_${layer} ALL DEPENDS ${stamp})
+  endforeach()
+
+  # Every target defined in a layer's folders waits for the layer's check.
+  get_property(pending DIRECTORY ${source_root} PROPERTY SUBDIRECTORIES)
+  while(pending)
+    list(POP_FRONT pending folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subfolders})
+    file(RELATIVE_PATH relative ${source_root} ${folder})
+    string(REGEX MATCH "^[^/]+" layer "${relative}")
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        add_dependencies(${target} quillory_check_layer_${layer})
       endif()
     endforeach()
-  endforeach()
-  if(faults)
-    list(JOIN faults "\n  " text)
-    message(FATAL_ERROR "Includes that break the layering:\n  ${text}")
-  endif()
+  endwhile()
 endfunction()
