@@ -2,13 +2,18 @@
 //
 // - showing the 1,000-paragraph, 100,000-character page of the text box
 //   benchmarks in a frame set (load the page instance, read and lay out its
-//   text, first paint of a 1280 x 1024 window);
+//   text, first paint of a 1280 x 1024 window), and a page four times as long;
 // - following a link from the page shown to another page of a 1,000-page
 //   document (the posted link handled, the old page dropped, the new one
 //   loaded, laid out and painted);
 // - resizing a window that shows a page split into four frames: every frame
 //   arranged again, its page box laid out to its new width, and the window
-//   painted.
+//   painted; with the frames' pages of 30, 20, 10 and 1 paragraphs, and four
+//   times as long.
+//
+// Each case reports the wall time beside the main thread's CPU time: time
+// spent waiting (on another thread, on the pool of Qt's raster engine) is
+// the difference.
 //
 //   cmake -S . -B build/bench -G Ninja -DQUILLORY_BENCH=ON -DQUILLORY_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench && build/bench/bench/bench_frame_set
@@ -54,11 +59,15 @@ void paint(QWidget& window) {
   QCoreApplication::processEvents();
 }
 
+// The argument multiplies the page's 1,000 paragraphs.
 void BM_ShowLargePageInFrameSet(benchmark::State& state) {
   TAEHset doc;
   benchsupport::arialStyleZero(doc);
   doc.ViewFactories.PageBox = MakePageBoxFactory();
-  const int page = benchsupport::addPage(doc, benchpage::markupOf(benchpage::page()))->Index();
+  const int paragraphs = benchpage::Paragraphs * static_cast<int>(state.range(0));
+  const int page =
+      benchsupport::addPage(doc, benchpage::markupOf(benchpage::makePage(paragraphs, benchpage::ParagraphLength, 1)))
+          ->Index();
   auto frameSet = viewer(doc);
   for (auto _ : state) {
     state.PauseTiming();
@@ -70,9 +79,9 @@ void BM_ShowLargePageInFrameSet(benchmark::State& state) {
     settle();
     paint(*frameSet);
   }
-  state.counters["characters"] = benchpage::Paragraphs * benchpage::ParagraphLength;
+  state.counters["characters"] = paragraphs * benchpage::ParagraphLength;
 }
-BENCHMARK(BM_ShowLargePageInFrameSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowLargePageInFrameSet)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // 1,000 pages of ten paragraphs each; the first paragraph of page i links to
 // page i + 1.
@@ -106,8 +115,10 @@ void BM_FollowLinkIn1000PageDocument(benchmark::State& state) {
 BENCHMARK(BM_FollowLinkIn1000PageDocument)->Unit(benchmark::kMillisecond);
 
 // A title frame on top; below it an index on the left and, on the right, a
-// page over a notes frame: four frames, each with a few paragraphs.
+// page over a notes frame: four frames, each with a few paragraphs, times the
+// argument.
 void BM_ResizeWindowWithFourFrames(benchmark::State& state) {
+  const int times = static_cast<int>(state.range(0));
   TAEHset doc;
   benchsupport::arialStyleZero(doc);
   doc.ViewFactories.PageBox = MakePageBoxFactory();
@@ -116,10 +127,10 @@ void BM_ResizeWindowWithFourFrames(benchmark::State& state) {
     body.chop(1);
     return body;
   };
-  TAEHoggetto* main = benchsupport::addPage(doc, textOf(30, 1));
-  TAEHoggetto* title = benchsupport::addPage(doc, textOf(1, 2));
-  TAEHoggetto* index = benchsupport::addPage(doc, textOf(20, 3));
-  TAEHoggetto* notes = benchsupport::addPage(doc, textOf(10, 4));
+  TAEHoggetto* main = benchsupport::addPage(doc, textOf(30 * times, 1));
+  TAEHoggetto* title = benchsupport::addPage(doc, textOf(1 * times, 2));
+  TAEHoggetto* index = benchsupport::addPage(doc, textOf(20 * times, 3));
+  TAEHoggetto* notes = benchsupport::addPage(doc, textOf(10 * times, 4));
   auto frameSet = std::make_unique<TInsiemeCornici>();
   frameSet->resize(ScreenWidth, ScreenHeight);
   frameSet->show();
@@ -143,8 +154,9 @@ void BM_ResizeWindowWithFourFrames(benchmark::State& state) {
     settle();
     paint(*frameSet);
   }
+  state.counters["paragraphs"] = 61 * times;
 }
-BENCHMARK(BM_ResizeWindowWithFourFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeWindowWithFourFrames)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

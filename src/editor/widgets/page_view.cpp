@@ -14,6 +14,7 @@
 #include "editor/widgets/spell_thread.h"
 #include "editor/widgets/text_box.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/widgets/row_band_painting.h"
 #include "platform/code_page.h"
 
 #include <QMenu>
@@ -53,6 +54,9 @@ TAEHpage::TAEHpage(QWidget* Owner) : QScrollArea(Owner) {
   verticalScrollBar()->setSingleStep(10);
   horizontalScrollBar()->setTracking(true);
   verticalScrollBar()->setTracking(true);
+  // A page's bars are as tall as its frame: painted whole, each of them waited
+  // on Qt's thread pool several times a paint.
+  paintScrollBarsInBands(*this);
   setWidgetResizable(false);
   setFrameShape(QFrame::NoFrame);
   SpellTimer = new QTimer(this);
