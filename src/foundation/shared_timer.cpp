@@ -1,5 +1,6 @@
 #include "foundation/shared_timer.h"
 
+#include "foundation/absorbed_failure.h"
 #include "platform/message_box.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ void TQoSingleTimer::Tick() {
     // the very next tick.
     Reload();
   } catch (...) {
+    absorbFailure("a handler that failed fires again on the next tick");
   }
 }
 
@@ -121,6 +123,7 @@ TProcDoneThread::TProcDoneThread(platform::ProcessHandle process, Handler onTerm
       try {
         OnTerminate(this);
       } catch (...) {
+        absorbFailure("the end of a thread is told from its finished signal, which must not throw into the event loop");
       }
     }
     deleteLater();

@@ -161,6 +161,7 @@ void TMainForm::command(const CommandRules& rules, const std::function<void()>& 
   try {
     work();
   } catch (const CommandAborted&) {
+    // The author cancelled the command: there is nothing to tell.
   } catch (const std::exception& e) {
     MsgError(QString::fromLocal8Bit(e.what()));
   } catch (...) {
