@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <exception>
 
 void TQoSingleTimer::SetEnabled(bool value) {
   if (value == Enabled) return;
@@ -96,12 +95,9 @@ void TQo100Timer::Timer() {
 void TQo100Timer::guardedTimer() {
   try {
     Timer();
-  } catch (const std::exception& e) {
-    platform::messageBox({QCoreApplication::applicationName(), QString::fromLocal8Bit(e.what()),
-                          platform::MessageIcon::Error, platform::MessageButtons::Ok});
   } catch (...) {
-    platform::messageBox({QCoreApplication::applicationName(), QStringLiteral("Errore sconosciuto"),
-                          platform::MessageIcon::Error, platform::MessageButtons::Ok});
+    platform::messageBox({QCoreApplication::applicationName(), caughtFailureText(), platform::MessageIcon::Error,
+                          platform::MessageButtons::Ok});
   }
 }
 
