@@ -2,6 +2,7 @@
 
 #include "document/page_object.h"
 #include "document/picture.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/letter_digest.h"
 #include "foundation/locale_info.h"
 #include "foundation/messages_and_shell.h"
@@ -73,6 +74,7 @@ TAEHset::~TAEHset() {
   try {
     Clear();
   } catch (...) {
+    absorbFailure("a document that goes lets go of what is left; a destructor may not throw");
   }
   // Views still registered (the cache leaves them alone while the main window
   // closes) outlive the document: they must not come back to it. Nor must the
@@ -174,6 +176,7 @@ TAEHset::BusyScope::~BusyScope() {
   try {
     document_->OnBusy(false);
   } catch (...) {
+    absorbFailure("the end of a busy spell is told from a destructor");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "document/picture.h"
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/picture_saving.h"
@@ -202,6 +203,7 @@ TAEHoggetto* TAEHset::ImportImage(const QString& pictureFile) {
     if (!made.fresh || !made.fresh->MemoryContent() || made.fresh->MemoryContent()->isEmpty()) return nullptr;
     return TAEHoggetto::RegisterInSet(std::move(made.fresh));
   } catch (...) {
+    absorbFailure("the caller reports the picture as not imported");
     if (!tempFile.isEmpty()) QFile::remove(tempFile);
     return nullptr;
   }

@@ -21,6 +21,7 @@
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
@@ -396,7 +397,10 @@ bool TAEHset::LoadFromFile(const QString& fileName) {
     try {
       ok = readDocument(fileName, emptyFile, fault, faultIsError);
     } catch (...) {
+      // The author reads what went wrong with the file's message below.
       ok = false;
+      fault = caughtFailureText();
+      faultIsError = true;
     }
     if (ok && emptyFile) {
       New();
@@ -751,14 +755,17 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     header_ = kept;
   };
   bool written = false;
+  QString failure;
   try {
     written = writeDocument(out, fileName, version);
   } catch (...) {
     written = false;
+    failure = caughtFailureText();
   }
   if (!written || out.error() != QFileDevice::NoError) {
-    if (ErrorList.isEmpty() || out.error() != QFileDevice::NoError)
+    if (ErrorList.isEmpty() || out.error() != QFileDevice::NoError || !failure.isEmpty())
       ErrorList << QStringLiteral("Errore nella scrittura file ");
+    if (!failure.isEmpty()) ErrorList << failure;
     out.cancelWriting();
     restoreHeader();
   } else {

@@ -6,6 +6,7 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/html_entities.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
@@ -56,6 +57,7 @@ TAEHoggetto::~TAEHoggetto() {
   try {
     UncachePicture();
   } catch (...) {
+    absorbFailure("an object that goes lets go of its picture; a destructor may not throw");
   }
 }
 
@@ -220,6 +222,7 @@ void TAEHoggetto::Clear() {
     try {
       if (TAEHoggetto* link = document_->ObjectByRef(ref); link && link != this) link->Clear();
     } catch (...) {
+      absorbFailure("a link that cannot be cleared does not stop the clearing of its owner");
     }
   };
   for (const int offset : RefFieldOffsets(*this, PassClear)) clearSpeclink(record_.i32(offset));

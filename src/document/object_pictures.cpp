@@ -11,6 +11,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -203,6 +204,7 @@ bool TAEHoggetto::SaveDataToFile(const QString& path) const {
     }
     return out.commit();
   } catch (...) {
+    absorbFailure("the caller reports the file as not written");
     return false;
   }
 }

@@ -20,6 +20,7 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/markup_tags.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/support_address.h"
@@ -485,6 +486,7 @@ bool TAEHoggetto::CommitPage(std::unique_ptr<TAEHtesto>& instance, int Index, bo
     try {
       return RegisterInSet(std::move(instance), Index) != nullptr;
     } catch (...) {
+      absorbFailure("the author was told of the internal error; the page is not stored");
       return false;
     }
   }
@@ -540,6 +542,7 @@ void TAEHtesto::Clear() {
       try {
         object->Clear();
       } catch (...) {
+        absorbFailure("an object that cannot be cleared does not stop the others");
       }
     }
   }

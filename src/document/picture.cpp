@@ -1,5 +1,6 @@
 #include "document/picture.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/picture_saving.h"
 #include "foundation/program_clipboard.h"
 #include "foundation/scoped_override.h"
@@ -29,6 +30,7 @@ void TAEHpicture::SetImageNameL(const QString& name) {
     clear();
     loaded = loadFromFile(name);
   } catch (...) {
+    absorbFailure("a picture that cannot be read shows empty");
     loaded = false;
   }
   if (!loaded) {

@@ -4,6 +4,7 @@
 #include "editor/paragraph.h"
 
 #include "document/document_container.h"
+#include "foundation/absorbed_failure.h"
 
 #include <algorithm>
 
@@ -236,7 +237,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
           try {
             Box->PrepareObjectView(*object, lineWidth);
           } catch (...) {
-            // A view that fails to lay itself out keeps its last extent.
+            absorbFailure("a view that fails to lay itself out keeps its last extent");
           }
         }
         const TAEHoggetto::Extent extent = object->VisualExtent(readOnlyMode);

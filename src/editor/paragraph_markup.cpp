@@ -37,6 +37,7 @@
 
 #include "editor/markup_tokens.h"
 #include "editor/paragraph.h"
+#include "foundation/absorbed_failure.h"
 
 #include "document/document_container.h"
 #include "foundation/html_entities.h"
@@ -371,7 +372,7 @@ void MarkupReader::MarkupApplyFont(const CharacterFont& font) {
   try {
     metrics_ = measureRunFont(p_.Box->Measurer(), font);
   } catch (...) {
-    // The previous metrics stay.
+    absorbFailure("the previous metrics stay");
   }
   previous_ = -1;
 }
@@ -407,6 +408,7 @@ void MarkupReader::addCharacter(char c) {
     try {
       width = p_.Box->Measurer().CharWidth(static_cast<unsigned char>(c), previous_);
     } catch (...) {
+      absorbFailure("a character that cannot be measured takes no width");
       width = 0;
     }
   }
@@ -610,6 +612,7 @@ TextMetrics TAEHparag::MeasureParagraphFont() {
     measurer.SetFont(fontOfRun(nullptr, false).measure);
     m = measurer.Metrics();
   } catch (...) {
+    absorbFailure("a font that cannot be measured gives empty metrics");
     return {};
   }
   FontHeight = m.height;

@@ -7,6 +7,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/device_font.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
@@ -80,7 +81,8 @@ class ParagraphPainter {
         if (!PaintLine(*line, y0)) continue;
         PaintSpellMarks(*line, y0);
       } catch (...) {
-        return;  // an error while painting a line ends the paragraph
+        absorbFailure("an error while painting a line ends the paragraph");
+        return;
       }
     }
   }
@@ -271,7 +273,7 @@ class ParagraphPainter {
         box_.MarkObjectHighlighted(*object, highlighted);
         if (!box_.PlaceObjectView(*object, x, baseline - metrics.ascent)) return false;
       } catch (...) {
-        // One view that cannot be placed does not stop the others.
+        absorbFailure("one view that cannot be placed does not stop the others");
       }
       return true;
     }

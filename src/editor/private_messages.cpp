@@ -2,10 +2,10 @@
 
 #include "document/document_container.h"
 #include "document/document_object.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 
 #include <QCoreApplication>
-#include <exception>
 
 namespace {
 
@@ -75,10 +75,8 @@ bool dispatchPrivateMessage(QEvent* event, const std::function<void(const TPriva
   if (!message || message->Stale() || !handler) return true;
   try {
     handler(*message);
-  } catch (const std::exception& e) {
-    MsgError(QString::fromLocal8Bit(e.what()));
   } catch (...) {
-    MsgError(QStringLiteral("Errore sconosciuto"));
+    MsgError(caughtFailureText());
   }
   return true;
 }

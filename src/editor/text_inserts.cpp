@@ -6,6 +6,7 @@
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
 #include "editor/text_undo_steps.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 
@@ -52,6 +53,7 @@ std::unique_ptr<TAEHparag> TAEHTextAttributes::newParagraphLike(const TAEHparag&
   try {
     m = measureRunFont(measurer, shown);
   } catch (...) {
+    absorbFailure("a font that cannot be measured gives empty metrics");
   }
   int previous = -1;
   for (char c : text) {
@@ -60,6 +62,7 @@ std::unique_ptr<TAEHparag> TAEHTextAttributes::newParagraphLike(const TAEHparag&
     try {
       width = measurer.CharWidth(static_cast<unsigned char>(c), previous);
     } catch (...) {
+      absorbFailure("a character that cannot be measured takes no width");
     }
     p->AppendChar(c, width, {m.height, m.ascent}, link);
     previous = static_cast<unsigned char>(c);
@@ -121,6 +124,7 @@ bool TAEHTextAttributes::InsertObject(std::unique_ptr<TAEHoggetto> object, bool 
     held->CreateVisual(Box.ViewOwner());
     extent = held->VisualExtent(Box.ReadOnly() ? 1 : 0);
   } catch (...) {
+    absorbFailure("an object whose view cannot be made takes no room");
   }
   const int placement = held->PlacementCode();
   const int ascent = placement == PlacementHanging   ? p->Ascent(c - 1)

@@ -5,6 +5,7 @@
 #include "editor/text_attributes.h"
 #include "editor/text_fragment_transfer.h"
 #include "editor/text_undo_steps.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 
@@ -58,6 +59,7 @@ void TAEHTextAttributes::DeleteParagraphs(int first, int last, bool keepObjects)
       }
       Box.Paragraphs.erase(Box.Paragraphs.begin() + i);
     } catch (...) {
+      absorbFailure("a paragraph that cannot be let go stays; the others go");
     }
   }
 }
@@ -261,6 +263,7 @@ void TAEHTextAttributes::measureInserted(TAEHparag& p, int index, const TAEHFont
     const int previous = !startsFont && index > 0 ? static_cast<unsigned char>(p.Text[static_cast<std::size_t>(index - 1)]) : -1;
     width = measurer.CharWidth(character, previous);
   } catch (...) {
+    absorbFailure("a character that cannot be measured takes no width");
   }
   p.SetWidthAndAdvance(index, width);
   p.SetHeight(index, m.height);

@@ -1,5 +1,6 @@
 #include "foundation/messages_and_shell.h"
 
+#include "foundation/absorbed_failure.h"
 #include "platform/desktop_integration.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -68,6 +69,7 @@ void MsgInfo(const QString& text) {
   try {
     box(QStringLiteral("Informazione"), text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
   } catch (...) {
+    absorbFailure("an information box that cannot be shown does not stop what follows");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/picture_saving.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/color_reduction.h"
 #include "foundation/scoped_override.h"
 
@@ -94,10 +95,11 @@ bool SetGifTransparency(TGraphic& gif, const QString& fileName, bool on) {
     written = gif.saveToFile(fileName);
     reloadGif(gif, fileName);
   } catch (...) {
-    // A last attempt to be what the file holds.
+    absorbFailure("the caller reports the picture as not written; the picture becomes what the file holds");
     try {
       reloadGif(gif, fileName);
     } catch (...) {
+      absorbFailure("the picture stays as it was");
     }
   }
   return written;

@@ -1,10 +1,10 @@
 #include "foundation/shared_timer.h"
 
+#include "foundation/absorbed_failure.h"
 #include "platform/message_box.h"
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <exception>
 
 void TQoSingleTimer::SetEnabled(bool value) {
   if (value == Enabled) return;
@@ -33,6 +33,7 @@ void TQoSingleTimer::Tick() {
     // the very next tick.
     Reload();
   } catch (...) {
+    absorbFailure("a handler that failed fires again on the next tick");
   }
 }
 
@@ -94,12 +95,9 @@ void TQo100Timer::Timer() {
 void TQo100Timer::guardedTimer() {
   try {
     Timer();
-  } catch (const std::exception& e) {
-    platform::messageBox({QCoreApplication::applicationName(), QString::fromLocal8Bit(e.what()),
-                          platform::MessageIcon::Error, platform::MessageButtons::Ok});
   } catch (...) {
-    platform::messageBox({QCoreApplication::applicationName(), QStringLiteral("Errore sconosciuto"),
-                          platform::MessageIcon::Error, platform::MessageButtons::Ok});
+    platform::messageBox({QCoreApplication::applicationName(), caughtFailureText(), platform::MessageIcon::Error,
+                          platform::MessageButtons::Ok});
   }
 }
 
@@ -121,6 +119,7 @@ TProcDoneThread::TProcDoneThread(platform::ProcessHandle process, Handler onTerm
       try {
         OnTerminate(this);
       } catch (...) {
+        absorbFailure("the end of a thread is told from its finished signal, which must not throw into the event loop");
       }
     }
     deleteLater();

@@ -22,6 +22,7 @@
 
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -584,6 +585,27 @@ TEST(DocumentFile, LoadingIsBusyWorkThatRunsNothingElse) {
   EXPECT_FALSE(doc.LoadFromFile(dir.filePath("rotto.aeh")));
   EXPECT_EQ(busy, (std::vector<std::pair<bool, std::size_t>>{{true, 0}, {false, 0}}));
   EXPECT_EQ(script.boxes().size(), 1u);
+}
+
+// The end of the busy spell is told from a destructor: a notice that fails
+// there is recorded, and the load stands.
+TEST(DocumentFile, AFailingEndOfBusyNoticeIsRecordedAndTheLoadStands) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("libro.aeh");
+  {
+    TAEHset doc;
+    add(doc, TOggettiHel::testoHtml, "Pagina");
+    ASSERT_TRUE(doc.SaveToFile(path));
+  }
+  TAEHset doc;
+  doc.OnBusy = [](bool on) {
+    if (!on) throw std::runtime_error("cursore perso");
+  };
+  testing_support::ExpectAbsorbedFailure expect;
+  EXPECT_TRUE(doc.LoadFromFile(path));
+  EXPECT_EQ(doc.AEHFileName(), path);
+  ASSERT_EQ(expect.failures().size(), 1u);
+  EXPECT_EQ(expect.failures()[0].what, "cursore perso");
 }
 
 TEST(DocumentFile, EmptyAndMissingFiles) {

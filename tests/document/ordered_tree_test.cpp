@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,18 @@ TEST_F(OrderedTree, EditingAddsAndMovesNodesOnlyWhenEditable) {
             "a0,-2,Guida.aeh\r\na1,0,x\r\na1,-3,Capitolo A\r\na2,5,x\r\na2,6,x\r\na2,-3,Capitolo B\r\n"
             "a1,1,x\r\na1,2,x\r\na1,3,x\r\na1,4,x\r\na1,5,x\r\na1,6,x\r\na1,7,x\r\n");
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A delete the author asked for that fails part way is told, with the
+// failure's message.
+TEST_F(OrderedTree, ADeleteThatFailsIsToldToTheAuthor) {
+  tree.Reload();
+  tree.SetEditable(true);
+  tree.OnAfterDel = [](QObject*) { throw std::runtime_error("Pagina in uso"); };
+  tree.DeleteNode(node(tree, "Pagina 3"));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Pagina in uso"));
+  EXPECT_EQ(script.boxes()[0].icon, platform::MessageIcon::Error);
 }
 
 TEST_F(OrderedTree, DeletingNeverTakesTheRootAndAsksOnlyOutsideThePageTree) {

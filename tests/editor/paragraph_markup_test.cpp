@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -31,9 +32,11 @@ class KerningMeasurer : public FixedWidthMeasurer {
  public:
   int TextWidth(const QString& text) const override {
     const int width = FixedWidthMeasurer::TextWidth(text);
+    if (!failing.isNull() && text.contains(failing)) throw std::runtime_error("no glyph");
     return kern && text == QStringLiteral("AV") ? width - 3 : width;
   }
   bool kern = false;
+  QChar failing;  // a character whose measuring fails
 };
 
 // A page box without widgets: fixed-width measuring with a kerning pair, a
@@ -265,6 +268,19 @@ TEST_F(ParagraphMarkup, FontChangesTakeAbsentValuesFromTheStyleObject) {
   EXPECT_EQ(p.Width(1), 14);
   EXPECT_EQ(p.Width(2), 20);
   EXPECT_EQ(write(*r.p, 0), "<Z S2 c00FF00 >a<Y c000080 s14 >b<Y s20 >c<Y >d");
+}
+
+TEST_F(ParagraphMarkup, ACharacterThatCannotBeMeasuredTakesNoWidthAndIsRecorded) {
+  box.kerning.failing = QLatin1Char('#');
+  testing_support::ExpectAbsorbedFailure expect;
+  Read r = read("<Z S0 >ab#"s + '\0');
+  ASSERT_EQ(r.p->Text, "ab#");
+  EXPECT_EQ(r.p->Width(0), 10);
+  EXPECT_EQ(r.p->Width(1), 10);
+  EXPECT_EQ(r.p->Width(2), 0);
+  ASSERT_EQ(expect.failures().size(), 1u);
+  EXPECT_EQ(expect.failures()[0].what, "no glyph");
+  EXPECT_NE(expect.failures()[0].where.find("paragraph_markup.cpp"), std::string::npos);
 }
 
 TEST_F(ParagraphMarkup, CharactersAreMeasuredInPairsThroughTheZoom) {

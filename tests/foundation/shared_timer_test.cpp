@@ -1,5 +1,7 @@
 #include "foundation/shared_timer.h"
 
+#include "test_support.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -60,6 +62,7 @@ TEST(QoTimer, AFailingHandlerFiresAgainOnEveryTickUntilItSucceeds) {
     if (++calls < 3) throw std::runtime_error("not yet");
   });
   c->SetEnabled(true);
+  const testing_support::ExpectAbsorbedFailure expect;
   for (int i = 0; i < 3; ++i) clock.Timer();
   EXPECT_EQ(calls, 1);
   clock.Timer();
@@ -69,6 +72,9 @@ TEST(QoTimer, AFailingHandlerFiresAgainOnEveryTickUntilItSucceeds) {
   EXPECT_EQ(c->Countdown, 300);  // succeeded: reloaded
   clock.Timer();
   EXPECT_EQ(calls, 3);
+  // Each failure is recorded, none reaches the author.
+  ASSERT_EQ(expect.failures().size(), 2u);
+  EXPECT_EQ(expect.failures()[0].what, "not yet");
 }
 
 TEST(QoTimer, HandlersMayRemoveClientsIncludingTheirOwn) {

@@ -2,6 +2,7 @@
 // working folder of its own, and no message box that could wait for a person.
 
 #include "platform/message_box.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     ADD_FAILURE() << "message box reached the screen: " << r.text.toStdString();
     return platform::cautiousAnswer(r.buttons);
   });
+  // A failure the program absorbs fails the test that did not expect it.
+  const auto absorbed = testing_support::watchAbsorbedFailures();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

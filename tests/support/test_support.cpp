@@ -1,6 +1,8 @@
 #include "test_support.h"
 
+#include <QMutex>
 #include <clocale>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,48 @@ int MessageScript::respond(const platform::MessageBoxRequest& request) {
   if (request.buttons != platform::MessageButtons::Ok)
     ADD_FAILURE() << "unscripted question: " << request.text.toStdString();
   return platform::cautiousAnswer(request.buttons);
+}
+
+namespace {
+
+QMutex expectMutex;
+ExpectAbsorbedFailure* innermostExpect = nullptr;
+
+} // namespace
+
+void takeAbsorbedFailure(const AbsorbedFailure& failure) {
+  {
+    const QMutexLocker lock(&expectMutex);
+    if (innermostExpect) {
+      innermostExpect->failures_.push_back(failure);
+      return;
+    }
+  }
+  ADD_FAILURE() << "absorbed failure at " << failure.where << ": " << failure.what << " (" << failure.reason << ")";
+}
+
+ExpectAbsorbedFailure::ExpectAbsorbedFailure() {
+  const QMutexLocker lock(&expectMutex);
+  outer_ = std::exchange(innermostExpect, this);
+}
+
+ExpectAbsorbedFailure::~ExpectAbsorbedFailure() {
+  bool none = false;
+  {
+    const QMutexLocker lock(&expectMutex);
+    innermostExpect = outer_;
+    none = failures_.empty();
+  }
+  if (none) ADD_FAILURE() << "expected an absorbed failure, and none was absorbed";
+}
+
+std::vector<AbsorbedFailure> ExpectAbsorbedFailure::failures() const {
+  const QMutexLocker lock(&expectMutex);
+  return failures_;
+}
+
+std::unique_ptr<AbsorbedFailureWatch> watchAbsorbedFailures() {
+  return std::make_unique<AbsorbedFailureWatch>(takeAbsorbedFailure);
 }
 
 QString configDir() { return qEnvironmentVariable("QUILLORY_CONFIG_DIR"); }

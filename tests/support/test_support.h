@@ -1,11 +1,13 @@
 #pragma once
 // Helpers every test suite shares.
 
+#include "foundation/absorbed_failure.h"
 #include "platform/message_box.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,30 @@ class MessageScript {
   std::vector<platform::MessageBoxRequest> boxes_;
   platform::MessageHandler previous_;
 };
+
+// Every failure the program absorbs while a test runs fails that test, unless
+// the test opens this scope around what it expects to fail: the failures
+// absorbed while the scope lives (on any thread) are kept here instead. A
+// scope that goes without one absorbed fails the test: the path it covers no
+// longer records what it lets go.
+class ExpectAbsorbedFailure {
+ public:
+  ExpectAbsorbedFailure();
+  ~ExpectAbsorbedFailure();
+  ExpectAbsorbedFailure(const ExpectAbsorbedFailure&) = delete;
+  ExpectAbsorbedFailure& operator=(const ExpectAbsorbedFailure&) = delete;
+
+  std::vector<AbsorbedFailure> failures() const;
+
+ private:
+  friend void takeAbsorbedFailure(const AbsorbedFailure& failure);
+  ExpectAbsorbedFailure* outer_;
+  std::vector<AbsorbedFailure> failures_;
+};
+
+// The watch the test main keeps for the whole run: it hands each absorbed
+// failure to the innermost open ExpectAbsorbedFailure, or fails the test.
+std::unique_ptr<AbsorbedFailureWatch> watchAbsorbedFailures();
 
 // The settings folder every test process starts with (QUILLORY_CONFIG_DIR).
 QString configDir();

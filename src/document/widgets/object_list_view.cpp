@@ -3,6 +3,7 @@
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/object_list_rows.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 
@@ -79,6 +80,7 @@ QTreeWidgetItem* TAEHListView::addRow(const TAEHoggetto& object, bool addedOnIts
       item->setText(ColPageHex, QStringLiteral("%1").arg(row.PageIndex, 6, 16, QLatin1Char('0')).toUpper());
     }
   } catch (...) {
+    absorbFailure("a row shows as far as it was filled");
   }
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   return item;
@@ -242,6 +244,7 @@ void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
     shown = platform::toUnicode(object->GetName(), codePage);
   } catch (...) {
     // The object keeps its name; the row shows what was typed.
+    MsgError(caughtFailureText());
   }
   setCaptionGuarded(item, shown);
   if (OnEditStop) OnEditStop(this);

@@ -3,6 +3,7 @@
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_tree_order.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 
@@ -350,6 +351,7 @@ void TAEHorderedTree::DeleteNode(QTreeWidgetItem* node) {
     deleteWithData(node);
     if (OnAfterDel) OnAfterDel(this);
   } catch (...) {
+    MsgError(caughtFailureText());
   }
 }
 
@@ -402,13 +404,10 @@ void TAEHorderedTree::NodeEdited(QTreeWidgetItem* node, QString& caption) {
 }
 
 void TAEHorderedTree::ClearTree() {
-  try {
-    forEachNode(*this, [](QTreeWidgetItem* node) {
-      if (node->type() == OrderTreeNode::Type) static_cast<OrderTreeNode*>(node)->data = {};
-    });
-    clear();
-  } catch (...) {
-  }
+  forEachNode(*this, [](QTreeWidgetItem* node) {
+    if (node->type() == OrderTreeNode::Type) static_cast<OrderTreeNode*>(node)->data = {};
+  });
+  clear();
 }
 
 // --- keys, mouse and drops --------------------------------------------------------------
@@ -453,6 +452,7 @@ void TAEHorderedTree::commitData(QWidget* editor) {
   try {
     NodeEdited(node, caption);
   } catch (...) {
+    MsgError(caughtFailureText());
   }
   editGuard_ = true;
   node->setText(0, caption);

@@ -1,5 +1,6 @@
 #include "document/widgets/picture_display.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/picture_saving.h"
 
 TAEHpictureDisplay::TAEHpictureDisplay(QWidget* owner) : TImage(owner) {}
@@ -39,6 +40,6 @@ void TAEHpictureDisplay::Paint(QPainter& painter) {
   try {
     TImage::Paint(painter);
   } catch (...) {
-    // A picture that cannot be drawn shows nothing; the dialog goes on.
+    absorbFailure("a picture that cannot be drawn shows nothing; the dialog goes on");
   }
 }

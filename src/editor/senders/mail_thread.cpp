@@ -1,5 +1,7 @@
 #include "editor/senders/mail_thread.h"
 
+#include "foundation/absorbed_failure.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
@@ -178,7 +180,7 @@ void TQoMailThread::done() {
   try {
     if (onDone_) onDone_(this);
   } catch (...) {
-    // An error of the completion event never reaches the event loop.
+    absorbFailure("an error of the completion event never reaches the event loop");
   }
   deleteLater();
 }

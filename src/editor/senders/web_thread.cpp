@@ -1,5 +1,6 @@
 #include "editor/senders/web_thread.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 
 #include <QCoreApplication>
@@ -93,7 +94,7 @@ void TQoWebThread::mainDone(QNetworkReply* reply) {
     if (!failed && !onDone_) MsgInfo(url_ + QStringLiteral(" [") + QString::number(status_) + QStringLiteral("]"));
     if (status_ / 100 == 2 && onDone_) onDone_(this);
   } catch (...) {
-    // An error of the completion event never reaches the event loop.
+    absorbFailure("an error of the completion event never reaches the event loop");
   }
   emit finished();
   deleteLater();

@@ -9,7 +9,9 @@
 #include "editor/widgets/frame_tree_layout.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_state.h"
 
 namespace {
 TAEHtesto* asPage(TAEHoggetto* object) { return dynamic_cast<TAEHtesto*>(object); }
@@ -82,6 +84,10 @@ void TAEHFrame::ReleasePage() {
     if (FrameSet && FrameSet->SaveOnExit()) Page->StorePage();
     else Page->DropPage();
   } catch (...) {
+    // The page shown may not be stored: the author must know, unless the
+    // program is closing and nobody is left to tell.
+    if (MainWindowClosing) absorbFailure("the program closes; the page goes unstored");
+    else MsgError(caughtFailureText());
   }
   delete Page.data();
   Page = nullptr;
@@ -117,6 +123,7 @@ void TAEHFrame::ShowPage(TAEHoggetto* PageObject) {
     Page = newPageView(*this);
     if (!ShowFramesOnly) Page->LoadPage(asPage(PageObject));
   } catch (...) {
+    absorbFailure("a frame whose page cannot be shown stays empty");
   }
 }
 
@@ -126,6 +133,7 @@ void TAEHFrame::ShowPage(std::unique_ptr<TAEHtesto> PageObject) {
     Page = newPageView(*this);
     if (!ShowFramesOnly) Page->LoadPage(std::move(PageObject));
   } catch (...) {
+    absorbFailure("a frame whose page cannot be shown stays empty");
   }
 }
 
@@ -141,6 +149,7 @@ void TAEHFrame::PrepareView(int Pass, TAEHoggetto* PageObject) {
       Page->LoadPage(asPage(PageObject));
     }
   } catch (...) {
+    absorbFailure("a frame whose page cannot be shown stays empty");
   }
 }
 

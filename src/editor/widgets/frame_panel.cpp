@@ -10,6 +10,7 @@
 #include "editor/private_messages.h"
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/frame_tree_layout.h"
+#include "foundation/absorbed_failure.h"
 #include "platform/code_page.h"
 
 #include <QEvent>
@@ -247,6 +248,7 @@ void TAEHFrame::FrameResize() {
   try {
     Arrange();
   } catch (...) {
+    absorbFailure("a frame that cannot be arranged is arranged on the next resize");
   }
 }
 
@@ -311,6 +313,7 @@ void TAEHFrame::SetReadOnly(bool Value) {
   try {
     ApplyFrameRecord(true);
   } catch (...) {
+    absorbFailure("a frame keeps its look until its record is applied again");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/frame_tree_layout.h"
 #include "editor/widgets/page_view.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
 
 #include <algorithm>
@@ -42,12 +43,7 @@ void TAEHFrame::ApplyFrameRecord(bool Arrange) {
   for (TAEHFrame* child : SubFrames) {
     if (child->NextBar) child->NextBar->resize(BarWidthInUse, BarWidthInUse);
   }
-  if (Arrange) {
-    try {
-      FrameResize();
-    } catch (...) {
-    }
-  }
+  if (Arrange) FrameResize();
 }
 
 void TAEHFrame::ReadRecords(const FrameNode& Node) {
@@ -129,6 +125,7 @@ bool TAEHFrame::WriteRecords(QIODevice& Stream, int Mode) {
   try {
     return WriteFrameRecords(Stream, RecordsTree(Mode));
   } catch (...) {
+    absorbFailure("the caller reports the records as not written");
     return false;
   }
 }

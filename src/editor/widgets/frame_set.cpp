@@ -11,6 +11,7 @@
 #include "editor/private_messages.h"
 #include "editor/widgets/frame_tree_layout.h"
 #include "editor/widgets/page_view.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
@@ -44,6 +45,7 @@ TAEHCustomFrameSet::~TAEHCustomFrameSet() {
   try {
     ClearPages();
   } catch (...) {
+    absorbFailure("a frame set that goes lets go of its pages; a destructor may not throw");
   }
   delete SingleFrame.data();
   if (TAEHset* document = RegisteredWith()) document->UnregisterFrameSet(this);
@@ -98,6 +100,7 @@ void TAEHCustomFrameSet::SetShowNested(bool Value) {
   try {
     BuildFrames(page);
   } catch (...) {
+    absorbFailure("frames that cannot be built leave the frame set as far as it got");
   }
   Building = false;
 }
@@ -152,6 +155,7 @@ void TAEHCustomFrameSet::SetMainPageNumber(int Page) {
         try {
           RefocusActiveControl();
         } catch (...) {
+          absorbFailure("the focus comes back on the next refocus");
         }
       }
       InPageChanged = true;
@@ -194,6 +198,7 @@ void TAEHCustomFrameSet::ClosePage() {
     try {
       SetMainPageNumber(-1);
     } catch (...) {
+      absorbFailure("the frame set is cleared whatever the page shown");
     }
   }
   History.Clear();

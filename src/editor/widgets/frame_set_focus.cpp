@@ -12,6 +12,7 @@
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/picture_view.h"
 #include "editor/widgets/text_box.h"
+#include "foundation/absorbed_failure.h"
 
 #include <QBuffer>
 #include <QKeyEvent>
@@ -79,6 +80,7 @@ void TAEHCustomFrameSet::DoEditStart(QObject* Control) {
     try {
       previous->ClearSelection();
     } catch (...) {
+      absorbFailure("the previous box keeps its selection; the focus moves on");
     }
   }
   ActiveControl = qobject_cast<QWidget*>(Control);
@@ -95,6 +97,7 @@ void TAEHCustomFrameSet::SetLastBox(QObject* Box) {
     try {
       previous->ClearSelection();
     } catch (...) {
+      absorbFailure("the previous box keeps its selection and is forgotten");
       LastBox = nullptr;
       return;
     }
@@ -128,6 +131,7 @@ void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
     control->setFocus();
     if (!control->hasFocus() && Attempt + 1 < 10) postPrivateMessage(this, ACM_REFOCUS, Attempt + 1, 0);
   } catch (...) {
+    absorbFailure("the focus is left where it is");
     ActiveControl = nullptr;
   }
 }

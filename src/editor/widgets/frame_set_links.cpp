@@ -7,6 +7,7 @@
 #include "editor/widgets/multimedia_view.h"
 #include "editor/widgets/page_view.h"
 #include "editor/widgets/text_box.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
 #include "foundation/program_state.h"
 #include "foundation/system_colors.h"
@@ -104,9 +105,11 @@ void TAEHCustomFrameSet::FollowLink(TAEHoggetto* Target, QObject* Source) {
       try {
         if (OnDoLink) OnDoLink(this, Source, Target);
       } catch (...) {
+        absorbFailure("the owner's notice of a followed link does not undo the jump");
       }
     }
   } catch (...) {
+    absorbFailure("a link that cannot be followed leaves the page shown; a failing page change reports itself");
   }
   SlideLink = false;
 }
@@ -120,6 +123,7 @@ int TAEHCustomFrameSet::ShowLastVisited() {
   try {
     SetMainPageNumber(*page);
   } catch (...) {
+    absorbFailure("a page that cannot be shown again leaves the page shown; a failing page change reports itself");
   }
   return *page;
 }
@@ -136,6 +140,7 @@ int TAEHCustomFrameSet::GoBack() {
   try {
     if (linked_ && linked_->ObjectByRef(MakeRef(PageKind, *page))) SetMainPageNumber(*page);
   } catch (...) {
+    absorbFailure("a page that cannot be shown again leaves the page shown; a failing page change reports itself");
   }
   return *page;
 }
@@ -175,6 +180,7 @@ void TAEHCustomFrameSet::VideoRefresh() {
       if (auto* view = dynamic_cast<TMyyMultimedia*>(object->View())) view->VideoNudge();
     }
   } catch (...) {
+    absorbFailure("a video that cannot be nudged is nudged on the next tick");
   }
 }
 

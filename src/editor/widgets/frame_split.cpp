@@ -82,17 +82,14 @@ void TAEHFrame::SplitFrame(int Orientation, int Size) {
     f->ApplyFrameRecord(true);
     f->ShowPage(nullptr);
     SubFrames.prepend(f);
-    try {
-      // The former first frame moves past the new one and its bar, and gives
-      // up as much room.
-      const int taken = ExtentAlong(f) + BarWidthInUse;
-      const int extent = std::max(ExtentAlong(former) - taken, 0);
-      placeAlong(former, along, m + taken);
-      if (along == 0) former->resize(former->width(), extent);
-      else former->resize(extent, former->height());
-      if (former->NextBar) placeAlong(former->NextBar, along, m + taken + extent);
-    } catch (...) {
-    }
+    // The former first frame moves past the new one and its bar, and gives
+    // up as much room.
+    const int taken = ExtentAlong(f) + BarWidthInUse;
+    const int extent = std::max(ExtentAlong(former) - taken, 0);
+    placeAlong(former, along, m + taken);
+    if (along == 0) former->resize(former->width(), extent);
+    else former->resize(extent, former->height());
+    if (former->NextBar) placeAlong(former->NextBar, along, m + taken + extent);
     RelayoutInner();
     for (TAEHFrame* child : SubFrames) child->UpdateSizePercent();
   } else {

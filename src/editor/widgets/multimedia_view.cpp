@@ -3,6 +3,7 @@
 
 #include "editor/widgets/drag_border.h"
 #include "editor/widgets/multimedia_view.h"
+#include "foundation/absorbed_failure.h"
 
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -859,5 +860,6 @@ void TMyyMultimedia::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
   } catch (...) {
+    absorbFailure("a view that cannot be painted shows what it showed");
   }
 }

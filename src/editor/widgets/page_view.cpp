@@ -13,6 +13,7 @@
 #include "editor/widgets/spell_checker.h"
 #include "editor/widgets/spell_thread.h"
 #include "editor/widgets/text_box.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/row_band_painting.h"
 #include "platform/code_page.h"
@@ -73,6 +74,7 @@ TAEHpage::~TAEHpage() {
   try {
     ClearPage();
   } catch (...) {
+    absorbFailure("a page view that goes lets go of its page; a destructor may not throw");
   }
   delete takeWidget();
   if (RegistryIndex >= 0) {
@@ -702,7 +704,7 @@ void TAEHpage::ScrollByWheel(QPoint angleDelta, QPoint pixelDelta) {
     const int pixels = wheel_.Pixels(angleDelta, pixelDelta);
     if (pixels != 0) SetVertPosition(VertPosition() + pixels);
   } catch (...) {
-    // A move that fails leaves the page where it was.
+    absorbFailure("a move that fails leaves the page where it was");
   }
 }
 

@@ -134,7 +134,8 @@ void TMyyZona::CopyToClipboard() {
   clipboard.Open();
   try {
     clipboard.PutStream(ClipFmtZone, ZoneClipData(GetZoneEntry()));
-  } catch (const ClipboardError&) {
+  } catch (const ClipboardError& error) {
+    MsgError(QString::fromLocal8Bit(error.what()));
   }
   clipboard.Close();
   if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);

@@ -1,6 +1,7 @@
 #include "editor/widgets/spell_checker.h"
 
 #include "editor/widgets/speller_dialog.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/locale_info.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/config_folder.h"
@@ -51,6 +52,7 @@ TQoSpellChecker::~TQoSpellChecker() {
   try {
     Close();
   } catch (...) {
+    absorbFailure("a speller that goes closes as far as it can; a destructor may not throw");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "document/page_object.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/page_view_host.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
 #include "foundation/system_colors.h"
 
@@ -161,14 +162,17 @@ void TAEHbox::Activate() {
     try {
       Page()->RulerPosChanged();
     } catch (...) {
+      absorbFailure("the ruler follows on the next change");
     }
     try {
       if (frameSet) frameSet->DoEditStart(this);
     } catch (...) {
+      absorbFailure("the frame set's notice of an edit start does not stop the focus");
     }
     try {
       if (frameSet) frameSet->SetLastBox(this);
     } catch (...) {
+      absorbFailure("the frame set's last box follows on the next focus");
     }
   }
   if (TAEHbox* table = parentTable()) table->SetSelected(true);
@@ -187,6 +191,7 @@ void TAEHbox::Deactivate() {
       try {
         frameSet->DoEditStop(this);
       } catch (...) {
+        absorbFailure("the frame set's notice of an edit stop does not stop the focus change");
       }
     }
   }

@@ -12,6 +12,7 @@
 #include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/wait_form.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/program_clipboard.h"
 #include "foundation/shared_timer.h"
 
@@ -141,6 +142,7 @@ void TAEHbox::CopyToClipboard() {
         try {
           if (TAEHpicture* image = picture->GetPicture()) image->CopyToClipboard();
         } catch (...) {
+          absorbFailure("a picture that cannot be put on the clipboard leaves the other formats");
         }
       }
       if (!rtf.isEmpty()) open.clipboard.PutStream(ClipFmtRtf, rtf);

@@ -12,6 +12,7 @@
 #include "editor/widgets/page_view_host.h"
 #include "editor/widgets/popup_component.h"
 #include "editor/widgets/screen_cursors.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
@@ -375,6 +376,7 @@ void TAEHbox::hover(const TAEHTextPos& at, int x, int y) {
       hint = platform::toUnicode(object->Describe(), codePage).section(QLatin1Char('|'), 0, 0);
     }
   } catch (...) {
+    absorbFailure("a description that cannot be made leaves no hint");
     hint.clear();
   }
   setToolTip(hint);

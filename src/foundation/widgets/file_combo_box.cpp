@@ -1,5 +1,6 @@
 #include "foundation/widgets/file_combo_box.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_list_view.h"
@@ -115,7 +116,7 @@ void TQoFileComboBox::ItemChosen(int index) {
           list->setFocus();
         }
       } catch (...) {
-        // What the list cannot open it leaves as it was.
+        absorbFailure("what the list cannot open it leaves as it was");
       }
     } else {
       Rebuild();

@@ -1,5 +1,6 @@
 #include "foundation/widgets/file_list_view.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/folder_paths.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/shared_timer.h"
@@ -623,7 +624,7 @@ void TQoFileListView::MonitorPass() {
       drivesPass(true);
     }
   } catch (...) {
-    // The monitor never disturbs the user; the next pass tries again.
+    absorbFailure("the monitor never disturbs the user; the next pass tries again");
   }
   monitoring_ = false;
   setMonitorEnabled(true);

@@ -7,6 +7,7 @@
 #include "editor/widgets/frame_set.h"
 #include "editor/widgets/spell_checker.h"
 #include "editor/widgets/undo_pick_list.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
 #include "foundation/file_listing.h"
 #include "foundation/measure_units.h"
@@ -287,6 +288,7 @@ void TMainForm::StartSpeller() {
     }
     if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
   } catch (...) {
+    absorbFailure("the speller is switched off, as the spelling menu then shows");
     Editor->AutoSpellCheck = false;
     WriteOption(QStringLiteral("SpellDisable"), QStringLiteral("1"));
   }
@@ -307,6 +309,7 @@ void TMainForm::MatchSpellerToDocument() {
     if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
     else Editor->AutoSpellCheck = false;
   } catch (...) {
+    absorbFailure("automatic spelling is switched off, as the spelling menu then shows");
     Editor->AutoSpellCheck = false;
   }
   Editor->SetReadOnly(readOnly);
@@ -366,6 +369,7 @@ void TMainForm::FormShow() {
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
     if (!FHelpMode) UpdatePasteCommands();
   } catch (...) {
+    MsgError(caughtFailureText());
   }
   FPendingTimer->SetEnabled(true);
   FIdle = 1;
@@ -383,6 +387,7 @@ void TMainForm::RunPendingAction() {
       default: break;
     }
   } catch (...) {
+    MsgError(caughtFailureText());
   }
   FPendingAction = paIdle;
   FIdle = 1;
@@ -428,6 +433,7 @@ void TMainForm::AppActivate() {
   try {
     if (isVisible()) Editor->RefocusActiveControl();
   } catch (...) {
+    absorbFailure("the focus comes back on the next refocus");
   }
   FIdle = FIdleBeforeDeactivate;
 }
@@ -476,7 +482,9 @@ bool TMainForm::FormCloseQuery() {
   } catch (const CommandAborted&) {
     result = false;
   } catch (...) {
+    // The window stays open: the author is told why.
     result = false;
+    MsgError(caughtFailureText());
   }
   FIdle = 1;
   MainWindowCloseQuery = result;
@@ -492,6 +500,7 @@ void TMainForm::FormClose() {
     Editor->AutoSpellCheck = false;
     Editor->SetReadOnly(true);
   } catch (...) {
+    absorbFailure("the window closes whatever its editor does");
   }
 }
 
@@ -504,6 +513,7 @@ void TMainForm::FormDestroy() {
     storePlacement();
     FRecentFiles.save();
   } catch (...) {
+    absorbFailure("the window goes whatever its settings do; nobody is left to tell");
   }
   FPendingTimer->SetEnabled(false);
   if (MainForm == this) Qo100Timer->SetEnabled(false);
@@ -525,6 +535,7 @@ void TMainForm::EndOnSignal(int signal) {
                    QFile::encodeName(name).constData());
     }
   } catch (...) {
+    absorbFailure("the emergency save has written its line to stderr or failed before it");
   }
   FormClose();
   FormDestroy();

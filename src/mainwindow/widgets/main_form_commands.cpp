@@ -6,6 +6,7 @@
 #include "mainwindow/widgets/main_form.h"
 
 #include "editor/widgets/frame_set.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/tool_bar.h"
 
@@ -161,10 +162,9 @@ void TMainForm::command(const CommandRules& rules, const std::function<void()>& 
   try {
     work();
   } catch (const CommandAborted&) {
-  } catch (const std::exception& e) {
-    MsgError(QString::fromLocal8Bit(e.what()));
+    // The author cancelled the command: there is nothing to tell.
   } catch (...) {
-    MsgError(QStringLiteral("Errore sconosciuto."));
+    MsgError(caughtFailureText(QStringLiteral("Errore sconosciuto.")));
   }
   if (guarded) FReady = 1;
   if (busy) FIdle = 1;

@@ -19,6 +19,7 @@
 #include "editor/widgets/picture_view.h"
 #include "editor/widgets/table_view.h"
 #include "editor/widgets/text_box.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
@@ -374,6 +375,7 @@ void TMainForm::AfterUndo(QObject* result, QObject* noted) {
       focus(noted);
     }
   } catch (...) {
+    absorbFailure("the focus stays where it is");
   }
   SetModified(Editor->Modified || mainAEHset->Modified());
 }

@@ -7,6 +7,7 @@
 #include "mainwindow/widgets/main_form.h"
 
 #include "editor/widgets/frame_set.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -58,6 +59,7 @@ void TMainForm::refocus() {
   try {
     if (!Editor->PageErrorLatch) Editor->RefocusActiveControl();
   } catch (...) {
+    absorbFailure("the focus comes back on the next refocus");
   }
 }
 
@@ -353,6 +355,7 @@ void TMainForm::AfterSave() {
   try {
     Editor->RestoreCaretPath(FCaretPath);
   } catch (...) {
+    absorbFailure("the caret goes back as near as it can; the save itself is done");
   }
   FCaretPath.clear();
 }
