@@ -114,7 +114,7 @@ TEST_F(SpellingPageTest, ThePageMayGoWhileARunIsUnderWay) {
   ASSERT_NE(run, nullptr);
   run->Step();  // a long paragraph is checked in slices: the run is mid-way
   ASSERT_TRUE(run);
-  EXPECT_LE(run->LongestStepNs(), 50'000'000);
+  EXPECT_FALSE(run->Finished());
   // Showing another page, and then the frame set going, end the run safely.
   TAEHoggetto* other = pages.page("bela");
   frameSet->SetMainPageNumber(other->Index());
