@@ -757,8 +757,9 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     written = false;
   }
   if (!written || out.error() != QFileDevice::NoError) {
-    if (ErrorList.isEmpty() || out.error() != QFileDevice::NoError)
-      ErrorList << QStringLiteral("Errore nella scrittura file ");
+    const QString writeError = QStringLiteral("Errore nella scrittura file ");
+    if ((ErrorList.isEmpty() || out.error() != QFileDevice::NoError) && !ErrorList.contains(writeError))
+      ErrorList << writeError;
     out.cancelWriting();
     restoreHeader();
   } else {
