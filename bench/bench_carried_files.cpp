@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -173,6 +174,9 @@ void besideCat(benchmark::State& state, const std::function<bool(Carrying&)>& op
       bool done = true;
       op = secondsOf([&] { done = operation(c); });
       if (!done) state.SkipWithError("the operation failed");
+      // What the operation left to the pool (the old backup's blocks being
+      // freed) ends before the next step begins.
+      QThreadPool::globalInstance()->waitForDone();
       if (afterEach) afterEach(c);
     };
     // Turn about, so that neither always follows the other's writing.
@@ -242,7 +246,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   // Keep the very large carried file when the save asks.
   platform::setMessageResponder([](const platform::MessageBoxRequest& r) {
-    return r.buttons == platform::MessageButtons::YesNoAll ? int(platform::ResultYes) : platform::cautiousAnswer(r.buttons);
+    if (r.buttons == platform::MessageButtons::YesNoAll) return int(platform::ResultYes);
+    return platform::cautiousAnswer(r.buttons);
   });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
