@@ -705,6 +705,15 @@ bool TAEHset::ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteAr
   return out.size() == size;
 }
 
+PieceCopy TAEHset::CopyFileBlock(std::int64_t absolutePos, std::int64_t size, QIODevice& out) const {
+  PieceCopy copy;
+  if (!openFile_ || !openFile_->isOpen() || absolutePos < 0 || size < 0) return copy;
+  // The file may have changed under us: check the block against its size now.
+  const std::int64_t fileSize = QFileInfo(openFile_->fileName()).size();
+  if (absolutePos > fileSize || size > fileSize - absolutePos) return copy;
+  return CopyFileBytes(*openFile_, absolutePos, size, out);
+}
+
 void TAEHset::ResolveAutoImportLinks() {
   for (const auto& page : lists_[KindOrdinal(TOggettiHel::testoHtml)]) {
     if (page && !page->IsDeleted()) page->ResolveAutoImportLinks();

@@ -33,8 +33,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +138,18 @@ QString unsupportedVersionText() {
 enum class LargeObjectAnswer { Ask, KeepAll, DeleteAll };
 LargeObjectAnswer largeObjectAnswer = LargeObjectAnswer::Ask;
 
+// Removes the backup of the save before. A file's blocks are freed when its
+// last name and descriptor go, which for a backup as large as its document (a
+// carried video) takes a good part of the time it took to write, on a disk
+// that discards freed blocks: the name goes at once, and a descriptor held to
+// the file is closed on a thread of the pool, which frees the blocks there.
+void removeOldBackup(const QString& backup) {
+  const int descriptor =
+      ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  QFile::remove(backup);
+  if (descriptor >= 0) QThreadPool::globalInstance()->start([descriptor] { ::close(descriptor); });
+}
+
 // Hard link (or copy) of a file: the previous file becomes the ".bak" while the
 // new one is renamed over it. A target reached through symbolic links is
 // backed up as the file they lead to, which is the file replaced: a link to
@@ -143,7 +157,7 @@ LargeObjectAnswer largeObjectAnswer = LargeObjectAnswer::Ask;
 bool keepBackup(const QString& target, const QString& backup) {
   const QString previous = QFileInfo(target).canonicalFilePath();
   if (previous.isEmpty()) return false;
-  QFile::remove(backup);
+  removeOldBackup(backup);
   if (::link(QFile::encodeName(previous).constData(), QFile::encodeName(backup).constData()) == 0) return true;
   return QFile::copy(previous, backup);
 }
@@ -763,8 +777,10 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     failure = caughtFailureText();
   }
   if (!written || out.error() != QFileDevice::NoError) {
-    if (ErrorList.isEmpty() || out.error() != QFileDevice::NoError || !failure.isEmpty())
-      ErrorList << QStringLiteral("Errore nella scrittura file ");
+    const QString writeError = QStringLiteral("Errore nella scrittura file ");
+    if ((ErrorList.isEmpty() || out.error() != QFileDevice::NoError || !failure.isEmpty()) &&
+        !ErrorList.contains(writeError))
+      ErrorList << writeError;
     if (!failure.isEmpty()) ErrorList << failure;
     out.cancelWriting();
     restoreHeader();

@@ -27,6 +27,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "foundation/file_pieces.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_clipboard.h"
@@ -53,11 +54,16 @@ constexpr int MaxLinkDepth = 5;
 
 const QString FileOpenError = QStringLiteral("Errore nell'apertura file: ");
 
-bool readWholeFile(const QString& path, QByteArray& out) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBlock) return false;
-  out = file.readAll();
-  return file.error() == QFileDevice::NoError && out.size() == file.size();
+const QString WriteError = QStringLiteral("Errore nella scrittura file ");
+
+// Drops what a stream holds from `at` on, and goes back there.
+void discardFrom(QIODevice& stream, std::int64_t at) {
+  if (auto* file = qobject_cast<QFileDevice*>(&stream)) {
+    file->resize(at);
+  } else if (auto* buffer = qobject_cast<QBuffer*>(&stream)) {
+    buffer->buffer().truncate(at);
+  }
+  stream.seek(at);
 }
 
 void reportError(QStringList* errors, const QString& text) {
@@ -75,37 +81,50 @@ bool isPictureKind(TOggettiHel kind) { return KindHas(KindOrdinal(kind), KindFla
 // --- the copy format --------------------------------------------------------------
 
 std::int64_t TAEHoggetto::WriteContent(QIODevice& stream, bool withHeader, QStringList* errors) const {
-  QByteArray loaded;
-  const QByteArray* bytes = nullptr;
-  if (content_) {
-    bytes = content_.get();
-  } else if (contentInFile_) {
-    const BlockPos block = ContentBlockPos();
-    if (document_ && document_->ReadFileBlock(block.position, block.size, loaded)) {
-      bytes = &loaded;
-    } else {
-      reportError(errors, FileOpenError + (document_ ? document_->AEHFileName() : QString()));
-    }
-  } else if (KindHas(KindByte(), KindFlag::ExternalData) && !externalPath_.isEmpty() &&
-             QFileInfo(externalPath_).isFile()) {
-    if (readWholeFile(externalPath_, loaded)) {
-      bytes = &loaded;
-    } else {
-      reportError(errors, FileOpenError + externalPath_);
-    }
-  }
-  // Sizes are stored as int32: a larger block cannot be carried.
-  if (bytes && bytes->size() > MaxBlock) {
-    reportError(errors, FileOpenError + externalPath_);
-    bytes = nullptr;
-  }
-  const std::int64_t size = bytes ? bytes->size() : 0;
-  if (withHeader) {
+  const std::int64_t start = stream.pos();
+  auto writeHeader = [&](std::int64_t size) {
+    if (!withHeader) return;
     WriteLE32(stream, static_cast<std::int32_t>(size));
     WriteLE32(stream, 0);
+  };
+  // A block that cannot be written whole counts as none: what went into the
+  // stream of it goes again, and the header says 0.
+  auto none = [&](const QString& message) -> std::int64_t {
+    reportError(errors, message);
+    discardFrom(stream, start);
+    writeHeader(0);
+    return 0;
+  };
+  auto copied = [&](const PieceCopy& copy, std::int64_t size, const QString& source) {
+    if (copy.ok) return size;
+    return none(copy.writeFailed ? WriteError : FileOpenError + source);
+  };
+
+  if (content_) {
+    // Sizes are stored as int32: a larger block cannot be carried.
+    if (content_->size() > MaxBlock) return none(FileOpenError + externalPath_);
+    writeHeader(content_->size());
+    if (!content_->isEmpty()) stream.write(*content_);
+    return content_->size();
   }
-  if (size > 0) stream.write(*bytes);
-  return size;
+  // A file's content goes from the file to the stream in pieces, never whole
+  // through memory.
+  if (contentInFile_) {
+    if (!document_) return none(FileOpenError);
+    const BlockPos block = ContentBlockPos();
+    writeHeader(block.size);
+    return copied(document_->CopyFileBlock(block.position, block.size, stream), block.size,
+                  document_->AEHFileName());
+  }
+  if (KindHas(KindByte(), KindFlag::ExternalData) && !externalPath_.isEmpty() && QFileInfo(externalPath_).isFile()) {
+    QFile file(externalPath_);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBlock) return none(FileOpenError + externalPath_);
+    const std::int64_t size = file.size();
+    writeHeader(size);
+    return copied(CopyFileBytes(file, 0, size, stream), size, externalPath_);
+  }
+  writeHeader(0);
+  return 0;
 }
 
 std::int64_t TAEHoggetto::WriteAttrBlock(QIODevice& stream) const {

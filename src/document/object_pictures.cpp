@@ -12,6 +12,7 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
+#include "foundation/file_pieces.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -32,20 +33,6 @@ constexpr int PictureKind = KindOrdinal(TOggettiHel::immagine);
 std::int16_t toInt16(int value) {
   return static_cast<std::int16_t>(std::clamp<int>(value, std::numeric_limits<std::int16_t>::min(),
                                                    std::numeric_limits<std::int16_t>::max()));
-}
-
-// Copies the external file into the open save file, a chunk at a time.
-bool copyExternalInto(const QString& source, QSaveFile& target) {
-  if (source.isEmpty() || !QFileInfo(source).isFile()) return false;
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  constexpr qint64 Chunk = 1 << 20;
-  while (!in.atEnd()) {
-    const QByteArray bytes = in.read(Chunk);
-    if (bytes.isEmpty() && in.error() != QFileDevice::NoError) return false;
-    if (target.write(bytes) != bytes.size()) return false;
-  }
-  return in.error() == QFileDevice::NoError;
 }
 
 // What a picture view shows in place of a picture too large to be decoded, on
@@ -186,17 +173,16 @@ bool TAEHoggetto::SaveDataToFile(const QString& path) const {
     // no half file (and whatever was there before).
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
+    // A file's content goes in pieces, never whole through memory.
     bool ok = false;
     if (content_) {
       ok = out.write(*content_) == content_->size();
     } else if (contentInFile_) {
-      QByteArray bytes;
-      ok = document_ &&
-           document_->ReadFileBlock(document_->DataAreaStart() + std::int64_t(record_.i32(rec::ContentPos)),
-                                    ContentSizeInRecord(), bytes) &&
-           out.write(bytes) == bytes.size();
-    } else {
-      ok = copyExternalInto(externalPath_, out);
+      const BlockPos block = ContentBlockPos();
+      ok = document_ && document_->CopyFileBlock(block.position, block.size, out).ok;
+    } else if (!externalPath_.isEmpty() && QFileInfo(externalPath_).isFile()) {
+      QFile in(externalPath_);
+      ok = in.open(QIODevice::ReadOnly) && CopyFileBytes(in, 0, in.size(), out).ok;
     }
     if (!ok) {
       out.cancelWriting();

@@ -1,6 +1,7 @@
 #include "foundation/messages_and_shell.h"
 
 #include "foundation/absorbed_failure.h"
+#include "foundation/file_pieces.h"
 #include "platform/desktop_integration.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -132,8 +133,9 @@ QString FirstFileMatching(const QString& folder, const QString& mask) {
 
 bool CopyFileTo(const QString& source, const QString& target) {
   if (!QFileInfo(source).isFile()) return false;
-  if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) QFile::remove(target);
-  return QFile::copy(source, target);
+  // In pieces, and whole or not at all: a copy that fails leaves the target
+  // as it was.
+  return CopyFileAtomically(source, target).ok;
 }
 
 std::int64_t FileSizeOf(const QString& path) {

@@ -1,0 +1,175 @@
+#include "foundation/file_pieces.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::function<bool(std::int64_t)> CopyPieceProbe;
+
+namespace {
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+const QString SourceEndedEarly = QStringLiteral("il file di origine finisce prima del previsto");
+const QString CopyStopped = QStringLiteral("copia interrotta");
+
+bool isRegular(int descriptor) {
+  struct stat status {};
+  return descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// What the kernel answers when the target cannot take the bytes.
+bool writingFault(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+bool pieceDone(PieceCopy& copy) {
+  if (!CopyPieceProbe || CopyPieceProbe(copy.copied)) return true;
+  copy.error = CopyStopped;
+  copy.writeFailed = true;
+  return false;
+}
+
+enum class KernelCopy { Done, Failed, NotHere };
+
+// Within the kernel, from and to advancing with the bytes copied. NotHere
+// when the kernel does not copy between these two files (another file system
+// on an older kernel, a kernel without the call, a file system that refuses
+// it): what is left then goes through a buffer.
+KernelCopy copyInKernel(int in, std::int64_t& from, int out, std::int64_t& to, std::int64_t size, PieceCopy& copy) {
+  while (copy.copied < size) {
+    const std::int64_t piece = std::min(size - copy.copied, CopyPieceBytes);
+    loff_t inAt = from;
+    loff_t outAt = to;
+    const ssize_t moved = ::copy_file_range(in, &inAt, out, &outAt, static_cast<std::size_t>(piece), 0);
+    if (moved < 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP || error == EBADF)
+        return KernelCopy::NotHere;
+      copy.error = systemReason(error);
+      copy.writeFailed = writingFault(error);
+      return KernelCopy::Failed;
+    }
+    if (moved == 0) {
+      copy.error = SourceEndedEarly;
+      return KernelCopy::Failed;
+    }
+    from += moved;
+    to += moved;
+    copy.copied += moved;
+    if (!pieceDone(copy)) return KernelCopy::Failed;
+  }
+  return KernelCopy::Done;
+}
+
+bool copyThroughBuffer(int in, std::int64_t from, QIODevice& target, std::int64_t size, PieceCopy& copy) {
+  if (copy.copied >= size) return true;
+  const auto bufferBytes = static_cast<std::size_t>(std::min(size - copy.copied, CopyPieceBytes));
+  const std::unique_ptr<char[]> buffer(new char[bufferBytes]);
+  while (copy.copied < size) {
+    const std::int64_t piece = std::min(size - copy.copied, CopyPieceBytes);
+    std::int64_t got = 0;
+    while (got < piece) {
+      const ssize_t read = ::pread(in, buffer.get() + got, static_cast<std::size_t>(piece - got), from + got);
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0) {
+        copy.error = systemReason(errno);
+        return false;
+      }
+      if (read == 0) {
+        copy.error = SourceEndedEarly;
+        return false;
+      }
+      got += read;
+    }
+    if (target.write(buffer.get(), piece) != piece) {
+      copy.error = target.errorString();
+      copy.writeFailed = true;
+      return false;
+    }
+    from += piece;
+    copy.copied += piece;
+    if (!pieceDone(copy)) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+PieceCopy CopyFileBytes(QFileDevice& source, std::int64_t position, std::int64_t size, QIODevice& target) {
+  PieceCopy copy;
+  // The source is read at absolute positions through its descriptor: its own
+  // position and buffer stay as they were.
+  const int in = source.isOpen() ? source.handle() : -1;
+  if (in < 0 || position < 0 || size < 0) {
+    copy.error = source.isOpen() ? SourceEndedEarly : source.errorString();
+    return copy;
+  }
+  std::int64_t from = position;
+  auto* targetFile = qobject_cast<QFileDevice*>(&target);
+  if (size > 0 && targetFile && isRegular(in) && isRegular(targetFile->handle())) {
+    // What the target still buffers goes first; the kernel then writes at the
+    // target's position, and the target is told where the copy ended.
+    if (!targetFile->flush()) {
+      copy.error = targetFile->errorString();
+      copy.writeFailed = true;
+      return copy;
+    }
+    std::int64_t to = targetFile->pos();
+    const KernelCopy kernel = copyInKernel(in, from, targetFile->handle(), to, size, copy);
+    if (kernel == KernelCopy::Failed) return copy;
+    if (!targetFile->seek(to)) {
+      copy.error = targetFile->errorString();
+      copy.writeFailed = true;
+      return copy;
+    }
+    if (kernel == KernelCopy::Done) {
+      copy.ok = true;
+      return copy;
+    }
+  }
+  copy.ok = copyThroughBuffer(in, from, target, size, copy);
+  return copy;
+}
+
+PieceCopy CopyFileAtomically(const QString& source, const QString& target) {
+  PieceCopy copy;
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    copy.error = in.errorString();
+    return copy;
+  }
+  struct stat status {};
+  if (::fstat(in.handle(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    copy.error = QStringLiteral("non \u00E8 un file");
+    return copy;
+  }
+  // Beside the target, so that the rename stays within one file system; the
+  // temporary file goes with any failure.
+  QTemporaryFile out(target + QStringLiteral(".XXXXXX"));
+  if (!out.open()) {
+    copy.error = out.errorString();
+    copy.writeFailed = true;
+    return copy;
+  }
+  copy = CopyFileBytes(in, 0, status.st_size, out);
+  if (!copy.ok) return copy;
+  if (!out.flush() || ::fchmod(out.handle(), status.st_mode & 0777) != 0 ||
+      ::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+    copy.ok = false;
+    copy.writeFailed = true;
+    copy.error = systemReason(errno);
+    return copy;
+  }
+  out.setAutoRemove(false);
+  return copy;
+}

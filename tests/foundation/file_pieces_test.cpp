@@ -1,0 +1,258 @@
+// Copies in pieces: every size around a piece boundary through both ways of
+// copying (within the kernel into a file, through the buffer into memory),
+// sources that end early, targets that refuse bytes, and copies under another
+// name that are whole or not there at all.
+
+#include "foundation/file_pieces.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/scoped_override.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr std::int64_t Piece = CopyPieceBytes;
+
+// Bytes that differ from piece to piece and within one, so that a piece
+// written twice or out of place shows.
+QByteArray pattern(std::int64_t size, int seed = 0) {
+  QByteArray bytes(static_cast<qsizetype>(size), '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + i / 4093 + seed) & 0xFF);
+  return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Records what the probe is told.
+struct ProbeLog {
+  std::vector<std::int64_t> seen;
+  std::int64_t stopAt = -1;  // the piece (counted from 1) whose end fails the copy
+  ScopedOverride<std::function<bool(std::int64_t)>> probe{CopyPieceProbe, [this](std::int64_t copied) {
+                                                            seen.push_back(copied);
+                                                            return stopAt < 0 ||
+                                                                   static_cast<std::int64_t>(seen.size()) < stopAt;
+                                                          }};
+};
+
+// Makes every write past `bytes` into any file fail, as a full disk would.
+struct FileSizeLimit {
+  rlimit saved{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+};
+
+struct SizeCase {
+  const char* name;
+  std::int64_t size;
+};
+const SizeCase Sizes[] = {{"empty", 0},          {"one byte", 1},         {"a piece less one", Piece - 1},
+                          {"one piece", Piece},  {"a piece and one", Piece + 1},
+                          {"several pieces", 3 * Piece + 77}};
+
+} // namespace
+
+// The bytes of a source from an offset, between bytes the target already
+// holds (some still in its buffer) and bytes written after the copy.
+TEST(FilePieces, EverySizeAroundAPieceArrivesWholeAndInPlace) {
+  QTemporaryDir dir;
+  constexpr std::int64_t Offset = 7;
+  const QByteArray source = pattern(3 * Piece + 100);
+  const QString sourcePath = dir.filePath("origine.bin");
+  ASSERT_TRUE(writeFile(sourcePath, source));
+  for (const SizeCase& c : Sizes) {
+    const QByteArray expected = "testa" + source.mid(Offset, c.size) + "coda";
+    QFile in(sourcePath);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+
+    // Into a file: within the kernel.
+    const QString targetPath = dir.filePath("copia.bin");
+    {
+      ProbeLog log;
+      QFile out(targetPath);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write("testa");  // still in the file's buffer
+      const PieceCopy copy = CopyFileBytes(in, Offset, c.size, out);
+      EXPECT_TRUE(copy.ok) << c.name << ": " << copy.error.toStdString();
+      EXPECT_EQ(copy.copied, c.size) << c.name;
+      EXPECT_EQ(out.pos(), 5 + c.size) << c.name;
+      out.write("coda");
+      out.close();
+      EXPECT_TRUE(readFile(targetPath) == expected) << c.name;
+      // One report per piece at most a piece apart, the last at the end.
+      EXPECT_GE(log.seen.size(), static_cast<std::size_t>((c.size + Piece - 1) / Piece)) << c.name;
+      std::int64_t before = 0;
+      for (std::int64_t copied : log.seen) {
+        EXPECT_GT(copied, before) << c.name;
+        EXPECT_LE(copied - before, Piece) << c.name;
+        before = copied;
+      }
+      EXPECT_EQ(before, c.size) << c.name;
+    }
+
+    // Into memory: through the buffer.
+    {
+      ProbeLog log;
+      QBuffer out;
+      out.open(QIODevice::WriteOnly);
+      out.write("testa");
+      const PieceCopy copy = CopyFileBytes(in, Offset, c.size, out);
+      EXPECT_TRUE(copy.ok) << c.name << ": " << copy.error.toStdString();
+      out.write("coda");
+      EXPECT_TRUE(out.data() == expected) << c.name;
+      EXPECT_EQ(log.seen.size(), static_cast<std::size_t>((c.size + Piece - 1) / Piece)) << c.name;
+    }
+    // The source's own position is left alone.
+    EXPECT_EQ(in.pos(), 0) << c.name;
+  }
+}
+
+TEST(FilePieces, FailuresAreReportedNeverPassedForACopy) {
+  QTemporaryDir dir;
+  const QByteArray source = pattern(2 * Piece + 10);
+  const QString sourcePath = dir.filePath("origine.bin");
+  ASSERT_TRUE(writeFile(sourcePath, source));
+  QFile in(sourcePath);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+
+  struct Case {
+    const char* name;
+    std::int64_t position;
+    std::int64_t size;
+    std::function<PieceCopy(std::int64_t, std::int64_t)> copy;
+    bool writeFailed;
+  };
+  auto intoFile = [&](std::int64_t position, std::int64_t size) {
+    QFile out(dir.filePath("copia.bin"));
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return CopyFileBytes(in, position, size, out);
+  };
+  auto intoMemory = [&](std::int64_t position, std::int64_t size) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    return CopyFileBytes(in, position, size, out);
+  };
+  const std::vector<Case> cases = {
+      {"a source shorter than the copy, into a file", Piece, Piece + 11, intoFile, false},
+      {"a source shorter than the copy, into memory", Piece, Piece + 11, intoMemory, false},
+      {"a start past the end", 3 * Piece, 1, intoFile, false},
+      {"a full disk",
+       0,
+       2 * Piece + 10,
+       [&](std::int64_t position, std::int64_t size) {
+         QFile out(QStringLiteral("/dev/full"));
+         out.open(QIODevice::WriteOnly);
+         return CopyFileBytes(in, position, size, out);
+       },
+       true},
+      {"a file size limit half-way",
+       0,
+       2 * Piece + 10,
+       [&](std::int64_t position, std::int64_t size) {
+         FileSizeLimit limit(Piece + Piece / 2);
+         return intoFile(position, size);
+       },
+       true},
+      {"a target not open for writing",
+       0,
+       10,
+       [&](std::int64_t position, std::int64_t size) {
+         QBuffer out;
+         return CopyFileBytes(in, position, size, out);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    const PieceCopy copy = c.copy(c.position, c.size);
+    EXPECT_FALSE(copy.ok) << c.name;
+    EXPECT_FALSE(copy.error.isEmpty()) << c.name;
+    EXPECT_EQ(copy.writeFailed, c.writeFailed) << c.name;
+    EXPECT_LT(copy.copied, c.size) << c.name;
+  }
+
+  QFile closed(sourcePath);
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  EXPECT_FALSE(CopyFileBytes(closed, 0, 1, out).ok);
+
+  // A probe that stops the copy at the end of the second piece.
+  for (bool kernel : {true, false}) {
+    ProbeLog log;
+    log.stopAt = 2;
+    const PieceCopy copy = kernel ? intoFile(0, source.size()) : intoMemory(0, source.size());
+    EXPECT_FALSE(copy.ok);
+    EXPECT_TRUE(copy.writeFailed);
+    EXPECT_EQ(copy.copied, 2 * Piece);
+    EXPECT_EQ(log.seen.size(), 2u);
+  }
+}
+
+TEST(FilePieces, ACopyUnderAnotherNameIsWholeOrNotThere) {
+  QTemporaryDir dir;
+  const QByteArray source = pattern(2 * Piece + 3);
+  const QString sourcePath = dir.filePath("origine.bin");
+  ASSERT_TRUE(writeFile(sourcePath, source));
+  ASSERT_TRUE(QFile::setPermissions(sourcePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  const QString target = dir.filePath("copia.bin");
+  const QByteArray old = "il contenuto di prima";
+  ASSERT_TRUE(writeFile(target, old));
+
+  {  // Stopped after its first piece: the old target, and nothing beside it.
+    ProbeLog log;
+    log.stopAt = 1;
+    const PieceCopy copy = CopyFileAtomically(sourcePath, target);
+    EXPECT_FALSE(copy.ok);
+    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  }
+  {  // A full disk: the same, also through the program's copy of a file.
+    FileSizeLimit limit(Piece);
+    EXPECT_FALSE(CopyFileAtomically(sourcePath, target).ok);
+    EXPECT_EQ(readFile(target), old);
+    EXPECT_FALSE(CopyFileTo(sourcePath, target));
+    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  }
+
+  const PieceCopy copy = CopyFileAtomically(sourcePath, target);
+  ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+  EXPECT_TRUE(readFile(target) == source);
+  EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(sourcePath).permissions());
+
+  // A symbolic link at the target is replaced; the file it led to stays.
+  const QString other = dir.filePath("altro.bin");
+  ASSERT_TRUE(writeFile(other, old));
+  const QString link = dir.filePath("collegamento.bin");
+  ASSERT_TRUE(QFile::link(other, link));
+  ASSERT_TRUE(CopyFileAtomically(sourcePath, link).ok);
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(readFile(link) == source);
+  EXPECT_EQ(readFile(other), old);
+
+  EXPECT_FALSE(CopyFileAtomically(dir.filePath("manca.bin"), dir.filePath("nuovo.bin")).ok);
+  EXPECT_FALSE(CopyFileAtomically(dir.path(), dir.filePath("nuovo.bin")).ok);
+  EXPECT_FALSE(QFile::exists(dir.filePath("nuovo.bin")));
+}
