@@ -264,7 +264,26 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
         record_.setI32(rec::media::Object, MakeRef(KindOrdinal(TOggettiHel::genLink), RefIndex(media)));
       break;
     }
-    default: break;
+    case TOggettiHel::keyword:
+    case TOggettiHel::programma:
+    case TOggettiHel::mappaFrame:
+    case TOggettiHel::speclink:
+    case TOggettiHel::shortObj:
+    case TOggettiHel::custom:
+    case TOggettiHel::dbloc:
+    case TOggettiHel::spazio4:
+    case TOggettiHel::spazio5:
+    case TOggettiHel::immagineNew:
+    case TOggettiHel::stileParagrafo:
+    case TOggettiHel::fontFace:
+    case TOggettiHel::formato:
+    case TOggettiHel::inputStat:
+    case TOggettiHel::inputDin:
+    case TOggettiHel::inizioForm:
+    case TOggettiHel::none:
+    case TOggettiHel::testoHtmlRtf:
+      // Their records have kept one layout.
+      break;
   }
 
   // The data blocks.
