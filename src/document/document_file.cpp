@@ -550,15 +550,16 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     // Clickable pictures become pictures and zip links file objects; stored
     // references to the old objects keep resolving through the remap.
     const std::int32_t counter = SaveCounter();
-    for (TOggettiHel oldKind : {TOggettiHel::mappaClic, TOggettiHel::zipLink}) {
-      auto& list = lists_[KindOrdinal(oldKind)];
+    for (int oldKind = 0; oldKind < KindCountAll; ++oldKind) {
+      if (!KindHas(oldKind, KindFlag::FirstVersionOnly)) continue;
+      auto& list = lists_[static_cast<std::size_t>(oldKind)];
       for (auto& slot : list) {
         if (!slot || slot->IsDeleted()) continue;
         const ObjectRef oldRef = slot->GetRef();
         std::unique_ptr<TAEHoggetto> object = std::move(slot);
         object->registered_ = false;
-        object->kind_ = oldKind == TOggettiHel::mappaClic ? TOggettiHel::immagine : TOggettiHel::genLink;
-        if (oldKind == TOggettiHel::mappaClic) {
+        object->kind_ = static_cast<TOggettiHel>(KindInfoOf(oldKind).replacedBy);
+        if (oldKind == KindOrdinal(TOggettiHel::mappaClic)) {
           object->record_.setI32(rec::picture::OldIndex, RefIndex(oldRef));
           object->record_.setU8(rec::picture::Byte666, 0);
           object->record_.setI32(rec::picture::Stamp, savesAway(counter, -1));

@@ -265,7 +265,8 @@ enum class ListIcon : std::uint8_t {
   Plain,      // the plain icon
   None,       // no icon
   Page,       // the icon of text files; listed with the document, its page index as well
-  Address,    // by its address: a web page, a mail, a file transfer; a hypertext link the document's icon
+  Address,    // by its address (a web page, a mail, a file transfer); added on its own, a hypertext link
+              // shows the document's icon and its title
   FileName,   // the icon of its file's type
   Prototype,  // the icon of settings files
   DataBlock,  // the icon of data sources, the plain one when it was added on its own
@@ -314,6 +315,7 @@ struct KindInfo {
   std::uint32_t flags;   // KindFlag bits
   std::span<const RefField> refs;  // in the order UsesRef asks them
   const RefField* aux = nullptr;   // the field AuxObject resolves; nullptr: none
+  int replacedBy = -1;             // the kind that replaces a FirstVersionOnly kind on loading
   ListIcon listIcon = ListIcon::Plain;
   ElementName elementName{};
   MarkerMenu markerMenu = MarkerMenu::None;

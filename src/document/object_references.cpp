@@ -124,8 +124,6 @@ bool markersHold(const std::vector<Marker>& markers, ObjectRef ref) {
 
 // --- field encodings ------------------------------------------------------------
 
-// Picture fields are decoded by PictureFieldRef (object_kinds.h).
-
 // Tables keep their pictures with the kind byte 3 in front of the picture index.
 ObjectRef tablePictureRef(ObjectRef pictureRef) { return PictureFieldValue(RefHolds::TablePicture, 0, pictureRef); }
 

@@ -102,8 +102,8 @@ TEST(ObjectKinds, FragmentFieldsAreWhereTheRecordLayoutsPutThem) {
   }
 }
 
-// The sets of kinds that fragments and the first markup treat alike.
-TEST(ObjectKinds, KindSetsOfFragmentsAndTheFirstMarkup) {
+// The sets of kinds that fragments and the first version's files treat alike.
+TEST(ObjectKinds, KindSetsOfFragmentsAndTheFirstVersion) {
   struct Set {
     const char* name;
     KindFlag flag;
@@ -117,6 +117,13 @@ TEST(ObjectKinds, KindSetsOfFragmentsAndTheFirstMarkup) {
   for (const Set& set : sets) {
     for (int kind = 0; kind < KindCountAll; ++kind)
       EXPECT_EQ(KindHas(kind, set.flag), set.kinds.count(kind) == 1) << set.name << ", kind " << kind;
+  }
+  // The kinds of first-version files name the kinds that replace them.
+  const std::map<TOggettiHel, TOggettiHel> replaced = {{TOggettiHel::zipLink, TOggettiHel::genLink},
+                                                       {TOggettiHel::mappaClic, TOggettiHel::immagine}};
+  for (int kind = 0; kind < KindCountAll; ++kind) {
+    const auto found = replaced.find(static_cast<TOggettiHel>(kind));
+    EXPECT_EQ(KindInfoOf(kind).replacedBy, found == replaced.end() ? -1 : K(found->second)) << "kind " << kind;
   }
 }
 
