@@ -279,7 +279,26 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
         record_.setI32(rec::media::Object, MakeRef(KindOrdinal(TOggettiHel::genLink), RefIndex(media)));
       break;
     }
-    default: break;
+    case TOggettiHel::keyword:
+    case TOggettiHel::programma:
+    case TOggettiHel::mappaFrame:
+    case TOggettiHel::speclink:
+    case TOggettiHel::shortObj:
+    case TOggettiHel::custom:
+    case TOggettiHel::dbloc:
+    case TOggettiHel::spazio4:
+    case TOggettiHel::spazio5:
+    case TOggettiHel::immagineNew:
+    case TOggettiHel::stileParagrafo:
+    case TOggettiHel::fontFace:
+    case TOggettiHel::formato:
+    case TOggettiHel::inputStat:
+    case TOggettiHel::inputDin:
+    case TOggettiHel::inizioForm:
+    case TOggettiHel::none:
+    case TOggettiHel::testoHtmlRtf:
+      // Their records have kept one layout.
+      break;
   }
 
   // The data blocks.
@@ -549,15 +568,16 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     // Clickable pictures become pictures and zip links file objects; stored
     // references to the old objects keep resolving through the remap.
     const std::int32_t counter = SaveCounter();
-    for (TOggettiHel oldKind : {TOggettiHel::mappaClic, TOggettiHel::zipLink}) {
-      auto& list = lists_[KindOrdinal(oldKind)];
+    for (int oldKind = 0; oldKind < KindCountAll; ++oldKind) {
+      if (!KindHas(oldKind, KindFlag::FirstVersionOnly)) continue;
+      auto& list = lists_[static_cast<std::size_t>(oldKind)];
       for (auto& slot : list) {
         if (!slot || slot->IsDeleted()) continue;
         const ObjectRef oldRef = slot->GetRef();
         std::unique_ptr<TAEHoggetto> object = std::move(slot);
         object->registered_ = false;
-        object->kind_ = oldKind == TOggettiHel::mappaClic ? TOggettiHel::immagine : TOggettiHel::genLink;
-        if (oldKind == TOggettiHel::mappaClic) {
+        object->kind_ = static_cast<TOggettiHel>(KindInfoOf(oldKind).replacedBy);
+        if (oldKind == KindOrdinal(TOggettiHel::mappaClic)) {
           object->record_.setI32(rec::picture::OldIndex, RefIndex(oldRef));
           object->record_.setU8(rec::picture::Byte666, 0);
           object->record_.setI32(rec::picture::Stamp, savesAway(counter, -1));

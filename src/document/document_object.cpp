@@ -203,7 +203,24 @@ void TAEHoggetto::ResetRecord() {
       record_.setU8(rec::style::LinkStyle, 4);
       break;
     }
-    default: break;
+    case TOggettiHel::zipLink:
+    case TOggettiHel::mappaClic:
+    case TOggettiHel::programma:
+    case TOggettiHel::shortObj:
+    case TOggettiHel::spazio4:
+    case TOggettiHel::spazio5:
+    case TOggettiHel::immagineNew:
+    case TOggettiHel::fontFace:
+    case TOggettiHel::formato:
+    case TOggettiHel::inputStat:
+    case TOggettiHel::inputDin:
+    case TOggettiHel::bottoneCGI:
+    case TOggettiHel::inizioForm:
+    case TOggettiHel::multiMedia:
+    case TOggettiHel::none:
+    case TOggettiHel::testoHtmlRtf:
+      // The 0xFF bytes and the deleted subtype are all of their empty state.
+      break;
   }
 }
 
@@ -347,22 +364,15 @@ std::int64_t TAEHoggetto::DataSize() const {
 }
 
 std::string TAEHoggetto::HtmlElementName() const {
-  const int viewIndex = view_ ? view_->UndoIndex() : -1;
-  switch (kind_) {
-    case TOggettiHel::dbloc:
-    case TOggettiHel::inputStat:
-    case TOggettiHel::inputDin:
-    case TOggettiHel::bottoneCGI: {
-      const std::string name = AsciiLowered(GetName());
-      return name.empty() ? "element" + std::to_string(viewIndex) : name;
-    }
-    case TOggettiHel::immagineNew: return GetAttribute("name");
-    case TOggettiHel::inizioForm: {
-      const std::string name = GetAttribute("name");
-      return name.empty() ? "formstart" + std::to_string(viewIndex) : name;
-    }
-    default: return {};
+  const ElementName& rule = KindInfoOf(KindByte()).elementName;
+  std::string name;
+  switch (rule.from) {
+    case ElementNameFrom::None: return {};
+    case ElementNameFrom::LoweredName: name = AsciiLowered(GetName()); break;
+    case ElementNameFrom::NameAttribute: name = GetAttribute("name"); break;
   }
+  if (!name.empty() || !rule.fallback) return name;
+  return rule.fallback + std::to_string(view_ ? view_->UndoIndex() : -1);
 }
 
 int TAEHoggetto::PlacementCode() const {
@@ -393,31 +403,14 @@ int TAEHoggetto::AlignCode() const {
 }
 
 TAEHoggetto* TAEHoggetto::AuxObject() const {
-  if (!document_) return nullptr;
-  auto pictureByIndexOrRef = [this](std::int32_t value) -> TAEHoggetto* {
-    if (value < 0) return nullptr;
-    if (value > 0xFFFFFF) return document_->ObjectByRef(value);
-    return document_->ObjectAt(KindOrdinal(TOggettiHel::immagine), value);
-  };
-  switch (kind_) {
-    case TOggettiHel::testoHtml: return pictureByIndexOrRef(record_.i32(rec::page::BackgroundPicture));
-    case TOggettiHel::tabellaHtml: {
-      const std::int32_t v = record_.i32(rec::table::Picture);
-      if (RefKind(v) != KindOrdinal(TOggettiHel::genLink) || v < 0) return nullptr;
-      return document_->ObjectAt(KindOrdinal(TOggettiHel::immagine), RefIndex(v));
-    }
-    case TOggettiHel::immagineNew: return pictureByIndexOrRef(record_.i32(rec::instance::Picture));
-    case TOggettiHel::inputStat:
-      if (Subtype() != 18) return nullptr;
-      return document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), record_.i32(rec::field::StatFloatingPage));
-    case TOggettiHel::bottoneCGI: return pictureByIndexOrRef(record_.i32(rec::field::ButtonPicture));
-    case TOggettiHel::multiMedia: {
-      const std::int32_t v = record_.i32(rec::media::Object);
-      if (v >= 0 && v <= 0xFFFFFF) MsgInfo(QStringLiteral("bug in aux"));
-      return document_->ObjectByRef(v);
-    }
-    default: return nullptr;
-  }
+  const RefField* field = KindInfoOf(KindByte()).aux;
+  if (!document_ || !field || !RefFieldApplies(*field, *this)) return nullptr;
+  const std::int32_t value = record_.i32(field->offset);
+  if (field->holds == RefHolds::PageIndex) return document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), value);
+  if (IsPictureField(field->holds)) return document_->ObjectByRef(PictureFieldRef(field->holds, value));
+  // A whole reference: one without its kind byte is resolved all the same.
+  if (value >= 0 && value <= 0xFFFFFF) MsgInfo(QStringLiteral("bug in aux"));
+  return document_->ObjectByRef(value);
 }
 
 // --- data blocks ----------------------------------------------------------------

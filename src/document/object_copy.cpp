@@ -27,6 +27,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "document/reference_fields.h"
 #include "foundation/file_pieces.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
@@ -246,35 +247,30 @@ bool TAEHoggetto::ReplaceContent(std::unique_ptr<TAEHoggetto> source) {
 
 namespace {
 
-// A picture named by an instance field: an index of the picture list, or a
-// full reference.
-TAEHoggetto* pictureAt(TAEHset* document, std::int32_t value) {
-  if (!document || value < 0) return nullptr;
-  TAEHoggetto* picture = value > 0xFFFFFF ? document->ObjectByRef(value)
-                                          : document->ObjectAt(KindOrdinal(TOggettiHel::immagine), value);
+// The picture a picture field of an instance names.
+const TAEHoggetto* pictureOf(const TAEHset* document, RefHolds holds, std::int32_t value) {
+  const TAEHoggetto* picture = document ? document->ObjectByRef(PictureFieldRef(holds, value)) : nullptr;
   if (!picture || picture->Kind() != TOggettiHel::immagine || picture->IsDeleted()) return nullptr;
   return picture;
 }
 
-// The links of a picture instance's zones and floating link, as its page
-// instance resolves them: internet links and special links, each once, the
-// target of a special link before the link itself.
+// The links a picture instance carries (its zones' links and, free-placed,
+// its floating link), as its page instance resolves them: each once, the
+// links a link leads to (a special link's target) before the link itself.
 std::vector<TAEHoggetto*> clipLinks(const TAEHoggetto& instance, const TAEHtesto& page) {
   std::vector<TAEHoggetto*> links;
   auto collect = [&](auto&& self, ObjectRef ref, int depth) -> void {
     TAEHoggetto* link = page.ObjectByRef(ref);
-    if (!link || link->IsDeleted()) return;
-    if (link->Kind() == TOggettiHel::speclink) {
-      if (depth < MaxLinkDepth) self(self, link->Record().i32(rec::speclink::Target), depth + 1);
-    } else if (link->Kind() != TOggettiHel::internetLink) {
-      return;
+    if (!link || link->IsDeleted() || !KindHas(link->KindByte(), KindFlag::CarriedLink)) return;
+    if (depth < MaxLinkDepth) {
+      ForEachRefField(*link, PassLinkChain,
+                      [&](const RefField&, int offset) { self(self, link->Record().i32(offset), depth + 1); });
     }
     if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
   };
-  const ObjectRecord& r = instance.Record();
-  for (int i = 0; i < rec::instance::ZoneCount; ++i)
-    collect(collect, r.i32(rec::instance::Zones + rec::instance::ZoneStride * i), 0);
-  if (instance.IsFloatingImage()) collect(collect, r.i32(rec::instance::FloatingLink), 0);
+  ForEachRefField(instance, PassCarry, [&](const RefField& field, int offset) {
+    if (field.holds == RefHolds::Link) collect(collect, instance.Record().i32(offset), 0);
+  });
   return links;
 }
 
@@ -329,19 +325,19 @@ bool TAEHoggetto::WritePictureClip(QIODevice& stream) {
       link->SaveToStream(stream);
     }
 
-    std::vector<const TAEHoggetto*> pictures;
-    const std::int32_t main = record_.i32(rec::instance::Picture);
-    if (main == -1 && ownPicture_) {
+    if (record_.i32(rec::instance::Picture) == -1 && ownPicture_) {
       const int codePage = document_ ? document_->CodePage() : platform::DefaultCodePage;
       SetAttribute("externalfile", platform::fromUnicode(ownPicture_->ImageNameL(), codePage));
       // A paste of this copy in this run may load that file again.
       NoteHandedOutFile(ownPicture_->ImageNameL());
-    } else if (const TAEHoggetto* picture = pictureAt(document_, main)) {
-      pictures.push_back(picture);
     }
-    for (int offset : {rec::instance::Picture5, rec::instance::Rollover}) {
-      if (const TAEHoggetto* picture = pictureAt(document_, record_.i32(offset))) pictures.push_back(picture);
-    }
+    // The pictures a fragment carries into another document.
+    std::vector<const TAEHoggetto*> pictures;
+    ForEachRefField(*this, PassCarryToOther, [&](const RefField& field, int offset) {
+      if (!IsPictureField(field.holds)) return;
+      if (const TAEHoggetto* picture = pictureOf(document_, field.holds, record_.i32(offset)))
+        pictures.push_back(picture);
+    });
     WriteLE32(stream, static_cast<std::int32_t>(pictures.size()));
     for (const TAEHoggetto* picture : pictures) {
       WriteLE32(stream, ClipPictureTag);

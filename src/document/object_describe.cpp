@@ -273,7 +273,23 @@ std::string describe(const TAEHoggetto& o, int depth) {
     case TOggettiHel::bottoneCGI: text = formButton(o, depth); break;
     case TOggettiHel::inizioForm: text = "Inizio form: " + o.GetName(); break;
     // Pictures, and every kind without a description of its own: the name.
-    default: return o.GetName();
+    case TOggettiHel::zipLink:
+    case TOggettiHel::keyword:
+    case TOggettiHel::immagine:
+    case TOggettiHel::mappaClic:
+    case TOggettiHel::programma:
+    case TOggettiHel::tabellaHtml:
+    case TOggettiHel::mappaFrame:
+    case TOggettiHel::dbloc:
+    case TOggettiHel::spazio4:
+    case TOggettiHel::spazio5:
+    case TOggettiHel::immagineNew:
+    case TOggettiHel::stileParagrafo:
+    case TOggettiHel::fontFace:
+    case TOggettiHel::formato:
+    case TOggettiHel::none:
+    case TOggettiHel::testoHtmlRtf:
+      return o.GetName();
   }
   if (o.AttrBlock() && o.AttrBlock()->size() > 5) text += "\r\n----------\r\n" + attrPreview(o);
   return text;

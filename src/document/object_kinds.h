@@ -1,11 +1,16 @@
 #pragma once
 // The 27 kinds of document objects, the 32-bit references between them, and
 // the one table of what each kind is: its record, its blocks, its names, the
-// record fields that hold references, and the sets of kinds the document
-// layer (and the exporters and the reader after it) treat alike. Code asks the
-// table ("does this kind belong to its page?", "which fields lead to links?")
-// instead of listing kinds; a switch over kinds stays only where each kind
-// does genuinely different work (defaults, descriptions, names).
+// record fields that hold references and pictures (and which passes read them:
+// the reference searches, page instances, text fragments, picture clips), the
+// sets of kinds treated alike, and what the program shows of a kind (its
+// status text, its marker icon, its list icon, its element name). The document
+// layer, the editor, the main window, and the exporters and the reader after
+// them ask the table ("does this kind belong to its page?", "which fields lead
+// to links?") instead of listing kinds. A switch over kinds stays only where
+// each kind does genuinely different work (defaults, upgrades, descriptions,
+// equality); such a switch names every kind and has no default, so that the
+// compiler points at it when a kind is added.
 //
 // A reference keeps the kind byte in bits 24..31 and the slot index in bits
 // 0..23; -1 is no object. Kind byte 0x6F addresses a page-local object of a page
@@ -140,6 +145,16 @@ enum class KindFlag : std::uint32_t {
   // Made only by files of the first version, and replaced while such a file
   // loads (zip link, clickable picture); references to it are remapped.
   FirstVersionOnly = 1u << 16,
+  // A link object that a text fragment or a picture clip carries as a target
+  // (internet link, special link).
+  CarriedLink = 1u << 17,
+  // An object that a text fragment carries as a support object, filed into
+  // the receiving document or matched with an equal one there (picture,
+  // clickable picture, paragraph style).
+  FragmentSupport = 1u << 18,
+  // In the first markup its marker names a picture, which the upgrade shows
+  // through an instance of its own (picture, clickable picture).
+  FirstFormatPicture = 1u << 19,
 };
 
 constexpr std::uint32_t operator|(KindFlag a, KindFlag b) {
@@ -157,6 +172,7 @@ enum class RefHolds : std::uint8_t {
   PictureSlot,   // a picture index, compared as it stands
   TablePicture,  // the kind byte 3 in front of a picture index
   KeywordIndex,  // a keyword index
+  PageIndex,     // a page index (a value with a kind byte names no page)
   // References kept in a data block rather than a field:
   PageMarkup,         // the object markers of a page's text
   TablePictureList,   // a table's content: int32 TablePicture values
@@ -168,13 +184,24 @@ enum class RefHolds : std::uint8_t {
 enum class RefWhen : std::uint8_t { Always, Subtype, NotSubtype, Floating };
 
 // The passes over an object's references; a field names the passes that read it.
-enum RefPass : std::uint8_t {
+enum RefPass : std::uint16_t {
   PassUses = 1u << 0,        // TAEHoggetto::UsesRef
   PassDrop = 1u << 1,        // TAEHoggetto::DropRef
   PassCollect = 1u << 2,     // TAEHoggetto::CollectLinkedRefs
   PassInstance = 1u << 3,    // nested references of page-instance copies (built and committed)
   PassAutoImport = 1u << 4,  // references resolved in place for Auto-import links
   PassClear = 1u << 5,       // special links cleared together with the object
+  // A text fragment (and a picture clip) carries what the field names: a link
+  // object as a target, a picture as a support object. PassCarry in either
+  // mode; PassCarryToOther only into another document.
+  PassCarry = 1u << 6,
+  PassCarryToOther = 1u << 7,
+  // A pasted fragment's copy of the object has the field translated to the
+  // objects filed for the fragment.
+  PassTranslate = 1u << 8,
+  // A link carried by a fragment or a clip brings along the link this field
+  // names (a special link's target), and a paste leads it to that link's copy.
+  PassLinkChain = 1u << 9,
 };
 
 struct RefField {
@@ -188,10 +215,84 @@ struct RefField {
   // A special link found here stands for its target page when it is a page
   // link (subtype 1), and for nothing otherwise.
   bool pageLinkRule = false;
-  std::uint8_t passes = 0;
+  std::uint16_t passes = 0;
 };
 
 constexpr bool IsBlockRef(RefHolds holds) { return holds >= RefHolds::PageMarkup; }
+
+// --- picture fields ---------------------------------------------------------------
+
+constexpr bool IsPictureField(RefHolds holds) {
+  return holds == RefHolds::PictureIndex || holds == RefHolds::PictureLow24 || holds == RefHolds::PictureSlot ||
+         holds == RefHolds::TablePicture;
+}
+
+// The reference of the picture that a picture field holding `value` names
+// (NoRef: none), read as the field's encoding says; every reader of a picture
+// field decodes it here.
+constexpr ObjectRef PictureFieldRef(RefHolds holds, std::int32_t value) {
+  constexpr int picture = KindOrdinal(TOggettiHel::immagine);
+  if (value < 0) return NoRef;
+  switch (holds) {
+    case RefHolds::PictureIndex: return value > 0xFFFFFF ? value : MakeRef(picture, value);
+    case RefHolds::PictureLow24: return MakeRef(picture, RefIndex(value));
+    case RefHolds::PictureSlot: return value <= 0xFFFFFF ? MakeRef(picture, value) : NoRef;
+    case RefHolds::TablePicture:
+      return RefKind(value) == KindOrdinal(TOggettiHel::genLink) ? MakeRef(picture, RefIndex(value)) : NoRef;
+    default: return NoRef;  // not a picture field
+  }
+}
+
+// A picture field that held `value`, rewritten to name the picture `ref` in
+// the same form: an index stays an index, a whole reference a reference, the
+// byte above a low-24-bit index and the kind byte of a table's code stay.
+constexpr std::int32_t PictureFieldValue(RefHolds holds, std::int32_t value, ObjectRef ref) {
+  switch (holds) {
+    case RefHolds::PictureIndex: return value > 0xFFFFFF ? ref : RefIndex(ref);
+    case RefHolds::PictureLow24:
+      return static_cast<std::int32_t>((static_cast<std::uint32_t>(value) & 0xFF000000u) |
+                                       static_cast<std::uint32_t>(RefIndex(ref)));
+    case RefHolds::PictureSlot: return RefIndex(ref);
+    case RefHolds::TablePicture: return MakeRef(KindOrdinal(TOggettiHel::genLink), RefIndex(ref));
+    default: return value;  // not a picture field
+  }
+}
+
+// --- what the program shows of a kind --------------------------------------------
+
+// The icon of an object in the object lists.
+enum class ListIcon : std::uint8_t {
+  Plain,      // the plain icon
+  None,       // no icon
+  Page,       // the icon of text files; listed with the document, its page index as well
+  Address,    // by its address (a web page, a mail, a file transfer); added on its own, a hypertext link
+              // shows the document's icon and its title
+  FileName,   // the icon of its file's type
+  Prototype,  // the icon of settings files
+  DataBlock,  // the icon of data sources, the plain one when it was added on its own
+};
+
+// Where the name of an object's element in an exported page comes from.
+enum class ElementNameFrom : std::uint8_t { None, LoweredName, NameAttribute };
+struct ElementName {
+  ElementNameFrom from = ElementNameFrom::None;
+  // For an empty name: this + the view's undo index; nullptr: the name stays empty.
+  const char* fallback = nullptr;
+};
+
+// The frame set's menu that a marker view of the kind offers.
+enum class MarkerMenu : std::uint8_t {
+  None,
+  Comment,    // the comment menu; launchers and anchors are listed with their page
+  Input,      // the menu of form elements, with the kind menu
+  FormStart,  // the menu of form starts, with the kind menu
+};
+
+// What the main window's status bar says of a selected view of the kind.
+struct StatusText {
+  const char* text = nullptr;  // UTF-8; nullptr: nothing
+  bool notOnMarker = false;    // nothing either when the object shows as a marker
+};
 
 // --- the table ------------------------------------------------------------------
 
@@ -213,6 +314,12 @@ struct KindInfo {
   ViewState viewState;
   std::uint32_t flags;   // KindFlag bits
   std::span<const RefField> refs;  // in the order UsesRef asks them
+  const RefField* aux = nullptr;   // the field AuxObject resolves; nullptr: none
+  int replacedBy = -1;             // the kind that replaces a FirstVersionOnly kind on loading
+  ListIcon listIcon = ListIcon::Plain;
+  ElementName elementName{};
+  MarkerMenu markerMenu = MarkerMenu::None;
+  StatusText status{};
 
   bool Has(KindFlag flag) const { return (flags & static_cast<std::uint32_t>(flag)) != 0; }
 };
@@ -223,6 +330,10 @@ inline bool KindHas(int kind, KindFlag flag) { return KindInfoOf(kind).Has(flag)
 
 // Bytes saved for every slot of the kind (0 for kinds above 24).
 int RecordSizeOfKind(int kind);
+
+// The name of the icon a marker view shows for an object of the kind and
+// subtype; nullptr: none.
+const char* MarkerIconOfKind(int kind, int subtype);
 
 // The view and printable classes of object_views.h that an object of the kind
 // and subtype asks for.

@@ -47,12 +47,14 @@ ObjectListRow ObjectListRowOf(const TAEHoggetto& object, bool addedOnItsOwn) {
   row.Caption = object.GetName();
   row.Size = object.DataSize();
   row.FileName = object.GetFileName();
-  switch (object.Kind()) {
-    case TOggettiHel::testoHtml:
+  switch (KindInfoOf(object.KindByte()).listIcon) {
+    case ListIcon::Plain: row.Icon = PlainIcon; break;
+    case ListIcon::None: row.Icon = -1; break;
+    case ListIcon::Page:
       row.Icon = ShellIconIndex(QStringLiteral("i.txt"));
       if (!addedOnItsOwn) row.PageIndex = object.Index();
       break;
-    case TOggettiHel::internetLink:
+    case ListIcon::Address:
       if (addedOnItsOwn && object.IsHypertextLink()) {
         const std::string description = object.Describe();
         row.Caption = description.substr(0, description.find('|'));
@@ -61,14 +63,11 @@ ObjectListRow ObjectListRowOf(const TAEHoggetto& object, bool addedOnItsOwn) {
         row.Icon = internetLinkIcon(row.Caption);
       }
       break;
-    case TOggettiHel::genLink:
-    case TOggettiHel::immagine:
+    case ListIcon::FileName:
       row.Icon = ShellIconIndex(QString::fromLatin1(row.FileName.data(), static_cast<qsizetype>(row.FileName.size())));
       break;
-    case TOggettiHel::keyword: row.Icon = -1; break;
-    case TOggettiHel::custom: row.Icon = ShellIconIndex(QStringLiteral("i.ini")); break;
-    case TOggettiHel::dbloc: row.Icon = addedOnItsOwn ? PlainIcon : ShellIconIndex(QStringLiteral("i.dsn")); break;
-    default: row.Icon = PlainIcon;
+    case ListIcon::Prototype: row.Icon = ShellIconIndex(QStringLiteral("i.ini")); break;
+    case ListIcon::DataBlock: row.Icon = addedOnItsOwn ? PlainIcon : ShellIconIndex(QStringLiteral("i.dsn")); break;
   }
   return row;
 }

@@ -124,19 +124,8 @@ bool markersHold(const std::vector<Marker>& markers, ObjectRef ref) {
 
 // --- field encodings ------------------------------------------------------------
 
-// A picture field that holds an index; a value above 0xFFFFFF is a whole reference.
-bool pictureIndexMatches(std::int32_t value, ObjectRef pictureRef) {
-  if (value < 0) return false;
-  return value > 0xFFFFFF ? value == pictureRef : value == RefIndex(pictureRef);
-}
-
-// A picture field compared by its low 24 bits (an index or a whole reference).
-bool lowBitsMatch(std::int32_t value, ObjectRef pictureRef) {
-  return value >= 0 && RefIndex(value) == RefIndex(pictureRef);
-}
-
 // Tables keep their pictures with the kind byte 3 in front of the picture index.
-ObjectRef tablePictureRef(ObjectRef pictureRef) { return MakeRef(KGenLink, RefIndex(pictureRef)); }
+ObjectRef tablePictureRef(ObjectRef pictureRef) { return PictureFieldValue(RefHolds::TablePicture, 0, pictureRef); }
 
 // The page-link rule.
 ObjectRef pageLinkTarget(const TAEHset* document, ObjectRef value) {
@@ -224,7 +213,7 @@ void dropFromHeader(TAEHset* document, ObjectRef ref) {
   for (int offset : {hdr::MainPage, hdr::StartPage}) {
     if (h.i32(offset) == ref) h.setI32(offset, 0);
   }
-  if (RefKind(ref) == KPicture && pictureIndexMatches(h.i32(hdr::BackgroundPicture), ref))
+  if (RefKind(ref) == KPicture && PictureFieldRef(RefHolds::PictureIndex, h.i32(hdr::BackgroundPicture)) == ref)
     h.setI32(hdr::BackgroundPicture, NoRef);
 }
 
@@ -275,11 +264,11 @@ RefClass fieldClass(RefHolds holds) {
 bool fieldNames(const RefField& field, std::int32_t value, ObjectRef ref, const TAEHset* document) {
   switch (field.holds) {
     case RefHolds::Link: return (field.pageLinkRule ? pageLinkTarget(document, value) : value) == ref;
-    case RefHolds::PictureIndex: return pictureIndexMatches(value, ref);
-    case RefHolds::PictureLow24: return lowBitsMatch(value, ref);
+    case RefHolds::PictureIndex:
+    case RefHolds::PictureLow24:
     case RefHolds::PictureSlot:
+    case RefHolds::TablePicture: return PictureFieldRef(field.holds, value) == ref;
     case RefHolds::KeywordIndex: return value == RefIndex(ref);
-    case RefHolds::TablePicture: return value == tablePictureRef(ref);
     default: return false;
   }
 }
@@ -320,8 +309,9 @@ void dropFromMarkup(TAEHoggetto& page, ObjectRef ref) {
       mask(m);
       continue;
     }
-    const bool losesPicture = pictureRef && object->Kind() == TOggettiHel::immagineNew && !object->IsDeleted() &&
-                              pictureIndexMatches(object->Record().i32(rec::instance::Picture), ref);
+    const bool losesPicture =
+        pictureRef && object->Kind() == TOggettiHel::immagineNew && !object->IsDeleted() &&
+        PictureFieldRef(RefHolds::PictureIndex, object->Record().i32(rec::instance::Picture)) == ref;
     object->DropRef(ref);
     if (losesPicture && object->Record().i32(rec::instance::Picture) == NoRef) {
       mask(m);
@@ -542,8 +532,32 @@ bool TAEHoggetto::SameAs(const TAEHoggetto& other) const {
         return false;
       return SameStyleAttributes(other);
     }
-    default: return false;
+    // No two objects of the other kinds count as one.
+    case TOggettiHel::testoHtml:
+    case TOggettiHel::zipLink:
+    case TOggettiHel::genLink:
+    case TOggettiHel::mappaClic:
+    case TOggettiHel::programma:
+    case TOggettiHel::tabellaHtml:
+    case TOggettiHel::mappaFrame:
+    case TOggettiHel::speclink:
+    case TOggettiHel::shortObj:
+    case TOggettiHel::custom:
+    case TOggettiHel::dbloc:
+    case TOggettiHel::spazio4:
+    case TOggettiHel::spazio5:
+    case TOggettiHel::immagineNew:
+    case TOggettiHel::fontFace:
+    case TOggettiHel::formato:
+    case TOggettiHel::inputStat:
+    case TOggettiHel::inputDin:
+    case TOggettiHel::bottoneCGI:
+    case TOggettiHel::inizioForm:
+    case TOggettiHel::multiMedia:
+    case TOggettiHel::none:
+    case TOggettiHel::testoHtmlRtf: return false;
   }
+  return false;
 }
 
 bool TAEHoggetto::SameStyleAttributes(const TAEHoggetto& other) const {

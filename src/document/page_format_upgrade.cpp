@@ -218,7 +218,7 @@ class FormatOneUpgrade {
     std::string written(tag);
     if (kind == KindOrdinal(TOggettiHel::zipLink)) {
       written = found ? markerOf(found->GetRef()) : "<$00000000>";
-    } else if (kind == KindOrdinal(TOggettiHel::immagine) || kind == KindOrdinal(TOggettiHel::mappaClic)) {
+    } else if (KindHas(kind, KindFlag::FirstFormatPicture)) {
       // An image that is gone (or a slot that holds no image) leaves no marker.
       if (!found || found->IsDeleted() || found->Kind() != TOggettiHel::immagine) return;
       auto instance = std::make_unique<TAEHoggetto>();

@@ -300,7 +300,9 @@ void TAEHoggetto::AppendNavigationLinks(int IndexPage) {
   if (!isPage(*this) || !HasContent() || index_ <= 0) return;
   const QByteArray bytes = ContentBytes();
   const std::string_view text = StoredPageText(bytes);
-  auto link = [](int page) { return ObjectMarker(static_cast<std::uint32_t>(MakeRef(0, page))); };
+  auto link = [](int page) {
+    return ObjectMarker(static_cast<std::uint32_t>(MakeRef(KindOrdinal(TOggettiHel::testoHtml), page)));
+  };
   std::string out(text);
   out += "<Z S0 >" + link(index_ - 1) + "&lt;&lt;<%> " + link(index_ + 1) + "&gt;&gt;<%> " + link(IndexPage) +
          "(" + "Indice" + ")<%>" + "<Z S0 >";

@@ -2,7 +2,8 @@
 // The reference fields of one object, read from the table of its kind
 // (object_kinds.h): every pass over references (uses, dropping, linked
 // targets, page-instance copies, Auto-import links, the links an object takes
-// with it) loops over these instead of naming kinds and offsets.
+// with it, what text fragments and picture clips carry and translate) loops
+// over these instead of naming kinds and offsets.
 
 #include "document/document_object.h"
 #include "document/object_kinds.h"
@@ -19,13 +20,13 @@ inline bool RefFieldApplies(const RefField& field, const TAEHoggetto& object) {
   return false;
 }
 
-// Calls visit(field, offset) for every record field the pass reads in the
-// object (each entry of a repeated field on its own), in table order. Blocks
-// are not visited.
+// Calls visit(field, offset) for every record field that one of the passes
+// reads in the object (each entry of a repeated field on its own), in table
+// order. Blocks are not visited.
 template <typename Visit>
-void ForEachRefField(const TAEHoggetto& object, RefPass pass, Visit&& visit) {
+void ForEachRefField(const TAEHoggetto& object, std::uint16_t passes, Visit&& visit) {
   for (const RefField& field : KindInfoOf(object.KindByte()).refs) {
-    if (!(field.passes & pass) || IsBlockRef(field.holds) || !RefFieldApplies(field, object)) continue;
+    if (!(field.passes & passes) || IsBlockRef(field.holds) || !RefFieldApplies(field, object)) continue;
     for (int i = 0; i < field.count; ++i) visit(field, field.offset + i * field.stride);
   }
 }

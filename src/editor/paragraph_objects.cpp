@@ -14,13 +14,11 @@ std::vector<TAEHoggetto*> TableModelBackgroundPictures(const TAEHoggetto& table)
   if (TAEHoggetto* own = table.AuxObject()) pictures.push_back(own);
   TAEHset* doc = table.Document();
   if (!doc) return pictures;
-  // The content block holds one int32 per cell; a picture is the kind byte of
-  // file links in front of a picture index.
+  // The content block holds one int32 per cell, a picture among other codes.
   const QByteArray content = table.ContentBytes();
   ByteReader cells(content);
   for (ObjectRef code = NoRef; cells.i32(code);) {
-    if (code < 0 || RefKind(code) != KindOrdinal(TOggettiHel::genLink)) continue;
-    TAEHoggetto* picture = doc->ObjectAt(KindOrdinal(TOggettiHel::immagine), RefIndex(code));
+    TAEHoggetto* picture = doc->ObjectByRef(PictureFieldRef(RefHolds::TablePicture, code));
     if (picture && std::find(pictures.begin(), pictures.end(), picture) == pictures.end()) pictures.push_back(picture);
   }
   return pictures;

@@ -11,6 +11,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "document/reference_fields.h"
 #include "platform/code_page.h"
 
 #include <QBuffer>
@@ -43,15 +44,19 @@ class Collector {
   std::vector<const TAEHoggetto*> supports;
   TAEHoggetto* firstPicture = nullptr;
 
-  // A link object the fragment carries: an internet link, or a special link
-  // after the chain of its targets.
+  // A link object the fragment carries, after the chain of links it leads to
+  // (a special link's target).
   void addTarget(ObjectRef ref, int depth) {
     if (depth > MaxTargetDepth || !page_) return;
     TAEHoggetto* target = page_->ObjectByRef(ref);
-    if (!target) return;
-    if (target->Kind() != TOggettiHel::internetLink && target->Kind() != TOggettiHel::speclink) return;
-    if (target->Kind() == TOggettiHel::speclink) addTarget(target->Record().i32(rec::speclink::Target), depth + 1);
+    if (!target || !KindHas(target->KindByte(), KindFlag::CarriedLink)) return;
+    addChain(*target, depth + 1);
     if (!listed(targets, target)) targets.push_back(target);
+  }
+
+  void addChain(const TAEHoggetto& link, int depth) {
+    ForEachRefField(link, PassLinkChain,
+                    [&](const RefField&, int offset) { addTarget(link.Record().i32(offset), depth); });
   }
 
   void addSupport(const TAEHoggetto* object) {
@@ -59,55 +64,36 @@ class Collector {
     supports.push_back(object);
   }
 
-  // A picture named by a field of an embedded object: a picture index, or a
-  // whole reference above 0xFFFFFF.
-  void addPicture(std::int32_t value) {
-    if (!doc_ || value < 0) return;
-    TAEHoggetto* picture = value > 0xFFFFFF ? doc_->ObjectByRef(value)
-                                            : doc_->ObjectAt(KindOrdinal(TOggettiHel::immagine), value);
+  // A picture named by a picture field of an embedded object.
+  void addPicture(ObjectRef ref) {
+    TAEHoggetto* picture = doc_ ? doc_->ObjectByRef(ref) : nullptr;
     if (!picture || picture->Kind() != TOggettiHel::immagine || picture->IsDeleted()) return;
     if (!firstPicture) firstPicture = picture;
     addSupport(picture);
   }
 
+  // What an embedded object's fields name, as the table of kinds marks them
+  // carried (in either mode, or into another document only).
   void visitObject(TAEHoggetto& object) {
     const bool other = !options_.SameDocument;
     const ObjectRecord& r = object.Record();
-    switch (object.Kind()) {
-      case TOggettiHel::shortObj:
-        if (object.Subtype() == 13) addTarget(r.i32(rec::shortobj::Number), 0);
-        break;
-      case TOggettiHel::dbloc:
-        for (int i = 0; i < rec::dbloc::RefCount; ++i) addTarget(r.i32(rec::dbloc::Refs + 4 * i), 0);
-        if (other) addPicture(r.i32(rec::dbloc::Picture));
-        break;
-      case TOggettiHel::immagineNew:
-        for (int i = 0; i < rec::instance::ZoneCount; ++i)
-          addTarget(r.i32(rec::instance::Zones + rec::instance::ZoneStride * i), 0);
-        if (object.IsFloatingImage()) addTarget(r.i32(rec::instance::FloatingLink), 0);
-        if (other) {
-          for (int offset : {rec::instance::Picture, rec::instance::Picture5, rec::instance::Rollover})
-            addPicture(r.i32(offset));
-        } else if (r.i32(rec::instance::Picture) == -1 && object.OwnPicture()) {
-          // The instance shows a picture file of its own: the receiver loads it again.
-          const QString file = object.OwnPicture()->ImageNameL();
-          object.SetAttribute("externalfile", platform::fromUnicode(file, codePage()));
-          NoteHandedOutFile(file);
-        }
-        break;
-      case TOggettiHel::bottoneCGI:
-        if (other) {
-          addPicture(r.i32(rec::field::ButtonPicture) & 0xFFFFFF);
-          addTarget(r.i32(rec::field::ButtonTarget), 0);
-        }
-        break;
-      case TOggettiHel::inputStat:
-        if (!other && options_.EditFieldText) {
-          std::string typed;
-          if (options_.EditFieldText(object, typed)) object.SetAttribute("thevaluetoprint", typed);
-        }
-        break;
-      default: break;
+    ForEachRefField(object, other ? PassCarry | PassCarryToOther : PassCarry, [&](const RefField& field, int offset) {
+      if (field.holds == RefHolds::Link) {
+        addTarget(r.i32(offset), 0);
+      } else if (IsPictureField(field.holds)) {
+        addPicture(PictureFieldRef(field.holds, r.i32(offset)));
+      }
+    });
+    if (other) return;
+    if (object.Kind() == TOggettiHel::immagineNew && r.i32(rec::instance::Picture) == -1 && object.OwnPicture()) {
+      // The instance shows a picture file of its own: the receiver loads it again.
+      const QString file = object.OwnPicture()->ImageNameL();
+      object.SetAttribute("externalfile", platform::fromUnicode(file, codePage()));
+      NoteHandedOutFile(file);
+    }
+    if (object.Kind() == TOggettiHel::inputStat && options_.EditFieldText) {
+      std::string typed;
+      if (options_.EditFieldText(object, typed)) object.SetAttribute("thevaluetoprint", typed);
     }
   }
 
@@ -146,12 +132,9 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
     p.CollectFragmentObjects(collect.objects, collect.tablePictures, collect.targets, to, from);
     if (!options.SameDocument) p.CollectStyles(styles);
   }
-  // The special links the text leads to bring their targets.
+  // The links the text leads to bring the links they lead to.
   const std::size_t linked = collect.targets.size();
-  for (std::size_t i = 0; i < linked; ++i) {
-    const TAEHoggetto* target = collect.targets[i];
-    if (target->Kind() == TOggettiHel::speclink) collect.addTarget(target->Record().i32(rec::speclink::Target), 1);
-  }
+  for (std::size_t i = 0; i < linked; ++i) collect.addChain(*collect.targets[i], 1);
   // The support objects: the tables' pictures, the styles, then what the
   // embedded objects need.
   for (const TAEHoggetto* picture : collect.tablePictures) collect.addSupport(picture);

@@ -17,6 +17,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "document/reference_fields.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
@@ -29,11 +30,7 @@
 
 namespace {
 
-constexpr int PictureKind = KindOrdinal(TOggettiHel::immagine);
-constexpr int PictureMapKind = KindOrdinal(TOggettiHel::mappaClic);
 constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
-// A table's picture codes: the kind byte of file links in front of a picture index.
-constexpr int TablePictureKind = KindOrdinal(TOggettiHel::genLink);
 
 int textLength(const TAEHparag& p) { return std::min(static_cast<int>(p.Text.size()), p.RecordCount() - 1); }
 
@@ -118,23 +115,18 @@ class Remapper {
     const auto found = refs_.find(ref);
     return found != refs_.end() ? found->second : NoRef;
   }
-  // A picture field: a picture index (or a whole reference above 0xFFFFFF)
-  // becomes that of the picture filed here; unchanged when not carried.
-  std::int32_t picture(std::int32_t value) const {
-    if (value < 0) return value;
-    if (value > 0xFFFFFF) {
-      const auto found = refs_.find(value);
-      return found != refs_.end() ? found->second : value;
-    }
-    const auto found = refs_.find(MakeRef(PictureKind, value));
-    return found != refs_.end() ? RefIndex(found->second) : value;
+  // A picture field names the picture filed here in its own form; unchanged
+  // when it names none or one the fragment did not carry.
+  std::int32_t picture(RefHolds holds, std::int32_t value) const {
+    const ObjectRef named = PictureFieldRef(holds, value);
+    if (named == NoRef) return value;
+    const auto found = refs_.find(named);
+    return found != refs_.end() ? PictureFieldValue(holds, value, found->second) : value;
   }
-  // A table's picture code (kind byte 3 and a picture index); other codes
-  // (colours, none) stay.
-  std::int32_t tablePicture(std::int32_t code) const {
-    if (code < 0 || RefKind(code) != TablePictureKind) return code;
-    const auto found = refs_.find(MakeRef(PictureKind, RefIndex(code)));
-    return found != refs_.end() ? MakeRef(TablePictureKind, RefIndex(found->second)) : code;
+
+  // A field of an embedded object, by what it holds.
+  std::int32_t field(RefHolds holds, std::int32_t value) const {
+    return holds == RefHolds::Link ? link(value) : IsPictureField(holds) ? picture(holds, value) : value;
   }
 
  private:
@@ -169,63 +161,27 @@ void loadExternalPicture(TAEHoggetto& instance, int codePage) {
   instance.SetOwnPicture(std::move(picture));
 }
 
-// The references of an embedded object, translated.
+// The references of an embedded object, translated: the fields and blocks
+// that the table of kinds marks translated.
 void remapEmbedded(TAEHoggetto& object, const Remapper& remap, int codePage) {
-  const ObjectRecord& r = object.Record();
-  switch (object.Kind()) {
-    case TOggettiHel::tabellaHtml: {
-      remapField(object, rec::table::Picture, remap.tablePicture(r.i32(rec::table::Picture)));
-      QByteArray cells = object.ContentBytes();
-      bool changed = false;
-      for (qsizetype at = 0; at + 4 <= cells.size(); at += 4) {
-        std::int32_t code = 0;
-        LE32At(cells, at, code);
-        const std::int32_t mapped = remap.tablePicture(code);
-        if (mapped != code) changed = PutLE32At(cells, at, mapped) || changed;
-      }
-      if (changed) object.SetContent(cells);
-      break;
+  ForEachRefField(object, PassTranslate, [&](const RefField& field, int offset) {
+    remapField(object, offset, remap.field(field.holds, object.Record().i32(offset)));
+  });
+  for (const RefField& field : KindInfoOf(object.KindByte()).refs) {
+    if (!(field.passes & PassTranslate) || field.holds != RefHolds::TablePictureList) continue;
+    // A table's content: one picture code per cell.
+    QByteArray cells = object.ContentBytes();
+    bool changed = false;
+    for (qsizetype at = 0; at + 4 <= cells.size(); at += 4) {
+      std::int32_t code = 0;
+      LE32At(cells, at, code);
+      const std::int32_t mapped = remap.picture(RefHolds::TablePicture, code);
+      if (mapped != code) changed = PutLE32At(cells, at, mapped) || changed;
     }
-    case TOggettiHel::shortObj:
-      if (object.Subtype() == 13) remapField(object, rec::shortobj::Number, remap.link(r.i32(rec::shortobj::Number)));
-      break;
-    case TOggettiHel::dbloc:
-      for (int i = 0; i < rec::dbloc::RefCount; ++i) {
-        const int offset = rec::dbloc::Refs + 4 * i;
-        remapField(object, offset, remap.link(r.i32(offset)));
-      }
-      remapField(object, rec::dbloc::Picture, remap.picture(r.i32(rec::dbloc::Picture)));
-      break;
-    case TOggettiHel::immagineNew: {
-      for (int i = 0; i < rec::instance::ZoneCount; ++i) {
-        const int offset = rec::instance::Zones + rec::instance::ZoneStride * i;
-        remapField(object, offset, remap.link(r.i32(offset)));
-      }
-      if (object.IsFloatingImage())
-        remapField(object, rec::instance::FloatingLink, remap.link(r.i32(rec::instance::FloatingLink)));
-      if (r.i32(rec::instance::Picture) == -1) {
-        loadExternalPicture(object, codePage);
-      } else {
-        remapField(object, rec::instance::Picture, remap.picture(r.i32(rec::instance::Picture)));
-      }
-      for (int offset : {rec::instance::Picture5, rec::instance::Rollover})
-        remapField(object, offset, remap.picture(r.i32(offset)));
-      break;
-    }
-    case TOggettiHel::bottoneCGI: {
-      // The picture in the low 24 bits; the byte above them stays.
-      const std::int32_t code = r.i32(rec::field::ButtonPicture);
-      const std::int32_t index = code & 0xFFFFFF;
-      const std::int32_t mapped = remap.picture(index);
-      if (mapped != index)
-        remapField(object, rec::field::ButtonPicture,
-                   static_cast<std::int32_t>((static_cast<std::uint32_t>(code) & 0xFF000000u) |
-                                             (static_cast<std::uint32_t>(mapped) & 0xFFFFFFu)));
-      remapField(object, rec::field::ButtonTarget, remap.link(r.i32(rec::field::ButtonTarget)));
-      break;
-    }
-    default: break;
+    if (changed) object.SetContent(cells);
   }
+  if (object.Kind() == TOggettiHel::immagineNew && object.Record().i32(rec::instance::Picture) == -1)
+    loadExternalPicture(object, codePage);
 }
 
 // Objects a page shows in its text with a view of their own.
@@ -240,7 +196,7 @@ bool sameLook(const TAEHFontStyle& a, const TAEHFontStyle& b) {
          a.GetFontStyle() == b.GetFontStyle() && a.GetScriptPosition() == b.GetScriptPosition();
 }
 
-bool supportKind(int kind) { return kind == PictureKind || kind == PictureMapKind || kind == StyleKind; }
+bool supportKind(int kind) { return KindHas(kind, KindFlag::FragmentSupport); }
 
 // Files the fragment's objects into the document and the page instance and
 // gives the embedded ones their views; the pairs go to the remapper.
@@ -253,7 +209,7 @@ class ObjectFiler {
 
   void fileTargets(std::vector<FragmentEntry>& targets) {
     bool failed = false;
-    std::vector<TAEHoggetto*> specialLinks;
+    std::vector<TAEHoggetto*> filed;
     for (FragmentEntry& entry : targets) {
       std::unique_ptr<TAEHoggetto> object = std::move(entry.Owned);
       if (!object || !page_) {
@@ -278,11 +234,14 @@ class ObjectFiler {
         continue;
       }
       remap_.addRef(entry.Key, local);
-      if (held->Kind() == TOggettiHel::speclink) specialLinks.push_back(held);
+      filed.push_back(held);
     }
-    // Each special link leads to the copy of its target, once all are here.
-    for (TAEHoggetto* link : specialLinks)
-      remapField(*link, rec::speclink::Target, remap_.link(link->Record().i32(rec::speclink::Target)));
+    // Each link leads to the copy of the link it leads to, once all are here.
+    for (TAEHoggetto* link : filed) {
+      ForEachRefField(*link, PassLinkChain, [&](const RefField&, int offset) {
+        remapField(*link, offset, remap_.link(link->Record().i32(offset)));
+      });
+    }
     if (failed) MsgInfo(FragmentInternalErrorMessage());
   }
 

@@ -206,6 +206,49 @@ TEST_F(MainFeedbackTest, AFloatingFrameShowsItsSizeItsPageAndItsName) {
   }
 }
 
+// A selected form element or media object names its kind in the status bar;
+// an invisible form element, shown as a marker, and other markers say nothing.
+TEST_F(MainFeedbackTest, ASelectedObjectNamesItsKindInTheStatusBar) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  struct Case {
+    TOggettiHel kind;
+    int subtype;
+    const char* status;
+  };
+  const Case cases[] = {
+      {TOggettiHel::inputStat, 1, "Elemento di modulo. "},
+      {TOggettiHel::inputStat, 5, " "},
+      {TOggettiHel::inputDin, 11, "Elemento dinamico di modulo. "},
+      {TOggettiHel::bottoneCGI, 1, "Bottone di modulo. "},
+      {TOggettiHel::inizioForm, 1, "Inizio modulo. "},
+      {TOggettiHel::multiMedia, 1, "Oggetto multimediale. "},
+      {TOggettiHel::shortObj, 14, " "},
+  };
+  std::vector<TAEHoggetto*> objects;
+  for (const Case& c : cases) {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetKind(c.kind);
+    object->SetDocument(form->mainAEHset);
+    object->Clear();
+    object->InitDefaults();
+    object->SetSubtype(c.subtype);
+    objects.push_back(object.get());
+    b->setFocus();
+    ASSERT_TRUE(b->SelAttributes().InsertObject(std::move(object), false)) << static_cast<int>(c.kind);
+  }
+  form->grab();
+  settle();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    auto* view = dynamic_cast<QObject*>(objects[i]->View());
+    ASSERT_NE(view, nullptr) << i;
+    form->Editor->SetActiveControl(view);
+    EXPECT_EQ(form->StatusPanels[3]->text(), cases[i].status) << static_cast<int>(cases[i].kind) << "/"
+                                                              << cases[i].subtype;
+  }
+}
+
 TEST_F(MainFeedbackTest, TheStatusBarNamesThePageAndTheFrameOfTheText) {
   auto form = start();
   TAEHbox* b = box(*form);

@@ -171,7 +171,8 @@ void TAEHFrame::DeleteSubFrame(TAEHFrame* Frame) {
     if (IsRoot()) {
       SetBarMode(2);
       TAEHset* document = FrameSet ? FrameSet->LinkedAEHset() : nullptr;
-      TAEHoggetto* mainPage = document ? document->ObjectAt(0, FrameSet->MainPageNumber()) : nullptr;
+      TAEHoggetto* mainPage =
+          document ? document->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), FrameSet->MainPageNumber()) : nullptr;
       if (mainPage && (!Page || Page->StoredRef != mainPage->GetRef())) {
         ShowPage(mainPage);
         remembered = nullptr;

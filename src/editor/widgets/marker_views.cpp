@@ -83,26 +83,6 @@ const QHash<QString, QImage>& iconTable() {
   return table;
 }
 
-// The icon of a shortObj subtype; empty for none.
-QString shortObjIcon(int subtype) {
-  switch (subtype) {
-    case 10: return QStringLiteral("notepad");
-    case 11: return QStringLiteral("html");
-    case 12: return QStringLiteral("binary");
-    case 13: return QStringLiteral("lancia");
-    case 14: return QStringLiteral("ancora");
-    case 21: return QStringLiteral("imagelk");
-    case 22: return QStringLiteral("fogliolk");
-    case 23: return QStringLiteral("foglio");
-    case 24: return QStringLiteral("fond");
-    case 25: return QStringLiteral("xcoord");
-    case 26: return QStringLiteral("ycoord");
-    case 27: return QStringLiteral("par");
-    case 28: return QStringLiteral("fond");
-    default: return {};
-  }
-}
-
 } // namespace
 
 const QStringList& MarkerIconNames() {
@@ -151,10 +131,14 @@ void TMyyBelPanel::ApplyObject() {
   if (!DocObject) return;
   TAEHCustomFrameSet* frameSet = FrameSetWidget();
   const int subtype = DocObject->Subtype();
-  QString icon;
-  switch (DocObject->Kind()) {
-    case TOggettiHel::shortObj: {
-      icon = shortObjIcon(subtype);
+  auto useKindMenu = [this](auto* menu) {
+    KindMenu = menu;
+    HasKindMenu = true;
+    UpdateKindMenu();
+  };
+  switch (KindInfoOf(DocObject->KindByte()).markerMenu) {
+    case MarkerMenu::None: break;
+    case MarkerMenu::Comment: {
       PopupMenu = frameSet ? frameSet->PopupComment.data() : nullptr;
       auto* page = qobject_cast<TAEHpage*>(Owner());
       if (page && (subtype == LaunchSubtype || subtype == AnchorSubtype)) {
@@ -164,24 +148,11 @@ void TMyyBelPanel::ApplyObject() {
       }
       break;
     }
-    case TOggettiHel::inputStat:
-    case TOggettiHel::inputDin:
-      icon = DocObject->Kind() == TOggettiHel::inputStat ? QStringLiteral("hidden")
-             : subtype == 11                             ? QStringLiteral("dinlist")
-                                                         : QStringLiteral("dinhtml");
-      KindMenu = frameSet ? frameSet->PopupInput.data() : nullptr;
-      HasKindMenu = true;
-      UpdateKindMenu();
-      break;
-    case TOggettiHel::inizioForm:
-      icon = QStringLiteral("iniziof");
-      KindMenu = frameSet ? frameSet->PopupFormStart.data() : nullptr;
-      HasKindMenu = true;
-      UpdateKindMenu();
-      break;
-    default: break;
+    case MarkerMenu::Input: useKindMenu(frameSet ? frameSet->PopupInput.data() : nullptr); break;
+    case MarkerMenu::FormStart: useKindMenu(frameSet ? frameSet->PopupFormStart.data() : nullptr); break;
   }
-  Icon = icon.isEmpty() ? nullptr : MarkerIcon(icon);
+  const char* icon = MarkerIconOfKind(DocObject->KindByte(), subtype);
+  Icon = icon ? MarkerIcon(QString::fromLatin1(icon)) : nullptr;
   if (Icon) {
     IconWidth = Icon->width();
     IconHeight = Icon->height();

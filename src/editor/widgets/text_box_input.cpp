@@ -422,8 +422,7 @@ void TAEHbox::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x
         QObject* keeper = pageView_ ? pageView_->InstanceKeeper() : nullptr;
         if (readOnly || !target) {
           FollowLink(link);
-        } else if (kind == TOggettiHel::testoHtml || kind == TOggettiHel::internetLink ||
-                   kind == TOggettiHel::genLink) {
+        } else if (KindHas(KindOrdinal(kind), KindFlag::LinkedTarget)) {
           if (frameSet) frameSet->SetCurrentLink(target, keeper);
           HintLink = -1;
           setToolTip(QString());

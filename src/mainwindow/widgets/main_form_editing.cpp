@@ -65,7 +65,7 @@ SelectionClass classOf(QObject* obj) {
     return box->OuterBox() ? SelectionClass::TableCellBox : SelectionClass::TextBox;
   if (qobject_cast<TMyyFloating*>(obj)) return SelectionClass::Floating;
   if (auto* view = qobject_cast<TMyyVisual*>(obj)) {
-    if (view->DocObject && view->DocObject->Kind() == static_cast<TOggettiHel>(22)) return SelectionClass::FormButton;
+    if (view->DocObject && view->DocObject->Kind() == TOggettiHel::bottoneCGI) return SelectionClass::FormButton;
     return SelectionClass::OtherObject;
   }
   return SelectionClass::None;
@@ -259,16 +259,9 @@ void TMainForm::RefreshObjectControls() {
   EnableClipboardCommands(true);
   QString text = QStringLiteral(" ");
   if (auto* view = qobject_cast<TMyyVisual*>(Editor->ActiveControl.data()); view && view->DocObject) {
-    switch (static_cast<int>(view->DocObject->Kind())) {
-      case 20:
-        if (!qobject_cast<TMyyBelPanel*>(view)) text = QStringLiteral("Elemento di modulo. ");
-        break;
-      case 21: text = QStringLiteral("Elemento dinamico di modulo. "); break;
-      case 22: text = QStringLiteral("Bottone di modulo. "); break;
-      case 23: text = QStringLiteral("Inizio modulo. "); break;
-      case 24: text = QStringLiteral("Oggetto multimediale. "); break;
-      default: break;
-    }
+    const StatusText& status = KindInfoOf(view->DocObject->KindByte()).status;
+    if (status.text && !(status.notOnMarker && qobject_cast<TMyyBelPanel*>(view)))
+      text = QString::fromUtf8(status.text);
   }
   StatusPanels[3]->setText(text);
   StatusPanels[0]->setText(QStringLiteral(" "));
