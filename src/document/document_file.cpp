@@ -18,6 +18,7 @@
 // is complete, so that a failed save leaves the previous file as it was.
 
 #include "document/document_container.h"
+#include "document/file_chunks.h"
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -52,6 +53,9 @@ constexpr std::int64_t LargeObjectBytes = 50'000'000;
 constexpr std::int64_t LoadMemoryFactor = 32;
 constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
 constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
+// The chunks of the file a load keeps while it reads the records and the
+// blocks it holds in memory: a file up to this size is read once.
+constexpr std::int64_t LoadChunkLimit = 64LL << 20;
 
 // The save counter comes from the file and may hold any int32: the save before
 // it and the save after it are counted in 32 bits, wrapping at the ends as
@@ -181,11 +185,11 @@ bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
 
 // --- reading one object -----------------------------------------------------------
 
-bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
+bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
                                bool skipContent) {
   record_.fill(0xFF);
   const int stored = std::min(recordSize, RecordMemorySize);
-  if (stored > 0 && !readExact(file, recordPos, reinterpret_cast<char*>(record_.data()), stored)) return false;
+  if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.data()), stored)) return false;
   markedForDropping_ = false;
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
 
@@ -272,9 +276,8 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
     MsgError(QStringLiteral("Errore, oggetto non risulta libero!"));
     return true;
   }
-  const std::int64_t fileSize = file.size();
   auto blockInside = [&](std::int64_t pos, std::int64_t size) {
-    return pos >= 0 && size > 0 && dataStart + pos <= fileSize && size <= fileSize - (dataStart + pos);
+    return pos >= 0 && size > 0 && file.inside(dataStart + pos, size);
   };
   const BlockLocation& loc = info.blocks;
   if (!IsDeleted() && loc.contentPos >= 0) {
@@ -285,8 +288,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       const std::int64_t pos = record_.i32(loc.contentPos);
       const std::int64_t size = ContentSizeInRecord();
       QByteArray bytes;
-      if (blockInside(pos, size) && file.seek(dataStart + pos)) bytes = file.read(size);
-      if (bytes.size() == size && size > 0) {
+      if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes)) {
         content_ = std::make_unique<QByteArray>(std::move(bytes));
       } else if (kind_ == TOggettiHel::testoHtml && older) {
         markedForDropping_ = true;
@@ -296,10 +298,9 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
   if (!IsDeleted() && loc.attrPos >= 0) {
     const std::int64_t pos = record_.i32(loc.attrPos);
     const std::int64_t size = record_.i32(loc.attrSize);
-    if (blockInside(pos, size) && file.seek(dataStart + pos)) {
-      QByteArray bytes = file.read(size);
-      if (bytes.size() == size) attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
-    }
+    QByteArray bytes;
+    if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes))
+      attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
   }
   if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
   return true;
@@ -501,14 +502,16 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     ~ForgetNames() { names.reset(); }
   } forgetNames{loadFileNames_};
 
+  FileChunks chunks(in, LoadChunkLimit);
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
+    lists_[i].reserve(static_cast<std::size_t>(k.count));
     for (std::int64_t j = 0; j < k.count; ++j) {
       std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
       object->kind_ = static_cast<TOggettiHel>(i);
       object->document_ = this;
       object->index_ = static_cast<int>(j);
-      if (!object->ReadFromFile(in, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
+      if (!object->ReadFromFile(chunks, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
                                 table.dataStart))
         return false;
       memory += blockMemory(object->content_) + blockMemory(object->attrBlock_);
@@ -531,6 +534,11 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     // Clickable pictures become pictures and zip links file objects; stored
     // references to the old objects keep resolving through the remap.
     const std::int32_t counter = SaveCounter();
+    const std::size_t moving = lists_[KindOrdinal(TOggettiHel::mappaClic)].size() +
+                               lists_[KindOrdinal(TOggettiHel::zipLink)].size();
+    oldRefs_.reserve(moving);
+    newRefs_.reserve(moving);
+    remapPosition_.reserve(moving);
     for (TOggettiHel oldKind : {TOggettiHel::mappaClic, TOggettiHel::zipLink}) {
       auto& list = lists_[KindOrdinal(oldKind)];
       for (auto& slot : list) {
