@@ -491,14 +491,14 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
 
   // Upgrading old records of file and picture objects makes their file names
   // unique among the objects read before them.
-  loadFileNames_ = std::make_unique<std::unordered_set<std::string>>();
+  loadFileNames_ = std::make_unique<NameSet>();
   std::int64_t fileObjects = 0;
   for (int i = 0; i <= lastKind; ++i) {
     if (KindHas(i, KindFlag::CarriedFile)) fileObjects += table.kinds[static_cast<std::size_t>(i)].count;
   }
   loadFileNames_->reserve(static_cast<std::size_t>(fileObjects));
   struct ForgetNames {
-    std::unique_ptr<std::unordered_set<std::string>>& names;
+    std::unique_ptr<NameSet>& names;
     ~ForgetNames() { names.reset(); }
   } forgetNames{loadFileNames_};
 
@@ -534,19 +534,16 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     // Clickable pictures become pictures and zip links file objects; stored
     // references to the old objects keep resolving through the remap.
     const std::int32_t counter = SaveCounter();
-    const std::size_t moving = lists_[KindOrdinal(TOggettiHel::mappaClic)].size() +
-                               lists_[KindOrdinal(TOggettiHel::zipLink)].size();
-    oldRefs_.reserve(moving);
-    newRefs_.reserve(moving);
-    remapPosition_.reserve(moving);
     for (TOggettiHel oldKind : {TOggettiHel::mappaClic, TOggettiHel::zipLink}) {
       auto& list = lists_[KindOrdinal(oldKind)];
+      const TOggettiHel newKind = oldKind == TOggettiHel::mappaClic ? TOggettiHel::immagine : TOggettiHel::genLink;
+      lists_[KindOrdinal(newKind)].reserve(lists_[KindOrdinal(newKind)].size() + list.size());
       for (auto& slot : list) {
         if (!slot || slot->IsDeleted()) continue;
         const ObjectRef oldRef = slot->GetRef();
         std::unique_ptr<TAEHoggetto> object = std::move(slot);
         object->registered_ = false;
-        object->kind_ = oldKind == TOggettiHel::mappaClic ? TOggettiHel::immagine : TOggettiHel::genLink;
+        object->kind_ = newKind;
         if (oldKind == TOggettiHel::mappaClic) {
           object->record_.setI32(rec::picture::OldIndex, RefIndex(oldRef));
           object->record_.setU8(rec::picture::Byte666, 0);
