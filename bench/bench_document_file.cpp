@@ -14,7 +14,13 @@
 //     given a unique file name (a version-1 file, so that the old kinds then
 //     move to their new lists);
 //   - BM_LoadTinyRecords: marker objects of 4 bytes each; "peak_MB" is what
-//     one load adds to the memory of the process, measured in a child process.
+//     one load adds to the memory of the process, measured in a child process;
+//   - BM_LoadTenMegabytes: files of 10 MB that hold as many objects as a load
+//     admits for that size, each of the shapes that cost the most per object:
+//     0 marker objects of 4 bytes, 1 version-1 file and picture objects of 4
+//     bytes (each upgraded, renamed and moved to its new list), 2 marker
+//     objects of 28 bytes whose two blocks are the same byte of the data area.
+//     The target is a load (or a refusal) under 1 s.
 
 #include "document/document_container.h"
 #include "document/page_object.h"
@@ -113,10 +119,12 @@ void put32(QByteArray& b, qsizetype at, std::int32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
 }
 
-// header (1978) | kind table (26 x 12) | area size | records: `count` records of
-// `recordBytes` zero bytes, shared out evenly among the kinds. Everything a
-// record lacks reads as 0xFF bytes: file objects all end up with the same name.
-QByteArray tinyRecordFile(int version, const std::vector<TOggettiHel>& kinds, int count, int recordBytes) {
+// header (1978) | kind table (26 x 12) | area size | records | data area:
+// `count` copies of `record`, shared out evenly among the kinds, then the data
+// area. Everything a record lacks reads as 0xFF bytes: file objects all end up
+// with the same name.
+QByteArray recordFile(int version, const std::vector<TOggettiHel>& kinds, int count, const QByteArray& record,
+                      const QByteArray& data = {}) {
   constexpr int LastKind = 25;
   QByteArray header(1978, '\0');
   header.replace(0, 4, "QORV");
@@ -125,6 +133,7 @@ QByteArray tinyRecordFile(int version, const std::vector<TOggettiHel>& kinds, in
   put32(header, 1632, 2);  // save counter
   QByteArray table(12 * (LastKind + 1), '\0');
   std::int32_t area = 0;
+  const auto recordBytes = static_cast<std::int32_t>(record.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const int share = count / static_cast<int>(kinds.size());
     const int slotCount = share + (static_cast<int>(i) < count % static_cast<int>(kinds.size()) ? 1 : 0);
@@ -136,7 +145,11 @@ QByteArray tinyRecordFile(int version, const std::vector<TOggettiHel>& kinds, in
   }
   QByteArray areaSize(4, '\0');
   put32(areaSize, 0, area);
-  return header + table + areaSize + QByteArray(area, '\0');
+  return header + table + areaSize + record.repeated(count) + data;
+}
+
+QByteArray tinyRecordFile(int version, const std::vector<TOggettiHel>& kinds, int count, int recordBytes) {
+  return recordFile(version, kinds, count, QByteArray(recordBytes, '\0'));
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -185,10 +198,9 @@ double loadPeakMb(const QString& path) {
   return static_cast<double>(grown) / 1024.0;
 }
 
-void loadTinyRecords(benchmark::State& state, int version, const std::vector<TOggettiHel>& kinds, int recordBytes) {
+void loadFile(benchmark::State& state, const QByteArray& bytes) {
   platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
   QTemporaryDir dir;
-  const QByteArray bytes = tinyRecordFile(version, kinds, static_cast<int>(state.range(0)), recordBytes);
   const QString path = writeFile(dir, QStringLiteral("minuti.aeh"), bytes);
   const double peak = loadPeakMb(path);
   bool loaded = false;
@@ -200,6 +212,10 @@ void loadTinyRecords(benchmark::State& state, int version, const std::vector<TOg
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
   state.counters["loaded"] = loaded ? 1 : 0;
   state.counters["peak_MB"] = peak;
+}
+
+void loadTinyRecords(benchmark::State& state, int version, const std::vector<TOggettiHel>& kinds, int recordBytes) {
+  loadFile(state, tinyRecordFile(version, kinds, static_cast<int>(state.range(0)), recordBytes));
 }
 
 const std::vector<TOggettiHel> FileObjectKinds = {TOggettiHel::zipLink, TOggettiHel::genLink, TOggettiHel::immagine,
@@ -215,9 +231,43 @@ void BM_LoadOldFileObjects(benchmark::State& state) { loadTinyRecords(state, 1, 
 
 void BM_LoadTinyRecords(benchmark::State& state) { loadTinyRecords(state, 2, {TOggettiHel::shortObj}, 4); }
 
+// A load admits objects and blocks up to 32 times the size of the file, each
+// object counted at its size plus 32 bytes and each block at its length plus
+// 32: the shapes below hold 98% of that, so that they load.
+void BM_LoadTenMegabytes(benchmark::State& state) {
+  constexpr qsizetype FileBytes = 10 << 20;
+  constexpr std::int64_t Admitted = 32LL * FileBytes * 98 / 100;
+  const std::int64_t object = static_cast<std::int64_t>(sizeof(TAEHoggetto)) + 32;
+  QByteArray record(4, '\0');
+  std::vector<TOggettiHel> kinds = {TOggettiHel::shortObj};
+  int version = 2;
+  std::int64_t perObject = object;
+  switch (state.range(0)) {
+    case 0: break;
+    case 1:
+      version = 1;
+      kinds = {TOggettiHel::zipLink, TOggettiHel::mappaClic};
+      break;
+    case 2:
+      // A text marker (subtype 10) whose content and attributes are the first
+      // byte of the data area.
+      record = QByteArray(28, '\0');
+      record[4] = 10;
+      put32(record, 13, 1);
+      put32(record, 24, 1);
+      perObject += 2 * (1 + 32);
+      break;
+  }
+  const int count = static_cast<int>(Admitted / perObject);
+  const QByteArray head = recordFile(version, kinds, count, record);
+  loadFile(state, recordFile(version, kinds, count, record, QByteArray(FileBytes - head.size(), 'x')));
+  state.counters["objects"] = count;
+}
+
 BENCHMARK(BM_LoadUpgradedFileObjects)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadOldFileObjects)->Arg(20000)->Arg(174000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadOldFileObjects)->Arg(17400)->Arg(174000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadTinyRecords)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadTenMegabytes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,10 +198,11 @@ int TAEHset::LiveCount(int kind) const {
 TAEHoggetto* TAEHset::ObjectAt(int kind, int index) const {
   if (index < 0 || index > 0xFFFFFF) return nullptr;
   if (KindHas(kind, KindFlag::FirstVersionOnly)) {
-    const auto found = remapPosition_.find(MakeRef(kind, index));
-    if (found != remapPosition_.end()) {
-      kind = RefKind(newRefs_[found->second]);
-      index = RefIndex(newRefs_[found->second]);
+    const auto& moved = remap_[kind];
+    const auto at = static_cast<std::size_t>(index);
+    if (at < moved.size() && moved[at]) {
+      kind = RefKind(*moved[at]);
+      index = RefIndex(*moved[at]);
     }
   }
   if (!IsObjectKind(kind)) return nullptr;
@@ -311,15 +313,17 @@ std::unique_ptr<TAEHoggetto> TAEHset::FreeSlot(TAEHoggetto& object) {
 }
 
 void TAEHset::AddRemap(ObjectRef oldRef, ObjectRef newRef) {
-  remapPosition_.emplace(oldRef, oldRefs_.size());
-  oldRefs_.push_back(oldRef);
-  newRefs_.push_back(newRef);
+  // Only references of the first version's kinds are ever looked up here.
+  const int kind = RefKind(oldRef);
+  if (!KindHas(kind, KindFlag::FirstVersionOnly)) return;
+  auto& moved = remap_[kind];
+  const auto at = static_cast<std::size_t>(RefIndex(oldRef));
+  if (at >= moved.size()) moved.resize(std::max(at + 1, moved.size() + moved.size() / 2));
+  if (!moved[at]) moved[at] = newRef;
 }
 
 void TAEHset::ClearRemap() {
-  oldRefs_.clear();
-  newRefs_.clear();
-  remapPosition_.clear();
+  for (auto& moved : remap_) moved = {};
 }
 
 // --- header and settings -------------------------------------------------------
@@ -678,7 +682,7 @@ std::string TAEHset::UniqueObjectFileName(const std::string& fileName) const {
   const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
   const int codePage = TextCodePage();
   auto taken = [this, codePage](const std::string& candidate) {
-    if (loadFileNames_) return loadFileNames_->count(CodePageLowered(candidate, codePage)) > 0;
+    if (loadFileNames_) return loadFileNames_->contains(CodePageLowered(candidate, codePage));
     for (int k = 0; k < KindCountAll; ++k) {
       if (!KindHas(k, KindFlag::CarriedFile)) continue;
       for (const auto& o : lists_[k]) {
@@ -689,7 +693,9 @@ std::string TAEHset::UniqueObjectFileName(const std::string& fileName) const {
   };
   auto* random = QRandomGenerator::global();
   while (taken(name)) {
-    name = "ed" + QStringLiteral("%1").arg(random->bounded(16777215), 6, 16, QLatin1Char('0')).toStdString() + ext;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06x", static_cast<unsigned>(random->bounded(16777215)));
+    name = "ed" + std::string(digits) + ext;
   }
   return name;
 }

@@ -5,6 +5,7 @@
 
 #include "document/document_object.h"
 #include "document/fixed_bytes.h"
+#include "document/name_set.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -160,7 +162,8 @@ class TAEHset : public QObject {
   // deleted (its record is about to change), so that its slot counts as free
   // again for AllocSlot.
   void slotMayBeFree(int kind, int index);
-  // Version-1 remap: old reference (kind 2 or 6) -> new reference.
+  // Version-1 remap: old reference (kind 2 or 6) -> new reference; the first
+  // given for an old reference holds, and references of other kinds are not kept.
   void AddRemap(ObjectRef oldRef, ObjectRef newRef);
   void ClearRemap();
 
@@ -311,8 +314,10 @@ class TAEHset : public QObject {
   void releaseFrameSets();
 
   std::vector<DocumentFrameSet*> frameSets_;
-  std::vector<ObjectRef> oldRefs_, newRefs_;
-  std::unordered_map<ObjectRef, std::size_t> remapPosition_;  // old reference -> its first position
+  // The objects of a version-1 file that moved to a new list: by old kind
+  // (kinds of the first version only), at each old index, the new reference
+  // first given for it.
+  std::vector<std::optional<ObjectRef>> remap_[KindCountAll];
   QString tempFolder_;
   std::vector<std::string> styleNames_;
   TAEHoggetto* defaultStyle0_ = nullptr;
@@ -344,7 +349,7 @@ class TAEHset : public QObject {
   // so far, folded as UniqueObjectFileName compares them, so that an old record
   // being upgraded learns whether its name is taken without looking at every
   // object read before it.
-  std::unique_ptr<std::unordered_set<std::string>> loadFileNames_;
+  std::unique_ptr<NameSet> loadFileNames_;
   std::vector<DocumentImageView*> imageViews_;
   std::vector<TAEHoggetto*> cachedObjects_;
   std::vector<std::unique_ptr<TAEHpicture>> cachedPictures_;

@@ -18,6 +18,7 @@
 // is complete, so that a failed save leaves the previous file as it was.
 
 #include "document/document_container.h"
+#include "document/file_chunks.h"
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -55,6 +56,9 @@ constexpr std::int64_t LargeObjectBytes = 50'000'000;
 constexpr std::int64_t LoadMemoryFactor = 32;
 constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
 constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
+// The chunks of the file a load keeps while it reads the records and the
+// blocks it holds in memory: a file up to this size is read once.
+constexpr std::int64_t LoadChunkLimit = 64LL << 20;
 
 // The save counter comes from the file and may hold any int32: the save before
 // it and the save after it are counted in 32 bits, wrapping at the ends as
@@ -196,11 +200,11 @@ bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
 
 // --- reading one object -----------------------------------------------------------
 
-bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
+bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
                                bool skipContent) {
   record_.fill(0xFF);
   const int stored = std::min(recordSize, RecordMemorySize);
-  if (stored > 0 && !readExact(file, recordPos, reinterpret_cast<char*>(record_.data()), stored)) return false;
+  if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.data()), stored)) return false;
   markedForDropping_ = false;
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
 
@@ -306,9 +310,8 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
     MsgError(QStringLiteral("Errore, oggetto non risulta libero!"));
     return true;
   }
-  const std::int64_t fileSize = file.size();
   auto blockInside = [&](std::int64_t pos, std::int64_t size) {
-    return pos >= 0 && size > 0 && dataStart + pos <= fileSize && size <= fileSize - (dataStart + pos);
+    return pos >= 0 && size > 0 && file.inside(dataStart + pos, size);
   };
   const BlockLocation& loc = info.blocks;
   if (!IsDeleted() && loc.contentPos >= 0) {
@@ -319,8 +322,7 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
       const std::int64_t pos = record_.i32(loc.contentPos);
       const std::int64_t size = ContentSizeInRecord();
       QByteArray bytes;
-      if (blockInside(pos, size) && file.seek(dataStart + pos)) bytes = file.read(size);
-      if (bytes.size() == size && size > 0) {
+      if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes)) {
         content_ = std::make_unique<QByteArray>(std::move(bytes));
       } else if (kind_ == TOggettiHel::testoHtml && older) {
         markedForDropping_ = true;
@@ -330,10 +332,9 @@ bool TAEHoggetto::ReadFromFile(QIODevice& file, std::int64_t recordPos, int reco
   if (!IsDeleted() && loc.attrPos >= 0) {
     const std::int64_t pos = record_.i32(loc.attrPos);
     const std::int64_t size = record_.i32(loc.attrSize);
-    if (blockInside(pos, size) && file.seek(dataStart + pos)) {
-      QByteArray bytes = file.read(size);
-      if (bytes.size() == size) attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
-    }
+    QByteArray bytes;
+    if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes))
+      attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
   }
   if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
   return true;
@@ -527,25 +528,27 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
 
   // Upgrading old records of file and picture objects makes their file names
   // unique among the objects read before them.
-  loadFileNames_ = std::make_unique<std::unordered_set<std::string>>();
+  loadFileNames_ = std::make_unique<NameSet>();
   std::int64_t fileObjects = 0;
   for (int i = 0; i <= lastKind; ++i) {
     if (KindHas(i, KindFlag::CarriedFile)) fileObjects += table.kinds[static_cast<std::size_t>(i)].count;
   }
   loadFileNames_->reserve(static_cast<std::size_t>(fileObjects));
   struct ForgetNames {
-    std::unique_ptr<std::unordered_set<std::string>>& names;
+    std::unique_ptr<NameSet>& names;
     ~ForgetNames() { names.reset(); }
   } forgetNames{loadFileNames_};
 
+  FileChunks chunks(in, LoadChunkLimit);
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
+    lists_[i].reserve(static_cast<std::size_t>(k.count));
     for (std::int64_t j = 0; j < k.count; ++j) {
       std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
       object->kind_ = static_cast<TOggettiHel>(i);
       object->document_ = this;
       object->index_ = static_cast<int>(j);
-      if (!object->ReadFromFile(in, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
+      if (!object->ReadFromFile(chunks, table.recordStart + k.offset + j * k.size, static_cast<int>(k.size),
                                 table.dataStart))
         return false;
       memory += blockMemory(object->content_) + blockMemory(object->attrBlock_);
@@ -571,12 +574,14 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     for (int oldKind = 0; oldKind < KindCountAll; ++oldKind) {
       if (!KindHas(oldKind, KindFlag::FirstVersionOnly)) continue;
       auto& list = lists_[static_cast<std::size_t>(oldKind)];
+      const auto newKind = static_cast<TOggettiHel>(KindInfoOf(oldKind).replacedBy);
+      lists_[KindOrdinal(newKind)].reserve(lists_[KindOrdinal(newKind)].size() + list.size());
       for (auto& slot : list) {
         if (!slot || slot->IsDeleted()) continue;
         const ObjectRef oldRef = slot->GetRef();
         std::unique_ptr<TAEHoggetto> object = std::move(slot);
         object->registered_ = false;
-        object->kind_ = static_cast<TOggettiHel>(KindInfoOf(oldKind).replacedBy);
+        object->kind_ = newKind;
         if (oldKind == KindOrdinal(TOggettiHel::mappaClic)) {
           object->record_.setI32(rec::picture::OldIndex, RefIndex(oldRef));
           object->record_.setU8(rec::picture::Byte666, 0);

@@ -27,6 +27,7 @@ class TAEHtesto;
 class TAEHpicture;
 class QObject;
 class QIODevice;
+class FileChunks;
 
 using ObjectRecord = FixedBytes<RecordMemorySize>;
 
@@ -151,7 +152,7 @@ class TAEHoggetto {
   // --- the document file (document_file.cpp) ---------------------------------
   // Reads the object's record (recordSize bytes at recordPos) and its blocks
   // from an open document file whose data area starts at dataStart.
-  bool ReadFromFile(QIODevice& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
+  bool ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
                     bool skipContent = false);
   // Writes the blocks to the data stream (positions relative to dataStart) and
   // stores their places in the record; then the saved record bytes. A page is

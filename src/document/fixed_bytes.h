@@ -46,12 +46,14 @@ class FixedBytes {
 
   // string[capacity]: the length byte (never taken beyond the capacity nor the
   // end of the block) and that many characters.
-  std::string str(int offset, int capacity) const {
+  std::string str(int offset, int capacity) const { return std::string(view(offset, capacity)); }
+  // The same characters where they stand in the block.
+  std::string_view view(int offset, int capacity) const {
     if (!fits(offset, 1)) return {};
     int len = bytes_[offset];
     if (len > capacity) len = capacity;
     if (offset + 1 + len > Size) len = Size - offset - 1;
-    return std::string(reinterpret_cast<const char*>(bytes_.data() + offset + 1), static_cast<std::size_t>(len));
+    return std::string_view(reinterpret_cast<const char*>(bytes_.data() + offset + 1), static_cast<std::size_t>(len));
   }
   // Stores at most capacity characters; the bytes after them keep what they held.
   void setStr(int offset, int capacity, std::string_view value) {

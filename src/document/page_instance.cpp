@@ -27,8 +27,11 @@
 #include "foundation/text_utils.h"
 
 #include <QIODevice>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -156,25 +159,48 @@ struct Committer {
   explicit Committer(TAEHtesto& page) : instance(page) {}
 
   TAEHtesto& instance;
-  // Local reference -> the document object it became in this pass.
-  std::unordered_map<ObjectRef, TAEHoggetto*> remembered;
+  // Local reference -> the document object it became in this pass, by the
+  // reference's index (nullptr: none yet).
+  std::vector<TAEHoggetto*> remembered;
 
-  // Where each object stands in LocalObjects. Entries are only appended (the
-  // index learns them when next asked) or emptied while the text is resolved;
-  // a place counts only while it still holds the object.
+  TAEHoggetto* rememberedFor(ObjectRef ref) const {
+    const auto i = static_cast<std::size_t>(RefIndex(ref));
+    return i < remembered.size() ? remembered[i] : nullptr;
+  }
+  void remember(ObjectRef ref, TAEHoggetto* registered) {
+    const auto i = static_cast<std::size_t>(RefIndex(ref));
+    if (i >= remembered.size()) remembered.resize(i + 1, nullptr);
+    remembered[i] = registered;
+  }
+
+  // Where each object stands in LocalObjects, for an object that is no longer
+  // where its local reference says. Entries are only appended (the index
+  // learns them when next asked) or emptied while the text is resolved; a
+  // place counts only while it still holds the object.
   std::unordered_map<const TAEHoggetto*, std::size_t> localPlace;
   std::size_t localsIndexed = 0;
 
-  // The document's live web links by name, each at its lowest slot (the one
-  // TAEHset::FindEqualObject finds); made at the first link filed, and told of
-  // the links the pass registers.
-  std::unordered_map<std::string, int> linkSlots;
+  // The document's live web links by address, each at its lowest slot (the
+  // one TAEHset::FindEqualObject finds): an open table of the addresses'
+  // hashes and slots, whose addresses are read where they stand in the
+  // records. Made at the first link filed, and told of the links the pass
+  // registers.
+  struct LinkEntry {
+    std::uint64_t hash = 0;  // 0: empty (an address's hash has its lowest bit set)
+    int slot = -1;
+  };
+  std::vector<LinkEntry> linkTable;  // a power of two long, at most half full
+  std::size_t linkCount = 0;
   const TAEHset* linksOf = nullptr;  // the document they were learnt from; none yet
 
   // Takes a local object out of LocalObjects, leaving its entry empty;
   // nullptr when it is none.
   std::unique_ptr<TAEHoggetto> takeLocal(const TAEHoggetto* object) {
     auto& locals = instance.LocalObjects;
+    const ObjectRef ref = object->LocalRef();
+    const auto at = static_cast<std::size_t>(RefIndex(ref));
+    if (ref != NoRef && RefKind(ref) == LocalKindByte && at < locals.size() && locals[at].get() == object)
+      return std::move(locals[at]);
     if (localPlace.empty()) localPlace.reserve(locals.size());
     for (; localsIndexed < locals.size(); ++localsIndexed) {
       if (const TAEHoggetto* entry = locals[localsIndexed].get()) localPlace.emplace(entry, localsIndexed);
@@ -194,26 +220,76 @@ struct Committer {
 
   static constexpr int LinkKind = KindOrdinal(TOggettiHel::internetLink);
 
+  // A web link's address: its name, where it stands in its record.
+  static std::string_view addressOf(const TAEHoggetto& link) {
+    const KindInfo& info = KindInfoOf(LinkKind);
+    return link.Record().view(info.nameOffset, info.nameCapacity);
+  }
+  static std::uint64_t hashOf(std::string_view address) { return std::hash<std::string_view>{}(address) | 1; }
+
+  // The entry of the table that names a link of that address, or the empty
+  // one where it would go; *stale when an entry's link no longer has the
+  // address it was filed under.
+  std::size_t linkEntry(const TAEHset& doc, std::string_view address, std::uint64_t hash, bool* stale) const {
+    const std::size_t mask = linkTable.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const LinkEntry& e = linkTable[i];
+      if (e.hash == 0) return i;
+      if (e.hash != hash) continue;
+      const TAEHoggetto* filed = doc.ObjectAt(LinkKind, e.slot);
+      if (filed && addressOf(*filed) == address) return i;
+      if (stale) *stale = true;
+    }
+  }
+
+  // Files a link's slot under its address, unless a lower slot has it.
+  void fileLink(const TAEHset& doc, std::string_view address, int slot) {
+    if (2 * (linkCount + 1) > linkTable.size()) {
+      std::vector<LinkEntry> old = std::move(linkTable);
+      std::size_t size = 16;
+      while (size < 4 * (linkCount + 1)) size *= 2;
+      linkTable.assign(size, LinkEntry{});
+      for (const LinkEntry& e : old) {
+        if (e.hash == 0) continue;
+        std::size_t i = e.hash & (size - 1);
+        while (linkTable[i].hash != 0) i = (i + 1) & (size - 1);
+        linkTable[i] = e;
+      }
+    }
+    const std::uint64_t hash = hashOf(address);
+    LinkEntry& e = linkTable[linkEntry(doc, address, hash, nullptr)];
+    if (e.hash == 0) {
+      e = {hash, slot};
+      ++linkCount;
+    } else if (slot < e.slot) {
+      e.slot = slot;
+    }
+  }
+
   // The live link of the document equal to this one (same address), as
   // TAEHset::FindEqualObject gives it.
   TAEHoggetto* equalLink(TAEHset& doc, const TAEHoggetto& link) {
     if (link.IsDeleted()) return nullptr;
     if (linksOf != &doc) {
-      linkSlots.clear();
-      linkSlots.reserve(static_cast<std::size_t>(doc.KindCount(LinkKind)));
+      linkTable.clear();
+      linkCount = 0;
       for (int slot = 0; slot < doc.KindCount(LinkKind); ++slot) {
         const TAEHoggetto* candidate = doc.ObjectAt(LinkKind, slot);
-        if (candidate && !candidate->IsDeleted()) linkSlots.emplace(candidate->GetName(), slot);
+        if (candidate && !candidate->IsDeleted()) fileLink(doc, addressOf(*candidate), slot);
       }
       linksOf = &doc;
     }
-    const std::string address = link.GetName();
-    const auto found = linkSlots.find(address);
-    if (found == linkSlots.end()) return nullptr;
-    // What SameAs asks of two links: both live, the same address.
-    TAEHoggetto* candidate = doc.ObjectAt(LinkKind, found->second);
-    if (candidate && candidate->Kind() == link.Kind() && !candidate->IsDeleted() && candidate->GetName() == address)
-      return candidate;
+    if (linkTable.empty()) return nullptr;
+    const std::string_view address = addressOf(link);
+    bool stale = false;
+    const LinkEntry& found = linkTable[linkEntry(doc, address, hashOf(address), &stale)];
+    if (found.hash != 0) {
+      // What SameAs asks of two links: both live, the same address.
+      TAEHoggetto* candidate = doc.ObjectAt(LinkKind, found.slot);
+      if (candidate && candidate->Kind() == link.Kind() && !candidate->IsDeleted()) return candidate;
+      stale = true;
+    }
+    if (!stale) return nullptr;
     // The document's links changed behind the index: ask the document, and
     // make the index again when next needed.
     linksOf = nullptr;
@@ -221,9 +297,8 @@ struct Committer {
   }
 
   void linkFiled(const TAEHoggetto& link) {
-    if (linksOf != link.Document()) return;
-    const auto [entry, added] = linkSlots.emplace(link.GetName(), link.Index());
-    if (!added && link.Index() < entry->second) entry->second = link.Index();
+    if (!linksOf || linksOf != link.Document()) return;
+    fileLink(*linksOf, addressOf(link), link.Index());
   }
 
   // Registers an object of the instance; an internet link equal to a live one
@@ -257,8 +332,8 @@ struct Committer {
     TAEHoggetto* object = instance.ObjectByRef(ref);
     if (!object) {
       if (RefKind(ref) == LocalKindByte) {
-        const auto known = remembered.find(ref);
-        return known != remembered.end() ? known->second->GetRef() : NoRef;
+        const TAEHoggetto* known = rememberedFor(ref);
+        return known ? known->GetRef() : NoRef;
       }
       // A reference the build left to the document (an object that is no
       // link) stays while its object lives.
@@ -274,7 +349,7 @@ struct Committer {
     commitNested(*object, depth + 1);  // a special link's own target first
     TAEHoggetto* registered = registerObject(object);
     if (!registered) return NoRef;
-    if (RefKind(ref) == LocalKindByte) remembered[ref] = registered;
+    if (RefKind(ref) == LocalKindByte) remember(ref, registered);
     return registered->GetRef();
   }
 
@@ -302,10 +377,7 @@ struct Committer {
     TAEHoggetto* object = nullptr;
     if (kind == LocalKindByte) {
       object = instance.ObjectByRef(ref);
-      if (!object) {
-        const auto known = remembered.find(ref);
-        return known != remembered.end() ? known->second : nullptr;
-      }
+      if (!object) return rememberedFor(ref);
     } else if (DocumentPageBox* box = instance.Box()) {
       object = box->ViewObjectByIndex(index);
     }
@@ -313,14 +385,14 @@ struct Committer {
     storeViewState(*object);
     commitNested(*object, 1);
     TAEHoggetto* registered = registerObject(object);
-    if (registered && kind == LocalKindByte) remembered[ref] = registered;
+    if (registered && kind == LocalKindByte) remember(ref, registered);
     return registered;
   }
 
   void resolve() {
     QByteArray* text = instance.MemoryContent();
     if (!text) return;
-    remembered.reserve(instance.LocalObjects.size());
+    remembered.assign(instance.LocalObjects.size(), nullptr);
     // The box has just written the text in the current markup. The tags are
     // rewritten in place, each keeping its length, behind the walk.
     char* bytes = text->data();

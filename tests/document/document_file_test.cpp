@@ -508,6 +508,57 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
   }
 }
 
+// What the process has read so far (/proc/self/io): the calls and the bytes.
+struct ReadCount {
+  long long calls = 0;
+  long long bytes = 0;
+};
+ReadCount readSoFar() {
+  ReadCount count;
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return count;
+  for (const QByteArray& line : io.readAll().split('\n')) {
+    if (line.startsWith("syscr:")) count.calls = line.mid(6).trimmed().toLongLong();
+    if (line.startsWith("rchar:")) count.bytes = line.mid(6).trimmed().toLongLong();
+  }
+  return count;
+}
+
+TEST(DocumentFile, ALoadReadsTheFileInPiecesNotObjectByObject) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  // 20,000 text markers (28-byte records) whose content is the first byte of
+  // the data area and whose attributes are the second one; then 64 KB more.
+  constexpr int Markers = 20000;
+  QByteArray marker(28, '\0');
+  marker[4] = 10;
+  put32(marker, 13, 1);  // content: 1 byte at 0
+  put32(marker, 20, 1);  // attributes: at 1
+  put32(marker, 24, 1);  // of 1 byte
+  const QByteArray bytes =
+      manyRecordsFile(2, {{TOggettiHel::shortObj, Markers, marker}}, "ab" + QByteArray(65536, 'x'));
+  const QString path = dir.filePath("segni.aeh");
+  ASSERT_TRUE(writeAll(path, bytes));
+
+  TAEHset doc;
+  const ReadCount before = readSoFar();
+  ASSERT_TRUE(doc.LoadFromFile(path));
+  const ReadCount after = readSoFar();
+  ASSERT_EQ(doc.KindCount(K(TOggettiHel::shortObj)), Markers);
+  for (int i : {0, Markers / 2, Markers - 1}) {
+    const TAEHoggetto* o = doc.ObjectAt(K(TOggettiHel::shortObj), i);
+    ASSERT_NE(o->MemoryContent(), nullptr) << i;
+    EXPECT_EQ(*o->MemoryContent(), "a") << i;
+    ASSERT_NE(o->AttrBlock(), nullptr) << i;
+    EXPECT_EQ(*o->AttrBlock(), "b") << i;
+  }
+  // The file is read a few pieces at a time and about once: not a call, nor
+  // a buffer of the file, for every record and block.
+  EXPECT_LT(after.calls - before.calls, 200);
+  EXPECT_LT(after.bytes - before.bytes, 2 * bytes.size());
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST(DocumentFile, AMegabyteOfTinyOldFileRecordsLoadsWithUniqueNames) {
   QTemporaryDir dir;
   testing_support::MessageScript script;
