@@ -53,7 +53,7 @@ void BM_PaintScreenOfBox(benchmark::State& state) {
   TAEHset doc;
   std::unique_ptr<TAEHbox> box = loadedBox(doc);
   const int first = static_cast<int>(state.range(0));
-  const int top = box->Paragraphs[static_cast<std::size_t>(first)]->Top;
+  const int top = box->Paragraphs[static_cast<std::size_t>(first)]->Top();
   if (state.range(1)) {
     const TAEHTextPos end = box->PosFromPoint(5, ScreenWidth / 2, top + ScreenHeight - 20);
     box->SetSelectionShown({first, 3}, end);

@@ -140,12 +140,12 @@ void BM_EditParagraph500(benchmark::State& state) {
   remove(at);
   box->LayoutRange(500, 500);
 
-  const int before = box->Paragraphs.back()->Top;
+  const int before = box->Paragraphs.back()->Top();
   int moved = 0;
   for (auto _ : state) {
     insert(at);
     box->LayoutRange(500, 500);
-    moved += box->Paragraphs.back()->Top - before;
+    moved += box->Paragraphs.back()->Top() - before;
     remove(at);
     box->LayoutRange(500, 500);
   }

@@ -11,7 +11,14 @@
 //   median_ms and max_ms per undo;
 // - bolding a 50,000-character selection (paragraphs 250 to 749): the undo
 //   step records them, the run fonts change, the paragraphs are read again
-//   and laid out.
+//   and laid out;
+// - typing 2,000 characters one by one into paragraph 500 of a page 480
+//   pixels wide with 1,000 and with 100,000 paragraphs after it (BM_TypeAboveFollowing/1000
+//   and /100000): the keystroke lays out its paragraph again and moves the
+//   following ones, whose number must not change its cost. Both pages start
+//   with the same 501 paragraphs. median_ms is the median keystroke, mean_ms
+//   the mean, new_line_median_ms the median of the keystrokes that gave the
+//   paragraph a line (and so moved every paragraph below).
 //
 //   cmake -S . -B build/bench -G Ninja -DQUILLORY_BENCH=ON -DQUILLORY_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench && build/bench/bench/bench_editing
@@ -47,16 +54,18 @@ constexpr int MiddleParagraph = 500;
 constexpr int MiddleCharacter = 50;
 constexpr int BoldFirst = 250;
 constexpr int BoldLast = 749;
+constexpr int FollowingKeystrokes = 2000;
+constexpr int FollowingWidth = 480;  // a line every 70 or so characters typed
 
-// The page shown for editing in a window of 1280 x 1024.
+// The page shown for editing in a window of 1280 x 1024 (or of the width given).
 struct EditedPage {
-  EditedPage() {
+  explicit EditedPage(const std::vector<benchpage::Paragraph>& text = benchpage::page(), int width = 1280) {
     benchsupport::arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
     doc.SetUndoDeep(UndoSteps + 10);
-    const int index = benchsupport::addPage(doc, benchpage::markupOf(benchpage::page()))->Index();
+    const int index = benchsupport::addPage(doc, benchpage::markupOf(text))->Index();
     frameSet = std::make_unique<TInsiemeCornici>();
-    frameSet->resize(1280, 1024);
+    frameSet->resize(width, 1024);
     frameSet->show();
     frameSet->SetLinkedAEHset(&doc);
     frameSet->SetMainPageNumber(index);
@@ -116,6 +125,40 @@ void BM_TypeIntoTheMiddle(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["median_ms"] = median(times);
+}
+
+void BM_TypeAboveFollowing(benchmark::State& state) {
+  const auto following = static_cast<int>(state.range(0));
+  const std::vector<benchpage::Paragraph> text =
+      benchpage::makePage(MiddleParagraph + 1 + following, benchpage::ParagraphLength, 1);
+  std::vector<double> times;
+  std::vector<double> newLineTimes;  // the keystrokes that gave the paragraph a line
+  for (auto _ : state) {
+    state.PauseTiming();
+    EditedPage page(text, FollowingWidth);
+    page.box->SetSelection({MiddleParagraph, MiddleCharacter}, {MiddleParagraph, MiddleCharacter});
+    const TAEHparag& typedInto = *page.box->Paragraphs[MiddleParagraph];
+    times.clear();
+    times.reserve(FollowingKeystrokes);
+    newLineTimes.clear();
+    state.ResumeTiming();
+    QElapsedTimer timer;
+    for (int i = 0; i < FollowingKeystrokes; ++i) {
+      const std::size_t lines = typedInto.Lines.size();
+      timer.start();
+      page.box->SelAttributes().InsertChar(typed(i));
+      page.box->PlaceCaret({page.box->CaretPos.paragraph, page.box->CaretPos.character + 1});
+      times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      if (typedInto.Lines.size() != lines) newLineTimes.push_back(times.back());
+    }
+  }
+  double sum = 0;
+  for (double t : times) sum += t;
+  state.counters["following"] = following;
+  state.counters["median_ms"] = median(times);
+  state.counters["mean_ms"] = times.empty() ? 0 : sum / static_cast<double>(times.size());
+  state.counters["new_line_median_ms"] = median(newLineTimes);
+  state.counters["new_lines"] = static_cast<double>(newLineTimes.size());
 }
 
 void BM_TypeIntoTheMiddleQTextEdit(benchmark::State& state) {
@@ -226,6 +269,7 @@ void BM_BoldFiftyThousandCharactersQTextEdit(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TypeIntoTheMiddle)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeAboveFollowing)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeIntoTheMiddleQTextEdit)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoOneByOne)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoOneByOneQTextEdit)->Iterations(1)->Unit(benchmark::kMillisecond);

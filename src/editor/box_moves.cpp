@@ -367,7 +367,7 @@ void BoxText::EnterTable(int code) {
   TAEHoggetto* table = paragraph.LeadingTable();
   if (!table) return;
   // The whole paragraph comes into view, then the cell shows its caret.
-  ScrollRectIntoView(0, paragraph.Top, paragraph.Bottom + 1 - paragraph.Top, 1);
+  ScrollRectIntoView(0, paragraph.Top(), paragraph.Bottom() + 1 - paragraph.Top(), 1);
   BoxText* cell = CellToEnter(*table, code);
   if (!cell) return;
   cell->TakeFocus();

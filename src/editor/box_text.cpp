@@ -241,8 +241,8 @@ void BoxText::ReReadParagraphs(int first, int last) {
     for (int i = first; i <= last; ++i) Paragraphs[static_cast<std::size_t>(i)]->WriteMarkup(out, 1);
     out.write("\0", 1);
   }
-  const std::int32_t top = Paragraphs[static_cast<std::size_t>(first)]->Top;
-  const std::int32_t bottom = Paragraphs[static_cast<std::size_t>(last)]->Bottom;
+  const std::int32_t top = Paragraphs[static_cast<std::size_t>(first)]->Top();
+  const std::int32_t bottom = Paragraphs[static_cast<std::size_t>(last)]->Bottom();
 
   // The new paragraphs are read while the old ones still hold the embedded
   // objects, so that every marker finds its object's view.
@@ -254,8 +254,8 @@ void BoxText::ReReadParagraphs(int first, int last) {
   Paragraphs.erase(Paragraphs.begin() + first, Paragraphs.begin() + last + 1);
   Paragraphs.insert(Paragraphs.begin() + first, std::make_move_iterator(fresh.begin()),
                     std::make_move_iterator(fresh.end()));
-  Paragraphs[static_cast<std::size_t>(first)]->Top = top;
-  Paragraphs[static_cast<std::size_t>(first + count - 1)]->Bottom = bottom;
+  Paragraphs[static_cast<std::size_t>(first)]->SetTop(top);
+  Paragraphs[static_cast<std::size_t>(first + count - 1)]->SetBottom(bottom);
   for (int i = first; i < first + count; ++i) {
     Paragraphs[static_cast<std::size_t>(i)]->Region = i < HeaderCount ? 1 : i > lastEditable() ? 2 : 0;
   }
@@ -315,7 +315,7 @@ int BoxText::layoutAll(int top) {
 int BoxText::TextHeight() const {
   if (Paragraphs.empty()) return 0;
   const TAEHparag& last = *Paragraphs.back();
-  return last.Bottom + 1 - last.Style.GetBottomMargin();
+  return last.Bottom() + 1 - last.Style.GetBottomMargin();
 }
 
 int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int oldNextTop, int top) {
@@ -329,8 +329,8 @@ int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int 
   if (select) SetSelection(select->start, select->end);
   if (next != oldNextTop) ShiftFollowing(next - oldNextTop, last + 1);
   if (first <= last) {
-    const int from = Paragraphs[static_cast<std::size_t>(first)]->Top;
-    const int to = Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1;
+    const int from = Paragraphs[static_cast<std::size_t>(first)]->Top();
+    const int to = Paragraphs[static_cast<std::size_t>(last)]->Bottom() + 1;
     RepaintBoxRect(QRect(0, from, std::max({bounds_.width(), layoutWidth_, TextWidth}), to - from), true);
   }
   return next;
@@ -340,8 +340,8 @@ void BoxText::LayoutRange(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, static_cast<int>(Paragraphs.size()) - 1);
   if (first > last) return;
-  LayoutParagraphs(first, last, nullptr, Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1,
-                   Paragraphs[static_cast<std::size_t>(first)]->Top);
+  LayoutParagraphs(first, last, nullptr, Paragraphs[static_cast<std::size_t>(last)]->Bottom() + 1,
+                   Paragraphs[static_cast<std::size_t>(first)]->Top());
   RefreshCaret();
 }
 
@@ -349,8 +349,8 @@ void BoxText::LayoutRangeOf(BoxText& box, int first, int last) {
   first = std::max(first, 0);
   last = std::min(std::max(last, 0), static_cast<int>(box.Paragraphs.size()) - 1);
   if (first > last) return;
-  box.LayoutParagraphs(first, last, nullptr, box.Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1,
-                       box.Paragraphs[static_cast<std::size_t>(first)]->Top);
+  box.LayoutParagraphs(first, last, nullptr, box.Paragraphs[static_cast<std::size_t>(last)]->Bottom() + 1,
+                       box.Paragraphs[static_cast<std::size_t>(first)]->Top());
 }
 
 void BoxText::ShiftFollowing(int dy, int first) {
@@ -360,23 +360,23 @@ void BoxText::ShiftFollowing(int dy, int first) {
   const int width = std::max({bounds_.width(), layoutWidth_, TextWidth});
   if (!IsTableCell() && count > 0) {
     // What the text gave up (or covers now) below its end.
-    const int end = Paragraphs.back()->Bottom + 1;
+    const int end = Paragraphs.back()->Bottom() + 1;
     const int newEnd = first < count ? end + dy : end;
     const int oldEnd = newEnd - dy;
     const int height = oldEnd + page_->ClientHeight() - newEnd;
     if (height > 0) RepaintBoxRect(QRect(0, newEnd, width, height), true);
   }
-  for (int i = first; i < count; ++i) Paragraphs[static_cast<std::size_t>(i)]->ShiftBy(dy);
+  Paragraphs.ShiftFrom(first, dy);
   if (IsTableCell()) {
-    if (count > 0) SetBoxHeight(Paragraphs.back()->Bottom + 1 + CellPadding());
+    if (count > 0) SetBoxHeight(Paragraphs.back()->Bottom() + 1 + CellPadding());
     CellTextHeightChanged();
   } else if (HasPage()) {
     setVertRangeKeepingEnd(TextHeight());
   }
   // One rectangle over the shifted paragraphs: the area is what counts.
   if (first < count) {
-    const int from = Paragraphs[static_cast<std::size_t>(first)]->Top;
-    const int to = Paragraphs.back()->Bottom + 1;
+    const int from = Paragraphs[static_cast<std::size_t>(first)]->Top();
+    const int to = Paragraphs.back()->Bottom() + 1;
     RepaintBoxRect(QRect(0, from, width, to - from), true);
   }
 }
@@ -404,7 +404,7 @@ void BoxText::RelayoutAll(int left, int top) {
   if (!HasPage() || UpdateCount > 0 || Paragraphs.empty()) return;
   BoxText::UpdateScope update(*this);
   TextWidth = layoutWidth_;
-  const int next = layoutAll(Paragraphs.front()->Top);
+  const int next = layoutAll(Paragraphs.front()->Top());
   bounds_ = QRect(left, top, TextWidth, next + CellPadding());
   PlaceCaret(CaretPos);
 }
@@ -423,7 +423,7 @@ QRect BoxText::SetBounds(int left, int top, int width, int height) {
     InSetBounds = true;
     BoxText::UpdateScope update(*this);
     layoutWidth_ = TextWidth = client;
-    layoutAll(Paragraphs.front()->Top);
+    layoutAll(Paragraphs.front()->Top());
     const int textHeight = TextHeight();
     // A text shorter than the page leaves no vertical scroll bar: the box
     // covers the place the bar took.

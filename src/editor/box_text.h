@@ -10,10 +10,12 @@
 // page's own (Region 0: the editable text), then the footer page's (Region 2,
 // the last FooterCount). Paragraph tops are box coordinates; an edit lays out
 // the paragraphs it touched and moves the following ones by the height
-// change, without measuring them again.
+// change, without measuring them again (and, by blocks, without visiting
+// each: paragraph_list.h).
 
 #include "editor/box_host.h"
 #include "editor/paragraph.h"
+#include "editor/paragraph_list.h"
 #include "editor/text_pos.h"
 
 #include <QBuffer>
@@ -104,7 +106,7 @@ class BoxText : public ParagraphBox {
   std::int32_t BackColor = 0xF0F0F0;
   TAEHoggetto* BackImage = nullptr;  // an image object of the document; borrowed
   std::int32_t SideMargin = 10;
-  std::vector<std::unique_ptr<TAEHparag>> Paragraphs;
+  ParagraphList Paragraphs;
 
   // --- page, document, state ------------------------------------------------------
   // The page view the box sits on; nullptr: none (the box then talks to no one).

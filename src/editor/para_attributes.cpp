@@ -116,8 +116,8 @@ void TAEHParaAttributes::change(const QString& caption, const std::function<void
   if (first > last) return;
   BoxText::UpdateScope update(Box);
   Box.SelAttributes().RecordUndo(caption);
-  const int top = Box.Paragraphs[static_cast<std::size_t>(first)]->Top;
-  const int oldNext = Box.Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1;
+  const int top = Box.Paragraphs[static_cast<std::size_t>(first)]->Top();
+  const int oldNext = Box.Paragraphs[static_cast<std::size_t>(last)]->Bottom() + 1;
   for (int i = first; i <= last; ++i) apply(*Box.Paragraphs[static_cast<std::size_t>(i)]);
   if (reread && reread()) Box.ReReadParagraphs(first, last);
   // The selection (or the caret) resolved again in the paragraphs laid out.

@@ -72,7 +72,7 @@ void TAEHparag::CollectStyles(std::vector<const TAEHoggetto*>& list) const {
 }
 
 void TAEHparag::Invalidate() {
-  if (Box) Box->Invalidate(QRect(0, Top, std::max(1, LayoutWidth), Bottom + 1 - Top + 1));
+  if (Box) Box->Invalidate(QRect(0, Top(), std::max(1, LayoutWidth), Bottom() + 1 - Top() + 1));
 }
 
 CharacterFont TAEHparag::fontOfRun(const TAEHFontStyle* run, bool inLink) const {

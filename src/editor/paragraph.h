@@ -11,12 +11,14 @@
 
 #include "editor/char_runs.h"
 #include "editor/device_font.h"
+#include "editor/paragraph_block.h"
 #include "editor/paragraph_box.h"
 #include "editor/run_font_table.h"
 #include "editor/text_styles.h"
 
 #include <QBuffer>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -99,8 +101,6 @@ class TAEHparag {
   std::uint8_t Region = 0;  // 0 page text, 1 header page, 2 footer page
   ParagraphBox* const Box;
   std::int32_t LayoutWidth = 0;
-  std::int32_t Top = 0;
-  std::int32_t Bottom = 0;
   std::int32_t FontHeight = 0;
   std::int32_t Number = 1;
   std::string SpellMarks;
@@ -214,6 +214,26 @@ class TAEHparag {
   void WriteMarkupRange(QIODevice& stream, int mode, int end, int start);
   void WriteMarkup(QIODevice& stream, int mode) { WriteMarkupRange(stream, mode, -1, 0); }
 
+  // --- place (paragraph_layout.cpp) ------------------------------------------
+  // Where the paragraph stands in its box: the top of its band and its last
+  // pixel row, in box coordinates held within LargestTextTop either way (a
+  // paragraph laid out at the bound above the box ends one row above it). In
+  // a box's list the place is kept relative to the paragraph's block
+  // (paragraph_block.h): every reader and writer goes through these.
+  std::int32_t Top() const { return heldPlace(top_, 0); }
+  std::int32_t Bottom() const { return heldPlace(bottom_, 1); }
+  void SetTop(std::int32_t top) { top_ = top - blockOffset(); }
+  void SetBottom(std::int32_t bottom) { bottom_ = bottom - blockOffset(); }
+  // Moves the paragraph by dy (nothing is laid out again) and parks the views
+  // of its embedded objects.
+  void ShiftBy(int dy);
+  // The views of the embedded objects go out of sight until a paint places
+  // them again.
+  void ParkViews();
+  // A paint placed the view of one of the paragraph's objects: when the
+  // paragraph moves, its views are parked (the others are parked already).
+  void NoteViewPlaced();
+
   // --- layout (paragraph_layout.cpp) -----------------------------------------
   std::int32_t Layout(std::int32_t top);
   TextMetrics MeasureParagraphFont();
@@ -235,7 +255,6 @@ class TAEHparag {
   bool HasObjectAt(int index) const;
   ObjectRef LinkRunAt(int index, int& first, int& next) const;
   void AddLine();
-  void ShiftBy(int dy);
   void Invalidate();
 
   // --- painting (paragraph_paint.cpp) ----------------------------------------
@@ -257,6 +276,13 @@ class TAEHparag {
 
  private:
   friend class ParagraphRecordReader;
+  friend class ParagraphList;
+
+  std::int64_t blockOffset() const { return block_ ? block_->Offset() : 0; }
+  std::int32_t heldPlace(std::int64_t place, int above) const {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(place + blockOffset(), -LargestTextTop - above, LargestTextTop));
+  }
 
   // An extent that does not fit the width byte.
   struct Extent {
@@ -299,6 +325,15 @@ class TAEHparag {
   CharRuns<ObjectRef, NoRef> links_;                  // over the records, the end record included
   CharPoints<RunFontTable::Id> fonts_;                // over the records, the end record included
   std::unique_ptr<RareFacts> rare_;
+
+  // The place, relative to the block's offset (to the box without a block).
+  // Kept wide and never held itself: a block's offset sums every shift of a
+  // session, and a place moved past the bound and back again comes back
+  // where it was. Only what is read is held within the bound.
+  std::int64_t top_ = 0;
+  std::int64_t bottom_ = 0;
+  ParagraphBlock* block_ = nullptr;  // the list's; nullptr outside a box's list
+  bool viewPlaced_ = false;
 };
 
 // Reads a paragraph's records in increasing order at a constant cost each, as

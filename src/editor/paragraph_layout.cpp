@@ -4,6 +4,7 @@
 #include "editor/paragraph.h"
 
 #include "document/document_container.h"
+#include "editor/paragraph_list.h"
 #include "foundation/absorbed_failure.h"
 
 #include <algorithm>
@@ -75,12 +76,23 @@ void TAEHparag::AddLine() {
 }
 
 void TAEHparag::ShiftBy(int dy) {
-  Top = heldTop(std::int64_t{Top} + dy);
-  Bottom = heldTop(std::int64_t{Bottom} + dy);
+  top_ += dy;
+  bottom_ += dy;
+  ParkViews();
+}
+
+void TAEHparag::ParkViews() {
   if (!Box) return;
   for (TAEHoggetto* object : Objects) {
     if (object) Box->ParkObjectView(*object);
   }
+}
+
+void TAEHparag::NoteViewPlaced() {
+  if (block_)
+    block_->list->NoteViewPlaced(*this);
+  else
+    viewPlaced_ = true;
 }
 
 std::int32_t TAEHparag::Layout(std::int32_t top) {
@@ -92,7 +104,8 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   resetAdvances();
 
   top = heldTop(top);
-  Top = Bottom = top;
+  SetTop(top);
+  SetBottom(top);
   LayoutWidth = Box ? Box->LayoutWidth() : LayoutWidth;
   const int length = static_cast<int>(Text.size());
   const int readOnlyMode = Box && Box->ReadOnly() ? 1 : 0;
@@ -164,7 +177,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
     if (fixedHeight > 0) line->Height = fixedHeight;
     if (Box && Box->IsCellBox()) {
       // The cell must hold the line where it stands in the box.
-      const std::int32_t needed = heldTop(std::int64_t{Top} + spaceAbove + line->Top + line->Height);
+      const std::int32_t needed = heldTop(std::int64_t{top} + spaceAbove + line->Top + line->Height);
       if (Box->BoxHeight() < needed) Box->SetBoxHeight(needed);
     }
   };
@@ -261,7 +274,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
 
   const std::int32_t next =
       heldTop(std::int64_t{top} + spaceAbove + line->Top + line->Height + Style.GetBottomMargin());
-  Bottom = next - 1;
+  SetBottom(next - 1);
   Lines = std::move(lines);
   return next;
 }

@@ -70,7 +70,7 @@ class ParagraphPainter {
   }
 
   void Paint() {
-    const int y0 = p_.Top + p_.Style.GetTopMargin();
+    const int y0 = p_.Top() + p_.Style.GetTopMargin();
     if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
     Apply(paragraphFont_);
     if (p_.Lines.empty()) return;
@@ -89,7 +89,7 @@ class ParagraphPainter {
 
  private:
   void Hatch() {
-    const QRect area(0, p_.Top - 2, std::max(box_.LayoutWidth(), p_.LayoutWidth), p_.Bottom + 1 - (p_.Top - 2));
+    const QRect area(0, p_.Top() - 2, std::max(box_.LayoutWidth(), p_.LayoutWidth), p_.Bottom() + 1 - (p_.Top() - 2));
     painter_.save();
     painter_.setPen(Qt::NoPen);
     painter_.fillRect(area, QBrush(box_.ButtonHighlightColor(), Qt::FDiagPattern));
@@ -272,6 +272,7 @@ class ParagraphPainter {
       try {
         box_.MarkObjectHighlighted(*object, highlighted);
         if (!box_.PlaceObjectView(*object, x, baseline - metrics.ascent)) return false;
+        p_.NoteViewPlaced();
       } catch (...) {
         absorbFailure("one view that cannot be placed does not stop the others");
       }

@@ -46,8 +46,8 @@ void TAEHTextAttributes::applyFontChange(const FontChange& change, const QString
 
   TAEHparag& first = *paragraph(start.paragraph);
   TAEHparag& last = *paragraph(end.paragraph);
-  const int top = first.Top;
-  const int oldNext = last.Bottom + 1;
+  const int top = first.Top();
+  const int oldNext = last.Bottom() + 1;
 
   // Every run font of characters from..to-1 takes the new value.
   const auto applyToRuns = [&change](TAEHparag& p, int from, int to) {
@@ -212,8 +212,8 @@ void TAEHTextAttributes::SetLink(TAEHoggetto* object) {
   RecordUndo(QStringLiteral("Inserisci collegamento "));
   TAEHtesto* instance = Box.PageInstance();
   const ObjectRef link = object && instance ? object->IsContainedIn(instance) : object ? object->GetRef() : NoRef;
-  const int top = paragraph(start.paragraph)->Top;
-  const int oldNext = paragraph(end.paragraph)->Bottom + 1;
+  const int top = paragraph(start.paragraph)->Top();
+  const int oldNext = paragraph(end.paragraph)->Bottom() + 1;
   for (int i = start.paragraph; i <= end.paragraph; ++i) {
     TAEHparag& p = *paragraph(i);
     const int from = i == start.paragraph ? start.character : 0;

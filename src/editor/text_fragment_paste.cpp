@@ -440,12 +440,12 @@ bool JoinParagraphWithNext(BoxText& box, int first) {
   const TAEHFontStyle* run = joined->RunFont(seam);
   if (run && (secondEmpty || sameLook(*run, FontBeforeCharacter(*joined, seam)))) joined->ClearRunFont(seam);
   joined->Region = a.Region;
-  joined->Top = a.Top;
-  joined->Bottom = b.Bottom;
+  joined->SetTop(a.Top());
+  joined->SetBottom(b.Bottom());
   // The objects live in the joined paragraph now.
   a.Objects.clear();
   b.Objects.clear();
-  box.Paragraphs[static_cast<std::size_t>(first)] = std::move(joined);
+  box.Paragraphs.Replace(static_cast<std::size_t>(first), std::move(joined));
   box.Paragraphs.erase(box.Paragraphs.begin() + first + 1);
   return true;
 }
@@ -460,8 +460,8 @@ FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragme
   TAEHparag* caret = box.Paragraphs[static_cast<std::size_t>(p)].get();
   const int c = std::clamp(at.character, 0, textLength(*caret));
   const bool caretWasEmpty = caret->Text.empty();
-  const int oldTop = caret->Top;
-  const int oldNextTop = caret->Bottom + 1;
+  const int oldTop = caret->Top();
+  const int oldNextTop = caret->Bottom() + 1;
   const int oldCount = static_cast<int>(box.Paragraphs.size());
   const TAEHFontStyle font = options.CaretFont ? *options.CaretFont : FontBeforeCharacter(*caret, c);
 

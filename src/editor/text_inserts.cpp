@@ -112,8 +112,8 @@ bool TAEHTextAttributes::InsertObject(std::unique_ptr<TAEHoggetto> object, bool 
   TAEHparag* p = paragraph(at.paragraph);
   if (!p) return false;
   const int c = std::min(at.character, static_cast<int>(p->Text.size()));
-  const int top = p->Top;
-  const int oldNext = p->Bottom + 1;
+  const int top = p->Top();
+  const int oldNext = p->Bottom() + 1;
   const ObjectRef link = p->Link(c - 1);
 
   TAEHoggetto* held = instance->AdoptCopy(std::move(object));
@@ -151,8 +151,8 @@ void TAEHTextAttributes::InsertTextParagraph(const std::string& text, ObjectRef 
   TAEHFontStyle font;
   ObjectRef unused = NoRef;
   GetFontAt(0, font, unused);
-  const int top = model->Top;
-  const int oldNext = model->Bottom + 1;
+  const int top = model->Top();
+  const int oldNext = model->Bottom() + 1;
   Box.Paragraphs.insert(Box.Paragraphs.begin() + at, newParagraphLike(*model, font, text, link));
   const TextRange range{{at, 0}, {at + 1, 0}};
   Box.LayoutParagraphs(at, at + 1, &range, oldNext, top);
@@ -169,8 +169,8 @@ void TAEHTextAttributes::InsertIndex(const IndexLines& lines, int mode, const st
   TAEHFontStyle font;
   ObjectRef unused = NoRef;
   GetFontAt(0, font, unused);
-  const int top = model->Top;
-  const int oldNext = model->Bottom + 1;
+  const int top = model->Top();
+  const int oldNext = model->Bottom() + 1;
   TAEHset* doc = Box.GetDocument();
   TAEHtesto* instance = Box.PageInstance();
 

@@ -113,9 +113,9 @@ void TAEHTextAttributes::DeleteSelection() {
   GetFontAt(5, endFont, link);
 
   TAEHparag& first = *paragraph(start.paragraph);
-  const int top = first.Top;
+  const int top = first.Top();
   if (inside) {
-    const int oldNext = first.Bottom + 1;
+    const int oldNext = first.Bottom() + 1;
     releaseObjects(first, start.character, end.character);
     // The text after the deletion keeps its look.
     if (!sameLook(endFont, fontAt(first, start.character - 1))) keepLook(first, end.character, endFont);
@@ -124,7 +124,7 @@ void TAEHTextAttributes::DeleteSelection() {
     layoutParagraphs(start.paragraph, start.paragraph, top, oldNext);
   } else {
     TAEHparag& last = *paragraph(end.paragraph);
-    const int oldNext = last.Bottom + 1;
+    const int oldNext = last.Bottom() + 1;
     const int length = static_cast<int>(first.Text.size());
     releaseObjects(first, start.character, length);
     first.EraseChars(start.character, length);
@@ -173,8 +173,8 @@ void TAEHTextAttributes::ReplaceSelection(const std::string& text) {
   if (!p || !(start < end)) return;
   BoxText::UpdateScope update(Box);
   TboBackup* step = RecordUndo(QStringLiteral("Sostituzione selezione con: ") + platform::toUnicode(text, codePage()));
-  const int top = p->Top;
-  const int oldNext = p->Bottom + 1;
+  const int top = p->Top();
+  const int oldNext = p->Bottom() + 1;
   const int s = start.character;
   const int e = std::min(end.character, static_cast<int>(p->Text.size()));
   const int replaced = e - s;
@@ -240,8 +240,8 @@ void TAEHTextAttributes::InsertParagraph() {
   GetFontAt(0, font, link);
   refreshFont(font);
   TboBackup* step = RecordUndo(QStringLiteral("Inserimento paragrafo"));
-  const int top = p->Top;
-  const int oldNext = p->Bottom + 1;
+  const int top = p->Top();
+  const int oldNext = p->Bottom() + 1;
   const TextPosition at{caret.paragraph, std::min(caret.character, static_cast<int>(p->Text.size()))};
   splitAt(at);
   layoutParagraphs(at.paragraph, at.paragraph + 1, top, oldNext);
@@ -296,8 +296,8 @@ bool TAEHTextAttributes::InsertChar(char ch) {
   TAEHparag* p = paragraph(caret.paragraph);
   if (!p) return true;
   const int c = std::min(caret.character, static_cast<int>(p->Text.size()));
-  const int top = p->Top;
-  const int oldNext = p->Bottom + 1;
+  const int top = p->Top();
+  const int oldNext = p->Bottom() + 1;
   TAEHFontStyle font = fontAt(*p, c - 1);
   const ObjectRef link = p->Link(c > 0 ? c - 1 : 0);
 

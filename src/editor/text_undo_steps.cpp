@@ -16,11 +16,11 @@ int paragraphCount(const BoxText& box) { return static_cast<int>(box.Paragraphs.
 void extentOf(const BoxText& box, int first, int last, int& top, int& next) {
   const int count = paragraphCount(box);
   if (first < count) {
-    top = box.Paragraphs[static_cast<std::size_t>(first)]->Top;
+    top = box.Paragraphs[static_cast<std::size_t>(first)]->Top();
   } else {
-    top = count > 0 ? box.Paragraphs.back()->Bottom + 1 : 0;
+    top = count > 0 ? box.Paragraphs.back()->Bottom() + 1 : 0;
   }
-  next = last >= first && last < count ? box.Paragraphs[static_cast<std::size_t>(last)]->Bottom + 1 : top;
+  next = last >= first && last < count ? box.Paragraphs[static_cast<std::size_t>(last)]->Bottom() + 1 : top;
 }
 
 // Lays out the paragraphs that replaced others from where those stood, with

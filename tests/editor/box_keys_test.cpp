@@ -280,7 +280,7 @@ class BoxCellsTest : public BoxKeysTest {
       cell->SetPage(&page);
       cell->SetLayoutWidth(50);
       load(*cell, std::string("<Z S0 >") + texts[i]);
-      cell->Paragraphs[0]->Top = TAEHparag::TopStart(*cell->Paragraphs[0]);
+      cell->Paragraphs[0]->SetTop(TAEHparag::TopStart(*cell->Paragraphs[0]));
       cell->RelayoutAll(0, 0);
       outer.cells[table.get()].push_back(cell.get());
       cells.push_back(std::move(cell));

@@ -4,11 +4,13 @@
 // rest shifted), the page's scroll ranges and the sizing of a page box.
 
 #include "box_fixtures.h"
+#include "editor/text_attributes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -68,9 +70,9 @@ class BoxTextTest : public ::testing::Test {
     stream.open(QIODevice::ReadOnly);
     auto fresh = std::make_unique<TAEHparag>(&box);
     fresh->ReadMarkup(stream, 0);
-    fresh->Top = box.Paragraphs[static_cast<std::size_t>(i)]->Top;
-    fresh->Bottom = box.Paragraphs[static_cast<std::size_t>(i)]->Bottom;
-    box.Paragraphs[static_cast<std::size_t>(i)] = std::move(fresh);
+    fresh->SetTop(box.Paragraphs[static_cast<std::size_t>(i)]->Top());
+    fresh->SetBottom(box.Paragraphs[static_cast<std::size_t>(i)]->Bottom());
+    box.Paragraphs.Replace(static_cast<std::size_t>(i), std::move(fresh));
   }
 
   QByteArray stored() {
@@ -97,8 +99,8 @@ TEST_F(BoxTextTest, LoadsHeaderTextAndFooterInRegionsLaidOutOneBelowTheOther) {
   const int bottoms[] = {22, 52, 80, 95, 110};
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(box.Paragraphs[i]->Region, regions[i]) << i;
-    EXPECT_EQ(box.Paragraphs[i]->Top, tops[i]) << i;
-    EXPECT_EQ(box.Paragraphs[i]->Bottom, bottoms[i]) << i;
+    EXPECT_EQ(box.Paragraphs[i]->Top(), tops[i]) << i;
+    EXPECT_EQ(box.Paragraphs[i]->Bottom(), bottoms[i]) << i;
   }
   EXPECT_EQ(box.Paragraphs[2]->Objects.size(), 1u);
   EXPECT_EQ(box.LayoutWidth(), 100);
@@ -457,17 +459,17 @@ TEST_F(BoxTextTest, AnEditShiftsTheFollowingParagraphsByTheHeightChange) {
     std::vector<int> tops;
     std::vector<const TAEHline*> lines;
     for (const auto& p : box.Paragraphs) {
-      tops.push_back(p->Top);
+      tops.push_back(p->Top());
       lines.push_back(p->Lines.front().get());
     }
     const int range = page.vertRange;
     const int position = page.vertPosition;
     replaceParagraph(2, e.markup);
     box.LayoutRange(2, 2);
-    EXPECT_EQ(box.Paragraphs[2]->Top, tops[2]) << e.name;
+    EXPECT_EQ(box.Paragraphs[2]->Top(), tops[2]) << e.name;
     for (std::size_t i = 3; i < box.Paragraphs.size(); ++i) {
-      EXPECT_EQ(box.Paragraphs[i]->Top, tops[i] + e.dy) << e.name << " " << i;
-      EXPECT_EQ(box.Paragraphs[i]->Bottom + 1, i + 1 < box.Paragraphs.size() ? box.Paragraphs[i + 1]->Top
+      EXPECT_EQ(box.Paragraphs[i]->Top(), tops[i] + e.dy) << e.name << " " << i;
+      EXPECT_EQ(box.Paragraphs[i]->Bottom() + 1, i + 1 < box.Paragraphs.size() ? box.Paragraphs[i + 1]->Top()
                                                                                : box.TextHeight())
           << e.name << " " << i;
       EXPECT_EQ(box.Paragraphs[i]->Lines.front().get(), lines[i]) << e.name << ": laid out again";
@@ -480,15 +482,102 @@ TEST_F(BoxTextTest, AnEditShiftsTheFollowingParagraphsByTheHeightChange) {
   }
 }
 
+// Edits early in a long page, each beside a fresh layout of the text it left:
+// every following paragraph stands where laying the whole text out again puts
+// it, and a hit test near the end finds the same place. Typing that adds a
+// line moves the paragraphs below; many paragraphs made, joined and deleted in
+// one place change how the paragraphs are kept together. A text past the
+// bound of tops keeps every top when a line comes and goes again, as a fresh
+// layout does.
+TEST_F(BoxTextTest, EditsEarlyInALongPageLeaveEveryFollowingParagraphWhereAFreshLayoutPutsIt) {
+  std::unique_ptr<BoxText> edited;  // a box of its own for each page
+  auto type = [&](TextPosition at, const std::string& characters) {
+    edited->SetSelection(at, at);
+    for (char c : characters) {
+      edited->SelAttributes().InsertChar(c);
+      edited->PlaceCaret({edited->CaretPos.paragraph, edited->CaretPos.character + 1});
+    }
+  };
+  auto erase = [&](TextPosition from, TextPosition to) {
+    edited->SetSelection(from, to);
+    edited->SelAttributes().DeleteSelection();
+  };
+  auto enter = [&](TextPosition at, int times) {
+    edited->SetSelection(at, at);
+    for (int i = 0; i < times; ++i) edited->SelAttributes().InsertParagraph();
+  };
+  std::string ordinary;  // 1,500 paragraphs of one to three lines
+  for (int i = 0; i < 1500; ++i) ordinary += "<Z S0 >riga " + std::to_string(i) + std::string(i % 3 * 10, 'x');
+  std::string pastTheBound = "<Z S0 >aaaa bbbb";  // 400,015 pixels a paragraph: the last ones pass the bound
+  for (int i = 0; i < 260; ++i) pastTheBound += "<Z S0 t200000 b200000 >x";
+
+  struct Case {
+    const char* name;
+    const std::string& page;
+    std::function<void()> edit;
+  } cases[] = {
+      {"a line more in paragraph 3", ordinary, [&] { type({3, 7}, "abcdefgh"); }},
+      {"a line less in paragraph 3", ordinary, [&] { erase({3, 0}, {3, 12}); }},
+      {"paragraphs made, joined and deleted in one place", ordinary,
+       [&] {
+         enter({5, 2}, 300);
+         type({100, 0}, "nuovo testo");
+         erase({40, 1}, {700, 3});
+         enter({20, 0}, 20);
+         erase({6, 0}, {30, 0});
+       }},
+      {"past the bound, a line that comes and goes", pastTheBound,
+       [&] {
+         type({0, 9}, "cccc dddd");
+         erase({0, 9}, {0, 18});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edited = std::make_unique<BoxText>(measurer);
+    edited->SetPage(&page);
+    edited->SetBounds(0, 0, page.clientWidth, page.clientHeight);
+    instance = addPage(doc, c.page)->NewTesto(0, nullptr, nullptr);
+    edited->LoadText(*instance);
+    c.edit();
+    BoxText& box = *edited;
+    const int count = static_cast<int>(box.Paragraphs.size());
+    std::vector<std::pair<int, int>> after;
+    for (const auto& p : box.Paragraphs) after.emplace_back(p->Top(), p->Bottom());
+    // A hit test at the second character of the last paragraph that stands
+    // clear of the bound, in the middle of its first line.
+    int target = count - 1;
+    while (target > 0 && box.Paragraphs[static_cast<std::size_t>(target)]->Bottom() >= LargestTextTop - 1) --target;
+    const TAEHparag& nearEnd = *box.Paragraphs[static_cast<std::size_t>(target)];
+    const int y = nearEnd.Top() + nearEnd.Style.GetTopMargin() + nearEnd.Lines.front()->Height / 2;
+    const TAEHTextPos hit = box.PosFromPoint(5, 15, y);
+
+    box.LayoutRange(0, count - 1);
+    std::vector<std::pair<int, int>> fresh;
+    for (const auto& p : box.Paragraphs) fresh.emplace_back(p->Top(), p->Bottom());
+    int differs = -1;  // the first paragraph that stands elsewhere
+    for (int i = 0; i < count && differs < 0; ++i) {
+      if (after[static_cast<std::size_t>(i)] != fresh[static_cast<std::size_t>(i)]) differs = i;
+    }
+    EXPECT_EQ(differs, -1) << (differs >= 0 ? after[static_cast<std::size_t>(differs)].first : 0) << " for "
+                           << (differs >= 0 ? fresh[static_cast<std::size_t>(differs)].first : 0);
+    const TAEHTextPos freshHit = box.PosFromPoint(5, 15, y);
+    EXPECT_EQ(std::tie(hit.paragraph, hit.character, hit.top), std::tie(freshHit.paragraph, freshHit.character, freshHit.top));
+    EXPECT_EQ(hit.paragraph, target);
+    EXPECT_EQ(hit.character, 1);
+    EXPECT_GT(target, count - 20);
+  }
+}
+
 TEST_F(BoxTextTest, AWiderTextAfterAnEditWidensTheHorizontalRangeAndAGivenRangeIsSelected) {
   show("<Z S0 >uno<Z S0 >due<Z S0 >tre");
   EXPECT_EQ(page.horzRange, 0);
   replaceParagraph(1, "<Z S0 >unaparolatroppolunga");  // 20 characters on a 100-pixel line
   const TextRange select{{1, 3}, {2, 1}};
-  const int next = box.LayoutParagraphs(1, 1, &select, box.Paragraphs[1]->Bottom + 1, box.Paragraphs[1]->Top);
+  const int next = box.LayoutParagraphs(1, 1, &select, box.Paragraphs[1]->Bottom() + 1, box.Paragraphs[1]->Top());
   EXPECT_EQ(box.TextWidth, 200);
   EXPECT_EQ(page.horzRange, 200);
-  EXPECT_EQ(next, box.Paragraphs[2]->Top);
+  EXPECT_EQ(next, box.Paragraphs[2]->Top());
   EXPECT_TRUE(box.HasSelection);
   EXPECT_EQ(box.GetSelStart(), (TextPosition{1, 3}));
   EXPECT_EQ(box.GetSelEnd(), (TextPosition{2, 1}));
@@ -615,13 +704,13 @@ TEST_F(BoxTextTest, ResizingKeepsTheCaretAtItsCharacter) {
 TEST_F(BoxTextTest, ReReadingParagraphsKeepsTheirPlaceRegionsAndObjects) {
   showStandard();
   TAEHoggetto* picture = objects.front().get();
-  const int top = box.Paragraphs[1]->Top;
-  const int bottom = box.Paragraphs[2]->Bottom;
+  const int top = box.Paragraphs[1]->Top();
+  const int bottom = box.Paragraphs[2]->Bottom();
   const TAEHparag* old = box.Paragraphs[2].get();
   box.ReReadParagraphs(1, 2);
   EXPECT_NE(box.Paragraphs[2].get(), old);
-  EXPECT_EQ(box.Paragraphs[1]->Top, top);
-  EXPECT_EQ(box.Paragraphs[2]->Bottom, bottom);
+  EXPECT_EQ(box.Paragraphs[1]->Top(), top);
+  EXPECT_EQ(box.Paragraphs[2]->Bottom(), bottom);
   EXPECT_EQ(box.Paragraphs[1]->Region, 0);
   EXPECT_EQ(box.Paragraphs[1]->Text, "aaaa bbbb cccc");
   // The object's view lives on in the new paragraph.
@@ -633,7 +722,7 @@ TEST_F(BoxTextTest, ReReadingParagraphsKeepsTheirPlaceRegionsAndObjects) {
   box.RefreshAllParagraphs();
   const int regions[] = {1, 0, 0, 0, 2};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(box.Paragraphs[i]->Region, regions[i]) << i;
-  EXPECT_EQ(box.Paragraphs[4]->Top, 96);
+  EXPECT_EQ(box.Paragraphs[4]->Top(), 96);
   EXPECT_EQ(stored(), QByteArray("<Z S0 >aaaa bbbb cccc<Z S0 t5 >xy<$FF000001>z<Z S0 >") + QByteArray(1, '\0'));
 }
 
@@ -725,8 +814,8 @@ TEST_F(BoxTextTest, ACellTakesTheBoundsItsTextNeeds) {
   stream.open(QIODevice::ReadOnly);
   cell.LoadParagraphs(0, &stream, nullptr, nullptr, nullptr);
   EXPECT_EQ(cell.LayoutWidth(), 60);  // a cell is laid out by its table
-  cell.Paragraphs[0]->Top = TAEHparag::TopStart(*cell.Paragraphs[0]);
-  EXPECT_EQ(cell.Paragraphs[0]->Top, 3);
+  cell.Paragraphs[0]->SetTop(TAEHparag::TopStart(*cell.Paragraphs[0]));
+  EXPECT_EQ(cell.Paragraphs[0]->Top(), 3);
   cell.RelayoutAll(5, 7);
   // Lines of 54 pixels between the paddings: "aaaa ", "bbbb ", "cccc".
   EXPECT_EQ(cell.Paragraphs[0]->Lines.size(), 3u);

@@ -155,8 +155,8 @@ TEST_F(ParagraphLayoutTest, HeightsAndTheNextTop) {
   EXPECT_EQ(p->Lines[1]->Top, 30);
   EXPECT_EQ(p->Lines[1]->Height, 15);
   EXPECT_EQ(next, 50 + 4 + 30 + 15 + 6);
-  EXPECT_EQ(p->Top, 50);
-  EXPECT_EQ(p->Bottom, next - 1);
+  EXPECT_EQ(p->Top(), 50);
+  EXPECT_EQ(p->Bottom(), next - 1);
 
   auto empty = paragraph("");
   empty->Style.SetLineHeight(0);
@@ -355,7 +355,7 @@ TEST_F(ParagraphLayoutTest, HostileSpacingNeverWrapsTheTops) {
       const int top = next;
       next = p->Layout(top);
       const bool inOrder = c.downwards ? next >= top : next <= top;
-      if (p->Top != top || p->Bottom != next - 1 || !inOrder) wrapped = i;
+      if (p->Top() != top || p->Bottom() != next - 1 || !inOrder) wrapped = i;
     }
     EXPECT_EQ(wrapped, -1);
   }
@@ -432,8 +432,8 @@ TEST_F(ParagraphLayoutTest, HangingObjectMakesTheLineTaller) {
   EXPECT_EQ(p->Lines[0]->Height, 12 + 40);  // the text's ascent plus the hanging height
 
   p->ShiftBy(25);
-  EXPECT_EQ(p->Top, 25);
-  EXPECT_EQ(p->Bottom, 12 + 40 + 25 - 1);
+  EXPECT_EQ(p->Top(), 25);
+  EXPECT_EQ(p->Bottom(), 12 + 40 + 25 - 1);
   EXPECT_EQ(box.parked, 2);
 }
 
@@ -720,10 +720,10 @@ TEST_F(ParagraphPaintTest, HeaderParagraphIsHatchedOnlyWhileEditing) {
     p->Layout(20);
     paint(*p);
     const QColor shadow = box.ButtonShadowColor();
-    const int hatched = count(300, 400, p->Top - 2, p->Bottom + 1, [&](const QColor& c) { return c == shadow; });
+    const int hatched = count(300, 400, p->Top() - 2, p->Bottom() + 1, [&](const QColor& c) { return c == shadow; });
     if (readOnly) EXPECT_EQ(hatched, 0);
     else EXPECT_GT(hatched, 50);
-    EXPECT_EQ(count(0, 400, p->Bottom + 2, 120, [&](const QColor& c) { return c == shadow; }), 0);
+    EXPECT_EQ(count(0, 400, p->Bottom() + 2, 120, [&](const QColor& c) { return c == shadow; }), 0);
   }
 }
 

@@ -145,7 +145,7 @@ TEST_F(TextFragmentTransfer, MidParagraphPasteJoinsBothEnds) {
   EXPECT_EQ(target.box->GetSelStart(), (TextPosition{0, 3}));
   EXPECT_EQ(target.box->GetSelEnd(), (TextPosition{0, 5}));
   // Laid out where it stands, the next paragraph right below it.
-  EXPECT_EQ(target.box->Paragraphs[1]->Top, target.box->Paragraphs[0]->Bottom + 1);
+  EXPECT_EQ(target.box->Paragraphs[1]->Top(), target.box->Paragraphs[0]->Bottom() + 1);
   EXPECT_TRUE(script.boxes().empty());
 }
 

@@ -213,7 +213,7 @@ std::string variedPage(unsigned seed) {
 
 // Everything a paragraph's reading and layout decided, in one list.
 std::vector<int> layoutOf(const TAEHparag& p) {
-  std::vector<int> out = {p.Top, p.Bottom, p.FontHeight, static_cast<int>(p.Text.size())};
+  std::vector<int> out = {p.Top(), p.Bottom(), p.FontHeight, static_cast<int>(p.Text.size())};
   int runFonts = 0;  // the run fonts in order, as numbers
   for (int i = 0; i < p.RecordCount(); ++i)
     out.insert(out.end(), {p.Width(i), p.Advance(i), p.Height(i), p.Ascent(i), p.RunFont(i) ? runFonts++ : -1, p.Link(i)});

@@ -158,9 +158,9 @@ class EditSequenceTest : public ViewPageTest {
       const TAEHparag& p = *in->Paragraphs[i];
       SCOPED_TRACE("paragraph " + std::to_string(i));
       if (i > 0) {
-        ASSERT_EQ(p.Top, in->Paragraphs[i - 1]->Bottom + 1);
+        ASSERT_EQ(p.Top(), in->Paragraphs[i - 1]->Bottom() + 1);
       }
-      ASSERT_GE(p.Bottom + 1, p.Top);
+      ASSERT_GE(p.Bottom() + 1, p.Top());
       ASSERT_FALSE(p.Lines.empty());
       int next = 0;
       int lineTop = p.Lines.front()->Top;
@@ -171,7 +171,7 @@ class EditSequenceTest : public ViewPageTest {
         lineTop += line->Height;
       }
       ASSERT_EQ(next, static_cast<int>(p.Text.size()));
-      ASSERT_LE(lineTop - p.Lines.front()->Top, p.Bottom + 1 - p.Top);
+      ASSERT_LE(lineTop - p.Lines.front()->Top, p.Bottom() + 1 - p.Top());
     }
     const std::vector<TMyyTable*> tables = tablesIn(in);
     for (std::size_t t = 0; t < tables.size(); ++t) {
@@ -181,7 +181,7 @@ class EditSequenceTest : public ViewPageTest {
       const TAEHparag& holder = *in->Paragraphs[static_cast<std::size_t>(at.paragraph)];
       // (Where a view stands is set when its text is painted, and text out
       // of sight is not: its size is what the layout knows.)
-      ASSERT_LE(table.height(), holder.Bottom + 1 - holder.Top);
+      ASSERT_LE(table.height(), holder.Bottom() + 1 - holder.Top());
       for (std::size_t r = 0; r < table.Rows.size(); ++r) {
         for (std::size_t c = 0; c < table.Rows[r].size(); ++c) {
           const TAEHbox* cell = table.Rows[r][c];
@@ -190,7 +190,7 @@ class EditSequenceTest : public ViewPageTest {
           ASSERT_LE(cell->x() + cell->width(), table.width()) << name;
           ASSERT_LE(cell->y() + cell->height(), table.height()) << name;
           if (!cell->Paragraphs.empty()) {
-            ASSERT_GE(cell->height(), cell->Paragraphs.back()->Bottom + 1) << name;
+            ASSERT_GE(cell->height(), cell->Paragraphs.back()->Bottom() + 1) << name;
           }
           checkLayout(cell, name);
         }

@@ -4,6 +4,7 @@
 // the undo step of a view.
 
 #include "editor/control_registry.h"
+#include "editor/text_attributes.h"
 #include "editor/widgets/drag_border.h"
 #include "editor/widgets/page_view.h"
 #include "foundation/program_clipboard.h"
@@ -275,6 +276,42 @@ TEST_F(ObjectViewTest, AFocusedFreePlacedViewComesToTheFrontOrGoesToTheBack) {
   backView->MouseUp(Qt::LeftButton, 25, 35);
   EXPECT_FALSE(backView->MovingFree);
   EXPECT_EQ(backView->pos(), start + QPoint(17, 23));
+}
+
+// Typing that gives a paragraph a line moves the text below it: the views
+// there are parked and the next paint places them with their characters, 15
+// pixels lower, however far below they stand; a view above stays where it was.
+TEST_F(ObjectViewTest, AnEditMovesTheViewsBelowItWithTheirText) {
+  TAEHoggetto* above = formField(doc, 1, "sopra");
+  TAEHoggetto* near = formField(doc, 1, "vicino");
+  TAEHoggetto* far = formField(doc, 1, "lontano");
+  std::string text = "<Z S0 >ab" + marker(above->GetRef()) + "<Z S0 >riga<Z S0 >cd" + marker(near->GetRef());
+  for (int i = 0; i < 400; ++i) text += "<Z S0 >riga";
+  show(addPage(doc, text + "<Z S0 >ef" + marker(far->GetRef())));
+  const std::vector<TMyyVisual*> views = viewsIn(box);
+  ASSERT_EQ(views.size(), 3u);
+  std::vector<QPoint> before;
+  for (TMyyVisual* shown : views) before.push_back(shown->pos());
+  ASSERT_GT(before[2].y(), 400 * 15);
+
+  const int edited = box->HeaderCount + 1;
+  const TAEHparag& paragraph = *box->Paragraphs[static_cast<std::size_t>(edited)];
+  box->SetSelection({edited, 4}, {edited, 4});
+  for (int i = 0; i < 200 && paragraph.Lines.size() == 1; ++i) {
+    box->SelAttributes().InsertChar(i % 2 ? ' ' : 'x');
+    box->PlaceCaret({edited, box->CaretPos.character + 1});
+  }
+  ASSERT_EQ(paragraph.Lines.size(), 2u);
+  EXPECT_EQ(views[0]->pos(), before[0]);
+  EXPECT_LT(views[1]->x(), -9999);
+  EXPECT_LT(views[2]->x(), -9999);
+
+  painted(*box);
+  EXPECT_EQ(views[0]->pos(), before[0]);
+  EXPECT_EQ(views[1]->pos(), before[1] + QPoint(0, 15));
+  EXPECT_EQ(views[2]->pos(), before[2] + QPoint(0, 15));
+  EXPECT_EQ(box->FindObjectPos(views[2]->pos(), *views[2]->DocObject).paragraph,
+            static_cast<int>(box->Paragraphs.size()) - 1);
 }
 
 TEST_F(ObjectViewTest, ReanchoringParksTheViewUntilThePaintPlacesItAgain) {

@@ -65,7 +65,7 @@ TEST_F(StyleViewTest, LoadingAStyleShowsTheSampleOnceAndThenLaysItOutAgain) {
   TAEHbox* box = preview.MainPageBox();
   ASSERT_TRUE(frame && box);
   ASSERT_GT(box->Paragraphs.size(), 0u);
-  const int smallHeight = box->Paragraphs.back()->Bottom - box->Paragraphs.back()->Top;
+  const int smallHeight = box->Paragraphs.back()->Bottom() - box->Paragraphs.back()->Top();
 
   preview.LoadStyle(style(24, "Grande"));
   EXPECT_EQ(changes, 2);
@@ -73,7 +73,7 @@ TEST_F(StyleViewTest, LoadingAStyleShowsTheSampleOnceAndThenLaysItOutAgain) {
   EXPECT_EQ(preview.SingleFrame.data(), frame);
   EXPECT_EQ(preview.MainPageBox(), box);
   EXPECT_EQ(preview.PreviewStyle->GetName(), "Grande");
-  EXPECT_GT(box->Paragraphs.back()->Bottom - box->Paragraphs.back()->Top, smallHeight);
+  EXPECT_GT(box->Paragraphs.back()->Bottom() - box->Paragraphs.back()->Top(), smallHeight);
 
   // No style: no page, and still the event.
   preview.LoadStyle(nullptr);

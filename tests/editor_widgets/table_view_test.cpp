@@ -63,8 +63,8 @@ TEST_F(TableViewTest, CellsAreReadFromThePageTextLaidOutAndWrittenBack) {
   EXPECT_EQ(view->CellAt(0, 2)->geometry(), QRect(251, 2, 246, 15));
   EXPECT_EQ(view->size(), QSize(499, 19));
   // The table's paragraph is as tall as the table; the next one follows.
-  EXPECT_EQ(box->Paragraphs[1]->Bottom + 1 - box->Paragraphs[1]->Top, 19);
-  EXPECT_EQ(view->y(), box->Paragraphs[1]->Top);
+  EXPECT_EQ(box->Paragraphs[1]->Bottom() + 1 - box->Paragraphs[1]->Top(), 19);
+  EXPECT_EQ(view->y(), box->Paragraphs[1]->Top());
   // The header strip tells each column's kind.
   ASSERT_EQ(view->ColumnHeader->Sections.size(), 3u);
   EXPECT_EQ(view->ColumnHeader->Sections[2].text, "50%");
@@ -347,7 +347,7 @@ TEST_F(TableViewTest, TextIsDraggedOutOfACellAndIntoAnother) {
   // Out: "x" moves to the end of the text after the table.
   first->FocusAtStart();
   first->SetSelectionShown({0, 0}, {0, 1});
-  const int y = box->Paragraphs[2]->Top + 5;
+  const int y = box->Paragraphs[2]->Top() + 5;
   ASSERT_TRUE(box->DragOver(first, 100, y));
   box->DragDrop(first, 100, y);
   deliverPosted();
@@ -413,7 +413,7 @@ TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDo
   TMyyTable* view = tableIn(box);
   ASSERT_NE(view, nullptr);
   TAEHbox* cell = view->CellAt(0, 0);
-  const int afterTop = box->Paragraphs[1]->Top;
+  const int afterTop = box->Paragraphs[1]->Top();
   EXPECT_EQ(cell->height(), 15);
   cell->FocusAtStart();
   cell->PlaceCaret({0, 5});
@@ -422,7 +422,7 @@ TEST_F(TableViewTest, TypingThatWrapsInACellMovesTheRowAndTheTextAfterTheTableDo
   EXPECT_EQ(cell->height(), 30);
   EXPECT_EQ(view->CellAt(0, 1)->height(), 30);  // the row takes its tallest cell
   EXPECT_EQ(view->height(), 34);
-  EXPECT_EQ(box->Paragraphs[1]->Top, afterTop + 15);
+  EXPECT_EQ(box->Paragraphs[1]->Top(), afterTop + 15);
 }
 
 TEST_F(TableViewTest, TheFocusInADeletedCellGoesToTheCellAfterTheRangeOrBeforeItAtTheEnd) {

@@ -323,7 +323,7 @@ TEST_F(BoxClipboardTest, ADropFromAnotherBoxMovesTheTextAndACellKeepsTheFocus) {
   QBuffer cellStream(&cellText);
   cellStream.open(QIODevice::ReadOnly);
   cell.LoadParagraphs(0, &cellStream, nullptr, nullptr, nullptr);
-  cell.Paragraphs[0]->Top = TAEHparag::TopStart(*cell.Paragraphs[0]);
+  cell.Paragraphs[0]->SetTop(TAEHparag::TopStart(*cell.Paragraphs[0]));
   cell.RelayoutAll(10, 40);
   cell.show();
 

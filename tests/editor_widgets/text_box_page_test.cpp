@@ -97,12 +97,12 @@ TEST_F(TextBoxPageTest, APageOfMixedFontsWithALinkAndABackgroundPicture) {
   // shows below the text.
   for (int p = 0; p < static_cast<int>(box->Paragraphs.size()); ++p) {
     const TAEHparag& paragraph = *box->Paragraphs[static_cast<std::size_t>(p)];
-    EXPECT_GT(count(plain, QRect(0, paragraph.Top, box->width(), paragraph.Bottom - paragraph.Top), ink), 30) << p;
+    EXPECT_GT(count(plain, QRect(0, paragraph.Top(), box->width(), paragraph.Bottom() - paragraph.Top()), ink), 30) << p;
   }
   const TAEHTextPos from = box->Resolved({2, link});
   const TAEHTextPos to = box->Resolved({2, link + 12});
   EXPECT_GT(count(plain, QRect(from.left, from.top, to.left - from.left, from.height), blueInk), 30);
-  EXPECT_EQ(count(plain, QRect(0, 0, box->width(), box->Paragraphs[2]->Top), blueInk), 0);
+  EXPECT_EQ(count(plain, QRect(0, 0, box->width(), box->Paragraphs[2]->Top()), blueInk), 0);
   const int below = box->TextHeight() + 2;
   const TGraphic* graphic = box->BackImage->GetPicture()->graphic();
   ASSERT_NE(graphic, nullptr);

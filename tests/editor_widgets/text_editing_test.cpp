@@ -248,12 +248,12 @@ TEST_F(EditingTest, AnEmptyParagraphMadeByEnterIsAsTallAsItsFont) {
   text().InsertParagraph();
   ASSERT_EQ(stored(), "<Z S0 >ab<Y s14 >cd<Z S0 s14 ><Z S0 >ef");
   std::vector<std::pair<int, int>> entered;
-  for (const auto& p : box->Paragraphs) entered.emplace_back(p->Top, p->Bottom);
+  for (const auto& p : box->Paragraphs) entered.emplace_back(p->Top(), p->Bottom());
   box->RefreshAllParagraphs();
   std::vector<std::pair<int, int>> read;
-  for (const auto& p : box->Paragraphs) read.emplace_back(p->Top, p->Bottom);
+  for (const auto& p : box->Paragraphs) read.emplace_back(p->Top(), p->Bottom());
   EXPECT_EQ(entered, read);
-  EXPECT_GT(box->Paragraphs[1]->Bottom - box->Paragraphs[1]->Top, box->Paragraphs[2]->Bottom - box->Paragraphs[2]->Top);
+  EXPECT_GT(box->Paragraphs[1]->Bottom() - box->Paragraphs[1]->Top(), box->Paragraphs[2]->Bottom() - box->Paragraphs[2]->Top());
 }
 
 struct QuoteCase {

@@ -107,7 +107,7 @@ struct Box {
 
 // The paragraphs lie one below the other, each at least as low as it is tall.
 void checkChained(const BoxText& box) {
-  for (std::size_t i = 1; i < box.Paragraphs.size(); ++i) check(box.Paragraphs[i]->Top == box.Paragraphs[i - 1]->Bottom + 1);
+  for (std::size_t i = 1; i < box.Paragraphs.size(); ++i) check(box.Paragraphs[i]->Top() == box.Paragraphs[i - 1]->Bottom() + 1);
   check(box.HeaderCount >= 0 && box.FooterCount >= 0);
   check(static_cast<std::size_t>(box.HeaderCount + box.FooterCount) <= box.Paragraphs.size());
 }

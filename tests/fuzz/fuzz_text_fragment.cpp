@@ -118,7 +118,7 @@ void checkBox(const BoxText& box) {
   for (std::size_t i = 0; i < box.Paragraphs.size(); ++i) {
     const TAEHparag& p = *box.Paragraphs[i];
     check(p.RecordCount() == static_cast<int>(p.Text.size()) + 1);
-    if (i > 0) check(p.Top == box.Paragraphs[i - 1]->Bottom + 1);
+    if (i > 0) check(p.Top() == box.Paragraphs[i - 1]->Bottom() + 1);
   }
   for (const TextPosition end : {box.GetSelStart(), box.GetSelEnd()}) {
     check(end.paragraph >= 0 && end.paragraph < static_cast<int>(box.Paragraphs.size()));

@@ -251,8 +251,8 @@ void TAEHbox::paintParagraphs(QPainter& painter, const QRect& clip) {
   TAEHparag::NumberParagraphs(all);
   // The paragraphs lie top to bottom: the first to paint is found by halving.
   const auto first = std::partition_point(Paragraphs.begin(), Paragraphs.end(),
-                                          [&clip](const auto& p) { return p->Bottom < clip.top(); });
-  for (auto it = first; it != Paragraphs.end() && (*it)->Top <= clip.bottom(); ++it) {
+                                          [&clip](const auto& p) { return p->Bottom() < clip.top(); });
+  for (auto it = first; it != Paragraphs.end() && (*it)->Top() <= clip.bottom(); ++it) {
     (*it)->Paint(painter, static_cast<int>(it - Paragraphs.begin()));
   }
 }
@@ -270,7 +270,7 @@ void TAEHbox::RepaintInAncestors() {
     const TAEHTextPos at = holder->FindObjectPos(table->pos(), *cell->CellTable);
     if (at.paragraph < 0 || at.paragraph >= static_cast<int>(holder->Paragraphs.size())) break;
     const TAEHparag& p = *holder->Paragraphs[static_cast<std::size_t>(at.paragraph)];
-    paragraphs.emplace_back(holder, QRect(0, p.Top, holder->width(), p.Bottom + 1 - p.Top));
+    paragraphs.emplace_back(holder, QRect(0, p.Top(), holder->width(), p.Bottom() + 1 - p.Top()));
     cell = holder;
   }
   for (auto it = paragraphs.rbegin(); it != paragraphs.rend(); ++it) it->first->repaint(it->second);
