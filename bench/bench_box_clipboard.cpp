@@ -17,9 +17,9 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/frame_set_clock.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/page_view.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "platform/message_box.h"
 
 #include <QApplication>

@@ -29,8 +29,8 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "platform/message_box.h"
 
 #include <QAbstractTextDocumentLayout>

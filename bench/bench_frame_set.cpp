@@ -24,8 +24,8 @@
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "platform/message_box.h"
 
 #include <QApplication>

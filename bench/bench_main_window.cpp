@@ -11,8 +11,8 @@
 
 #include "bench_page_text.h"
 #include "bench_support.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "mainwindow/widgets/main_form.h"
 
 #include <QCoreApplication>

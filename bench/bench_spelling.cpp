@@ -13,12 +13,12 @@
 
 #include "bench_support.h"
 #include "editor/spell_engine.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/page_view.h"
-#include "editor/widgets/spell_checker.h"
-#include "editor/widgets/spell_thread.h"
-#include "editor/widgets/text_box.h"
-#include "editor/widgets/editor_view_factories.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/spelling/spell_checker.h"
+#include "editor/widgets/spelling/spell_thread.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
 #include "platform/code_page.h"
 
 #include <QCoreApplication>

@@ -9,9 +9,9 @@
 #include "bench_support.h"
 #include "editor/frame_set_clock.h"
 #include "editor/table_layout.h"
-#include "editor/widgets/editor_view_factories.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/table_view.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/table_view.h"
 
 #include <QCoreApplication>
 #include <QImage>

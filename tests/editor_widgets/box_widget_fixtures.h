@@ -14,8 +14,8 @@
 #include "document/record_layout.h"
 #include "editor/free_objects.h"
 #include "editor/private_messages.h"
-#include "editor/widgets/page_view_host.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/text_box/page_view_host.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "widget_fixtures.h"
 
 #include <QBuffer>

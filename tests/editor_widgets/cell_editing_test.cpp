@@ -12,7 +12,7 @@
 #include "document/undo_list.h"
 #include "editor/text_attributes.h"
 #include "editor/text_fragment.h"
-#include "editor/widgets/table_view.h"
+#include "editor/widgets/object_views/table_view.h"
 #include "foundation/little_endian.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // to keep the pictures for a look.
 
 #include "editor/caret.h"
-#include "editor/widgets/drag_border.h"
-#include "editor/widgets/drag_control.h"
+#include "editor/widgets/text_box/drag_border.h"
+#include "editor/widgets/text_box/drag_control.h"
 #include "foundation/shared_timer.h"
 
 #include "widget_fixtures.h"

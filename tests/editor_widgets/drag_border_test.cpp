@@ -1,5 +1,5 @@
-#include "editor/widgets/drag_border.h"
-#include "editor/widgets/drag_control.h"
+#include "editor/widgets/text_box/drag_border.h"
+#include "editor/widgets/text_box/drag_control.h"
 
 #include "editor/page_control_globals.h"
 #include "widget_fixtures.h"

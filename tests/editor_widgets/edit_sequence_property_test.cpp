@@ -21,7 +21,7 @@
 #include "document/undo_list.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/table_view.h"
+#include "editor/widgets/object_views/table_view.h"
 
 #include <QBuffer>
 #include <QClipboard>

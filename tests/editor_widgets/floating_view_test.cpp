@@ -3,8 +3,8 @@
 // shown inside itself, its root frame dressed from its object, and its size
 // stored back (with an undo step) after a resize.
 
-#include "editor/widgets/drag_border.h"
-#include "editor/widgets/page_view.h"
+#include "editor/widgets/text_box/drag_border.h"
+#include "editor/widgets/frames/page_view.h"
 #include "object_view_fixtures.h"
 
 #include <QScrollBar>

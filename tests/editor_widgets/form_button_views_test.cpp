@@ -3,9 +3,9 @@
 // the reset buttons do, the e-mail settings dialog, and the markers.
 
 #include "../editor_senders/loopback_peers.h"
-#include "editor/widgets/email_settings_dialog.h"
-#include "editor/widgets/form_button_views.h"
-#include "editor/widgets/marker_views.h"
+#include "editor/widgets/dialogs/email_settings_dialog.h"
+#include "editor/widgets/object_views/form_button_views.h"
+#include "editor/widgets/object_views/marker_views.h"
 #include "foundation/option_store.h"
 #include "object_view_fixtures.h"
 

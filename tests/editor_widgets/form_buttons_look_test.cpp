@@ -3,8 +3,8 @@
 // pictures; set QUILLORY_WRITE_FIXTURES=1 to write the fixture again from
 // form_buttons_document.h.
 
-#include "editor/widgets/form_button_views.h"
-#include "editor/widgets/marker_views.h"
+#include "editor/widgets/object_views/form_button_views.h"
+#include "editor/widgets/object_views/marker_views.h"
 #include "form_buttons_document.h"
 #include "object_view_fixtures.h"
 

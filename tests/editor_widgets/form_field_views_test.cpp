@@ -2,7 +2,7 @@
 // clicks, the values each field sends and takes, resetting, the items and
 // selection of lists and combo boxes, and the sizes the record asks for.
 
-#include "editor/widgets/drag_border.h"
+#include "editor/widgets/text_box/drag_border.h"
 #include "object_view_fixtures.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // shown at a size and linked to it.
 
 #include "editor/frame_set_clock.h"
-#include "editor/widgets/frame_set.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "page_view_fixtures.h"
 
 #include <QApplication>

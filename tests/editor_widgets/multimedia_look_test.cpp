@@ -4,8 +4,8 @@
 // to keep the pictures; set QUILLORY_WRITE_FIXTURES=1 to write the fixture
 // again from media_document.h.
 
-#include "editor/widgets/media_player.h"
-#include "editor/widgets/multimedia_view.h"
+#include "editor/widgets/media/media_player.h"
+#include "editor/widgets/object_views/multimedia_view.h"
 #include "media_document.h"
 #include "object_view_fixtures.h"
 #include "widget_fixtures.h"

@@ -4,9 +4,9 @@
 // plays, a preview that never plays, and the items of prototype objects and
 // data blocks.
 
-#include "editor/widgets/drag_border.h"
-#include "editor/widgets/media_player.h"
-#include "editor/widgets/multimedia_view.h"
+#include "editor/widgets/text_box/drag_border.h"
+#include "editor/widgets/media/media_player.h"
+#include "editor/widgets/object_views/multimedia_view.h"
 #include "media_files.h"
 #include "object_view_fixtures.h"
 #include "widget_fixtures.h"

@@ -5,9 +5,9 @@
 // of the box places the views, as the screen would.
 
 #include "document/record_layout.h"
-#include "editor/widgets/editor_view_factories.h"
-#include "editor/widgets/floating_view.h"
-#include "editor/widgets/form_field_views.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
+#include "editor/widgets/object_views/floating_view.h"
+#include "editor/widgets/object_views/form_field_views.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 

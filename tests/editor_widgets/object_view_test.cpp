@@ -5,8 +5,8 @@
 
 #include "editor/control_registry.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/drag_border.h"
-#include "editor/widgets/page_view.h"
+#include "editor/widgets/text_box/drag_border.h"
+#include "editor/widgets/frames/page_view.h"
 #include "foundation/program_clipboard.h"
 #include "object_view_fixtures.h"
 

@@ -4,7 +4,7 @@
 
 #include "box_widget_fixtures.h"
 #include "editor/page_frame.h"
-#include "editor/widgets/page_view.h"
+#include "editor/widgets/frames/page_view.h"
 
 #include <QPointer>
 #include <QString>

@@ -4,8 +4,8 @@
 // keep the pictures for a person to look at; set QUILLORY_WRITE_FIXTURES=1 to
 // write the fixture again from picture_zones_document.h.
 
-#include "editor/widgets/drag_border.h"
-#include "editor/widgets/picture_view.h"
+#include "editor/widgets/text_box/drag_border.h"
+#include "editor/widgets/object_views/picture_view.h"
 #include "foundation/gif_playback.h"
 #include "object_view_fixtures.h"
 #include "picture_zones_document.h"

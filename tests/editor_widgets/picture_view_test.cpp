@@ -4,7 +4,7 @@
 
 #include "document/picture.h"
 #include "editor/picture_zones.h"
-#include "editor/widgets/picture_view.h"
+#include "editor/widgets/object_views/picture_view.h"
 #include "foundation/gif_playback.h"
 #include "foundation/program_clipboard.h"
 #include "object_view_fixtures.h"

@@ -1,4 +1,4 @@
-#include "editor/widgets/screen_cursors.h"
+#include "editor/widgets/text_box/screen_cursors.h"
 
 #include <QImage>
 #include <QPixmap>

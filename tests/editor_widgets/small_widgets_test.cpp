@@ -1,7 +1,7 @@
 #include "document/document_container.h"
-#include "editor/widgets/hint_window.h"
-#include "editor/widgets/outlined_label.h"
-#include "editor/widgets/wait_form.h"
+#include "editor/widgets/text_box/hint_window.h"
+#include "editor/widgets/text_box/outlined_label.h"
+#include "editor/widgets/dialogs/wait_form.h"
 #include "foundation/shared_timer.h"
 
 #include "widget_fixtures.h"

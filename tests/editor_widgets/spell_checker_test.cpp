@@ -2,8 +2,8 @@
 // of the text in hand with its statuses and changes, the rules of our own,
 // the user's words, and the real Italian dictionary.
 
-#include "editor/widgets/spell_checker.h"
-#include "editor/widgets/speller_dialog.h"
+#include "editor/widgets/spelling/spell_checker.h"
+#include "editor/widgets/spelling/speller_dialog.h"
 #include "spell_fixtures.h"
 #include "test_support.h"
 

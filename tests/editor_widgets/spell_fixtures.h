@@ -3,7 +3,7 @@
 // folder that is the only place dictionaries are looked for.
 
 #include "editor/spell_engine.h"
-#include "editor/widgets/spell_checker.h"
+#include "editor/widgets/spelling/spell_checker.h"
 #include "foundation/scoped_override.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 // spelling menu filled by the checker, and the modal dialog walking a page.
 
 #include "editor/text_attributes.h"
-#include "editor/widgets/page_view.h"
-#include "editor/widgets/spell_checker.h"
-#include "editor/widgets/spell_thread.h"
-#include "editor/widgets/speller_dialog.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/spelling/spell_checker.h"
+#include "editor/widgets/spelling/spell_thread.h"
+#include "editor/widgets/spelling/speller_dialog.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "frame_set_fixtures.h"
 #include "spell_fixtures.h"
 #include "test_support.h"

@@ -7,7 +7,7 @@
 #include "object_view_fixtures.h"
 #include "tables_document.h"
 
-#include "editor/widgets/table_view.h"
+#include "editor/widgets/object_views/table_view.h"
 
 #include <QFile>
 

@@ -8,7 +8,7 @@
 
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/table_view.h"
+#include "editor/widgets/object_views/table_view.h"
 
 #include "foundation/markup_tags.h"
 

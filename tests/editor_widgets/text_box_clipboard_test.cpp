@@ -5,7 +5,7 @@
 #include "editing_fixtures.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/text_fragment.h"
-#include "editor/widgets/wait_form.h"
+#include "editor/widgets/dialogs/wait_form.h"
 #include "foundation/little_endian.h"
 #include "foundation/program_clipboard.h"
 

@@ -5,8 +5,8 @@
 // dropped. Points are taken from the box's own layout, never hard-coded.
 
 #include "page_view_fixtures.h"
-#include "editor/widgets/popup_component.h"
-#include "editor/widgets/screen_cursors.h"
+#include "editor/widgets/text_box/popup_component.h"
+#include "editor/widgets/text_box/screen_cursors.h"
 #include "foundation/shared_timer.h"
 #include "platform/code_page.h"
 #include "test_support.h"

@@ -11,7 +11,7 @@
 #include "test_support.h"
 
 #include "editor/device_font.h"
-#include "editor/widgets/page_background.h"
+#include "editor/widgets/frames/page_background.h"
 #include "foundation/system_colors.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "editor/widgets/trans_control.h"
+#include "editor/widgets/text_box/trans_control.h"
 
 #include "widget_fixtures.h"
 

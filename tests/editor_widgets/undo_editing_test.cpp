@@ -5,7 +5,7 @@
 #include "editing_fixtures.h"
 
 #include "editor/text_undo_steps.h"
-#include "editor/widgets/undo_pick_list.h"
+#include "editor/widgets/text_box/undo_pick_list.h"
 
 #include <QApplication>
 #include <QKeyEvent>

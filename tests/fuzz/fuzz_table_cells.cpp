@@ -11,9 +11,9 @@
 #include "document/record_layout.h"
 #include "editor/private_messages.h"
 #include "editor/table_layout.h"
-#include "editor/widgets/editor_view_factories.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/table_view.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/table_view.h"
 #include "editor/frame_set_clock.h"
 #include "platform/message_box.h"
 

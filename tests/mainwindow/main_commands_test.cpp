@@ -7,8 +7,8 @@
 #include "document/document_container.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "mainwindow/widgets/main_commands.h"
 #include "main_form_fixture.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "document/page_object.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "mainwindow/widgets/main_form.h"
 #include "test_support.h"
 

@@ -6,8 +6,8 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"

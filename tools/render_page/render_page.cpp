@@ -12,8 +12,8 @@
 // written.
 
 #include "document/document_container.h"
-#include "editor/widgets/editor_view_factories.h"
-#include "editor/widgets/frame_set.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "platform/message_box.h"
 
 #include <QApplication>

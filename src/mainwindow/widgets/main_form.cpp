@@ -3,10 +3,10 @@
 
 #include "mainwindow/widgets/main_form.h"
 
-#include "editor/widgets/editor_view_factories.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/spell_checker.h"
-#include "editor/widgets/undo_pick_list.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/spelling/spell_checker.h"
+#include "editor/widgets/text_box/undo_pick_list.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
 #include "foundation/file_listing.h"

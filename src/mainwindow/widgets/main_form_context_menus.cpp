@@ -6,8 +6,8 @@
 #include "mainwindow/widgets/main_form.h"
 
 #include "document/page_object.h"
-#include "editor/widgets/frame_set.h"
-#include "editor/widgets/text_box.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
 
 void TMainForm::Selezionatutto3Click() {
   command(MainCommand::SelectActiveText, [this] {

@@ -6,7 +6,7 @@
 
 #include "mainwindow/widgets/main_form.h"
 
-#include "editor/widgets/frame_set.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"

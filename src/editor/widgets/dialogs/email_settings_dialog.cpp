@@ -1,0 +1,95 @@
+#include "editor/widgets/dialogs/email_settings_dialog.h"
+
+#include "foundation/option_store.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+TFemail::TFemail(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      Label3(new QLabel(this)),
+      Label1(new QLabel(this)),
+      Esmtp(new QLineEdit(this)),
+      Label2(new QLabel(this)),
+      Email(new QLineEdit(this)),
+      Button1(new QPushButton(this)),
+      focusTimer_(new QTimer(this)) {
+  setObjectName(QStringLiteral("Femail"));
+  setWindowTitle(QStringLiteral("Configurazione email"));
+  setFixedSize(329, 199);
+  // The form is laid out for an 8-point interface font, as the places of its
+  // components expect.
+  QFont small(QStringLiteral("Liberation Sans"));
+  small.setPixelSize(11);
+  setFont(small);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3->setGeometry(16, 8, 297, 41);
+  Label3->setWordWrap(true);
+  Label3->setText(QStringLiteral(
+      "Questa è una configurazione per inviare email che occorre fare una sola volta. Puoi cambiare questi "
+      "parametri più tardi con \"Strumenti >Opzioni email\" o \"? >Opzioni email\"."));
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->move(16, 64);
+  Label1->setText(QStringLiteral("Nome server SMTP per le email inviate (es. smtp.example.it):"));
+  Label1->adjustSize();
+  Esmtp->setObjectName(QStringLiteral("Esmtp"));
+  Esmtp->setGeometry(48, 80, 217, 21);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->move(16, 112);
+  Label2->setText(QStringLiteral("Il tuo indirizzo email (es. mario@example.it):"));
+  Label2->adjustSize();
+  Email->setObjectName(QStringLiteral("Email"));
+  Email->setGeometry(48, 128, 217, 21);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setText(QStringLiteral("&Ok"));
+  Button1->setGeometry(16, 160, 75, 25);
+  Button1->setDefault(true);
+  setTabOrder(Esmtp, Email);
+  setTabOrder(Email, Button1);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  focusTimer_->setInterval(600);
+  focusTimer_->setSingleShot(true);
+  connect(focusTimer_, &QTimer::timeout, this, [this] { FocusSmtp(); });
+}
+
+void TFemail::FormShow() {
+  Email->setText(ReadOption(QStringLiteral("email1")));
+  Esmtp->setText(ReadOption(QStringLiteral("smtp1")));
+  focusTimer_->start();
+}
+
+void TFemail::FocusSmtp() {
+  focusTimer_->stop();
+  raise();
+  activateWindow();
+  if (Esmtp->isVisible() && Esmtp->isEnabled()) Esmtp->setFocus(Qt::OtherFocusReason);
+}
+
+void TFemail::Button1Click() {
+  WriteOption(QStringLiteral("email1"), Email->text());
+  WriteOption(QStringLiteral("smtp1"), Esmtp->text());
+  accept();
+}
+
+void TFemail::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TFemail::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    if (OnHelp) OnHelp(this);
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool ShowEmailSettings(QWidget* parent) {
+  TFemail dialog(parent);
+  return dialog.exec() == QDialog::Accepted;
+}

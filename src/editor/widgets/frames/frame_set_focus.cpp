@@ -1,0 +1,488 @@
+// The active control and the focus, the boxes to act on, the caret path kept
+// across a save, the commands on the active control, search, scrolling from
+// the keyboard and the wheel, and the event helpers.
+
+#include "document/document_container.h"
+#include "document/object_views.h"
+#include "document/page_object.h"
+#include "editor/private_messages.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/object_views/picture_view.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+bool canTakeFocus(const QWidget* widget) {
+  return widget && widget->isEnabled() && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus;
+}
+
+// The nearest text box among the control and its parents, below the frame set.
+TAEHbox* enclosingBox(QWidget* control, const QWidget* frameSet) {
+  for (QWidget* w = control; w && w != frameSet; w = w->parentWidget()) {
+    if (auto* box = qobject_cast<TAEHbox*>(w)) return box;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+// --- registry of page views -----------------------------------------------------------------
+
+int TAEHCustomFrameSet::RegisterPageView(QObject* PageView) {
+  auto* view = qobject_cast<TAEHpage*>(PageView);
+  if (!view) return -1;
+  PageViewRegistry.emplace_back(view);
+  return static_cast<int>(PageViewRegistry.size()) - 1;
+}
+
+void TAEHCustomFrameSet::UnregisterPageView(int Index) {
+  if (Index >= 0 && Index < static_cast<int>(PageViewRegistry.size()))
+    PageViewRegistry[static_cast<std::size_t>(Index)] = nullptr;
+}
+
+// --- active control and focus ---------------------------------------------------------------
+
+TAEHTextAttributes* TAEHCustomFrameSet::ActiveSelAttributes() const {
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  return box && !Building ? &box->SelAttributes() : nullptr;
+}
+
+TAEHParaAttributes* TAEHCustomFrameSet::ActiveParaAttributes() const {
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  return box && !Building ? &box->ParaAttributes() : nullptr;
+}
+
+void TAEHCustomFrameSet::SetActiveControl(QObject* Control) {
+  auto* control = qobject_cast<QWidget*>(Control);
+  if (!control) {
+    ActiveControl = nullptr;
+    return;
+  }
+  ActiveControl = control;
+  if (OnSelectionChange) OnSelectionChange(this, control);
+}
+
+void TAEHCustomFrameSet::DoEditStart(QObject* Control) {
+  auto* previous = qobject_cast<TAEHbox*>(ActiveControl.data());
+  if (previous && previous != Control) {
+    try {
+      previous->ClearSelection();
+    } catch (...) {
+      absorbFailure("the previous box keeps its selection; the focus moves on");
+    }
+  }
+  ActiveControl = qobject_cast<QWidget*>(Control);
+  if (OnEditStart) OnEditStart(this, Control);
+}
+
+void TAEHCustomFrameSet::DoEditStop(QObject* Control) {
+  if (OnEditStop) OnEditStop(this, Control);
+}
+
+void TAEHCustomFrameSet::SetLastBox(QObject* Box) {
+  if (Box == LastBox.data()) return;
+  if (auto* previous = qobject_cast<TAEHbox*>(LastBox.data())) {
+    try {
+      previous->ClearSelection();
+    } catch (...) {
+      absorbFailure("the previous box keeps its selection and is forgotten");
+      LastBox = nullptr;
+      return;
+    }
+  }
+  LastBox = ReadOnly ? qobject_cast<QWidget*>(Box) : nullptr;
+}
+
+void TAEHCustomFrameSet::DefocusActiveControl() {
+  if (ActiveControl && ActiveControl->parentWidget() && ActiveControl->hasFocus()) ActiveControl->clearFocus();
+  ActiveControl = nullptr;
+}
+
+void TAEHCustomFrameSet::RefocusActiveControl() { RefocusAttempt(0); }
+
+void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
+  try {
+    if (Building) return;
+    if (!ActiveControl) ActiveControl = CurrentBox();
+    QWidget* control = ActiveControl.data();
+    if (!control) return;
+    if (control->isHidden()) control->show();
+    if (!canTakeFocus(control)) return;
+    LastBox = control;
+    if (control->hasFocus() || NestedInFloating || NoFocus) return;
+    // The focus is set once the messages pending now (the page controls
+    // being made) are handled.
+    if (Attempt < 2) {
+      postPrivateMessage(this, ACM_REFOCUS, Attempt + 1, 0);
+      return;
+    }
+    control->setFocus();
+    if (!control->hasFocus() && Attempt + 1 < 10) postPrivateMessage(this, ACM_REFOCUS, Attempt + 1, 0);
+  } catch (...) {
+    absorbFailure("the focus is left where it is");
+    ActiveControl = nullptr;
+  }
+}
+
+TAEHbox* TAEHCustomFrameSet::CurrentBox() const {
+  if (TAEHbox* box = enclosingBox(ActiveControl.data(), this)) return box;
+  if (SingleFrame && SingleFrame->Page && SingleFrame->Page->Box) return SingleFrame->Page->Box;
+  for (auto it = PageViewRegistry.rbegin(); it != PageViewRegistry.rend(); ++it) {
+    if (*it && (*it)->Instance && (*it)->Box) return (*it)->Box;
+  }
+  return nullptr;
+}
+
+TAEHbox* TAEHCustomFrameSet::MainPageBox() const {
+  if (SingleFrame && SingleFrame->Page && SingleFrame->Page->Box) return SingleFrame->Page->Box;
+  const ObjectRef mainRef = MakeRef(PageKind, mainPageNumber_);
+  for (auto it = PageViewRegistry.rbegin(); it != PageViewRegistry.rend(); ++it) {
+    if (*it && !(*it)->NewPage && (*it)->StoredRef == mainRef && (*it)->Box) return (*it)->Box;
+  }
+  return nullptr;
+}
+
+QWidget* TAEHCustomFrameSet::FormActiveControl() const {
+  return parentFormCache_ ? parentFormCache_->focusWidget() : nullptr;
+}
+
+QList<TAEHpage*> TAEHCustomFrameSet::PageViews() const {
+  QList<TAEHpage*> views;
+  TAEHFramePanel::PageViews(views);
+  return views;
+}
+
+void TAEHCustomFrameSet::CollectObjects(int Kind, std::vector<std::pair<std::string, TAEHoggetto*>>& List) const {
+  for (TAEHpage* view : PageViews()) view->CollectObjects(Kind, &List);
+}
+
+// --- the caret path ---------------------------------------------------------------------------
+
+namespace {
+
+// The row and column of a table cell in its table; -1, -1 for other boxes.
+std::pair<int, int> cellPlace(BoxText& box) {
+  BoxText* outer = box.OuterBox();
+  TAEHoggetto* table = box.CellTable;
+  const DocumentObjectView* view = table ? table->View() : nullptr;
+  if (!outer || !view || view->CellColumnCount() <= 0) return {-1, -1};
+  const std::vector<BoxText*> cells = outer->TableCellBoxes(*table);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] == &box) {
+      const int at = static_cast<int>(i);
+      return {at / view->CellColumnCount(), at % view->CellColumnCount()};
+    }
+  }
+  return {-1, -1};
+}
+
+} // namespace
+
+void TAEHCustomFrameSet::SaveCaretPath(TPosList& List) const {
+  List.clear();
+  if (!ActiveControl || mainPageNumber_ < 0) return;
+  QWidget* control = ActiveControl.data();
+  auto* box = qobject_cast<TAEHbox*>(control);
+  TPosListEl el;
+  if (box && !box->IsTableOwnBox()) {
+    el.Start = box->GetSelStart();
+    el.End = box->GetSelEnd();
+  } else {
+    // An object view (or a table) stands at the place of its object in the
+    // box that holds it.
+    auto* view = dynamic_cast<DocumentObjectView*>(control);
+    box = enclosingBox(control->parentWidget(), this);
+    if (!view || !view->Object() || !box) return;
+    const TAEHTextPos at = box->FindObjectPos(control->pos(), *view->Object());
+    if (at.paragraph < 0) return;
+    el.Start = at;
+    el.End = view->Object()->Kind() == TOggettiHel::tabellaHtml ? TextPosition(at)
+                                                                 : TextPosition{at.paragraph, at.character + 1};
+  }
+  // Outward through the tables that hold the box.
+  BoxText* current = box;
+  for (int depth = 0; current && depth < 64; ++depth) {
+    std::tie(el.Row, el.Column) = cellPlace(*current);
+    List.push_back(el);
+    BoxText* outer = current->OuterBox();
+    TAEHoggetto* table = current->CellTable;
+    auto* tableView = table ? dynamic_cast<QWidget*>(table->View()) : nullptr;
+    if (!outer || !tableView) break;
+    const TAEHTextPos at = outer->FindObjectPos(tableView->pos(), *table);
+    if (at.paragraph < 0) break;
+    el = TPosListEl{};
+    el.Start = at;
+    el.End = at;
+    current = outer;
+  }
+  // A page split into frames: the frame that holds the page box.
+  TAEHpage* view = PageViewOf(dynamic_cast<QWidget*>(current));
+  if (SingleFrame && SingleFrame->Page.data() != view && view) {
+    if (auto* frame = dynamic_cast<TAEHFrame*>(view->GetFrame())) {
+      TPosListEl frameEl;
+      frameEl.ElKind = TPosListEl::Frame;
+      frameEl.FrameName = frame->NameText();
+      List.push_back(frameEl);
+    }
+  }
+}
+
+void TAEHCustomFrameSet::RestoreCaretPath(TPosList& List) {
+  update();
+  if (List.empty()) return;
+  const std::optional<QString> frameName = TakeFrameElement(List);
+  TAEHFrame* frame = nullptr;
+  if (SingleFrame && SingleFrame->Page) frame = SingleFrame.data();
+  else if (frameName) frame = FindFrame(*frameName);
+  if (!frame || !frame->Page || !frame->Page->Box || List.empty()) return;
+  BoxText* box = frame->Page->Box;
+  TPosListEl el = List.back();
+  List.pop_back();
+  box->SetSelection(el.Start, el.End);
+  while (!List.empty()) {
+    const int p = el.Start.paragraph;
+    TAEHparag* paragraph = p >= 0 && p < static_cast<int>(box->Paragraphs.size()) ? box->Paragraphs[p].get() : nullptr;
+    TAEHoggetto* table = paragraph ? paragraph->LeadingTable() : nullptr;
+    const DocumentObjectView* tableView = table ? table->View() : nullptr;
+    if (!tableView) return;
+    const TPosListEl& next = List.back();
+    const std::vector<BoxText*> cells = box->TableCellBoxes(*table);
+    const int at = next.Row * tableView->CellColumnCount() + next.Column;
+    if (next.Row < 0 || next.Column < 0 || at < 0 || at >= static_cast<int>(cells.size())) return;
+    box = cells[static_cast<std::size_t>(at)];
+    el = next;
+    List.pop_back();
+    box->SetSelection(el.Start, el.End);
+  }
+  auto* last = dynamic_cast<TAEHbox*>(box);
+  if (!last) return;
+  SetActiveControl(last);
+  last->SetSelectionShown(el.Start, el.End);
+  RefocusActiveControl();
+}
+
+// --- commands on the active control ------------------------------------------------------------
+
+bool TAEHCustomFrameSet::SelectAll() {
+  RefocusActiveControl();
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  if (!box) return false;
+  box->SelectAll();
+  box->ShowSelection();
+  return true;
+}
+
+bool TAEHCustomFrameSet::ClearSelection() {
+  RefocusActiveControl();
+  auto* box = qobject_cast<TAEHbox*>(ActiveControl.data());
+  if (!box) return false;
+  box->ClearSelection();
+  return true;
+}
+
+void TAEHCustomFrameSet::CutToClipboard() {
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
+    Modified = true;
+    box->CutToClipboard();
+    return;
+  }
+  if (auto* zone = qobject_cast<TMyyZona*>(ActiveControl.data())) {
+    if (Wrapper) return;
+    Modified = true;
+    zone->CopyToClipboard();
+    if (TMyyImage* picture = zone->Picture()) picture->DeleteSelectedZone();
+    return;
+  }
+  auto* view = qobject_cast<TMyyVisual*>(ActiveControl.data());
+  if (!view) return;
+  auto* picture = qobject_cast<TMyyImage*>(view);
+  if (picture && Wrapper) return;
+  Modified = true;
+  // The view copies itself as its box's selected character; that selection
+  // is then deleted.
+  if (TAEHbox* box = picture ? picture->ParentBox() : nullptr) {
+    if (box->SelectObjectView(picture)) box->CopyToClipboard();
+  } else {
+    view->CopyToClipboard();
+  }
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
+    if (TAEHTextAttributes* text = box->HasSelection ? box->GetSelAttributes() : nullptr) text->DeleteSelection();
+  }
+}
+
+void TAEHCustomFrameSet::CopyToClipboard() {
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
+    box->CopyToClipboard();
+  } else if (auto* zone = qobject_cast<TMyyZona*>(ActiveControl.data())) {
+    if (!Wrapper) zone->CopyToClipboard();
+  } else if (auto* view = qobject_cast<TMyyVisual*>(ActiveControl.data())) {
+    if (!Wrapper || !qobject_cast<TMyyImage*>(view)) view->CopyToClipboard();
+  }
+}
+
+void TAEHCustomFrameSet::PasteFromClipboard() {
+  if (auto* box = qobject_cast<TAEHbox*>(ActiveControl.data())) {
+    Modified = true;
+    box->PasteFromClipboard();
+  } else if (auto* zone = qobject_cast<TMyyZona*>(ActiveControl.data())) {
+    // A zone pastes through its picture.
+    TMyyImage* picture = zone->Picture();
+    if (Wrapper || !picture) return;
+    Modified = true;
+    picture->PasteFromClipboard();
+  } else if (auto* view = qobject_cast<TMyyVisual*>(ActiveControl.data())) {
+    // Only a picture takes a paste (its picture replaced).
+    if (Wrapper && qobject_cast<TMyyImage*>(view)) return;
+    Modified = true;
+    view->PasteFromClipboard();
+  }
+}
+
+void TAEHCustomFrameSet::CaretToPageStart() {
+  TAEHpage* view = PageViewOf(CurrentBox());
+  if (view && view->Box) view->Box->FocusAtStart();
+}
+
+// --- search --------------------------------------------------------------------------------------
+
+bool TAEHCustomFrameSet::SearchIn(TAEHbox* Box, const QString& Text, bool afterSelection) {
+  TAEHpage* view = Box ? dynamic_cast<TAEHpage*>(Box->PageView()) : nullptr;
+  if (!view) return false;
+  view->BeginSearch();
+  if (afterSelection) {
+    const TextPosition end = Box->GetSelEnd();
+    view->SetWalkStart(Box, end, end);
+  }
+  Box->ClearSelection();
+  return view->FindNextText(Text);
+}
+
+bool TAEHCustomFrameSet::FindText(const QString& Text) { return SearchIn(CurrentBox(), Text, false); }
+
+bool TAEHCustomFrameSet::FindTextInMainPage(const QString& Text) { return SearchIn(MainPageBox(), Text, false); }
+
+bool TAEHCustomFrameSet::FindNext(const QString& Text) {
+  if (Text.isEmpty()) return false;
+  return SearchIn(CurrentBox(), Text, true);
+}
+
+// --- scrolling ----------------------------------------------------------------------------------
+
+void TAEHCustomFrameSet::ScrollPageView(TAEHpage* view, int dx, int dy) {
+  if (!view) return;
+  if (dx) view->SetHorzPosition(view->HorzPosition() + dx);
+  if (dy) view->SetVertPosition(view->VertPosition() + dy);
+}
+
+void TAEHCustomFrameSet::keyPressEvent(QKeyEvent* event) {
+  auto* box = qobject_cast<TAEHbox*>(LastBox.data());
+  TAEHpage* view = box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr;
+  if (!view) {
+    TAEHFramePanel::keyPressEvent(event);
+    return;
+  }
+  const int page = std::max(view->ClientHeight() - 20, 10);
+  switch (event->key()) {
+    case Qt::Key_PageUp: ScrollPageView(view, 0, -page); break;
+    case Qt::Key_PageDown: ScrollPageView(view, 0, page); break;
+    case Qt::Key_Up: ScrollPageView(view, 0, -20); break;
+    case Qt::Key_Down: ScrollPageView(view, 0, 20); break;
+    case Qt::Key_Left: ScrollPageView(view, -20, 0); break;
+    case Qt::Key_Right: ScrollPageView(view, 20, 0); break;
+    default: TAEHFramePanel::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+void TAEHCustomFrameSet::wheelEvent(QWheelEvent* event) {
+  // The page of the current box scrolls as under the wheel itself.
+  TAEHbox* box = CurrentBox();
+  if (auto* view = box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr)
+    view->ScrollByWheel(event->angleDelta(), event->pixelDelta());
+  event->accept();
+}
+
+// --- event helpers -------------------------------------------------------------------------------
+
+void TAEHCustomFrameSet::DoRulerPosChanged(QObject* Obj) {
+  if (OnRulerPosChanged) OnRulerPosChanged(this, Obj);
+}
+
+void TAEHCustomFrameSet::DoAddStyle() {
+  if (OnAddStyle) OnAddStyle(this);
+}
+
+void TAEHCustomFrameSet::DoProperties(QObject* Object) {
+  if (OnProperties) OnProperties(this, Object);
+}
+
+void TAEHCustomFrameSet::DoDropFile(const QStringList& List, QObject* Box) {
+  if (OnDropFile) OnDropFile(this, List, Box);
+}
+
+void TAEHCustomFrameSet::DoImageFromClip(QObject* Control, TAEHoggetto*& Object) {
+  if (!Wrapper && OnImageFromClip) OnImageFromClip(this, Control, Object);
+}
+
+QString TAEHCustomFrameSet::GetHint(TAEHoggetto* Object) {
+  QString hint;
+  if (OnGetHint) OnGetHint(this, Object, hint);
+  return hint;
+}
+
+// --- what the text boxes ask of the frame set ------------------------------------------------------
+
+QMenu* TAEHCustomFrameSet::FrameSetMenu(BoxMenu Menu) const {
+  switch (Menu) {
+    case BoxMenu::Inactive: return PopupInactive;
+    case BoxMenu::SpecLink: return PopupSpecLink;
+    case BoxMenu::GenLink: return PopupGenLink;
+    case BoxMenu::Spell: return PopupSpell;
+    case BoxMenu::Drag: return DragPopup;
+  }
+  return nullptr;
+}
+
+void TAEHCustomFrameSet::SetCurrentLink(TAEHoggetto* Link, QObject* Keeper) {
+  currentLink_ = Link ? objectParam(Link, Keeper) : MessageParam();
+}
+
+TAEHoggetto* TAEHCustomFrameSet::CurrentLinkObject() const { return currentLink_.object(); }
+
+void TAEHCustomFrameSet::FrameSetClick() {
+  if (OnClick) OnClick(this);
+}
+
+void TAEHCustomFrameSet::FocusFrameSet() { setFocus(Qt::MouseFocusReason); }
+
+std::unique_ptr<TAEHoggetto> TAEHCustomFrameSet::ImageFromClip(QObject* Box) {
+  TAEHoggetto* made = nullptr;
+  DoImageFromClip(Box, made);
+  if (!made) return nullptr;
+  if (!made->Registered()) return std::unique_ptr<TAEHoggetto>(made);
+  // An object of the document stays there: the text gets a copy of it.
+  QByteArray bytes;
+  {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    made->SaveToStream(out);
+  }
+  auto copy = std::make_unique<TAEHoggetto>();
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  if (!copy->LoadFromStream(in)) return nullptr;
+  copy->SetDocument(made->Document());
+  return copy;
+}

@@ -1,0 +1,96 @@
+// The frame set's spelling commands: the modal check from the caret and of
+// every page, the background recheck, and what a text box's spelling menu
+// asks of the linked spell checker.
+
+#include "editor/widgets/frames/frame_set.h"
+
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/spelling/spell_checker.h"
+#include "editor/widgets/text_box/text_box.h"
+
+namespace {
+
+TAEHpage* pageViewOfBox(TAEHbox* box) { return box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr; }
+
+} // namespace
+
+TQoSpellChecker* TAEHCustomFrameSet::openSpellChecker() const {
+  TQoSpellChecker* checker = LinkedSpellChecker;
+  return checker && checker->Active() ? checker : nullptr;
+}
+
+QObject* TAEHCustomFrameSet::FrameSetSpellChecker() const { return LinkedSpellChecker.data(); }
+
+QStringList TAEHCustomFrameSet::SpellSuggestions(const QString& Word) {
+  TQoSpellChecker* checker = openSpellChecker();
+  return checker ? checker->Suggest(Word) : QStringList();
+}
+
+void TAEHCustomFrameSet::SpellIgnoreWord(const QString& Word) {
+  if (TQoSpellChecker* checker = openSpellChecker()) checker->IgnoreAlways(Word);
+}
+
+void TAEHCustomFrameSet::SpellAddWord(const QString& Word) {
+  if (TQoSpellChecker* checker = openSpellChecker()) checker->AddWord(Word);
+}
+
+// The dialog opens at the misspelled word the box's menu was shown for.
+void TAEHCustomFrameSet::SpellDialogAt(QObject* Box, const QString& Word) {
+  (void)Word;
+  auto* box = qobject_cast<TAEHbox*>(Box);
+  if (!box) return;
+  spellCheckBoxFrom(box, {box->SpellWord.paragraph, box->SpellWord.first});
+}
+
+void TAEHCustomFrameSet::RecheckSpelling() {
+  if (!openSpellChecker()) return;
+  if (TAEHpage* view = pageViewOfBox(CurrentBox())) view->RecheckSpelling();
+}
+
+void TAEHCustomFrameSet::SpellCheckFromCaret() {
+  TAEHbox* box = CurrentBox();
+  if (!box) return;
+  spellCheckBoxFrom(box, box->CaretPos);
+}
+
+void TAEHCustomFrameSet::spellCheckBoxFrom(TAEHbox* Box, TextPosition At) {
+  TQoSpellChecker* checker = openSpellChecker();
+  QPointer<TAEHpage> view = pageViewOfBox(Box);
+  if (!checker || !view) return;
+  const bool autoSpell = AutoSpellCheck;
+  AutoSpellCheck = false;
+  view->StopSpellingAndWait();
+  view->PrepareModalSpelling();
+  view->SetWalkStart(Box, At, At);
+  checker->ModalDialog = true;
+  checker->AllowSkipPage = false;
+  checker->ShowDialog();
+  AutoSpellCheck = autoSpell;
+  if (view) view->ScheduleSpelling(false);
+}
+
+void TAEHCustomFrameSet::SpellCheckAllPages() {
+  QPointer<TQoSpellChecker> checker = openSpellChecker();
+  if (!checker || !linked_) return;
+  const bool nested = ShowNested();
+  const int page = MainPageNumber();
+  const bool autoSpell = AutoSpellCheck;
+  SetShowNested(false);
+  AutoSpellCheck = false;
+  for (int i = 0; linked_ && checker && i < linked_->KindCount(0); ++i) {
+    SetMainPageNumber(i);
+    TAEHpage* view = pageViewOfBox(CurrentBox());
+    if (!view) continue;
+    view->StopSpellingAndWait();
+    view->PrepareModalSpelling();
+    checker->ModalDialog = true;
+    checker->AllowSkipPage = true;
+    checker->ShowDialog();
+    if (checker->Cancelled) break;
+  }
+  if (checker) checker->AllowSkipPage = false;
+  SetShowNested(nested);
+  if (linked_) SetMainPageNumber(page);
+  AutoSpellCheck = autoSpell;
+  if (TAEHpage* view = pageViewOfBox(CurrentBox())) view->ScheduleSpelling(false);
+}

@@ -1,0 +1,146 @@
+// The page view's search: a walk over the paragraphs of its box (the cells of
+// the tables in a paragraph before the paragraph) that selects the first text
+// found.
+
+#include "editor/widgets/frames/page_view.h"
+
+#include "document/document_container.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/spelling/spell_checker.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "platform/code_page.h"
+
+#include <algorithm>
+
+void TAEHpage::BeginSearch() {
+  StartAtPosition = false;
+  WalkBox = nullptr;
+  if (!Box) {
+    Walk.Free();
+    return;
+  }
+  Walk.Start(*Box);
+  FrameSetSettings* frameSet = GetFrameSet();
+  SearchOptions = frameSet ? frameSet->FrameSetSearchOptions() : 0;
+}
+
+void TAEHpage::SetWalkStart(BoxText* Box, TextPosition Start, TextPosition End) {
+  StartAtPosition = true;
+  StartParagraph = Start.paragraph;
+  StartChar = Start.character;
+  EndParagraph = End.paragraph;
+  EndChar = End.character;
+  if (!Box || !this->Box) return;
+  if (WalkChainOf(*Box, Start.paragraph).back().Box != this->Box) return;
+  if (!Walk.Root) Walk.Start(*this->Box);
+  Walk.Seek(*Box, Start.paragraph);
+}
+
+bool TAEHpage::FindNextText(const QString& Text) {
+  const TAEHset* document = Document();
+  const int codePage = document ? document->TextCodePage() : platform::DefaultCodePage;
+  bool lossy = false;
+  const std::string pattern = platform::fromUnicode(Text, codePage, &lossy);
+  int found = -1;
+  WalkStep step;
+  while (found < 0 && Walk.Step(WalkMode::Search, step)) {
+    WalkParagraph = step.Index;
+    WalkBox = dynamic_cast<TAEHbox*>(step.Box);
+    std::string_view text;
+    if (step.Paragraph && IsOwnParagraph(step.Paragraph->Region)) {
+      text = step.Paragraph->Text;
+      FoundParagraph = WalkParagraph;
+    }
+    int from = 0;
+    if (StartAtPosition) {
+      from = EndChar;
+      StartAtPosition = false;
+    }
+    // A text the document's code page cannot hold is in none of its paragraphs.
+    if (!lossy) found = FindInText(text, pattern, from, SearchOptions, codePage);
+  }
+  if (TAEHbox* box = WalkBox) {
+    const int start = found >= 0 ? found : 0;
+    const int end = found >= 0 ? found + static_cast<int>(pattern.size()) : 0;
+    box->SetSelectionShown({FoundParagraph, start}, {FoundParagraph, end});
+    box->RepaintInAncestors();
+    if (box->CanFocus()) box->SetFocus();
+    box->RefreshCaret();
+  }
+  Walk.Free();
+  return found >= 0;
+}
+
+// --- modal spelling ------------------------------------------------------------------------------
+
+void TAEHpage::PrepareModalSpelling() {
+  StartAtPosition = false;
+  WalkBox = nullptr;
+  FrameSetSpelling* frameSet = GetFrameSet();
+  auto* checker = frameSet ? qobject_cast<TQoSpellChecker*>(frameSet->FrameSetSpellChecker()) : nullptr;
+  if (!checker) return;
+  if (Box) {
+    Walk.Start(*Box);
+  } else {
+    Walk.Free();
+  }
+  QPointer<TAEHpage> self(this);
+  auto selectWord = [self](TAEHbox* box, int start, int length) {
+    box->SetSelectionShown({self->WalkParagraph, start}, {self->WalkParagraph, start + length});
+    box->RefreshCaret();
+  };
+  checker->OnGetPar = [self](QObject*, QString& text, int& startpos) {
+    text.clear();
+    startpos = 0;
+    if (!self) return;
+    WalkStep step;
+    while (text.isEmpty() && self->Walk.Step(WalkMode::Spelling, step)) {
+      self->WalkParagraph = step.Index;
+      self->WalkBox = dynamic_cast<TAEHbox*>(step.Box);
+      if (!step.Paragraph) continue;
+      text = SpellingTextOf(*step.Paragraph, self->spellCodePage());
+      if (self->StartAtPosition && !text.isEmpty()) {
+        // The check begins at the word that holds the start: the blank
+        // before that word, -1 when it begins the text.
+        int k = std::clamp(self->StartChar, 0, static_cast<int>(text.size()));
+        while (k > 0 && text[k - 1] != QLatin1Char(' ')) --k;
+        startpos = k - 1;
+      }
+    }
+    self->StartAtPosition = false;
+  };
+  checker->OnMisspelling = [self, selectWord](QObject*, TSpellReturnCode, int BufPos, int Len) {
+    if (!self) return;
+    if (self->SpellSelectBox) self->SpellSelectBox->ClearSelection();
+    self->SpellSelectBox = self->WalkBox;
+    TAEHbox* box = self->WalkBox;
+    if (!box) return;
+    selectWord(box, BufPos, Len);
+    if (box->CanFocus()) box->SetFocus();
+  };
+  checker->OnChangeText = [self, selectWord](QObject*, int BufPos, int Len, const QString& NewWord,
+                                             TChangeEventType) {
+    if (!self) return;
+    if (self->SpellReplaceBox) self->SpellReplaceBox->ClearSelection();
+    self->SpellReplaceBox = self->WalkBox;
+    TAEHbox* box = self->WalkBox;
+    if (!box) return;
+    selectWord(box, BufPos, Len);
+    if (TAEHTextAttributes* attributes = box->GetSelAttributes()) {
+      bool lossy = false;
+      const std::string bytes = platform::fromUnicode(NewWord, self->spellCodePage(), &lossy);
+      if (bytes.empty()) {
+        attributes->DeleteSelection();
+      } else {
+        attributes->ReplaceSelection(bytes);
+      }
+    }
+    box->ClearSelection();
+  };
+  checker->OnEnd = [self](QObject*) {
+    if (!self) return;
+    if (self->SpellSelectBox) self->SpellSelectBox->ClearSelection();
+    self->SpellSelectBox = nullptr;
+    self->Walk.Free();
+  };
+}

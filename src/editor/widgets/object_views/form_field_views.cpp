@@ -1,0 +1,315 @@
+// The form field views: the common base of those holding a control, the text
+// box, memo, list and combo box, and loading item lists. The radio button and
+// check box are in form_checked_views.cpp.
+
+#include "editor/widgets/text_box/drag_border.h"
+#include "editor/widgets/object_views/form_field_views.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "editor/form_item_list.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "platform/code_page.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int StatKind = static_cast<int>(TOggettiHel::inputStat);
+constexpr int PasswordSubtype = 2;
+
+int codePageOf(const TAEHoggetto* object) {
+  const TAEHset* document = object ? object->Document() : nullptr;
+  return document ? document->TextCodePage() : platform::DefaultCodePage;
+}
+
+std::uint8_t recordByte(const TAEHoggetto* object, int offset) { return object ? object->Record().u8(offset) : 0; }
+
+// The value a checked box sends, and a text box's first text.
+std::string statValue(const TAEHoggetto& object) {
+  return object.Record().str(rec::field::StatValue, rec::field::StatValueCapacity);
+}
+
+bool isStat(const TAEHoggetto* object) { return object && object->KindByte() == StatKind; }
+
+// A password box shows "#" for every character, whatever the style's own
+// mask; one style serves every edit of the program.
+class PasswordCharStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '#';
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+QStyle* passwordCharStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new PasswordCharStyle;
+    style->setParent(qApp);
+  }
+  return style.data();
+}
+
+// A control is on a page when it sits in a view that sits in a box.
+bool inPlacedView(const QWidget* control) {
+  return control && control->parentWidget() && control->parentWidget()->parentWidget();
+}
+
+} // namespace
+
+// --- views with a control of their own -----------------------------------------------------------
+
+TMyyInnerControlView::TMyyInnerControlView(QWidget* parent) : TMyyVisual(parent) {
+  // The control inside takes the focus; the view is active while it has it.
+  ActivateOnFocus = false;
+  HandleGroup->SetHandleMode(0);
+}
+
+void TMyyInnerControlView::AdoptInner(QWidget* inner) {
+  inner_ = inner;
+  inner->setParent(this);
+  inner->setGeometry(rect());
+  inner->installEventFilter(this);
+  inner->setContextMenuPolicy(Qt::DefaultContextMenu);
+  inner->show();
+}
+
+bool TMyyInnerControlView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == inner_) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      DoDblClick();
+    } else if (event->type() == QEvent::ContextMenu && KindMenu) {
+      // The control offers its view's kind menu instead of its own.
+      PopupAt(KindMenu, mapFromGlobal(static_cast<QContextMenuEvent*>(event)->globalPos()));
+      return true;
+    }
+  }
+  return TMyyVisual::eventFilter(watched, event);
+}
+
+void TMyyInnerControlView::ResizeView(int width, int height) {
+  resize(width, height);
+  if (inner_) inner_->setGeometry(rect());
+}
+
+void TMyyInnerControlView::resizeEvent(QResizeEvent* event) {
+  TMyyVisual::resizeEvent(event);
+  if (inner_) inner_->setGeometry(rect());
+}
+
+void TMyyInnerControlView::ApplyHint(QWidget* control) {
+  if (control && DocObject) control->setToolTip(ScreenText(DocObject->Describe()));
+}
+
+QString TMyyInnerControlView::ScreenText(const std::string& bytes) const {
+  return platform::toUnicode(bytes, codePageOf(DocObject));
+}
+
+std::string TMyyInnerControlView::DocumentText(const QString& text) const {
+  return platform::fromUnicode(text, codePageOf(DocObject));
+}
+
+// --- text, password and file box -------------------------------------------------------------------
+
+TMyyEdit::TMyyEdit(QWidget* parent) : TMyyInnerControlView(parent), InnerEdit(new QLineEdit) {
+  UndoCaption = QStringLiteral("Modifica casella edit");
+  HasKindMenu = true;
+  InnerEdit->setStyle(passwordCharStyle());
+  AdoptInner(InnerEdit);
+}
+
+void TMyyEdit::Refresh() {
+  if (!DocObject) return;
+  const int width = FieldCharWidth * recordByte(DocObject, rec::field::StatSize);
+  InnerEdit->setEchoMode(DocObject->Subtype() == PasswordSubtype ? QLineEdit::Password : QLineEdit::Normal);
+  if (recordByte(DocObject, rec::field::StatInitial) == 1) InnerEdit->setText(ScreenText(statValue(*DocObject)));
+  ResizeView(width, FieldHeight);
+  ApplyHint(InnerEdit);
+}
+
+void TMyyEdit::ApplyObject() {
+  Refresh();
+  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  KindMenu = frameSet ? frameSet->PopupInput.data() : nullptr;
+  HasKindMenu = true;
+  UpdateKindMenu();
+}
+
+void TMyyEdit::Reset() { InnerEdit->clear(); }
+
+std::string TMyyEdit::GetValue() { return DocumentText(InnerEdit->text()); }
+
+void TMyyEdit::SetValue(const std::string& text) { InnerEdit->setText(ScreenText(text)); }
+
+void TMyyEdit::DblClick() {
+  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  TMyyInnerControlView::DblClick();
+}
+
+// --- memo --------------------------------------------------------------------------------------------
+
+TMyyMemo::TMyyMemo(QWidget* parent) : TMyyInnerControlView(parent), InnerMemo(new QPlainTextEdit) {
+  UndoCaption = QStringLiteral("Modifica box testo");
+  HasKindMenu = true;
+  AdoptInner(InnerMemo);
+}
+
+void TMyyMemo::Refresh() {
+  if (!DocObject) return;
+  ResizeView(FieldCharWidth * recordByte(DocObject, rec::field::StatMemoColumns),
+             FieldLineHeight * recordByte(DocObject, rec::field::StatMemoRows) + 4);
+  if (isStat(DocObject) && recordByte(DocObject, rec::field::StatInitial) != 0 && inPlacedView(InnerMemo)) {
+    QString text = DocObject->HasContent() ? ScreenText(DocObject->ContentBytes().toStdString()) : QString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    InnerMemo->setPlainText(text);
+  }
+  ApplyHint(InnerMemo);
+}
+
+void TMyyMemo::ApplyObject() {
+  Refresh();
+  InnerMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  InnerMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  InnerMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  KindMenu = !frameSet ? nullptr : isStat(DocObject) ? frameSet->PopupInput.data() : frameSet->PopupDin.data();
+  HasKindMenu = true;
+  UpdateKindMenu();
+}
+
+void TMyyMemo::Reset() { InnerMemo->clear(); }
+
+std::string TMyyMemo::GetValue() {
+  QString text = InnerMemo->toPlainText();
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return DocumentText(text);
+}
+
+void TMyyMemo::SetValue(const std::string& text) {
+  QString shown = ScreenText(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  InnerMemo->setPlainText(shown);
+}
+
+void TMyyMemo::DblClick() {
+  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  TMyyInnerControlView::DblClick();
+}
+
+// --- list ----------------------------------------------------------------------------------------------
+
+TMyyListBox::TMyyListBox(QWidget* parent) : TMyyInnerControlView(parent), FList(new QListWidget) {
+  UndoCaption = QStringLiteral("Modifica lista");
+  AdoptInner(FList);
+}
+
+void TMyyListBox::Refresh() {
+  if (!DocObject) return;
+  ResizeView(FieldListWidth, FieldLineHeight * recordByte(DocObject, rec::field::StatSize) + 4);
+  FList->setSelectionMode(recordByte(DocObject, rec::field::StatMultiple) != 0 ? QAbstractItemView::MultiSelection
+                                                                                : QAbstractItemView::SingleSelection);
+  if (isStat(DocObject) && DocObject->HasContent())
+    LoadItemList(DocObject->ContentBytes(), FList, codePageOf(DocObject));
+  ApplyHint(FList);
+}
+
+void TMyyListBox::ApplyObject() {
+  Refresh();
+  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  KindMenu = !frameSet ? nullptr : isStat(DocObject) ? frameSet->PopupInput.data() : frameSet->PopupDin.data();
+  HasKindMenu = true;
+  UpdateKindMenu();
+}
+
+std::string TMyyListBox::GetValue() {
+  if (!DocObject || FList->selectionMode() == QAbstractItemView::MultiSelection) return {};
+  const QModelIndexList selected = FList->selectionModel()->selectedIndexes();
+  const int index = selected.isEmpty() ? -1 : selected.front().row();
+  return FormListValueAt(DocObject->ContentBytes(), index);
+}
+
+void TMyyListBox::DblClick() {
+  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+}
+
+// --- combo box -------------------------------------------------------------------------------------------
+
+TMyyComboBox::TMyyComboBox(QWidget* parent) : TMyyInnerControlView(parent), FList(new QComboBox) {
+  UndoCaption = QStringLiteral("Modifica combo");
+  FList->setEditable(false);
+  AdoptInner(FList);
+}
+
+int TMyyComboBox::comboWidth() const {
+  if (!isStat(DocObject)) return FieldListWidth;
+  const int characters = recordByte(DocObject, rec::field::StatSize);
+  return characters == 0 ? FieldListWidth : FieldCharWidth * characters;
+}
+
+void TMyyComboBox::Refresh() {
+  if (!DocObject) return;
+  if (isStat(DocObject) && DocObject->HasContent())
+    LoadItemList(DocObject->ContentBytes(), FList, codePageOf(DocObject));
+  ResizeView(comboWidth(), height());
+  ApplyHint(FList);
+}
+
+void TMyyComboBox::ApplyObject() {
+  Refresh();
+  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  KindMenu = !frameSet ? nullptr : isStat(DocObject) ? frameSet->PopupInput.data() : frameSet->PopupDin.data();
+  ResizeView(comboWidth(), FList->sizeHint().height());
+  HasKindMenu = true;
+  UpdateKindMenu();
+}
+
+std::string TMyyComboBox::GetValue() {
+  if (!DocObject) return {};
+  return FormListValueAt(DocObject->ContentBytes(), FList->currentIndex());
+}
+
+std::string TMyyComboBox::GetText() { return DocumentText(FList->currentText()); }
+
+void TMyyComboBox::DblClick() {
+  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+}
+
+// --- item lists --------------------------------------------------------------------------------------------
+
+void LoadItemList(const QByteArray& block, QListWidget* list, int codePage) {
+  if (!inPlacedView(list)) return;
+  const std::vector<FormListItem> items = ParseFormListItems(block);
+  const QSignalBlocker quiet(list);
+  list->setUpdatesEnabled(false);
+  list->clear();
+  for (const FormListItem& item : items) list->addItem(platform::toUnicode(item.Label, codePage));
+  if (list->selectionMode() == QAbstractItemView::MultiSelection) {
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(items[static_cast<std::size_t>(i)].Selected);
+  } else {
+    const int index = ListBoxSelectedIndex(items);
+    list->setCurrentRow(index);
+    if (index < 0) list->clearSelection();
+  }
+  list->setUpdatesEnabled(true);
+}
+
+void LoadItemList(const QByteArray& block, QComboBox* combo, int codePage) {
+  if (!inPlacedView(combo)) return;
+  const std::vector<FormListItem> items = ParseFormListItems(block);
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  for (const FormListItem& item : items) combo->addItem(platform::toUnicode(item.Label, codePage));
+  combo->setCurrentIndex(ComboBoxSelectedIndex(items));
+}

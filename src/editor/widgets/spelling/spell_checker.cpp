@@ -1,0 +1,266 @@
+#include "editor/widgets/spelling/spell_checker.h"
+
+#include "editor/widgets/spelling/speller_dialog.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/locale_info.h"
+#include "foundation/messages_and_shell.h"
+#include "platform/config_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTextStream>
+
+QString SpellerFolder;
+
+namespace {
+
+QLocale localeOf(int language) {
+  const QString base = QFileInfo(FindSpellDictionary(language, SpellDictionaryFolders(SpellerFolder))).fileName();
+  return QLocale(base.section(QLatin1Char('_'), 0, 1));
+}
+
+QString languageName(int language, int kind) {
+  const QLocale locale = localeOf(language);
+  switch (kind) {
+    case 1: return QLocale::languageToString(locale.language());
+    case 2: return locale.nativeLanguageName();
+    case 3: return QLocale::languageToCode(locale.language(), QLocale::ISO639Part2).toUpper();
+    default: {
+      const QString name = LocaleLanguageName(language);
+      return name.isEmpty() ? QLocale::languageToString(locale.language()) : name;
+    }
+  }
+}
+
+} // namespace
+
+int GetSpellLanguages(std::vector<SpellLanguageItem>& Strings, int NameKind) {
+  Strings.clear();
+  for (int language : InstalledSpellLanguages(SpellDictionaryFolders(SpellerFolder))) {
+    Strings.push_back({languageName(language, NameKind), language});
+  }
+  return static_cast<int>(Strings.size());
+}
+
+TQoSpellChecker::TQoSpellChecker(QObject* Owner) : QObject(Owner) {}
+
+TQoSpellChecker::~TQoSpellChecker() {
+  dialog_.reset();
+  try {
+    Close();
+  } catch (...) {
+    absorbFailure("a speller that goes closes as far as it can; a destructor may not throw");
+  }
+}
+
+QString TQoSpellChecker::UserWordFile() {
+  return QDir(platform::configFolder()).filePath(QStringLiteral("spelling/custom.dic"));
+}
+
+void TQoSpellChecker::SetLanguage(int Value) {
+  if (Active() || Value == language_) return;
+  if (FindSpellDictionary(Value, SpellDictionaryFolders(SpellerFolder)).isEmpty()) return;
+  language_ = Value;
+  if (dialog_) dialog_->LanguageChanged();
+}
+
+void TQoSpellChecker::SetUseMS(bool Value) {
+  if (Value == useMS_) return;
+  Close();
+  useMS_ = Value;
+}
+
+void TQoSpellChecker::SetActive(bool Value) {
+  if (Value == Active()) return;
+  if (Value) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+void TQoSpellChecker::Open() {
+  if (Active()) return;
+  const QString base = FindSpellDictionary(language_, SpellDictionaryFolders(SpellerFolder));
+  if (base.isEmpty()) return;  // no dictionary: the checker stays closed
+  std::unique_ptr<SpellEngine> engine =
+      OpenHunspellEngine(base + QStringLiteral(".aff"), base + QStringLiteral(".dic"));
+  if (!engine) {
+    const QString text = QStringLiteral("Errore caricando Spell File %1").arg(base + QStringLiteral(".dic"));
+    MsgError(text);
+    throw ESpellError(text.toStdString());
+  }
+  engine_ = std::move(engine);
+  lists_ = {};
+  scanner_ = std::make_unique<SpellScanner>(*engine_, lists_);
+  if (OnOpen) OnOpen(this);
+  loadUserWords();
+}
+
+// The user's words join the engine; a word file that cannot be made or read
+// only leaves the user's words out.
+void TQoSpellChecker::loadUserWords() {
+  userWords_ = UserWordFile();
+  const QFileInfo info(userWords_);
+  if (!QDir().mkpath(info.absolutePath())) {
+    userWords_.clear();
+    return;
+  }
+  QFile file(userWords_);
+  if (!file.exists()) {
+    if (!file.open(QIODevice::WriteOnly)) userWords_.clear();
+    return;
+  }
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    userWords_.clear();
+    return;
+  }
+  QTextStream in(&file);
+  in.setEncoding(QStringConverter::Utf8);
+  QString line;
+  while (in.readLineInto(&line)) {
+    line = line.trimmed();
+    if (!line.isEmpty()) engine_->AddWord(line);
+  }
+}
+
+void TQoSpellChecker::Close() {
+  if (!Active()) return;
+  scanner_.reset();
+  engine_.reset();
+  lists_ = {};
+  if (OnClose) OnClose(this);
+}
+
+void TQoSpellChecker::ShowDialog() {
+  Cancelled = false;
+  if (!Active()) return;
+  if (!dialog_) dialog_ = std::make_unique<TQoSpellerDialog>(*this);
+  dialog_->StartCheck();
+}
+
+bool TQoSpellChecker::VerifyWord(const QString& Word) {
+  if (!Active() || Word.isEmpty()) return true;
+  return lists_.ignore.contains(Word) || scanner_->IsRight(Word);
+}
+
+void TQoSpellChecker::Suggest(const QString& Word, QStringList& Strings) {
+  Strings.clear();
+  if (!Active() || Word.isEmpty()) return;
+  for (const QString& s : engine_->Suggest(Word)) {
+    if (!Strings.contains(s)) Strings.append(s);
+  }
+}
+
+QStringList TQoSpellChecker::Suggest(const QString& Word) {
+  QStringList list;
+  Suggest(Word, list);
+  return list;
+}
+
+void TQoSpellChecker::IgnoreAlways(const QString& Word) {
+  if (!Active() || Word.isEmpty()) return;
+  lists_.ignore.insert(Word);
+}
+
+void TQoSpellChecker::AddWord(const QString& Word) {
+  const QString word = Word.trimmed();
+  if (!Active() || word.isEmpty() || word.contains(QLatin1Char('\n'))) return;
+  engine_->AddWord(word);
+  scanner_->Forget();
+  if (userWords_.isEmpty()) return;
+  // The word file is written whole beside the old one and renamed into
+  // place, so a failed write leaves the words there were.
+  QByteArray bytes;
+  {
+    QFile old(userWords_);
+    if (old.open(QIODevice::ReadOnly)) bytes = old.readAll();
+  }
+  if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
+  bytes += word.toUtf8() + '\n';
+  QSaveFile file(userWords_);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    MsgError(QStringLiteral("Impossibile scrivere il dizionario personale %1").arg(userWords_));
+  }
+}
+
+// --- the text in hand -------------------------------------------------------------------------
+
+void TQoSpellChecker::SetCheckText(const QString& Text) {
+  if (!Active()) return;
+  text_ = Text;
+  position_ = 0;
+  error_ = {};
+}
+
+TSpellReturnCode TQoSpellChecker::CheckText() {
+  if (!Active()) return ssNoErrors;
+  error_ = scanner_->Next(text_, position_, sentenceStart_, options_);
+  sentenceStart_ = false;
+  if (error_.status == ssNoErrors) position_ = static_cast<int>(text_.size());
+  return error_.status;
+}
+
+void TQoSpellChecker::replaceError(const QString& NewWord, TChangeEventType EventType) {
+  text_.replace(error_.offset, error_.length, NewWord);
+  if (OnChangeText) OnChangeText(this, error_.offset, error_.length, NewWord, EventType);
+}
+
+void TQoSpellChecker::ChangeOnce(const QString& NewWord) {
+  if (!Active()) return;
+  const QString word = ErrorWord();
+  if (!word.isEmpty() && word != NewWord) lists_.changeOnce.insert(word, NewWord);
+  replaceError(NewWord, 0);
+  position_ = error_.offset;
+}
+
+void TQoSpellChecker::ChangeWord(const QString& NewWord) {
+  if (!Active()) return;
+  replaceError(NewWord, 0);
+  position_ = error_.offset;
+}
+
+void TQoSpellChecker::ChangeAlways(const QString& NewWord) {
+  if (!Active()) return;
+  const QString word = ErrorWord();
+  // A word changed into itself would be found and changed without end.
+  if (!word.isEmpty() && word != NewWord) lists_.changeAlways.insert(word, NewWord);
+  replaceError(NewWord, 1);
+  position_ = error_.offset + static_cast<int>(NewWord.size());
+}
+
+// The error goes with the character before it (a repeated word and its
+// blank); at the start of the text there is none to take.
+void TQoSpellChecker::DeleteWord() {
+  if (!Active() || error_.length <= 0) return;
+  const int from = error_.offset > 0 ? error_.offset - 1 : 0;
+  const int length = error_.length + (error_.offset - from);
+  text_.remove(from, length);
+  if (OnChangeText) OnChangeText(this, from, length, QString(), 0);
+  position_ = from;
+}
+
+void TQoSpellChecker::SkipWord() {
+  if (!Active()) return;
+  position_ = error_.offset + error_.length;
+}
+
+void TQoSpellChecker::IgnoreAllWord() {
+  if (!Active()) return;
+  IgnoreAlways(ErrorWord());
+  position_ = error_.offset + error_.length;
+}
+
+void TQoSpellChecker::AddToUserDic() {
+  if (!Active()) return;
+  AddWord(ErrorWord());
+  position_ = error_.offset;
+}
+
+SpellFinding TQoSpellChecker::FindError(const QString& Text, int From, int Until) {
+  if (!Active()) return {ssNoErrors, static_cast<int>(Text.size()), 0, {}};
+  return scanner_->Next(Text, From, From == 0, options_, Until);
+}

@@ -1,0 +1,226 @@
+// The text box's clipboard: the selection copied as a text fragment (the program's own format), as a picture when it is one
+// image, and as plain text; pasting the richest form the clipboard offers.
+//
+// The clipboard is read on the main thread. Another program may be slow to
+// produce its data (Qt then waits for it inside the read), so a paste that
+// has not finished after 200 ms shows the wait form; the form is gone when
+// the paste is over.
+
+#include "editor/widgets/text_box/text_box.h"
+
+#include "document/picture.h"
+#include "editor/plain_text_exchange.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/dialogs/wait_form.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/program_clipboard.h"
+#include "foundation/shared_timer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+// The hourglass while it lives.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The RTF formats other programs offer.
+const QString RtfFormats[] = {ClipFmtRtf, QStringLiteral("application/rtf")};
+
+// The timer that shows the wait form of a slow paste: one client of the
+// shared clock, 200 ms, off except while a paste runs.
+class PasteTimerClient {
+ public:
+  ~PasteTimerClient() {
+    if (clock_ && timer_) clock_->RemoveTimer(timer_);
+  }
+  void Start(TAEHbox* box) {
+    if (!timer_) {
+      clock_ = Qo100Timer;
+      timer_ = clock_->AddTimer();
+      timer_->SetInterval(200);
+    }
+    box_ = box;
+    timer_->SetOnTimer([this](TQoSingleTimer*) {
+      if (box_) box_->ShowPasteWaitForm();
+    });
+    timer_->SetEnabled(true);
+  }
+  void Stop() {
+    if (clock_ && timer_) timer_->SetEnabled(false);
+    box_ = nullptr;
+  }
+
+ private:
+  QPointer<TQo100Timer> clock_;
+  TQoSingleTimer* timer_ = nullptr;
+  QPointer<TAEHbox> box_;
+};
+
+PasteTimerClient& pasteTimer() {
+  static PasteTimerClient timer;
+  return timer;
+}
+
+// The wait form of the paste under way; nullptr when none is shown.
+QPointer<TFTimeElapse> pasteWaitForm;
+
+// Whether the selection is one embedded picture instance.
+bool selectionIsOneImage(const BoxText& box) {
+  if (!box.HasSelection) return false;
+  const TextPosition start = box.GetSelStart();
+  const TextPosition end = box.GetSelEnd();
+  if (start.paragraph != end.paragraph || end.character != start.character + 1) return false;
+  const TAEHoggetto* object = box.Paragraphs[static_cast<std::size_t>(start.paragraph)]->ObjectAt(start.character);
+  return object && object->Kind() == TOggettiHel::immagineNew;
+}
+
+// Whether the clipboard holds a picture (metafiles left aside).
+bool clipboardHasPicture(TQoClipboard& clipboard) {
+  for (const QString& format : clipboard.Formats()) {
+    if (TQoClipboard::IsPictureFormat(format) && !TQoClipboard::IsMetafileFormat(format)) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+TFTimeElapse* PasteWaitForm() { return pasteWaitForm; }
+
+void TAEHbox::ShowPasteWaitForm() {
+  pasteTimer().Stop();
+  if (pasteWaitForm) return;
+  pasteWaitForm = new TFTimeElapse;
+  pasteWaitForm->setWindowTitle(QStringLiteral("Clipboard"));
+  pasteWaitForm->Label1->clear();
+  pasteWaitForm->show();
+}
+
+// --- copy and cut ------------------------------------------------------------------------
+
+void TAEHbox::CopyToClipboard() {
+  // Without a selection the clipboard keeps what it holds.
+  if (!HasSelection || UpdateCount > 0) return;
+  TAEHTextAttributes& text = SelAttributes();
+  FrameSetSettings* frameSet = GetFrameSet();
+  const bool wrapper = frameSet && frameSet->FrameSetWrapper();
+  {
+    WaitCursor hourglass;
+    UpdateScope update(*this);
+    QByteArray fragment;
+    QByteArray rtf;
+    TAEHoggetto* picture = nullptr;
+    if (!wrapper) {
+      QBuffer out(&fragment);
+      out.open(QIODevice::WriteOnly);
+      picture = text.CopyFragment(out, false);
+      QBuffer rtfOut(&rtf);
+      rtfOut.open(QIODevice::WriteOnly);
+      text.CopyAsRtf(rtfOut);
+    }
+    const QString plain = CopyPlainText(text);
+    // The formats put while the clipboard is open reach it together.
+    struct OpenClipboard {
+      TQoClipboard& clipboard = QoClipboard();
+      OpenClipboard() { clipboard.Open(); }
+      ~OpenClipboard() { clipboard.Close(); }
+    } open;
+    if (!wrapper) {
+      if (!fragment.isEmpty()) open.clipboard.PutStream(ClipFmtObjects, fragment);
+      if (picture && selectionIsOneImage(*this)) {
+        // The picture itself for other programs; a picture that cannot be
+        // put there leaves the other formats.
+        try {
+          if (TAEHpicture* image = picture->GetPicture()) image->CopyToClipboard();
+        } catch (...) {
+          absorbFailure("a picture that cannot be put on the clipboard leaves the other formats");
+        }
+      }
+      if (!rtf.isEmpty()) open.clipboard.PutStream(ClipFmtRtf, rtf);
+    }
+    open.clipboard.SetAsText(plain);
+  }
+  BecomeActiveControl();
+}
+
+void TAEHbox::CutToClipboard() {
+  if (!HasSelection) return;
+  CopyToClipboard();
+  if (TAEHTextAttributes* text = GetSelAttributes()) text->DeleteSelection();
+}
+
+// --- paste ---------------------------------------------------------------------------------
+
+void TAEHbox::PasteFromClipboard() {
+  TAEHTextAttributes* text = GetSelAttributes();
+  if (!text) return;
+  FrameSetServices* frameSet = GetFrameSet();
+  const bool wrapper = frameSet && frameSet->FrameSetWrapper();
+  pasteTimer().Start(this);
+  auto finish = [this] {
+    pasteTimer().Stop();
+    QCoreApplication::processEvents();
+    delete pasteWaitForm.data();
+    pasteWaitForm = nullptr;
+    BecomeActiveControl();
+  };
+  try {
+    TQoClipboard& clipboard = QoClipboard();
+    if (!wrapper) {
+      // The program's own formats first: the objects, else a picture copied
+      // with its image object. Empty data counts as none.
+      QByteArray data;
+      if (clipboard.GetStream(ClipFmtObjects, data) <= 0) {
+        data.clear();
+        clipboard.GetStream(ClipFmtPicture, data);
+      }
+      if (!data.isEmpty()) {
+        QBuffer in(&data);
+        in.open(QIODevice::ReadOnly);
+        text->PasteFragment(in, PasteCaption, false);
+        finish();
+        return;
+      }
+      if (clipboardHasPicture(clipboard)) {
+        pasteTimer().Stop();
+        if (frameSet) {
+          if (std::unique_ptr<TAEHoggetto> image = frameSet->ImageFromClip(this)) text->InsertObject(std::move(image), false);
+        }
+        finish();
+        return;
+      }
+      if (Converters().Rtf) {
+        for (const QString& format : RtfFormats) {
+          QByteArray rtf;
+          if (!clipboard.HasFormat(format)) continue;
+          if (pasteWaitForm)
+            pasteWaitForm->Label1->setText(QStringLiteral("L'applicazione sorgente sta copiando in Cartella Appunti..."));
+          clipboard.GetStream(format, rtf);
+          if (pasteWaitForm) pasteWaitForm->Label1->setText(QStringLiteral("Import in corso, fase 1"));
+          if (!rtf.isEmpty()) {
+            QBuffer in(&rtf);
+            in.open(QIODevice::ReadOnly);
+            text->PasteRtf(in);
+          }
+          finish();
+          return;
+        }
+      }
+    }
+    const QString plain = clipboard.AsText();
+    if (!plain.isEmpty()) PastePlainText(*text, plain);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}

@@ -1,0 +1,690 @@
+// The text box's keyboard, mouse, context menus, the files dropped from the
+// desktop (a URI list, of which only local files are taken) and the messages
+// of a table cell. Dragging text is text_box_drag.cpp.
+
+#include "editor/widgets/text_box/text_box.h"
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "editor/plain_text_exchange.h"
+#include "editor/private_messages.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/text_box/page_view_host.h"
+#include "editor/widgets/text_box/popup_component.h"
+#include "editor/widgets/text_box/screen_cursors.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/messages_and_shell.h"
+#include "platform/code_page.h"
+#include "platform/process.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The items of the spelling menu that the menu's owner put there keep this
+// tag; the box replaces every other item each time.
+constexpr int OwnSpellItemTag = 10;
+constexpr int SuggestionTag = 20;
+
+bool isRightButton(Qt::MouseButton button) { return button == Qt::RightButton; }
+
+// The links a desktop's handler opens for F2: web and mail addresses. Every
+// other link (program commands, files, links of the program's own) is for
+// the frame set's owner to follow.
+bool isDesktopAddress(const QString& name) {
+  const QString lower = name.trimmed().toLower();
+  for (const char* scheme : {"http:", "https:", "ftp:", "mailto:"}) {
+    if (lower.startsWith(QLatin1String(scheme))) return true;
+  }
+  return false;
+}
+
+// The local files of a URI list.
+QStringList localFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) files << url.toLocalFile();
+  }
+  return files;
+}
+
+} // namespace
+
+// --- keyboard -------------------------------------------------------------------------------
+
+bool TAEHbox::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  if (UpdateCount > 0) return true;
+  if (TDragCustomControl::ReadOnly || Locked) return readOnlyKey(key, modifiers);
+  return editKey(key, modifiers);
+}
+
+void TAEHbox::scrollPage(int dx, int dy) {
+  if (dx) Page()->SetHorzPosition(Page()->HorzPosition() + dx);
+  if (dy) Page()->SetVertPosition(Page()->VertPosition() + dy);
+}
+
+bool TAEHbox::readOnlyKey(int key, Qt::KeyboardModifiers modifiers) {
+  const int page = std::max(Page()->ClientHeight() - 20, 10);
+  switch (key) {
+    case Qt::Key_PageUp: scrollPage(0, -page); return true;
+    case Qt::Key_PageDown: scrollPage(0, page); return true;
+    case Qt::Key_Left: scrollPage(-10, 0); return true;
+    case Qt::Key_Right: scrollPage(10, 0); return true;
+    case Qt::Key_Up: scrollPage(0, -10); return true;
+    case Qt::Key_Down: scrollPage(0, 10); return true;
+    case Qt::Key_C:
+      if (!(modifiers & Qt::ControlModifier)) return false;
+      CopyToClipboard();
+      return true;
+    default: return false;
+  }
+}
+
+bool TAEHbox::editKey(int key, Qt::KeyboardModifiers modifiers) {
+  const bool shift = modifiers & Qt::ShiftModifier;
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  auto move = [&](MoveKey moveKey) {
+    MoveByKey(moveKey, shift, ctrl);
+    return true;
+  };
+  switch (key) {
+    case Qt::Key_PageUp: return move(MoveKey::PageUp);
+    case Qt::Key_PageDown: return move(MoveKey::PageDown);
+    case Qt::Key_End: return move(MoveKey::End);
+    case Qt::Key_Home: return move(MoveKey::Home);
+    case Qt::Key_Left: return move(MoveKey::Left);
+    case Qt::Key_Up: return move(MoveKey::Up);
+    case Qt::Key_Right: return move(MoveKey::Right);
+    case Qt::Key_Down: return move(MoveKey::Down);
+    case Qt::Key_F2:
+      FollowLinkAtCaret();
+      return true;
+    case Qt::Key_Backspace:
+      if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) Backspace();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (TAEHTextAttributes* text = GetSelAttributes()) {
+        text->InsertParagraph();
+        BecomeActiveControl();
+      }
+      return true;
+    case Qt::Key_Delete:
+      if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        DeleteAtCaret();
+      else if ((modifiers & ~Qt::KeypadModifier) == Qt::ShiftModifier)
+        CutToClipboard();
+      return true;
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+      if (!ctrl) return false;
+      if (key == Qt::Key_C) CopyToClipboard();
+      if (key == Qt::Key_V) PasteFromClipboard();
+      if (key == Qt::Key_X) CutToClipboard();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TAEHbox::Backspace() {
+  if (HasSelection) {
+    DeleteAtCaret();
+    return;
+  }
+  // Where there is no character before the caret (the start of the text, or
+  // a table just before it) nothing is deleted: the delete that follows
+  // would take the character after the caret instead.
+  LeaveCode = 0;
+  const TAEHTextPos back = PrevCharPos(CaretPos);
+  if (LeaveCode != 0) {
+    LeaveCode = 0;
+    return;
+  }
+  PlaceCaret(back);
+  Anchor = SelEnd = CaretPos;
+  DeleteAtCaret();
+}
+
+void TAEHbox::DeleteAtCaret() {
+  TAEHTextAttributes* text = GetSelAttributes();
+  if (!text) return;
+  if (HasSelection) {
+    text->DeleteSelection();
+    BecomeActiveControl();
+    ExtendableSelection = false;
+    return;
+  }
+  const TextPosition at{std::max(CaretPos.paragraph, 0), std::max(CaretPos.character, 0)};
+  const int last = static_cast<int>(Paragraphs.size()) - FooterCount - 1;
+  if (at.paragraph >= static_cast<int>(Paragraphs.size())) return;
+  const int length = static_cast<int>(Paragraphs[static_cast<std::size_t>(at.paragraph)]->Text.size());
+  bool joining = false;
+  if (at.character < length) {
+    SetSelection(at, {at.paragraph, at.character + 1});
+  } else if (at.paragraph < last) {
+    // The paragraph's end: the next paragraph is joined to this one.
+    SetSelection(at, {at.paragraph + 1, 0});
+    joining = true;
+  } else {
+    return;
+  }
+  text->DeleteSelection();
+  if (!joining) BecomeActiveControl();
+  HasSelection = false;
+}
+
+void TAEHbox::KeyPress(const QString& typed) {
+  if (UpdateCount > 0 || TDragCustomControl::ReadOnly || Locked) return;
+  const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+  for (const QChar ch : typed) {
+    // Tab and the other control characters insert nothing.
+    if (ch.unicode() < 32 || ch.unicode() == 127) continue;
+    TAEHTextAttributes* text = GetSelAttributes();
+    if (!text) return;
+    int byte = platform::charToByte(ch, codePage);
+    if (byte < 0) {
+      byte = '?';
+      TellCharactersReplaced(GetDocument());
+    }
+    const bool typing = text->TypingOpen && !ObjectAtCaret();
+    if (!text->InsertChar(static_cast<char>(byte))) continue;
+    SetCaretShown(true);
+    PlaceCaret({CaretPos.paragraph, CaretPos.character + 1});
+    Anchor = SelEnd = CaretPos;
+    ExtendableSelection = false;
+    if (!typing) BecomeActiveControl();
+  }
+}
+
+void TAEHbox::FollowLinkAtCaret() {
+  const ObjectRef link = GetLinkAt(CaretPos);
+  if (link == NoRef) return;
+  TAEHtesto* instance = PageInstance();
+  TAEHoggetto* target = instance ? instance->ObjectByRef(link) : nullptr;
+  if (target && target->Kind() == TOggettiHel::internetLink && !TDragCustomControl::ReadOnly) {
+    const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+    const QString name = platform::toUnicode(target->GetName(), codePage);
+    if (isDesktopAddress(name)) {
+      platform::openWithDesktop(name.trimmed());
+      return;
+    }
+  }
+  FollowLink(link);
+}
+
+void TAEHbox::keyPressEvent(QKeyEvent* event) {
+  if (dragging_ && event->key() == Qt::Key_Escape) {
+    endDrag(QCursor::pos(), false);
+    event->accept();
+    return;
+  }
+  if (KeyDown(event->key(), event->modifiers())) {
+    event->accept();
+    return;
+  }
+  // A typed character: not with Ctrl or Alt held, which make commands.
+  const QString typed = event->text();
+  if (!TDragCustomControl::ReadOnly && !Locked && !typed.isEmpty() &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && typed.front().unicode() >= 32) {
+    KeyPress(typed);
+    event->accept();
+    return;
+  }
+  TDragCustomControl::keyPressEvent(event);
+}
+
+void TAEHbox::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) KeyPress(event->commitString());
+  event->accept();
+}
+
+// --- mouse ------------------------------------------------------------------------------------
+
+void TAEHbox::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  (void)shift;
+  NoMouseDownYet = false;
+  if (UpdateCount > 0 || DoubleClicked) return;
+  const TAEHTextPos editable = PosFromPoint(4, x, y);
+  const TAEHTextPos any = PosFromPoint(5, x, y);
+  if (!any.Valid()) return;
+  // The region of the paragraph pressed: header and footer text can be
+  // neither selected nor dragged in an editable box.
+  PressRegion = any.parag->Region;
+  const bool readOnly = TDragCustomControl::ReadOnly;
+  if (!readOnly && (Locked || PressRegion != 0)) return;
+
+  // The caret's place follows the press; it is drawn at the release.
+  CaretPos = editable;
+  Caret.SetTextPos(editable);
+  DragCandidate = false;
+  if (HasSelection) {
+    if (PointInChar(x, y, editable) && IsInSelection(editable) && !readOnly) {
+      TakeFocus();
+      DragButton = button;
+      DropTarget = nullptr;
+      DragCandidate = true;
+    } else if (!isRightButton(button)) {
+      ClearSelection();
+    }
+  }
+  MouseSelecting = false;
+  ExtendableSelection = false;
+  if (isRightButton(button) && !DragCandidate) return;
+  PressX = x;
+  PressY = y;
+  PressPos = editable;
+  Pressed = true;
+  if (!DragCandidate) {
+    Anchor = SelEnd = editable;
+    if (readOnly) {
+      if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->FocusFrameSet();
+    } else {
+      TakeFocus();
+    }
+  }
+  SetCaretShown(false);
+}
+
+void TAEHbox::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+  if (UpdateCount > 0 || DoubleClicked || dragging_ || Paragraphs.empty()) return;
+  const bool readOnly = TDragCustomControl::ReadOnly;
+  TAEHTextPos at;
+  if (readOnly) {
+    at = PosFromPoint(5, x, y);
+  } else if (Pressed) {
+    // Regions 1 and 2 (header, footer) give no position.
+    at = PosFromPoint(PressRegion, x, y);
+    if (at.Valid()) {
+      const bool beyond = PressPos < at;
+      at = Resolved(PressPos);
+      if (beyond && at.Valid() && at.character < static_cast<int>(at.parag->Text.size()))
+        at = Resolved({PressPos.paragraph, PressPos.character + 1});
+    }
+  } else if (MouseSelecting) {
+    at = PosFromPoint(PressRegion, x, y);
+  } else {
+    at = PosFromPoint(5, x, y);
+  }
+  if (!at.Valid()) return;
+
+  if (Pressed) {
+    if (std::abs(x - PressX) <= DragThreshold && std::abs(y - PressY) <= DragThreshold) return;
+    if (DragCandidate) {
+      startDrag(shift);
+      return;
+    }
+    HideSelection();
+    Pressed = false;
+    MouseSelecting = true;
+    HasSelection = true;
+    Anchor = SelEnd = at;
+    ShowSelection();
+    ResetAttributeCache();
+    BecomeActiveControl();
+    if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetLastBox(this);
+    return;
+  }
+  if (MouseSelecting) {
+    InvalidateRange(at, SelEnd, false);
+    SelEnd = at;
+    CaretPos = at;
+    CaretChanged();
+    ScrollRectIntoView(at.left, at.top, at.height, TAEHcursor::BarWidth);
+    return;
+  }
+  hover(at, x, y);
+}
+
+void TAEHbox::hover(const TAEHTextPos& at, int x, int y) {
+  const bool plainPointer = TDragCustomControl::ReadOnly || at.parag->Region != 0;
+  const bool overSelection = HasSelection && IsInSelection(at);
+  const ObjectRef link = PointInChar(x, y, at) ? GetLinkAt(at) : NoRef;
+  if (link == NoRef) {
+    HintLink = -1;
+    setToolTip(QString());
+    setCursor(plainPointer ? QCursor(Qt::ArrowCursor)
+                           : overSelection ? QCursor(Qt::DragMoveCursor) : QCursor(Qt::IBeamCursor));
+    return;
+  }
+  setCursor(plainPointer ? ScreenCursor(2) : overSelection ? QCursor(Qt::DragMoveCursor) : ScreenCursor(4));
+  if (link == HintLink && !toolTip().isEmpty()) return;
+  HintLink = link;
+  // The hint is the short part of the link object's description (before
+  // "|"); a description that cannot be made leaves no hint.
+  QString hint;
+  try {
+    TAEHtesto* instance = PageInstance();
+    if (const TAEHoggetto* object = instance ? instance->ObjectByRef(link) : nullptr) {
+      const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+      hint = platform::toUnicode(object->Describe(), codePage).section(QLatin1Char('|'), 0, 0);
+    }
+  } catch (...) {
+    absorbFailure("a description that cannot be made leaves no hint");
+    hint.clear();
+  }
+  setToolTip(hint);
+}
+
+void TAEHbox::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  (void)shift;
+  LastMouseUp = mapToGlobal(QPoint(x, y));
+  releaseButton_ = button;
+  releasePoint_ = QPoint(x, y);
+  if (DoubleClicked) {
+    DoubleClicked = false;
+    DoubleClickAt(x, y);
+    return;
+  }
+  if (UpdateCount > 0 || dragging_ || NoMouseDownYet) return;
+  DragCandidate = false;
+  Pressed = false;
+  if (MouseSelecting) {
+    MouseSelecting = false;
+    ExtendableSelection = true;
+    HasSelection = !(static_cast<const TextPosition&>(Anchor) == static_cast<const TextPosition&>(SelEnd));
+  }
+  const bool readOnly = TDragCustomControl::ReadOnly;
+  FrameSetServices* frameSet = GetFrameSet();
+  auto caretToRelease = [&] {
+    ClearSelection();
+    PlaceCaret(PosFromPoint(4, x, y));
+    Anchor = SelEnd = CaretPos;
+  };
+  if (!HasSelection) {
+    if (readOnly || Locked || isRightButton(button)) {
+      const TAEHTextPos at = PosFromPoint(5, x, y);
+      const ObjectRef link = PointInChar(x, y, at) ? GetLinkAt(at) : NoRef;
+      if (link == NoRef) {
+        if (readOnly && frameSet) frameSet->FrameSetClick();
+        ShowPopup(0);
+      } else {
+        if (!readOnly) TakeFocus();
+        TAEHtesto* instance = PageInstance();
+        TAEHoggetto* target = instance ? instance->ObjectByRef(link) : nullptr;
+        const TOggettiHel kind = target ? target->Kind() : TOggettiHel::testoHtml;
+        QObject* keeper = pageView_ ? pageView_->InstanceKeeper() : nullptr;
+        if (readOnly || !target) {
+          FollowLink(link);
+        } else if (KindHas(KindOrdinal(kind), KindFlag::LinkedTarget)) {
+          if (frameSet) frameSet->SetCurrentLink(target, keeper);
+          HintLink = -1;
+          setToolTip(QString());
+          caretToRelease();
+          ShowPopup(2);
+        } else if (kind == TOggettiHel::speclink) {
+          if (frameSet) frameSet->SetCurrentLink(target, keeper);
+          ShowPopup(1);
+        } else {
+          FollowLink(link);
+        }
+      }
+    } else {
+      caretToRelease();
+    }
+    if (!HasSelection && !readOnly && !Locked) SetCaretShown(true);
+  }
+  ResetAttributeCache();
+  if (!(Locked && !readOnly)) BecomeActiveControl();
+  if (frameSet) frameSet->SetLastBox(this);
+  // A click on a table between its cells: the first cell takes the focus.
+  if (IsTableOwnBox() && !readOnly) {
+    if (TAEHbox* cell = FirstCell()) {
+      cell->FocusAtStart();
+      cell->SetCaretShown(true);
+    }
+  }
+}
+
+void TAEHbox::DoubleClickAt(int x, int y) {
+  const TAEHTextPos hit = PosFromPoint(4, x, y);
+  if (!hit.Valid()) return;
+  const ObjectRef link = PointInChar(x, y, hit) ? GetLinkAt(hit) : NoRef;
+  if (link != NoRef && !HasSelection) {
+    FollowLink(link);
+    return;
+  }
+  if (Locked) return;
+  Pressed = false;
+  HideSelection();
+  Anchor = PrevWordPos(hit, 1);
+  SelEnd = NextWordPos(hit, 1);
+  HasSelection = !(static_cast<const TextPosition&>(Anchor) == static_cast<const TextPosition&>(SelEnd));
+  SetCaretShown(false);
+  CaretPos = Anchor;
+  CaretChanged();
+  ShowSelection();
+  ResetAttributeCache();
+  BecomeActiveControl();
+}
+
+void TAEHbox::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  MouseDown(event->button(), event->modifiers(), at.x(), at.y());
+  TDragCustomControl::mousePressEvent(event);
+  keepClickInTable(event);
+}
+
+void TAEHbox::keepClickInTable(QMouseEvent* event) const {
+  // A table and its cells keep their clicks: the text around the table
+  // would take the focus and the edit from the cell.
+  if (IsTableCell() || IsTableOwnBox()) event->accept();
+}
+
+void TAEHbox::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_) {
+    dragTo(event->globalPosition().toPoint());
+    return;
+  }
+  const QPoint at = event->position().toPoint();
+  MouseMove(event->modifiers(), at.x(), at.y());
+  TDragCustomControl::mouseMoveEvent(event);
+}
+
+void TAEHbox::mouseReleaseEvent(QMouseEvent* event) {
+  if (dragging_) {
+    // The button that started the drag drops it; so does the right button.
+    if (event->button() == DragButton || isRightButton(event->button()))
+      endDrag(event->globalPosition().toPoint(), true);
+    return;
+  }
+  const QPoint at = event->position().toPoint();
+  MouseUp(event->button(), event->modifiers(), at.x(), at.y());
+  TDragCustomControl::mouseReleaseEvent(event);
+  keepClickInTable(event);
+}
+
+void TAEHbox::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click: only remembered. Qt would treat it
+  // as a press otherwise.
+  DblClick();
+  event->accept();
+}
+
+void TAEHbox::contextMenuEvent(QContextMenuEvent* event) {
+  // The box shows its menus itself when the right button is released.
+  event->accept();
+}
+
+// --- context menus --------------------------------------------------------------------------------
+
+void TAEHbox::ShowPopup(int kind) {
+  if (!isRightButton(releaseButton_) || IsTableOwnBox()) return;
+  FrameSetServices* frameSet = GetFrameSet();
+  const bool readOnly = TDragCustomControl::ReadOnly;
+  const TAEHTextPos at = PosFromPoint(5, releasePoint_.x(), releasePoint_.y());
+  QMenu* menu = nullptr;
+  const std::string* marks = at.Valid() ? &at.parag->SpellMarks : nullptr;
+  const int c = at.character;
+  auto marked = [&](int i) {
+    return marks && i >= 0 && i < static_cast<int>(marks->size()) && (*marks)[static_cast<std::size_t>(i)] == '!';
+  };
+  if (!readOnly && (Locked || (at.Valid() && at.parag->Region != 0))) {
+    menu = frameSet ? frameSet->FrameSetMenu(FrameSetMenus::BoxMenu::Inactive) : nullptr;
+  } else if (marked(c)) {
+    int first = c;
+    int last = c;
+    while (marked(first - 1)) --first;
+    while (marked(last + 1)) ++last;
+    SpellWord = {at.paragraph, first, last};
+    const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+    BuildSpellMenu(platform::toUnicode(
+        std::string_view(at.parag->Text).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)),
+        codePage));
+    menu = frameSet ? frameSet->FrameSetMenu(FrameSetMenus::BoxMenu::Spell) : nullptr;
+  } else if (kind == 0) {
+    menu = PopupMenu;
+  } else if (frameSet) {
+    menu = frameSet->FrameSetMenu(kind == 1 ? FrameSetMenus::BoxMenu::SpecLink : FrameSetMenus::BoxMenu::GenLink);
+  }
+  if (menu) {
+    SetPopupComponent(menu, this);
+    menu->popup(mapToGlobal(releasePoint_));
+  }
+  if (readOnly) return;
+  if (!Locked) {
+    TakeFocus();
+  } else if (QScrollArea* scroll = pageView_ ? pageView_->ScrollBox() : nullptr) {
+    if (auto* pageBox = qobject_cast<TAEHbox*>(scroll->widget())) pageBox->FocusAndShowCaret();
+  }
+}
+
+void TAEHbox::BuildSpellMenu(const QString& word) {
+  SpellWordText = word;
+  FrameSetServices* frameSet = GetFrameSet();
+  QMenu* menu = frameSet ? frameSet->FrameSetMenu(FrameSetMenus::BoxMenu::Spell) : nullptr;
+  if (!menu) return;
+  for (QAction* action : menu->actions()) {
+    if (action->data().toInt() == OwnSpellItemTag) continue;
+    menu->removeAction(action);
+    if (action->parent() == menu) delete action;
+  }
+  auto item = [&](const QString& text, int tag) {
+    auto* action = new QAction(text, menu);
+    action->setData(tag);
+    return action;
+  };
+  QAction* top = menu->actions().value(0);
+  const QStringList suggestions = frameSet->SpellSuggestions(word);
+  for (const QString& suggestion : suggestions) {
+    QAction* action = item(suggestion, SuggestionTag);
+    connect(action, &QAction::triggered, this, [this, action] { ReplaceWithSuggestion(action); });
+    menu->insertAction(top, action);
+  }
+  if (suggestions.isEmpty()) {
+    QAction* none = item(QStringLiteral("(nessun suggerimento)"), SuggestionTag);
+    none->setEnabled(false);
+    menu->insertAction(top, none);
+  }
+  QAction* separator = item(QString(), SuggestionTag);
+  separator->setSeparator(true);
+  menu->addAction(separator);
+  const char* texts[] = {"&Ignora tutti", "&Aggiungi", "-", "&Controllo ortografia"};
+  for (int tag = 0; tag < 4; ++tag) {
+    QAction* action = item(QString::fromUtf8(texts[tag]), tag);
+    if (tag == 2) action->setSeparator(true);
+    if (tag == 3) action->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(action, &QAction::triggered, this, [this, action] { SpellMenuAction(action); });
+    menu->addAction(action);
+  }
+}
+
+void TAEHbox::ReplaceWithSuggestion(QAction* item) {
+  TAEHTextAttributes* text = GetSelAttributes();
+  if (!item || !text || SpellWord.paragraph < 0) return;
+  SetSelectionShown({SpellWord.paragraph, SpellWord.first}, {SpellWord.paragraph, SpellWord.last + 1});
+  const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+  bool lossy = false;
+  const std::string replacement = platform::fromUnicode(item->text(), codePage, &lossy);
+  if (lossy) TellCharactersReplaced(GetDocument());
+  text->ReplaceSelection(replacement);
+}
+
+void TAEHbox::SpellMenuAction(QAction* item) {
+  FrameSetServices* frameSet = GetFrameSet();
+  if (!item || !frameSet) return;
+  switch (item->data().toInt()) {
+    case 0: frameSet->SpellIgnoreWord(SpellWordText); break;
+    case 1: frameSet->SpellAddWord(SpellWordText); break;
+    case 3: frameSet->SpellDialogAt(this, SpellWordText); break;
+    default: return;
+  }
+  Page()->ScheduleSpelling(true);
+  frameSet->RefocusActiveControl();
+}
+
+// --- files from the desktop ------------------------------------------------------------------------
+
+void TAEHbox::DropFiles(const QStringList& files, QPoint at) {
+  FrameSetServices* frameSet = GetFrameSet();
+  if (files.isEmpty() || !frameSet || frameSet->FrameSetWrapper()) return;
+  if (TDragCustomControl::ReadOnly || Locked) {
+    // A document dropped on a box that takes no text is to be opened.
+    if (QFileInfo(files.front()).suffix().toLower() == QLatin1String("aeh")) frameSet->DoDropFile(files, nullptr);
+    return;
+  }
+  const TAEHTextPos hit = PosFromPoint(4, at.x(), at.y());
+  ClearSelection();
+  PlaceCaret(hit);
+  Anchor = SelEnd = CaretPos;
+  TakeFocus();
+  frameSet->DoDropFile(files, this);
+}
+
+void TAEHbox::dragEnterEvent(QDragEnterEvent* event) {
+  if (localFiles(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void TAEHbox::dragMoveEvent(QDragMoveEvent* event) {
+  if (localFiles(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void TAEHbox::dropEvent(QDropEvent* event) {
+  const QStringList files = localFiles(event->mimeData());
+  if (files.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  DropFiles(files, event->position().toPoint());
+}
+
+// --- table cells -------------------------------------------------------------------------------------
+
+void TAEHbox::CellLayout(int wParam) {
+  if (!IsTableCell()) return;
+  if (TAEHbox* table = parentTable()) table->RelayoutTable();
+  if (wParam == 1 && CanFocus()) SetFocus();
+}
+
+bool TAEHbox::event(QEvent* event) {
+  if (dispatchPrivateMessage(event, [this](const TPrivateMessage& message) {
+        if (message.Message() == ACM_CELLLAYOUT) CellLayout(static_cast<int>(message.WParam.number()));
+      }))
+    return true;
+  return TDragCustomControl::event(event);
+}

@@ -1,0 +1,85 @@
+// A text box and the tables in its text: their cells, reading and writing
+// them with the text, their registry indexes, and a cell asking its table to
+// lay itself out again.
+
+#include "editor/paragraph.h"
+#include "editor/widgets/text_box/page_view_host.h"
+#include "editor/widgets/object_views/table_view.h"
+#include "editor/widgets/text_box/text_box.h"
+
+#include <QBuffer>
+
+namespace {
+
+TMyyTable* tableViewOf(const TAEHoggetto& table) { return dynamic_cast<TMyyTable*>(table.View()); }
+
+} // namespace
+
+void TAEHbox::PutAtUndoIndex(int index) {
+  if (!pageView_ || index < 0 || index == undoIndex_) return;
+  if (undoIndex_ >= 0) pageView_->UnregisterControl(undoIndex_);
+  pageView_->PutControlAt(this, index);
+  undoIndex_ = index;
+}
+
+std::vector<BoxText*> TAEHbox::TableCellBoxes(TAEHoggetto& table) {
+  std::vector<BoxText*> cells;
+  if (TMyyTable* view = tableViewOf(table)) {
+    for (const auto& row : view->Rows) cells.insert(cells.end(), row.begin(), row.end());
+  }
+  return cells;
+}
+
+std::vector<TAEHparag*> TAEHbox::TableCellParagraphs(TAEHoggetto& table) {
+  std::vector<TAEHparag*> paragraphs;
+  for (BoxText* cell : TableCellBoxes(table)) {
+    for (const auto& p : cell->Paragraphs) paragraphs.push_back(p.get());
+  }
+  return paragraphs;
+}
+
+bool TAEHbox::ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap* remap) {
+  (void)mode;
+  TMyyTable* view = tableViewOf(table);
+  if (!view) return true;
+  return view->ReadCells(*this, stream, remap);
+}
+
+void TAEHbox::WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) {
+  object.WriteMarkup(stream, mode, inRange);
+}
+
+QByteArray TAEHbox::TableCellIndexes(TAEHoggetto& table) {
+  QByteArray bytes;
+  if (TMyyTable* view = tableViewOf(table)) {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    view->SaveCellIndexes(out);
+  }
+  return bytes;
+}
+
+void TAEHbox::RestoreTableCellIndexes(TAEHoggetto& table, const QByteArray& indexes) {
+  TMyyTable* view = tableViewOf(table);
+  if (!view) return;
+  QByteArray bytes = indexes;
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  view->RestoreCellIndexes(in);
+}
+
+void TAEHbox::CellTextWidthChanged() {
+  auto* table = qobject_cast<TMyyTable*>(parentTable());
+  if (table && !table->Busy) table->RelayoutTable();
+}
+
+void TAEHbox::CellTextHeightChanged() { CellTextWidthChanged(); }
+
+void TAEHbox::RefreshTable(TAEHoggetto& table) {
+  if (TMyyTable* view = tableViewOf(table)) view->RefreshCells();
+}
+
+BoxText* TAEHbox::FirstCellOf(TAEHoggetto& table) {
+  TMyyTable* view = tableViewOf(table);
+  return view ? view->CellAt(0, 0) : nullptr;
+}

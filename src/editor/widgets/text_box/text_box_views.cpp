@@ -1,0 +1,127 @@
+// The object views in a box's text: selecting an object's character, the
+// drag of the selection, and the placing of views by layout and painting.
+
+#include "editor/page_control_globals.h"
+#include "editor/widgets/text_box/drag_border.h"
+#include "editor/frame_set_services.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/object_views/table_view.h"
+#include "editor/widgets/text_box/text_box.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace {
+
+// A parked view waits out of sight (left below -9999) for the paint that
+// places it.
+constexpr int ParkedLeft = -20000;
+
+TMyyVisual* objectViewOf(const TAEHoggetto& object) { return dynamic_cast<TMyyVisual*>(object.View()); }
+
+} // namespace
+
+bool TAEHbox::SelectObjectView(QWidget* view) {
+  const TAEHoggetto* object = nullptr;
+  if (auto* shown = qobject_cast<TMyyVisual*>(view)) {
+    object = shown->DocObject;
+  } else if (auto* other = dynamic_cast<DocumentObjectView*>(view)) {
+    object = other->Object();
+  }
+  if (!object) return false;
+  // A view of another box says nothing by its place here.
+  const QPoint place = view->parentWidget() == this ? view->pos() : QPoint(ParkedLeft, 0);
+  const TAEHTextPos at = FindObjectPos(place, *object);
+  if (at.paragraph < 0) return false;
+  SetSelectionShown(at, {at.paragraph, at.character + 1});
+  if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
+  if (CanFocus()) SetFocus();
+  return true;
+}
+
+void TAEHbox::ShowObjectView(TAEHoggetto& object) {
+  auto* view = dynamic_cast<QWidget*>(object.View());
+  if (!view) return;
+  object.FocusWhenPlaced = true;
+  view->show();
+  // A view may wait out of sight for the paint that places it: its place is
+  // that of its character.
+  const QPoint place = view->parentWidget() == this ? view->pos() : QPoint(ParkedLeft, 0);
+  const TAEHTextPos at = FindObjectPos(place, object);
+  if (!at.Valid()) return;
+  ScrollRectIntoView(at.left, at.top, std::max(at.height, view->height()), view->width());
+}
+
+void TAEHbox::BeginDrag() {
+  if (dragging_) return;
+  DragButton = Qt::LeftButton;
+  DropTarget = nullptr;
+  startDrag(QGuiApplication::keyboardModifiers());
+}
+
+void TAEHbox::EndDrag() {
+  if (dragging_) endDrag(QCursor::pos(), false);
+}
+
+void TAEHbox::PrepareObjectView(TAEHoggetto& object, int availableWidth) {
+  if (auto* table = dynamic_cast<TMyyTable*>(object.View())) {
+    // A table takes its width from the width its paragraph offers.
+    if (table->parentWidget() != this) table->setParent(this);
+    table->SetAvailableWidth(availableWidth);
+    return;
+  }
+  TMyyVisual* view = objectViewOf(object);
+  if (!view) return;
+  if (!view->parentWidget()) {
+    // Only now does the view sit on a page: what it loads from there (a
+    // list's items, a memo's first text, a floating frame's page) comes in.
+    view->setParent(this);
+    view->Refresh();
+  }
+  view->SetAvailableWidth(availableWidth);
+}
+
+void TAEHbox::ParkObjectView(TAEHoggetto& object) {
+  TMyyVisual* view = objectViewOf(object);
+  if (!view) return;
+  view->NeedsPlacement = true;
+  if (view->x() != ParkedLeft) view->move(ParkedLeft, view->y());
+}
+
+bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
+  DocumentObjectView* shown = object.View();
+  if (!shown) return false;
+  if (auto* table = dynamic_cast<TMyyTable*>(shown)) {
+    if (table->parentWidget() != this) table->setParent(this);
+    if (table->pos() != QPoint(x, top)) table->SetBounds(x, top, table->width(), table->height());
+    if (table->isHidden()) table->show();
+    return true;
+  }
+  TMyyVisual* view = dynamic_cast<TMyyVisual*>(shown);
+  if (!view) return true;
+  const bool focus = object.FocusWhenPlaced;
+  if (!view->NeedsPlacement && !focus && !(view->isHidden() && !ResizeInProgress)) return true;
+  view->move(x, top);
+  if (view->parentWidget() != this) {
+    // Moved into this box from another: memo fields and floating frames take
+    // their content anew; a view that stays in its box keeps what the user
+    // typed or browsed in it.
+    view->setParent(this);
+    if (view->RefreshesWhenPlaced()) view->Refresh();
+  }
+  view->show();
+  if (focus && view->CanFocus()) {
+    view->setFocus(Qt::OtherFocusReason);
+    view->move(x, top);
+    object.FocusWhenPlaced = false;
+  }
+  view->NeedsPlacement = false;
+  return true;
+}
+
+void TAEHbox::MarkObjectHighlighted(TAEHoggetto& object, bool highlighted) {
+  auto* view = dynamic_cast<TDragCustomControl*>(object.View());
+  if (view && view != this && view->HandleGroup) view->HandleGroup->SetShowInactive(highlighted);
+}
