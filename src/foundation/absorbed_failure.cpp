@@ -28,9 +28,9 @@ bool caughtMessage(std::string& message) {
   }
 }
 
-void record(const char* reason, const std::source_location& where) {
+void record(const char* reason, const CatchSite& where) {
   AbsorbedFailure failure;
-  failure.where = std::string(where.file_name()) + ":" + std::to_string(where.line()) + " (" + where.function_name() + ")";
+  failure.where = std::string(where.file) + ":" + std::to_string(where.line) + " (" + where.function + ")";
   if (!caughtMessage(failure.what)) failure.what = "unknown exception";
   failure.reason = reason ? reason : "";
   qCWarning(absorbedFailureLog).noquote() << QString::fromStdString(failure.where) << "absorbed"
@@ -48,13 +48,13 @@ void record(const char* reason, const std::source_location& where) {
 
 } // namespace
 
-void absorbFailure(const char* reason, std::source_location where) noexcept {
+void absorbFailure(const char* reason, CatchSite where) noexcept {
   try {
     record(reason, where);
   } catch (...) {
     // Recording needs memory; without it the line goes to stderr as it is.
-    std::fprintf(stderr, "%s:%u: a failure was absorbed and could not be recorded\n", where.file_name(),
-                 static_cast<unsigned>(where.line()));
+    std::fprintf(stderr, "%s:%u: a failure was absorbed and could not be recorded\n", where.file,
+                 static_cast<unsigned>(where.line));
   }
 }
 

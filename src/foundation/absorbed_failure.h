@@ -29,7 +29,6 @@
 
 #include <QString>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,22 @@ struct AbsorbedFailure {
 
 constexpr int KeptAbsorbedFailures = 16;
 
+// Where a failure was caught: taken at the call, as a default argument, so
+// the catch names itself. (The standard library's source location is missing
+// from some of the compilers the project builds with.)
+struct CatchSite {
+  const char* file;
+  unsigned line;
+  const char* function;
+  static constexpr CatchSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                     const char* function = __builtin_FUNCTION()) noexcept {
+    return {file, line, function};
+  }
+};
+
 // Records the failure being handled. Call it inside a catch block, with the
 // reason the program may go on; it never throws.
-void absorbFailure(const char* reason, std::source_location where = std::source_location::current()) noexcept;
+void absorbFailure(const char* reason, CatchSite where = CatchSite::current()) noexcept;
 
 // The last records, oldest first.
 std::vector<AbsorbedFailure> recentAbsorbedFailures();
