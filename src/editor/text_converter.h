@@ -12,6 +12,7 @@ class QBuffer;
 class QIODevice;
 class TAEHset;
 class TAEHtesto;
+class TAEHoggetto;
 
 class TextConverter {
  public:
@@ -21,6 +22,9 @@ class TextConverter {
   // The converter's format into markup, for raw-HTML frame sets (wrapper)
   // and with the style object index the caret paragraph uses.
   virtual void PasteOperation(QIODevice& in, QIODevice& markup, bool wrapper, int styleIndex) = 0;
+  // Set by a copy before CopyOperation: the object shown at a view index of
+  // the copied text's page view (the markup names embedded objects so).
+  std::function<TAEHoggetto*(int index)> ViewObjects;
 };
 
 // Makes a converter for the text of a page of a document.
