@@ -30,8 +30,10 @@ class TextConverter {
 // Makes a converter for the text of a page of a document.
 using TextConverterFactory = std::function<std::unique_ptr<TextConverter>(TAEHset* document, TAEHtesto* page)>;
 
-// The converters of one frame set; an empty factory converts nothing.
+// The converters of one frame set; an empty factory converts nothing. RTF is
+// written by Rtf (copies) and read by RtfReader (pastes).
 struct TextConverters {
   TextConverterFactory Text;
   TextConverterFactory Rtf;
+  TextConverterFactory RtfReader;
 };
