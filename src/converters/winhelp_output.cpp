@@ -191,7 +191,10 @@ bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages)
 
 bool TAEHtortf::WriteCnt(const QString& FileName, const std::vector<int>& Pages) {
   TAEHset* doc = LinkedAEHset;
-  TAEHoggetto* tree = doc ? doc->PageTreeObject() : nullptr;
+  // The tree the document holds; none is made for the asking.
+  const ObjectRef treeRef = doc ? doc->Header().i32(hdr::PageTree) : NoRef;
+  const TAEHoggetto* tree = treeRef > 0 ? doc->ObjectByRef(treeRef) : nullptr;
+  if (tree && (tree->Kind() != TOggettiHel::shortObj || tree->IsDeleted())) tree = nullptr;
   const QByteArray treeText = tree ? tree->ContentBytes() : QByteArray();
   if (!tree || treeText.isEmpty() || treeText.at(0) == '\0') return false;
   const std::string base =
