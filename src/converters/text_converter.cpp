@@ -8,6 +8,8 @@
 #include "editor/table_layout.h"
 #include "editor/text_fragment.h"
 #include "foundation/html_entities.h"
+#include "foundation/markup_tags.h"
+#include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 
 #include <QBuffer>
@@ -181,6 +183,121 @@ int TAEHtoTxt::ImportFiles(const QStringList& Files, bool Split) {
     ReportError(QStringLiteral("Alcuni caratteri non esistono nel set di caratteri del documento e sono stati "
                                "sostituiti con \"?\"."));
   return first;
+}
+
+// --- xText files into pages --------------------------------------------------------------
+
+namespace {
+
+// A page of the document named so (without regard to case); nullptr when none.
+TAEHoggetto* pageNamed(const std::vector<TAEHtesto*>& made, TAEHset& doc, const std::string& title, int codePage) {
+  for (TAEHtesto* page : made) {
+    if (SameTextNoCase(page->GetName(), title, codePage)) return page;
+  }
+  const int count = doc.KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  for (int i = 0; i < count; ++i) {
+    TAEHoggetto* page = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i);
+    if (page && !page->IsDeleted() && SameTextNoCase(page->GetName(), title, codePage)) return page;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+int TAEHtoTxt::ImportXText(const QStringList& Files) {
+  BeginRun();
+  FClipboardMode = false;
+  if (!LinkedAEHset) return -1;
+  TAEHset& doc = *LinkedAEHset;
+  std::vector<TAEHtesto*> made;
+  QStringList unreadable;
+  bool lossy = false;
+  const int count = static_cast<int>(Files.size());
+  for (int i = 0; i < count; ++i) {
+    if (!Progress(i, count, 1)) break;
+    TextFileLines read;
+    if (!ReadTextFileLines(Files[i], CodePage(), read)) {
+      unreadable.append(Files[i]);
+      continue;
+    }
+    lossy = lossy || read.lossy;
+    std::string markup = "<Z S0 >";
+    std::string plain;
+    std::string title;
+    char command = 0;
+    const auto finish = [&] {
+      if (!command) return;  // text before the first command belongs to the first block
+      if (command == 'N') {
+        doc.Header().setStr(hdr::Title, 79, title.substr(0, 79));
+        const std::string description = plain.substr(0, hdr::DescriptionCapacity);
+        doc.Header().fill(hdr::Description, hdr::DescriptionCapacity + 1, 0);
+        for (std::size_t k = 0; k < description.size(); ++k)
+          doc.Header().setU8(hdr::Description + static_cast<int>(k), static_cast<std::uint8_t>(description[k]));
+      } else if (command == 'P') {
+        if (TAEHtesto* page = NewImportPage()) {
+          if (markup.rfind("<Z S", 0) != 0) markup.insert(0, "<Z S0 >");
+          page->SetContent(QByteArray(markup.data(), static_cast<qsizetype>(markup.size())) + QByteArray(1, '\0'));
+          page->SetName(title);
+          made.push_back(page);
+        }
+      }
+      markup = "<Z S0 >";
+      plain.clear();
+    };
+    for (const std::string& line : read.lines) {
+      if (line.size() > 3 && line[0] == '.' && line[2] == ' ' && (line[1] == 'N' || line[1] == 'O' || line[1] == 'P')) {
+        finish();
+        command = line[1];
+        title = line.substr(3);
+        continue;
+      }
+      plain += line + "\r\n";
+      markup += EscapeTextLine(line) + "<Z S0 >";
+    }
+    finish();
+  }
+
+  // Titles between two "~" become links.
+  const int codePage = CodePage();
+  for (TAEHtesto* page : made) {
+    const std::string text = ContentText(*page);
+    std::string out;
+    std::size_t at = 0;
+    while (true) {
+      const std::size_t open = text.find('~', at);
+      const std::size_t close = open == std::string::npos ? open : text.find('~', open + 1);
+      if (close == std::string::npos) {
+        out += text.substr(at);
+        break;
+      }
+      out += text.substr(at, open - at);
+      const std::string title = text.substr(open + 1, close - open - 1);
+      TAEHoggetto* target = pageNamed(made, doc, title, codePage);
+      TAEHoggetto* link = nullptr;
+      if (target) {
+        auto special = std::make_unique<TAEHoggetto>();
+        special->SetKind(TOggettiHel::speclink);
+        special->SetDocument(&doc);
+        special->Clear();
+        special->InitDefaults();
+        special->SetSubtype(1);
+        special->Record().setU8(rec::speclink::Mode, 0);
+        special->Record().setI32(rec::speclink::Target, target->GetRef());
+        link = TAEHoggetto::RegisterInSet(std::move(special));
+      }
+      out += link ? ObjectMarker(static_cast<std::uint32_t>(link->GetRef())) + title + "<%>"
+                  : "(link)" + title + "(link)";
+      at = close + 1;
+    }
+    page->SetContent(QByteArray(out.data(), static_cast<qsizetype>(out.size())) + QByteArray(1, '\0'));
+  }
+  if (!unreadable.isEmpty())
+    ReportError(QStringLiteral("Questi file non si possono leggere e non sono stati importati:\n") +
+                unreadable.join(QLatin1Char('\n')));
+  if (lossy)
+    ReportError(QStringLiteral("Alcuni caratteri non esistono nel set di caratteri del documento e sono stati "
+                               "sostituiti con \"?\"."));
+  return made.empty() ? -1 : made.front()->Index();
 }
 
 // --- pasted text into a fragment ----------------------------------------------------------

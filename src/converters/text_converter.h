@@ -25,6 +25,13 @@ class TAEHtoTxt : public TAEHconv {
   // Split is ignored. Files that cannot be read are reported together at the
   // end; -1 when no page was made.
   int ImportFiles(const QStringList& Files, bool Split) override;
+  // The xText import: ".N title" names the hypertext (the text after it is
+  // its description), ".P title" starts a page, ".O title" a block that is
+  // dropped; every other line is text. A title between two "~" becomes a
+  // link to the page of that name (the pages just made first, then the
+  // document's), "(link)" around it when there is none. The index of the
+  // first page made, -1 when none.
+  int ImportXText(const QStringList& Files);
   void ImportStream(QIODevice& Source, QIODevice& Dest, bool Wrapper, int StyleIndex) override;
 
   // The text of a markup text (its first 0 byte ends it). FPage is cleared.

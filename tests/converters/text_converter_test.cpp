@@ -6,6 +6,7 @@
 #include "converters/text_converter.h"
 #include "document/page_object.h"
 #include "editor/text_fragment.h"
+#include "foundation/markup_tags.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -124,6 +125,36 @@ TEST_F(TextConverterTest, UnreadableFilesAreReportedTogetherAndNoPageGivesMinusO
   EXPECT_EQ(conv.ImportFiles({missing}, false), -1);
   EXPECT_EQ(conv.ImportFiles({}, false), -1);
   EXPECT_EQ(doc.KindCount(PageKind), before + 1);
+  EXPECT_EQ(port.reported.size(), 1);
+}
+
+TEST_F(TextConverterTest, XTextNamesTheHypertextAndLinksItsPagesByTitle) {
+  const QString guide = root.filePath(QStringLiteral("guida.xtx"));
+  writeFile(guide,
+            "before the first command\r\n.N La guida\r\nIntroduzione\r\n.P Prima\r\nvai a ~seconda~ o a ~nessuna~ "
+            "o ~aperta\r\n.O tolto\r\nnon c'e'\r\n.P Seconda\r\ntesto\r\n.x not a command\r\n");
+  const int before = doc.KindCount(PageKind);
+  const int first = conv.ImportXText({guide, root.filePath(QStringLiteral("missing.xtx"))});
+  EXPECT_EQ(first, before);
+  EXPECT_EQ(doc.Header().str(hdr::Title, 79), "La guida");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc.Header().data()) + hdr::Description),
+            "before the first command\r\nIntroduzione\r\n");
+  ASSERT_EQ(doc.KindCount(PageKind), before + 2);
+  TAEHoggetto* prima = doc.ObjectAt(PageKind, before);
+  TAEHoggetto* seconda = doc.ObjectAt(PageKind, before + 1);
+  EXPECT_EQ(prima->GetName(), "Prima");
+  EXPECT_EQ(seconda->GetName(), "Seconda");
+  EXPECT_EQ(ContentText(*seconda), "<Z S0 >testo<Z S0 >.x not a command<Z S0 >");
+  const std::string text = ContentText(*prima);
+  const std::size_t at = text.find("<$0a");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::uint32_t ref = 0;
+  ASSERT_TRUE(ReadObjectMarker(text, at, ref));
+  const TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ref));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Subtype(), 1);
+  EXPECT_EQ(link->Record().i32(rec::speclink::Target), seconda->GetRef());
+  EXPECT_EQ(text, "<Z S0 >vai a " + marker(link->GetRef()) + "seconda<%> o a (link)nessuna(link) o ~aperta<Z S0 >");
   EXPECT_EQ(port.reported.size(), 1);
 }
 
