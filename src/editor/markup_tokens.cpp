@@ -55,6 +55,15 @@ QString TruncatedLineMessage() { return QStringLiteral("Truncated line!"); }
 
 namespace {
 
+thread_local bool quietReads = false;
+
+} // namespace
+
+MarkupQuietReads::MarkupQuietReads() : previous_(quietReads) { quietReads = true; }
+MarkupQuietReads::~MarkupQuietReads() { quietReads = previous_; }
+
+namespace {
+
 // The value after the tag at the cursor, ended by a blank within 12
 // characters. False when the tag is not there or the value meets the end of
 // the text (then "Truncated line!" is shown and the cursor stays at the end).
@@ -71,7 +80,7 @@ bool readValue(MarkupCursor& cursor, char tag, std::string& value) {
     }
     if (c == '\0') {
       cursor.skip(k);
-      MsgError(TruncatedLineMessage());
+      if (!quietReads) MsgError(TruncatedLineMessage());
       return false;
     }
   }
@@ -102,7 +111,7 @@ bool MarkupReadString(MarkupCursor& cursor, char tag, std::string& value) {
   cursor.skip(2);  // the tag and the opening quote
   const std::int64_t quote = cursor.find('"');
   if (quote < 0) {
-    MsgInfo(TruncatedLineMessage());
+    if (!quietReads) MsgInfo(TruncatedLineMessage());
     return false;
   }
   value = cursor.take(quote);

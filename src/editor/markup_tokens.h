@@ -49,6 +49,19 @@ class MarkupCursor {
 // "Truncated line!": what the readers say of a value that runs into the end.
 QString TruncatedLineMessage();
 
+// While one lives on a thread, the readers there say nothing of a truncated
+// value (it stays absent): the converters read markup headless.
+class MarkupQuietReads {
+ public:
+  MarkupQuietReads();
+  ~MarkupQuietReads();
+  MarkupQuietReads(const MarkupQuietReads&) = delete;
+  MarkupQuietReads& operator=(const MarkupQuietReads&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // An integer attribute: the tag must stand at the cursor. The value runs to the
 // next blank within 12 characters; a value without one takes those 12 and
 // reading goes on after the 13th. A value that meets the end of the text shows

@@ -35,6 +35,7 @@
 // into the end of the text says "Truncated line!", a missing ">" or closing tag
 // takes the rest of the text, and the reader never moves past the end.
 
+#include "editor/markup_heads.h"
 #include "editor/markup_tokens.h"
 #include "editor/paragraph.h"
 #include "foundation/absorbed_failure.h"
@@ -76,18 +77,6 @@ class UpdateGuard {
  private:
   ParagraphBox* box_;
 };
-
-// The writer keeps 7 bits of the byte attributes; the reader keeps the same,
-// so that a value read is the value written again.
-std::uint8_t sevenBits(int v) { return static_cast<std::uint8_t>(v & 0x7F); }
-
-// The lengths of a head (line height, indent, margins, spaces) may be any
-// int32 in the text, but layout and painting add them to each other and to
-// the box's coordinates. They are held within 200,000 pixels either way (some
-// 53 metres at 96 dots per inch, far beyond any page), where those sums stay
-// numbers; the writer then writes the held value.
-constexpr std::int32_t LargestHeadLength = 200000;
-std::int32_t headLength(int v) { return std::clamp(v, -LargestHeadLength, LargestHeadLength); }
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -242,68 +231,32 @@ bool MarkupReader::readHead() {
   return true;
 }
 
-void MarkupReader::readHeadAttributes() {
-  TAEHParaStyle& s = p_.Style;
-  std::int32_t color = 0;
-  std::string name;
-  int v = 0;
-  if (MarkupReadColor(cursor_, 'c', color)) s.SetColor(color);
-  if (MarkupReadString(cursor_, 'F', name)) {
-    if (name.size() > 20) name.resize(20);
-    s.SetFontName(name);
-  }
-  if ((v = MarkupReadInt(cursor_, 's')) != MarkupAbsent) s.SetSize(v);
-  if ((v = MarkupReadInt(cursor_, 'y')) != MarkupAbsent)
-    s.SetFontStyle(static_cast<std::uint8_t>(MergeStyleBits(v, s.GetFontStyle())));
-  if ((v = MarkupReadInt(cursor_, 'p')) != MarkupAbsent) s.SetScriptPosition(sevenBits(v));
-  if ((v = MarkupReadInt(cursor_, 'P')) != MarkupAbsent) s.SetAttributeP(sevenBits(v));
-  if ((v = MarkupReadInt(cursor_, 'A')) != MarkupAbsent) s.SetAlignment(sevenBits(v));
-  if ((v = MarkupReadInt(cursor_, 'N')) != MarkupAbsent) s.SetNumbering(sevenBits(v));
-  if ((v = MarkupReadInt(cursor_, 'M')) != MarkupAbsent) s.SetUnit(sevenBits(v));
-  if ((v = MarkupReadInt(cursor_, 'L')) != MarkupAbsent) s.SetLineHeight(headLength(v));
-  if ((v = MarkupReadInt(cursor_, 'I')) != MarkupAbsent) s.SetFirstIndent(headLength(v));
-  if ((v = MarkupReadInt(cursor_, 'l')) != MarkupAbsent) s.SetLeftMargin(headLength(v));
-  if ((v = MarkupReadInt(cursor_, 'r')) != MarkupAbsent) s.SetRightMargin(headLength(v));
-  if ((v = MarkupReadInt(cursor_, 't')) != MarkupAbsent) s.SetTopMargin(headLength(v));
-  if ((v = MarkupReadInt(cursor_, 'b')) != MarkupAbsent) s.SetBottomMargin(headLength(v));
-  if (MarkupReadColor(cursor_, 'C', color)) s.SetLinkColor(color);
-  if ((v = MarkupReadInt(cursor_, 'S')) != MarkupAbsent) s.SetLinkSize(v);
-  if ((v = MarkupReadInt(cursor_, 'Y')) != MarkupAbsent)
-    s.SetLinkStyle(static_cast<std::uint8_t>(MergeStyleBits(v, s.GetLinkStyle())));
-}
+void MarkupReader::readHeadAttributes() { MarkupReadHeadAttributes(cursor_, p_.Style); }
 
 void MarkupReader::MarkupReadFontTag() {
   cursor_.skipUntil(3, '>');  // "<Y "
   // A second font change before any character changes only what it names.
   const bool combine = p_.RunFont(pending()) != nullptr;
-  std::int32_t color = 0;
-  std::string name;
-  if (MarkupReadColor(cursor_, 'c', color))
-    runFont_.SetColor(color);
+  const MarkupFontValues f = MarkupReadFontValues(cursor_);
+  if (f.hasColor)
+    runFont_.SetColor(f.color);
   else if (!combine)
     runFont_.SetColor(baseFont_.GetColor());
-  if (MarkupReadString(cursor_, 'F', name))
-    runFont_.SetFontName(name);
+  if (f.hasName)
+    runFont_.SetFontName(f.name);
   else if (!combine)
     runFont_.SetFontName(baseFont_.GetFontName());
-  if (const int size = MarkupReadInt(cursor_, 's'); size != MarkupAbsent)
-    runFont_.SetSize(size);
+  if (f.size != MarkupAbsent)
+    runFont_.SetSize(f.size);
   else if (!combine)
     runFont_.SetSize(baseFont_.GetSize());
-  const int italic = MarkupReadInt(cursor_, 'i');
-  const int bold = MarkupReadInt(cursor_, 'g');
-  const int bits = MarkupReadInt(cursor_, 'y');
-  if (italic == MarkupAbsent && bold == MarkupAbsent && bits == MarkupAbsent) {
+  if (f.italic == MarkupAbsent && f.bold == MarkupAbsent && f.bits == MarkupAbsent) {
     if (!combine) runFont_.SetFontStyle(baseFont_.GetFontStyle());
   } else {
-    int style = runFont_.GetFontStyle();
-    if (italic != MarkupAbsent) style = italic != 0 ? (style | 2) : (style & ~2);
-    if (bold != MarkupAbsent) style = bold != 0 ? (style | 1) : (style & ~1);
-    if (bits != MarkupAbsent) style = MergeStyleBits(bits, style);
-    runFont_.SetFontStyle(static_cast<std::uint8_t>(style));
+    runFont_.SetFontStyle(static_cast<std::uint8_t>(MarkupFontStyleBits(f, runFont_.GetFontStyle())));
   }
-  if (const int script = MarkupReadInt(cursor_, 'p'); script != MarkupAbsent)
-    runFont_.SetScriptPosition(sevenBits(script));
+  if (f.script != MarkupAbsent)
+    runFont_.SetScriptPosition(MarkupSevenBits(f.script));
   else if (!combine)
     runFont_.SetScriptPosition(baseFont_.GetScriptPosition());
 

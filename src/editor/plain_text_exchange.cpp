@@ -44,7 +44,10 @@ QString CopyPlainText(TAEHTextAttributes& text) {
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     text.CopyAsText(out);
-    return platform::toUnicode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), codePage);
+    // The converter ends its text with a 0 byte.
+    const qsizetype zero = bytes.indexOf('\0');
+    return platform::toUnicode(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(zero < 0 ? bytes.size() : zero)), codePage);
   }
   const TextPosition start = box.GetSelStart();
   const TextPosition end = box.GetSelEnd();

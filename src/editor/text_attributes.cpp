@@ -295,6 +295,7 @@ void TAEHTextAttributes::CopyConverted(QIODevice& stream, std::unique_ptr<TextCo
   }
   QBuffer in(&markup);
   in.open(QIODevice::ReadOnly);
+  converter->ViewObjects = [this](int index) { return Box.ViewObjectByIndex(index); };
   converter->CopyOperation(in, stream);
 }
 

@@ -12,6 +12,7 @@ class QBuffer;
 class QIODevice;
 class TAEHset;
 class TAEHtesto;
+class TAEHoggetto;
 
 class TextConverter {
  public:
@@ -21,13 +22,18 @@ class TextConverter {
   // The converter's format into markup, for raw-HTML frame sets (wrapper)
   // and with the style object index the caret paragraph uses.
   virtual void PasteOperation(QIODevice& in, QIODevice& markup, bool wrapper, int styleIndex) = 0;
+  // Set by a copy before CopyOperation: the object shown at a view index of
+  // the copied text's page view (the markup names embedded objects so).
+  std::function<TAEHoggetto*(int index)> ViewObjects;
 };
 
 // Makes a converter for the text of a page of a document.
 using TextConverterFactory = std::function<std::unique_ptr<TextConverter>(TAEHset* document, TAEHtesto* page)>;
 
-// The converters of one frame set; an empty factory converts nothing.
+// The converters of one frame set; an empty factory converts nothing. RTF is
+// written by Rtf (copies) and read by RtfReader (pastes).
 struct TextConverters {
   TextConverterFactory Text;
   TextConverterFactory Rtf;
+  TextConverterFactory RtfReader;
 };

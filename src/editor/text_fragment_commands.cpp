@@ -87,6 +87,6 @@ void TAEHTextAttributes::PasteText(QIODevice& stream) {
 }
 
 void TAEHTextAttributes::PasteRtf(QIODevice& stream) {
-  if (const TextConverterFactory& make = Box.Converters().Rtf)
+  if (const TextConverterFactory& make = Box.Converters().RtfReader)
     PasteConverted(stream, make(Box.GetDocument(), Box.PageInstance()));
 }

@@ -3,8 +3,11 @@
 
 #include "mainwindow/widgets/main_form.h"
 
-#include "editor/widgets/object_views/editor_view_factories.h"
+#include "converters/frame_set_converters.h"
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/text_box/undo_pick_list.h"
 #include "foundation/absorbed_failure.h"
@@ -99,6 +102,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   Editor->setObjectName(QStringLiteral("Editor"));
   Editor->SetHintMoveToCreate(QStringLiteral("Muovi per creare cornici"));
   Editor->ActivePreview = true;
+  // The text boxes copy RTF and plain text through the converters.
+  Editor->Converters = FrameSetConverters();
+  static MessageBoxQuestions converterQuestions;
+  mainAEHtortf = std::make_unique<TAEHtortf>();
+  mainAEHtoTxt = std::make_unique<TAEHtoTxt>();
+  for (TAEHconv* converter : {static_cast<TAEHconv*>(mainAEHtortf.get()), static_cast<TAEHconv*>(mainAEHtoTxt.get())})
+    converter->Questions = &converterQuestions;
   layout->addWidget(Editor);
   setCentralWidget(PanelSottoInsiemeCornici);
 

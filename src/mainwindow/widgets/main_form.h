@@ -38,6 +38,8 @@ class QMenu;
 class TAEHbox;
 class TAEHpage;
 class TAEHtesto;
+class TAEHtoTxt;
+class TAEHtortf;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
 class TFColorComboBox;
@@ -62,6 +64,9 @@ class TMainForm : public QMainWindow {
   // --- published components --------------------------------------------------------------
   TAEHset* mainAEHset = nullptr;
   TInsiemeCornici* Editor = nullptr;
+  // The converters of the open document (their questions as message boxes).
+  std::unique_ptr<TAEHtortf> mainAEHtortf;
+  std::unique_ptr<TAEHtoTxt> mainAEHtoTxt;
   // The speller of the editor (background spelling and its suggestion menu).
   TQoSpellChecker* QoSpellChecker1 = nullptr;
   QWidget* PanelSottoInsiemeCornici = nullptr;

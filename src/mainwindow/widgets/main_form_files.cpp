@@ -6,6 +6,8 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
@@ -15,6 +17,7 @@
 #include "foundation/widgets/file_dialogs.h"
 #include "platform/ini_file.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -28,7 +31,11 @@ namespace {
 
 const char* const OpenFilter =
     "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak";
-const char* const SaveFilter = "Salva ipertesto Quillory (*.aeh)|*.aeh";
+const char* const SaveFilter =
+    "Salva ipertesto Quillory (*.aeh)|*.aeh|Salva pagina corrente in RTF|*.rtf|Salva pagina corrente in TXT|"
+    "*.txt;*.asc;*.c;*.pas";
+// The save kind of each entry of the save filter, from index 1.
+constexpr int SaveFilterKinds[] = {1, 4, 5};
 const char* const NotYetMessage = "Questo tipo di file non si pu\u00F2 ancora aprire con Quillory.";
 const char* const NotYetSaveMessage = "Questo formato di salvataggio non \u00E8 ancora disponibile.";
 
@@ -375,7 +382,8 @@ bool TMainForm::runSaveDialog(const QString& folder, const QString& name, QStrin
   if (!dialog.Execute()) return false;
   const QStringList files = dialog.Files();
   fileName = files.isEmpty() ? dialog.FileName() : files.front();
-  filterIndex = 1;
+  const int chosen = dialog.FilterIndex();
+  filterIndex = chosen >= 1 && chosen <= 3 ? SaveFilterKinds[chosen - 1] : 1;
   return true;
 }
 
@@ -479,8 +487,31 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
       FSaveDone = 0;
       ShowSaveErrors();
     }
+  } else if (saveKind == 4 || saveKind == 5) {
+    // The page shown, as RTF or as text: its edits are stored first.
+    const int page = Editor->MainPageNumber();
+    if (refresh && page >= 0) {
+      Editor->SetMainPageNumber(-1);
+      Editor->SetMainPageNumber(page);
+    }
+    TAEHconv& converter = saveKind == 4 ? static_cast<TAEHconv&>(*mainAEHtortf) : *mainAEHtoTxt;
+    converter.LinkedAEHset = mainAEHset;
+    converter.SetExportPath(QFileInfo(fileName).absolutePath());
+    converter.ExportFileName = fileName;
+    converter.OnExpProgress = nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = page >= 0 && converter.ExportPage(nullptr, nullptr, page);
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+      FSaveDone = 0;
+    } else if (mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)) == 1) {
+      // A document of one page is that file from now on.
+      SetCaption(fileName);
+      SetModified(false);
+      AddRecentFile(fileName);
+    }
   } else {
-    // The converters and the export dialog come later: nothing is written.
+    // The export dialog comes later: nothing is written.
     FSaveDone = 0;
     MsgInfo(QString::fromUtf8(NotYetSaveMessage));
   }

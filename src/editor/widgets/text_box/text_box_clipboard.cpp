@@ -33,8 +33,13 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// The RTF formats other programs offer.
-const QString RtfFormats[] = {ClipFmtRtf, QStringLiteral("application/rtf")};
+// The names of RTF on the clipboard. Made on first use: ClipFmtRtf is a
+// global of another file, which may not be made yet while this file's
+// globals are.
+const QStringList& rtfFormats() {
+  static const QStringList formats{ClipFmtRtf, QStringLiteral("application/rtf")};
+  return formats;
+}
 
 // The timer that shows the wait form of a slow paste: one client of the
 // shared clock, 200 ms, off except while a paste runs.
@@ -126,6 +131,8 @@ void TAEHbox::CopyToClipboard() {
       QBuffer rtfOut(&rtf);
       rtfOut.open(QIODevice::WriteOnly);
       text.CopyAsRtf(rtfOut);
+      // The converter ends its document with a 0 byte; other programs take the RTF without it.
+      if (const qsizetype zero = rtf.indexOf('\0'); zero >= 0) rtf.truncate(zero);
     }
     const QString plain = CopyPlainText(text);
     // The formats put while the clipboard is open reach it together.
@@ -145,7 +152,9 @@ void TAEHbox::CopyToClipboard() {
           absorbFailure("a picture that cannot be put on the clipboard leaves the other formats");
         }
       }
-      if (!rtf.isEmpty()) open.clipboard.PutStream(ClipFmtRtf, rtf);
+      if (!rtf.isEmpty()) {
+        for (const QString& format : rtfFormats()) open.clipboard.PutStream(format, rtf);
+      }
     }
     open.clipboard.SetAsText(plain);
   }
@@ -198,8 +207,8 @@ void TAEHbox::PasteFromClipboard() {
         finish();
         return;
       }
-      if (Converters().Rtf) {
-        for (const QString& format : RtfFormats) {
+      if (Converters().RtfReader) {
+        for (const QString& format : rtfFormats()) {
           QByteArray rtf;
           if (!clipboard.HasFormat(format)) continue;
           if (pasteWaitForm)

@@ -1,0 +1,117 @@
+#include "converters/converter_base.h"
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "platform/code_page.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+QString DefaultExportPath() {
+  QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (cache.isEmpty()) cache = QDir::tempPath() + QStringLiteral("/quillory");
+  return cache + QStringLiteral("/export/");
+}
+
+std::string ContentText(const TAEHoggetto& object) {
+  const QByteArray bytes = object.ContentBytes();
+  const qsizetype zero = bytes.indexOf('\0');
+  return std::string(bytes.constData(), static_cast<std::size_t>(zero < 0 ? bytes.size() : zero));
+}
+
+TAEHconv::TAEHconv() : exportPath_(DefaultExportPath()) {
+  // The folder is made by the first export that writes there.
+  ExportFileName = exportPath_ + QStringLiteral("temp");
+}
+
+TAEHconv::~TAEHconv() = default;
+
+void TAEHconv::CopyOperation(QBuffer& markup, QIODevice& out) {
+  if (ViewObjects) FViewIndex = ViewObjects;
+  ExportStream(markup, out);
+}
+
+void TAEHconv::PasteOperation(QIODevice& in, QIODevice& markup, bool wrapper, int styleIndex) {
+  ImportStream(in, markup, wrapper, styleIndex);
+}
+
+void TAEHconv::SetExportPath(const QString& Value) {
+  if (Value.isEmpty()) return;
+  QString path = Value;
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  exportPath_ = path;
+  if (path.size() > 1) QDir().mkpath(path);
+}
+
+std::string TAEHconv::GetExpPrefix() {
+  if (FPrefixCache.empty() && LinkedAEHset) FPrefixCache = LinkedAEHset->GetExpPrefix();
+  return FPrefixCache;
+}
+
+TAEHtesto* TAEHconv::NewImportPage() {
+  if (!LinkedAEHset) return nullptr;
+  auto page = std::make_unique<TAEHtesto>();
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(LinkedAEHset);
+  page->Clear();
+  page->InitDefaults();
+  page->Record().setI32(rec::page::BackgroundColor, FNewPageBackColor);
+  page->Record().setI32(rec::page::BackgroundPicture, FNewPageBackImage ? FNewPageBackImage->Index() : -1);
+  // The document's first page slot is 0; afterwards the first free one.
+  const int wished = LinkedAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)) == 0 ? 0 : -1;
+  return TAEHoggetto::RegisterInSet(std::move(page), wished);
+}
+
+TAEHoggetto* TAEHconv::ResolveRef(ObjectRef ref) const {
+  if (ref == NoRef) return nullptr;
+  TAEHoggetto* object = nullptr;
+  switch (RefKind(ref)) {
+    case LocalKindByte:
+      object = FPage ? FPage->ObjectByRef(ref) : nullptr;
+      break;
+    case EmbeddedKindByte:
+      object = FViewIndex ? FViewIndex(RefIndex(ref)) : nullptr;
+      break;
+    default:
+      object = LinkedAEHset ? LinkedAEHset->ObjectByRef(ref) : nullptr;
+      break;
+  }
+  return object && !object->IsDeleted() ? object : nullptr;
+}
+
+bool TAEHconv::Progress(int pag, int tot, int phase) {
+  if (OnExpProgress) OnExpProgress(this, pag, tot, phase);
+  return !cancelled_;
+}
+
+bool TAEHconv::Ask(const QString& question) { return Questions ? Questions->AskYesNo(question) : true; }
+
+void TAEHconv::ReportError(const QString& text) {
+  errors_.append(text);
+  if (Questions) Questions->ReportError(text);
+}
+
+bool TAEHconv::WriteOutputFile(const QString& fileName, const std::function<bool(QIODevice&)>& write) {
+  const QString folder = QFileInfo(fileName).absolutePath();
+  QDir().mkpath(folder);
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) {
+    ReportError(QStringLiteral("Errore nella scrittura file ") + fileName);
+    return false;
+  }
+  if (!write(file) || cancelled_) {
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    ReportError(QStringLiteral("Errore nella scrittura file ") + fileName);
+    return false;
+  }
+  return true;
+}
+
+int TAEHconv::CodePage() const { return LinkedAEHset ? LinkedAEHset->CodePage() : platform::DefaultCodePage; }

@@ -1,0 +1,145 @@
+#pragma once
+// TAEHconv: the common base of the document converters (plain text, RTF and
+// the WinHelp sources, later HTML). A converter is linked to one document and
+// turns page texts in the text markup into another format and back through
+// five operations that every caller uses without knowing which converter it
+// holds: the text box's clipboard copy and paste (through the editor's
+// TextConverter), the export of a list of pages into one file, the export of
+// one page, the import of files as pages, and the paste of clipboard data.
+//
+// Headless: a converter shows no box and runs no event loop. It reports
+// progress through OnExpProgress, whose handler may stop the run
+// (RequestCancel); it asks its questions and reports its failures through
+// the port it is given (converter_questions.h). A file it writes is written
+// beside its place and renamed into it when complete, so that a cancelled or
+// failed run leaves the file that was there (or none), never half a file.
+//
+// Object references in the markup are resolved in one place (ResolveRef):
+// kind byte 0x6F through the page being converted (FPage), 0xFF through the
+// view-index lookup of a clipboard copy (FViewIndex), any other through the
+// document. A reference that names nothing (a deleted object, a slot that does
+// not exist, no page, no lookup) resolves to nothing, and every converter
+// writes nothing for it.
+
+#include "converters/converter_questions.h"
+#include "document/object_kinds.h"
+#include "editor/text_converter.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QIODevice;
+class TAEHconv;
+class TAEHoggetto;
+class TAEHset;
+class TAEHtesto;
+
+// Progress of a long run: position (0-based), total and phase; the phases of
+// each converter and operation are listed with the converter.
+using TMyExpProgressEvent = std::function<void(TAEHconv* Sender, int pag, int tot, int phase)>;
+
+// The object shown at a view index of the page view whose text is copied.
+using ViewObjectLookup = std::function<TAEHoggetto*(int index)>;
+
+class TAEHconv : public TextConverter {
+ public:
+  TAEHconv();
+  ~TAEHconv() override;
+  TAEHconv(const TAEHconv&) = delete;
+  TAEHconv& operator=(const TAEHconv&) = delete;
+
+  // --- the five operations -----------------------------------------------------
+  // The markup of Source (a memory stream, read whole, ending in a 0 byte)
+  // converted and written to Dest at its position, followed by one 0 byte.
+  virtual void ExportStream(QIODevice& Source, QIODevice& Dest) = 0;
+  // The pages (page indices, in order) into the one file ExportFileName.
+  // False when nothing was written (a failure reported, or a cancelled run).
+  virtual bool ExportPages(const std::vector<int>& Pages) = 0;
+  // One page into ExportFileName. The lists are the HTML converter's (pages
+  // written, media they need); the others ignore them, and callers may pass
+  // nullptr.
+  virtual bool ExportPage(std::vector<int>* Media, std::vector<int>* Written, int PageIndex) = 0;
+  // Files (full names) become new pages of the document; the index of the
+  // page to show, -1 when no page was made.
+  virtual int ImportFiles(const QStringList& Files, bool Split) = 0;
+  // Clipboard data from Source's start into a text fragment on Dest.
+  virtual void ImportStream(QIODevice& Source, QIODevice& Dest, bool Wrapper, int StyleIndex) = 0;
+
+  // The editor's side of a clipboard copy and paste.
+  void CopyOperation(QBuffer& markup, QIODevice& out) override;
+  void PasteOperation(QIODevice& in, QIODevice& markup, bool wrapper, int styleIndex) override;
+
+  // --- properties --------------------------------------------------------------
+  TAEHset* LinkedAEHset = nullptr;
+  QString ExportFileName;
+  const QString& ExportPath() const { return exportPath_; }
+  // An empty value changes nothing; otherwise a "/" is appended when missing,
+  // the value stored and the folder made with its parents (a failure to make
+  // it is left to the export that writes there). ExportFileName stays.
+  void SetExportPath(const QString& Value);
+  TMyExpProgressEvent OnExpProgress;
+  std::uint16_t Language = 0;
+
+  // --- fields the callers set ----------------------------------------------------
+  // The page being converted: page-local references (0x6F) resolve through it.
+  TAEHtesto* FPage = nullptr;
+  // The view-index lookup of the copied text (clipboard copies only).
+  ViewObjectLookup FViewIndex;
+  std::string FPrefixCache;
+  bool FClipboardMode = false;
+  QString FWatermark;
+  // Background picture (kind immagine, or nullptr) and colour of imported pages.
+  TAEHoggetto* FNewPageBackImage = nullptr;
+  std::int32_t FNewPageBackColor = 0xFFFFFF;
+  // Where questions and reports go; nullptr: nothing is asked (see
+  // converter_questions.h).
+  ConverterQuestions* Questions = nullptr;
+
+  // --- members -------------------------------------------------------------------
+  // The export file-name prefix: FPrefixCache, filled from the document when
+  // empty.
+  std::string GetExpPrefix();
+  // A new page for imported text, registered in the document (the first free
+  // slot), with the import's background; the caller gives it its content.
+  TAEHtesto* NewImportPage();
+  // The object a markup reference names; nullptr when it names none.
+  TAEHoggetto* ResolveRef(ObjectRef ref) const;
+
+  // Asked by a progress handler: the run stops at its next step, writing
+  // nothing more (a file under way is not put in place).
+  void RequestCancel() { cancelled_ = true; }
+  bool Cancelled() const { return cancelled_; }
+  // The failures reported by the runs since the converter was made (also
+  // those handed to the port).
+  const QStringList& Errors() const { return errors_; }
+
+ protected:
+  // Calls OnExpProgress; false when the run is to stop.
+  bool Progress(int pag, int tot, int phase);
+  // A run begins: a cancel requested before it no longer counts.
+  void BeginRun() { cancelled_ = false; }
+  bool Ask(const QString& question);
+  void ReportError(const QString& text);
+  // Writes a file through write(): in place only when write() returns true
+  // and the run was not cancelled. The folder is made when missing. A file
+  // that cannot be written is reported ("Errore nella scrittura file " and
+  // its name); false then, and when nothing was put in place.
+  bool WriteOutputFile(const QString& fileName, const std::function<bool(QIODevice&)>& write);
+  // The document's code page (the default one without a document).
+  int CodePage() const;
+
+ private:
+  QString exportPath_;
+  bool cancelled_ = false;
+  QStringList errors_;
+};
+
+// The default export folder: the user's cache folder for exports.
+QString DefaultExportPath();
+
+// The text of an object's content block up to its first 0 byte.
+std::string ContentText(const TAEHoggetto& object);

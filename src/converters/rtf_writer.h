@@ -1,0 +1,126 @@
+#pragma once
+// TAEHtortf: the RTF converter's export side. The clipboard RTF of a text
+// box (ExportStream: a whole RTF document of the copied text), a list of
+// pages into one RTF file (ExportPages; each page a section with its header
+// and footer) and one page into its own file (ExportPage). With FWinHelp set
+// the same writer makes the topic file of a WinHelp project: footnotes, hot
+// spots and pictures by reference (winhelp_output.cpp, with the project and
+// contents files).
+//
+// The header (font table, colour table, style sheet, information group,
+// paper) can only be built once the body is known: the body passes fill the
+// tables, and a multi-page body is written to a temporary file meanwhile, so
+// that an export of many pages keeps little in memory.
+//
+// Lengths: the markup keeps pixels (96 to the inch); RTF is written in twips
+// (15 to a pixel).
+//
+// Progress: ExportPages calls OnExpProgress with the position in the list,
+// the number of pages and, as phase, the index of the page being written.
+
+#include "converters/converter_base.h"
+
+#include <QDateTime>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TAEHParaStyle;
+
+// A character format as RTF writes it.
+struct RtfRunFont {
+  std::int32_t Color = 0;
+  std::string Name;
+  int Size = 10;
+  int Bits = 0;    // 1 bold, 2 italic, 4 underline, 8 strike-out
+  int Script = 0;  // 0 normal, 1 subscript, 2 superscript
+};
+
+class TAEHtortf : public TAEHconv {
+ public:
+  TAEHtortf();
+  ~TAEHtortf() override;
+
+  void ExportStream(QIODevice& Source, QIODevice& Dest) override;
+  bool ExportPages(const std::vector<int>& Pages) override;
+  bool ExportPage(std::vector<int>* Media, std::vector<int>* Written, int PageIndex) override;
+  // The RTF reader is not built yet: no file is imported (reported), -1.
+  int ImportFiles(const QStringList& Files, bool Split) override;
+  // The RTF reader is not built yet: an empty fragment.
+  void ImportStream(QIODevice& Source, QIODevice& Dest, bool Wrapper, int StyleIndex) override;
+
+  // The file name of a page exported on its own: the prefix + "index.rtf" for
+  // the start page, else the prefix + 6 hex digits of its index + ".rtf";
+  // empty for any other object.
+  std::string PageFileName(const TAEHoggetto* Page);
+  // The body of a markup text: mode 0 a page body, 1 a header, 2 a footer.
+  void WriteBody(std::string_view markup, std::string& Dest, int Mode);
+  std::string BuildHeader();
+
+  // WinHelp sources (winhelp_output.cpp): the project file and the contents
+  // file of the pages exported. A file that cannot be written is reported;
+  // false then.
+  bool WriteHpj(const QString& FileName, const std::vector<int>& Pages);
+  bool WriteCnt(const QString& FileName, const std::vector<int>& Pages);
+
+  // --- fields -------------------------------------------------------------------
+  bool FWinHelp = false;
+  // Import fields of the RTF reader (a later part).
+  bool FMakeIndex = false;
+  int FHeadingLimit = 0;
+  bool FKeepIndexPage = false;
+  bool FConvertToGif = false;
+  int FParagraphsPerPage = 0;
+  QString FImportReport;
+
+  std::vector<std::string> FWindowNames;
+  std::vector<std::string> FFonts;
+  std::vector<int> FStyles;
+  std::vector<std::int32_t> FColors{0};
+  RtfRunFont FLastFont;
+  bool FLastFontValid = false;
+  std::int32_t FListCounter = 0;
+  std::int32_t FPaperWidth = 11905;
+  std::int32_t FPaperHeight = 16837;
+  std::int32_t FMarginTop = 1417;
+  std::int32_t FMarginBottom = 1417;
+  std::int32_t FMarginLeft = 1417;
+  std::int32_t FMarginRight = 1417;
+  bool FEmbedPictures = false;
+  bool FTitleKeyword = false;
+
+  // The information group names the login name ("\operator") only when this
+  // is set: a document handed on should not tell who exported it.
+  bool WriteOperator = false;
+  // The clock of the information group's time ("\revtim").
+  std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+  // The number of the font in the font table (added when new).
+  int FontNumber(const std::string& name);
+  // The number of the colour in the colour table (added when new).
+  int ColorNumber(std::int32_t color);
+  // The paragraph format of a style: its character words, script and
+  // alignment, numbering (with the list text in a body), line height,
+  // indents and spaces, then a blank.
+  std::string ParaFormatRtf(const TAEHParaStyle& style, bool listText);
+  // The words of a character format that differ from the last one written
+  // (all when none is valid), then a blank when any.
+  std::string CharFormatRtf(const RtfRunFont& font);
+
+ private:
+  friend class RtfBodyWriter;
+  bool writeHeaderFooter(std::string& out, const char* group, int pageRef, int mode);
+  void writeWinHelpFootnotes(std::string& out, TAEHoggetto& page);
+  void writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target);
+  void writePicture(std::string& out, TAEHoggetto& instance, int mode);
+  void saveWinHelpBitmap(TAEHoggetto& instance, const std::string& fileName);
+  std::vector<std::string> bitmapsSaved_;
+};
+
+// Pixels to twips.
+int PixelsToTwips(int pixels);
+// The WinHelp context id of a title and a number: its ".", "_", digits and
+// ASCII letters, cut so that with "_" and the number it keeps 20 characters.
+std::string MakeContextId(const std::string& Title, int Number);

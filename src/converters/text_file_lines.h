@@ -1,0 +1,24 @@
+#pragma once
+// Text files read for an import: the bytes of a file as lines of the
+// document's code page. A file that is valid UTF-8 (with or without its byte
+// order mark) is read as UTF-8 and converted, a character the code page lacks
+// becoming "?"; any other file is taken to be in the code page already.
+// CR LF, LF and CR end a line; a last line without its end counts, and an
+// empty file has no line.
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+#include <vector>
+
+struct TextFileLines {
+  std::vector<std::string> lines;
+  bool lossy = false;  // characters of a UTF-8 file that the code page lacks became "?"
+};
+
+// False when the file cannot be read (missing, a folder, no permission).
+bool ReadTextFileLines(const QString& fileName, int codePage, TextFileLines& result);
+// The same over bytes already read.
+TextFileLines TextLinesOfBytes(const QByteArray& bytes, int codePage);
+// Splits code-page text at CR LF, LF and CR.
+std::vector<std::string> SplitTextLines(std::string_view text);

@@ -1,0 +1,219 @@
+// What WinHelp mode adds to the RTF writer (the topic file's footnotes, hot
+// spots and pictures by reference) and the project (.HPJ) and contents
+// (.CNT) files. No help compiler runs here: the sources are compiled on
+// Windows.
+
+#include "converters/rtf_escape.h"
+#include "converters/rtf_writer.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/page_tree_order.h"
+#include "document/record_layout.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
+
+const std::string HotSpotEnd = "\\ul0\\uldb0{\\field{\\fldrslt {\\v ";
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The window name of a special link: 8 characters of its context id.
+std::string windowNameOf(const TAEHoggetto& link) {
+  return MakeContextId(link.Record().str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), 0).substr(0, 8);
+}
+
+// A text of a project or contents line: one line, without the characters
+// the help compiler reads as syntax.
+std::string cleaned(std::string text) {
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [](char c) { return c == '"' || c == '=' || c == '>' || c == '\r' || c == '\n'; }),
+             text.end());
+  return text;
+}
+
+std::string oneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
+}
+
+} // namespace
+
+std::string MakeContextId(const std::string& Title, int Number) {
+  std::string kept;
+  for (const char c : Title) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '.' || c == '_' || (u < 128 && std::isalnum(u))) kept += c;
+  }
+  const std::string number = std::to_string(Number);
+  const std::size_t room = 19 > number.size() ? 19 - number.size() : 0;
+  if (kept.size() > room) kept.resize(room);
+  return kept + "_" + number;
+}
+
+void TAEHtortf::writeWinHelpFootnotes(std::string& out, TAEHoggetto& page) {
+  const std::string name = page.GetName();
+  out += "\\ftnbj {\\super #{\\footnote {\\super #}{\\field{\\fldrslt " + MakeContextId(name, page.Index()) + "}}}}";
+  out += "{\\super ${\\footnote {\\super $}{\\field{\\fldrslt " + RtfEscape(name) + "}}}}";
+  std::vector<std::string> keywords;
+  bool anySet = false;
+  for (int k = 0; k < rec::page::KeywordCount; ++k) {
+    const std::int32_t index = page.Record().i32(rec::page::Keywords + 4 * k);
+    if (index < 0) continue;
+    anySet = true;
+    const TAEHoggetto* keyword = LinkedAEHset ? LinkedAEHset->ObjectAt(KeywordKind, index) : nullptr;
+    if (keyword && !keyword->IsDeleted()) keywords.push_back(RtfEscape(keyword->GetName()));
+  }
+  if (anySet) {
+    out += "{\\super K{\\footnote {\\super K}{\\field{\\fldrslt ";
+    if (FTitleKeyword) out += RtfEscapeKeyword(name) + ";";
+    for (std::size_t i = 0; i < keywords.size(); ++i) out += (i ? ";" : "") + keywords[i];
+    out += "}}}}";
+  }
+  const int group = page.Record().i16(rec::page::BrowseGroup);
+  const int position = page.Record().i16(rec::page::BrowsePosition);
+  if (group >= 0 && position >= 0)
+    out += "{\\super +{\\footnote {\\super +}{\\field{\\fldrslt seq" + std::to_string(group) + ":" +
+           std::to_string(position) + "}}}}";
+}
+
+void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
+  switch (target.Kind()) {
+    case TOggettiHel::testoHtml:
+    case TOggettiHel::genLink:
+      out += HotSpotEnd + MakeContextId(target.GetName(), target.Index()) + "}}} ";
+      return;
+    case TOggettiHel::internetLink: {
+      const std::string address = target.GetName();
+      if (startsWithNoCase(address, "http") || startsWithNoCase(address, "mailto")) {
+        out += HotSpotEnd + "!ExecFile(\"" + RtfMacroArgument(address) + "\")}}}";
+      } else if (startsWithNoCase(address, "run")) {
+        out += HotSpotEnd + "!ExecProgram(\"" + RtfMacroArgument(address.size() > 4 ? address.substr(4) : "") +
+               "\")}}}";
+      } else if (LinkedAEHset) {
+        const TAEHset::HypertextLink link =
+            LinkedAEHset->ParseHypertextLink(QString::fromLocal8Bit(address.c_str()), 0);
+        const std::string file =
+            (QFileInfo(QString(link.file).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName() +
+             QStringLiteral(".hlp"))
+                .toLocal8Bit()
+                .toStdString();
+        out += HotSpotEnd + "!JumpContext(\"" + RtfMacroArgument(file) + "\"," + std::to_string(link.page) + ")}}}";
+      }
+      return;
+    }
+    case TOggettiHel::programma:
+      out += HotSpotEnd + "!ExecProgram(\"" +
+             RtfMacroArgument(target.Record().str(rec::program::FileName, rec::program::FileNameCapacity)) +
+             "\",0)}}}";
+      return;
+    case TOggettiHel::speclink: {
+      const int mode = target.Record().u8(rec::speclink::Mode);
+      switch (target.Subtype()) {
+        case 1: {
+          const ObjectRef ref = target.Record().i32(rec::speclink::Target);
+          TAEHoggetto* page = FPage ? FPage->ObjectByRef(ref) : nullptr;
+          if (!page || page->IsDeleted()) page = LinkedAEHset ? LinkedAEHset->ObjectByRef(ref) : nullptr;
+          if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml) return;
+          const std::string id = MakeContextId(page->GetName(), page->Index());
+          if (mode == 0 || mode == 4) {
+            out += HotSpotEnd + id + "}}}";
+          } else if (mode == 1 || mode == 2 || mode == 3 || mode == 7) {
+            const std::string window = windowNameOf(target);
+            out += HotSpotEnd + id + ">" + window + "}}}";
+            if (std::find(FWindowNames.begin(), FWindowNames.end(), window) == FWindowNames.end())
+              FWindowNames.push_back(window);
+          }
+          return;
+        }
+        case 2: {
+          const std::string window = windowNameOf(target);
+          out += HotSpotEnd + "!CloseWindow(\"" + window + "\")}}}";
+          if (std::find(FWindowNames.begin(), FWindowNames.end(), window) == FWindowNames.end())
+            FWindowNames.push_back(window);
+          return;
+        }
+        case 3: out += HotSpotEnd + "!Search()}}}"; return;
+        case 4: out += HotSpotEnd + "!Prev()}}}"; return;
+        case 5: out += HotSpotEnd + "!Next()}}}"; return;
+        default: out += "\\ul0\\uldb0 "; return;
+      }
+    }
+    default: return;
+  }
+}
+
+void TAEHtortf::saveWinHelpBitmap(TAEHoggetto& instance, const std::string& fileName) {
+  const QString name = platform::safeBaseName(QString::fromLocal8Bit(fileName.c_str()));
+  if (name.isEmpty() || std::find(bitmapsSaved_.begin(), bitmapsSaved_.end(), fileName) != bitmapsSaved_.end())
+    return;
+  bitmapsSaved_.push_back(fileName);
+  if (!instance.ExportAsBitmap(ExportPath() + name))
+    ReportError(QStringLiteral("Errore nella scrittura file ") + ExportPath() + name);
+}
+
+bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages) {
+  TAEHset* doc = LinkedAEHset;
+  if (!doc) return false;
+  std::string out = "[OPTIONS]\r\nTITLE=" + oneLine(doc->Header().str(hdr::Title, 79)).substr(0, 85) + "\r\n";
+  const int start = doc->StartPageIndex();
+  const TAEHoggetto* startPage = start >= 0 ? doc->ObjectAt(PageKind, start) : nullptr;
+  if (startPage && !startPage->IsDeleted()) {
+    out += "CONTENTS=" + MakeContextId(startPage->GetName(), start) + "\r\n";
+    out += "CITATION=Built with Brenwick Oxel\r\n\r\n";
+  }
+  out += "[WINDOWS]\r\n";
+  for (const std::string& name : FWindowNames) out += name + "=\"\",(0,0,512,512),,,,2\r\n";
+  out += "[MAP]\r\n";
+  for (const int index : Pages) {
+    const TAEHoggetto* page = doc->ObjectAt(PageKind, index);
+    if (!page || page->IsDeleted()) continue;
+    out += MakeContextId(page->GetName(), index) + " " + std::to_string(page->GetRef()) + "\r\n";
+  }
+  out += "\r\n[FILES]\r\n" + QFileInfo(ExportFileName).fileName().toLocal8Bit().toStdString() + "\r\n";
+  out += "[CONFIG]\r\nBROWSEBUTTONS()\r\n";
+  return WriteOutputFile(FileName, [&](QIODevice& file) {
+    return file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size());
+  });
+}
+
+bool TAEHtortf::WriteCnt(const QString& FileName, const std::vector<int>& Pages) {
+  TAEHset* doc = LinkedAEHset;
+  // The tree the document holds; none is made for the asking.
+  const ObjectRef treeRef = doc ? doc->Header().i32(hdr::PageTree) : NoRef;
+  const TAEHoggetto* tree = treeRef > 0 ? doc->ObjectByRef(treeRef) : nullptr;
+  if (tree && (tree->Kind() != TOggettiHel::shortObj || tree->IsDeleted())) tree = nullptr;
+  const QByteArray treeText = tree ? tree->ContentBytes() : QByteArray();
+  if (!tree || treeText.isEmpty() || treeText.at(0) == '\0') return false;
+  const std::string base =
+      (QFileInfo(FileName).completeBaseName() + QStringLiteral(".hlp")).toLocal8Bit().toStdString();
+  std::string out = ":Base " + cleaned(base) + "\r\n:Title " + cleaned(doc->Header().str(hdr::Title, 79)) + "\r\n";
+  for (const OrderEntry& entry : ReadOrderEntries(treeText)) {
+    if (entry.problem == OrderEntry::Problem::NotDecoded) continue;
+    const PageTreeLine& line = entry.line;
+    if (line.Number == OrderChapterNumber) {
+      out += std::to_string(line.Level) + " " + cleaned(line.Caption) + "\r\n";
+      continue;
+    }
+    if (line.Number < 0 || std::find(Pages.begin(), Pages.end(), line.Number) == Pages.end()) continue;
+    const TAEHoggetto* page = doc->ObjectAt(PageKind, line.Number);
+    if (!page || page->IsDeleted()) continue;
+    out += std::to_string(line.Level) + " " + cleaned(page->GetName()) + "=" +
+           MakeContextId(page->GetName(), line.Number) + "\r\n";
+  }
+  return WriteOutputFile(FileName, [&](QIODevice& file) {
+    return file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size());
+  });
+}

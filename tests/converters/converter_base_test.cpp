@@ -1,0 +1,163 @@
+// The converter base: the export folder, the prefix, new import pages, the
+// one resolver of markup references, progress with cancelling, and files
+// written whole or not at all.
+
+#include "converter_fixtures.h"
+#include "converters/text_converter.h"
+#include "document/page_object.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+
+TEST(ConverterBase, ExportPathIsStoredWithItsSlashAndItsFolderMade) {
+  QTemporaryDir root;
+  TAEHtoTxt conv;
+  const QString before = conv.ExportPath();
+  EXPECT_TRUE(before.endsWith(QLatin1Char('/')));
+  EXPECT_FALSE(before.startsWith(QStringLiteral("C:")));
+  EXPECT_EQ(conv.ExportFileName, before + QStringLiteral("temp"));
+
+  conv.SetExportPath(QString());
+  EXPECT_EQ(conv.ExportPath(), before);
+
+  const QString folder = root.filePath(QStringLiteral("a/b"));
+  conv.SetExportPath(folder);
+  EXPECT_EQ(conv.ExportPath(), folder + QLatin1Char('/'));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_EQ(conv.ExportFileName, before + QStringLiteral("temp"));  // not changed
+
+  conv.SetExportPath(QStringLiteral("/"));
+  EXPECT_EQ(conv.ExportPath(), QStringLiteral("/"));
+}
+
+TEST(ConverterBase, PrefixComesFromTheCacheElseTheDocument) {
+  TAEHset doc;
+  doc.SetExpPrefix("doc_");
+  TAEHtoTxt conv;
+  conv.LinkedAEHset = &doc;
+  conv.FPrefixCache = "mine_";
+  EXPECT_EQ(conv.GetExpPrefix(), "mine_");
+  conv.FPrefixCache.clear();
+  EXPECT_EQ(conv.GetExpPrefix(), "doc_");
+}
+
+TEST(ConverterBase, ImportPagesTakeIndexZeroThenTheFirstFreeSlot) {
+  TAEHset doc;
+  TAEHtoTxt conv;
+  conv.LinkedAEHset = &doc;
+  TAEHoggetto* picture = addObject(doc, TOggettiHel::immagine);
+  conv.FNewPageBackImage = picture;
+  conv.FNewPageBackColor = 0x123456;
+  if (doc.KindCount(PageKind) == 0) {
+    TAEHtesto* first = conv.NewImportPage();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Index(), 0);
+  }
+  const int count = doc.KindCount(PageKind);
+  TAEHtesto* next = conv.NewImportPage();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->Index(), count);
+  EXPECT_EQ(next->Record().i32(rec::page::BackgroundColor), 0x123456);
+  EXPECT_EQ(next->Record().i32(rec::page::BackgroundPicture), picture->Index());
+
+  // A deleted page's slot is taken again.
+  auto gone = doc.FreeSlot(*doc.ObjectAt(PageKind, 0));
+  TAEHtesto* again = conv.NewImportPage();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Index(), 0);
+}
+
+TEST(ConverterBase, ReferencesResolveThroughDocumentPageAndViewsAndDanglingOnesToNothing) {
+  TAEHset doc;
+  TAEHtoTxt conv;
+  conv.LinkedAEHset = &doc;
+  TAEHoggetto* link = addObject(doc, TOggettiHel::internetLink);
+  TAEHoggetto* table = addTable(doc, 1, 1);
+  EXPECT_EQ(conv.ResolveRef(link->GetRef()), link);
+
+  // Page-local links through the page; embedded objects through the view lookup.
+  TAEHoggetto* page = addPage(doc, "<Z S0 >x");
+  std::unique_ptr<TAEHtesto> instance = page->NewTesto(0, nullptr, nullptr);
+  auto local = std::make_unique<TAEHoggetto>();
+  local->SetKind(TOggettiHel::internetLink);
+  local->SetDocument(&doc);
+  local->Clear();
+  local->InitDefaults();
+  TAEHoggetto* localObject = local.get();
+  const ObjectRef localRef = instance->AddLocalObject(std::move(local));
+  conv.FPage = instance.get();
+  EXPECT_EQ(conv.ResolveRef(localRef), localObject);
+  conv.FViewIndex = [table](int index) { return index == 3 ? table : nullptr; };
+  EXPECT_EQ(conv.ResolveRef(MakeRef(EmbeddedKindByte, 3)), table);
+
+  const struct {
+    const char* what;
+    ObjectRef ref;
+  } dangling[] = {
+      {"no reference", NoRef},
+      {"a slot past the list", MakeRef(KindOrdinal(TOggettiHel::internetLink), 4000)},
+      {"a kind without objects", MakeRef(25, 0)},
+      {"a local index the page lacks", MakeRef(LocalKindByte, 77)},
+      {"a view index nobody shows", MakeRef(EmbeddedKindByte, 4)},
+  };
+  for (const auto& row : dangling) EXPECT_EQ(conv.ResolveRef(row.ref), nullptr) << row.what;
+
+  conv.FPage = nullptr;
+  conv.FViewIndex = nullptr;
+  EXPECT_EQ(conv.ResolveRef(localRef), nullptr) << "no page";
+  EXPECT_EQ(conv.ResolveRef(MakeRef(EmbeddedKindByte, 3)), nullptr) << "no view lookup";
+
+  const ObjectRef linkRef = link->GetRef();
+  link->ResetRecord();  // deleted
+  EXPECT_EQ(conv.ResolveRef(linkRef), nullptr) << "a deleted object";
+}
+
+TEST(ConverterBase, ACancelledExportLeavesThePreviousFileAndAFailedOneIsReported) {
+  QTemporaryDir root;
+  TAEHset doc;
+  plainStyleZero(doc);
+  const int a = addPage(doc, "<Z S0 >one")->Index();
+  const int b = addPage(doc, "<Z S0 >two")->Index();
+  TAEHtoTxt conv;
+  CannedAnswers port;
+  conv.Questions = &port;
+  conv.LinkedAEHset = &doc;
+  conv.ExportFileName = root.filePath(QStringLiteral("out.txt"));
+  writeFile(conv.ExportFileName, "before");
+
+  std::vector<std::vector<int>> calls;
+  conv.OnExpProgress = [&](TAEHconv* sender, int pag, int tot, int phase) {
+    EXPECT_EQ(sender, &conv);
+    calls.push_back({pag, tot, phase});
+    if (pag == 0) sender->RequestCancel();
+  };
+  EXPECT_FALSE(conv.ExportPages({a, b}));
+  EXPECT_EQ(calls, (std::vector<std::vector<int>>{{0, 2, 1}}));
+  EXPECT_EQ(fileBytes(conv.ExportFileName), QByteArray("before"));
+  EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.txt")});
+
+  // The next run is not cancelled by the last one's request.
+  calls.clear();
+  conv.OnExpProgress = [&](TAEHconv*, int pag, int tot, int phase) { calls.push_back({pag, tot, phase}); };
+  EXPECT_TRUE(conv.ExportPages({a, b}));
+  EXPECT_EQ(calls, (std::vector<std::vector<int>>{{0, 2, 1}, {1, 2, 1}}));
+  EXPECT_TRUE(port.reported.isEmpty());
+
+  // A target that cannot be written: reported, nothing else changes.
+  conv.ExportFileName = root.filePath(QStringLiteral("out.txt/inside"));
+  EXPECT_FALSE(conv.ExportPages({a}));
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("Errore nella scrittura file "))) << port.reported[0].toStdString();
+  EXPECT_EQ(conv.Errors(), port.reported);
+}
+
+} // namespace

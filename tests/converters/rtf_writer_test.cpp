@@ -1,0 +1,286 @@
+// The RTF writer: the clipboard document of a copy (checked against a golden
+// file), escaping, paragraph and character formats, lists, tables with their
+// borders and column widths, links, notes, pictures as metafiles, and the
+// exports of pages with their headers.
+
+#include "converter_fixtures.h"
+#include "converters/metafile_writer.h"
+#include "converters/rtf_escape.h"
+#include "converters/rtf_writer.h"
+#include "document/page_object.h"
+#include "editor/table_layout.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+
+QByteArray golden(const char* name) {
+  return fileBytes(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/converters/") + QLatin1String(name));
+}
+
+class RtfWriterTest : public ::testing::Test {
+ protected:
+  RtfWriterTest() {
+    plainStyleZero(doc, "Arial");
+    conv.LinkedAEHset = &doc;
+    conv.Questions = &port;
+    conv.Now = [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8)); };
+  }
+
+  // What ExportStream makes of the markup, without its closing 0 byte.
+  std::string copy(const std::string& markup) {
+    QByteArray source = bytes(markup) + QByteArray(1, '\0');
+    QBuffer in(&source);
+    in.open(QIODevice::ReadOnly);
+    QByteArray result;
+    QBuffer out(&result);
+    out.open(QIODevice::WriteOnly);
+    conv.ExportStream(in, out);
+    EXPECT_TRUE(result.endsWith('\0'));
+    result.chop(1);
+    return result.toStdString();
+  }
+
+  // The body of a copy: what follows the header's paper words.
+  std::string body(const std::string& markup) {
+    const std::string rtf = copy(markup);
+    const std::size_t at = rtf.find("\\margr1417 ");
+    return at == std::string::npos ? rtf : rtf.substr(at + 11, rtf.size() - at - 12);
+  }
+
+  TAEHset doc;
+  TAEHtortf conv;
+  CannedAnswers port;
+  QTemporaryDir root;
+};
+
+TEST_F(RtfWriterTest, OneCopiedParagraphIsTheGoldenClipboardDocument) {
+  const std::string rtf = copy("<Z S0 >Hello, world");
+  EXPECT_EQ(QByteArray::fromStdString(rtf), golden("clipboard_paragraph.rtf")) << rtf;
+  EXPECT_EQ(rtf.find("\\info"), std::string::npos);
+  EXPECT_EQ(conv.FFonts.size(), 0u);  // emptied after the copy
+  EXPECT_EQ(body("no tag"), "");
+}
+
+TEST_F(RtfWriterTest, CharactersAreEscaped) {
+  const struct {
+    const char* text;
+    const char* rtf;
+  } rows[] = {
+      {"{", "\\{"}, {"}", "\\}"}, {"\\", "\\\\"}, {"~", "\\'7e"}, {"\xE9", "\\'e9"}, {"\t", "\\'09"},
+      {"&#38;", "&"}, {"&lt;b&gt;", "<b>"},
+  };
+  for (const auto& row : rows) {
+    const std::string out = body(std::string("<Z S0 >") + row.text);
+    EXPECT_NE(out.find(std::string(" ") + row.rtf + "\\par "), std::string::npos) << row.text << ": " << out;
+  }
+  EXPECT_EQ(RtfEscape("a\rb\x01{"), "a\\par \r\nb\\{");
+  EXPECT_EQ(RtfEscapeKeyword("a;b"), "a,b");
+  EXPECT_EQ(RtfFieldText("say \"hi\" c:\\x"), "say \\\\\"hi\\\\\" c:\\\\\\\\x");
+}
+
+TEST_F(RtfWriterTest, TheInformationGroupIsEscapedAndNamesNoLoginUnlessAsked) {
+  doc.Header().setStr(hdr::Title, 79, "A {brace} \\ title");
+  doc.Header().setStr(hdr::Authors, 79, "Ren\xE9");
+  const int page = addPage(doc, "<Z S0 >x")->Index();
+  conv.ExportFileName = root.filePath(QStringLiteral("out.rtf"));
+  ASSERT_TRUE(conv.ExportPages({page}));
+  const QByteArray rtf = fileBytes(conv.ExportFileName);
+  EXPECT_TRUE(rtf.contains("{\\info{\\title A \\{brace\\} \\\\ title}{\\author Ren\\'e9}")) << rtf.toStdString();
+  EXPECT_TRUE(rtf.contains("{\\revtim\\yr2024\\mo5\\dy6\\hr7\\min8}}\\widowctrl"));
+  EXPECT_FALSE(rtf.contains("\\operator"));
+  conv.WriteOperator = true;
+  ASSERT_TRUE(conv.ExportPages({page}));
+  EXPECT_TRUE(fileBytes(conv.ExportFileName).contains("{\\operator "));
+}
+
+TEST_F(RtfWriterTest, FormatsOfParagraphsAndRuns) {
+  const std::string out = body("<Z S0 A2 I-5 l10 >plain<Y y1 >bold<Y c0000ff y4 >blue<Y F\"Courier New\" s14 p2 >up");
+  EXPECT_NE(out.find("\\pard\\plain \\s1\\f0\\fs20\\cf1\\i0\\b0\\ul0\\strike0\\up0\\qc"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\fi-75\\li150\\ri0\\sb0\\sa0 plain"), std::string::npos) << out;
+  EXPECT_NE(out.find("plain\\b bold"), std::string::npos) << out;
+  EXPECT_NE(out.find("bold\\cf2\\b0\\ul blue"), std::string::npos) << out;
+  EXPECT_NE(out.find("blue\\f1\\fs28\\cf1\\ul0\\up6 up"), std::string::npos) << out;
+  const std::string rtf = copy("<Z S0 >x<Y c0000ff >y");
+  EXPECT_NE(rtf.find("{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}"), std::string::npos) << rtf;
+}
+
+TEST_F(RtfWriterTest, NumberedListsCountAndRestart) {
+  const std::string out = body("<Z S0 N6 I-20 >a<Z S0 N6 I-20 >b<Z S0 N6 I-20 >c<Z S0 >d<Z S0 N6 >e");
+  for (const char* item : {"{\\pntext 1.\\tab}", "{\\pntext 2.\\tab}", "{\\pntext 3.\\tab}"})
+    EXPECT_NE(out.find(item), std::string::npos) << item << " in " << out;
+  EXPECT_NE(out.find("\\pnindent300{\\pntxta .}}"), std::string::npos) << out;
+  const std::size_t d = out.find(" d\\par");
+  ASSERT_NE(d, std::string::npos);
+  EXPECT_NE(out.find("{\\pntext 1.\\tab}", d), std::string::npos) << "the count restarts after a plain paragraph";
+  const std::string bullets = copy("<Z S0 N10 >a");
+  EXPECT_NE(bullets.find("{\\f1\\fprq2 Symbol;}"), std::string::npos) << bullets;
+  EXPECT_NE(bullets.find("{\\pntext\\f1\\'b7\\tab}"), std::string::npos) << bullets;
+}
+
+TEST_F(RtfWriterTest, TablesWriteRowsCellsBordersAndColumnWidths) {
+  TAEHoggetto* table = addTable(doc, 2, 2);
+  table->Record().setU8(tablerec::BorderWidth, 4);  // 60 twips
+  table->Record().setU8(tablerec::CellMargin, 2);   // 30 twips
+  WriteTableColumns(table->Record(), {{ColumnKind::Percent, 50}, {ColumnKind::Pixels, 100}});
+  const std::string out = body("<Z S0 >x" + tableMarkup(*table, {"a", "b", "c", "d"}) + "<Z S0 >after");
+  EXPECT_NE(out.find("\\trowd\\trleft0\\trgaph30\\trbrdrt\\brdrs\\brdrw60\\trbrdrl"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\clbrdrr\\brdrs\\brdrw60\\cellx4535\\clbrdrb"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\cellx6035 "), std::string::npos) << out;
+  EXPECT_NE(out.find("\\pard\\intbl\\s1"), std::string::npos) << out;
+  EXPECT_NE(out.find("a\\cell "), std::string::npos);
+  EXPECT_NE(out.find("b\\cell \\row \\trowd"), std::string::npos) << out;
+  EXPECT_NE(out.find("d\\cell \\row \\pard\\plain \\s1"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\\par \r\n\\par "), std::string::npos) << "no empty paragraph around the table";
+
+  for (const auto& [pixels, words] : {std::pair{7, "\\brdrth\\brdrw52"}, std::pair{14, "\\brdrth\\brdrw75"}}) {
+    table->Record().setU8(tablerec::BorderWidth, static_cast<std::uint8_t>(pixels));
+    EXPECT_NE(body(tableMarkup(*table, {"a"})).find(words), std::string::npos) << pixels;
+  }
+
+  TAEHoggetto* thirds = addTable(doc, 1, 3);
+  WriteTableColumns(thirds->Record(), {{ColumnKind::Percent, 33}, {ColumnKind::Percent, 33}, {ColumnKind::Percent, 33}});
+  conv.FPaperWidth = 1000 + 2 * 1417;
+  EXPECT_NE(body(tableMarkup(*thirds, {"a", "b", "c"})).find("\\cellx330\\cellx660\\cellx990 "), std::string::npos);
+  conv.FPaperWidth = 1003 + 2 * 1417;
+  EXPECT_NE(body(tableMarkup(*thirds, {"a", "b", "c"})).find("\\cellx330\\cellx661\\cellx992 "), std::string::npos);
+}
+
+TEST_F(RtfWriterTest, AddressLinksAreFieldsWithTheirAddressEscaped) {
+  auto link = doc.NewLinkObject("http://example.com/a\"b{c}");
+  TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(link));
+  const int page = addPage(doc, "<Z S0 >go " + marker(registered->GetRef()) + "there<%> back " +
+                                     marker(registered->GetRef()) + "open at the end")->Index();
+  conv.ExportFileName = root.filePath(QStringLiteral("links.rtf"));
+  ASSERT_TRUE(conv.ExportPage(nullptr, nullptr, page));
+  const QByteArray rtf = fileBytes(conv.ExportFileName);
+  EXPECT_TRUE(rtf.contains("go {\\field{\\*\\fldinst { HYPERLINK \"http://example.com/a\\\\\"b\\{c\\}\"}}{\\fldrslt there}}"))
+      << rtf.toStdString();
+  EXPECT_EQ(rtf.count('{'), rtf.count('}') + rtf.count("\\{") - rtf.count("\\}"));
+  // The clipboard leaves the link words out.
+  EXPECT_EQ(copy("<Z S0 >" + marker(registered->GetRef()) + "x<%>").find("HYPERLINK"), std::string::npos);
+}
+
+TEST_F(RtfWriterTest, NotesAreAnnotationsOfTheirAuthor) {
+  TAEHoggetto* note = addObject(doc, TOggettiHel::shortObj, 10);
+  note->SetContent("\xE9mile\r\nA &lt;note&gt;");
+  const std::string out = body("<Z S0 >x" + marker(note->GetRef()));
+  EXPECT_NE(out.find("x\\v{\\*\\atnid \\'e9}{\\*\\atnauthor \\'e9mile}\\chatn {\\*\\annotation \\pard\\plain\\fs20 "
+                     "\\widctlpar{\\chatn }A <note>}\\v0 "),
+            std::string::npos)
+      << out;
+  note->SetContent("no author here");
+  EXPECT_NE(body("<Z S0 >" + marker(note->GetRef())).find("{\\*\\atnid O}{\\*\\atnauthor Oxel}"), std::string::npos);
+}
+
+TEST_F(RtfWriterTest, PicturesAreOwnMetafilesWithAStretchDib) {
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(QColor(10, 20, 30));
+  const QString file = root.filePath(QStringLiteral("p.bmp"));
+  ASSERT_TRUE(image.save(file));
+  TAEHoggetto* picture = doc.ImportImage(file);
+  ASSERT_NE(picture, nullptr);
+  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(picture);
+  instance->Record().setI16(rec::instance::Width19, 3);
+  instance->Record().setI16(rec::instance::Height21, 2);
+  TAEHoggetto* shown = TAEHoggetto::RegisterInSet(std::move(instance));
+  ASSERT_NE(shown, nullptr);
+  const std::string out = body("<Z S0 >" + marker(shown->GetRef()));
+  const std::string head = "{{\\pict\\wmetafile8\\picw79\\pich52\\picwgoal45\\pichgoal30 \\picbmp\r\n";
+  const std::size_t at = out.find(head);
+  ASSERT_NE(at, std::string::npos) << out;
+  std::string hex;
+  for (std::size_t i = at + head.size(); i < out.size() && out[i] != '}'; ++i) {
+    if (out[i] != '\r' && out[i] != '\n') hex += out[i];
+  }
+  const QByteArray metafile = QByteArray::fromHex(QByteArray::fromStdString(hex));
+  const QByteArray own = StretchDibMetafile(image, 3, 2);
+  // Our metafile, its closing record written after the data.
+  EXPECT_TRUE(metafile.startsWith(own.left(own.size() - 6)));
+  EXPECT_TRUE(metafile.mid(own.size() - 6).startsWith(QByteArray("\x03\0\0\0\0\0", 6)));
+  EXPECT_EQ(static_cast<unsigned char>(own[0]), 1);  // a plain (not placeable) metafile
+  EXPECT_TRUE(own.contains(QByteArray("\x43\x0F", 2)));  // STRETCHDIB
+}
+
+TEST_F(RtfWriterTest, PagesAreSectionsWithTheirHeadersAndTheFileNamesOfPages) {
+  TAEHoggetto* header = addPage(doc, "<Z S0 >the header");
+  doc.Header().setI32(hdr::DefaultHeader, header->Index());
+  const int a = addPage(doc, "<Z S0 >one")->Index();
+  const int b = addPage(doc, "<Z S0 >two")->Index();
+  conv.ExportFileName = root.filePath(QStringLiteral("two.rtf"));
+  std::vector<int> phases;
+  conv.OnExpProgress = [&](TAEHconv*, int, int, int phase) { phases.push_back(phase); };
+  ASSERT_TRUE(conv.ExportPages({a, b}));
+  EXPECT_EQ(phases, (std::vector<int>{a, b}));
+  const QByteArray rtf = fileBytes(conv.ExportFileName);
+  EXPECT_EQ(rtf.count("{\\header \\pard\\plain"), 2) << rtf.toStdString();
+  EXPECT_EQ(rtf.count("{\\footer }"), 1);
+  EXPECT_TRUE(rtf.contains("\\sect\\sectd {\\header"));
+  EXPECT_TRUE(rtf.endsWith("}"));
+  EXPECT_TRUE(QDir(doc.TempFolder()).entryList(QDir::Files).isEmpty()) << "the body's temporary file is gone";
+
+  doc.Header().setI32(hdr::StartPage, a);
+  doc.SetExpPrefix("p_");
+  conv.FPrefixCache.clear();
+  EXPECT_EQ(conv.PageFileName(doc.ObjectAt(PageKind, a)), "p_index.rtf");
+  conv.FPrefixCache = "p_";
+  TAEHtesto page26;
+  page26.SetKind(TOggettiHel::testoHtml);
+  page26.SetIndex(26);
+  EXPECT_EQ(conv.PageFileName(&page26), "p_00001a.rtf");
+  EXPECT_EQ(conv.PageFileName(header->Kind() == TOggettiHel::testoHtml ? nullptr : header), "");
+}
+
+TEST_F(RtfWriterTest, TheLargeFileQuestionEndsTheExportWithThePagesWritten) {
+  std::string big = "<Z S0 >";
+  big.append(2600000, 'x');
+  const int a = addPage(doc, big)->Index();
+  const int b = addPage(doc, big)->Index();
+  const int c = addPage(doc, "<Z S0 >third")->Index();
+  conv.ExportFileName = root.filePath(QStringLiteral("big.rtf"));
+  port.answers = {false};
+  ASSERT_TRUE(conv.ExportPages({a, b, c}));
+  EXPECT_EQ(port.asked.size(), 1);
+  const QByteArray rtf = fileBytes(conv.ExportFileName);
+  EXPECT_FALSE(rtf.contains("third"));
+  EXPECT_GT(rtf.size(), 5000000);
+}
+
+TEST_F(RtfWriterTest, MalformedMarkupStillGivesABalancedDocument) {
+  TAEHoggetto* table = addTable(doc, 3, 3);
+  auto link = doc.NewLinkObject("http://x");
+  TAEHoggetto* address = TAEHoggetto::RegisterInSet(std::move(link));
+  const std::string rows[] = {
+      "<Z S0 >" + marker(address->GetRef()) + "never closed",
+      tableMarkup(*table, {"only one cell"}),
+      "<Z S99 >unknown style<Y F\"unterminated",
+      "<Z S0 ><$ffffffff><$6f000001><$FF000001><T><%>",
+      "<Z",
+  };
+  for (const std::string& markup : rows) {
+    const std::string rtf = copy(markup);
+    int depth = 0;
+    bool negative = false;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+      if (rtf[i] == '\\') {
+        ++i;
+        continue;
+      }
+      if (rtf[i] == '{') ++depth;
+      if (rtf[i] == '}' && --depth < 0) negative = true;
+    }
+    EXPECT_EQ(depth, 0) << markup;
+    EXPECT_FALSE(negative) << markup;
+  }
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The plain-text converter: markup to text (paragraphs, tables,
+// placeholders, references that name nothing), pages into one text file,
+// text files into pages, and pasted text into a fragment.
+
+#include "converter_fixtures.h"
+#include "converters/text_converter.h"
+#include "document/page_object.h"
+#include "editor/text_fragment.h"
+#include "foundation/markup_tags.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+
+class TextConverterTest : public ::testing::Test {
+ protected:
+  TextConverterTest() {
+    plainStyleZero(doc);
+    conv.LinkedAEHset = &doc;
+    conv.Questions = &port;
+  }
+
+  // What ExportStream makes of the markup (with its 0 byte).
+  QByteArray copy(const std::string& markup) {
+    QByteArray source = bytes(markup) + QByteArray(1, '\0');
+    QBuffer in(&source);
+    in.open(QIODevice::ReadOnly);
+    QByteArray result;
+    QBuffer out(&result);
+    out.open(QIODevice::WriteOnly);
+    conv.ExportStream(in, out);
+    return result;
+  }
+
+  TAEHoggetto* placeholder(int subtype, std::int32_t reference) {
+    TAEHoggetto* marker = addObject(doc, TOggettiHel::shortObj, subtype);
+    marker->Record().setI32(rec::shortobj::Number, reference);
+    return marker;
+  }
+
+  TAEHset doc;
+  TAEHtoTxt conv;
+  CannedAnswers port;
+  QTemporaryDir root;
+};
+
+TEST_F(TextConverterTest, ParagraphsBecomeLinesAndReferencesTheirCharacters) {
+  EXPECT_EQ(copy("<Z S0 >a &#38; b"), QByteArray("a & b", 5) + '\0');
+  EXPECT_EQ(copy("<Z S0 >one<Z S0 c00ff00 >t<Y g1 >w<%>o &lt;&gt;"), QByteArray("one\r\ntwo <>") + '\0');
+  EXPECT_EQ(copy("no tag at all"), QByteArray(1, '\0'));
+  EXPECT_EQ(copy("before<Z S0 >x<D a>section<d>y<F a>skip<f>z"), QByteArray("xyz") + '\0');
+}
+
+TEST_F(TextConverterTest, TableCellsAreTabsAndRowsLinesAndTheParagraphAfterFollowsDirectly) {
+  TAEHoggetto* table = addTable(doc, 2, 2);
+  EXPECT_EQ(copy("<Z S0 >x" + tableMarkup(*table, {"a", "b", "c", "d"}) + "<Z S0 >after"),
+            QByteArray("x\r\na\tb\r\nc\td\r\nafter") + '\0');
+  // A table that no longer exists leaves its cells as paragraphs; a table
+  // without cells opens nothing.
+  EXPECT_EQ(copy("<Z S0 ><$08000fff><Z S0 >a<T><Z S0 >b"), QByteArray("\r\na\r\nb") + '\0');
+  TAEHoggetto* empty = addTable(doc, 0, 3);
+  EXPECT_EQ(copy("<Z S0 >" + marker(empty->GetRef()) + "<Z S0 >a<T><Z S0 >b"), QByteArray("\r\na\r\nb") + '\0');
+}
+
+TEST_F(TextConverterTest, PlaceholdersWriteTheirReferenceTexts) {
+  TAEHoggetto* image = placeholder(21, 0x2a);
+  TAEHoggetto* content = placeholder(27, 0);
+  content->SetContent("inline code");
+  TAEHoggetto* note = placeholder(10, 5);  // a note, not a placeholder
+  EXPECT_EQ(copy("<Z S0 >a" + marker(image->GetRef()) + "b" + marker(content->GetRef()) + marker(note->GetRef())),
+            QByteArray("a!RefI:0000002ab!ReCP:inline code!") + '\0');
+}
+
+TEST_F(TextConverterTest, PagesExportedTogetherEachEndWithALineEnd) {
+  const int a = addPage(doc, "<Z S0 >first<Z S0 >page")->Index();
+  const int b = addPage(doc, "<Z S0 >second")->Index();
+  conv.ExportFileName = root.filePath(QStringLiteral("pages.txt"));
+  ASSERT_TRUE(conv.ExportPages({a, b, 4000}));
+  EXPECT_EQ(fileBytes(conv.ExportFileName), QByteArray("first\r\npage\r\nsecond\r\n\r\n"));
+
+  conv.ExportFileName = root.filePath(QStringLiteral("one.txt"));
+  ASSERT_TRUE(conv.ExportPage(nullptr, nullptr, b));
+  EXPECT_EQ(fileBytes(conv.ExportFileName), QByteArray("second\r\n"));
+}
+
+TEST_F(TextConverterTest, TextFilesBecomePagesInTheDocumentsCodePage) {
+  const QString utf8 = root.filePath(QStringLiteral("utf8.txt"));
+  const QString ansi = root.filePath(QStringLiteral("ansi.txt"));
+  const QString empty = root.filePath(QStringLiteral("empty.txt"));
+  writeFile(utf8, "\xEF\xBB\xBFperch\xC3\xA9\r\nA&B <c>\ttab\n");
+  writeFile(ansi, "caff\xE8\rdue");
+  writeFile(empty, "");
+  const int before = doc.KindCount(PageKind);
+  const int first = conv.ImportFiles({utf8, ansi, empty}, true);
+  EXPECT_EQ(first, before);
+  ASSERT_EQ(doc.KindCount(PageKind), before + 3);
+  auto text = [&](int i) { return ContentText(*doc.ObjectAt(PageKind, before + i)); };
+  EXPECT_EQ(text(0), "<Z S0 >perch\xE9<Z S0 >A&#38;B &lt;c&gt;        tab");
+  EXPECT_EQ(text(1), "<Z S0 >caff\xE8<Z S0 >due");
+  EXPECT_EQ(text(2), "<Z S0 >");
+  EXPECT_TRUE(port.reported.isEmpty());
+}
+
+TEST_F(TextConverterTest, UnreadableFilesAreReportedTogetherAndNoPageGivesMinusOne) {
+  const QString good = root.filePath(QStringLiteral("good.txt"));
+  writeFile(good, "ok");
+  const QString missing = root.filePath(QStringLiteral("missing.txt"));
+  const QString folder = root.path();
+  const int before = doc.KindCount(PageKind);
+  EXPECT_EQ(conv.ImportFiles({missing, good, folder}, false), before);
+  EXPECT_EQ(doc.KindCount(PageKind), before + 1);
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(missing));
+  EXPECT_TRUE(port.reported[0].contains(folder));
+  EXPECT_FALSE(port.reported[0].contains(good));
+
+  port.reported.clear();
+  EXPECT_EQ(conv.ImportFiles({missing}, false), -1);
+  EXPECT_EQ(conv.ImportFiles({}, false), -1);
+  EXPECT_EQ(doc.KindCount(PageKind), before + 1);
+  EXPECT_EQ(port.reported.size(), 1);
+}
+
+TEST_F(TextConverterTest, XTextNamesTheHypertextAndLinksItsPagesByTitle) {
+  const QString guide = root.filePath(QStringLiteral("guida.xtx"));
+  writeFile(guide,
+            "before the first command\r\n.N La guida\r\nIntroduzione\r\n.P Prima\r\nvai a ~seconda~ o a ~nessuna~ "
+            "o ~aperta\r\n.O tolto\r\nnon c'e'\r\n.P Seconda\r\ntesto\r\n.x not a command\r\n");
+  const int before = doc.KindCount(PageKind);
+  const int first = conv.ImportXText({guide, root.filePath(QStringLiteral("missing.xtx"))});
+  EXPECT_EQ(first, before);
+  EXPECT_EQ(doc.Header().str(hdr::Title, 79), "La guida");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc.Header().data()) + hdr::Description),
+            "before the first command\r\nIntroduzione\r\n");
+  ASSERT_EQ(doc.KindCount(PageKind), before + 2);
+  TAEHoggetto* prima = doc.ObjectAt(PageKind, before);
+  TAEHoggetto* seconda = doc.ObjectAt(PageKind, before + 1);
+  EXPECT_EQ(prima->GetName(), "Prima");
+  EXPECT_EQ(seconda->GetName(), "Seconda");
+  EXPECT_EQ(ContentText(*seconda), "<Z S0 >testo<Z S0 >.x not a command<Z S0 >");
+  const std::string text = ContentText(*prima);
+  const std::size_t at = text.find("<$0a");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::uint32_t ref = 0;
+  ASSERT_TRUE(ReadObjectMarker(text, at, ref));
+  const TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ref));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Subtype(), 1);
+  EXPECT_EQ(link->Record().i32(rec::speclink::Target), seconda->GetRef());
+  EXPECT_EQ(text, "<Z S0 >vai a " + marker(link->GetRef()) + "seconda<%> o a (link)nessuna(link) o ~aperta<Z S0 >");
+  EXPECT_EQ(port.reported.size(), 1);
+}
+
+TEST_F(TextConverterTest, PastedTextBecomesParagraphsOfTheCaretStyle) {
+  QByteArray source("one\r\ntwo & <three>\rfour\n");
+  QBuffer in(&source);
+  in.open(QIODevice::ReadOnly);
+  QByteArray result;
+  QBuffer out(&result);
+  out.open(QIODevice::WriteOnly);
+  conv.ImportStream(in, out, false, 3);
+  TextFragment fragment;
+  ASSERT_EQ(ReadTextFragment(result, fragment), FragmentReadResult::Read);
+  EXPECT_EQ(fragment.Markup, "<Z S3 >one<Z S3 >two &#38; &lt;three&gt;<Z S3 >four");
+  EXPECT_EQ(fragment.ParagraphCount, 3);
+  EXPECT_TRUE(fragment.Objects.empty());
+}
+
+TEST_F(TextConverterTest, WrapperPasteTurnsReferenceTextsBackIntoPlaceholders) {
+  QByteArray source("a!RefI:0000002ab !x !ReCP:code! !RefL:$0000zz01 !ReCP:open");
+  QBuffer in(&source);
+  in.open(QIODevice::ReadOnly);
+  QByteArray result;
+  QBuffer out(&result);
+  out.open(QIODevice::WriteOnly);
+  EXPECT_EQ(doc.ParaStyleIndex("Codice"), -1);
+  conv.ImportStream(in, out, true, 0);
+  const int codice = doc.ParaStyleIndex("codice");
+  ASSERT_GE(codice, 0);
+  TextFragment fragment;
+  ASSERT_EQ(ReadTextFragment(result, fragment), FragmentReadResult::Read);
+  EXPECT_EQ(fragment.Markup, "<Z S" + std::to_string(codice) + " >a<$FF000000>b !x <$FF000001> <$FF000002> !ReCP:open");
+  ASSERT_EQ(fragment.Objects.size(), 3u);
+  const TAEHoggetto& image = *fragment.Objects[0].Object;
+  EXPECT_EQ(image.Subtype(), 21);
+  EXPECT_EQ(image.Record().i32(rec::shortobj::Number), 0x2a);
+  EXPECT_EQ(fragment.Objects[1].Object->Subtype(), 27);
+  EXPECT_EQ(ContentText(*fragment.Objects[1].Object), "code");
+  EXPECT_EQ(fragment.Objects[2].Object->Subtype(), 22);
+  EXPECT_EQ(fragment.Objects[2].Object->Record().i32(rec::shortobj::Number), 0x00000001);
+  EXPECT_EQ(fragment.Objects[2].Key, 2);
+
+  // A copy from the snippet editor gives the reference texts back.
+  EXPECT_EQ(PlaceholderReferenceText(image), "!RefI:0000002a");
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// WinHelp sources: context ids, the topic file's footnotes and hot spots
+// (checked whole against a golden topic of a three-page hypertext), window
+// names, pictures by reference, and the project and contents files.
+
+#include "converter_fixtures.h"
+#include "converters/rtf_writer.h"
+#include "document/page_object.h"
+#include "document/page_tree_order.h"
+#include "test_support.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+QByteArray golden(const char* name) {
+  return fileBytes(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/converters/") + QLatin1String(name));
+}
+
+TEST(WinHelpContextId, KeepsLettersDigitsDotsAndUnderscoresWithinTwentyCharacters) {
+  const struct {
+    const char* title;
+    int number;
+    const char* id;
+  } rows[] = {
+      {"abcdefghijklmnopqr", 7, "abcdefghijklmnopqr_7"},
+      {"abcdefghijklmnopqr", 12345, "abcdefghijklmn_12345"},
+      {"Capitolo 1: (inizio) v.2_b", 3, "Capitolo1iniziov.2_3"},
+      {" :()[]", 9, "_9"},
+      {"caff\xE8", 0, "caff_0"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(MakeContextId(row.title, row.number), row.id) << row.title;
+    EXPECT_LE(MakeContextId(row.title, row.number).size(), 20u);
+  }
+}
+
+class WinHelpTest : public ::testing::Test {
+ protected:
+  WinHelpTest() {
+    plainStyleZero(doc, "Arial");
+    doc.Header().setStr(hdr::Title, 79, "Guida \"prova\"");
+    conv.LinkedAEHset = &doc;
+    conv.Questions = &port;
+    conv.FWinHelp = true;
+    conv.Now = [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8)); };
+    conv.SetExportPath(root.path());
+    conv.ExportFileName = root.filePath(QStringLiteral("guida.rtf"));
+  }
+
+  TAEHoggetto* page(const char* title, const std::string& text) {
+    TAEHoggetto* made = addPage(doc, text);
+    made->SetName(title);
+    return made;
+  }
+
+  TAEHoggetto* keyword(const char* name) {
+    TAEHoggetto* made = addObject(doc, TOggettiHel::keyword);
+    made->SetName(name);
+    return made;
+  }
+
+  TAEHoggetto* specialLink(int subtype, int mode, const char* window, ObjectRef target = NoRef) {
+    TAEHoggetto* link = addObject(doc, TOggettiHel::speclink, subtype);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, window);
+    link->Record().setI32(rec::speclink::Target, target);
+    return link;
+  }
+
+  std::string topic(const std::vector<int>& pages) {
+    EXPECT_TRUE(conv.ExportPages(pages));
+    return fileBytes(conv.ExportFileName).toStdString();
+  }
+
+  TAEHset doc;
+  TAEHtortf conv;
+  CannedAnswers port;
+  QTemporaryDir root;
+};
+
+TEST_F(WinHelpTest, TheTopicsOfAThreePageHypertextAreTheGoldenTopicFile) {
+  TAEHoggetto* second = page("Seconda pagina", "<Z S0 >Testo; con punto e virgola");
+  TAEHoggetto* third = page("Terza", "<Z S0 >Fine");
+  TAEHoggetto* help = keyword("aiuto");
+  TAEHoggetto* guide = keyword("guida");
+  TAEHoggetto* web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/\"q\""));
+  TAEHoggetto* popup = specialLink(1, 4, "", third->GetRef());
+  TAEHoggetto* window = specialLink(1, 2, "Finestra laterale", second->GetRef());
+  TAEHoggetto* first = page("Indice: la guida", "<Z S0 u1 >Vai alla " + marker(second->GetRef()) + "seconda<%>, " +
+                                                    marker(web->GetRef()) + "al sito<%>, " + marker(popup->GetRef()) +
+                                                    "in breve<%> o " + marker(window->GetRef()) + "a lato<%>.");
+  first->Record().setI32(rec::page::Keywords, help->Index());
+  first->Record().setI32(rec::page::Keywords + 4, guide->Index());
+  first->Record().setI16(rec::page::BrowseGroup, 1);
+  first->Record().setI16(rec::page::BrowsePosition, 0);
+  conv.FTitleKeyword = true;
+  const std::string rtf = topic({first->Index(), second->Index(), third->Index()});
+  EXPECT_EQ(QByteArray::fromStdString(rtf), golden("winhelp_topic.rtf")) << rtf;
+  EXPECT_EQ(conv.FWindowNames, std::vector<std::string>{"Finestra"});
+}
+
+TEST_F(WinHelpTest, HotSpotsOfEveryTarget) {
+  TAEHoggetto* target = page("Meta", "<Z S0 >x");
+  TAEHoggetto* program = addObject(doc, TOggettiHel::programma, 0);
+  program->SetName("programma");
+  program->Record().setStr(rec::program::FileName, rec::program::FileNameCapacity, "C:\\prog\\a \"b\".exe");
+  TAEHoggetto* run = TAEHoggetto::RegisterInSet(doc.NewLinkObject("run:calc.exe"));
+  TAEHoggetto* other = TAEHoggetto::RegisterInSet(doc.NewLinkObject("oxel:C:\\docs\\altro.aeh|5"));
+  TAEHoggetto* close = specialLink(2, 0, "abc");
+  TAEHoggetto* search = specialLink(3, 0, "");
+  TAEHoggetto* missing = specialLink(1, 0, "", MakeRef(0, 4000));
+  std::string text = "<Z S0 >";
+  for (TAEHoggetto* link : {program, run, other, close, search, missing})
+    text += marker(link->GetRef()) + "q<%>";
+  TAEHoggetto* source = page("Fonte", text);
+  const std::string rtf = topic({source->Index(), target->Index()});
+  EXPECT_NE(rtf.find("\\uldb q\\ul0\\uldb0{\\field{\\fldrslt {\\v !ExecProgram(\"C:\\\\\\\\prog\\\\\\\\a \\\\\"b\\\\\".exe\",0)}}}"),
+            std::string::npos)
+      << rtf;
+  EXPECT_NE(rtf.find("{\\v !ExecProgram(\"calc.exe\")}}}"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\v !JumpContext(\"altro.hlp\",5)}}}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\v !CloseWindow(\"abc_0\")}}}"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\v !Search()}}}"), std::string::npos);
+  EXPECT_NE(rtf.find("\\page"), std::string::npos);
+  EXPECT_EQ(rtf.find("\\sect"), std::string::npos);
+  EXPECT_EQ(rtf.find("{\\header"), std::string::npos);
+  EXPECT_EQ(conv.FWindowNames, std::vector<std::string>{"abc_0"});
+}
+
+TEST_F(WinHelpTest, PicturesAreReferencesToBitmapsSavedOnce) {
+  QImage image(4, 3, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  const QString file = root.filePath(QStringLiteral("Logo Blu.bmp"));
+  ASSERT_TRUE(image.save(file));
+  TAEHoggetto* shown = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(doc.ImportImage(file)));
+  ASSERT_NE(shown, nullptr);
+  const QString out = root.filePath(QStringLiteral("out"));
+  conv.SetExportPath(out);
+  TAEHoggetto* p = page("Figura", "<Z S0 >" + marker(shown->GetRef()) + marker(shown->GetRef()));
+  const std::string rtf = topic({p->Index()});
+  const std::size_t at = rtf.find("\\{bmc ");
+  ASSERT_NE(at, std::string::npos) << rtf;
+  const std::string name = rtf.substr(at + 6, rtf.find("\\}", at) - at - 6);
+  EXPECT_TRUE(QFileInfo(out + QLatin1Char('/') + QString::fromStdString(name)).isFile()) << name;
+  EXPECT_EQ(rtf.find("\\pict"), std::string::npos);
+  conv.FEmbedPictures = true;
+  EXPECT_NE(topic({p->Index()}).find("{{\\pict\\wmetafile8"), std::string::npos);
+}
+
+TEST_F(WinHelpTest, ProjectAndContentsFilesOfTheExportedPages) {
+  TAEHoggetto* start = page("Inizio", "<Z S0 >a");
+  TAEHoggetto* second = page("Due=2>", "<Z S0 >b");
+  TAEHoggetto* left = page("Esclusa", "<Z S0 >c");
+  doc.Header().setI32(hdr::StartPage, start->Index());
+  TAEHoggetto* window = specialLink(1, 1, "Laterale", second->GetRef());
+  start->SetContent(bytes("<Z S0 >" + marker(window->GetRef()) + "x<%>") + QByteArray(1, '\0'));
+  const std::vector<int> pages{start->Index(), second->Index()};
+  ASSERT_TRUE(conv.ExportPages(pages));
+
+  const QString hpj = root.filePath(QStringLiteral("GUIDA.HPJ"));
+  ASSERT_TRUE(conv.WriteHpj(hpj, pages));
+  const std::string project = fileBytes(hpj).toStdString();
+  const std::string expected =
+      "[OPTIONS]\r\nTITLE=Guida \"prova\"\r\nCONTENTS=" + MakeContextId("Inizio", start->Index()) +
+      "\r\nCITATION=Built with Brenwick Oxel\r\n\r\n[WINDOWS]\r\nLaterale=\"\",(0,0,512,512),,,,2\r\n[MAP]\r\n" +
+      MakeContextId("Inizio", start->Index()) + " " + std::to_string(start->Index()) + "\r\n" +
+      MakeContextId("Due=2>", second->Index()) + " " + std::to_string(second->Index()) +
+      "\r\n\r\n[FILES]\r\nguida.rtf\r\n[CONFIG]\r\nBROWSEBUTTONS()\r\n";
+  EXPECT_EQ(project, expected);
+
+  const QString cnt = root.filePath(QStringLiteral("GUIDA.CNT"));
+  EXPECT_FALSE(conv.WriteCnt(cnt, pages)) << "no page tree, no contents file";
+  EXPECT_FALSE(QFileInfo::exists(cnt));
+  TAEHoggetto* tree = doc.PageTreeObject();
+  tree->SetContent(WriteOrderLines({{1, OrderRootNumber, "radice"},
+                                    {1, OrderChapterNumber, "Capitolo \"uno\""},
+                                    {2, start->Index(), "x"},
+                                    {2, left->Index(), "y"},
+                                    {2, second->Index(), "z"}}));
+  ASSERT_TRUE(conv.WriteCnt(cnt, pages));
+  EXPECT_EQ(fileBytes(cnt).toStdString(),
+            ":Base GUIDA.hlp\r\n:Title Guida prova\r\n1 Capitolo uno\r\n2 Inizio=" +
+                MakeContextId("Inizio", start->Index()) + "\r\n2 Due2=" + MakeContextId("Due=2>", second->Index()) +
+                "\r\n");
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The main window reaches the converters: a text box's copy offers RTF under
+// both of its names and the converters' plain text, and saving the page
+// shown as RTF or text writes it through them.
+
+#include "main_form_fixture.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+using namespace main_form_testing;
+
+class ConvertersReachTest : public MainFormFixture {};
+
+QByteArray readAll(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ConvertersReachTest, ACopyOffersRtfUnderBothNamesAndTheConvertersText) {
+  auto form = start();
+  type(*form, QStringLiteral("uno {due}"));
+  enter(*form);
+  type(*form, QStringLiteral("tre"));
+  ASSERT_TRUE(form->Editor->SelectAll());
+  form->Editor->CopyToClipboard();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  for (const char* format : {"text/rtf", "application/rtf"}) {
+    const QByteArray rtf = data->data(QString::fromLatin1(format));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi")) << format;
+    EXPECT_TRUE(rtf.endsWith("}")) << "no 0 byte after the document";
+    EXPECT_TRUE(rtf.contains("uno \\{due\\}\\par \r\n")) << rtf.toStdString();
+  }
+  EXPECT_EQ(data->text(), QStringLiteral("uno {due}\r\ntre"));
+}
+
+TEST_F(ConvertersReachTest, ThePageShownIsSavedAsTextOrRtf) {
+  auto form = start();
+  type(*form, QStringLiteral("prima"));
+  enter(*form);
+  type(*form, QStringLiteral("seconda"));
+  const QString text = folder.filePath(QStringLiteral("pagina.txt"));
+  form->SaveByFormat(text, 1, true, false);
+  EXPECT_EQ(readAll(text), QByteArray("prima\r\nseconda\r\n"));
+  EXPECT_EQ(stored(*form), "<Z S0 >prima<Z S0 >seconda") << "the page stays as it was";
+
+  const QString rtf = folder.filePath(QStringLiteral("pagina.rtf"));
+  form->SaveByFormat(rtf, 4, true, false);
+  const QByteArray written = readAll(rtf);
+  EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi")) << written.toStdString();
+  EXPECT_TRUE(written.contains("prima\\par \r\n")) << written.toStdString();
+  EXPECT_TRUE(written.contains("seconda\\par \r\n"));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+} // namespace
