@@ -1,8 +1,10 @@
 #include "converters/rtf_escape.h"
 
+#include "converters/converter_tables.h"
+
 namespace {
 
-constexpr char Hex[] = "0123456789abcdef";
+constexpr std::string_view Hex = RtfHexDigits;
 
 void appendHexByte(std::string& out, unsigned char c) {
   out += "\\'";

@@ -1,5 +1,6 @@
 #include "converters/rtf_writer.h"
 
+#include "converters/converter_tables.h"
 #include "converters/metafile_writer.h"
 #include "converters/rtf_escape.h"
 #include "document/document_container.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
 constexpr qint64 LargeBody = 5000000;
-
-const char* const ScriptWords[] = {"\\up0", "\\dn6", "\\up6"};
-const char* const AlignmentWords[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
 
 // Family and pitch of the fonts documents name; others get none and a
 // variable pitch.
@@ -58,7 +56,9 @@ void styleWords(std::string& out, int bits, bool winHelp) {
   out += bits & 8 ? "\\strike" : "\\strike0";
 }
 
-const char* scriptWord(int script) { return script >= 0 && script <= 2 ? ScriptWords[script] : ""; }
+std::string_view scriptWord(int script) {
+  return script >= 0 && script <= 2 ? RtfScriptWords[static_cast<std::size_t>(script)] : std::string_view();
+}
 
 // The page object of an index; nullptr when there is none.
 TAEHtesto* pageAt(TAEHset* doc, int index) {
@@ -100,7 +100,7 @@ std::string TAEHtortf::ParaFormatRtf(const TAEHParaStyle& style, bool listText) 
   styleWords(out, style.GetFontStyle(), FWinHelp);
   out += scriptWord(style.GetScriptPosition());
   const int alignment = style.GetAlignment();
-  if (alignment >= 0 && alignment <= 3) out += AlignmentWords[alignment];
+  if (alignment >= 0 && alignment <= 3) out += RtfAlignmentWords[static_cast<std::size_t>(alignment)];
   const int indent = std::abs(PixelsToTwips(style.GetFirstIndent()));
   switch (style.GetNumbering()) {
     case 0: FListCounter = 1; break;
@@ -412,7 +412,7 @@ void TAEHtortf::writePicture(std::string& out, TAEHoggetto& instance, int mode) 
          std::to_string(goalHeight);
   if (!isWmf) out += " \\picbmp";
   out += "\r\n";
-  static constexpr char Hex[] = "0123456789abcdef";
+  constexpr std::string_view Hex = RtfHexDigits;
   const auto* data = reinterpret_cast<const unsigned char*>(metafile.constData());
   const qsizetype length = metafile.size();
   out.reserve(out.size() + static_cast<std::size_t>(length) * 2 + static_cast<std::size_t>(length) / 16 + 32);
