@@ -108,6 +108,11 @@ class TAEHconv : public TextConverter {
   TAEHtesto* NewImportPage();
   // The object a markup reference names; nullptr when it names none.
   TAEHoggetto* ResolveRef(ObjectRef ref) const;
+  // Makes the table structure of imported markup whole (normalize_tables.cpp):
+  // every table and cell starts a paragraph, cells left open are closed, a
+  // table of no columns (or a tag naming none) and a cell end outside every
+  // table are removed. The tables' records and cell arrays are mended with it.
+  void NormalizeTables(std::string& Text);
 
   // Asked by a progress handler: the run stops at its next step, writing
   // nothing more (a file under way is not put in place).
