@@ -57,23 +57,34 @@ TEST(ConverterBase, ImportPagesTakeIndexZeroThenTheFirstFreeSlot) {
   TAEHoggetto* picture = addObject(doc, TOggettiHel::immagine);
   conv.FNewPageBackImage = picture;
   conv.FNewPageBackColor = 0x123456;
-  if (doc.KindCount(PageKind) == 0) {
-    TAEHtesto* first = conv.NewImportPage();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->Index(), 0);
-  }
-  const int count = doc.KindCount(PageKind);
+  ASSERT_EQ(doc.KindCount(PageKind), 0);
+  TAEHtesto* first = conv.NewImportPage();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Index(), 0);
+  EXPECT_EQ(first->Kind(), TOggettiHel::testoHtml);
+  EXPECT_EQ(first->Record().i32(rec::page::BackgroundPicture), picture->Index());
   TAEHtesto* next = conv.NewImportPage();
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->Index(), count);
+  EXPECT_EQ(next->Index(), 1);
   EXPECT_EQ(next->Record().i32(rec::page::BackgroundColor), 0x123456);
   EXPECT_EQ(next->Record().i32(rec::page::BackgroundPicture), picture->Index());
 
   // A deleted page's slot is taken again.
   auto gone = doc.FreeSlot(*doc.ObjectAt(PageKind, 0));
+  conv.FNewPageBackImage = nullptr;
   TAEHtesto* again = conv.NewImportPage();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Index(), 0);
+  EXPECT_EQ(again->Record().i32(rec::page::BackgroundPicture), -1);
+  // So is the slot of a page made deleted.
+  next->ResetRecord();
+  TAEHtesto* reused = conv.NewImportPage();
+  ASSERT_NE(reused, nullptr);
+  EXPECT_EQ(reused->Index(), 1);
+  EXPECT_EQ(doc.KindCount(PageKind), 2);
+  // Without a document no page is made.
+  TAEHtoTxt unlinked;
+  EXPECT_EQ(unlinked.NewImportPage(), nullptr);
 }
 
 TEST(ConverterBase, ReferencesResolveThroughDocumentPageAndViewsAndDanglingOnesToNothing) {
