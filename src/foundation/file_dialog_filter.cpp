@@ -40,6 +40,18 @@ QString DefaultSuffixOf(const QString& defaultExt) {
   return defaultExt.startsWith(u'.') ? defaultExt.mid(1) : defaultExt;
 }
 
+QString SuffixForNameFilter(const QString& nameFilter, const QString& defaultExt) {
+  const qsizetype open = nameFilter.lastIndexOf(QStringLiteral(" ("));
+  if (open >= 0 && nameFilter.endsWith(u')')) {
+    const QString first = nameFilter.mid(open + 2, nameFilter.size() - open - 3).section(u' ', 0, 0);
+    if (first.startsWith(QLatin1String("*."))) {
+      const QString suffix = first.mid(2);
+      if (!suffix.isEmpty() && !suffix.contains(u'*') && !suffix.contains(u'?')) return suffix;
+    }
+  }
+  return DefaultSuffixOf(defaultExt);
+}
+
 bool ExtensionDiffers(const QString& fileName, const QString& defaultExt) {
   const QString wanted = DefaultSuffixOf(defaultExt);
   if (wanted.isEmpty()) return false;

@@ -29,6 +29,13 @@ QString TrimInitialDir(const QString& folder);
 // The default extension without its dot ("aeh" for ".aeh").
 QString DefaultSuffixOf(const QString& defaultExt);
 
+// The extension a save dialog gives a name typed without one while the name
+// filter `nameFilter` (in Qt's form) is chosen: the first pattern's
+// extension when that pattern names one ("*.rtf" gives "rtf"), else the
+// default extension. A save as RTF is never written under the document's
+// own extension.
+QString SuffixForNameFilter(const QString& nameFilter, const QString& defaultExt);
+
 // True when a default extension is given and the file's extension is
 // another one (compared regardless of case).
 bool ExtensionDiffers(const QString& fileName, const QString& defaultExt);

@@ -63,6 +63,21 @@ TEST(FileDialogFilter, InitialFolderAndExtensionCheck) {
   EXPECT_TRUE(ExtensionDiffers(QStringLiteral("/d/uno.htm"), QStringLiteral(".aeh")));
   EXPECT_TRUE(ExtensionDiffers(QStringLiteral("/d/uno"), QStringLiteral("aeh")));
   EXPECT_FALSE(ExtensionDiffers(QStringLiteral("/d/uno.htm"), QString()));
+
+  // The extension a typed name takes follows the chosen type.
+  const struct {
+    const char* nameFilter;
+    const char* suffix;
+  } types[] = {{"Salva pagina corrente in RTF (*.rtf)", "rtf"},
+               {"Salva ipertesto Quillory (*.aeh) (*.aeh)", "aeh"},
+               {"Importa altri formati (*.htm *.rtf *.txt)", "htm"},
+               {"Tutti i files (*.*) (*)", "aeh"},
+               {"Pagine (pag*.txt)", "aeh"},
+               {"Strano (*.t?t)", "aeh"},
+               {"senza modelli", "aeh"}};
+  for (const auto& row : types)
+    EXPECT_EQ(SuffixForNameFilter(QString::fromUtf8(row.nameFilter), QStringLiteral(".aeh")), row.suffix)
+        << row.nameFilter;
 }
 
 namespace {
@@ -276,6 +291,30 @@ TEST(QoSaveDialog, AsksBeforeOverwritingOnlyWithTheOption) {
   modal::whenShown([&](QDialog* dialog) { dialog->reject(); });
   EXPECT_FALSE(save.Execute());
   EXPECT_EQ(save.FileName(), folder.path(QStringLiteral("nuovo.aeh")));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST(QorvSaveDialog, ANameTypedWithoutExtensionTakesTheChosenTypes) {
+  Folder folder;
+  testing_support::MessageScript script;
+  TQorvSaveDialog save;
+  save.SetInitialDir(folder.dir.path());
+  save.SetFilter(QStringLiteral("Salva ipertesto Quillory (*.aeh)|*.aeh|Salva pagina corrente in RTF|*.rtf"));
+  save.SetDefaultExt(QStringLiteral("aeh"));
+  save.SetFilterIndex(1);
+  save.SetOptions(ofOverwritePrompt);
+  // "due.aeh" exists: saved as RTF, "due" is "due.rtf", a new file that
+  // needs no question and leaves the hypertext alone.
+  modal::whenShown([&](QDialog* dialog) {
+    listedNames(dialog, 4);
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    typeAndAccept(dialog, QStringLiteral("due"));
+  });
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FilterIndex(), 2);
+  EXPECT_EQ(save.FileName(), folder.path(QStringLiteral("due.rtf")));
   EXPECT_TRUE(script.boxes().empty());
 }
 

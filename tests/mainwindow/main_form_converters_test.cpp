@@ -57,4 +57,25 @@ TEST_F(ConvertersReachTest, ThePageShownIsSavedAsTextOrRtf) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+TEST_F(ConvertersReachTest, ANameGivenWithoutExtensionTakesTheChosenTypes) {
+  auto form = start();
+  type(*form, QStringLiteral("prima"));
+  // "pagina prova.aeh" is another hypertext: a save as RTF named
+  // "pagina prova" writes "pagina prova.rtf" and leaves it alone.
+  const QString hypertext = folder.filePath(QStringLiteral("pagina prova.aeh"));
+  {
+    QFile other(hypertext);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("altro");
+  }
+  for (const auto& [kind, extension] : {std::pair{4, ".rtf"}, std::pair{5, ".txt"}}) {
+    saveAs = folder.filePath(QStringLiteral("pagina prova"));
+    saveKind = kind;
+    form->SaveDocumentAs();
+    const QByteArray written = readAll(saveAs + QString::fromLatin1(extension));
+    EXPECT_TRUE(written.contains("prima")) << extension << " with the edits not yet stored";
+  }
+  EXPECT_EQ(readAll(hypertext), QByteArray("altro"));
+}
+
 } // namespace

@@ -57,7 +57,7 @@ class MainFormFixture : public ::testing::Test {
       proposed = file;
       if (saveAs.isEmpty()) return false;
       file = saveAs;
-      kind = 1;
+      kind = saveKind;
       return true;
     };
     form->OpenDialogHook = [this](QString& file) {
@@ -100,6 +100,7 @@ class MainFormFixture : public ::testing::Test {
   testing_support::MessageScript script;
   QTemporaryDir folder;
   QString saveAs;
+  int saveKind = 1;  // the kind of the type chosen in the save dialog
   QString openName;
   QString proposed;
   // The window's size once shown, when a test needs room.

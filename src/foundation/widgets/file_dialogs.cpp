@@ -101,6 +101,20 @@ QStringList setUpDialog(QFileDialog& dialog, const FileDialogSetup& setup) {
     dialog.selectNameFilter(nameFilters.at(index - 1));
   }
   dialog.setDefaultSuffix(DefaultSuffixOf(setup.defaultExt));
+  if (setup.save && !nameFilters.isEmpty()) {
+    // A name typed without an extension takes the chosen type's. The dialog
+    // names the type as its list shows it, without the patterns.
+    const QString defaultExt = setup.defaultExt;
+    const auto suffixOf = [nameFilters, defaultExt](const QString& shown) {
+      for (const QString& nameFilter : nameFilters)
+        if (nameFilter == shown || NameFilterDescription(nameFilter) == shown)
+          return SuffixForNameFilter(nameFilter, defaultExt);
+      return DefaultSuffixOf(defaultExt);
+    };
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffixOf](const QString& shown) { dialog.setDefaultSuffix(suffixOf(shown)); });
+  }
   if (!setup.initialDir.isEmpty()) dialog.setDirectory(setup.initialDir);
   if (!setup.fileName.isEmpty()) dialog.selectFile(setup.fileName);
   return nameFilters;

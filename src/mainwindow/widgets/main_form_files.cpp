@@ -36,6 +36,12 @@ const char* const SaveFilter =
     "*.txt;*.asc;*.c;*.pas";
 // The save kind of each entry of the save filter, from index 1.
 constexpr int SaveFilterKinds[] = {1, 4, 5};
+
+// The extension a name given without one takes for a kind of save.
+QString SaveKindExtension(int kind) {
+  return kind == 4 ? QStringLiteral(".rtf") : kind == 5 ? QStringLiteral(".txt") : QStringLiteral(".aeh");
+}
+
 const char* const NotYetMessage = "Questo tipo di file non si pu\u00F2 ancora aprire con Quillory.";
 const char* const NotYetSaveMessage = "Questo formato di salvataggio non \u00E8 ancora disponibile.";
 
@@ -398,13 +404,15 @@ void TMainForm::SaveDocumentAs() {
   bool saved = false;
   if (runSaveDialog(untitled ? QString() : QFileInfo(FFileName).absolutePath(),
                     QFileInfo(withoutExtension(FFileName)).fileName(), file, kind)) {
-    if (lowerExtension(file).isEmpty()) file += QStringLiteral(".aeh");
+    if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
     if (mainAEHset->GetExpPrefix().empty()) {
       QString prefix = QFileInfo(withoutExtension(file)).fileName();
       prefix = QString::fromStdString(SafeFileChars(prefix.toStdString())).left(16).toLower();
       mainAEHset->SetExpPrefix(prefix.toStdString());
     }
-    SaveByFormat(file, kind, false, false);
+    // The page stays shown through the dialog, so its edits are stored
+    // before a format that writes the page alone reads it (Refresh).
+    SaveByFormat(file, kind, true, false);
     saved = FSaveDone != 0;
   }
   Editor->setEnabled(true);
@@ -429,7 +437,7 @@ void TMainForm::Salvacomemodello1Click() {
     QString file;
     int kind = 1;
     if (runSaveDialog(folder, name, file, kind)) {
-      if (lowerExtension(file).isEmpty()) file += QStringLiteral(".aeh");
+      if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
       SaveByFormat(file, kind, true, true);
     }
     AfterSave();
