@@ -18,7 +18,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -72,7 +75,11 @@ std::string pageMarkup(TAEHtesto& page) { return page.CheckPageAccess(true) ? Co
 } // namespace
 
 int PixelsToTwips(int pixels) {
-  return static_cast<int>(std::nearbyint(20.0 * ConvertMeasure(umPixel, umPoints, static_cast<float>(pixels))));
+  // Lengths read from a page can be anything an int holds: the twips are
+  // held within an int either way, never converted out of its range.
+  const double twips = std::nearbyint(20.0 * ConvertMeasure(umPixel, umPoints, static_cast<float>(pixels)));
+  constexpr double largest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(twips, -largest, largest));
 }
 
 TAEHtortf::TAEHtortf() = default;
@@ -96,7 +103,7 @@ int TAEHtortf::ColorNumber(std::int32_t color) {
 
 std::string TAEHtortf::ParaFormatRtf(const TAEHParaStyle& style, bool listText) {
   std::string out = "\\f" + std::to_string(FontNumber(style.GetFontName())) + "\\fs" +
-                    std::to_string(2 * style.GetSize()) + "\\cf" + std::to_string(ColorNumber(style.GetColor()));
+                    std::to_string(std::int64_t{2} * style.GetSize()) + "\\cf" + std::to_string(ColorNumber(style.GetColor()));
   styleWords(out, style.GetFontStyle(), FWinHelp);
   out += scriptWord(style.GetScriptPosition());
   const int alignment = style.GetAlignment();
@@ -133,7 +140,7 @@ std::string TAEHtortf::CharFormatRtf(const RtfRunFont& font) {
   const bool all = !FLastFontValid;
   const RtfRunFont& last = FLastFont;
   if (all || font.Name != last.Name) out += "\\f" + std::to_string(FontNumber(font.Name));
-  if (all || font.Size != last.Size) out += "\\fs" + std::to_string(2 * font.Size);
+  if (all || font.Size != last.Size) out += "\\fs" + std::to_string(std::int64_t{2} * font.Size);
   if (all || font.Color != last.Color) out += "\\cf" + std::to_string(ColorNumber(font.Color));
   if (all) {
     styleWords(out, font.Bits, FWinHelp);
