@@ -9,7 +9,7 @@
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
-#include "foundation/file_pieces.h"
+#include "foundation/file_copy.h"
 #include "platform/file_stamp.h"
 
 #include <QObject>
@@ -295,7 +295,7 @@ class TAEHset : public QObject {
   // or the block lies outside it.
   bool ReadFileBlock(std::int64_t absolutePos, std::int64_t size, QByteArray& out) const;
   // Copies a block of the open document file to the stream at its position,
-  // in pieces (foundation/file_pieces.h): a carried file never comes into
+  // in pieces (foundation/file_copy.h): a carried file never comes into
   // memory whole. Not ok when there is no open file or the block lies outside
   // it, or the copy fails.
   PieceCopy CopyFileBlock(std::int64_t absolutePos, std::int64_t size, QIODevice& out) const;

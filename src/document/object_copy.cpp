@@ -28,7 +28,7 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
-#include "foundation/file_pieces.h"
+#include "foundation/file_copy.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_clipboard.h"

@@ -12,7 +12,7 @@
 #include "document/picture.h"
 #include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
-#include "foundation/file_pieces.h"
+#include "foundation/file_copy.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"

@@ -1,7 +1,7 @@
 #include "foundation/messages_and_shell.h"
 
 #include "foundation/absorbed_failure.h"
-#include "foundation/file_pieces.h"
+#include "foundation/file_copy.h"
 #include "platform/desktop_integration.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"

@@ -6,7 +6,7 @@
 
 #include "document/document_container.h"
 #include "document/page_object.h"
-#include "foundation/file_pieces.h"
+#include "foundation/file_copy.h"
 #include "foundation/scoped_override.h"
 #include "object_fixtures.h"
 #include "picture_fixtures.h"

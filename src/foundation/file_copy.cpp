@@ -1,4 +1,4 @@
-#include "foundation/file_pieces.h"
+#include "foundation/file_copy.h"
 
 #include <QFile>
 #include <QFileDevice>

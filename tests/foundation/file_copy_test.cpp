@@ -3,7 +3,7 @@
 // sources that end early, targets that refuse bytes, and copies under another
 // name that are whole or not there at all.
 
-#include "foundation/file_pieces.h"
+#include "foundation/file_copy.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/scoped_override.h"
 
