@@ -25,6 +25,8 @@
 #include "document/page_object.h"
 #include "platform/message_box.h"
 
+#include "process_status.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -77,16 +79,7 @@ bool catAndSync(const QString& source, const QString& target) {
   return synced;
 }
 
-// A figure of /proc/self/status in kB (VmRSS: resident now, VmHWM: the peak).
-long statusKb(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray prefix = QByteArray(field) + ':';
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-  }
-  return 0;
-}
+using benchsupport::statusKb;
 
 // What the work adds to the memory of a process at its peak, in MB: it runs in
 // a child process, whose peak starts at what it holds.

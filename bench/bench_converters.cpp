@@ -15,6 +15,8 @@
 #include "converters/text_converter.h"
 #include "editor/table_layout.h"
 
+#include "process_status.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -62,15 +64,7 @@ Hypertext& hypertext() {
   return h;
 }
 
-long statusKb(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray prefix = QByteArray(field) + ':';
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-  }
-  return 0;
-}
+using benchsupport::statusKb;
 
 // What one export adds to the memory of a process at its peak, in MB: the
 // export runs in a child process, which starts with its own peak at what it holds.

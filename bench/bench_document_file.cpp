@@ -26,6 +26,8 @@
 #include "document/page_object.h"
 #include "platform/message_box.h"
 
+#include "process_status.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -159,16 +161,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   return path;
 }
 
-// A figure of /proc/self/status in kB (VmRSS: resident now, VmHWM: the peak).
-long statusKb(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray prefix = QByteArray(field) + ':';
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-  }
-  return 0;
-}
+using benchsupport::statusKb;
 
 // What one load adds to the memory of a process at its peak, in MB: the load
 // runs in a child process, which starts with its own peak at what it holds.
