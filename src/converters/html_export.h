@@ -1,0 +1,135 @@
+#pragma once
+// TAEHtoHtml: the HTML converter's export side. Turns the linked document into
+// a static web site: one HTML file per page (html_page_writer.cpp, with the
+// objects of html_object_writer.cpp), a style sheet made from the paragraph
+// styles, a search page and a shopping-cart script made from templates, small
+// redirect pages for pages that carry their own file name, and copies of the
+// pictures and files the pages use (html_site.cpp). The same converter writes
+// the project files of a compiled HTML help and of a JavaHelp help set from
+// the exported pages (html_help_projects.cpp).
+//
+// GetObjectFileName is the one source of exported file names: the page
+// writer, the help projects, the exported-files list and publishing all take
+// their names from it. Every name it gives stays inside the export folder:
+// names taken from the document (own page names, stored file names, the
+// "index" setting, the media folder) are reduced to one path component.
+//
+// An export runs in three passes: 1 the chosen pages (site pages, mode 0),
+// 2 the secondary pages those pages open in pop-up or framed windows
+// (mode 1), 3 the copies of the media they use. Progress goes through
+// OnExpProgress (position, entries of the pass, pass); a handler that calls
+// RequestCancel stops the run at the next entry, and no file is left
+// half-written under its finished name.
+
+#include "converters/converter_base.h"
+#include "document/object_kinds.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QIODevice;
+class TAEHoggetto;
+
+// The kind of a page file name: 0 site page, 1 secondary page (opened in a
+// pop-up or framed window), 2 media copy, 3 e-book page (named as 0).
+enum class HtmlNameMode : int { Site = 0, Secondary = 1, Media = 2, EBook = 3 };
+
+enum class TExpCSS : std::uint8_t { ecUseCSS, ecEmulateFF };
+
+// Lists that travel through an export, each entry an object reference, each
+// object at most once (AddOnce).
+struct HtmlExportLists {
+  std::vector<ObjectRef> Secondary;  // pages to write in pass 2
+  std::vector<ObjectRef> Media;      // pictures and files to copy in pass 3
+  static bool AddOnce(std::vector<ObjectRef>& list, ObjectRef ref);
+};
+
+class TAEHtoHtml : public TAEHconv {
+ public:
+  TAEHtoHtml();
+  ~TAEHtoHtml() override;
+
+  // --- the converter operations ----------------------------------------------
+  // Stream operations do nothing for HTML.
+  void ExportStream(QIODevice& Source, QIODevice& Dest) override;
+  void ImportStream(QIODevice& Source, QIODevice& Dest, bool Wrapper, int StyleIndex) override;
+  // The chosen pages (page indices) with all three passes, redirect pages and
+  // the cart script.
+  bool ExportPages(const std::vector<int>& Pages) override;
+  // One page and the secondary pages it reaches; media are collected into
+  // Media (slot references as ints) and not copied; every page written goes
+  // once into Written.
+  bool ExportPage(std::vector<int>* Media, std::vector<int>* Written, int PageIndex) override;
+  // The HTML import is a later part: nothing is imported, -1.
+  int ImportFiles(const QStringList& Files, bool Split) override;
+  // Every page slot, passes 1 and 2; the media are only collected into Media.
+  bool ExportAllPages(std::vector<ObjectRef>& Media);
+
+  // --- files of an export (html_site.cpp) --------------------------------------
+  bool WriteStyleSheet();
+  bool WriteSearchPage();
+  bool WriteCartScript();
+  std::string GenerateCss();
+  // Writes the redirect page of a page into Folder; the path written, empty
+  // when none is written.
+  QString WriteRedirectPage(TAEHoggetto& Page, const QString& Folder);
+
+  // --- names (html_site.cpp) -----------------------------------------------------
+  // The exported name of an object, relative to the export folder, "/" between
+  // folder and file; empty when the object is not written.
+  std::string GetObjectFileName(const TAEHoggetto* Object, HtmlNameMode Mode);
+  // A page's own file name, reduced to a safe single component; empty when
+  // it has none.
+  std::string GetCustomPageName(const TAEHoggetto* Page);
+
+  // --- one page (html_page_writer.cpp, html_object_writer.cpp) -------------------
+  // Writes the page as one HTML file into Dest. Secondary may be nullptr (no
+  // secondary pages are collected then).
+  void WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<ObjectRef>* Secondary,
+                 std::vector<ObjectRef>& Media, HtmlNameMode Mode);
+
+  // The object placeholders of a text ("!RefI:", "!RefL:", "!RefP:",
+  // "!RefF:", "!RefX:", "!RefY:" + 8 hex digits) expanded to HTML. Owner is
+  // the object whose code the text is (nullptr: none); Media, when given,
+  // takes the pictures and files named (html_page_writer.cpp).
+  std::string ExpandPlaceholders(const TAEHoggetto* Owner, const std::string& Text,
+                                 std::vector<ObjectRef>* Media);
+
+  // --- help projects (html_help_projects.cpp) ------------------------------------
+  // Pages: the references of the pages exported (passes 1 and 2).
+  bool WriteHhc(const QString& FileName, const std::vector<ObjectRef>& Pages);
+  bool WriteHhk(const QString& FileName, const std::vector<ObjectRef>& Pages, bool TitlesAsKeywords);
+  bool WriteHhp(const QString& FileName, const std::vector<ObjectRef>& Pages);
+  bool WriteHelpSet(const QString& FileName);
+  bool WriteJavaHelpMap(const QString& FileName, const std::vector<ObjectRef>& Pages);
+  bool WriteJavaHelpIndex(const QString& FileName, const std::vector<ObjectRef>& Pages);
+  bool WriteJavaHelpToc(const QString& FileName, const std::vector<ObjectRef>& Pages);
+
+  // --- options ---------------------------------------------------------------------
+  bool ImpPreview = false;
+  bool ExpSepImage = false;
+  bool ExpOrigName = false;
+  bool ExpMetaTitle = true;
+  int ExpTipoExt = 1;  // 0 .htm, 1 .html, 2 .asp, 3 .shtml, 4 .php, 5 .cfm
+  TExpCSS ExpCSS = TExpCSS::ecUseCSS;
+  bool ExpOrigHtml = false;
+  bool ExpMetaKey = true;
+  bool ExpCompatibleOB = false;
+  bool ExpAlt = false;
+  QString ExpImages = QStringLiteral("images");
+  QString ExpDomain;
+  QString ExpDocType;
+  // The kind of the page being written (set by WritePage).
+  HtmlNameMode ExpMode = HtmlNameMode::Site;
+
+  // The extension of page files chosen by ExpTipoExt (".html" when out of range).
+  QString PageExtension() const;
+};
+
+// The folders where the export templates are found ("Utils/search-oxel.htm",
+// "ModelliHtml/js.js"): the XDG data folders of the program, then the
+// source tree's resources for a build that is not installed.
+QString HtmlTemplatePath(const QString& relativeName);
