@@ -127,6 +127,10 @@ class TAEHtoHtml : public TAEHconv {
 
   // The extension of page files chosen by ExpTipoExt (".html" when out of range).
   QString PageExtension() const;
+
+ private:
+  // The page and object writers report through the converter.
+  friend struct HtmlPageContext;
 };
 
 // The folders where the export templates are found ("Utils/search-oxel.htm",
