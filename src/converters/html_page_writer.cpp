@@ -692,13 +692,13 @@ void HtmlBodyWriter::closeInline() {
 }
 
 void HtmlBodyWriter::closeParagraph() {
-  if (!paraOpen_) return;
-  // A link does not run past its paragraph.
+  // A link does not run past its paragraph, nor inline tags (text before the
+  // first paragraph head has them too).
   endLink();
-  c_.Body += "&#160;";
+  if (paraOpen_) c_.Body += "&#160;";
   closeInline();
   if (liOpen_) c_.Body += "</li>";
-  c_.Body += "</div>\r\n";
+  if (paraOpen_) c_.Body += "</div>\r\n";
   paraOpen_ = false;
   liOpen_ = false;
 }
