@@ -14,9 +14,9 @@ std::string HtmlTextEscape(const std::string& text, bool keepEightBitChars);
 // A value inside a quoted attribute: as element text, and both quote
 // characters as references.
 std::string HtmlAttrEscape(const std::string& text, bool keepEightBitChars);
-// A string between single quotes of a script: backslash and both quotes
-// escaped, "<" written as \x3c (no "</script>" can end the script), control
-// characters dropped. Not yet escaped for an attribute.
+// A string between single quotes of a script: backslash, both quotes, CR
+// and LF escaped, "<" written as \x3C (no "</script>" can end the script),
+// other control characters as \xNN. Not yet escaped for an attribute.
 std::string ScriptStringEscape(const std::string& text);
 // A script string inside a quoted attribute (an onClick handler, a
 // "javascript:" address).
@@ -24,6 +24,12 @@ std::string ScriptAttrEscape(const std::string& text, bool keepEightBitChars);
 // A name used as a script identifier: ASCII letters, digits and "_" (others
 // become "_"), never empty and never starting with a digit.
 std::string ScriptIdentifier(const std::string& text);
+// The text as XML character data or a quoted attribute value under the
+// declared encoding ISO-8859-1: markup characters as references; a byte whose
+// character in the code page is not the same Latin-1 byte (0x80-0x9F in
+// code page 1252, and more in the others) as a numeric reference of that
+// character; control bytes other than tab, CR and LF dropped.
+std::string XmlLatin1Escape(const std::string& text, int codePage);
 // The text of an HTML comment: no "--" inside it (each becomes "- -"), so
 // that nothing in it can end the comment.
 std::string HtmlCommentText(const std::string& text);

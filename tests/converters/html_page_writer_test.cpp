@@ -28,6 +28,8 @@ class HtmlPageTest : public ::testing::Test {
     doc.SetExpPrefix("site");
     conv.LinkedAEHset = &doc;
     conv.Questions = &port;
+    // The start page is named "index": the pages of a test come after it.
+    addPage(doc, "<Z S0 >start");
   }
 
   // The page written in the mode; the page must be balanced HTML.
@@ -129,10 +131,10 @@ TEST(HtmlEscape, EachContextHasItsOwnEscaping) {
     const char* attr;
     const char* script;
   } rows[] = {
-      {"a<b>&c", "a&lt;b&gt;&#38;c", "a&lt;b&gt;&#38;c", "a\\x3cb>&c"},
+      {"a<b>&c", "a&lt;b&gt;&#38;c", "a&lt;b&gt;&#38;c", "a\\x3Cb>&c"},
       {"say \"hi\"", "say \"hi\"", "say &quot;hi&quot;", "say \\\"hi\\\""},
       {"it's", "it's", "it&#39;s", "it\\'s"},
-      {"c:\\x\r\n", "c:\\x", "c:\\x", "c:\\\\x"},
+      {"c:\\x\r\n", "c:\\x", "c:\\x", "c:\\\\x\\r\\n"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(HtmlTextEscape(row.text, false), row.html) << row.text;
@@ -296,7 +298,7 @@ TEST_F(HtmlPageTest, AVideoPosterTakesTheVideoSize) {
   video->Record().setI16(rec::media::Height, 240);
   video->Record().setU8(rec::media::Percent, 0);
   const std::string b = body("<Z S0 >" + marker(video->GetRef()));
-  EXPECT_NE(b.find("<embed src=\"site_g"), std::string::npos) << b;
+  EXPECT_NE(b.find("<embed src=\"Clip.MOV\""), std::string::npos) << b;  // a .mov keeps its name
   EXPECT_NE(b.find(" width=\"320\" height=\"240\""), std::string::npos);
   EXPECT_NE(b.find(" url=\"https://"), std::string::npos);
   EXPECT_NE(b.find("\" height=\"240\" width=\"320\" />"), std::string::npos) << b;
