@@ -67,6 +67,11 @@ class TAEHtoHtml : public TAEHconv {
   int ImportFiles(const QStringList& Files, bool Split) override;
   // Every page slot, passes 1 and 2; the media are only collected into Media.
   bool ExportAllPages(std::vector<ObjectRef>& Media);
+  // The chosen pages (page references, in order) with all three passes and
+  // the redirect pages: what ExportPages and the export driver run. Every
+  // page written (passes 1 and 2) goes once into Exported when given. False
+  // when the run was cancelled or a file could not be written (reported).
+  bool ExportSite(const std::vector<ObjectRef>& Pages, std::vector<ObjectRef>* Exported);
 
   // --- files of an export (html_site.cpp) --------------------------------------
   bool WriteStyleSheet();
@@ -76,6 +81,13 @@ class TAEHtoHtml : public TAEHconv {
   // Writes the redirect page of a page into Folder; the path written, empty
   // when none is written.
   QString WriteRedirectPage(TAEHoggetto& Page, const QString& Folder);
+  // The index the search page reads ("search-oxel.js": file name, title and
+  // text of every page given), so that the search works from the folder
+  // without a server.
+  bool WriteSearchIndex(const std::vector<ObjectRef>& Pages);
+  // The place in the export folder of an exported name; empty (and
+  // reported) when the name would lead out of the folder.
+  QString ExportTarget(const std::string& Name);
 
   // --- names (html_site.cpp) -----------------------------------------------------
   // The exported name of an object, relative to the export folder, "/" between
@@ -124,9 +136,28 @@ class TAEHtoHtml : public TAEHconv {
   QString ExpDocType;
   // The kind of the page being written (set by WritePage).
   HtmlNameMode ExpMode = HtmlNameMode::Site;
+  // Where the templates are looked for; empty: HtmlTemplatePath's folders.
+  QStringList TemplateFolders;
 
   // The extension of page files chosen by ExpTipoExt (".html" when out of range).
   QString PageExtension() const;
+
+ private:
+  // The page and object writers report through the converter.
+  friend struct HtmlPageContext;
+  // The passes over pages already resolved (nullptr entries are skipped
+  // without a progress event); pass 1 reports FirstPosition + its position
+  // of Total.
+  bool runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, int FirstPosition, bool Redirects,
+                 bool CopyMedia, std::vector<ObjectRef>* Exported, std::vector<ObjectRef>& Media);
+  bool writePageFile(TAEHoggetto& Page, const std::string& Name, std::vector<ObjectRef>* Secondary,
+                     std::vector<ObjectRef>& Media, HtmlNameMode Mode);
+  void beginExport();
+  QString templateFile(const QString& relativeName) const;
+  std::string objectFileName(const TAEHoggetto* Object, HtmlNameMode Mode, int depth);
+  // Pictures and files named by the style sheet's and the cart script's
+  // placeholders, copied with the pages' media.
+  std::vector<ObjectRef> templateMedia_;
 };
 
 // The folders where the export templates are found ("Utils/search-oxel.htm",

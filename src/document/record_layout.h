@@ -41,6 +41,8 @@ constexpr int HeaderPage = 231;
 constexpr int FooterPage = 235;
 constexpr int AttrPos = 239;
 constexpr int AttrSize = 243;
+constexpr int HtmlName = 247;       // string[40]: the page's own file name in an HTML export
+constexpr int HtmlNameCapacity = 40;
 constexpr int BackgroundMode = 288;
 } // namespace page
 

@@ -1,0 +1,109 @@
+// Shopping cart of an exported site. The export puts the cart's settings
+// before this text: sendto (the address orders go to: "mailto:" or a web
+// address that takes a POST), faxto, colpari and coldisp (the colours of
+// even and odd rows), ismail and rmk (a remark shown above the order form).
+// Pages call MyAddAndShowCart(code, quantity, price, description, colour of
+// even rows, colour of odd rows).
+
+var oxelCart = [];
+
+function OxelCartLoad() {
+  try {
+    var stored = window.localStorage ? window.localStorage.getItem("oxelCart") : null;
+    oxelCart = stored ? JSON.parse(stored) : [];
+  } catch (e) {
+    oxelCart = [];
+  }
+}
+
+function OxelCartSave() {
+  try {
+    if (window.localStorage) window.localStorage.setItem("oxelCart", JSON.stringify(oxelCart));
+  } catch (e) {
+  }
+}
+
+function OxelHtml(text) {
+  return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+}
+
+function OxelPrice(text) {
+  var value = parseFloat(String(text).replace(/[^0-9.,-]/g, "").replace(",", "."));
+  return isNaN(value) ? 0 : value;
+}
+
+function MyAddToCart(code, quantity, price, description) {
+  OxelCartLoad();
+  var amount = parseInt(quantity, 10);
+  if (isNaN(amount) || amount < 1) amount = 1;
+  for (var i = 0; i < oxelCart.length; i++) {
+    if (oxelCart[i].code === code) {
+      oxelCart[i].quantity += amount;
+      OxelCartSave();
+      return;
+    }
+  }
+  oxelCart.push({ code: code, quantity: amount, price: price, description: description });
+  OxelCartSave();
+}
+
+function MyRemoveFromCart(index) {
+  OxelCartLoad();
+  if (index >= 0 && index < oxelCart.length) oxelCart.splice(index, 1);
+  OxelCartSave();
+  MyShowCart(colpari, coldisp);
+}
+
+function MyEmptyCart() {
+  oxelCart = [];
+  OxelCartSave();
+  MyShowCart(colpari, coldisp);
+}
+
+function MyShowCart(evenColour, oddColour) {
+  OxelCartLoad();
+  var w = window.open("", "oxelcart", "width=640,height=480,scrollbars=yes,resizable=yes");
+  if (!w) {
+    alert("Il carrello non si apre: consentire le finestre di questo sito.");
+    return;
+  }
+  var opener = "window.opener";
+  var total = 0;
+  with (w.document) {
+    open();
+    write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Carrello</title></head><body>");
+    write("<h2>Carrello della spesa</h2>");
+    if (rmk) write("<p>" + OxelHtml(rmk) + "</p>");
+    write("<form method=\"post\" action=\"" + OxelHtml(sendto) + "\"" + (ismail ? " enctype=\"text/plain\"" : "") + ">");
+    write("<table border=\"0\" cellspacing=\"0\" cellpadding=\"4\">");
+    write("<tr><th>Codice</th><th>Descrizione</th><th>Quantit&agrave;</th><th>Prezzo</th><th></th></tr>");
+    for (var i = 0; i < oxelCart.length; i++) {
+      var row = oxelCart[i];
+      total += OxelPrice(row.price) * row.quantity;
+      write("<tr style=\"background:" + (i % 2 === 0 ? evenColour : oddColour) + "\">");
+      write("<td>" + OxelHtml(row.code) + "<input type=\"hidden\" name=\"codice" + i + "\" value=\"" + OxelHtml(row.code) + "\"></td>");
+      write("<td>" + OxelHtml(row.description) + "</td>");
+      write("<td><input name=\"quantita" + i + "\" size=\"4\" value=\"" + row.quantity + "\"></td>");
+      write("<td>" + OxelHtml(row.price) + "</td>");
+      write("<td><a href=\"#\" onclick=\"" + opener + ".MyRemoveFromCart(" + i + ");return false;\">togli</a></td></tr>");
+    }
+    write("</table>");
+    write("<p>Totale: " + total.toFixed(2) + "</p>");
+    write("<p>Nome: <input name=\"nome\" size=\"40\"><br>");
+    write("Indirizzo: <input name=\"indirizzo\" size=\"40\"><br>");
+    write("E-mail: <input name=\"email\" size=\"40\"><br>");
+//###custom###
+    write("</p>");
+    if (faxto) write("<p>Fax: " + OxelHtml(faxto) + "</p>");
+    write("<input type=\"submit\" value=\"Invia ordine\"> ");
+    write("<input type=\"button\" value=\"Svuota\" onclick=\"" + opener + ".MyEmptyCart();\">");
+    write("</form></body></html>");
+    close();
+  }
+  w.focus();
+}
+
+function MyAddAndShowCart(code, quantity, price, description, evenColour, oddColour) {
+  MyAddToCart(code, quantity, price, description);
+  MyShowCart(evenColour || colpari, oddColour || coldisp);
+}

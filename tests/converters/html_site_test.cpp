@@ -1,0 +1,411 @@
+// The HTML site export: the naming table, names from the document kept
+// inside the export folder, the style sheet, search page, cart script and
+// redirect pages, and the passes with their progress and cancel.
+
+#include "converter_fixtures.h"
+#include "converters/html_export.h"
+#include "converters/html_escape.h"
+#include "document/page_object.h"
+#include "foundation/measure_units.h"
+#include "foundation/text_utils.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+class HtmlSiteTest : public ::testing::Test {
+ protected:
+  HtmlSiteTest() {
+    plainStyleZero(doc, "Arial");
+    doc.SetExpPrefix("Site");
+    doc.Header().setU8(hdr::IndexPage, 0);
+    doc.SetAEHFileNameField(root.filePath(QStringLiteral("src/guida.aeh")));
+    start = page("Copertina");
+    doc.Header().setI32(hdr::StartPage, start->Index());
+    conv.LinkedAEHset = &doc;
+    conv.Questions = &port;
+    conv.SetExportPath(out());
+  }
+
+  QString out() const { return root.filePath(QStringLiteral("out")); }
+  QString outFile(const QString& name) const { return out() + QLatin1Char('/') + name; }
+
+  TAEHoggetto* page(const char* title, const std::string& text = "<Z S0 >testo") {
+    TAEHoggetto* made = addPage(doc, text);
+    made->SetName(title);
+    return made;
+  }
+
+  TAEHoggetto* picture(const char* fileName) {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetKind(TOggettiHel::immagine);
+    object->SetDocument(&doc);
+    object->Clear();
+    object->InitDefaults();
+    object->Record().setStr(rec::picture::FileName, rec::picture::FileNameCapacity, fileName);
+    const QByteArray bytes = "GIF89a-dati";
+    object->SetContent(bytes);
+    object->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+    return TAEHoggetto::RegisterInSet(std::move(object));
+  }
+
+  TAEHoggetto* file(const char* fileName) {
+    TAEHoggetto* made = addObject(doc, TOggettiHel::genLink);
+    made->Record().setStr(rec::Name, rec::file::NameCapacity, fileName);
+    return made;
+  }
+
+  std::string name(const TAEHoggetto* object, HtmlNameMode mode = HtmlNameMode::Site) {
+    return conv.GetObjectFileName(object, mode);
+  }
+
+  QTemporaryDir root;
+  TAEHset doc;
+  TAEHtoHtml conv;
+  CannedAnswers port;
+  TAEHoggetto* start = nullptr;
+};
+
+TEST_F(HtmlSiteTest, NamingTableOfPagesPicturesFilesAndLinks) {
+  TAEHoggetto* other = page("Altra");
+  other->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, "about.html");
+  TAEHoggetto* plain = page("Semplice");
+  TAEHoggetto* photo = picture("Photo.JPG");
+  while (photo->Index() < 42) photo = picture("Photo.JPG");
+  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(photo));
+  TAEHoggetto* pdf = file("Manuale.PDF");
+  TAEHoggetto* applet = file("Applet.class");
+  TAEHoggetto* clip = file("Clip.MOV");
+  TAEHoggetto* web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://esempio.it/a?x=1&y=2"));
+  const std::string h = IntToHexLower(static_cast<std::uint32_t>(other->Index()), 6);
+  const std::string hp = IntToHexLower(static_cast<std::uint32_t>(plain->Index()), 6);
+
+  struct Row {
+    const char* what;
+    std::function<void()> set;
+    const TAEHoggetto* object;
+    HtmlNameMode mode;
+    std::string expected;
+  };
+  auto none = [] {};
+  const std::vector<Row> rows = {
+      {"start page", none, start, HtmlNameMode::Site, "site_index.html"},
+      {"start page, secondary", none, start, HtmlNameMode::Secondary, "site-index.html"},
+      {"start page with the index flag",
+       [&] {
+         doc.Header().setU8(hdr::IndexPage, 1);
+         doc.SettingsObject()->SetSetting("index", "home.htm");
+       },
+       start, HtmlNameMode::Site, "home.htm"},
+      {"start page with the index flag, secondary", none, start, HtmlNameMode::Secondary, "site-index.html"},
+      {"index flag with no setting", [&] { doc.SettingsObject()->SetSetting("index", ""); }, start,
+       HtmlNameMode::Site, ""},
+      {"own name without ExpOrigHtml", [&] { doc.Header().setU8(hdr::IndexPage, 0); }, other, HtmlNameMode::Site,
+       "site_" + h + ".html"},
+      {"own name with ExpOrigHtml", [&] { conv.ExpOrigHtml = true; }, other, HtmlNameMode::Site, "about.html"},
+      {"own name with ExpOrigHtml, secondary", none, other, HtmlNameMode::Secondary, "site-" + h + ".html"},
+      {"other page", [&] { conv.ExpOrigHtml = false; }, plain, HtmlNameMode::Site, "site_" + hp + ".html"},
+      {"other page .htm", [&] { conv.ExpTipoExt = 0; }, plain, HtmlNameMode::Site, "site_" + hp + ".htm"},
+      {"other page .asp", [&] { conv.ExpTipoExt = 2; }, plain, HtmlNameMode::Site, "site_" + hp + ".asp"},
+      {"other page .shtml", [&] { conv.ExpTipoExt = 3; }, plain, HtmlNameMode::Site, "site_" + hp + ".shtml"},
+      {"other page .php", [&] { conv.ExpTipoExt = 4; }, plain, HtmlNameMode::Site, "site_" + hp + ".php"},
+      {"other page .cfm", [&] { conv.ExpTipoExt = 5; }, plain, HtmlNameMode::Site, "site_" + hp + ".cfm"},
+      {"extension out of range", [&] { conv.ExpTipoExt = 9; }, plain, HtmlNameMode::Site, "site_" + hp + ".html"},
+      {"picture", [&] { conv.ExpTipoExt = 1; }, photo, HtmlNameMode::Media, "site_i00002a.jpg"},
+      {"picture in the media folder", [&] { conv.ExpSepImage = true; }, photo, HtmlNameMode::Media,
+       "images/site_i00002a.jpg"},
+      {"picture instance", none, instance, HtmlNameMode::Media, "images/site_i00002a.jpg"},
+      {"picture, original name", [&] { conv.ExpOrigName = true; }, photo, HtmlNameMode::Media, "images/Photo.JPG"},
+      {"file, original name", none, pdf, HtmlNameMode::Media, "images/Manuale.PDF"},
+      {"file", [&] { conv.ExpOrigName = false; }, pdf, HtmlNameMode::Media,
+       "images/site_g" + IntToHexLower(static_cast<std::uint32_t>(pdf->Index()), 6) + ".pdf"},
+      {".class keeps its name", none, applet, HtmlNameMode::Media, "images/Applet.class"},
+      {".MOV keeps its name", [&] { conv.ExpSepImage = false; }, clip, HtmlNameMode::Media, "Clip.MOV"},
+      {"address", none, web, HtmlNameMode::Site, "http://esempio.it/a?x=1&#38;y=2"},
+      {"no object", none, nullptr, HtmlNameMode::Site, ""},
+      {"keyword", none, addObject(doc, TOggettiHel::keyword), HtmlNameMode::Site, ""},
+  };
+  for (const Row& row : rows) {
+    row.set();
+    EXPECT_EQ(name(row.object, row.mode), row.expected) << row.what;
+  }
+}
+
+TEST_F(HtmlSiteTest, LinksToPagesOfHypertextsNameTheirExportedFiles) {
+  // A hypertext in a folder beside the current one.
+  ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("altro"))));
+  {
+    TAEHset other;
+    plainStyleZero(other);
+    for (int i = 0; i < 4; ++i) addPage(other, "<Z S0 >x");
+    other.SetExpPrefix("alt");
+    other.Header().setI32(hdr::StartPage, 0);
+    ASSERT_TRUE(other.SaveToFile(root.filePath(QStringLiteral("altro/manuale.aeh")), 2, 1));
+  }
+  ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("src"))));
+  const struct {
+    const char* address;
+    const char* expected;
+  } rows[] = {
+      {"oxel://..\\altro\\manuale.aeh|3", "../altro/alt_000003.html"},
+      {"oxel://..\\altro\\manuale.aeh|0", "../altro/alt_index.html"},
+      {"oxel://..\\altro\\manuale.aeh", "../altro/alt_index.html"},
+  };
+  for (const auto& row : rows) {
+    TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject(row.address));
+    EXPECT_EQ(name(link), row.expected) << row.address;
+  }
+}
+
+TEST_F(HtmlSiteTest, NamesFromTheDocumentStayInsideTheExportFolder) {
+  TAEHoggetto* other = page("Altra");
+  conv.ExpOrigHtml = true;
+  conv.ExpOrigName = true;
+  conv.ExpSepImage = true;
+  const struct {
+    const char* stored;
+    const char* expected;
+  } pageNames[] = {
+      {"../../evil.html", "evil.html"},
+      {"/etc/cron.d/x.html", "x.html"},
+      {"..\\..\\win.html", "win.html"},
+      {"c:\\dati\\w.htm", "w.htm"},
+      {"..", ""},
+      {"a?b<c>.htm", "a_b_c_.htm"},
+  };
+  for (const auto& row : pageNames) {
+    other->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, row.stored);
+    EXPECT_EQ(conv.GetCustomPageName(other), row.expected) << row.stored;
+  }
+  other->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, "\xFF" "abc");
+  EXPECT_EQ(conv.GetCustomPageName(other), "") << "a name that begins with 0xFF is none";
+
+  doc.Header().setU8(hdr::IndexPage, 1);
+  doc.SettingsObject()->SetSetting("index", "../../../home.htm");
+  EXPECT_EQ(name(start), "home.htm");
+
+  conv.ExpImages = QStringLiteral("../../su");
+  TAEHoggetto* photo = picture("..\\..\\foto.gif");
+  EXPECT_EQ(name(photo, HtmlNameMode::Media), "su/foto.gif");
+  conv.ExpImages = QStringLiteral("..");
+  EXPECT_EQ(name(photo, HtmlNameMode::Media), "images/foto.gif");
+
+  // Whatever a name holds, no file is written outside the folder.
+  EXPECT_TRUE(conv.ExportTarget("../fuori.html").isEmpty());
+  EXPECT_TRUE(conv.ExportTarget("/tmp/fuori.html").isEmpty());
+  EXPECT_TRUE(conv.ExportTarget("images/../../fuori.html").isEmpty());
+  EXPECT_EQ(conv.ExportTarget("images/a.gif"), outFile(QStringLiteral("images/a.gif")));
+  EXPECT_EQ(port.reported.size(), 3);
+}
+
+TEST_F(HtmlSiteTest, StyleSheetRulesFollowTheStyles) {
+  TAEHoggetto* style = doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  style->SetName("Normale */ x");
+  auto& r = style->Record();
+  r.setI32(rec::style::Color, 0x0000FF);  // red
+  r.setU8(rec::style::StyleBits, 1 | 2 | 8);
+  r.setI16(rec::style::LineHeight, -32000);
+  r.setI16(rec::style::LeftMargin, 96);
+  r.setU8(rec::style::Unit, umInches);
+  r.setU8(rec::style::Alignment, 3);
+  r.setU8(rec::style::Numbering, 10);
+  r.setI32(rec::style::LinkColor, 0xFF0000);
+  r.setU8(rec::style::LinkStyle, 4);
+  const std::string css = conv.GenerateCss();
+  EXPECT_EQ(css.rfind("/* Brenwick Oxel CSS */\n\n/* Normale * / x */\ndiv.s0 {\n\tfont-family:\"Arial\";\n"
+                      "\tfont-size:10pt;\n\tcolor:#FF0000;\n\tfont-style:italic;\n\tfont-weight:bold;\n"
+                      "\ttext-decoration:line-through;\n\tmargin-left:1in;\n",
+                      0),
+            0u)
+      << css;
+  EXPECT_EQ(css.find("line-height"), std::string::npos);
+  EXPECT_NE(css.find("\ttext-align:justify;\n\tlist-style-type:disc;\t}\n"), std::string::npos);
+  // An underlined link that is not struck through gets no decoration line.
+  EXPECT_NE(css.find("a.s0 {\n\tcolor:#0000FF;\n\t}\n"), std::string::npos) << css;
+}
+
+TEST_F(HtmlSiteTest, SearchPageFromTheTemplateOrReportedMissing) {
+  conv.ExpDomain = QStringLiteral("http://www.mio-sito.it/\"><script>/");
+  ASSERT_TRUE(conv.WriteSearchPage());
+  const QByteArray search = fileBytes(outFile(QStringLiteral("search-oxel.htm")));
+  EXPECT_TRUE(search.contains("href=\"site_style.css\""));
+  EXPECT_TRUE(search.contains("www.mio-sito.it/&quot;&gt;&lt;script&gt;"));
+  EXPECT_FALSE(search.contains("!Ref"));
+
+  conv.ExpDomain = QStringLiteral("ftp://archivio.it/");
+  ASSERT_TRUE(conv.WriteSearchPage());
+  EXPECT_TRUE(fileBytes(outFile(QStringLiteral("search-oxel.htm"))).contains("Ricerca in archivio.it<"));
+
+  QFile::remove(outFile(QStringLiteral("search-oxel.htm")));
+  QTemporaryDir empty;
+  conv.TemplateFolders = {empty.path()};
+  EXPECT_FALSE(conv.WriteSearchPage());
+  EXPECT_FALSE(QFile::exists(outFile(QStringLiteral("search-oxel.htm"))));
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("File non trovato: ")));
+}
+
+TEST_F(HtmlSiteTest, CartScriptCarriesEscapedSettingsAndCustomFields) {
+  TAEHoggetto* settings = doc.SettingsObject();
+  settings->SetSetting("cartemail", "ordini@esempio.it';alert(1)//");
+  settings->SetSetting("cartfax", "06 123");
+  settings->SetSetting("cartcolp", "255");
+  settings->SetSetting("cartRemark", "Spese \"incluse\"\r\n</script>");
+  settings->SetSetting("cartCustom", "Partita IVA\r\nNote <b>");
+  ASSERT_TRUE(conv.WriteCartScript());
+  const QByteArray script = fileBytes(outFile(QStringLiteral("site_js.js")));
+  EXPECT_TRUE(script.startsWith("var sendto='ordini@esempio.it\\';alert(1)//';\r\n"
+                                "var faxto='06 123';\r\n"
+                                "var colpari='#FF0000';\r\n"
+                                "var coldisp='#80E0FF';\r\n"
+                                "var ismail=false;\r\n"
+                                "var rmk='Spese \\\"incluse\\\"\\r\\n\\x3C/script>';\r\n"))
+      << script.left(300).toStdString();
+  EXPECT_TRUE(script.contains("    write(\"Partita IVA <input name=idcustom_Partita_IVA ><br>\")\r\n"));
+  EXPECT_TRUE(script.contains("    write(\"Note &lt;b&gt; <input name=idcustom_Note__b_ ><br>\")\r\n"));
+  EXPECT_FALSE(script.contains("//###custom###"));
+  EXPECT_TRUE(script.contains("function MyAddAndShowCart("));
+  // Every line ends in CR LF.
+  EXPECT_EQ(script.count('\n'), script.count("\r\n"));
+
+  // No address: the placeholder "mailto:", which is a mail address.
+  settings->SetSetting("cartemail", "");
+  ASSERT_TRUE(conv.WriteCartScript());
+  EXPECT_TRUE(fileBytes(outFile(QStringLiteral("site_js.js"))).contains("var ismail=true;"));
+}
+
+TEST_F(HtmlSiteTest, MissingCartTemplateAsksForTheDefault) {
+  doc.SettingsObject()->SetSetting("cart", "mio.js");
+  port.answers = {false, true};
+  ASSERT_TRUE(conv.WriteCartScript());
+  ASSERT_EQ(port.asked.size(), 1);
+  EXPECT_TRUE(port.asked[0].startsWith(QStringLiteral("File non trovato: mio.js Sostituisci con: ")));
+  EXPECT_EQ(fileBytes(outFile(QStringLiteral("site_js.js"))), "{}");
+
+  ASSERT_TRUE(conv.WriteCartScript());
+  EXPECT_TRUE(fileBytes(outFile(QStringLiteral("site_js.js"))).contains("MyAddAndShowCart"));
+  EXPECT_TRUE(QString::fromStdString(doc.SettingsObject()->GetSetting("cart")).endsWith(QStringLiteral("js.js")));
+
+  QTemporaryDir empty;
+  conv.TemplateFolders = {empty.path()};
+  doc.SettingsObject()->SetSetting("cart", "");
+  ASSERT_TRUE(conv.WriteCartScript());
+  EXPECT_EQ(fileBytes(outFile(QStringLiteral("site_js.js"))), "");
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(QStringLiteral("\nFile non trovato: ")));
+}
+
+TEST_F(HtmlSiteTest, RedirectPagesForOwnNamesAndTheIndex) {
+  TAEHoggetto* about = page("{x}Chi <siamo> & \"noi\"");
+  about->Record().setStr(rec::page::HtmlName, rec::page::HtmlNameCapacity, "about.html");
+  doc.SettingsObject()->SetSetting("titleprefix", "Sito: ");
+  ASSERT_TRUE(conv.ExportPages({about->Index()}));
+  const std::string own = "site_" + IntToHexLower(static_cast<std::uint32_t>(about->Index()), 6) + ".html";
+  EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(own))));
+  const QByteArray redirect = fileBytes(outFile(QStringLiteral("about.html")));
+  EXPECT_TRUE(redirect.contains("<title>Sito: Chi &lt;siamo&gt; &#38; &quot;noi&quot;\n</title>"))
+      << redirect.toStdString();
+  EXPECT_TRUE(redirect.contains("<!-- pagOxel=\"" + QByteArray::number(about->Index()) + ";guida.aeh\" REDIR -->"));
+  EXPECT_FALSE(redirect.contains(root.path().toUtf8()));
+  EXPECT_TRUE(redirect.contains(("CONTENT=\"0;URL=" + own + "\"").c_str()));
+
+  // With own names in use the page is written under its name, and no page redirects.
+  QDir(out()).removeRecursively();
+  conv.ExpOrigHtml = true;
+  ASSERT_TRUE(conv.ExportPages({about->Index()}));
+  EXPECT_TRUE(fileBytes(outFile(QStringLiteral("about.html"))).contains("<body"));
+  EXPECT_FALSE(QFile::exists(outFile(QString::fromStdString(own))));
+
+  // The start page under the index setting gets the index redirect.
+  conv.ExpOrigHtml = false;
+  doc.Header().setU8(hdr::IndexPage, 1);
+  doc.SettingsObject()->SetSetting("index", "index.htm");
+  EXPECT_EQ(conv.WriteRedirectPage(*start, out()), outFile(QStringLiteral("site_index.html")));
+  EXPECT_TRUE(fileBytes(outFile(QStringLiteral("site_index.html"))).contains("URL=index.htm\""));
+}
+
+TEST_F(HtmlSiteTest, PassesWritePagesAndMediaWithProgress) {
+  TAEHoggetto* a = page("A");
+  TAEHoggetto* gone = page("Cancellata");
+  TAEHoggetto* b = page("B");
+  TAEHoggetto* back = picture("sfondo.GIF");
+  a->Record().setI32(rec::page::BackgroundPicture, back->Index());
+  b->Record().setI32(rec::page::BackgroundPicture, back->Index());
+  gone->SetSubtype(3);
+  std::vector<std::array<int, 3>> events;
+  conv.OnExpProgress = [&](TAEHconv*, int pag, int tot, int phase) { events.push_back({pag, tot, phase}); };
+  conv.ExpSepImage = true;
+  ASSERT_TRUE(conv.ExportPages({a->Index(), gone->Index(), b->Index()}));
+  const std::vector<std::array<int, 3>> expected = {{0, 3, 1}, {2, 3, 1}, {0, 1, 3}};
+  EXPECT_EQ(events, expected);
+  for (const char* written : {"site_style.css", "search-oxel.htm", "search-oxel.js", "site_js.js"})
+    EXPECT_TRUE(QFile::exists(outFile(QLatin1String(written)))) << written;
+  EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(name(a)))));
+  EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(name(b)))));
+  EXPECT_FALSE(QFile::exists(outFile(QString::fromStdString(name(gone)))));
+  EXPECT_EQ(fileBytes(outFile(QString::fromStdString(name(back, HtmlNameMode::Media)))), "GIF89a-dati");
+  const QByteArray index = fileBytes(outFile(QStringLiteral("search-oxel.js")));
+  EXPECT_TRUE(index.contains(("[\"" + name(a) + "\",\"A\",\"testo\"]").c_str())) << index.toStdString();
+  EXPECT_FALSE(index.contains("Cancellata"));
+}
+
+TEST_F(HtmlSiteTest, AnEmptyListWritesOnlyTheSiteFiles) {
+  ASSERT_TRUE(conv.ExportPages({}));
+  QStringList files = QDir(out()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(files, (QStringList{"search-oxel.htm", "search-oxel.js", "site_js.js", "site_style.css"}));
+}
+
+TEST_F(HtmlSiteTest, CancelStopsAtTheNextEntryAndLeavesNoHalfFile) {
+  std::vector<TAEHoggetto*> pages = {page("A"), page("B"), page("C")};
+  conv.OnExpProgress = [&](TAEHconv* sender, int pag, int, int) {
+    if (pag == 1) sender->RequestCancel();
+  };
+  EXPECT_FALSE(conv.ExportPages({pages[0]->Index(), pages[1]->Index(), pages[2]->Index()}));
+  EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(name(pages[0])))));
+  EXPECT_FALSE(QFile::exists(outFile(QString::fromStdString(name(pages[1])))));
+  EXPECT_FALSE(QFile::exists(outFile(QString::fromStdString(name(pages[2])))));
+  EXPECT_FALSE(QFile::exists(outFile(QStringLiteral("site_js.js"))));
+  // Nothing half-written beside the finished files either.
+  QDirIterator it(out(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) EXPECT_FALSE(it.next().contains(QStringLiteral(".tmp"))) << it.filePath().toStdString();
+
+  // A new run starts afresh.
+  conv.OnExpProgress = nullptr;
+  EXPECT_TRUE(conv.ExportPages({pages[2]->Index()}));
+  EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(name(pages[2])))));
+}
+
+TEST_F(HtmlSiteTest, ExportPageCollectsItsMediaAndWrittenPages) {
+  TAEHoggetto* a = page("A");
+  TAEHoggetto* back = picture("s.gif");
+  a->Record().setI32(rec::page::BackgroundPicture, back->Index());
+  std::vector<std::array<int, 3>> events;
+  conv.OnExpProgress = [&](TAEHconv*, int pag, int tot, int phase) { events.push_back({pag, tot, phase}); };
+  std::vector<int> media, written;
+  ASSERT_TRUE(conv.ExportPage(&media, &written, a->Index()));
+  EXPECT_EQ(events, (std::vector<std::array<int, 3>>{{1, 1, 1}}));
+  EXPECT_EQ(media, std::vector<int>{back->GetRef()});
+  EXPECT_EQ(written, std::vector<int>{a->GetRef()});
+  EXPECT_FALSE(QFile::exists(outFile(QString::fromStdString(name(back, HtmlNameMode::Media)))));
+
+  std::vector<ObjectRef> all;
+  ASSERT_TRUE(conv.ExportAllPages(all));
+  EXPECT_EQ(all, std::vector<ObjectRef>{back->GetRef()});
+  EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(name(start)))));
+}
+
+TEST(HtmlSiteEscape, TextsForTheirPlaces) {
+  EXPECT_EQ(HtmlAttrEscape("a<b>&\"c'\x01", true), "a&lt;b&gt;&#38;&quot;c&#39;");
+  EXPECT_EQ(ScriptStringEscape("a'b\"c\\d\r\n</script>\x07"), "a\\'b\\\"c\\\\d\\r\\n\\x3C/script>\\x07");
+  // 0x80 is the euro sign in code page 1252, 0xE8 is the same in Latin-1.
+  EXPECT_EQ(XmlLatin1Escape("\x80 caff\xE8 <&>", 1252), "&#8364; caff\xE8 &lt;&amp;&gt;");
+}
+
+} // namespace
