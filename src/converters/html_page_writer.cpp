@@ -472,10 +472,13 @@ void HtmlBodyWriter::WriteBodyTag() {
   c_.DivFloor = out.size();
 }
 
+// A page meant for its frame set goes there when shown alone. The test
+// compares the windows themselves: reading another frame's name throws in
+// browsers that give each local file its own origin.
 void HtmlBodyWriter::WriteFrameCheck() {
   constexpr int NoSingleFrame = 193;
   if (c_.NameMode != HtmlNameMode::Secondary || c_.EBook || part_.Record().u8(NoSingleFrame) == 0) return;
-  c_.Body += "<script language=javascript>\n<!--\nif(self.name==top.name){\nlocation.href=\"" +
+  c_.Body += "<script language=javascript>\n<!--\nif(self==top){\nlocation.href=\"" +
              ScriptStringEscape(c_.FileName(&part_, HtmlNameMode::Site)) + "\"\n}\n// -->\n</script>\n";
 }
 
@@ -572,7 +575,8 @@ void HtmlBodyWriter::paragraphHead(const MarkupScan& scan) {
       default: break;
     }
   }
-  if (para_.HasLineHeight) css += "line-height: " + measure(para_.GetLineHeight(), unit) + ";";
+  // Only a height above 0 fixes the lines, as in the editor.
+  if (para_.HasLineHeight && para_.GetLineHeight() > 0) css += "line-height: " + measure(para_.GetLineHeight(), unit) + ";";
   if (para_.HasFirstIndent) css += "text-indent: " + measure(para_.GetFirstIndent(), unit) + ";";
   if (para_.HasLeftMargin) css += "margin-left: " + measure(para_.GetLeftMargin(), unit) + ";";
   if (para_.HasRightMargin) css += "margin-right: " + measure(para_.GetRightMargin(), unit) + ";";

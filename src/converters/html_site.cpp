@@ -319,7 +319,9 @@ std::string TAEHtoHtml::GenerateCss() {
     } else if (bits & 8) {
       css += "\ttext-decoration:line-through;\n";
     }
-    if (style.GetLineHeight() != -32000) css += "\tline-height:" + length(style.GetLineHeight()) + ";\n";
+    // The editor fixes the height of lines only for a height above 0 (-32000
+    // is "not set", 0 and below lay lines out by their fonts): so does the page.
+    if (style.GetLineHeight() > 0) css += "\tline-height:" + length(style.GetLineHeight()) + ";\n";
     css += "\tmargin-left:" + length(style.GetLeftMargin()) + ";\n";
     css += "\tmargin-right:" + length(style.GetRightMargin()) + ";\n";
     css += "\tmargin-top:" + length(style.GetTopMargin()) + ";\n";

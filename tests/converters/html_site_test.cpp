@@ -231,6 +231,21 @@ TEST_F(HtmlSiteTest, StyleSheetRulesFollowTheStyles) {
   EXPECT_NE(css.find("a.s0 {\n\tcolor:#0000FF;\n\t}\n"), std::string::npos) << css;
 }
 
+TEST_F(HtmlSiteTest, OnlyALineHeightAboveZeroFixesTheLines) {
+  // The editor lays lines out by their fonts unless the height is above 0.
+  auto& r = doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record();
+  r.setU8(rec::style::Unit, umPixel);
+  for (const int height : {-32000, -4, 0, 24}) {
+    r.setI16(rec::style::LineHeight, static_cast<std::int16_t>(height));
+    const std::string css = conv.GenerateCss();
+    const std::string rule = css.substr(css.find("div.s0 {"), css.find("a.s0 {") - css.find("div.s0 {"));
+    EXPECT_EQ(rule.find("line-height:24px;") != std::string::npos, height == 24) << height << rule;
+    if (height != 24) {
+      EXPECT_EQ(rule.find("line-height"), std::string::npos) << height << rule;
+    }
+  }
+}
+
 TEST_F(HtmlSiteTest, SearchPageFromTheTemplateOrReportedMissing) {
   conv.ExpDomain = QStringLiteral("http://www.mio-sito.it/\"><script>/");
   ASSERT_TRUE(conv.WriteSearchPage());
