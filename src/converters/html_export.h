@@ -142,6 +142,13 @@ class TAEHtoHtml : public TAEHconv {
   // The extension of page files chosen by ExpTipoExt (".html" when out of range).
   QString PageExtension() const;
 
+  // --- import (html_import.cpp) ----------------------------------------------------
+  // Whether FileName is a page exported by this program: the page index and
+  // the hypertext file (its name as the marker gives it, an ".aeh" name or
+  // empty) that the page marker of its first 100 lines names; 0 and empty
+  // when it has none.
+  static void ReadPageMarker(const QString& FileName, int& PageId, QString& DocumentFile);
+
  private:
   // The page and object writers report through the converter.
   friend struct HtmlPageContext;
