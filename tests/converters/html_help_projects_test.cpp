@@ -1,0 +1,215 @@
+// The compiled-help and JavaHelp project files: lists and items well formed
+// whatever the levels of the page tree, every XML file parsed, texts
+// escaped, and the entries each file takes from the exported pages.
+
+#include "converter_fixtures.h"
+#include "converters/html_export.h"
+#include "document/page_object.h"
+#include "document/page_tree_order.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+class HelpProjectTest : public ::testing::Test {
+ protected:
+  HelpProjectTest() {
+    plainStyleZero(doc, "Arial");
+    doc.SetExpPrefix("guida");
+    doc.Header().setStr(hdr::Title, 79, "Guida \"prova\" = a>b");
+    doc.Header().setU8(hdr::IndexPage, 0);
+    start = page("Copertina");
+    doc.Header().setI32(hdr::StartPage, start->Index());
+    conv.LinkedAEHset = &doc;
+    conv.Questions = &port;
+    conv.SetExportPath(root.path());
+  }
+
+  TAEHoggetto* page(const char* title) {
+    TAEHoggetto* made = addPage(doc, "<Z S0 >testo");
+    made->SetName(title);
+    return made;
+  }
+
+  void tree(const std::vector<PageTreeLine>& lines) {
+    doc.PageTreeObject()->SetContent(WriteOrderLines(lines) + QByteArray(1, '\0'));
+  }
+
+  // Exports the pages; returns the list the project files take.
+  std::vector<ObjectRef> exportPages(const std::vector<TAEHoggetto*>& pages) {
+    std::vector<ObjectRef> refs, exported;
+    for (TAEHoggetto* p : pages) refs.push_back(p->GetRef());
+    EXPECT_TRUE(conv.ExportSite(refs, &exported));
+    return exported;
+  }
+
+  std::string text(const QString& name) { return fileBytes(root.filePath(name)).toStdString(); }
+
+  QTemporaryDir root;
+  TAEHset doc;
+  TAEHtoHtml conv;
+  CannedAnswers port;
+  TAEHoggetto* start = nullptr;
+};
+
+// The <ul> and </ul> of a text, in order, balanced; the deepest nesting.
+int listDepth(const std::string& text, bool* balanced) {
+  int depth = 0, deepest = 0;
+  *balanced = true;
+  for (std::size_t at = 0; (at = text.find("<", at)) != std::string::npos; ++at) {
+    if (text.compare(at, 4, "<ul>") == 0 || text.compare(at, 4, "<UL>") == 0) deepest = std::max(deepest, ++depth);
+    if (text.compare(at, 5, "</ul>") == 0 && --depth < 0) *balanced = false;
+  }
+  if (depth != 0) *balanced = false;
+  return deepest;
+}
+
+TEST_F(HelpProjectTest, ContentsListsCloseEveryLevelTheyLeave) {
+  TAEHoggetto* a = page("A");
+  TAEHoggetto* b = page("B");
+  TAEHoggetto* c = page("C");
+  tree({{0, OrderRootNumber, "guida.aeh"},
+        {1, OrderChapterNumber, "Capitolo <1>"},
+        {3, a->Index(), "x"},
+        {1, b->Index(), "x"},
+        {2, c->Index(), "x"},
+        {3, start->Index(), "x"}});
+  const std::vector<ObjectRef> pages = exportPages({start, a, b, c});
+  ASSERT_TRUE(conv.WriteHhc(root.filePath(QStringLiteral("guida.HHC")), pages));
+  const std::string hhc = text(QStringLiteral("guida.HHC"));
+  bool balanced = false;
+  EXPECT_EQ(listDepth(hhc, &balanced), 3) << hhc;
+  EXPECT_TRUE(balanced) << hhc;
+  // Level 1 straight to 3 opens one list.
+  const std::size_t chapter = hhc.find("Capitolo &lt;1&gt;");
+  const std::size_t first = hhc.find("value=\"A\"");
+  ASSERT_NE(chapter, std::string::npos);
+  bool between = false;
+  EXPECT_EQ(listDepth(hhc.substr(chapter, first - chapter), &between), 1) << "one list opened from level 1 to 3";
+  EXPECT_NE(hhc.find("<param name=\"comment\" value=\"title:Guida prova  ab\">"), std::string::npos) << hhc;
+  EXPECT_NE(hhc.find("value=\"base:guida_index.html\""), std::string::npos);
+  EXPECT_TRUE(hhc.ends_with("  </ul></body>\r\n</html>\r\n"));
+}
+
+TEST_F(HelpProjectTest, APageWrittenTwiceIsListedTwice) {
+  TAEHoggetto* a = page("A");
+  tree({{1, a->Index(), "x"}, {1, start->Index(), "x"}});
+  const std::vector<ObjectRef> pages = exportPages({start, a});
+  // The export also wrote A as a secondary page.
+  writeFile(root.filePath(QString::fromStdString(conv.GetObjectFileName(a, HtmlNameMode::Secondary))), "x");
+  ASSERT_TRUE(conv.WriteHhc(root.filePath(QStringLiteral("g.hhc")), pages));
+  ASSERT_TRUE(conv.WriteHhp(root.filePath(QStringLiteral("g.hhp")), pages));
+  const std::string hhc = text(QStringLiteral("g.hhc"));
+  const std::string hhp = text(QStringLiteral("g.hhp"));
+  const std::string n0 = conv.GetObjectFileName(a, HtmlNameMode::Site);
+  const std::string n1 = conv.GetObjectFileName(a, HtmlNameMode::Secondary);
+  EXPECT_NE(hhc.find("<param name=\"Local\" value=\"" + n0 + "\">\r\n"), std::string::npos);
+  EXPECT_NE(hhc.find("<param name=\"Local\" value=\"" + n1 + "\">\r\n"), std::string::npos);
+  const std::string ref = std::to_string(a->GetRef());
+  EXPECT_NE(hhp.find("#define " + n0.substr(0, n0.size() - 5) + " " + ref + "\r\n"), std::string::npos) << hhp;
+  EXPECT_NE(hhp.find("#define " + n1.substr(0, n1.size() - 5) + " " + ref + "\r\n"), std::string::npos) << hhp;
+  // The start page was written once: one Local line, one #define.
+  const std::string startSecondary = conv.GetObjectFileName(start, HtmlNameMode::Secondary);
+  EXPECT_EQ(hhc.find(startSecondary), std::string::npos);
+  EXPECT_EQ(hhp.find(startSecondary.substr(0, startSecondary.size() - 5)), std::string::npos);
+  EXPECT_NE(hhp.find("[FILES]\r\nguida_index.html\r\n" + n0 + "\r\n" + n1 + "\r\n"), std::string::npos) << hhp;
+  EXPECT_NE(hhp.find("Default topic=guida_index.html\r\n"), std::string::npos);
+  EXPECT_NE(hhp.find("Language=0x"), std::string::npos);
+}
+
+TEST_F(HelpProjectTest, IndexListsEveryKeywordEvenUnused) {
+  TAEHoggetto* a = page("A");
+  TAEHoggetto* used = addObject(doc, TOggettiHel::keyword);
+  used->SetName("zeta");
+  TAEHoggetto* unused = addObject(doc, TOggettiHel::keyword);
+  unused->SetName("Alfa \"x\"");
+  a->Record().setI32(rec::page::Keywords, used->Index());
+  const std::vector<ObjectRef> pages = exportPages({a});
+  ASSERT_TRUE(conv.WriteHhk(root.filePath(QStringLiteral("g.hhk")), pages, false));
+  const std::string hhk = text(QStringLiteral("g.hhk"));
+  const std::string alfa = "\t<LI> <OBJECT type=\"text/sitemap\">\r\n\t\t<param name=\"Name\" value=\"Alfa &quot;x&quot;\">"
+                           "\r\n\t</OBJECT>\r\n";
+  const std::size_t alfaAt = hhk.find(alfa);
+  EXPECT_NE(alfaAt, std::string::npos) << hhk;
+  const std::size_t zetaAt = hhk.find("value=\"zeta\"");
+  EXPECT_LT(alfaAt, zetaAt) << "sorted by name";
+  EXPECT_NE(hhk.find("<param name=\"Local\" value=\"" + conv.GetObjectFileName(a, HtmlNameMode::Site) + "\">", zetaAt),
+            std::string::npos);
+  EXPECT_EQ(hhk.find("value=\"Copertina\""), std::string::npos);
+  ASSERT_TRUE(conv.WriteHhk(root.filePath(QStringLiteral("g.hhk")), pages, true));
+  EXPECT_NE(text(QStringLiteral("g.hhk")).find("value=\"Copertina\""), std::string::npos) << "every page's title";
+}
+
+TEST_F(HelpProjectTest, JavaHelpFilesAreWellFormedXml) {
+  TAEHoggetto* a = page("Prezzi in \x80 & <sconti>");
+  TAEHoggetto* b = page("B");
+  TAEHoggetto* keyword = addObject(doc, TOggettiHel::keyword);
+  keyword->SetName("caff\xE8 \x93" "forte\x94");
+  a->Record().setI32(rec::page::Keywords, keyword->Index());
+  doc.Header().setStr(hdr::Title, 79, "Guida \x96 <prima> & \"ultima\"");
+  tree({{1, OrderChapterNumber, "Uno"},
+        {2, OrderChapterNumber, "Due"},
+        {3, a->Index(), "x"},
+        {1, OrderChapterNumber, "Tre"},
+        {1, OrderChapterNumber, "Quattro"},
+        {2, b->Index(), "x"},
+        {2, OrderChapterNumber, "Cinque"}});
+  const std::vector<ObjectRef> pages = exportPages({start, a, b});
+  const QString main = root.filePath(QStringLiteral("guida.hs"));
+  ASSERT_TRUE(conv.WriteHelpSet(main));
+  ASSERT_TRUE(conv.WriteJavaHelpMap(main, pages));
+  ASSERT_TRUE(conv.WriteJavaHelpIndex(main, pages));
+  ASSERT_TRUE(conv.WriteJavaHelpToc(main, pages));
+
+  for (const char* name : {"guida.hs", "Map.jhm", "Index.xml", "TOC.xml"}) {
+    const QByteArray bytes = fileBytes(root.filePath(QLatin1String(name)));
+    for (const char c : bytes) {
+      const auto u = static_cast<unsigned char>(c);
+      EXPECT_FALSE(u >= 0x80 && u <= 0x9F) << name << ": a byte the declared ISO-8859-1 leaves undefined";
+    }
+    QXmlStreamReader xml(bytes);
+    QStringList texts;
+    int depth = 0, deepest = 0, tocItems = 0;
+    while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isStartElement()) {
+        deepest = std::max(deepest, ++depth);
+        if (xml.name() == QLatin1String("tocitem")) ++tocItems;
+        if (xml.attributes().hasAttribute(QLatin1String("text")))
+          texts << xml.attributes().value(QLatin1String("text")).toString();
+      }
+      if (xml.isEndElement()) --depth;
+      if (xml.isCharacters() && xml.text().contains(QLatin1String("Guida"))) texts << xml.text().toString();
+    }
+    EXPECT_FALSE(xml.hasError()) << name << ": " << xml.errorString().toStdString() << "\n" << bytes.toStdString();
+    if (QLatin1String(name) == QLatin1String("TOC.xml")) {
+      EXPECT_EQ(tocItems, 7);
+      EXPECT_EQ(deepest, 4) << "toc > Uno > Due > page";
+      EXPECT_TRUE(texts.contains(QStringLiteral("Prezzi in € & <sconti>"))) << texts.join(u'|').toStdString();
+    }
+    if (QLatin1String(name) == QLatin1String("Index.xml")) {
+      EXPECT_EQ(texts, QStringList{QStringLiteral("caffè “forte”")});
+    }
+    if (QLatin1String(name) == QLatin1String("guida.hs")) {
+      EXPECT_EQ(texts, QStringList{QStringLiteral("Guida – <prima> & \"ultima\"")});
+    }
+  }
+  const std::string map = text(QStringLiteral("Map.jhm"));
+  EXPECT_NE(map.find("<mapID target=\"guida_index\" url=\"guida_index.html\" />"), std::string::npos) << map;
+  EXPECT_NE(text(QStringLiteral("guida.hs")).find("<homeID>guida_index</homeID>"), std::string::npos);
+}
+
+TEST_F(HelpProjectTest, NoTreeNoContents) {
+  const std::vector<ObjectRef> pages = exportPages({start});
+  EXPECT_FALSE(conv.WriteHhc(root.filePath(QStringLiteral("g.hhc")), pages));
+  EXPECT_FALSE(conv.WriteJavaHelpToc(root.filePath(QStringLiteral("g.hs")), pages));
+  EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("g.hhc"))));
+  EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("TOC.xml"))));
+}
+
+} // namespace
