@@ -61,3 +61,10 @@ ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters,
 
 // The file masks of a format (";"-separated, each ending in ";").
 QString ExportFormatMasks(ExportFormat Format);
+
+// The percentage a progress position shows: 0 to 100, 0 for a pass of no
+// entries.
+int ExportProgressPercent(int pag, int tot);
+
+// The information given when a help project is exported without a page tree.
+extern const char* const MissingPageTreeNote;

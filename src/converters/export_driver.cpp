@@ -1,0 +1,255 @@
+// The export of a hypertext in each format of the export dialog, in the
+// fixed order of the format. The pages shown by the document's frame sets
+// are closed during the run (so that edits in them are exported) and shown
+// again afterwards, whatever happens. No help compiler is started: the
+// caller tells the author that none is available here.
+
+#include "converters/export_driver.h"
+
+#include "converters/html_export.h"
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
+#include "document/document_container.h"
+#include "document/record_layout.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <utility>
+
+const char* const MissingPageTreeNote =
+    "Occorrerebbe usare prima \"Ipertesto >Ordine predefinito pagine - TOC\" per definire il sommario!";
+
+namespace {
+
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+
+// Shows no page in the document's frame sets while it lives, then the pages
+// they showed.
+class PagesClosed {
+ public:
+  explicit PagesClosed(TAEHset& document) {
+    for (DocumentFrameSet* set : document.FrameSets()) {
+      if (!set) continue;
+      shown_.emplace_back(set, set->MainPageNumber());
+      set->SetMainPageNumber(-1);
+    }
+  }
+  ~PagesClosed() {
+    for (auto& [set, page] : shown_) set->SetMainPageNumber(page);
+  }
+  PagesClosed(const PagesClosed&) = delete;
+  PagesClosed& operator=(const PagesClosed&) = delete;
+
+ private:
+  std::vector<std::pair<DocumentFrameSet*, int>> shown_;
+};
+
+// Routes a converter's progress to the caller's handler for the time of a
+// run; a handler that answers false cancels the converter.
+class ProgressRoute {
+ public:
+  ProgressRoute(TAEHconv& converter, const ExportProgress& progress) : converter_(converter), saved_(converter.OnExpProgress) {
+    converter.OnExpProgress = [&progress](TAEHconv* sender, int pag, int tot, int phase) {
+      if (progress && !progress(pag, tot, phase)) sender->RequestCancel();
+    };
+    errorsBefore_ = static_cast<int>(converter.Errors().size());
+  }
+  ~ProgressRoute() { converter_.OnExpProgress = saved_; }
+  ProgressRoute(const ProgressRoute&) = delete;
+  ProgressRoute& operator=(const ProgressRoute&) = delete;
+  // The failures the converter reported during the run.
+  QStringList newErrors() const { return converter_.Errors().mid(errorsBefore_); }
+
+ private:
+  TAEHconv& converter_;
+  TMyExpProgressEvent saved_;
+  int errorsBefore_ = 0;
+};
+
+bool hasPageTree(TAEHset& document) {
+  const ObjectRef ref = document.Header().i32(hdr::PageTree);
+  const TAEHoggetto* tree = ref > 0 ? document.ObjectByRef(ref) : nullptr;
+  if (!tree || tree->IsDeleted() || tree->Kind() != TOggettiHel::shortObj) return false;
+  const QByteArray data = tree->ContentBytes();
+  return !data.isEmpty() && data.at(0) != '\0';
+}
+
+QString withExtension(const QString& path, const char* extension) {
+  const QFileInfo info(path);
+  return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(extension);
+}
+
+void prepare(TAEHconv& converter, TAEHset& document, const QString& folder, const QString& watermark) {
+  converter.LinkedAEHset = &document;
+  converter.SetExportPath(folder);
+  converter.FWatermark = watermark;
+}
+
+} // namespace
+
+int ExportProgressPercent(int pag, int tot) {
+  if (tot <= 0) return 0;
+  const long long percent = static_cast<long long>(pag) * 100 / tot;
+  return static_cast<int>(std::clamp<long long>(percent, 0, 100));
+}
+
+QString ExportFormatMasks(ExportFormat Format) {
+  switch (static_cast<int>(Format)) {
+    case 0: return QStringLiteral("*.htm;*.html;");
+    case 1: return QStringLiteral("*.hhp;");
+    case 2:
+    case 3:
+    case 4: return QStringLiteral("*.rtf;");
+    case 5: return QStringLiteral("*.txt;*.asc;*.pas;*.c;*.cpp;*.ini;");
+    case 6:
+    case 7: return QStringLiteral("*.doc;*.wri;*.rtf;*.mcw;*.wpd;*.wps;");
+    case 8: return QStringLiteral("*.pdf;");
+    case 9: return QStringLiteral("*.opf;*.mobi;");
+    case 10: return QStringLiteral("*.epub;");
+    case 11: return QStringLiteral("*.hs;");
+    default: return {};
+  }
+}
+
+ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, const ExportRequest& Request,
+                        const ExportProgress& Progress) {
+  ExportOutcome outcome;
+  const QString folder = platform::withTrailingSlash(Request.Folder);
+  if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    outcome.Report << QStringLiteral("Errore nella creazione directory: \"") + folder + QStringLiteral("\"");
+    return outcome;
+  }
+  outcome.Folder = folder;
+  const ExportFormat format = Request.Format;
+  const bool oneFile = format == ExportFormat::RtfOneFile || format == ExportFormat::WinHelp ||
+                       format == ExportFormat::Text || format == ExportFormat::HtmlHelp ||
+                       format == ExportFormat::JavaHelp;
+  // The main file's name is one name inside the folder, whatever was typed.
+  const QString mainName = platform::safeBaseName(Request.MainFileName);
+  if (oneFile && mainName.isEmpty()) {
+    outcome.Report << QStringLiteral("Nome file non valido!");
+    return outcome;
+  }
+  const QString mainFile = folder + mainName;
+
+  PagesClosed closed(Document);
+  // The ticked rows whose pages still exist, in order.
+  std::vector<int> indices;
+  for (const ObjectRef ref : Request.Pages) {
+    if (RefKind(ref) != PageKind) continue;
+    const TAEHoggetto* page = Document.ObjectByRef(ref);
+    if (!page || page->IsDeleted()) continue;
+    indices.push_back(RefIndex(ref));
+  }
+
+  switch (format) {
+    case ExportFormat::Html:
+    case ExportFormat::HtmlHelp:
+    case ExportFormat::JavaHelp: {
+      TAEHtoHtml* html = Converters.Html;
+      if (!html) break;
+      prepare(*html, Document, folder, Request.Watermark);
+      html->FPrefixCache = Document.GetExpPrefix();
+      ProgressRoute route(*html, Progress);
+      if (format != ExportFormat::Html && !hasPageTree(Document))
+        outcome.Report << QString::fromUtf8(MissingPageTreeNote);
+      // Rows whose pages are gone are skipped there, keeping their positions.
+      outcome.Ok = html->ExportSite(Request.Pages, &outcome.ExportedPages);
+      outcome.Cancelled = html->Cancelled();
+      if (!outcome.Cancelled && format == ExportFormat::HtmlHelp) {
+        html->WriteHhc(withExtension(mainFile, ".HHC"), outcome.ExportedPages);
+        html->WriteHhk(withExtension(mainFile, ".HHK"), outcome.ExportedPages, Request.TitlesAsKeywords);
+        outcome.Ok = html->WriteHhp(withExtension(mainFile, ".HHP"), outcome.ExportedPages) && outcome.Ok;
+        QFile::remove(withExtension(mainFile, ".chw"));
+      } else if (!outcome.Cancelled && format == ExportFormat::JavaHelp) {
+        const QString helpSet = withExtension(mainFile, ".hs");
+        outcome.Ok = html->WriteHelpSet(helpSet) && outcome.Ok;
+        html->WriteJavaHelpIndex(helpSet, outcome.ExportedPages);
+        html->WriteJavaHelpToc(helpSet, outcome.ExportedPages);
+        html->WriteJavaHelpMap(helpSet, outcome.ExportedPages);
+      }
+      outcome.Report << route.newErrors();
+      break;
+    }
+    case ExportFormat::RtfOneFile:
+    case ExportFormat::RtfPerPage:
+    case ExportFormat::WinHelp: {
+      TAEHtortf* rtf = Converters.Rtf;
+      if (!rtf) break;
+      prepare(*rtf, Document, folder, Request.Watermark);
+      ProgressRoute route(*rtf, Progress);
+      // Every page in the current markup first.
+      const int slotCount = Document.KindCount(PageKind);
+      bool go = true;
+      for (int i = 0; i < slotCount && go; ++i) {
+        TAEHoggetto* page = Document.ObjectAt(PageKind, i);
+        if (Progress && !Progress(i, slotCount, 0)) go = false;
+        if (go && page && !page->IsDeleted()) page->UpgradePageFormat();
+      }
+      if (!go) {
+        outcome.Cancelled = true;
+        break;
+      }
+      if (format == ExportFormat::RtfPerPage) {
+        outcome.Ok = true;
+        for (std::size_t row = 0; row < indices.size(); ++row) {
+          if (Progress && !Progress(static_cast<int>(row), static_cast<int>(indices.size()), 1)) {
+            outcome.Cancelled = true;
+            break;
+          }
+          const std::string name = rtf->PageFileName(Document.ObjectAt(PageKind, indices[row]));
+          if (name.empty()) continue;
+          rtf->ExportFileName = folder + platform::safeBaseName(QString::fromLocal8Bit(name.c_str()));
+          outcome.Ok = rtf->ExportPage(nullptr, nullptr, indices[row]) && outcome.Ok;
+        }
+      } else {
+        rtf->ExportFileName = mainFile;
+        const bool winHelp = format == ExportFormat::WinHelp;
+        const bool wasWinHelp = rtf->FWinHelp;
+        const bool wasTitleKeyword = rtf->FTitleKeyword;
+        const bool wasEmbed = rtf->FEmbedPictures;
+        rtf->FWinHelp = winHelp;
+        if (winHelp) {
+          rtf->FTitleKeyword = Request.TitlesAsKeywords;
+          rtf->FEmbedPictures = Request.ImagesInRtf;
+        }
+        try {
+          outcome.Ok = rtf->ExportPages(indices);
+          outcome.Cancelled = rtf->Cancelled();
+          if (winHelp && !outcome.Cancelled) {
+            // Project files that cannot be written leave the export as it is.
+            rtf->WriteCnt(withExtension(mainFile, ".CNT"), indices);
+            rtf->WriteHpj(withExtension(mainFile, ".HPJ"), indices);
+          }
+        } catch (...) {
+          rtf->FWinHelp = wasWinHelp;
+          rtf->FTitleKeyword = wasTitleKeyword;
+          rtf->FEmbedPictures = wasEmbed;
+          throw;
+        }
+        rtf->FWinHelp = wasWinHelp;
+        rtf->FTitleKeyword = wasTitleKeyword;
+        rtf->FEmbedPictures = wasEmbed;
+      }
+      outcome.Cancelled = outcome.Cancelled || rtf->Cancelled();
+      outcome.Report << route.newErrors();
+      break;
+    }
+    case ExportFormat::Text: {
+      TAEHtoTxt* text = Converters.Text;
+      if (!text) break;
+      prepare(*text, Document, folder, Request.Watermark);
+      ProgressRoute route(*text, Progress);
+      text->ExportFileName = mainFile;
+      outcome.Ok = text->ExportPages(indices);
+      outcome.Cancelled = text->Cancelled();
+      outcome.Report << route.newErrors();
+      break;
+    }
+  }
+  if (outcome.Cancelled) outcome.Ok = false;
+  return outcome;
+}

@@ -1,0 +1,42 @@
+#include "converters/export_options.h"
+
+#include "converters/html_export.h"
+#include "document/document_container.h"
+#include "foundation/option_store.h"
+#include "platform/code_page.h"
+
+void LoadExportOptions(TAEHtoHtml& Converter, TAEHset& Document) {
+  const TAEHoggetto* settings = Document.SettingsObject();
+  const int codePage = Document.CodePage();
+  const QString global = QStringLiteral("htmlexp");
+  auto documentValue = [&](const char* name) {
+    return settings ? platform::toUnicode(settings->GetSetting(name), codePage) : QString();
+  };
+  const bool fromGlobal = documentValue("expOrigName").isEmpty() &&
+                          ReadSubOption(global, QStringLiteral("expGlobal")) != QLatin1String("0");
+  auto value = [&](const char* name) {
+    return fromGlobal ? ReadSubOption(global, QLatin1String(name)) : documentValue(name);
+  };
+
+  Converter.ExpOrigName = value("expOrigName") == QLatin1String("1");
+  Converter.ExpOrigHtml = value("expOrigHtml") == QLatin1String("1");
+  Converter.ExpSepImage = value("expSepImage") == QLatin1String("1");
+  Converter.ExpMetaTitle = value("expMetaTitle") != QLatin1String("0");
+  Converter.ExpMetaKey = value("expMetaKey") != QLatin1String("0");
+  Converter.ExpCompatibleOB = value("expCompatibleOB") == QLatin1String("1");
+  Converter.ExpAlt = value("expAlt") != QLatin1String("0");
+  bool isNumber = false;
+  const int extension = value("expTipoExt").trimmed().toInt(&isNumber);
+  Converter.ExpTipoExt = isNumber ? extension : 0;
+  Converter.ExpImages = value("expImages");
+  if (!fromGlobal) Converter.ExpDomain = documentValue("expDomain");
+
+  Converter.FPrefixCache = Document.GetExpPrefix();
+  if (Converter.ExpImages.isEmpty()) Converter.ExpImages = QStringLiteral("images");
+  if (Converter.ExpDomain.isEmpty()) {
+    const int selected = ReadSubOption(QStringLiteral("ftpnet"), QStringLiteral("NumSelectedConf0")).trimmed().toInt();
+    Converter.ExpDomain =
+        ReadSubOption(QStringLiteral("ftpnet\\") + QString::number(selected), QStringLiteral("www"));
+    if (Converter.ExpDomain.isEmpty()) Converter.ExpDomain = QStringLiteral("tobeconfigured");
+  }
+}

@@ -1,0 +1,210 @@
+// The export driver in every format of the export dialog, and the loading
+// of the HTML export options.
+
+#include "converter_fixtures.h"
+#include "converters/export_driver.h"
+#include "converters/export_options.h"
+#include "converters/html_export.h"
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
+#include "document/page_object.h"
+#include "document/page_tree_order.h"
+#include "foundation/option_store.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <array>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+// A frame set that shows a page of the document.
+class ShownPage : public DocumentFrameSet {
+ public:
+  void ClosePage() override { page = -1; }
+  QObject* FindFrame(const QString&) override { return nullptr; }
+  int MainPageNumber() const override { return page; }
+  void SetMainPageNumber(int p) override {
+    page = p;
+    history.push_back(p);
+  }
+  int page = 0;
+  std::vector<int> history;
+};
+
+class ExportDriverTest : public ::testing::Test {
+ protected:
+  ExportDriverTest() {
+    plainStyleZero(doc, "Arial");
+    doc.SetExpPrefix("g");
+    doc.Header().setU8(hdr::IndexPage, 0);
+    for (const char* title : {"Copertina", "Uno", "Due"}) {
+      TAEHoggetto* made = addPage(doc, std::string("<Z S0 >testo di ") + title);
+      made->SetName(title);
+      refs.push_back(made->GetRef());
+    }
+    doc.Header().setI32(hdr::StartPage, 0);
+    for (TAEHconv* c : std::initializer_list<TAEHconv*>{&html, &rtf, &text}) c->Questions = &port;
+    converters = {&html, &rtf, &text};
+  }
+
+  ExportOutcome run(ExportFormat format, const QString& mainName = QStringLiteral("guida.x")) {
+    ExportRequest request;
+    request.Format = format;
+    request.Folder = root.path();
+    request.MainFileName = mainName;
+    request.Pages = refs;
+    return RunExport(doc, converters, request, [this](int pag, int tot, int phase) {
+      events.push_back({pag, tot, phase});
+      return !(cancelAt && phase == cancelAt[0] && pag == cancelAt[1]);
+    });
+  }
+
+  bool exists(const QString& name) const { return QFile::exists(root.filePath(name)); }
+
+  QTemporaryDir root;
+  TAEHset doc;
+  TAEHtoHtml html;
+  TAEHtortf rtf;
+  TAEHtoTxt text;
+  CannedAnswers port;
+  ExportConverters converters;
+  std::vector<ObjectRef> refs;
+  std::vector<std::array<int, 3>> events;
+  const int* cancelAt = nullptr;
+};
+
+TEST_F(ExportDriverTest, HtmlSiteSkipsPagesThatNoLongerExist) {
+  doc.ObjectByRef(refs[2])->SetSubtype(3);
+  refs.push_back(MakeRef(0, 77));
+  ShownPage shown;
+  shown.page = 1;
+  doc.RegisterFrameSet(&shown);
+  const ExportOutcome outcome = run(ExportFormat::Html);
+  doc.UnregisterFrameSet(&shown);
+  EXPECT_TRUE(outcome.Ok) << outcome.Report.join(u'\n').toStdString();
+  EXPECT_EQ(outcome.ExportedPages, (std::vector<ObjectRef>{refs[0], refs[1]}));
+  EXPECT_TRUE(exists(QStringLiteral("g_index.html")));
+  EXPECT_TRUE(exists(QStringLiteral("g_000001.html")));
+  EXPECT_FALSE(exists(QStringLiteral("g_000002.html")));
+  EXPECT_TRUE(exists(QStringLiteral("g_js.js")));
+  EXPECT_EQ(events, (std::vector<std::array<int, 3>>{{0, 4, 1}, {1, 4, 1}}));
+  // The page shown was closed for the run and shown again.
+  EXPECT_EQ(shown.history, (std::vector<int>{-1, 1}));
+}
+
+TEST_F(ExportDriverTest, HelpProjectsFollowTheSite) {
+  ExportOutcome outcome = run(ExportFormat::HtmlHelp, QStringLiteral("guida.chm"));
+  EXPECT_TRUE(outcome.Ok);
+  EXPECT_TRUE(outcome.Report.contains(QString::fromUtf8(MissingPageTreeNote)));
+  EXPECT_TRUE(exists(QStringLiteral("guida.HHP")));
+  EXPECT_TRUE(exists(QStringLiteral("guida.HHK")));
+  EXPECT_FALSE(exists(QStringLiteral("guida.HHC"))) << "no tree, no contents";
+  EXPECT_TRUE(exists(QStringLiteral("g_000002.html")));
+
+  doc.PageTreeObject()->SetContent(WriteOrderLines({{1, 0, "x"}, {1, 1, "x"}}) + QByteArray(1, '\0'));
+  outcome = run(ExportFormat::JavaHelp, QStringLiteral("../../guida.jar"));
+  EXPECT_TRUE(outcome.Ok);
+  EXPECT_TRUE(outcome.Report.isEmpty()) << outcome.Report.join(u'\n').toStdString();
+  for (const char* name : {"guida.hs", "Map.jhm", "Index.xml", "TOC.xml"})
+    EXPECT_TRUE(exists(QLatin1String(name))) << name;
+}
+
+TEST_F(ExportDriverTest, RtfFormatsUpgradePagesFirst) {
+  ExportOutcome outcome = run(ExportFormat::RtfOneFile, QStringLiteral("tutto.rtf"));
+  EXPECT_TRUE(outcome.Ok);
+  EXPECT_TRUE(fileBytes(root.filePath(QStringLiteral("tutto.rtf"))).startsWith("{\\rtf1"));
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0], (std::array<int, 3>{0, 3, 0}));
+  EXPECT_EQ(events[2], (std::array<int, 3>{2, 3, 0}));
+
+  outcome = run(ExportFormat::RtfPerPage);
+  EXPECT_TRUE(outcome.Ok);
+  for (const char* name : {"gindex.rtf", "g000001.rtf", "g000002.rtf"}) EXPECT_TRUE(exists(QLatin1String(name))) << name;
+
+  outcome = run(ExportFormat::WinHelp, QStringLiteral("aiuto.rtf"));
+  EXPECT_TRUE(outcome.Ok);
+  EXPECT_TRUE(exists(QStringLiteral("aiuto.rtf")));
+  EXPECT_TRUE(exists(QStringLiteral("aiuto.HPJ")));
+  EXPECT_FALSE(rtf.FWinHelp) << "WinHelp mode only for the run";
+
+  outcome = run(ExportFormat::Text, QStringLiteral("testo.txt"));
+  EXPECT_TRUE(outcome.Ok);
+  EXPECT_TRUE(fileBytes(root.filePath(QStringLiteral("testo.txt"))).contains("testo di Uno"));
+}
+
+TEST_F(ExportDriverTest, CancelEndsTheRun) {
+  const int at[2] = {1, 1};
+  cancelAt = at;
+  const ExportOutcome outcome = run(ExportFormat::Html);
+  EXPECT_TRUE(outcome.Cancelled);
+  EXPECT_FALSE(outcome.Ok);
+  EXPECT_TRUE(exists(QStringLiteral("g_index.html")));
+  EXPECT_FALSE(exists(QStringLiteral("g_000001.html")));
+
+  const int perPage[2] = {1, 0};
+  cancelAt = perPage;
+  const ExportOutcome rtfOutcome = run(ExportFormat::RtfPerPage);
+  EXPECT_TRUE(rtfOutcome.Cancelled);
+  EXPECT_FALSE(exists(QStringLiteral("gindex.rtf")));
+}
+
+TEST_F(ExportDriverTest, MasksAndPercentages) {
+  EXPECT_EQ(ExportFormatMasks(ExportFormat::Html), QStringLiteral("*.htm;*.html;"));
+  EXPECT_EQ(ExportFormatMasks(ExportFormat::HtmlHelp), QStringLiteral("*.hhp;"));
+  EXPECT_EQ(ExportFormatMasks(ExportFormat::WinHelp), QStringLiteral("*.rtf;"));
+  EXPECT_EQ(ExportFormatMasks(ExportFormat::Text), QStringLiteral("*.txt;*.asc;*.pas;*.c;*.cpp;*.ini;"));
+  EXPECT_EQ(ExportFormatMasks(ExportFormat::JavaHelp), QStringLiteral("*.hs;"));
+  EXPECT_EQ(ExportProgressPercent(0, 5), 0);
+  EXPECT_EQ(ExportProgressPercent(3, 4), 75);
+  EXPECT_EQ(ExportProgressPercent(0, 0), 0);
+  EXPECT_EQ(ExportProgressPercent(1, 1), 100);
+}
+
+TEST(ExportOptions, GlobalOrDocumentOptionsAndTheDomain) {
+  TAEHset doc;
+  doc.SetExpPrefix("Pre");
+  TAEHtoHtml conv;
+  const QString global = QStringLiteral("htmlexp");
+  WriteSubOption(global, QStringLiteral("expOrigHtml"), QStringLiteral("1"));
+  WriteSubOption(global, QStringLiteral("expMetaTitle"), QStringLiteral("0"));
+  WriteSubOption(global, QStringLiteral("expTipoExt"), QStringLiteral("x"));
+  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("NumSelectedConf0"), QStringLiteral("2"));
+  WriteSubOption(QStringLiteral("ftpnet\\2"), QStringLiteral("www"), QStringLiteral("www.sito.it"));
+  LoadExportOptions(conv, doc);
+  EXPECT_TRUE(conv.ExpOrigHtml);
+  EXPECT_FALSE(conv.ExpMetaTitle);
+  EXPECT_TRUE(conv.ExpMetaKey);
+  EXPECT_TRUE(conv.ExpAlt);
+  EXPECT_FALSE(conv.ExpOrigName);
+  EXPECT_EQ(conv.ExpTipoExt, 0);
+  EXPECT_EQ(conv.ExpImages, QStringLiteral("images"));
+  EXPECT_EQ(conv.ExpDomain, QStringLiteral("www.sito.it"));
+  EXPECT_EQ(conv.FPrefixCache, "pre");
+
+  // The document's own options once it has them.
+  TAEHoggetto* settings = doc.SettingsObject();
+  settings->SetSetting("expOrigName", "1");
+  settings->SetSetting("expTipoExt", "4");
+  settings->SetSetting("expImages", "foto");
+  settings->SetSetting("expDomain", "http://www.mio.it");
+  TAEHtoHtml fromDocument;
+  LoadExportOptions(fromDocument, doc);
+  EXPECT_TRUE(fromDocument.ExpOrigName);
+  EXPECT_FALSE(fromDocument.ExpOrigHtml);
+  EXPECT_TRUE(fromDocument.ExpMetaTitle);
+  EXPECT_EQ(fromDocument.ExpTipoExt, 4);
+  EXPECT_EQ(fromDocument.ExpImages, QStringLiteral("foto"));
+  EXPECT_EQ(fromDocument.ExpDomain, QStringLiteral("http://www.mio.it"));
+
+  // No domain anywhere.
+  settings->SetSetting("expDomain", "");
+  WriteSubOption(QStringLiteral("ftpnet\\2"), QStringLiteral("www"), QString());
+  TAEHtoHtml unset;
+  LoadExportOptions(unset, doc);
+  EXPECT_EQ(unset.ExpDomain, QStringLiteral("tobeconfigured"));
+}
+
+} // namespace
