@@ -213,10 +213,10 @@ void TFexp::buildPathTab() {
     if (QoFileListView1->isVisibleTo(TSpath)) browseChanged(QoFileListView1->Directory());
   };
   layout->addWidget(QoFileComboBox1, 3, 0, 1, 3);
+  // One of the two browse controls is shown at a time, in the same place.
   layout->addWidget(QoDirTree1, 4, 0, 1, 3);
-  layout->addWidget(QoFileListView1, 5, 0, 1, 3);
+  layout->addWidget(QoFileListView1, 4, 0, 1, 3);
   layout->setRowStretch(4, 1);
-  layout->setRowStretch(5, 1);
   PageControl1->addTab(TSpath, QStringLiteral("Path"));
 }
 
