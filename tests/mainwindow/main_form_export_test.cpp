@@ -61,6 +61,24 @@ TEST_F(ExportCommandsTest, EachCommandPresetsTheDialogWithItsExtension) {
   EXPECT_EQ(formats.size(), 6u);
 }
 
+TEST_F(ExportCommandsTest, AnExportFromTheDialogLeavesTheDocumentAsItWas) {
+  const QString document = folder.filePath(QStringLiteral("tabelle.aeh"));
+  ASSERT_TRUE(QFile::copy(fixture("tables"), document));
+  auto form = start({document});
+  ASSERT_EQ(form->FFileName, document);
+  const int page = form->Editor->MainPageNumber();
+  const QString target = folder.filePath(QStringLiteral("sito"));
+  form->ExportDialogHook = [&target](TFexp& dialog) {
+    dialog.Edit1->setText(target);
+    dialog.BOkClick();
+  };
+  script.answer(7);
+  ASSERT_TRUE(form->dispatch(MainCommand::ExportPages));
+  EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/index.htm")));
+  EXPECT_FALSE(form->IsModified());
+  EXPECT_EQ(form->Editor->MainPageNumber(), page);
+}
+
 TEST_F(ExportCommandsTest, SavingInAnotherFormatOpensTheDialogForThatFile) {
   auto form = start();
   watchDialogs(*form);
@@ -100,6 +118,7 @@ TEST_F(ExportCommandsTest, ThePageShownIsPreviewedInTheDefaultBrowser) {
   type(*form, QStringLiteral("anteprima"));
   const int page = form->Editor->MainPageNumber();
   ASSERT_GE(page, 0);
+  const bool modified = form->IsModified();
   form->Correntepagina1Click(-1);
   ASSERT_EQ(launched.opened.size(), 1);
   const QString file = launched.opened[0];
@@ -107,6 +126,7 @@ TEST_F(ExportCommandsTest, ThePageShownIsPreviewedInTheDefaultBrowser) {
   EXPECT_TRUE(QFileInfo::exists(file));
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
   EXPECT_TRUE(launched.started.empty());
+  EXPECT_EQ(form->IsModified(), modified) << "a preview changes nothing";
   EXPECT_EQ(form->statusBar()->currentMessage(), QString());
 
   // An unnamed document is saved first: without a name nothing is shown.

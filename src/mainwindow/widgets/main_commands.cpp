@@ -68,7 +68,7 @@ const MainCommandEntry Commands[] = {
 
     // --- export and preview ----------------------------------------------------------------------
     {.Id = Id::ExportPages, .Name = "Esporta1", .Member = &TMainForm::Esporta1,
-     .Caption = "Salva altri formati / esp&orta pagine...", .Hint = "Esporta pagine", .Icon = "document-export",
+     .Caption = "Salva altri formati / esp&orta pagine...", .Hint = "Esporta pagine", .Icon = "document-export", .OwnIcon = "export",
      .Keys = {Qt::CTRL | Qt::Key_E}, .Rules = Guarded, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.BFileExportClick(); }},
     {.Id = Id::ExportHtml, .Name = "EsportaHtml1", .Member = &TMainForm::EsportaHtml1, .Caption = "Esporta &Html...",
@@ -245,7 +245,7 @@ const std::vector<MenuLayout>& mainMenus() {
 const std::vector<ToolbarLayout>& mainToolbars() {
   static const std::vector<ToolbarLayout> toolbars{
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), namedItem(Id::ExportPages, "BFileExport"),
+       {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages),
         separator(), item(Id::Cut), item(Id::Copy),
         item(Id::Paste), separator(), item(Id::Undo), item(Id::UndoSeveral)}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
