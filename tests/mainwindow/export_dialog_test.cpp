@@ -279,14 +279,24 @@ TEST_F(ExportDialogTest, ACompiledHelpWithoutPageTreeIsExportedAfterTheInformati
 TEST_F(ExportDialogTest, ACancelDuringTheRunStopsItAndKeepsTheDialog) {
   auto d = dialog();
   d->Edit1->setText(target.path());
-  // The author presses Annulla while the first page is written.
-  QTimer::singleShot(0, d.get(), [&d] { d->BAnnullaClick(); });
+  // The author presses Annulla, then Escape, while the first page is written.
+  for (int key : {0, static_cast<int>(Qt::Key_Escape)}) {
+    QTimer::singleShot(0, d.get(), [&d, key] {
+      if (key != 0) QTest::keyClick(d.get(), Qt::Key_Escape);
+      else d->BAnnullaClick();
+    });
+    d->BOkClick();
+    EXPECT_TRUE(d->LastOutcome().Cancelled) << key;
+    EXPECT_EQ(d->LabelStatus->text(), QStringLiteral("Esportazione interrotta."));
+    EXPECT_EQ(d->result(), 0) << "the dialog stays open";
+    EXPECT_EQ(d->Cancelled, 0);
+    EXPECT_TRUE(script.boxes().empty()) << boxes().toStdString();
+    EXPECT_TRUE(d->BOk->isEnabled());
+  }
+  // A whole export afterwards.
+  script.answer(7);
   d->BOkClick();
-  EXPECT_TRUE(d->LastOutcome().Cancelled);
-  EXPECT_EQ(d->LabelStatus->text(), QStringLiteral("Esportazione interrotta."));
-  EXPECT_EQ(d->result(), 0) << "the dialog stays open";
-  EXPECT_TRUE(script.boxes().empty()) << boxes().toStdString();
-  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
 } // namespace

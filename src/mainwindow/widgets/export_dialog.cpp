@@ -417,7 +417,9 @@ void TFexp::keyPressEvent(QKeyEvent* event) {
   }
   switch (event->key()) {
     case Qt::Key_Escape:
-      Cancelled = 1;
+      // During a run Escape stops the run and the dialog stays, ready for
+      // another export.
+      if (!running_) Cancelled = 1;
       reject();
       return;
     case Qt::Key_F3:
