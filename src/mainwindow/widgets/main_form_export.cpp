@@ -189,8 +189,7 @@ void TMainForm::Correntepagina1Click(int tag) {
     if (LowResources(true)) return;
     RefreshPage();
     const int page = Editor->MainPageNumber();
-    TAEHoggetto* shown = mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), page);
-    if (page < 0 || !shown) return;
+    if (page < 0) return;
     TAEHtoHtml& html = *mainAEHtoHtml;
     html.LinkedAEHset = mainAEHset;
     html.FPrefixCache = mainAEHset->GetExpPrefix();
@@ -204,6 +203,9 @@ void TMainForm::Correntepagina1Click(int tag) {
       PreviewRun run(*this, page);
       Editor->SetMainPageNumber(-1);
       if (!html.ExportPages({page})) return;
+      // Closing the page stored it as a new object: it is looked up now.
+      const TAEHoggetto* shown = mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), page);
+      if (!shown) return;
       file = html.ExportPath() + platform::toUnicode(html.GetObjectFileName(shown, HtmlNameMode::Site),
                                                      mainAEHset->CodePage());
     }
