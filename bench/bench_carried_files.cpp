@@ -12,11 +12,14 @@
 //     document's temporary folder).
 //
 // Each iteration runs `cat` + fsync and the operation, in turns first, each
-// after a sync of the disk, so that neither pays for the other's writing. Counters:
-// cat_ms and op_ms (the mean of each), ratio (op / cat over the run),
-// ratio_min and ratio_max (the spread between iterations), and peak_MB: what
-// one operation adds to the memory of a process at its peak, measured once in
-// a child process. The time shown is the operation's.
+// after a sync of the disk, so that neither pays for the other's writing; what
+// either leaves to free (cat's file, the save's replaced backup) is freed
+// before the next sync, outside both times. Counters: cat_ms and op_ms (the
+// mean of each), ratio (op / cat over the run), ratio_median (the median of
+// the iterations' ratios: a disk shared with other work slows single runs of
+// either), ratio_min and ratio_max (the spread between iterations), and
+// peak_MB: what one operation adds to the memory of a process at its peak,
+// measured once in a child process. The time shown is the operation's.
 //
 // Everything is written under a temporary folder of the run, removed at its
 // end: the 1 GiB case needs about 4 GiB of free disk while it runs.
@@ -39,6 +42,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -151,7 +155,14 @@ void besideCat(benchmark::State& state, const std::function<bool(Carrying&)>& op
   const QString catTarget = c.dir.filePath(QStringLiteral("cat.bin"));
   const double peak = peakMbOf([&] { (void)operation(c); });
   if (afterEach) afterEach(c);
+  // The child's save put a new file in place: the document reads that one
+  // again, as it would after a save of its own.
+  if (!c.doc->LoadFromFile(c.path)) {
+    state.SkipWithError("the document could not be opened again");
+    return;
+  }
   double catTotal = 0, opTotal = 0, ratioMin = 1e9, ratioMax = 0;
+  std::vector<double> ratios;
   bool catFirst = true;
   for (auto _ : state) {
     double cat = 0, op = 0;
@@ -167,8 +178,8 @@ void besideCat(benchmark::State& state, const std::function<bool(Carrying&)>& op
       bool done = true;
       op = secondsOf([&] { done = operation(c); });
       if (!done) state.SkipWithError("the operation failed");
-      // What the operation left to the pool (the old backup's blocks being
-      // freed) ends before the next step begins.
+      // What the operation left to the pool (the replaced backup's blocks
+      // being freed) ends before the next step begins.
       QThreadPool::globalInstance()->waitForDone();
       if (afterEach) afterEach(c);
     };
@@ -184,6 +195,7 @@ void besideCat(benchmark::State& state, const std::function<bool(Carrying&)>& op
     state.SetIterationTime(op);
     catTotal += cat;
     opTotal += op;
+    ratios.push_back(op / cat);
     ratioMin = std::min(ratioMin, op / cat);
     ratioMax = std::max(ratioMax, op / cat);
   }
@@ -191,6 +203,10 @@ void besideCat(benchmark::State& state, const std::function<bool(Carrying&)>& op
   state.counters["cat_ms"] = 1000 * catTotal / n;
   state.counters["op_ms"] = 1000 * opTotal / n;
   state.counters["ratio"] = opTotal / catTotal;
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t middle = ratios.size() / 2;
+  state.counters["ratio_median"] =
+      ratios.empty() ? 0 : (ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2);
   state.counters["ratio_min"] = ratioMin;
   state.counters["ratio_max"] = ratioMax;
   state.counters["peak_MB"] = peak;
@@ -224,7 +240,7 @@ void BM_CopyInBesideCat(benchmark::State& state) {
       });
 }
 
-BENCHMARK(BM_SaveBesideCat)->Arg(64)->Arg(1024)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBesideCat)->Arg(64)->Arg(1024)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyOutBesideCat)->Arg(64)->Arg(1024)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyInBesideCat)->Arg(64)->Arg(1024)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 

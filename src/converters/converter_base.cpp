@@ -8,8 +8,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 QString DefaultExportPath() {
   QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -96,21 +98,29 @@ void TAEHconv::ReportError(const QString& text) {
 }
 
 bool TAEHconv::WriteOutputFile(const QString& fileName, const std::function<bool(QIODevice&)>& write) {
+  // Written beside its place and renamed into it when whole: a failed or
+  // cancelled run leaves what was there. An export is no document: it does
+  // not wait for the disk after every file (a site has thousands).
   const QString folder = QFileInfo(fileName).absolutePath();
   QDir().mkpath(folder);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
+  QTemporaryFile file(fileName + QStringLiteral(".XXXXXX"));
+  if (!file.open()) {
     ReportError(QStringLiteral("Errore nella scrittura file ") + fileName);
     return false;
   }
-  if (!write(file) || cancelled_) {
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
+  if (!write(file) || cancelled_) return false;
+  if (!file.flush() || file.error() != QFileDevice::NoError) {
     ReportError(QStringLiteral("Errore nella scrittura file ") + fileName);
     return false;
   }
+  // Readable by everyone as any new file of the user (a published site).
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther);
+  if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0) {
+    ReportError(QStringLiteral("Errore nella scrittura file ") + fileName);
+    return false;
+  }
+  file.setAutoRemove(false);
   return true;
 }
 

@@ -143,6 +143,8 @@ class TAEHtoHtml : public TAEHconv {
   QString PageExtension() const;
 
  private:
+  // The page and object writers report through the converter.
+  friend struct HtmlPageContext;
   // The passes over pages already resolved (nullptr entries are skipped
   // without a progress event); pass 1 reports FirstPosition + its position
   // of Total.

@@ -11,7 +11,7 @@
 // Latin-1 byte go out as numeric references.
 
 #include "converters/html_export.h"
-#include "converters/html_site_escape.h"
+#include "converters/html_escape.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
@@ -125,9 +125,9 @@ bool TAEHtoHtml::WriteHhc(const QString& FileName, const std::vector<ObjectRef>&
   out += std::string("    <meta name=\"GENERATOR\" content=\"") + Generator + "\">\r\n";
   out += "    <!-- Sitemap 1.0 -->\r\n  </head>\r\n<body>\r\n  <object type=\"text/site properties\">\r\n";
   out += "    <param name=\"FrameName\" value=\"right\">\r\n    <param name=\"Window Styles\" value=\"0x800025\">\r\n";
-  out += "    <param name=\"comment\" value=\"title:" + HtmlAttrEscape(oneLine(title)) + "\">\r\n";
+  out += "    <param name=\"comment\" value=\"title:" + HtmlAttrEscape(oneLine(title), true) + "\">\r\n";
   out += "    <param name=\"comment\" value=\"base:" +
-         HtmlAttrEscape(start ? GetObjectFileName(start, HtmlNameMode::Site) : std::string()) + "\">\r\n";
+         HtmlAttrEscape(start ? GetObjectFileName(start, HtmlNameMode::Site) : std::string(), true) + "\">\r\n";
   out += "  </object>\r\n  <ul>\r\n";
 
   // The levels of the lists opened below the first, innermost last.
@@ -154,12 +154,12 @@ bool TAEHtoHtml::WriteHhc(const QString& FileName, const std::vector<ObjectRef>&
     const std::string indent = indentOf(level);
     const std::string name = page ? page->GetName() : line.Caption;
     out += indent + "<li><object type=\"text/sitemap\">\r\n" + indent + "      <param name=\"Name\" value=\"" +
-           HtmlAttrEscape(oneLine(name)) + "\">\r\n";
+           HtmlAttrEscape(oneLine(name), true) + "\">\r\n";
     if (page) {
       for (const HtmlNameMode mode : {HtmlNameMode::Site, HtmlNameMode::Secondary}) {
         const std::string file = GetObjectFileName(page, mode);
         if (existsInFolder(file))
-          out += indent + "      <param name=\"Local\" value=\"" + HtmlAttrEscape(file) + "\">\r\n";
+          out += indent + "      <param name=\"Local\" value=\"" + HtmlAttrEscape(file, true) + "\">\r\n";
       }
     }
     out += indent + "    </object>\r\n";
@@ -189,11 +189,11 @@ bool TAEHtoHtml::WriteHhk(const QString& FileName, const std::vector<ObjectRef>&
   inSlotOrder.erase(std::unique(inSlotOrder.begin(), inSlotOrder.end()), inSlotOrder.end());
   for (const TAEHoggetto* keyword : sortedKeywords(doc)) {
     out += "\t<LI> <OBJECT type=\"text/sitemap\">\r\n\t\t<param name=\"Name\" value=\"" +
-           HtmlAttrEscape(oneLine(keyword->GetName())) + "\">\r\n";
+           HtmlAttrEscape(oneLine(keyword->GetName()), true) + "\">\r\n";
     for (const TAEHoggetto* page : inSlotOrder) {
       if (!holdsKeyword(*page, keyword->Index())) continue;
-      out += "\t\t<param name=\"Name\" value=\"" + HtmlAttrEscape(oneLine(page->GetName())) + "\">\r\n";
-      out += "\t\t<param name=\"Local\" value=\"" + HtmlAttrEscape(GetObjectFileName(page, HtmlNameMode::Site)) +
+      out += "\t\t<param name=\"Name\" value=\"" + HtmlAttrEscape(oneLine(page->GetName()), true) + "\">\r\n";
+      out += "\t\t<param name=\"Local\" value=\"" + HtmlAttrEscape(GetObjectFileName(page, HtmlNameMode::Site), true) +
              "\">\r\n";
     }
     out += "\t</OBJECT>\r\n";
@@ -208,10 +208,10 @@ bool TAEHtoHtml::WriteHhk(const QString& FileName, const std::vector<ObjectRef>&
       return AsciiLowered(a->GetName()) < AsciiLowered(b->GetName());
     });
     for (const TAEHoggetto* page : all) {
-      const std::string name = HtmlAttrEscape(oneLine(page->GetName()));
+      const std::string name = HtmlAttrEscape(oneLine(page->GetName()), true);
       out += "\t<LI> <OBJECT type=\"text/sitemap\">\r\n\t\t<param name=\"Name\" value=\"" + name + "\">\r\n";
       out += "\t\t<param name=\"Name\" value=\"" + name + "\">\r\n";
-      out += "\t\t<param name=\"Local\" value=\"" + HtmlAttrEscape(GetObjectFileName(page, HtmlNameMode::Site)) +
+      out += "\t\t<param name=\"Local\" value=\"" + HtmlAttrEscape(GetObjectFileName(page, HtmlNameMode::Site), true) +
              "\">\r\n\t</OBJECT>\r\n";
     }
   }

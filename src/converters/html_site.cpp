@@ -9,7 +9,7 @@
 // to lie inside the export folder as well (ExportTarget).
 
 #include "converters/html_export.h"
-#include "converters/html_site_escape.h"
+#include "converters/html_escape.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -319,7 +319,9 @@ std::string TAEHtoHtml::GenerateCss() {
     } else if (bits & 8) {
       css += "\ttext-decoration:line-through;\n";
     }
-    if (style.GetLineHeight() != -32000) css += "\tline-height:" + length(style.GetLineHeight()) + ";\n";
+    // The editor fixes the height of lines only for a height above 0 (-32000
+    // is "not set", 0 and below lay lines out by their fonts): so does the page.
+    if (style.GetLineHeight() > 0) css += "\tline-height:" + length(style.GetLineHeight()) + ";\n";
     css += "\tmargin-left:" + length(style.GetLeftMargin()) + ";\n";
     css += "\tmargin-right:" + length(style.GetRightMargin()) + ";\n";
     css += "\tmargin-top:" + length(style.GetTopMargin()) + ";\n";
@@ -375,8 +377,8 @@ bool TAEHtoHtml::WriteSearchPage() {
   const int codePage = CodePage();
   std::string site = siteAddressOf(platform::fromUnicode(ExpDomain, codePage));
   if (site.empty()) site = siteAddressOf(DefaultSiteAddress);
-  ReplaceAll(text, "!RefD", HtmlAttrEscape(site));
-  ReplaceAll(text, "!RefL", HtmlAttrEscape(GetExpPrefix() + "_style.css"));
+  ReplaceAll(text, "!RefD", HtmlAttrEscape(site, true));
+  ReplaceAll(text, "!RefL", HtmlAttrEscape(GetExpPrefix() + "_style.css", true));
   const QString target = ExportTarget("search-oxel.htm");
   if (target.isEmpty()) return false;
   return WriteOutputFile(target, [&](QIODevice& out) { return writeAll(out, text); });
@@ -465,7 +467,7 @@ bool TAEHtoHtml::WriteCartScript() {
     if (const std::size_t at = body.find(marker); at != std::string::npos) {
       std::string custom;
       for (const std::string& line : splitLines(setting("cartCustom"))) {
-        custom += "    write(\"" + ScriptStringEscape(HtmlAttrEscape(line)) + " <input name=idcustom_" +
+        custom += "    write(\"" + ScriptStringEscape(HtmlAttrEscape(line, true)) + " <input name=idcustom_" +
                   AlnumOrUnderscore(line) + " ><br>\")\n";
       }
       body.replace(at, marker.size(), custom);
@@ -493,7 +495,7 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
     ReportError(QStringLiteral("Nome file non valido: ") + platform::toUnicode(name, codePage));
     return {};
   }
-  const std::string pageName = HtmlAttrEscape(GetObjectFileName(&Page, HtmlNameMode::Site));
+  const std::string pageName = HtmlAttrEscape(GetObjectFileName(&Page, HtmlNameMode::Site), true);
   TAEHoggetto* settings = doc->SettingsObject();
 
   std::string html = "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html><head>\n";
@@ -502,7 +504,7 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
   title = StripBraceTag(title);
   if (!title.empty()) {
     const std::string prefix = settings ? settings->GetSetting("titleprefix") : std::string();
-    html += "<title>" + HtmlAttrEscape(prefix + title) + "\n</title>\n";
+    html += "<title>" + HtmlAttrEscape(prefix + title, true) + "\n</title>\n";
   }
   // The marker names the document by its base name: a published page must
   // not tell where the author keeps his files.
@@ -510,12 +512,12 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
   ReplaceAll(base, "-->", "--&gt;");
   html += "<!-- pagOxel=\"" + std::to_string(Page.Index()) + ";" + base + "\" REDIR -->\n";
   if (const std::string charset = doc->GetCharSet(); !charset.empty())
-    html += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" + HtmlAttrEscape(charset) + "\">\n";
+    html += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" + HtmlAttrEscape(charset, true) + "\">\n";
   html += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=" + pageName + "\">\n</HEAD>\n<BODY";
   const TAEHoggetto* background = Page.AuxObject();
   if (background && !background->IsDeleted()) {
     const std::string picture = GetObjectFileName(background, HtmlNameMode::Media);
-    if (!picture.empty()) html += " BACKGROUND=\"" + HtmlAttrEscape(picture) + "\"";
+    if (!picture.empty()) html += " BACKGROUND=\"" + HtmlAttrEscape(picture, true) + "\"";
   }
   auto color = [&](int offset) { return ColorToHex(static_cast<std::uint32_t>(Page.Record().i32(offset))); };
   html += " TEXT=#" + color(rec::page::TextColor) + " LINK=#" + color(rec::page::LinkColor) + " VLINK=#" +

@@ -13,6 +13,7 @@ bool MarkupScan::next() {
     textPos_ = textEnd_ = pendingTag_.at;
   }
   if (textPos_ < textEnd_) {
+    charAt_ = textPos_;
     const char* p = text.data() + textPos_;
     const char* end = text.data() + textEnd_;
     ch = DecodeEntityAt(p, end);

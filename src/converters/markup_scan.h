@@ -33,6 +33,9 @@ class MarkupScan {
   MarkupTag tag;   // every other item
   // The whole tag (for a section, up to its closing tag).
   std::string_view tagText() const { return tags_.text().substr(tag.at, tag.length); }
+  // The bytes of the last character as the text holds them (a character
+  // reference whole).
+  std::string_view charText() const { return tags_.text().substr(charAt_, textPos_ - charAt_); }
 
  private:
   MarkupTags tags_;
@@ -40,5 +43,6 @@ class MarkupScan {
   bool hasPending_ = false;
   bool started_ = false;
   std::size_t textPos_ = 0;  // next character before the pending tag
+  std::size_t charAt_ = 0;   // where the last character began
   std::size_t textEnd_ = 0;
 };

@@ -34,8 +34,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QRandomGenerator>
 #include <QThreadPool>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -142,27 +144,58 @@ QString unsupportedVersionText() {
 enum class LargeObjectAnswer { Ask, KeepAll, DeleteAll };
 LargeObjectAnswer largeObjectAnswer = LargeObjectAnswer::Ask;
 
-// Removes the backup of the save before. A file's blocks are freed when its
-// last name and descriptor go, which for a backup as large as its document (a
-// carried video) takes a good part of the time it took to write, on a disk
-// that discards freed blocks: the name goes at once, and a descriptor held to
-// the file is closed on a thread of the pool, which frees the blocks there.
-void removeOldBackup(const QString& backup) {
-  const int descriptor =
-      ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  QFile::remove(backup);
-  if (descriptor >= 0) QThreadPool::globalInstance()->start([descriptor] { ::close(descriptor); });
-}
+// The backup of the save before, replaced by the new one. A file's blocks are
+// freed when its last name and descriptor go, which for a backup as large as
+// its document (a carried video) takes a good part of the time it took to
+// write, on a disk that discards freed blocks; done while the new file is
+// being flushed, it slows that flush down. A descriptor held to the replaced
+// backup keeps its blocks until the save is over, and is then closed on a
+// thread of the pool, which frees them there.
+class ReplacedBackup {
+public:
+  ReplacedBackup() = default;
+  ReplacedBackup(const ReplacedBackup&) = delete;
+  ReplacedBackup& operator=(const ReplacedBackup&) = delete;
+  ~ReplacedBackup() {
+    const int held = descriptor_;
+    if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
+  }
+  // Held before the backup's name goes; a name that is no file holds nothing.
+  void hold(const QString& backup) {
+    if (descriptor_ < 0)
+      descriptor_ = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  }
+
+private:
+  int descriptor_ = -1;
+};
 
 // Hard link (or copy) of a file: the previous file becomes the ".bak" while the
-// new one is renamed over it. A target reached through symbolic links is
-// backed up as the file they lead to, which is the file replaced: a link to
-// the link would show the new version.
-bool keepBackup(const QString& target, const QString& backup) {
+// new one is renamed over it. The link is made under a name of its own beside
+// the backup and renamed over it, so that a ".bak" stands at every moment; a
+// save killed in between leaves at most that second name of the previous file.
+// A target reached through symbolic links is backed up as the file they lead
+// to, which is the file replaced: a link to the link would show the new version.
+bool keepBackup(const QString& target, const QString& backup, ReplacedBackup& replaced) {
   const QString previous = QFileInfo(target).canonicalFilePath();
   if (previous.isEmpty()) return false;
-  removeOldBackup(backup);
-  if (::link(QFile::encodeName(previous).constData(), QFile::encodeName(backup).constData()) == 0) return true;
+  replaced.hold(backup);
+  const QByteArray from = QFile::encodeName(previous);
+  const QByteArray to = QFile::encodeName(backup);
+  auto* random = QRandomGenerator::global();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ".%06x", static_cast<unsigned>(random->bounded(0x1000000)));
+    const QByteArray aside = to + suffix;
+    if (::link(from.constData(), aside.constData()) != 0) {
+      if (errno == EEXIST) continue;
+      break;  // no hard links here: a copy
+    }
+    if (::rename(aside.constData(), to.constData()) == 0) return true;
+    ::unlink(aside.constData());
+    return false;
+  }
+  QFile::remove(backup);
   return QFile::copy(previous, backup);
 }
 
@@ -813,7 +846,8 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     // The previous file becomes the ".bak" and the new one takes its place in
     // one rename; until then the previous file is untouched.
     const bool hadTarget = QFileInfo::exists(target);
-    if (Backups && hadTarget) keepBackup(target, backupName(target));
+    ReplacedBackup replaced;
+    if (Backups && hadTarget) keepBackup(target, backupName(target), replaced);
     if (!out.commit()) {
       cannotCreate();
       restoreHeader();

@@ -4,6 +4,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,13 +40,36 @@ bool pieceDone(PieceCopy& copy) {
   return false;
 }
 
+// Starts the writing of a target's copied bytes every CopyWriteBackBytes, for
+// a target that is flushed when it is committed; does nothing for others.
+// Only started, never waited for here: the flush at the commit waits, and a
+// range the system cannot start (a file system that writes nothing, a
+// refused call) is simply left to it.
+class WriteBack {
+public:
+  WriteBack(int descriptor, std::int64_t from, bool started) : descriptor_(started ? descriptor : -1), from_(from) {}
+  // Whether the copy, having reached `to` in the target, starts writing there.
+  bool due(std::int64_t to) const { return descriptor_ >= 0 && to - from_ >= CopyWriteBackBytes; }
+  // The copy has reached `to` in the target (its bytes there, none buffered).
+  void reached(std::int64_t to) {
+    if (!due(to)) return;
+    (void)::sync_file_range(descriptor_, from_, to - from_, SYNC_FILE_RANGE_WRITE);
+    from_ = to;
+  }
+
+private:
+  int descriptor_;
+  std::int64_t from_;
+};
+
 enum class KernelCopy { Done, Failed, NotHere };
 
 // Within the kernel, from and to advancing with the bytes copied. NotHere
 // when the kernel does not copy between these two files (another file system
 // on an older kernel, a kernel without the call, a file system that refuses
 // it): what is left then goes through a buffer.
-KernelCopy copyInKernel(int in, std::int64_t& from, int out, std::int64_t& to, std::int64_t size, PieceCopy& copy) {
+KernelCopy copyInKernel(int in, std::int64_t& from, int out, std::int64_t& to, std::int64_t size, PieceCopy& copy,
+                        WriteBack& writeBack) {
   while (copy.copied < size) {
     const std::int64_t piece = std::min(size - copy.copied, CopyPieceBytes);
     loff_t inAt = from;
@@ -66,12 +91,14 @@ KernelCopy copyInKernel(int in, std::int64_t& from, int out, std::int64_t& to, s
     from += moved;
     to += moved;
     copy.copied += moved;
+    writeBack.reached(to);
     if (!pieceDone(copy)) return KernelCopy::Failed;
   }
   return KernelCopy::Done;
 }
 
-bool copyThroughBuffer(int in, std::int64_t from, QIODevice& target, std::int64_t size, PieceCopy& copy) {
+bool copyThroughBuffer(int in, std::int64_t from, QIODevice& target, std::int64_t size, PieceCopy& copy,
+                       WriteBack& writeBack) {
   if (copy.copied >= size) return true;
   const auto bufferBytes = static_cast<std::size_t>(std::min(size - copy.copied, CopyPieceBytes));
   const std::unique_ptr<char[]> buffer(new char[bufferBytes]);
@@ -98,6 +125,15 @@ bool copyThroughBuffer(int in, std::int64_t from, QIODevice& target, std::int64_
     }
     from += piece;
     copy.copied += piece;
+    // A buffering target is flushed first: what it holds has not reached the file.
+    if (auto* file = qobject_cast<QFileDevice*>(&target); file && writeBack.due(file->pos())) {
+      if (!file->flush()) {
+        copy.error = file->errorString();
+        copy.writeFailed = true;
+        return false;
+      }
+      writeBack.reached(file->pos());
+    }
     if (!pieceDone(copy)) return false;
   }
   return true;
@@ -116,6 +152,7 @@ PieceCopy CopyFileBytes(QFileDevice& source, std::int64_t position, std::int64_t
   }
   std::int64_t from = position;
   auto* targetFile = qobject_cast<QFileDevice*>(&target);
+  const bool committed = qobject_cast<QSaveFile*>(&target) != nullptr;
   if (size > 0 && targetFile && isRegular(in) && isRegular(targetFile->handle())) {
     // What the target still buffers goes first; the kernel then writes at the
     // target's position, and the target is told where the copy ended.
@@ -125,7 +162,8 @@ PieceCopy CopyFileBytes(QFileDevice& source, std::int64_t position, std::int64_t
       return copy;
     }
     std::int64_t to = targetFile->pos();
-    const KernelCopy kernel = copyInKernel(in, from, targetFile->handle(), to, size, copy);
+    WriteBack writeBack(targetFile->handle(), to, committed);
+    const KernelCopy kernel = copyInKernel(in, from, targetFile->handle(), to, size, copy, writeBack);
     if (kernel == KernelCopy::Failed) return copy;
     if (!targetFile->seek(to)) {
       copy.error = targetFile->errorString();
@@ -137,7 +175,8 @@ PieceCopy CopyFileBytes(QFileDevice& source, std::int64_t position, std::int64_t
       return copy;
     }
   }
-  copy.ok = copyThroughBuffer(in, from, target, size, copy);
+  WriteBack writeBack(targetFile ? targetFile->handle() : -1, targetFile ? targetFile->pos() : 0, committed);
+  copy.ok = copyThroughBuffer(in, from, target, size, copy, writeBack);
   return copy;
 }
 

@@ -17,6 +17,13 @@ class QIODevice;
 // that cannot stay within the kernel.
 inline constexpr std::int64_t CopyPieceBytes = 1 << 20;
 
+// A copy into a file that is flushed to the disk when it is committed (a
+// QSaveFile: a saved document) has the writing of its bytes started every so
+// many bytes while it goes on, so that the flush at the end finds them on
+// their way or written rather than all still to write. Copies into other
+// files leave the writing to the system, as any write.
+inline constexpr std::int64_t CopyWriteBackBytes = 8 * CopyPieceBytes;
+
 // Told after every piece of every copy how many bytes that copy has moved so
 // far; false fails the copy there, as a failed write would. Empty in the
 // program: one slot for the process, which the tests set with a

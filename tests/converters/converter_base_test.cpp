@@ -162,6 +162,10 @@ TEST(ConverterBase, ACancelledExportLeavesThePreviousFileAndAFailedOneIsReported
   EXPECT_TRUE(conv.ExportPages({a, b}));
   EXPECT_EQ(calls, (std::vector<std::vector<int>>{{0, 2, 1}, {1, 2, 1}}));
   EXPECT_TRUE(port.reported.isEmpty());
+  // The finished file stands alone under its name, readable by all (a
+  // published site is read by the web server).
+  EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.txt")});
+  EXPECT_TRUE(QFileInfo(conv.ExportFileName).permissions().testFlag(QFileDevice::ReadOther));
 
   // A target that cannot be written: reported, nothing else changes.
   conv.ExportFileName = root.filePath(QStringLiteral("out.txt/inside"));

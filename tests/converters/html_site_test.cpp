@@ -4,7 +4,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
-#include "converters/html_site_escape.h"
+#include "converters/html_escape.h"
 #include "document/page_object.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_utils.h"
@@ -231,6 +231,21 @@ TEST_F(HtmlSiteTest, StyleSheetRulesFollowTheStyles) {
   EXPECT_NE(css.find("a.s0 {\n\tcolor:#0000FF;\n\t}\n"), std::string::npos) << css;
 }
 
+TEST_F(HtmlSiteTest, OnlyALineHeightAboveZeroFixesTheLines) {
+  // The editor lays lines out by their fonts unless the height is above 0.
+  auto& r = doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record();
+  r.setU8(rec::style::Unit, umPixel);
+  for (const int height : {-32000, -4, 0, 24}) {
+    r.setI16(rec::style::LineHeight, static_cast<std::int16_t>(height));
+    const std::string css = conv.GenerateCss();
+    const std::string rule = css.substr(css.find("div.s0 {"), css.find("a.s0 {") - css.find("div.s0 {"));
+    EXPECT_EQ(rule.find("line-height:24px;") != std::string::npos, height == 24) << height << rule;
+    if (height != 24) {
+      EXPECT_EQ(rule.find("line-height"), std::string::npos) << height << rule;
+    }
+  }
+}
+
 TEST_F(HtmlSiteTest, SearchPageFromTheTemplateOrReportedMissing) {
   conv.ExpDomain = QStringLiteral("http://www.mio-sito.it/\"><script>/");
   ASSERT_TRUE(conv.WriteSearchPage());
@@ -310,7 +325,7 @@ TEST_F(HtmlSiteTest, RedirectPagesForOwnNamesAndTheIndex) {
   const std::string own = "site_" + IntToHexLower(static_cast<std::uint32_t>(about->Index()), 6) + ".html";
   EXPECT_TRUE(QFile::exists(outFile(QString::fromStdString(own))));
   const QByteArray redirect = fileBytes(outFile(QStringLiteral("about.html")));
-  EXPECT_TRUE(redirect.contains("<title>Sito: Chi &lt;siamo&gt; &amp; &quot;noi&quot;\n</title>"))
+  EXPECT_TRUE(redirect.contains("<title>Sito: Chi &lt;siamo&gt; &#38; &quot;noi&quot;\n</title>"))
       << redirect.toStdString();
   EXPECT_TRUE(redirect.contains("<!-- pagOxel=\"" + QByteArray::number(about->Index()) + ";guida.aeh\" REDIR -->"));
   EXPECT_FALSE(redirect.contains(root.path().toUtf8()));
@@ -320,7 +335,7 @@ TEST_F(HtmlSiteTest, RedirectPagesForOwnNamesAndTheIndex) {
   QDir(out()).removeRecursively();
   conv.ExpOrigHtml = true;
   ASSERT_TRUE(conv.ExportPages({about->Index()}));
-  EXPECT_TRUE(fileBytes(outFile(QStringLiteral("about.html"))).contains("<body>"));
+  EXPECT_TRUE(fileBytes(outFile(QStringLiteral("about.html"))).contains("<body"));
   EXPECT_FALSE(QFile::exists(outFile(QString::fromStdString(own))));
 
   // The start page under the index setting gets the index redirect.
@@ -402,7 +417,7 @@ TEST_F(HtmlSiteTest, ExportPageCollectsItsMediaAndWrittenPages) {
 }
 
 TEST(HtmlSiteEscape, TextsForTheirPlaces) {
-  EXPECT_EQ(HtmlAttrEscape("a<b>&\"c'\x01"), "a&lt;b&gt;&amp;&quot;c&#39;");
+  EXPECT_EQ(HtmlAttrEscape("a<b>&\"c'\x01", true), "a&lt;b&gt;&#38;&quot;c&#39;");
   EXPECT_EQ(ScriptStringEscape("a'b\"c\\d\r\n</script>\x07"), "a\\'b\\\"c\\\\d\\r\\n\\x3C/script>\\x07");
   // 0x80 is the euro sign in code page 1252, 0xE8 is the same in Latin-1.
   EXPECT_EQ(XmlLatin1Escape("\x80 caff\xE8 <&>", 1252), "&#8364; caff\xE8 &lt;&amp;&gt;");

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <cctype>
 #include <csignal>
@@ -23,6 +24,7 @@
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -737,6 +739,62 @@ TEST(DocumentFile, SavingKeepsABackupAndNamesAnUntitledDocument) {
   QFile::remove(dir.filePath("Mio libro.bak"));
   ASSERT_TRUE(doc.SaveToFile(path));
   EXPECT_FALSE(QFile::exists(dir.filePath("Mio libro.bak")));
+}
+
+// The ".bak" of the save before is replaced in one rename, never removed
+// first, so that a ".bak" stands at every moment of a save; and the replaced
+// backup is let go (its blocks freed) only once the new file stands in place.
+// Watched through the folder's notifications: no removal of the ".bak", and
+// the replaced backup closed after the new file's rename.
+TEST(DocumentFile, TheBackupIsReplacedInOneRenameAndLetGoAfterTheSave) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Diario.aeh");
+  TAEHset doc;
+  add(doc, TOggettiHel::testoHtml, "P");
+  ASSERT_TRUE(doc.SaveToFile(path));
+  add(doc, TOggettiHel::testoHtml, "Q");
+  ASSERT_TRUE(doc.SaveToFile(path));  // a ".bak" now stands
+  const QByteArray previous = readAll(path);
+  const QByteArray olderBackup = readAll(dir.filePath("Diario.bak"));
+  ASSERT_FALSE(olderBackup.isEmpty());
+
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(),
+                                IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_CLOSE_NOWRITE),
+            0);
+  add(doc, TOggettiHel::testoHtml, "R");
+  ASSERT_TRUE(doc.SaveToFile(path));
+  QThreadPool::globalInstance()->waitForDone();
+
+  // What happened in the folder, in order: "-" a removal, "+" a creation,
+  // ">" a rename into the name, "." a close after reading.
+  QStringList events;
+  alignas(inotify_event) char buffer[1 << 16];
+  for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      const QString name = event->len ? QString::fromLocal8Bit(event->name) : QString();
+      if (event->mask & IN_DELETE) events << "-" + name;
+      if (event->mask & IN_CREATE) events << "+" + name;
+      if (event->mask & IN_MOVED_TO) events << ">" + name;
+      if (event->mask & IN_CLOSE_NOWRITE) events << "." + name;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  EXPECT_FALSE(events.contains("-Diario.bak")) << events.join(' ').toStdString();
+  EXPECT_TRUE(events.contains(">Diario.bak")) << events.join(' ').toStdString();
+  const auto newFileInPlace = events.indexOf(">Diario.aeh");
+  const auto backupLetGo = events.lastIndexOf(".Diario.bak");
+  EXPECT_GE(newFileInPlace, 0) << events.join(' ').toStdString();
+  EXPECT_GT(backupLetGo, newFileInPlace) << events.join(' ').toStdString();
+
+  EXPECT_EQ(readAll(dir.filePath("Diario.bak")), previous);
+  EXPECT_EQ(doc.LiveCount(0), 3);
+  // Only the file and its ".bak" are left.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"Diario.aeh", "Diario.bak"}));
 }
 
 // A document reached through a symbolic link, in its own folder or another:

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +76,20 @@ struct SizeCase {
 const SizeCase Sizes[] = {{"empty", 0},          {"one byte", 1},         {"a piece less one", Piece - 1},
                           {"one piece", Piece},  {"a piece and one", Piece + 1},
                           {"several pieces", 3 * Piece + 77}};
+
+// The pages of an open file the system still has to write: cachestat(2),
+// which the C library does not declare yet; -1 where the kernel lacks it.
+std::int64_t dirtyPagesOf(int descriptor) {
+  struct {
+    std::uint64_t off = 0, len = 0;  // 0: to the end of the file
+  } range;
+  struct {
+    std::uint64_t cache, dirty, writeback, evicted, recentlyEvicted;
+  } stat{};
+  constexpr long Cachestat = 451;
+  if (::syscall(Cachestat, descriptor, &range, &stat, 0) != 0) return -1;
+  return static_cast<std::int64_t>(stat.dirty);
+}
 
 } // namespace
 
@@ -255,4 +273,31 @@ TEST(FilePieces, ACopyUnderAnotherNameIsWholeOrNotThere) {
   EXPECT_FALSE(CopyFileAtomically(dir.filePath("manca.bin"), dir.filePath("nuovo.bin")).ok);
   EXPECT_FALSE(CopyFileAtomically(dir.path(), dir.filePath("nuovo.bin")).ok);
   EXPECT_FALSE(QFile::exists(dir.filePath("nuovo.bin")));
+}
+
+// A copy into a file that is flushed to the disk when it is committed (a saved
+// document) starts the writing of its bytes every few pieces while it goes on,
+// so that the flush at the end finds them on their way or written: at most the
+// last step's pages are still waiting when the copy ends. The bytes arrive whole.
+TEST(FilePieces, ACopyIntoAFileToCommitStartsWritingItsPiecesAsItGoes) {
+  QTemporaryDir dir;
+  struct statfs where {};
+  constexpr long TmpfsMagic = 0x01021994;
+  if (::statfs(QFile::encodeName(dir.path()).constData(), &where) != 0 || where.f_type == TmpfsMagic)
+    GTEST_SKIP() << "a folder in memory writes nothing to a disk";
+  const std::int64_t size = 4 * CopyWriteBackBytes + 4099;
+  const QByteArray bytes = pattern(size, 5);
+  ASSERT_TRUE(writeFile(dir.filePath("origine.bin"), bytes));
+  QFile in(dir.filePath("origine.bin"));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  QSaveFile out(dir.filePath("salvato.bin"));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  ASSERT_EQ(out.write("testa", 5), 5);
+  ASSERT_TRUE(CopyFileBytes(in, 0, size, out).ok);
+  const std::int64_t dirty = dirtyPagesOf(static_cast<int>(out.handle()));
+  if (dirty < 0) GTEST_SKIP() << "the kernel does not tell a file's pages";
+  const std::int64_t pages = (size + 5 + 4095) / 4096;
+  EXPECT_LE(dirty, CopyWriteBackBytes / 4096 + 2) << "of " << pages;
+  ASSERT_TRUE(out.commit());
+  EXPECT_TRUE(readFile(dir.filePath("salvato.bin")) == "testa" + bytes);
 }

@@ -1,29 +1,24 @@
-#include "converters/html_site_escape.h"
+#include "converters/html_escape.h"
 
+#include "foundation/html_entities.h"
+#include "foundation/text_utils.h"
 #include "platform/code_page.h"
 
-#include <cstdio>
+std::string HtmlTextEscape(const std::string& text, bool keepEightBitChars) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) out += CharToEntity(c, keepEightBitChars);
+  return out;
+}
 
-namespace {
-
-bool isDroppedControl(unsigned char c) { return (c < 32 && c != '\t' && c != '\r' && c != '\n') || c == 127; }
-
-} // namespace
-
-std::string HtmlAttrEscape(const std::string& text) {
+std::string HtmlAttrEscape(const std::string& text, bool keepEightBitChars) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default:
-        if (!isDroppedControl(static_cast<unsigned char>(c))) out += c;
-        break;
-    }
+    if (c == '"') out += "&quot;";
+    else if (c == '\'') out += "&#39;";
+    else if (c == '\0') continue;
+    else out += CharToEntity(c, keepEightBitChars);
   }
   return out;
 }
@@ -42,9 +37,10 @@ std::string ScriptStringEscape(const std::string& text) {
       case '<': out += "\\x3C"; break;
       default:
         if (u < 32 || u == 127) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02X", u);
-          out += hex;
+          static const char hex[] = "0123456789ABCDEF";
+          out += "\\x";
+          out += hex[u >> 4];
+          out += hex[u & 15];
         } else {
           out += c;
         }
@@ -53,6 +49,28 @@ std::string ScriptStringEscape(const std::string& text) {
   }
   return out;
 }
+
+std::string ScriptAttrEscape(const std::string& text, bool keepEightBitChars) {
+  return HtmlAttrEscape(ScriptStringEscape(text), keepEightBitChars);
+}
+
+std::string ScriptIdentifier(const std::string& text) {
+  std::string out = AlnumOrUnderscore(text);
+  if (out.empty() || (out[0] >= '0' && out[0] <= '9')) out.insert(out.begin(), '_');
+  return out;
+}
+
+std::string HtmlCommentText(const std::string& text) {
+  std::string out = text;
+  ReplaceAll(out, "--", "- -");
+  return out;
+}
+
+namespace {
+
+bool isDroppedControl(unsigned char c) { return (c < 32 && c != '\t' && c != '\r' && c != '\n') || c == 127; }
+
+} // namespace
 
 std::string XmlLatin1Escape(const std::string& text, int codePage) {
   std::string out;

@@ -1,0 +1,82 @@
+#pragma once
+// The formatting state of HTML text and its stack, shared by the HTML writer
+// and (later) the HTML reader: THt2State is the formatting in force at one
+// point of the text, THt2StateList the stack of saved states. The writer
+// pushes and pops whole states around tables (Push, Pop); the reader will
+// push and pop by tag kind.
+//
+// HtmlFontSizes is the scale of HTML font sizes 1 to 7 in points (19 and 27,
+// not 18 and 24).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TAEHoggetto;
+
+inline constexpr std::array<int, 7> HtmlFontSizes{8, 10, 12, 14, 19, 27, 34};
+
+// A copy of a paragraph-style record's values, as a state keeps them.
+struct HtmlParaValues {
+  std::string Name;
+  std::string FontName;
+  int FontSize = 0;
+  std::int32_t Color = 0;
+  int StyleBits = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-out
+  int LinkSize = 0;
+  std::int32_t LinkColor = 0;
+  int LinkStyleBits = 0;
+  int LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
+  int LineHeight = 0;
+  int FirstIndent = 0;
+  int Unit = 0;
+  int Alignment = 0;  // 0 left, 1 right, 2 centre, 3 justify
+  int Numbering = 0;  // 0 none, 6 decimal, 10 bullet
+  int AttributeP = 0;
+  int ScriptPosition = 0;  // 0 normal, 1 subscript, 2 superscript
+};
+
+class THt2State {
+ public:
+  THt2State() { Reset(); }
+  // The default state: Arial 10 black, margins 10 left and right, line
+  // height not set (-32000), unit 1, links blue (0xFF0000) and underlined.
+  void Reset();
+  void Assign(const THt2State& Source) { *this = Source; }
+
+  HtmlParaValues Para;
+  std::int32_t StyleIndex = 0;
+  bool FromClass = false;
+  const TAEHoggetto* Table = nullptr;
+};
+
+class THt2StateList {
+ public:
+  THt2StateList();
+  THt2StateList(const THt2StateList&) = delete;
+  THt2StateList& operator=(const THt2StateList&) = delete;
+
+  THt2State& Current() { return *current_; }
+  const THt2State& Current() const { return *current_; }
+  int Depth() const { return static_cast<int>(saved_.size()); }
+
+  // Saves the current state and goes on with a copy of it.
+  void Push();
+  // The last saved state comes back (a fresh reset state when none is
+  // saved), keeping the style bits and script position of the state left.
+  // True when a saved state existed.
+  bool Pop();
+  // Every state freed, a fresh current one.
+  void Clear();
+
+ private:
+  std::unique_ptr<THt2State> current_;
+  std::vector<std::unique_ptr<THt2State>> saved_;
+};
+
+// The HTML "size" of a point size: the first entry i of HtmlFontSizes not
+// smaller than Points gives i + 1 - 3 with its sign ("-2" ... "+4", "+0"
+// for 12 points); above 34 points the text "34".
+std::string PointsToHtmlSize(int Points);

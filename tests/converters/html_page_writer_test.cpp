@@ -1,0 +1,330 @@
+// The HTML page writer and object writer: exact paragraphs, blanks, fonts,
+// the head, escaping of document texts by context, links and their targets,
+// pictures, tables, forms, media; every page written is balanced HTML.
+
+#include "converter_fixtures.h"
+#include "converters/html_escape.h"
+#include "converters/html_export.h"
+#include "converters/html_state.h"
+#include "converters/window_features.h"
+#include "document/frame_map.h"
+#include "document/page_object.h"
+#include "editor/picture_zones.h"
+#include "editor/table_layout.h"
+#include "foundation/text_utils.h"
+#include "html_balance.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+class HtmlPageTest : public ::testing::Test {
+ protected:
+  HtmlPageTest() {
+    plainStyleZero(doc, "Arial");
+    doc.SetExpPrefix("site");
+    conv.LinkedAEHset = &doc;
+    conv.Questions = &port;
+    // The start page is named "index": the pages of a test come after it.
+    addPage(doc, "<Z S0 >start");
+  }
+
+  // The page written in the mode; the page must be balanced HTML.
+  std::string write(TAEHoggetto& page, HtmlNameMode mode = HtmlNameMode::Site) {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    conv.WritePage(page, out, &secondary, media, mode);
+    const std::string html = bytes.toStdString();
+    EXPECT_EQ(htmlcheck::BalanceError(html), "") << html;
+    return html;
+  }
+  std::string write(const std::string& markup) { return write(*addPage(doc, markup)); }
+  // What the body holds after the body tag.
+  std::string body(const std::string& markup) {
+    const std::string html = write(markup);
+    const std::size_t at = html.find("<base target=\"_top\"/>\n", html.find("<body"));
+    const std::size_t end = html.rfind("\n</body>");
+    return html.substr(at + 22, end - at - 22);
+  }
+
+  TAEHoggetto* style(int index) {
+    while (doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)) <= index) addObject(doc, TOggettiHel::stileParagrafo);
+    return doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), index);
+  }
+  TAEHoggetto* speclink(int subtype, int mode, TAEHoggetto* target, const char* name = "win") {
+    TAEHoggetto* link = addObject(doc, TOggettiHel::speclink, subtype);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setI32(rec::speclink::Target, target ? target->GetRef() : -1);
+    link->Record().setI32(rec::speclink::Anchor, -1);
+    link->Record().setU8(rec::speclink::WindowTarget, 0);
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
+    return link;
+  }
+  TAEHoggetto* picture(int w = 10, int h = 10) {
+    TAEHoggetto* p = addObject(doc, TOggettiHel::immagine);
+    p->SetFileName("Photo.JPG");
+    p->SetName("Photo");
+    p->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(w));
+    p->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(h));
+    return p;
+  }
+
+  TAEHset doc;
+  TAEHtoHtml conv;
+  CannedAnswers port;
+  std::vector<ObjectRef> secondary;
+  std::vector<ObjectRef> media;
+};
+
+TEST_F(HtmlPageTest, AParagraphOfAStyleWithoutOverridesIsItsClassAlone) {
+  style(3);
+  EXPECT_EQ(body("<Z S3 >Hello"), "<div class=\"s3\">\nHello&#160;</div>\r\n");
+  EXPECT_EQ(body("<Z S0 A2 l20 >x<Z S0 f0 ><Z S0 N10 >y"),
+            "<div align=\"center\" class=\"s0\" style=\"text-align: center;margin-left: 5mm;\">\nx&#160;</div>\r\n"
+            "<div class=\"s0\" style=\"list-style-type:disc;\">\n<li>y&#160;</li></div>\r\n");
+}
+
+TEST_F(HtmlPageTest, TwoBlanksAreABlankAndANoBreakSpace) {
+  doc.SetCharSet("");
+  EXPECT_EQ(body("<Z S0 > a  b   c"), "<div class=\"s0\">\n a &nbsp;b &nbsp; c&#160;</div>\r\n");
+  // References of the text go out as they stand; a stray "&" is escaped.
+  EXPECT_EQ(body("<Z S0 >&lt;b&gt; &#233; &amp;"), "<div class=\"s0\">\n&lt;b&gt; &#233; &amp;&#160;</div>\r\n");
+}
+
+TEST_F(HtmlPageTest, FontChangesWriteStyledElementsAndBalancedInlineTags) {
+  const std::string b = body("<Z S0 >a<Y y1 >b<Y y3 >c<Y y2 >d<Y c0000ff s14 >e");
+  EXPECT_NE(b.find("a<b>b<i>c</i></b><i>d</i><font style=\"color:#0000FF;font-size:14pt;\">e"), std::string::npos) << b;
+  EXPECT_EQ(b.find(" size="), std::string::npos);  // only style attributes without ExpCompatibleOB
+  conv.ExpCompatibleOB = true;
+  const std::string old = body("<Z S0 >a<Y c0000ff F\"Times\" s14 >e");
+  EXPECT_NE(old.find("<font style=\"color:#0000FF;font-family:'Times';font-size:14pt;\" size=\"+1\" color=\"#0000FF\" face=\"Times\">e"),
+            std::string::npos) << old;
+}
+
+TEST_F(HtmlPageTest, TheHeadCarriesEscapedTitleMetaAndTheMarkerWithTheFileNameOnly) {
+  TAEHoggetto* page = addPage(doc, "<Z S0 >x");
+  page->SetName("A <b> & \"c\"");
+  TAEHoggetto* keyword = addObject(doc, TOggettiHel::keyword);
+  keyword->SetName("k\"w");
+  page->Record().setI32(rec::page::Keywords, keyword->Index());
+  doc.Header().setStr(hdr::Authors, 79, "Ann & Bob");
+  doc.SetAEHFileNameField(QStringLiteral("/home/someone/private/my doc.aeh"));
+  const std::string html = write(*page);
+  EXPECT_NE(html.find("<title>A &lt;b&gt; &#38; \"c\"\n</title>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<meta name=\"keywords\" content=\"k&quot;w,\"/>"), std::string::npos);
+  EXPECT_NE(html.find("<meta name=\"title\" content=\"A &lt;b&gt; &#38; &quot;c&quot;\"/>"), std::string::npos);
+  EXPECT_NE(html.find("<!-- pagOxel=\"" + std::to_string(page->Index()) + ";my doc.aeh\" -->\n<!-- ver3.0 -->"),
+            std::string::npos);
+  EXPECT_EQ(html.find("private"), std::string::npos);
+  EXPECT_NE(html.find("<meta name=\"author\" content=\"Ann &#38; Bob\"/>"), std::string::npos);
+  EXPECT_NE(html.find("<link href=\"site_style.css\" rel=\"stylesheet\""), std::string::npos);
+}
+
+TEST(HtmlEscape, EachContextHasItsOwnEscaping) {
+  const struct {
+    const char* text;
+    const char* html;
+    const char* attr;
+    const char* script;
+  } rows[] = {
+      {"a<b>&c", "a&lt;b&gt;&#38;c", "a&lt;b&gt;&#38;c", "a\\x3Cb>&c"},
+      {"say \"hi\"", "say \"hi\"", "say &quot;hi&quot;", "say \\\"hi\\\""},
+      {"it's", "it's", "it&#39;s", "it\\'s"},
+      {"c:\\x\r\n", "c:\\x", "c:\\x", "c:\\\\x\\r\\n"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(HtmlTextEscape(row.text, false), row.html) << row.text;
+    EXPECT_EQ(HtmlAttrEscape(row.text, false), row.attr) << row.text;
+    EXPECT_EQ(ScriptStringEscape(row.text), row.script) << row.text;
+  }
+  EXPECT_EQ(ScriptAttrEscape("x');alert('1", false), "x\\&#39;);alert(\\&#39;1");
+  EXPECT_EQ(HtmlCommentText("a --> b --- c"), "a - -> b - - - c");
+  EXPECT_EQ(ScriptIdentifier("my win;x()"), "my_win_x__");
+  EXPECT_EQ(ScriptIdentifier("9"), "_9");
+}
+
+TEST_F(HtmlPageTest, FormTextsCommentsAndButtonsAreEscapedInThePage) {
+  TAEHoggetto* field = addObject(doc, TOggettiHel::inputStat, 1);
+  field->Record().setStr(rec::field::Name, 79, "n\"><script>");
+  field->Record().setStr(rec::field::StatValue, rec::field::StatValueCapacity, "v'\"<");
+  TAEHoggetto* list = addObject(doc, TOggettiHel::inputStat, 9);
+  list->SetContent(bytes("<b>\nv\"1\nx\nsecond\nv2\n\nlost\n"));
+  TAEHoggetto* comment = addObject(doc, TOggettiHel::shortObj, 10);
+  comment->Record().setI32(rec::shortobj::Number, 1);
+  comment->SetContent(bytes("a --> <b>"));
+  TAEHoggetto* code = addObject(doc, TOggettiHel::shortObj, 11);
+  code->SetAttrBlock(QByteArray(4, '\0') + bytes("<hr>"));
+  const std::string b = body("<Z S0 >" + marker(field->GetRef()) + marker(list->GetRef()) + marker(comment->GetRef()) +
+                             marker(code->GetRef()));
+  EXPECT_NE(b.find("<input name=\"n&quot;&gt;&lt;script&gt;\" value=\"v&#39;&quot;&lt;\" size="), std::string::npos) << b;
+  // Seven lines make two options; the first is selected by its "x".
+  EXPECT_NE(b.find("<option value=\"v&quot;1\" selected >&lt;b&gt;</option>\n<option value=\"v2\" >second</option>\n</select>"),
+            std::string::npos) << b;
+  EXPECT_EQ(b.find("lost"), std::string::npos);
+  EXPECT_NE(b.find("<!-- a - -> <b> -->"), std::string::npos);
+  EXPECT_NE(b.find("<hr>"), std::string::npos);  // HTML code stays as the author wrote it
+}
+
+TEST_F(HtmlPageTest, PopUpLinksWriteTheirWindowFeatures) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  TAEHoggetto* link = speclink(1, 4, target, "pop");
+  TWindowFeatures noSize;
+  noSize.Width = TWindowFeatures::NotGiven;
+  noSize.Flags[6] = 1;  // resizable
+  link->SetContent(noSize.Write());
+  std::string html = write("<Z S0 >" + marker(link->GetRef()) + "go<%>");
+  const std::string file = "site-" + IntToHexLower(static_cast<std::uint32_t>(target->Index()), 6) + ".html";
+  EXPECT_NE(html.find("href=\"javascript:OxelF_open(&#39;" + file + "&#39;,&#39;pop&#39;,&#39;dependent=0,fullscreen=0,"
+                      "location=0,menubar=0,resizable=1,scrollbars=0,status=0,toolbar=0&#39;,&#39;Pag"),
+            std::string::npos) << html;
+  EXPECT_EQ(html.find("height="), std::string::npos);
+  EXPECT_NE(html.find("function OxelF_open"), std::string::npos);
+  EXPECT_EQ(secondary, std::vector<ObjectRef>{target->GetRef()});
+  TWindowFeatures sized;
+  sized.Left = 5;
+  sized.Top = 6;
+  link->SetContent(sized.Write());
+  html = write("<Z S0 >" + marker(link->GetRef()) + "go<%>");
+  EXPECT_NE(html.find("toolbar=0,height=300,width=400,left=5,top=6&#39;"), std::string::npos) << html;
+}
+
+TEST_F(HtmlPageTest, ALinkIsClosedAndReopenedAroundAnAnchor) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  TAEHoggetto* anchor = addObject(doc, TOggettiHel::shortObj, 14);
+  anchor->Record().setI32(rec::shortobj::Number, 7);
+  const std::string b = body("<Z S0 >" + marker(target->GetRef()) + "a<Y y1 >b" + marker(anchor->GetRef()) + "c<%>d");
+  const std::string open = "<a class=\"s0\" href=\"site_" + IntToHexLower(static_cast<std::uint32_t>(target->Index()), 6) + ".html\">";
+  EXPECT_NE(b.find(open + "a<b>b</b></a><a name=\"an7\"></a>" + open + "<b>c</b></a><b>d"), std::string::npos) << b;
+}
+
+TEST_F(HtmlPageTest, SpecialLinkButtonsGoWhereTheirLinkLeads) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  TAEHoggetto* button = addObject(doc, TOggettiHel::bottoneCGI, 1);
+  button->Record().setI32(rec::field::ButtonPicture, -1);
+  button->Record().setStr(97, 79, "Go");
+  button->Record().setI32(rec::field::ButtonTarget, speclink(1, 0, target)->GetRef());
+  const std::string b = body("<Z S0 >" + marker(button->GetRef()));
+  EXPECT_NE(b.find("<input type=\"button\" value=\"Go\" onClick=\"javascript:location='site-"), std::string::npos) << b;
+}
+
+TEST_F(HtmlPageTest, APlugInHeadBlockUsedTwiceIsWrittenOnce) {
+  TAEHoggetto* link = speclink(10, 0, nullptr);
+  link->SetContent(bytes("plugin\nparams\njavascript:go()\n$$qorv-heads$$\n<script src=\"p.js\"></script>\n$$qorv-future$$\n"));
+  const std::string html = write("<Z S0 >" + marker(link->GetRef()) + "a<%>" + marker(link->GetRef()) + "b<%>");
+  const std::size_t first = html.find("<script src=\"p.js\">");
+  ASSERT_NE(first, std::string::npos) << html;
+  EXPECT_EQ(html.find("<script src=\"p.js\">", first + 1), std::string::npos);
+  EXPECT_LT(first, html.find("</head>"));
+  EXPECT_NE(html.find("href=\"javascript:go()\""), std::string::npos);
+}
+
+TEST_F(HtmlPageTest, AFrameLayoutRefersToTheCartScript) {
+  TAEHoggetto* framed = addPage(doc, "<Z S0 >f");
+  TAEHoggetto* map = addObject(doc, TOggettiHel::mappaFrame);
+  FrameNode root{NewFrameRecord(1), {}};
+  FrameNode left{NewFrameRecord(2), {}};
+  left.Record.SetPageRef(framed->GetRef());
+  left.Record.SetSizePercent(30);
+  FrameNode right{NewFrameRecord(3), {}};
+  right.Record.SetPageRef(framed->GetRef());
+  root.SubFrames = {left, right};
+  map->SetContent(FrameRecordsBytes(root));
+  map->Record().setI32(rec::framemap::FrameRecordSize, framerec::Size);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >x");
+  page->Record().setI32(rec::page::FrameMap, map->Index());
+  const std::string html = write(*page);
+  EXPECT_NE(html.find("<script src=\"site_js.js\"></script>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<noframes>"), std::string::npos);
+  EXPECT_EQ(secondary, std::vector<ObjectRef>{framed->GetRef()});
+}
+
+TEST_F(HtmlPageTest, ARolloverWithoutALinkIsWrappedInALinkToItsPage) {
+  TAEHoggetto* main = picture();
+  TAEHoggetto* over = picture();
+  TAEHoggetto* instance = addObject(doc, TOggettiHel::immagineNew);
+  instance->Record().setI32(rec::instance::Picture, main->Index());
+  instance->Record().setI32(rec::instance::Picture5, -1);
+  instance->Record().setI32(rec::instance::Rollover, over->Index());
+  TAEHoggetto* target = addPage(doc, "<Z S0 >t");
+  SetZoneEntryAt(instance->Record(), 0, MakeZoneEntry(target->GetRef(), QRect(1, 2, 3, 4)));
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + marker(instance->GetRef()));
+  const std::string html = write(*page);
+  const std::string h = IntToHexLower(static_cast<std::uint32_t>(instance->Index()), 6);
+  const std::string self = "site_" + IntToHexLower(static_cast<std::uint32_t>(page->Index()), 6) + ".html";
+  EXPECT_NE(html.find("<area coords=\"1,2,4,6\" href=\"site_"), std::string::npos) << html;
+  EXPECT_NE(html.find("<a href=\"" + self + "\" onMouseOver=\"OxelF_over('i" + h + "','site_i" +
+                      IntToHexLower(static_cast<std::uint32_t>(over->Index()), 6) + ".jpg');\""), std::string::npos) << html;
+  EXPECT_NE(html.find(" name=\"i" + h + "\" usemap=\"#ma" + h + "\""), std::string::npos);
+  EXPECT_NE(html.find("OxelP_0.src=\"site_i"), std::string::npos);
+  EXPECT_NE(html.find("function OxelF_over"), std::string::npos);
+  EXPECT_EQ(media.size(), 2u);
+}
+
+TEST_F(HtmlPageTest, EmptyCellsOfATableGetANoBreakSpace) {
+  TAEHoggetto* table = addTable(doc, 2, 2);
+  WriteTableColumns(table->Record(), {{ColumnKind::Percent, 10}, {ColumnKind::Pixels, 80}});
+  const std::string b = body(tableMarkup(*table, {"a", "", "", ""}) + "<Z S0 >after");
+  std::size_t count = 0;
+  for (std::size_t at = b.find("&#160;"); at != std::string::npos; at = b.find("&#160;", at + 1)) ++count;
+  EXPECT_EQ(count, 5u) << b;  // three cells, the paragraph that held the table, and the one after
+  EXPECT_NE(b.find("<tr>\n<td width=\"10%\" valign=\"top\">\n<div class=\"s0\">\na</div>\r\n</td>\n"), std::string::npos) << b;
+  EXPECT_NE(b.find("</td></tr></table>"), std::string::npos);
+  // A table the text cuts off is closed all the same.
+  body(tableMarkup(*table, {"a"}));
+}
+
+TEST_F(HtmlPageTest, AFormStartMovesTheParagraphAfterTheFormTag) {
+  TAEHoggetto* form = addObject(doc, TOggettiHel::inizioForm, 4);
+  form->Record().setStr(rec::field::Name, 255, "me@example.org\"");
+  const std::string b = body("<Z S0 >before<Z S0 >mid" + marker(form->GetRef()) + "dle");
+  EXPECT_NE(b.find("before&#160;</div>\r\n<form method=\"POST\" action=\"mailto:me@example.org&quot;\" "
+                   "enctype=\"text/plain\">\n<div class=\"s0\">\nmiddle"),
+            std::string::npos) << b;
+  EXPECT_NE(b.find("</div>\r\n</form>"), std::string::npos);
+}
+
+TEST_F(HtmlPageTest, AVideoPosterTakesTheVideoSize) {
+  TAEHoggetto* file = addObject(doc, TOggettiHel::genLink);
+  file->SetFileName("Clip.MOV");
+  TAEHoggetto* poster = picture();
+  TAEHoggetto* video = addObject(doc, TOggettiHel::multiMedia, 3);
+  video->Record().setI32(rec::media::Object, file->GetRef());
+  video->Record().setI32(rec::media::Picture, poster->Index());
+  video->Record().setI16(rec::media::Width, 320);
+  video->Record().setI16(rec::media::Height, 240);
+  video->Record().setU8(rec::media::Percent, 0);
+  const std::string b = body("<Z S0 >" + marker(video->GetRef()));
+  EXPECT_NE(b.find("<embed src=\"Clip.MOV\""), std::string::npos) << b;  // a .mov keeps its name
+  EXPECT_NE(b.find(" width=\"320\" height=\"240\""), std::string::npos);
+  EXPECT_NE(b.find(" url=\"https://"), std::string::npos);
+  EXPECT_NE(b.find("\" height=\"240\" width=\"320\" />"), std::string::npos) << b;
+}
+
+TEST_F(HtmlPageTest, FaultsOfTheTextGoIntoTheReport) {
+  TAEHoggetto* raw = picture();
+  body("<Z S0 >" + marker(raw->GetRef()) + "x");
+  body("<Z S0 A2");
+  ASSERT_EQ(port.reported.size(), 2) << port.reported.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("bug: ogg immagine")));
+  EXPECT_EQ(port.reported[1], QStringLiteral("Truncated line!"));
+}
+
+TEST(HtmlState, SizesAndTheStack) {
+  const std::pair<int, const char*> sizes[] = {{8, "-2"}, {11, "+0"}, {12, "+0"}, {13, "+1"}, {34, "+4"}, {35, "34"}};
+  for (const auto& [points, text] : sizes) EXPECT_EQ(PointsToHtmlSize(points), text) << points;
+  THt2StateList states;
+  states.Current().Para.StyleBits = 1;
+  states.Push();
+  states.Current().Para.FontSize = 20;
+  states.Current().Para.StyleBits = 2;
+  EXPECT_TRUE(states.Pop());
+  EXPECT_EQ(states.Current().Para.FontSize, 10);
+  EXPECT_EQ(states.Current().Para.StyleBits, 2);  // kept from the state left
+  EXPECT_FALSE(states.Pop());
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// The exported site in a real browser: every stored test hypertext is
+// exported as a web site and each of its pages loaded in headless Chromium,
+// which must run its scripts without an error; every local address of the
+// loaded pages (href, src, background) must name a file that the export
+// wrote under its folder, and the search page must find a word of a page.
+// One screenshot per kind of page is checked for content and, with
+// QUILLORY_LOOK_DIR set, kept for a person to look at.
+
+#include "converters/export_driver.h"
+#include "converters/html_export.h"
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
+#include "site_documents.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace convfx;
+
+struct StoredSite {
+  const char* name;
+  void (*build)(TAEHset&);  // nullptr: a fixture stored by another test folder
+  const char* word;         // a word of one of its pages, for the search page
+};
+
+const StoredSite storedSites[] = {
+    {"text_styles", sitedocs::buildTextStyles, "ornitorinco"},
+    {"links", sitedocs::buildLinks, "destinazione"},
+    {"frames", sitedocs::buildFrames, "principale"},
+    {"tables", nullptr, nullptr},
+    {"picture_zones", nullptr, "mappa"},
+    {"form_fields", nullptr, nullptr},
+    {"form_buttons", nullptr, nullptr},
+    {"multimedia", nullptr, nullptr},
+};
+
+QString fixturePath(const char* name) {
+  return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
+}
+
+QString chromium() {
+  for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
+    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!found.isEmpty()) return found;
+  }
+  return {};
+}
+
+// What the browser made of a page: the document after its scripts ran and
+// the console's messages.
+struct Loaded {
+  QString dom;
+  QStringList console;
+  bool finished = false;
+};
+
+// Starts the browser on the address; extra arguments decide what it writes.
+std::unique_ptr<QProcess> startBrowser(const QString& program, const QString& url, const QString& profile,
+                                       const QStringList& extra) {
+  auto process = std::make_unique<QProcess>();
+  process->setProgram(program);
+  QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                           QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+                           QStringLiteral("--mute-audio"),
+                           QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
+                           QStringLiteral("--user-data-dir=") + profile,
+                           QStringLiteral("--virtual-time-budget=2000")};
+  arguments += extra;
+  arguments << url;
+  process->setArguments(arguments);
+  process->start();
+  return process;
+}
+
+Loaded finish(QProcess& process) {
+  Loaded loaded;
+  loaded.finished = process.waitForFinished(45000);
+  if (!loaded.finished) {
+    process.kill();
+    process.waitForFinished();
+  }
+  loaded.dom = QString::fromUtf8(process.readAllStandardOutput());
+  const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+  for (const QString& line : lines)
+    if (line.contains(QLatin1String(":CONSOLE"))) loaded.console << line;
+  return loaded;
+}
+
+// Loads the pages side by side, a few at a time.
+std::vector<Loaded> loadAll(const QString& program, const QStringList& urls, const QString& profiles) {
+  std::vector<Loaded> loaded(static_cast<std::size_t>(urls.size()));
+  constexpr int together = 4;
+  for (int first = 0; first < urls.size(); first += together) {
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = first; i < std::min<int>(first + together, static_cast<int>(urls.size())); ++i)
+      running.push_back(startBrowser(program, urls[i], profiles + QStringLiteral("/p") + QString::number(i),
+                                     {QStringLiteral("--dump-dom")}));
+    for (std::size_t k = 0; k < running.size(); ++k) loaded[first + k] = finish(*running[k]);
+  }
+  // A headless browser now and then stalls on a page with media before it
+  // writes anything; such a page is loaded once more on its own.
+  for (int i = 0; i < urls.size(); ++i) {
+    if (loaded[static_cast<std::size_t>(i)].finished) continue;
+    auto again = startBrowser(program, urls[i], profiles + QStringLiteral("/r") + QString::number(i),
+                              {QStringLiteral("--dump-dom")});
+    loaded[static_cast<std::size_t>(i)] = finish(*again);
+  }
+  return loaded;
+}
+
+// The local addresses a loaded page names (href, src, background, and the
+// url() of its style attributes), without their "#" parts.
+QStringList localAddresses(const QString& dom) {
+  QStringList found;
+  static const QRegularExpression attribute(
+      QStringLiteral("\\b(?:href|src|background|data)\\s*=\\s*\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression styleUrl(QStringLiteral("url\\(([^)]*)\\)"));
+  auto take = [&](QString value) {
+    value = value.trimmed();
+    if (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'))) value = value.mid(1, value.size() - 2);
+    value.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    const QString lower = value.toLower();
+    for (const char* foreign : {"http:", "https:", "mailto:", "javascript:", "ftp:", "data:", "#"})
+      if (lower.startsWith(QLatin1String(foreign))) return;
+    if (value.isEmpty()) return;
+    found << value.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+  };
+  for (auto it = attribute.globalMatch(dom); it.hasNext();) take(it.next().captured(1));
+  for (auto it = styleUrl.globalMatch(dom); it.hasNext();) take(it.next().captured(1));
+  return found;
+}
+
+class SiteInBrowser : public ::testing::TestWithParam<StoredSite> {
+ protected:
+  void SetUp() override {
+    program_ = chromium();
+    if (program_.isEmpty()) GTEST_SKIP() << "Chromium is not installed (tools/setup installs it)";
+    const StoredSite& site = GetParam();
+    if (site.build && qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
+      TAEHset fresh;
+      site.build(fresh);
+      ASSERT_TRUE(fresh.SaveToFile(fixturePath(site.name)));
+    }
+    ASSERT_TRUE(doc_.LoadFromFile(fixturePath(site.name))) << site.name;
+  }
+
+  // The whole document exported as a site into the work folder.
+  ExportOutcome exportSite() {
+    html_.LinkedAEHset = &doc_;
+    html_.Questions = &answers_;
+    rtf_.LinkedAEHset = &doc_;
+    text_.LinkedAEHset = &doc_;
+    ExportRequest request;
+    request.Format = ExportFormat::Html;
+    request.Folder = work_.filePath(QStringLiteral("site"));
+    const int pages = doc_.KindCount(KindOrdinal(TOggettiHel::testoHtml));
+    for (int i = 0; i < pages; ++i) {
+      const TAEHoggetto* page = doc_.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i);
+      if (page && !page->IsDeleted()) request.Pages.push_back(page->GetRef());
+    }
+    return RunExport(doc_, ExportConverters{&html_, &rtf_, &text_}, request, {});
+  }
+
+  QString program_;
+  QTemporaryDir work_;
+  TAEHset doc_;
+  TAEHtoHtml html_;
+  TAEHtortf rtf_;
+  TAEHtoTxt text_;
+  CannedAnswers answers_;
+};
+
+TEST_P(SiteInBrowser, EveryPageLoadsWithoutErrorsAndNamesOnlyFilesOfTheSite) {
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+  const QString root = QDir(work_.filePath(QStringLiteral("site"))).canonicalPath();
+  ASSERT_FALSE(root.isEmpty());
+
+  QStringList pages;
+  for (QDirIterator it(root, {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+       it.hasNext();)
+    pages << it.next();
+  pages.sort();
+  ASSERT_FALSE(pages.isEmpty());
+  const QString look = qEnvironmentVariable("QUILLORY_LOOK_DIR");
+  if (!look.isEmpty()) {  // the site kept for a person to open
+    const QString kept = QDir(look).filePath(QStringLiteral("site_") + QString::fromLatin1(GetParam().name));
+    QDir(kept).removeRecursively();
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+      const QString file = it.next();
+      const QString copy = kept + QLatin1Char('/') + QDir(root).relativeFilePath(file);
+      QDir().mkpath(QFileInfo(copy).path());
+      QFile::copy(file, copy);
+    }
+  }
+  QStringList urls;
+  for (const QString& page : pages) urls << QUrl::fromLocalFile(page).toString();
+  const std::vector<Loaded> loaded = loadAll(program_, urls, work_.filePath(QStringLiteral("profiles")));
+
+  for (int i = 0; i < pages.size(); ++i) {
+    const Loaded& page = loaded[static_cast<std::size_t>(i)];
+    const QString name = QFileInfo(pages[i]).fileName();
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(page.finished);
+    EXPECT_TRUE(page.dom.contains(QLatin1String("<body"), Qt::CaseInsensitive)) << page.dom.left(400).toStdString();
+    for (const QString& line : page.console) {
+      EXPECT_FALSE(line.contains(QLatin1String("Uncaught")) || line.contains(QLatin1String("ERROR:CONSOLE")) ||
+                   line.contains(QLatin1String("Failed to load")))
+          << line.toStdString();
+    }
+    const QDir folder = QFileInfo(pages[i]).dir();
+    for (const QString& address : localAddresses(page.dom)) {
+      const QString decoded = QUrl::fromPercentEncoding(address.toUtf8());
+      const QString target = QFileInfo(folder.filePath(decoded)).canonicalFilePath();
+      EXPECT_FALSE(target.isEmpty()) << "missing file: " << address.toStdString();
+      EXPECT_TRUE(target.isEmpty() || target.startsWith(root + QLatin1Char('/')))
+          << "outside the site: " << address.toStdString();
+    }
+  }
+}
+
+TEST_P(SiteInBrowser, TheSearchPageFindsAWordOfAPage) {
+  if (!GetParam().word) GTEST_SKIP() << "no word to look for in this hypertext";
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+  const QString word = QString::fromLatin1(GetParam().word);
+  // The pages whose text holds the word, as the export named them.
+  QStringList holding;
+  for (const ObjectRef ref : outcome.ExportedPages) {
+    const TAEHoggetto* page = doc_.ObjectByRef(ref);
+    const QString file =
+        work_.filePath(QStringLiteral("site/")) + QString::fromStdString(html_.GetObjectFileName(page, HtmlNameMode::Site));
+    if (QString::fromLatin1(fileBytes(file)).contains(word, Qt::CaseInsensitive))
+      holding << QFileInfo(file).fileName();
+  }
+  ASSERT_FALSE(holding.isEmpty());
+  QUrl search = QUrl::fromLocalFile(work_.filePath(QStringLiteral("site/search-oxel.htm")));
+  search.setQuery(QStringLiteral("q=") + word);
+  auto process = startBrowser(program_, search.toString(), work_.filePath(QStringLiteral("search")),
+                              {QStringLiteral("--dump-dom")});
+  const Loaded loaded = finish(*process);
+  ASSERT_TRUE(loaded.finished);
+  for (const QString& line : loaded.console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
+  for (const QString& file : holding)
+    EXPECT_TRUE(loaded.dom.contains(QStringLiteral("href=\"") + file + QLatin1Char('"'))) << loaded.dom.toStdString();
+}
+
+TEST_P(SiteInBrowser, TheFirstPageShowsSomethingOnScreen) {
+  const ExportOutcome outcome = exportSite();
+  ASSERT_TRUE(outcome.Ok) << outcome.Report.join(QLatin1Char('\n')).toStdString();
+  ASSERT_FALSE(outcome.ExportedPages.empty());
+  const TAEHoggetto* first = doc_.ObjectByRef(outcome.ExportedPages.front());
+  ASSERT_NE(first, nullptr);
+  const QString page =
+      work_.filePath(QStringLiteral("site/")) + QString::fromStdString(html_.GetObjectFileName(first, HtmlNameMode::Site));
+  const QString shot = work_.filePath(QStringLiteral("shot.png"));
+  auto process = startBrowser(program_, QUrl::fromLocalFile(page).toString(), work_.filePath(QStringLiteral("shot")),
+                              {QStringLiteral("--screenshot=") + shot, QStringLiteral("--window-size=800,600"),
+                               QStringLiteral("--hide-scrollbars")});
+  ASSERT_TRUE(finish(*process).finished);
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  // Some pixels differ from the background: the page drew its content.
+  const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+  int differing = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2)
+      if (image.pixel(x, y) != background) ++differing;
+  EXPECT_GT(differing, 200);
+  const QString look = qEnvironmentVariable("QUILLORY_LOOK_DIR");
+  if (!look.isEmpty())
+    image.save(QDir(look).filePath(QStringLiteral("site_") + QString::fromLatin1(GetParam().name) + QStringLiteral(".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredHypertexts, SiteInBrowser, ::testing::ValuesIn(storedSites),
+                         [](const ::testing::TestParamInfo<StoredSite>& param) {
+                           return std::string(param.param.name);
+                         });
+
+} // namespace
