@@ -546,7 +546,10 @@ void TFimp::BDetListaClick() {
     ProgressBar1->setValue(ProgressBar1->value() >= 100 ? 0 : ProgressBar1->value() + 1);
     QCoreApplication::processEvents();
   }, ELivelli->value());
-  for (const QString& file : found) new QTreeWidgetItem(LVpages, {file});
+  for (const QString& file : found) {
+    auto* entry = new QTreeWidgetItem(LVpages, {file});
+    entry->setIcon(0, first->icon(0));
+  }
   LabNum->setText(QStringLiteral("(") + QString::number(LVpages->topLevelItemCount()) + QStringLiteral(")"));
 }
 
