@@ -28,6 +28,14 @@ enum class MainCommand {
   FileSaveAs,
   SaveAsTemplate,
   FileExit,
+  // Export and preview
+  ExportPages,
+  ExportHtml,
+  ExportWinHelp,
+  ExportHtmlHelp,
+  ExportJavaHelp,
+  PreviewPage,
+  PreviewAll,
   // Clipboard, undo, selection
   Undo,
   UndoSeveral,
