@@ -13,9 +13,6 @@
 // | links to pages (file links) and to web addresses        | the target page of a link (a file link)    |
 // | form fields (their kinds)                               | frames, floating frames, media players,    |
 // |                                                         |   notes                                    |
-// |                                                         | pictures copied as PNG (the document's     |
-// |                                                         |   picture import reads GIF, JPEG, BMP,     |
-// |                                                         |   WMF, EMF): they become "[i] "            |
 // | the title                                               | a page's own head code                     |
 //
 // The table below checks the kept column on every page.
@@ -163,7 +160,7 @@ TEST_P(HtmlRoundTripTest, ExportedPagesReadBackKeepTheirText) {
 INSTANTIATE_TEST_SUITE_P(StoredHypertexts, HtmlRoundTripTest,
                          ::testing::Values(Stored{"text_styles", sitedocs::buildTextStyles},
                                            Stored{"links", sitedocs::buildLinks}, Stored{"tables", nullptr},
-                                           Stored{"form_fields", nullptr}),
+                                           Stored{"form_fields", nullptr}, Stored{"picture_zones", nullptr}),
                          [](const ::testing::TestParamInfo<Stored>& param) { return std::string(param.param.name); });
 
 } // namespace
