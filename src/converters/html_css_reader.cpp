@@ -268,11 +268,20 @@ class HtmlCssReader {
     if (!current_) return;
     TAEHset& doc = c_.Document;
     current_->SetName(pending_);
+    // The style of the pending name with these attributes; else one with
+    // these attributes and that name (or any, with no name pending); else the
+    // style of that name whatever its attributes (also when a style with
+    // these attributes has another name: re-reading a page exported with
+    // the document's styles makes no new style).
+    TAEHoggetto* named = pending_.empty() ? nullptr : doc.FindParaStyle(pending_);
     TAEHoggetto* taken = nullptr;
-    if (TAEHoggetto* equal = doc.FindParaStyleByAttributes(*current_)) {
-      if (pending_.empty() || AsciiUppered(equal->GetName()) == AsciiUppered(pending_)) taken = equal;
-    } else if (!pending_.empty()) {
-      taken = doc.FindParaStyle(pending_);
+    if (named != nullptr && named->SameStyleAttributes(*current_)) {
+      taken = named;
+    } else if (TAEHoggetto* equal = doc.FindParaStyleByAttributes(*current_);
+               equal != nullptr && (pending_.empty() || AsciiUppered(equal->GetName()) == AsciiUppered(pending_))) {
+      taken = equal;
+    } else {
+      taken = named;
     }
     TAEHoggetto* style = taken;
     if (taken == nullptr) {

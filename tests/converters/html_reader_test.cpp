@@ -333,6 +333,175 @@ TEST_F(HtmlReaderTest, SkipTablesLetsCellsFlowAsText) {
   EXPECT_EQ(read("<table><tr><td>a</td><td>b</td></tr></table>x", options), "a b x");
 }
 
+// --- objects ------------------------------------------------------------------------------
+
+TEST_F(HtmlReaderTest, LinksToPagesFilesAndTheWeb) {
+  file("b.htm", "<p>b</p>");
+  const std::string markup = read(
+      "<a href=\"b.htm\">1</a><a href=\"b.htm\">2</a><a href=\"http://x.it/\">3</a><a href=\"http://x.it/\">4</a>"
+      "<a href=\"doc.pdf\">5</a>");
+  TAEHoggetto* first = objectOf(markup, 0);
+  TAEHoggetto* second = objectOf(markup, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->Kind(), TOggettiHel::speclink);
+  EXPECT_EQ(first->Subtype(), 6);
+  EXPECT_NE(first, second);  // a file link is never shared
+  EXPECT_EQ(QString::fromUtf8(first->ContentBytes()), QFileInfo(folder + "/b.htm").absoluteFilePath());
+  EXPECT_EQ(objectOf(markup, 2), objectOf(markup, 3));  // one shared web link
+  EXPECT_EQ(objectOf(markup, 2)->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(objectOf(markup, 4)->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(count(markup, "<%>"), 5);
+  const HtmlReadResult r = readText("<a href=\"b.htm\">x</a>");
+  ASSERT_EQ(r.Links.size(), 1u);
+  EXPECT_EQ(r.Links[0].Path, QFileInfo(folder + "/b.htm").absoluteFilePath());
+}
+
+TEST_F(HtmlReaderTest, ReferencesStayUnderTheImportedFolder) {
+  QTemporaryDir outside;
+  writeFile(outside.path() + "/secret.htm", "s");
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(outside.path() + "/secret.jpg", "JPG"));
+  ASSERT_TRUE(QFile::link(outside.path(), folder + "/out"));
+  ASSERT_TRUE(QFile::link(outside.path() + "/secret.jpg", folder + "/pic.jpg"));
+  picture("img/in.jpg");
+  file("sub/page.htm", "x");
+  const QString page = folder + "/page.htm";
+  const std::pair<std::string, QString> cases[] = {
+      {"img/in.jpg", QFileInfo(folder + "/img/in.jpg").absoluteFilePath()},
+      {"IMG\\IN.JPG", QFileInfo(folder + "/img/in.jpg").absoluteFilePath()},
+      {"sub/../sub/page.htm#top", QFileInfo(folder + "/sub/page.htm").absoluteFilePath()},
+      {outside.path().toStdString() + "/secret.htm", {}},
+      {"file://" + outside.path().toStdString() + "/secret.htm", {}},
+      {"c:\\windows\\win.ini", {}},
+      {"../secret.htm", {}},
+      {"out/secret.htm", {}},
+      {"pic.jpg", {}},
+      {"", {}},
+  };
+  for (const auto& [reference, expected] : cases)
+    EXPECT_EQ(ResolveLocalReference(reference, page, QString()), expected) << reference;
+  // A wider root lets a page of a subfolder reach up to it.
+  EXPECT_EQ(ResolveLocalReference("../img/in.jpg", folder + "/sub/page.htm", folder),
+            QFileInfo(folder + "/img/in.jpg").absoluteFilePath());
+  // A text read from memory follows no reference at all.
+  EXPECT_EQ(ResolveLocalReference("img/in.jpg", QString(), QString()), QString());
+
+  // Through the reader: a picture out of the folder is a failed picture, a
+  // page out of it stays an address, the background is not taken.
+  const HtmlReadResult r = readText("<body background=\"" + outside.path().toStdString() +
+                                    "/secret.jpg\"><img src=\"pic.jpg\"><img src=\"img/in.jpg\">"
+                                    "<a href=\"../secret.htm\">x</a></body>");
+  EXPECT_EQ(r.PageBackPicture, nullptr);
+  EXPECT_EQ(r.Markup.substr(0, 4), "[i] ");
+  EXPECT_EQ(objectOf(r.Markup, 0)->Kind(), TOggettiHel::immagineNew);
+  EXPECT_EQ(objectOf(r.Markup, 1)->Kind(), TOggettiHel::internetLink);
+  EXPECT_TRUE(r.Links.empty());
+}
+
+TEST_F(HtmlReaderTest, PictureWithMapKeepsThirtyZones) {
+  picture("p.jpg");
+  std::string html = "<map name=\"Zone\">";
+  for (int i = 0; i < 31; ++i)
+    html += "<area shape=\"rect\" coords=\"" + std::to_string(i) + ",2,3,4\" href=\"http://z.it/" +
+            std::to_string(i) + "\">";
+  html += "<area shape=\"circle\" coords=\"1,1,1\"></map>"
+          "<img src=\"p.jpg\" usemap=\"#zone\" width=\"40\" height=\"x\" alt=\"Una foto\" align=\"RIGHT\">";
+  const std::string markup = read(html);
+  TAEHoggetto* instance = objectOf(markup);
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(instance->Kind(), TOggettiHel::immagineNew);
+  const ObjectRecord& r = instance->Record();
+  EXPECT_EQ(r.i16(rec::instance::Width19), 40);
+  EXPECT_EQ(r.i16(rec::instance::Height21), 100);
+  EXPECT_EQ(r.str(rec::instance::Name, 32), "Una foto");
+  EXPECT_EQ(r.u8(rec::instance::Placement), 1);
+  int zones = 0;
+  for (int z = 0; z < rec::instance::ZoneCount; ++z) {
+    const int at = rec::instance::Zones + z * rec::instance::ZoneStride;
+    if (r.i32(at) != -1) ++zones;
+    if (z == 0) {
+      EXPECT_EQ(r.i16(at + 8), 0);
+      EXPECT_EQ(r.i16(at + 10), 2);
+      EXPECT_EQ(r.i16(at + 12), 5);  // at least 5 wide
+    }
+  }
+  EXPECT_EQ(zones, 30);
+  EXPECT_EQ(read("<img src=\"missing.gif\">x"), "[i] x");
+}
+
+TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
+  const std::string markup = read(
+      "<form method=\"GET\" action=\"mailto:a@b.it\"><input name=\"n\" value=\"v\" size=\"7\" checked>"
+      "<input type=\"submit\"><input type=\"button\">"
+      "<select name=\"s\"><option value=\"1\">one<option value=\"2\" selected>two</select>"
+      "<textarea name=\"t\" rows=\"3\">a <b> c</textarea></form>");
+  TAEHoggetto* form = objectOf(markup, 0);
+  EXPECT_EQ(form->Kind(), TOggettiHel::inizioForm);
+  EXPECT_EQ(form->Subtype(), 4);
+  TAEHoggetto* input = objectOf(markup, 1);
+  EXPECT_EQ(input->Subtype(), 1);
+  EXPECT_EQ(input->Record().str(rec::field::Name, 79), "n");
+  EXPECT_EQ(input->Record().u8(rec::field::StatSize), 7);
+  EXPECT_EQ(input->Record().u8(rec::field::StatChecked), 1);
+  TAEHoggetto* submit = objectOf(markup, 2);
+  EXPECT_EQ(submit->Kind(), TOggettiHel::bottoneCGI);
+  EXPECT_EQ(submit->Record().str(97, 79), "Submit");
+  TAEHoggetto* list = objectOf(markup, 3);  // the "button" input made nothing
+  EXPECT_EQ(list->Subtype(), 9);
+  EXPECT_EQ(list->ContentBytes().toStdString(), "one\n1\n\ntwo\n2\nX\n");
+  TAEHoggetto* area = objectOf(markup, 4);
+  EXPECT_EQ(area->Subtype(), 4);
+  EXPECT_EQ(area->Record().u8(rec::field::StatMemoRows), 3);
+  EXPECT_EQ(area->ContentBytes().toStdString(), "a <b> c");
+  EXPECT_EQ(objectOf(markup, 5), nullptr);
+}
+
+// --- style sheets -----------------------------------------------------------------------------
+
+TEST(CssValuesTest, SizesAndLengths) {
+  EXPECT_EQ(CssFontSize("12pt"), 12);
+  EXPECT_EQ(CssFontSize("12px"), 10);
+  EXPECT_EQ(CssFontSize("10.5pt"), 11);  // a decimal, rounded (not 105)
+  EXPECT_EQ(CssFontSize("pt"), 10);
+  EXPECT_EQ(CssLength("1cm"), static_cast<int>(std::lround(ConvertMeasure(umCentimetres, umPixel, 1))));
+  EXPECT_EQ(CssLength("5"), static_cast<int>(std::lround(ConvertMeasure(umMillimeters, umPixel, 5))));
+  EXPECT_EQ(CssLength("12px"), 12);
+  EXPECT_EQ(CssLength("0,5in"), 48);
+  const std::vector<std::string> d = {"color: '#ff0000' ", "font-sizex:1", "font-size:9pt"};
+  EXPECT_EQ(FindCssProperty(d, "color"), "#ff0000");
+  EXPECT_EQ(FindCssProperty(d, "font-size"), "9pt");
+}
+
+TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
+  file("s.css",
+       "/* sheet */\n\n/* Title */\ndiv.title {\n\tfont-size:14pt;\n\tcolor:#00ff00;\n\tmargin-left:1cm;\n"
+       "\ttext-decoration:none;\n\t}\na.title {\n\tcolor:#0000ff;\n\tfont-weight:bold;\n\t}\n"
+       "/* Other */\ndiv.other{\n\tfont-style:italic;\n\t}\na.nomatch {\n\tcolor:#ff0000;\n\t}\n");
+  const int before = doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  const std::string html =
+      "<head><link rel=\"stylesheet\" href=\"s.css\"></head><body><div class=\"TITLE\" style=\"text-align:center\">"
+      "t</div></body>";
+  const std::string markup = read(html);
+  TAEHoggetto* title = doc.FindParaStyle("Title");
+  ASSERT_NE(title, nullptr);
+  const ObjectRecord& r = title->Record();
+  EXPECT_EQ(r.i16(rec::style::FontSize), 14);
+  EXPECT_EQ(r.i32(rec::style::Color), 0x00FF00);
+  EXPECT_EQ(r.i16(rec::style::LeftMargin), CssLength("1cm"));
+  EXPECT_EQ(r.i32(rec::style::LinkColor), 0xFF0000);
+  EXPECT_EQ(r.u8(rec::style::LinkStyle) & 1, 1);
+  EXPECT_EQ(doc.FindParaStyle("Other")->Record().i32(rec::style::LinkColor),
+            doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record().i32(rec::style::LinkColor));
+  EXPECT_EQ(markup, "<Z S" + std::to_string(title->Index()) + " A2 >t");
+  // The same sheet again makes no new style.
+  const int after = doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  EXPECT_EQ(after, before + 2);
+  read(html);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)), after);
+}
+
 // --- bounds ---------------------------------------------------------------------------------
 
 TEST_F(HtmlReaderTest, RoundTripTableDeclarationIsBounded) {
