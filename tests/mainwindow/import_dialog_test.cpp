@@ -228,6 +228,10 @@ TEST_F(ImportCommandTest, TheImportCommandOpensTheDialogAndShowsTheFirstNewPage)
   ASSERT_TRUE(form->Importa1 && form->Filesditesto1);
   EXPECT_EQ(form->Importa1->text(), QStringLiteral("&Importa/apri pagine..."));
   EXPECT_EQ(form->Filesditesto1->text(), QStringLiteral("&Files di testo..."));
+  // The toolbar button shows a picture, the program's own where the desktop
+  // theme has none.
+  EXPECT_FALSE(form->commandAction(MainCommand::ImportPages)->icon().isNull());
+  EXPECT_FALSE(form->commandAction(MainCommand::ImportPages)->icon().pixmap(16, 16).isNull());
   QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("appunti.txt"));
   {
