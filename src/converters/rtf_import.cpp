@@ -613,6 +613,13 @@ void TRtfPage::writeTag(bool isParagraph) {
   }
   writeDifferences(Text, state.Record, d, isParagraph);
   Text += '>';
+  // A paste joins its first paragraph to the one at the caret, which keeps
+  // its own head: the characters' format goes into a character tag too.
+  if (isParagraph && clipboard_) {
+    std::string font;
+    writeDifferences(font, state.Record, d, false);
+    if (!font.empty()) Text += "<Y " + font + ">";
+  }
 }
 
 void TRtfPage::winHelpLinks() {

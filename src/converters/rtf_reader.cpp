@@ -132,7 +132,9 @@ void ReadControlWords(RtfInput& in, RtfWordList& List) {
     }
     List.push_back(std::move(word));
     if (stop) return;
-    SkipLineBreaksAndBlank(in);
+    // The blank that ends a word is part of it (read with it); line breaks
+    // are nothing, and a blank after them is text.
+    SkipLineBreaks(in);
   }
 }
 

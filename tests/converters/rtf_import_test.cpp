@@ -462,3 +462,4 @@ TEST_F(RtfImportTest, TextThatIsNotRtfPastesAsOneEmptyParagraph) {
 }
 
 } // namespace
+
