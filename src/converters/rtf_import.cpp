@@ -551,10 +551,16 @@ void TRtfPage::endParagraph(bool isParagraph) {
   if (isParagraph && !clipboard_ && !winHelp_) {
     if (!Text.empty()) ++ParaCount;
     const int limit = conv_.FParagraphsPerPage;
-    if (mode_ == 0 && limit > 0 && ParaCount > limit && !currentTable_) {
+    // Never inside a table's cells: a table whose last row has ended ends here.
+    if (mode_ == 0 && limit > 0 && ParaCount > limit && !inTable_) {
+      endTable();
       if (TAEHtesto* page = newPageObject()) {
-        const std::string head = linkNewPage(*page, 0);
+        const std::string head = linkNewPage(*page, textLevel_);
         ensureParagraphTag();
+        // The notes go with the page that refers to them.
+        AppendFootnotes();
+        imp_.StoreTables();
+        conv_.NormalizeTables(Text);
         SetPageText(*page, head + Text);
         PagesMade.push_back(page);
           if (!FirstPage) FirstPage = page;
@@ -567,7 +573,7 @@ void TRtfPage::endParagraph(bool isParagraph) {
   }
   // 2. The state's document style.
   TAEHoggetto* style = docStyle();
-  // 3. The index, and a page cut at a heading (never inside a table).
+  // 3. The index, and a page cut at a heading (never inside a table's cells).
   if (isParagraph && mode_ == 0 && conv_.FMakeIndex && !clipboard_) {
     if (!imp_.IndexPage) {
       imp_.IndexPage = newPageObject();
@@ -577,14 +583,20 @@ void TRtfPage::endParagraph(bool isParagraph) {
       }
     }
     const std::string name = style ? style->GetName() : std::string();
-    if (StartsWithAsciiNoCase(name, "heading") && !currentTable_ && !inTable_) {
+    if (StartsWithAsciiNoCase(name, "heading") && !inTable_) {
       int level = conv_.FHeadingLimit + 1;
       const std::string number = TrimBlanks(name.substr(std::min<std::size_t>(8, name.size())));
       if (!number.empty() && !IsNotInteger(number)) level = StrToIntDigits(number, level);
       if (level <= conv_.FHeadingLimit && !Text.empty()) {
+        endTable();
         if (TAEHtesto* page = newPageObject()) {
-          const std::string head = linkNewPage(*page, level);
+          // The page's entry takes the level of the heading its text begins
+          // with; the text from here on begins with this heading.
+          const std::string head = linkNewPage(*page, textLevel_);
+          AppendFootnotes();
           if (imp_.IndexPage) Text += "<Z S0 >" + pageLink(imp_.IndexPage->Index()) + "Indice<%><Z S0 >";
+          imp_.StoreTables();
+          conv_.NormalizeTables(Text);
           SetPageText(*page, head + Text);
           PagesMade.push_back(page);
           if (!FirstPage) FirstPage = page;
@@ -592,6 +604,7 @@ void TRtfPage::endParagraph(bool isParagraph) {
         Text.clear();
         ParaCount = 0;
       }
+      if (level <= conv_.FHeadingLimit) textLevel_ = level;
     }
   }
   // 4. The tag.
@@ -863,7 +876,8 @@ int TRtfPage::StorePage() {
   }
   if (!page) page = newPageObject();
   if (!page) return -1;
-  const std::string head = linkNewPage(*page, 0);
+  const std::string head = linkNewPage(*page, textLevel_);
+  textLevel_ = 0;
   if (winHelp_) resolveBitmapReferences(Text);
   imp_.StoreTables();
   conv_.NormalizeTables(Text);

@@ -137,6 +137,9 @@ class TRtfPage {
   int cellsLeft_ = 0;
   int knownColumns_ = -1;
   std::int32_t pendingShading_ = -1;
+  // The level of the heading the text being gathered begins with (0: none),
+  // which its index entry is indented by.
+  int textLevel_ = 0;
   int footnoteCounter_ = 1;
   std::string contextId_;
   std::string topicTitle_;
