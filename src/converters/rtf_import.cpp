@@ -163,7 +163,9 @@ void TRtfImp::CloseIndexPage() {
 }
 
 void TRtfImp::StoreTables() {
-  for (const auto& table : Tables) table->Store();
+  // Only the last table can still grow: those before it are written once.
+  for (std::size_t i = tablesStored_; i < Tables.size(); ++i) Tables[i]->Store();
+  tablesStored_ = Tables.empty() ? 0 : Tables.size() - 1;
 }
 
 TAEHtesto* TRtfImp::PageOfContext(const std::string& context) {
@@ -841,28 +843,33 @@ void TRtfPage::AppendFootnotes() {
 
 void TRtfPage::resolveBitmapReferences(std::string& text) {
   TAEHset* doc = conv_.LinkedAEHset;
-  if (!doc || FileName.isEmpty()) return;
+  if (!doc || FileName.isEmpty() || text.find("{bm") == std::string::npos) return;
   const QDir folder = QFileInfo(FileName).absoluteDir();
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
   std::size_t at = 0;
   while ((at = text.find("{bm", at)) != std::string::npos) {
     const std::size_t close = text.find('}', at);
-    if (close == std::string::npos) return;
+    if (close == std::string::npos) break;
     const std::string reference = text.substr(at, close - at);
     const std::size_t blank = reference.find(' ');
-    std::string name = blank == std::string::npos ? std::string() : TrimBlanks(DecodeEntities(reference.substr(blank + 1)));
+    const std::string name =
+        blank == std::string::npos ? std::string() : TrimBlanks(DecodeEntities(reference.substr(blank + 1)));
     // Only a plain file name of the RTF file's folder: no folder, no way out of it.
     const bool plain = !name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "." && name != "..";
     TAEHoggetto* picture = plain ? doc->ImportImage(folder.filePath(QString::fromLocal8Bit(name.c_str()))) : nullptr;
     std::unique_ptr<TAEHoggetto> instance = picture ? doc->AddImmagineNew(picture) : nullptr;
     TAEHoggetto* registered = instance ? TAEHoggetto::RegisterInSet(std::move(instance)) : nullptr;
-    if (!registered) {
-      at = close + 1;
-      continue;
+    if (registered) {
+      out.append(text, from, at - from);
+      out += ObjectMarker(static_cast<std::uint32_t>(registered->GetRef()));
+      from = close + 1;
     }
-    const std::string marker = ObjectMarker(static_cast<std::uint32_t>(registered->GetRef()));
-    text.replace(at, close + 1 - at, marker);
-    at += marker.size();
+    at = close + 1;
   }
+  out.append(text, from, std::string::npos);
+  text = std::move(out);
 }
 
 int TRtfPage::StorePage() {

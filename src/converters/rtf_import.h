@@ -70,6 +70,7 @@ class TRtfImp {
 
  private:
   std::map<std::string, TAEHtesto*> contexts_;
+  std::size_t tablesStored_ = 0;
   bool contextsRead_ = false;
 };
 

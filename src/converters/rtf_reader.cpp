@@ -377,10 +377,8 @@ bool ApplyCommonStyleWord(const TRtfHeader& Header, RtfStyleRecord& r, const Rtf
 // --- the header ------------------------------------------------------------------------------------
 
 int TRtfHeader::FindStyle(int RtfStyle) const {
-  for (const auto& [number, index] : styles_) {
-    if (number == RtfStyle) return index;
-  }
-  return 0;
+  const auto it = styles_.find(RtfStyle);
+  return it == styles_.end() ? 0 : it->second;
 }
 
 std::int32_t TRtfHeader::GetColor(int Index) const {
@@ -388,10 +386,8 @@ std::int32_t TRtfHeader::GetColor(int Index) const {
 }
 
 std::string TRtfHeader::GetFontName(int Number) const {
-  for (const auto& [number, name] : fonts_) {
-    if (number == Number) return name;
-  }
-  return "Arial";
+  const auto it = fonts_.find(Number);
+  return it == fonts_.end() ? std::string("Arial") : it->second;
 }
 
 void TRtfHeader::ApplyStyleWords(RtfStyleRecord& r, const RtfWordList& Words) const {
@@ -456,7 +452,7 @@ bool TRtfHeader::ReadHeader(RtfInput& in) {
     normal->SetName("Normal");
     addStyle(std::move(normal), 0);
   }
-  if (styles_.empty()) styles_.emplace_back(0, 0);
+  if (styles_.empty()) styles_.emplace(0, 0);
   return true;
 }
 
@@ -514,7 +510,7 @@ void TRtfHeader::readFontTable(RtfInput& in) {
     }
     SkipGroup(in, 1);
     name = TrimBlanks(DecodeEntities(name));
-    if (!name.empty() && number != RtfNoParameter) fonts_.emplace_back(number, name.substr(0, 32));
+    if (!name.empty() && number != RtfNoParameter) fonts_.emplace(number, name.substr(0, 32));
   }
   (void)start;
 }
@@ -594,7 +590,7 @@ bool TRtfHeader::readStyleSheetGroup(RtfInput& in) {
 
 void TRtfHeader::readStyleEntry(RtfInput& in) {
   // A character or table style ("{\*\cs...") is none of the paragraphs'.
-  if (in.peek() == '\\' && in.peek(1) == '*') {
+  if ((in.peek() == '\\' && in.peek(1) == '*') || ++entries_ > RtfMaxStyles) {
     SkipGroup(in, 1);
     return;
   }
@@ -669,8 +665,6 @@ int TRtfHeader::addStyle(std::unique_ptr<TAEHoggetto> style, int rtfNumber) {
     index = registered ? registered->Index() : 0;
   }
   // A number mapped twice keeps its first style.
-  if (FindStyle(rtfNumber) == 0 &&
-      std::none_of(styles_.begin(), styles_.end(), [&](const auto& e) { return e.first == rtfNumber; }))
-    styles_.emplace_back(rtfNumber, index);
+  styles_.emplace(rtfNumber, index);
   return index;
 }

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QByteArray;
@@ -52,6 +53,9 @@ inline constexpr int RtfParameterLimit = 100000000;
 // Groups nested deeper than this are read as text of the deepest one: their
 // states are not pushed (a file of a million "{" keeps one state each).
 inline constexpr int RtfMaxDepth = 1000;
+// Style sheet entries past this many are passed over (each may add a style
+// to the document).
+inline constexpr int RtfMaxStyles = 1000;
 
 struct RtfWord {
   std::string name;
@@ -177,8 +181,9 @@ class TRtfHeader {
 
   TAEHset* document_;
   bool used_ = false;
-  std::vector<std::pair<int, std::string>> fonts_;
+  std::unordered_map<int, std::string> fonts_;
   std::vector<std::int32_t> colors_;
-  std::vector<std::pair<int, int>> styles_;  // RTF number, document style index
+  std::unordered_map<int, int> styles_;  // RTF number -> document style index
+  int entries_ = 0;                      // style sheet entries read
   int defaultFont_ = 0;
 };
