@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,8 @@ TFscegliPag::TFscegliPag(PageChoiceHost host, QWidget* parent) : QDialog(parent)
   AEHListViewPag = new TAEHListView(left);
   AEHListViewPag->setObjectName(QStringLiteral("AEHListViewPag"));
   AEHListViewPag->SetObjects(TOggettiHel::testoHtml);
+  // The title is what the author looks for.
+  AEHListViewPag->header()->resizeSection(TAEHListView::ColTitle, 170);
   AEHListViewPag->SetLinkedAEHset(host_.Document);
   leftLayout->addWidget(searchLabel, 0, 0, 1, 2);
   leftLayout->addWidget(Edit1, 1, 0);

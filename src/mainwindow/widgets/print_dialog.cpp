@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -237,6 +238,8 @@ void TFprint::buildOrderTab() {
   AEHListView1 = new TAEHListView(treeSplit);
   AEHListView1->setObjectName(QStringLiteral("AEHListView1"));
   AEHListView1->SetObjects(TOggettiHel::testoHtml);
+  // The title is what the author looks for.
+  AEHListView1->header()->resizeSection(TAEHListView::ColTitle, 170);
   AEHListView1->SetReadOnly(true);
   AEHListView1->setDragEnabled(true);
   AEHListView1->setDragDropMode(QAbstractItemView::DragOnly);
