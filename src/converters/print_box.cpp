@@ -420,7 +420,8 @@ void TMyyTableP::LayoutCells(int tableWidth) {
     grid.emplace_back();
     for (std::size_t c = 0; c < row.size(); ++c) grid.back().push_back(adapters_[a++].get());
   }
-  const TableLayoutResult result = LayoutTableCells(grid, columns, tableWidth, sizing.spacing);
+  const TableLayoutResult result =
+      LayoutTableCells(grid, columns, tableWidth, sizing.spacing, PercentRemainders::AtWhole);
   Width = result.width;
   Height = result.height;
 }

@@ -6,6 +6,7 @@
 #include "converters/print_box.h"
 #include "converters/print_job.h"
 #include "converters/print_page.h"
+#include "editor/table_layout.h"
 #include "editor/text_measurer.h"
 #include "foundation/gif_codec.h"
 #include "platform/code_page.h"
@@ -305,6 +306,42 @@ TEST_F(Printing, HeaderAndFooterPrintOncePerPageAroundItsText) {
   EXPECT_EQ(wordsOf(sheets.last()).last(), QStringLiteral("Piedipagina"));
   EXPECT_EQ(sheets.join(QString()).count(QStringLiteral("Intestazione")), 1);
   EXPECT_EQ(sheets.join(QString()).count(QStringLiteral("Piedipagina")), 1);
+}
+
+// A table of one row whose columns share the width in percent, spacing s.
+TAEHoggetto* percentTable(TAEHset& doc, std::initializer_list<int> percents, int spacing) {
+  TAEHoggetto* table = addTable(doc, 1, static_cast<int>(percents.size()));
+  ObjectRecord& r = table->Record();
+  r.setU8(tablerec::PercentFlag, 1);
+  r.setU8(tablerec::Percent, 100);
+  r.setU8(tablerec::Spacing, static_cast<std::uint8_t>(spacing));
+  r.setU8(tablerec::CellMargin, 0);
+  std::vector<TableColumn> columns;
+  for (int p : percents) columns.push_back({ColumnKind::Percent, p});
+  WriteTableColumns(r, columns);
+  return table;
+}
+
+TEST_F(Printing, PercentColumnsAddUpToTheWidthTheyShare) {
+  for (int spacing : {1, 2}) {
+    SCOPED_TRACE(spacing);
+    TAEHoggetto* table = percentTable(doc, {50, 50}, spacing);
+    TAEHoggetto* page = addPage(doc, tableMarkup(*table, {"sinistra", "destra"}));
+    PdfTarget target(pdf());
+    PrintJob job(target.writer, PrintPageSetup{});
+    ASSERT_TRUE(job.PrintPage(page, {}, true, false));
+    TAEHpageP printed;
+    ASSERT_TRUE(printed.Riempi(page, &job, false, false));
+    ASSERT_EQ(printed.PageInstance->PrintObjects.size(), 1u);
+    auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects[0]->Printable());
+    ASSERT_NE(laidOut, nullptr);
+    ASSERT_EQ(laidOut->Cells.size(), 1u);
+    const auto& row = laidOut->Cells[0];
+    ASSERT_EQ(row.size(), 2u);
+    const int shared = printed.PrintableWidth() - 3 * spacing;
+    EXPECT_EQ(row[0]->Width + row[1]->Width, shared);
+    EXPECT_EQ(laidOut->Width, printed.PrintableWidth());
+  }
 }
 
 TEST_F(Printing, PagesAndNumberedParagraphsAreNumberedOneTwoThree) {
