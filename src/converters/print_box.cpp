@@ -297,7 +297,10 @@ void TAEHboxP::paginate(QPainter& painter) {
     painter.save();
     PrintPage.MapWindow(painter);
     if (PrintPage.PrintBackground) PaintBackground(painter, PrintPage.SheetRect());
-    painter.setClipRect(QRect(0, top, sheetWidth, sheetHeight));
+    // Cut at the window's top and bottom only: a list mark may stand in the
+    // left margin.
+    const QRect sheet = PrintPage.SheetRect();
+    painter.setClipRect(QRect(sheet.left(), top, sheet.width(), sheetHeight));
     printBand(painter);
     painter.restore();
     top = PrintPage.WindowBreak;

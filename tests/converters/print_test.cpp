@@ -199,6 +199,16 @@ class Printing : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     plainStyleZero(doc, "Arial");
   }
+  // QUILLORY_KEEP_PRINTS names a folder that keeps each test's printout, to
+  // look at.
+  void TearDown() override {
+    const QString keep = qEnvironmentVariable("QUILLORY_KEEP_PRINTS");
+    if (keep.isEmpty() || !QFile::exists(pdf())) return;
+    const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                             .replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile::remove(keep + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+    QFile::copy(pdf(), keep + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+  }
   QString pdf() const { return dir.filePath(QStringLiteral("out.pdf")); }
   // Prints the pages into one PDF; the job's record of pages and sheets.
   std::vector<PrintedPage> print(const std::vector<ObjectRef>& pages, const PrintPageOptions& options = {},
@@ -342,6 +352,27 @@ TEST_F(Printing, PercentColumnsAddUpToTheWidthTheyShare) {
     EXPECT_EQ(row[0]->Width + row[1]->Width, shared);
     EXPECT_EQ(laidOut->Width, printed.PrintableWidth());
   }
+}
+
+// The next sheet after a table cut by the bottom starts at the cut picture's
+// top, which prints just below the top margin (the break is a position in
+// the text, not on the sheet, so the margin is not counted twice).
+TEST_F(Printing, ATableCutByTheBottomGoesOnWithTheCutPictureBelowTheTopMargin) {
+  TAEHoggetto* tall = addInstance(doc, addPicture(doc, solid(100, 800, Qt::red), "alta.png"));   // 200 mm
+  TAEHoggetto* cut = addInstance(doc, addPicture(doc, solid(100, 400, Qt::green), "taglio.png"));  // 100 mm
+  TAEHoggetto* table = percentTable(doc, {100}, 0);
+  const std::string cell = marker(cut->GetRef());
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + marker(tall->GetRef()) + tableMarkup(*table, {cell.c_str()}) +
+                                       "<Z S0 >dopo la tabella");
+  const std::vector<PrintedPage> printed = print({page->GetRef()});
+  ASSERT_EQ(printed.size(), 1u);
+  ASSERT_EQ(printed[0].Sheets, 2);
+  EXPECT_TRUE(boxOf(sheet(1), Qt::green).isEmpty());  // not printed cut on the first sheet
+  const QImage second = sheet(2);
+  const QRect green = boxOf(second, Qt::green);
+  EXPECT_NEAR(green.top(), 100, 3);  // the top margin is 10 mm
+  EXPECT_NEAR(green.height(), 1000, 4);
+  EXPECT_TRUE(sheetTexts(pdf()).last().contains(QStringLiteral("dopo la tabella")));
 }
 
 TEST_F(Printing, PagesAndNumberedParagraphsAreNumberedOneTwoThree) {
