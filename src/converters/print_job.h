@@ -29,6 +29,7 @@ class QPainter;
 class TAEHoggetto;
 class TAEHset;
 class TAEHtesto;
+class TextMeasurer;
 
 // The page set-up of a job: the margins in hundredths of a millimetre and
 // the device's pixels per hundredth of a millimetre, horizontally and
@@ -126,10 +127,17 @@ class PrintJob {
   // Starts a new sheet of the open job; the pagination calls it between
   // windows.
   void NewSheet();
-  // Told after each new sheet (the page box paints the page background).
-  std::function<void()> OnNewSheet;
+
+  // The measurer text is laid out with: Qt's unless one is given (tests give
+  // a fixed-width one).
+  void SetMeasurer(std::unique_ptr<TextMeasurer> measurer);
+  TextMeasurer& Measurer();
 
  private:
+  friend class TAEHpageP;
+  void notePagePrinted(ObjectRef page, int firstSheet);
+  void setError(const QString& error);
+
   struct State;
   std::unique_ptr<State> d_;
 };
