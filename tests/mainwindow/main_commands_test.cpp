@@ -130,6 +130,8 @@ const Row StatusTable[] = {
     {Id::FileExit, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     // Export and preview act on the document whatever is selected; not in
     // help-viewer mode.
+    {Id::ImportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ImportTextFiles, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportHtml, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportWinHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
@@ -243,7 +245,7 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
 TEST(CommandStatusTest, OnlyNewExportAndPreviewAreHiddenInHelpViewerMode) {
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
   const std::set<Id> neverShown{Id::ExportHtml, Id::ExportWinHelp};
-  const std::set<Id> hiddenInHelp{Id::FileNew, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
+  const std::set<Id> hiddenInHelp{Id::FileNew, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;

@@ -91,6 +91,14 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::PreviewAll, .Name = "Tuttolipertesto1", .Member = &TMainForm::Tuttolipertesto1,
      .Caption = "&Tutto l'ipertesto in browser di default", .Rules = WhileBusy, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Tuttolipertesto1Click(-1); }},
+    // --- import ----------------------------------------------------------------------------------
+    // Both items open the import dialog; the toolbar button is the first's.
+    {.Id = Id::ImportPages, .Name = "Importa1", .Member = &TMainForm::Importa1, .Caption = "&Importa/apri pagine...",
+     .Hint = "Importa pagine", .Icon = "document-import", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Importa1Click(); }},
+    {.Id = Id::ImportTextFiles, .Name = "Filesditesto1", .Member = &TMainForm::Filesditesto1,
+     .Caption = "&Files di testo...", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Importa1Click(); }},
 
     // --- undo, clipboard, selection ----------------------------------------------------------
     {.Id = Id::Undo, .Name = "EditUndoItem", .Member = &TMainForm::EditUndoItem, .Caption = "&Undo",
@@ -224,10 +232,10 @@ const std::vector<MenuLayout>& mainMenus() {
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
-       {item(Id::FileNew), item(Id::FileOpen), separator(), item(Id::FileSave), item(Id::FileSaveAs),
-        item(Id::SaveAsTemplate), separator(), item(Id::ExportPages), item(Id::ExportHtmlHelp),
-        item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(), item(Id::FileExit),
-        separator("Nrecent")}},
+       {item(Id::FileNew), item(Id::FileOpen), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
+        item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
+        item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
+        item(Id::FileExit), separator("Nrecent")}},
       {&TMainForm::EditMenu, "EditMenu", "&Modifica", true,
        {item(Id::Undo), item(Id::UndoSeveral), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste),
         separator(), item(Id::SelectBoxText)}},
@@ -245,9 +253,9 @@ const std::vector<MenuLayout>& mainMenus() {
 const std::vector<ToolbarLayout>& mainToolbars() {
   static const std::vector<ToolbarLayout> toolbars{
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages),
-        separator(), item(Id::Cut), item(Id::Copy),
-        item(Id::Paste), separator(), item(Id::Undo), item(Id::UndoSeveral)}},
+       {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages), item(Id::ImportPages),
+        separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
+        item(Id::UndoSeveral)}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), item(Id::Font), separator(), item(Id::Bold),
         item(Id::Italic)}},

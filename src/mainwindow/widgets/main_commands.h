@@ -36,6 +36,9 @@ enum class MainCommand {
   ExportJavaHelp,
   PreviewPage,
   PreviewAll,
+  // Import
+  ImportPages,
+  ImportTextFiles,
   // Clipboard, undo, selection
   Undo,
   UndoSeveral,

@@ -43,6 +43,7 @@ class TAEHtoHtml;
 class TAEHtoTxt;
 class TAEHtortf;
 class TFexp;
+class TFimp;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
 class TFColorComboBox;
@@ -85,6 +86,7 @@ class TMainForm : public QMainWindow {
   // The preview menu; the items of the configured browsers follow N28.
   QMenu* Anteprima1 = nullptr;
   QAction* N28 = nullptr;
+  QAction *Importa1 = nullptr, *Filesditesto1 = nullptr;
   QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
           *EditPasteItem = nullptr, *Selezionabrano1 = nullptr;
   QAction *Carattere1 = nullptr, *BoldButton = nullptr, *ItalicButton = nullptr, *Normale1 = nullptr,
@@ -144,6 +146,9 @@ class TMainForm : public QMainWindow {
   // Runs the export dialog in place of showing it modally (tests fill its
   // widgets and call its handlers).
   std::function<void(TFexp& dialog)> ExportDialogHook;
+  // Runs the import dialog in place of showing it modally (tests fill its
+  // widgets and call its handlers).
+  std::function<void(TFimp& dialog)> ImportDialogHook;
 
   // --- life cycle ------------------------------------------------------------------------
   void FormShow();
@@ -234,6 +239,9 @@ class TMainForm : public QMainWindow {
   void BuildBrowserMenu();
   // Shows the exported file in the browser of the tag.
   void ShowInBrowser(const QString& file, int tag);
+  // --- import (main_form_import.cpp) ------------------------------------------------------
+  // The import dialog, modal, with nothing preset.
+  void Importa1Click();
 
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
