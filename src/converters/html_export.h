@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ class TAEHtoHtml : public TAEHconv {
   // Media (slot references as ints) and not copied; every page written goes
   // once into Written.
   bool ExportPage(std::vector<int>* Media, std::vector<int>* Written, int PageIndex) override;
-  // The HTML import is a later part: nothing is imported, -1.
+  // ImportHtml with the files; Split is not used.
   int ImportFiles(const QStringList& Files, bool Split) override;
   // Every page slot, passes 1 and 2; the media are only collected into Media.
   bool ExportAllPages(std::vector<ObjectRef>& Media);
@@ -141,6 +142,34 @@ class TAEHtoHtml : public TAEHconv {
 
   // The extension of page files chosen by ExpTipoExt (".html" when out of range).
   QString PageExtension() const;
+
+  // --- import (html_import.cpp) ----------------------------------------------------
+  // Whether FileName is a page exported by this program: the page index and
+  // the hypertext file (its name as the marker gives it, an ".aeh" name or
+  // empty) that the page marker of its first 100 lines names; 0 and empty
+  // when it has none.
+  static void ReadPageMarker(const QString& FileName, int& PageId, QString& DocumentFile);
+  // With Files: every file becomes one new page of the linked document
+  // (NewImportPage), made whole before it is registered; the index of the
+  // first page made, -1 when none. A file that is missing or cannot be read
+  // is skipped, and the files skipped are reported together at the end; a
+  // cancel stops before the next file (the file under way makes no page).
+  // Without Files: the HTML text of Stream becomes the markup of Result.
+  // Progress: phase 1 as each file starts (its position, the number of
+  // files), phase 10 after every 401 tokens read.
+  int ImportHtml(const QStringList* Files, QIODevice* Stream, std::string& Result);
+  // The HTML and text files that StartFile reaches through its links within
+  // Levels rounds (StartFile itself not included; Levels 2 gives the files
+  // it links to), each once and in the order found, missing files too. Only
+  // files under StartFile's folder are followed. Step runs after each file
+  // examined; files that could not be read are reported together at the end.
+  void CollectLinks(const QString& StartFile, QStringList& Found, const std::function<void()>& Step, int Levels);
+
+  // Options of the import.
+  bool SkipTables = false;
+  // The folder under which the references of imported files are followed;
+  // empty: each file's own folder.
+  QString ImportRoot;
 
  private:
   // The page and object writers report through the converter.

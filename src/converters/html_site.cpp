@@ -173,7 +173,6 @@ TAEHtoHtml::~TAEHtoHtml() = default;
 
 void TAEHtoHtml::ExportStream(QIODevice& Source, QIODevice& Dest) {}
 void TAEHtoHtml::ImportStream(QIODevice& Source, QIODevice& Dest, bool Wrapper, int StyleIndex) {}
-int TAEHtoHtml::ImportFiles(const QStringList& Files, bool Split) { return -1; }
 
 QString TAEHtoHtml::PageExtension() const {
   if (ExpTipoExt < 0 || ExpTipoExt > 5) return QStringLiteral(".html");

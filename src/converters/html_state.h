@@ -1,15 +1,17 @@
 #pragma once
 // The formatting state of HTML text and its stack, shared by the HTML writer
-// and (later) the HTML reader: THt2State is the formatting in force at one
-// point of the text, THt2StateList the stack of saved states. The writer
-// pushes and pops whole states around tables (Push, Pop); the reader will
-// push and pop by tag kind.
+// and the HTML reader: THt2State is the formatting in force at one point of
+// the text, THt2StateList the stack of saved states. The writer pushes and
+// pops whole states around tables (Push, Pop); the reader pushes and pops by
+// tag kind (PushTag, PopTag), so that a closing tag undoes only what its
+// opening tag changed and never reaches past the cell or table it is in.
 //
 // HtmlFontSizes is the scale of HTML font sizes 1 to 7 in points (19 and 27,
 // not 18 and 24).
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,15 @@ class THt2State {
   const TAEHoggetto* Table = nullptr;
 };
 
+// What an entry of the reader's stack was pushed for.
+enum class THtmlTagKind : std::uint8_t {
+  htTable = 0,   // "table"
+  htCell = 1,    // "td", "th"
+  htBlock = 2,   // "p", "div"
+  htFont = 3,    // character formatting, headings, "pre", inner half of "sub"/"sup"
+  htScript = 4,  // outer half of "sub"/"sup"
+};
+
 class THt2StateList {
  public:
   THt2StateList();
@@ -71,10 +82,45 @@ class THt2StateList {
   // Every state freed, a fresh current one.
   void Clear();
 
+  // The reader's pushes and pops. PushTag saves the current state with its
+  // kind and goes on with a copy. PopTag undoes the innermost entry of the
+  // kind that the kinds around it let it reach (a font or script closing
+  // stops at its cell or table, a block closing at the first table, cell or
+  // block): tables and cells restore their saved state whole, blocks restore
+  // the paragraph values and keep the character ones, fonts the other way
+  // round, scripts the size and position from before them. False when no
+  // entry was reached (nothing changes then); for a block, whether the stack
+  // was not empty.
+  void PushTag(THtmlTagKind Kind);
+  bool PopTag(THtmlTagKind Kind);
+  bool Tagged() const { return tagged_; }
+  // An entry is a saved state with its kind (Kinds() is parallel to the
+  // saved states; the writer's pushes carry no kind).
+  const std::vector<THtmlTagKind>& Kinds() const { return kinds_; }
+
+  // A mixed use of Push/Pop and PushTag (a fault of the caller) is told here;
+  // nothing else changes.
+  std::function<void(const char*)> OnMisuse;
+
  private:
+  // Frees the saved states from index on and makes the one at index current.
+  void popDownTo(std::size_t index);
+
   std::unique_ptr<THt2State> current_;
   std::vector<std::unique_ptr<THt2State>> saved_;
+  std::vector<THtmlTagKind> kinds_;
+  bool tagged_ = false;
 };
+
+// HTML size text ("3", "+1", "-2") in points: 12 when empty; n (3 when no
+// integer; plus 3 after a sign) in 1..7 gives HtmlFontSizes[n - 1], any other
+// n gives 12.
+int HtmlSizeToPoints(const std::string& Text);
+// The largest entry of HtmlFontSizes below Points; Points when none is.
+int SmallerFontSize(int Points);
+// The font size of a heading "h" + Digit: 1 27, 2 19, 3 14, 4 12, 5 10,
+// 6 8, anything else 12.
+int HeadingFontSize(char Digit);
 
 // The HTML "size" of a point size: the first entry i of HtmlFontSizes not
 // smaller than Points gives i + 1 - 3 with its sign ("-2" ... "+4", "+0"

@@ -188,7 +188,7 @@ TAEHoggetto* TAEHset::ImportImage(const QString& pictureFile) {
       }
       source = tempFile;
     } else if (ext == QLatin1String("gif") || ext == QLatin1String("jpeg") || ext == QLatin1String("jpg") ||
-               ext == QLatin1String("wmf") || ext == QLatin1String("emf")) {
+               ext == QLatin1String("png") || ext == QLatin1String("wmf") || ext == QLatin1String("emf")) {
       if (!picture.loadFromFile(pictureFile)) return nullptr;
     } else {
       return nullptr;

@@ -16,8 +16,18 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+LauncherHooks& launcherHooks() {
+  static LauncherHooks hooks;
+  return hooks;
+}
+} // namespace
+
+void setLauncherHooks(LauncherHooks hooks) { launcherHooks() = std::move(hooks); }
+
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) {
   if (program.isEmpty()) return false;
+  if (launcherHooks().Start) return launcherHooks().Start(program, arguments);
   return QProcess::startDetached(program, arguments, workingFolder);
 }
 
@@ -78,6 +88,7 @@ int runProgram(const QString& program, const QStringList& arguments, int timeout
 
 bool openWithDesktop(const QString& fileOrUrl) {
   if (fileOrUrl.isEmpty()) return false;
+  if (launcherHooks().Open) return launcherHooks().Open(fileOrUrl);
   const QUrl url = QUrl::fromUserInput(fileOrUrl, QString(), QUrl::AssumeLocalFile);
   return url.isValid() && QDesktopServices::openUrl(url);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -41,5 +42,14 @@ bool processRuns(long long pid);
 
 // Opens a file or an address with the desktop's preferred program.
 bool openWithDesktop(const QString& fileOrUrl);
+
+// Where startProgram and openWithDesktop go instead of the desktop while
+// set: tests record what the program asked for and start nothing. Empty
+// functions restore the real launcher.
+struct LauncherHooks {
+  std::function<bool(const QString& program, const QStringList& arguments)> Start;
+  std::function<bool(const QString& fileOrUrl)> Open;
+};
+void setLauncherHooks(LauncherHooks hooks);
 
 } // namespace platform

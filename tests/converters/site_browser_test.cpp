@@ -88,7 +88,7 @@ std::unique_ptr<QProcess> startBrowser(const QString& program, const QString& ur
 
 Loaded finish(QProcess& process) {
   Loaded loaded;
-  loaded.finished = process.waitForFinished(45000);
+  loaded.finished = process.waitForFinished(30000);
   if (!loaded.finished) {
     process.kill();
     process.waitForFinished();
@@ -97,6 +97,15 @@ Loaded finish(QProcess& process) {
   const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
   for (const QString& line : lines)
     if (line.contains(QLatin1String(":CONSOLE"))) loaded.console << line;
+  return loaded;
+}
+
+// One run of the browser on the address, started again once when it stalls
+// (a headless browser now and then stalls on a page with media before it
+// writes anything).
+Loaded runBrowser(const QString& program, const QString& url, const QString& profile, const QStringList& extra) {
+  Loaded loaded = finish(*startBrowser(program, url, profile, extra));
+  if (!loaded.finished) loaded = finish(*startBrowser(program, url, profile + QStringLiteral("-again"), extra));
   return loaded;
 }
 
@@ -111,13 +120,11 @@ std::vector<Loaded> loadAll(const QString& program, const QStringList& urls, con
                                      {QStringLiteral("--dump-dom")}));
     for (std::size_t k = 0; k < running.size(); ++k) loaded[first + k] = finish(*running[k]);
   }
-  // A headless browser now and then stalls on a page with media before it
-  // writes anything; such a page is loaded once more on its own.
+  // A page whose browser stalled is loaded once more on its own.
   for (int i = 0; i < urls.size(); ++i) {
     if (loaded[static_cast<std::size_t>(i)].finished) continue;
-    auto again = startBrowser(program, urls[i], profiles + QStringLiteral("/r") + QString::number(i),
-                              {QStringLiteral("--dump-dom")});
-    loaded[static_cast<std::size_t>(i)] = finish(*again);
+    loaded[static_cast<std::size_t>(i)] = runBrowser(program, urls[i], profiles + QStringLiteral("/r") + QString::number(i),
+                                                     {QStringLiteral("--dump-dom")});
   }
   return loaded;
 }
@@ -251,9 +258,8 @@ TEST_P(SiteInBrowser, TheSearchPageFindsAWordOfAPage) {
   ASSERT_FALSE(holding.isEmpty());
   QUrl search = QUrl::fromLocalFile(work_.filePath(QStringLiteral("site/search-oxel.htm")));
   search.setQuery(QStringLiteral("q=") + word);
-  auto process = startBrowser(program_, search.toString(), work_.filePath(QStringLiteral("search")),
-                              {QStringLiteral("--dump-dom")});
-  const Loaded loaded = finish(*process);
+  const Loaded loaded = runBrowser(program_, search.toString(), work_.filePath(QStringLiteral("search")),
+                                   {QStringLiteral("--dump-dom")});
   ASSERT_TRUE(loaded.finished);
   for (const QString& line : loaded.console) EXPECT_FALSE(line.contains(QLatin1String("Uncaught"))) << line.toStdString();
   for (const QString& file : holding)
@@ -269,10 +275,10 @@ TEST_P(SiteInBrowser, TheFirstPageShowsSomethingOnScreen) {
   const QString page =
       work_.filePath(QStringLiteral("site/")) + QString::fromStdString(html_.GetObjectFileName(first, HtmlNameMode::Site));
   const QString shot = work_.filePath(QStringLiteral("shot.png"));
-  auto process = startBrowser(program_, QUrl::fromLocalFile(page).toString(), work_.filePath(QStringLiteral("shot")),
-                              {QStringLiteral("--screenshot=") + shot, QStringLiteral("--window-size=800,600"),
-                               QStringLiteral("--hide-scrollbars")});
-  ASSERT_TRUE(finish(*process).finished);
+  ASSERT_TRUE(runBrowser(program_, QUrl::fromLocalFile(page).toString(), work_.filePath(QStringLiteral("shot")),
+                         {QStringLiteral("--screenshot=") + shot, QStringLiteral("--window-size=800,600"),
+                          QStringLiteral("--hide-scrollbars")})
+                  .finished);
   QImage image(shot);
   ASSERT_FALSE(image.isNull());
   // Some pixels differ from the background: the page drew its content.

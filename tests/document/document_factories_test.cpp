@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstring>
@@ -93,6 +94,21 @@ TEST_F(DocumentFactories, ImportingAPictureTwiceGivesTheSamePictureObject) {
   EXPECT_EQ(photo->Record().i16(rec::picture::Width), 3);
   EXPECT_EQ(doc.LiveCount(K(TOggettiHel::immagine)), 2);
   EXPECT_TRUE(script_.boxes().empty());
+}
+
+TEST_F(DocumentFactories, APngIsImportedAsItIs) {
+  // Pictures of exported sites and of Linux programs come as PNG.
+  TAEHset doc;
+  QImage image(7, 3, QImage::Format_ARGB32);
+  image.fill(Qt::green);
+  ASSERT_TRUE(image.save(file("mappa.png")));
+  TAEHoggetto* picture = doc.ImportImage(file("mappa.png"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetFileName(), "mappa.png");
+  EXPECT_EQ(picture->Record().i16(rec::picture::Width), 7);
+  EXPECT_EQ(picture->Record().i16(rec::picture::Height), 3);
+  EXPECT_EQ(*picture->MemoryContent(), readAll(file("mappa.png")));
+  EXPECT_EQ(doc.ImportImage(writeFile("rotto.png", "\x89PNG non una png")), nullptr);
 }
 
 TEST_F(DocumentFactories, ABitmapIsImportedAsAGif) {

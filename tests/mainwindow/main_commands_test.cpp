@@ -128,6 +128,17 @@ const Row StatusTable[] = {
     {Id::FileSaveAs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::SaveAsTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::FileExit, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // Export and preview act on the document whatever is selected; not in
+    // help-viewer mode.
+    {Id::ImportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ImportTextFiles, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ExportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ExportHtml, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ExportWinHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ExportHtmlHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ExportJavaHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::PreviewPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::PreviewAll, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     // Undo follows the document's undo list; not in help-viewer mode.
     {Id::Undo, {Nowhere, Everywhere}, {Nowhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::UndoSeveral, {Nowhere, Everywhere}, {Nowhere, Everywhere}, {Nowhere, Nowhere}},
@@ -231,13 +242,18 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
   }
 }
 
-TEST(CommandStatusTest, OnlyNewIsHiddenInHelpViewerMode) {
+TEST(CommandStatusTest, OnlyNewExportAndPreviewAreHiddenInHelpViewerMode) {
+  // Exporting HTML or WinHelp alone is kept for callers, never offered.
+  const std::set<Id> neverShown{Id::ExportHtml, Id::ExportWinHelp};
+  const std::set<Id> hiddenInHelp{Id::FileNew, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
+                                  Id::PreviewPage, Id::PreviewAll};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;
-    for (const MainCommandEntry& entry : mainCommands())
-      EXPECT_EQ(statusOf(entry, context).Visible, !(entry.Id == Id::FileNew && mode == WindowMode::Help))
-          << nameOf(entry) << " in " << modeName(mode);
+    for (const MainCommandEntry& entry : mainCommands()) {
+      const bool hidden = neverShown.count(entry.Id) || (mode == WindowMode::Help && hiddenInHelp.count(entry.Id));
+      EXPECT_EQ(statusOf(entry, context).Visible, !hidden) << nameOf(entry) << " in " << modeName(mode);
+    }
   }
 }
 

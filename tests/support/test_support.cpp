@@ -8,6 +8,19 @@
 
 namespace testing_support {
 
+LaunchRecorder::LaunchRecorder() {
+  platform::setLauncherHooks({[this](const QString& program, const QStringList& arguments) {
+                                started.push_back({program, arguments});
+                                return true;
+                              },
+                              [this](const QString& target) {
+                                opened << target;
+                                return true;
+                              }});
+}
+
+LaunchRecorder::~LaunchRecorder() { platform::setLauncherHooks({}); }
+
 MessageScript::MessageScript() {
   previous_ = platform::setMessageResponder([this](const platform::MessageBoxRequest& r) { return respond(r); });
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/absorbed_failure.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -33,6 +34,23 @@ class MessageScript {
   std::deque<int> answers_;
   std::vector<platform::MessageBoxRequest> boxes_;
   platform::MessageHandler previous_;
+};
+
+// Records every program the launcher is asked to start and every file or
+// address it is asked to open while it lives; nothing is started.
+class LaunchRecorder {
+ public:
+  struct Started {
+    QString program;
+    QStringList arguments;
+  };
+  LaunchRecorder();
+  ~LaunchRecorder();
+  LaunchRecorder(const LaunchRecorder&) = delete;
+  LaunchRecorder& operator=(const LaunchRecorder&) = delete;
+
+  std::vector<Started> started;
+  QStringList opened;
 };
 
 // Every failure the program absorbs while a test runs fails that test, unless

@@ -41,6 +41,9 @@ constexpr CommandRules WhileBusy{CommandGuard::Idle, false};
 constexpr CommandRules WhileBusyAlsoInHelp{CommandGuard::Idle, true};
 constexpr CommandRules Anytime{CommandGuard::Free, true};
 
+// Commands kept for their keys and callers, not offered in the menus.
+CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
+
 const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
     {.Id = Id::FileNew, .Name = "FileNewItem", .Member = &TMainForm::FileNewItem, .Caption = "&Nuovo ipertesto",
@@ -62,6 +65,40 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::FileExit, .Name = "FileExitItem", .Member = &TMainForm::FileExitItem, .Caption = "&Esci",
      .Icon = "application-exit", .Keys = {Qt::ALT | Qt::Key_X}, .Rules = Anytime,
      .Run = [](TMainForm& f) { f.FileExit(); }},
+
+    // --- export and preview ----------------------------------------------------------------------
+    {.Id = Id::ExportPages, .Name = "Esporta1", .Member = &TMainForm::Esporta1,
+     .Caption = "Salva altri formati / esp&orta pagine...", .Hint = "Esporta pagine", .Icon = "document-export", .OwnIcon = "export",
+     .Keys = {Qt::CTRL | Qt::Key_E}, .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.BFileExportClick(); }},
+    {.Id = Id::ExportHtml, .Name = "EsportaHtml1", .Member = &TMainForm::EsportaHtml1, .Caption = "Esporta &Html...",
+     .Rules = Guarded, .Status = notShown, .Run = [](TMainForm& f) { f.EsportaHtml1Click(); }},
+    {.Id = Id::ExportWinHelp, .Name = "EsportaWinHelp1", .Member = &TMainForm::EsportaWinHelp1,
+     .Caption = "Esporta &WinHelp...", .Rules = Guarded, .Status = notShown,
+     .Run = [](TMainForm& f) { f.EsportaWinHelp1Click(); }},
+    {.Id = Id::ExportHtmlHelp, .Name = "EsportaHtmlHelp1", .Member = &TMainForm::EsportaHtmlHelp1,
+     .Caption = "Esporta H&tml Help...", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.EsportaHtmlHelp1Click(); }},
+    {.Id = Id::ExportJavaHelp, .Name = "EsportaJavaHelp1", .Member = &TMainForm::EsportaJavaHelp1,
+     .Caption = "Esporta &JavaHelp...", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.EsportaJavaHelp1Click(); }},
+    // The preview exports into the document's temporary folder; the
+    // configured browsers' items (BuildBrowserMenu) run the same handlers.
+    {.Id = Id::PreviewPage, .Name = "Correntepagina1", .Member = &TMainForm::Correntepagina1,
+     .Caption = "&Corrente pagina in browser di default", .Icon = "internet-web-browser",
+     .Keys = {Qt::CTRL | Qt::Key_A}, .Rules = WhileBusy, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Correntepagina1Click(-1); }},
+    {.Id = Id::PreviewAll, .Name = "Tuttolipertesto1", .Member = &TMainForm::Tuttolipertesto1,
+     .Caption = "&Tutto l'ipertesto in browser di default", .Rules = WhileBusy, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Tuttolipertesto1Click(-1); }},
+    // --- import ----------------------------------------------------------------------------------
+    // Both items open the import dialog; the toolbar button is the first's.
+    {.Id = Id::ImportPages, .Name = "Importa1", .Member = &TMainForm::Importa1, .Caption = "&Importa/apri pagine...",
+     .Hint = "Importa pagine", .Icon = "document-import", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Importa1Click(); }},
+    {.Id = Id::ImportTextFiles, .Name = "Filesditesto1", .Member = &TMainForm::Filesditesto1,
+     .Caption = "&Files di testo...", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Importa1Click(); }},
 
     // --- undo, clipboard, selection ----------------------------------------------------------
     {.Id = Id::Undo, .Name = "EditUndoItem", .Member = &TMainForm::EditUndoItem, .Caption = "&Undo",
@@ -195,8 +232,10 @@ const std::vector<MenuLayout>& mainMenus() {
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
-       {item(Id::FileNew), item(Id::FileOpen), separator(), item(Id::FileSave), item(Id::FileSaveAs),
-        item(Id::SaveAsTemplate), separator(), item(Id::FileExit), separator("Nrecent")}},
+       {item(Id::FileNew), item(Id::FileOpen), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
+        item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
+        item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
+        item(Id::FileExit), separator("Nrecent")}},
       {&TMainForm::EditMenu, "EditMenu", "&Modifica", true,
        {item(Id::Undo), item(Id::UndoSeveral), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste),
         separator(), item(Id::SelectBoxText)}},
@@ -204,6 +243,9 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
         item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat)}},
+      // The items of the configured browsers follow N28.
+      {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
+       {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
   };
   return menus;
 }
@@ -211,8 +253,9 @@ const std::vector<MenuLayout>& mainMenus() {
 const std::vector<ToolbarLayout>& mainToolbars() {
   static const std::vector<ToolbarLayout> toolbars{
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), separator(), item(Id::Cut), item(Id::Copy),
-        item(Id::Paste), separator(), item(Id::Undo), item(Id::UndoSeveral)}},
+       {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages), item(Id::ImportPages),
+        separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
+        item(Id::UndoSeveral)}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), item(Id::Font), separator(), item(Id::Bold),
         item(Id::Italic)}},

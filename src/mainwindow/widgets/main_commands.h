@@ -28,6 +28,17 @@ enum class MainCommand {
   FileSaveAs,
   SaveAsTemplate,
   FileExit,
+  // Export and preview
+  ExportPages,
+  ExportHtml,
+  ExportWinHelp,
+  ExportHtmlHelp,
+  ExportJavaHelp,
+  PreviewPage,
+  PreviewAll,
+  // Import
+  ImportPages,
+  ImportTextFiles,
   // Clipboard, undo, selection
   Undo,
   UndoSeveral,

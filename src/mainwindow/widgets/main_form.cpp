@@ -4,6 +4,7 @@
 #include "mainwindow/widgets/main_form.h"
 
 #include "converters/frame_set_converters.h"
+#include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -105,15 +106,19 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   // The text boxes copy RTF and plain text through the converters.
   Editor->Converters = FrameSetConverters();
   static MessageBoxQuestions converterQuestions;
+  mainAEHtoHtml = std::make_unique<TAEHtoHtml>();
   mainAEHtortf = std::make_unique<TAEHtortf>();
   mainAEHtoTxt = std::make_unique<TAEHtoTxt>();
-  for (TAEHconv* converter : {static_cast<TAEHconv*>(mainAEHtortf.get()), static_cast<TAEHconv*>(mainAEHtoTxt.get())})
+  for (TAEHconv* converter : {static_cast<TAEHconv*>(mainAEHtoHtml.get()), static_cast<TAEHconv*>(mainAEHtortf.get()),
+                              static_cast<TAEHconv*>(mainAEHtoTxt.get())})
     converter->Questions = &converterQuestions;
   layout->addWidget(Editor);
   setCentralWidget(PanelSottoInsiemeCornici);
 
   buildCommands();
   buildMenus();
+  N28 = Anteprima1->findChild<QAction*>(QStringLiteral("N28"), Qt::FindDirectChildrenOnly);
+  N28->setVisible(false);
   buildToolbars();
   buildStatusBar();
   buildContextMenus();
@@ -132,6 +137,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   writeDefaultConfigurations();
   SetCaption(QString::fromLatin1(UntitledName));
   ApplySettings();
+  LoadExportOptions();
   // The file lists follow these from now on (the options dialog changes them).
   FolderMonitor = Settings.FolderMonitor;
   SuppressDrive = Settings.SuppressDrive;
@@ -284,6 +290,7 @@ void TMainForm::ApplySettings() {
     }
     if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
   }
+  BuildBrowserMenu();
   FIdle = idle;
 }
 

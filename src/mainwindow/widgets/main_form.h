@@ -38,8 +38,12 @@ class QMenu;
 class TAEHbox;
 class TAEHpage;
 class TAEHtesto;
+class TAEHconv;
+class TAEHtoHtml;
 class TAEHtoTxt;
 class TAEHtortf;
+class TFexp;
+class TFimp;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
 class TFColorComboBox;
@@ -65,6 +69,7 @@ class TMainForm : public QMainWindow {
   TAEHset* mainAEHset = nullptr;
   TInsiemeCornici* Editor = nullptr;
   // The converters of the open document (their questions as message boxes).
+  std::unique_ptr<TAEHtoHtml> mainAEHtoHtml;
   std::unique_ptr<TAEHtortf> mainAEHtortf;
   std::unique_ptr<TAEHtoTxt> mainAEHtoTxt;
   // The speller of the editor (background spelling and its suggestion menu).
@@ -76,6 +81,12 @@ class TMainForm : public QMainWindow {
   QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileSaveItem = nullptr, *FileSaveAsItem = nullptr,
           *FileExitItem = nullptr, *Nrecent = nullptr;
   QAction* Salvacomemodello1 = nullptr;
+  QAction *Esporta1 = nullptr, *EsportaHtml1 = nullptr, *EsportaWinHelp1 = nullptr, *EsportaHtmlHelp1 = nullptr,
+          *EsportaJavaHelp1 = nullptr, *Correntepagina1 = nullptr, *Tuttolipertesto1 = nullptr;
+  // The preview menu; the items of the configured browsers follow N28.
+  QMenu* Anteprima1 = nullptr;
+  QAction* N28 = nullptr;
+  QAction *Importa1 = nullptr, *Filesditesto1 = nullptr;
   QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
           *EditPasteItem = nullptr, *Selezionabrano1 = nullptr;
   QAction *Carattere1 = nullptr, *BoldButton = nullptr, *ItalicButton = nullptr, *Normale1 = nullptr,
@@ -132,6 +143,12 @@ class TMainForm : public QMainWindow {
   // chosen type (1-based, as in the dialog's list).
   std::function<bool(QString& fileName)> OpenDialogHook;
   std::function<bool(QString& fileName, int& filterIndex)> SaveDialogHook;
+  // Runs the export dialog in place of showing it modally (tests fill its
+  // widgets and call its handlers).
+  std::function<void(TFexp& dialog)> ExportDialogHook;
+  // Runs the import dialog in place of showing it modally (tests fill its
+  // widgets and call its handlers).
+  std::function<void(TFimp& dialog)> ImportDialogHook;
 
   // --- life cycle ------------------------------------------------------------------------
   void FormShow();
@@ -196,6 +213,35 @@ class TMainForm : public QMainWindow {
   void Salvacomemodello1Click();
   void FileExit();
   void EditorDropFile(QObject* sender, const QStringList& files, QObject* caller);
+
+  // --- export and preview (main_form_export.cpp) -------------------------------------------
+  // The HTML converter's options, from the settings or from the document's.
+  void LoadExportOptions();
+  // The export dialog preset for a file name; runs inside a command.
+  void ExportWithDialog(const QString& fileName);
+  // Commits the page shown when the editor has changes.
+  void RefreshPage();
+  // The document exists as a saved hypertext (saved now when the author
+  // agrees).
+  bool EnsureSavedLocally();
+  void BFileExportClick();
+  void EsportaHtml1Click();
+  void EsportaWinHelp1Click();
+  void EsportaHtmlHelp1Click();
+  void EsportaJavaHelp1Click();
+  // The progress of a converter run, in the status bar's simple text.
+  void mainAEHtoHtmlExpProgress(TAEHconv* Sender, int pag, int tot, int phase);
+  // Preview in a browser: the default one for a tag below 0, else the
+  // program configured under "Browser\" + tag.
+  void Correntepagina1Click(int tag);
+  void Tuttolipertesto1Click(int tag);
+  // The items of the configured browsers after N28.
+  void BuildBrowserMenu();
+  // Shows the exported file in the browser of the tag.
+  void ShowInBrowser(const QString& file, int tag);
+  // --- import (main_form_import.cpp) ------------------------------------------------------
+  // The import dialog, modal, with nothing preset.
+  void Importa1Click();
 
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
@@ -304,6 +350,11 @@ class TMainForm : public QMainWindow {
   void command(MainCommand id, const std::function<void()>& work);
   void command(const CommandRules& rules, const std::function<void()>& work);
   void rebuildRecentMenu();
+  // Export: the save question (false: the author said No), the command of a
+  // format's extension, and the dialog itself.
+  bool saveBeforeExport();
+  void exportCommand(MainCommand id, const char* extension);
+  void showExportDialog(const QString& fileName);
   void applyEditMode(bool edit);
   void refocus();
   // Text of the document (its code page) for the window.

@@ -43,7 +43,6 @@ QString SaveKindExtension(int kind) {
 }
 
 const char* const NotYetMessage = "Questo tipo di file non si pu\u00F2 ancora aprire con Quillory.";
-const char* const NotYetSaveMessage = "Questo formato di salvataggio non \u00E8 ancora disponibile.";
 
 QString withoutExtension(const QString& fileName) {
   const QFileInfo info(fileName);
@@ -123,6 +122,7 @@ void TMainForm::NewBlankDocument() {
   Editor->ClosePage();
   mainAEHset->New();
   Editor->SetTmpFrameSetMode(false);
+  LoadExportOptions();
   if (FHelpMode) {
     Editor->ShowCoverPage();
   } else {
@@ -166,6 +166,7 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   }
   SetModified(false);
   MatchSpellerToDocument();
+  LoadExportOptions();
   const bool edit = !FHelpMode && mainAEHset->EditPasswordDigest() == ".";
   applyEditMode(edit);
   FEditUsed = edit ? 1 : 0;
@@ -519,9 +520,11 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
       AddRecentFile(fileName);
     }
   } else {
-    // The export dialog comes later: nothing is written.
+    // Other formats ("altri formati", or a document named with another
+    // extension) go through the export dialog; the hypertext itself is not
+    // written. No save question here: this is a save already.
     FSaveDone = 0;
-    MsgInfo(QString::fromUtf8(NotYetSaveMessage));
+    showExportDialog(fileName);
   }
   refocus();
   FIdle = 1;

@@ -1,0 +1,306 @@
+// The style-sheet reader of the HTML import. It reads the sheets this program
+// writes: one commented rule per paragraph style, "div." with the class name
+// for the paragraph and "a." with the same name for its links,
+//
+//   /* Title */
+//   div.s3 {
+//   	font-family:"Arial";
+//   	...
+//   	}
+//   a.s3 {
+//   	color:#0000FF;
+//   	}
+//
+// and other sheets only as far as they follow that shape: no other selector,
+// no cascade. Each "div." rule becomes a paragraph style of the document (an
+// existing one with the same attributes and name is taken instead), and its
+// class name maps to it for the page's "div" tags. The declaration rules
+// serve inline STYLE attributes too.
+
+#include "converters/html_read_context.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "foundation/measure_units.h"
+#include "foundation/text_case.h"
+#include "foundation/text_utils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+std::vector<std::string> declarationsOf(const std::string& text) {
+  std::vector<std::string> list;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t first = start;
+    while (first < end && static_cast<unsigned char>(text[first]) < 33) ++first;
+    if (first < end) list.push_back(text.substr(first, end - first));
+    start = end + 1;
+  }
+  return list;
+}
+
+// The number made of digits, "-" and "." ("," read as "."); fallback when
+// there is none.
+double decimalOf(const std::string& value, double fallback) {
+  std::string kept;
+  for (const char c : value) {
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') kept += c;
+    else if (c == ',') kept += '.';
+  }
+  if (kept.empty()) return fallback;
+  char* end = nullptr;
+  const double v = std::strtod(kept.c_str(), &end);
+  if (end == kept.c_str() || !std::isfinite(v)) return fallback;
+  return v;
+}
+
+int roundedInt(double v) { return static_cast<int>(std::lround(std::clamp(v, -32768.0, 32767.0))); }
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) < 33) text.pop_back();
+  std::size_t first = 0;
+  while (first < text.size() && static_cast<unsigned char>(text[first]) < 33) ++first;
+  return text.substr(first);
+}
+
+} // namespace
+
+std::string FindCssProperty(const std::vector<std::string>& Declarations, std::string_view Name) {
+  for (const std::string& d : Declarations) {
+    if (d.size() <= Name.size() + 1 || d.compare(0, Name.size(), Name) != 0) continue;
+    const auto next = static_cast<unsigned char>(d[Name.size()]);
+    if (!(next == ':' || (next >= 1 && next <= 32))) continue;
+    const std::size_t colon = d.find(':');
+    if (colon == std::string::npos) return {};
+    std::string value = trimmed(d.substr(colon + 1));
+    if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.erase(0, 1);
+    if (!value.empty() && (value.back() == '"' || value.back() == '\'')) value.pop_back();
+    return value;
+  }
+  return {};
+}
+
+int CssFontSize(const std::string& Value) {
+  const std::size_t pt = Value.find("pt");
+  if (pt == std::string::npos) return 10;
+  // "10.5pt" is ten and a half points: rounded, not 105.
+  return roundedInt(decimalOf(Value.substr(0, pt), 10.0));
+}
+
+int CssLength(const std::string& Value) {
+  const double number = decimalOf(Value, 1.0);
+  static const std::pair<const char*, int> units[] = {{"cm", umCentimetres}, {"mm", umMillimeters},
+                                                      {"in", umInches},      {"pt", umPoints},
+                                                      {"pc", umPica},        {"px", umPixel}};
+  int unit = umMillimeters;
+  for (const auto& [name, u] : units) {
+    if (Value.find(name) != std::string::npos) {
+      unit = u;
+      break;
+    }
+  }
+  return roundedInt(ConvertMeasure(unit, umPixel, static_cast<float>(std::clamp(number, -1e6, 1e6))));
+}
+
+void ApplyCssDeclarations(const std::string& Text, HtmlParaValues& Para, bool LinkFields) {
+  const std::vector<std::string> d = declarationsOf(Text);
+  if (d.empty()) return;
+  auto value = [&d](std::string_view name) { return FindCssProperty(d, name); };
+  int& bits = LinkFields ? Para.LinkStyleBits : Para.StyleBits;
+  if (const std::string v = value("font-size"); !v.empty()) (LinkFields ? Para.LinkSize : Para.FontSize) = CssFontSize(v);
+  if (const std::string v = value("color"); !v.empty() && v[0] == '#')
+    (LinkFields ? Para.LinkColor : Para.Color) = static_cast<std::int32_t>(HtmlToColor(v));
+  if (const std::string v = value("font-style"); v == "italic") bits |= 2;
+  else if (v == "normal") bits &= ~2;
+  if (const std::string v = value("font-weight"); v == "bold") bits |= 1;
+  else if (v == "normal") bits &= ~1;
+  if (const std::string v = value("text-decoration"); v == "underline") bits = (bits | 4) & ~8;
+  else if (v == "line-through") bits = (bits | 8) & ~4;
+  if (LinkFields) return;
+  if (const std::string v = value("font-family"); !v.empty()) Para.FontName = v.substr(0, 31);
+  if (const std::string v = value("line-height"); !v.empty()) Para.LineHeight = CssLength(v);
+  if (const std::string v = value("margin-left"); !v.empty()) Para.LeftMargin = CssLength(v);
+  if (const std::string v = value("margin-right"); !v.empty()) Para.RightMargin = CssLength(v);
+  if (const std::string v = value("margin-top"); !v.empty()) Para.TopMargin = CssLength(v);
+  if (const std::string v = value("margin-bottom"); !v.empty()) Para.BottomMargin = CssLength(v);
+  if (const std::string v = value("text-indent"); !v.empty()) Para.FirstIndent = CssLength(v);
+  static const char* const aligns[] = {"left", "right", "center", "justify"};
+  const std::string align = value("text-align");
+  for (int i = 0; i < 4; ++i)
+    if (align == aligns[i]) Para.Alignment = i;
+  if (const std::string v = value("list-style-type"); v == "disc") Para.Numbering = 10;
+  else if (v == "decimal") Para.Numbering = 6;
+  else if (v == "none") Para.Numbering = 0;
+}
+
+// --- inline styles --------------------------------------------------------------------------
+
+std::string HtmlReadContext::ApplyInlineParagraphCss(const std::string& Text) {
+  HtmlParaValues copy = State().Para;
+  ApplyCssDeclarations(Text, copy, false);
+  const HtmlParaValues& old = State().Para;
+  std::string changed;
+  auto note = [&changed](char letter, int before, int after) {
+    if (before != after) changed += letter + std::to_string(after) + " ";
+  };
+  note('A', old.Alignment, copy.Alignment);
+  note('N', old.Numbering, copy.Numbering);
+  note('L', old.LineHeight, copy.LineHeight);
+  note('I', old.FirstIndent, copy.FirstIndent);
+  note('l', old.LeftMargin, copy.LeftMargin);
+  note('r', old.RightMargin, copy.RightMargin);
+  note('t', old.TopMargin, copy.TopMargin);
+  note('b', old.BottomMargin, copy.BottomMargin);
+  State().Para = copy;
+  return changed;
+}
+
+void HtmlReadContext::ApplyInlineFontCss(const std::string& Text) { ApplyCssDeclarations(Text, State().Para, false); }
+
+// --- style sheets ----------------------------------------------------------------------------
+
+void HtmlReadContext::ReadLinkTag() {
+  if (AsciiUppered(GetTagAttr("REL")) != "STYLESHEET") return;
+  const std::string href = GetTagAttr("HREF");
+  if (href.empty()) return;
+  const QString path = ExpandLinkedPath(href);
+  if (!path.isEmpty()) ReadStyleSheet(path);
+}
+
+void HtmlReadContext::ReadStyleSheet(const QString& File) {
+  QFile file(File);
+  if (!QFileInfo(File).isFile() || !file.open(QIODevice::ReadOnly)) return;
+  // Sheets are small; one far larger than any page is no sheet of a page.
+  constexpr qint64 MaxSheet = 16 * 1024 * 1024;
+  if (file.size() > MaxSheet) return;
+  const QByteArray bytes = file.readAll();
+  if (bytes.isEmpty()) return;
+  ReadStyleSheetText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+class HtmlCssReader {
+ public:
+  explicit HtmlCssReader(HtmlReadContext& c) : c_(c) {}
+
+  void read(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      std::string line(text.substr(start, end - start));
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::move(line));
+      start = end + 1;
+    }
+    // The first line is the sheet's title.
+    std::size_t i = 1;
+    while (i < lines.size()) {
+      const std::string lower = AsciiLowered(lines[i]);
+      if (lower.rfind("/*", 0) == 0) {
+        const std::string& line = lines[i];
+        pending_ = line.size() >= 6 ? trimmed(line.substr(3, line.size() - 6)) : std::string();
+        ++i;
+      } else if (lower.rfind("div.", 0) == 0) {
+        finish();
+        divClass_ = className(lines[i], 4);
+        current_ = c_.NewObject(KindOrdinal(TOggettiHel::stileParagrafo));
+        HtmlParaValues para;
+        HtmlReadContext::TakeStyleValues(para, *current_);
+        ApplyCssDeclarations(block(lines, i), para, false);
+        HtmlReadContext::PutStyleValues(*current_, para);
+      } else if (lower.rfind("a.", 0) == 0) {
+        const std::string name = className(lines[i], 2);
+        const std::string declarations = block(lines, i);
+        if (current_ && name == divClass_) {
+          HtmlParaValues para;
+          HtmlReadContext::TakeStyleValues(para, *current_);
+          ApplyCssDeclarations(declarations, para, true);
+          HtmlReadContext::PutStyleValues(*current_, para);
+          finish();
+        }
+      } else {
+        ++i;
+      }
+    }
+    finish();
+  }
+
+ private:
+  static std::string className(const std::string& line, std::size_t from) {
+    const std::size_t end = line.find_first_of(" \t{", from);
+    return line.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  }
+
+  // The declarations after "{" on the selector line up to the "}" that ends
+  // them (on that line or a following one); i moves past the block.
+  static std::string block(const std::vector<std::string>& lines, std::size_t& i) {
+    std::string text;
+    const std::string& selector = lines[i];
+    const std::size_t open = selector.find('{');
+    ++i;
+    if (open != std::string::npos) {
+      const std::size_t close = selector.find('}', open);
+      if (close != std::string::npos) return selector.substr(open + 1, close - open - 1);
+      text = selector.substr(open + 1);
+    }
+    while (i < lines.size()) {
+      const std::string& line = lines[i++];
+      const std::size_t close = line.find('}');
+      if (close != std::string::npos) {
+        text += line.substr(0, close);
+        break;
+      }
+      text += line;
+    }
+    return text;
+  }
+
+  void finish() {
+    if (!current_) return;
+    TAEHset& doc = c_.Document;
+    current_->SetName(pending_);
+    // The style of the pending name with these attributes; else one with
+    // these attributes and that name (or any, with no name pending); else the
+    // style of that name whatever its attributes (also when a style with
+    // these attributes has another name: re-reading a page exported with
+    // the document's styles makes no new style).
+    TAEHoggetto* named = pending_.empty() ? nullptr : doc.FindParaStyle(pending_);
+    TAEHoggetto* taken = nullptr;
+    if (named != nullptr && named->SameStyleAttributes(*current_)) {
+      taken = named;
+    } else if (TAEHoggetto* equal = doc.FindParaStyleByAttributes(*current_);
+               equal != nullptr && (pending_.empty() || AsciiUppered(equal->GetName()) == AsciiUppered(pending_))) {
+      taken = equal;
+    } else {
+      taken = named;
+    }
+    TAEHoggetto* style = taken;
+    if (taken == nullptr) {
+      if (!pending_.empty()) {
+        current_->SetName(doc.UniqueParaStyleName(pending_));
+        style = c_.Register(std::move(current_));
+      } else {
+        style = current_.get();
+        c_.unregisteredStyles_.push_back(std::move(current_));
+      }
+    }
+    current_.reset();
+    if (style != nullptr) c_.ClassStyles.emplace_back(divClass_, style);
+  }
+
+  HtmlReadContext& c_;
+  std::string pending_;
+  std::string divClass_;
+  std::unique_ptr<TAEHoggetto> current_;
+};
+
+void HtmlReadContext::ReadStyleSheetText(std::string_view Text) { HtmlCssReader(*this).read(Text); }

@@ -1,0 +1,463 @@
+// The HTML reader's object tags: links, pictures with their map zones,
+// media, form fields, lists, text areas, notes and scripts. Each reader makes
+// one document object from the tag's attributes (already parsed) or from the
+// text up to its closing tag, registers it and writes its reference into the
+// markup ("<$" + eight hex digits + ">").
+
+#include "converters/html_read_context.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "foundation/text_case.h"
+#include "foundation/text_utils.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int LinkAddress = 5;
+constexpr int LinkAddressCapacity = 127;
+constexpr int NoteFlag = 17;
+constexpr int FieldNameCapacity = 79;
+constexpr int FieldValue = 97;
+constexpr int FieldValueCapacity = 79;
+constexpr int ListOptionCount = 178;
+constexpr int ButtonPicture = 149;
+constexpr int ButtonWidth = 162;
+constexpr int ButtonHeight = 164;
+constexpr int FormActionCapacity = 255;
+constexpr int FormEnctypeSwitch = 273;
+constexpr int FormEnctype = 276;
+constexpr int FormEnctypeCapacity = 79;
+constexpr int MaxMapZones = rec::instance::ZoneCount;
+constexpr int MaxListOptions = 255;
+
+QByteArray bytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::uint8_t byteOf(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+std::int16_t int16Of(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+// An int32 0 and then the text: the second data block of scripts and media.
+QByteArray withZeroHead(const std::string& text) {
+  QByteArray block(4, '\0');
+  block += bytes(text);
+  return block;
+}
+
+bool isLocalPageExtension(const std::string& lowerAddress) {
+  std::string path = lowerAddress.substr(0, lowerAddress.find_first_of("#?"));
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  const std::string ext = path.substr(dot);
+  return ext == ".htm" || ext == ".html" || ext == ".txt";
+}
+
+// The number read from the digits and minus signs of a text (0 when none).
+int digitsNumber(const std::string& text) { return StrToIntDigits(text, 0); }
+
+} // namespace
+
+// --- links ----------------------------------------------------------------------------------
+
+TAEHoggetto* HtmlReadContext::MakeExternalLink(const std::string& Address) {
+  auto link = NewObject(KindOrdinal(TOggettiHel::internetLink), 4);
+  link->Record().setStr(LinkAddress, LinkAddressCapacity, Address);
+  if (TAEHoggetto* equal = Document.FindEqualObject(*link)) return equal;
+  return Register(std::move(link));
+}
+
+TAEHoggetto* HtmlReadContext::MakeLinkObject(const std::string& Address, bool Emit) {
+  const std::size_t first = Address.find_first_not_of(' ');
+  const std::string address = first == std::string::npos ? std::string() : Address.substr(first);
+  const std::string lower = AsciiLowered(address);
+  TAEHoggetto* link = nullptr;
+  const bool web = lower.find("http:") != std::string::npos || lower.find("https:") != std::string::npos ||
+                   lower.find("ftp:") != std::string::npos || lower.find("mailto:") != std::string::npos;
+  const QString path = web || !isLocalPageExtension(lower) ? QString() : ExpandLinkedPath(address);
+  if (path.isEmpty()) {
+    // A web address, a file that is no page, or a reference that names no
+    // file under the imported folder: the address as it stands.
+    link = MakeExternalLink(address);
+  } else {
+    auto file = NewObject(KindOrdinal(TOggettiHel::speclink), 6);
+    file->Record().setI32(rec::speclink::Target, -1);
+    const QByteArray encoded = path.toUtf8();
+    file->SetContent(encoded);
+    link = Register(std::move(file));
+    if (link != nullptr) Links.push_back({path, link->GetRef()});
+  }
+  if (Emit && link != nullptr) {
+    if (ParaChars == -1) StartParagraph();
+    WriteRef(*link);
+  }
+  return link;
+}
+
+// --- pictures and maps -----------------------------------------------------------------------
+
+void HtmlReadContext::ReadImgTag() {
+  if (!HasTagAttr("SRC")) return;
+  TAEHoggetto* picture = ImportPicture(GetTagAttr("SRC"));
+  if (picture == nullptr) {
+    Markup += "[i] ";
+    return;
+  }
+  auto instance = NewObject(KindOrdinal(TOggettiHel::immagineNew));
+  ObjectRecord& r = instance->Record();
+  r.setI32(rec::instance::Picture, picture->Index());
+  auto size = [this](std::string_view name) {
+    if (!HasTagAttr(name)) return -1;
+    return GetTagIntAttr(name, 100);
+  };
+  if (const int w = size("WIDTH"); w >= 0) r.setI16(rec::instance::Width19, int16Of(w));
+  if (const int h = size("HEIGHT"); h >= 0) r.setI16(rec::instance::Height21, int16Of(h));
+  if (HasTagAttr("LOWSRC")) {
+    if (TAEHoggetto* low = ImportPicture(GetTagAttr("LOWSRC"))) r.setI32(rec::instance::Picture5, low->Index());
+  }
+  if (HasTagAttr("USEMAP")) {
+    std::string name = GetTagAttr("USEMAP");
+    if (!name.empty() && name[0] == '#') name.erase(0, 1);
+    name = AsciiLowered(name);
+    for (const auto& [mapName, zones] : Maps) {
+      if (mapName != name) continue;
+      for (std::size_t i = 0; i < zones.size(); ++i)
+        r.setU8(rec::instance::Zones + static_cast<int>(i), zones[i]);
+      break;
+    }
+  }
+  if (HasTagAttr("ALT")) r.setStr(rec::instance::Name, 32, GetTagAttr("ALT").substr(0, 32));
+  static const char* const aligns[] = {"left", "right", "center", "top", "middle", "bottom"};
+  const std::string align = AsciiLowered(GetTagAttr("ALIGN"));
+  for (int i = 0; i < 6; ++i)
+    if (align == aligns[i]) r.setU8(rec::instance::Placement, static_cast<std::uint8_t>(i));
+  r.setU8(rec::instance::Byte14, 0);
+  if (TAEHoggetto* made = Register(std::move(instance))) WriteRef(*made);
+}
+
+void HtmlReadContext::ReadMapTag(std::size_t TagStart) {
+  ParseTagAttributes(TagStart + 1);
+  if (!HasTagAttr("NAME")) {
+    // No map: the tag is passed over as any unknown tag.
+    const std::size_t gt = NextGreater(TagStart);
+    if (gt == std::string::npos) Stopped = true;
+    else Pos = gt + 1;
+    return;
+  }
+  std::vector<std::uint8_t> zones(rec::picture::ZoneBytes, 0xFF);
+  const std::string mapName = AsciiLowered(GetTagAttr("NAME"));
+  int count = 0;
+  std::size_t p = NextGreater(TagStart);
+  if (p == std::string::npos) {
+    Stopped = true;
+    return;
+  }
+  ++p;
+  // Tag by tag up to the closing "map"; areas past the thirtieth are read
+  // and dropped.
+  while (p < EndPos) {
+    const std::size_t lt = Source.find('<', p);
+    if (lt == std::string::npos || lt >= EndPos) {
+      p = EndPos;
+      break;
+    }
+    const std::size_t gt = NextGreater(lt);
+    if (gt == std::string::npos) {
+      p = EndPos;
+      break;
+    }
+    if (At(lt + 1) == '/' && StartsWith(lt + 2, "map")) {
+      p = gt + 1;
+      break;
+    }
+    if (StartsWith(lt + 1, "area") && count < MaxMapZones) {
+      ParseTagAttributes(lt + 1);
+      const int zone = count++;
+      std::uint8_t* z = zones.data() + zone * rec::instance::ZoneStride;
+      std::int32_t linkRef = -1;
+      if (TAEHoggetto* link = MakeLinkObject(GetTagAttr("HREF"), false)) linkRef = link->GetRef();
+      int x = 10 * zone, y = 0, w = 20, h = 20;
+      const std::string shape = AsciiLowered(GetTagAttr("SHAPE"));
+      if (!HasTagAttr("SHAPE") || shape == "rect") {
+        std::vector<std::string> numbers;
+        std::string item;
+        for (const char ch : GetTagAttr("COORDS") + ",") {
+          if (ch == ',') {
+            numbers.push_back(item);
+            item.clear();
+          } else {
+            item += ch;
+          }
+        }
+        if (numbers.size() >= 4) {
+          const int x1 = digitsNumber(numbers[0]), y1 = digitsNumber(numbers[1]);
+          const int x2 = digitsNumber(numbers[2]), y2 = digitsNumber(numbers[3]);
+          x = x1;
+          y = y1;
+          w = std::max(5, x2 - x1);
+          h = std::max(5, y2 - y1);
+        }
+      }
+      auto put32 = [](std::uint8_t* at, std::int32_t v) {
+        for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+      };
+      auto put16 = [](std::uint8_t* at, int v) {
+        const auto u = static_cast<std::uint16_t>(int16Of(v));
+        at[0] = static_cast<std::uint8_t>(u & 0xFF);
+        at[1] = static_cast<std::uint8_t>(u >> 8);
+      };
+      put32(z, linkRef);
+      put16(z + 8, x);
+      put16(z + 10, y);
+      put16(z + 12, w);
+      put16(z + 14, h);
+    }
+    p = gt + 1;
+  }
+  Maps.emplace_back(mapName, std::move(zones));
+  Pos = std::min(p, EndPos);
+}
+
+// --- media ----------------------------------------------------------------------------------
+
+namespace {
+
+// The text outside tags from p up to a closing tag whose name begins with
+// word; the position after that tag's ">" (the end when there is none).
+std::string textUpTo(HtmlReadContext& c, std::size_t p, std::string_view word, std::size_t& after, bool& closed) {
+  std::string text;
+  closed = false;
+  while (p < c.EndPos && c.Source[p] != '\0') {
+    if (c.Source[p] != '<') {
+      text += c.Source[p++];
+      continue;
+    }
+    const std::size_t gt = c.NextGreater(p);
+    if (gt == std::string::npos) {
+      p = c.EndPos;
+      break;
+    }
+    if (c.At(p + 1) == '/' && c.StartsWith(p + 2, word)) {
+      closed = true;
+      p = gt + 1;
+      break;
+    }
+    p = gt + 1;
+  }
+  after = std::min(p, c.EndPos);
+  return text;
+}
+
+} // namespace
+
+void HtmlReadContext::ReadEmbedTag() {
+  const std::size_t gt = NextGreater(Pos);
+  if (gt == std::string::npos) {
+    Stopped = true;
+    return;
+  }
+  std::size_t after = gt + 1;
+  bool closed = false;
+  const std::string inner = textUpTo(*this, gt + 1, "embed", after, closed);
+  auto media = NewObject(KindOrdinal(TOggettiHel::multiMedia), 5);
+  media->SetAttrBlock(withZeroHead(inner));
+  if (TAEHoggetto* made = Register(std::move(media))) WriteRef(*made);
+  Pos = after;
+}
+
+// --- form fields ----------------------------------------------------------------------------
+
+void HtmlReadContext::ReadInputTag() {
+  const std::string type = AsciiLowered(GetTagAttr("TYPE"));
+  std::unique_ptr<TAEHoggetto> field;
+  auto nameAndValue = [this](TAEHoggetto& object) {
+    object.Record().setStr(rec::field::Name, FieldNameCapacity, GetTagAttr("NAME"));
+    object.Record().setStr(FieldValue, FieldValueCapacity, GetTagAttr("VALUE"));
+  };
+  int inputType = -1;
+  if (type.empty() || type == "edit" || type == "text" || type == "int") inputType = 1;
+  else if (type == "password") inputType = 2;
+  else if (type == "file") inputType = 3;
+  else if (type == "hidden") inputType = 5;
+  else if (type == "radio") inputType = 6;
+  else if (type == "checkbox") inputType = 7;
+  if (inputType > 0) {
+    field = NewObject(KindOrdinal(TOggettiHel::inputStat), inputType);
+    nameAndValue(*field);
+    field->Record().setU8(rec::field::StatSize, byteOf(GetTagIntAttr("SIZE", 20)));
+    field->Record().setU8(rec::field::StatChecked, HasTagAttr("CHECKED") ? 1 : 0);
+  } else if (type == "submit" || type == "reset") {
+    field = NewObject(KindOrdinal(TOggettiHel::bottoneCGI), type == "submit" ? 1 : 3);
+    nameAndValue(*field);
+    if (GetTagAttr("VALUE").empty())
+      field->Record().setStr(FieldValue, FieldValueCapacity, type == "submit" ? "Submit" : "Reset");
+  } else if (type == "image") {
+    field = NewObject(KindOrdinal(TOggettiHel::bottoneCGI), 2);
+    if (TAEHoggetto* picture = ImportPicture(GetTagAttr("SRC")))
+      field->Record().setI32(ButtonPicture, picture->Index());
+    field->Record().setI16(ButtonWidth, int16Of(GetTagIntAttr("WIDTH", 100)));
+    field->Record().setI16(ButtonHeight, int16Of(GetTagIntAttr("HEIGHT", 100)));
+    nameAndValue(*field);
+  }
+  if (!field) return;
+  if (TAEHoggetto* made = Register(std::move(field))) WriteRef(*made);
+}
+
+void HtmlReadContext::ReadFormTag() {
+  auto form = NewObject(KindOrdinal(TOggettiHel::inizioForm));
+  const std::string method = AsciiLowered(GetTagAttr("METHOD"));
+  if (method.empty() || method == "post") form->SetSubtype(2);
+  else if (method == "get") form->SetSubtype(1);
+  const std::string action = GetTagAttr("ACTION");
+  form->Record().setStr(rec::field::Name, FormActionCapacity, action);
+  if (AsciiLowered(action).rfind("mailto:", 0) == 0) form->SetSubtype(4);
+  if (HasTagAttr("ENCTYPE")) {
+    form->Record().setU8(FormEnctypeSwitch, 1);
+    form->Record().setStr(FormEnctype, FormEnctypeCapacity, GetTagAttr("ENCTYPE"));
+  } else {
+    form->Record().setU8(FormEnctypeSwitch, 0);
+    form->Record().setStr(FormEnctype, FormEnctypeCapacity, std::string());
+  }
+  if (TAEHoggetto* made = Register(std::move(form))) WriteRef(*made);
+}
+
+void HtmlReadContext::ReadSelectTag() {
+  const int size = GetTagIntAttr("SIZE", 1);
+  auto list = NewObject(KindOrdinal(TOggettiHel::inputStat), size == 1 ? 9 : 8);
+  ObjectRecord& r = list->Record();
+  r.setStr(rec::field::Name, FieldNameCapacity, GetTagAttr("NAME"));
+  r.setU8(rec::field::StatMultiple, HasTagAttr("MULTIPLE") ? 1 : 0);
+  r.setU8(rec::field::StatSize, byteOf(size));
+  std::string options;
+  int count = 0;
+  bool open = false;
+  std::string display, value;
+  bool selected = false;
+  auto closeOption = [&] {
+    if (!open) return;
+    open = false;
+    if (count >= MaxListOptions) return;
+    ++count;
+    options += TypographicText(display) + "\n" + TypographicText(value) + "\n" + (selected ? "X\n" : "\n");
+  };
+  const std::size_t tagEnd = NextGreater(Pos);
+  if (tagEnd == std::string::npos) {
+    Stopped = true;
+    return;
+  }
+  std::size_t p = tagEnd + 1;
+  while (p < EndPos && Source[p] != '\0') {
+    const char ch = Source[p];
+    if (ch != '<') {
+      if (open && static_cast<unsigned char>(ch) > 31) display += ch;
+      ++p;
+      continue;
+    }
+    const std::size_t gt = NextGreater(p);
+    if (gt == std::string::npos) {
+      p = EndPos;
+      break;
+    }
+    const bool closing = At(p + 1) == '/';
+    const bool closingS = closing && (At(p + 2) == 's' || At(p + 2) == 'S');
+    if (!(closingS && !StartsWith(p + 2, "select"))) closeOption();
+    if (closing && StartsWith(p + 2, "select")) {
+      p = gt + 1;
+      break;
+    }
+    if (!closing && StartsWith(p + 1, "option")) {
+      ParseTagAttributes(p + 1);
+      open = true;
+      display.clear();
+      value = GetTagAttr("VALUE");
+      selected = HasTagAttr("SELECTED");
+    }
+    p = gt + 1;
+  }
+  closeOption();
+  r.setU8(ListOptionCount, byteOf(count));
+  list->SetContent(bytes(options));
+  if (TAEHoggetto* made = Register(std::move(list))) WriteRef(*made);
+  Pos = std::min(p, EndPos);
+}
+
+void HtmlReadContext::ReadTextareaTag() {
+  auto area = NewObject(KindOrdinal(TOggettiHel::inputStat), 4);
+  ObjectRecord& r = area->Record();
+  r.setU8(rec::field::StatMemoRows, byteOf(GetTagIntAttr("ROWS", 8)));
+  r.setU8(rec::field::StatMemoColumns, byteOf(GetTagIntAttr("COLS", 40)));
+  r.setStr(rec::field::Name, FieldNameCapacity, GetTagAttr("NAME"));
+  const std::size_t tagEnd = NextGreater(Pos);
+  if (tagEnd == std::string::npos) {
+    Stopped = true;
+    return;
+  }
+  std::string text;
+  std::size_t p = tagEnd + 1;
+  bool closed = false;
+  while (p < EndPos && Source[p] != '\0') {
+    if (Source[p] == '<' && At(p + 1) == '/' && StartsWith(p + 2, "textarea")) {
+      const std::size_t gt = NextGreater(p);
+      p = gt == std::string::npos ? EndPos : gt + 1;
+      closed = true;
+      break;
+    }
+    const auto u = static_cast<unsigned char>(Source[p]);
+    if (u >= 32 || u == 9 || u == 10 || u == 13) text += Source[p];
+    ++p;
+  }
+  // A text area without its closing tag gets no text.
+  if (closed) area->SetContent(bytes(text));
+  if (TAEHoggetto* made = Register(std::move(area))) WriteRef(*made);
+  Pos = std::min(p, EndPos);
+}
+
+// --- notes and scripts ----------------------------------------------------------------------
+
+void HtmlReadContext::InsertCodeObject(std::size_t Start, std::size_t End, const std::string& FirstLine,
+                                       int Subtype) {
+  auto object = NewObject(KindOrdinal(TOggettiHel::shortObj), Subtype);
+  End = std::min(End, Source.size());
+  const std::string text = Start < End ? Source.substr(Start, End - Start) : std::string();
+  if (Subtype == 10) {
+    object->Record().setU8(NoteFlag, 1);
+    object->SetContent(bytes(FirstLine + "\r\n" + text));
+  } else if (Subtype == 11) {
+    object->SetAttrBlock(withZeroHead(text));
+  }
+  if (TAEHoggetto* made = Register(std::move(object))) WriteRef(*made);
+}
+
+void HtmlReadContext::ReadCommentTag() {
+  const std::size_t start = Pos + 2;
+  std::size_t textEnd = std::string::npos;
+  std::size_t after = std::string::npos;
+  std::size_t textStart = start;
+  if (Source.compare(start, 2, "--") == 0) {
+    textStart = start + 2;
+    // A comment ends at "-->": a ">" inside it is part of its text.
+    const std::size_t close = CommentEnd().Find(Source, textStart, EndPos);
+    if (close != std::string::npos) {
+      textEnd = close;
+      after = close + 3;
+    }
+  }
+  if (after == std::string::npos) {
+    const std::size_t gt = NextGreater(start);
+    if (gt == std::string::npos) {
+      Stopped = true;
+      return;
+    }
+    textEnd = gt;
+    after = gt + 1;
+  }
+  // The page marker of an exported page is no note of the page.
+  if (Source.compare(start, 10, "--pageOxel") != 0 && Source.compare(start, 10, "-- pagOxel") != 0) {
+    InsertCodeObject(std::min(textStart, textEnd), textEnd, "n.n.", 10);
+  }
+  Pos = after;
+}

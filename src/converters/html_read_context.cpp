@@ -1,0 +1,364 @@
+// The shared part of the HTML reader: the attribute parser, references to
+// files, and the markup heads every tag handler writes.
+
+#include "converters/html_read_context.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "foundation/text_case.h"
+#include "foundation/text_utils.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+QString referenceText(const std::string& bytes) {
+  const QString utf8 = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+// --- positions ------------------------------------------------------------------------------
+
+std::size_t NextOccurrence::Find(const std::string& Source, std::size_t From, std::size_t End) {
+  if (from_ != std::string::npos && from_ <= From && (found_ == std::string::npos || found_ >= From))
+    return found_ != std::string::npos && found_ + needle_.size() <= End ? found_ : std::string::npos;
+  from_ = From;
+  found_ = From >= Source.size() ? std::string::npos : Source.find(needle_, From);
+  if (found_ != std::string::npos && found_ + needle_.size() > End) found_ = std::string::npos;
+  return found_;
+}
+
+bool HtmlReadContext::StartsWith(std::size_t i, std::string_view lowerWord) const {
+  if (i + lowerWord.size() > Source.size()) return false;
+  for (std::size_t k = 0; k < lowerWord.size(); ++k)
+    if (lowerAscii(Source[i + k]) != lowerWord[k]) return false;
+  return true;
+}
+
+bool HtmlReadContext::StartsDelimited(std::size_t i, std::string_view lowerWord) const {
+  if (!StartsWith(i, lowerWord)) return false;
+  const char next = At(i + lowerWord.size());
+  return next == '>' || (next >= 9 && next <= 32);
+}
+
+std::size_t HtmlReadContext::NextGreater(std::size_t i) { return greater_.Find(Source, i, EndPos); }
+
+// --- attributes -----------------------------------------------------------------------------
+
+std::size_t ParseHtmlAttributes(const std::string& Source, std::size_t At, std::size_t End,
+                                NextOccurrence& Greater, std::vector<std::string>& Names,
+                                std::vector<std::string>& Values) {
+  Names.clear();
+  Values.clear();
+  std::size_t p = At;
+  while (p < End && Source[p] != ' ' && Source[p] != '>' && Source[p] != '\0') ++p;
+  while (p < End && Source[p] >= 9 && Source[p] <= 32) ++p;
+  const std::size_t end = Greater.Find(Source, p, End);
+  if (end == std::string::npos) return At;
+
+  std::string name, value;
+  bool inValue = false;
+  char quote = 0;
+  auto store = [&] {
+    if (!name.empty() || !value.empty()) {
+      if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
+      Names.push_back(AsciiUppered(name));
+      Values.push_back(value);
+    }
+    name.clear();
+    value.clear();
+    inValue = false;
+  };
+  for (; p <= end; ++p) {
+    const char c = Source[p];
+    if (quote != 0) {
+      if (p == end) break;  // the tag's ">" ends an open quote too
+      if (c == quote) {
+        quote = 0;
+        store();
+      } else if (static_cast<unsigned char>(c) >= 32) {
+        value += c;
+      }
+      continue;
+    }
+    if (c == ' ' || c == '\r' || c == '\n' || c == '>') {
+      store();
+    } else if (c == '=' && !inValue) {
+      inValue = true;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      inValue = true;
+    } else if (static_cast<unsigned char>(c) >= 32) {
+      (inValue ? value : name) += c;
+    }
+  }
+  // A quote left open at the ">" keeps what it read: the ">" ended the tag.
+  if (quote != 0) store();
+  return end;
+}
+
+std::size_t HtmlReadContext::ParseTagAttributes(std::size_t At) {
+  return ParseHtmlAttributes(Source, At, EndPos, greater_, AttrNames, AttrValues);
+}
+
+std::string HtmlReadContext::GetTagAttr(std::string_view Name) const {
+  const std::string upper = AsciiUppered(Name);
+  for (std::size_t i = 0; i < AttrNames.size(); ++i)
+    if (AttrNames[i] == upper) return AttrValues[i];
+  return {};
+}
+
+std::string HtmlReadContext::GetTagAttrFirst(std::string_view Name) const {
+  std::string value = GetTagAttr(Name);
+  const std::size_t cut = value.find_first_of(",;");
+  if (cut != std::string::npos) value.resize(cut);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+bool HtmlReadContext::HasTagAttr(std::string_view Name) const {
+  const std::string upper = AsciiUppered(Name);
+  return std::find(AttrNames.begin(), AttrNames.end(), upper) != AttrNames.end();
+}
+
+int HtmlReadContext::GetTagIntAttr(std::string_view Name, int Default) const {
+  const std::string value = GetTagAttr(Name);
+  if (IsNotInteger(value)) return Default;
+  int n = 0;
+  const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || ptr != value.data() + value.size()) return Default;
+  return n;
+}
+
+std::int32_t HtmlReadContext::GetTagColorAttr(std::string_view Name, std::int32_t Default) const {
+  if (!HasTagAttr(Name)) return Default;
+  const std::string value = GetTagAttr(Name);
+  if (IsNotHexCode(value)) return Default;
+  return static_cast<std::int32_t>(HtmlToColor(value));
+}
+
+// --- references to files ------------------------------------------------------------------
+
+QString ResolveLocalReference(const std::string& Reference, const QString& FileName, const QString& Root) {
+  std::string ref = Reference;
+  const std::size_t first = ref.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  ref.erase(0, first);
+  while (!ref.empty() && static_cast<unsigned char>(ref.back()) <= 32) ref.pop_back();
+  // A fragment or query names no other file.
+  const std::size_t cut = ref.find_first_of("#?");
+  if (cut != std::string::npos) ref.resize(cut);
+  if (ref.empty()) return {};
+  QString text = referenceText(ref);
+  text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  // A URL scheme (and a drive letter, which reads as one) or an absolute
+  // path: not a file of the imported site.
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+  if (scheme.match(text).hasMatch() || text.startsWith(QLatin1Char('/'))) return {};
+  if (FileName.isEmpty()) return {};
+  const QString folder = QFileInfo(FileName).absolutePath();
+  const QString root = Root.isEmpty() ? folder : QFileInfo(Root).absoluteFilePath();
+  QString path = QDir::cleanPath(folder + QLatin1Char('/') + text);
+  if (!platform::isInsideFolder(path, root)) return {};
+  if (!QFileInfo::exists(path)) {
+    const QString found = platform::findFileNoCase(path);
+    if (!found.isEmpty()) path = found;
+  }
+  const QFileInfo info(path);
+  if (info.exists() || info.isSymLink()) {
+    // The file itself, with every link on its way followed, must still lie
+    // under the root as the root itself is reached.
+    const QString real = info.canonicalFilePath();
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    if (real.isEmpty() || realRoot.isEmpty() || !platform::isInsideFolder(real, realRoot)) return {};
+  }
+  return path;
+}
+
+QString HtmlReadContext::ExpandLinkedPath(const std::string& Reference) const {
+  const std::string ref = BaseFolder.isEmpty() ? Reference : BaseFolder.toStdString() + Reference;
+  return ResolveLocalReference(ref, FileName, Options.RootFolder);
+}
+
+TAEHoggetto* HtmlReadContext::ImportPicture(const std::string& Reference) {
+  const QString path = ExpandLinkedPath(Reference);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
+  TAEHoggetto* picture = Document.ImportImage(path);
+  return picture;
+}
+
+// --- paragraph style values ------------------------------------------------------------------
+
+void HtmlReadContext::TakeStyleValues(HtmlParaValues& Para, const TAEHoggetto& Style) {
+  namespace s = rec::style;
+  const ObjectRecord& r = Style.Record();
+  Para.Name = r.str(rec::Name, 32);
+  Para.FontName = r.str(s::FontName, 31);
+  Para.FontSize = r.i16(s::FontSize);
+  Para.Color = r.i32(s::Color);
+  Para.StyleBits = r.u8(s::StyleBits);
+  Para.LinkSize = r.i16(s::LinkSize);
+  Para.LinkColor = r.i32(s::LinkColor);
+  Para.LinkStyleBits = r.u8(s::LinkStyle);
+  Para.LeftMargin = r.i16(s::LeftMargin);
+  Para.RightMargin = r.i16(s::RightMargin);
+  Para.TopMargin = r.i16(s::TopMargin);
+  Para.BottomMargin = r.i16(s::BottomMargin);
+  Para.LineHeight = r.i16(s::LineHeight);
+  Para.FirstIndent = r.i16(s::FirstIndent);
+  Para.Unit = r.u8(s::Unit);
+  Para.Alignment = r.u8(s::Alignment);
+  Para.Numbering = r.u8(s::Numbering);
+  Para.AttributeP = r.u8(s::AttributeP);
+  Para.ScriptPosition = r.u8(s::ScriptPosition);
+}
+
+void HtmlReadContext::PutStyleValues(TAEHoggetto& Style, const HtmlParaValues& Para) {
+  namespace s = rec::style;
+  ObjectRecord& r = Style.Record();
+  auto i16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
+  auto u8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
+  r.setStr(s::FontName, s::FontNameCapacity, Para.FontName);
+  r.setI16(s::FontSize, i16(Para.FontSize));
+  r.setI32(s::Color, Para.Color);
+  r.setU8(s::StyleBits, u8(Para.StyleBits));
+  r.setI16(s::LinkSize, i16(Para.LinkSize));
+  r.setI32(s::LinkColor, Para.LinkColor);
+  r.setU8(s::LinkStyle, u8(Para.LinkStyleBits));
+  r.setI16(s::LeftMargin, i16(Para.LeftMargin));
+  r.setI16(s::RightMargin, i16(Para.RightMargin));
+  r.setI16(s::TopMargin, i16(Para.TopMargin));
+  r.setI16(s::BottomMargin, i16(Para.BottomMargin));
+  r.setI16(s::LineHeight, i16(Para.LineHeight));
+  r.setI16(s::FirstIndent, i16(Para.FirstIndent));
+  r.setU8(s::Unit, u8(Para.Unit));
+  r.setU8(s::Alignment, u8(Para.Alignment));
+  r.setU8(s::Numbering, u8(Para.Numbering));
+  r.setU8(s::AttributeP, u8(Para.AttributeP));
+  r.setU8(s::ScriptPosition, u8(Para.ScriptPosition));
+}
+
+// --- markup heads ---------------------------------------------------------------------------
+
+void HtmlReadContext::EmitFontTag() {
+  const HtmlParaValues& p = State().Para;
+  Markup += "<Y c";
+  Markup += ColorToHex(static_cast<std::uint32_t>(p.Color));
+  Markup += ' ';
+  if (!p.FontName.empty()) {
+    Markup += "F\"";
+    Markup += p.FontName;
+    Markup += "\" ";
+  }
+  Markup += 's' + std::to_string(p.FontSize) + " y" + std::to_string(p.StyleBits) + " p" +
+            std::to_string(p.ScriptPosition) + " >";
+}
+
+void HtmlReadContext::StartParagraph() {
+  Markup += "<Z S" + std::to_string(State().StyleIndex) + " A" + std::to_string(State().Para.Alignment) + " >";
+  EmitFontTag();
+  ParaChars = 0;
+  NbspToggle = true;
+  BlankPending = false;
+}
+
+void HtmlReadContext::StartCellParagraph() {
+  ParaStyle = Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 1);
+  THt2State& s = State();
+  s.StyleIndex = 1;
+  s.FromClass = false;
+  if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
+  ParaChars = -1;
+  Preformatted = false;
+  NbspToggle = true;
+  BlankPending = false;
+}
+
+void HtmlReadContext::ResetParagraphStyle() {
+  ParaStyle = Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  THt2State& s = State();
+  s.StyleIndex = 0;
+  s.FromClass = false;
+  if (ParaStyle != nullptr) TakeStyleValues(s.Para, *ParaStyle);
+  ParaChars = -1;
+}
+
+void HtmlReadContext::EnsureParagraphHead() {
+  std::size_t end = Markup.size();
+  while (end > 0 && static_cast<unsigned char>(Markup[end - 1]) < 32) --end;
+  if (end > 0 && Markup[end - 1] == '>') {
+    const std::size_t open = Markup.rfind('<', end - 1);
+    if (open != std::string::npos && Markup.compare(open, 4, "<Z S") == 0) return;
+  }
+  StartParagraph();
+}
+
+bool HtmlReadContext::ApplyAlign(const std::string& Value) {
+  static const char* const names[] = {"left", "right", "center", "justify"};
+  const std::string v = Value.empty() ? std::string("left") : AsciiLowered(Value);
+  for (int i = 0; i < 4; ++i) {
+    if (v == names[i]) {
+      if (State().StyleIndex < 2) State().Para.Alignment = i;
+      return false;
+    }
+  }
+  return true;
+}
+
+void HtmlReadContext::BeginPreformatted(bool Listing) {
+  Preformatted = true;
+  StartParagraph();
+  States.PushTag(THtmlTagKind::htFont);
+  HtmlParaValues& p = State().Para;
+  p.FontName = "Courier New";
+  p.FontSize = SmallerFontSize(p.FontSize);
+  if (Listing) p.FontSize = SmallerFontSize(p.FontSize);
+  EmitFontTag();
+}
+
+void HtmlReadContext::EndPreformatted() {
+  Preformatted = false;
+  States.PopTag(THtmlTagKind::htFont);
+  if (State().Para.FontSize > 0) EmitFontTag();
+  StartParagraph();
+}
+
+// --- objects --------------------------------------------------------------------------------
+
+void HtmlReadContext::WriteRef(const TAEHoggetto& Object) {
+  Markup += "<$" + IntToHexLower(static_cast<std::uint32_t>(Object.GetRef()), 8) + ">";
+}
+
+void HtmlReadContext::WriteChar(char c) {
+  switch (c) {
+    case '&': Markup += "&#38;"; break;
+    case '<': Markup += "&lt;"; break;
+    case '>': Markup += "&gt;"; break;
+    default: Markup += c; break;
+  }
+}
+
+std::unique_ptr<TAEHoggetto> HtmlReadContext::NewObject(int Kind, int Subtype) {
+  auto object = std::make_unique<TAEHoggetto>();
+  object->SetKind(static_cast<TOggettiHel>(Kind));
+  object->SetDocument(&Document);
+  object->Clear();
+  object->InitDefaults();
+  if (Subtype >= 0) object->SetSubtype(Subtype);
+  return object;
+}
+
+TAEHoggetto* HtmlReadContext::Register(std::unique_ptr<TAEHoggetto> Object, int WishedIndex) {
+  return TAEHoggetto::RegisterInSet(std::move(Object), WishedIndex);
+}

@@ -1,0 +1,217 @@
+#pragma once
+// HtmlReadContext: what the parts of the HTML reader share while one file or
+// text is read: the source with its position, the markup being built, the
+// state stack, the flags of the three regions (head, title, script in the
+// body), the lists of the page (class styles, keywords, maps), the page
+// colours, and the attributes of the last tag parsed.
+//
+// The source always ends with 20 zero bytes, so a scan that stops at a zero
+// byte never runs past it. Positions are offsets into the source; Pos past
+// EndPos (or at a zero byte) ends the reading.
+//
+// The parts of the reader are member functions in their own files: the
+// attribute parser and the markup heads (html_read_context.cpp), the token
+// reader (html_token_reader.cpp), the object readers (html_object_reader.cpp)
+// and the style-sheet reader (html_css_reader.cpp).
+
+#include "converters/html_reader.h"
+#include "converters/html_state.h"
+#include "document/object_kinds.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TAEHset;
+class TAEHoggetto;
+
+// The reader's working fields of a table being read.
+struct HtmlTableReading {
+  TAEHoggetto* Table = nullptr;
+  int CellsInRow = 0;    // cells closed in the current row (rows after the first)
+  int PendingCells = 0;  // cells still expected from a round-trip declaration
+  std::int32_t RowBackground = -1;
+  std::vector<std::int32_t> Cells;  // cell backgrounds in reading order
+};
+
+// The next place of a text in the source from a position on, remembered so
+// that a search repeated from later positions does not read the source again.
+class NextOccurrence {
+ public:
+  explicit NextOccurrence(std::string Needle) : needle_(std::move(Needle)) {}
+  // npos when there is none at or after From.
+  std::size_t Find(const std::string& Source, std::size_t From, std::size_t End);
+
+ private:
+  std::string needle_;
+  std::size_t from_ = std::string::npos;
+  std::size_t found_ = std::string::npos;
+};
+
+// The attribute parser: the attributes of the tag whose name starts at At
+// into Names (upper-cased) and Values; the position of the tag's ">" (the
+// first one after its name, also inside a quoted value), or At when there is
+// none (the lists are then empty).
+std::size_t ParseHtmlAttributes(const std::string& Source, std::size_t At, std::size_t End,
+                                NextOccurrence& Greater, std::vector<std::string>& Names,
+                                std::vector<std::string>& Values);
+
+class HtmlReadContext {
+ public:
+  HtmlReadContext(TAEHset& Document, const HtmlReadOptions& Options, const QString& FileName);
+  ~HtmlReadContext();
+  HtmlReadContext(const HtmlReadContext&) = delete;
+  HtmlReadContext& operator=(const HtmlReadContext&) = delete;
+
+  // Sets the source (20 zero bytes are put after it) and reads it whole.
+  void Read(std::string_view Text);
+  HtmlReadResult TakeResult();
+
+  // --- the source ----------------------------------------------------------------
+  std::string Source;
+  std::size_t Pos = 0;
+  std::size_t EndPos = 0;
+  bool Stopped = false;  // a tag without ">" (or a limit) ended the reading
+  char At(std::size_t i) const { return i < Source.size() ? Source[i] : '\0'; }
+  // Case-insensitive: the source at i begins with the lower-case word.
+  bool StartsWith(std::size_t i, std::string_view lowerWord) const;
+  // StartsWith, and the character after the word is a blank or control
+  // character (9 to 32) or ">".
+  bool StartsDelimited(std::size_t i, std::string_view lowerWord) const;
+  // The position of the next ">" at or after i; npos when there is none.
+  std::size_t NextGreater(std::size_t i);
+
+  // --- what is built -------------------------------------------------------------
+  TAEHset& Document;
+  HtmlReadOptions Options;
+  QString FileName;
+  QString BaseFolder;  // put in front of relative references (empty in the page reader)
+  std::string Markup;
+  THt2StateList States;
+  TAEHoggetto* ParaStyle = nullptr;
+  int ParaChars = 0;
+  bool BlankPending = false;
+  bool NbspToggle = true;
+  bool Preformatted = false;
+  bool InHead = false, InTitle = false, InScript = false;
+  std::string HeadText;
+  std::size_t HeadScriptStart = std::string::npos;
+  std::size_t BodyScriptStart = std::string::npos;
+  std::size_t TitleStart = std::string::npos;
+  std::string Title;
+  bool HasTitle = false;
+  bool RoundTrip = false;
+  bool ExportedPage = false;
+  std::vector<std::string> Keywords;
+  std::vector<std::pair<std::string, TAEHoggetto*>> ClassStyles;
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Maps;
+  // Tables being read, innermost last; PendingTable is the last one closed
+  // or declared (nullptr: none).
+  std::vector<std::unique_ptr<HtmlTableReading>> Tables;
+  HtmlTableReading* PendingTable = nullptr;
+  std::uint16_t Language = 0;
+  bool LanguageSet = false;
+  std::int32_t PageBackColor = -1, PageTextColor = -1, PageLinkColor = -1, PageVisitedColor = -1;
+  TAEHoggetto* PageBackPicture = nullptr;
+  std::vector<HtmlFoundLink> Links;
+  long long Tokens = 0;
+  QString Error;
+
+  // --- attributes of the last tag (html_read_context.cpp) ---------------------------
+  std::vector<std::string> AttrNames;   // upper-cased
+  std::vector<std::string> AttrValues;
+  // Parses the attributes of the tag whose name starts at At; the position
+  // where parsing stopped (the tag's ">", or At when there is none).
+  std::size_t ParseTagAttributes(std::size_t At);
+  std::string GetTagAttr(std::string_view Name) const;
+  std::string GetTagAttrFirst(std::string_view Name) const;
+  bool HasTagAttr(std::string_view Name) const;
+  int GetTagIntAttr(std::string_view Name, int Default) const;
+  std::int32_t GetTagColorAttr(std::string_view Name, std::int32_t Default) const;
+  // The file a reference names, under the reading's root (empty: none).
+  QString ExpandLinkedPath(const std::string& Reference) const;
+  // A picture file named by a reference imported into the document; nullptr
+  // when the reference names no file under the root or it is no picture.
+  TAEHoggetto* ImportPicture(const std::string& Reference);
+
+  // --- markup heads (html_read_context.cpp) -------------------------------------------
+  THt2State& State() { return States.Current(); }
+  void EmitFontTag();
+  void StartParagraph();
+  void StartCellParagraph();
+  void ResetParagraphStyle();
+  void EnsureParagraphHead();
+  // True when the value was not recognised.
+  bool ApplyAlign(const std::string& Value);
+  void BeginPreformatted(bool Listing);
+  void EndPreformatted();
+  // A paragraph style's record values into a state's paragraph values.
+  static void TakeStyleValues(HtmlParaValues& Para, const TAEHoggetto& Style);
+  static void PutStyleValues(TAEHoggetto& Style, const HtmlParaValues& Para);
+  void WriteRef(const TAEHoggetto& Object);
+  void WriteChar(char c);
+  // A new object of the kind with its defaults, not yet registered.
+  std::unique_ptr<TAEHoggetto> NewObject(int Kind, int Subtype = -1);
+  TAEHoggetto* Register(std::unique_ptr<TAEHoggetto> Object, int WishedIndex = -1);
+
+  // --- the token reader (html_token_reader.cpp) -------------------------------------
+  void ParseHtmlToken();
+  // Cells the input may still make the reader write (fillers and declared
+  // cells); false, with the reading stopped, when the page asks for more.
+  bool SpendCells(long long Cells);
+
+  // --- object readers (html_object_reader.cpp) --------------------------------------
+  TAEHoggetto* MakeLinkObject(const std::string& Address, bool Emit);
+  TAEHoggetto* MakeExternalLink(const std::string& Address);
+  void ReadImgTag();
+  void ReadMapTag(std::size_t TagStart);
+  void ReadEmbedTag();
+  void ReadInputTag();
+  void ReadFormTag();
+  void ReadSelectTag();
+  void ReadTextareaTag();
+  // A note (subtype 10: FirstLine, CR LF, the text) or a script (11) of the
+  // source text [Start, End).
+  void InsertCodeObject(std::size_t Start, std::size_t End, const std::string& FirstLine, int Subtype);
+  // At "<!": the comment or declaration as a note; the position past it.
+  void ReadCommentTag();
+
+  // --- style sheets (html_css_reader.cpp) ---------------------------------------------
+  void ReadLinkTag();
+  void ReadStyleSheet(const QString& File);
+  void ReadStyleSheetText(std::string_view Text);
+  std::string ApplyInlineParagraphCss(const std::string& Text);
+  void ApplyInlineFontCss(const std::string& Text);
+
+  NextOccurrence& CommentEnd() { return commentEnd_; }
+  NextOccurrence& LisnumEnd() { return lisnumEnd_; }
+
+ private:
+  long long cellBudget_ = 0;
+  NextOccurrence commentEnd_{"-->"};
+  NextOccurrence greater_{">"};
+  NextOccurrence lisnumEnd_{"!/lisnum>"};
+  // Styles of a sheet that were not registered (no name), kept for their classes.
+  std::vector<std::unique_ptr<TAEHoggetto>> unregisteredStyles_;
+  friend class HtmlCssReader;
+};
+
+// The CSS value rules of the style-sheet reader (html_css_reader.cpp).
+// The first declaration of Text (split at ";") that is Name followed by a
+// blank, a control character or ":"; its value after the first ":", trimmed
+// of characters below 33 and of one quote at each end.
+std::string FindCssProperty(const std::vector<std::string>& Declarations, std::string_view Name);
+// Points of a "font-size" value: 10 without "pt"; else the number before
+// "pt" read as a decimal ("10.5pt" is 11, "12pt" 12), rounded.
+int CssFontSize(const std::string& Value);
+// Pixels of a length: the number (digits, "-", "." and "," as "."; 1 when
+// none) in the first unit of "cm", "mm", "in", "pt", "pc", "px" that occurs
+// (mm when none), rounded.
+int CssLength(const std::string& Value);
+// Applies the declarations of Text to paragraph values (the link fields with
+// LinkFields).
+void ApplyCssDeclarations(const std::string& Text, HtmlParaValues& Para, bool LinkFields);

@@ -1,0 +1,148 @@
+#include "converters/html_reader.h"
+
+#include "converters/html_read_context.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "editor/table_layout.h"
+#include "foundation/text_case.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <exception>
+
+namespace {
+
+// The source ends with this many zero bytes: a scan that stops at a zero byte
+// never runs past it.
+constexpr std::size_t SourcePadding = 20;
+constexpr long long ProgressTokens = 401;
+constexpr std::size_t PreviewMarkup = 4999;
+// Cells (filler and declared) a page may make the reader write beyond two
+// per byte of its text.
+constexpr long long BaseCellBudget = 16384;
+
+} // namespace
+
+HtmlReadContext::HtmlReadContext(TAEHset& Document, const HtmlReadOptions& Options, const QString& FileName)
+    : Document(Document), Options(Options), FileName(FileName) {}
+
+HtmlReadContext::~HtmlReadContext() = default;
+
+void HtmlReadContext::Read(std::string_view Text) {
+  Source.assign(Text);
+  Source.append(SourcePadding, '\0');
+  Pos = 0;
+  EndPos = Source.size();
+  cellBudget_ = BaseCellBudget + 2 * static_cast<long long>(Text.size());
+  ParaStyle = Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  ParaChars = 0;
+  NbspToggle = true;
+  long long nextProgress = ProgressTokens;
+  try {
+    while (!Stopped && Pos < EndPos && Source[Pos] != '\0') {
+      if (Options.ImpPreview && Markup.size() > PreviewMarkup) {
+        Stopped = true;
+        break;
+      }
+      if (Tokens >= nextProgress) {
+        nextProgress = Tokens + ProgressTokens;
+        if (Options.Progress && !Options.Progress(Tokens)) {
+          Stopped = true;
+          break;
+        }
+      }
+      ParseHtmlToken();
+      ++Tokens;
+    }
+  } catch (const std::exception& e) {
+    Stopped = true;
+    Error = QString::fromLocal8Bit(e.what());
+  }
+  for (const auto& table : Tables)
+    if (table->Table != nullptr) table->Table->SetContent(CellBackgroundBlock(table->Cells));
+}
+
+HtmlReadResult HtmlReadContext::TakeResult() {
+  HtmlReadResult r;
+  r.Markup = std::move(Markup);
+  r.Title = std::move(Title);
+  r.HasTitle = HasTitle;
+  r.Keywords = std::move(Keywords);
+  r.HeadText = std::move(HeadText);
+  r.PageBackColor = PageBackColor;
+  r.PageTextColor = PageTextColor;
+  r.PageLinkColor = PageLinkColor;
+  r.PageVisitedColor = PageVisitedColor;
+  r.PageBackPicture = PageBackPicture;
+  r.Language = Language;
+  r.LanguageSet = LanguageSet;
+  r.ExportedPage = ExportedPage;
+  r.RoundTrip = RoundTrip;
+  r.Links = std::move(Links);
+  r.Tokens = Tokens;
+  r.Completed = !Stopped;
+  r.Error = Error;
+  return r;
+}
+
+HtmlReadResult ReadHtmlText(TAEHset& Document, std::string_view Text, const HtmlReadOptions& Options,
+                            const QString& FileName) {
+  HtmlReadContext context(Document, Options, FileName);
+  context.Read(Text);
+  return context.TakeResult();
+}
+
+HtmlReadResult ReadHtmlFile(TAEHset& Document, const QString& FileName, const HtmlReadOptions& Options) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    HtmlReadResult failed;
+    failed.Completed = false;
+    failed.Error = QStringLiteral("Impossibile leggere il file ") + FileName;
+    return failed;
+  }
+  const QByteArray bytes = file.readAll();
+  return ReadHtmlText(Document, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), Options,
+                      QFileInfo(FileName).absoluteFilePath());
+}
+
+std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName, const QString& RootFolder) {
+  std::vector<QString> found;
+  QSet<QString> seen;
+  const std::string source(Text);
+  NextOccurrence greater(">");
+  std::vector<std::string> names, values;
+  std::string base;
+  const QString file = QFileInfo(FileName).absoluteFilePath();
+  auto attr = [&](const char* name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return std::pair<bool, std::string>{true, values[i]};
+    return std::pair<bool, std::string>{false, std::string()};
+  };
+  std::size_t p = 0;
+  while ((p = source.find('<', p)) != std::string::npos) {
+    if (greater.Find(source, p + 1, source.size()) == std::string::npos) break;  // no tag is left
+    const std::size_t gt = ParseHtmlAttributes(source, p + 1, source.size(), greater, names, values);
+    std::size_t nameEnd = p + 1;
+    while (nameEnd < gt && source[nameEnd] != ' ') ++nameEnd;
+    const std::string tagName = AsciiUppered(std::string_view(source).substr(p + 1, nameEnd - p - 1));
+    auto [hasHref, reference] = attr("HREF");
+    if (!hasHref) reference = attr("SRC").second;
+    if (tagName == "BASE" && hasHref) {
+      base = AsciiLowered(reference).find("http:") != std::string::npos ? std::string() : reference;
+      if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+    } else if (!reference.empty()) {
+      const std::string lower = AsciiLowered(reference.substr(0, reference.find_first_of("#?")));
+      const bool page = lower.ends_with(".htm") || lower.ends_with(".html") || lower.ends_with(".txt");
+      if (page) {
+        const QString path = ResolveLocalReference(base + reference, file, RootFolder);
+        if (!path.isEmpty() && !seen.contains(path)) {
+          seen.insert(path);
+          found.push_back(path);
+        }
+      }
+    }
+    p = gt + 1;
+  }
+  return found;
+}

@@ -1,0 +1,885 @@
+// The HTML token reader: one token at the context's position (a run of body
+// text is read a character at a time), its meaning appended to the markup.
+//
+// Three regions: script in the body (only its closing tag is looked for),
+// head and title (comments, meta tags, scripts and the title are kept for the
+// page), and the body. In the body, text is folded (runs of white space give
+// one blank, except inside "pre"), character references are decoded, tags
+// change the state stack and write paragraph heads and font tags, tables
+// are read into table objects with their cell ends "<T>", and filler cells
+// ("<patchtr>", "<patchc>", "<patchm>") repair rows and tables left short.
+// Pages exported by this program carry markers that are read back: the page
+// marker comment, the list numbers between "<!lisnum>" and "<!/lisnum>", and
+// the round-trip markers after "<!OXEL>".
+
+#include "converters/html_read_context.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "editor/table_layout.h"
+#include "foundation/html_entities.h"
+#include "foundation/text_case.h"
+#include "foundation/text_utils.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+
+namespace {
+
+bool isDelimiter(char c) { return c == '>' || (c >= 9 && c <= 32); }
+
+int parseInt(std::string_view text, int fallback) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  int n = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) return fallback;
+  return n;
+}
+
+// The number before the first "%" of a width ("50%" 50), fallback when none.
+int percentOf(const std::string& value, int fallback) {
+  return parseInt(std::string_view(value).substr(0, value.find('%')), fallback);
+}
+
+std::uint8_t byteOf(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+} // namespace
+
+// The table readings by their table object.
+struct HtmlTokenReader {
+  static HtmlTableReading* reading(HtmlReadContext& c, const TAEHoggetto* table) {
+    if (table == nullptr) return nullptr;
+    for (auto it = c.Tables.rbegin(); it != c.Tables.rend(); ++it)
+      if ((*it)->Table == table) return it->get();
+    return nullptr;
+  }
+};
+
+namespace {
+
+// Cell backgrounds read so far go into the table's first data block.
+void storeCells(HtmlTableReading& t) {
+  if (t.Table == nullptr) return;
+  t.Table->SetContent(CellBackgroundBlock(t.Cells));
+}
+
+std::int32_t backgroundOf(HtmlReadContext& c, std::int32_t fallback) {
+  if (c.HasTagAttr("BACKGROUND")) {
+    if (TAEHoggetto* picture = c.ImportPicture(c.GetTagAttr("BACKGROUND")))
+      return picture->Index() | PictureBackgroundFlag;
+  }
+  if (c.HasTagAttr("BGCOLOR")) return c.GetTagColorAttr("BGCOLOR", 0xFFFFFF) & 0xFFFFFF;
+  return fallback;
+}
+
+} // namespace
+
+bool HtmlReadContext::SpendCells(long long Cells) {
+  if (Cells <= cellBudget_) {
+    cellBudget_ -= Cells;
+    return true;
+  }
+  cellBudget_ = 0;
+  Stopped = true;
+  if (Error.isEmpty()) Error = QStringLiteral("La pagina chiede troppe celle di tabella: lettura interrotta");
+  return false;
+}
+
+namespace {
+
+class BodyReader {
+ public:
+  explicit BodyReader(HtmlReadContext& c) : c_(c) {}
+
+  void text();
+  void entity();
+  void tag();
+
+ private:
+  HtmlReadContext& c_;
+  THt2State& state() { return c_.State(); }
+  HtmlTableReading* table() { return HtmlTokenReader::reading(c_, state().Table); }
+  // Moves past the tag's ">"; the reading stops at a tag without one.
+  void pastTag(std::size_t from);
+  void closingTag(std::size_t name);
+  void openingTag(std::size_t name);
+  void exclamation();
+  void fontTag();
+  void divTag();
+  void bodyTag();
+  void tableTag();
+  void rowTag();
+  void cellTag();
+  void cellEnd();
+  void rowEnd();
+  void tableEnd();
+  void styleBlock(std::size_t from);
+  void tableDeclaration();
+  std::string markerText(std::size_t name, std::size_t gt) const;
+  // Writes count filler cells; spend: they count against the page's cells
+  // (declared cells were counted at their declaration).
+  void fillers(int count, const char* filler, bool spend = true);
+};
+
+void BodyReader::pastTag(std::size_t from) {
+  const std::size_t gt = c_.NextGreater(from);
+  if (gt == std::string::npos) {
+    c_.Stopped = true;
+    return;
+  }
+  c_.Pos = gt + 1;
+}
+
+void BodyReader::text() {
+  const char ch = c_.Source[c_.Pos];
+  const auto u = static_cast<unsigned char>(ch);
+  // Tabs and line ends are white space as a blank is; a blank between table
+  // tags before a cell's first text is dropped.
+  const bool white = ch == ' ' || ch == '\t' || ch == '\n';
+  if (ch == '>') {
+    // a lone ">" is skipped
+  } else if (ch == '\n' && c_.Preformatted) {
+    c_.StartParagraph();
+  } else if (u > 32 || (white && (c_.Preformatted || state().Table == nullptr || c_.ParaChars > 0))) {
+    if (c_.ParaChars < 0) c_.StartParagraph();
+    if (white) {
+      if (!c_.BlankPending) c_.Markup += ' ';
+      if (!c_.Preformatted) c_.BlankPending = true;
+    } else {
+      c_.Markup += ch;
+      c_.BlankPending = false;
+    }
+    ++c_.ParaChars;
+  }
+  c_.NbspToggle = true;
+  ++c_.Pos;
+  if (c_.ParaChars > 1800) c_.StartParagraph();
+}
+
+void BodyReader::entity() {
+  const char* p = c_.Source.data() + c_.Pos;
+  const char ch = DecodeEntityAt(p, c_.Source.data() + c_.EndPos);
+  c_.Pos = static_cast<std::size_t>(p - c_.Source.data());
+  c_.BlankPending = false;
+  // A reference is a character of the text: it starts the paragraph as a
+  // character does.
+  if (c_.ParaChars < 0) c_.StartParagraph();
+  if (c_.RoundTrip || c_.ExportedPage || c_.ParaChars > 0) {
+    if (ch == '\xA0' && c_.NbspToggle) {
+      c_.Markup += ' ';
+      c_.NbspToggle = false;
+    } else {
+      c_.WriteChar(ch);
+      c_.NbspToggle = true;
+    }
+  } else {
+    c_.Markup += HtmlEscapeTabs(std::string(1, ch));
+  }
+  ++c_.ParaChars;
+  if (c_.ParaChars > 1800) c_.StartParagraph();
+}
+
+void BodyReader::tag() {
+  const std::size_t at = c_.Pos;
+  const char next = c_.At(at + 1);
+  if (next == '!') {
+    exclamation();
+    return;
+  }
+  if (next == '/') {
+    closingTag(at + 2);
+    return;
+  }
+  openingTag(at + 1);
+}
+
+void BodyReader::fontTag() {
+  c_.ParseTagAttributes(c_.Pos + 1);
+  c_.States.PushTag(THtmlTagKind::htFont);
+  HtmlParaValues& p = state().Para;
+  if (!state().FromClass) {
+    if (c_.HasTagAttr("COLOR")) p.Color = static_cast<std::int32_t>(HtmlToColor(c_.GetTagAttr("COLOR")));
+    if (c_.HasTagAttr("FACE")) p.FontName = c_.GetTagAttrFirst("FACE").substr(0, 31);
+    if (c_.HasTagAttr("SIZE")) p.FontSize = HtmlSizeToPoints(c_.GetTagAttr("SIZE"));
+  }
+  if (c_.HasTagAttr("STYLE")) c_.ApplyInlineFontCss(AsciiLowered(c_.GetTagAttr("STYLE")));
+  c_.EmitFontTag();
+}
+
+void BodyReader::divTag() {
+  c_.ParseTagAttributes(c_.Pos + 1);
+  c_.States.PushTag(THtmlTagKind::htBlock);
+  if (c_.RoundTrip) return;
+  if (c_.ClassStyles.empty()) {
+    c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
+    c_.StartParagraph();
+    return;
+  }
+  TAEHoggetto* style = c_.Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  state().FromClass = false;
+  const std::string cls = AsciiLowered(c_.GetTagAttr("CLASS"));
+  for (const auto& [name, mapped] : c_.ClassStyles) {
+    if (AsciiLowered(name) == cls && mapped != nullptr) {
+      style = mapped;
+      state().FromClass = true;
+      break;
+    }
+  }
+  c_.ParaStyle = style;
+  state().StyleIndex = style != nullptr ? style->Index() : 0;
+  if (style != nullptr) HtmlReadContext::TakeStyleValues(state().Para, *style);
+  const std::string changed = c_.ApplyInlineParagraphCss(AsciiLowered(c_.GetTagAttr("STYLE")));
+  c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " " + changed + ">";
+  c_.ParaChars = 0;
+  c_.NbspToggle = true;
+  c_.BlankPending = false;
+}
+
+void BodyReader::bodyTag() {
+  c_.ParseTagAttributes(c_.Pos + 1);
+  c_.PageBackColor = c_.GetTagColorAttr("BGCOLOR", 0xFFFFFF);
+  c_.PageTextColor = c_.GetTagColorAttr("TEXT", 0);
+  c_.PageLinkColor = c_.GetTagColorAttr("LINK", 255);
+  c_.PageVisitedColor = c_.GetTagColorAttr("VLINK", 255);
+  if (c_.HasTagAttr("BACKGROUND")) {
+    if (TAEHoggetto* picture = c_.ImportPicture(c_.GetTagAttr("BACKGROUND"))) c_.PageBackPicture = picture;
+  }
+}
+
+void BodyReader::openingTag(std::size_t n) {
+  auto is = [&](std::string_view word) { return c_.StartsWith(n, word); };
+  auto isD = [&](std::string_view word) { return c_.StartsDelimited(n, word); };
+  const std::size_t from = c_.Pos;
+
+  if (c_.Options.SkipTables && (c_.At(n) == 't' || c_.At(n) == 'T')) {
+    pastTag(from);
+    return;
+  }
+  if (isD("a")) {
+    c_.ParseTagAttributes(n);
+    if (c_.HasTagAttr("HREF")) {
+      c_.MakeLinkObject(c_.GetTagAttr("HREF"), true);
+    } else {
+      if (c_.ParaChars == -1) c_.StartParagraph();
+      if (TAEHoggetto* link = c_.MakeExternalLink(std::string())) c_.WriteRef(*link);
+    }
+  } else if (isD("b") || isD("i") || isD("u") || isD("em") || is("strong")) {
+    c_.States.PushTag(THtmlTagKind::htFont);
+    // "em" is bold, as "b" and "strong" are.
+    const char letter = AsciiLowered(std::string_view(&c_.Source[n], 1))[0];
+    state().Para.StyleBits |= letter == 'i' ? 2 : letter == 'u' ? 4 : 1;
+    c_.EmitFontTag();
+  } else if (isD("font")) {
+    fontTag();
+  } else if (isD("small")) {
+    c_.States.PushTag(THtmlTagKind::htFont);
+    state().Para.FontSize = SmallerFontSize(state().Para.FontSize);
+    c_.EmitFontTag();
+  } else if (isD("sub") || isD("sup")) {
+    c_.States.PushTag(THtmlTagKind::htScript);
+    state().Para.ScriptPosition = is("sub") ? 1 : 2;
+    c_.States.PushTag(THtmlTagKind::htFont);
+    state().Para.FontSize = SmallerFontSize(state().Para.FontSize);
+    c_.EmitFontTag();
+  } else if ((c_.At(n) == 'h' || c_.At(n) == 'H') && c_.At(n + 1) >= '0' && c_.At(n + 1) <= '7' &&
+             isDelimiter(c_.At(n + 2))) {
+    c_.ParseTagAttributes(n);
+    c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
+    c_.StartParagraph();
+    c_.States.PushTag(THtmlTagKind::htFont);
+    state().Para.FontSize = HeadingFontSize(c_.At(n + 1));
+    c_.EmitFontTag();
+  } else if (isD("hr") || isD("br") || isD("span") || is("dt") || is("dd") || isD("dl")) {
+    c_.StartParagraph();
+  } else if (isD("ol") || isD("ul")) {
+    if (!c_.RoundTrip) c_.StartParagraph();
+  } else if (isD("p")) {
+    c_.ParseTagAttributes(n);
+    c_.States.PushTag(THtmlTagKind::htBlock);
+    c_.ApplyAlign(c_.GetTagAttr("ALIGN"));
+    if (c_.ParaChars > 0) c_.StartParagraph();
+    c_.StartParagraph();
+  } else if (is("div")) {
+    divTag();
+  } else if (isD("li")) {
+    if (!c_.RoundTrip && c_.ClassStyles.empty()) {
+      state().Para.Numbering = 10;
+      c_.Markup += "<Z S" + std::to_string(state().StyleIndex) + " A" + std::to_string(state().Para.Alignment) +
+                   " N" + std::to_string(state().Para.Numbering) + " >";
+      c_.ParaChars = 0;
+      c_.NbspToggle = true;
+      c_.BlankPending = false;
+      c_.EmitFontTag();
+    }
+  } else if (isD("listing") || isD("pre")) {
+    c_.BeginPreformatted(is("listing"));
+  } else if (is("body")) {
+    bodyTag();
+  } else if (isD("head")) {
+    c_.InHead = true;
+  } else if (is("script")) {
+    c_.InScript = true;
+    c_.BodyScriptStart = from;
+  } else if (isD("img")) {
+    c_.ParseTagAttributes(n);
+    c_.ReadImgTag();
+  } else if (isD("map")) {
+    c_.ReadMapTag(from);
+    return;
+  } else if (isD("embed")) {
+    c_.ParseTagAttributes(n);
+    c_.ReadEmbedTag();
+    return;
+  } else if (isD("input")) {
+    c_.ParseTagAttributes(n);
+    c_.ReadInputTag();
+  } else if (isD("form")) {
+    c_.ParseTagAttributes(n);
+    c_.ReadFormTag();
+  } else if (isD("select")) {
+    c_.ParseTagAttributes(n);
+    c_.ReadSelectTag();
+    return;
+  } else if (is("textarea")) {
+    c_.ParseTagAttributes(n);
+    c_.ReadTextareaTag();
+    return;
+  } else if (isD("table")) {
+    tableTag();
+  } else if (isD("tr")) {
+    if (!c_.RoundTrip) rowTag();
+  } else if (isD("td") || isD("th")) {
+    if (!c_.RoundTrip) cellTag();
+  } else if (c_.At(n) == '?') {
+    c_.ParseTagAttributes(n);
+    auto object = c_.NewObject(KindOrdinal(TOggettiHel::shortObj), 15);
+    object->Record().setI32(rec::shortobj::Number, c_.GetTagIntAttr("ORDER", 0));
+    object->SetContent(QByteArray());
+    if (TAEHoggetto* made = c_.Register(std::move(object))) c_.WriteRef(*made);
+  }
+  if (!c_.Stopped && c_.Pos == from) pastTag(from);
+}
+
+void BodyReader::closingTag(std::size_t n) {
+  auto is = [&](std::string_view word) { return c_.StartsWith(n, word); };
+  auto isD = [&](std::string_view word) { return c_.StartsDelimited(n, word); };
+  const std::size_t from = c_.Pos;
+
+  if (c_.Options.SkipTables && (c_.At(n) == 't' || c_.At(n) == 'T')) {
+    if (c_.Markup.empty() || c_.Markup.back() != ' ') c_.Markup += ' ';
+    pastTag(from);
+    return;
+  }
+  if (isD("a")) {
+    c_.Markup += "<%>";
+  } else if (isD("b") || isD("i") || isD("u") || isD("em") || is("strong") || is("small")) {
+    // Overlapping closings ("<b>1<i>2</b>3</i>") undo their own style bit:
+    // the entry taken off is the innermost one, whichever tag opened it.
+    const char letter = static_cast<char>(c_.At(n) | 0x20);
+    const int bit = is("small") ? 0 : letter == 'i' ? 2 : letter == 'u' ? 4 : 1;
+    const int before = state().Para.StyleBits;
+    if (c_.States.PopTag(THtmlTagKind::htFont) && bit != 0) state().Para.StyleBits = before & ~bit;
+    c_.EmitFontTag();
+  } else if (is("font")) {
+    c_.States.PopTag(THtmlTagKind::htFont);
+    if (state().Para.FontSize > 0) c_.EmitFontTag();
+  } else if (isD("sub") || isD("sup")) {
+    c_.States.PopTag(THtmlTagKind::htScript);
+    c_.EmitFontTag();
+  } else if ((c_.At(n) == 'h' || c_.At(n) == 'H') && c_.At(n + 1) >= '0' && c_.At(n + 1) <= '7') {
+    c_.States.PopTag(THtmlTagKind::htFont);
+    if (state().Para.FontSize > 0) c_.EmitFontTag();
+    c_.StartParagraph();
+  } else if (isD("p")) {
+    c_.States.PopTag(THtmlTagKind::htBlock);
+    c_.StartParagraph();
+  } else if (is("div")) {
+    c_.States.PopTag(THtmlTagKind::htBlock);
+    c_.ParaChars = -1;
+  } else if (is("listing") || isD("pre")) {
+    c_.EndPreformatted();
+  } else if (isD("td") || isD("th")) {
+    cellEnd();
+  } else if (isD("tr")) {
+    if (!c_.RoundTrip) rowEnd();
+  } else if (isD("table")) {
+    tableEnd();
+  }
+  if (!c_.Stopped && c_.Pos == from) pastTag(from);
+}
+
+// --- tables --------------------------------------------------------------------------------
+
+void BodyReader::fillers(int count, const char* filler, bool spend) {
+  if (count <= 0 || (spend && !c_.SpendCells(count))) return;
+  for (int i = 0; i < count; ++i) c_.Markup += filler;
+}
+
+void BodyReader::tableTag() {
+  c_.ParseTagAttributes(c_.Pos + 1);
+  c_.States.PushTag(THtmlTagKind::htTable);
+  HtmlTableReading* declared = c_.PendingTable;
+  if (c_.RoundTrip && declared != nullptr && declared->Table != nullptr) {
+    state().Table = declared->Table;
+    ObjectRecord& r = declared->Table->Record();
+    const std::string width = c_.GetTagAttr("WIDTH");
+    if (width.find('%') != std::string::npos) {
+      r.setU8(tablerec::PercentFlag, 1);
+      r.setU8(tablerec::Percent, byteOf(percentOf(width, 100)));
+    } else if (!width.empty() && !IsNotInteger(width)) {
+      r.setU8(tablerec::PercentFlag, 0);
+      r.setI16(tablerec::PixelWidth, static_cast<std::int16_t>(std::clamp(parseInt(width, 100), 0, 32767)));
+    }
+    r.setU8(tablerec::CellMargin, byteOf(std::clamp(c_.GetTagIntAttr("CELLPADDING", 0), 0, 19)));
+    r.setU8(tablerec::Spacing, byteOf(std::clamp(c_.GetTagIntAttr("CELLSPACING", 0), 0, 19)));
+    return;
+  }
+  if (!c_.SpendCells(1)) return;
+  auto object = c_.NewObject(KindOrdinal(TOggettiHel::tabellaHtml));
+  ObjectRecord& r = object->Record();
+  const std::string width = c_.GetTagAttr("WIDTH");
+  if (width.find('%') != std::string::npos) {
+    r.setU8(tablerec::PercentFlag, 1);
+    r.setU8(tablerec::Percent, byteOf(percentOf(width, 100)));
+  } else if (!width.empty() && width != "*" && !IsNotInteger(width) && parseInt(width, -1) >= 0) {
+    r.setU8(tablerec::PercentFlag, 0);
+    r.setI16(tablerec::PixelWidth, static_cast<std::int16_t>(std::clamp(parseInt(width, 100), 0, 32767)));
+  } else {
+    r.setU8(tablerec::PercentFlag, 1);
+    r.setU8(tablerec::Percent, 100);
+  }
+  if (c_.HasTagAttr("BORDER")) {
+    const std::string border = c_.GetTagAttr("BORDER");
+    r.setU8(tablerec::BorderWidth, byteOf(std::min(IsNotInteger(border) ? 1 : parseInt(border, 1), 20)));
+  } else {
+    r.setU8(tablerec::BorderWidth, 0);
+  }
+  r.setU8(rec::table::Rows, 0);
+  r.setU8(rec::table::Columns, 0);
+  r.setI32(tablerec::Background, c_.GetTagColorAttr("BGCOLOR", 0xFFFFFF) & 0xFFFFFF);
+  if (c_.HasTagAttr("BACKGROUND")) {
+    if (TAEHoggetto* picture = c_.ImportPicture(c_.GetTagAttr("BACKGROUND")))
+      r.setI32(tablerec::Background, picture->Index() | PictureBackgroundFlag);
+  }
+  const int spacing = c_.GetTagIntAttr("CELLSPACING", 0);
+  const int padding = c_.GetTagIntAttr("CELLPADDING", 0);
+  if (spacing >= 0 && spacing <= 19) r.setU8(tablerec::Spacing, byteOf(spacing));
+  if (padding >= 0 && padding <= 19) r.setU8(tablerec::CellMargin, byteOf(padding));
+  TAEHoggetto* made = c_.Register(std::move(object));
+  if (made == nullptr) return;
+  auto reading = std::make_unique<HtmlTableReading>();
+  reading->Table = made;
+  c_.PendingTable = reading.get();
+  c_.Tables.push_back(std::move(reading));
+  state().Table = made;
+  c_.EnsureParagraphHead();
+  c_.WriteRef(*made);
+  c_.StartCellParagraph();
+  made->SetContent(QByteArray());
+}
+
+void BodyReader::rowTag() {
+  HtmlTableReading* t = table();
+  if (t == nullptr) return;
+  c_.ParseTagAttributes(c_.Pos + 1);
+  t->CellsInRow = 0;
+  t->RowBackground = backgroundOf(c_, -1);
+}
+
+void BodyReader::cellTag() {
+  HtmlTableReading* t = table();
+  c_.ParseTagAttributes(c_.Pos + 1);
+  c_.States.PushTag(THtmlTagKind::htCell);
+  c_.StartCellParagraph();
+  if (t == nullptr) return;
+  ObjectRecord& r = t->Table->Record();
+  const int columns = r.u8(rec::table::Columns);
+  if (r.u8(rec::table::Rows) == 0 && columns < MaxTableColumns) {
+    const std::string width = c_.GetTagAttr("WIDTH");
+    TableColumn column;
+    if (width == "*" || width.empty()) {
+      column = {ColumnKind::Star, 100};
+    } else if (width.find('%') != std::string::npos) {
+      column = {ColumnKind::Percent, percentOf(width, 100)};
+    } else {
+      column = {ColumnKind::Pixels, parseInt(width, 100)};
+    }
+    r.setU8(rec::table::Flags5 + columns, static_cast<std::uint8_t>(column.kind));
+    r.setI16(rec::table::Bytes97 + 2 * columns, static_cast<std::int16_t>(std::clamp(column.value, -32768, 32767)));
+  }
+  t->Cells.push_back(backgroundOf(c_, t->RowBackground));
+}
+
+void BodyReader::cellEnd() {
+  HtmlTableReading* t = table();
+  if (c_.RoundTrip) {
+    c_.Markup += "<T>";
+    c_.ParaChars = -1;
+    if (t != nullptr) --t->PendingCells;
+    return;
+  }
+  if (!c_.States.PopTag(THtmlTagKind::htCell)) return;
+  t = table();
+  if (t == nullptr) return;
+  ObjectRecord& r = t->Table->Record();
+  t->PendingCells = 0;
+  const bool firstRow = r.u8(rec::table::Rows) == 0;
+  ++t->CellsInRow;
+  if (firstRow) r.setU8(rec::table::Columns, byteOf(std::min(t->CellsInRow, MaxTableColumns)));
+  if (c_.ParaChars < 0) c_.StartParagraph();
+  // Surplus cells of a longer row run on inside the row's last cell.
+  if (t->CellsInRow <= r.u8(rec::table::Columns)) {
+    c_.Markup += "<T>";
+    c_.ParaChars = -1;
+  }
+}
+
+void BodyReader::rowEnd() {
+  HtmlTableReading* t = table();
+  if (t == nullptr) return;
+  ObjectRecord& r = t->Table->Record();
+  const int columns = r.u8(rec::table::Columns);
+  const int rows = r.u8(rec::table::Rows);
+  if (rows > 0) fillers(columns - t->CellsInRow, "<Z S0 ><patchtr><T>");
+  t->CellsInRow = columns;
+  r.setU8(rec::table::Rows, byteOf(std::min(rows + 1, MaxTableRows)));
+  c_.ParaChars = -1;
+}
+
+void BodyReader::tableEnd() {
+  HtmlTableReading* t = table();
+  if (t == nullptr) {
+    c_.States.PopTag(THtmlTagKind::htTable);
+    return;
+  }
+  c_.PendingTable = t;
+  ObjectRecord& r = t->Table->Record();
+  const int columns = r.u8(rec::table::Columns);
+  int rows = r.u8(rec::table::Rows);
+  if (c_.RoundTrip) {
+    // A declared table counts its cells by its declaration.
+  } else if (t->CellsInRow > 0 && t->CellsInRow < columns && rows > 0) {
+    // A last row left without its closing tag still counts as a row.
+    fillers(columns - t->CellsInRow, "<Z S1 ><patchc><T>");
+    rows = std::min(rows + 1, MaxTableRows);
+    r.setU8(rec::table::Rows, byteOf(rows));
+  } else if (rows > 0) {
+    fillers(columns - t->CellsInRow, "<Z S1 ><patchc><T>");
+  } else if (columns > 0) {
+    r.setU8(rec::table::Rows, 1);
+  }
+  t->CellsInRow = columns;
+  fillers(t->PendingCells, "<Z S1 ><patchm><T>", false);
+  t->PendingCells = 0;
+  c_.States.PopTag(THtmlTagKind::htTable);
+  if (!c_.RoundTrip) {
+    if (r.u8(rec::table::Rows) == 0 || r.u8(rec::table::Columns) == 0) {
+      c_.Markup += "<T>";
+      r.setU8(rec::table::Rows, 1);
+      r.setU8(rec::table::Columns, 1);
+    }
+    c_.PendingTable = nullptr;
+  }
+  storeCells(*t);
+  if (state().Table == nullptr) c_.ResetParagraphStyle();
+}
+
+// --- markers and comments --------------------------------------------------------------------
+
+std::string BodyReader::markerText(std::size_t name, std::size_t gt) const {
+  // The marker ends with a blank and ">": its text runs up to that blank.
+  if (gt <= name + 1) return {};
+  return c_.Source.substr(name, gt - 1 - name);
+}
+
+void BodyReader::styleBlock(std::size_t from) {
+  // Lines after the marker's line, two per style (name, then attributes in
+  // the paragraph-head syntax), until a line beginning with ">".
+  std::size_t p = c_.Source.find('\n', from);
+  int k = 0;
+  while (p != std::string::npos && p < c_.EndPos) {
+    ++p;
+    if (c_.At(p) == '>' || c_.At(p) == '\0') break;
+    const std::size_t nameEnd = std::min(c_.Source.find('\n', p), c_.EndPos);
+    std::string name = c_.Source.substr(p, nameEnd - p);
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (nameEnd >= c_.EndPos) break;
+    const std::size_t lineStart = nameEnd + 1;
+    const std::size_t lineEnd = std::min(c_.Source.find('\n', lineStart), c_.EndPos);
+    std::string line = c_.Source.substr(lineStart, lineEnd - lineStart);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    HtmlParaValues para;
+    {
+      THt2State fresh;
+      para = fresh.Para;
+    }
+    std::size_t q = 0;
+    auto value = [&](char letter, std::string& out) {
+      while (q < line.size() && line[q] == ' ') ++q;
+      if (q >= line.size() || line[q] != letter) return false;
+      if (letter == 'F') {
+        const std::size_t open = q + 1;
+        if (open >= line.size() || line[open] != '"') return false;
+        const std::size_t close = line.find('"', open + 1);
+        if (close == std::string::npos) return false;
+        out = line.substr(open + 1, close - open - 1);
+        q = close + 1;
+        return true;
+      }
+      const std::size_t blank = line.find(' ', q + 1);
+      if (blank == std::string::npos) {
+        q = line.size();
+        return false;  // a value without its blank counts as absent
+      }
+      out = line.substr(q + 1, blank - q - 1);
+      q = blank;
+      return true;
+    };
+    std::string v;
+    if (value('c', v)) para.Color = static_cast<std::int32_t>(HtmlToColor("#" + v));
+    if (value('F', v)) para.FontName = v.substr(0, 31);
+    if (value('s', v)) para.FontSize = parseInt(v, para.FontSize);
+    if (value('y', v)) para.StyleBits = MergeStyleBits(parseInt(v, 0), para.StyleBits);
+    if (value('p', v)) para.ScriptPosition = parseInt(v, 0);
+    if (value('P', v)) para.AttributeP = parseInt(v, 0);
+    if (value('A', v)) para.Alignment = parseInt(v, 0);
+    if (value('N', v)) para.Numbering = parseInt(v, 0);
+    if (value('M', v)) para.Unit = parseInt(v, para.Unit);
+    if (value('L', v)) para.LineHeight = parseInt(v, para.LineHeight);
+    if (value('I', v)) para.FirstIndent = parseInt(v, 0);
+    if (value('l', v)) para.LeftMargin = parseInt(v, para.LeftMargin);
+    if (value('r', v)) para.RightMargin = parseInt(v, para.RightMargin);
+    if (value('t', v)) para.TopMargin = parseInt(v, 0);
+    if (value('b', v)) para.BottomMargin = parseInt(v, 0);
+    if (value('C', v)) para.LinkColor = static_cast<std::int32_t>(HtmlToColor("#" + v));
+    if (value('S', v)) para.LinkSize = parseInt(v, para.LinkSize);
+    if (value('Y', v)) para.LinkStyleBits = MergeStyleBits(parseInt(v, 0), para.LinkStyleBits);
+    auto style = c_.NewObject(KindOrdinal(TOggettiHel::stileParagrafo));
+    style->SetName(name.substr(0, 32));
+    HtmlReadContext::PutStyleValues(*style, para);
+    c_.Register(std::move(style), k);
+    ++k;
+    p = lineEnd;
+  }
+  const std::size_t gt = p == std::string::npos ? std::string::npos : c_.NextGreater(p);
+  if (gt == std::string::npos) {
+    c_.Stopped = true;
+    return;
+  }
+  c_.Pos = gt + 1;
+}
+
+void BodyReader::tableDeclaration() {
+  c_.ParseTagAttributes(c_.Pos + 1);
+  // Rows are one byte and columns at most 50: a declaration asks for no more.
+  const int rows = std::clamp(c_.GetTagIntAttr("R", 1), 1, MaxTableRows);
+  const int columns = std::clamp(c_.GetTagIntAttr("C", 1), 1, MaxTableColumns);
+  if (!c_.SpendCells(static_cast<long long>(rows) * columns)) return;
+  auto object = c_.NewObject(KindOrdinal(TOggettiHel::tabellaHtml));
+  ObjectRecord& r = object->Record();
+  r.setU8(rec::table::Rows, byteOf(rows));
+  r.setU8(rec::table::Columns, byteOf(columns));
+  for (int col = 0; col < columns; ++col) {
+    r.setI16(rec::table::Bytes97 + 2 * col,
+             static_cast<std::int16_t>(std::clamp(c_.GetTagIntAttr("W" + std::to_string(col), 30), -32768, 32767)));
+    r.setU8(rec::table::Flags5 + col, byteOf(std::clamp(c_.GetTagIntAttr("P" + std::to_string(col), 0), 0, 2)));
+  }
+  r.setU8(tablerec::BorderWidth, 1);
+  object->SetContent(QByteArray());
+  TAEHoggetto* made = c_.Register(std::move(object));
+  if (made == nullptr) return;
+  auto reading = std::make_unique<HtmlTableReading>();
+  reading->Table = made;
+  reading->PendingCells = rows * columns;
+  c_.PendingTable = reading.get();
+  c_.Tables.push_back(std::move(reading));
+  c_.WriteRef(*made);
+  c_.ParaChars = 0;
+}
+
+void BodyReader::exclamation() {
+  const std::size_t from = c_.Pos;
+  const std::size_t name = from + 2;
+  auto is = [&](std::string_view word) { return c_.StartsWith(name, word); };
+  if (c_.Source.compare(name, 10, "--pageOxel") == 0 || c_.Source.compare(name, 10, "-- pagOxel") == 0) {
+    c_.ExportedPage = true;
+    c_.ReadCommentTag();
+    return;
+  }
+  if (is("oxel")) {
+    c_.RoundTrip = true;
+  } else if (is("qz_z")) {
+    styleBlock(from);
+    return;
+  } else if (is("lisnum")) {
+    const std::size_t end = c_.LisnumEnd().Find(c_.Source, name, c_.EndPos);
+    if (end != std::string::npos) {
+      c_.Pos = end + 9;
+      return;
+    }
+  } else if (c_.RoundTrip && is("qz_t")) {
+    tableDeclaration();
+  } else if (c_.RoundTrip && (is("qz_s") || is("qz_l"))) {
+    const std::size_t gt = c_.NextGreater(from);
+    if (gt == std::string::npos) {
+      c_.Stopped = true;
+      return;
+    }
+    const std::string value = markerText(name + 4, gt);
+    if (is("qz_s")) {
+      const int n = std::max(0, parseInt(value, 0));
+      c_.Markup += "<Z S" + std::to_string(n) + " >";
+      c_.ParaStyle = c_.Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), n);
+      state().StyleIndex = n;
+      state().FromClass = false;
+      if (c_.ParaStyle != nullptr) HtmlReadContext::TakeStyleValues(state().Para, *c_.ParaStyle);
+      c_.ParaChars = 0;
+    } else {
+      c_.Language = static_cast<std::uint16_t>(parseInt(value, 1033));
+      c_.LanguageSet = true;
+    }
+    c_.Pos = gt + 1;
+    return;
+  } else if (c_.RoundTrip && is("qz_c")) {
+    const std::size_t gt = c_.NextGreater(name + 4);
+    if (gt == std::string::npos) {
+      c_.Stopped = true;
+      return;
+    }
+    const std::string code = c_.Source.substr(name + 4, gt + 1 - (name + 4));
+    auto object = c_.NewObject(KindOrdinal(TOggettiHel::shortObj), 10);
+    const std::string escaped = HtmlEscapeTabs(code);
+    object->SetContent(QByteArray(escaped.data(), static_cast<qsizetype>(escaped.size())));
+    if (TAEHoggetto* made = c_.Register(std::move(object))) c_.WriteRef(*made);
+    c_.Pos = gt + 1;
+    return;
+  } else {
+    c_.ReadCommentTag();
+    return;
+  }
+  if (!c_.Stopped && c_.Pos == from) pastTag(from);
+}
+
+// --- head ---------------------------------------------------------------------------------------
+
+void headToken(HtmlReadContext& c) {
+  const std::size_t from = c.Pos;
+  if (c.Source[from] != '<') {
+    ++c.Pos;
+    return;
+  }
+  const std::size_t n = from + 1;
+  auto past = [&](std::size_t at) {
+    const std::size_t gt = c.NextGreater(at);
+    if (gt == std::string::npos) {
+      c.Stopped = true;
+      return std::string::npos;
+    }
+    c.Pos = gt + 1;
+    return gt;
+  };
+  if (c.At(n) == '!') {
+    const bool marker =
+        c.Source.compare(n + 1, 10, "--pageOxel") == 0 || c.Source.compare(n + 1, 10, "-- pagOxel") == 0;
+    if (marker) c.ExportedPage = true;
+    // A comment ends at its "-->" (a ">" inside it does not end it).
+    std::size_t end = std::string::npos;
+    if (c.Source.compare(n + 1, 2, "--") == 0) {
+      const std::size_t close = c.CommentEnd().Find(c.Source, n + 3, c.EndPos);
+      if (close != std::string::npos) end = close + 2;
+    }
+    if (end == std::string::npos) end = c.NextGreater(from);
+    if (end == std::string::npos) {
+      c.Stopped = true;
+      return;
+    }
+    if (c.InHead && !marker) c.HeadText += c.Source.substr(from, end + 1 - from) + "\r\n";
+    c.Pos = end + 1;
+    return;
+  }
+  if (c.StartsDelimited(n, "/head")) {
+    c.InHead = false;
+  } else if (c.StartsWith(n, "/title")) {
+    if (c.InTitle && c.TitleStart != std::string::npos && c.TitleStart <= from) {
+      c.Title = DecodeEntities(DropControlChars(c.Source.substr(c.TitleStart, from - c.TitleStart)));
+      c.HasTitle = true;
+    }
+    c.InTitle = false;
+  } else if (c.StartsWith(n, "/script")) {
+    const std::size_t gt = c.NextGreater(from);
+    if (gt != std::string::npos && c.InHead && c.HeadScriptStart != std::string::npos) {
+      c.HeadText += c.Source.substr(c.HeadScriptStart, gt + 1 - c.HeadScriptStart) + "\r\n";
+      // Each script is kept once.
+      c.HeadScriptStart = std::string::npos;
+    }
+  } else if (c.StartsDelimited(n, "body")) {
+    c.InTitle = false;
+    c.InHead = false;
+    return;
+  } else if (c.StartsWith(n, "link")) {
+    c.ParseTagAttributes(n);
+    c.ReadLinkTag();
+  } else if (c.StartsWith(n, "meta")) {
+    const std::size_t gt = c.ParseTagAttributes(n);
+    const std::string name = AsciiUppered(c.GetTagAttr("NAME"));
+    if (name == "KEYWORDS") {
+      std::string item;
+      const std::string content = c.GetTagAttr("CONTENT") + ",";
+      for (const char ch : content) {
+        if (ch == ',' || ch == ';') {
+          const std::size_t first = item.find_first_not_of(std::string_view("\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0b\x0c\r\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f ", 32));
+          if (first != std::string::npos) c.Keywords.push_back(item.substr(first));
+          item.clear();
+        } else {
+          item += ch;
+        }
+      }
+    } else if (name != "GENERATOR" && gt != n && c.InHead) {
+      c.HeadText += c.Source.substr(from, gt + 1 - from) + "\r\n";
+    }
+  } else if (c.StartsWith(n, "script")) {
+    if (c.HeadScriptStart == std::string::npos) c.HeadScriptStart = from;
+  } else if (c.StartsWith(n, "title")) {
+    const std::size_t gt = past(from);
+    if (gt == std::string::npos) return;
+    c.InTitle = true;
+    c.TitleStart = gt + 1;
+    return;
+  }
+  past(from);
+}
+
+} // namespace
+
+void HtmlReadContext::ParseHtmlToken() {
+  if (InScript) {
+    if (Source[Pos] == '<' && StartsWith(Pos + 1, "/script")) {
+      const std::size_t gt = NextGreater(Pos);
+      if (gt == std::string::npos) {
+        Stopped = true;
+        return;
+      }
+      if (BodyScriptStart != std::string::npos) InsertCodeObject(BodyScriptStart, gt + 1, std::string(), 11);
+      BodyScriptStart = std::string::npos;
+      InScript = false;
+      Pos = gt + 1;
+      return;
+    }
+    ++Pos;
+    return;
+  }
+  if (InHead || InTitle) {
+    headToken(*this);
+    return;
+  }
+  BodyReader body(*this);
+  switch (Source[Pos]) {
+    case '<': body.tag(); break;
+    case '&': body.entity(); break;
+    default: body.text(); break;
+  }
+}

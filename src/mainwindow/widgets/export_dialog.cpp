@@ -1,0 +1,627 @@
+#include "mainwindow/widgets/export_dialog.h"
+
+#include "converters/converter_base.h"
+#include "converters/html_export.h"
+#include "converters/widgets/exported_files_view.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/dir_tree.h"
+#include "foundation/widgets/file_combo_box.h"
+#include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/path_dialog.h"
+#include "mainwindow/widgets/page_chooser_dialog.h"
+#include "platform/process.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+struct FormatEntry {
+  const char* Text;
+  ExportFormat Code;
+};
+
+// The format list, in its order.
+constexpr FormatEntry Formats[] = {
+    {"HTML", ExportFormat::Html},
+    {"Rtf WINHELP (WinHelp Compiler): un solo file", ExportFormat::WinHelp},
+    {"HTML per HtmlHelp (HtmlHelp Compiler)", ExportFormat::HtmlHelp},
+    {"HTML per JavaHelp", ExportFormat::JavaHelp},
+    {"RTF (Word, Word Perfect, Publisher, ...): un solo file", ExportFormat::RtfOneFile},
+    {"RTF (Word, Word Perfect, Publisher, ...): un file per ogni pagina", ExportFormat::RtfPerPage},
+    {"ASCII (Blocco note,...)", ExportFormat::Text},
+};
+
+const QString FolderPrompt = QStringLiteral("Cartella per file da esportare");
+
+QString withSlash(const QString& folder) {
+  if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
+  return folder + QLatin1Char('/');
+}
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+bool isHtmlFormat(int code) { return code == 0 || code == 1 || code == 11; }
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  // Enter in an edit never presses a button of the dialog.
+  b->setAutoDefault(false);
+  return b;
+}
+
+} // namespace
+
+TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
+  setObjectName(QStringLiteral("Fexp"));
+  setWindowTitle(QStringLiteral("Esportazione"));
+  auto* layout = new QVBoxLayout(this);
+
+  auto* formatRow = new QHBoxLayout;
+  auto* formatLabel = new QLabel(QStringLiteral("Scegli formato:"), this);
+  CBformato = new QComboBox(this);
+  CBformato->setObjectName(QStringLiteral("CBformato"));
+  formatLabel->setBuddy(CBformato);
+  ++Updating;
+  for (const FormatEntry& entry : Formats) CBformato->addItem(QString::fromUtf8(entry.Text), static_cast<int>(entry.Code));
+  CBformato->setCurrentIndex(0);
+  --Updating;
+  connect(CBformato, &QComboBox::activated, this, [this] { CBformatoClick(); });
+  formatRow->addWidget(formatLabel);
+  formatRow->addWidget(CBformato, 1);
+  layout->addLayout(formatRow);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+  buildPagesTab();
+  buildPathTab();
+  buildOptionsTab();
+
+  LabelStatus = new QLabel(this);
+  LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setVisible(false);
+  BOk = button(this, "BOk", QStringLiteral("&Esporta"));
+  BAnnulla = button(this, "BAnnulla", QStringLiteral("A&nnulla"));
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(LabelStatus, 1);
+  bottom->addWidget(ProgressBar1);
+  bottom->addWidget(BOk);
+  bottom->addWidget(BAnnulla);
+  layout->addLayout(bottom);
+  resize(640, 480);
+
+  FormatCode = static_cast<quint8>(CBformato->currentData().toInt());
+}
+
+TFexp::~TFexp() {
+  try {
+    SaveFormatSettings();
+  } catch (...) {
+    // The settings store failed: the dialog goes all the same.
+  }
+}
+
+void TFexp::buildPagesTab() {
+  TSexp = new QWidget;
+  TSexp->setObjectName(QStringLiteral("TSexp"));
+  auto* layout = new QVBoxLayout(TSexp);
+  AEHListHtmlToTx1 = new TAEHListHtmlToTx(TSexp);
+  AEHListHtmlToTx1->setObjectName(QStringLiteral("AEHListHtmlToTx1"));
+  AEHListHtmlToTx1->SetLinkedAEHtoHtml(host_.Converters.Html);
+  AEHListHtmlToTx1->OnRenamed = [this](QObject*) { DocumentChanged = true; };
+  layout->addWidget(AEHListHtmlToTx1, 1);
+  auto* row = new QHBoxLayout;
+  BscegliTutte = button(TSexp, "BscegliTutte", QStringLiteral("Tutte"));
+  BscegliTutte->setProperty("tag", 0);
+  connect(BscegliTutte, &QPushButton::clicked, this, [this] { BscegliTutteClick(); });
+  row->addWidget(BscegliTutte);
+  Bscegli = button(TSexp, "Bscegli", QStringLiteral("Scegli..."));
+  connect(Bscegli, &QPushButton::clicked, this, [this] { BscegliClick(); });
+  row->addWidget(Bscegli);
+  row->addStretch(1);
+  auto viewButton = [&](const char* name, const QString& caption, const char* icon, TViewStyle style) {
+    auto* b = new QToolButton(TSexp);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(caption);
+    b->setText(caption);
+    b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    b->setToolButtonStyle(b->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    connect(b, &QToolButton::clicked, this, [this, style] { AEHListHtmlToTx1->SetViewStyle(style); });
+    row->addWidget(b);
+    return b;
+  };
+  BIconeGrandi = viewButton("BIconeGrandi", QStringLiteral("Icone grandi"), "view-list-icons", vsIcon);
+  BIconePiccole = viewButton("BIconePiccole", QStringLiteral("Icone piccole"), "view-list-compact", vsList);
+  BLista = viewButton("BLista", QStringLiteral("Lista"), "view-list-details", vsReport);
+  layout->addLayout(row);
+  PageControl1->addTab(TSexp, QStringLiteral("Pagine da esportare"));
+}
+
+void TFexp::buildPathTab() {
+  TSpath = new QWidget;
+  TSpath->setObjectName(QStringLiteral("TSpath"));
+  auto* layout = new QGridLayout(TSpath);
+  auto* folderLabel = new QLabel(QStringLiteral("Cartella:"), TSpath);
+  Edit1 = new QLineEdit(TSpath);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  folderLabel->setBuddy(Edit1);
+  Edit1->installEventFilter(this);
+  connect(Edit1, &QLineEdit::returnPressed, this, [this] { BCercaClick(); });
+  BCerca = button(TSpath, "BCerca", QStringLiteral("Cerca"));
+  connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
+  layout->addWidget(folderLabel, 0, 0);
+  layout->addWidget(Edit1, 0, 1);
+  layout->addWidget(BCerca, 0, 2);
+
+  LabelPrinc = new QLabel(QStringLiteral("Nome file principale:"), TSpath);
+  LabelPrinc->setObjectName(QStringLiteral("LabelPrinc"));
+  Eprinc = new QLineEdit(TSpath);
+  Eprinc->setObjectName(QStringLiteral("Eprinc"));
+  LabelPrinc->setBuddy(Eprinc);
+  layout->addWidget(LabelPrinc, 1, 0);
+  layout->addWidget(Eprinc, 1, 1, 1, 2);
+
+  auto* buttons = new QHBoxLayout;
+  BNuovaCartella = button(TSpath, "BNuovaCartella", QStringLiteral("Nuova cartella"));
+  BSu = button(TSpath, "BSu", QStringLiteral("Directory precedente"));
+  BRefresh = button(TSpath, "BRefresh", QStringLiteral("Refresh"));
+  BEsplora = button(TSpath, "BEsplora", QStringLiteral("Apri cartella"));
+  connect(BNuovaCartella, &QPushButton::clicked, this, [this] { BNuovaCartellaClick(); });
+  connect(BSu, &QPushButton::clicked, this, [this] { BSuClick(); });
+  connect(BRefresh, &QPushButton::clicked, this, [this] { BRefreshClick(); });
+  connect(BEsplora, &QPushButton::clicked, this, [this] { BEsploraClick(); });
+  for (QPushButton* b : {BNuovaCartella, BSu, BRefresh, BEsplora}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  layout->addLayout(buttons, 2, 0, 1, 3);
+
+  QoFileComboBox1 = new TQoFileComboBox(TSpath);
+  QoFileComboBox1->setObjectName(QStringLiteral("QoFileComboBox1"));
+  QoDirTree1 = new TQoDirTree(TSpath);
+  QoDirTree1->setObjectName(QStringLiteral("QoDirTree1"));
+  QoFileListView1 = new TQoFileListView(TSpath);
+  QoFileListView1->setObjectName(QStringLiteral("QoFileListView1"));
+  QoFileListView1->SetViewStyle(vsReport);
+  QoFileListView1->SetLinkedCombo(QoFileComboBox1);
+  QoFileComboBox1->SetLinkedFileList(QoFileListView1);
+  QoDirTree1->OnDirectoryChanged = [this](QObject*) {
+    if (QoDirTree1->isVisibleTo(TSpath)) browseChanged(QoDirTree1->GetDirectory());
+  };
+  QoFileListView1->OnDirectoryChanged = [this](QObject*) {
+    if (QoFileListView1->isVisibleTo(TSpath)) browseChanged(QoFileListView1->Directory());
+  };
+  layout->addWidget(QoFileComboBox1, 3, 0, 1, 3);
+  // One of the two browse controls is shown at a time, in the same place.
+  layout->addWidget(QoDirTree1, 4, 0, 1, 3);
+  layout->addWidget(QoFileListView1, 4, 0, 1, 3);
+  layout->setRowStretch(4, 1);
+  PageControl1->addTab(TSpath, QStringLiteral("Path"));
+}
+
+void TFexp::buildOptionsTab() {
+  TSopzioni = new QWidget;
+  TSopzioni->setObjectName(QStringLiteral("TSopzioni"));
+  auto* layout = new QVBoxLayout(TSopzioni);
+  auto* waterLabel = new QLabel(QStringLiteral("pages watermark (e.g. user data):"), TSopzioni);
+  MemoWater = new QPlainTextEdit(TSopzioni);
+  MemoWater->setObjectName(QStringLiteral("MemoWater"));
+  MemoWater->setMaximumHeight(80);
+  waterLabel->setBuddy(MemoWater);
+  layout->addWidget(waterLabel);
+  layout->addWidget(MemoWater);
+  auto check = [&](const char* name, const QString& caption) {
+    auto* box = new QCheckBox(caption, TSopzioni);
+    box->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(box);
+    return box;
+  };
+  CBhcp = check("CBhcp", QStringLiteral("Avvia compilatore dopo esport in RTF-WinHelp o HtmlHelp"));
+  CBtitKey = check("CBtitKey", QStringLiteral("Utilizza come parole chiave anche i titoli di ogni pagina"));
+  CBimg = check("CBimg", QStringLiteral("immagini nell'RTF"));
+  RBusaReg = new QRadioButton(QStringLiteral("Usa il programma registrato per .HPJ"), TSopzioni);
+  RBusaReg->setObjectName(QStringLiteral("RBusaReg"));
+  RBpath = new QRadioButton(QStringLiteral("Path del compilatore RTF -> Help di Windows:"), TSopzioni);
+  RBpath->setObjectName(QStringLiteral("RBpath"));
+  layout->addWidget(RBusaReg);
+  layout->addWidget(RBpath);
+  auto* pathRow = new QHBoxLayout;
+  EhcpPath = new QLineEdit(TSopzioni);
+  EhcpPath->setObjectName(QStringLiteral("EhcpPath"));
+  EhcpPath->installEventFilter(this);
+  BSfoglia = button(TSopzioni, "BSfoglia", QStringLiteral("..."));
+  connect(BSfoglia, &QPushButton::clicked, this, [this] { BSfogliaClick(); });
+  pathRow->addWidget(EhcpPath, 1);
+  pathRow->addWidget(BSfoglia);
+  layout->addLayout(pathRow);
+  layout->addStretch(1);
+  Eprinc->installEventFilter(this);
+  PageControl1->addTab(TSopzioni, QStringLiteral("Opzioni"));
+}
+
+QString TFexp::FormatKey(int code) { return QStringLiteral("exp\\") + QString::number(code); }
+
+QString TFexp::defaultFolder() const {
+  QString folder;
+  EnsureWritableFolder(DefaultExportPath(), FolderPrompt, folder);
+  return withSlash(folder);
+}
+
+bool TFexp::pathTabActive() const { return PageControl1->currentWidget() == TSpath; }
+
+// --- formats and their settings -------------------------------------------------------------
+
+void TFexp::SelectFormatForFile(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QString extension = QLatin1Char('.') + info.suffix().toLower() + QLatin1Char(';');
+  ++Updating;
+  struct Done {
+    quint8& flag;
+    ~Done() { --flag; }
+  } done{Updating};
+  for (int i = 0; i < CBformato->count(); ++i) {
+    const int code = CBformato->itemData(i).toInt();
+    if (!ExportFormatMasks(static_cast<ExportFormat>(code)).contains(extension)) continue;
+    CBformato->setCurrentIndex(i);
+    FormatCode = static_cast<quint8>(code);
+    LoadFormatSettings();
+    Eprinc->setText(info.fileName());
+    return;
+  }
+}
+
+void TFexp::CBformatoClick() {
+  if (Updating) return;
+  SaveFormatSettings();
+  FormatCode = static_cast<quint8>(CBformato->currentData().toInt());
+  LoadFormatSettings();
+}
+
+void TFexp::SaveFormatSettings() {
+  const QString key = FormatKey(FormatCode);
+  WriteSubOption(key, QStringLiteral("expPathInWindow"), withSlash(Edit1->text()));
+  WriteSubOption(key, QStringLiteral("runHcp"), flag(CBhcp->isChecked()));
+  WriteSubOption(key, QStringLiteral("runTitKey"), flag(CBtitKey->isChecked()));
+  WriteSubOption(key, QStringLiteral("runImg"), flag(CBimg->isChecked()));
+  WriteSubOption(key, QStringLiteral("runDefaultHcp"), flag(RBusaReg->isChecked()));
+  WriteSubOption(key, QStringLiteral("watermark"), MemoWater->toPlainText());
+  WriteOption(QStringLiteral("HcpPath"), EhcpPath->text());
+}
+
+void TFexp::LoadFormatSettings() {
+  const QString key = FormatKey(FormatCode);
+  EhcpPath->setText(ReadOption(QStringLiteral("HcpPath")));
+  MemoWater->setPlainText(ReadSubOption(key, QStringLiteral("watermark")));
+  QString folder = ReadSubOption(key, QStringLiteral("expPathInWindow"));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = defaultFolder();
+  folder = withSlash(folder);
+  auto readFlag = [&key](const char* name, bool missing) {
+    const QString value = ReadSubOption(key, QString::fromLatin1(name));
+    return value.isEmpty() ? missing : value == QLatin1String("1");
+  };
+  CBhcp->setChecked(readFlag("runHcp", true));
+  CBtitKey->setChecked(readFlag("runTitKey", false));
+  CBimg->setChecked(readFlag("runImg", false));
+  const bool registered = ReadSubOption(key, QStringLiteral("runDefaultHcp")) != QLatin1String("0");
+  RBusaReg->setChecked(registered);
+  RBpath->setChecked(!registered);
+
+  Edit1->clear();
+  TSopzioni->setEnabled(true);
+  const int code = FormatCode;
+  const bool tree = code == 0 || code == 3;
+  const bool mainName = !tree;
+  LabelPrinc->setVisible(mainName);
+  Eprinc->setVisible(mainName);
+  QoDirTree1->setVisible(tree);
+  QoFileListView1->setVisible(!tree);
+  QoFileComboBox1->setVisible(!tree);
+  // Options that only some formats read.
+  CBhcp->setEnabled(code == 1 || code == 4);
+  CBtitKey->setEnabled(code == 1 || code == 4);
+  CBimg->setEnabled(code == 4);
+  for (QWidget* w : std::initializer_list<QWidget*>{RBusaReg, RBpath, EhcpPath, BSfoglia}) w->setEnabled(code == 4);
+  AEHListHtmlToTx1->SetListType(isHtmlFormat(code) ? ltHtml : code == 3 ? ltManyFiles : ltOneFile);
+  if (tree) QoDirTree1->SetDirectory(folder);
+  else QoFileListView1->SetDirectory(folder);
+  Edit1->setText(folder);
+
+  const QString base = QFileInfo(host_.FileName).completeBaseName();
+  const char* extension = code == 1 ? ".chm" : (code == 2 || code == 4) ? ".rtf" : code == 5 ? ".txt"
+                                             : code == 11                ? ".jar"
+                                                                         : nullptr;
+  if (extension) Eprinc->setText(base + QString::fromLatin1(extension));
+  LabelStatus->clear();
+
+  BscegliTutte->setProperty("tag", 0);
+  BscegliTutte->setText(QStringLiteral("Tutte"));
+  if (host_.Converters.Html && isHtmlFormat(code)) host_.Converters.Html->SetExportPath(folder);
+  AEHListHtmlToTx1->Reload();
+  if (code != 3) BscegliTutteClick();
+  BCercaClick();
+}
+
+// --- showing and closing ----------------------------------------------------------------------
+
+void TFexp::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFexp::FormShow() {
+  try {
+    PageControl1->setCurrentWidget(TSexp);
+    QString folder = ReadOption(QStringLiteral("ExpDir"));
+    if (folder.isEmpty()) folder = DefaultExportPath();
+    QString usable;
+    EnsureWritableFolder(folder, FolderPrompt, usable);
+    if (usable.isEmpty()) {
+      MsgError(QStringLiteral("Errore nella cartella/directory di destinazione: non esiste o l'utente MS Windows ha "
+                              "diritti insufficienti. Questa cosa deve essere corretta."));
+    }
+    Edit1->setText(withSlash(usable));
+    BCercaClick();
+  } catch (...) {
+    // The dialog opens with what it could set.
+  }
+}
+
+void TFexp::FormClose() { WriteOption(QStringLiteral("ExpDir"), Edit1->text()); }
+
+void TFexp::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    cancelRun_ = true;
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void TFexp::reject() {
+  // A run under way is stopped first; the dialog stays to say so.
+  if (running_) {
+    cancelRun_ = true;
+    return;
+  }
+  FormClose();
+  QDialog::reject();
+}
+
+void TFexp::BAnnullaClick() { reject(); }
+
+void TFexp::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      // During a run Escape stops the run and the dialog stays, ready for
+      // another export.
+      if (!running_) Cancelled = 1;
+      reject();
+      return;
+    case Qt::Key_F3:
+    case Qt::Key_F5:
+      if (pathTabActive()) {
+        BCercaClick();
+        return;
+      }
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter never exports: only the button does.
+      return;
+    default:
+      break;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool TFexp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1) {
+    // While the folder is typed the export waits for it to be looked up.
+    if (event->type() == QEvent::FocusIn) BOk->setEnabled(false);
+    if (event->type() == QEvent::FocusOut && !running_) BOk->setEnabled(true);
+  }
+  if ((watched == Eprinc || watched == EhcpPath) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// --- the folder ---------------------------------------------------------------------------------
+
+void TFexp::browseChanged(const QString& folder) {
+  if (!folder.isEmpty()) Edit1->setText(folder);
+}
+
+void TFexp::BCercaClick() {
+  const QString text = Edit1->text();
+  if (!QFileInfo(text).path().isEmpty() && text.contains(QLatin1Char('/'))) {
+    if (QoDirTree1->isVisibleTo(TSpath)) QoDirTree1->SetDirectory(text);
+    else QoFileListView1->SetDirectory(text);
+  }
+  if (!running_) BOk->setEnabled(true);
+}
+
+void TFexp::BNuovaCartellaClick() {
+  QString made;
+  if (QoDirTree1->isVisibleTo(TSpath)) QoDirTree1->NewFolder(QStringLiteral("Nuova cartella"), made);
+  else QoFileListView1->NewFolder(QStringLiteral("Nuova cartella"), made);
+  QoFileListView1->Refresh();
+}
+
+void TFexp::BRefreshClick() {
+  if (QoDirTree1->isVisibleTo(TSpath)) QoDirTree1->Reload();
+  else QoFileListView1->Refresh();
+}
+
+void TFexp::BSuClick() {
+  if (QoFileListView1->isVisibleTo(TSpath)) {
+    QoFileListView1->GoUp();
+    return;
+  }
+  QDir folder(QoDirTree1->GetDirectory());
+  if (folder.cdUp()) QoDirTree1->SetDirectory(folder.absolutePath());
+}
+
+void TFexp::BEsploraClick() {
+  const QString folder = Edit1->text();
+  if (!folder.isEmpty()) platform::openWithDesktop(folder);
+}
+
+void TFexp::BSfogliaClick() {
+  const QString file = QFileDialog::getOpenFileName(this, QString(), EhcpPath->text(),
+                                                    QStringLiteral("File eseguibile (*.exe *.com);;Tutti i file (*)"));
+  if (!file.isEmpty()) EhcpPath->setText(file);
+}
+
+// --- the rows -----------------------------------------------------------------------------------
+
+void TFexp::BscegliTutteClick() {
+  const int tag = BscegliTutte->property("tag").toInt() == 0 ? 1 : 0;
+  BscegliTutte->setProperty("tag", tag);
+  BscegliTutte->setText(tag == 0 ? QStringLiteral("Tutte") : QStringLiteral("Nessuna"));
+  AEHListHtmlToTx1->CheckAll(tag == 1);
+}
+
+void TFexp::BscegliClick() {
+  TFscegliPag chooser({host_.Document, host_.MainEditor}, this);
+  if (PageChooserHook) PageChooserHook(chooser);
+  else chooser.exec();
+  if (chooser.result() != QDialog::Accepted) return;
+  const std::vector<ObjectRef> chosen = chooser.ChosenPages();
+  const ExportedFileRows& rows = AEHListHtmlToTx1->Rows();
+  for (int i = 0; i < static_cast<int>(rows.Rows().size()); ++i) {
+    const ExportedFileRow& row = rows.Rows()[static_cast<std::size_t>(i)];
+    if (!row.IsFixed() && std::find(chosen.begin(), chosen.end(), row.Ref()) != chosen.end())
+      AEHListHtmlToTx1->SetChecked(i, true);
+  }
+}
+
+std::vector<ObjectRef> TFexp::ChosenPages() const {
+  std::vector<ObjectRef> pages;
+  if (!host_.Document) return pages;
+  const ExportedFileRows& rows = AEHListHtmlToTx1->Rows();
+  for (const ExportedFileRow& row : rows.Rows()) {
+    if (!row.Checked || row.IsFixed()) continue;
+    const TAEHoggetto* object = host_.Document->ObjectByRef(row.Ref());
+    if (object && !object->IsDeleted() && object->Kind() == TOggettiHel::testoHtml) pages.push_back(row.Ref());
+  }
+  return pages;
+}
+
+// --- exporting ----------------------------------------------------------------------------------
+
+bool TFexp::ExportProgress(int pag, int tot, int phase) {
+  const int percent = ExportProgressPercent(pag, tot);
+  LabelStatus->setText(QStringLiteral("Export in corso, fase %1: %2%").arg(phase).arg(percent));
+  ProgressBar1->setValue(percent);
+  LabelStatus->repaint();
+  if (percent % 20 == 0) QCoreApplication::processEvents();
+  return !cancelRun_;
+}
+
+QString TFexp::RunExport() {
+  outcome_ = ExportOutcome();
+  noFolder_ = false;
+  SaveFormatSettings();
+  QString folder;
+  EnsureWritableFolder(withSlash(Edit1->text()), FolderPrompt, folder);
+  if (folder.isEmpty() || !host_.Document) {
+    noFolder_ = true;
+    return {};
+  }
+  folder = withSlash(folder);
+  const int code = FormatCode;
+  if (isHtmlFormat(code) && host_.Converters.Html)
+    host_.Converters.Html->FPrefixCache = host_.Document->GetExpPrefix();
+
+  ExportRequest request;
+  request.Format = static_cast<ExportFormat>(code);
+  request.Folder = folder;
+  request.MainFileName = QFileInfo(Eprinc->text()).fileName();
+  request.Watermark = MemoWater->toPlainText();
+  request.Pages = ChosenPages();
+  request.TitlesAsKeywords = CBtitKey->isChecked();
+  request.ImagesInRtf = CBimg->isChecked();
+
+  // The driver closes the pages the editor shows for the run and shows them
+  // again afterwards.
+  struct Restore {
+    TFexp& dialog;
+    ~Restore() {
+      dialog.running_ = false;
+      dialog.ProgressBar1->setVisible(false);
+      dialog.BOk->setEnabled(true);
+    }
+  } restore{*this};
+  running_ = true;
+  cancelRun_ = false;
+  BOk->setEnabled(false);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setVisible(true);
+  outcome_ = ::RunExport(*host_.Document, host_.Converters, request,
+                         [this](int pag, int tot, int phase) { return ExportProgress(pag, tot, phase); });
+  // The driver's notes for the author (the converters' failures went to
+  // their questions port already).
+  if (outcome_.Report.contains(QString::fromUtf8(MissingPageTreeNote))) MsgInfo(QString::fromUtf8(MissingPageTreeNote));
+  if (!outcome_.Ok) return {};
+  Edit1->setText(folder);
+  return folder;
+}
+
+void TFexp::BOkClick() {
+  if (Cancelled || running_) return;
+  const QString folder = RunExport();
+  if (folder.isEmpty()) {
+    if (outcome_.Cancelled) {
+      LabelStatus->setText(QStringLiteral("Esportazione interrotta."));
+    } else if (noFolder_) {
+      MsgError(QStringLiteral("Errore nella creazione directory: \"") + withSlash(Edit1->text()) +
+               QStringLiteral("\" controlla la linguetta \"path\"."));
+    } else {
+      // The converters reported what failed.
+      LabelStatus->setText(QStringLiteral("Esportazione non riuscita."));
+    }
+    return;
+  }
+  LabelStatus->setText(QStringLiteral("Esportazione completata."));
+  if ((FormatCode == 1 || FormatCode == 4) && CBhcp->isChecked())
+    MsgInfo(QStringLiteral("Il compilatore della guida non è disponibile su questo sistema: i file del progetto "
+                           "sono stati scritti in ") +
+            folder + QStringLiteral(" e vanno compilati altrove."));
+  if (MsgYesNo(QStringLiteral("Il/i file esportati dovrebbero essere disponibili in %1, vuoi vedere la cartella "
+                              "ora?")
+                   .arg(folder)) == 6)
+    platform::openWithDesktop(folder);
+  FormClose();
+  accept();
+}

@@ -1,0 +1,142 @@
+#pragma once
+// TFexp ("Esportazione"): the dialog through which the author exports the open
+// hypertext into a static HTML site, the project files of a compiled HTML
+// help or of a JavaHelp help set, RTF (one file, or one file per page),
+// WinHelp RTF sources or plain text. It chooses the pages (the exported-files
+// list), the folder and the main file's name, keeps the options of each
+// format in the settings under "exp\" + the format code, and hands the export
+// to the export driver (converters/export_driver.h), showing its progress and
+// stopping it on a cancel.
+//
+// The dialog trades values with its host: the document, the converters and
+// the document's file name come in through ExportDialogHost. The help
+// compilers do not exist on this system: the dialog writes the project files
+// and says so when the author asked to compile them; no program is started.
+
+#include "converters/export_driver.h"
+#include "mainwindow/widgets/page_choice_parts.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class TAEHListHtmlToTx;
+class TFscegliPag;
+class TQoDirTree;
+class TQoFileComboBox;
+class TQoFileListView;
+
+struct ExportDialogHost {
+  TAEHset* Document = nullptr;
+  ExportConverters Converters;
+  // The document's file name (FFileName).
+  QString FileName;
+  // The main window's editor (the page chooser's "current page").
+  QPointer<TAEHCustomFrameSet> MainEditor;
+};
+
+class TFexp : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFexp(ExportDialogHost host, QWidget* parent = nullptr);
+  ~TFexp() override;
+
+  // --- components ---------------------------------------------------------------------------
+  QComboBox* CBformato = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TSexp = nullptr, *TSpath = nullptr, *TSopzioni = nullptr;
+  TAEHListHtmlToTx* AEHListHtmlToTx1 = nullptr;
+  QPushButton *BscegliTutte = nullptr, *Bscegli = nullptr, *BOk = nullptr, *BAnnulla = nullptr;
+  QToolButton *BIconeGrandi = nullptr, *BIconePiccole = nullptr, *BLista = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLabel* LabelPrinc = nullptr;
+  QLineEdit* Eprinc = nullptr;
+  TQoDirTree* QoDirTree1 = nullptr;
+  TQoFileListView* QoFileListView1 = nullptr;
+  TQoFileComboBox* QoFileComboBox1 = nullptr;
+  QPushButton *BCerca = nullptr, *BNuovaCartella = nullptr, *BRefresh = nullptr, *BSu = nullptr,
+              *BEsplora = nullptr;
+  QLineEdit* EhcpPath = nullptr;
+  QPushButton* BSfoglia = nullptr;
+  QPlainTextEdit* MemoWater = nullptr;
+  QCheckBox *CBhcp = nullptr, *CBtitKey = nullptr, *CBimg = nullptr;
+  QRadioButton *RBusaReg = nullptr, *RBpath = nullptr;
+  QLabel* LabelStatus = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+
+  // --- state ----------------------------------------------------------------------------------
+  quint8 FormatCode = 0;
+  quint8 Updating = 0;
+  quint8 Cancelled = 0;
+  // Set when the dialog changed the document (a row's object renamed).
+  bool DocumentChanged = false;
+
+  // --- interfaces -----------------------------------------------------------------------------
+  void SelectFormatForFile(const QString& fileName);
+  void FormShow();
+  void FormClose();
+  void CBformatoClick();
+  void LoadFormatSettings();
+  void SaveFormatSettings();
+  void BOkClick();
+  void BAnnullaClick();
+  void BCercaClick();
+  void BscegliTutteClick();
+  // "Scegli...": the rows of the pages chosen in the page chooser are ticked.
+  void BscegliClick();
+  // Runs the page chooser in place of showing it modally (tests fill it and
+  // call its handlers).
+  std::function<void(TFscegliPag& chooser)> PageChooserHook;
+  void BNuovaCartellaClick();
+  void BRefreshClick();
+  void BSuClick();
+  void BEsploraClick();
+  void BSfogliaClick();
+  // The export of the chosen format into the folder of Edit1: the folder
+  // used, empty when there is no usable folder or the run did not finish.
+  QString RunExport();
+  // The progress of a run, shown in the status line; false when the author
+  // asked to stop.
+  bool ExportProgress(int pag, int tot, int phase);
+  // The pages of the ticked rows that still exist, in list order.
+  std::vector<ObjectRef> ChosenPages() const;
+  // The report of the last run (failures and notes).
+  const ExportOutcome& LastOutcome() const { return outcome_; }
+  bool Running() const { return running_; }
+
+  // The settings key of a format's values.
+  static QString FormatKey(int code);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void reject() override;
+
+ private:
+  void buildPagesTab();
+  void buildPathTab();
+  void buildOptionsTab();
+  // The folder shown by the visible browse control goes into Edit1.
+  void browseChanged(const QString& folder);
+  bool pathTabActive() const;
+  QString defaultFolder() const;
+
+  ExportDialogHost host_;
+  ExportOutcome outcome_;
+  bool running_ = false;
+  bool cancelRun_ = false;
+  // The last run found no folder it could write.
+  bool noFolder_ = false;
+  int lastProcessedPercent_ = -1;
+};

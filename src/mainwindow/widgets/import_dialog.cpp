@@ -1,0 +1,760 @@
+#include "mainwindow/widgets/import_dialog.h"
+
+#include "converters/html_export.h"
+#include "converters/text_converter.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/file_combo_box.h"
+#include "foundation/widgets/file_list_view.h"
+#include "platform/code_page.h"
+#include "platform/process.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct FormatEntry {
+  int Number;
+  const char* Text;
+  // The extensions that select the format, each followed by ";".
+  const char* Extensions;
+  // The file list's mask.
+  const char* Mask;
+};
+
+// The formats the list holds, in its order.
+constexpr FormatEntry Formats[] = {
+    {0, "HTML", "*.htm;*.html;", "*.htm;*.html;"},
+    {1, "RTF (Word, Word Perfect, Publisher, ...): più pagine", "*.rtf;", "*.rtf;"},
+    {2, "RTF (Word, Word Perfect, Publisher, ...): una pagina ogni file", "*.rtf;", "*.rtf;"},
+    {3, "Rtf WINHELP (WinHelp Compiler)", "*.rtf;", "*.rtf;"},
+    {4, "ASCII (Blocco note,...)", "*.txt;*.asc;*.pas;*.c;*.cpp;*.ini;*.h;*.inc;*.dpr;",
+     "*.txt;*.asc;*.pas;*.c;*.cpp;*.ini;*.h;*.inc;*.dpr;"},
+    {7, "Ipertesto xText", "*.txt;*.asc;", "*.txt;*.asc;"},
+};
+
+const FormatEntry* formatEntry(int number) {
+  for (const FormatEntry& entry : Formats) {
+    if (entry.Number == number) return &entry;
+  }
+  return nullptr;
+}
+
+const QString NoFileWarning = QStringLiteral("Occorre scegliere almeno un file");
+const QString HtmlNotice = QStringLiteral(
+    "Questo programma non è stato pensato per l'import HTML. Potreste quindi ottenere risultati migliori facendo "
+    "Copia e incolla da browser.");
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QTreeWidget* fileList(QWidget* parent, const char* name, const QString& column) {
+  auto* list = new QTreeWidget(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setHeaderLabels({column});
+  list->setRootIsDecorated(false);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->header()->resizeSection(0, 300);
+  return list;
+}
+
+// The folder where imports start: what the original kept in its program
+// folder lives in the user's data folder.
+QString defaultImportFolder() {
+  QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (data.isEmpty()) data = QDir::homePath();
+  const QString folder = data + QStringLiteral("/_tmp_import/");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+QString withSlash(const QString& folder) {
+  if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
+  return folder + QLatin1Char('/');
+}
+
+bool hasCaption(const QTreeWidget& list, const QString& caption) {
+  for (int i = 0; i < list.topLevelItemCount(); ++i) {
+    if (list.topLevelItem(i)->text(0) == caption) return true;
+  }
+  return false;
+}
+
+void removeSelected(QTreeWidget& list) {
+  for (QTreeWidgetItem* item : list.selectedItems()) delete item;
+}
+
+} // namespace
+
+QString TFimp::FormatKey(int format) { return QStringLiteral("imp\\") + QString::number(format); }
+
+QString TFimp::FormatExtensions(int format) {
+  const FormatEntry* entry = formatEntry(format);
+  return entry ? QString::fromLatin1(entry->Extensions) : QString();
+}
+
+bool TFimp::FormatAvailable(int format) {
+  return format == static_cast<int>(ImportFormat::Html) || format == static_cast<int>(ImportFormat::Text) ||
+         format == static_cast<int>(ImportFormat::XText);
+}
+
+TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
+  setObjectName(QStringLiteral("Fimp"));
+  setWindowTitle(QStringLiteral("Importazione"));
+  setMinimumSize(520, 300);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* formatRow = new QHBoxLayout;
+  auto* formatLabel = new QLabel(QStringLiteral("Scegli formato:"), this);
+  CBformato = new QComboBox(this);
+  CBformato->setObjectName(QStringLiteral("CBformato"));
+  formatLabel->setBuddy(CBformato);
+  auto* model = qobject_cast<QStandardItemModel*>(CBformato->model());
+  for (const FormatEntry& entry : Formats) {
+    CBformato->addItem(QString::fromUtf8(entry.Text), entry.Number);
+    // The RTF reader comes later: its formats are shown, not offered.
+    if (!FormatAvailable(entry.Number) && model)
+      model->item(CBformato->count() - 1)->setEnabled(false);
+  }
+  connect(CBformato, &QComboBox::activated, this, [this] { CBformatoClick(); });
+  formatRow->addWidget(formatLabel);
+  formatRow->addWidget(CBformato, 1);
+  layout->addLayout(formatRow);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+  TSpath = new QWidget;
+  TSpath->setObjectName(QStringLiteral("TSpath"));
+  auto* pathLayout = new QVBoxLayout(TSpath);
+  PageControl2 = new QTabWidget(TSpath);
+  PageControl2->setObjectName(QStringLiteral("PageControl2"));
+  pathLayout->addWidget(PageControl2);
+  PageControl1->addTab(TSpath, QStringLiteral("Path"));
+  buildPathTab();
+  buildRecurTab();
+  buildOptionsTab();
+  TSordine = new QWidget;
+  TSordine->setObjectName(QStringLiteral("TSordine"));
+  PageControl1->addTab(TSordine, QStringLiteral("Ordine pagine"));
+  PageControl1->setTabVisible(PageControl1->indexOf(TSordine), false);
+
+  auto* bottom = new QHBoxLayout;
+  LabelStatus = new QLabel(this);
+  LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setVisible(false);
+  BOk = button(this, "BOk", QStringLiteral("&Importa"));
+  BAnnulla = button(this, "BAnnulla", QStringLiteral("&Annulla"));
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { reject(); });
+  bottom->addWidget(LabelStatus, 1);
+  bottom->addWidget(ProgressBar1);
+  bottom->addWidget(BOk);
+  bottom->addWidget(BAnnulla);
+  layout->addLayout(bottom);
+  resize(640, 480);
+
+  // The first format offered here (the RTF formats wait for their reader).
+  selectFormat(static_cast<int>(ImportFormat::Html));
+  PageControl1->setCurrentWidget(TSpath);
+  PageControl2->setCurrentWidget(TSnormalPath);
+  showColor();
+}
+
+TFimp::~TFimp() {
+  try {
+    SaveFormatOptions();
+  } catch (...) {
+    // The settings store failed: the dialog goes all the same.
+  }
+}
+
+void TFimp::buildPathTab() {
+  TSnormalPath = new QWidget;
+  TSnormalPath->setObjectName(QStringLiteral("TSnormalPath"));
+  auto* grid = new QGridLayout(TSnormalPath);
+  auto* folderLabel = new QLabel(QStringLiteral("Directory:"), TSnormalPath);
+  Edit1 = new QLineEdit(TSnormalPath);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  folderLabel->setBuddy(Edit1);
+  connect(Edit1, &QLineEdit::returnPressed, this, [this] { BCercaClick(); });
+  BCerca = button(TSnormalPath, "BCerca", QStringLiteral("Cerca"));
+  connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
+  grid->addWidget(folderLabel, 0, 0);
+  grid->addWidget(Edit1, 0, 1);
+  grid->addWidget(BCerca, 0, 2);
+
+  auto* tools = new QHBoxLayout;
+  Bnuovacart = button(TSnormalPath, "Bnuovacart", QStringLiteral("Nuova cartella"));
+  SpeedButton12 = button(TSnormalPath, "SpeedButton12", QStringLiteral("Directory precedente"));
+  ToolbarButton972 = button(TSnormalPath, "ToolbarButton972", QStringLiteral("Reload"));
+  BSfileexpl = button(TSnormalPath, "BSfileexpl", QStringLiteral("Apri cartella"));
+  connect(Bnuovacart, &QPushButton::clicked, this, [this] {
+    QString made;
+    QoFileListView1->NewFolder(QStringLiteral("Nuova cartella"), made);
+  });
+  connect(SpeedButton12, &QPushButton::clicked, this, [this] { QoFileListView1->GoUp(); });
+  connect(ToolbarButton972, &QPushButton::clicked, this, [this] { QoFileListView1->Refresh(); });
+  connect(BSfileexpl, &QPushButton::clicked, this, [this] {
+    if (!QoFileListView1->Directory().isEmpty()) platform::openWithDesktop(QoFileListView1->Directory());
+  });
+  for (QPushButton* b : {Bnuovacart, SpeedButton12, ToolbarButton972, BSfileexpl}) tools->addWidget(b);
+  tools->addStretch(1);
+  grid->addLayout(tools, 1, 0, 1, 3);
+
+  QoFileComboBox1 = new TQoFileComboBox(TSnormalPath);
+  QoFileComboBox1->setObjectName(QStringLiteral("QoFileComboBox1"));
+  QoFileListView1 = new TQoFileListView(TSnormalPath);
+  QoFileListView1->setObjectName(QStringLiteral("QoFileListView1"));
+  QoFileListView1->SetViewStyle(vsReport);
+  QoFileListView1->SetMultiSelect(true);
+  QoFileListView1->SetLinkedCombo(QoFileComboBox1);
+  QoFileComboBox1->SetLinkedFileList(QoFileListView1);
+  QoFileListView1->OnDirectoryChanged = [this](QObject*) { Edit1->setText(withSlash(QoFileListView1->Directory())); };
+  QoFileListView1->OnDblClick = [this](QObject*) { BAggiungiFileClick(); };
+  grid->addWidget(QoFileComboBox1, 2, 0, 1, 3);
+
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(QoFileListView1, 3);
+  auto* middle = new QVBoxLayout;
+  BAggiungiFile = button(TSnormalPath, "BAggiungiFile", QStringLiteral("Aggiungi >>"));
+  BcancFil = button(TSnormalPath, "BcancFil", QStringLiteral("<< Togli"));
+  connect(BAggiungiFile, &QPushButton::clicked, this, [this] { BAggiungiFileClick(); });
+  connect(BcancFil, &QPushButton::clicked, this, [this] { BcancFilClick(); });
+  middle->addStretch(1);
+  middle->addWidget(BAggiungiFile);
+  middle->addWidget(BcancFil);
+  middle->addStretch(1);
+  lists->addLayout(middle);
+  FilesScelti = fileList(TSnormalPath, "FilesScelti", QStringLiteral("Nome"));
+  lists->addWidget(FilesScelti, 3);
+  grid->addLayout(lists, 3, 0, 1, 3);
+  grid->setRowStretch(3, 1);
+
+  auto* mainRow = new QHBoxLayout;
+  LabelMain = new QLabel(QStringLiteral("File principale:"), TSnormalPath);
+  LabelMain->setObjectName(QStringLiteral("LabelMain"));
+  Lmain = new QLabel(QStringLiteral("(...)"), TSnormalPath);
+  Lmain->setObjectName(QStringLiteral("Lmain"));
+  mainRow->addWidget(LabelMain);
+  mainRow->addWidget(Lmain, 1);
+  grid->addLayout(mainRow, 4, 0, 1, 3);
+  PageControl2->addTab(TSnormalPath, QStringLiteral("Path"));
+}
+
+void TFimp::buildRecurTab() {
+  TSrecur = new QWidget;
+  TSrecur->setObjectName(QStringLiteral("TSrecur"));
+  auto* grid = new QGridLayout(TSrecur);
+  auto* rootLabel = new QLabel(QStringLiteral("Parti da:"), TSrecur);
+  Eroot = new QLineEdit(TSrecur);
+  Eroot->setObjectName(QStringLiteral("Eroot"));
+  rootLabel->setBuddy(Eroot);
+  BRoot = button(TSrecur, "BRoot", QStringLiteral("..."));
+  connect(BRoot, &QPushButton::clicked, this, [this] { BRootClick(); });
+  grid->addWidget(rootLabel, 0, 0);
+  grid->addWidget(Eroot, 0, 1);
+  grid->addWidget(BRoot, 0, 2);
+  auto* levelLabel = new QLabel(QStringLiteral("Esamina n°"), TSrecur);
+  ELivelli = new QSpinBox(TSrecur);
+  ELivelli->setObjectName(QStringLiteral("ELivelli"));
+  ELivelli->setRange(0, 200);
+  ELivelli->setValue(2);
+  levelLabel->setBuddy(ELivelli);
+  BDetLista = button(TSrecur, "BDetLista", QStringLiteral("Determina lista"));
+  connect(BDetLista, &QPushButton::clicked, this, [this] { BDetListaClick(); });
+  auto* levelRow = new QHBoxLayout;
+  levelRow->addWidget(levelLabel);
+  levelRow->addWidget(ELivelli);
+  levelRow->addWidget(new QLabel(QStringLiteral("livelli di collegamenti"), TSrecur));
+  levelRow->addStretch(1);
+  levelRow->addWidget(BDetLista);
+  grid->addLayout(levelRow, 1, 0, 1, 3);
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(new QLabel(QStringLiteral("Le pagine importate saranno:"), TSrecur));
+  LabNum = new QLabel(TSrecur);
+  LabNum->setObjectName(QStringLiteral("LabNum"));
+  listRow->addWidget(LabNum);
+  listRow->addStretch(1);
+  BLevaPag = button(TSrecur, "BLevaPag", QStringLiteral("Togli"));
+  connect(BLevaPag, &QPushButton::clicked, this, [this] { BLevaPagClick(); });
+  listRow->addWidget(BLevaPag);
+  grid->addLayout(listRow, 2, 0, 1, 3);
+  LVpages = fileList(TSrecur, "LVpages", QStringLiteral("File"));
+  LVpages->header()->resizeSection(0, 500);
+  grid->addWidget(LVpages, 3, 0, 1, 3);
+  grid->setRowStretch(3, 1);
+  PageControl2->addTab(TSrecur, QStringLiteral("Importa seguendo automaticamente i collegamenti"));
+  connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
+    if (linkPageActive() && Eroot->text().isEmpty()) {
+      Eroot->setText(withSlash(QoFileListView1->Directory()));
+      Lmain->setText(Eroot->text());
+    } else if (!linkPageActive()) {
+      updateMainLabel();
+    }
+  });
+}
+
+void TFimp::buildOptionsTab() {
+  TSopzioni = new QWidget;
+  TSopzioni->setObjectName(QStringLiteral("TSopzioni"));
+  auto* layout = new QVBoxLayout(TSopzioni);
+  Cbgif = check(TSopzioni, "Cbgif", QStringLiteral("Converti in GIF tutte le immagini importate"));
+  CBsummary = check(TSopzioni, "CBsummary",
+                    QStringLiteral("usa i titoli nell' RTF per generare un indice e dividere in pagine"));
+  CBskipTable = check(TSopzioni, "CBskipTable", QStringLiteral("Import HTML: ignora struttura tabelle"));
+  CBcomune = check(TSopzioni, "CBcomune", QStringLiteral("indice comune per tutti i files"));
+  for (QCheckBox* box : {Cbgif, CBsummary, CBskipTable, CBcomune}) layout->addWidget(box);
+  auto* numbers = new QGridLayout;
+  auto spin = [&](const char* name, const QString& caption, int low, int high, int row) {
+    auto* label = new QLabel(caption, TSopzioni);
+    auto* box = new QSpinBox(TSopzioni);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(low, high);
+    label->setBuddy(box);
+    numbers->addWidget(label, row, 0);
+    numbers->addWidget(box, row, 1);
+    return box;
+  };
+  ENumParPerPag = spin("ENumParPerPag", QStringLiteral("Max paragrafi per pagina:"), 6, 300, 0);
+  Etit = spin("Etit", QStringLiteral("ignora titoli di livello > a:"), 1, 15, 1);
+  numbers->setColumnStretch(2, 1);
+  layout->addLayout(numbers);
+
+  auto* background = new QHBoxLayout;
+  background->addWidget(new QLabel(QStringLiteral("Colore sfondo:"), TSopzioni));
+  SColSfondo2 = new QFrame(TSopzioni);
+  SColSfondo2->setObjectName(QStringLiteral("SColSfondo2"));
+  SColSfondo2->setFrameShape(QFrame::Box);
+  SColSfondo2->setFixedSize(40, 20);
+  SColSfondo2->setAutoFillBackground(true);
+  background->addWidget(SColSfondo2);
+  BcoloreSfondo = button(TSopzioni, "BcoloreSfondo", QStringLiteral("Colore..."));
+  connect(BcoloreSfondo, &QPushButton::clicked, this, [this] { BcoloreSfondoClick(); });
+  background->addWidget(BcoloreSfondo);
+  background->addStretch(1);
+  layout->addLayout(background);
+  auto* picture = new QHBoxLayout;
+  CBsfondo = check(TSopzioni, "CBsfondo", QStringLiteral("Usa immagine come sfondo"));
+  connect(CBsfondo, &QCheckBox::toggled, this, [this](bool on) {
+    if (!on) backPicture_.reset();
+  });
+  BVisImmagine = button(TSopzioni, "BVisImmagine", QStringLiteral("Immagine di sfondo"));
+  connect(BVisImmagine, &QPushButton::clicked, this, [this] { BVisImmagineClick(); });
+  picture->addWidget(CBsfondo);
+  picture->addWidget(BVisImmagine);
+  picture->addStretch(1);
+  layout->addLayout(picture);
+  layout->addStretch(1);
+  PageControl1->addTab(TSopzioni, QStringLiteral("Opzioni"));
+}
+
+// --- formats and their options -----------------------------------------------------------------
+
+void TFimp::selectFormat(int format) {
+  Format = static_cast<quint8>(format);
+  const int item = CBformato->findData(format);
+  if (item >= 0) CBformato->setCurrentIndex(item);
+  LoadFormatOptions();
+  const FormatEntry* entry = formatEntry(format);
+  QoFileListView1->SetMask(entry ? QString::fromLatin1(entry->Mask) : QStringLiteral("*.*"));
+  QoFileListView1->Refresh();
+  const bool html = format == static_cast<int>(ImportFormat::Html);
+  PageControl2->setTabVisible(PageControl2->indexOf(TSrecur), html);
+  if (!html) PageControl2->setCurrentWidget(TSnormalPath);
+  updateMainLabel();
+}
+
+void TFimp::CBformatoClick() {
+  const int format = CBformato->currentData().toInt();
+  if (!FormatAvailable(format)) {
+    CBformato->setCurrentIndex(CBformato->findData(static_cast<int>(Format)));
+    return;
+  }
+  SaveFormatOptions();
+  selectFormat(format);
+  PageControl1->setTabVisible(PageControl1->indexOf(TSopzioni), true);
+}
+
+void TFimp::LoadFormatOptions() {
+  const QString key = FormatKey(Format);
+  auto readFlag = [&key](const char* name, bool missing) {
+    const QString value = ReadSubOption(key, QString::fromLatin1(name));
+    return value.isEmpty() ? missing : value == QLatin1String("1");
+  };
+  auto readNumber = [&key](const char* name, int missing) {
+    bool ok = false;
+    const int value = ReadSubOption(key, QString::fromLatin1(name)).toInt(&ok);
+    return ok ? value : missing;
+  };
+  Cbgif->setChecked(readFlag("allToGif", false));
+  CBsummary->setChecked(readFlag("summary2", true));
+  CBskipTable->setChecked(readFlag("skiptable", false));
+  CBcomune->setChecked(readFlag("comune", false));
+  ENumParPerPag->setValue(readNumber("numParPerPag", 100));
+  Etit->setValue(readNumber("titLevel", 4));
+  QString folder = ReadSubOption(key, QStringLiteral("impPathInWindow"));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = defaultImportFolder();
+  Edit1->setText(withSlash(folder));
+  QoFileListView1->SetDirectory(folder);
+}
+
+void TFimp::SaveFormatOptions() {
+  const QString key = FormatKey(Format);
+  WriteSubOption(key, QStringLiteral("impPathInWindow"), withSlash(Edit1->text()));
+  WriteSubOption(key, QStringLiteral("allToGif"), flag(Cbgif->isChecked()));
+  WriteSubOption(key, QStringLiteral("summary2"), flag(CBsummary->isChecked()));
+  WriteSubOption(key, QStringLiteral("skiptable"), flag(CBskipTable->isChecked()));
+  WriteSubOption(key, QStringLiteral("comune"), flag(CBcomune->isChecked()));
+  WriteSubOption(key, QStringLiteral("numParPerPag"), ENumParPerPag->text());
+  WriteSubOption(key, QStringLiteral("titLevel"), Etit->text());
+}
+
+// --- choosing files ------------------------------------------------------------------------------
+
+void TFimp::addChosen(const QString& path) {
+  if (path.isEmpty() || hasCaption(*FilesScelti, path)) return;
+  auto* item = new QTreeWidgetItem(FilesScelti, {path});
+  item->setIcon(0, QIcon::fromTheme(QStringLiteral("text-x-generic")));
+  updateMainLabel();
+}
+
+void TFimp::AddFile(const QString& path) {
+  // Paths keep their case: names on this system tell files apart by it.
+  const QString full = QFileInfo(path).absoluteFilePath();
+  addChosen(full);
+  QoFileListView1->SetDirectory(QFileInfo(full).absolutePath());
+  const QString extension = QLatin1Char('.') + QFileInfo(full).suffix().toLower() + QLatin1Char(';');
+  for (const FormatEntry& entry : Formats) {
+    if (!FormatAvailable(entry.Number) || !QString::fromLatin1(entry.Extensions).contains(extension)) continue;
+    if (entry.Number != Format) selectFormat(entry.Number);
+    break;
+  }
+  QoFileListView1->SetDirectory(QFileInfo(full).absolutePath());
+  Edit1->setText(withSlash(QFileInfo(full).absolutePath()));
+  updateMainLabel();
+}
+
+bool TFimp::IsFormatFile(const QString& path) const {
+  const QString extension = QLatin1Char('.') + QFileInfo(path).suffix() + QLatin1Char(';');
+  return FormatExtensions(Format).contains(extension);
+}
+
+void TFimp::BAggiungiFileClick() {
+  for (int item : QoFileListView1->SelectedItems()) {
+    const QString path = QoFileListView1->ItemFilePath(item);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) addChosen(path);
+  }
+}
+
+void TFimp::BcancFilClick() {
+  removeSelected(*FilesScelti);
+  updateMainLabel();
+}
+
+void TFimp::BCercaClick() {
+  const QString folder = Edit1->text();
+  if (QFileInfo(folder).isDir()) QoFileListView1->SetDirectory(folder);
+}
+
+void TFimp::updateMainLabel() {
+  const bool winHelp = Format == static_cast<int>(ImportFormat::WinHelp);
+  LabelMain->setVisible(winHelp);
+  Lmain->setVisible(winHelp || linkPageActive());
+  if (linkPageActive()) return;
+  Lmain->setText(FilesScelti->topLevelItemCount() > 0 ? FilesScelti->topLevelItem(0)->text(0) : QStringLiteral("(...)"));
+}
+
+bool TFimp::linkPageActive() const {
+  return Format == static_cast<int>(ImportFormat::Html) && PageControl1->currentWidget() == TSpath &&
+         PageControl2->currentWidget() == TSrecur;
+}
+
+// --- following links -----------------------------------------------------------------------------
+
+void TFimp::BRootClick() {
+  QString file;
+  bool chosen = false;
+  if (RootDialogHook) {
+    chosen = RootDialogHook(file);
+  } else {
+    file = QFileDialog::getOpenFileName(this, QString(), QFileInfo(Eroot->text()).absolutePath(),
+                                        QStringLiteral("Files Html (*.htm *.html);;Tutti i files (*)"));
+    chosen = !file.isEmpty();
+  }
+  if (!chosen) return;
+  Eroot->setText(file);
+  Lmain->setText(file);
+}
+
+void TFimp::BDetListaClick() {
+  LVpages->clear();
+  const QString start = Eroot->text();
+  if (start.isEmpty() || !host_.Html) return;
+  auto* first = new QTreeWidgetItem(LVpages, {QFileInfo(start).absoluteFilePath()});
+  first->setIcon(0, QIcon::fromTheme(QStringLiteral("text-html")));
+  ProgressBar1->setValue(0);
+  ProgressBar1->setVisible(true);
+  struct Hide {
+    QProgressBar* bar;
+    ~Hide() { bar->setVisible(false); }
+  } hide{ProgressBar1};
+  QStringList found;
+  host_.Html->LinkedAEHset = host_.Document;
+  host_.Html->CollectLinks(start, found, [this] {
+    ProgressBar1->setValue(ProgressBar1->value() >= 100 ? 0 : ProgressBar1->value() + 1);
+    QCoreApplication::processEvents();
+  }, ELivelli->value());
+  for (const QString& file : found) {
+    auto* entry = new QTreeWidgetItem(LVpages, {file});
+    entry->setIcon(0, first->icon(0));
+  }
+  LabNum->setText(QStringLiteral("(") + QString::number(LVpages->topLevelItemCount()) + QStringLiteral(")"));
+}
+
+void TFimp::BLevaPagClick() {
+  removeSelected(*LVpages);
+  LabNum->setText(QStringLiteral("(") + QString::number(LVpages->topLevelItemCount()) + QStringLiteral(")"));
+}
+
+// --- background of the new pages ------------------------------------------------------------------
+
+void TFimp::showColor() {
+  QPalette palette = SColSfondo2->palette();
+  const auto value = static_cast<quint32>(BackColor);
+  palette.setColor(QPalette::Window, QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF));
+  SColSfondo2->setPalette(palette);
+}
+
+void TFimp::BcoloreSfondoClick() {
+  qint32 color = BackColor;
+  bool chosen = false;
+  if (ColorDialogHook) {
+    chosen = ColorDialogHook(color);
+  } else {
+    const auto value = static_cast<quint32>(BackColor);
+    const QColor picked =
+        QColorDialog::getColor(QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF), this);
+    chosen = picked.isValid();
+    if (chosen) color = static_cast<qint32>(picked.red() | (picked.green() << 8) | (picked.blue() << 16));
+  }
+  if (!chosen) return;
+  BackColor = color;
+  showColor();
+}
+
+void TFimp::BVisImmagineClick() {
+  QString file;
+  bool chosen = false;
+  if (PictureDialogHook) {
+    chosen = PictureDialogHook(file);
+  } else {
+    file = QFileDialog::getOpenFileName(this, QStringLiteral("Immagine di sfondo"), QString(),
+                                        QStringLiteral("Immagini (*.gif *.jpg *.jpeg *.png);;Tutti i files (*)"));
+    chosen = !file.isEmpty();
+  }
+  if (!chosen || !host_.Document) return;
+  QFile in(file);
+  const QSize size = QImageReader(file).size();
+  if (!in.open(QIODevice::ReadOnly) || !size.isValid()) {
+    MsgError(QStringLiteral("Immagine non leggibile: ") + file);
+    return;
+  }
+  const QByteArray bytes = in.readAll();
+  auto picture = std::make_unique<TAEHoggetto>();
+  picture->SetKind(TOggettiHel::immagine);
+  picture->SetDocument(host_.Document);
+  picture->Clear();
+  picture->InitDefaults();
+  picture->SetFileName(platform::fromUnicode(QFileInfo(file).fileName(), host_.Document->CodePage()));
+  picture->SetContent(bytes);
+  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+  picture->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(std::min(size.width(), 32767)));
+  picture->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(std::min(size.height(), 32767)));
+  backPicture_ = std::move(picture);
+  // Checking the box keeps the picture just chosen.
+  CBsfondo->blockSignals(true);
+  CBsfondo->setChecked(true);
+  CBsfondo->blockSignals(false);
+}
+
+// --- importing ---------------------------------------------------------------------------------
+
+QStringList TFimp::ChosenFiles() const {
+  const QTreeWidget* list = linkPageActive() ? LVpages : FilesScelti;
+  QStringList files;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) files.append(list->topLevelItem(i)->text(0));
+  return files;
+}
+
+void TFimp::ImportProgress(TAEHconv*, int pag, int tot, int phase) {
+  if (phase == 10) {
+    if (!ProgressBar1->isVisible()) {
+      ProgressBar1->setValue(0);
+      ProgressBar1->setVisible(true);
+    }
+    ProgressBar1->setValue(ProgressBar1->value() >= 100 ? 0 : ProgressBar1->value() + 1);
+    ProgressBar1->repaint();
+    if (++steps_ % 2 == 0) QCoreApplication::processEvents();
+  } else {
+    ProgressBar1->setVisible(false);
+    const int percent = tot > 0 ? pag * 100 / tot : 0;
+    LabelStatus->setText(QStringLiteral("Import in corso, fase %1: %2%").arg(phase).arg(percent));
+    LabelStatus->repaint();
+    QCoreApplication::processEvents();
+  }
+  if (cancelRun_ && runningConverter_) runningConverter_->RequestCancel();
+}
+
+int TFimp::runImport(const QStringList& files) {
+  const int format = Format;
+  TAEHconv* converter = format == static_cast<int>(ImportFormat::Html) ? static_cast<TAEHconv*>(host_.Html)
+                                                                       : static_cast<TAEHconv*>(host_.Txt);
+  if (!converter || !host_.Document) return -1;
+  if (format == static_cast<int>(ImportFormat::Html) && ReadOption(QStringLiteral("impHTML")) != QLatin1String("1")) {
+    MsgInfo(HtmlNotice);
+    WriteOption(QStringLiteral("impHTML"), QStringLiteral("1"));
+  }
+  converter->LinkedAEHset = host_.Document;
+  converter->FNewPageBackColor = BackColor;
+  converter->FNewPageBackImage = registeredBackground_;
+  const TMyExpProgressEvent previous = converter->OnExpProgress;
+  converter->OnExpProgress = [this](TAEHconv* sender, int pag, int tot, int phase) {
+    ImportProgress(sender, pag, tot, phase);
+  };
+  struct Restore {
+    TFimp& dialog;
+    TAEHconv* converter;
+    TMyExpProgressEvent previous;
+    ~Restore() {
+      converter->OnExpProgress = previous;
+      converter->FNewPageBackImage = nullptr;
+      dialog.running_ = false;
+      dialog.runningConverter_ = nullptr;
+      dialog.ProgressBar1->setVisible(false);
+      dialog.BOk->setEnabled(true);
+    }
+  } restore{*this, converter, previous};
+  running_ = true;
+  cancelRun_ = false;
+  runningConverter_ = converter;
+  BOk->setEnabled(false);
+  steps_ = 0;
+
+  if (format == static_cast<int>(ImportFormat::Html)) {
+    if (host_.ClosePage) host_.ClosePage();
+    host_.Html->ImpPreview = false;
+    host_.Html->SkipTables = CBskipTable->isChecked();
+    // Pages found through the links of a start page may name each other's
+    // files anywhere under its folder.
+    host_.Html->ImportRoot = linkPageActive() ? QFileInfo(Eroot->text()).absolutePath() : QString();
+    const int first = host_.Html->ImportFiles(files, true);
+    host_.Html->ImportRoot.clear();
+    host_.Document->ResolveAutoImportLinks();
+    if (host_.ShowPage) host_.ShowPage(first);
+    return first;
+  }
+  const int first = format == static_cast<int>(ImportFormat::XText) ? host_.Txt->ImportXText(files)
+                                                                     : host_.Txt->ImportFiles(files, true);
+  if (first >= 0 && host_.ShowPage) host_.ShowPage(first);
+  return first;
+}
+
+void TFimp::BOkClick() {
+  if (running_) return;
+  if (!CBsfondo->isChecked()) backPicture_.reset();
+  if (linkPageActive()) {
+    if (LVpages->topLevelItemCount() == 0) {
+      MsgWarning(NoFileWarning);
+      return;
+    }
+  } else if (FilesScelti->topLevelItemCount() == 0) {
+    const int item = QoFileListView1->ItemIndex();
+    const QString path = item >= 0 ? QoFileListView1->ItemFilePath(item) : QString();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+      MsgWarning(NoFileWarning);
+      return;
+    }
+    addChosen(path);
+  }
+  // The background picture becomes the document's when the import uses it.
+  TAEHoggetto* background = nullptr;
+  if (backPicture_ && host_.Document) background = TAEHoggetto::RegisterInSet(std::move(backPicture_));
+  SaveFormatOptions();
+  const QStringList files = ChosenFiles();
+  registeredBackground_ = background;
+  firstNewPage_ = runImport(files);
+  registeredBackground_ = nullptr;
+  accept();
+}
+
+void TFimp::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    if (FilesScelti->hasFocus()) {
+      BcancFilClick();
+      return;
+    }
+    if (LVpages->hasFocus()) {
+      BLevaPagClick();
+      return;
+    }
+  }
+  if ((event->key() == Qt::Key_F3 || event->key() == Qt::Key_F5) && event->modifiers() == Qt::NoModifier &&
+      PageControl1->currentWidget() == TSpath && PageControl2->currentWidget() == TSnormalPath) {
+    BCercaClick();
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !BOk->hasFocus()) return;
+  QDialog::keyPressEvent(event);
+}
+
+void TFimp::reject() {
+  // Annulla during an import stops it at the converter's next step.
+  if (running_) {
+    cancelRun_ = true;
+    if (runningConverter_) runningConverter_->RequestCancel();
+    return;
+  }
+  QDialog::reject();
+}

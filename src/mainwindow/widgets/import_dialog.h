@@ -1,0 +1,166 @@
+#pragma once
+// TFimp ("Importazione"): the dialog through which the author turns outside
+// files into pages of the open hypertext: HTML pages (chosen one by one, or
+// found by following the links of a start page), plain text and text in the
+// program's xText notation. It chooses the files, the format and the options
+// (kept per format in the settings under "imp\" + the format number), runs
+// the import of the format's converter with the dialog as its progress
+// handler, and shows the first new page afterwards.
+//
+// The RTF and WinHelp formats are listed but not offered until the RTF
+// reader exists; the word-processor formats converted through automation are
+// never listed here (there is no such automation on this system).
+//
+// The dialog trades values with its host (ImportDialogHost): the document,
+// the converters, and what the editor does before and after an import.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTreeWidget;
+class TAEHconv;
+class TAEHoggetto;
+class TAEHset;
+class TAEHtoHtml;
+class TAEHtoTxt;
+class TQoFileComboBox;
+class TQoFileListView;
+
+struct ImportDialogHost {
+  TAEHset* Document = nullptr;
+  TAEHtoHtml* Html = nullptr;
+  TAEHtoTxt* Txt = nullptr;
+  // The editor stops showing its page before the import (its page may be
+  // rewritten), and shows a page afterwards (-1: the one it showed before).
+  std::function<void()> ClosePage;
+  std::function<void(int page)> ShowPage;
+};
+
+// The import formats, by their number (the settings key and the dispatch use it).
+enum class ImportFormat : int {
+  Html = 0,
+  RtfPages = 1,
+  RtfOnePerFile = 2,
+  WinHelp = 3,
+  Text = 4,
+  WordPages = 5,
+  WordOnePerFile = 6,
+  XText = 7,
+};
+
+class TFimp : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFimp(ImportDialogHost host, QWidget* parent = nullptr);
+  ~TFimp() override;
+
+  // --- components -------------------------------------------------------------------------
+  QComboBox* CBformato = nullptr;
+  QTabWidget *PageControl1 = nullptr, *PageControl2 = nullptr;
+  QWidget *TSpath = nullptr, *TSopzioni = nullptr, *TSordine = nullptr, *TSnormalPath = nullptr,
+          *TSrecur = nullptr;
+  // "Path": the folder, the file list and the chosen files.
+  QLineEdit* Edit1 = nullptr;
+  QPushButton *BCerca = nullptr, *Bnuovacart = nullptr, *SpeedButton12 = nullptr, *ToolbarButton972 = nullptr,
+              *BSfileexpl = nullptr, *BAggiungiFile = nullptr, *BcancFil = nullptr;
+  TQoFileComboBox* QoFileComboBox1 = nullptr;
+  TQoFileListView* QoFileListView1 = nullptr;
+  QTreeWidget* FilesScelti = nullptr;
+  QLabel *LabelMain = nullptr, *Lmain = nullptr;
+  // "Importa seguendo automaticamente i collegamenti".
+  QLineEdit* Eroot = nullptr;
+  QPushButton *BRoot = nullptr, *BDetLista = nullptr, *BLevaPag = nullptr;
+  QSpinBox* ELivelli = nullptr;
+  QTreeWidget* LVpages = nullptr;
+  QLabel* LabNum = nullptr;
+  // "Opzioni".
+  QCheckBox *Cbgif = nullptr, *CBsummary = nullptr, *CBskipTable = nullptr, *CBcomune = nullptr,
+            *CBsfondo = nullptr;
+  QSpinBox *ENumParPerPag = nullptr, *Etit = nullptr;
+  QFrame* SColSfondo2 = nullptr;
+  QPushButton *BcoloreSfondo = nullptr, *BVisImmagine = nullptr;
+  // The bottom row.
+  QLabel* LabelStatus = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QPushButton *BOk = nullptr, *BAnnulla = nullptr;
+
+  // --- state --------------------------------------------------------------------------------
+  quint8 Format = 1;
+  bool OpenedDirectly = false;
+  // The background colour of the new pages (0xBBGGRR, as the document keeps colours).
+  qint32 BackColor = 0xFFFFFF;
+
+  // Tests choose the colour and the background picture file instead of the
+  // desktop's dialogs; true with a choice made.
+  std::function<bool(qint32& color)> ColorDialogHook;
+  std::function<bool(QString& file)> PictureDialogHook;
+  std::function<bool(QString& file)> RootDialogHook;
+
+  // --- interfaces -----------------------------------------------------------------------------
+  void AddFile(const QString& path);
+  bool IsFormatFile(const QString& path) const;
+  void CBformatoClick();
+  void LoadFormatOptions();
+  void SaveFormatOptions();
+  void BAggiungiFileClick();
+  void BcancFilClick();
+  void BCercaClick();
+  void BRootClick();
+  void BDetListaClick();
+  void BLevaPagClick();
+  void BcoloreSfondoClick();
+  void BVisImmagineClick();
+  void BOkClick();
+  // The progress of a converter run; phase 10 steps the bar.
+  void ImportProgress(TAEHconv* Sender, int pag, int tot, int phase);
+  // The files the import of the format would take, in order.
+  QStringList ChosenFiles() const;
+  // The first page the last import made (-1: none).
+  int FirstNewPage() const { return firstNewPage_; }
+  // The background picture chosen for the new pages (owned until the import
+  // registers it).
+  TAEHoggetto* BackgroundPicture() const { return backPicture_.get(); }
+
+  // The settings key of a format's options, and its extension lists.
+  static QString FormatKey(int format);
+  static QString FormatExtensions(int format);
+  // Whether the format's converter exists here.
+  static bool FormatAvailable(int format);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+
+ private:
+  void buildPathTab();
+  void buildRecurTab();
+  void buildOptionsTab();
+  void selectFormat(int format);
+  void updateMainLabel();
+  void showColor();
+  void addChosen(const QString& path);
+  bool linkPageActive() const;
+  int runImport(const QStringList& files);
+
+  ImportDialogHost host_;
+  std::unique_ptr<TAEHoggetto> backPicture_;
+  // The background picture once the import registered it (the run's only).
+  TAEHoggetto* registeredBackground_ = nullptr;
+  int firstNewPage_ = -1;
+  int steps_ = 0;
+  bool running_ = false;
+  bool cancelRun_ = false;
+  TAEHconv* runningConverter_ = nullptr;
+};

@@ -1,0 +1,525 @@
+// The HTML reader: the state stack and the size scale, the attribute parser,
+// the token reader's text, formatting and tables (as tables of HTML and the
+// markup it gives), objects, references to files kept under the imported
+// folder, the style-sheet reader, and the bounds on what a page may ask.
+
+#include "converters/html_read_context.h"
+#include "converters/html_reader.h"
+#include "converter_fixtures.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "editor/table_layout.h"
+#include "foundation/measure_units.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace convfx;
+
+const std::string Font0 = "<Y c000000 F\"Arial\" s10 y0 p0 >";
+const std::string Head0 = "<Z S0 A0 >" + Font0;
+
+class HtmlReaderTest : public ::testing::Test {
+ protected:
+  HtmlReaderTest() {
+    plainStyleZero(doc, "Arial");
+    folder = dir.path();
+  }
+
+  HtmlReadResult readText(const std::string& html, const HtmlReadOptions& options = {}) {
+    return ReadHtmlText(doc, html, options, folder + "/page.htm");
+  }
+  std::string read(const std::string& html, const HtmlReadOptions& options = {}) {
+    return readText(html, options).Markup;
+  }
+  void file(const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(folder + "/" + name).absolutePath());
+    writeFile(folder + "/" + name, bytes);
+  }
+  void picture(const QString& name) {
+    QDir().mkpath(QFileInfo(folder + "/" + name).absolutePath());
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(folder + "/" + name, "JPG"));
+  }
+  TAEHoggetto* objectOf(const std::string& markup, std::size_t n = 0) {
+    std::size_t at = 0;
+    for (std::size_t k = 0;; ++k) {
+      at = markup.find("<$", at);
+      if (at == std::string::npos) return nullptr;
+      if (k == n) break;
+      at += 2;
+    }
+    return doc.ObjectByRef(static_cast<ObjectRef>(std::stoul(markup.substr(at + 2, 8), nullptr, 16)));
+  }
+  int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+  }
+
+  TAEHset doc;
+  QTemporaryDir dir;
+  QString folder;
+};
+
+// --- the state stack and the sizes ---------------------------------------------------------
+
+TEST(HtmlStateTest, SizeScales) {
+  const std::pair<const char*, int> sizes[] = {{"", 12}, {"1", 8},  {"7", 34},  {"8", 12}, {"+4", 34},
+                                               {"+5", 12}, {"-3", 12}, {"x", 12}, {"+1", 14}, {"-1", 10},
+                                               {"3", 12}, {"+x", 27}};
+  for (const auto& [text, points] : sizes) EXPECT_EQ(HtmlSizeToPoints(text), points) << text;
+  for (const auto& [points, smaller] : {std::pair{12, 10}, {9, 8}, {8, 8}, {40, 34}})
+    EXPECT_EQ(SmallerFontSize(points), smaller) << points;
+  for (const auto& [points, html] : {std::pair<int, const char*>{8, "-2"}, {11, "+0"}, {12, "+0"}, {13, "+1"},
+                                     {34, "+4"}, {35, "34"}})
+    EXPECT_EQ(PointsToHtmlSize(points), html) << points;
+  EXPECT_EQ(HeadingFontSize('1'), 27);
+  EXPECT_EQ(HeadingFontSize('6'), 8);
+  EXPECT_EQ(HeadingFontSize('0'), 12);
+}
+
+TEST(HtmlStateTest, ClosingsUndoTheirOwnAttributeAndStopAtTheirCell) {
+  THt2StateList s;
+  s.PushTag(THtmlTagKind::htFont);
+  s.Current().Para.StyleBits |= 1;  // b
+  s.PushTag(THtmlTagKind::htFont);
+  s.Current().Para.StyleBits |= 2;  // i
+  // "</b>" undoes the innermost font entry's change; the stack has one left.
+  EXPECT_TRUE(s.PopTag(THtmlTagKind::htFont));
+  EXPECT_EQ(s.Current().Para.StyleBits, 1);
+  EXPECT_TRUE(s.PopTag(THtmlTagKind::htFont));
+  EXPECT_EQ(s.Current().Para.StyleBits, 0);
+
+  // A font opened outside a table is not closed from inside a cell.
+  s.PushTag(THtmlTagKind::htFont);
+  s.Current().Para.StyleBits = 1;
+  s.PushTag(THtmlTagKind::htTable);
+  s.PushTag(THtmlTagKind::htCell);
+  EXPECT_FALSE(s.PopTag(THtmlTagKind::htFont));
+  EXPECT_EQ(s.Current().Para.StyleBits, 1);
+  EXPECT_TRUE(s.PopTag(THtmlTagKind::htTable));
+  EXPECT_EQ(s.Depth(), 1);
+
+  // "<sub>" then "</sub>": the size and position from before.
+  s.Clear();
+  s.PushTag(THtmlTagKind::htScript);
+  s.Current().Para.ScriptPosition = 1;
+  s.PushTag(THtmlTagKind::htFont);
+  s.Current().Para.FontSize = 8;
+  EXPECT_TRUE(s.PopTag(THtmlTagKind::htScript));
+  EXPECT_EQ(s.Current().Para.FontSize, 10);
+  EXPECT_EQ(s.Current().Para.ScriptPosition, 0);
+  EXPECT_EQ(s.Depth(), 0);
+  EXPECT_FALSE(s.PopTag(THtmlTagKind::htCell));
+
+  // The writer's pushes after the reader's are a fault of the caller, told.
+  std::string told;
+  s.OnMisuse = [&told](const char* text) { told = text; };
+  s.Push();
+  EXPECT_EQ(told, "bug!");
+}
+
+// --- attributes ----------------------------------------------------------------------------
+
+TEST_F(HtmlReaderTest, AttributesQuotedUnquotedAndCut) {
+  // Each text parsed in a context of its own, from its tag name on.
+  auto parse = [this](const std::string& text, std::size_t* stop = nullptr) {
+    auto c = std::make_unique<HtmlReadContext>(doc, HtmlReadOptions{}, QString());
+    c->Source = text;
+    c->EndPos = text.size();
+    const std::size_t at = c->ParseTagAttributes(1);
+    if (stop) *stop = at;
+    return c;
+  };
+  std::size_t stop = 0;
+  auto c = parse("<x a=1 b=\"x y\" c='z' d>rest", &stop);
+  EXPECT_EQ(stop, 22u);
+  EXPECT_EQ(c->GetTagAttr("a"), "1");
+  EXPECT_EQ(c->GetTagAttr("B"), "x y");
+  EXPECT_EQ(c->GetTagAttr("C"), "z");
+  EXPECT_TRUE(c->HasTagAttr("D"));
+  EXPECT_FALSE(c->HasTagAttr("E"));
+  EXPECT_EQ(c->GetTagIntAttr("A", 7), 1);
+  EXPECT_EQ(c->GetTagIntAttr("B", 7), 7);
+
+  // A ">" inside a quoted value ends the tag there.
+  c = parse("<x v=\"a>b\" w=2>", &stop);
+  EXPECT_EQ(stop, 7u);
+  EXPECT_EQ(c->GetTagAttr("V"), "a");
+  EXPECT_FALSE(c->HasTagAttr("W"));
+
+  // No ">" at all: nothing parsed, the lists empty, the start returned.
+  c = parse("<x a=1 b=2", &stop);
+  EXPECT_EQ(stop, 1u);
+  EXPECT_TRUE(c->AttrNames.empty());
+
+  c = parse("<x g=green r=red h=#00ff00 f=\"Verdana, Arial\">");
+  EXPECT_EQ(c->GetTagColorAttr("G", 42), 42);
+  EXPECT_EQ(c->GetTagColorAttr("R", 42), 0);
+  EXPECT_EQ(c->GetTagColorAttr("H", 42), 0x00FF00);
+  EXPECT_EQ(c->GetTagAttrFirst("F"), "Verdana");
+}
+
+// --- text, formatting and markers ------------------------------------------------------------
+
+TEST_F(HtmlReaderTest, TextAndFormattingGiveMarkup) {
+  const std::string Bold = "<Y c000000 F\"Arial\" s10 y1 p0 >";
+  const std::string Italic = "<Y c000000 F\"Arial\" s10 y2 p0 >";
+  const std::string Courier = "<Y c000000 F\"Courier New\" s8 y0 p0 >";
+  struct Case {
+    const char* name;
+    std::string html;
+    std::string markup;
+  };
+  const Case cases[] = {
+      {"blanks fold", "<p>a  \n b</p>", Head0 + "a b" + Head0},
+      {"no tag at all", "just  text", "just text"},
+      {"pre keeps blanks and breaks lines", "<pre>a  b\nc</pre>",
+       Head0 + Courier + "a  b" + "<Z S0 A0 >" + Courier + "c" + Font0 + Head0},
+      {"references stay text", "<p>x &lt;b&gt; y</p>", Head0 + "x &lt;b&gt; y" + Head0},
+      {"em is bold", "<p><em>e</em></p>", Head0 + Bold + "e" + Font0 + Head0},
+      {"b and i overlap", "<p><b>1<i>2</b>3</i>4</p>",
+       Head0 + Bold + "1<Y c000000 F\"Arial\" s10 y3 p0 >2" + Italic + "3" + Font0 + "4" + Head0},
+      {"li writes its numbering head", "<li>x", "<Z S0 A0 N10 >" + Font0 + "x"},
+      {"comment with > is one note", "<p>a<!-- x > y -->b</p>", ""},
+      {"lisnum numbers are dropped", "<p><!lisnum>3. <!/lisnum>x</p>", Head0 + "x" + Head0},
+      {"title and head stay out of the body", "<head><title>T</title></head><body>b</body>", "b"},
+      {"a lone > is skipped", "a > b", "a b"},
+  };
+  for (const Case& c : cases) {
+    if (c.markup.empty()) continue;
+    EXPECT_EQ(read(c.html), c.markup) << c.name;
+  }
+  // The comment: one note holds the whole comment; the text after "-->" goes
+  // on as page text.
+  const std::string markup = read("<p>a<!-- x > y -->b</p>");
+  TAEHoggetto* note = objectOf(markup);
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->Subtype(), 10);
+  EXPECT_EQ(note->ContentBytes().toStdString(), "n.n.\r\n x > y ");
+  EXPECT_EQ(markup.substr(markup.find('>', markup.find("<$")) + 1), "b" + Head0);
+}
+
+TEST_F(HtmlReaderTest, NoBreakSpacesAlternateInExportedPages) {
+  EXPECT_EQ(read("<!-- pagOxel=\"1;a.aeh\" --><p>w&nbsp;&nbsp;&nbsp;</p>"), Head0 + "w \xA0 " + Head0);
+}
+
+TEST_F(HtmlReaderTest, LongParagraphIsSplitAt1801Characters) {
+  const std::string markup = read("<p>" + std::string(5000, 'x') + "</p>");
+  std::vector<std::size_t> lengths;
+  std::size_t at = 0;
+  while ((at = markup.find(Head0, at)) != std::string::npos) {
+    at += Head0.size();
+    const std::size_t next = markup.find('<', at);
+    lengths.push_back((next == std::string::npos ? markup.size() : next) - at);
+  }
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{1801, 1801, 1398, 0}));
+}
+
+TEST_F(HtmlReaderTest, HeadTitleKeywordsAndBodyColours) {
+  const HtmlReadResult r = readText(
+      "<html><head><title>Il &amp; titolo</title><meta name=\"keywords\" content=\"uno, due;;tre\">"
+      "<meta name=\"generator\" content=\"x\"><meta http-equiv=\"a\" content=\"b\"><!-- kept -->"
+      "<script>s1()</script><script>s2()</script></head>"
+      "<body bgcolor=\"#102030\" text=\"#0000ff\">t</body></html>");
+  EXPECT_TRUE(r.HasTitle);
+  EXPECT_EQ(r.Title, "Il & titolo");
+  EXPECT_EQ(r.Keywords, (std::vector<std::string>{"uno", "due", "tre"}));
+  EXPECT_EQ(r.HeadText,
+            "<meta http-equiv=\"a\" content=\"b\">\r\n<!-- kept -->\r\n<script>s1()</script>\r\n"
+            "<script>s2()</script>\r\n");
+  EXPECT_EQ(r.PageBackColor, 0x302010);
+  EXPECT_EQ(r.PageTextColor, 0xFF0000);
+  EXPECT_EQ(r.PageLinkColor, 255);
+  EXPECT_EQ(r.Markup, "t");
+  EXPECT_TRUE(r.Completed);
+}
+
+TEST_F(HtmlReaderTest, TagWithoutEndStopsTheReading) {
+  const HtmlReadResult r = readText("<p>a<b");
+  EXPECT_FALSE(r.Completed);
+  EXPECT_EQ(r.Markup, Head0 + "a");
+}
+
+TEST_F(HtmlReaderTest, ProgressEvery401TokensAndCancel) {
+  HtmlReadOptions options;
+  std::vector<long long> calls;
+  options.Progress = [&calls](long long tokens) {
+    calls.push_back(tokens);
+    return calls.size() < 2;
+  };
+  const HtmlReadResult r = readText(std::string(2000, 'x'), options);
+  EXPECT_EQ(calls, (std::vector<long long>{401, 802}));
+  EXPECT_FALSE(r.Completed);
+  EXPECT_EQ(r.Tokens, 802);
+
+  HtmlReadOptions preview;
+  preview.ImpPreview = true;
+  const std::size_t size = read(std::string(9000, 'y'), preview).size();
+  EXPECT_GE(size, 5000u);
+  EXPECT_LE(size, 5000u + Head0.size());
+}
+
+// --- tables ---------------------------------------------------------------------------------
+
+TEST_F(HtmlReaderTest, TablesAndTheirRepairs) {
+  struct Case {
+    const char* name;
+    std::string html;
+    std::vector<std::string> cells;  // what follows the table tag, in order
+    int rows, columns;
+  };
+  const std::string c1 = "<Z S1 A0 >";
+  const Case cases[] = {
+      {"short second row gets a filler", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+       {"<patchtr>"}, 2, 2},
+      {"missing last tr gets fillers", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></table>",
+       {"<Z S1 ><patchc><T>"}, 2, 2},
+      {"table and its end at once", "<table></table>", {"<T>"}, 1, 1},
+      {"surplus cells close no cell", "<table><tr><td>a</td></tr><tr><td>b</td><td>c</td></tr></table>",
+       {"b<T>", "c"}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string markup = read(c.html);
+    TAEHoggetto* table = objectOf(markup);
+    ASSERT_NE(table, nullptr) << c.name;
+    EXPECT_EQ(table->Kind(), TOggettiHel::tabellaHtml) << c.name;
+    EXPECT_EQ(table->Record().u8(rec::table::Rows), c.rows) << c.name << markup;
+    EXPECT_EQ(table->Record().u8(rec::table::Columns), c.columns) << c.name;
+    for (const std::string& part : c.cells) EXPECT_NE(markup.find(part), std::string::npos) << c.name << "\n" << markup;
+  }
+  // The short row: exactly one filler, and every cell closed.
+  const std::string shortRow = read("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>");
+  EXPECT_EQ(count(shortRow, "<Z S0 ><patchtr><T>"), 1);
+  EXPECT_EQ(count(shortRow, "<T>"), 4);
+}
+
+TEST_F(HtmlReaderTest, TableAttributesColumnsAndBackgrounds) {
+  const std::string markup = read(
+      "<table width=\"80%\" border=\"3\" cellpadding=\"4\" cellspacing=\"40\" bgcolor=\"#ff0000\">"
+      "<tr bgcolor=\"#00ff00\"><td width=\"120\">a</td><td width=\"25%\" bgcolor=\"#0000ff\">b</td><td>c</td></tr>"
+      "</table>");
+  TAEHoggetto* table = objectOf(markup);
+  ASSERT_NE(table, nullptr);
+  const TableSizing s = ReadTableSizing(table->Record());
+  EXPECT_TRUE(s.percentWidth);
+  EXPECT_EQ(s.percent, 80);
+  EXPECT_EQ(s.borderWidth, 3);
+  EXPECT_EQ(s.cellMargin, 4);
+  EXPECT_NE(s.spacing, 40);  // out of 0..19: the default stays
+  const std::vector<TableColumn> columns = ReadTableColumns(table->Record(), 3);
+  EXPECT_EQ(columns[0].kind, ColumnKind::Pixels);
+  EXPECT_EQ(columns[0].value, 120);
+  EXPECT_EQ(columns[1].kind, ColumnKind::Percent);
+  EXPECT_EQ(columns[1].value, 25);
+  EXPECT_EQ(columns[2].kind, ColumnKind::Star);
+  EXPECT_EQ(CellBackgroundCodes(table->ContentBytes(), 3), (std::vector<std::int32_t>{0x00FF00, 0xFF0000, 0x00FF00}));
+  EXPECT_EQ(table->Record().i32(tablerec::Background), 0x0000FF);
+}
+
+TEST_F(HtmlReaderTest, SkipTablesLetsCellsFlowAsText) {
+  HtmlReadOptions options;
+  options.SkipTables = true;
+  EXPECT_EQ(read("<table><tr><td>a</td><td>b</td></tr></table>x", options), "a b x");
+}
+
+// --- objects ------------------------------------------------------------------------------
+
+TEST_F(HtmlReaderTest, LinksToPagesFilesAndTheWeb) {
+  file("b.htm", "<p>b</p>");
+  const std::string markup = read(
+      "<a href=\"b.htm\">1</a><a href=\"b.htm\">2</a><a href=\"http://x.it/\">3</a><a href=\"http://x.it/\">4</a>"
+      "<a href=\"doc.pdf\">5</a>");
+  TAEHoggetto* first = objectOf(markup, 0);
+  TAEHoggetto* second = objectOf(markup, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->Kind(), TOggettiHel::speclink);
+  EXPECT_EQ(first->Subtype(), 6);
+  EXPECT_NE(first, second);  // a file link is never shared
+  EXPECT_EQ(QString::fromUtf8(first->ContentBytes()), QFileInfo(folder + "/b.htm").absoluteFilePath());
+  EXPECT_EQ(objectOf(markup, 2), objectOf(markup, 3));  // one shared web link
+  EXPECT_EQ(objectOf(markup, 2)->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(objectOf(markup, 4)->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(count(markup, "<%>"), 5);
+  const HtmlReadResult r = readText("<a href=\"b.htm\">x</a>");
+  ASSERT_EQ(r.Links.size(), 1u);
+  EXPECT_EQ(r.Links[0].Path, QFileInfo(folder + "/b.htm").absoluteFilePath());
+}
+
+TEST_F(HtmlReaderTest, ReferencesStayUnderTheImportedFolder) {
+  QTemporaryDir outside;
+  writeFile(outside.path() + "/secret.htm", "s");
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(outside.path() + "/secret.jpg", "JPG"));
+  ASSERT_TRUE(QFile::link(outside.path(), folder + "/out"));
+  ASSERT_TRUE(QFile::link(outside.path() + "/secret.jpg", folder + "/pic.jpg"));
+  picture("img/in.jpg");
+  file("sub/page.htm", "x");
+  const QString page = folder + "/page.htm";
+  const std::pair<std::string, QString> cases[] = {
+      {"img/in.jpg", QFileInfo(folder + "/img/in.jpg").absoluteFilePath()},
+      {"IMG\\IN.JPG", QFileInfo(folder + "/img/in.jpg").absoluteFilePath()},
+      {"sub/../sub/page.htm#top", QFileInfo(folder + "/sub/page.htm").absoluteFilePath()},
+      {outside.path().toStdString() + "/secret.htm", {}},
+      {"file://" + outside.path().toStdString() + "/secret.htm", {}},
+      {"c:\\windows\\win.ini", {}},
+      {"../secret.htm", {}},
+      {"out/secret.htm", {}},
+      {"pic.jpg", {}},
+      {"", {}},
+  };
+  for (const auto& [reference, expected] : cases)
+    EXPECT_EQ(ResolveLocalReference(reference, page, QString()), expected) << reference;
+  // A wider root lets a page of a subfolder reach up to it.
+  EXPECT_EQ(ResolveLocalReference("../img/in.jpg", folder + "/sub/page.htm", folder),
+            QFileInfo(folder + "/img/in.jpg").absoluteFilePath());
+  // A text read from memory follows no reference at all.
+  EXPECT_EQ(ResolveLocalReference("img/in.jpg", QString(), QString()), QString());
+
+  // Through the reader: a picture out of the folder is a failed picture, a
+  // page out of it stays an address, the background is not taken.
+  const HtmlReadResult r = readText("<body background=\"" + outside.path().toStdString() +
+                                    "/secret.jpg\"><img src=\"pic.jpg\"><img src=\"img/in.jpg\">"
+                                    "<a href=\"../secret.htm\">x</a></body>");
+  EXPECT_EQ(r.PageBackPicture, nullptr);
+  EXPECT_EQ(r.Markup.substr(0, 4), "[i] ");
+  EXPECT_EQ(objectOf(r.Markup, 0)->Kind(), TOggettiHel::immagineNew);
+  EXPECT_EQ(objectOf(r.Markup, 1)->Kind(), TOggettiHel::internetLink);
+  EXPECT_TRUE(r.Links.empty());
+}
+
+TEST_F(HtmlReaderTest, PictureWithMapKeepsThirtyZones) {
+  picture("p.jpg");
+  std::string html = "<map name=\"Zone\">";
+  for (int i = 0; i < 31; ++i)
+    html += "<area shape=\"rect\" coords=\"" + std::to_string(i) + ",2,3,4\" href=\"http://z.it/" +
+            std::to_string(i) + "\">";
+  html += "<area shape=\"circle\" coords=\"1,1,1\"></map>"
+          "<img src=\"p.jpg\" usemap=\"#zone\" width=\"40\" height=\"x\" alt=\"Una foto\" align=\"RIGHT\">";
+  const std::string markup = read(html);
+  TAEHoggetto* instance = objectOf(markup);
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(instance->Kind(), TOggettiHel::immagineNew);
+  const ObjectRecord& r = instance->Record();
+  EXPECT_EQ(r.i16(rec::instance::Width19), 40);
+  EXPECT_EQ(r.i16(rec::instance::Height21), 100);
+  EXPECT_EQ(r.str(rec::instance::Name, 32), "Una foto");
+  EXPECT_EQ(r.u8(rec::instance::Placement), 1);
+  int zones = 0;
+  for (int z = 0; z < rec::instance::ZoneCount; ++z) {
+    const int at = rec::instance::Zones + z * rec::instance::ZoneStride;
+    if (r.i32(at) != -1) ++zones;
+    if (z == 0) {
+      EXPECT_EQ(r.i16(at + 8), 0);
+      EXPECT_EQ(r.i16(at + 10), 2);
+      EXPECT_EQ(r.i16(at + 12), 5);  // at least 5 wide
+    }
+  }
+  EXPECT_EQ(zones, 30);
+  EXPECT_EQ(read("<img src=\"missing.gif\">x"), "[i] x");
+}
+
+TEST_F(HtmlReaderTest, FormFieldsListsAndTextAreas) {
+  const std::string markup = read(
+      "<form method=\"GET\" action=\"mailto:a@b.it\"><input name=\"n\" value=\"v\" size=\"7\" checked>"
+      "<input type=\"submit\"><input type=\"button\">"
+      "<select name=\"s\"><option value=\"1\">one<option value=\"2\" selected>two</select>"
+      "<textarea name=\"t\" rows=\"3\">a <b> c</textarea></form>");
+  TAEHoggetto* form = objectOf(markup, 0);
+  EXPECT_EQ(form->Kind(), TOggettiHel::inizioForm);
+  EXPECT_EQ(form->Subtype(), 4);
+  TAEHoggetto* input = objectOf(markup, 1);
+  EXPECT_EQ(input->Subtype(), 1);
+  EXPECT_EQ(input->Record().str(rec::field::Name, 79), "n");
+  EXPECT_EQ(input->Record().u8(rec::field::StatSize), 7);
+  EXPECT_EQ(input->Record().u8(rec::field::StatChecked), 1);
+  TAEHoggetto* submit = objectOf(markup, 2);
+  EXPECT_EQ(submit->Kind(), TOggettiHel::bottoneCGI);
+  EXPECT_EQ(submit->Record().str(97, 79), "Submit");
+  TAEHoggetto* list = objectOf(markup, 3);  // the "button" input made nothing
+  EXPECT_EQ(list->Subtype(), 9);
+  EXPECT_EQ(list->ContentBytes().toStdString(), "one\n1\n\ntwo\n2\nX\n");
+  TAEHoggetto* area = objectOf(markup, 4);
+  EXPECT_EQ(area->Subtype(), 4);
+  EXPECT_EQ(area->Record().u8(rec::field::StatMemoRows), 3);
+  EXPECT_EQ(area->ContentBytes().toStdString(), "a <b> c");
+  EXPECT_EQ(objectOf(markup, 5), nullptr);
+}
+
+// --- style sheets -----------------------------------------------------------------------------
+
+TEST(CssValuesTest, SizesAndLengths) {
+  EXPECT_EQ(CssFontSize("12pt"), 12);
+  EXPECT_EQ(CssFontSize("12px"), 10);
+  EXPECT_EQ(CssFontSize("10.5pt"), 11);  // a decimal, rounded (not 105)
+  EXPECT_EQ(CssFontSize("pt"), 10);
+  EXPECT_EQ(CssLength("1cm"), static_cast<int>(std::lround(ConvertMeasure(umCentimetres, umPixel, 1))));
+  EXPECT_EQ(CssLength("5"), static_cast<int>(std::lround(ConvertMeasure(umMillimeters, umPixel, 5))));
+  EXPECT_EQ(CssLength("12px"), 12);
+  EXPECT_EQ(CssLength("0,5in"), 48);
+  const std::vector<std::string> d = {"color: '#ff0000' ", "font-sizex:1", "font-size:9pt"};
+  EXPECT_EQ(FindCssProperty(d, "color"), "#ff0000");
+  EXPECT_EQ(FindCssProperty(d, "font-size"), "9pt");
+}
+
+TEST_F(HtmlReaderTest, StyleSheetRulesBecomeStylesOfTheirClasses) {
+  file("s.css",
+       "/* sheet */\n\n/* Title */\ndiv.title {\n\tfont-size:14pt;\n\tcolor:#00ff00;\n\tmargin-left:1cm;\n"
+       "\ttext-decoration:none;\n\t}\na.title {\n\tcolor:#0000ff;\n\tfont-weight:bold;\n\t}\n"
+       "/* Other */\ndiv.other{\n\tfont-style:italic;\n\t}\na.nomatch {\n\tcolor:#ff0000;\n\t}\n");
+  const int before = doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  const std::string html =
+      "<head><link rel=\"stylesheet\" href=\"s.css\"></head><body><div class=\"TITLE\" style=\"text-align:center\">"
+      "t</div></body>";
+  const std::string markup = read(html);
+  TAEHoggetto* title = doc.FindParaStyle("Title");
+  ASSERT_NE(title, nullptr);
+  const ObjectRecord& r = title->Record();
+  EXPECT_EQ(r.i16(rec::style::FontSize), 14);
+  EXPECT_EQ(r.i32(rec::style::Color), 0x00FF00);
+  EXPECT_EQ(r.i16(rec::style::LeftMargin), CssLength("1cm"));
+  EXPECT_EQ(r.i32(rec::style::LinkColor), 0xFF0000);
+  EXPECT_EQ(r.u8(rec::style::LinkStyle) & 1, 1);
+  EXPECT_EQ(doc.FindParaStyle("Other")->Record().i32(rec::style::LinkColor),
+            doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0)->Record().i32(rec::style::LinkColor));
+  EXPECT_EQ(markup, "<Z S" + std::to_string(title->Index()) + " A2 >t");
+  // The same sheet again makes no new style.
+  const int after = doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  EXPECT_EQ(after, before + 2);
+  read(html);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)), after);
+}
+
+// --- bounds ---------------------------------------------------------------------------------
+
+TEST_F(HtmlReaderTest, RoundTripTableDeclarationIsBounded) {
+  const std::string markup = read("<!OXEL><!qz_t R=99999999 C=99999999 W0=5><table></table>");
+  TAEHoggetto* table = objectOf(markup);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Record().u8(rec::table::Rows), MaxTableRows);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), MaxTableColumns);
+  EXPECT_EQ(count(markup, "<patchm>"), MaxTableRows * MaxTableColumns);
+
+  // More declared cells than a page of its size may ask for: the reading
+  // stops with a message, having written no more.
+  std::string many = "<!OXEL>";
+  for (int i = 0; i < 10; ++i) many += "<!qz_t R=255 C=50><table></table>";
+  const HtmlReadResult r = readText(many);
+  EXPECT_FALSE(r.Completed);
+  EXPECT_FALSE(r.Error.isEmpty());
+  EXPECT_LE(count(r.Markup, "<T>"), 16384 + 2 * static_cast<int>(many.size()));
+}
+
+} // namespace

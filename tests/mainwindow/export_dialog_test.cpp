@@ -1,0 +1,302 @@
+// The export dialog: the format chosen for a file name, the rows ticked by
+// format, the settings kept per format, the folder edit that browses and
+// never exports, the progress line, and exports run from the dialog (a site,
+// a compiled-help project without a page tree, a cancel).
+
+#include "converters/html_export.h"
+#include "converters/rtf_writer.h"
+#include "converters/text_converter.h"
+#include "converters/widgets/exported_files_view.h"
+#include "document/document_object.h"
+#include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/dir_tree.h"
+#include "mainwindow/widgets/export_dialog.h"
+#include "page_fixtures.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pagefixtures;
+
+class ExportDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    previousCache_ = qgetenv("XDG_CACHE_HOME");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+    // The default export folder lies in the user's cache folder.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
+    // The file list watches its folder on the program's shared timer.
+    Qo100Timer->SetEnabled(true);
+    doc.New();
+    for (const char* name : {"uno", "due", "tre"}) addPage(doc, "<Z S0 >testo")->SetName(name);
+    html.LinkedAEHset = &doc;
+    rtf.LinkedAEHset = &doc;
+    text.LinkedAEHset = &doc;
+  }
+  void TearDown() override {
+    Qo100Timer->SetEnabled(false);
+    qputenv("QUILLORY_CONFIG_DIR", previousConfig_);
+    qputenv("XDG_CACHE_HOME", previousCache_);
+  }
+
+  std::unique_ptr<TFexp> dialog(const QString& fileName = QStringLiteral("/documenti/x.htm")) {
+    ExportDialogHost host;
+    host.Document = &doc;
+    host.Converters = {&html, &rtf, &text};
+    host.FileName = QStringLiteral("/documenti/x.aeh");
+    auto d = std::make_unique<TFexp>(std::move(host));
+    d->SelectFormatForFile(fileName);
+    return d;
+  }
+
+  static void chooseFormat(TFexp& d, int code) {
+    d.CBformato->setCurrentIndex(d.CBformato->findData(code));
+    d.CBformatoClick();
+  }
+
+  QString boxes() const {
+    QStringList texts;
+    for (const auto& box : script.boxes()) texts << box.text;
+    return texts.join(QStringLiteral(" | "));
+  }
+
+  static std::vector<bool> ticks(const TFexp& d) {
+    std::vector<bool> t;
+    for (const ExportedFileRow& row : d.AEHListHtmlToTx1->Rows().Rows()) t.push_back(row.Checked);
+    return t;
+  }
+
+  testing_support::MessageScript script;
+  testing_support::LaunchRecorder launched;
+  QTemporaryDir target;
+  TAEHset doc;
+  TAEHtoHtml html;
+  TAEHtortf rtf;
+  TAEHtoTxt text;
+
+ private:
+  QTemporaryDir config_, cache_;
+  QByteArray previousConfig_, previousCache_;
+};
+
+TEST_F(ExportDialogTest, TheFormatListAndTheFormatChosenForAFileName) {
+  auto d = dialog();
+  const std::vector<std::pair<QString, int>> expected{
+      {"HTML", 0},
+      {"Rtf WINHELP (WinHelp Compiler): un solo file", 4},
+      {"HTML per HtmlHelp (HtmlHelp Compiler)", 1},
+      {"HTML per JavaHelp", 11},
+      {"RTF (Word, Word Perfect, Publisher, ...): un solo file", 2},
+      {"RTF (Word, Word Perfect, Publisher, ...): un file per ogni pagina", 3},
+      {"ASCII (Blocco note,...)", 5}};
+  ASSERT_EQ(d->CBformato->count(), static_cast<int>(expected.size()));
+  for (int i = 0; i < d->CBformato->count(); ++i) {
+    EXPECT_EQ(d->CBformato->itemText(i), expected[static_cast<std::size_t>(i)].first);
+    EXPECT_EQ(d->CBformato->itemData(i).toInt(), expected[static_cast<std::size_t>(i)].second);
+  }
+
+  struct Case {
+    const char* file;
+    int code;
+  };
+  // ".rtf" finds the WinHelp entry, which comes before the other RTF ones.
+  for (const Case& c : {Case{"/d/x.htm", 0}, Case{"/d/b.hhp", 1}, Case{"/d/b.RTF", 4}, Case{"/d/b.hs", 11},
+                        Case{"/d/b.txt", 5}, Case{"/d/b.html", 0}}) {
+    auto e = dialog(QString::fromLatin1(c.file));
+    EXPECT_EQ(e->FormatCode, c.code) << c.file;
+    EXPECT_EQ(e->CBformato->currentData().toInt(), c.code) << c.file;
+    EXPECT_EQ(e->Eprinc->text(), QFileInfo(QString::fromLatin1(c.file)).fileName()) << c.file;
+    EXPECT_EQ(e->Updating, 0);
+  }
+  // No match: nothing changes.
+  auto e = dialog(QStringLiteral("/d/b.hs"));
+  e->SelectFormatForFile(QStringLiteral("/d/b.xyz"));
+  EXPECT_EQ(e->FormatCode, 11);
+  EXPECT_EQ(e->Eprinc->text(), QStringLiteral("b.hs"));
+}
+
+TEST_F(ExportDialogTest, OnlyTheRtfFileForEachPageLeavesTheRowsUnticked) {
+  auto d = dialog();
+  for (int code : {0, 4, 1, 11, 2, 5}) {
+    chooseFormat(*d, code);
+    const std::vector<bool> t = ticks(*d);
+    ASSERT_FALSE(t.empty());
+    EXPECT_TRUE(std::all_of(t.begin(), t.end(), [](bool b) { return b; })) << "format " << code;
+    EXPECT_EQ(d->BscegliTutte->text(), QStringLiteral("Nessuna"));
+  }
+  chooseFormat(*d, 3);
+  const std::vector<bool> t = ticks(*d);
+  EXPECT_EQ(t.size(), 3u) << "pages only";
+  EXPECT_TRUE(std::none_of(t.begin(), t.end(), [](bool b) { return b; }));
+  EXPECT_EQ(d->BscegliTutte->text(), QStringLiteral("Tutte"));
+  d->BscegliTutteClick();
+  EXPECT_EQ(ticks(*d), std::vector<bool>(3, true));
+}
+
+TEST_F(ExportDialogTest, EachFormatKeepsItsOwnSettings) {
+  auto d = dialog();
+  // Defaults: compile on, the others off, the registered compiler.
+  EXPECT_TRUE(d->CBhcp->isChecked());
+  EXPECT_FALSE(d->CBtitKey->isChecked());
+  EXPECT_FALSE(d->CBimg->isChecked());
+  EXPECT_TRUE(d->RBusaReg->isChecked());
+  EXPECT_TRUE(d->Edit1->text().startsWith(QDir::cleanPath(QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME")))))
+      << d->Edit1->text().toStdString();
+
+  d->MemoWater->setPlainText(QStringLiteral("sito di prova"));
+  d->CBhcp->setChecked(false);
+  d->Edit1->setText(target.path());
+  chooseFormat(*d, 5);
+  EXPECT_EQ(ReadSubOption(QStringLiteral("exp\\0"), QStringLiteral("watermark")), QStringLiteral("sito di prova"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("exp\\0"), QStringLiteral("runHcp")), QStringLiteral("0"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("exp\\0"), QStringLiteral("expPathInWindow")), target.path() + "/");
+  EXPECT_EQ(d->MemoWater->toPlainText(), QString()) << "the text format has its own";
+  EXPECT_TRUE(d->CBhcp->isChecked());
+  EXPECT_EQ(d->Eprinc->text(), QStringLiteral("x.txt"));
+  d->MemoWater->setPlainText(QStringLiteral("testo"));
+  d->CBtitKey->setChecked(true);
+
+  chooseFormat(*d, 0);
+  EXPECT_EQ(d->MemoWater->toPlainText(), QStringLiteral("sito di prova"));
+  EXPECT_FALSE(d->CBhcp->isChecked());
+  EXPECT_EQ(d->Edit1->text(), target.path() + "/");
+  d.reset();
+  EXPECT_EQ(ReadSubOption(QStringLiteral("exp\\5"), QStringLiteral("runTitKey")), QStringLiteral("1"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("exp\\5"), QStringLiteral("watermark")), QStringLiteral("testo"));
+  // A new dialog finds them again.
+  auto e = dialog(QStringLiteral("/d/x.txt"));
+  EXPECT_TRUE(e->CBtitKey->isChecked());
+  EXPECT_EQ(e->MemoWater->toPlainText(), QStringLiteral("testo"));
+}
+
+TEST_F(ExportDialogTest, EnterInTheFolderEditBrowsesAndDoesNotExport) {
+  auto d = dialog();
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  d->PageControl1->setCurrentWidget(d->TSpath);
+  const QString sub = target.filePath(QStringLiteral("sito"));
+  ASSERT_TRUE(QDir().mkpath(sub));
+  d->Edit1->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(d->BOk->isEnabled()) << "while the folder is typed";
+  d->Edit1->setText(sub);
+  QTest::keyClick(d->Edit1, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->result(), 0);
+  EXPECT_TRUE(QDir(sub).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()) << "nothing exported";
+  EXPECT_EQ(d->QoDirTree1->GetDirectory(), sub + "/");
+  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_TRUE(script.boxes().empty()) << boxes().toStdString();
+  // Escape cancels the dialog.
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  EXPECT_EQ(d->Cancelled, 1);
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+}
+
+TEST_F(ExportDialogTest, TheProgressLineAndWhenMessagesAreProcessed) {
+  auto d = dialog();
+  int processed = 0;
+  auto post = [&processed] { QTimer::singleShot(0, [&processed] { ++processed; }); };
+  post();
+  EXPECT_TRUE(d->ExportProgress(0, 5, 1));
+  EXPECT_EQ(d->LabelStatus->text(), QStringLiteral("Export in corso, fase 1: 0%"));
+  EXPECT_EQ(processed, 1) << "0 is a multiple of 20";
+  post();
+  d->ExportProgress(1, 10, 2);
+  EXPECT_EQ(d->LabelStatus->text(), QStringLiteral("Export in corso, fase 2: 10%"));
+  EXPECT_EQ(processed, 1);
+  d->ExportProgress(0, 0, 3);
+  EXPECT_EQ(d->LabelStatus->text(), QStringLiteral("Export in corso, fase 3: 0%")) << "no division by zero";
+}
+
+TEST_F(ExportDialogTest, AnHtmlSiteIsExportedFromTheTickedLivePages) {
+  auto d = dialog();
+  d->Edit1->setText(target.path());
+  const std::vector<ObjectRef> all = d->ChosenPages();
+  ASSERT_EQ(all.size(), 3u);
+  // A ticked row whose page was deleted meanwhile is skipped.
+  doc.ObjectByRef(all[1])->SetSubtype(3);
+  EXPECT_EQ(d->ChosenPages(), (std::vector<ObjectRef>{all[0], all[2]}));
+
+  script.answer(7);  // do not open the folder
+  d->BOkClick();
+  ASSERT_EQ(script.boxes().size(), 1u) << boxes().toStdString();
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Il/i file esportati dovrebbero essere disponibili in %1/, vuoi "
+                                                   "vedere la cartella ora?")
+                                        .arg(target.path()));
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  for (ObjectRef ref : {all[0], all[2]}) {
+    const std::string name = html.GetObjectFileName(doc.ObjectByRef(ref), HtmlNameMode::Site);
+    EXPECT_TRUE(QFileInfo::exists(target.filePath(QString::fromStdString(name)))) << name;
+  }
+  EXPECT_TRUE(launched.opened.isEmpty());
+  EXPECT_EQ(ReadOption(QStringLiteral("ExpDir")), target.path() + "/");
+
+  // Yes opens the folder with the desktop.
+  auto e = dialog();
+  e->Edit1->setText(target.path());
+  script.answer(6);
+  e->BOkClick();
+  EXPECT_EQ(launched.opened, QStringList{target.path() + "/"});
+  EXPECT_TRUE(launched.started.empty());
+}
+
+TEST_F(ExportDialogTest, ACompiledHelpWithoutPageTreeIsExportedAfterTheInformation) {
+  auto d = dialog(QStringLiteral("/documenti/x.hhp"));
+  d->Edit1->setText(target.path());
+  ASSERT_TRUE(d->CBhcp->isChecked());
+  script.answer(1);
+  script.answer(1);
+  script.answer(7);
+  d->BOkClick();
+  ASSERT_EQ(script.boxes().size(), 3u) << boxes().toStdString();
+  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("Ordine predefinito pagine - TOC")));
+  EXPECT_TRUE(script.boxes()[1].text.contains(QStringLiteral("non è disponibile su questo sistema")));
+  EXPECT_TRUE(script.boxes()[2].text.startsWith(QStringLiteral("Il/i file esportati")));
+  EXPECT_TRUE(QFileInfo::exists(target.filePath(QStringLiteral("x.hhp"))) ||
+              QFileInfo::exists(target.filePath(QStringLiteral("x.HHP"))))
+      << QDir(target.path()).entryList().join(' ').toStdString();
+  EXPECT_TRUE(launched.started.empty()) << "no compiler is started";
+}
+
+TEST_F(ExportDialogTest, ACancelDuringTheRunStopsItAndKeepsTheDialog) {
+  auto d = dialog();
+  d->Edit1->setText(target.path());
+  // The author presses Annulla, then Escape, while the first page is written.
+  for (int key : {0, static_cast<int>(Qt::Key_Escape)}) {
+    QTimer::singleShot(0, d.get(), [&d, key] {
+      if (key != 0) QTest::keyClick(d.get(), Qt::Key_Escape);
+      else d->BAnnullaClick();
+    });
+    d->BOkClick();
+    EXPECT_TRUE(d->LastOutcome().Cancelled) << key;
+    EXPECT_EQ(d->LabelStatus->text(), QStringLiteral("Esportazione interrotta."));
+    EXPECT_EQ(d->result(), 0) << "the dialog stays open";
+    EXPECT_EQ(d->Cancelled, 0);
+    EXPECT_TRUE(script.boxes().empty()) << boxes().toStdString();
+    EXPECT_TRUE(d->BOk->isEnabled());
+  }
+  // A whole export afterwards.
+  script.answer(7);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+} // namespace

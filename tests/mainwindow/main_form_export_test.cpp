@@ -1,0 +1,175 @@
+// The main window's export commands and the preview in a browser: the export
+// dialog preset for the document's name with each command's extension, the
+// save question first, the progress in the status bar, and the page handed
+// to the desktop's browser or to a configured browser program (never to a
+// shell; nothing for a browser without a program).
+
+#include "main_form_fixture.h"
+
+#include "converters/html_export.h"
+#include "foundation/option_store.h"
+#include "mainwindow/widgets/export_dialog.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QUrl>
+
+namespace {
+
+using namespace main_form_testing;
+
+class ExportCommandsTest : public MainFormFixture {
+ protected:
+  // Each dialog the window opens is noted (format, main name) and closed.
+  void watchDialogs(TMainForm& form) {
+    form.ExportDialogHook = [this](TFexp& dialog) {
+      formats.push_back(dialog.FormatCode);
+      mainNames << dialog.Eprinc->text();
+    };
+  }
+
+  testing_support::LaunchRecorder launched;
+  std::vector<int> formats;
+  QStringList mainNames;
+};
+
+TEST_F(ExportCommandsTest, EachCommandPresetsTheDialogWithItsExtension) {
+  auto form = start();
+  watchDialogs(*form);
+  form->EsportaHtmlHelp1Click();
+  EXPECT_EQ(mainNames.value(0), QStringLiteral("Senza titolo.hhp"));
+  type(*form, QStringLiteral("testo"));
+  saveAs = folder.filePath(QStringLiteral("b.aeh"));
+  // A modified document is saved first when the author agrees.
+  script.answer(6);
+  form->EsportaHtmlHelp1Click();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?"));
+  EXPECT_TRUE(QFileInfo::exists(saveAs));
+  EXPECT_EQ(mainNames.value(1), QStringLiteral("b.hhp"));
+  for (auto command : {&TMainForm::BFileExportClick, &TMainForm::EsportaHtml1Click, &TMainForm::EsportaWinHelp1Click,
+                       &TMainForm::EsportaJavaHelp1Click})
+    (form.get()->*command)();
+  EXPECT_EQ(formats, (std::vector<int>{1, 1, 0, 0, 4, 11}));
+  EXPECT_EQ(mainNames.mid(2), (QStringList{"b.htm", "b.htm", "b.rtf", "b.hs"}));
+
+  // No: the command ends without the dialog.
+  type(*form, QStringLiteral(" ancora"));
+  script.answer(7);
+  ASSERT_TRUE(form->dispatch(MainCommand::ExportPages));
+  EXPECT_EQ(formats.size(), 6u);
+}
+
+TEST_F(ExportCommandsTest, AnExportFromTheDialogLeavesTheDocumentAsItWas) {
+  const QString document = folder.filePath(QStringLiteral("tabelle.aeh"));
+  ASSERT_TRUE(QFile::copy(fixture("tables"), document));
+  auto form = start({document});
+  ASSERT_EQ(form->FFileName, document);
+  const int page = form->Editor->MainPageNumber();
+  const QString target = folder.filePath(QStringLiteral("sito"));
+  form->ExportDialogHook = [&target](TFexp& dialog) {
+    dialog.Edit1->setText(target);
+    dialog.BOkClick();
+  };
+  script.answer(7);
+  ASSERT_TRUE(form->dispatch(MainCommand::ExportPages));
+  EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/index.htm")));
+  EXPECT_FALSE(form->IsModified());
+  EXPECT_EQ(form->Editor->MainPageNumber(), page);
+}
+
+TEST_F(ExportCommandsTest, SavingInAnotherFormatOpensTheDialogForThatFile) {
+  auto form = start();
+  watchDialogs(*form);
+  form->SaveByFormat(folder.filePath(QStringLiteral("sito.htm")), 2, true, false);
+  EXPECT_EQ(formats, std::vector<int>{0});
+  EXPECT_EQ(mainNames, QStringList{"sito.htm"});
+  EXPECT_EQ(form->FSaveDone, 0) << "the hypertext itself was not saved";
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(ExportCommandsTest, TheMenusOfferTheExportAndPreviewCommandsOnly) {
+  auto form = start();
+  EXPECT_EQ(form->Esporta1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_EQ(form->Correntepagina1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+  EXPECT_TRUE(form->FileMenu->actions().contains(form->Esporta1));
+  for (QAction* shown : {form->Esporta1, form->EsportaHtmlHelp1, form->EsportaJavaHelp1, form->Correntepagina1,
+                         form->Tuttolipertesto1})
+    EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+  for (QAction* hidden : {form->EsportaHtml1, form->EsportaWinHelp1})
+    EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+  // Print and publishing come with their own dialogs.
+  for (const char* name : {"FilePrintItem", "Stampatutte1", "Pubblicaipertestoinrete2", "FTPgenerico1",
+                           "CdRom1", "Configurazione1", "Html3", "Opzioni2"})
+    EXPECT_EQ(form->findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
+}
+
+TEST_F(ExportCommandsTest, ProgressGoesToTheStatusBarEvenForAnEmptyPass) {
+  auto form = start();
+  form->mainAEHtoHtmlExpProgress(nullptr, 3, 4, 2);
+  EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Export in corso, fase 2: 75%"));
+  form->mainAEHtoHtmlExpProgress(nullptr, 0, 0, 1);
+  EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Export in corso, fase 1: 0%"));
+}
+
+TEST_F(ExportCommandsTest, ThePageShownIsPreviewedInTheDefaultBrowser) {
+  auto form = start();
+  type(*form, QStringLiteral("anteprima"));
+  const int page = form->Editor->MainPageNumber();
+  ASSERT_GE(page, 0);
+  const bool modified = form->IsModified();
+  form->Correntepagina1Click(-1);
+  ASSERT_EQ(launched.opened.size(), 1);
+  const QString file = launched.opened[0];
+  EXPECT_TRUE(file.startsWith(form->mainAEHset->TempFolder() + QStringLiteral("TmpQY/"))) << file.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_EQ(form->Editor->MainPageNumber(), page);
+  EXPECT_TRUE(launched.started.empty());
+  EXPECT_EQ(form->IsModified(), modified) << "a preview changes nothing";
+  EXPECT_EQ(form->statusBar()->currentMessage(), QString());
+
+  // An unnamed document is saved first: without a name nothing is shown.
+  form->Tuttolipertesto1Click(-1);
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(launched.opened.size(), 1);
+  saveAs = folder.filePath(QStringLiteral("tutto.aeh"));
+  form->Tuttolipertesto1Click(-1);
+  ASSERT_EQ(launched.opened.size(), 2);
+  EXPECT_TRUE(QFileInfo::exists(launched.opened[1]));
+}
+
+TEST_F(ExportCommandsTest, AConfiguredBrowserGetsTheAddressAsItsOwnArgument) {
+  WriteSubOption(QStringLiteral("Browser"), QStringLiteral("num"), QStringLiteral("2"));
+  WriteSubOption(QStringLiteral("Browser\\0"), QStringLiteral("Name"), QStringLiteral("A"));
+  WriteSubOption(QStringLiteral("Browser\\0"), QStringLiteral("appPath"), QStringLiteral("/opt/browser a/run"));
+  WriteSubOption(QStringLiteral("Browser\\1"), QStringLiteral("Name"), QStringLiteral("B"));
+  auto form = start();
+  form->ApplySettings();
+  QStringList captions;
+  for (QAction* item : form->Anteprima1->actions())
+    if (!item->isSeparator()) captions << item->text();
+  EXPECT_EQ(captions, (QStringList{"&Corrente pagina in browser di default", "&Tutto l'ipertesto in browser di default",
+                                   "Corrente pagina in A", "Tutto l'ipertesto in A", "Corrente pagina in B",
+                                   "Tutto l'ipertesto in B"}))
+      << "applying the settings again adds nothing";
+  EXPECT_TRUE(form->N28->isVisible());
+
+  type(*form, QStringLiteral("anteprima"));
+  form->Correntepagina1Click(0);
+  ASSERT_EQ(launched.started.size(), 1u);
+  EXPECT_EQ(launched.started[0].program, QStringLiteral("/opt/browser a/run"));
+  ASSERT_EQ(launched.started[0].arguments.size(), 1);
+  const QUrl address(launched.started[0].arguments[0]);
+  EXPECT_EQ(address.scheme(), QStringLiteral("file"));
+  EXPECT_TRUE(QFileInfo::exists(address.toLocalFile()));
+
+  // B has no program: the file is neither run nor opened.
+  form->Correntepagina1Click(1);
+  EXPECT_EQ(launched.started.size(), 1u);
+  EXPECT_TRUE(launched.opened.isEmpty());
+  ASSERT_FALSE(script.boxes().empty());
+  EXPECT_TRUE(script.boxes().back().text.contains(QStringLiteral("\"B\"")));
+}
+
+} // namespace
