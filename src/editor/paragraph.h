@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -259,6 +260,11 @@ class TAEHparag {
 
   // --- painting (paragraph_paint.cpp) ----------------------------------------
   void Paint(QPainter& painter, int paragraphIndex);
+  // Paints only the lines the filter shows (given each line and its top in
+  // box coordinates); the list mark goes with the first line. Paper prints a
+  // paragraph that runs over sheets line by line.
+  using LineFilter = std::function<bool(const TAEHline& line, int lineTop)>;
+  void Paint(QPainter& painter, int paragraphIndex, const LineFilter& shows);
   // Numbers the box's numbered paragraphs before painting: 1, 2, 3 while
   // paragraphs of kind 6 follow each other, 1 again after any other.
   static void NumberParagraphs(const std::vector<TAEHparag*>& paragraphs);

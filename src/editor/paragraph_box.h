@@ -92,6 +92,11 @@ class ParagraphObjectViews {
   // sight (left -20000) and marked for placing by the next paint.
   virtual void PrepareObjectView(TAEHoggetto& object, int availableWidth) { (void)object; (void)availableWidth; }
   virtual void ParkObjectView(TAEHoggetto& object) { (void)object; }
+  // The extent an embedded object takes in the text: its view's on a page
+  // view (mode 1 read-only), its printable's on paper.
+  virtual TAEHoggetto::Extent ObjectExtent(const TAEHoggetto& object, int mode) const {
+    return object.VisualExtent(mode);
+  }
   // Painting: the view is placed at (x, top); false when the object has no view.
   virtual bool PlaceObjectView(TAEHoggetto& object, int x, int top) {
     (void)x; (void)top;

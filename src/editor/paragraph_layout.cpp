@@ -253,7 +253,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
             absorbFailure("a view that fails to lay itself out keeps its last extent");
           }
         }
-        const TAEHoggetto::Extent extent = object->VisualExtent(readOnlyMode);
+        const TAEHoggetto::Extent extent = Box ? Box->ObjectExtent(*object, readOnlyMode) : object->VisualExtent(readOnlyMode);
         SetWidthAndAdvance(i, extent.width);
         SetHeight(i, extent.height);
         const int placement = object->PlacementCode();

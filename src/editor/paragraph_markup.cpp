@@ -371,7 +371,8 @@ void MarkupReader::addCharacter(char c) {
 
 void MarkupReader::addObject(TAEHoggetto& object) {
   const int at = pending();
-  const TAEHoggetto::Extent extent = object.VisualExtent(p_.Box && p_.Box->ReadOnly() ? 1 : 0);
+  const int mode = p_.Box && p_.Box->ReadOnly() ? 1 : 0;
+  const TAEHoggetto::Extent extent = p_.Box ? p_.Box->ObjectExtent(object, mode) : object.VisualExtent(mode);
   p_.AppendChar(' ', extent.width, {metrics_.height, metrics_.ascent}, link_);
   p_.SetObject(at, static_cast<int>(p_.Objects.size()));
   p_.Objects.push_back(&object);

@@ -58,9 +58,9 @@ bool before(const TextPosition& a, const TextPosition& b) {
 // The painter's state while one paragraph is painted.
 class ParagraphPainter {
  public:
-  ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex)
+  ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex, const TAEHparag::LineFilter* shows)
       : p_(p), painter_(painter), box_(*p.Box), measurer_(p.Box->Measurer()), codePage_(p.CodePage()),
-        paragraphIndex_(paragraphIndex), paragraphFont_(p.fontOfRun(nullptr, false)) {
+        paragraphIndex_(paragraphIndex), paragraphFont_(p.fontOfRun(nullptr, false)), shows_(shows) {
     if (box_.SelectionShown() && !(box_.SelectionStart() == box_.SelectionEnd())) {
       selStart_ = box_.SelectionStart();
       selEnd_ = box_.SelectionEnd();
@@ -74,9 +74,10 @@ class ParagraphPainter {
     if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
     Apply(paragraphFont_);
     if (p_.Lines.empty()) return;
-    PaintNumber(y0);
+    if (Shows(*p_.Lines.front(), y0)) PaintNumber(y0);
     if (p_.Text.empty()) return;
     for (const auto& line : p_.Lines) {
+      if (!Shows(*line, y0)) continue;
       try {
         if (!PaintLine(*line, y0)) continue;
         PaintSpellMarks(*line, y0);
@@ -96,6 +97,8 @@ class ParagraphPainter {
     painter_.fillRect(area, QBrush(box_.ButtonShadowColor(), Qt::BDiagPattern));
     painter_.restore();
   }
+
+  bool Shows(const TAEHline& line, int y0) const { return !shows_ || (*shows_)(line, y0 + line.Top); }
 
   // The canvas takes the font the reader measured with; the script offset
   // follows it.
@@ -320,6 +323,7 @@ class ParagraphPainter {
   QRawFont raw_;  // the glyphs of the current font
   QFont glyphFont_;  // the current font without its lines, for glyphs drawn as text
   std::optional<QFontMetricsF> decorationMetrics_;  // set while the font has lines
+  const TAEHparag::LineFilter* shows_;  // nullptr: every line
   int scriptOffset_ = 0;
   int ascent_ = 0;
   bool selecting_ = false;
@@ -332,7 +336,16 @@ void TAEHparag::Paint(QPainter& painter, int paragraphIndex) {
   if (!Box) return;
   syncRecords();
   painter.save();
-  ParagraphPainter p(*this, painter, paragraphIndex);
+  ParagraphPainter p(*this, painter, paragraphIndex, nullptr);
+  p.Paint();
+  painter.restore();
+}
+
+void TAEHparag::Paint(QPainter& painter, int paragraphIndex, const LineFilter& shows) {
+  if (!Box) return;
+  syncRecords();
+  painter.save();
+  ParagraphPainter p(*this, painter, paragraphIndex, shows ? &shows : nullptr);
   p.Paint();
   painter.restore();
 }

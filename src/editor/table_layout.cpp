@@ -53,7 +53,7 @@ TableLayoutCell* cellAt(const TableCellGrid& rows, std::size_t row, std::size_t 
 } // namespace
 
 TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableColumn>& columns, int width,
-                                   int spacing) {
+                                   int spacing, PercentRemainders remainders) {
   const int sp = spacing;
   const auto n = columns.size();
   int available = width - (static_cast<int>(n) + 1) * sp;
@@ -106,7 +106,7 @@ TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableC
         const std::int64_t share = static_cast<std::int64_t>(std::max(column.value, 0)) * remaining;
         cellWidth = static_cast<int>(share / percentSum);
         carried += static_cast<int>(share % percentSum);
-        if (carried > percentSum) {
+        if (carried > percentSum || (remainders == PercentRemainders::AtWhole && carried == percentSum)) {
           ++cellWidth;
           carried -= percentSum;
         }

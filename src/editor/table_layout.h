@@ -88,8 +88,14 @@ struct TableLayoutResult {
 // height. The "*" columns' values become their measured widths; the pixel
 // values are kept. A row shorter than the column list has its missing cells
 // skipped.
+//
+// The remainders of the percent shares are carried along a row: on screen a
+// column gets one more pixel each time they pass a whole pixel (so that a
+// row may fall a pixel short); on paper already when they reach one, so
+// that the percent columns fill the width they share exactly.
+enum class PercentRemainders { PastWhole, AtWhole };
 TableLayoutResult LayoutTableCells(const TableCellGrid& rows, std::vector<TableColumn>& columns, int width,
-                                   int spacing);
+                                   int spacing, PercentRemainders remainders = PercentRemainders::PastWhole);
 
 // The width a table is laid out at when its paragraph offers `available`
 // (SetAvailableWidth): with the percent flag that share of it (all of it for

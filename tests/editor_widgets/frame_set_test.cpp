@@ -6,6 +6,7 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -584,3 +585,74 @@ TEST_F(FrameSetTest, KeysAndTheWheelScrollThePageView) {
 }
 
 } // namespace
+
+namespace {
+
+// The program's printer for the frame set, recording the pages it was given.
+struct RecordedPrinter {
+  std::vector<std::string> texts;
+  RecordedPrinter() {
+    TAEHCustomFrameSet::PagePrinter = [this](TAEHtesto* instance) {
+      texts.push_back(instance ? instance->ContentBytes().toStdString() : std::string());
+    };
+  }
+  ~RecordedPrinter() { TAEHCustomFrameSet::PagePrinter = nullptr; }
+};
+
+// A plain-text converter that hands the selection's markup on as it is.
+class MarkupThrough : public TextConverter {
+ public:
+  void CopyOperation(QBuffer& markup, QIODevice& out) override { out.write(markup.data()); }
+  void PasteOperation(QIODevice&, QIODevice&, bool, int) override {}
+};
+
+} // namespace
+
+TEST_F(FrameSetTest, OnlyAReadOnlyFrameSetPrintsItsPageAndALinkAskingForPrintPrintsIt) {
+  TAEHoggetto* b = pages.page("pagina B");
+  TAEHoggetto* a = pages.page("pagina A");
+  RecordedPrinter printer;
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetMainPageNumber(a->Index());
+  frameSet->PrintShownPage(nullptr);
+  EXPECT_TRUE(printer.texts.empty()) << "the editor prints nothing";
+
+  show(preview(pages.doc, clock));
+  frameSet->SetMainPageNumber(a->Index());
+  frameSet->PrintShownPage(box());
+  ASSERT_EQ(printer.texts.size(), 1u);
+  EXPECT_NE(printer.texts[0].find("pagina A"), std::string::npos);
+
+  // A link without "onclick" only shows its page; one asking the browser to
+  // print prints the page it then shows.
+  follow(b);
+  EXPECT_EQ(printer.texts.size(), 1u);
+  for (const char* onclick : {"javascript:window.print()", "Print(1)"}) {
+    frameSet->SetMainPageNumber(a->Index());
+    ASSERT_TRUE(b->SetAttribute("onclick", onclick));
+    follow(b);
+    EXPECT_EQ(frameSet->MainPageNumber(), b->Index());
+  }
+  ASSERT_EQ(printer.texts.size(), 3u);
+  EXPECT_NE(printer.texts[2].find("pagina B"), std::string::npos);
+}
+
+TEST_F(FrameSetTest, ThePageTextIsWrittenForAProgramAndTheSelectionStays) {
+  TAEHoggetto* a = pages.page("primo<Z S0 >secondo");
+  show(preview(pages.doc, clock));
+  frameSet->Converters.Text = [](TAEHset*, TAEHtesto*) { return std::make_unique<MarkupThrough>(); };
+  frameSet->SetMainPageNumber(a->Index());
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  frameSet->WritePageText(out);
+  EXPECT_NE(out.data().indexOf("primo"), -1) << out.data().toStdString();
+  EXPECT_GT(out.data().indexOf("secondo"), out.data().indexOf("primo"));
+  EXPECT_FALSE(box()->HasSelection);
+
+  show(shownFrameSet(pages.doc, clock));
+  frameSet->SetMainPageNumber(a->Index());
+  QBuffer editable;
+  editable.open(QIODevice::WriteOnly);
+  frameSet->WritePageText(editable);
+  EXPECT_TRUE(editable.data().isEmpty()) << "only in read-only mode";
+}

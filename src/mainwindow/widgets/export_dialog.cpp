@@ -11,6 +11,7 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/path_dialog.h"
+#include "mainwindow/widgets/page_chooser_dialog.h"
 #include "platform/process.h"
 
 #include <QCheckBox>
@@ -141,6 +142,9 @@ void TFexp::buildPagesTab() {
   BscegliTutte->setProperty("tag", 0);
   connect(BscegliTutte, &QPushButton::clicked, this, [this] { BscegliTutteClick(); });
   row->addWidget(BscegliTutte);
+  Bscegli = button(TSexp, "Bscegli", QStringLiteral("Scegli..."));
+  connect(Bscegli, &QPushButton::clicked, this, [this] { BscegliClick(); });
+  row->addWidget(Bscegli);
   row->addStretch(1);
   auto viewButton = [&](const char* name, const QString& caption, const char* icon, TViewStyle style) {
     auto* b = new QToolButton(TSexp);
@@ -506,6 +510,20 @@ void TFexp::BscegliTutteClick() {
   BscegliTutte->setProperty("tag", tag);
   BscegliTutte->setText(tag == 0 ? QStringLiteral("Tutte") : QStringLiteral("Nessuna"));
   AEHListHtmlToTx1->CheckAll(tag == 1);
+}
+
+void TFexp::BscegliClick() {
+  TFscegliPag chooser({host_.Document, host_.MainEditor}, this);
+  if (PageChooserHook) PageChooserHook(chooser);
+  else chooser.exec();
+  if (chooser.result() != QDialog::Accepted) return;
+  const std::vector<ObjectRef> chosen = chooser.ChosenPages();
+  const ExportedFileRows& rows = AEHListHtmlToTx1->Rows();
+  for (int i = 0; i < static_cast<int>(rows.Rows().size()); ++i) {
+    const ExportedFileRow& row = rows.Rows()[static_cast<std::size_t>(i)];
+    if (!row.IsFixed() && std::find(chosen.begin(), chosen.end(), row.Ref()) != chosen.end())
+      AEHListHtmlToTx1->SetChecked(i, true);
+  }
 }
 
 std::vector<ObjectRef> TFexp::ChosenPages() const {

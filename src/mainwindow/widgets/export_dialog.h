@@ -14,6 +14,7 @@
 // and says so when the author asked to compile them; no program is started.
 
 #include "converters/export_driver.h"
+#include "mainwindow/widgets/page_choice_parts.h"
 
 #include <QDialog>
 #include <functional>
@@ -29,6 +30,7 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TAEHListHtmlToTx;
+class TFscegliPag;
 class TQoDirTree;
 class TQoFileComboBox;
 class TQoFileListView;
@@ -38,6 +40,8 @@ struct ExportDialogHost {
   ExportConverters Converters;
   // The document's file name (FFileName).
   QString FileName;
+  // The main window's editor (the page chooser's "current page").
+  QPointer<TAEHCustomFrameSet> MainEditor;
 };
 
 class TFexp : public QDialog {
@@ -51,7 +55,7 @@ class TFexp : public QDialog {
   QTabWidget* PageControl1 = nullptr;
   QWidget *TSexp = nullptr, *TSpath = nullptr, *TSopzioni = nullptr;
   TAEHListHtmlToTx* AEHListHtmlToTx1 = nullptr;
-  QPushButton *BscegliTutte = nullptr, *BOk = nullptr, *BAnnulla = nullptr;
+  QPushButton *BscegliTutte = nullptr, *Bscegli = nullptr, *BOk = nullptr, *BAnnulla = nullptr;
   QToolButton *BIconeGrandi = nullptr, *BIconePiccole = nullptr, *BLista = nullptr;
   QLineEdit* Edit1 = nullptr;
   QLabel* LabelPrinc = nullptr;
@@ -87,6 +91,11 @@ class TFexp : public QDialog {
   void BAnnullaClick();
   void BCercaClick();
   void BscegliTutteClick();
+  // "Scegli...": the rows of the pages chosen in the page chooser are ticked.
+  void BscegliClick();
+  // Runs the page chooser in place of showing it modally (tests fill it and
+  // call its handlers).
+  std::function<void(TFscegliPag& chooser)> PageChooserHook;
   void BNuovaCartellaClick();
   void BRefreshClick();
   void BSuClick();

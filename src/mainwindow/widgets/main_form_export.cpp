@@ -119,6 +119,7 @@ void TMainForm::showExportDialog(const QString& fileName) {
   host.Document = mainAEHset;
   host.Converters = {mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
   host.FileName = FFileName;
+  host.MainEditor = Editor;
   TFexp dialog(std::move(host), this);
   dialog.SelectFormatForFile(fileName);
   {

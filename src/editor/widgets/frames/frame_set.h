@@ -258,6 +258,21 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   int ShowLastVisited();
   int GoBack();
 
+  // --- printing and the page's text ---------------------------------------------------------
+  // Prints a page instance (the page a box shows) as the program prints: the
+  // printing lives above the editor, which the program gives here at start-up.
+  // Nothing prints while none is given.
+  static std::function<void(TAEHtesto* PageInstance)> PagePrinter;
+  // In read-only mode prints the page shown, or the page of Source (a text
+  // box or an object view on a page).
+  void PrintShownPage(QObject* Source);
+  // In read-only mode writes the plain text of the page of the last link's
+  // source (else of the page shown) to Stream.
+  void WritePageText(QIODevice& Stream);
+  // The page box to print or write: that of Source's page view, else the
+  // current box; nullptr when none.
+  TAEHbox* BoxToPrint(QObject* Source) const;
+
   // --- spelling ---------------------------------------------------------------------------------
   // The spell checker the frame set uses; the frame set forgets it when it goes.
   QPointer<TQoSpellChecker> LinkedSpellChecker;

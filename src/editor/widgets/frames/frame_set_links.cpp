@@ -21,6 +21,12 @@ constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
 
 bool isPage(const TAEHoggetto* object) { return object && object->Kind() == TOggettiHel::testoHtml; }
 
+// A link whose "onclick" asks the browser to print prints the page here too.
+bool AsksToPrint(const TAEHoggetto& target) {
+  QByteArray onclick = QByteArray::fromStdString(target.GetAttribute("onclick")).toLower();
+  return onclick.contains("print(1)") || onclick.contains("window.print()");
+}
+
 } // namespace
 
 // --- messages ---------------------------------------------------------------------------------
@@ -102,6 +108,7 @@ void TAEHCustomFrameSet::FollowLink(TAEHoggetto* Target, QObject* Source) {
         if ((autoJump_ || RecordHistory) && !GoingBack) History.Append(mainPageNumber_);
         if (autoJump_) SetMainPageNumber(Target->Index());
       }
+      if (AsksToPrint(*Target)) PrintShownPage(Source);
       try {
         if (OnDoLink) OnDoLink(this, Source, Target);
       } catch (...) {

@@ -1,0 +1,465 @@
+#include "converters/print_box.h"
+
+#include "converters/print_page.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/picture.h"
+#include "document/record_layout.h"
+#include "editor/free_objects.h"
+#include "foundation/color_value.h"
+#include "foundation/messages_and_shell.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int MinimumBoxWidth = 20;
+constexpr int MaxTableNesting = 8;
+constexpr const char* EmptyCellText = "<Z S1 ><T>";
+
+// How many tables hold the box.
+int tableDepthOf(const TAEHboxP* box) {
+  int depth = 0;
+  for (const TMyyTableP* table = box ? box->Table() : nullptr; table; table = table->HolderBox() ? table->HolderBox()->Table() : nullptr)
+    ++depth;
+  return depth;
+}
+
+TMyyPrintual* printableOf(const TAEHoggetto& object) { return dynamic_cast<TMyyPrintual*>(object.Printable()); }
+
+// The top of a paragraph's line in box coordinates.
+int lineTopOf(const TAEHparag& paragraph, const TAEHline& line) {
+  return paragraph.Top() + paragraph.Style.GetTopMargin() + line.Top;
+}
+
+} // namespace
+
+TAEHboxP::TAEHboxP(TAEHpageP& page, TextMeasurer& measurer, TMyyTableP* cellTable)
+    : BoxText(measurer), TPrintual(page), table_(cellTable) {
+  SetEditState(true, false);
+  if (cellTable) CellTable = cellTable->TableObject();
+}
+
+TAEHboxP::~TAEHboxP() {
+  // The paragraphs borrow the page's objects, which keep their printables.
+  for (auto& paragraph : Paragraphs) paragraph->Objects.clear();
+}
+
+bool TAEHboxP::IsOpaque() const {
+  if (Transparent) return false;
+  if (BackImage) return BackImage->PictureIsOpaque();
+  return true;
+}
+
+// --- reading and layout ----------------------------------------------------------
+
+void TAEHboxP::ReadText(TAEHtesto& instance) {
+  if (instance.Record().u8(rec::page::Format) == 1) {
+    MsgError(QStringLiteral("baco; testo ver 1 ancora pres in aehBox P!"));
+    return;
+  }
+  SetDocument(instance.Document());
+  instance_ = &instance;
+  Width = PrintPage.PrintableWidth();
+  Height = PrintPage.PrintableHeight();
+  BoxText::SetBounds(0, 0, Width, Height);
+  QByteArray text = instance.ContentBytes();
+  QBuffer stream(&text);
+  stream.open(QIODevice::ReadOnly);
+  // Objects placed freely over the page are not printed: they float over
+  // the screen's page, which paper does not have.
+  std::vector<TAEHoggetto*> freeObjects;
+  ReadFreeObjectParagraphs(stream, *this, freeObjects);
+  QByteArray headerText = instance.HeaderPage ? instance.HeaderPage->ContentBytes() : QByteArray();
+  QByteArray footerText = instance.FooterPage ? instance.FooterPage->ContentBytes() : QByteArray();
+  QBuffer header(&headerText);
+  QBuffer footer(&footerText);
+  header.open(QIODevice::ReadOnly);
+  footer.open(QIODevice::ReadOnly);
+  LoadParagraphs(0, &stream, nullptr, instance.FooterPage ? &footer : nullptr, instance.HeaderPage ? &header : nullptr);
+}
+
+TAEHtesto* TAEHboxP::PageInstance() const {
+  if (instance_) return instance_;
+  return table_ && table_->HolderBox() ? table_->HolderBox()->PageInstance() : nullptr;
+}
+
+TAEHoggetto* TAEHboxP::ViewObjectByIndex(int index) {
+  TAEHtesto* instance = PageInstance();
+  return instance ? instance->PrintObject(index) : nullptr;
+}
+
+BoxText* TAEHboxP::OuterBox() const { return table_ ? table_->HolderBox() : nullptr; }
+
+bool TAEHboxP::ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap* remap) {
+  (void)mode;
+  auto* printable = dynamic_cast<TMyyTableP*>(table.Printable());
+  if (!printable) return true;
+  return printable->ReadCells(*this, stream, remap);
+}
+
+void TAEHboxP::PrepareObjectView(TAEHoggetto& object, int availableWidth) {
+  TMyyPrintual* printable = printableOf(object);
+  if (!printable) return;
+  printable->Parent = this;
+  printable->UpdateSize();
+  printable->SetAvailableWidth(availableWidth);
+}
+
+TAEHoggetto::Extent TAEHboxP::ObjectExtent(const TAEHoggetto& object, int mode) const {
+  (void)mode;
+  const TMyyPrintual* printable = printableOf(object);
+  if (!printable) return {0, 0};
+  return object.PrintExtent(printable->Width, printable->Height);
+}
+
+void TAEHboxP::LayOutCell(int width, int x, int y) {
+  SetLayoutWidth(width);
+  TextWidth = width;
+  int next = 2 * Padding;
+  if (!Paragraphs.empty()) {
+    const int count = static_cast<int>(Paragraphs.size());
+    next = LayoutParagraphs(0, count - 1, nullptr, 0, TAEHparag::TopStart(*Paragraphs.front())) + Padding;
+  }
+  BoxText::SetBounds(x, y, std::max<int>(TextWidth, width), next);
+  Left = x;
+  Top = y;
+  Width = Bounds().width();
+  Height = Bounds().height();
+}
+
+// --- painting ------------------------------------------------------------------------
+
+QColor TAEHboxP::ColorOf(std::int32_t value) const {
+  if (PrintPage.PrintBlack) return Qt::black;
+  return BoxText::ColorOf(value);
+}
+
+bool TAEHboxP::PlaceObjectView(TAEHoggetto& object, int x, int top) {
+  TMyyPrintual* printable = printableOf(object);
+  if (!printable || !painter_) return true;
+  printable->Parent = this;
+  printable->Left = x;
+  printable->Top = top;
+  printable->Print(*painter_);
+  return true;
+}
+
+void TAEHboxP::PaintBackground(QPainter& painter, const QRect& rect) {
+  if (Transparent || rect.isEmpty()) return;
+  const bool cell = table_ != nullptr;
+  TAEHpicture* picture = nullptr;
+  if (BackImage) {
+    TAEHtesto* instance = PageInstance();
+    picture = instance ? instance->PagePicture(*BackImage) : BackImage->GetPicture();
+  }
+  if (!picture || picture->empty()) {
+    painter.fillRect(rect, QColorOf(static_cast<std::uint32_t>(BackColor)));
+    return;
+  }
+  if (!picture->IsOpaque() && !cell) painter.fillRect(rect, QColorOf(static_cast<std::uint32_t>(BackColor)));
+  // Tiles of the picture's printed size on a grid of the page box (a cell
+  // continues the page's grid).
+  const double w = PrintPage.ImageLength(picture->width());
+  const double h = PrintPage.ImageLength(picture->height());
+  if (w < 1 || h < 1) return;
+  painter.save();
+  painter.setClipRect(rect, Qt::IntersectClip);
+  const int absLeft = rect.left() + AbsLeft() - Left;
+  const int absTop = rect.top() + AbsTop() - Top;
+  const double startX = std::floor(absLeft / w) * w - (AbsLeft() - Left);
+  const double startY = std::floor(absTop / h) * h - (AbsTop() - Top);
+  for (double y = startY; y < rect.bottom() + 1; y += h) {
+    for (double x = startX; x < rect.right() + 1; x += w) PrintPicture(painter, PrintPage, *picture, QRectF(x, y, w, h));
+  }
+  painter.restore();
+}
+
+bool TAEHboxP::lineHoldsTable(const TAEHparag& paragraph, const TAEHline& line) const {
+  if (paragraph.Objects.empty()) return false;
+  for (int k = line.First; k < line.First + line.Count; ++k) {
+    const TAEHoggetto* object = paragraph.ObjectAt(k);
+    if (object && object->Kind() == TOggettiHel::tabellaHtml) return true;
+  }
+  return false;
+}
+
+// A line prints on the sheet whose window it starts in, up to the window's
+// break; a line taller than a sheet also prints on the sheets it runs
+// over, cut; a line with a table prints wherever it meets the window (the
+// table prints its own cells that way).
+bool TAEHboxP::showsLine(const TAEHparag& paragraph, const TAEHline& line, int lineTop) const {
+  const QRect& window = PrintPage.Window;
+  const int top = lineTop + AbsTop();
+  const int bottom = top + line.Height;
+  const int windowBottom = window.top() + window.height();
+  if (bottom <= window.top() || top >= windowBottom) return false;
+  if (lineHoldsTable(paragraph, line)) return true;
+  if (top >= window.top()) return top < PrintPage.WindowBreak;
+  return line.Height > window.height();
+}
+
+void TAEHboxP::printBand(QPainter& painter) {
+  const QRect& window = PrintPage.Window;
+  const int offset = AbsTop();  // box coordinates to the page box's
+  const int count = static_cast<int>(Paragraphs.size());
+  for (int i = 0; i < count; ++i) {
+    TAEHparag& p = *Paragraphs[static_cast<std::size_t>(i)];
+    if (p.Bottom() + offset + 1 < window.top()) continue;
+    if (p.Top() + offset - 1 >= window.top() + window.height()) break;
+    p.Paint(painter, i, [this, &p](const TAEHline& line, int lineTop) { return showsLine(p, line, lineTop); });
+  }
+}
+
+void TAEHboxP::Print(QPainter& painter) {
+  if (!table_) {
+    paginate(painter);
+    return;
+  }
+  // A cell of a table: its background, its outline and what the window shows.
+  const QRect& window = PrintPage.Window;
+  if (AbsTop() + Height < window.top() || AbsTop() > window.top() + window.height()) return;
+  // The painter stands in the table's coordinates, where the cell is at
+  // (Left, Top).
+  const QRect rect(Left, Top, Width, Height);
+  painter.save();
+  if (PrintPage.PrintTableBackground) PaintBackground(painter, rect);
+  if (Border > 0) {
+    const int pen = std::max(1, Border * PrintPage.PrintableWidth() / 1024);
+    painter.setPen(QPen(Qt::black, pen));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+  }
+  painter.translate(Left, Top);
+  QPainter* outer = painter_;
+  painter_ = &painter;
+  // Paragraph painting works in the cell's coordinates; the filter takes the
+  // cell's place into account.
+  printBand(painter);
+  painter_ = outer;
+  painter.restore();
+}
+
+int TAEHboxP::BreakIn(int offset, int top, int bottom) const {
+  const int sheet = bottom - top;
+  for (const auto& paragraph : Paragraphs) {
+    const TAEHparag& p = *paragraph;
+    const int pTop = p.Top() + offset;
+    const int pBottom = p.Bottom() + offset;
+    if (pBottom < top) continue;
+    if (pTop >= bottom) return bottom;
+    if (pBottom < bottom) continue;
+    // The window's bottom cuts this paragraph.
+    bool holdsTable = false;
+    for (const auto& line : p.Lines) holdsTable = holdsTable || lineHoldsTable(p, *line);
+    if (!holdsTable && table_ == nullptr && pTop > top && pBottom - pTop + 1 <= sheet) return pTop;
+    for (const auto& line : p.Lines) {
+      const int lTop = lineTopOf(p, *line) + offset;
+      const int lBottom = lTop + line->Height;
+      if (lBottom <= bottom) continue;
+      if (lTop >= bottom) return bottom;
+      if (lineHoldsTable(p, *line)) {
+        for (int k = line->First; k < line->First + line->Count; ++k) {
+          const TAEHoggetto* object = p.ObjectAt(k);
+          auto* table = object ? dynamic_cast<const TMyyTableP*>(object->Printable()) : nullptr;
+          if (!table) continue;
+          const int cut = table->BreakIn(lTop + line->Ascent - p.Ascent(k), top, bottom);
+          if (cut < bottom) return cut;
+        }
+        return bottom;
+      }
+      if (lTop > top) return lTop;
+    }
+    return bottom;
+  }
+  return bottom;
+}
+
+void TAEHboxP::paginate(QPainter& painter) {
+  if (Paragraphs.empty()) return;
+  std::vector<TAEHparag*> all;
+  all.reserve(Paragraphs.size());
+  for (const auto& p : Paragraphs) all.push_back(p.get());
+  TAEHparag::NumberParagraphs(all);
+
+  const int sheetHeight = PrintPage.PrintableHeight();
+  const int sheetWidth = PrintPage.PrintableWidth();
+  const int end = Paragraphs.back()->Bottom() + 1;
+  int top = 0;
+  painter_ = &painter;
+  while (true) {
+    PrintPage.Window = QRect(0, top, sheetWidth, sheetHeight);
+    PrintPage.WindowBreak = BreakIn(0, top, top + sheetHeight);
+    if (PrintPage.WindowBreak <= top) PrintPage.WindowBreak = top + sheetHeight;
+    windows_.push_back(QRect(0, top, sheetWidth, PrintPage.WindowBreak - top));
+    painter.save();
+    PrintPage.MapWindow(painter);
+    if (PrintPage.PrintBackground) PaintBackground(painter, PrintPage.SheetRect());
+    // Cut at the window's top and bottom only: a list mark may stand in the
+    // left margin.
+    const QRect sheet = PrintPage.SheetRect();
+    painter.setClipRect(QRect(sheet.left(), top, sheet.width(), sheetHeight));
+    printBand(painter);
+    painter.restore();
+    top = PrintPage.WindowBreak;
+    if (top >= end) break;
+    PrintPage.Job->NewSheet();
+  }
+  painter_ = nullptr;
+}
+
+// --- tables -------------------------------------------------------------------------------
+
+// A cell box as the table layout sees it.
+struct TMyyTableP::CellAdapter : TableLayoutCell {
+  explicit CellAdapter(TAEHboxP& box) : cell(box) {}
+  int CellLayoutWidth() const override { return cell.LayoutWidth(); }
+  void LayOutCell(int width, int x, int y) override { cell.LayOutCell(width, x, y); }
+  void MoveCell(int x, int y) override { PlaceCell(x, y, CellWidth(), CellHeight()); }
+  void PlaceCell(int x, int y, int width, int height) override {
+    cell.BoxText::SetBounds(x, y, width, height);
+    cell.Left = x;
+    cell.Top = y;
+    cell.Width = width;
+    cell.Height = height;
+  }
+  int CellWidth() const override { return cell.Bounds().width(); }
+  int CellHeight() const override { return cell.Bounds().height(); }
+  TAEHboxP& cell;
+};
+
+TMyyTableP::TMyyTableP(TAEHpageP& page) : TMyyPrintual(page) {}
+
+TMyyTableP::~TMyyTableP() {
+  adapters_.clear();
+  Cells.clear();
+}
+
+bool TMyyTableP::IsOpaque() const { return !Transparent; }
+
+void TMyyTableP::SetTableObject(TAEHoggetto* object) {
+  if (object == tableObject_) return;
+  tableObject_ = object;
+  adapters_.clear();
+  Cells.clear();
+  LaidOutWidth = -1;
+  if (!object) return;
+  const TableSizing sizing = ReadTableSizing(object->Record());
+  const int cells = sizing.rows * sizing.columns;
+  const std::vector<std::int32_t> codes = CellBackgroundCodes(object->ContentBytes(), cells);
+  TAEHset* document = object->Document();
+  auto apply = [document](auto& target, std::int32_t code, TAEHoggetto* picture) {
+    target.BackImage = nullptr;
+    target.Transparent = false;
+    switch (BackgroundKindOf(code)) {
+      case CellBackgroundKind::Colour: target.BackColor = code & 0xFFFFFF; break;
+      case CellBackgroundKind::Picture:
+        if (!picture && document) picture = document->ObjectAt(KindOrdinal(TOggettiHel::immagine), code & 0xFFFFFF);
+        if (picture)
+          target.BackImage = picture;
+        else
+          target.Transparent = true;
+        break;
+      case CellBackgroundKind::None: target.Transparent = true; break;
+    }
+  };
+  std::size_t i = 0;
+  for (int r = 0; r < sizing.rows; ++r) {
+    Cells.emplace_back();
+    for (int c = 0; c < sizing.columns; ++c) {
+      auto cell = std::make_unique<TAEHboxP>(PrintPage, PrintPage.Measurer(), this);
+      cell->Parent = this;
+      apply(*cell, codes[i++], nullptr);
+      cell->Padding = sizing.cellMargin;
+      cell->SetCellPadding(sizing.cellMargin);
+      cell->Border = sizing.borderWidth;
+      adapters_.push_back(std::make_unique<CellAdapter>(*cell));
+      Cells.back().push_back(std::move(cell));
+    }
+  }
+  const std::int32_t own = object->Record().i32(tablerec::Background);
+  apply(*this, own, BackgroundKindOf(own) == CellBackgroundKind::Picture ? object->AuxObject() : nullptr);
+}
+
+bool TMyyTableP::ReadCells(TAEHboxP& box, QBuffer& stream, const MarkupRemap* remap) {
+  if (reading_ || tableDepthOf(&box) >= MaxTableNesting) return false;
+  reading_ = true;
+  holder_ = &box;
+  Parent = &box;
+  Width = box.LayoutWidth();
+  LaidOutWidth = 30000;
+  for (auto& row : Cells) {
+    for (auto& cell : row) {
+      cell->SetDocument(box.Document());
+      cell->SetLayoutWidth(-1);
+      cell->BoxText::SetBounds(0, 0, 3000, 0);
+      cell->LoadParagraphs(0, &stream, remap, nullptr, nullptr);
+      if (cell->Paragraphs.empty()) {
+        QByteArray text(EmptyCellText);
+        text.append('\0');
+        QBuffer empty(&text);
+        empty.open(QIODevice::ReadOnly);
+        cell->LoadParagraphs(0, &empty, nullptr, nullptr, nullptr);
+      }
+    }
+  }
+  reading_ = false;
+  return true;
+}
+
+void TMyyTableP::LayoutCells(int tableWidth) {
+  if (!tableObject_) return;
+  const TableSizing sizing = ReadTableSizing(tableObject_->Record());
+  std::vector<TableColumn> columns = ReadTableColumns(tableObject_->Record(), sizing.columns);
+  // Pixel columns take the page's image scale, as the pictures in them do.
+  for (TableColumn& column : columns) {
+    if (column.kind == ColumnKind::Pixels) column.value = static_cast<int>(std::lround(PrintPage.ImageLength(column.value)));
+  }
+  TableCellGrid grid;
+  std::size_t a = 0;
+  for (auto& row : Cells) {
+    grid.emplace_back();
+    for (std::size_t c = 0; c < row.size(); ++c) grid.back().push_back(adapters_[a++].get());
+  }
+  const TableLayoutResult result =
+      LayoutTableCells(grid, columns, tableWidth, sizing.spacing, PercentRemainders::AtWhole);
+  Width = result.width;
+  Height = result.height;
+}
+
+void TMyyTableP::SetAvailableWidth(int width) {
+  if (width == LaidOutWidth || !tableObject_) return;
+  TableSizing sizing = ReadTableSizing(tableObject_->Record());
+  sizing.pixelWidth = static_cast<int>(std::lround(PrintPage.ImageLength(sizing.pixelWidth)));
+  const bool insideCell = holder_ && holder_->Table() != nullptr;
+  LayoutCells(TableWidthFor(sizing, width, insideCell, -1));
+  LaidOutWidth = width;
+}
+
+void TMyyTableP::Print(QPainter& painter) {
+  const QRect& window = PrintPage.Window;
+  if (AbsTop() + Height < window.top() || AbsTop() > window.top() + window.height()) return;
+  // The painter stands in the coordinates of the box holding the table.
+  painter.save();
+  painter.translate(Left, Top);
+  if (PrintPage.PrintTableBackground && !Transparent)
+    painter.fillRect(QRect(0, 0, Width, Height), QColorOf(static_cast<std::uint32_t>(BackColor)));
+  for (auto& row : Cells) {
+    for (auto& cell : row) cell->Print(painter);
+  }
+  painter.restore();
+}
+
+int TMyyTableP::BreakIn(int tableTop, int top, int bottom) const {
+  int cut = bottom;
+  for (const auto& row : Cells) {
+    for (const auto& cell : row) {
+      const int cellTop = tableTop + cell->Top;
+      if (cellTop >= bottom || cellTop + cell->Height < top) continue;
+      cut = std::min(cut, cell->BreakIn(cellTop, top, bottom));
+    }
+  }
+  return cut;
+}

@@ -1,0 +1,669 @@
+#include "mainwindow/widgets/print_dialog.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "document/widgets/object_list_view.h"
+#include "document/widgets/ordered_tree.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
+#include "mainwindow/widgets/page_chooser_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr ObjectRef FirstNonPageRef = 0x1000000;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  if (!hint.isEmpty()) b->setToolTip(hint);
+  return b;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// The bin: a click deletes the selected node, and so does a node of an
+// ordered tree dropped on it.
+class TrashButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  std::function<void()> OnDropNode;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (qobject_cast<TAEHorderedTree*>(event->source())) event->acceptProposedAction();
+    else event->ignore();
+  }
+  void dropEvent(QDropEvent* event) override {
+    if (!qobject_cast<TAEHorderedTree*>(event->source())) return;
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (OnDropNode) OnDropNode();
+  }
+};
+
+// The preview buttons of one preview: back, cover, summary, current page.
+struct PreviewButtons {
+  QPushButton *Back, *Cover, *Summary, *Current;
+};
+
+PreviewButtons previewButtons(QWidget* parent, QBoxLayout* layout, const char* back, const char* cover,
+                              const char* summary, const char* current) {
+  PreviewButtons b{button(parent, back, QStringLiteral("Indietro")), button(parent, cover, QStringLiteral("Copertina")),
+                   button(parent, summary, QStringLiteral("Sommario")),
+                   button(parent, current, QStringLiteral("Corrente"), QStringLiteral("Pagina corrente dell'editor"))};
+  auto* row = new QHBoxLayout;
+  for (QPushButton* p : {b.Back, b.Cover, b.Summary, b.Current}) row->addWidget(p);
+  row->addStretch(1);
+  layout->addLayout(row);
+  return b;
+}
+
+} // namespace
+
+TFprint::TFprint(PageChoiceHost host, PrintPagesFunction printPages, QWidget* parent)
+    : QDialog(parent), host_(std::move(host)), printPages_(std::move(printPages)) {
+  setObjectName(QStringLiteral("Fprint"));
+  setWindowTitle(QStringLiteral("Stampa"));
+  auto* layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+  buildPrintTab();
+  buildOrderTab();
+  buildOptionsTab();
+
+  auto* bottom = new QHBoxLayout;
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setVisible(false);
+  bottom->addWidget(ProgressBar1, 1);
+  bottom->addStretch(1);
+  BOk = button(this, "BOk", QStringLiteral("&Stampa"));
+  Bokey = button(this, "Bokey", QStringLiteral("&Ok"));
+  BAnnulla = button(this, "BAnnulla", QStringLiteral("A&nnulla"));
+  for (QPushButton* b : {BOk, Bokey, BAnnulla}) bottom->addWidget(b);
+  layout->addLayout(bottom);
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(Bokey, &QPushButton::clicked, this, [this] { BokeyClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { reject(); });
+  resize(860, 560);
+
+  FrontTimer = Qo100Timer->AddTimer();
+  FrontTimer->SetInterval(600);
+  FrontTimer->SetOnTimer([this](TQoSingleTimer* timer) {
+    timer->SetEnabled(false);
+    // From now on a deleted node lets go of its data.
+    AEHorderedTree1->FreeNodeData = true;
+    raise();
+    activateWindow();
+  });
+  PreviewDelay = Qo100Timer->AddTimer();
+  PreviewDelay->SetInterval(500);
+  PreviewDelay->SetOnTimer([this](TQoSingleTimer* timer) {
+    timer->SetEnabled(false);
+    PreviewSelectedNode();
+  });
+}
+
+TFprint::~TFprint() {
+  AEHorderedTree1->FreeNodeData = false;
+  Qo100Timer->RemoveTimer(FrontTimer);
+  Qo100Timer->RemoveTimer(PreviewDelay);
+  Preview->SetLinkedAEHset(nullptr);
+  PreviewOrd->SetLinkedAEHset(nullptr);
+}
+
+void TFprint::buildPrintTab() {
+  TSstampa = new QWidget;
+  TSstampa->setObjectName(QStringLiteral("TSstampa"));
+  auto* layout = new QHBoxLayout(TSstampa);
+  auto* splitter = new QSplitter(Qt::Horizontal, TSstampa);
+  layout->addWidget(splitter);
+
+  auto* left = new QWidget(splitter);
+  auto* leftLayout = new QGridLayout(left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  leftLayout->addWidget(new QLabel(QStringLiteral("Pagine da stampare:"), left), 0, 0, 1, 4);
+  PagScelte = new TChosenPagesList(left);
+  PagScelte->setObjectName(QStringLiteral("PagScelte"));
+  PagScelte->installEventFilter(this);
+  leftLayout->addWidget(PagScelte, 1, 0, 1, 4);
+  BCorrente = button(left, "BCorrente", QStringLiteral("Corrente"));
+  Btutte = button(left, "Btutte", QStringLiteral("Tutte, in ordine predefinito"));
+  SpeedButton2 = button(left, "SpeedButton2", QStringLiteral("Tutte"));
+  Bup = button(left, "Bup", QStringLiteral("\u25B2"), QStringLiteral("Sposta prima"));
+  Bdown = button(left, "Bdown", QStringLiteral("\u25BC"), QStringLiteral("Sposta dopo"));
+  Bdelpage = button(left, "Bdelpage", QStringLiteral("Cestina"), QStringLiteral("Cestina selezionata"));
+  leftLayout->addWidget(BCorrente, 2, 0);
+  leftLayout->addWidget(Btutte, 2, 1, 1, 2);
+  leftLayout->addWidget(SpeedButton2, 2, 3);
+  leftLayout->addWidget(Bup, 3, 0);
+  leftLayout->addWidget(Bdown, 3, 1);
+  leftLayout->addWidget(Bdelpage, 3, 3);
+  CBprev = check(left, "CBprev", QStringLiteral("preview al clic sulla lista"));
+  leftLayout->addWidget(CBprev, 4, 0, 1, 4);
+  leftLayout->setRowStretch(1, 1);
+
+  auto* right = new QWidget(splitter);
+  auto* rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  const PreviewButtons buttons = previewButtons(right, rightLayout, "BIndietro", "BCover", "BSummary", "BCurPag");
+  BIndietro = buttons.Back;
+  BCover = buttons.Cover;
+  BSummary = buttons.Summary;
+  BCurPag = buttons.Current;
+  Preview = MakePagePreview(right);
+  Preview->setObjectName(QStringLiteral("Preview"));
+  Preview->setMinimumSize(280, 200);
+  rightLayout->addWidget(Preview, 1);
+  BAggiungiPagina = button(right, "BAggiungiPagina", QStringLiteral("Aggiungi pagina a destra"));
+  CBsegna = check(right, "CBsegna", QStringLiteral("Aggiungi in lista tutte le pagine toccate navigando"));
+  rightLayout->addWidget(BAggiungiPagina);
+  rightLayout->addWidget(CBsegna);
+  splitter->setStretchFactor(1, 1);
+
+  connect(BAggiungiPagina, &QPushButton::clicked, this, [this] { BAggiungiPaginaClick(); });
+  connect(BCorrente, &QPushButton::clicked, this, [this] { BCorrenteClick(); });
+  connect(Btutte, &QPushButton::clicked, this, [this] { BtutteClick(); });
+  connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+  connect(Bup, &QPushButton::clicked, this, [this] { BupClick(); });
+  connect(Bdown, &QPushButton::clicked, this, [this] { BdownClick(); });
+  connect(Bdelpage, &QPushButton::clicked, this, [this] { BdelpageClick(); });
+  connect(PagScelte, &QTreeWidget::itemClicked, this, [this] { PagScelteClick(); });
+  connect(BIndietro, &QPushButton::clicked, this, [this] { Preview->ShowLastVisited(); });
+  connect(BCover, &QPushButton::clicked, this, [this] { Preview->ShowCoverPage(); });
+  connect(BSummary, &QPushButton::clicked, this, [this] { Preview->ShowSummaryPage(); });
+  connect(BCurPag, &QPushButton::clicked, this, [this] { Preview->SetMainPageNumber(MainEditorPage(host_)); });
+  Preview->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { PreviewDoLink(target); };
+
+  PopupPreview = new QMenu(this);
+  Prossimaslide1 = PopupPreview->addAction(QStringLiteral("Prossima slide..."));
+  Prossimaslide1->setObjectName(QStringLiteral("Prossimaslide1"));
+  connect(Prossimaslide1, &QAction::triggered, this, [this] { ShowNextSlide(Preview); });
+  Preview->PopupImage = PopupPreview;
+  Preview->PopupTable = PopupPreview;
+  PageControl1->addTab(TSstampa, QStringLiteral("Stampa pagine"));
+}
+
+void TFprint::buildOrderTab() {
+  TSordine = new QWidget;
+  TSordine->setObjectName(QStringLiteral("TSordine"));
+  auto* layout = new QVBoxLayout(TSordine);
+  Label1 = new QLabel(QStringLiteral("E' possibile definire l'ordine in cui le pagine verranno stampate, anche tramite "
+                                     "capitoli.\nQuesto ordine viene salvato, e serve anche come tabella contenuti per "
+                                     "WinHelp e HtmlHelp."),
+                      TSordine);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  layout->addWidget(Label1);
+  auto* splitter = new QSplitter(Qt::Horizontal, TSordine);
+  layout->addWidget(splitter, 1);
+
+  auto* left = new QWidget(splitter);
+  auto* leftLayout = new QVBoxLayout(left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  auto* treeSplit = new QSplitter(Qt::Vertical, left);
+  AEHorderedTree1 = new TAEHorderedTree(treeSplit);
+  AEHorderedTree1->setObjectName(QStringLiteral("AEHorderedTree1"));
+  AEHorderedTree1->SetObjects(TOggettiHel::testoHtml);
+  AEHorderedTree1->setContextMenuPolicy(Qt::CustomContextMenu);
+  AEHorderedTree1->installEventFilter(this);
+  AEHorderedTree1->viewport()->installEventFilter(this);
+  AEHListView1 = new TAEHListView(treeSplit);
+  AEHListView1->setObjectName(QStringLiteral("AEHListView1"));
+  AEHListView1->SetObjects(TOggettiHel::testoHtml);
+  // The title is what the author looks for.
+  AEHListView1->header()->resizeSection(TAEHListView::ColTitle, 170);
+  AEHListView1->SetReadOnly(true);
+  AEHListView1->setDragEnabled(true);
+  AEHListView1->setDragDropMode(QAbstractItemView::DragOnly);
+  leftLayout->addWidget(treeSplit, 1);
+  auto* row1 = new QHBoxLayout;
+  BaddCapitolo = button(left, "BaddCapitolo", QStringLiteral("Aggiungi capitolo"));
+  BaddPagina = button(left, "BaddPagina", QStringLiteral("Aggiungi pagina"));
+  BScegli = button(left, "BScegli", QStringLiteral("Scegli..."));
+  for (QPushButton* b : {BaddCapitolo, BaddPagina, BScegli}) row1->addWidget(b);
+  leftLayout->addLayout(row1);
+  auto* row2 = new QHBoxLayout;
+  BupN = button(left, "BupN", QStringLiteral("\u25B2"), QStringLiteral("Sposta prima"));
+  BdownN = button(left, "BdownN", QStringLiteral("\u25BC"), QStringLiteral("Sposta dopo"));
+  BFullExpand = button(left, "BFullExpand", QStringLiteral("Espandi"));
+  auto* trash = new TrashButton(QStringLiteral("Cestina"), left);
+  trash->setObjectName(QStringLiteral("BdelTOC"));
+  trash->setAutoDefault(false);
+  trash->setAcceptDrops(true);
+  trash->setIcon(QIcon::fromTheme(QStringLiteral("user-trash")));
+  trash->OnDropNode = [this] { BdelTOCClick(); };
+  BdelTOC = trash;
+  for (QPushButton* b : {BupN, BdownN, BFullExpand, BdelTOC}) row2->addWidget(b);
+  leftLayout->addLayout(row2);
+  BCancella = button(left, "BCancella", QStringLiteral("Cancella e lista tutte le pagine"));
+  leftLayout->addWidget(BCancella);
+
+  auto* right = new QWidget(splitter);
+  auto* rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  const PreviewButtons buttons = previewButtons(right, rightLayout, "BindietroOrd", "BcoverO", "BsummaryO", "BCurPageO");
+  BindietroOrd = buttons.Back;
+  BcoverO = buttons.Cover;
+  BsummaryO = buttons.Summary;
+  BCurPageO = buttons.Current;
+  PreviewOrd = MakePagePreview(right);
+  PreviewOrd->setObjectName(QStringLiteral("PreviewOrd"));
+  PreviewOrd->setMinimumSize(280, 200);
+  rightLayout->addWidget(PreviewOrd, 1);
+  CBante = check(right, "CBante", QStringLiteral("Anteprima"));
+  rightLayout->addWidget(CBante);
+  splitter->setStretchFactor(1, 1);
+
+  PopupTree = new QMenu(this);
+  Aggiungicapitolo1 = PopupTree->addAction(QStringLiteral("Aggiungi &capitolo"));
+  Aggiungicapitolo1->setObjectName(QStringLiteral("Aggiungicapitolo1"));
+  Aggiungicapitoloincoda1 = PopupTree->addAction(QStringLiteral("Aggiungi capitolo in coda"));
+  Aggiungicapitoloincoda1->setObjectName(QStringLiteral("Aggiungicapitoloincoda1"));
+  Aggiungipagina1 = PopupTree->addAction(QStringLiteral("Aggiungi &pagina"));
+  Aggiungipagina1->setObjectName(QStringLiteral("Aggiungipagina1"));
+  Aggiungipaginaincoda1 = PopupTree->addAction(QStringLiteral("Aggiungi pagina in coda"));
+  Aggiungipaginaincoda1->setObjectName(QStringLiteral("Aggiungipaginaincoda1"));
+  connect(Aggiungicapitolo1, &QAction::triggered, this, [this] { BaddCapitoloClick(false); });
+  connect(Aggiungicapitoloincoda1, &QAction::triggered, this, [this] { BaddCapitoloClick(true); });
+  connect(Aggiungipagina1, &QAction::triggered, this, [this] { BaddPaginaClick(false); });
+  connect(Aggiungipaginaincoda1, &QAction::triggered, this, [this] { BaddPaginaClick(true); });
+  connect(AEHorderedTree1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupTree->popup(AEHorderedTree1->viewport()->mapToGlobal(at)); });
+
+  connect(BaddCapitolo, &QPushButton::clicked, this, [this] { BaddCapitoloClick(); });
+  connect(BaddPagina, &QPushButton::clicked, this, [this] { BaddPaginaClick(); });
+  connect(BScegli, &QPushButton::clicked, this, [this] { BScegliClick(); });
+  connect(BupN, &QPushButton::clicked, this, [this] { BupNClick(); });
+  connect(BdownN, &QPushButton::clicked, this, [this] { BdownNClick(); });
+  connect(BFullExpand, &QPushButton::clicked, this, [this] { BFullExpandClick(); });
+  connect(BdelTOC, &QPushButton::clicked, this, [this] { BdelTOCClick(); });
+  connect(BCancella, &QPushButton::clicked, this, [this] { BCancellaClick(); });
+  connect(CBante, &QCheckBox::clicked, this, [this] { PreviewSelectedNode(); });
+  connect(BindietroOrd, &QPushButton::clicked, this, [this] { PreviewOrd->ShowLastVisited(); });
+  connect(BcoverO, &QPushButton::clicked, this, [this] { PreviewOrd->ShowCoverPage(); });
+  connect(BsummaryO, &QPushButton::clicked, this, [this] { PreviewOrd->ShowSummaryPage(); });
+  connect(BCurPageO, &QPushButton::clicked, this, [this] { PreviewOrd->SetMainPageNumber(MainEditorPage(host_)); });
+  connect(AEHorderedTree1, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateOrderButtons(); });
+  AEHorderedTree1->OnClick = [this](QObject*) {
+    if (!MouseDown) ArmPreviewDelay();
+  };
+  AEHorderedTree1->OnAfterDel = [this](QObject*) { PreviewSelectedNode(); };
+  AEHorderedTree1->OnDragDrop = [this](QObject*, QObject* source, QTreeWidgetItem* target) {
+    TreeDragDrop(source, target);
+  };
+  PreviewOrd->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { PreviewDoLink(target); };
+
+  PopupPreviewOrd = new QMenu(this);
+  MenuItem1 = PopupPreviewOrd->addAction(QStringLiteral("Prossima slide..."));
+  MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+  connect(MenuItem1, &QAction::triggered, this, [this] { ShowNextSlide(PreviewOrd); });
+  PreviewOrd->PopupImage = PopupPreviewOrd;
+  PreviewOrd->PopupTable = PopupPreviewOrd;
+  PageControl1->addTab(TSordine, QStringLiteral("Ordine predefinito"));
+}
+
+void TFprint::buildOptionsTab() {
+  TSOpzioni = new QWidget;
+  TSOpzioni->setObjectName(QStringLiteral("TSOpzioni"));
+  auto* layout = new QVBoxLayout(TSOpzioni);
+  CBprintcolorasblack = check(TSOpzioni, "CBprintcolorasblack", QStringLiteral("per i testi, stampa i colori come nero"));
+  CBallinone = check(TSOpzioni, "CBallinone", QStringLiteral("tutte le pagine assieme (un solo job di stampa)"));
+  CBsfondo = check(TSOpzioni, "CBsfondo", QStringLiteral("sfondo"));
+  CBsfondoTab = check(TSOpzioni, "CBsfondoTab", QStringLiteral("sfondo tabelle"));
+  for (QCheckBox* box : {CBprintcolorasblack, CBallinone, CBsfondo, CBsfondoTab}) layout->addWidget(box);
+  auto* scaleRow = new QHBoxLayout;
+  auto* scaleLabel = new QLabel(QStringLiteral("Scala immagini:"), TSOpzioni);
+  Escale = new QSpinBox(TSOpzioni);
+  Escale->setObjectName(QStringLiteral("Escale"));
+  Escale->setRange(20, 20000);
+  Escale->setValue(2500);
+  scaleLabel->setBuddy(Escale);
+  scaleRow->addWidget(scaleLabel);
+  scaleRow->addWidget(Escale);
+  scaleRow->addStretch(1);
+  layout->addLayout(scaleRow);
+  layout->addStretch(1);
+  PageControl1->addTab(TSOpzioni, QStringLiteral("Opzioni"));
+}
+
+// --- showing and closing -----------------------------------------------------------------------
+
+void TFprint::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFprint::readOptions() {
+  auto on = [](const char* name) { return ReadOption(QString::fromLatin1(name)) == QLatin1String("1"); };
+  CBprintcolorasblack->setChecked(on("printasblack"));
+  CBallinone->setChecked(on("allinone"));
+  CBsfondo->setChecked(on("printsf"));
+  CBsfondoTab->setChecked(on("printsft"));
+  bool number = false;
+  const int scale = ReadOption(QStringLiteral("printscale")).toInt(&number);
+  Escale->setValue(number ? scale : 2500);
+  CBprev->setChecked(ReadOption(QStringLiteral("clicprintprev")) != QLatin1String("0"));
+  CBante->setChecked(ReadOption(QStringLiteral("anteprintprev")) != QLatin1String("0"));
+}
+
+void TFprint::FormShow() {
+  readOptions();
+  AEHorderedTree1->SetLinkedAEHset(host_.Document);
+  AEHListView1->SetLinkedAEHset(host_.Document);
+  Preview->SetLinkedAEHset(host_.Document);
+  PreviewOrd->SetLinkedAEHset(host_.Document);
+  AEHListView1->Reload();
+  AEHorderedTree1->SetEditable(true);
+  AEHorderedTree1->Reload();
+  AEHorderedTree1->expandAll();
+  if (QTreeWidgetItem* first = AEHorderedTree1->topLevelItem(0)) {
+    AEHorderedTree1->setCurrentItem(first);
+    first->setSelected(true);
+  }
+  const int page = MainEditorPage(host_);
+  const int print = PageControl1->indexOf(TSstampa), order = PageControl1->indexOf(TSordine),
+            options = PageControl1->indexOf(TSOpzioni);
+  switch (Mode) {
+    case 1:
+      PageControl1->setTabVisible(print, false);
+      PageControl1->setTabVisible(options, false);
+      BOk->setVisible(false);
+      Bokey->setVisible(true);
+      PreviewOrd->SetMainPageNumber(page);
+      PageControl1->setCurrentWidget(TSordine);
+      setWindowTitle(QStringLiteral("Ordine predefinito pagine; Capitoli; TOC"));
+      break;
+    case 2:
+      PreviewOrd->SetMainPageNumber(page);
+      PageControl1->setTabVisible(print, false);
+      PageControl1->setCurrentWidget(TSOpzioni);
+      Bokey->setVisible(true);
+      BOk->setVisible(false);
+      break;
+    default:
+      if (PageControl1->isTabVisible(order)) PreviewOrd->SetMainPageNumber(page);
+      Preview->SetMainPageNumber(page);
+      PageControl1->setCurrentWidget(TSstampa);
+      BOk->setVisible(true);
+      Bokey->setVisible(false);
+      break;
+  }
+  UpdateOrderButtons();
+  FrontTimer->Reload();
+  FrontTimer->SetEnabled(true);
+}
+
+void TFprint::FormClose() {
+  WriteOption(QStringLiteral("clicprintprev"), flag(CBprev->isChecked()));
+  WriteOption(QStringLiteral("anteprintprev"), flag(CBante->isChecked()));
+  WriteOption(QStringLiteral("printasblack"), flag(CBprintcolorasblack->isChecked()));
+  WriteOption(QStringLiteral("allinone"), flag(CBallinone->isChecked()));
+  FrontTimer->SetEnabled(false);
+  PreviewDelay->SetEnabled(false);
+}
+
+bool TFprint::FormCloseQuery() const { return !AEHorderedTree1->IsEditing(); }
+
+void TFprint::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void TFprint::done(int result) {
+  if (!FormCloseQuery()) return;
+  FormClose();
+  QDialog::done(result);
+}
+
+// --- the print list ------------------------------------------------------------------------------
+
+void TFprint::AddPageToList(ObjectRef ref) {
+  if (ref < 0 || !host_.Document) return;
+  const TAEHoggetto* page = host_.Document->ObjectByRef(ref);
+  if (!page || page->IsDeleted()) return;
+  PagScelte->AddPage(ref, PageTitle(*host_.Document, ref));
+}
+
+void TFprint::BAggiungiPaginaClick() { AddPageToList(Preview->MainPageNumber()); }
+
+void TFprint::BCorrenteClick() { AddPageToList(MainEditorPage(host_)); }
+
+void TFprint::BtutteClick() {
+  PagScelte->clear();
+  std::vector<TAEHoggetto*> pages;
+  AEHorderedTree1->GetPageObjects(pages);
+  for (TAEHoggetto* page : pages) AddPageToList(page->GetRef());
+}
+
+void TFprint::SpeedButton2Click() {
+  PagScelte->clear();
+  if (!host_.Document) return;
+  const int kind = KindOrdinal(TOggettiHel::testoHtml);
+  for (int i = 0; i < host_.Document->KindCount(kind); ++i) {
+    const TAEHoggetto* page = host_.Document->ObjectAt(kind, i);
+    if (page && !page->IsDeleted()) AddPageToList(page->GetRef());
+  }
+}
+
+void TFprint::BupClick() { PagScelte->MoveSelected(-1); }
+
+void TFprint::BdownClick() { PagScelte->MoveSelected(1); }
+
+void TFprint::BdelpageClick() { PagScelte->RemoveSelected(); }
+
+void TFprint::PagScelteClick() {
+  if (!CBprev->isChecked()) return;
+  const QList<QTreeWidgetItem*> selected = PagScelte->selectedItems();
+  if (selected.isEmpty()) return;
+  const ObjectRef ref = PagScelte->RefOf(selected.first());
+  if (host_.Document && host_.Document->ObjectByRef(ref)) Preview->SetMainPageNumber(RefIndex(ref));
+}
+
+void TFprint::PreviewDoLink(TAEHoggetto* target) {
+  if (!target || target->Kind() != TOggettiHel::testoHtml || !CBsegna->isChecked()) return;
+  AddPageToList(Preview->MainPageNumber());
+}
+
+void TFprint::ShowNextSlide(TInsiemeCornici* preview) {
+  if (!host_.Document || preview->MainPageNumber() < 0) return;
+  const TAEHoggetto* page = host_.Document->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), preview->MainPageNumber());
+  if (!page) return;
+  const std::int32_t next = page->Record().i32(rec::page::NextSlide);
+  if (next < 0) return;
+  const TAEHoggetto* target = host_.Document->ObjectByRef(next);
+  if (target && target->Kind() == TOggettiHel::testoHtml && !target->IsDeleted())
+    preview->SetMainPageNumber(target->Index());
+}
+
+PrintPageOptions TFprint::Options() const {
+  PrintPageOptions options;
+  options.PrintBlack = CBprintcolorasblack->isChecked();
+  options.PrintBackground = CBsfondo->isChecked();
+  options.PrintTableBackground = CBsfondoTab->isChecked();
+  options.ImageScale = Escale->value();
+  return options;
+}
+
+void TFprint::storeOrder() {
+  AEHorderedTree1->StoreOrder();
+  if (host_.MainEditor) host_.MainEditor->Modified = true;
+}
+
+void TFprint::BOkClick() {
+  FrontTimer->SetEnabled(false);
+  BOk->setEnabled(false);
+  struct Restore {
+    TFprint& d;
+    ~Restore() {
+      d.ProgressBar1->setVisible(false);
+      d.BOk->setEnabled(true);
+    }
+  } restore{*this};
+  if (PagScelte->topLevelItemCount() == 0) AddPageToList(Preview->MainPageNumber());
+  storeOrder();
+  std::vector<ObjectRef> pages;
+  for (ObjectRef ref : PagScelte->Pages())
+    if (ref >= 0 && ref < FirstNonPageRef) pages.push_back(ref);
+  ProgressBar1->setRange(0, static_cast<int>(pages.size()) * 2);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setVisible(true);
+  if (printPages_ && !pages.empty()) {
+    printPages_(pages, Options(), CBallinone->isChecked(), [this](int index, int) {
+      ProgressBar1->setValue(index * 2 + 1);
+      return true;
+    });
+  }
+  accept();
+}
+
+void TFprint::BokeyClick() {
+  if (Mode == 2) {
+    WriteOption(QStringLiteral("printsf"), flag(CBsfondo->isChecked()));
+    WriteOption(QStringLiteral("printsft"), flag(CBsfondoTab->isChecked()));
+    WriteOption(QStringLiteral("printscale"), QString::number(Escale->value()));
+  }
+  if (Mode == 1) storeOrder();
+  accept();
+}
+
+// --- the default order ---------------------------------------------------------------------------
+
+void TFprint::BaddCapitoloClick(bool append) {
+  AEHorderedTree1->AddChapter(QStringLiteral("Nuovo capitolo"), !append);
+  UpdateOrderButtons();
+}
+
+void TFprint::BaddPaginaClick(bool append) {
+  const int page = PreviewOrd->MainPageNumber();
+  if (page < 0) return;
+  AEHorderedTree1->AddPage(MakeRef(KindOrdinal(TOggettiHel::testoHtml), page), !append);
+  UpdateOrderButtons();
+}
+
+void TFprint::BScegliClick() {
+  TFscegliPag chooser(host_, this);
+  if (PageChooserHook) PageChooserHook(chooser);
+  else chooser.exec();
+  if (chooser.result() != QDialog::Accepted) return;
+  // Each page goes to the end of the chapter selected (or of the selected
+  // page's chapter), in the chooser's order.
+  for (ObjectRef ref : chooser.ChosenPages()) AEHorderedTree1->AddPage(ref, false);
+  UpdateOrderButtons();
+}
+
+void TFprint::TreeDragDrop(QObject* source, QTreeWidgetItem* target) {
+  if (source != AEHListView1 || !target) return;
+  const ObjectRef ref = AEHListView1->SelectedRef();
+  if (ref < 0) return;
+  AEHorderedTree1->setCurrentItem(target);
+  target->setSelected(true);
+  AEHorderedTree1->AddPage(ref, true);
+  UpdateOrderButtons();
+}
+
+void TFprint::BupNClick() { AEHorderedTree1->MoveUp(); }
+
+void TFprint::BdownNClick() { AEHorderedTree1->MoveDown(); }
+
+void TFprint::BFullExpandClick() { AEHorderedTree1->expandAll(); }
+
+void TFprint::BdelTOCClick() {
+  if (AEHorderedTree1->IsEditing()) return;
+  QTreeWidgetItem* node = AEHorderedTree1->currentItem();
+  if (node && node->isSelected()) AEHorderedTree1->DeleteNode(node);
+  UpdateOrderButtons();
+}
+
+void TFprint::BCancellaClick() {
+  if (MsgYesNo(QStringLiteral("Cancello tutto, quindi listo tutte le pagine dell'ipertesto in ordine, sei sicuro?")) != 6)
+    return;
+  AEHorderedTree1->DropStoredOrder();
+  AEHorderedTree1->Reload();
+  AEHorderedTree1->expandAll();
+  UpdateOrderButtons();
+}
+
+void TFprint::ArmPreviewDelay() {
+  PreviewDelay->Reload();
+  PreviewDelay->SetEnabled(true);
+}
+
+void TFprint::PreviewSelectedNode() {
+  const QTreeWidgetItem* node = AEHorderedTree1->currentItem();
+  if (CBante->isChecked() && node && node->isSelected()) {
+    const OrderNodeData data = TAEHorderedTree::NodeData(node);
+    if (const auto* page = std::get_if<TAEHpageOgg>(&data); page && host_.Document &&
+                                                             host_.Document->ObjectByRef(page->Ref))
+      PreviewOrd->SetMainPageNumber(RefIndex(page->Ref));
+  }
+  UpdateOrderButtons();
+}
+
+void TFprint::UpdateOrderButtons() {
+  const QTreeWidgetItem* node = AEHorderedTree1->currentItem();
+  if (node && !node->isSelected()) node = nullptr;
+  const OrderNodeData data = node ? TAEHorderedTree::NodeData(node) : OrderNodeData{};
+  const bool isPage = std::holds_alternative<TAEHpageOgg>(data);
+  const bool isChapterOrRoot = std::holds_alternative<TAEHchapter>(data) || std::holds_alternative<TAEHset*>(data);
+  // Without a selection nothing can be placed: both groups are off.
+  const bool chapters = isChapterOrRoot;
+  const bool pagesToo = isChapterOrRoot || isPage;
+  for (QObject* o : std::initializer_list<QObject*>{BaddCapitolo, Aggiungicapitolo1, Aggiungicapitoloincoda1})
+    o->setProperty("enabled", chapters);
+  for (QObject* o : std::initializer_list<QObject*>{BaddPagina, BScegli, Aggiungipagina1, Aggiungipaginaincoda1})
+    o->setProperty("enabled", pagesToo);
+}
+
+bool TFprint::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PagScelte && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Delete && !(key->modifiers() & Qt::ShiftModifier)) {
+      BdelpageClick();
+      return true;
+    }
+  }
+  if (watched == PagScelte && event->type() == QEvent::KeyRelease) PagScelteClick();
+  // Events reach the filter while the tabs are being built.
+  if (AEHorderedTree1 && watched == AEHorderedTree1->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) MouseDown = true;
+    if (event->type() == QEvent::MouseButtonRelease) {
+      MouseDown = false;
+      ArmPreviewDelay();
+    }
+  }
+  if (AEHorderedTree1 && watched == AEHorderedTree1 && event->type() == QEvent::KeyRelease &&
+      static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete)
+    ArmPreviewDelay();
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,455 @@
+// Printing pages onto paper: the stored test hypertexts and pages made here
+// are printed to PDF and read back with poppler (pdftotext, pdftoppm), as a
+// reader of the printout would see them.
+
+#include "converter_fixtures.h"
+#include "converters/print_box.h"
+#include "converters/print_job.h"
+#include "converters/print_page.h"
+#include "editor/table_layout.h"
+#include "editor/text_measurer.h"
+#include "foundation/gif_codec.h"
+#include "platform/code_page.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+QString fixturePath(const char* name) {
+  return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
+}
+
+// A PDF of A4 sheets at 300 dots per inch, margins of 10 mm.
+struct PdfTarget {
+  explicit PdfTarget(const QString& file) : writer(file) {
+    writer.setResolution(300);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+  }
+  QPdfWriter writer;
+};
+
+// The text of each sheet of a PDF (pdftotext splits sheets with a form feed).
+QStringList sheetTexts(const QString& pdf) {
+  QProcess run;
+  run.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+  if (!run.waitForFinished(60000)) return {};
+  QStringList sheets = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\f'));
+  if (!sheets.isEmpty() && sheets.last().trimmed().isEmpty()) sheets.removeLast();
+  return sheets;
+}
+
+// The words of a text, in order.
+QStringList wordsOf(const QString& text) {
+  static const QRegularExpression nonWord(QStringLiteral("[^\\p{L}\\p{N}]+"));
+  return text.split(nonWord, Qt::SkipEmptyParts);
+}
+
+// A sheet rendered at the resolution (pdftoppm), first sheet 1.
+QImage renderSheet(const QString& pdf, int sheet, int dpi, const QString& folder) {
+  const QString prefix = folder + QStringLiteral("/sheet");
+  QProcess run;
+  run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                         QStringLiteral("-f"), QString::number(sheet), QStringLiteral("-l"),
+                                         QString::number(sheet), QStringLiteral("-singlefile"), pdf, prefix});
+  if (!run.waitForFinished(60000)) return {};
+  return QImage(prefix + QStringLiteral(".png"));
+}
+
+// A registered picture object holding the image as a PNG (or, with gif, as a
+// GIF whose colour index 0 is transparent).
+TAEHoggetto* addPicture(TAEHset& doc, const QImage& image, const std::string& name) {
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  image.save(&out, "PNG");
+  auto picture = std::make_unique<TAEHoggetto>();
+  picture->SetKind(TOggettiHel::immagine);
+  picture->SetDocument(&doc);
+  picture->Clear();
+  picture->InitDefaults();
+  picture->SetFileName(name);
+  picture->SetContent(bytes);
+  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+  picture->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(image.width()));
+  picture->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(image.height()));
+  return TAEHoggetto::RegisterInSet(std::move(picture));
+}
+
+// A GIF of one frame: index 0 transparent around a black square.
+TAEHoggetto* addTransparentGif(TAEHset& doc, int size) {
+  GifImage gif;
+  gif.screenWidth = size;
+  gif.screenHeight = size;
+  gif.globalPalette = {qRgb(0, 255, 0), qRgb(0, 0, 0)};
+  GifFrame frame;
+  frame.width = size;
+  frame.height = size;
+  frame.indices.assign(static_cast<std::size_t>(size * size), 0);
+  for (int y = size / 4; y < size * 3 / 4; ++y)
+    for (int x = size / 4; x < size * 3 / 4; ++x) frame.indices[static_cast<std::size_t>(y * size + x)] = 1;
+  GifGraphicControl control;
+  control.transparent = true;
+  control.transparentIndex = 0;
+  frame.control = control;
+  gif.frames.push_back(std::move(frame));
+  gif.renderAllFrames();
+  const std::optional<QByteArray> bytes = encodeGif(gif);
+  auto picture = std::make_unique<TAEHoggetto>();
+  picture->SetKind(TOggettiHel::immagine);
+  picture->SetDocument(&doc);
+  picture->Clear();
+  picture->InitDefaults();
+  picture->SetFileName("trasparente.gif");
+  picture->SetContent(bytes.value_or(QByteArray()));
+  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes ? bytes->size() : 0));
+  picture->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(size));
+  picture->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(size));
+  return TAEHoggetto::RegisterInSet(std::move(picture));
+}
+
+TAEHoggetto* addInstance(TAEHset& doc, TAEHoggetto* picture) {
+  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
+  for (int slot = 0; slot < rec::instance::ZoneCount; ++slot) {
+    const int at = rec::instance::Zones + slot * rec::instance::ZoneStride;
+    instance->Record().setI32(at, -1);
+    instance->Record().fill(at + 4, rec::instance::ZoneStride - 4, 0);
+  }
+  return instance;
+}
+
+// A solid image of one colour.
+QImage solid(int width, int height, QColor colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+// The bounding box of the pixels close to the colour.
+QRect boxOf(const QImage& sheet, QColor colour) {
+  QRect box;
+  for (int y = 0; y < sheet.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
+    for (int x = 0; x < sheet.width(); ++x) {
+      const QRgb p = line[x];
+      if (std::abs(qRed(p) - colour.red()) < 40 && std::abs(qGreen(p) - colour.green()) < 40 &&
+          std::abs(qBlue(p) - colour.blue()) < 40)
+        box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+std::vector<ObjectRef> allPages(const TAEHset& doc) {
+  std::vector<ObjectRef> pages;
+  for (int i = 0; i < doc.KindCount(KindOrdinal(TOggettiHel::testoHtml)); ++i) {
+    if (TAEHoggetto* page = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i)) pages.push_back(page->GetRef());
+  }
+  return pages;
+}
+
+// The page's words as the document stores them (its text without markup),
+// with those of its header and footer pages around them.
+QStringList pageWords(TAEHset& doc, TAEHoggetto& page) {
+  std::string text;
+  auto add = [&](int field) {
+    const int index = page.Record().i32(field);
+    if (TAEHoggetto* other = index >= 0 ? doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index) : nullptr) {
+      std::string part;
+      other->PlainText(2, part);
+      text += " " + part + " ";
+    }
+  };
+  add(rec::page::HeaderPage);
+  std::string own;
+  page.PlainText(2, own);
+  text += own;
+  add(rec::page::FooterPage);
+  return wordsOf(platform::toUnicode(text, doc.TextCodePage()));
+}
+
+// True when every word of `wanted` comes in `words` in that order.
+bool inOrder(const QStringList& wanted, const QStringList& words, QString* missing) {
+  qsizetype at = 0;
+  for (const QString& word : wanted) {
+    const qsizetype found = words.indexOf(word, at);
+    if (found < 0) {
+      if (missing) *missing = word;
+      return false;
+    }
+    at = found + 1;
+  }
+  return true;
+}
+
+class Printing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    plainStyleZero(doc, "Arial");
+  }
+  // QUILLORY_KEEP_PRINTS names a folder that keeps each test's printout, to
+  // look at.
+  void TearDown() override {
+    const QString keep = qEnvironmentVariable("QUILLORY_KEEP_PRINTS");
+    if (keep.isEmpty() || !QFile::exists(pdf())) return;
+    const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                             .replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFile::remove(keep + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+    QFile::copy(pdf(), keep + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+  }
+  QString pdf() const { return dir.filePath(QStringLiteral("out.pdf")); }
+  // Prints the pages into one PDF; the job's record of pages and sheets.
+  std::vector<PrintedPage> print(const std::vector<ObjectRef>& pages, const PrintPageOptions& options = {},
+                                 TAEHset* document = nullptr) {
+    PdfTarget target(pdf());
+    PrintJob job(target.writer, PrintPageSetup{});
+    job.PrintPages(document ? *document : doc, pages, options, true);
+    return job.PrintedPages();
+  }
+  QImage sheet(int number, int dpi = 254) { return renderSheet(pdf(), number, dpi, dir.path()); }
+
+  QTemporaryDir dir;
+  TAEHset doc;
+};
+
+class PrintedHypertexts : public Printing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PrintedHypertexts, EveryWordOfEachPageIsOnItsSheetsInOrder) {
+  TAEHset stored;
+  ASSERT_TRUE(stored.LoadFromFile(fixturePath(GetParam())));
+  const std::vector<ObjectRef> pages = allPages(stored);
+  ASSERT_FALSE(pages.empty());
+  const std::vector<PrintedPage> printed = print(pages, {}, &stored);
+  ASSERT_EQ(printed.size(), pages.size());
+  const QStringList sheets = sheetTexts(pdf());
+  int sheet = 1;
+  for (const PrintedPage& p : printed) {
+    EXPECT_EQ(p.FirstSheet, sheet);
+    sheet += p.Sheets;
+    QStringList words;
+    for (int s = p.FirstSheet; s < p.FirstSheet + p.Sheets && s <= sheets.size(); ++s) words += wordsOf(sheets[s - 1]);
+    TAEHoggetto* page = stored.ObjectByRef(p.Page);
+    ASSERT_NE(page, nullptr);
+    QString missing;
+    EXPECT_TRUE(inOrder(pageWords(stored, *page), words, &missing))
+        << GetParam() << " page " << page->GetName() << ": \"" << missing.toStdString() << "\" of "
+        << pageWords(stored, *page).join(QLatin1Char(' ')).toStdString() << " missing from "
+        << words.join(QLatin1Char(' ')).toStdString();
+  }
+  EXPECT_EQ(sheets.size(), sheet - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PrintedHypertexts,
+                         ::testing::Values("text_styles", "links", "frames", "tables", "form_fields", "form_buttons",
+                                           "multimedia", "picture_zones"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+
+// Paragraphs of numbered words, each about a third of a sheet tall.
+std::string longParagraphs(int count, int wordsEach, const char* prefix = "w") {
+  std::string text;
+  int n = 0;
+  for (int p = 0; p < count; ++p) {
+    text += "<Z S0 >";
+    for (int w = 0; w < wordsEach; ++w) text += std::string(prefix) + std::to_string(n++) + " ";
+  }
+  return text;
+}
+
+TEST_F(Printing, AParagraphCrossingTheBottomStartsTheNextSheetWhole) {
+  // Ten paragraphs of 12 lines each: a sheet holds some, never a cut one.
+  TAEHoggetto* page = addPage(doc, longParagraphs(30, 150));
+  const std::vector<PrintedPage> printed = print({page->GetRef()});
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_GT(printed[0].Sheets, 1);
+  const QStringList sheets = sheetTexts(pdf());
+  ASSERT_EQ(sheets.size(), printed[0].Sheets);
+  QStringList all;
+  for (const QString& s : sheets) {
+    const QStringList words = wordsOf(s);
+    ASSERT_FALSE(words.isEmpty());
+    // Each sheet starts with a paragraph's first word and ends with a
+    // paragraph's last word.
+    EXPECT_EQ(words.first().mid(1).toInt() % 150, 0) << words.first().toStdString();
+    EXPECT_EQ(words.last().mid(1).toInt() % 150, 149) << words.last().toStdString();
+    all += words;
+  }
+  QStringList expected;
+  for (int i = 0; i < 30 * 150; ++i) expected << QStringLiteral("w%1").arg(i);
+  EXPECT_EQ(all, expected);
+}
+
+TEST_F(Printing, AParagraphTallerThanASheetContinuesLineByLine) {
+  TAEHoggetto* page = addPage(doc, longParagraphs(1, 3000));
+  const std::vector<PrintedPage> printed = print({page->GetRef()});
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_GE(printed[0].Sheets, 2);
+  QStringList all;
+  for (const QString& s : sheetTexts(pdf())) all += wordsOf(s);
+  QStringList expected;
+  for (int i = 0; i < 3000; ++i) expected << QStringLiteral("w%1").arg(i);
+  EXPECT_EQ(all, expected);  // every word once: no line is cut and printed twice
+}
+
+TEST_F(Printing, HeaderAndFooterPrintOncePerPageAroundItsText) {
+  TAEHoggetto* header = addPage(doc, "<Z S0 >Intestazione");
+  TAEHoggetto* footer = addPage(doc, "<Z S0 >Piedipagina");
+  TAEHoggetto* page = addPage(doc, longParagraphs(20, 150));
+  page->Record().setI32(rec::page::HeaderPage, header->Index());
+  page->Record().setI32(rec::page::FooterPage, footer->Index());
+  const std::vector<PrintedPage> printed = print({page->GetRef()});
+  ASSERT_EQ(printed.size(), 1u);
+  const QStringList sheets = sheetTexts(pdf());
+  ASSERT_GE(sheets.size(), 2);
+  EXPECT_EQ(wordsOf(sheets.first()).first(), QStringLiteral("Intestazione"));
+  EXPECT_EQ(wordsOf(sheets.last()).last(), QStringLiteral("Piedipagina"));
+  EXPECT_EQ(sheets.join(QString()).count(QStringLiteral("Intestazione")), 1);
+  EXPECT_EQ(sheets.join(QString()).count(QStringLiteral("Piedipagina")), 1);
+}
+
+// A table of one row whose columns share the width in percent, spacing s.
+TAEHoggetto* percentTable(TAEHset& doc, std::initializer_list<int> percents, int spacing) {
+  TAEHoggetto* table = addTable(doc, 1, static_cast<int>(percents.size()));
+  ObjectRecord& r = table->Record();
+  r.setU8(tablerec::PercentFlag, 1);
+  r.setU8(tablerec::Percent, 100);
+  r.setU8(tablerec::Spacing, static_cast<std::uint8_t>(spacing));
+  r.setU8(tablerec::CellMargin, 0);
+  std::vector<TableColumn> columns;
+  for (int p : percents) columns.push_back({ColumnKind::Percent, p});
+  WriteTableColumns(r, columns);
+  return table;
+}
+
+TEST_F(Printing, PercentColumnsAddUpToTheWidthTheyShare) {
+  for (int spacing : {1, 2}) {
+    SCOPED_TRACE(spacing);
+    TAEHoggetto* table = percentTable(doc, {50, 50}, spacing);
+    TAEHoggetto* page = addPage(doc, tableMarkup(*table, {"sinistra", "destra"}));
+    PdfTarget target(pdf());
+    PrintJob job(target.writer, PrintPageSetup{});
+    ASSERT_TRUE(job.PrintPage(page, {}, true, false));
+    TAEHpageP printed;
+    ASSERT_TRUE(printed.Riempi(page, &job, false, false));
+    ASSERT_EQ(printed.PageInstance->PrintObjects.size(), 1u);
+    auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects[0]->Printable());
+    ASSERT_NE(laidOut, nullptr);
+    ASSERT_EQ(laidOut->Cells.size(), 1u);
+    const auto& row = laidOut->Cells[0];
+    ASSERT_EQ(row.size(), 2u);
+    const int shared = printed.PrintableWidth() - 3 * spacing;
+    EXPECT_EQ(row[0]->Width + row[1]->Width, shared);
+    EXPECT_EQ(laidOut->Width, printed.PrintableWidth());
+  }
+}
+
+// The next sheet after a table cut by the bottom starts at the cut picture's
+// top, which prints just below the top margin (the break is a position in
+// the text, not on the sheet, so the margin is not counted twice).
+TEST_F(Printing, ATableCutByTheBottomGoesOnWithTheCutPictureBelowTheTopMargin) {
+  TAEHoggetto* tall = addInstance(doc, addPicture(doc, solid(100, 800, Qt::red), "alta.png"));   // 200 mm
+  TAEHoggetto* cut = addInstance(doc, addPicture(doc, solid(100, 400, Qt::green), "taglio.png"));  // 100 mm
+  TAEHoggetto* table = percentTable(doc, {100}, 0);
+  const std::string cell = marker(cut->GetRef());
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + marker(tall->GetRef()) + tableMarkup(*table, {cell.c_str()}) +
+                                       "<Z S0 >dopo la tabella");
+  const std::vector<PrintedPage> printed = print({page->GetRef()});
+  ASSERT_EQ(printed.size(), 1u);
+  ASSERT_EQ(printed[0].Sheets, 2);
+  EXPECT_TRUE(boxOf(sheet(1), Qt::green).isEmpty());  // not printed cut on the first sheet
+  const QImage second = sheet(2);
+  const QRect green = boxOf(second, Qt::green);
+  EXPECT_NEAR(green.top(), 100, 3);  // the top margin is 10 mm
+  EXPECT_NEAR(green.height(), 1000, 4);
+  EXPECT_TRUE(sheetTexts(pdf()).last().contains(QStringLiteral("dopo la tabella")));
+}
+
+TEST_F(Printing, PagesAndNumberedParagraphsAreNumberedOneTwoThree) {
+  TAEHoggetto* numbered = doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  (void)numbered;
+  TAEHoggetto* style = addObject(doc, TOggettiHel::stileParagrafo);
+  style->Record().setI16(rec::style::FontSize, 10);
+  style->Record().setU8(rec::style::Numbering, 6);
+  style->Record().setI16(rec::style::LeftMargin, 30);
+  const std::string n = "<Z S" + std::to_string(style->Index()) + " >";
+  TAEHoggetto* a = addPage(doc, "<Z S0 >prima" + n + "alfa" + n + "beta" + n + "gamma");
+  TAEHoggetto* b = addPage(doc, "<Z S0 >seconda");
+  TAEHoggetto* c = addPage(doc, "<Z S0 >terza");
+  const std::vector<PrintedPage> printed = print({a->GetRef(), b->GetRef(), c->GetRef(), b->GetRef()});
+  ASSERT_EQ(printed.size(), 3u);  // a page listed twice prints once
+  EXPECT_EQ(printed[0].FirstSheet, 1);
+  EXPECT_EQ(printed[1].FirstSheet, 2);
+  EXPECT_EQ(printed[2].FirstSheet, 3);
+  const QStringList sheets = sheetTexts(pdf());
+  ASSERT_EQ(sheets.size(), 3);
+  const QString first = sheets[0].simplified();
+  EXPECT_TRUE(first.contains(QStringLiteral("1. alfa"))) << first.toStdString();
+  EXPECT_TRUE(first.contains(QStringLiteral("2. beta"))) << first.toStdString();
+  EXPECT_TRUE(first.contains(QStringLiteral("3. gamma"))) << first.toStdString();
+  EXPECT_EQ(sheets[1].simplified(), QStringLiteral("seconda"));
+  EXPECT_EQ(sheets[2].simplified(), QStringLiteral("terza"));
+}
+
+// Rendered at 254 dots per inch, a sheet has 10 pixels per millimetre.
+TEST_F(Printing, APictureWiderThanThePageIsScaledIntoItKeepingItsProportions) {
+  TAEHoggetto* picture = addPicture(doc, solid(2000, 500, Qt::red), "larga.png");
+  TAEHoggetto* instance = addInstance(doc, picture);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + marker(instance->GetRef()));
+  print({page->GetRef()});
+  const QRect box = boxOf(sheet(1), Qt::red);
+  // A4 less two margins of 10 mm: 190 mm wide, so 47.5 mm tall.
+  EXPECT_NEAR(box.width(), 1900, 4);
+  EXPECT_NEAR(box.height(), 475, 4);
+  EXPECT_NEAR(box.left(), 100, 3);
+}
+
+TEST_F(Printing, TheImageScaleGivesThePrintedSizeOfAPicture) {
+  struct Case {
+    int scale;
+    int tenthsOfMm;
+  };
+  for (const Case c : {Case{2500, 250}, Case{5000, 500}}) {
+    TAEHset local;
+    plainStyleZero(local, "Arial");
+    TAEHoggetto* picture = addPicture(local, solid(100, 100, Qt::blue), "cento.png");
+    TAEHoggetto* instance = addInstance(local, picture);
+    TAEHoggetto* page = addPage(local, "<Z S0 >" + marker(instance->GetRef()));
+    PrintPageOptions options;
+    options.ImageScale = c.scale;
+    print({page->GetRef()}, options, &local);
+    const QRect box = boxOf(sheet(1), Qt::blue);
+    EXPECT_NEAR(box.width(), c.tenthsOfMm, 3) << c.scale;
+    EXPECT_NEAR(box.height(), c.tenthsOfMm, 3) << c.scale;
+  }
+}
+
+TEST_F(Printing, ATransparentGifPrintsWhiteOverTheBackground) {
+  TAEHoggetto* gif = addTransparentGif(doc, 100);
+  TAEHoggetto* instance = addInstance(doc, gif);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + marker(instance->GetRef()));
+  page->Record().setI32(rec::page::BackgroundColor, 0x00FFFF);  // yellow (red in the low byte)
+  PrintPageOptions options;
+  options.PrintBackground = true;
+  print({page->GetRef()}, options);
+  const QImage image = sheet(1);
+  const QRect black = boxOf(image, Qt::black);
+  ASSERT_FALSE(black.isEmpty());
+  // The black square is the middle half of the picture; around it, within
+  // the picture, the transparent colour prints white, not yellow or green.
+  const QPoint inside(black.left() - black.width() / 4, black.center().y());
+  EXPECT_EQ(image.pixelColor(inside), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::yellow));  // the page's background, on the whole sheet
+}
+
+} // namespace
