@@ -88,6 +88,8 @@ class FrameSetSettings {
   // The frame set shows its pages inside a page of another (a floating
   // frame's): it is read-only and no undo step names its page views.
   virtual bool FrameSetNested() const { return false; }
+  // The pages shown are stored when they close (SaveOnExit), not dropped.
+  virtual bool FrameSetStoresPages() const { return true; }
   // Launch markers fire and slides run (read-only previews).
   virtual bool FrameSetActivePreview() const { return false; }
   // Background spelling of the page boxes.
