@@ -126,6 +126,15 @@ TEST_F(ModifiedStateTest, FollowingALinkAndClickingIntoAFrameChangeNothing) {
       EXPECT_EQ(form->Editor->ActiveControl.data(), view->Box.data());
       expectUnchanged(*form, "clicked into a frame");
     }
+    // A click on a frame itself (its panel around the page) selects it.
+    for (TAEHpage* view : views) {
+      auto* frame = dynamic_cast<TAEHFrame*>(view->GetFrame());
+      ASSERT_NE(frame, nullptr);
+      QTest::mouseClick(frame->Inner, Qt::LeftButton, {}, QPoint(1, 1));
+      settle();
+      EXPECT_NE(form->Editor->SelectedFrame, nullptr);
+      expectUnchanged(*form, "clicked on a frame");
+    }
     // The right frame shows the index page, then its own page again.
     auto* right = dynamic_cast<TAEHFrame*>(views[1]->GetFrame());
     ASSERT_NE(right, nullptr);
