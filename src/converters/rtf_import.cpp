@@ -13,6 +13,7 @@
 #include "foundation/markup_tags.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
+#include "platform/code_page.h"
 
 #include "editor/text_fragment.h"
 
@@ -872,6 +873,12 @@ void TRtfPage::resolveBitmapReferences(std::string& text) {
   text = std::move(out);
 }
 
+// A report line: names and keywords are bytes in the document's code page.
+QString TRtfPage::reportText(const std::string& bytes) const {
+  TAEHset* document = conv_.LinkedAEHset;
+  return platform::toUnicode(bytes, document ? document->CodePage() : platform::DefaultCodePage);
+}
+
 int TRtfPage::StorePage() {
   ensureParagraphTag();
   if (!winHelp_) AppendFootnotes();
@@ -894,7 +901,7 @@ int TRtfPage::StorePage() {
   if (winHelp_) {
     std::vector<std::pair<std::string, int>> added;
     page->AddKeywords(topicKeywords_, &added, false);
-    for (const auto& [keyword, value] : added) conv_.FImportReport.emplace_back(QString::fromLocal8Bit(keyword.c_str()), 1);
+    for (const auto& [keyword, value] : added) conv_.FImportReport.emplace_back(reportText(keyword), 1);
   }
   if (contextId_.empty()) contextId_ = "BadPageId" + std::to_string(page->Index());
   if (!topicTitle_.empty()) page->SetName(topicTitle_.substr(0, 71));
@@ -903,7 +910,7 @@ int TRtfPage::StorePage() {
   if (winHelp_) {
     std::string column = "(" + (contextId_ + ":" + std::to_string(page->Index())).substr(0, 32) + ")";
     column += std::string(33, '.');
-    conv_.FImportReport.emplace_back(QString::fromLocal8Bit((column + ".." + page->GetName()).c_str()), 0);
+    conv_.FImportReport.emplace_back(reportText(column + ".." + page->GetName()), 0);
   }
   Text.clear();
   imp_.ReportProgress();

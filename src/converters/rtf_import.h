@@ -119,6 +119,7 @@ class TRtfPage {
   void readHeaderFooter();
   void readFieldInstruction();
   void resolveBitmapReferences(std::string& text);
+  QString reportText(const std::string& bytes) const;
   // An object's tag: its fragment position in clipboard mode (the object
   // kept in the fragment), else its reference (the object registered).
   // nullptr when it could not be kept.

@@ -1,10 +1,12 @@
 // The main window's import command: the import dialog (import_dialog.h) over
 // the open document, with the editor closing its page while HTML is imported
-// and showing the first new page afterwards.
+// and showing the first new page afterwards; after an RTF import with
+// headings the editor keeps its page and takes the index at its caret.
 
 #include "mainwindow/widgets/main_form.h"
 
 #include "converters/html_export.h"
+#include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
@@ -33,10 +35,12 @@ void TMainForm::Importa1Click() {
     const int styles = styleSlots(*mainAEHset);
     mainAEHtoHtml->LinkedAEHset = mainAEHset;
     mainAEHtoTxt->LinkedAEHset = mainAEHset;
+    mainAEHtortf->LinkedAEHset = mainAEHset;
     int shown = -1;
     ImportDialogHost host;
     host.Document = mainAEHset;
     host.Html = mainAEHtoHtml.get();
+    host.Rtf = mainAEHtortf.get();
     host.Txt = mainAEHtoTxt.get();
     host.ClosePage = [this, &shown] {
       shown = Editor->MainPageNumber();
@@ -48,6 +52,22 @@ void TMainForm::Importa1Click() {
       } catch (...) {
         // The page is shown again by the next page change.
       }
+    };
+    host.ShownPage = [this] { return Editor->MainPageNumber(); };
+    host.InsertIndex = [this](const IndexLines& lines) {
+      if (!Editor->ActiveSelAttributes()) {
+        if (Editor->MainPageNumber() < 0) Editor->SetMainPageNumber(0);
+        Editor->ClearSelection();
+        Editor->CaretToPageStart();
+      }
+      // The first refocus makes the page's box the active control.
+      Editor->ClearSelection();
+      TAEHTextAttributes* text = Editor->ReadOnly ? nullptr : Editor->ActiveSelAttributes();
+      if (!text) return;
+      text->InsertIndex(lines, 0, std::string());
+      Editor->Modified = true;
+      Editor->ClearSelection();
+      Editor->CaretToPageStart();
     };
     TFimp dialog(std::move(host), this);
     showPathTab(dialog);
