@@ -433,7 +433,14 @@ TEST_F(ImportDialogTest, TheWinHelpEntryImportsTopicsAndReportsThem) {
   d->AddFile(topics);
   choose(*d, 3);
   EXPECT_TRUE(d->CBsummary->isChecked());
+  bool runOver = false;
+  d->ReportHook = [&](const QString& caption, const QStringList& lines) {
+    reports.push_back(caption);
+    reportLines = lines;
+    runOver = d->ProgressBar1->isHidden() && d->BOk->isEnabled();
+  };
   d->BOkClick();
+  EXPECT_TRUE(runOver) << "the report comes once the import is over";
   ASSERT_EQ(pages(), 2) << "topics only: no index page";
   EXPECT_FALSE(rtf.FWinHelp) << "WinHelp mode ends with the import";
   EXPECT_TRUE(index.empty());

@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -647,6 +648,29 @@ bool isRtfFormat(int format) {
 
 const QString ReportCaption = QStringLiteral("Report importazione Win Help:");
 
+// A new page is named "Senza titolo" and a number until it gets a title.
+bool hasNewPageName(const std::string& name) {
+  static const std::string prefix = "Senza titolo ";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The automatic title of an imported page. It only names a page called
+// "Senza titolo", and the import's pages carry the numbered name of new
+// pages: they are given their title from their text all the same, and keep
+// the numbered name when the text gives none.
+void autoTitle(TAEHoggetto& page) {
+  const std::string name = page.GetName();
+  if (!hasNewPageName(name)) {
+    page.AutoTitle();
+    return;
+  }
+  page.SetName("Senza titolo");
+  page.AutoTitle();
+  if (page.GetName() == "Senza titolo") page.SetName(name);
+}
+
 } // namespace
 
 QStringList TFimp::WinHelpReportLines(const std::vector<std::pair<QString, int>>& report) {
@@ -714,7 +738,7 @@ void TFimp::buildRtfIndex(const std::vector<int>& freedSlots, int formerSlots, i
   for (int slot : made) {
     TAEHoggetto* page = host_.Document->ObjectAt(pageKind, slot);
     if (!page || page->IsDeleted() || slot == indexPage) continue;
-    page->AutoTitle();
+    autoTitle(*page);
     page->AppendNavigationLinks(indexPage);
     lines.emplace_back("1.", page);
   }
@@ -760,7 +784,8 @@ int TFimp::runRtfImport(const QStringList& files) {
   } else if (first >= 0 && host_.ShowPage) {
     host_.ShowPage(first);
   }
-  if (winHelp && !rtf.FImportReport.empty()) showReport(ReportCaption, WinHelpReportLines(rtf.FImportReport));
+  // Shown once the run is over (its progress bar gone).
+  if (winHelp && !rtf.FImportReport.empty()) pendingReport_ = WinHelpReportLines(rtf.FImportReport);
   return first;
 }
 
@@ -843,8 +868,10 @@ void TFimp::BOkClick() {
   SaveFormatOptions();
   const QStringList files = ChosenFiles();
   registeredBackground_ = background;
+  pendingReport_.clear();
   firstNewPage_ = runImport(files);
   registeredBackground_ = nullptr;
+  if (!pendingReport_.isEmpty()) showReport(ReportCaption, std::exchange(pendingReport_, QStringList()));
   accept();
 }
 

@@ -183,6 +183,8 @@ class TFimp : public QDialog {
   // The background picture once the import registered it (the run's only).
   TAEHoggetto* registeredBackground_ = nullptr;
   int firstNewPage_ = -1;
+  // The report of the last WinHelp import, shown when the import is over.
+  QStringList pendingReport_;
   int steps_ = 0;
   bool running_ = false;
   bool cancelRun_ = false;
