@@ -148,6 +148,8 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndTheNextOpensThePrintDi
                                           QStringLiteral("PrinterSettings1"));
   ASSERT_TRUE(profile);
   EXPECT_EQ(profile->outputFile, pdf("stampa.pdf"));
+  EXPECT_EQ(profile->left, 1000);  // 10 mm until the margins are set
+  EXPECT_EQ(profile->bottom, 1000);
 
   Printer()->setOutputFileName(QString());  // the profile gives it back
   form->FilePrint();

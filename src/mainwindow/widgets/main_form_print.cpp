@@ -28,6 +28,13 @@ void TMainForm::buildPrinting() {
   FPageSetupDialog = new TPageSetupDialog(this);
   FPageSetupDialog->setObjectName(QStringLiteral("FPageSetupDialog"));
   FPageSetupDialog->SetRegString(QString::fromLatin1(PrinterProfilesKey));
+  // Until a profile gives its own, 10 mm each side, as a profile without
+  // margins reads: a PDF page has no unprintable border of its own, and the
+  // marks of lists print in the left margin.
+  FPageSetupDialog->SetMarginLeft(1000);
+  FPageSetupDialog->SetMarginTop(1000);
+  FPageSetupDialog->SetMarginRight(1000);
+  FPageSetupDialog->SetMarginBottom(1000);
   FPrinterSetupDialog = new TPrinterSetupDialog(this);
   FPrinterSetupDialog->setObjectName(QStringLiteral("FPrinterSetupDialog"));
   TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { PrintEditorPage(page); };
