@@ -109,7 +109,8 @@ const MainCommandEntry Commands[] = {
     // --- import ----------------------------------------------------------------------------------
     // Both items open the import dialog; the toolbar button is the first's.
     {.Id = Id::ImportPages, .Name = "Importa1", .Member = &TMainForm::Importa1, .Caption = "&Importa/apri pagine...",
-     .Hint = "Importa pagine", .Icon = "document-import", .Rules = Guarded, .Status = hiddenInHelp,
+     .Hint = "Importa pagine", .Icon = "document-import", .OwnIcon = "import",
+     .Rules = Guarded, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Importa1Click(); }},
     {.Id = Id::ImportTextFiles, .Name = "Filesditesto1", .Member = &TMainForm::Filesditesto1,
      .Caption = "&Files di testo...", .Rules = Guarded, .Status = hiddenInHelp,

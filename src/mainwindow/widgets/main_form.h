@@ -49,6 +49,8 @@ class TAEHorderedTree;
 class TAEHoggetto;
 class TPageSetupDialog;
 class TPrinterSetupDialog;
+class TFScegliApriHtml;
+struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
 class TFColorComboBox;
@@ -158,6 +160,9 @@ class TMainForm : public QMainWindow {
   std::function<void(TFimp& dialog)> ImportDialogHook;
   // Runs the print dialog in place of showing it modally (tests).
   std::function<void(TFprint& dialog)> PrintDialogHook;
+  // Runs the chooser of an opened HTML file in place of showing it modally;
+  // answers its result (QDialog::Accepted on OK).
+  std::function<int(TFScegliApriHtml& chooser)> OpenHtmlChooserHook;
 
   // --- life cycle ------------------------------------------------------------------------
   void FormShow();
@@ -269,6 +274,16 @@ class TMainForm : public QMainWindow {
   // --- import (main_form_import.cpp) ------------------------------------------------------
   // The import dialog, modal, with nothing preset.
   void Importa1Click();
+  // An HTML file opened: the chooser "Apri" says whether it is imported into
+  // the open hypertext or a new one (alone or with the pages its links
+  // reach), or whether the hypertext it was exported from is opened.
+  void OpenHtmlFile(const QString& fileName, bool askSave);
+  // A text file opened: a new document named after the file, the file
+  // imported into it at once.
+  void ImportAsNewDocument(const QString& fileName, bool askSave);
+  // Text and HTML files dropped: the import dialog with the first file and
+  // every further file of its format.
+  void ImportDroppedFiles(const QStringList& files);
 
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
@@ -389,6 +404,14 @@ class TMainForm : public QMainWindow {
   void showExportDialog(const QString& fileName);
   void applyEditMode(bool edit);
   void refocus();
+  // The import dialog's host over the open document: the editor closes its
+  // page while HTML is imported and shows the first new page afterwards.
+  ImportDialogHost importHost();
+  // The import dialog made, opened non-modally and its import run at once.
+  void importAtOnce(const QString& fileName, bool openedDirectly);
+  // After an import: a document with new pages is modified, new paragraph
+  // styles reach the style box, the text controls are refreshed.
+  void afterImport(int styleSlotsBefore, int firstNewPage);
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;
   // The attributes of the active text box that a command may change; none
@@ -420,6 +443,8 @@ class TMainForm : public QMainWindow {
   bool clipboardHeld_ = false;
   QList<QAction*> recentItems_;
   QMenu* recentSeparatorMenu_ = nullptr;
+  // The page the editor showed before an import closed it.
+  int importShownPage_ = -1;
   bool shown_ = false;
   bool destroyed_ = false;
   bool closing_ = false;
