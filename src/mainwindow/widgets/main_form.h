@@ -44,6 +44,11 @@ class TAEHtoTxt;
 class TAEHtortf;
 class TFexp;
 class TFimp;
+class TFprint;
+class TAEHorderedTree;
+class TAEHoggetto;
+class TPageSetupDialog;
+class TPrinterSetupDialog;
 class TFScegliApriHtml;
 struct ImportDialogHost;
 class TAEHParaAttributes;
@@ -89,6 +94,8 @@ class TMainForm : public QMainWindow {
   QMenu* Anteprima1 = nullptr;
   QAction* N28 = nullptr;
   QAction *Importa1 = nullptr, *Filesditesto1 = nullptr;
+  QAction *FilePrintItem = nullptr, *Stampatutte1 = nullptr, *Ordinepredefinitopagine1 = nullptr,
+          *Impostastampante1 = nullptr, *Impostamargini1 = nullptr;
   QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
           *EditPasteItem = nullptr, *Selezionabrano1 = nullptr;
   QAction *Carattere1 = nullptr, *BoldButton = nullptr, *ItalicButton = nullptr, *Normale1 = nullptr,
@@ -151,6 +158,8 @@ class TMainForm : public QMainWindow {
   // Runs the import dialog in place of showing it modally (tests fill its
   // widgets and call its handlers).
   std::function<void(TFimp& dialog)> ImportDialogHook;
+  // Runs the print dialog in place of showing it modally (tests).
+  std::function<void(TFprint& dialog)> PrintDialogHook;
   // Runs the chooser of an opened HTML file in place of showing it modally;
   // answers its result (QDialog::Accepted on OK).
   std::function<int(TFScegliApriHtml& chooser)> OpenHtmlChooserHook;
@@ -244,6 +253,24 @@ class TMainForm : public QMainWindow {
   void BuildBrowserMenu();
   // Shows the exported file in the browser of the tag.
   void ShowInBrowser(const QString& file, int tag);
+  // --- printing (main_form_print.cpp) -----------------------------------------------------
+  // The printer dialogs of every printing command and of the editor's own
+  // printing: the page set-up keeps the printer profile "PrinterSettings1"
+  // (printer or PDF file, paper, margins) in the settings store.
+  TPageSetupDialog* FPageSetupDialog = nullptr;
+  TPrinterSetupDialog* FPrinterSetupDialog = nullptr;
+  // The page tree panel, while the window shows one.
+  QPointer<TAEHorderedTree> FTocTree;
+  // "Stampa tutte": every page in the default order, without a question.
+  void Stampatutte1Click();
+  // The default-order editor; the page tree shows the new order afterwards.
+  void Ordinepredefinitopagine1Click();
+  void Impostastampante1Click();
+  void Impostamargini1Click();
+  // The editor's printing of the page it shows (a read-only editor, a link
+  // whose onclick prints): the printer dialog, then the page.
+  void PrintEditorPage(TAEHoggetto* page);
+
   // --- import (main_form_import.cpp) ------------------------------------------------------
   // The import dialog, modal, with nothing preset.
   void Importa1Click();
@@ -355,6 +382,11 @@ class TMainForm : public QMainWindow {
   void buildToolbars();
   void buildStatusBar();
   void buildContextMenus();
+  void buildPrinting();
+  // The profile "PrinterSettings1" loaded, and a printer or file to print with.
+  bool loadPrinterProfile();
+  // The print dialog in a mode, run by how (modally, or at once).
+  void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
   // An item that runs the command, named name.
   QAction* makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name);
