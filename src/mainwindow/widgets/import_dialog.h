@@ -159,10 +159,21 @@ class TFimp : public QDialog {
   // The lines of a WinHelp import's report (the converter's report entries:
   // 0 a page, 1 a keyword, 2 a link not imported).
   static QStringList WinHelpReportLines(const std::vector<std::pair<QString, int>>& report);
+  // The first format offered here whose extensions hold the file's (its
+  // letters' case aside); -1 when none does.
+  static int FormatOfFile(const QString& path);
+
+  // Files dropped from the desktop onto the dialog: nothing unless the first
+  // is a text, RTF or word-processor file that a format offered here reads;
+  // with no file chosen yet, it chooses the format (AddFile); every other
+  // file of the current format is added unless chosen already.
+  void DropShellFiles(const QStringList& files);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void buildPathTab();
