@@ -499,6 +499,8 @@ TEST_F(ImportDialogTest, FilesDroppedFromTheDesktopAreChosenWhenTheFirstIsATextF
   const QString letter = write(QStringLiteral("lettera.rtf"), "x");
   const QString list = write(QStringLiteral("lista.ini"), "x");
   const QString other = write(QStringLiteral("altro.TXT"), "x");
+  const QString reply = write(QStringLiteral("risposta.rtf"), "x");
+  const QString word = write(QStringLiteral("documento.doc"), "x");
   auto chosen = [](const TFimp& d) {
     QStringList names;
     for (int i = 0; i < d.FilesScelti->topLevelItemCount(); ++i) names << d.FilesScelti->topLevelItem(i)->text(0);
@@ -510,8 +512,9 @@ TEST_F(ImportDialogTest, FilesDroppedFromTheDesktopAreChosenWhenTheFirstIsATextF
     QStringList expected;
     int format;
   } rows[] = {
-      {"an HTML page first takes nothing", {page, note}, {}, 0},
-      {"an RTF file first takes nothing until its reader exists", {letter, note}, {}, 0},
+      {"an HTML page first takes nothing", {page, note}, {}, 1},
+      {"a Word document first takes nothing (no format here reads it)", {word, letter}, {}, 1},
+      {"an RTF file chooses RTF in pages and only RTF files follow", {letter, note, word, reply, page}, {letter, reply}, 1},
       {"a text file chooses the format and only its files follow", {note, letter, page, list, other}, {note, list}, 4},
   };
   for (const auto& row : rows) {

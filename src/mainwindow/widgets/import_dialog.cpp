@@ -496,7 +496,7 @@ void TFimp::DropShellFiles(const QStringList& files) {
   const QString& first = files.front();
   const QString suffix = QFileInfo(first).suffix().toLower();
   if (suffix.isEmpty() || !starters.contains(QLatin1Char('.') + suffix)) return;
-  // A format that is shown but not offered (RTF) takes no file.
+  // A Word document: no format here reads it.
   if (FormatOfFile(first) < 0) return;
   qsizetype from = 0;
   if (FilesScelti->topLevelItemCount() == 0) {

@@ -1,6 +1,6 @@
 // The main window's imports: the import command (the import dialog,
-// import_dialog.h, over the open document), HTML and text files opened or
-// dropped on the window, and the chooser "Apri" (open_html_chooser.h) that
+// import_dialog.h, over the open document), HTML, RTF and text files opened
+// or dropped on the window, and the chooser "Apri" (open_html_chooser.h) that
 // says what becomes of an opened HTML file. The editor closes its page while
 // HTML is imported and shows the first new page afterwards; after an RTF
 // import with headings the editor keeps its page and takes the index at its
@@ -83,7 +83,7 @@ void TMainForm::afterImport(int styleSlotsBefore, int firstNewPage) {
   RefreshTextControls();
 }
 
-void TMainForm::importAtOnce(const QString& fileName, bool openedDirectly) {
+int TMainForm::importAtOnce(const QString& fileName, bool openedDirectly) {
   const int styles = styleSlots(*mainAEHset);
   TFimp dialog(importHost(), this);
   dialog.OpenedDirectly = openedDirectly;
@@ -93,6 +93,7 @@ void TMainForm::importAtOnce(const QString& fileName, bool openedDirectly) {
   dialog.show();
   dialog.BOkClick();
   afterImport(styles, dialog.FirstNewPage());
+  return dialog.FirstNewPage();
 }
 
 void TMainForm::Importa1Click() {
@@ -109,9 +110,10 @@ void TMainForm::Importa1Click() {
 }
 
 void TMainForm::ImportAsNewDocument(const QString& fileName, bool askSave) {
-  // RTF and word-processor files wait for their reader.
+  // Word documents have no reader here (no word processor to convert them):
+  // said before the open document is replaced.
   if (TFimp::FormatOfFile(fileName) < 0) {
-    MsgInfo(QString::fromUtf8(NotYetMessage));
+    MsgInfo(QString::fromUtf8(WordFileMessage));
     return;
   }
   if (askSave && !QuerySaveChanges()) return;
@@ -120,7 +122,9 @@ void TMainForm::ImportAsNewDocument(const QString& fileName, bool askSave) {
   SetCaption(fileName);
   AddRecentFile(fileName);
   SetModified(false);
-  importAtOnce(fileName, true);
+  // A file that gave no page (its import said why) does not name the blank
+  // document: a save would write over it.
+  if (importAtOnce(fileName, true) < 0) SetCaption(QString::fromLatin1(UntitledName));
   // The import made the file's pages of a document that has no other.
   SetModified(false);
   refocus();
@@ -207,8 +211,9 @@ void TMainForm::OpenHtmlFile(const QString& fileName, bool askSave) {
 void TMainForm::ImportDroppedFiles(const QStringList& files) {
   if (files.isEmpty()) return;
   const QString& first = files.front();
+  // A Word document first: no format here reads it.
   if (TFimp::FormatOfFile(first) < 0) {
-    MsgInfo(QString::fromUtf8(NotYetMessage));
+    MsgInfo(QString::fromUtf8(WordFileMessage));
     return;
   }
   const int styles = styleSlots(*mainAEHset);
