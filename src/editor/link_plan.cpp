@@ -180,7 +180,11 @@ LinkPlan PlanLink(const TAEHoggetto* target, int anchor, const LinkViewer& viewe
         plan.Page = -2;
       }
       return plan;
-    case TOggettiHel::internetLink: return PlanAddress(text(*target, target->GetName()), viewer);
+    case TOggettiHel::internetLink: {
+      LinkPlan address = PlanAddress(text(*target, target->GetName()), viewer);
+      address.Target = target;
+      return address;
+    }
     case TOggettiHel::genLink:
       plan.Action = LinkAction::OpenFileLink;
       return plan;

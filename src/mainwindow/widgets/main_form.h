@@ -15,7 +15,9 @@
 // Dialogs that choose files go through OpenDialogHook and SaveDialogHook,
 // which tests replace; the window's own are Qt's file dialogs.
 
+#include "dialogs/links/widgets/separate_window.h"
 #include "document/document_container.h"
+#include "editor/visited_pages.h"
 #include "editor/frame_set_rules.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/main_settings.h"
@@ -54,12 +56,13 @@ class TQoSpinEdit;
 class TQoRuler;
 class TQoSingleTimer;
 class TQoToolBar97;
+struct LinkPlan;
 
 // Thrown by a save question answered Cancel: the command that asked ends
 // without doing anything more.
 struct CommandAborted {};
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public SeparateWindowHost {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -239,6 +242,44 @@ class TMainForm : public QMainWindow {
   void BuildBrowserMenu();
   // Shows the exported file in the browser of the tag.
   void ShowInBrowser(const QString& file, int tag);
+  // --- links (main_form_links.cpp) ----------------------------------------------------------
+  // The editor's OnDoLink: Sender the frame set that posted the link, Obj the
+  // control clicked, AOgg the target. Each link is planned (editor/link_plan.h)
+  // and carried out here; whatever a document asks to start goes through the
+  // program's one launcher, after the user agreed where the plan says so.
+  void EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) override;
+  void FollowLinkObject(TAEHoggetto* Target, int Anchor);
+  // True when the editor shows that file; otherwise the save question, the
+  // file loaded (its start page shown), and false.
+  bool EnsureDocumentShown(const QString& FileName);
+  void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
+  // Action 2 closes, 8 and 9 print the window or frame of that name.
+  void TargetWindowAction(const QString& Name, int Action) override;
+  // The open separate window of that name (no case), or a new one, not yet
+  // shown; "<<<new" and "<<<pop" always make a new one.
+  TFseparato* GetSeparateWindow(const QString& Name) override;
+  void OpenFileLink(TAEHoggetto* Link) override;
+  void OpenHypertextAddress(const QString& Address);
+  void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
+  void OpenDesktopAddress(const QString& Address) override;
+  TAEHset* MainDocument() const override { return mainAEHset; }
+  QSize MainWindowSize() const override { return size(); }
+  void SeparateWindowClosed(TFseparato* Window) override;
+  // Before and after the main document is replaced: the separate windows
+  // keep showing what they showed.
+  void mainAEHsetBeforeNew();
+  void mainAEHsetAfterNew();
+  // True when the user agrees that the link starts Target.
+  bool ConfirmLinkTarget(const QString& Target);
+  // The open separate windows; a closed one leaves its place empty.
+  std::vector<QPointer<TFseparato>> SeparateWindows;
+  // Names of new separate windows: "popup" and this counter in hexadecimal.
+  unsigned FWindowCounter = 0;
+  // Set while a link's page change or the editor's page-changed event runs.
+  bool FPageChanging = false;
+  // Set while a link is followed.
+  bool FFollowingLink = false;
+
   // --- import (main_form_import.cpp) ------------------------------------------------------
   // The import dialog, modal, with nothing preset.
   void Importa1Click();
@@ -372,6 +413,8 @@ class TMainForm : public QMainWindow {
   // whole numbers.
   void rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change);
   bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
+  void carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
+  void showHypertextPage(const QString& file, int page);
   bool runOpenDialog(QString& fileName);
   void storePlacement();
   void restorePlacement();
