@@ -126,6 +126,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildToolbars();
   buildStatusBar();
   buildContextMenus();
+  buildPageNavigation();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -256,6 +257,7 @@ void TMainForm::bindEditor() {
   };
   // The editor leaves every link to the window, which plans it.
   Editor->SetAutoJump(false);
+  Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
   Editor->SetLinkedAEHset(mainAEHset);
 }

@@ -35,6 +35,7 @@
 #include <memory>
 
 class QComboBox;
+class QToolBar;
 class QFontDialog;
 class QMenu;
 class TAEHbox;
@@ -280,6 +281,42 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Set while a link is followed.
   bool FFollowingLink = false;
 
+  // --- page history and recent pages (main_form_history.cpp) --------------------------------
+  // The history: one "oxel://" address per page shown, replayed through
+  // OpenHypertextAddress, in the combo of ToolbarHistory. The recent pages:
+  // the items after the separator of four menus, the newest first, each
+  // tagged with its page index.
+  QToolBar* ToolbarHistory = nullptr;
+  QComboBox* HistoryCombo = nullptr;
+  QAction *BPrecedente = nullptr, *Bseguente = nullptr, *Indietro1 = nullptr, *Avanti1 = nullptr;
+  QMenu* Ipertesto1 = nullptr;
+  QMenu* Vaiapagina1 = nullptr;
+  QMenu* PopupMenuChPag = nullptr;
+  QMenu* Collegamentospecialevelocea1 = nullptr;
+  QMenu* Collegamentospecialevelocea5 = nullptr;
+  QAction *N37 = nullptr, *N38 = nullptr, *N39 = nullptr, *N50 = nullptr;
+  VisitedPages FHistory;
+  bool FHistoryRecording = true;
+  // Off while a history step runs (no step starts inside another).
+  bool FHistoryNavigation = true;
+  // A recent page chosen in a quick special-link menu (the link commands
+  // make the link).
+  std::function<void(int page)> OnQuickSpecialLink;
+  // At most this many recent pages follow each menu's separator.
+  static constexpr int MaxRecentPages = 15;
+  void EditorPageChanged();
+  void BPrecedenteClick();
+  void BseguenteClick();
+  void HistoryComboClick();
+  void GoToHistoryEntry(int index);
+  void StepHistory(int index);
+  void AddRecentPage(int page);
+  void ClearRecentPages();
+  void FillRecentPages();
+  // The recent items of the two show-page menus take the current titles.
+  void RefreshRecentPageCaptions();
+  void RecentPageClick(int page);
+
   // --- import (main_form_import.cpp) ------------------------------------------------------
   // The import dialog, modal, with nothing preset.
   void Importa1Click();
@@ -381,6 +418,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void buildToolbars();
   void buildStatusBar();
   void buildContextMenus();
+  void buildPageNavigation();
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
   // An item that runs the command, named name.
   QAction* makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name);

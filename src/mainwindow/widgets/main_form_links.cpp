@@ -276,6 +276,8 @@ void TMainForm::mainAEHsetBeforeNew() {
 }
 
 void TMainForm::mainAEHsetAfterNew() {
+  ClearRecentPages();
+  FillRecentPages();
   for (const QPointer<TFseparato>& window : SeparateWindows) {
     try {
       if (window) window->ReloadOwnCopy();
