@@ -230,7 +230,13 @@ TEST_F(SeparateWindowTest, AnAddressGoesToTheMainWindowAndTheWindowMadeForItClos
 TEST_F(SeparateWindowTest, APopupHandsItsLinksToTheMainWindowAndCloses) {
   auto* window = new TFseparato(host, "popup00000003");
   QPointer<TFseparato> guard = window;
+  window->resize(300, 200);
+  window->move(120, 140);
   window->ShowLinkTarget(nullptr, a, -1, TFseparato::Popup, 2);
+  // Borderless, where it was placed.
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window->geometry(), QRect(120, 140, 300, 200));
+  EXPECT_TRUE(window->menuBar()->isHidden());
   window->PreviewDoLink(window->Preview, window->Preview->MainPageBox(), b);
   ASSERT_EQ(host.handed.size(), 1u);
   EXPECT_EQ(host.handed[0], b);

@@ -243,7 +243,10 @@ bool TFseparato::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor,
     if (Kind == Normal && !fullScreen_) resize(host_.MainWindowSize());
     if (Kind == NoBars || Kind == Popup) Panel1->hide();
     if (Kind == Popup) {
+      // New window flags make the window anew: its place and size are kept.
+      const QRect place = geometry();
       setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+      setGeometry(place);
       menuBar()->hide();
     }
   }
