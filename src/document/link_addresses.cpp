@@ -26,7 +26,9 @@ int HypertextPageIndex(const QString& pageText) {
   return ok && page >= 0 ? page : 0;
 }
 
-bool StartsWithCdDrive(const QString& stored) { return stored.startsWith(QLatin1String("cddrive:"), Qt::CaseInsensitive); }
+bool StartsWithCdDrive(const QString& stored) {
+  return stored.startsWith(QLatin1String("cddrive:"), Qt::CaseInsensitive);
+}
 
 QString MapStoredPath(const QString& stored, const QString& documentFolder, const QString& cdFolder) {
   if (stored.isEmpty()) return {};

@@ -286,5 +286,6 @@ FileLinkPlan PlanFileLink(int runWithoutAsking, int openMode, const QString& pro
 }
 
 QString NoEditorText() {
-  return QStringLiteral("Dovresti definire l'editor in Windows, oppure in Quillory usando \"Strumenti >Opzioni programma...\"");
+  return QStringLiteral("Dovresti definire l'editor in Windows, oppure in Quillory usando "
+                        "\"Strumenti >Opzioni programma...\"");
 }

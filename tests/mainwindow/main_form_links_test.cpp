@@ -127,7 +127,8 @@ TEST_F(MainFormLinksTest, ProgramLinksReadTheirProgramOnlyUnderTheProgramsOwnSet
 
   // A program named by our own settings, the arguments after "?" apart and
   // the link's attributes in the parameter file.
-  TAEHoggetto* link = addObject(*form, TOggettiHel::internetLink, "prog:" + root.toStdString() + "programmi\\scheda?-a b");
+  TAEHoggetto* link =
+      addObject(*form, TOggettiHel::internetLink, "prog:" + root.toStdString() + "programmi\\scheda?-a b");
   link->SetAttribute("prodotto", "lampada");
   script.answer(6);
   click(*form, link);

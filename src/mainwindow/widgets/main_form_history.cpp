@@ -35,7 +35,8 @@ QList<QAction*> recentItems(QMenu* menu, QAction* separator) {
 void TMainForm::buildPageNavigation() {
   ToolbarHistory = new QToolBar(QStringLiteral("Pagine visitate"), this);
   ToolbarHistory->setObjectName(QStringLiteral("ToolbarHistory"));
-  BPrecedente = ToolbarHistory->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Precedente"));
+  BPrecedente =
+      ToolbarHistory->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Precedente"));
   BPrecedente->setObjectName(QStringLiteral("BPrecedente"));
   Bseguente = ToolbarHistory->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Seguente"));
   Bseguente->setObjectName(QStringLiteral("Bseguente"));
@@ -189,7 +190,8 @@ void TMainForm::RefreshRecentPageCaptions() {
   for (auto [menu, separator] : {std::pair{Vaiapagina1, N37}, std::pair{PopupMenuChPag, N39}}) {
     for (QAction* item : recentItems(menu, separator)) {
       const TAEHoggetto* object = mainAEHset->ObjectAt(PageKind, item->data().toInt());
-      if (object && !object->IsDeleted()) item->setText(platform::toUnicode(object->GetName(), mainAEHset->TextCodePage()));
+      if (!object || object->IsDeleted()) continue;
+      item->setText(platform::toUnicode(object->GetName(), mainAEHset->TextCodePage()));
     }
   }
 }

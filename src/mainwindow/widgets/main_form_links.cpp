@@ -253,13 +253,18 @@ void TMainForm::TargetWindowAction(const QString& Name, int Action) {
     return;
   }
   if (Action != 8 && Action != 9) return;
+  // A single frame prints the page it shows (through its box); a window or
+  // a frame set prints its page.
+  auto boxOfFrame = [](QObject* target) -> QObject* {
+    auto* single = qobject_cast<TAEHFrame*>(target);
+    return single && single->Page ? single->Page->findChild<TAEHbox*>() : nullptr;
+  };
   if (found) {
-    auto* single = qobject_cast<TAEHFrame*>(frame);
-    found->Preview->PrintShownPage(single && single->Page ? static_cast<QObject*>(single->Page->findChild<TAEHbox*>()) : nullptr);
+    found->Preview->PrintShownPage(boxOfFrame(frame));
     return;
   }
   if (TAEHFrame* own = Editor->FindFrame(Name)) {
-    Editor->PrintShownPage(own->Page ? own->Page->findChild<TAEHbox*>() : nullptr);
+    Editor->PrintShownPage(boxOfFrame(own));
     return;
   }
   MsgError(QStringLiteral("Error: ") + Name);

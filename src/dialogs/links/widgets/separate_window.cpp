@@ -134,7 +134,9 @@ TFseparato::TFseparato(SeparateWindowHost& Host, const QString& Name) : host_(Ho
   BPrecedente->setEnabled(false);
   Bseguente->setEnabled(false);
 
-  Preview->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { PreviewDoLink(sender, obj, target); };
+  Preview->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) {
+    PreviewDoLink(sender, obj, target);
+  };
   Preview->OnPageChanged = [this](QObject*) { PreviewPageChanged(); };
   Preview->OnClick = [this](QObject*) {
     if (kind_ == Popup) close();
@@ -401,7 +403,8 @@ void TFseparato::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, T
       break;
     }
     case LinkAction::ShowInNewWindow:
-      host_.GetSeparateWindow(QStringLiteral("<<<new"))->ShowLinkTarget(nullptr, target, plan.Anchor, Normal, plan.Frames);
+      host_.GetSeparateWindow(QStringLiteral("<<<new"))
+          ->ShowLinkTarget(nullptr, target, plan.Anchor, Normal, plan.Frames);
       break;
     case LinkAction::ShowInPopup: {
       TFseparato* window = host_.GetSeparateWindow(QStringLiteral("<<<pop"));
