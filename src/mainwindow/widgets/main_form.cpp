@@ -127,6 +127,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   buildContextMenus();
   buildPageNavigation();
+  buildPrinting();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -174,7 +175,10 @@ TMainForm::~TMainForm() {
   Qo100Timer->RemoveTimer(FPendingTimer);
   FPendingTimer = nullptr;
   if (Editor) Editor->SetLinkedAEHset(nullptr);
-  if (MainForm == this) MainForm = nullptr;
+  if (MainForm == this) {
+    MainForm = nullptr;
+    TAEHCustomFrameSet::PagePrinter = nullptr;
+  }
 }
 
 QString TMainForm::ExamplesFolder() const {
@@ -419,16 +423,8 @@ void TMainForm::RunPendingAction() {
   FIdle = 1;
 }
 
-// Printing and publishing come with their dialogs and their entries in the
-// command table; until then each command tells the author that it did
-// nothing.
-void TMainForm::FilePrint() {
-  command(CommandRules{CommandGuard::Ready, false}, [] {
-    MsgInfo(QStringLiteral("La stampa non \u00E8 ancora disponibile in questa versione di Quillory: il documento "
-                           "non \u00E8 stato stampato."));
-  });
-}
-
+// Publishing comes with its dialogs and its entries in the command table;
+// until then each command tells the author that it did nothing.
 void TMainForm::Pubblicaipertestoinrete1Click() {
   command(CommandRules{CommandGuard::Ready, false}, [] {
     MsgInfo(QStringLiteral("La pubblicazione sul server non \u00E8 ancora disponibile in questa versione di "

@@ -47,6 +47,13 @@ class TAEHtoTxt;
 class TAEHtortf;
 class TFexp;
 class TFimp;
+class TFprint;
+class TAEHorderedTree;
+class TAEHoggetto;
+class TPageSetupDialog;
+class TPrinterSetupDialog;
+class TFScegliApriHtml;
+struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
 class TFColorComboBox;
@@ -91,6 +98,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QMenu* Anteprima1 = nullptr;
   QAction* N28 = nullptr;
   QAction *Importa1 = nullptr, *Filesditesto1 = nullptr;
+  QAction *FilePrintItem = nullptr, *Stampatutte1 = nullptr, *Ordinepredefinitopagine1 = nullptr,
+          *Impostastampante1 = nullptr, *Impostamargini1 = nullptr;
   QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
           *EditPasteItem = nullptr, *Selezionabrano1 = nullptr;
   QAction *Carattere1 = nullptr, *BoldButton = nullptr, *ItalicButton = nullptr, *Normale1 = nullptr,
@@ -153,6 +162,11 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Runs the import dialog in place of showing it modally (tests fill its
   // widgets and call its handlers).
   std::function<void(TFimp& dialog)> ImportDialogHook;
+  // Runs the print dialog in place of showing it modally (tests).
+  std::function<void(TFprint& dialog)> PrintDialogHook;
+  // Runs the chooser of an opened HTML file in place of showing it modally;
+  // answers its result (QDialog::Accepted on OK).
+  std::function<int(TFScegliApriHtml& chooser)> OpenHtmlChooserHook;
 
   // --- life cycle ------------------------------------------------------------------------
   void FormShow();
@@ -317,9 +331,37 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void RefreshRecentPageCaptions();
   void RecentPageClick(int page);
 
+  // --- printing (main_form_print.cpp) -----------------------------------------------------
+  // The printer dialogs of every printing command and of the editor's own
+  // printing: the page set-up keeps the printer profile "PrinterSettings1"
+  // (printer or PDF file, paper, margins) in the settings store.
+  TPageSetupDialog* FPageSetupDialog = nullptr;
+  TPrinterSetupDialog* FPrinterSetupDialog = nullptr;
+  // The page tree panel, while the window shows one.
+  QPointer<TAEHorderedTree> FTocTree;
+  // "Stampa tutte": every page in the default order, without a question.
+  void Stampatutte1Click();
+  // The default-order editor; the page tree shows the new order afterwards.
+  void Ordinepredefinitopagine1Click();
+  void Impostastampante1Click();
+  void Impostamargini1Click();
+  // The editor's printing of the page it shows (a read-only editor, a link
+  // whose onclick prints): the printer dialog, then the page.
+  void PrintEditorPage(TAEHoggetto* page);
+
   // --- import (main_form_import.cpp) ------------------------------------------------------
   // The import dialog, modal, with nothing preset.
   void Importa1Click();
+  // An HTML file opened: the chooser "Apri" says whether it is imported into
+  // the open hypertext or a new one (alone or with the pages its links
+  // reach), or whether the hypertext it was exported from is opened.
+  void OpenHtmlFile(const QString& fileName, bool askSave);
+  // A text file opened: a new document named after the file, the file
+  // imported into it at once.
+  void ImportAsNewDocument(const QString& fileName, bool askSave);
+  // Text and HTML files dropped: the import dialog with the first file and
+  // every further file of its format.
+  void ImportDroppedFiles(const QStringList& files);
 
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
@@ -419,6 +461,11 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void buildStatusBar();
   void buildContextMenus();
   void buildPageNavigation();
+  void buildPrinting();
+  // The profile "PrinterSettings1" loaded, and a printer or file to print with.
+  bool loadPrinterProfile();
+  // The print dialog in a mode, run by how (modally, or at once).
+  void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
   // An item that runs the command, named name.
   QAction* makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name);
@@ -436,6 +483,14 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void showExportDialog(const QString& fileName);
   void applyEditMode(bool edit);
   void refocus();
+  // The import dialog's host over the open document: the editor closes its
+  // page while HTML is imported and shows the first new page afterwards.
+  ImportDialogHost importHost();
+  // The import dialog made, opened non-modally and its import run at once.
+  void importAtOnce(const QString& fileName, bool openedDirectly);
+  // After an import: a document with new pages is modified, new paragraph
+  // styles reach the style box, the text controls are refreshed.
+  void afterImport(int styleSlotsBefore, int firstNewPage);
   // Text of the document (its code page) for the window.
   QString documentText(const std::string& bytes) const;
   // The attributes of the active text box that a command may change; none
@@ -469,6 +524,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   bool clipboardHeld_ = false;
   QList<QAction*> recentItems_;
   QMenu* recentSeparatorMenu_ = nullptr;
+  // The page the editor showed before an import closed it.
+  int importShownPage_ = -1;
   bool shown_ = false;
   bool destroyed_ = false;
   bool closing_ = false;
