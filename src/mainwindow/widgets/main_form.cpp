@@ -74,7 +74,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mainAEHset->UndoList().PickList = [](QObject* control, const QStringList& captions) {
     return ShowUndoPickList(control, captions);
   };
-  mainAEHset->OnAfterNew = [this](TAEHset*) { FillStyleCombo(); };
+  mainAEHset->OnBeforeNew = [this](TAEHset*) { mainAEHsetBeforeNew(); };
+  mainAEHset->OnAfterNew = [this](TAEHset*) {
+    FillStyleCombo();
+    mainAEHsetAfterNew();
+  };
 
   PanelSottoInsiemeCornici = new QWidget(this);
   PanelSottoInsiemeCornici->setObjectName(QStringLiteral("PanelSottoInsiemeCornici"));
@@ -122,6 +126,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildToolbars();
   buildStatusBar();
   buildContextMenus();
+  buildPageNavigation();
   buildPrinting();
 
   TimerSave = new QTimer(this);
@@ -254,6 +259,10 @@ void TMainForm::bindEditor() {
   Editor->OnDropFile = [this](QObject* sender, const QStringList& files, QObject* caller) {
     EditorDropFile(sender, files, caller);
   };
+  // The editor leaves every link to the window, which plans it.
+  Editor->SetAutoJump(false);
+  Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
+  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
   Editor->SetLinkedAEHset(mainAEHset);
 }
 

@@ -15,7 +15,9 @@
 // Dialogs that choose files go through OpenDialogHook and SaveDialogHook,
 // which tests replace; the window's own are Qt's file dialogs.
 
+#include "dialogs/links/widgets/separate_window.h"
 #include "document/document_container.h"
+#include "editor/visited_pages.h"
 #include "editor/frame_set_rules.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/main_settings.h"
@@ -33,6 +35,7 @@
 #include <memory>
 
 class QComboBox;
+class QToolBar;
 class QFontDialog;
 class QMenu;
 class TAEHbox;
@@ -61,12 +64,13 @@ class TQoSpinEdit;
 class TQoRuler;
 class TQoSingleTimer;
 class TQoToolBar97;
+struct LinkPlan;
 
 // Thrown by a save question answered Cancel: the command that asked ends
 // without doing anything more.
 struct CommandAborted {};
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public SeparateWindowHost {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -253,6 +257,80 @@ class TMainForm : public QMainWindow {
   void BuildBrowserMenu();
   // Shows the exported file in the browser of the tag.
   void ShowInBrowser(const QString& file, int tag);
+  // --- links (main_form_links.cpp) ----------------------------------------------------------
+  // The editor's OnDoLink: Sender the frame set that posted the link, Obj the
+  // control clicked, AOgg the target. Each link is planned (editor/link_plan.h)
+  // and carried out here; whatever a document asks to start goes through the
+  // program's one launcher, after the user agreed where the plan says so.
+  void EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) override;
+  void FollowLinkObject(TAEHoggetto* Target, int Anchor);
+  // True when the editor shows that file; otherwise the save question, the
+  // file loaded (its start page shown), and false.
+  bool EnsureDocumentShown(const QString& FileName);
+  void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
+  // Action 2 closes, 8 and 9 print the window or frame of that name.
+  void TargetWindowAction(const QString& Name, int Action) override;
+  // The open separate window of that name (no case), or a new one, not yet
+  // shown; "<<<new" and "<<<pop" always make a new one.
+  TFseparato* GetSeparateWindow(const QString& Name) override;
+  void OpenFileLink(TAEHoggetto* Link) override;
+  void OpenHypertextAddress(const QString& Address);
+  void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
+  void OpenDesktopAddress(const QString& Address) override;
+  TAEHset* MainDocument() const override { return mainAEHset; }
+  QSize MainWindowSize() const override { return size(); }
+  void SeparateWindowClosed(TFseparato* Window) override;
+  // Before and after the main document is replaced: the separate windows
+  // keep showing what they showed.
+  void mainAEHsetBeforeNew();
+  void mainAEHsetAfterNew();
+  // True when the user agrees that the link starts Target.
+  bool ConfirmLinkTarget(const QString& Target);
+  // The open separate windows; a closed one leaves its place empty.
+  std::vector<QPointer<TFseparato>> SeparateWindows;
+  // Names of new separate windows: "popup" and this counter in hexadecimal.
+  unsigned FWindowCounter = 0;
+  // Set while a link's page change or the editor's page-changed event runs.
+  bool FPageChanging = false;
+  // Set while a link is followed.
+  bool FFollowingLink = false;
+
+  // --- page history and recent pages (main_form_history.cpp) --------------------------------
+  // The history: one "oxel://" address per page shown, replayed through
+  // OpenHypertextAddress, in the combo of ToolbarHistory. The recent pages:
+  // the items after the separator of four menus, the newest first, each
+  // tagged with its page index.
+  QToolBar* ToolbarHistory = nullptr;
+  QComboBox* HistoryCombo = nullptr;
+  QAction *BPrecedente = nullptr, *Bseguente = nullptr, *Indietro1 = nullptr, *Avanti1 = nullptr;
+  QMenu* Ipertesto1 = nullptr;
+  QMenu* Vaiapagina1 = nullptr;
+  QMenu* PopupMenuChPag = nullptr;
+  QMenu* Collegamentospecialevelocea1 = nullptr;
+  QMenu* Collegamentospecialevelocea5 = nullptr;
+  QAction *N37 = nullptr, *N38 = nullptr, *N39 = nullptr, *N50 = nullptr;
+  VisitedPages FHistory;
+  bool FHistoryRecording = true;
+  // Off while a history step runs (no step starts inside another).
+  bool FHistoryNavigation = true;
+  // A recent page chosen in a quick special-link menu (the link commands
+  // make the link).
+  std::function<void(int page)> OnQuickSpecialLink;
+  // At most this many recent pages follow each menu's separator.
+  static constexpr int MaxRecentPages = 15;
+  void EditorPageChanged();
+  void BPrecedenteClick();
+  void BseguenteClick();
+  void HistoryComboClick();
+  void GoToHistoryEntry(int index);
+  void StepHistory(int index);
+  void AddRecentPage(int page);
+  void ClearRecentPages();
+  void FillRecentPages();
+  // The recent items of the two show-page menus take the current titles.
+  void RefreshRecentPageCaptions();
+  void RecentPageClick(int page);
+
   // --- printing (main_form_print.cpp) -----------------------------------------------------
   // The printer dialogs of every printing command and of the editor's own
   // printing: the page set-up keeps the printer profile "PrinterSettings1"
@@ -384,6 +462,7 @@ class TMainForm : public QMainWindow {
   void buildToolbars();
   void buildStatusBar();
   void buildContextMenus();
+  void buildPageNavigation();
   void buildPrinting();
   // The profile "PrinterSettings1" loaded, and a printer or file to print with.
   bool loadPrinterProfile();
@@ -430,6 +509,8 @@ class TMainForm : public QMainWindow {
   // whole numbers.
   void rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change);
   bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
+  void carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
+  void showHypertextPage(const QString& file, int page);
   bool runOpenDialog(QString& fileName);
   void storePlacement();
   void restorePlacement();
