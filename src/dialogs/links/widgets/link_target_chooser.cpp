@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -138,6 +139,8 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     grid->addWidget(Edit1, 1, 0);
     grid->addWidget(BCerca, 1, 1);
     AEHListViewPag = objectList(left, "AEHListViewPag", TOggettiHel::testoHtml);
+    // The title is what the author looks for.
+    AEHListViewPag->header()->resizeSection(TAEHListView::ColTitle, 170);
     grid->addWidget(AEHListViewPag, 2, 0, 1, 2);
     auto* right = new QWidget(split);
     auto* v = new QVBoxLayout(right);
@@ -571,6 +574,9 @@ void TFCollega::ShowPagePreview(int page) {
         options.AdoptStyle = true;
         options.PageView = box->parentWidget();
         PasteTextFragment(*box, box->TextStartPos(), fragment, options);
+        // The pasted text comes selected; the preview shows it as a page.
+        box->ClearSelection();
+        box->update();
       }
       box->LoadBackground(background);
       Preview->hide();
