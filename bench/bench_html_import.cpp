@@ -1,14 +1,20 @@
 // Reading back the 1,000 pages of a test hypertext exported by this program:
 // each exported page file read by the HTML reader into a document (the import
-// driver's reading, without making pages).
+// driver's reading, without making pages), and the whole import of those
+// files as pages of a document through the HTML converter.
 //
 //   cmake --build build/test --target bench_html_import && build/test/bench/bench_html_import
 //
 //   - BM_ReadExportedPages: the target is at least 1,000 pages/s
 //     single-threaded ("pages_per_s");
-//   - "peak_MB": what reading all the pages adds to the memory of a process
-//     (run in a child process): bounded by the largest page and what the
-//     pages register (links, tables), never by the pages read before.
+//   - BM_ImportExportedPages: TAEHtoHtml::ImportFiles makes the 1,000 pages
+//     in a new document: the target is at least 1,000 pages/s
+//     single-threaded ("pages_per_s");
+//   - "peak_MB": what reading (importing) all the pages adds to the memory of
+//     a process (run in a child process): bounded by the largest page and
+//     what the pages register (links, tables, and for the import the pages
+//     themselves), never by the pages read before. "largest_page_kB" is the
+//     size of the largest exported page file, for comparison.
 
 #include "converters/html_export.h"
 #include "converters/html_reader.h"
@@ -20,9 +26,13 @@
 #include "process_status.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,28 +97,56 @@ int readAll(TAEHset& doc) {
   return read;
 }
 
-double readPeakMb() {
+// Imports every page into the document as a page of its own; the number of
+// pages made.
+int importAll(TAEHset& doc) {
+  TAEHtoHtml converter;
+  converter.LinkedAEHset = &doc;
+  QStringList files;
+  for (const QString& file : exported().files) files.append(file);
+  const int before = doc.KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  if (converter.ImportFiles(files, true) < 0) return 0;
+  return doc.KindCount(KindOrdinal(TOggettiHel::testoHtml)) - before;
+}
+
+double largestPageKb() {
+  qint64 largest = 0;
+  for (const QString& file : exported().files) largest = std::max(largest, QFileInfo(file).size());
+  return static_cast<double>(largest) / 1024.0;
+}
+
+// What the work adds to the memory of a process, in MB: at its peak, and
+// still held when it is done (the pages made). Run in a child process, so
+// that nothing the benchmark holds counts.
+struct Growth {
+  double PeakMb = -1;
+  double HeldMb = -1;
+};
+
+Growth memoryGrowth(const std::function<void(TAEHset&)>& work) {
   malloc_trim(0);
   int channel[2];
-  if (pipe(channel) != 0) return -1;
+  if (pipe(channel) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
     const long before = benchsupport::statusKb("VmRSS");
     {
       TAEHset doc;
-      readAll(doc);
-      const long grown = benchsupport::statusKb("VmHWM") - before;
-      (void)!write(channel[1], &grown, sizeof grown);
+      doc.New();
+      work(doc);
+      malloc_trim(0);
+      const long grown[2] = {benchsupport::statusKb("VmHWM") - before, benchsupport::statusKb("VmRSS") - before};
+      (void)!write(channel[1], grown, sizeof grown);
     }
     _exit(0);
   }
   close(channel[1]);
-  long grown = -1;
-  if (child < 0 || read(channel[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+  long grown[2] = {-1024, -1024};
+  if (child < 0 || read(channel[0], grown, sizeof grown) != sizeof grown) grown[0] = grown[1] = -1024;
   close(channel[0]);
   if (child > 0) waitpid(child, nullptr, 0);
-  return static_cast<double>(grown) / 1024.0;
+  return {static_cast<double>(grown[0]) / 1024.0, static_cast<double>(grown[1]) / 1024.0};
 }
 
 void BM_ReadExportedPages(benchmark::State& state) {
@@ -120,10 +158,33 @@ void BM_ReadExportedPages(benchmark::State& state) {
   }
   state.counters["pages_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * PageCount, benchmark::Counter::kIsRate);
-  state.counters["peak_MB"] = readPeakMb();
+  state.counters["peak_MB"] = memoryGrowth([](TAEHset& doc) { readAll(doc); }).PeakMb;
+}
+
+void BM_ImportExportedPages(benchmark::State& state) {
+  Exported& e = exported();
+  if (e.files.size() != PageCount) state.SkipWithError("export failed");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<TAEHset>();
+    doc->New();
+    state.ResumeTiming();
+    if (importAll(*doc) != PageCount) state.SkipWithError("a page was not made");
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.counters["pages_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * PageCount, benchmark::Counter::kIsRate);
+  const Growth growth = memoryGrowth([](TAEHset& doc) { importAll(doc); });
+  state.counters["peak_MB"] = growth.PeakMb;
+  // What the pages made hold; the rest of the peak is the import's own work.
+  state.counters["pages_held_MB"] = growth.HeldMb;
+  state.counters["largest_page_kB"] = largestPageKb();
 }
 
 BENCHMARK(BM_ReadExportedPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportExportedPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -21,5 +21,6 @@ TextConverters FrameSetConverters() {
   TextConverters converters;
   converters.Text = factoryOf<TAEHtoTxt>();
   converters.Rtf = factoryOf<TAEHtortf>();
+  converters.RtfReader = factoryOf<TAEHtortf>();
   return converters;
 }

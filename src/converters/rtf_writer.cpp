@@ -354,19 +354,6 @@ bool TAEHtortf::ExportPage(std::vector<int>* Media, std::vector<int>* Written, i
   return written;
 }
 
-int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
-  BeginRun();
-  FClipboardMode = false;
-  if (!Files.isEmpty())
-    ReportError(QStringLiteral("L'importazione da RTF non è ancora disponibile:\n") + Files.join(QLatin1Char('\n')));
-  return -1;
-}
-
-void TAEHtortf::ImportStream(QIODevice& Source, QIODevice& Dest, bool Wrapper, int StyleIndex) {
-  FClipboardMode = true;
-  WriteTextFragment(Dest, TextFragment{});
-}
-
 std::string TAEHtortf::PageFileName(const TAEHoggetto* Page) {
   if (!Page || Page->Kind() != TOggettiHel::testoHtml) return {};
   const std::string prefix = GetExpPrefix();

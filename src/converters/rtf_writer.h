@@ -46,9 +46,19 @@ class TAEHtortf : public TAEHconv {
   void ExportStream(QIODevice& Source, QIODevice& Dest) override;
   bool ExportPages(const std::vector<int>& Pages) override;
   bool ExportPage(std::vector<int>* Media, std::vector<int>* Written, int PageIndex) override;
-  // The RTF reader is not built yet: no file is imported (reported), -1.
+  // RTF files into pages (rtf_import.cpp): with Split a page at every page
+  // or section break, else one text per file; pages are also cut after
+  // FParagraphsPerPage paragraphs and, with FMakeIndex, at headings up to
+  // FHeadingLimit, listed on an index page. Files that cannot be read or are
+  // not RTF are skipped and named in one report at the end. The index page
+  // when one was made, else the first page stored; -1 when no page was made.
+  // Progress: the file's position, the number of files, phase 2; a heartbeat
+  // (0, 0, 10) while a file is read.
   int ImportFiles(const QStringList& Files, bool Split) override;
-  // The RTF reader is not built yet: an empty fragment.
+  // Pasted RTF into a text fragment: tables, pictures and notes as embedded
+  // objects, links as the fragment's link targets; pictures and new styles go
+  // into the document. Text that is not RTF gives an empty paragraph.
+  // Progress: a counter of passes (1 to 101, then from 0), 100, phase 4.
   void ImportStream(QIODevice& Source, QIODevice& Dest, bool Wrapper, int StyleIndex) override;
 
   // The file name of a page exported on its own: the prefix + "index.rtf" for
@@ -67,13 +77,23 @@ class TAEHtortf : public TAEHconv {
 
   // --- fields -------------------------------------------------------------------
   bool FWinHelp = false;
-  // Import fields of the RTF reader (a later part).
+  // Import options (set by the import dialog before ImportFiles).
+  // FMakeIndex: an index page from the headings, which also cut pages;
+  // FHeadingLimit: headings of a deeper level are not used; FKeepIndexPage:
+  // the index page stays open from one pass (page break) to the next;
+  // FConvertToGif: pictures as GIF; FParagraphsPerPage: a page is cut after
+  // this many paragraphs (0: no cut by length).
   bool FMakeIndex = false;
   int FHeadingLimit = 0;
   bool FKeepIndexPage = false;
   bool FConvertToGif = false;
   int FParagraphsPerPage = 0;
-  QString FImportReport;
+  // The WinHelp import's report: a line per imported page (object 0) and per
+  // new keyword (object 1).
+  std::vector<std::pair<QString, int>> FImportReport;
+
+  // The reader's heartbeat: progress (0, 0, 10).
+  void RtfHeartbeat() { Progress(0, 0, 10); }
 
   std::vector<std::string> FWindowNames;
   std::vector<std::string> FFonts;

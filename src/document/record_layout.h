@@ -35,6 +35,7 @@ constexpr int Password = 194;
 constexpr int Format = 195;         // markup format: 1 old, 2 current
 constexpr int Stamp = 196;
 constexpr int Byte200 = 200;
+constexpr int HelpContext = 200;    // string[20]: the WinHelp context of an imported topic
 constexpr int SlideDelay = 221;     // int16 seconds
 constexpr int NextSlide = 227;
 constexpr int HeaderPage = 231;

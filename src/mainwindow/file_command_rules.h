@@ -9,6 +9,8 @@
 #include <QStringList>
 
 inline constexpr char UntitledName[] = "Senza titolo";
+// What opening a file without a reader here says (UTF-8).
+inline constexpr char NotYetMessage[] = "Questo tipo di file non si pu\u00F2 ancora aprire con Quillory.";
 
 // What OpenFile does with a file, by its lower-cased extension.
 enum class OpenAction {
@@ -21,6 +23,14 @@ enum class OpenAction {
   Shell,      // anything else: the desktop's opener (never executed here)
 };
 OpenAction openActionFor(const QString& fileName);
+
+// The hypertext an exported HTML page names in its marker (markedName: the
+// name the marker gives, empty when the page has none), as a path of this
+// machine: a full path that exists, else the file of that name (without
+// regard to case) in the page's folder or the nearest folder above it; when
+// none is found, the name in the page's folder (a path that does not exist).
+// Empty for a page without marker.
+QString markedHypertextFile(const QString& htmlFile, const QString& markedName);
 
 // The lower-cased extension with its dot; empty when the name has none.
 QString lowerExtension(const QString& fileName);

@@ -8,6 +8,7 @@
 #include "editor/table_layout.h"
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -91,3 +92,121 @@ TEST(RtfWordProcessor, WriterReadsTheWordsCellsAndLinkOfAnExportedPage) {
 }
 
 } // namespace
+
+// RTF written by LibreOffice Writer imported: a flat OpenDocument text with
+// two headings, a footnote, a link, a table and a picture, converted to RTF
+// by Writer, becomes an index and pages cut at the headings, with every word
+// in its page, the table's cells in a table, the note's text after its page's
+// text, the link and the picture as objects. One conversion.
+TEST(RtfWordProcessor, RtfWrittenByWriterImportsIntoPagesWithItsIndex) {
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice Writer is not installed (tools/setup installs it)";
+  QTemporaryDir work;
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  {
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&out, "PNG"));
+  }
+  const QByteArray fodt =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.2\" "
+      "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:body><office:text>"
+      "<text:p>Introduzione prima dei titoli.</text:p>"
+      "<text:h text:outline-level=\"1\">Primo capitolo</text:h>"
+      "<text:p>Testo del capitolo con una nota<text:note text:id=\"n1\" text:note-class=\"footnote\">"
+      "<text:note-citation>1</text:note-citation><text:note-body><text:p>Testo della nota.</text:p></text:note-body>"
+      "</text:note> e un <text:a xlink:type=\"simple\" xlink:href=\"http://example.org/pagina\">collegamento</text:a>."
+      "</text:p><table:table table:name=\"T1\"><table:table-column table:number-columns-repeated=\"2\"/>"
+      "<table:table-row><table:table-cell><text:p>alfa</text:p></table:table-cell>"
+      "<table:table-cell><text:p>beta</text:p></table:table-cell></table:table-row>"
+      "<table:table-row><table:table-cell><text:p>gamma</text:p></table:table-cell>"
+      "<table:table-cell><text:p>delta</text:p></table:table-cell></table:table-row></table:table>"
+      "<text:h text:outline-level=\"2\">Una sezione</text:h>"
+      "<text:p>Testo della sezione <draw:frame draw:name=\"img\" text:anchor-type=\"as-char\" svg:width=\"2cm\" "
+      "svg:height=\"1.5cm\"><draw:image><office:binary-data>" +
+      png.toBase64() +
+      "</office:binary-data></draw:image></draw:frame> con figura.</text:p>"
+      "</office:text></office:body></office:document>";
+  const QString source = work.filePath(QStringLiteral("libro.fodt"));
+  writeFile(source, fodt);
+  QProcess process;
+  process.setProgram(soffice);
+  process.setArguments({QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                        QStringLiteral("--outdir"), work.path(), source});
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(120000));
+  const QString rtf = work.filePath(QStringLiteral("libro.rtf"));
+  ASSERT_TRUE(fileBytes(rtf).startsWith("{\\rtf1")) << "Writer made no RTF";
+
+  TAEHset doc;
+  plainStyleZero(doc, "Arial");
+  TAEHtortf conv;
+  CannedAnswers port;
+  conv.Questions = &port;
+  conv.LinkedAEHset = &doc;
+  conv.FParagraphsPerPage = 60;
+  conv.FMakeIndex = true;
+  conv.FKeepIndexPage = true;
+  conv.FHeadingLimit = 4;
+  const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
+  const int before = doc.KindCount(pageKind);
+  const int shown = conv.ImportFiles({rtf}, true);
+  EXPECT_TRUE(port.reported.isEmpty()) << port.reported.join(QLatin1Char('\n')).toStdString();
+  // The index, the introduction, the first chapter, the section.
+  std::string all;
+  for (int i = before; i < doc.KindCount(pageKind); ++i) all += ContentText(*doc.ObjectAt(pageKind, i)) + "\n";
+  ASSERT_EQ(doc.KindCount(pageKind), before + 4) << all;
+  EXPECT_EQ(shown, before);
+  std::vector<std::string> pages;
+  for (int i = before; i < before + 4; ++i) pages.push_back(ContentText(*doc.ObjectAt(pageKind, i)));
+  std::vector<std::string> words(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    bool inTag = false;
+    for (const char c : pages[i]) {
+      if (c == '<') inTag = true;
+      if (!inTag) words[i] += c;
+      if (c == '>') inTag = false;
+    }
+  }
+  // The introduction, the chapter and the section, each indented by the
+  // level of the heading it begins with.
+  EXPECT_EQ(words[0], "IndicePagina 1Pagina 2. Pagina 3") << pages[0];
+  EXPECT_NE(words[1].find("Introduzione prima dei titoli."), std::string::npos) << words[1];
+  EXPECT_EQ(words[1].find("Primo capitolo"), std::string::npos);
+  EXPECT_NE(words[2].find("Primo capitolo"), std::string::npos) << words[2];
+  EXPECT_NE(words[2].find("Testo del capitolo con una nota"), std::string::npos) << words[2];
+  EXPECT_NE(words[2].find("e un collegamento."), std::string::npos) << words[2];
+  EXPECT_NE(words[2].find("Testo della nota."), std::string::npos) << "the note stays on its page: " << words[2];
+  EXPECT_LT(words[2].find("delta"), words[2].find("Testo della nota.")) << "after the page's text";
+  for (const char* cell : {"alfa", "beta", "gamma", "delta"})
+    EXPECT_NE(words[2].find(cell), std::string::npos) << cell;
+  EXPECT_NE(words[3].find("Una sezione"), std::string::npos) << words[3];
+  EXPECT_NE(words[3].find("Testo della sezione"), std::string::npos) << words[3];
+  EXPECT_NE(words[3].find("con figura."), std::string::npos) << words[3];
+
+  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)) - 1);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Record().u8(rec::table::Rows), 2);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), 2);
+  EXPECT_NE(pages[2].find(marker(table->GetRef())), std::string::npos);
+  const TAEHoggetto* link = doc.ObjectAt(KindOrdinal(TOggettiHel::internetLink), doc.KindCount(KindOrdinal(TOggettiHel::internetLink)) - 1);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetName(), "http://example.org/pagina");
+  EXPECT_NE(pages[2].find(marker(link->GetRef())), std::string::npos);
+  const TAEHoggetto* instance = doc.ObjectAt(KindOrdinal(TOggettiHel::immagineNew), doc.KindCount(KindOrdinal(TOggettiHel::immagineNew)) - 1);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_NE(pages[3].find(marker(instance->GetRef())), std::string::npos) << pages[3];
+  const TAEHoggetto* picture = doc.ObjectAt(KindOrdinal(TOggettiHel::immagine), instance->Record().i32(rec::instance::Picture));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Record().i16(rec::picture::Width), 8);
+  EXPECT_EQ(picture->Record().i16(rec::picture::Height), 6);
+}

@@ -15,6 +15,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,6 +225,54 @@ TEST_F(ImportDialogTest, TextAndXTextFilesBecomePages) {
   EXPECT_EQ(closed, 0);
 }
 
+TEST_F(ImportDialogTest, FilesDroppedFromTheDesktopAreChosenWhenTheFirstIsATextFile) {
+  const QString page = write(QStringLiteral("pagina.htm"), "x");
+  const QString note = write(QStringLiteral("nota.txt"), "x");
+  const QString letter = write(QStringLiteral("lettera.rtf"), "x");
+  const QString list = write(QStringLiteral("lista.ini"), "x");
+  const QString other = write(QStringLiteral("altro.TXT"), "x");
+  auto chosen = [](const TFimp& d) {
+    QStringList names;
+    for (int i = 0; i < d.FilesScelti->topLevelItemCount(); ++i) names << d.FilesScelti->topLevelItem(i)->text(0);
+    return names;
+  };
+  const struct {
+    const char* name;
+    QStringList dropped;
+    QStringList expected;
+    int format;
+  } rows[] = {
+      {"an HTML page first takes nothing", {page, note}, {}, 0},
+      {"an RTF file first takes nothing until its reader exists", {letter, note}, {}, 0},
+      {"a text file chooses the format and only its files follow", {note, letter, page, list, other}, {note, list}, 4},
+  };
+  for (const auto& row : rows) {
+    auto d = dialog();
+    d->DropShellFiles(row.dropped);
+    EXPECT_EQ(chosen(*d), row.expected) << row.name;
+    EXPECT_EQ(d->Format, row.format) << row.name;
+  }
+  // With files chosen, the first dropped file is added as the others, when
+  // it is of the format.
+  auto d = dialog();
+  d->AddFile(note);
+  d->DropShellFiles({list, note});
+  EXPECT_EQ(chosen(*d), (QStringList{note, list}));
+
+  // Through a drop event, as the desktop sends it.
+  auto e = dialog();
+  e->show();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(note), QUrl::fromLocalFile(list)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(e->FilesScelti->viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "the lists leave the drop to the dialog";
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(e->FilesScelti->viewport(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(chosen(*e), (QStringList{note, list}));
+}
+
 class ImportCommandTest : public main_form_testing::MainFormFixture {};
 
 TEST_F(ImportCommandTest, TheImportCommandOpensTheDialogAndShowsTheFirstNewPage) {
@@ -228,6 +280,10 @@ TEST_F(ImportCommandTest, TheImportCommandOpensTheDialogAndShowsTheFirstNewPage)
   ASSERT_TRUE(form->Importa1 && form->Filesditesto1);
   EXPECT_EQ(form->Importa1->text(), QStringLiteral("&Importa/apri pagine..."));
   EXPECT_EQ(form->Filesditesto1->text(), QStringLiteral("&Files di testo..."));
+  // The toolbar button shows a picture, the program's own where the desktop
+  // theme has none.
+  EXPECT_FALSE(form->commandAction(MainCommand::ImportPages)->icon().isNull());
+  EXPECT_FALSE(form->commandAction(MainCommand::ImportPages)->icon().pixmap(16, 16).isNull());
   QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("appunti.txt"));
   {

@@ -38,6 +38,36 @@ TEST_F(ConvertersReachTest, ACopyOffersRtfUnderBothNamesAndTheConvertersText) {
   EXPECT_EQ(data->text(), QStringLiteral("uno {due}\r\ntre"));
 }
 
+TEST_F(ConvertersReachTest, TextCopiedAsRtfPastesIntoAnotherBoxWithItsFormatting) {
+  QByteArray rtf;
+  {
+    auto form = start();
+    type(*form, QStringLiteral("grassetto e no"));
+    TAEHbox* b = box(*form);
+    const int p = b->GetSelStart().paragraph;
+    b->SetSelection({p, 0}, {p, 9});
+    form->RefreshTextControls();
+    form->BoldButton->trigger();
+    ASSERT_TRUE(form->Editor->SelectAll());
+    form->Editor->CopyToClipboard();
+    rtf = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
+  }
+  ASSERT_FALSE(rtf.isEmpty());
+  // Another program's copy: RTF and plain text, none of the program's own formats.
+  for (const char* format : {"text/rtf", "application/rtf"}) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(format), rtf);
+    data->setText(QStringLiteral("solo testo"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    auto form = start();
+    box(*form)->PasteFromClipboard();
+    const std::string markup = stored(*form);
+    EXPECT_NE(markup.find("y1 >grassetto"), std::string::npos) << format << ": " << markup;
+    EXPECT_NE(markup.find(" e no"), std::string::npos) << markup;
+    EXPECT_EQ(markup.find("solo testo"), std::string::npos) << "RTF comes before the plain text";
+  }
+}
+
 TEST_F(ConvertersReachTest, ThePageShownIsSavedAsTextOrRtf) {
   auto form = start();
   type(*form, QStringLiteral("prima"));

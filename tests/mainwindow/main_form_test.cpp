@@ -272,10 +272,10 @@ TEST_F(MainFormTest, FilesWithoutAReaderYetSayItAndChangeNothing) {
   auto form = start();
   type(*form, QStringLiteral("testo"));
   const std::string before = stored(*form);
-  const QString text = folder.filePath(QStringLiteral("note.txt"));
+  const QString text = folder.filePath(QStringLiteral("note.rtf"));
   QFile f(text);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("ciao");
+  f.write("{\\rtf1 ciao}");
   f.close();
   form->OpenFile(text, true);
   ASSERT_EQ(script.boxes().size(), 1u);
@@ -285,7 +285,7 @@ TEST_F(MainFormTest, FilesWithoutAReaderYetSayItAndChangeNothing) {
 }
 
 TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
-  const QString text = folder.filePath(QStringLiteral("note.txt"));
+  const QString text = folder.filePath(QStringLiteral("note.rtf"));
   QFile f(text);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();

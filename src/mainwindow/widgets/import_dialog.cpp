@@ -16,6 +16,10 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -136,6 +140,16 @@ bool TFimp::FormatAvailable(int format) {
          format == static_cast<int>(ImportFormat::XText);
 }
 
+int TFimp::FormatOfFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix.isEmpty()) return -1;
+  const QString extension = QLatin1Char('.') + suffix + QLatin1Char(';');
+  for (const FormatEntry& entry : Formats) {
+    if (FormatAvailable(entry.Number) && QString::fromLatin1(entry.Extensions).contains(extension)) return entry.Number;
+  }
+  return -1;
+}
+
 TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
   setObjectName(QStringLiteral("Fimp"));
   setWindowTitle(QStringLiteral("Importazione"));
@@ -194,6 +208,9 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   bottom->addWidget(BAnnulla);
   layout->addLayout(bottom);
   resize(640, 480);
+  // Files dropped from the desktop: the lists take none themselves, so a
+  // drop anywhere on the dialog reaches it.
+  setAcceptDrops(true);
 
   // The first format offered here (the RTF formats wait for their reader).
   selectFormat(static_cast<int>(ImportFormat::Html));
@@ -465,12 +482,8 @@ void TFimp::AddFile(const QString& path) {
   const QString full = QFileInfo(path).absoluteFilePath();
   addChosen(full);
   QoFileListView1->SetDirectory(QFileInfo(full).absolutePath());
-  const QString extension = QLatin1Char('.') + QFileInfo(full).suffix().toLower() + QLatin1Char(';');
-  for (const FormatEntry& entry : Formats) {
-    if (!FormatAvailable(entry.Number) || !QString::fromLatin1(entry.Extensions).contains(extension)) continue;
-    if (entry.Number != Format) selectFormat(entry.Number);
-    break;
-  }
+  const int format = FormatOfFile(full);
+  if (format >= 0 && format != Format) selectFormat(format);
   QoFileListView1->SetDirectory(QFileInfo(full).absolutePath());
   Edit1->setText(withSlash(QFileInfo(full).absolutePath()));
   updateMainLabel();
@@ -479,6 +492,42 @@ void TFimp::AddFile(const QString& path) {
 bool TFimp::IsFormatFile(const QString& path) const {
   const QString extension = QLatin1Char('.') + QFileInfo(path).suffix() + QLatin1Char(';');
   return FormatExtensions(Format).contains(extension);
+}
+
+void TFimp::DropShellFiles(const QStringList& files) {
+  if (files.isEmpty()) return;
+  // The extensions a drop may start with: text, RTF and word-processor
+  // files (HTML pages are chosen in the file list or found by their links).
+  static const QStringList starters{QStringLiteral(".txt"), QStringLiteral(".ini"), QStringLiteral(".asc"),
+                                    QStringLiteral(".rtf"), QStringLiteral(".pas"), QStringLiteral(".c"),
+                                    QStringLiteral(".cpp"), QStringLiteral(".doc"), QStringLiteral(".wri")};
+  const QString& first = files.front();
+  const QString suffix = QFileInfo(first).suffix().toLower();
+  if (suffix.isEmpty() || !starters.contains(QLatin1Char('.') + suffix)) return;
+  // A format that is shown but not offered (RTF) takes no file.
+  if (FormatOfFile(first) < 0) return;
+  qsizetype from = 0;
+  if (FilesScelti->topLevelItemCount() == 0) {
+    AddFile(first);
+    from = 1;
+  }
+  for (qsizetype i = from; i < files.size(); ++i) {
+    if (IsFormatFile(files[i]) && QFileInfo(files[i]).isFile()) addChosen(QFileInfo(files[i]).absoluteFilePath());
+  }
+}
+
+void TFimp::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TFimp::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) files << url.toLocalFile();
+  }
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  DropShellFiles(files);
 }
 
 void TFimp::BAggiungiFileClick() {

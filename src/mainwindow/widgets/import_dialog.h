@@ -138,10 +138,21 @@ class TFimp : public QDialog {
   static QString FormatExtensions(int format);
   // Whether the format's converter exists here.
   static bool FormatAvailable(int format);
+  // The first format offered here whose extensions hold the file's (its
+  // letters' case aside); -1 when none does.
+  static int FormatOfFile(const QString& path);
+
+  // Files dropped from the desktop onto the dialog: nothing unless the first
+  // is a text, RTF or word-processor file that a format offered here reads;
+  // with no file chosen yet, it chooses the format (AddFile); every other
+  // file of the current format is added unless chosen already.
+  void DropShellFiles(const QStringList& files);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void buildPathTab();

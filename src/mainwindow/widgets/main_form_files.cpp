@@ -30,7 +30,8 @@
 namespace {
 
 const char* const OpenFilter =
-    "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak";
+    "Carica documento Quillory (*.aeh)|*.aeh|Carica Backup Autom. documento Quillory (*.bak)|*.bak|"
+    "Importa altri formati|*.htm;*.html;*.txt;*.asc;*.c;*.cpp;*.pas;*.ini";
 const char* const SaveFilter =
     "Salva ipertesto Quillory (*.aeh)|*.aeh|Salva pagina corrente in RTF|*.rtf|Salva pagina corrente in TXT|"
     "*.txt;*.asc;*.c;*.pas";
@@ -41,8 +42,6 @@ constexpr int SaveFilterKinds[] = {1, 4, 5};
 QString SaveKindExtension(int kind) {
   return kind == 4 ? QStringLiteral(".rtf") : kind == 5 ? QStringLiteral(".txt") : QStringLiteral(".aeh");
 }
-
-const char* const NotYetMessage = "Questo tipo di file non si pu\u00F2 ancora aprire con Quillory.";
 
 QString withoutExtension(const QString& fileName) {
   const QFileInfo info(fileName);
@@ -202,8 +201,10 @@ void TMainForm::OpenFile(const QString& name, bool askSave) {
       refocus();
       break;
     case OpenAction::Import:
+      ImportAsNewDocument(fileName, askSave);
+      break;
     case OpenAction::Html:
-      MsgInfo(QString::fromUtf8(NotYetMessage));
+      OpenHtmlFile(fileName, askSave);
       break;
     case OpenAction::Shell:
       // Handed to the desktop's opener; never run as a program here.
@@ -299,7 +300,7 @@ void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
     } else if (!FHelpMode && action == OpenAction::Special) {
       OpenSpecialFile(file, lowerExtension(file));
     } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
-      MsgInfo(QString::fromUtf8(NotYetMessage));
+      ImportDroppedFiles(files);
     }
   });
 }

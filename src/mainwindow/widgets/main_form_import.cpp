@@ -1,6 +1,8 @@
-// The main window's import command: the import dialog (import_dialog.h) over
-// the open document, with the editor closing its page while HTML is imported
-// and showing the first new page afterwards.
+// The main window's imports: the import command (the import dialog,
+// import_dialog.h, over the open document), HTML and text files opened or
+// dropped on the window, and the chooser "Apri" (open_html_chooser.h) that
+// says what becomes of an opened HTML file. The editor closes its page while
+// HTML is imported and shows the first new page afterwards.
 
 #include "mainwindow/widgets/main_form.h"
 
@@ -8,8 +10,13 @@
 #include "converters/text_converter.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
+#include "foundation/messages_and_shell.h"
 #include "mainwindow/widgets/import_dialog.h"
+#include "mainwindow/widgets/open_html_chooser.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace {
@@ -27,35 +34,171 @@ void showPathTab(TFimp& dialog) {
 
 } // namespace
 
+ImportDialogHost TMainForm::importHost() {
+  mainAEHtoHtml->LinkedAEHset = mainAEHset;
+  mainAEHtoTxt->LinkedAEHset = mainAEHset;
+  importShownPage_ = -1;
+  ImportDialogHost host;
+  host.Document = mainAEHset;
+  host.Html = mainAEHtoHtml.get();
+  host.Txt = mainAEHtoTxt.get();
+  host.ClosePage = [this] {
+    importShownPage_ = Editor->MainPageNumber();
+    Editor->SetMainPageNumber(-1);
+  };
+  host.ShowPage = [this](int page) {
+    try {
+      Editor->SetMainPageNumber(page >= 0 ? page : importShownPage_);
+    } catch (...) {
+      // The page is shown again by the next page change.
+    }
+  };
+  return host;
+}
+
+void TMainForm::afterImport(int styleSlotsBefore, int firstNewPage) {
+  if (firstNewPage >= 0) SetModified(true);
+  if (styleSlots(*mainAEHset) != styleSlotsBefore) FillStyleCombo();
+  RefreshTextControls();
+}
+
+void TMainForm::importAtOnce(const QString& fileName, bool openedDirectly) {
+  const int styles = styleSlots(*mainAEHset);
+  TFimp dialog(importHost(), this);
+  dialog.OpenedDirectly = openedDirectly;
+  dialog.AddFile(fileName);
+  showPathTab(dialog);
+  // Shown while it works (its progress and its Annulla), never waited on.
+  dialog.show();
+  dialog.BOkClick();
+  afterImport(styles, dialog.FirstNewPage());
+}
+
 void TMainForm::Importa1Click() {
   command(MainCommand::ImportPages, [this] {
     if (FHelpMode || LowResources(true)) return;
     const int styles = styleSlots(*mainAEHset);
-    mainAEHtoHtml->LinkedAEHset = mainAEHset;
-    mainAEHtoTxt->LinkedAEHset = mainAEHset;
-    int shown = -1;
-    ImportDialogHost host;
-    host.Document = mainAEHset;
-    host.Html = mainAEHtoHtml.get();
-    host.Txt = mainAEHtoTxt.get();
-    host.ClosePage = [this, &shown] {
-      shown = Editor->MainPageNumber();
-      Editor->SetMainPageNumber(-1);
-    };
-    host.ShowPage = [this, &shown](int page) {
-      try {
-        Editor->SetMainPageNumber(page >= 0 ? page : shown);
-      } catch (...) {
-        // The page is shown again by the next page change.
-      }
-    };
-    TFimp dialog(std::move(host), this);
+    TFimp dialog(importHost(), this);
     showPathTab(dialog);
     if (ImportDialogHook) ImportDialogHook(dialog);
     else dialog.exec();
-    if (dialog.FirstNewPage() >= 0) SetModified(true);
-    if (styleSlots(*mainAEHset) != styles) FillStyleCombo();
-    RefreshTextControls();
+    afterImport(styles, dialog.FirstNewPage());
   });
+  refocus();
+}
+
+void TMainForm::ImportAsNewDocument(const QString& fileName, bool askSave) {
+  // RTF and word-processor files wait for their reader.
+  if (TFimp::FormatOfFile(fileName) < 0) {
+    MsgInfo(QString::fromUtf8(NotYetMessage));
+    return;
+  }
+  if (askSave && !QuerySaveChanges()) return;
+  NewBlankDocument();
+  // The document is the file from now on: a save writes it in its format.
+  SetCaption(fileName);
+  AddRecentFile(fileName);
+  SetModified(false);
+  importAtOnce(fileName, true);
+  // The import made the file's pages of a document that has no other.
+  SetModified(false);
+  refocus();
+}
+
+void TMainForm::OpenHtmlFile(const QString& fileName, bool askSave) {
+  int pageId = 0;
+  QString marked;
+  TAEHtoHtml::ReadPageMarker(fileName, pageId, marked);
+  TFScegliApriHtml chooser(this);
+  chooser.SourceHypertext = markedHypertextFile(fileName, marked);
+  chooser.FormShow();
+  const int answer = OpenHtmlChooserHook ? OpenHtmlChooserHook(chooser) : chooser.exec();
+  if (answer != QDialog::Accepted) {
+    refocus();
+    return;
+  }
+  const QString source = chooser.SourceHypertext;
+  int choice = chooser.Choice;
+  // Without the hypertext, its choices become those of a page without one.
+  if (choice >= 3 && !chooser.SourceExists()) {
+    static constexpr int Fallback[] = {2, 2, 1, 0};
+    choice = Fallback[choice - 3];
+  }
+  const int styles = styleSlots(*mainAEHset);
+  switch (choice) {
+    case 0:
+      importAtOnce(fileName, false);
+      break;
+    case 1:
+      if (askSave && !QuerySaveChanges()) return;
+      NewBlankDocument();
+      importAtOnce(fileName, false);
+      break;
+    case 2: {
+      if (askSave && !QuerySaveChanges()) return;
+      NewBlankDocument();
+      TFimp dialog(importHost(), this);
+      dialog.AddFile(fileName);
+      dialog.Eroot->setText(QFileInfo(fileName).absoluteFilePath());
+      dialog.PageControl1->setCurrentWidget(dialog.TSpath);
+      dialog.PageControl2->setCurrentWidget(dialog.TSrecur);
+      dialog.BDetListaClick();
+      if (ImportDialogHook) ImportDialogHook(dialog);
+      else dialog.exec();
+      if (dialog.result() != QDialog::Accepted) Editor->ShowCoverPage();
+      afterImport(styles, dialog.FirstNewPage());
+      break;
+    }
+    case 3: {
+      // The page in its own hypertext, as that hypertext is: its edit
+      // password still decides the mode.
+      if (askSave && !QuerySaveChanges()) return;
+      LoadDocument(source, false);
+      if (mainAEHset->AEHFileName().compare(source, Qt::CaseInsensitive) == 0 && pageId >= 0 &&
+          pageId < mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml))) {
+        TAEHoggetto* page = mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), pageId);
+        if (page && !page->IsDeleted()) Editor->SetMainPageNumber(pageId);
+      }
+      refocus();
+      return;
+    }
+    case 4:
+      // A copy: the hypertext's content as a new, unnamed document (its edit
+      // password still decides the mode).
+      if (askSave && !QuerySaveChanges()) return;
+      LoadDocument(source, true);
+      mainAEHset->SetModified(true);
+      SetModified(true);
+      refocus();
+      return;
+    default:
+      // Copying a page out of another hypertext is not offered (the chooser
+      // keeps those choices for a hypertext that cannot be found).
+      return;
+  }
+  if (choice == 1 || choice == 2) {
+    SetModified(true);
+    applyEditMode(true);
+  }
+  refocus();
+}
+
+void TMainForm::ImportDroppedFiles(const QStringList& files) {
+  if (files.isEmpty()) return;
+  const QString& first = files.front();
+  if (TFimp::FormatOfFile(first) < 0) {
+    MsgInfo(QString::fromUtf8(NotYetMessage));
+    return;
+  }
+  const int styles = styleSlots(*mainAEHset);
+  TFimp dialog(importHost(), this);
+  dialog.AddFile(first);
+  showPathTab(dialog);
+  for (qsizetype i = 1; i < files.size(); ++i) {
+    if (dialog.IsFormatFile(files[i]) && QFileInfo(files[i]).isFile()) dialog.AddFile(files[i]);
+  }
+  if (ImportDialogHook) ImportDialogHook(dialog);
+  else dialog.exec();
+  afterImport(styles, dialog.FirstNewPage());
   refocus();
 }

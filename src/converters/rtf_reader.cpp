@@ -1,0 +1,670 @@
+#include "converters/rtf_reader.h"
+
+#include "converters/converter_tables.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "foundation/html_entities.h"
+#include "foundation/measure_units.h"
+#include "foundation/text_case.h"
+#include "foundation/text_utils.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
+// Longer names are read whole and cut: no word of RTF is this long.
+constexpr std::size_t MaxWordName = 32;
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Words that stand for text: ReadPlainText reads them. Only the whole name
+// counts: a longer word that begins like one ("tabx") is an ordinary
+// control word, or neither scanner would move past it.
+bool isTextWord(std::string_view name) {
+  return name == "chftn" || name == "chatn" || RtfSpecialCharText(name) != nullptr;
+}
+
+// A control word at the position ("\" and a letter): its name and parameter,
+// the position moved past it and the blank that ends it.
+RtfWord scanWord(RtfInput& in) {
+  RtfWord word;
+  ++in.pos;  // the backslash
+  while (!in.atEnd() && isLetter(in.peek())) {
+    if (word.name.size() < MaxWordName) word.name += in.peek();
+    ++in.pos;
+  }
+  bool negative = false;
+  if (in.peek() == '-' && isDigit(in.peek(1))) {
+    negative = true;
+    ++in.pos;
+  }
+  if (isDigit(in.peek())) {
+    std::int64_t value = 0;
+    while (!in.atEnd() && isDigit(in.peek())) {
+      if (value < RtfParameterLimit) value = value * 10 + (in.peek() - '0');
+      ++in.pos;
+    }
+    value = std::min<std::int64_t>(value, RtfParameterLimit);
+    word.parameter = static_cast<int>(negative ? -value : value);
+  }
+  if (in.peek() == ' ') ++in.pos;
+  return word;
+}
+
+// Passes over the data of "\binN" (never past the end).
+void skipBinary(RtfInput& in, int n) {
+  if (n > 0) in.pos += std::min(static_cast<std::size_t>(n), in.left());
+}
+
+// The words that read a length: stored as pixels, held within an int16.
+std::int16_t lengthOf(int twips) {
+  return static_cast<std::int16_t>(std::clamp(RtfTwipsToPixels(twips), -32000, 32000));
+}
+
+bool on(const RtfWord& w) { return w.parameter == RtfNoParameter || w.parameter > 0; }
+
+void setBit(RtfStyleRecord& r, int bit, bool set) {
+  const std::uint8_t bits = r.u8(rec::style::StyleBits);
+  r.setU8(rec::style::StyleBits, static_cast<std::uint8_t>(set ? bits | bit : bits & ~bit));
+}
+
+// Script position of "up" (Up) or "dn": 2 superscript, 1 subscript, 0 normal.
+int scriptOf(const RtfWord& w, bool up) {
+  const int n = w.parameter;
+  if (n == RtfNoParameter || (n >= 1 && n <= 10000)) return up ? 2 : 1;
+  if (n >= -10000 && n <= -1) return up ? 1 : 2;
+  return 0;
+}
+
+} // namespace
+
+int FindControlWord(std::string_view Name, const RtfWordList& List) {
+  for (const RtfWord& w : List) {
+    if (w.name == Name) return w.parameter;
+  }
+  return RtfWordMissing;
+}
+
+int RtfTwipsToPixels(int twips) {
+  const float pixels = ConvertMeasure(umPoints, umPixel, static_cast<float>(twips) * 0.05f);
+  return static_cast<int>(std::nearbyint(std::clamp(pixels, -1.0e9f, 1.0e9f)));
+}
+
+// --- scanning ----------------------------------------------------------------------------------------
+
+void SkipLineBreaks(RtfInput& in) {
+  while (!in.atEnd() && isLineBreak(in.peek())) ++in.pos;
+}
+
+void SkipLineBreaksAndBlank(RtfInput& in) {
+  SkipLineBreaks(in);
+  if (in.peek() == ' ') ++in.pos;
+  SkipLineBreaks(in);
+}
+
+void ReadControlWords(RtfInput& in, RtfWordList& List) {
+  while (true) {
+    SkipLineBreaks(in);
+    if (in.peek() != '\\' || in.pos + 1 >= in.size) return;
+    const char next = in.peek(1);
+    if (isLineBreak(next)) {
+      in.pos += 2;
+      List.push_back({"par", RtfNoParameter});
+      continue;
+    }
+    if (!isLetter(next)) return;
+    const std::size_t start = in.pos;
+    RtfWord word = scanWord(in);
+    if (isTextWord(word.name)) {
+      in.pos = start;
+      return;
+    }
+    const bool stop = word.name == "sect" || word.name == "bin";
+    if (word.name == "bin") {
+      word.data = in.pos;
+      skipBinary(in, word.parameter);
+    }
+    List.push_back(std::move(word));
+    if (stop) return;
+    // The blank that ends a word is part of it (read with it); line breaks
+    // are nothing, and a blank after them is text.
+    SkipLineBreaks(in);
+  }
+}
+
+void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
+  while (!in.atEnd()) {
+    const char c = in.peek();
+    if (c == '{' || c == '}') return;
+    if (isLineBreak(c) || c == '\0') {
+      // A 0 byte would end the markup: it is dropped with the line breaks.
+      ++in.pos;
+      continue;
+    }
+    if (c != '\\') {
+      switch (c) {
+        case '&': Text += "&#38;"; break;
+        case '<': Text += "&lt;"; break;
+        case '>': Text += "&gt;"; break;
+        default: Text += c; break;
+      }
+      ++in.pos;
+      continue;
+    }
+    const char s = in.peek(1);
+    if (s == '\'') {
+      const char h = in.peek(2);
+      const char l = in.peek(3);
+      if (IsHexDigit(h) && IsHexDigit(l)) {
+        const char ch = static_cast<char>(HexDigitValue(h) * 16 + HexDigitValue(l));
+        switch (ch) {
+          case '&': Text += "&#38;"; break;
+          case '<': Text += "&lt;"; break;
+          case '>': Text += "&gt;"; break;
+          case '\0': break;
+          default: Text += ch; break;
+        }
+        in.pos += 4;
+      } else {
+        in.pos += std::min<std::size_t>(2, in.left());
+      }
+      continue;
+    }
+    if (s == '-' || s == '_' || s == '|' || s == '~') {
+      Text += ' ';
+      in.pos += 2;
+      continue;
+    }
+    if (s == '\\' || s == '{' || s == '}') {
+      Text += s;
+      in.pos += 2;
+      continue;
+    }
+    if (!isLetter(s)) return;
+    const std::size_t start = in.pos;
+    const RtfWord word = scanWord(in);
+    if (word.name == "chftn") {
+      Text += std::to_string(FootnoteCounter);
+      if (FootnoteCounter < RtfParameterLimit) ++FootnoteCounter;
+      continue;
+    }
+    if (word.name == "chatn") continue;
+    if (const std::string_view* special = RtfSpecialCharText(word.name)) {
+      Text += *special;
+      continue;
+    }
+    in.pos = start;
+    return;
+  }
+}
+
+void SkipGroup(RtfInput& in, int Depth) {
+  while (!in.atEnd()) {
+    const char c = in.peek();
+    if (c == '{') {
+      ++Depth;
+      ++in.pos;
+    } else if (c == '}') {
+      ++in.pos;
+      if (--Depth <= 0) return;
+    } else if (c == '\\') {
+      if (isLetter(in.peek(1))) {
+        const RtfWord word = scanWord(in);
+        if (word.name == "bin") skipBinary(in, word.parameter);
+      } else {
+        in.pos += std::min<std::size_t>(2, in.left());
+      }
+    } else {
+      ++in.pos;
+    }
+  }
+}
+
+std::string PeekDestination(const RtfInput& in, bool* Marked) {
+  RtfInput look = in;
+  SkipLineBreaks(look);
+  bool marked = false;
+  if (look.peek() == '\\' && look.peek(1) == '*') {
+    marked = true;
+    look.pos += 2;
+    SkipLineBreaksAndBlank(look);
+  }
+  if (Marked) *Marked = marked;
+  if (look.peek() != '\\' || !isLetter(look.peek(1))) return {};
+  return scanWord(look).name;
+}
+
+void ReadGroupText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
+  static constexpr std::string_view Skipped[] = {
+      "pn",      "footnote", "tc",      "xe",       "do",      "bkmkstart", "bkmkend", "pnseclvl", "header",
+      "footer",  "headerl",  "footerl", "headerr",  "footerr", "headerf",   "footerf", "ftnsep",   "ftnsepc",
+      "ftncn",   "aftnsep",  "aftnsepc", "aftncn",  "pict",    "object",    "atnauthor", "annotation"};
+  int depth = 1;
+  RtfWordList words;
+  while (!in.atEnd()) {
+    const std::size_t before = in.pos;
+    const char c = in.peek();
+    if (c == '{') {
+      ++in.pos;
+      bool marked = false;
+      const std::string destination = PeekDestination(in, &marked);
+      if (marked || std::find(std::begin(Skipped), std::end(Skipped), destination) != std::end(Skipped)) {
+        SkipGroup(in, 1);
+      } else {
+        ++depth;
+      }
+      continue;
+    }
+    if (c == '}') {
+      ++in.pos;
+      if (--depth == 0) return;
+      continue;
+    }
+    words.clear();
+    ReadControlWords(in, words);
+    ReadPlainText(in, FootnoteCounter, Text);
+    // A control symbol neither scanner reads ("\:", a lone backslash).
+    if (in.pos == before) in.pos += std::min<std::size_t>(2, in.left());
+  }
+}
+
+void HexToBinary(RtfInput& in, QByteArray& Dest, std::int64_t MaxBytes) {
+  bool full = false;
+  while (!in.atEnd()) {
+    const char c = in.peek();
+    if (isLineBreak(c)) {
+      ++in.pos;
+      continue;
+    }
+    if (!IsHexDigit(c) || !IsHexDigit(in.peek(1))) return;
+    if (!full && Dest.size() >= MaxBytes) full = true;
+    if (!full) Dest.append(static_cast<char>(HexDigitValue(c) * 16 + HexDigitValue(in.peek(1))));
+    in.pos += 2;
+  }
+}
+
+// --- states ------------------------------------------------------------------------------------------
+
+void TRtfState::Reset() {
+  Record.fill(0);
+  Record.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
+  Record.setI16(rec::style::FontSize, 10);
+  Record.setI16(rec::style::LinkSize, -1);
+  Record.setI32(rec::style::LinkColor, 0xFF0000);
+  Record.setU8(rec::style::LinkStyle, 4);
+  Record.setI16(rec::style::LeftMargin, 10);
+  Record.setI16(rec::style::RightMargin, 10);
+  Record.setI16(rec::style::LineHeight, -32000);
+  Record.setU8(rec::style::Unit, 1);
+  RtfStyle = 0;
+  DocStyle = nullptr;
+  HotSpot = false;
+  Hidden = false;
+}
+
+void TRtfState::TakeStyle(const TAEHoggetto* style) {
+  if (!style) return;
+  for (int i = 0; i < RtfStyleBytes; ++i) Record.setU8(i, style->Record().u8(i));
+}
+
+void TRtfStateList::Push() {
+  if (static_cast<int>(saved_.size()) >= RtfMaxDepth) {
+    ++deeper_;
+    return;
+  }
+  saved_.push_back(current_);
+}
+
+bool TRtfStateList::Pop() {
+  if (deeper_ > 0) {
+    --deeper_;
+    return true;
+  }
+  if (saved_.empty()) {
+    current_.Reset();
+    return false;
+  }
+  current_ = std::move(saved_.back());
+  saved_.pop_back();
+  return true;
+}
+
+void TRtfStateList::Clear() {
+  saved_.clear();
+  deeper_ = 0;
+  current_.Reset();
+}
+
+// --- style words ------------------------------------------------------------------------------------
+
+bool ApplyCommonStyleWord(const TRtfHeader& Header, RtfStyleRecord& r, const RtfWord& w) {
+  const std::string& n = w.name;
+  const int p = w.parameter;
+  if (n == "f") {
+    if (p >= 0) r.setStr(rec::style::FontName, rec::style::FontNameCapacity, Header.GetFontName(p));
+  } else if (n == "fs") {
+    if (p >= 0) r.setI16(rec::style::FontSize, static_cast<std::int16_t>(std::min(p / 2, 32000)));
+  } else if (n == "cf") {
+    if (p >= 0) r.setI32(rec::style::Color, Header.GetColor(p));
+  } else if (n == "i") {
+    setBit(r, 2, on(w));
+  } else if (n == "b") {
+    setBit(r, 1, on(w));
+  } else if (n == "ul") {
+    setBit(r, 4, on(w));
+  } else if (n == "strike") {
+    setBit(r, 8, on(w));
+  } else if (n == "up" || n == "dn") {
+    r.setU8(rec::style::ScriptPosition, static_cast<std::uint8_t>(scriptOf(w, n == "up")));
+  } else if (n == "ql" || n == "qr" || n == "qc" || n == "qj") {
+    for (std::size_t a = 0; a < RtfAlignmentWords.size(); ++a) {
+      if (RtfAlignmentWords[a].substr(1) == n) r.setU8(rec::style::Alignment, static_cast<std::uint8_t>(a));
+    }
+  } else if (n == "sl") {
+    r.setI16(rec::style::LineHeight, p < 0 && p != RtfNoParameter ? lengthOf(p) : std::int16_t{-32000});
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// --- the header ------------------------------------------------------------------------------------
+
+int TRtfHeader::FindStyle(int RtfStyle) const {
+  const auto it = styles_.find(RtfStyle);
+  return it == styles_.end() ? 0 : it->second;
+}
+
+std::int32_t TRtfHeader::GetColor(int Index) const {
+  return Index >= 0 && static_cast<std::size_t>(Index) < colors_.size() ? colors_[static_cast<std::size_t>(Index)] : 0;
+}
+
+std::string TRtfHeader::GetFontName(int Number) const {
+  const auto it = fonts_.find(Number);
+  return it == fonts_.end() ? std::string("Arial") : it->second;
+}
+
+void TRtfHeader::ApplyStyleWords(RtfStyleRecord& r, const RtfWordList& Words) const {
+  for (const RtfWord& w : Words) {
+    if (ApplyCommonStyleWord(*this, r, w)) continue;
+    const int p = w.parameter == RtfNoParameter ? 0 : w.parameter;
+    if (w.name == "fi") {
+      r.setI16(rec::style::FirstIndent, lengthOf(p));
+    } else if (w.name == "li") {
+      r.setI16(rec::style::LeftMargin, lengthOf(p));
+    } else if (w.name == "ri") {
+      r.setI16(rec::style::RightMargin, lengthOf(p));
+    } else if (w.name == "sb") {
+      r.setI16(rec::style::TopMargin, std::max<std::int16_t>(0, lengthOf(p)));
+    } else if (w.name == "sa") {
+      r.setI16(rec::style::BottomMargin, std::max<std::int16_t>(0, lengthOf(p)));
+    }
+  }
+  const int left = r.i16(rec::style::LeftMargin);
+  if (left == 0 || left == -r.i16(rec::style::FirstIndent))
+    r.setI16(rec::style::LeftMargin, static_cast<std::int16_t>(std::clamp(left + RtfDefaultMargin, -32000, 32000)));
+  if (r.i16(rec::style::RightMargin) == 0) r.setI16(rec::style::RightMargin, static_cast<std::int16_t>(RtfDefaultMargin));
+}
+
+bool TRtfHeader::ReadHeader(RtfInput& in) {
+  if (used_ || !styles_.empty()) return false;
+  used_ = true;
+  if (in.left() < 6 || std::string_view(in.data + in.pos, 6) != "{\\rtf1") return false;
+  in.pos += 1;
+  RtfWordList words;
+  ReadControlWords(in, words);
+  if (const int deff = FindControlWord("deff", words); deff != RtfWordMissing && deff != RtfNoParameter)
+    defaultFont_ = deff;
+  SkipLineBreaksAndBlank(in);
+  const auto groupNamed = [&](std::string_view name) {
+    if (in.peek() != '{') return false;
+    RtfInput look = in;
+    ++look.pos;
+    return PeekDestination(look) == name;
+  };
+  bool tables = false;
+  if (groupNamed("fonttbl")) {
+    readFontTable(in);
+    SkipLineBreaksAndBlank(in);
+    if (groupNamed("colortbl")) {
+      readColorTable(in);
+      tables = true;
+    }
+  }
+  if (tables) {
+    for (int n = 0; n < 7; ++n) {
+      SkipLineBreaksAndBlank(in);
+      if (in.peek() != '{' || !readStyleSheetGroup(in)) break;
+    }
+  }
+  if (styles_.empty() && document_) {
+    auto normal = std::make_unique<TAEHoggetto>();
+    normal->SetKind(TOggettiHel::stileParagrafo);
+    normal->SetDocument(document_);
+    normal->Clear();
+    normal->InitDefaults();
+    normal->SetName("Normal");
+    addStyle(std::move(normal), 0);
+  }
+  if (styles_.empty()) styles_.emplace(0, 0);
+  return true;
+}
+
+void TRtfHeader::readFontTable(RtfInput& in) {
+  const std::size_t start = in.pos;
+  ++in.pos;  // "{"
+  RtfWordList words;
+  ReadControlWords(in, words);  // "\fonttbl"
+  // A table written without entry groups ("{\fonttbl\f0 Arial;}") is passed over.
+  int dummy = 0;
+  while (!in.atEnd()) {
+    SkipLineBreaksAndBlank(in);
+    const char c = in.peek();
+    if (c == '}') {
+      ++in.pos;
+      return;
+    }
+    if (c != '{') {
+      // Anything between entries: words, stray text.
+      const std::size_t before = in.pos;
+      words.clear();
+      ReadControlWords(in, words);
+      std::string ignored;
+      ReadPlainText(in, dummy, ignored);
+      if (in.pos == before) in.pos += std::min<std::size_t>(2, in.left());
+      continue;
+    }
+    ++in.pos;
+    if (in.peek() != '\\' || in.peek(1) != 'f') {
+      SkipGroup(in, 1);
+      continue;
+    }
+    words.clear();
+    ReadControlWords(in, words);
+    const int number = words.empty() ? RtfNoParameter : words.front().parameter;
+    std::string name;
+    bool named = false;
+    while (!in.atEnd() && !named) {
+      const std::size_t before = in.pos;
+      const char e = in.peek();
+      if (e == '{') {
+        SkipGroup(in, 0);
+        continue;
+      }
+      if (e == '}') break;
+      std::string text;
+      words.clear();
+      ReadControlWords(in, words);
+      ReadPlainText(in, dummy, text);
+      // The name ends at ";" (or at a group: the alternative names).
+      const std::size_t semicolon = text.find(';');
+      name += text.substr(0, semicolon);
+      if (semicolon != std::string::npos || in.peek() == '{') named = semicolon != std::string::npos;
+      if (in.pos == before) in.pos += std::min<std::size_t>(2, in.left());
+    }
+    SkipGroup(in, 1);
+    name = TrimBlanks(DecodeEntities(name));
+    if (!name.empty() && number != RtfNoParameter) fonts_.emplace(number, name.substr(0, 32));
+  }
+  (void)start;
+}
+
+void TRtfHeader::readColorTable(RtfInput& in) {
+  ++in.pos;  // "{"
+  RtfWordList words;
+  std::int32_t red = -1;
+  std::int32_t green = 0;
+  std::int32_t blue = 0;
+  while (!in.atEnd()) {
+    const std::size_t before = in.pos;
+    const char c = in.peek();
+    if (c == '}') {
+      ++in.pos;
+      return;
+    }
+    if (c == '{') {
+      SkipGroup(in, 0);
+      continue;
+    }
+    if (c == ';') {
+      ++in.pos;
+      colors_.push_back(red < 0 ? 0 : (red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
+      red = -1;
+      green = blue = 0;
+      continue;
+    }
+    words.clear();
+    ReadControlWords(in, words);
+    for (const RtfWord& w : words) {
+      const int v = w.parameter == RtfNoParameter ? 0 : std::clamp(w.parameter, 0, 255);
+      if (w.name == "red") red = v;
+      if (w.name == "green") green = v;
+      if (w.name == "blue") blue = v;
+    }
+    if (in.pos == before) ++in.pos;
+  }
+}
+
+bool TRtfHeader::readStyleSheetGroup(RtfInput& in) {
+  RtfInput look = in;
+  ++look.pos;
+  bool marked = false;
+  const std::string destination = PeekDestination(look, &marked);
+  if (marked || destination == "revtbl" || destination == "info" || destination == "listtable" ||
+      destination == "listoverridetable") {
+    SkipGroup(in, 0);
+    return true;
+  }
+  if (destination != "stylesheet") return false;
+  ++in.pos;
+  RtfWordList words;
+  ReadControlWords(in, words);
+  while (!in.atEnd()) {
+    SkipLineBreaksAndBlank(in);
+    const char c = in.peek();
+    if (c == '}') {
+      ++in.pos;
+      break;
+    }
+    if (c == '{') {
+      ++in.pos;
+      readStyleEntry(in);
+      continue;
+    }
+    const std::size_t before = in.pos;
+    words.clear();
+    ReadControlWords(in, words);
+    int dummy = 0;
+    std::string ignored;
+    ReadPlainText(in, dummy, ignored);
+    if (in.pos == before) in.pos += std::min<std::size_t>(2, in.left());
+  }
+  return true;
+}
+
+void TRtfHeader::readStyleEntry(RtfInput& in) {
+  // A character or table style ("{\*\cs...") is none of the paragraphs'.
+  if ((in.peek() == '\\' && in.peek(1) == '*') || ++entries_ > RtfMaxStyles) {
+    SkipGroup(in, 1);
+    return;
+  }
+  RtfWordList words;
+  ReadControlWords(in, words);
+  int list = 0;
+  std::string text;
+  int dummy = 0;
+  while (!in.atEnd()) {
+    const std::size_t before = in.pos;
+    const char c = in.peek();
+    if (c == '}') break;
+    if (c == '{') {
+      ++in.pos;
+      const std::string destination = PeekDestination(in);
+      if (destination == "pn") {
+        RtfInput look = in;
+        RtfWordList pnWords;
+        if (look.peek() == '\\' && look.peek(1) == '*') look.pos += 2;
+        ReadControlWords(look, pnWords);
+        list = FindControlWord("pnlvlbody", pnWords) != RtfWordMissing ? 6 : 10;
+      }
+      SkipGroup(in, 1);
+      continue;
+    }
+    ReadControlWords(in, words);
+    ReadPlainText(in, dummy, text);
+    if (in.pos == before) in.pos += std::min<std::size_t>(2, in.left());
+  }
+  SkipGroup(in, 1);
+  if (!document_) return;
+
+  const int s = FindControlWord("s", words);
+  const int number = s == RtfWordMissing || s == RtfNoParameter ? 0 : s;
+  auto style = std::make_unique<TAEHoggetto>();
+  style->SetKind(TOggettiHel::stileParagrafo);
+  style->SetDocument(document_);
+  style->Clear();
+  style->InitDefaults();
+  std::string name = TrimBlanks(DecodeEntities(text.substr(0, text.find(';'))));
+  if (name.empty()) name = "Normal";
+  style->SetName(name.substr(0, 32));
+
+  RtfStyleRecord r;
+  if (const int basedOn = FindControlWord("sbasedon", words); basedOn != RtfWordMissing && basedOn != RtfNoParameter) {
+    if (const TAEHoggetto* base = document_->ObjectAt(StyleKind, FindStyle(basedOn))) {
+      for (int i = rec::style::FontName; i < RtfStyleBytes; ++i) style->Record().setU8(i, base->Record().u8(i));
+    }
+  }
+  for (int i = 0; i < RtfStyleBytes; ++i) r.setU8(i, style->Record().u8(i));
+  ApplyStyleWords(r, words);
+  if (FindControlWord("fs", words) == RtfWordMissing) r.setI16(rec::style::FontSize, 10);
+  if (r.u8(rec::style::Numbering) == 0) r.setU8(rec::style::Numbering, static_cast<std::uint8_t>(list));
+  for (int i = rec::style::FontName; i < RtfStyleBytes; ++i) style->Record().setU8(i, r.u8(i));
+  addStyle(std::move(style), number);
+}
+
+int TRtfHeader::addStyle(std::unique_ptr<TAEHoggetto> style, int rtfNumber) {
+  const int codePage = document_->TextCodePage();
+  const std::string name = style->GetName();
+  TAEHoggetto* match = document_->FindParaStyleByAttributes(*style);
+  if (match && !SameTextNoCase(match->GetName(), name, codePage) && StartsWithAsciiNoCase(name, "heading")) {
+    if (TAEHoggetto* named = document_->FindParaStyle(name)) match = named;
+  }
+  if (!match) match = document_->FindParaStyle(name);
+  int index = 0;
+  if (match) {
+    index = match->Index();
+  } else {
+    style->SetName(document_->UniqueParaStyleName(name).substr(0, 32));
+    TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(style));
+    index = registered ? registered->Index() : 0;
+  }
+  // A number mapped twice keeps its first style.
+  styles_.emplace(rtfNumber, index);
+  return index;
+}

@@ -1,0 +1,465 @@
+// The RTF reader and the import into pages: what a round trip through the
+// writer keeps, pages cut by paragraphs, breaks and headings with their
+// chain and index, pictures pasted from the clipboard, WinHelp topics, and
+// hostile input (sizes, words and groups that must not loop or allocate
+// without bound).
+
+#include "converter_fixtures.h"
+#include "converters/converter_tables.h"
+#include "converters/rtf_import.h"
+#include "converters/rtf_pictures.h"
+#include "converters/rtf_writer.h"
+#include "document/page_object.h"
+#include "editor/table_layout.h"
+#include "editor/text_fragment.h"
+#include "foundation/gif_codec.h"
+#include "foundation/markup_tags.h"
+#include "foundation/text_utils.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
+
+// A small RTF document around a body.
+std::string rtfDocument(const std::string& body, const std::string& styles = std::string()) {
+  return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+         "{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}" +
+         styles + "}\r\n" + body + "}";
+}
+
+std::string pageText(TAEHset& doc, int index) {
+  const TAEHoggetto* page = doc.ObjectAt(PageKind, index);
+  return page ? ContentText(*page) : std::string();
+}
+
+// The text without its tags.
+std::string plain(const std::string& markup) {
+  std::string out;
+  bool inTag = false;
+  for (const char c : markup) {
+    if (c == '<') inTag = true;
+    if (!inTag) out += c;
+    if (c == '>') inTag = false;
+  }
+  return out;
+}
+
+int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+class RtfImportTest : public ::testing::Test {
+ protected:
+  RtfImportTest() {
+    plainStyleZero(doc, "Arial");
+    conv.LinkedAEHset = &doc;
+    conv.Questions = &port;
+  }
+
+  QString writeRtf(const std::string& rtf, const char* name = "in.rtf") {
+    const QString file = root.filePath(QLatin1String(name));
+    writeFile(file, bytes(rtf));
+    return file;
+  }
+
+  // Pages made by an import, in slot order after those there before.
+  std::vector<int> importPages(const std::string& rtf, bool split, int* result = nullptr) {
+    const int before = doc.KindCount(PageKind);
+    const int shown = conv.ImportFiles({writeRtf(rtf)}, split);
+    if (result) *result = shown;
+    std::vector<int> pages;
+    for (int i = before; i < doc.KindCount(PageKind); ++i) pages.push_back(i);
+    return pages;
+  }
+
+  TextFragment paste(const std::string& rtf) {
+    QByteArray source = bytes(rtf);
+    QBuffer in(&source);
+    in.open(QIODevice::ReadOnly);
+    QByteArray out;
+    QBuffer dest(&out);
+    dest.open(QIODevice::WriteOnly);
+    conv.ImportStream(in, dest, false, 0);
+    TextFragment fragment;
+    EXPECT_EQ(ReadTextFragment(out, fragment), FragmentReadResult::Read);
+    return fragment;
+  }
+
+  TAEHset doc;
+  TAEHtortf conv;
+  CannedAnswers port;
+  QTemporaryDir root;
+};
+
+// --- the writer's output read back ------------------------------------------------------------------
+
+TEST_F(RtfImportTest, ARoundTripThroughWriterAndReaderKeepsTextStylesTablesAndLinks) {
+  TAEHoggetto* heading = addObject(doc, TOggettiHel::stileParagrafo);
+  heading->SetName("heading 1");
+  heading->Record().setI16(rec::style::FontSize, 16);
+  heading->Record().setU8(rec::style::StyleBits, 1);
+  TAEHoggetto* table = addTable(doc, 2, 2);
+  WriteTableColumns(table->Record(), {{ColumnKind::Pixels, 100}, {ColumnKind::Pixels, 150}});
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/a?b=1&c=2"));
+  const std::string markup = "<Z S" + std::to_string(heading->Index()) + " >Titolo {uno}<Z S0 >Testo con <Y y2 >corsivo<Y >, " +
+                             marker(link->GetRef()) + "un collegamento<%> e caff\xE8 &lt;fine&gt;." +
+                             tableMarkup(*table, {"alfa", "beta", "gamma", "delta"}) + "<Z S0 >Dopo.";
+  const int source = addPage(doc, markup)->Index();
+  conv.ExportFileName = root.filePath(QStringLiteral("round.rtf"));
+  ASSERT_TRUE(conv.ExportPage(nullptr, nullptr, source));
+
+  TAEHset back;
+  plainStyleZero(back, "Arial");
+  TAEHtortf reader;
+  reader.LinkedAEHset = &back;
+  reader.FParagraphsPerPage = 60;
+  CannedAnswers answers;
+  reader.Questions = &answers;
+  const int before = back.KindCount(PageKind);
+  const int shown = reader.ImportFiles({conv.ExportFileName}, true);
+  ASSERT_EQ(back.KindCount(PageKind), before + 1);
+  EXPECT_EQ(shown, before);
+  EXPECT_TRUE(answers.reported.isEmpty()) << answers.reported.join(QLatin1Char('\n')).toStdString();
+  const std::string text = pageText(back, before);
+
+  const int headingStyle = back.ParaStyleIndex("heading 1");
+  ASSERT_GE(headingStyle, 0) << "the style sheet gives the document its heading style";
+  const TAEHoggetto* readHeading = back.ObjectAt(StyleKind, headingStyle);
+  TAEHoggetto* readTable = nullptr;
+  TAEHoggetto* readLink = nullptr;
+  for (int i = 0; i < back.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)); ++i)
+    readTable = back.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), i);
+  for (int i = 0; i < back.KindCount(KindOrdinal(TOggettiHel::internetLink)); ++i)
+    readLink = back.ObjectAt(KindOrdinal(TOggettiHel::internetLink), i);
+  ASSERT_NE(readTable, nullptr);
+  ASSERT_NE(readLink, nullptr);
+
+  // What is kept, and how it reads in the imported page.
+  const struct {
+    const char* what;
+    bool kept;
+  } kept[] = {
+      {"the heading's text in its own style", text.find("<Z S" + std::to_string(headingStyle) + " ") != std::string::npos &&
+                                                   text.find("Titolo {uno}") != std::string::npos},
+      {"the heading style's size and bold", readHeading->Record().i16(rec::style::FontSize) == 16 &&
+                                                (readHeading->Record().u8(rec::style::StyleBits) & 1) == 1},
+      {"the italic run", text.find("y2 >corsivo") != std::string::npos},
+      {"characters of the code page and markup references", text.find("caff\xE8 &lt;fine&gt;.") != std::string::npos},
+      {"the link's address", readLink->GetName() == "http://example.org/a?b=1&c=2"},
+      {"the link around its text", text.find(marker(readLink->GetRef())) < text.find("un collegamento<%>")},
+      {"the table's rows and columns", readTable->Record().u8(rec::table::Rows) == 2 &&
+                                           readTable->Record().u8(rec::table::Columns) == 2},
+      {"the table's column widths", ReadTableColumns(readTable->Record(), 2)[1].value == 150},
+      {"the table's tag and its four cells", text.find(marker(readTable->GetRef())) != std::string::npos &&
+                                                 countOf(text, "<T>") == 4},
+      {"the cells' words in order", text.find("alfa") < text.find("beta") && text.find("beta") < text.find("gamma") &&
+                                        text.find("gamma") < text.find("delta")},
+      {"the text after the table", text.find("Dopo.") > text.find("delta")},
+  };
+  for (const auto& row : kept) EXPECT_TRUE(row.kept) << row.what << "\n" << text;
+}
+
+// --- pages cut by paragraphs, breaks and headings ------------------------------------------------
+
+TEST_F(RtfImportTest, OneHundredFiftyParagraphsWithALimitOfSixtyMakeThreeChainedPages) {
+  std::string body;
+  for (int i = 1; i <= 150; ++i) body += "\\pard Riga " + std::to_string(i) + " fine\\par\r\n";
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages = importPages(rtfDocument(body), true);
+  ASSERT_EQ(pages.size(), 3u);
+  const std::string first = pageText(doc, pages[0]);
+  const std::string second = pageText(doc, pages[1]);
+  const std::string third = pageText(doc, pages[2]);
+  EXPECT_EQ(countOf(first, " fine"), 61);
+  EXPECT_EQ(countOf(second, " fine"), 61);
+  EXPECT_EQ(countOf(third, " fine"), 28);
+  EXPECT_NE(first.find("Riga 61 fine"), std::string::npos);
+  EXPECT_NE(second.find("Riga 62 fine"), std::string::npos);
+
+  const auto link = [](int index) { return "<$00" + IntToHexLower(static_cast<std::uint32_t>(index), 6) + ">"; };
+  EXPECT_EQ(first.find("...continua"), std::string::npos) << "the first page has no page before it";
+  EXPECT_EQ(second.rfind("<Z S0 >" + link(pages[0]) + "...continua<%>", 0), 0u) << second.substr(0, 80);
+  EXPECT_EQ(third.rfind("<Z S0 >" + link(pages[1]) + "...continua<%>", 0), 0u);
+  EXPECT_NE(first.find(link(pages[1]) + "continua...<%> " + link(0) + "(Indice)<%>"), std::string::npos);
+  EXPECT_NE(second.find(link(pages[2]) + "continua...<%>"), std::string::npos);
+  EXPECT_EQ(third.find("continua...<%>"), std::string::npos) << "the last page has no page after it";
+}
+
+TEST_F(RtfImportTest, HeadingsUpToTheLimitCutThePagesAndBuildTheIndex) {
+  const std::string styles = "{\\s1 \\b\\fs32 heading 1;}{\\s2 \\b\\fs28 heading 2;}{\\s5 \\i\\fs24 heading 5;}";
+  const std::string body =
+      "\\pard Prima del titolo\\par\\pard\\s1 Capitolo\\par\\pard Testo uno\\par"
+      "\\pard\\s2 Sezione\\par\\pard Testo due\\par\\pard\\s5 Minore\\par\\pard Testo tre\\par";
+  conv.FParagraphsPerPage = 60;
+  conv.FMakeIndex = true;
+  conv.FKeepIndexPage = true;
+  conv.FHeadingLimit = 4;
+  int shown = -1;
+  const std::vector<int> pages = importPages(rtfDocument(body, styles), true, &shown);
+  // The index page, the text before "Capitolo", "Capitolo" to "Sezione", the rest.
+  ASSERT_EQ(pages.size(), 4u);
+  const int index = pages[0];
+  EXPECT_EQ(shown, index);
+  const std::string indexText = pageText(doc, index);
+  EXPECT_EQ(indexText.rfind("<Z S0 >Indice<Z S0 >", 0), 0u);
+  EXPECT_EQ(countOf(indexText, "Pagina "), 3) << indexText;
+  EXPECT_NE(indexText.find("<Z S0 >. <$00"), std::string::npos) << "level 2 is indented by one \". \"";
+  EXPECT_EQ(indexText.find(". . . "), std::string::npos) << "level 5 is past the limit";
+
+  const std::string first = pageText(doc, pages[1]);
+  const std::string second = pageText(doc, pages[2]);
+  const std::string last = pageText(doc, pages[3]);
+  EXPECT_NE(first.find("Prima del titolo"), std::string::npos);
+  EXPECT_EQ(first.find("Capitolo"), std::string::npos);
+  EXPECT_NE(second.find("Capitolo"), std::string::npos);
+  EXPECT_EQ(second.find("Sezione"), std::string::npos);
+  EXPECT_NE(last.find("Sezione"), std::string::npos);
+  EXPECT_NE(last.find("Minore"), std::string::npos) << "level 5 cuts nothing";
+  // A page cut at a heading shows its links: they stand before the end of its text.
+  for (const std::string& cut : {first, second}) {
+    EXPECT_NE(cut.find("continua...<%>"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("Indice<%>"), std::string::npos) << cut;
+  }
+}
+
+TEST_F(RtfImportTest, APageBreakInsideATableDoesNotCutASectionBreakDoes) {
+  const std::string body =
+      "\\pard Prima\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl uno\\page\\cell\\pard\\intbl due\\cell\\row"
+      "\\pard Dopo\\par\\sect\\sectd\\pard Seconda sezione\\par";
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages = importPages(rtfDocument(body), true);
+  ASSERT_EQ(pages.size(), 2u);
+  const std::string first = pageText(doc, pages[0]);
+  EXPECT_NE(first.find("uno"), std::string::npos);
+  EXPECT_NE(first.find("due"), std::string::npos);
+  EXPECT_NE(first.find("Dopo"), std::string::npos);
+  EXPECT_EQ(countOf(first, "<T>"), 2);
+  EXPECT_NE(pageText(doc, pages[1]).find("Seconda sezione"), std::string::npos);
+}
+
+TEST_F(RtfImportTest, WithoutSplittingTheBreaksAreCarriedAndTheLastPageIsLeftUnchained) {
+  std::string body;
+  for (int i = 1; i <= 10; ++i) body += "\\pard Riga " + std::to_string(i) + "\\par" + (i == 4 ? "\\sect " : "");
+  conv.FParagraphsPerPage = 6;
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pageText(doc, pages[0]).find("Riga 6"), std::string::npos) << "the section break cuts nothing";
+  EXPECT_EQ(pageText(doc, pages[0]).find("Riga 7"), std::string::npos) << pageText(doc, pages[0]);
+  EXPECT_EQ(pageText(doc, pages[0]).find("continua..."), std::string::npos)
+      << "the page stored at the end is not chained to the page cut before it";
+  EXPECT_NE(pageText(doc, pages[1]).find("Riga 10"), std::string::npos);
+}
+
+// --- pictures and the clipboard ----------------------------------------------------------------------
+
+std::string hexOf(const QByteArray& data) {
+  return data.toHex().toStdString();
+}
+
+TEST_F(RtfImportTest, APastedPictureGivesAnEmbeddedPictureInstanceAndARegisteredImage) {
+  QImage image(5, 4, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  QByteArray png;
+  QBuffer pngOut(&png);
+  pngOut.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&pngOut, "PNG"));
+  const int images = doc.KindCount(KindOrdinal(TOggettiHel::immagine));
+  const TextFragment fragment =
+      paste(rtfDocument("\\pard Prima {\\pict\\pngblip\\picw5\\pich4\\picwgoal75\\pichgoal60 " + hexOf(png) + "} dopo\\par"));
+  ASSERT_EQ(fragment.Objects.size(), 1u);
+  EXPECT_EQ(fragment.Objects[0].Kind, KindOrdinal(TOggettiHel::immagineNew));
+  EXPECT_EQ(fragment.Objects[0].Key, 0);
+  EXPECT_NE(fragment.Markup.find("Prima " + EmbeddedObjectMarker(0)), std::string::npos) << fragment.Markup;
+  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), images + 1);
+  const TAEHoggetto* picture = doc.ObjectAt(KindOrdinal(TOggettiHel::immagine), images);
+  EXPECT_EQ(picture->GetFileName(), "p.gif");
+  EXPECT_EQ(picture->Record().i16(rec::picture::Width), 5);
+  EXPECT_EQ(fragment.Objects[0].Object->Record().i32(rec::instance::Picture), picture->Index());
+  EXPECT_EQ(fragment.Objects[0].Object->Record().i16(rec::instance::Width19), 5);
+}
+
+TEST_F(RtfImportTest, AnExportedPictureReadsBackThroughItsMetafile) {
+  QImage image(6, 3, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QString file = root.filePath(QStringLiteral("red.bmp"));
+  ASSERT_TRUE(image.save(file));
+  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(doc.ImportImage(file)));
+  ASSERT_NE(instance, nullptr);
+  QByteArray markup = bytes("<Z S0 >x" + marker(instance->GetRef()) + "y") + QByteArray(1, '\0');
+  QBuffer in(&markup);
+  in.open(QIODevice::ReadOnly);
+  QByteArray rtf;
+  QBuffer out(&rtf);
+  out.open(QIODevice::WriteOnly);
+  conv.ExportStream(in, out);
+  TAEHset other;
+  plainStyleZero(other, "Arial");
+  conv.LinkedAEHset = &other;
+  const TextFragment fragment = paste(rtf.toStdString());
+  ASSERT_EQ(fragment.Objects.size(), 1u);
+  const TAEHoggetto* picture =
+      other.ObjectAt(KindOrdinal(TOggettiHel::immagine), fragment.Objects[0].Object->Record().i32(rec::instance::Picture));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetFileName(), "p.gif") << "a bitmap in a metafile becomes a GIF";
+  const std::optional<GifImage> read = decodeGif(picture->ContentBytes());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->screenWidth, 6);
+  EXPECT_EQ(read->screenHeight, 3);
+  EXPECT_EQ(fragment.Objects[0].Object->Record().i16(rec::instance::Width19), 6);
+  EXPECT_EQ(fragment.Objects[0].Object->Record().i16(rec::instance::Height21), 3);
+}
+
+// --- WinHelp topics -----------------------------------------------------------------------------------------
+
+TEST_F(RtfImportTest, AWinHelpForwardReferenceReusesItsPage) {
+  const std::string body =
+      "{\\super #{\\footnote {\\super #} UNO}}{\\super ${\\footnote {\\super $} Primo argomento}}"
+      "\\pard Vai al \\uldb secondo\\ul0\\uldb0{\\v DUE} argomento.\\par\\page "
+      "{\\super #{\\footnote {\\super #} DUE}}{\\super ${\\footnote {\\super $} Secondo argomento}}"
+      "{\\super K{\\footnote {\\super K} alfa;beta}}\\pard Eccolo.\\par";
+  conv.FWinHelp = true;
+  const std::vector<int> pages = importPages(rtfDocument(body), true);
+  ASSERT_EQ(pages.size(), 2u) << "the page made for the link is the second topic's";
+  // The link made the second topic's page before the first topic was stored.
+  const TAEHoggetto* first = doc.ObjectAt(PageKind, pages[1]);
+  const TAEHoggetto* second = doc.ObjectAt(PageKind, pages[0]);
+  EXPECT_EQ(first->GetName(), "Primo argomento");
+  EXPECT_EQ(first->Record().str(rec::page::HelpContext, 20), "UNO");
+  EXPECT_EQ(second->GetName(), "Secondo argomento");
+  EXPECT_EQ(second->Record().str(rec::page::HelpContext, 20), "DUE");
+  const std::string text = ContentText(*first);
+  EXPECT_NE(text.find("<$00" + IntToHexLower(static_cast<std::uint32_t>(second->Index()), 6) + ">"), std::string::npos)
+      << text;
+  EXPECT_NE(plain(text).find("Vai al secondo argomento."), std::string::npos) << text;
+  EXPECT_NE(ContentText(*second).find("Eccolo."), std::string::npos);
+  int pageLines = 0;
+  int keywordLines = 0;
+  for (const auto& [line, object] : conv.FImportReport) (object == 0 ? pageLines : keywordLines)++;
+  EXPECT_EQ(pageLines, 2);
+  EXPECT_EQ(keywordLines, 2);
+}
+
+// --- faults and hostile input ----------------------------------------------------------------------------
+
+TEST_F(RtfImportTest, HostileInputEndsWithTheTextItHolds) {
+  const std::string huge = "\\bin2000000000 ";
+  const struct {
+    const char* name;
+    std::string body;
+    const char* kept;
+  } rows[] = {
+      {"a word that begins like \"tab\"", "\\pard uno\\tabx due\\bulletx tre\\par", "unodue"},
+      {"a huge \\bin length", "\\pard prima" + huge + "xyz", "prima"},
+      {"a long hex run in a picture", "\\pard prima{\\pict\\wmetafile8 " + std::string(200000, 'a') + "} dopo\\par", "dopo"},
+      {"a huge picture size", "\\pard prima{\\pict\\pngblip\\picw2000000000\\pich2000000000\\picwgoal2000000000 00} dopo\\par",
+       "dopo"},
+      {"groups nested deeper than the limit", std::string(5000, '{') + "\\pard dentro" + std::string(5000, '}') + "\\pard dopo\\par",
+       "dentro"},
+      {"a 0 byte in the text", std::string("\\pard uno") + '\0' + "due\\par", "unodue"},
+      {"cells past a table's columns", "\\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell c\\cell\\row\\pard dopo\\par", "dopo"},
+      {"an unknown control symbol", "\\pard uno\\:due\\par", "uno"},
+  };
+  for (const auto& row : rows) {
+    TAEHset fresh;
+    plainStyleZero(fresh, "Arial");
+    TAEHtortf reader;
+    reader.LinkedAEHset = &fresh;
+    reader.FParagraphsPerPage = 60;
+    CannedAnswers answers;
+    reader.Questions = &answers;
+    const QString file = writeRtf(rtfDocument(row.body));
+    const int before = fresh.KindCount(PageKind);
+    reader.ImportFiles({file}, true);
+    std::string all;
+    for (int i = before; i < fresh.KindCount(PageKind); ++i) all += pageText(fresh, i);
+    EXPECT_NE(plain(all).find(row.kept), std::string::npos) << row.name << ": " << all.substr(0, 200);
+  }
+}
+
+TEST_F(RtfImportTest, ANestedFootnoteStopsAtItsClosingBrace) {
+  conv.FParagraphsPerPage = 60;
+  const std::vector<int> pages =
+      importPages(rtfDocument("\\pard Testo\\chftn {\\footnote \\pard {\\chftn} La nota.}e poi il resto.\\par"), true);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string text = pageText(doc, pages[0]);
+  EXPECT_NE(plain(text).find("Testo1"), std::string::npos) << text;
+  EXPECT_NE(text.find("e poi il resto."), std::string::npos) << text;
+  EXPECT_LT(text.find("e poi il resto."), text.find("La nota.")) << "the note follows the text at the end";
+  EXPECT_NE(plain(text).find("1 La nota."), std::string::npos) << "the note shows its reference's number";
+}
+
+TEST_F(RtfImportTest, ALaterFileThatIsNotRtfIsSkippedAndReported) {
+  conv.FParagraphsPerPage = 60;
+  const QString first = writeRtf(rtfDocument("\\pard Uno\\par"), "uno.rtf");
+  const QString text = writeRtf("non sono RTF", "due.txt");
+  const QString missing = root.filePath(QStringLiteral("manca.rtf"));
+  const QString third = writeRtf(rtfDocument("\\pard Tre\\par"), "tre.rtf");
+  const int before = doc.KindCount(PageKind);
+  const int shown = conv.ImportFiles({first, text, missing, third}, true);
+  EXPECT_EQ(shown, before);
+  ASSERT_EQ(doc.KindCount(PageKind), before + 2);
+  EXPECT_NE(pageText(doc, before + 1).find("Tre"), std::string::npos);
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(text));
+  EXPECT_TRUE(port.reported[0].contains(missing));
+  EXPECT_FALSE(port.reported[0].contains(first));
+}
+
+TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFolder) {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  ASSERT_TRUE(image.save(root.filePath(QStringLiteral("verde.bmp"))));
+  QDir(root.path()).mkdir(QStringLiteral("sotto"));
+  ASSERT_TRUE(image.save(root.filePath(QStringLiteral("sotto/nascosto.bmp"))));
+  const QString outside = QDir(root.path()).absoluteFilePath(QStringLiteral("../fuori.bmp"));
+  conv.FWinHelp = true;
+  const std::vector<int> pages = importPages(
+      rtfDocument("{\\super #{\\footnote {\\super #} UNO}}\\pard a \\{bmc verde.bmp\\} b \\{bmc sotto/nascosto.bmp\\} "
+                  "c \\{bmc ../fuori.bmp\\} d\\par"),
+      true);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string text = pageText(doc, pages[0]);
+  EXPECT_EQ(text.find("{bmc verde.bmp}"), std::string::npos) << text;
+  EXPECT_NE(text.find("{bmc sotto/nascosto.bmp}"), std::string::npos) << text;
+  EXPECT_NE(text.find("{bmc ../fuori.bmp}"), std::string::npos) << text;
+  (void)outside;
+}
+
+// --- the header ----------------------------------------------------------------------------------------------
+
+TEST_F(RtfImportTest, StyleSheetWordsAndTheColourTableReadAsTheWriterMeantThem) {
+  const std::string styles = "{\\s1 \\qc\\dn6\\li0\\ri0\\cf1 Centrato;}";
+  const TextFragment fragment = paste(rtfDocument("\\pard\\s1 Centro\\par\\pard\\up6 su\\par", styles));
+  const int centred = doc.ParaStyleIndex("Centrato");
+  ASSERT_GE(centred, 0);
+  const ObjectRecord& r = doc.ObjectAt(StyleKind, centred)->Record();
+  EXPECT_EQ(r.u8(rec::style::Alignment), 2);
+  EXPECT_EQ(r.u8(rec::style::ScriptPosition), 1) << "dn6 is subscript";
+  EXPECT_EQ(r.i16(rec::style::LeftMargin), RtfDefaultMargin);
+  EXPECT_EQ(r.i16(rec::style::RightMargin), RtfDefaultMargin);
+  EXPECT_EQ(r.i32(rec::style::Color), 0x0000FF);
+  EXPECT_NE(fragment.Markup.find("<Z S" + std::to_string(centred) + " "), std::string::npos);
+  EXPECT_NE(fragment.Markup.find("p2 "), std::string::npos) << "up6 is superscript: " << fragment.Markup;
+}
+
+TEST_F(RtfImportTest, TextThatIsNotRtfPastesAsOneEmptyParagraph) {
+  const TextFragment fragment = paste("solo testo");
+  EXPECT_EQ(fragment.Markup, "<Z S0 >");
+  EXPECT_EQ(fragment.ParagraphCount, 1);
+  EXPECT_TRUE(fragment.Objects.empty());
+}
+
+} // namespace
+
