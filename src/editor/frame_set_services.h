@@ -88,6 +88,10 @@ class FrameSetSettings {
   // The frame set shows its pages inside a page of another (a floating
   // frame's): it is read-only and no undo step names its page views.
   virtual bool FrameSetNested() const { return false; }
+  // No undo step ever names the frame set's page views: a nested frame set,
+  // or a dialog's preview, which never takes the focus and so is never
+  // edited. Closing its pages then leaves the document's undo list alone.
+  virtual bool FrameSetNamesNoUndoSteps() const { return FrameSetNested(); }
   // Launch markers fire and slides run (read-only previews).
   virtual bool FrameSetActivePreview() const { return false; }
   // Background spelling of the page boxes.
