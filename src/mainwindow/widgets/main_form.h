@@ -356,11 +356,13 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // the open hypertext or a new one (alone or with the pages its links
   // reach), or whether the hypertext it was exported from is opened.
   void OpenHtmlFile(const QString& fileName, bool askSave);
-  // A text file opened: a new document named after the file, the file
-  // imported into it at once.
+  // A text or RTF file opened: a new document named after the file, the file
+  // imported into it at once (an RTF file in pages, with the index of its
+  // headings on the page shown). A Word document is refused with a message.
   void ImportAsNewDocument(const QString& fileName, bool askSave);
-  // Text and HTML files dropped: the import dialog with the first file and
-  // every further file of its format.
+  // Text, RTF and HTML files dropped: the import dialog with the first file
+  // and every further file of its format (a Word document first is refused
+  // with a message).
   void ImportDroppedFiles(const QStringList& files);
 
   // --- selection feedback ----------------------------------------------------------------
@@ -486,8 +488,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The import dialog's host over the open document: the editor closes its
   // page while HTML is imported and shows the first new page afterwards.
   ImportDialogHost importHost();
-  // The import dialog made, opened non-modally and its import run at once.
-  void importAtOnce(const QString& fileName, bool openedDirectly);
+  // The import dialog made, opened non-modally and its import run at once;
+  // the first page it made (-1: none).
+  int importAtOnce(const QString& fileName, bool openedDirectly);
   // After an import: a document with new pages is modified, new paragraph
   // styles reach the style box, the text controls are refreshed.
   void afterImport(int styleSlotsBefore, int firstNewPage);
