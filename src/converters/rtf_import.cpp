@@ -13,6 +13,7 @@
 #include "foundation/markup_tags.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
+#include "platform/code_page.h"
 
 #include "editor/text_fragment.h"
 
@@ -78,14 +79,22 @@ std::unique_ptr<TAEHoggetto> newObject(TAEHset* doc, TOggettiHel kind) {
 }
 
 // The attributes in which a style record differs from a document style's.
-void writeDifferences(std::string& out, const RtfStyleRecord& r, const ObjectRecord& d, bool paragraph) {
+// A font change also names each character attribute in which it differs
+// from its paragraph's head (head): a change at the start of a paragraph
+// alters only what it names, so a run that leaves a raised or coloured head
+// must say so.
+void writeDifferences(std::string& out, const RtfStyleRecord& r, const ObjectRecord& d, bool paragraph,
+                      const RtfStyleRecord* head = nullptr) {
   namespace st = rec::style;
-  if (r.i32(st::Color) != d.i32(st::Color)) MarkupWriteColor(out, 'c', r.i32(st::Color));
-  if (r.view(st::FontName, st::FontNameCapacity) != d.view(st::FontName, st::FontNameCapacity))
+  const auto differs = [&](auto value) { return value(r) != value(d) || (head && value(r) != value(*head)); };
+  if (differs([](const auto& x) { return x.i32(st::Color); })) MarkupWriteColor(out, 'c', r.i32(st::Color));
+  if (differs([](const auto& x) { return x.view(st::FontName, st::FontNameCapacity); }))
     MarkupWriteString(out, 'F', r.str(st::FontName, st::FontNameCapacity));
-  if (r.i16(st::FontSize) != d.i16(st::FontSize)) MarkupWriteInt(out, 's', r.i16(st::FontSize));
-  if (r.u8(st::StyleBits) != d.u8(st::StyleBits)) MarkupWriteInt(out, 'y', r.u8(st::StyleBits) & 0x0F);
-  if (r.u8(st::ScriptPosition) != d.u8(st::ScriptPosition)) MarkupWriteInt(out, 'p', r.u8(st::ScriptPosition) & 0x7F);
+  if (differs([](const auto& x) { return x.i16(st::FontSize); })) MarkupWriteInt(out, 's', r.i16(st::FontSize));
+  if (differs([](const auto& x) { return x.u8(st::StyleBits) & 0x0F; }))
+    MarkupWriteInt(out, 'y', r.u8(st::StyleBits) & 0x0F);
+  if (differs([](const auto& x) { return x.u8(st::ScriptPosition) & 0x7F; }))
+    MarkupWriteInt(out, 'p', r.u8(st::ScriptPosition) & 0x7F);
   if (!paragraph) return;
   if (r.u8(st::AttributeP) != d.u8(st::AttributeP)) MarkupWriteInt(out, 'P', r.u8(st::AttributeP) & 0x7F);
   if (r.u8(st::Alignment) != d.u8(st::Alignment)) MarkupWriteInt(out, 'A', r.u8(st::Alignment) & 0x7F);
@@ -223,7 +232,10 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
   collectHidden_ = false;
   annotationAuthor_.clear();
   // Text carried over from the pass before keeps its footnotes.
-  if (Text.empty()) footnotes_.clear();
+  if (Text.empty()) {
+    footnotes_.clear();
+    headKnown_ = false;
+  }
   topicKeywords_.clear();
 
   RtfWordList words;
@@ -510,12 +522,17 @@ void TRtfPage::endTable() {
 
 void TRtfPage::newParagraph() {
   Text += "<Z S0 >";
+  headKnown_ = false;
   ++ParaCount;
   if (!inTable_) ++FragmentParas;
 }
 
 void TRtfPage::ensureParagraphTag() {
-  if (Text.compare(0, 4, "<Z S") != 0) Text.insert(0, "<Z S0 >");
+  if (Text.compare(0, 4, "<Z S") == 0) return;
+  const std::string head = "<Z S0 >";
+  Text.insert(0, head);
+  headAt_ += head.size();
+  headEnd_ += head.size();
 }
 
 void TRtfPage::pendingHead() {
@@ -621,13 +638,20 @@ void TRtfPage::writeTag(bool isParagraph) {
   ObjectRecord none;
   const ObjectRecord& d = style ? style->Record() : none;
   if (isParagraph) {
+    headAt_ = Text.size();
     Text += "<Z S" + std::to_string(style ? style->Index() : 0) + " ";
-    if (!inTable_) ++FragmentParas;
+    headCounted_ = !inTable_;
+    if (headCounted_) ++FragmentParas;
+    writeDifferences(Text, state.Record, d, true);
+    Text += '>';
+    head_ = state.Record;
+    headKnown_ = true;
+    headEnd_ = Text.size();
   } else {
     Text += "<Y ";
+    writeDifferences(Text, state.Record, d, false, headKnown_ ? &head_ : nullptr);
+    Text += '>';
   }
-  writeDifferences(Text, state.Record, d, isParagraph);
-  Text += '>';
   // A paste joins its first paragraph to the one at the caret, which keeps
   // its own head: the characters' format goes into a character tag too.
   if (isParagraph && clipboard_) {
@@ -765,7 +789,17 @@ void TRtfPage::readFootnote() {
     if (text.empty()) return;
     const char mark = text[0];
     const std::string rest = TrimBlanks(text.substr(1));
-    if (!Text.empty() && Text.back() == mark) Text.pop_back();
+    if (!Text.empty() && Text.back() == mark) {
+      Text.pop_back();
+      // A paragraph begun by the mark alone begins again with the text that
+      // follows, in that text's format (the mark's group is raised).
+      if (headKnown_ && Text.size() == headEnd_ && headAt_ < headEnd_ && Text.compare(headAt_, 4, "<Z S") == 0) {
+        Text.resize(headAt_);
+        if (headCounted_) --FragmentParas;
+        headKnown_ = false;
+        paraPending_ = true;
+      }
+    }
     if (mark == '#') {
       contextId_ = rest;
     } else if (mark == '$') {
@@ -872,6 +906,12 @@ void TRtfPage::resolveBitmapReferences(std::string& text) {
   text = std::move(out);
 }
 
+// A report line: names and keywords are bytes in the document's code page.
+QString TRtfPage::reportText(const std::string& bytes) const {
+  TAEHset* document = conv_.LinkedAEHset;
+  return platform::toUnicode(bytes, document ? document->CodePage() : platform::DefaultCodePage);
+}
+
 int TRtfPage::StorePage() {
   ensureParagraphTag();
   if (!winHelp_) AppendFootnotes();
@@ -894,7 +934,7 @@ int TRtfPage::StorePage() {
   if (winHelp_) {
     std::vector<std::pair<std::string, int>> added;
     page->AddKeywords(topicKeywords_, &added, false);
-    for (const auto& [keyword, value] : added) conv_.FImportReport.emplace_back(QString::fromLocal8Bit(keyword.c_str()), 1);
+    for (const auto& [keyword, value] : added) conv_.FImportReport.emplace_back(reportText(keyword), 1);
   }
   if (contextId_.empty()) contextId_ = "BadPageId" + std::to_string(page->Index());
   if (!topicTitle_.empty()) page->SetName(topicTitle_.substr(0, 71));
@@ -903,9 +943,10 @@ int TRtfPage::StorePage() {
   if (winHelp_) {
     std::string column = "(" + (contextId_ + ":" + std::to_string(page->Index())).substr(0, 32) + ")";
     column += std::string(33, '.');
-    conv_.FImportReport.emplace_back(QString::fromLocal8Bit((column + ".." + page->GetName()).c_str()), 0);
+    conv_.FImportReport.emplace_back(reportText(column + ".." + page->GetName()), 0);
   }
   Text.clear();
+  headKnown_ = false;
   imp_.ReportProgress();
   return imp_.IndexPage ? imp_.IndexPage->Index() : page->Index();
 }

@@ -119,6 +119,7 @@ class TRtfPage {
   void readHeaderFooter();
   void readFieldInstruction();
   void resolveBitmapReferences(std::string& text);
+  QString reportText(const std::string& bytes) const;
   // An object's tag: its fragment position in clipboard mode (the object
   // kept in the fragment), else its reference (the object registered).
   // nullptr when it could not be kept.
@@ -155,4 +156,12 @@ class TRtfPage {
   // when its field's group closes.
   std::vector<int> fieldDepths_;
   std::vector<int> linkDepths_;
+  // The last paragraph head written: where it stands in Text, its
+  // attributes (what the font changes after it are weighed against), and
+  // whether it counted as a paragraph of the fragment.
+  std::size_t headAt_ = 0;
+  std::size_t headEnd_ = 0;
+  RtfStyleRecord head_;
+  bool headKnown_ = false;
+  bool headCounted_ = false;
 };

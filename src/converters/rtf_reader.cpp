@@ -428,20 +428,24 @@ bool TRtfHeader::ReadHeader(RtfInput& in) {
     ++look.pos;
     return PeekDestination(look) == name;
   };
-  bool tables = false;
-  if (groupNamed("fonttbl")) {
-    readFontTable(in);
+  // The header's groups, in whatever order they come and whichever of them
+  // are missing; the body begins at the first other group or text. A second
+  // table of a kind already read is passed over.
+  bool fonts = false;
+  bool colors = false;
+  while (in.peek() == '{') {
+    if (groupNamed("fonttbl")) {
+      if (fonts) SkipGroup(in, 0);
+      else readFontTable(in);
+      fonts = true;
+    } else if (groupNamed("colortbl")) {
+      if (colors) SkipGroup(in, 0);
+      else readColorTable(in);
+      colors = true;
+    } else if (!readStyleSheetGroup(in)) {
+      break;
+    }
     SkipLineBreaksAndBlank(in);
-    if (groupNamed("colortbl")) {
-      readColorTable(in);
-      tables = true;
-    }
-  }
-  if (tables) {
-    for (int n = 0; n < 7; ++n) {
-      SkipLineBreaksAndBlank(in);
-      if (in.peek() != '{' || !readStyleSheetGroup(in)) break;
-    }
   }
   if (styles_.empty() && document_) {
     auto normal = std::make_unique<TAEHoggetto>();

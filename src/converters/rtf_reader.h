@@ -6,7 +6,9 @@
 //
 // What is read (a working subset of RTF as word processors write it):
 //
-//   document := "{\rtf1" words [fonttbl [colortbl groups...]] body "}"
+//   document := "{\rtf1" words header-groups... body "}"
+//   header-group := fonttbl | colortbl | stylesheet | info | revtbl | listtable
+//                   | listoverridetable | "{\*" ... "}"      (in any order)
 //   body     := ( "{" | "}" | control words | plain text )*
 //   word     := "\" letters ["-"] [digits] [" "]      (CR and LF around it skipped)
 //   symbol   := "\" one of ' * - \ _ { } | ~ , or CR / LF (a paragraph)
@@ -173,7 +175,7 @@ class TRtfHeader {
  private:
   void readFontTable(RtfInput& in);
   void readColorTable(RtfInput& in);
-  // One group of the header after the colour table; false when it is no
+  // One group of the header other than the two tables; false when it is no
   // header group (the body begins there; the position stays at its "{").
   bool readStyleSheetGroup(RtfInput& in);
   void readStyleEntry(RtfInput& in);

@@ -1,5 +1,7 @@
 #include "converters/window_features.h"
 
+#include <algorithm>
+
 std::optional<TWindowFeatures> TWindowFeatures::Read(const QByteArray& bytes) {
   if (bytes.size() < Size) return std::nullopt;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -13,6 +15,10 @@ std::optional<TWindowFeatures> TWindowFeatures::Read(const QByteArray& bytes) {
   f.ScreenY = i16(10);
   for (std::size_t k = 0; k < f.Flags.size(); ++k) f.Flags[k] = p[12 + k];
   return f;
+}
+
+std::int16_t TWindowFeatures::Clamp16(int value) {
+  return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
 }
 
 QByteArray TWindowFeatures::Write() const {

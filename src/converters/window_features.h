@@ -45,6 +45,12 @@ struct TWindowFeatures {
 
   // The record at the start of the bytes; none when fewer than 22 bytes.
   static std::optional<TWindowFeatures> Read(const QByteArray& bytes);
+  // The record of a link's stream: the defaults when the stream is too short
+  // to hold one (a damaged or foreign stream must not stop the dialog).
+  static TWindowFeatures FromStream(const QByteArray& bytes) { return Read(bytes).value_or(TWindowFeatures{}); }
+  // A number typed for a field, held to the 16 bits the field has: the
+  // nearest end rather than a wrap (40000 would become a negative position).
+  static std::int16_t Clamp16(int value);
   QByteArray Write() const;
 };
 

@@ -9,6 +9,7 @@
 // folder is ever deleted.
 
 #include "document/document_container.h"
+#include "document/link_addresses.h"
 #include "document/picture.h"
 #include "document/prototype_files.h"
 #include "document/record_layout.h"
@@ -428,14 +429,12 @@ std::unique_ptr<TAEHoggetto> TAEHset::AddImmagineNew(std::unique_ptr<TAEHoggetto
 TAEHset::HypertextLink TAEHset::ParseHypertextLink(const QString& link, int pageIn) {
   HypertextLink result;
   result.page = pageIn;
-  if (!link.startsWith(QLatin1String("oxel:"))) return result;
+  const HypertextAddressParts parts = SplitHypertextAddress(link);
+  if (!parts.IsHypertext) return result;
   result.isHypertext = true;
 
-  const qsizetype start = link.startsWith(QLatin1String("oxel://")) ? 7 : 5;
-  const qsizetype bar = link.indexOf(QLatin1Char('|'), start);
-  QString file = link.mid(start, bar < 0 ? -1 : bar - start);
-  if (file.startsWith(QLatin1String("cddrive:"), Qt::CaseInsensitive))
-    file = QFileInfo(platform::nativePath(ResolveCdDrive(file, pageIn == -2))).absoluteFilePath();
+  QString file = parts.File;
+  if (StartsWithCdDrive(file)) file = ResolveCdDrive(file, pageIn == -2);
 
   // Links are stored as written on a system with "\" and drive letters; the
   // file they name is given as a native path, ready to be opened.
@@ -444,26 +443,14 @@ TAEHset::HypertextLink TAEHset::ParseHypertextLink(const QString& link, int page
     result.thisDocument = true;
     result.file = fileName_;
   } else {
-    QString native = platform::nativePath(file);
-    if (!native.isEmpty() && QDir::isRelativePath(native) && !fileName_.isEmpty())
-      native = QDir::cleanPath(QFileInfo(fileName_).absolutePath() + QLatin1Char('/') + native);
-    if (const QString found = platform::findFileNoCase(native); !found.isEmpty()) native = found;
+    const QString native =
+        MapStoredPath(file, fileName_.isEmpty() ? QString() : QFileInfo(fileName_).absolutePath());
     result.thisDocument = !native.isEmpty() && isThisDocument(native);
     result.file = native;
   }
-
-  if (bar < 0) {
-    result.page = StartPageIndex();
-  } else {
-    const QString number = link.mid(bar + 1, 12);
-    if (number.isEmpty()) {
-      result.page = -2;
-    } else {
-      bool ok = false;
-      const int page = number.toInt(&ok, 10);
-      result.page = ok && page >= 0 ? page : 0;
-    }
-  }
+  // Without "|" the start page of this document (also for a link to another
+  // file, as stored links have always been read); nothing after it, -2.
+  result.page = parts.HasPage ? HypertextPageIndex(parts.PageText) : StartPageIndex();
   return result;
 }
 

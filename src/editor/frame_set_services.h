@@ -90,6 +90,10 @@ class FrameSetSettings {
   virtual bool FrameSetNested() const { return false; }
   // The pages shown are stored when they close (SaveOnExit), not dropped.
   virtual bool FrameSetStoresPages() const { return true; }
+  // No undo step ever names the frame set's page views: a nested frame set,
+  // or a dialog's preview, which never takes the focus and so is never
+  // edited. Closing its pages then leaves the document's undo list alone.
+  virtual bool FrameSetNamesNoUndoSteps() const { return FrameSetNested(); }
   // Launch markers fire and slides run (read-only previews).
   virtual bool FrameSetActivePreview() const { return false; }
   // Background spelling of the page boxes.

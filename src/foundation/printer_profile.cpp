@@ -41,6 +41,9 @@ constexpr std::array<MarginField, 4> MarginFields = {{
 constexpr int MaxNameLength = 80;
 constexpr int MissingMargin = 1000;
 const QString SavedFlag = QStringLiteral("PrnParsSaved");
+// Written only when a file is named, so that a profile for paper stays as
+// every reader of profiles knows it.
+const QString OutputFileValue = QStringLiteral("outputFile");
 
 QString name(const char* text) {
   return QString::fromLatin1(text);
@@ -53,6 +56,8 @@ bool saveToIni(const QString& fileName, const QString& section, const PrinterPro
             ini.writeString(section, QStringLiteral("port"), values.port.left(MaxNameLength));
   for (const ModeField& field : ModeFields) ok = ok && ini.writeInteger(section, name(field.name), values.mode.*field.member);
   for (const MarginField& field : MarginFields) ok = ok && ini.writeInteger(section, name(field.name), values.*field.member);
+  if (values.outputFile.isEmpty()) ini.deleteKey(section, OutputFileValue);
+  else ok = ok && ini.writeString(section, OutputFileValue, values.outputFile);
   return ok && ini.writeBool(section, SavedFlag, true);
 }
 
@@ -65,6 +70,11 @@ bool saveToRegistry(const QString& key, const PrinterProfile& values) {
     registry.writeString(QStringLiteral("port"), values.port.left(MaxNameLength));
     for (const ModeField& field : ModeFields) registry.writeInteger(name(field.name), values.mode.*field.member);
     for (const MarginField& field : MarginFields) registry.writeInteger(name(field.name), values.*field.member);
+    if (values.outputFile.isEmpty()) {
+      if (registry.valueExists(OutputFileValue)) registry.deleteValue(OutputFileValue);
+    } else {
+      registry.writeString(OutputFileValue, values.outputFile);
+    }
     registry.writeInteger(SavedFlag, 1);
     return true;
   } catch (const platform::RegistryError&) {
@@ -82,6 +92,7 @@ std::optional<PrinterProfile> loadFromIni(const QString& fileName, const QString
   for (const ModeField& field : ModeFields) values.mode.*field.member = ini.readInteger(section, name(field.name), 0);
   for (const MarginField& field : MarginFields)
     values.*field.member = ini.readInteger(section, name(field.name), MissingMargin);
+  values.outputFile = ini.readString(section, OutputFileValue);
   return values;
 }
 
@@ -101,6 +112,7 @@ std::optional<PrinterProfile> loadFromRegistry(const QString& key) {
     for (const ModeField& field : ModeFields) values.mode.*field.member = registry.readInteger(name(field.name));
     for (const MarginField& field : MarginFields) values.*field.member = registry.readInteger(name(field.name));
     if (!registry.valueExists(SavedFlag)) return std::nullopt;
+    if (registry.valueExists(OutputFileValue)) values.outputFile = registry.readString(OutputFileValue);
     return values;
   } catch (const platform::RegistryError&) {
     return std::nullopt;

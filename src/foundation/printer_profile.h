@@ -8,6 +8,8 @@
 //   dmPaperSize ... dmDuplex    the ten device-mode numbers, in that order
 //   Left, Right, Top, Bottom    the margins, in the page-setup dialog's unit
 //   PrnParsSaved                1: the profile is complete
+//   outputFile                  the file the printer prints into (a PDF);
+//                               only there when one is named
 //
 // The device-mode numbers keep the meaning they have in every stored profile:
 // paper sizes are the DMPAPER numbers (9 A4, 1 Letter, ...; 256 a size of
@@ -90,6 +92,8 @@ struct PrinterProfile {
   int right = 0;
   int top = 0;
   int bottom = 0;
+  // Empty: the printer prints on paper.
+  QString outputFile;
 
   bool operator==(const PrinterProfile&) const = default;
 };
@@ -108,7 +112,8 @@ struct PrinterProfileStore {
 // failed.
 bool SavePrinterProfile(const PrinterProfileStore& store, const QString& profile, const PrinterProfile& values);
 
-// Reads a whole profile, or nothing.
+// Reads a whole profile, or nothing. A missing "outputFile" is no file, in
+// both stores (profiles written before files were printed into have none).
 // - INI: nothing unless "PrnParsSaved" is true; a missing text is empty, a
 //   missing device-mode number 0 and a missing margin 1000.
 // - Registry: the key is opened (made when missing) and every value must be

@@ -11,6 +11,11 @@
 inline constexpr char UntitledName[] = "Senza titolo";
 // What opening a file without a reader here says (UTF-8).
 inline constexpr char NotYetMessage[] = "Questo tipo di file non si pu\u00F2 ancora aprire con Quillory.";
+// What opening or dropping a word-processor document (".doc", ".wri") says:
+// no import reads it here (UTF-8).
+inline constexpr char WordFileMessage[] =
+    "Quillory non legge i documenti di Word (.doc, .wri): salvare il documento in formato RTF con il programma di "
+    "videoscrittura e aprire il file RTF.";
 
 // What OpenFile does with a file, by its lower-cased extension.
 enum class OpenAction {

@@ -351,6 +351,47 @@ TEST_F(RtfImportTest, AWinHelpForwardReferenceReusesItsPage) {
   EXPECT_EQ(keywordLines, 2);
 }
 
+TEST_F(RtfImportTest, TheFootnoteMarksOfAWinHelpTopicLeaveItsTextInItsOwnFormat) {
+  // The marks' groups raise their character only: the topic's text, which
+  // follows them in the same paragraph or in the next, is not raised.
+  const struct {
+    const char* name;
+    std::string marks;
+  } rows[] = {
+      {"\\up groups before the footnotes",
+       "{\\up #}{\\footnote {\\up #} UNO}{\\up $}{\\footnote {\\up $} Primo}{\\up K}{\\footnote {\\up K} alfa}"},
+      {"\\super groups around the footnotes",
+       "{\\super #{\\footnote {\\super #} UNO}}{\\super ${\\footnote {\\super $} Primo}}"},
+  };
+  for (const auto& row : rows) {
+    for (const char* between : {"", "\\pard "}) {
+      TAEHset fresh;
+      plainStyleZero(fresh, "Arial");
+      TAEHtortf reader;
+      reader.LinkedAEHset = &fresh;
+      CannedAnswers answers;
+      reader.Questions = &answers;
+      reader.FWinHelp = true;
+      const int before = fresh.KindCount(PageKind);
+      reader.ImportFiles({writeRtf(rtfDocument(row.marks + between + "Testo del primo argomento.\\par"))}, true);
+      ASSERT_EQ(fresh.KindCount(PageKind), before + 1) << row.name;
+      const std::string text = pageText(fresh, before);
+      EXPECT_EQ(fresh.ObjectAt(PageKind, before)->GetName(), "Primo") << row.name;
+      EXPECT_EQ(text.find(" p2"), std::string::npos) << row.name << ", " << between << ": " << text;
+      EXPECT_EQ(plain(text).find_first_of("#$K"), std::string::npos) << row.name << ": " << text;
+      EXPECT_NE(plain(text).find("Testo del primo argomento."), std::string::npos) << row.name << ": " << text;
+    }
+  }
+  // A raised group in the text still raises its own characters only.
+  conv.FWinHelp = true;
+  const std::vector<int> pages =
+      importPages(rtfDocument("{\\super #{\\footnote {\\super #} DUE}}\\pard E{\\up 2} al quadrato\\par"), true);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string text = pageText(doc, pages[0]);
+  EXPECT_NE(text.find("E<Y p2 >2<Y"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<Z S0 p2"), std::string::npos) << text;
+}
+
 // --- faults and hostile input ----------------------------------------------------------------------------
 
 TEST_F(RtfImportTest, HostileInputEndsWithTheTextItHolds) {
@@ -452,6 +493,43 @@ TEST_F(RtfImportTest, StyleSheetWordsAndTheColourTableReadAsTheWriterMeantThem) 
   EXPECT_EQ(r.i32(rec::style::Color), 0x0000FF);
   EXPECT_NE(fragment.Markup.find("<Z S" + std::to_string(centred) + " "), std::string::npos);
   EXPECT_NE(fragment.Markup.find("p2 "), std::string::npos) << "up6 is superscript: " << fragment.Markup;
+}
+
+TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
+  const std::string sheet = "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}}";
+  const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}}";
+  const std::string colours = "{\\colortbl;\\red255\\green0\\blue0;}";
+  const struct {
+    const char* name;
+    std::string header;
+  } rows[] = {
+      {"without a colour table", fonts + sheet},
+      {"without a font table", colours + sheet},
+      {"with neither table", sheet},
+      {"before the colour table", fonts + sheet + colours},
+      {"after the information group", fonts + colours + "{\\info{\\title Prova}}" + sheet},
+  };
+  for (const auto& row : rows) {
+    TAEHset fresh;
+    plainStyleZero(fresh, "Arial");
+    TAEHtortf reader;
+    reader.LinkedAEHset = &fresh;
+    CannedAnswers answers;
+    reader.Questions = &answers;
+    const int before = fresh.KindCount(PageKind);
+    reader.ImportFiles({writeRtf("{\\rtf1\\ansi\\deff0" + row.header +
+                                 "\r\n\\pard\\s1 Titolo\\par\\pard Testo\\par}")},
+                       true);
+    std::string all;
+    for (int i = before; i < fresh.KindCount(PageKind); ++i) all += pageText(fresh, i);
+    EXPECT_EQ(all.find("Normal;"), std::string::npos) << row.name << ": " << all;
+    EXPECT_EQ(all.find("heading 1;"), std::string::npos) << row.name << ": " << all;
+    EXPECT_EQ(all.find("Prova"), std::string::npos) << row.name << ": " << all;
+    const int heading = fresh.ParaStyleIndex("heading 1");
+    ASSERT_GT(heading, 0) << row.name;
+    EXPECT_NE(all.find("<Z S" + std::to_string(heading) + " "), std::string::npos) << row.name << ": " << all;
+    EXPECT_NE(plain(all).find("TitoloTesto"), std::string::npos) << row.name << ": " << all;
+  }
 }
 
 TEST_F(RtfImportTest, TextThatIsNotRtfPastesAsOneEmptyParagraph) {

@@ -457,6 +457,8 @@ TEST(DocumentFactoriesLinks, HypertextLinks) {
       {"this document", "oxel:///DOCS/Libro.aeh|4", 0, true, "/docs/libro.aeh", true, 4},
       {"this document written with a drive", "oxel://C:\\docs\\libro.aeh|4", 0, true, "/docs/libro.aeh", true, 4},
       {"this document by its name alone", "oxel://libro.aeh", 0, true, "/docs/libro.aeh", true, 3},
+      // The page part follows the last "|": a file name may hold one.
+      {"file name with a bar", "oxel://a|b.aeh|5", 0, true, "/docs/a|b.aeh", false, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -591,9 +591,11 @@ namespace {
 // The program's printer for the frame set, recording the pages it was given.
 struct RecordedPrinter {
   std::vector<std::string> texts;
+  std::vector<TAEHoggetto*> pages;
   RecordedPrinter() {
-    TAEHCustomFrameSet::PagePrinter = [this](TAEHtesto* instance) {
-      texts.push_back(instance ? instance->ContentBytes().toStdString() : std::string());
+    TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) {
+      pages.push_back(page);
+      texts.push_back(page ? page->ContentBytes().toStdString() : std::string());
     };
   }
   ~RecordedPrinter() { TAEHCustomFrameSet::PagePrinter = nullptr; }
@@ -622,6 +624,8 @@ TEST_F(FrameSetTest, OnlyAReadOnlyFrameSetPrintsItsPageAndALinkAskingForPrintPri
   frameSet->PrintShownPage(box());
   ASSERT_EQ(printer.texts.size(), 1u);
   EXPECT_NE(printer.texts[0].find("pagina A"), std::string::npos);
+  // The document's page, not the instance its views show.
+  EXPECT_EQ(printer.pages[0], a);
 
   // A link without "onclick" only shows its page; one asking the browser to
   // print prints the page it then shows.
@@ -635,6 +639,7 @@ TEST_F(FrameSetTest, OnlyAReadOnlyFrameSetPrintsItsPageAndALinkAskingForPrintPri
   }
   ASSERT_EQ(printer.texts.size(), 3u);
   EXPECT_NE(printer.texts[2].find("pagina B"), std::string::npos);
+  EXPECT_EQ(printer.pages[2], b);
 }
 
 TEST_F(FrameSetTest, ThePageTextIsWrittenForAProgramAndTheSelectionStays) {

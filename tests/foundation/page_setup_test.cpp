@@ -337,3 +337,53 @@ TEST_F(PageSetupDialogTest, TheDialogEditsMarginsAndPaperAndLeavesThePrintersMar
   EXPECT_EQ(setup.MarginLeft(), 1000);
   EXPECT_EQ(setup.MarginTop(), 1000);
 }
+
+// A printer printing into a PDF file keeps its file in the profile; a profile
+// written before files were printed into has none and still loads. The first
+// set-up on a machine has nothing to load: it is saved under the name given,
+// which the next load finds.
+TEST_F(PageSetupDialogTest, AProfileKeepsTheFileThePrinterPrintsInto) {
+  const QString before = Printer()->outputFileName();
+  const QString pdf = dir_.filePath(QStringLiteral("stampa.pdf"));
+  TPageSetupDialog setup;
+  setup.SetRegString(QLatin1String(PrinterProfilesKey));
+  EXPECT_FALSE(setup.LoadPrinterSettings(QStringLiteral("PrinterSettings1")));
+  Printer()->setOutputFileName(pdf);
+  setup.SetMarginLeft(1800);
+  setup.SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
+  EXPECT_EQ(setup.ProfileName(), "PrinterSettings1");
+  const auto saved = LoadPrinterProfile({QString(), setup.RegString()}, QStringLiteral("PrinterSettings1"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->outputFile, pdf);
+  EXPECT_EQ(saved->left, 1800);
+
+  Printer()->setOutputFileName(QString());
+  TPageSetupDialog next;
+  next.SetRegString(QLatin1String(PrinterProfilesKey));
+  ASSERT_TRUE(next.LoadPrinterSettings(QStringLiteral("PrinterSettings1")));
+  EXPECT_EQ(Printer()->outputFileName(), pdf);
+  EXPECT_EQ(Printer()->outputFormat(), QPrinter::PdfFormat);
+  EXPECT_EQ(next.MarginLeft(), 1800);
+
+  // Back on paper: the file goes from the profile.
+  Printer()->setOutputFileName(QString());
+  next.SavePrinterSettings();
+  platform::Registry registry;
+  ASSERT_TRUE(registry.openKey(registryKey(QStringLiteral("PrinterSettings1")), false));
+  EXPECT_FALSE(registry.valueExists(QStringLiteral("outputFile")));
+  EXPECT_TRUE(LoadPrinterProfile({QString(), next.RegString()}, QStringLiteral("PrinterSettings1")));
+
+  // In an INI file alike; a section without the value is on paper.
+  const PrinterProfileStore ini{file(), QString()};
+  PrinterProfile profile = sampleProfile();
+  profile.outputFile = pdf;
+  ASSERT_TRUE(SavePrinterProfile(ini, QStringLiteral("PrinterSettings1"), profile));
+  EXPECT_EQ(LoadPrinterProfile(ini, QStringLiteral("PrinterSettings1")), profile);
+  profile.outputFile.clear();
+  ASSERT_TRUE(SavePrinterProfile(ini, QStringLiteral("PrinterSettings1"), profile));
+  EXPECT_EQ(platform::IniFile(file()).readString(QStringLiteral("PrnSettings_PrinterSettings1"),
+                                                 QStringLiteral("outputFile"), QStringLiteral("none")),
+            "none");
+  EXPECT_EQ(LoadPrinterProfile(ini, QStringLiteral("PrinterSettings1")), profile);
+  Printer()->setOutputFileName(before);
+}

@@ -1,9 +1,13 @@
 // The import dialog: the formats offered, the format a file selects, the
 // options kept per format, the warning without files, and imports of HTML
-// pages found through their links, text and xText run from the dialog and
+// pages found through their links, RTF split into pages or one page per
+// file (with the navigation and the index built from their headings),
+// WinHelp topics with their report, text and xText, run from the dialog and
 // from the main window's command.
 
+#include "converters/converter_questions.h"
 #include "converters/html_export.h"
+#include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "document/document_object.h"
 #include "foundation/option_store.h"
@@ -22,10 +26,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -44,6 +51,7 @@ class ImportDialogTest : public ::testing::Test {
     doc.New();
     html.LinkedAEHset = &doc;
     text.LinkedAEHset = &doc;
+    rtf.Questions = &boxes;
   }
   void TearDown() override {
     Qo100Timer->SetEnabled(false);
@@ -55,10 +63,63 @@ class ImportDialogTest : public ::testing::Test {
     ImportDialogHost host;
     host.Document = &doc;
     host.Html = &html;
+    host.Rtf = &rtf;
     host.Txt = &text;
     host.ClosePage = [this] { ++closed; };
     host.ShowPage = [this](int page) { shown.push_back(page); };
-    return std::make_unique<TFimp>(std::move(host));
+    host.ShownPage = [this] { return editorPage; };
+    host.InsertIndex = [this](const IndexLines& lines) { index.push_back(lines); };
+    auto d = std::make_unique<TFimp>(std::move(host));
+    d->ReportHook = [this](const QString& caption, const QStringList& lines) {
+      reports.push_back(caption);
+      reportLines = lines;
+    };
+    return d;
+  }
+
+  // An RTF file written by the RTF writer: each text a page of another
+  // document, so each a section of the file; "<H>" stands for the head of a
+  // paragraph in the style "heading 1".
+  QString writerRtf(const QString& name, const std::vector<std::string>& texts) {
+    TAEHset source;
+    source.New();
+    plainStyleZero(source, "Arial");
+    auto heading = std::make_unique<TAEHoggetto>();
+    heading->SetKind(TOggettiHel::stileParagrafo);
+    heading->SetDocument(&source);
+    heading->Clear();
+    heading->InitDefaults();
+    heading->SetName("heading 1");
+    const std::string head = "<Z S" + std::to_string(TAEHoggetto::RegisterInSet(std::move(heading))->Index()) + " >";
+    std::vector<int> sections;
+    for (std::string markup : texts) {
+      for (std::size_t at = markup.find("<H>"); at != std::string::npos; at = markup.find("<H>", at))
+        markup.replace(at, 3, head);
+      sections.push_back(addPage(source, markup)->Index());
+    }
+    TAEHtortf writer;
+    writer.LinkedAEHset = &source;
+    writer.ExportFileName = files.filePath(name);
+    EXPECT_TRUE(writer.ExportPages(sections));
+    return writer.ExportFileName;
+  }
+
+  // The words of a page's text, without its tags.
+  std::string words(int page) const {
+    const TAEHoggetto* object = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), page);
+    std::string out;
+    bool tag = false;
+    for (const char c : object ? ContentText(*object) : std::string()) {
+      if (c == '<') tag = true;
+      if (!tag) out += c;
+      if (c == '>') tag = false;
+    }
+    return out;
+  }
+
+  void choose(TFimp& d, int format) {
+    d.CBformato->setCurrentIndex(d.CBformato->findData(format));
+    d.CBformatoClick();
   }
 
   QString write(const QString& name, const QByteArray& bytes) {
@@ -75,41 +136,57 @@ class ImportDialogTest : public ::testing::Test {
   QTemporaryDir files;
   TAEHset doc;
   TAEHtoHtml html;
+  TAEHtortf rtf;
   TAEHtoTxt text;
+  MessageBoxQuestions boxes;
   int closed = 0;
   std::vector<int> shown;
+  int editorPage = -1;
+  std::vector<IndexLines> index;
+  QStringList reports;
+  QStringList reportLines;
 
  private:
   QTemporaryDir config_, data_;
   QByteArray previousConfig_, previousData_;
 };
 
-TEST_F(ImportDialogTest, FormatsAreListedInOrderAndTheRtfOnesWaitForTheirReader) {
+TEST_F(ImportDialogTest, FormatsAreListedInOrderAndAllOffered) {
   auto d = dialog();
   EXPECT_EQ(d->windowTitle(), QStringLiteral("Importazione"));
   std::vector<int> numbers;
   for (int i = 0; i < d->CBformato->count(); ++i) numbers.push_back(d->CBformato->itemData(i).toInt());
   EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 7}));
   auto* model = qobject_cast<QStandardItemModel*>(d->CBformato->model());
-  for (int i = 0; i < d->CBformato->count(); ++i)
-    EXPECT_EQ(model->item(i)->isEnabled(), TFimp::FormatAvailable(numbers[static_cast<std::size_t>(i)])) << i;
+  for (int i = 0; i < d->CBformato->count(); ++i) EXPECT_TRUE(model->item(i)->isEnabled()) << i;
+  EXPECT_EQ(d->CBformato->itemText(1), QStringLiteral("RTF (Word, Word Perfect, Publisher, ...): più pagine"));
+  EXPECT_EQ(d->CBformato->itemText(2), QStringLiteral("RTF (Word, Word Perfect, Publisher, ...): una pagina ogni file"));
+  EXPECT_EQ(d->CBformato->itemText(3), QStringLiteral("Rtf WINHELP (WinHelp Compiler)"));
+  // The dialog starts on the RTF format that splits into pages.
+  EXPECT_EQ(d->Format, 1);
+  EXPECT_EQ(d->CBformato->currentIndex(), 1);
+  EXPECT_FALSE(d->PageControl2->isTabVisible(d->PageControl2->indexOf(d->TSrecur)));
+  EXPECT_TRUE(d->LabelMain->isHidden());
+  choose(*d, 0);
   EXPECT_EQ(d->Format, 0);
   EXPECT_TRUE(d->PageControl2->isTabVisible(d->PageControl2->indexOf(d->TSrecur)));
-  // Choosing a format that is not offered keeps the one there.
-  d->CBformato->setCurrentIndex(1);
-  d->CBformatoClick();
-  EXPECT_EQ(d->Format, 0);
-  d->CBformato->setCurrentIndex(4);
-  d->CBformatoClick();
-  EXPECT_EQ(d->Format, 4);
-  EXPECT_FALSE(d->PageControl2->isTabVisible(d->PageControl2->indexOf(d->TSrecur)));
+  // WinHelp names its main file: the first one chosen.
+  choose(*d, 3);
+  EXPECT_EQ(d->Format, 3);
+  EXPECT_FALSE(d->LabelMain->isHidden());
+  EXPECT_EQ(d->Lmain->text(), QStringLiteral("(...)"));
+  const QString topics = write(QStringLiteral("argomenti.rtf"), "{\\rtf1}");
+  d->AddFile(topics);
+  EXPECT_EQ(d->Format, 1) << "a file selects the first format of its extension";
+  choose(*d, 3);
+  EXPECT_EQ(d->Lmain->text(), topics);
 }
 
 TEST_F(ImportDialogTest, AFileSelectsTheFirstFormatOfItsExtensionAndIsChosenOnce) {
   const struct {
     const char* file;
     int format;
-  } rows[] = {{"Pagina.HTML", 0}, {"note.asc", 4}, {"lettera.doc", 0}, {"testo.rtf", 0}};
+  } rows[] = {{"Pagina.HTML", 0}, {"note.asc", 4}, {"lettera.doc", 1}, {"testo.rtf", 1}};
   for (const auto& row : rows) {
     auto d = dialog();
     const QString file = write(QString::fromLatin1(row.file), "x");
@@ -120,6 +197,7 @@ TEST_F(ImportDialogTest, AFileSelectsTheFirstFormatOfItsExtensionAndIsChosenOnce
     EXPECT_EQ(d->FilesScelti->topLevelItem(0)->text(0), file) << "the name keeps its case";
   }
   auto d = dialog();
+  choose(*d, 0);
   EXPECT_TRUE(d->IsFormatFile(QStringLiteral("/x/a.htm")));
   EXPECT_FALSE(d->IsFormatFile(QStringLiteral("/x/a.HTM")));
   EXPECT_FALSE(d->IsFormatFile(QStringLiteral("/x/a.txt")));
@@ -130,23 +208,51 @@ TEST_F(ImportDialogTest, OptionsAreKeptPerFormatWithTheirDefaults) {
     auto d = dialog();
     EXPECT_FALSE(d->CBskipTable->isChecked());
     EXPECT_TRUE(d->CBsummary->isChecked());
+    EXPECT_FALSE(d->Cbgif->isChecked());
     EXPECT_EQ(d->ENumParPerPag->value(), 100);
     EXPECT_EQ(d->Etit->value(), 4);
     EXPECT_TRUE(QFileInfo(d->Edit1->text()).isDir());
     d->CBskipTable->setChecked(true);
     d->ENumParPerPag->setValue(60);
     d->Edit1->setText(files.path());
-    d->CBformato->setCurrentIndex(d->CBformato->findData(4));
-    d->CBformatoClick();
+    choose(*d, 4);
     EXPECT_FALSE(d->CBskipTable->isChecked());
     EXPECT_EQ(d->ENumParPerPag->value(), 100);
   }
-  EXPECT_EQ(ReadSubOption(QStringLiteral("imp\\0"), QStringLiteral("skiptable")), QStringLiteral("1"));
-  EXPECT_EQ(ReadSubOption(QStringLiteral("imp\\0"), QStringLiteral("numParPerPag")), QStringLiteral("60"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("imp\\1"), QStringLiteral("skiptable")), QStringLiteral("1"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("imp\\1"), QStringLiteral("numParPerPag")), QStringLiteral("60"));
   EXPECT_EQ(ReadSubOption(QStringLiteral("imp\\4"), QStringLiteral("skiptable")), QStringLiteral("0"));
   auto d = dialog();
   EXPECT_TRUE(d->CBskipTable->isChecked());
   EXPECT_EQ(d->Edit1->text(), files.path() + QLatin1Char('/'));
+}
+
+TEST_F(ImportDialogTest, EachRtfFormatKeepsItsOwnOptions) {
+  const struct {
+    int format;
+    bool gif, summary;
+    int paragraphs, level;
+  } rows[] = {{1, true, false, 30, 2}, {2, false, true, 250, 15}, {3, true, true, 6, 1}};
+  {
+    auto d = dialog();
+    for (const auto& row : rows) {
+      choose(*d, row.format);
+      d->Cbgif->setChecked(row.gif);
+      d->CBsummary->setChecked(row.summary);
+      d->ENumParPerPag->setValue(row.paragraphs);
+      d->Etit->setValue(row.level);
+    }
+  }
+  auto d = dialog();
+  for (const auto& row : rows) {
+    choose(*d, row.format);
+    EXPECT_EQ(d->Cbgif->isChecked(), row.gif) << row.format;
+    EXPECT_EQ(d->CBsummary->isChecked(), row.summary) << row.format;
+    EXPECT_EQ(d->ENumParPerPag->value(), row.paragraphs) << row.format;
+    EXPECT_EQ(d->Etit->value(), row.level) << row.format;
+  }
+  EXPECT_EQ(ReadSubOption(QStringLiteral("imp\\2"), QStringLiteral("numParPerPag")), QStringLiteral("250"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("imp\\3"), QStringLiteral("allToGif")), QStringLiteral("1"));
 }
 
 TEST_F(ImportDialogTest, WithoutAFileTheDialogWarnsAndImportsNothing) {
@@ -170,6 +276,7 @@ TEST_F(ImportDialogTest, PagesFoundThroughTheLinksOfAStartPageAreImportedAndLink
                               "<html><head><title>Indice</title></head><a href=\"capitolo.htm\">capitolo</a></html>");
   write(QStringLiteral("sito/capitolo.htm"), "<html><head><title>Capitolo</title></head><body><a href=\"index.htm\">indietro</a></body></html>");
   auto d = dialog();
+  choose(*d, 0);
   d->PageControl2->setCurrentWidget(d->TSrecur);
   d->Eroot->setText(start);
   d->ELivelli->setValue(2);
@@ -225,12 +332,175 @@ TEST_F(ImportDialogTest, TextAndXTextFilesBecomePages) {
   EXPECT_EQ(closed, 0);
 }
 
+TEST_F(ImportDialogTest, EachRtfFormatCutsAFileOfTheRtfWriterAsItSays) {
+  const QString book = writerRtf(QStringLiteral("libro.rtf"), {"<Z S0 >Primo capitolo<Z S0 >uno", "<Z S0 >Secondo capitolo<Z S0 >due"});
+  const struct {
+    int format;
+    std::vector<std::vector<const char*>> pageWords;
+  } rows[] = {
+      {1, {{"Primo capitolo", "uno"}, {"Secondo capitolo", "due"}}},
+      {2, {{"Primo capitolo", "uno", "Secondo capitolo", "due"}}},
+  };
+  for (const auto& row : rows) {
+    doc.New();
+    shown.clear();
+    auto d = dialog();
+    d->AddFile(book);
+    choose(*d, row.format);
+    d->CBsummary->setChecked(false);
+    d->BackColor = 0x00FF00;
+    d->BOkClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_EQ(pages(), static_cast<int>(row.pageWords.size())) << row.format;
+    for (std::size_t page = 0; page < row.pageWords.size(); ++page) {
+      for (const char* word : row.pageWords[page])
+        EXPECT_NE(words(static_cast<int>(page)).find(word), std::string::npos) << row.format << ": " << word;
+      EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), static_cast<int>(page))->Record().i32(rec::page::BackgroundColor),
+                0x00FF00);
+    }
+    EXPECT_EQ(d->FirstNewPage(), 0);
+    EXPECT_EQ(shown, std::vector<int>{0}) << "the first new page is shown";
+    EXPECT_TRUE(index.empty()) << "no index without the headings option";
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(script.boxes().empty());
+  }
+}
+
+TEST_F(ImportDialogTest, OnePagePerFileTakesTwiceTheParagraphsBeforeACut) {
+  std::string body;
+  for (int i = 1; i <= 130; ++i) body += "\\pard Riga " + std::to_string(i) + "\\par\r\n";
+  const QString file = write(QStringLiteral("righe.rtf"), bytes("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + body + "}"));
+  const struct {
+    int format;
+    int pages;
+  } rows[] = {{1, 3}, {2, 2}};
+  for (const auto& row : rows) {
+    doc.New();
+    auto d = dialog();
+    d->AddFile(file);
+    choose(*d, row.format);
+    d->CBsummary->setChecked(false);
+    d->ENumParPerPag->setValue(60);
+    d->BOkClick();
+    EXPECT_EQ(pages(), row.pages) << row.format;
+    EXPECT_NE(words(pages() - 1).find("Riga 130"), std::string::npos) << row.format;
+  }
+}
+
+TEST_F(ImportDialogTest, AnRtfImportWithHeadingsLinksTheNewPagesAndIndexesThemOnThePageShown) {
+  addPage(doc, "<Z S0 >Pagina aperta");
+  TAEHoggetto* gone = addPage(doc, "<Z S0 >Cancellata");
+  addPage(doc, "<Z S0 >Altra");
+  gone->SetSubtype(3);
+  editorPage = 0;
+  const QString book =
+      writerRtf(QStringLiteral("titoli.rtf"), {"<H>Capitolo uno<Z S0 >testo uno", "<H>Capitolo due<Z S0 >testo due"});
+  auto d = dialog();
+  d->AddFile(book);
+  EXPECT_TRUE(d->CBsummary->isChecked());
+  d->BOkClick();
+  // The converter's index page takes the deleted page's slot; the chapters
+  // come after the former last page.
+  ASSERT_EQ(pages(), 5);
+  EXPECT_EQ(d->FirstNewPage(), 1);
+  EXPECT_NE(words(1).find("Indice"), std::string::npos);
+  EXPECT_NE(words(3).find("Capitolo uno"), std::string::npos);
+  EXPECT_NE(words(4).find("Capitolo due"), std::string::npos);
+  EXPECT_EQ(shown, std::vector<int>{0}) << "the page shown before the import";
+  ASSERT_EQ(index.size(), 1u);
+  std::vector<std::pair<std::string, int>> lines;
+  for (const auto& [line, object] : index[0]) lines.emplace_back(line, object ? object->Index() : -1);
+  EXPECT_EQ(lines, (std::vector<std::pair<std::string, int>>{{"1.", 1}, {"1.", 3}, {"1.", 4}}))
+      << "reused slots first, then the pages appended";
+  const std::string indexLink =
+      marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), 0)) + "(Indice)<%><Z S0 >";
+  for (int page : {1, 3, 4}) {
+    const TAEHoggetto* object = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), page);
+    const std::string text = ContentText(*object);
+    EXPECT_EQ(text.rfind(indexLink), text.size() - indexLink.size()) << page << ": " << text;
+    EXPECT_NE(text.find(marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), page + 1)) + "&gt;&gt;<%>"),
+              std::string::npos)
+        << page;
+  }
+  EXPECT_EQ(words(0), "Pagina aperta") << "the index goes in through the editor";
+}
+
+TEST_F(ImportDialogTest, TheWinHelpEntryImportsTopicsAndReportsThem) {
+  const std::string body =
+      "{\\super #{\\footnote {\\super #} UNO}}{\\super ${\\footnote {\\super $} Primo argomento}}"
+      "\\pard Vai al \\uldb secondo\\ul0\\uldb0{\\v DUE} argomento.\\par\\page "
+      "{\\super #{\\footnote {\\super #} DUE}}{\\super ${\\footnote {\\super $} Citt\\'e0 e dintorni}}"
+      "{\\super K{\\footnote {\\super K} alfa;beta}}\\pard Eccolo.\\par";
+  const QString topics = write(QStringLiteral("argomenti.rtf"), bytes("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + body + "}"));
+  rtf.FImportReport.emplace_back(QStringLiteral("a line of an earlier import"), 0);
+  auto d = dialog();
+  d->AddFile(topics);
+  choose(*d, 3);
+  EXPECT_TRUE(d->CBsummary->isChecked());
+  bool runOver = false;
+  d->ReportHook = [&](const QString& caption, const QStringList& lines) {
+    reports.push_back(caption);
+    reportLines = lines;
+    runOver = d->ProgressBar1->isHidden() && d->BOk->isEnabled();
+  };
+  d->BOkClick();
+  EXPECT_TRUE(runOver) << "the report comes once the import is over";
+  ASSERT_EQ(pages(), 2) << "topics only: no index page";
+  EXPECT_FALSE(rtf.FWinHelp) << "WinHelp mode ends with the import";
+  EXPECT_TRUE(index.empty());
+  EXPECT_EQ(shown, std::vector<int>{d->FirstNewPage()});
+  EXPECT_EQ(reports, QStringList{QStringLiteral("Report importazione Win Help:")});
+  ASSERT_EQ(reportLines.size(), 8) << reportLines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(reportLines[0], QStringLiteral("  Pagine importate:"));
+  EXPECT_TRUE(reportLines[1].startsWith(QStringLiteral("(UNO:"))) << reportLines[1].toStdString();
+  EXPECT_TRUE(reportLines[1].endsWith(QStringLiteral("..Primo argomento"))) << reportLines[1].toStdString();
+  EXPECT_TRUE(reportLines[2].endsWith(QStringLiteral("..Città e dintorni")))
+      << "names in the document's code page read as such: " << reportLines[2].toStdString();
+  EXPECT_EQ(reportLines[3], QStringLiteral("  Parole chiave importate:"));
+  EXPECT_EQ(reportLines.mid(4, 2), (QStringList{QStringLiteral("alfa"), QStringLiteral("beta")}));
+  EXPECT_EQ(reportLines[6], QStringLiteral("  Collegamenti non importati:"));
+  EXPECT_EQ(reportLines[7], QStringLiteral("nessuna"));
+}
+
+TEST_F(ImportDialogTest, AFileThatIsNotRtfAmongRtfFilesIsSkippedAndReported) {
+  const QString first = write(QStringLiteral("uno.rtf"), "{\\rtf1\\ansi\\pard Uno\\par}");
+  const QString fake = write(QStringLiteral("finto.rtf"), "non sono RTF");
+  const QString last = write(QStringLiteral("tre.rtf"), "{\\rtf1\\ansi\\pard Tre\\par}");
+  auto d = dialog();
+  for (const QString& file : {first, fake, last}) d->AddFile(file);
+  d->CBsummary->setChecked(false);
+  d->BOkClick();
+  ASSERT_EQ(pages(), 2);
+  EXPECT_NE(words(0).find("Uno"), std::string::npos);
+  EXPECT_NE(words(1).find("Tre"), std::string::npos);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Problemi con alcuni dei files da importare.")));
+  EXPECT_TRUE(script.boxes()[0].text.contains(fake));
+  EXPECT_FALSE(script.boxes()[0].text.contains(first));
+}
+
+TEST_F(ImportDialogTest, AnnullaDuringAnRtfImportStopsItAtTheNextFile) {
+  QStringList chosen;
+  for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
+    chosen.append(write(QString::fromLatin1(name), "{\\rtf1\\ansi\\pard Testo\\par}"));
+  auto d = dialog();
+  for (const QString& file : chosen) d->AddFile(file);
+  // Annulla is pressed as soon as the import lets events run.
+  QTimer::singleShot(0, d.get(), [&d] { d->BAnnulla->click(); });
+  d->BOkClick();
+  EXPECT_EQ(pages(), 0);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_TRUE(d->ProgressBar1->isHidden());
+}
+
 TEST_F(ImportDialogTest, FilesDroppedFromTheDesktopAreChosenWhenTheFirstIsATextFile) {
   const QString page = write(QStringLiteral("pagina.htm"), "x");
   const QString note = write(QStringLiteral("nota.txt"), "x");
   const QString letter = write(QStringLiteral("lettera.rtf"), "x");
   const QString list = write(QStringLiteral("lista.ini"), "x");
   const QString other = write(QStringLiteral("altro.TXT"), "x");
+  const QString reply = write(QStringLiteral("risposta.rtf"), "x");
+  const QString word = write(QStringLiteral("documento.doc"), "x");
   auto chosen = [](const TFimp& d) {
     QStringList names;
     for (int i = 0; i < d.FilesScelti->topLevelItemCount(); ++i) names << d.FilesScelti->topLevelItem(i)->text(0);
@@ -242,8 +512,9 @@ TEST_F(ImportDialogTest, FilesDroppedFromTheDesktopAreChosenWhenTheFirstIsATextF
     QStringList expected;
     int format;
   } rows[] = {
-      {"an HTML page first takes nothing", {page, note}, {}, 0},
-      {"an RTF file first takes nothing until its reader exists", {letter, note}, {}, 0},
+      {"an HTML page first takes nothing", {page, note}, {}, 1},
+      {"a Word document first takes nothing (no format here reads it)", {word, letter}, {}, 1},
+      {"an RTF file chooses RTF in pages and only RTF files follow", {letter, note, word, reply, page}, {letter, reply}, 1},
       {"a text file chooses the format and only its files follow", {note, letter, page, list, other}, {note, list}, 4},
   };
   for (const auto& row : rows) {
@@ -300,6 +571,51 @@ TEST_F(ImportCommandTest, TheImportCommandOpensTheDialogAndShowsTheFirstNewPage)
   main_form_testing::settle();
   ASSERT_EQ(form->mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)), before + 1);
   EXPECT_EQ(form->Editor->MainPageNumber(), before);
+  EXPECT_TRUE(form->IsModified());
+}
+
+TEST_F(ImportCommandTest, AnRtfImportWithHeadingsPutsTheIndexAtTheCaretOfThePageShown) {
+  auto form = start();
+  type(*form, QStringLiteral("Sommario"));
+  const int before = form->mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int open = form->Editor->MainPageNumber();
+  ASSERT_GE(open, 0);
+  const QString file = folder.filePath(QStringLiteral("capitoli.rtf"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;}{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}}"
+              "\\pard\\s1 Capitolo uno\\par\\pard\\s0 testo uno\\par"
+              "\\pard\\s1 Capitolo due\\par\\pard\\s0 testo due\\par}");
+  }
+  form->ImportDialogHook = [&](TFimp& dialog) {
+    dialog.AddFile(file);
+    dialog.CBsummary->setChecked(true);
+    dialog.BOkClick();
+  };
+  form->Importa1->trigger();
+  main_form_testing::settle();
+  // The converter's index page and the two chapters.
+  ASSERT_EQ(form->mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)), before + 3);
+  EXPECT_EQ(form->Editor->MainPageNumber(), open);
+  // One paragraph per new page, in slot order, each a link to its page,
+  // after the text typed before the import.
+  const std::string text = stored(*form);
+  std::size_t at = text.find("Sommario");
+  ASSERT_NE(at, std::string::npos) << text;
+  for (int page = before; page < before + 3; ++page) {
+    const std::string line =
+        "<Z S0 >" + pagefixtures::marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), page)) +
+        form->mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), page)->GetName() + "<%>";
+    const std::size_t found = text.find(line);
+    EXPECT_GT(found, at) << page << ": " << text;
+    at = found;
+  }
+  // The chapters are linked to each other and to the page of the index.
+  const std::string chapter = ContentText(*form->mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), before + 1));
+  EXPECT_NE(chapter.find(pagefixtures::marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), open)) + "(Indice)<%>"),
+            std::string::npos)
+      << chapter;
   EXPECT_TRUE(form->IsModified());
 }
 

@@ -139,6 +139,13 @@ const Row StatusTable[] = {
     {Id::ExportJavaHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::PreviewPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::PreviewAll, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // Printing works on the document whatever is selected, in help-viewer
+    // mode too; the default order is the author's, not the help viewer's.
+    {Id::Print, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::PrintAll, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::PrinterSetup, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::PageMargins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::DefaultPageOrder, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     // Undo follows the document's undo list; not in help-viewer mode.
     {Id::Undo, {Nowhere, Everywhere}, {Nowhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::UndoSeveral, {Nowhere, Everywhere}, {Nowhere, Everywhere}, {Nowhere, Nowhere}},
@@ -242,11 +249,11 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
   }
 }
 
-TEST(CommandStatusTest, OnlyNewExportAndPreviewAreHiddenInHelpViewerMode) {
+TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpViewerMode) {
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
   const std::set<Id> neverShown{Id::ExportHtml, Id::ExportWinHelp};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
-                                  Id::PreviewPage, Id::PreviewAll};
+                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;

@@ -114,8 +114,8 @@ TEST_F(ExportCommandsTest, TheMenusOfferTheExportAndPreviewCommandsOnly) {
     EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
   for (QAction* hidden : {form->EsportaHtml1, form->EsportaWinHelp1})
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-  // Print and publishing come with their own dialogs.
-  for (const char* name : {"FilePrintItem", "Stampatutte1", "Pubblicaipertestoinrete2", "FTPgenerico1",
+  // Publishing comes with its own dialogs.
+  for (const char* name : {"Pubblicaipertestoinrete2", "FTPgenerico1",
                            "CdRom1", "Configurazione1", "Html3", "Opzioni2"})
     EXPECT_EQ(form->findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
 }

@@ -12,6 +12,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "main_form_fixture.h"
+#include "../foundation/modal_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -419,29 +420,34 @@ TEST_F(SavingTest, TheFileListSwitchesComeFromTheOptions) {
 }
 
 // The start switches /PRINT, /POXEL and /PFTP: the document opens, and about
-// 300 ms after the window is shown the pending action runs once. Printing and
-// publishing are not there yet: each says so, once.
+// 300 ms after the window is shown the pending action runs once. Printing on
+// a machine that has never printed opens the printer set-up; publishing is
+// not there yet and says so, once.
 TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
   const QString file = folder.filePath(QStringLiteral("da stampare.aeh"));
   writeDocument(file, "testo");
   struct Case {
     const char* parameter;
     const char* says;
+    bool setsUpPrinter;
   };
-  const Case cases[] = {{"", nullptr},
-                        {"/PRINT", "La stampa non \u00e8 ancora disponibile"},
-                        {"/poxel", "La pubblicazione sul server non \u00e8 ancora disponibile"},
-                        {"/PFTP", "La pubblicazione via FTP non \u00e8 ancora disponibile"}};
+  const Case cases[] = {{"", nullptr, false},
+                        {"/PRINT", nullptr, true},
+                        {"/poxel", "La pubblicazione sul server non \u00e8 ancora disponibile", false},
+                        {"/PFTP", "La pubblicazione via FTP non \u00e8 ancora disponibile", false}};
   for (const Case& c : cases) {
     script.clear();
     QStringList parameters{file};
     if (*c.parameter) parameters.prepend(QString::fromLatin1(c.parameter));
+    QStringList dialogs;
+    if (c.setsUpPrinter) modal::whenShown([&dialogs](QDialog* dialog) { dialogs << dialog->windowTitle(); });
     auto form = start(parameters);
     EXPECT_EQ(form->FFileName, file) << c.parameter;
     EXPECT_TRUE(script.boxes().empty()) << c.parameter;  // not before the timer
     for (int i = 0; i < 40 && form->FPendingAction != paIdle; ++i) QTest::qWait(50);
     EXPECT_EQ(form->FPendingAction, paIdle) << c.parameter;
     QTest::qWait(400);  // and never again
+    EXPECT_EQ(dialogs, c.setsUpPrinter ? QStringList{QStringLiteral("Imposta stampante")} : QStringList()) << c.parameter;
     if (!c.says) {
       EXPECT_TRUE(script.boxes().empty());
       continue;

@@ -268,23 +268,28 @@ TEST_F(MainFormTest, AMissingRecentFileLeavesTheListAndTheWindowUntitled) {
   EXPECT_FALSE(form->Nrecent->isVisible());
 }
 
-TEST_F(MainFormTest, FilesWithoutAReaderYetSayItAndChangeNothing) {
+TEST_F(MainFormTest, WordDocumentsWithoutAReaderSayItAndChangeNothing) {
   auto form = start();
   type(*form, QStringLiteral("testo"));
   const std::string before = stored(*form);
-  const QString text = folder.filePath(QStringLiteral("note.rtf"));
-  QFile f(text);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("{\\rtf1 ciao}");
-  f.close();
-  form->OpenFile(text, true);
-  ASSERT_EQ(script.boxes().size(), 1u);
-  EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("non si pu\u00F2 ancora aprire")));
-  EXPECT_EQ(stored(*form), before);
-  EXPECT_EQ(form->FFileName, "Senza titolo");
+  for (const char* name : {"note.doc", "note.WRI"}) {
+    const QString text = folder.filePath(QLatin1String(name));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xD0\xCF\x11\xE0");
+    f.close();
+    form->OpenFile(text, true);
+    ASSERT_EQ(script.boxes().size(), 1u) << name << ": asked nothing about saving first";
+    EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("formato RTF"))) << name;
+    EXPECT_EQ(stored(*form), before) << name;
+    EXPECT_EQ(form->FFileName, "Senza titolo") << name;
+    script.clear();
+  }
 }
 
 TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
+  // An empty ".rtf" file is no RTF: the import says so and the blank
+  // hypertext is not named after it.
   const QString text = folder.filePath(QStringLiteral("note.rtf"));
   QFile f(text);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

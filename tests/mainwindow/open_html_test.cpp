@@ -2,6 +2,7 @@
 // choices, the hypertext an exported page names, text files opened as new
 // documents, and files dropped on the window going through the import dialog.
 
+#include "converters/converter_base.h"
 #include "converters/html_export.h"
 #include "document/document_object.h"
 #include "main_form_fixture.h"
@@ -322,12 +323,51 @@ TEST_F(OpenHtmlTest, ATextFileOpensAsANewDocumentNamedAfterIt) {
   EXPECT_FALSE(form->IsModified());
   EXPECT_TRUE(script.boxes().empty());
 
-  // RTF waits for its reader.
-  openName = write(folder.filePath(QStringLiteral("lettera.rtf")), "{\\rtf1 x}");
+  // A Word document has no reader here: said, and the document stays.
+  const int pages = pageCount(*form->mainAEHset);
+  openName = write(folder.filePath(QStringLiteral("lettera.doc")), "\xD0\xCF\x11\xE0");
   ASSERT_TRUE(form->dispatch(MainCommand::FileOpen));
   ASSERT_EQ(script.boxes().size(), 1u);
-  EXPECT_EQ(script.boxes()[0].text, QString::fromUtf8(NotYetMessage));
+  EXPECT_EQ(script.boxes()[0].text, QString::fromUtf8(WordFileMessage));
   EXPECT_EQ(form->FFileName, text);
+  EXPECT_EQ(pageCount(*form->mainAEHset), pages);
+}
+
+// A letter in RTF with two chapters, as a word processor writes it.
+const QByteArray RtfLetter =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}}\r\n"
+    "\\pard\\s1 Primo capitolo\\par\\pard Testo del primo capitolo.\\par"
+    "\\pard\\s1 Secondo capitolo\\par\\pard Testo del secondo capitolo.\\par}";
+
+TEST_F(OpenHtmlTest, AnRtfFileOpensAsANewDocumentOfItsChaptersWithTheirIndex) {
+  const QString letter = write(folder.filePath(QStringLiteral("Lettera.rtf")), RtfLetter);
+  auto check = [&](TMainForm& form, const char* how) {
+    EXPECT_EQ(form.FFileName, letter) << how;
+    EXPECT_FALSE(form.IsModified()) << how;
+    EXPECT_TRUE(script.boxes().empty()) << how;
+    QStringList names;
+    for (int i = 0; i < pageCount(*form.mainAEHset); ++i) {
+      const TAEHoggetto* page = form.mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i);
+      if (page && !page->IsDeleted()) names << QString::fromStdString(page->GetName());
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Primo capitolo"))) << how << ": " << names.join(u',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Secondo capitolo"))) << how << ": " << names.join(u',').toStdString();
+    // The page shown takes the index of the chapters.
+    const std::string index = stored(form);
+    EXPECT_NE(index.find("Primo capitolo"), std::string::npos) << how << ": " << index;
+    EXPECT_NE(index.find("Secondo capitolo"), std::string::npos) << how << ": " << index;
+  };
+  openName = letter;
+  auto form = start();
+  ASSERT_TRUE(form->dispatch(MainCommand::FileOpen));
+  settle();
+  check(*form, "File > Apri");
+
+  // On the command line.
+  auto started = start({letter});
+  settle();
+  check(*started, "command line");
 }
 
 TEST_F(OpenHtmlTest, DroppedFilesGoThroughTheImportDialogWithThoseOfTheFirstOnesFormat) {
@@ -356,11 +396,43 @@ TEST_F(OpenHtmlTest, DroppedFilesGoThroughTheImportDialogWithThoseOfTheFirstOnes
   EXPECT_EQ(chosen, QStringList{b});
   EXPECT_EQ(pageCount(*form->mainAEHset), before + 3);
 
-  // A file no format offered here reads: said, nothing imported.
+  // RTF files first: the dialog in RTF split into pages, with the RTF files.
   chosen.clear();
-  form->EditorDropFile(nullptr, {write(folder.filePath(QStringLiteral("d.rtf")), "{\\rtf1 x}"), a}, nullptr);
+  int format = -1;
+  form->ImportDialogHook = [&](TFimp& dialog) {
+    for (int i = 0; i < dialog.FilesScelti->topLevelItemCount(); ++i)
+      chosen << dialog.FilesScelti->topLevelItem(i)->text(0);
+    format = dialog.Format;
+    dialog.BOkClick();
+  };
+  const QString d = write(folder.filePath(QStringLiteral("d.rtf")), RtfLetter);
+  const QString e = write(folder.filePath(QStringLiteral("e.rtf")),
+                          "{\\rtf1\\ansi\\deff0\\pard Solo una riga del quinto.\\par}");
+  const int pagesBefore = pageCount(*form->mainAEHset);
+  const std::size_t boxes = script.boxes().size();  // the HTML notice, once
+  form->EditorDropFile(nullptr, {d, a, e}, nullptr);
+  settle();
+  EXPECT_EQ(format, 1);
+  EXPECT_EQ(chosen, (QStringList{d, e}));
+  EXPECT_GT(pageCount(*form->mainAEHset), pagesBefore + 2);
+  std::string texts;
+  for (int i = pagesBefore; i < pageCount(*form->mainAEHset); ++i)
+    texts += ContentText(*form->mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i));
+  EXPECT_NE(texts.find("Testo del secondo capitolo."), std::string::npos) << texts;
+  EXPECT_NE(texts.find("Solo una riga del quinto."), std::string::npos) << texts;
+  EXPECT_EQ(script.boxes().size(), boxes);
+
+  // A Word document first: said, no dialog, nothing imported.
+  chosen.clear();
+  format = -1;
+  const int pagesNow = pageCount(*form->mainAEHset);
+  form->EditorDropFile(nullptr, {write(folder.filePath(QStringLiteral("f.doc")), "x"), d}, nullptr);
+  settle();
+  EXPECT_EQ(format, -1);
   EXPECT_TRUE(chosen.isEmpty());
-  EXPECT_EQ(script.boxes().back().text, QString::fromUtf8(NotYetMessage));
+  ASSERT_EQ(script.boxes().size(), boxes + 1);
+  EXPECT_EQ(script.boxes().back().text, QString::fromUtf8(WordFileMessage));
+  EXPECT_EQ(pageCount(*form->mainAEHset), pagesNow);
 }
 
 } // namespace

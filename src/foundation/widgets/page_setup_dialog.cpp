@@ -4,7 +4,10 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -43,6 +46,7 @@ int toDuplexNumber(QPrinter::DuplexMode mode) {
 // What a profile changes on the printer, to put back when applying fails.
 struct PrinterState {
   QString name;
+  QString outputFile;
   QPageLayout layout;
   int copies;
   QPrinter::ColorMode color;
@@ -50,11 +54,22 @@ struct PrinterState {
 };
 
 PrinterState stateOf(const QPrinter& printer) {
-  return {printer.printerName(), printer.pageLayout(), printer.copyCount(), printer.colorMode(), printer.duplex()};
+  return {printer.printerName(), printer.outputFileName(), printer.pageLayout(), printer.copyCount(),
+          printer.colorMode(), printer.duplex()};
+}
+
+// Prints into the file, or on paper when none is named. A printer of the
+// system printing on paper is left on its own output.
+void setOutputFile(QPrinter& printer, const QString& file) {
+  if (file == printer.outputFileName()) return;
+  printer.setOutputFileName(file);
+  // A file without the suffix ".pdf" is a PDF too: the printer knows no other.
+  if (!file.isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
 }
 
 void restore(QPrinter& printer, const PrinterState& state) {
   printer.setPrinterName(state.name);
+  setOutputFile(printer, state.outputFile);
   printer.setPageLayout(state.layout);
   printer.setCopyCount(state.copies);
   printer.setColorMode(state.color);
@@ -62,6 +77,11 @@ void restore(QPrinter& printer, const PrinterState& state) {
 }
 
 } // namespace
+
+QString NoPrinterText() {
+  return QStringLiteral("Nessuna stampante disponibile.\nIn \"Imposta stampante...\" scegliere una stampante, oppure "
+                        "\"Stampa su file (PDF)\" e il file in cui stampare.");
+}
 
 QPrinter* Printer() {
   if (!programPrinter) {
@@ -134,12 +154,19 @@ PrinterProfile TPageSetupDialog::CurrentProfile() const {
   profile.right = marginRight_;
   profile.top = marginTop_;
   profile.bottom = marginBottom_;
+  profile.outputFile = printer_->outputFileName();
   return profile;
 }
 
 void TPageSetupDialog::SavePrinterSettings() {
   if (NoPrinter) return;
   SavePrinterProfile({iniFile_, regString_}, profileName_, CurrentProfile());
+}
+
+void TPageSetupDialog::SavePrinterSettingsAs(const QString& profile) {
+  if (NoPrinter) return;
+  profileName_ = profile;
+  SavePrinterSettings();
 }
 
 bool TPageSetupDialog::applyProfile(const PrinterProfile& profile) {
@@ -151,6 +178,7 @@ bool TPageSetupDialog::applyProfile(const PrinterProfile& profile) {
     restore(*printer_, before);
     return false;
   }
+  setOutputFile(*printer_, profile.outputFile);
   const TPrinterDeviceMode& mode = profile.mode;
   const QPageSize paper = PageSizeOfDeviceMode(mode);
   if (paper.isValid()) printer_->setPageSize(paper);
@@ -200,11 +228,8 @@ bool TPageSetupDialog::Execute() {
   if (NoPrinter) return false;
   if (!printer_->isValid()) {
     NoPrinter = true;
-    platform::messageBox({QApplication::applicationDisplayName(),
-                          QStringLiteral("Nessuna stampante raggiungibile in MSWindows.\nUscire dal programma ed usare il "
-                                         "Pannello di Controllo per installare una stampante (anche inesistente e/o "
-                                         "non collegata)."),
-                          platform::MessageIcon::None, platform::MessageButtons::Ok});
+    platform::messageBox({QApplication::applicationDisplayName(), NoPrinterText(), platform::MessageIcon::None,
+                          platform::MessageButtons::Ok});
     return false;
   }
   const QPageLayout::Unit unit = MarginLayoutUnit(options_);
@@ -229,4 +254,20 @@ bool TPageSetupDialog::Execute() {
     printer_->setPageMargins(printer_->pageLayout().minimumMargins(), printer_->pageLayout().units());
   UpdatePageMetrics();
   return accepted;
+}
+
+TPrinterSetupDialog::TPrinterSetupDialog(QObject* owner) : QObject(owner) {}
+
+bool TPrinterSetupDialog::Execute() {
+  if (NoPrinter) return false;
+  QPrinter* printer = Printer();
+  QPrintDialog dialog(printer, QApplication::activeWindow());
+  dialog.setWindowTitle(QStringLiteral("Imposta stampante"));
+  // The set-up chooses where and how to print, not what: no page range.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
+                    QAbstractPrintDialog::PrintShowPageSize);
+  // Confirming keeps the choice; it does not print.
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+  return ExecCentered(dialog) == QDialog::Accepted;
 }

@@ -19,6 +19,10 @@ class QWidget;
 // the application ends.
 QPrinter* Printer();
 
+// What the author is told when there is nothing to print with: Qt's print
+// dialog offers a PDF file where the system has no printer.
+QString NoPrinterText();
+
 // Set when the machine has no printer to print with (process-wide, latched
 // when a printer is found missing); while it is set the page-setup dialog,
 // the saving and the loading of profiles do nothing.
@@ -72,6 +76,9 @@ class TPageSetupDialog : public QObject {
   // Shows the dialog; true when the user confirmed it.
   bool Execute();
   void SavePrinterSettings();
+  // Writes the profile of that name, which becomes the profile loaded: the
+  // first set-up on a machine has no profile to load before it is saved.
+  void SavePrinterSettingsAs(const QString& profile);
   // True when the whole profile was read and applied; a profile that cannot
   // be read whole changes nothing.
   bool LoadPrinterSettings(const QString& profile);
@@ -97,4 +104,15 @@ class TPageSetupDialog : public QObject {
   TPrinterDeviceMode kept_;
   int paperWidth_ = 0, paperHeight_ = 0;
   float pixelsPerHundredthX_ = 0, pixelsPerHundredthY_ = 0;
+};
+
+// The printer set-up dialog (TPrinterSetupDialog): Qt's print dialog on the
+// program's printer, where the author chooses the printer (or "Stampa su file
+// (PDF)" and the file), its paper and the copies. It prints nothing itself.
+class TPrinterSetupDialog : public QObject {
+  Q_OBJECT
+ public:
+  explicit TPrinterSetupDialog(QObject* owner = nullptr);
+  // True when the author confirmed the choice; the printer has it then.
+  bool Execute();
 };

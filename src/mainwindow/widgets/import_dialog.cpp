@@ -1,6 +1,7 @@
 #include "mainwindow/widgets/import_dialog.h"
 
 #include "converters/html_export.h"
+#include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -35,11 +36,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -135,10 +137,7 @@ QString TFimp::FormatExtensions(int format) {
   return entry ? QString::fromLatin1(entry->Extensions) : QString();
 }
 
-bool TFimp::FormatAvailable(int format) {
-  return format == static_cast<int>(ImportFormat::Html) || format == static_cast<int>(ImportFormat::Text) ||
-         format == static_cast<int>(ImportFormat::XText);
-}
+bool TFimp::FormatAvailable(int format) { return formatEntry(format) != nullptr; }
 
 int TFimp::FormatOfFile(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
@@ -161,13 +160,7 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   CBformato = new QComboBox(this);
   CBformato->setObjectName(QStringLiteral("CBformato"));
   formatLabel->setBuddy(CBformato);
-  auto* model = qobject_cast<QStandardItemModel*>(CBformato->model());
-  for (const FormatEntry& entry : Formats) {
-    CBformato->addItem(QString::fromUtf8(entry.Text), entry.Number);
-    // The RTF reader comes later: its formats are shown, not offered.
-    if (!FormatAvailable(entry.Number) && model)
-      model->item(CBformato->count() - 1)->setEnabled(false);
-  }
+  for (const FormatEntry& entry : Formats) CBformato->addItem(QString::fromUtf8(entry.Text), entry.Number);
   connect(CBformato, &QComboBox::activated, this, [this] { CBformatoClick(); });
   formatRow->addWidget(formatLabel);
   formatRow->addWidget(CBformato, 1);
@@ -212,8 +205,7 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   // drop anywhere on the dialog reaches it.
   setAcceptDrops(true);
 
-  // The first format offered here (the RTF formats wait for their reader).
-  selectFormat(static_cast<int>(ImportFormat::Html));
+  selectFormat(static_cast<int>(ImportFormat::RtfPages));
   PageControl1->setCurrentWidget(TSpath);
   PageControl2->setCurrentWidget(TSnormalPath);
   showColor();
@@ -504,7 +496,7 @@ void TFimp::DropShellFiles(const QStringList& files) {
   const QString& first = files.front();
   const QString suffix = QFileInfo(first).suffix().toLower();
   if (suffix.isEmpty() || !starters.contains(QLatin1Char('.') + suffix)) return;
-  // A format that is shown but not offered (RTF) takes no file.
+  // A Word document: no format here reads it.
   if (FormatOfFile(first) < 0) return;
   qsizetype from = 0;
   if (FilesScelti->topLevelItemCount() == 0) {
@@ -696,10 +688,161 @@ void TFimp::ImportProgress(TAEHconv*, int pag, int tot, int phase) {
   if (cancelRun_ && runningConverter_) runningConverter_->RequestCancel();
 }
 
+namespace {
+
+bool isRtfFormat(int format) {
+  return format == static_cast<int>(ImportFormat::RtfPages) || format == static_cast<int>(ImportFormat::RtfOnePerFile) ||
+         format == static_cast<int>(ImportFormat::WinHelp);
+}
+
+const QString ReportCaption = QStringLiteral("Report importazione Win Help:");
+
+// A new page is named "Senza titolo" and a number until it gets a title.
+bool hasNewPageName(const std::string& name) {
+  static const std::string prefix = "Senza titolo ";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The automatic title of an imported page. It only names a page called
+// "Senza titolo", and the import's pages carry the numbered name of new
+// pages: they are given their title from their text all the same, and keep
+// the numbered name when the text gives none.
+void autoTitle(TAEHoggetto& page) {
+  const std::string name = page.GetName();
+  if (!hasNewPageName(name)) {
+    page.AutoTitle();
+    return;
+  }
+  page.SetName("Senza titolo");
+  page.AutoTitle();
+  if (page.GetName() == "Senza titolo") page.SetName(name);
+}
+
+} // namespace
+
+QStringList TFimp::WinHelpReportLines(const std::vector<std::pair<QString, int>>& report) {
+  QStringList lines;
+  const struct {
+    const char* heading;
+    int object;
+  } sections[] = {{"  Pagine importate:", 0}, {"  Parole chiave importate:", 1}, {"  Collegamenti non importati:", 2}};
+  for (const auto& section : sections) {
+    lines.append(QString::fromLatin1(section.heading));
+    const qsizetype first = lines.size();
+    for (const auto& [line, object] : report) {
+      if (object == section.object) lines.append(line);
+    }
+    if (lines.size() == first) lines.append(QStringLiteral("nessuna"));
+  }
+  return lines;
+}
+
+// The report window: the report's lines in a read-only memo under a heading,
+// closed with Ok.
+void TFimp::showReport(const QString& caption, const QStringList& lines) {
+  if (ReportHook) {
+    ReportHook(caption, lines);
+    return;
+  }
+  QDialog window(this);
+  window.setObjectName(QStringLiteral("FErr"));
+  window.setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(&window);
+  auto* heading = new QLabel(QStringLiteral("Pagine importate:"), &window);
+  heading->setObjectName(QStringLiteral("Label1"));
+  auto* memo = new QPlainTextEdit(&window);
+  memo->setObjectName(QStringLiteral("Memo2"));
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setPlainText(lines.join(QLatin1Char('\n')));
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), &window);
+  ok->setObjectName(QStringLiteral("Button1"));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
+  layout->addWidget(heading);
+  layout->addWidget(memo, 1);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(ok);
+  layout->addLayout(row);
+  window.resize(520, 360);
+  window.exec();
+}
+
+// Every page the import made gets its title and the links to its neighbours
+// and to the index page, and a line of the index: those in slots of deleted
+// pages first (in slot order), then those appended after the former last
+// slot. The page that receives the index is not listed in it.
+void TFimp::buildRtfIndex(const std::vector<int>& freedSlots, int formerSlots, int indexPage) {
+  const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
+  std::vector<int> made;
+  for (int slot : freedSlots) {
+    const TAEHoggetto* page = host_.Document->ObjectAt(pageKind, slot);
+    if (page && !page->IsDeleted()) made.push_back(slot);
+  }
+  for (int slot = formerSlots; slot < host_.Document->KindCount(pageKind); ++slot) made.push_back(slot);
+  IndexLines lines;
+  for (int slot : made) {
+    TAEHoggetto* page = host_.Document->ObjectAt(pageKind, slot);
+    if (!page || page->IsDeleted() || slot == indexPage) continue;
+    autoTitle(*page);
+    page->AppendNavigationLinks(indexPage);
+    lines.emplace_back("1.", page);
+  }
+  if (host_.ShowPage) host_.ShowPage(indexPage);
+  if (host_.InsertIndex && !lines.empty()) host_.InsertIndex(lines);
+}
+
+int TFimp::runRtfImport(const QStringList& files) {
+  TAEHtortf& rtf = *host_.Rtf;
+  const int format = Format;
+  const bool winHelp = format == static_cast<int>(ImportFormat::WinHelp);
+  const bool split = format != static_cast<int>(ImportFormat::RtfOnePerFile);
+  const bool withIndex = !winHelp && CBsummary->isChecked();
+  // New pages may take the slots of deleted pages.
+  const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
+  const int formerSlots = host_.Document->KindCount(pageKind);
+  std::vector<int> freedSlots;
+  for (int slot = 0; slot < formerSlots; ++slot) {
+    const TAEHoggetto* page = host_.Document->ObjectAt(pageKind, slot);
+    if (!page || page->IsDeleted()) freedSlots.push_back(slot);
+  }
+  const int shownBefore = host_.ShownPage ? host_.ShownPage() : -1;
+
+  rtf.FConvertToGif = Cbgif->isChecked();
+  // WinHelp topics are cut at their page breaks only: no index page and no
+  // cut at headings.
+  rtf.FMakeIndex = withIndex;
+  rtf.FKeepIndexPage = true;
+  rtf.FHeadingLimit = Etit->value();
+  rtf.FParagraphsPerPage = split ? ENumParPerPag->value() : 2 * ENumParPerPag->value();
+  rtf.FWinHelp = winHelp;
+  if (winHelp) rtf.FImportReport.clear();
+  struct EndWinHelp {
+    TAEHtortf& rtf;
+    ~EndWinHelp() { rtf.FWinHelp = false; }
+  } endWinHelp{rtf};
+  const int first = rtf.ImportFiles(files, split);
+
+  if (withIndex) {
+    // The page shown before the import receives the index (page 0 when the
+    // editor showed none).
+    buildRtfIndex(freedSlots, formerSlots, std::max(shownBefore, 0));
+  } else if (first >= 0 && host_.ShowPage) {
+    host_.ShowPage(first);
+  }
+  // Shown once the run is over (its progress bar gone).
+  if (winHelp && !rtf.FImportReport.empty()) pendingReport_ = WinHelpReportLines(rtf.FImportReport);
+  return first;
+}
+
 int TFimp::runImport(const QStringList& files) {
   const int format = Format;
   TAEHconv* converter = format == static_cast<int>(ImportFormat::Html) ? static_cast<TAEHconv*>(host_.Html)
-                                                                       : static_cast<TAEHconv*>(host_.Txt);
+                        : isRtfFormat(format)                           ? static_cast<TAEHconv*>(host_.Rtf)
+                                                                        : static_cast<TAEHconv*>(host_.Txt);
   if (!converter || !host_.Document) return -1;
   if (format == static_cast<int>(ImportFormat::Html) && ReadOption(QStringLiteral("impHTML")) != QLatin1String("1")) {
     MsgInfo(HtmlNotice);
@@ -744,6 +887,7 @@ int TFimp::runImport(const QStringList& files) {
     if (host_.ShowPage) host_.ShowPage(first);
     return first;
   }
+  if (isRtfFormat(format)) return runRtfImport(files);
   const int first = format == static_cast<int>(ImportFormat::XText) ? host_.Txt->ImportXText(files)
                                                                      : host_.Txt->ImportFiles(files, true);
   if (first >= 0 && host_.ShowPage) host_.ShowPage(first);
@@ -773,8 +917,10 @@ void TFimp::BOkClick() {
   SaveFormatOptions();
   const QStringList files = ChosenFiles();
   registeredBackground_ = background;
+  pendingReport_.clear();
   firstNewPage_ = runImport(files);
   registeredBackground_ = nullptr;
+  if (!pendingReport_.isEmpty()) showReport(ReportCaption, std::exchange(pendingReport_, QStringList()));
   accept();
 }
 

@@ -7,18 +7,26 @@
 // the import of the format's converter with the dialog as its progress
 // handler, and shows the first new page afterwards.
 //
-// The RTF and WinHelp formats are listed but not offered until the RTF
-// reader exists; the word-processor formats converted through automation are
-// never listed here (there is no such automation on this system).
+// RTF is split into pages (format 1) or read one page per file (format 2);
+// with the headings option the new pages get navigation links and are listed
+// in an index put at the caret of the page the editor showed. WinHelp topic
+// files (format 3) become one page per topic, and the import's report of
+// pages and keywords is shown afterwards. The word-processor formats
+// converted through automation are never listed here (there is no such
+// automation on this system).
 //
 // The dialog trades values with its host (ImportDialogHost): the document,
 // the converters, and what the editor does before and after an import.
+
+#include "editor/text_attributes.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +42,7 @@ class TAEHconv;
 class TAEHoggetto;
 class TAEHset;
 class TAEHtoHtml;
+class TAEHtortf;
 class TAEHtoTxt;
 class TQoFileComboBox;
 class TQoFileListView;
@@ -41,11 +50,18 @@ class TQoFileListView;
 struct ImportDialogHost {
   TAEHset* Document = nullptr;
   TAEHtoHtml* Html = nullptr;
+  TAEHtortf* Rtf = nullptr;
   TAEHtoTxt* Txt = nullptr;
   // The editor stops showing its page before the import (its page may be
   // rewritten), and shows a page afterwards (-1: the one it showed before).
   std::function<void()> ClosePage;
   std::function<void(int page)> ShowPage;
+  // The page the editor shows (-1: none).
+  std::function<int()> ShownPage;
+  // The index of an RTF import with headings goes in at the caret of the
+  // editor's active text box (page 0 shown first when the editor shows no
+  // page), each line linked to its page.
+  std::function<void(const IndexLines& lines)> InsertIndex;
 };
 
 // The import formats, by their number (the settings key and the dispatch use it).
@@ -107,6 +123,8 @@ class TFimp : public QDialog {
   std::function<bool(qint32& color)> ColorDialogHook;
   std::function<bool(QString& file)> PictureDialogHook;
   std::function<bool(QString& file)> RootDialogHook;
+  // Tests read the import's report instead of the report window.
+  std::function<void(const QString& caption, const QStringList& lines)> ReportHook;
 
   // --- interfaces -----------------------------------------------------------------------------
   void AddFile(const QString& path);
@@ -138,6 +156,9 @@ class TFimp : public QDialog {
   static QString FormatExtensions(int format);
   // Whether the format's converter exists here.
   static bool FormatAvailable(int format);
+  // The lines of a WinHelp import's report (the converter's report entries:
+  // 0 a page, 1 a keyword, 2 a link not imported).
+  static QStringList WinHelpReportLines(const std::vector<std::pair<QString, int>>& report);
   // The first format offered here whose extensions hold the file's (its
   // letters' case aside); -1 when none does.
   static int FormatOfFile(const QString& path);
@@ -164,12 +185,17 @@ class TFimp : public QDialog {
   void addChosen(const QString& path);
   bool linkPageActive() const;
   int runImport(const QStringList& files);
+  int runRtfImport(const QStringList& files);
+  void buildRtfIndex(const std::vector<int>& freedSlots, int formerSlots, int indexPage);
+  void showReport(const QString& caption, const QStringList& lines);
 
   ImportDialogHost host_;
   std::unique_ptr<TAEHoggetto> backPicture_;
   // The background picture once the import registered it (the run's only).
   TAEHoggetto* registeredBackground_ = nullptr;
   int firstNewPage_ = -1;
+  // The report of the last WinHelp import, shown when the import is over.
+  QStringList pendingReport_;
   int steps_ = 0;
   bool running_ = false;
   bool cancelRun_ = false;

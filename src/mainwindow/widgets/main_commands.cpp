@@ -91,6 +91,21 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::PreviewAll, .Name = "Tuttolipertesto1", .Member = &TMainForm::Tuttolipertesto1,
      .Caption = "&Tutto l'ipertesto in browser di default", .Rules = WhileBusy, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Tuttolipertesto1Click(-1); }},
+    // --- printing --------------------------------------------------------------------------------
+    // The help viewer prints too; only the default order is the author's.
+    {.Id = Id::Print, .Name = "FilePrintItem", .Member = &TMainForm::FilePrintItem, .Caption = "Stam&pa...",
+     .Hint = "Stampa", .Icon = "document-print", .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.FilePrint(); }},
+    {.Id = Id::PrintAll, .Name = "Stampatutte1", .Member = &TMainForm::Stampatutte1, .Caption = "Stampa tutte",
+     .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.Stampatutte1Click(); }},
+    {.Id = Id::DefaultPageOrder, .Name = "Ordinepredefinitopagine1", .Member = &TMainForm::Ordinepredefinitopagine1,
+     .Caption = "&Ordine predefinito pagine - TOC...", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Ordinepredefinitopagine1Click(); }},
+    {.Id = Id::PrinterSetup, .Name = "Impostastampante1", .Member = &TMainForm::Impostastampante1,
+     .Caption = "I&mposta stampante...", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Impostastampante1Click(); }},
+    {.Id = Id::PageMargins, .Name = "Impostamargini1", .Member = &TMainForm::Impostamargini1,
+     .Caption = "Imposta mar&gini...", .Icon = "document-page-setup", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Impostamargini1Click(); }},
     // --- import ----------------------------------------------------------------------------------
     // Both items open the import dialog; the toolbar button is the first's.
     {.Id = Id::ImportPages, .Name = "Importa1", .Member = &TMainForm::Importa1, .Caption = "&Importa/apri pagine...",
@@ -236,7 +251,8 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::FileNew), item(Id::FileOpen), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
         item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
         item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
-        item(Id::FileExit), separator("Nrecent")}},
+        item(Id::Print), item(Id::PrintAll), item(Id::DefaultPageOrder), item(Id::PrinterSetup), item(Id::PageMargins),
+        separator(), item(Id::FileExit), separator("Nrecent")}},
       {&TMainForm::EditMenu, "EditMenu", "&Modifica", true,
        {item(Id::Undo), item(Id::UndoSeveral), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste),
         separator(), item(Id::SelectBoxText)}},
@@ -255,7 +271,7 @@ const std::vector<ToolbarLayout>& mainToolbars() {
   static const std::vector<ToolbarLayout> toolbars{
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
        {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages), item(Id::ImportPages),
-        separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
+        item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
         item(Id::UndoSeveral)}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), item(Id::Font), separator(), item(Id::Bold),

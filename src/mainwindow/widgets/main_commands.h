@@ -36,6 +36,12 @@ enum class MainCommand {
   ExportJavaHelp,
   PreviewPage,
   PreviewAll,
+  // Printing
+  Print,
+  PrintAll,
+  DefaultPageOrder,
+  PrinterSetup,
+  PageMargins,
   // Import
   ImportPages,
   ImportTextFiles,

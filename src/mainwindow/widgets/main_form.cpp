@@ -74,7 +74,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mainAEHset->UndoList().PickList = [](QObject* control, const QStringList& captions) {
     return ShowUndoPickList(control, captions);
   };
-  mainAEHset->OnAfterNew = [this](TAEHset*) { FillStyleCombo(); };
+  mainAEHset->OnBeforeNew = [this](TAEHset*) { mainAEHsetBeforeNew(); };
+  mainAEHset->OnAfterNew = [this](TAEHset*) {
+    FillStyleCombo();
+    mainAEHsetAfterNew();
+  };
 
   PanelSottoInsiemeCornici = new QWidget(this);
   PanelSottoInsiemeCornici->setObjectName(QStringLiteral("PanelSottoInsiemeCornici"));
@@ -122,6 +126,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildToolbars();
   buildStatusBar();
   buildContextMenus();
+  buildPageNavigation();
+  buildPrinting();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -169,7 +175,10 @@ TMainForm::~TMainForm() {
   Qo100Timer->RemoveTimer(FPendingTimer);
   FPendingTimer = nullptr;
   if (Editor) Editor->SetLinkedAEHset(nullptr);
-  if (MainForm == this) MainForm = nullptr;
+  if (MainForm == this) {
+    MainForm = nullptr;
+    TAEHCustomFrameSet::PagePrinter = nullptr;
+  }
 }
 
 QString TMainForm::ExamplesFolder() const {
@@ -252,6 +261,10 @@ void TMainForm::bindEditor() {
   Editor->OnDropFile = [this](QObject* sender, const QStringList& files, QObject* caller) {
     EditorDropFile(sender, files, caller);
   };
+  // The editor leaves every link to the window, which plans it.
+  Editor->SetAutoJump(false);
+  Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
+  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
   Editor->SetLinkedAEHset(mainAEHset);
 }
 
@@ -412,16 +425,8 @@ void TMainForm::RunPendingAction() {
   FIdle = 1;
 }
 
-// Printing and publishing come with their dialogs and their entries in the
-// command table; until then each command tells the author that it did
-// nothing.
-void TMainForm::FilePrint() {
-  command(CommandRules{CommandGuard::Ready, false}, [] {
-    MsgInfo(QStringLiteral("La stampa non \u00E8 ancora disponibile in questa versione di Quillory: il documento "
-                           "non \u00E8 stato stampato."));
-  });
-}
-
+// Publishing comes with its dialogs and its entries in the command table;
+// until then each command tells the author that it did nothing.
 void TMainForm::Pubblicaipertestoinrete1Click() {
   command(CommandRules{CommandGuard::Ready, false}, [] {
     MsgInfo(QStringLiteral("La pubblicazione sul server non \u00E8 ancora disponibile in questa versione di "

@@ -15,7 +15,9 @@
 // Dialogs that choose files go through OpenDialogHook and SaveDialogHook,
 // which tests replace; the window's own are Qt's file dialogs.
 
+#include "dialogs/links/widgets/separate_window.h"
 #include "document/document_container.h"
+#include "editor/visited_pages.h"
 #include "editor/frame_set_rules.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/main_settings.h"
@@ -33,6 +35,7 @@
 #include <memory>
 
 class QComboBox;
+class QToolBar;
 class QFontDialog;
 class QMenu;
 class TAEHbox;
@@ -44,6 +47,11 @@ class TAEHtoTxt;
 class TAEHtortf;
 class TFexp;
 class TFimp;
+class TFprint;
+class TAEHorderedTree;
+class TAEHoggetto;
+class TPageSetupDialog;
+class TPrinterSetupDialog;
 class TFScegliApriHtml;
 struct ImportDialogHost;
 class TAEHParaAttributes;
@@ -56,12 +64,13 @@ class TQoSpinEdit;
 class TQoRuler;
 class TQoSingleTimer;
 class TQoToolBar97;
+struct LinkPlan;
 
 // Thrown by a save question answered Cancel: the command that asked ends
 // without doing anything more.
 struct CommandAborted {};
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public SeparateWindowHost {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -89,6 +98,8 @@ class TMainForm : public QMainWindow {
   QMenu* Anteprima1 = nullptr;
   QAction* N28 = nullptr;
   QAction *Importa1 = nullptr, *Filesditesto1 = nullptr;
+  QAction *FilePrintItem = nullptr, *Stampatutte1 = nullptr, *Ordinepredefinitopagine1 = nullptr,
+          *Impostastampante1 = nullptr, *Impostamargini1 = nullptr;
   QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
           *EditPasteItem = nullptr, *Selezionabrano1 = nullptr;
   QAction *Carattere1 = nullptr, *BoldButton = nullptr, *ItalicButton = nullptr, *Normale1 = nullptr,
@@ -151,6 +162,8 @@ class TMainForm : public QMainWindow {
   // Runs the import dialog in place of showing it modally (tests fill its
   // widgets and call its handlers).
   std::function<void(TFimp& dialog)> ImportDialogHook;
+  // Runs the print dialog in place of showing it modally (tests).
+  std::function<void(TFprint& dialog)> PrintDialogHook;
   // Runs the chooser of an opened HTML file in place of showing it modally;
   // answers its result (QDialog::Accepted on OK).
   std::function<int(TFScegliApriHtml& chooser)> OpenHtmlChooserHook;
@@ -244,6 +257,98 @@ class TMainForm : public QMainWindow {
   void BuildBrowserMenu();
   // Shows the exported file in the browser of the tag.
   void ShowInBrowser(const QString& file, int tag);
+  // --- links (main_form_links.cpp) ----------------------------------------------------------
+  // The editor's OnDoLink: Sender the frame set that posted the link, Obj the
+  // control clicked, AOgg the target. Each link is planned (editor/link_plan.h)
+  // and carried out here; whatever a document asks to start goes through the
+  // program's one launcher, after the user agreed where the plan says so.
+  void EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) override;
+  void FollowLinkObject(TAEHoggetto* Target, int Anchor);
+  // True when the editor shows that file; otherwise the save question, the
+  // file loaded (its start page shown), and false.
+  bool EnsureDocumentShown(const QString& FileName);
+  void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
+  // Action 2 closes, 8 and 9 print the window or frame of that name.
+  void TargetWindowAction(const QString& Name, int Action) override;
+  // The open separate window of that name (no case), or a new one, not yet
+  // shown; "<<<new" and "<<<pop" always make a new one.
+  TFseparato* GetSeparateWindow(const QString& Name) override;
+  void OpenFileLink(TAEHoggetto* Link) override;
+  void OpenHypertextAddress(const QString& Address);
+  void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
+  void OpenDesktopAddress(const QString& Address) override;
+  TAEHset* MainDocument() const override { return mainAEHset; }
+  QSize MainWindowSize() const override { return size(); }
+  void SeparateWindowClosed(TFseparato* Window) override;
+  // Before and after the main document is replaced: the separate windows
+  // keep showing what they showed.
+  void mainAEHsetBeforeNew();
+  void mainAEHsetAfterNew();
+  // True when the user agrees that the link starts Target.
+  bool ConfirmLinkTarget(const QString& Target);
+  // The open separate windows; a closed one leaves its place empty.
+  std::vector<QPointer<TFseparato>> SeparateWindows;
+  // Names of new separate windows: "popup" and this counter in hexadecimal.
+  unsigned FWindowCounter = 0;
+  // Set while a link's page change or the editor's page-changed event runs.
+  bool FPageChanging = false;
+  // Set while a link is followed.
+  bool FFollowingLink = false;
+
+  // --- page history and recent pages (main_form_history.cpp) --------------------------------
+  // The history: one "oxel://" address per page shown, replayed through
+  // OpenHypertextAddress, in the combo of ToolbarHistory. The recent pages:
+  // the items after the separator of four menus, the newest first, each
+  // tagged with its page index.
+  QToolBar* ToolbarHistory = nullptr;
+  QComboBox* HistoryCombo = nullptr;
+  QAction *BPrecedente = nullptr, *Bseguente = nullptr, *Indietro1 = nullptr, *Avanti1 = nullptr;
+  QMenu* Ipertesto1 = nullptr;
+  QMenu* Vaiapagina1 = nullptr;
+  QMenu* PopupMenuChPag = nullptr;
+  QMenu* Collegamentospecialevelocea1 = nullptr;
+  QMenu* Collegamentospecialevelocea5 = nullptr;
+  QAction *N37 = nullptr, *N38 = nullptr, *N39 = nullptr, *N50 = nullptr;
+  VisitedPages FHistory;
+  bool FHistoryRecording = true;
+  // Off while a history step runs (no step starts inside another).
+  bool FHistoryNavigation = true;
+  // A recent page chosen in a quick special-link menu (the link commands
+  // make the link).
+  std::function<void(int page)> OnQuickSpecialLink;
+  // At most this many recent pages follow each menu's separator.
+  static constexpr int MaxRecentPages = 15;
+  void EditorPageChanged();
+  void BPrecedenteClick();
+  void BseguenteClick();
+  void HistoryComboClick();
+  void GoToHistoryEntry(int index);
+  void StepHistory(int index);
+  void AddRecentPage(int page);
+  void ClearRecentPages();
+  void FillRecentPages();
+  // The recent items of the two show-page menus take the current titles.
+  void RefreshRecentPageCaptions();
+  void RecentPageClick(int page);
+
+  // --- printing (main_form_print.cpp) -----------------------------------------------------
+  // The printer dialogs of every printing command and of the editor's own
+  // printing: the page set-up keeps the printer profile "PrinterSettings1"
+  // (printer or PDF file, paper, margins) in the settings store.
+  TPageSetupDialog* FPageSetupDialog = nullptr;
+  TPrinterSetupDialog* FPrinterSetupDialog = nullptr;
+  // The page tree panel, while the window shows one.
+  QPointer<TAEHorderedTree> FTocTree;
+  // "Stampa tutte": every page in the default order, without a question.
+  void Stampatutte1Click();
+  // The default-order editor; the page tree shows the new order afterwards.
+  void Ordinepredefinitopagine1Click();
+  void Impostastampante1Click();
+  void Impostamargini1Click();
+  // The editor's printing of the page it shows (a read-only editor, a link
+  // whose onclick prints): the printer dialog, then the page.
+  void PrintEditorPage(TAEHoggetto* page);
+
   // --- import (main_form_import.cpp) ------------------------------------------------------
   // The import dialog, modal, with nothing preset.
   void Importa1Click();
@@ -251,11 +356,13 @@ class TMainForm : public QMainWindow {
   // the open hypertext or a new one (alone or with the pages its links
   // reach), or whether the hypertext it was exported from is opened.
   void OpenHtmlFile(const QString& fileName, bool askSave);
-  // A text file opened: a new document named after the file, the file
-  // imported into it at once.
+  // A text or RTF file opened: a new document named after the file, the file
+  // imported into it at once (an RTF file in pages, with the index of its
+  // headings on the page shown). A Word document is refused with a message.
   void ImportAsNewDocument(const QString& fileName, bool askSave);
-  // Text and HTML files dropped: the import dialog with the first file and
-  // every further file of its format.
+  // Text, RTF and HTML files dropped: the import dialog with the first file
+  // and every further file of its format (a Word document first is refused
+  // with a message).
   void ImportDroppedFiles(const QStringList& files);
 
   // --- selection feedback ----------------------------------------------------------------
@@ -355,6 +462,12 @@ class TMainForm : public QMainWindow {
   void buildToolbars();
   void buildStatusBar();
   void buildContextMenus();
+  void buildPageNavigation();
+  void buildPrinting();
+  // The profile "PrinterSettings1" loaded, and a printer or file to print with.
+  bool loadPrinterProfile();
+  // The print dialog in a mode, run by how (modally, or at once).
+  void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);
   // An item that runs the command, named name.
   QAction* makeCommandItem(const MainCommandEntry& entry, QObject* parent, const char* name);
@@ -375,8 +488,9 @@ class TMainForm : public QMainWindow {
   // The import dialog's host over the open document: the editor closes its
   // page while HTML is imported and shows the first new page afterwards.
   ImportDialogHost importHost();
-  // The import dialog made, opened non-modally and its import run at once.
-  void importAtOnce(const QString& fileName, bool openedDirectly);
+  // The import dialog made, opened non-modally and its import run at once;
+  // the first page it made (-1: none).
+  int importAtOnce(const QString& fileName, bool openedDirectly);
   // After an import: a document with new pages is modified, new paragraph
   // styles reach the style box, the text controls are refreshed.
   void afterImport(int styleSlotsBefore, int firstNewPage);
@@ -395,6 +509,8 @@ class TMainForm : public QMainWindow {
   // whole numbers.
   void rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change);
   bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
+  void carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
+  void showHypertextPage(const QString& file, int page);
   bool runOpenDialog(QString& fileName);
   void storePlacement();
   void restorePlacement();

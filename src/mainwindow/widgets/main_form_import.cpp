@@ -1,12 +1,15 @@
 // The main window's imports: the import command (the import dialog,
-// import_dialog.h, over the open document), HTML and text files opened or
-// dropped on the window, and the chooser "Apri" (open_html_chooser.h) that
+// import_dialog.h, over the open document), HTML, RTF and text files opened
+// or dropped on the window, and the chooser "Apri" (open_html_chooser.h) that
 // says what becomes of an opened HTML file. The editor closes its page while
-// HTML is imported and shows the first new page afterwards.
+// HTML is imported and shows the first new page afterwards; after an RTF
+// import with headings the editor keeps its page and takes the index at its
+// caret.
 
 #include "mainwindow/widgets/main_form.h"
 
 #include "converters/html_export.h"
+#include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
@@ -37,10 +40,12 @@ void showPathTab(TFimp& dialog) {
 ImportDialogHost TMainForm::importHost() {
   mainAEHtoHtml->LinkedAEHset = mainAEHset;
   mainAEHtoTxt->LinkedAEHset = mainAEHset;
+  mainAEHtortf->LinkedAEHset = mainAEHset;
   importShownPage_ = -1;
   ImportDialogHost host;
   host.Document = mainAEHset;
   host.Html = mainAEHtoHtml.get();
+  host.Rtf = mainAEHtortf.get();
   host.Txt = mainAEHtoTxt.get();
   host.ClosePage = [this] {
     importShownPage_ = Editor->MainPageNumber();
@@ -53,6 +58,22 @@ ImportDialogHost TMainForm::importHost() {
       // The page is shown again by the next page change.
     }
   };
+  host.ShownPage = [this] { return Editor->MainPageNumber(); };
+  host.InsertIndex = [this](const IndexLines& lines) {
+    if (!Editor->ActiveSelAttributes()) {
+      if (Editor->MainPageNumber() < 0) Editor->SetMainPageNumber(0);
+      Editor->ClearSelection();
+      Editor->CaretToPageStart();
+    }
+    // The first refocus makes the page's box the active control.
+    Editor->ClearSelection();
+    TAEHTextAttributes* text = Editor->ReadOnly ? nullptr : Editor->ActiveSelAttributes();
+    if (!text) return;
+    text->InsertIndex(lines, 0, std::string());
+    Editor->Modified = true;
+    Editor->ClearSelection();
+    Editor->CaretToPageStart();
+  };
   return host;
 }
 
@@ -62,7 +83,7 @@ void TMainForm::afterImport(int styleSlotsBefore, int firstNewPage) {
   RefreshTextControls();
 }
 
-void TMainForm::importAtOnce(const QString& fileName, bool openedDirectly) {
+int TMainForm::importAtOnce(const QString& fileName, bool openedDirectly) {
   const int styles = styleSlots(*mainAEHset);
   TFimp dialog(importHost(), this);
   dialog.OpenedDirectly = openedDirectly;
@@ -72,6 +93,7 @@ void TMainForm::importAtOnce(const QString& fileName, bool openedDirectly) {
   dialog.show();
   dialog.BOkClick();
   afterImport(styles, dialog.FirstNewPage());
+  return dialog.FirstNewPage();
 }
 
 void TMainForm::Importa1Click() {
@@ -88,9 +110,10 @@ void TMainForm::Importa1Click() {
 }
 
 void TMainForm::ImportAsNewDocument(const QString& fileName, bool askSave) {
-  // RTF and word-processor files wait for their reader.
+  // Word documents have no reader here (no word processor to convert them):
+  // said before the open document is replaced.
   if (TFimp::FormatOfFile(fileName) < 0) {
-    MsgInfo(QString::fromUtf8(NotYetMessage));
+    MsgInfo(QString::fromUtf8(WordFileMessage));
     return;
   }
   if (askSave && !QuerySaveChanges()) return;
@@ -99,7 +122,9 @@ void TMainForm::ImportAsNewDocument(const QString& fileName, bool askSave) {
   SetCaption(fileName);
   AddRecentFile(fileName);
   SetModified(false);
-  importAtOnce(fileName, true);
+  // A file that gave no page (its import said why) does not name the blank
+  // document: a save would write over it.
+  if (importAtOnce(fileName, true) < 0) SetCaption(QString::fromLatin1(UntitledName));
   // The import made the file's pages of a document that has no other.
   SetModified(false);
   refocus();
@@ -186,8 +211,9 @@ void TMainForm::OpenHtmlFile(const QString& fileName, bool askSave) {
 void TMainForm::ImportDroppedFiles(const QStringList& files) {
   if (files.isEmpty()) return;
   const QString& first = files.front();
+  // A Word document first: no format here reads it.
   if (TFimp::FormatOfFile(first) < 0) {
-    MsgInfo(QString::fromUtf8(NotYetMessage));
+    MsgInfo(QString::fromUtf8(WordFileMessage));
     return;
   }
   const int styles = styleSlots(*mainAEHset);

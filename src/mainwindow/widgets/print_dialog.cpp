@@ -132,6 +132,13 @@ TFprint::TFprint(PageChoiceHost host, PrintPagesFunction printPages, QWidget* pa
 }
 
 TFprint::~TFprint() {
+  // The child widgets go after this destructor: what they signal or call
+  // back while they are torn down must no longer reach the dialog.
+  AEHorderedTree1->disconnect(this);
+  AEHorderedTree1->OnClick = nullptr;
+  AEHorderedTree1->OnAfterDel = nullptr;
+  AEHorderedTree1->OnDragDrop = nullptr;
+  PreviewOrd->OnDoLink = nullptr;
   AEHorderedTree1->FreeNodeData = false;
   Qo100Timer->RemoveTimer(FrontTimer);
   Qo100Timer->RemoveTimer(PreviewDelay);

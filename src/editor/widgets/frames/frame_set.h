@@ -259,10 +259,13 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   int GoBack();
 
   // --- printing and the page's text ---------------------------------------------------------
-  // Prints a page instance (the page a box shows) as the program prints: the
-  // printing lives above the editor, which the program gives here at start-up.
-  // Nothing prints while none is given.
-  static std::function<void(TAEHtesto* PageInstance)> PagePrinter;
+  // Prints a page as the program prints: the printing lives above the editor,
+  // which the program gives here at start-up. Nothing prints while none is
+  // given. It is handed the document's page object of the page a box shows
+  // (the printout makes its own instance of it; the shown instance belongs
+  // to its views), or the shown instance of a page that is not in the
+  // document.
+  static std::function<void(TAEHoggetto* Page)> PagePrinter;
   // In read-only mode prints the page shown, or the page of Source (a text
   // box or an object view on a page).
   void PrintShownPage(QObject* Source);
@@ -272,6 +275,8 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // The page box to print or write: that of Source's page view, else the
   // current box; nullptr when none.
   TAEHbox* BoxToPrint(QObject* Source) const;
+  // The page the box shows, as PagePrinter takes it; nullptr when none.
+  TAEHoggetto* PageToPrint(TAEHbox* Box) const;
 
   // --- spelling ---------------------------------------------------------------------------------
   // The spell checker the frame set uses; the frame set forgets it when it goes.
@@ -315,6 +320,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool ShowBoundaries() const override { return showBoundaries_; }
   bool FrameSetNested() const override { return NestedInFloating; }
   bool FrameSetStoresPages() const override { return saveOnExit_; }
+  bool FrameSetNamesNoUndoSteps() const override { return NestedInFloating || NoFocus; }
   TAEHset* FrameSetDocument() const override { return linked_; }
   int RegisterPageView(QObject* PageView) override;
   void UnregisterPageView(int Index) override;

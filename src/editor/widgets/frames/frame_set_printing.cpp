@@ -1,16 +1,17 @@
 // The frame set's printing of the page shown and the plain text of that page
 // for a program started by a link. The printing itself (the printer, its
 // profile and its dialog, the printed layout) is the program's, given through
-// PagePrinter; a read-only frame set prints the page instance its box shows,
-// which is what the reader sees.
+// PagePrinter; a read-only frame set prints the page its box shows, which is
+// what the reader sees (a read-only view never changes its page).
 
+#include "document/page_object.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/widgets/wait_cursor.h"
 
-std::function<void(TAEHtesto*)> TAEHCustomFrameSet::PagePrinter;
+std::function<void(TAEHoggetto*)> TAEHCustomFrameSet::PagePrinter;
 
 TAEHbox* TAEHCustomFrameSet::BoxToPrint(QObject* Source) const {
   auto* widget = qobject_cast<QWidget*>(Source);
@@ -21,11 +22,18 @@ TAEHbox* TAEHCustomFrameSet::BoxToPrint(QObject* Source) const {
   return CurrentBox();
 }
 
+TAEHoggetto* TAEHCustomFrameSet::PageToPrint(TAEHbox* Box) const {
+  if (!Box) return nullptr;
+  if (TAEHpage* view = PageViewOf(Box); view && view->StoredPage && view->Instance == Box->PageInstance())
+    return view->StoredPage;
+  return Box->PageInstance();
+}
+
 void TAEHCustomFrameSet::PrintShownPage(QObject* Source) {
-  if (!ReadOnly) return;
-  TAEHbox* box = BoxToPrint(Source);
-  if (!box || !box->PageInstance() || !PagePrinter) return;
-  PagePrinter(box->PageInstance());
+  if (!ReadOnly || !PagePrinter) return;
+  TAEHoggetto* page = PageToPrint(BoxToPrint(Source));
+  if (!page) return;
+  PagePrinter(page);
   RefocusActiveControl();
 }
 

@@ -261,8 +261,9 @@ void TAEHpage::ClearPage() {
   releasePage();
   // Undo steps find their controls through the page views: what they name
   // is gone now. No step names the page views of a floating frame's frame
-  // set, which closes its page whenever the frame is refreshed.
-  if (FrameSetServices* frameSet = GetFrameSet(); frameSet && !frameSet->FrameSetNested()) {
+  // set, which closes its page whenever the frame is refreshed, nor those of
+  // a dialog's preview of the document being edited.
+  if (FrameSetServices* frameSet = GetFrameSet(); frameSet && !frameSet->FrameSetNamesNoUndoSteps()) {
     if (TAEHset* document = frameSet->FrameSetDocument()) document->UndoList().Clear();
   }
   StoredPage = nullptr;

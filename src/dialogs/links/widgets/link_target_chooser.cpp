@@ -1,0 +1,860 @@
+#include "dialogs/links/widgets/link_target_chooser.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "document/widgets/object_list_view.h"
+#include "editor/text_attributes.h"
+#include "editor/text_fragment_transfer.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/widgets/spin_edit.h"
+#include "platform/code_page.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption) {
+  auto* page = new QWidget(tabs);
+  page->setObjectName(QString::fromLatin1(name));
+  tabs->addTab(page, caption);
+  return page;
+}
+
+TAEHListView* objectList(QWidget* parent, const char* name, TOggettiHel kind) {
+  auto* list = new TAEHListView(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->SetObjects(kind);
+  return list;
+}
+
+// A read-only preview that follows links itself and never takes the focus.
+TInsiemeCornici* preview(QWidget* parent, const char* name) {
+  auto* p = new TInsiemeCornici(parent);
+  p->setObjectName(QString::fromLatin1(name));
+  p->NoFocus = true;
+  p->SetSaveOnExit(false);
+  p->SetReadOnly(true);
+  p->SetAutoJump(true);
+  p->setFocusPolicy(Qt::NoFocus);
+  p->setMinimumSize(240, 180);
+  return p;
+}
+
+// The text box of the first page view of a frame set that shows the page
+// (any page: -1).
+TAEHbox* boxShowing(TAEHCustomFrameSet* frameSet, int page) {
+  if (!frameSet) return nullptr;
+  for (const QPointer<TAEHpage>& view : frameSet->PageViewRegistry) {
+    if (!view || !view->Box) continue;
+    if (page < 0 || (view->StoredPage && view->StoredPage->Index() == page)) return view->Box;
+  }
+  return nullptr;
+}
+
+// The whole editable text of a box as a fragment for another document, and
+// its background.
+bool copyBox(TAEHbox& box, QBuffer& fragment, QBuffer& background) {
+  fragment.open(QIODevice::ReadWrite);
+  background.open(QIODevice::ReadWrite);
+  FragmentCopyOptions options;
+  options.SameDocument = false;
+  WriteBoxFragment(box, box.TextStartPos(), box.TextEndPos(), options, fragment);
+  box.SaveBackground(background);
+  fragment.seek(0);
+  background.seek(0);
+  return fragment.size() > 0;
+}
+
+// A new empty page of the document, registered at the end.
+TAEHoggetto* addEmptyPage(TAEHset& document) {
+  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(&document);
+  page->Clear();
+  page->InitDefaults();
+  page->SetContent(QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'));
+  return TAEHoggetto::RegisterInSet(std::move(page), -1);
+}
+
+const char* const AddressPrefixes[] = {"http://", "mailto:", "ftp://", "prog:", "run:", "save:"};
+
+} // namespace
+
+TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
+  setObjectName(QStringLiteral("FCollega"));
+  setWindowTitle(QStringLiteral("Collega a..."));
+  setMinimumSize(630, 390);
+  auto* layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+
+  // Page of this hypertext.
+  TSlinkInterno = tab(PageControl1, "TSlinkInterno", QStringLiteral("Pagina dell'ipertesto"));
+  {
+    auto* split = new QSplitter(Qt::Horizontal, TSlinkInterno);
+    auto* left = new QWidget(split);
+    auto* grid = new QGridLayout(left);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Cerca pagina per titolo:"), left), 0, 0, 1, 2);
+    Edit1 = new QLineEdit(left);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    BCerca = button(left, "BCerca", QStringLiteral("Cerca"));
+    grid->addWidget(Edit1, 1, 0);
+    grid->addWidget(BCerca, 1, 1);
+    AEHListViewPag = objectList(left, "AEHListViewPag", TOggettiHel::testoHtml);
+    // The title is what the author looks for.
+    AEHListViewPag->header()->resizeSection(TAEHListView::ColTitle, 170);
+    grid->addWidget(AEHListViewPag, 2, 0, 1, 2);
+    auto* right = new QWidget(split);
+    auto* v = new QVBoxLayout(right);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new QHBoxLayout;
+    BIndietro = button(right, "BIndietro", QStringLiteral("Indietro"));
+    BCoper = button(right, "BCoper", QStringLiteral("Copertina"));
+    Bsumm = button(right, "Bsumm", QStringLiteral("Sommario"));
+    CurPage = button(right, "CurPage", QStringLiteral("Corrente"));
+    for (QPushButton* b : {BIndietro, BCoper, Bsumm, CurPage}) nav->addWidget(b);
+    nav->addStretch(1);
+    LabelAggiornata = new QLabel(QStringLiteral("Preview aggiornata da editor"), right);
+    LabelAggiornata->setObjectName(QStringLiteral("LabelAggiornata"));
+    LabelAggiornata->hide();
+    nav->addWidget(LabelAggiornata);
+    v->addLayout(nav);
+    Preview = preview(right, "Preview");
+    PreviewTmp = preview(right, "PreviewTmp");
+    PreviewTmp->hide();
+    v->addWidget(Preview, 1);
+    v->addWidget(PreviewTmp, 1);
+    split->setStretchFactor(1, 1);
+    (new QVBoxLayout(TSlinkInterno))->addWidget(split);
+  }
+
+  // Page of another hypertext.
+  TSaltroIpertesto = tab(PageControl1, "TSaltroIpertesto", QStringLiteral("Pagina di altro ipertesto"));
+  {
+    auto* grid = new QGridLayout(TSaltroIpertesto);
+    grid->addWidget(new QLabel(QStringLiteral("Ipertesto:"), TSaltroIpertesto), 0, 0);
+    EditFileAI = new QLineEdit(TSaltroIpertesto);
+    EditFileAI->setObjectName(QStringLiteral("EditFileAI"));
+    BsfogliaAI = button(TSaltroIpertesto, "BsfogliaAI", QStringLiteral("Sfoglia..."));
+    grid->addWidget(EditFileAI, 0, 1);
+    grid->addWidget(BsfogliaAI, 0, 2);
+    auto* split = new QSplitter(Qt::Horizontal, TSaltroIpertesto);
+    AEHListViewAI = objectList(split, "AEHListViewAI", TOggettiHel::testoHtml);
+    PreviewAI = preview(split, "PreviewAI");
+    split->setStretchFactor(1, 1);
+    grid->addWidget(split, 1, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Link automatico (mantenendo i path relativi, funziona anche in Internet):"),
+                               TSaltroIpertesto),
+                    2, 0, 1, 3);
+    ElinkAI = new QLineEdit(TSaltroIpertesto);
+    ElinkAI->setObjectName(QStringLiteral("ElinkAI"));
+    grid->addWidget(ElinkAI, 3, 0, 1, 3);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+  }
+
+  // Addresses.
+  TSinternet = tab(PageControl1, "TSinternet", QStringLiteral("Indirizzo internet - programma"));
+  {
+    auto* grid = new QGridLayout(TSinternet);
+    auto* explain = new QLabel(QStringLiteral("Questa pagina si può utilizzare per inserire collegamenti a files html "
+                                              "esterni al corrente ipertesto, o genericamente ad indirizzi Internet."),
+                               TSinternet);
+    explain->setWordWrap(true);
+    grid->addWidget(explain, 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Tipo:"), TSinternet), 1, 0);
+    RGtipoIndIntern = new QComboBox(TSinternet);
+    RGtipoIndIntern->setObjectName(QStringLiteral("RGtipoIndIntern"));
+    RGtipoIndIntern->addItems({QStringLiteral("Indirizzo HTTP"), QStringLiteral("Posta elettronica"),
+                               QStringLiteral("Indirizzo FTP"), QStringLiteral("Lancia (prog:)"),
+                               QStringLiteral("Lancia (run:)"), QStringLiteral("Salva come (save:)")});
+    BaggiungiInternetLink = button(TSinternet, "BaggiungiInternetLink", QStringLiteral("Aggiungi"));
+    grid->addWidget(RGtipoIndIntern, 1, 1);
+    grid->addWidget(BaggiungiInternetLink, 1, 2);
+    AEHListViewInt = objectList(TSinternet, "AEHListViewInt", TOggettiHel::internetLink);
+    grid->addWidget(AEHListViewInt, 2, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Per run:, prog:, save: per favore leggi il manuale."), TSinternet), 3, 0,
+                    1, 3);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(1, 1);
+  }
+
+  // Files carried by the document.
+  TSzip = tab(PageControl1, "TSzip", QStringLiteral("File incorporato"));
+  {
+    auto* v = new QVBoxLayout(TSzip);
+    PageControlZip = new QTabWidget(TSzip);
+    PageControlZip->setObjectName(QStringLiteral("PageControlZip"));
+    TSdisco = tab(PageControlZip, "TSdisco", QStringLiteral("Da disco"));
+    auto* disk = new QGridLayout(TSdisco);
+    EditFileZip = new QLineEdit(TSdisco);
+    EditFileZip->setObjectName(QStringLiteral("EditFileZip"));
+    BbrowseImage = button(TSdisco, "BbrowseImage", QStringLiteral("Sfoglia..."));
+    disk->addWidget(new QLabel(QStringLiteral("File:"), TSdisco), 0, 0);
+    disk->addWidget(EditFileZip, 0, 1);
+    disk->addWidget(BbrowseImage, 0, 2);
+    disk->setRowStretch(1, 1);
+    TSalbum = tab(PageControlZip, "TSalbum", QStringLiteral("Da album interno"));
+    AEHListViewZip = objectList(TSalbum, "AEHListViewZip", TOggettiHel::genLink);
+    (new QVBoxLayout(TSalbum))->addWidget(AEHListViewZip);
+    v->addWidget(PageControlZip, 1);
+    CBnoask = new QCheckBox(QStringLiteral("lancia questo file senza chiedere conferma all'utente"), TSzip);
+    CBnoask->setObjectName(QStringLiteral("CBnoask"));
+    v->addWidget(CBnoask);
+  }
+
+  // New page from a template.
+  TSmodelli = tab(PageControl1, "TSmodelli", QStringLiteral("Nuova pagina da modello"));
+  {
+    auto* grid = new QGridLayout(TSmodelli);
+    ModelliList = new QListWidget(TSmodelli);
+    ModelliList->setObjectName(QStringLiteral("ModelliList"));
+    EditMod = new QLineEdit(TSmodelli);
+    EditMod->setObjectName(QStringLiteral("EditMod"));
+    EditMod->setReadOnly(true);
+    PreviewMod = preview(TSmodelli, "PreviewMod");
+    grid->addWidget(ModelliList, 0, 0);
+    grid->addWidget(PreviewMod, 0, 1);
+    grid->addWidget(EditMod, 1, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+  }
+
+  TSvuota = tab(PageControl1, "TSvuota", QStringLiteral("Nuova pagina vuota"));
+  (new QVBoxLayout(TSvuota))->addWidget(new QLabel(QStringLiteral("...pagina vuota."), TSvuota), 0, Qt::AlignTop);
+
+  // Anchor, background, buttons.
+  auto* bottom = new QHBoxLayout;
+  PanelAncor = new QWidget(this);
+  PanelAncor->setObjectName(QStringLiteral("PanelAncor"));
+  auto* anchor = new QHBoxLayout(PanelAncor);
+  anchor->setContentsMargins(0, 0, 0, 0);
+  anchor->addWidget(
+      new QLabel(QStringLiteral("Eventuale numero di un'ancora (si può cliccare un'ancora nella pagina):"), PanelAncor));
+  EditAncor = new TQoSpinEdit(PanelAncor);
+  EditAncor->setObjectName(QStringLiteral("EditAncor"));
+  EditAncor->SetMinValue(-1);
+  EditAncor->SetMaxValue(1000000);
+  anchor->addWidget(EditAncor);
+  bottom->addWidget(PanelAncor);
+  CBsfondo = new QCheckBox(QStringLiteral("importa sfondo"), this);
+  CBsfondo->setObjectName(QStringLiteral("CBsfondo"));
+  bottom->addWidget(CBsfondo);
+  bottom->addStretch(1);
+  BOk = button(this, "BOk", QStringLiteral("&Ok"));
+  BOk->setDefault(true);
+  BokNotChange = button(this, "BokNotChange", QStringLiteral("&Ok, e non cambiare pagina"));
+  BAnnulla = button(this, "BAnnulla", QStringLiteral("A&nnulla"));
+  for (QPushButton* b : {BOk, BokNotChange, BAnnulla}) bottom->addWidget(b);
+  layout->addLayout(bottom);
+  resize(860, 540);
+
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
+  AEHListViewPag->OnClick = [this](QObject*) { AEHListViewPagClick(); };
+  connect(AEHListViewPag, &QTreeWidget::itemSelectionChanged, this, [this] { AEHListViewPagClick(); });
+  connect(AEHListViewPag, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (BOk->isEnabled()) BOkClick();
+  });
+  connect(BIndietro, &QPushButton::clicked, this, [this] { Preview->ShowLastVisited(); });
+  auto selectShown = [this](int page) {
+    if (page >= 0) AEHListViewPag->SelectRef(MakeRef(PageKind, page));
+  };
+  connect(BCoper, &QPushButton::clicked, this, [this, selectShown] { selectShown(Preview->ShowCoverPage()); });
+  connect(Bsumm, &QPushButton::clicked, this, [this, selectShown] { selectShown(Preview->ShowSummaryPage()); });
+  connect(CurPage, &QPushButton::clicked, this, [this, selectShown] {
+    if (host_.MainEditor) selectShown(host_.MainEditor->MainPageNumber());
+  });
+  Preview->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { PreviewDoLink(target); };
+  PreviewTmp->OnDoLink = Preview->OnDoLink;
+  PreviewAI->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) {
+    if (target && target->Kind() == TOggettiHel::testoHtml && Mode != 3)
+      AEHListViewAI->SelectRef(MakeRef(PageKind, target->Index()));
+    PreviewDoLink(target && target->Kind() == TOggettiHel::shortObj ? target : nullptr);
+  };
+  connect(EditFileAI, &QLineEdit::editingFinished, this, [this] { UpdateOtherHypertext(-1); });
+  connect(BsfogliaAI, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getOpenFileName(this, QString(), documentFolder(),
+                                                      QStringLiteral("Ipertesti (*.aeh *.AEH)"));
+    if (file.isEmpty()) return;
+    EditFileAI->setText(file);
+    UpdateOtherHypertext(-1);
+  });
+  connect(AEHListViewAI, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (const TAEHoggetto* page = AEHListViewAI->SelectedObject()) {
+      PreviewAI->SetMainPageNumber(page->Index());
+      if (!linkEdited_) ElinkAI->setText(AutomaticAddress());
+    }
+    UpdateOkButtons();
+  });
+  connect(ElinkAI, &QLineEdit::textEdited, this, [this] {
+    linkEdited_ = true;
+    UpdateOkButtons();
+  });
+  connect(BaggiungiInternetLink, &QPushButton::clicked, this, [this] { BaggiungiInternetLinkClick(); });
+  AEHListViewInt->OnEditStop = [this](QObject*) {
+    if (TAEHoggetto* link = AEHListViewInt->SelectedObject()) AEHListViewIntEditStop(link, {});
+  };
+  connect(AEHListViewInt, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateOkButtons(); });
+  connect(AEHListViewInt, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (BOk->isEnabled()) BOkClick();
+  });
+  connect(PageControlZip, &QTabWidget::currentChanged, this, [this] { UpdateOkButtons(); });
+  connect(EditFileZip, &QLineEdit::textChanged, this, [this] { UpdateOkButtons(); });
+  connect(BbrowseImage, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getOpenFileName(this, QString(), documentFolder());
+    if (file.isEmpty()) return;
+    EditFileZip->setText(file);
+  });
+  connect(AEHListViewZip, &QTreeWidget::itemSelectionChanged, this, [this] {
+    const TAEHoggetto* file = AEHListViewZip->SelectedObject();
+    CBnoask->setEnabled(file != nullptr || PageControlZip->currentWidget() == TSdisco);
+    if (file && PageControlZip->currentWidget() == TSalbum) CBnoask->setChecked(file->Record().u8(84) == 1);
+    UpdateOkButtons();
+  });
+  connect(CBnoask, &QCheckBox::clicked, this, [this](bool on) {
+    TAEHoggetto* file = AEHListViewZip->SelectedObject();
+    if (file && PageControlZip->currentWidget() == TSalbum) file->Record().setU8(84, on ? 1 : 0);
+  });
+  connect(ModelliList, &QListWidget::currentRowChanged, this, [this] { ModelliListClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BokNotChange, &QPushButton::clicked, this, [this] { BokNotChangeClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+}
+
+TFCollega::~TFCollega() {
+  // The previews let go of the documents before the documents go.
+  releaseLivePreview();
+  for (TInsiemeCornici* p : {Preview, PreviewAI, PreviewMod}) p->SetLinkedAEHset(nullptr);
+}
+
+int TFCollega::Anchor() const { return EditAncor->Value(); }
+
+bool TFCollega::onTab(QWidget* page) const { return PageControl1->currentWidget() == page; }
+
+QString TFCollega::documentFolder() const {
+  if (!host_.Document || host_.Document->AEHFileName().isEmpty()) return QDir::homePath();
+  return QFileInfo(host_.Document->AEHFileName()).absolutePath();
+}
+
+void TFCollega::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFCollega::FormShow() {
+  Chosen = nullptr;
+  NewLink.reset();
+  NewPage = -1;
+  ChangePage = 0;
+  setWindowTitle(Mode == 9 ? QStringLiteral("Nuova...")
+                 : Mode == 10 || Mode == 11 ? QStringLiteral("Incolla...")
+                 : Mode == 12               ? QStringLiteral("Scegli file...")
+                 : Mode == 6                ? QStringLiteral("Visualizza...")
+                                            : QStringLiteral("Collega a..."));
+  PanelAncor->setVisible((Mode == 1 || Mode == 2 || Mode == 3) && !HideAnchor);
+  EditAncor->SetValue(InitialAnchor);
+  CBsfondo->setVisible(Mode >= 9 && Mode <= 11);
+  Preview->AnchorPreview = PanelAncor->isVisible();
+  Preview->SetAutoJump(Mode != 3);
+  BokNotChange->setVisible(Mode == 0 || Mode == 1);
+
+  // The tabs each mode offers.
+  struct Offer { QWidget* tab; bool shown; };
+  const bool link = Mode <= 2 || Mode == 7 || Mode == 8;
+  const Offer offers[] = {
+      {TSlinkInterno, (link && Mode != 8) || (Mode >= 3 && Mode <= 6)},
+      {TSaltroIpertesto, link && Mode != 8},
+      {TSinternet, link || Mode == 4},
+      {TSzip, Mode <= 2 || Mode == 4 || Mode == 12},
+      {TSmodelli, Mode <= 1 || (Mode >= 9 && Mode <= 11)},
+      {TSvuota, Mode <= 1 || Mode == 9},
+  };
+  for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
+
+  QWidget* start = TSlinkInterno;
+  if (Mode == 8) start = TSinternet;
+  else if (Mode == 9) start = TSvuota;
+  else if (Mode == 10 || Mode == 11) start = TSmodelli;
+  else if (Mode == 12) start = TSzip;
+  else if ((Mode == 0 || Mode == 1) && !InitialObject) {
+    start = InitialTab == 1 || InitialTab == 3 ? TSinternet : InitialTab == 2 ? TSzip : TSlinkInterno;
+  }
+  AEHListViewPag->SetLinkedAEHset(host_.Document);
+  AEHListViewInt->SetLinkedAEHset(host_.Document);
+  AEHListViewZip->SetLinkedAEHset(host_.Document);
+  Preview->SetLinkedAEHset(host_.Document);
+  AEHListViewPag->Reload();
+  PageControl1->setCurrentWidget(start);
+  PageControl1Change();
+  SelectInitialObject();
+  if (InitialTab == 3 && (Mode == 0 || Mode == 1) && !InitialObject) {
+    RGtipoIndIntern->setCurrentIndex(1);
+    BaggiungiInternetLinkClick();
+  }
+}
+
+void TFCollega::SelectInitialObject() {
+  TAEHoggetto* object = InitialObject;
+  if (!object) return;
+  switch (object->Kind()) {
+    case TOggettiHel::testoHtml:
+      if (!PageControl1->isTabVisible(PageControl1->indexOf(TSlinkInterno))) return;
+      PageControl1->setCurrentWidget(TSlinkInterno);
+      AEHListViewPag->SelectRef(MakeRef(PageKind, object->Index()));
+      ShowPagePreview(object->Index());
+      break;
+    case TOggettiHel::internetLink: {
+      const QString address = platform::toUnicode(object->GetName(), host_.Document->TextCodePage());
+      if (address.startsWith(QLatin1String("oxel:"), Qt::CaseInsensitive) &&
+          PageControl1->isTabVisible(PageControl1->indexOf(TSaltroIpertesto))) {
+        const TAEHset::HypertextLink parsed = host_.Document->ParseHypertextLink(address, 0);
+        QString file = parsed.file;
+        if (!file.contains(QLatin1Char('\\')) && !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char(':')))
+          file = QDir(documentFolder()).filePath(file);
+        GoToHypertextPage(file, parsed.page);
+        return;
+      }
+      PageControl1->setCurrentWidget(TSinternet);
+      AEHListViewInt->Reload();
+      if (object->Registered()) {
+        AEHListViewInt->SelectRef(object->GetRef());
+      } else {
+        ListViewFindNext(AEHListViewInt, address);
+      }
+      break;
+    }
+    case TOggettiHel::genLink:
+      PageControl1->setCurrentWidget(TSzip);
+      PageControlZip->setCurrentWidget(TSalbum);
+      AEHListViewZip->Reload();
+      AEHListViewZip->SelectRef(object->GetRef());
+      break;
+    default: break;
+  }
+  UpdateOkButtons();
+}
+
+void TFCollega::PageControl1Change() {
+  BOk->setEnabled(false);
+  BokNotChange->setEnabled(false);
+  CBsfondo->setEnabled(!onTab(TSvuota));
+  BokNotChange->setVisible((Mode == 0 || Mode == 1) && onTab(TSlinkInterno));
+  if (onTab(TSinternet)) {
+    if (AEHListViewInt->topLevelItemCount() == 0) AEHListViewInt->Reload();
+  } else if (onTab(TSzip)) {
+    AEHListViewZip->Reload();
+    PageControlZip->setCurrentWidget(AEHListViewZip->topLevelItemCount() > 0 ? TSalbum : TSdisco);
+  } else if (onTab(TSmodelli)) {
+    if (ModelliList->count() == 0) ReloadTemplates();
+  } else if (onTab(TSaltroIpertesto)) {
+    if (host_.Document && host_.Document->AEHFileName().isEmpty() && host_.SaveAs) {
+      // References to another file are relative to this one's folder.
+      const int answer = MsgYesNo(
+          QStringLiteral("Sarebbe necessario salvare l'ipertesto in corso di editing, per poter stabilire "
+                         "correttamente i riferimenti. Procedo?"));
+      if (answer == platform::ResultYes) {
+        host_.SaveAs();
+        done(QDialog::Rejected);
+        return;
+      }
+    }
+  }
+  UpdateOkButtons();
+}
+
+void TFCollega::UpdateOkButtons() {
+  bool ok = false;
+  if (onTab(TSlinkInterno)) {
+    ok = AEHListViewPag->SelectedObject() != nullptr && (Mode != 3 || EditAncor->Value() >= 0);
+  } else if (onTab(TSaltroIpertesto)) {
+    ok = (aehSetAI_ && AEHListViewAI->SelectedObject()) || (linkEdited_ && !ElinkAI->text().isEmpty());
+  } else if (onTab(TSinternet)) {
+    ok = AEHListViewInt->SelectedObject() != nullptr;
+  } else if (onTab(TSzip)) {
+    ok = PageControlZip->currentWidget() == TSdisco ? QFileInfo(EditFileZip->text()).isFile()
+                                                    : AEHListViewZip->SelectedObject() != nullptr;
+  } else if (onTab(TSmodelli)) {
+    ok = aehSetMod_ && boxShowing(PreviewMod, -1) != nullptr;
+  } else if (onTab(TSvuota)) {
+    ok = true;
+  }
+  BOk->setEnabled(ok);
+  BokNotChange->setEnabled(ok);
+}
+
+void TFCollega::BCercaClick() {
+  ListViewFindNext(AEHListViewPag, Edit1->text());
+  AEHListViewPagClick();
+}
+
+void TFCollega::AEHListViewPagClick() {
+  const TAEHoggetto* page = AEHListViewPag->SelectedObject();
+  if (page && page->Index() != previewedPage_) ShowPagePreview(page->Index());
+  UpdateOkButtons();
+}
+
+bool TFCollega::ShowsLivePreview() const { return scratch_ != nullptr; }
+
+void TFCollega::releaseLivePreview() {
+  PreviewTmp->SetLinkedAEHset(nullptr);
+  scratch_.reset();
+  PreviewTmp->hide();
+  LabelAggiornata->hide();
+}
+
+void TFCollega::ShowPagePreview(int page) {
+  previewedPage_ = page;
+  releaseLivePreview();
+  Preview->show();
+  TAEHbox* edited = boxShowing(host_.MainEditor, page);
+  if (edited && host_.Document) {
+    // The page is open in the editor: the preview shows the editor's text as
+    // it stands, copied into a private document of its own.
+    try {
+      QBuffer fragment, background;
+      copyBox(*edited, fragment, background);
+      scratch_ = std::make_unique<TAEHset>();
+      scratch_->New();
+      scratch_->ViewFactories = host_.Document->ViewFactories;
+      // The paragraph styles the text refers to, by their places.
+      for (int i = 0; i < host_.Document->KindCount(static_cast<int>(TOggettiHel::stileParagrafo)); ++i) {
+        const TAEHoggetto* style = host_.Document->ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), i);
+        if (!style) continue;
+        std::unique_ptr<TAEHoggetto> copy(new TAEHoggetto);
+        copy->Assign(*style);
+        copy->SetDocument(scratch_.get());
+        TAEHoggetto::RegisterInSet(std::move(copy), i);
+      }
+      TAEHoggetto* scratchPage = addEmptyPage(*scratch_);
+      if (!scratchPage) throw std::runtime_error("no scratch page");
+      PreviewTmp->SetLinkedAEHset(scratch_.get());
+      PreviewTmp->SetMainPageNumber(scratchPage->Index());
+      TAEHbox* box = boxShowing(PreviewTmp, -1);
+      if (!box) throw std::runtime_error("no scratch box");
+      if (fragment.size() > 0) {
+        FragmentPasteOptions options;
+        options.AdoptStyle = true;
+        options.PageView = box->parentWidget();
+        PasteTextFragment(*box, box->TextStartPos(), fragment, options);
+        // The pasted text comes selected; the preview shows it as a page.
+        box->ClearSelection();
+        box->update();
+      }
+      box->LoadBackground(background);
+      Preview->hide();
+      PreviewTmp->show();
+      LabelAggiornata->show();
+      return;
+    } catch (...) {
+      absorbFailure("the live preview falls back to the plain preview of the stored page");
+      releaseLivePreview();
+    }
+  }
+  Preview->SetMainPageNumber(page);
+}
+
+void TFCollega::PreviewDoLink(TAEHoggetto* target) {
+  if (!target) return;
+  if (target->Kind() == TOggettiHel::testoHtml && Mode != 3) {
+    AEHListViewPag->SelectRef(MakeRef(PageKind, target->Index()));
+    AEHListViewPagClick();
+  } else if (target->Kind() == TOggettiHel::shortObj && target->Subtype() == 14) {
+    PickAnchor(target->Record().i32(rec::shortobj::Number));
+  }
+}
+
+void TFCollega::PickAnchor(int number) {
+  EditAncor->SetValue(number);
+  UpdateOkButtons();
+}
+
+bool TFCollega::validHypertext(const QString& file, bool allowOpenDocument) const {
+  const QFileInfo info(file);
+  if (!info.isFile() || info.suffix().compare(QLatin1String("aeh"), Qt::CaseInsensitive) != 0) return false;
+  if (allowOpenDocument || !host_.Document || host_.Document->AEHFileName().isEmpty()) return true;
+  return info.absoluteFilePath().toLower() != QFileInfo(host_.Document->AEHFileName()).absoluteFilePath().toLower();
+}
+
+void TFCollega::UpdateOtherHypertext(int page) {
+  const QString file = EditFileAI->text();
+  if (!validHypertext(file, false)) {
+    PreviewAI->SetLinkedAEHset(nullptr);
+    AEHListViewAI->SetLinkedAEHset(nullptr);
+    aehSetAI_.reset();
+    loadedAI_.clear();
+    AEHListViewAI->clear();
+    AEHListViewAI->setEnabled(false);
+    UpdateOkButtons();
+    return;
+  }
+  if (loadedAI_ != QFileInfo(file).absoluteFilePath()) {
+    PreviewAI->SetLinkedAEHset(nullptr);
+    AEHListViewAI->SetLinkedAEHset(nullptr);
+    aehSetAI_ = std::make_unique<TAEHset>();
+    aehSetAI_->ViewFactories = host_.Document ? host_.Document->ViewFactories : ObjectViewFactories{};
+    if (!aehSetAI_->LoadFromFile(file)) {
+      aehSetAI_.reset();
+      loadedAI_.clear();
+      AEHListViewAI->clear();
+      AEHListViewAI->setEnabled(false);
+      UpdateOkButtons();
+      return;
+    }
+    loadedAI_ = QFileInfo(file).absoluteFilePath();
+    AEHListViewAI->SetLinkedAEHset(aehSetAI_.get());
+    PreviewAI->SetLinkedAEHset(aehSetAI_.get());
+    AEHListViewAI->Reload();
+  }
+  AEHListViewAI->setEnabled(true);
+  const int shown = page >= 0 ? page : PreviewAI->ShowCoverPage();
+  if (shown >= 0) {
+    AEHListViewAI->SelectRef(MakeRef(PageKind, shown));
+    PreviewAI->SetMainPageNumber(shown);
+  }
+  if (!linkEdited_) ElinkAI->setText(AutomaticAddress());
+  UpdateOkButtons();
+}
+
+void TFCollega::GoToHypertextPage(const QString& file, int page) {
+  const bool thisDocument = host_.Document && !host_.Document->AEHFileName().isEmpty() &&
+                            QFileInfo(file).absoluteFilePath().toLower() ==
+                                QFileInfo(host_.Document->AEHFileName()).absoluteFilePath().toLower();
+  if (thisDocument) {
+    PageControl1->setCurrentWidget(TSlinkInterno);
+    AEHListViewPag->SelectRef(MakeRef(PageKind, page));
+    ShowPagePreview(page);
+    UpdateOkButtons();
+    return;
+  }
+  PageControl1->setCurrentWidget(TSaltroIpertesto);
+  EditFileAI->setText(file);
+  UpdateOtherHypertext(page);
+}
+
+QString TFCollega::AutomaticAddress() const {
+  if (loadedAI_.isEmpty()) return {};
+  // Relative to the open document's folder, written as documents write paths.
+  const QString relative = QDir(documentFolder()).relativeFilePath(loadedAI_);
+  const TAEHoggetto* page = AEHListViewAI->SelectedObject();
+  return QStringLiteral("oxel://") + QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\')) +
+         QLatin1Char('|') + QString::number(page ? page->Index() : 0);
+}
+
+void TFCollega::BaggiungiInternetLinkClick() {
+  if (!host_.Document) return;
+  const int type = std::clamp(RGtipoIndIntern->currentIndex(), 0, 5);
+  std::unique_ptr<TAEHoggetto> link = host_.Document->NewLinkObject(AddressPrefixes[type]);
+  TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(link), -1);
+  if (!registered) return;
+  AEHListViewInt->Reload();
+  AEHListViewInt->SelectRef(registered->GetRef());
+  if (QTreeWidgetItem* row = AEHListViewInt->SelectedItem()) AEHListViewInt->editItem(row, 0);
+  UpdateOkButtons();
+}
+
+void TFCollega::AEHListViewIntEditStop(TAEHoggetto* link, const QString& text) {
+  if (!link) return;
+  std::string address = text.isNull() ? link->GetName()
+                                      : platform::fromUnicode(text, host_.Document->TextCodePage());
+  if (RGtipoIndIntern->currentIndex() == 1 && address.rfind("mailto:", 0) != 0) address = "mailto:" + address;
+  if (address != link->GetName()) link->SetName(address);
+  AEHListViewInt->Reload();
+  AEHListViewInt->SelectRef(link->GetRef());
+}
+
+TAEHoggetto* TFCollega::AddDiskFile() {
+  if (!host_.Document || !QFileInfo(EditFileZip->text()).isFile()) return nullptr;
+  TAEHoggetto* file = host_.Document->AddFileObject(EditFileZip->text());
+  if (!file) return nullptr;
+  file->Record().setU8(84, CBnoask->isChecked() ? 1 : 0);
+  AEHListViewZip->Reload();
+  AEHListViewZip->SelectRef(file->GetRef());
+  return file;
+}
+
+void TFCollega::ReloadTemplates() {
+  ModelliList->clear();
+  QString folder = host_.TemplateFolder;
+  if (folder.isEmpty()) folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Templates"));
+  QDir dir(folder);
+  for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+    if (info.suffix().compare(QLatin1String("aeh"), Qt::CaseInsensitive) != 0) continue;
+    auto* item = new QListWidgetItem(info.completeBaseName(), ModelliList);
+    item->setData(Qt::UserRole, info.absoluteFilePath());
+  }
+  if (ModelliList->count() > 0) ModelliList->setCurrentRow(0);
+}
+
+void TFCollega::ModelliListClick() {
+  const QListWidgetItem* item = ModelliList->currentItem();
+  const QString file = item ? item->data(Qt::UserRole).toString() : QString();
+  EditMod->setText(file);
+  if (file != loadedMod_) {
+    PreviewMod->SetLinkedAEHset(nullptr);
+    aehSetMod_.reset();
+    loadedMod_.clear();
+    if (validHypertext(file, true)) {
+      aehSetMod_ = std::make_unique<TAEHset>();
+      aehSetMod_->ViewFactories = host_.Document ? host_.Document->ViewFactories : ObjectViewFactories{};
+      if (aehSetMod_->LoadFromFile(file)) {
+        loadedMod_ = file;
+        PreviewMod->SetLinkedAEHset(aehSetMod_.get());
+        PreviewMod->ShowCoverPage();
+      } else {
+        aehSetMod_.reset();
+      }
+    }
+  }
+  UpdateOkButtons();
+}
+
+void TFCollega::BOkClick() { Commit(1); }
+
+void TFCollega::BokNotChangeClick() { Commit(0); }
+
+void TFCollega::BAnnullaClick() {
+  Chosen = nullptr;
+  NewLink.reset();
+  reject();
+}
+
+void TFCollega::fireOnLink(TAEHoggetto* object) {
+  if (OnLink) OnLink(object);
+}
+
+TAEHoggetto* TFCollega::makeNewPage() {
+  if (!host_.Document) return nullptr;
+  TAEHoggetto* page = addEmptyPage(*host_.Document);
+  if (!page) return nullptr;
+  NewPage = page->Index();
+  fireOnLink(page);
+  if (host_.ShowPage) host_.ShowPage(NewPage);
+  return page;
+}
+
+bool TFCollega::commitNewPage() {
+  if (onTab(TSvuota)) {
+    if (Mode != 10 && Mode != 11) makeNewPage();
+    return true;
+  }
+  // A template: its page's text and background go into the page shown.
+  TAEHbox* source = boxShowing(PreviewMod, -1);
+  if (!source) return false;
+  QBuffer fragment, background;
+  copyBox(*source, fragment, background);
+  const bool paste = Mode == 10 || Mode == 11;
+  if (!paste && !makeNewPage()) return false;
+  TAEHbox* target = host_.MainEditor ? qobject_cast<TAEHbox*>(host_.MainEditor->ActiveControl.data()) : nullptr;
+  if (!target) target = boxShowing(host_.MainEditor, paste ? -1 : NewPage);
+  if (!target) return true;
+  if (fragment.size() > 0) {
+    TAEHTextAttributes attributes(*target);
+    attributes.PasteFragment(fragment, QStringLiteral("Copio pagina da preesistente"), true);
+  }
+  if (!paste || CBsfondo->isChecked()) target->LoadBackground(background);
+  return true;
+}
+
+void TFCollega::Commit(int changePage) {
+  if (Edit1->hasFocus()) {
+    BCercaClick();
+    return;
+  }
+  if (Mode != 0 && Mode != 9) changePage = 0;
+  if (onTab(TSmodelli) || onTab(TSvuota)) {
+    if (!commitNewPage()) return;
+  } else if (onTab(TSlinkInterno)) {
+    TAEHoggetto* page = AEHListViewPag->SelectedObject();
+    if (!page) return;
+    Chosen = page;
+    fireOnLink(page);
+    if (changePage == 1 && host_.ShowPage) host_.ShowPage(page->Index());
+  } else if (onTab(TSaltroIpertesto)) {
+    QString address = ElinkAI->text().trimmed();
+    if (address.isEmpty()) address = AutomaticAddress();
+    if (address.isEmpty() || !host_.Document) return;
+    NewLink = host_.Document->NewLinkObject(platform::fromUnicode(address, host_.Document->TextCodePage()));
+    Chosen = NewLink.get();
+    fireOnLink(Chosen);
+  } else if (onTab(TSinternet)) {
+    const TAEHoggetto* selected = AEHListViewInt->SelectedObject();
+    if (!selected || !host_.Document) return;
+    NewLink = host_.Document->NewLinkObject(selected->GetName());
+    Chosen = NewLink.get();
+    fireOnLink(Chosen);
+  } else if (onTab(TSzip)) {
+    TAEHoggetto* file = PageControlZip->currentWidget() == TSdisco ? AddDiskFile() : AEHListViewZip->SelectedObject();
+    if (!file) return;
+    Chosen = file;
+    fireOnLink(file);
+  } else {
+    return;
+  }
+  ChangePage = changePage;
+  accept();
+}
+
+void TFCollega::done(int result) {
+  if (AEHListViewInt->IsEditing()) AEHListViewInt->EndLabelEdit(result != QDialog::Accepted);
+  releaseLivePreview();
+  QDialog::done(result);
+}
+
+LinkTargetChoice ChooseLinkTarget(const LinkDialogHost& host, const LinkTargetRequest& request, QWidget* parent) {
+  TFCollega dialog(host, parent);
+  dialog.Mode = request.Mode;
+  dialog.InitialObject = request.InitialObject;
+  dialog.InitialAnchor = request.InitialAnchor;
+  dialog.InitialTab = request.InitialTab;
+  dialog.HideAnchor = request.HideAnchor;
+  dialog.SourceFile = request.SourceFile;
+  dialog.SourcePage = request.SourcePage;
+  dialog.OnLink = request.OnLink;
+  LinkTargetChoice choice;
+  choice.Ok = dialog.exec() == QDialog::Accepted;
+  if (!choice.Ok) return choice;
+  choice.Chosen = dialog.Chosen;
+  choice.NewLink = std::move(dialog.NewLink);
+  choice.NewPage = dialog.NewPage;
+  choice.ChangePage = dialog.ChangePage;
+  choice.Anchor = dialog.Anchor();
+  return choice;
+}

@@ -1,0 +1,511 @@
+#include "dialogs/links/widgets/separate_window.h"
+
+#include "converters/window_features.h"
+#include "document/document_container.h"
+#include "document/link_addresses.h"
+#include "document/page_object.h"
+#include "editor/link_plan.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/program_state.h"
+#include "platform/code_page.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+QSize screenSize(const QWidget* widget) {
+  const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().size() : QSize(1024, 768);
+}
+
+// The text box of a click: the control itself, the box around an object view
+// or around a clickable zone's picture.
+TAEHbox* boxOf(QObject* control) {
+  for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget()) {
+    if (auto* box = qobject_cast<TAEHbox*>(w)) return box;
+    if (qobject_cast<TAEHpage*>(w)) break;
+  }
+  return nullptr;
+}
+
+TAEHpage* pageViewOf(QWidget* control) {
+  for (QWidget* w = control; w; w = w->parentWidget())
+    if (auto* view = qobject_cast<TAEHpage*>(w)) return view;
+  return nullptr;
+}
+
+} // namespace
+
+QRect PopupPlace(QPoint click, QSize size, QSize screen) {
+  int x = click.x();
+  if (x > 50) x -= 50;
+  if (x + size.width() > screen.width()) x = screen.width() - size.width();
+  int y = click.y();
+  int height = size.height();
+  if (y + height > screen.height()) {
+    y -= height + 10;
+    if (y < 0) {
+      if (height > screen.height()) height = screen.height();
+      y = 0;
+    }
+  }
+  return QRect(x, y, size.width(), height);
+}
+
+TFseparato::TFseparato(SeparateWindowHost& Host, const QString& Name) : host_(Host), name_(Name) {
+  setObjectName(QStringLiteral("Fseparato"));
+  setWindowTitle(QStringLiteral("OXEL"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  storedSize_ = screenSize(this);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  Panel1 = new QWidget(central);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* bars = new QHBoxLayout(Panel1);
+  bars->setContentsMargins(0, 0, 0, 0);
+  ToolbarFile = new QToolBar(QStringLiteral("Principale"), Panel1);
+  ToolbarFile->setObjectName(QStringLiteral("ToolbarFile"));
+  BPrecedente = ToolbarFile->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Precedente"));
+  BPrecedente->setObjectName(QStringLiteral("BPrecedente"));
+  Bseguente = ToolbarFile->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Seguente"));
+  Bseguente->setObjectName(QStringLiteral("Bseguente"));
+  ToolbarFile->addSeparator();
+  CoverButton = ToolbarFile->addAction(QIcon::fromTheme(QStringLiteral("go-home")), QStringLiteral("Copertina"));
+  CoverButton->setObjectName(QStringLiteral("CoverButton"));
+  SummaryButton = ToolbarFile->addAction(QIcon::fromTheme(QStringLiteral("go-top")), QStringLiteral("Sommario"));
+  SummaryButton->setObjectName(QStringLiteral("SummaryButton"));
+  ToolbarHistory = new QToolBar(QStringLiteral("Pagine visitate"), Panel1);
+  ToolbarHistory->setObjectName(QStringLiteral("ToolbarHistory"));
+  HistoryCombo = new QComboBox(ToolbarHistory);
+  HistoryCombo->setObjectName(QStringLiteral("HistoryCombo"));
+  HistoryCombo->setToolTip(QStringLiteral("URL"));
+  HistoryCombo->setMinimumContentsLength(30);
+  ToolbarHistory->addWidget(HistoryCombo);
+  ToolbarHistory->hide();
+  bars->addWidget(ToolbarFile);
+  bars->addWidget(ToolbarHistory, 1);
+  layout->addWidget(Panel1);
+
+  Preview = new TAEHframeSet(central);
+  Preview->setObjectName(QStringLiteral("Preview"));
+  Preview->SetReadOnly(true);
+  Preview->ActivePreview = true;
+  Preview->SetAutoJump(false);
+  Preview->SetSaveOnExit(false);
+  Preview->OwnFrameName = name_;
+  layout->addWidget(Preview, 1);
+  setCentralWidget(central);
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+
+  FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+  FileExitItem = FileMenu->addAction(QStringLiteral("&Esci"), this, [this] { close(); });
+  FileExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  Ipertesto1 = menuBar()->addMenu(QStringLiteral("&Ipertesto"));
+  Ipertesto1->addAction(QStringLiteral("&Copertina"), this, [this] { CoverButtonClick(); });
+  Ipertesto1->addAction(QStringLiteral("&Sommario"), this, [this] { SummaryButtonClick(); });
+  Ipertesto1->addAction(QStringLiteral("P&agina precedente"), this, [this] { BPrecedenteClick(); });
+  Ipertesto1->addAction(QStringLiteral("Pagi&na seguente"), this, [this] { BseguenteClick(); });
+
+  connect(BPrecedente, &QAction::triggered, this, [this] { BPrecedenteClick(); });
+  connect(Bseguente, &QAction::triggered, this, [this] { BseguenteClick(); });
+  connect(CoverButton, &QAction::triggered, this, [this] { CoverButtonClick(); });
+  connect(SummaryButton, &QAction::triggered, this, [this] { SummaryButtonClick(); });
+  connect(HistoryCombo, &QComboBox::activated, this, [this] { HistoryComboClick(); });
+  BPrecedente->setEnabled(false);
+  Bseguente->setEnabled(false);
+
+  Preview->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) {
+    PreviewDoLink(sender, obj, target);
+  };
+  Preview->OnPageChanged = [this](QObject*) { PreviewPageChanged(); };
+  Preview->OnClick = [this](QObject*) {
+    if (kind_ == Popup) close();
+  };
+  linkPreviewTo(host_.MainDocument());
+  Preview->SetMainPageNumber(-1);
+}
+
+TFseparato::~TFseparato() {
+  closing_ = true;
+  try {
+    if (Preview) Preview->SetLinkedAEHset(nullptr);
+  } catch (...) {
+    absorbFailure("a window that goes unlinks its preview as far as it can");
+  }
+}
+
+TAEHset* TFseparato::OwnDocument() const { return own_.get(); }
+TAEHset* TFseparato::ShownDocument() const { return Preview->LinkedAEHset(); }
+
+void TFseparato::linkPreviewTo(TAEHset* document) {
+  if (Preview->LinkedAEHset() == document) return;
+  Preview->ClosePage();
+  Preview->SetLinkedAEHset(document);
+}
+
+QObject* TFseparato::FindTargetFrame(const QString& Name) {
+  if (closing_ || MainWindowClosing) return nullptr;
+  if (kind_ != Normal && Name.compare(name_, Qt::CaseInsensitive) == 0) return this;
+  return Preview->FindFrame(Name);
+}
+
+void TFseparato::ApplyWindowFeatures(const QByteArray* Stream, const QString& Name) {
+  if (closing_ || MainWindowClosing) return;
+  name_ = Name;
+  Preview->OwnFrameName = Name;
+  resizable_ = true;
+  storedSize_ = host_.MainWindowSize();
+  // A record shorter than its 22 bytes is no record: the defaults apply.
+  const std::optional<TWindowFeatures> features =
+      Stream && !Stream->isEmpty() ? TWindowFeatures::Read(*Stream) : std::nullopt;
+  if (features) {
+    fullScreen_ = features->FullScreen();
+    if (fullScreen_) {
+      storedSize_ = screenSize(this);
+      move(0, 0);
+    } else {
+      if (features->Left != TWindowFeatures::NotGiven) move(features->Left, features->Top);
+      if (features->Width != TWindowFeatures::NotGiven)
+        storedSize_ = QSize(std::max<int>(features->Width, 1), std::max<int>(features->Height, 1));
+    }
+    Panel1->setVisible(features->Location() || features->Toolbar());
+    ToolbarHistory->setVisible(features->Location());
+    ToolbarFile->setVisible(features->Toolbar());
+    menuBar()->setVisible(features->MenuBar());
+    statusBar()->setVisible(features->StatusBar());
+    resizable_ = features->Resizable() || fullScreen_;
+  } else {
+    fullScreen_ = false;
+    Panel1->show();
+    ToolbarFile->show();
+    ToolbarHistory->show();
+    statusBar()->show();
+    menuBar()->show();
+  }
+  if (resizable_) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(storedSize_);
+  } else {
+    setFixedSize(storedSize_);
+  }
+  if (fullScreen_) showMaximized();
+}
+
+bool TFseparato::ShowDocument(const QString& FileName) {
+  TAEHset* main = host_.MainDocument();
+  if (!Preview->LinkedAEHset()) linkPreviewTo(main);
+  const QString shown = Preview->LinkedAEHset() ? Preview->LinkedAEHset()->AEHFileName() : QString();
+  if (shown.compare(FileName, Qt::CaseInsensitive) == 0 && Preview->LinkedAEHset()) return true;
+  if (main && main->AEHFileName().compare(FileName, Qt::CaseInsensitive) == 0) {
+    linkPreviewTo(main);
+    if (own_) own_->New();
+    return true;
+  }
+  Preview->ClosePage();
+  Preview->SetLinkedAEHset(nullptr);
+  if (!own_) {
+    own_ = std::make_unique<TAEHset>();
+    own_->MaxCacheImg = 20;
+    own_->SetUndoDeep(0);
+    InstallEditorViewFactories(*own_);
+  }
+  own_->New();
+  if (!own_->LoadFromFile(FileName)) {
+    linkPreviewTo(main);
+    return false;
+  }
+  linkPreviewTo(own_.get());
+  return true;
+}
+
+bool TFseparato::ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor, int Kind, int Frames) {
+  if (Kind != AsItIs) {
+    kind_ = Kind;
+    if (Kind == Normal && !fullScreen_) resize(host_.MainWindowSize());
+    if (Kind == NoBars || Kind == Popup) Panel1->hide();
+    if (Kind == Popup) {
+      // New window flags make the window anew: its place and size are kept.
+      const QRect place = geometry();
+      setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+      setGeometry(place);
+      menuBar()->hide();
+    }
+  }
+  auto* frame = qobject_cast<TAEHFrame*>(Frame);
+  if (frame && frame->FrameSet != Preview && frame->window() != this) frame = nullptr;
+  if (!Target) return true;
+  if (frame) {
+    if (Target->Document()) ShowDocument(Target->Document()->AEHFileName());
+    Preview->OpenInFrame(frame, Target, Anchor, Frames);
+  } else if (Target->Kind() == TOggettiHel::testoHtml) {
+    if (Frames == 0) Preview->SetShowNested(false);
+    else if (Frames == 1) Preview->SetShowNested(true);
+    if (Target->Document() && !ShowDocument(Target->Document()->AEHFileName()))
+      MsgInfo(QStringLiteral("Chiudere le altre finestre attive e riprovare!"));
+    const QPoint place = pos();
+    Preview->SetMainPageNumber(Target->Index());
+    if (!fullScreen_) move(place);
+    show();
+    raise();
+    activateWindow();
+    Preview->GotoAnchor(Anchor);
+  } else if (Target->Kind() == TOggettiHel::internetLink) {
+    const QString address = platform::toUnicode(Target->GetName(), Target->Document()
+                                                                       ? Target->Document()->TextCodePage()
+                                                                       : platform::DefaultCodePage);
+    if (Target->IsHypertextLink()) {
+      OpenHypertextAddress(address);
+      show();
+    } else {
+      // The window was made for the address only.
+      host_.OpenDesktopAddress(address);
+      close();
+    }
+  }
+  return true;
+}
+
+void TFseparato::PlacePopupNearClick(TAEHbox* Box) {
+  if (!Box) return;
+  const QRect place = PopupPlace(Box->LastClickPoint, size(), screenSize(this));
+  if (place.height() != height()) resize(width(), place.height());
+  move(place.topLeft());
+}
+
+void TFseparato::OpenHypertextAddress(const QString& Address) {
+  LinkViewer viewer;
+  viewer.SeparateWindow = true;
+  viewer.Document = ShownDocument();
+  const LinkPlan plan = PlanAddress(Address, viewer);
+  if (plan.Action != LinkAction::OpenHypertext) return;
+  TAEHset* shown = ShownDocument();
+  if (!plan.File.isEmpty() && (!shown || plan.File.compare(shown->AEHFileName(), Qt::CaseInsensitive) != 0)) {
+    if (!ShowDocument(plan.File)) {
+      MsgInfo(QStringLiteral("Chiudere le altre finestre attive e riprovare!"));
+      return;
+    }
+  }
+  if (plan.Page >= 0) Preview->SetMainPageNumber(plan.Page);
+  else if (plan.Page == -2) Preview->ShowCoverPage();
+}
+
+void TFseparato::RememberMainDocument() {
+  TAEHset* main = host_.MainDocument();
+  rememberedFile_ = main ? main->AEHFileName() : QString();
+  rememberedPage_ = Preview->MainPageNumber();
+}
+
+void TFseparato::ReloadOwnCopy() {
+  TAEHset* main = host_.MainDocument();
+  if (Preview->LinkedAEHset() != main || !main) return;
+  if (main->AEHFileName().compare(rememberedFile_, Qt::CaseInsensitive) == 0) return;
+  Preview->ClosePage();
+  if (rememberedFile_.isEmpty()) return;
+  const QString file = rememberedFile_;
+  rememberedFile_.clear();
+  if (ShowDocument(file)) Preview->SetMainPageNumber(rememberedPage_);
+}
+
+// --- links clicked inside ----------------------------------------------------------------
+
+void TFseparato::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
+  if (closing_ || MainWindowClosing || !AOgg) return;
+  if (kind_ == Popup) {
+    host_.EditorDoLink(Sender, Obj, AOgg);
+    close();
+    return;
+  }
+  auto* sender = qobject_cast<QWidget*>(Sender);
+  if (sender) sender->setEnabled(false);
+  try {
+    TAEHbox* box = boxOf(Obj);
+    TAEHoggetto* target = AOgg;
+    if (target->Kind() == TOggettiHel::shortObj) {
+      auto* view = qobject_cast<TAEHpage*>(Obj);
+      TAEHtesto* instance = view ? view->Instance : nullptr;
+      target = instance ? instance->ObjectByRef(target->Record().i32(5)) : nullptr;
+      if (!target || target->Kind() != TOggettiHel::speclink) target = nullptr;
+    }
+    if (target) {
+      LinkViewer viewer;
+      viewer.SeparateWindow = true;
+      viewer.ReadOnly = true;
+      viewer.FromViewer = Sender == Preview;
+      viewer.HasBox = box != nullptr;
+      viewer.SourcePage = box ? box->PageInstance() : nullptr;
+      viewer.Document = ShownDocument();
+      carryOut(PlanLink(target, -1, viewer), Sender, Obj, box);
+    } else {
+      MsgInfo(QStringLiteral("Non definito o non supportato."));
+    }
+  } catch (...) {
+    absorbFailure("a link that cannot be followed in a separate window leaves its page shown");
+  }
+  if (sender) sender->setEnabled(true);
+  if (!closing_) raise();
+}
+
+void TFseparato::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box) {
+  auto* senderSet = qobject_cast<TAEHCustomFrameSet*>(Sender);
+  if (!senderSet) senderSet = Preview;
+  TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
+  switch (plan.Action) {
+    case LinkAction::ShowPage: {
+      historyGuard_ = true;
+      struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+      } reset{historyGuard_};
+      auto* posted = qobject_cast<TAEHCustomFrameSet*>(Obj);
+      (posted ? posted : senderSet)->SetMainPageNumber(plan.Page);
+      senderSet->GotoAnchor(plan.Anchor);
+      historyGuard_ = false;
+      PreviewPageChanged();
+      break;
+    }
+    case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
+    case LinkAction::OpenHypertext: OpenHypertextAddress(plan.Address); break;
+    case LinkAction::RunFile:
+    case LinkAction::SaveFileCopy:
+    case LinkAction::RunProgram:
+    case LinkAction::WriteParameters: host_.RunCommandLink(plan.Address, target, this); break;
+    case LinkAction::OpenAddress: host_.OpenDesktopAddress(plan.Address); break;
+    case LinkAction::OpenFileLink: host_.OpenFileLink(target); break;
+    case LinkAction::ShowInPageFrame:
+      if (box) senderSet->OpenInPageFrame(pageViewOf(box), target, plan.Anchor, plan.Frames);
+      break;
+    case LinkAction::ShowInNamedTarget: host_.ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); break;
+    case LinkAction::ShowInWindow: {
+      TFseparato* window = host_.GetSeparateWindow(plan.Window);
+      window->ApplyWindowFeatures(&plan.Features, plan.Window);
+      window->ShowLinkTarget(nullptr, target, plan.Anchor, NoBars, plan.Frames);
+      break;
+    }
+    case LinkAction::ShowInNewWindow:
+      host_.GetSeparateWindow(QStringLiteral("<<<new"))
+          ->ShowLinkTarget(nullptr, target, plan.Anchor, Normal, plan.Frames);
+      break;
+    case LinkAction::ShowInPopup: {
+      TFseparato* window = host_.GetSeparateWindow(QStringLiteral("<<<pop"));
+      window->ApplyWindowFeatures(&plan.Features, plan.Window);
+      window->PlacePopupNearClick(box);
+      window->ShowLinkTarget(nullptr, target, plan.Anchor, Popup, plan.Frames);
+      break;
+    }
+    case LinkAction::GotoAnchor: senderSet->GotoAnchor(plan.Anchor); break;
+    case LinkAction::CloseSelf: close(); break;
+    case LinkAction::CloseWindow:
+    case LinkAction::CloseMainRefused: host_.TargetWindowAction(plan.Window, 2); break;
+    case LinkAction::PreviousPage:
+    case LinkAction::NextPage:
+      if (box && box->PageInstance()) {
+        const TAEHtesto* page = box->PageInstance();
+        senderSet->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
+                                                                             : page->NextPageIndex());
+      }
+      break;
+    case LinkAction::PrintShown: Preview->PrintShownPage(box); break;
+    case LinkAction::PrintNamed:
+    case LinkAction::ShowPrintDialog: host_.TargetWindowAction(plan.Window, 9); break;
+    case LinkAction::Refused:
+    default: break;
+  }
+}
+
+// --- history --------------------------------------------------------------------------------
+
+void TFseparato::PreviewPageChanged() {
+  if (closing_) return;
+  TAEHset* document = ShownDocument();
+  const int page = Preview->MainPageNumber();
+  TAEHoggetto* shown = document && page >= 0 ? document->ObjectAt(PageKind, page) : nullptr;
+  const QString title =
+      shown ? platform::toUnicode(shown->GetName(), document->TextCodePage()) : QString();
+  setWindowTitle(title + QStringLiteral("; Finestra: \"") + name_ + QLatin1Char('"'));
+  if (historyGuard_ || !recording_ || !shown || Preview->IsShowingTmpFrameSet) return;
+  if (history_.Visit(VisitedPages::AddressOf(document->AEHFileName(), page))) refreshHistoryCombo();
+}
+
+void TFseparato::refreshHistoryCombo() {
+  const bool guard = historyGuard_;
+  historyGuard_ = true;
+  HistoryCombo->clear();
+  HistoryCombo->addItems(history_.Entries());
+  HistoryCombo->setCurrentIndex(history_.Selected());
+  BPrecedente->setEnabled(history_.CanGoBack());
+  Bseguente->setEnabled(history_.CanGoForward());
+  historyGuard_ = guard;
+}
+
+void TFseparato::GoToHistoryEntry(int Index) {
+  if (!history_.Select(Index)) return;
+  recording_ = false;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = true; }
+  } reset{recording_};
+  OpenHypertextAddress(history_.SelectedAddress());
+  refreshHistoryCombo();
+}
+
+void TFseparato::BPrecedenteClick() { GoToHistoryEntry(history_.Selected() - 1); }
+void TFseparato::BseguenteClick() { GoToHistoryEntry(history_.Selected() + 1); }
+
+void TFseparato::HistoryComboClick() {
+  if (historyGuard_) return;
+  GoToHistoryEntry(HistoryCombo->currentIndex());
+}
+
+void TFseparato::CoverButtonClick() {
+  if (!closing_) Preview->ShowCoverPage();
+}
+
+void TFseparato::SummaryButtonClick() {
+  if (!closing_) Preview->ShowSummaryPage();
+}
+
+// --- closing ----------------------------------------------------------------------------------
+
+void TFseparato::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (closing_) return;
+  closing_ = true;
+  try {
+    Preview->ClosePage();
+    Preview->SetLinkedAEHset(nullptr);
+    Preview->setEnabled(false);
+    if (own_) own_->New();
+  } catch (...) {
+    absorbFailure("a window that closes unlinks its preview as far as it can");
+  }
+  host_.SeparateWindowClosed(this);
+  deleteLater();
+}
+
+void TFseparato::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A pop-up closes when it loses the activation.
+  if (event->type() == QEvent::ActivationChange && kind_ == Popup && !isActiveWindow() && isVisible() && !closing_)
+    close();
+}

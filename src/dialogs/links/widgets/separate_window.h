@@ -1,0 +1,149 @@
+#pragma once
+// TFseparato: the separate viewer window. A link shows its target here
+// outside the main editor: in a named window, a new window or a borderless
+// pop-up near the click. The window has a read-only frame set of its own
+// (Preview), a name by which links find it, the window features of the link
+// that opened it, a history of the pages it showed and a few bars and menus.
+// It follows the links clicked inside it with the same plans as the main
+// window (editor/link_plan.h) and hands to the main window what only the
+// main window does (named targets, closing and printing other windows,
+// commands, file links, addresses for the desktop) through SeparateWindowHost.
+//
+// The window is non-modal and owned by the main window's registry; closing
+// it queues its deletion (deleteLater), so a window is never freed inside
+// one of its own handlers.
+
+#include "editor/visited_pages.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class TAEHbox;
+class TAEHframeSet;
+class TAEHFrame;
+class TAEHoggetto;
+class TAEHset;
+class TFseparato;
+struct LinkPlan;
+
+// What a separate window asks of the main window.
+class SeparateWindowHost {
+ public:
+  virtual ~SeparateWindowHost() = default;
+  // The open document (the one the main editor shows).
+  virtual TAEHset* MainDocument() const = 0;
+  virtual QSize MainWindowSize() const = 0;
+  virtual void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) = 0;
+  virtual void TargetWindowAction(const QString& Name, int Action) = 0;
+  virtual TFseparato* GetSeparateWindow(const QString& Name) = 0;
+  // "run:", "runm:", "save:", "prog:", "dump:" of a link clicked in Source's
+  // window (a "dump:" writes the text of that window's page).
+  virtual void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source) = 0;
+  virtual void OpenFileLink(TAEHoggetto* Link) = 0;
+  // An address for the desktop, after the user agreed where one must.
+  virtual void OpenDesktopAddress(const QString& Address) = 0;
+  // A pop-up hands its links to the main window unchanged.
+  virtual void EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) = 0;
+  // The window closed: it goes from the registry (and is deleted later).
+  virtual void SeparateWindowClosed(TFseparato* Window) = 0;
+};
+
+// Where a pop-up of size goes for a click at click on a screen of size
+// screen: 50 pixels left of the click when that leaves room, never past the
+// right edge; below the click, or above it (10 pixels higher than its own
+// height) when it would pass the bottom; cut to the screen's height at the
+// top when it is taller.
+QRect PopupPlace(QPoint click, QSize size, QSize screen);
+
+class TFseparato : public QMainWindow {
+  Q_OBJECT
+ public:
+  TFseparato(SeparateWindowHost& Host, const QString& Name);
+  ~TFseparato() override;
+
+  enum WindowKind { Normal = 0, NoBars = 1, Popup = 2, AsItIs = 3 };
+
+  // --- published components ------------------------------------------------------------
+  TAEHframeSet* Preview = nullptr;
+  QWidget* Panel1 = nullptr;
+  QToolBar* ToolbarFile = nullptr;
+  QToolBar* ToolbarHistory = nullptr;
+  QComboBox* HistoryCombo = nullptr;
+  QAction *BPrecedente = nullptr, *Bseguente = nullptr, *CoverButton = nullptr, *SummaryButton = nullptr;
+  QAction* FileExitItem = nullptr;
+  QMenu* FileMenu = nullptr;
+  QMenu* Ipertesto1 = nullptr;
+
+  // --- state ------------------------------------------------------------------------------
+  int Kind() const { return kind_; }
+  bool IsFullScreen() const { return fullScreen_; }
+  bool Resizable() const { return resizable_; }
+  QSize StoredSize() const { return storedSize_; }
+  const VisitedPages& History() const { return history_; }
+  // The window's own document when it shows another hypertext; nullptr
+  // while it shows the main document.
+  TAEHset* OwnDocument() const;
+  // The document the preview shows.
+  TAEHset* ShownDocument() const;
+
+  // --- used by the main window ------------------------------------------------------------
+  QString GetWindowName() const { return name_; }
+  // The window itself when it is no normal window and has that name (without
+  // regard to case); else the preview's frame of that name; nullptr while
+  // closing.
+  QObject* FindTargetFrame(const QString& Name);
+  // Names the window and applies a window-features record (none or empty:
+  // every bar, the menu and the main window's size).
+  void ApplyWindowFeatures(const QByteArray* Stream, const QString& Name);
+  // Shows a link target; Frame nullptr (or the window): in the whole preview.
+  bool ShowLinkTarget(QObject* Frame, TAEHoggetto* Target, int Anchor, int Kind, int Frames);
+  void PlacePopupNearClick(TAEHbox* Box);
+  // Shows FileName's document in the preview (the main document or the
+  // window's own copy of another file); false when it cannot be read.
+  bool ShowDocument(const QString& FileName);
+  void OpenHypertextAddress(const QString& Address);
+  void RememberMainDocument();
+  void ReloadOwnCopy();
+
+  // --- its own links and history ----------------------------------------------------------
+  void PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg);
+  void PreviewPageChanged();
+  void GoToHistoryEntry(int Index);
+  void BPrecedenteClick();
+  void BseguenteClick();
+  void HistoryComboClick();
+  void CoverButtonClick();
+  void SummaryButtonClick();
+  bool IsClosing() const { return closing_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
+  void refreshHistoryCombo();
+  void linkPreviewTo(TAEHset* document);
+
+  SeparateWindowHost& host_;
+  QString name_;
+  int kind_ = Normal;
+  bool fullScreen_ = false;
+  bool resizable_ = true;
+  bool recording_ = true;
+  bool historyGuard_ = false;
+  bool closing_ = false;
+  QSize storedSize_;
+  std::unique_ptr<TAEHset> own_;
+  VisitedPages history_;
+  QString rememberedFile_;
+  int rememberedPage_ = -1;
+};

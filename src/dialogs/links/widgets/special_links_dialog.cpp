@@ -1,0 +1,648 @@
+#include "dialogs/links/widgets/special_links_dialog.h"
+
+#include "dialogs/links/widgets/window_features_panel.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "foundation/html_entities.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/text_utils.h"
+#include "foundation/widgets/spin_edit.h"
+#include "platform/code_page.h"
+#include "platform/message_box.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+constexpr int NameLimit = 19;
+const char* const PluginHeads = "$$qorv-heads$$";
+const char* const PluginFuture = "$$qorv-future$$";
+
+// Subtype-1 target modes of the items of "Normali" and "Finestra separata o
+// Popup", and the subtypes of the items of "Varie".
+constexpr int NormalModes[] = {5, 0, 3};
+constexpr int PopupModes[] = {2, 4, 7};
+constexpr int VarieSubtypes[] = {3, 4, 5, 8, 9, 11};
+
+template <std::size_t N>
+int indexOf(const int (&table)[N], int value) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (table[i] == value) return static_cast<int>(i);
+  return -1;
+}
+
+QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption) {
+  auto* page = new QWidget(tabs);
+  page->setObjectName(QString::fromLatin1(name));
+  tabs->addTab(page, QStringLiteral("        ") + caption);
+  return page;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  return edit;
+}
+
+// Lines without their trailing line ends and blanks.
+QString trimmedEnd(QString text) {
+  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+  return text;
+}
+
+QByteArray crlfLines(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")).toUtf8(); }
+
+} // namespace
+
+// --- TRadioGroup -------------------------------------------------------------------------------
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
+  new QVBoxLayout(this);
+  for (const QString& item : items) AddItem(item);
+}
+
+void TRadioGroup::AddItem(const QString& item) {
+  auto* radio = new QRadioButton(item, this);
+  group_->addButton(radio, static_cast<int>(group_->buttons().size()));
+  layout()->addWidget(radio);
+}
+
+int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (QAbstractButton* radio = group_->button(index)) radio->setChecked(true);
+}
+
+void TRadioGroup::SetItemEnabled(int index, bool enabled) {
+  if (QAbstractButton* radio = group_->button(index)) radio->setEnabled(enabled);
+}
+
+// --- TFLinkSpec --------------------------------------------------------------------------------
+
+TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
+  setObjectName(QStringLiteral("FLinkSpec"));
+  setWindowTitle(QStringLiteral("Collegamenti speciali:"));
+  auto* layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+
+  TSancora = tab(PageControl1, "TSancora", QStringLiteral("Ancora nella stessa pagina"));
+  {
+    auto* v = new QVBoxLayout(TSancora);
+    LabelAncora = new QLabel(TSancora);
+    LabelAncora->setWordWrap(true);
+    v->addWidget(LabelAncora);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Ancora:"), TSancora));
+    Eancora = new TQoSpinEdit(TSancora);
+    Eancora->setObjectName(QStringLiteral("Eancora"));
+    Eancora->SetMinValue(-1);
+    Eancora->SetMaxValue(1000000);
+    row->addWidget(Eancora);
+    row->addStretch(1);
+    v->addLayout(row);
+    v->addStretch(1);
+  }
+  TSnormal = tab(PageControl1, "TSnormal", QStringLiteral("Normali"));
+  RGnormal = new TRadioGroup(QString(),
+                             {QStringLiteral("nella finestra corrente, saltando ad un'ancora"),
+                              QStringLiteral("nella finestra corrente, al posto della pagina che contiene il collegamento"),
+                              QStringLiteral("aprendo una nuova finestra del browser")},
+                             TSnormal);
+  RGnormal->setObjectName(QStringLiteral("RGnormal"));
+  RGnormal->SetItemIndex(1);
+  (new QVBoxLayout(TSnormal))->addWidget(RGnormal, 0, Qt::AlignTop);
+
+  TSfinestra = tab(PageControl1, "TSfinestra", QStringLiteral("Finestra separata o Popup"));
+  {
+    auto* h = new QHBoxLayout(TSfinestra);
+    RGpopup = new TRadioGroup(QString(),
+                              {QStringLiteral("in una finestra volante"), QStringLiteral("in una popup"),
+                               QStringLiteral("mouseover popup")},
+                              TSfinestra);
+    RGpopup->setObjectName(QStringLiteral("RGpopup"));
+    RGpopup->SetItemIndex(0);
+    DatiFinPanel1 = new TDatiFinPanel(TSfinestra);
+    DatiFinPanel1->setObjectName(QStringLiteral("DatiFinPanel1"));
+    h->addWidget(RGpopup, 0, Qt::AlignTop);
+    h->addWidget(DatiFinPanel1, 1);
+  }
+  TScornice = tab(PageControl1, "TScornice", QStringLiteral("Altra cornice, o finestra"));
+  {
+    auto* form = new QFormLayout(TScornice);
+    EditNome = lineEdit(TScornice, "EditNome");
+    form->addRow(QStringLiteral("Nome della cornice o finestra:"), EditNome);
+  }
+  TSchiudiFinestra = tab(PageControl1, "TSchiudiFinestra", QStringLiteral("Chiudi finestra"));
+  {
+    auto* form = new QFormLayout(TSchiudiFinestra);
+    Echiudif = lineEdit(TSchiudiFinestra, "Echiudif");
+    form->addRow(QStringLiteral("Finestra da chiudere:"), Echiudif);
+    CBchiudi = new QCheckBox(QStringLiteral("principale"), TSchiudiFinestra);
+    CBchiudi->setObjectName(QStringLiteral("CBchiudi"));
+    form->addRow(CBchiudi);
+  }
+  TSvarie = tab(PageControl1, "TSvarie", QStringLiteral("Varie"));
+  {
+    auto* v = new QVBoxLayout(TSvarie);
+    RGvarie = new TRadioGroup(QStringLiteral("Tipo collegamento:"),
+                              {QStringLiteral("visualizza finestra di ricerca per parola chiave"),
+                               QStringLiteral("visualizza pagina <<"), QStringLiteral("visualizza pagina >>"),
+                               QStringLiteral("stampa frame corrente"), QStringLiteral("stampa frame:")},
+                              TSvarie);
+    RGvarie->setObjectName(QStringLiteral("RGvarie"));
+    RGvarie->AddItem(QStringLiteral("Visualizza...").left(10) + QLatin1Char(' ') +
+                     QStringLiteral("Carrello della spesa"));
+    RGvarie->SetItemIndex(0);
+    v->addWidget(RGvarie);
+    Eframeprint = lineEdit(TSvarie, "Eframeprint");
+    v->addWidget(Eframeprint);
+    v->addStretch(1);
+  }
+  TSCarrello = tab(PageControl1, "TSCarrello", QStringLiteral("Cart"));
+  {
+    auto* form = new QFormLayout(TSCarrello);
+    Eproductcode = lineEdit(TSCarrello, "Eproductcode");
+    Eprice = lineEdit(TSCarrello, "Eprice");
+    Eprice->setText(QStringLiteral("0"));
+    Ecurrency = lineEdit(TSCarrello, "Ecurrency");
+    Edescription = lineEdit(TSCarrello, "Edescription");
+    form->addRow(QStringLiteral("Codice prodotto:"), Eproductcode);
+    form->addRow(QStringLiteral("Prezzo:"), Eprice);
+    form->addRow(QStringLiteral("Valuta o nota:"), Ecurrency);
+    form->addRow(QStringLiteral("Descrizione:"), Edescription);
+  }
+  TSplugin = tab(PageControl1, "TSplugin", QStringLiteral("Plugin"));
+  {
+    auto* form = new QFormLayout(TSplugin);
+    EpluginID = lineEdit(TSplugin, "EpluginID");
+    EpluginID->setText(QStringLiteral("no-plugin"));
+    EmemoPluginLT = new QPlainTextEdit(TSplugin);
+    EmemoPluginLT->setObjectName(QStringLiteral("EmemoPluginLT"));
+    EmemoPluginHead = new QPlainTextEdit(TSplugin);
+    EmemoPluginHead->setObjectName(QStringLiteral("EmemoPluginHead"));
+    form->addRow(QStringLiteral("Plugin:"), EpluginID);
+    form->addRow(QStringLiteral("Link:"), EmemoPluginLT);
+    form->addRow(QStringLiteral("Script o sezione da includere dentro <HEAD> </HEAD>:"), EmemoPluginHead);
+  }
+  TSht = tab(PageControl1, "TSht", QStringLiteral("Auto import"));
+  {
+    auto* form = new QFormLayout(TSht);
+    EautoImport = lineEdit(TSht, "EautoImport");
+    form->addRow(QStringLiteral("File:"), EautoImport);
+  }
+
+  // The destination.
+  PanelDest = new QWidget(this);
+  PanelDest->setObjectName(QStringLiteral("PanelDest"));
+  auto* dest = new QHBoxLayout(PanelDest);
+  dest->setContentsMargins(0, 0, 0, 0);
+  RGappare = new TRadioGroup(QString(), {QStringLiteral("singola"), QStringLiteral("come insieme cornici")}, PanelDest);
+  RGappare->setObjectName(QStringLiteral("RGappare"));
+  RGappare->SetItemIndex(0);
+  BscegliPag = new QPushButton(QStringLiteral("Pagina..."), PanelDest);
+  BscegliPag->setObjectName(QStringLiteral("BscegliPag"));
+  BscegliPag->setAutoDefault(false);
+  LabelPag = new QLabel(PanelDest);
+  LabelPag->setObjectName(QStringLiteral("LabelPag"));
+  dest->addWidget(RGappare);
+  dest->addWidget(BscegliPag);
+  dest->addWidget(LabelPag, 1);
+  layout->addWidget(PanelDest);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  BOk = new QPushButton(QStringLiteral("&Ok"), this);
+  BOk->setObjectName(QStringLiteral("BOk"));
+  BOk->setDefault(true);
+  BAnnulla = new QPushButton(QStringLiteral("A&nnulla"), this);
+  BAnnulla->setObjectName(QStringLiteral("BAnnulla"));
+  BAnnulla->setAutoDefault(false);
+  buttons->addWidget(BOk);
+  buttons->addWidget(BAnnulla);
+  layout->addLayout(buttons);
+  resize(720, 460);
+
+  RunChooser = [this](const LinkTargetRequest& request) { return ChooseLinkTarget(host_, request, this); };
+  AskWindowName = [this](QString& name) {
+    bool ok = false;
+    name = QInputDialog::getText(this, QStringLiteral("Quillory"), QStringLiteral("Introdurre un nome per la finestra"),
+                                 QLineEdit::Normal, QString(), &ok);
+    return ok;
+  };
+
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  connect(RGnormal->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this, [this] { RGnormalClick(); });
+  connect(BscegliPag, &QPushButton::clicked, this, [this] { BscegliPagClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+}
+
+TFLinkSpec::~TFLinkSpec() = default;
+
+bool TFLinkSpec::onTab(QWidget* page) const { return PageControl1->currentWidget() == page; }
+
+std::string TFLinkSpec::toDocument(const QString& text) const {
+  return platform::fromUnicode(text, host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage);
+}
+
+QString TFLinkSpec::fromDocument(const std::string& bytes) const {
+  return platform::toUnicode(bytes, host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage);
+}
+
+TAEHtesto* TFLinkSpec::pageShown() const { return host_.CurrentPageInstance ? host_.CurrentPageInstance() : nullptr; }
+
+void TFLinkSpec::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFLinkSpec::FormShow() {
+  const bool editing = Mode == 2 || Mode == 4 || Mode == 7;
+  setWindowTitle(QStringLiteral("Collegamenti speciali:") + (editing ? QStringLiteral(" proprietà") : QString()));
+  pageHasAnchors_ = false;
+  if (TAEHtesto* shown = pageShown()) {
+    const std::string text = shown->ContentBytes().toStdString();
+    pageHasAnchors_ = text.find("<A") != std::string::npos || text.find("<$FF") != std::string::npos;
+  }
+  LabelAncora->setText(
+      pageHasAnchors_
+          ? QStringLiteral("Ancora: si inserisce un collegamento ad un'ancora contenuta nella pagina corrente.")
+          : QStringLiteral("Ancora: attenzione, per poter inserire un collegamento ad un'ancora, è prima necessario "
+                           "inserire delle ancore nella pagina.\nMenu: Inserisci >Ancora"));
+  Eproductcode->setText(QStringLiteral("id") + QString::number(QRandomGenerator::global()->bounded(100000)));
+
+  // The tabs of the mode.
+  const bool windowModes = Mode == 3 || Mode == 4;
+  struct Offer { QWidget* tab; bool shown; };
+  const Offer offers[] = {
+      {TSancora, !windowModes && Mode != 7}, {TSnormal, !windowModes},       {TSfinestra, true},
+      {TScornice, true},                     {TSchiudiFinestra, Mode != 7},  {TSvarie, !windowModes && Mode != 7},
+      {TSCarrello, Mode != 7},               {TSplugin, true},               {TSht, false},
+  };
+  for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
+
+  BscegliPag->setVisible(editing && Mode != 7);
+  LabelPag->setVisible(editing && Mode != 7);
+  Eancora->setEnabled(editing);
+  if (editing && Link) {
+    loadLink();
+  } else {
+    DatiFinPanel1->SetDefaults();
+    PageControl1->setCurrentWidget(Mode == 3 ? TSfinestra : Mode == 5 ? TSCarrello : Mode == 6 ? TSplugin : TSancora);
+  }
+  PageControl1Change();
+}
+
+void TFLinkSpec::loadLink() {
+  const ObjectRecord& r = Link->Record();
+  const int subtype = Link->Subtype();
+  const int mode = r.u8(rec::speclink::Mode);
+  RGappare->SetItemIndex(r.u8(rec::speclink::WindowTarget) ? 1 : 0);
+  const QString name = fromDocument(r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity));
+  EditNome->setText(name);
+  Echiudif->setText(name);
+  DatiFinPanel1->SetNome(name);
+  const QByteArray stream = Link->ContentBytes();
+  if (subtype != 6 && subtype != 7 && subtype != 10) DatiFinPanel1->LoadFromStream(Link->HasContent() ? &stream : nullptr);
+  if (host_.Document && Mode != 7) {
+    const TAEHoggetto* target = host_.Document->ObjectByRef(r.i32(rec::speclink::Target));
+    LabelPag->setText(target ? QStringLiteral("(") + fromDocument(target->GetName()) + QStringLiteral(")") : QString());
+  }
+  const QStringList lines = QString::fromUtf8(stream).split(QStringLiteral("\r\n"));
+  switch (subtype) {
+    case 1:
+      if (mode == 1) {
+        PageControl1->setCurrentWidget(TScornice);
+      } else if (indexOf(PopupModes, mode) >= 0) {
+        PageControl1->setCurrentWidget(TSfinestra);
+        RGpopup->SetItemIndex(indexOf(PopupModes, mode));
+      } else if (mode == 6) {
+        PageControl1->setCurrentWidget(TSancora);
+        Eancora->SetValue(r.i32(rec::speclink::Anchor));
+      } else {
+        PageControl1->setCurrentWidget(TSnormal);
+        RGnormal->SetItemIndex(mode == 3 ? 2 : mode == 5 ? 0 : 1);
+      }
+      break;
+    case 2:
+      PageControl1->setCurrentWidget(TSchiudiFinestra);
+      CBchiudi->setChecked(r.i32(rec::speclink::Anchor) == -2);
+      break;
+    case 6:
+      PageControl1->setTabVisible(PageControl1->indexOf(TSht), true);
+      PageControl1->setCurrentWidget(TSht);
+      EautoImport->setText(fromDocument(stream.toStdString()));
+      break;
+    case 7:
+      PageControl1->setCurrentWidget(TSCarrello);
+      Eproductcode->setText(lines.value(0));
+      Eprice->setText(lines.value(1));
+      Ecurrency->setText(lines.value(2));
+      Edescription->setText(lines.value(3));
+      break;
+    case 10: {
+      PageControl1->setCurrentWidget(TSplugin);
+      QString id, text, head;
+      ReadPluginStream(stream, id, text, head);
+      EpluginID->setText(id);
+      EmemoPluginLT->setPlainText(text);
+      EmemoPluginHead->setPlainText(head);
+      break;
+    }
+    default:
+      if (indexOf(VarieSubtypes, subtype) >= 0) {
+        PageControl1->setCurrentWidget(TSvarie);
+        RGvarie->SetItemIndex(indexOf(VarieSubtypes, subtype));
+        Eframeprint->setText(name);
+      }
+      break;
+  }
+}
+
+void TFLinkSpec::PageControl1Change() {
+  BOk->setEnabled(true);
+  RGappare->setEnabled(true);
+  PanelDest->setVisible(onTab(TSnormal) || onTab(TSfinestra) || onTab(TScornice));
+  if (onTab(TSnormal)) RGnormalClick();
+  if (onTab(TSancora)) BOk->setEnabled(pageHasAnchors_ || Mode == 2);
+}
+
+void TFLinkSpec::RGnormalClick() {
+  // A jump to an anchor in the current window has no frames choice.
+  if (onTab(TSnormal)) RGappare->setEnabled(RGnormal->ItemIndex() == 1 || RGnormal->ItemIndex() == 2);
+}
+
+int TFLinkSpec::targetModeOfTab() const {
+  if (onTab(TSancora)) return 6;
+  if (onTab(TSnormal)) return NormalModes[std::clamp(RGnormal->ItemIndex(), 0, 2)];
+  if (onTab(TSfinestra)) return PopupModes[std::clamp(RGpopup->ItemIndex(), 0, 2)];
+  if (onTab(TScornice)) return 1;
+  return -1;
+}
+
+void TFLinkSpec::BlinkEdit(QWidget* edit) {
+  const QPalette normal = edit->palette();
+  QPalette red = normal;
+  red.setColor(QPalette::Base, Qt::red);
+  for (int i = 0; i < 2; ++i) {
+    for (const QPalette* palette : {static_cast<const QPalette*>(&red), &normal}) {
+      edit->setPalette(*palette);
+      edit->repaint();
+      QElapsedTimer wait;
+      wait.start();
+      while (wait.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    }
+  }
+}
+
+bool TFLinkSpec::validateNames() {
+  namesConfirmed_ = false;
+  QStringList names{EditNome->text()};
+  if (onTab(TSfinestra)) names << DatiFinPanel1->Nome();
+  if (onTab(TSchiudiFinestra)) names << Echiudif->text();
+  if (onTab(TSCarrello)) names << Eproductcode->text();
+  for (const QString& name : names) {
+    if (!HasBadNameChar(toDocument(name))) continue;
+    if (MsgYesNo(QStringLiteral("Hai definito un identificatore/codice usando spazi e caratteri speciali. Questo "
+                                "potrebbe causare problemi. Sei sicuro?")) != platform::ResultYes)
+      return false;
+    namesConfirmed_ = true;
+    break;
+  }
+  QLineEdit* required = onTab(TScornice) && EditNome->text().isEmpty()                ? EditNome
+                        : onTab(TSfinestra) && DatiFinPanel1->Nome().isEmpty() ? DatiFinPanel1->Enome
+                                                                                 : nullptr;
+  if (required) {
+    BlinkEdit(required);
+    MsgError(QStringLiteral("Devi fornire un nome per la cornice/frame o per la finestra"));
+    required->setFocus();
+    return false;
+  }
+  return true;
+}
+
+QByteArray TFLinkSpec::PluginStream(const QString& id, const QString& linkText, const QString& head) {
+  QStringList lines{id, QString()};
+  lines << trimmedEnd(linkText).split(QLatin1Char('\n'));
+  lines << QString::fromLatin1(PluginHeads);
+  if (const QString h = trimmedEnd(head); !h.isEmpty()) lines << h.split(QLatin1Char('\n'));
+  return crlfLines(lines);
+}
+
+void TFLinkSpec::ReadPluginStream(const QByteArray& stream, QString& id, QString& linkText, QString& head) {
+  QStringList lines = QString::fromUtf8(stream).split(QStringLiteral("\r\n"));
+  const int future = static_cast<int>(lines.indexOf(QString::fromLatin1(PluginFuture)));
+  if (future >= 0) lines = lines.mid(0, future);
+  id = lines.value(0);
+  QStringList text, heads;
+  bool inHeads = false;
+  for (int i = 2; i < lines.size(); ++i) {
+    if (!inHeads && lines[i] == QString::fromLatin1(PluginHeads)) {
+      inHeads = true;
+      continue;
+    }
+    (inHeads ? heads : text) << lines[i];
+  }
+  linkText = text.join(QLatin1Char('\n'));
+  head = heads.join(QLatin1Char('\n'));
+}
+
+void TFLinkSpec::ApplyLink(TAEHoggetto* chosen) {
+  TAEHoggetto* link = EditedLink();
+  if (!link) return;
+  if (chosen && targetModeOfTab() != 6) {
+    TAEHtesto* shown = pageShown();
+    link->Record().setI32(rec::speclink::Target, shown ? chosen->IsContainedIn(shown) : chosen->GetRef());
+    if (chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage) host_.AddRecentPage(chosen->GetRef());
+  }
+  if (OnApplyLink) OnApplyLink(*link, NewLink);
+}
+
+void TFLinkSpec::BscegliPagClick() {
+  TAEHoggetto* link = EditedLink();
+  if (!link || !host_.Document) return;
+  LinkTargetRequest request;
+  request.Mode = Mode == 2 || Mode == 4 ? 2 : 1;
+  request.InitialObject = host_.Document->ObjectByRef(link->Record().i32(rec::speclink::Target));
+  request.InitialAnchor = link->Record().i32(rec::speclink::Anchor);
+  LinkTargetChoice choice = RunChooser(request);
+  if (!choice.Ok || !choice.Chosen) return;
+  TAEHtesto* shown = pageShown();
+  if (choice.NewLink && shown) shown->AddLocalObject(std::move(choice.NewLink));
+  if (!choice.NewLink) {
+    link->Record().setI32(rec::speclink::Target, shown ? choice.Chosen->IsContainedIn(shown) : choice.Chosen->GetRef());
+    LabelPag->setText(QStringLiteral("(") + fromDocument(choice.Chosen->GetName()) + QStringLiteral(")"));
+  }
+  link->Record().setI32(rec::speclink::Anchor, choice.Anchor);
+  Eancora->SetValue(choice.Anchor);
+  if (choice.Chosen->Kind() == TOggettiHel::testoHtml && host_.AddRecentPage)
+    host_.AddRecentPage(choice.Chosen->GetRef());
+}
+
+void TFLinkSpec::commit() {
+  if (!host_.Document) throw std::runtime_error("nessun ipertesto aperto");
+  TAEHoggetto* link = Link;
+  if (!link) {
+    std::unique_ptr<TAEHoggetto> fresh(new TAEHoggetto);
+    fresh->SetKind(TOggettiHel::speclink);
+    fresh->SetDocument(host_.Document);
+    fresh->Clear();
+    fresh->InitDefaults();
+    fresh->Record().setI32(rec::speclink::Anchor, -1);
+    made_ = fresh.get();
+    NewLink = std::move(fresh);
+    link = made_;
+  }
+  ObjectRecord& r = link->Record();
+  r.setU8(rec::speclink::WindowTarget, static_cast<std::uint8_t>(std::max(RGappare->ItemIndex(), 0)));
+  std::string name = SafeFileChars(toDocument(EditNome->text())).substr(0, NameLimit);
+  std::optional<QByteArray> stream;
+  int subtype = 1;
+  const int mode = targetModeOfTab();
+  if (onTab(TSancora)) {
+    r.setI32(rec::speclink::Anchor, Eancora->Value());
+    r.setI32(rec::speclink::Target, -1);
+  } else if (onTab(TSfinestra)) {
+    QByteArray features;
+    DatiFinPanel1->SaveToStream(features);
+    stream = features;
+    // The window panel's name is kept as typed (blanks included).
+    name = toDocument(DatiFinPanel1->Nome()).substr(0, NameLimit);
+  } else if (onTab(TSchiudiFinestra)) {
+    subtype = 2;
+    name = toDocument(Echiudif->text()).substr(0, NameLimit);
+    r.setI32(rec::speclink::Anchor, CBchiudi->isChecked() ? -2 : -1);
+  } else if (onTab(TSvarie)) {
+    subtype = VarieSubtypes[std::clamp(RGvarie->ItemIndex(), 0, 5)];
+    name = toDocument(Eframeprint->text()).substr(0, NameLimit);
+  } else if (onTab(TSCarrello)) {
+    subtype = 7;
+    const std::string code = SafeFileChars(toDocument(Eproductcode->text()));
+    const std::string description = ApostropheToEntity(toDocument(Edescription->text()));
+    stream = crlfLines({fromDocument(code), Eprice->text(), Ecurrency->text(), fromDocument(description)});
+  } else if (onTab(TSplugin)) {
+    subtype = 10;
+    stream = PluginStream(EpluginID->text(), EmemoPluginLT->toPlainText(), EmemoPluginHead->toPlainText());
+  } else if (onTab(TSht)) {
+    subtype = 6;
+    stream = QByteArray::fromStdString(toDocument(EautoImport->text()));
+  }
+  link->SetSubtype(subtype);
+  if (mode >= 0) r.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+  r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
+  if (stream) {
+    link->SetContent(*stream);
+  } else {
+    link->DropContent();
+  }
+
+  if (subtype == 1 && (Mode == 0 || Mode == 1 || Mode == 3)) {
+    LinkTargetRequest request;
+    request.InitialAnchor = r.i32(rec::speclink::Anchor);
+    if (mode == 6) {
+      request.Mode = 3;
+      if (host_.MainEditor && host_.Document)
+        request.InitialObject =
+            host_.Document->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), host_.MainEditor->MainPageNumber());
+      r.setI32(rec::speclink::Target, -1);
+    } else {
+      request.Mode = Mode == 0 ? 1 : 5;
+    }
+    LinkTargetChoice choice = RunChooser(request);
+    if (choice.Ok) {
+      TAEHtesto* shown = pageShown();
+      if (choice.NewLink && shown) shown->AddLocalObject(std::move(choice.NewLink));
+      if (choice.NewLink) throw std::runtime_error("nessuna pagina in cui porre il collegamento");
+      r.setI32(rec::speclink::Anchor, choice.Anchor);
+      if (Mode == 0) {
+        ApplyLink(choice.Chosen);
+      } else if (mode != 6 && choice.Chosen) {
+        r.setI32(rec::speclink::Target, shown ? choice.Chosen->IsContainedIn(shown) : choice.Chosen->GetRef());
+      }
+    } else if (Mode == 0 && ReleaseLinkButton) {
+      ReleaseLinkButton();
+    }
+  } else if (subtype != 1 && (Mode == 0 || Mode == 1 || Mode == 3 || Mode == 5 || Mode == 6)) {
+    ApplyLink(nullptr);
+  }
+
+  // A name is needed where the link names a frame or a window.
+  if (subtype == 1 && (mode == 1 || mode == 2 || mode == 4 || mode == 7)) {
+    std::string current = r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+    // Special characters the author confirmed above stay as typed.
+    while (current.empty() || (HasBadNameChar(current) && !namesConfirmed_)) {
+      QString answer;
+      if (!AskWindowName || !AskWindowName(answer)) throw std::runtime_error("nome della finestra non fornito");
+      current = toDocument(answer).substr(0, NameLimit);
+    }
+    r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, current);
+  }
+}
+
+void TFLinkSpec::BOkClick() {
+  if (!validateNames()) return;
+  Errors.clear();
+  hide();
+  try {
+    commit();
+  } catch (const std::exception& error) {
+    Errors << QString::fromLocal8Bit(error.what());
+  } catch (...) {
+    Errors << QStringLiteral("errore sconosciuto");
+  }
+  if (!Errors.isEmpty()) {
+    // The link may be incomplete: the author is told, and nothing is confirmed.
+    MsgError(QStringLiteral("Errore nel definire il collegamento: ") + Errors.join(QStringLiteral("; ")));
+    if (!Link) made_ = nullptr;
+    NewLink.reset();
+    reject();
+    return;
+  }
+  accept();
+}
+
+void TFLinkSpec::BAnnullaClick() {
+  NewLink.reset();
+  made_ = nullptr;
+  reject();
+}
+
+SpecialLinkResult EditSpecialLink(const LinkDialogHost& host, SpecialLinkRequest request, QWidget* parent) {
+  TFLinkSpec dialog(host, parent);
+  dialog.Mode = request.Mode;
+  dialog.Link = request.Link;
+  dialog.OnApplyLink = std::move(request.ApplyLink);
+  dialog.ReleaseLinkButton = std::move(request.ReleaseLinkButton);
+  SpecialLinkResult result;
+  result.Ok = dialog.exec() == QDialog::Accepted && dialog.Errors.isEmpty();
+  result.Errors = dialog.Errors;
+  if (!result.Ok) return result;
+  result.Link = dialog.EditedLink();
+  result.NewLink = std::move(dialog.NewLink);
+  return result;
+}

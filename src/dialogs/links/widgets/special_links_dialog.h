@@ -1,0 +1,126 @@
+#pragma once
+// TFLinkSpec ("Collegamenti speciali:"): makes a special link (kind 10) on
+// the editor's selection or clickable zone, or edits one. Each tab is a
+// subtype (and, for subtype 1, a target mode): an anchor of the same page, a
+// normal jump, a separate window or pop-up with its window features, another
+// frame or named window, closing a window, the "Varie" commands, a cart item,
+// a plug-in link, an automatic import. OK writes the record and the first
+// stream; an error while doing so is reported and the dialog does not
+// confirm.
+
+#include "dialogs/links/widgets/link_dialogs.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class TDatiFinPanel;
+class TQoSpinEdit;
+
+// A captioned group of radio buttons read and set by item index.
+class TRadioGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  void AddItem(const QString& item);
+  // Enables or disables one item.
+  void SetItemEnabled(int index, bool enabled);
+
+ private:
+  QButtonGroup* group_;
+};
+
+class TFLinkSpec : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFLinkSpec(LinkDialogHost host, QWidget* parent = nullptr);
+  ~TFLinkSpec() override;
+
+  // --- inputs ---------------------------------------------------------------------------------
+  int Mode = 0;
+  // The link edited (modes 2, 4, 7); borrowed.
+  TAEHoggetto* Link = nullptr;
+  std::function<bool(TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned)> OnApplyLink;
+  std::function<void()> ReleaseLinkButton;
+  // How the link-target chooser and the window-name question are asked;
+  // by default the chooser and an input box. Tests answer them.
+  std::function<LinkTargetChoice(const LinkTargetRequest&)> RunChooser;
+  std::function<bool(QString& name)> AskWindowName;
+
+  // --- results --------------------------------------------------------------------------------
+  // The new link made by OK when none was given, unless ApplyLink took it.
+  std::unique_ptr<TAEHoggetto> NewLink;
+  QStringList Errors;
+  TAEHoggetto* EditedLink() const { return Link ? Link : made_; }
+
+  // --- components -----------------------------------------------------------------------------
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TSancora = nullptr, *TSnormal = nullptr, *TSfinestra = nullptr, *TScornice = nullptr,
+          *TSchiudiFinestra = nullptr, *TSvarie = nullptr, *TSCarrello = nullptr, *TSplugin = nullptr,
+          *TSht = nullptr;
+  QLabel* LabelAncora = nullptr;
+  TQoSpinEdit* Eancora = nullptr;
+  TRadioGroup* RGnormal = nullptr;
+  TRadioGroup* RGpopup = nullptr;
+  TDatiFinPanel* DatiFinPanel1 = nullptr;
+  QLineEdit* EditNome = nullptr;
+  QLineEdit* Echiudif = nullptr;
+  QCheckBox* CBchiudi = nullptr;
+  TRadioGroup* RGvarie = nullptr;
+  QLineEdit* Eframeprint = nullptr;
+  QLineEdit *Eproductcode = nullptr, *Eprice = nullptr, *Ecurrency = nullptr, *Edescription = nullptr;
+  QLineEdit* EpluginID = nullptr;
+  QPlainTextEdit *EmemoPluginLT = nullptr, *EmemoPluginHead = nullptr;
+  QLineEdit* EautoImport = nullptr;
+  // The destination: how the target appears, and the page chosen.
+  QWidget* PanelDest = nullptr;
+  TRadioGroup* RGappare = nullptr;
+  QPushButton* BscegliPag = nullptr;
+  QLabel* LabelPag = nullptr;
+  QPushButton *BOk = nullptr, *BAnnulla = nullptr;
+
+  // --- handlers -------------------------------------------------------------------------------
+  void FormShow();
+  void PageControl1Change();
+  void RGnormalClick();
+  void BOkClick();
+  void BAnnullaClick();
+  void BscegliPagClick();
+  // The link goes on the editor's selection or zone with the chosen target.
+  void ApplyLink(TAEHoggetto* chosen);
+  // Flashes an edit red twice.
+  void BlinkEdit(QWidget* edit);
+
+  // The first stream of a plug-in link, and the reading of one.
+  static QByteArray PluginStream(const QString& id, const QString& linkText, const QString& head);
+  static void ReadPluginStream(const QByteArray& stream, QString& id, QString& linkText, QString& head);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool onTab(QWidget* tab) const;
+  bool validateNames();
+  // Writes the record and the first stream; throws on failure.
+  void commit();
+  void loadLink();
+  int targetModeOfTab() const;
+  std::string toDocument(const QString& text) const;
+  QString fromDocument(const std::string& bytes) const;
+  TAEHtesto* pageShown() const;
+
+  LinkDialogHost host_;
+  TAEHoggetto* made_ = nullptr;
+  bool pageHasAnchors_ = false;
+  // The author answered Yes to the question about special characters.
+  bool namesConfirmed_ = false;
+};

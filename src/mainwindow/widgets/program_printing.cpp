@@ -1,0 +1,98 @@
+#include "mainwindow/widgets/program_printing.h"
+
+#include "document/document_object.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/page_setup_dialog.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The scale range of the print dialog's "Scala immagini".
+constexpr int MinImageScale = 20;
+constexpr int MaxImageScale = 20000;
+
+bool optionOn(const char* name) { return ReadOption(QString::fromLatin1(name)) == QLatin1String("1"); }
+
+// The set-up's margins in hundredths of a millimetre, whatever its unit.
+PrintPageSetup pageSetupOf(const TPageSetupDialog& setup) {
+  const double toHundredths =
+      MarginLayoutUnit(setup.Options()) == QPageLayout::Inch ? 2540.0 / MarginsPerLayoutUnit(setup.Options()) : 1.0;
+  const auto convert = [toHundredths](int margin) { return static_cast<int>(std::lround(margin * toHundredths)); };
+  PrintPageSetup pageSetup;
+  pageSetup.MarginLeft = convert(setup.MarginLeft());
+  pageSetup.MarginTop = convert(setup.MarginTop());
+  pageSetup.MarginRight = convert(setup.MarginRight());
+  pageSetup.MarginBottom = convert(setup.MarginBottom());
+  return pageSetup;
+}
+
+// Why the printer printed nothing, once a run is over: nowhere to print, or
+// a device that would not open (a job began and no sheet was ever started).
+QString printerError(const QPrinter& printer, const PrintJob* job) {
+  if (!CanPrint(printer)) return NoPrinterText();
+  if (!job || job->SheetCount() > 0 || job->Error().isEmpty()) return {};
+  if (PrintsToFile(printer))
+    return QStringLiteral("Non riesco a stampare nel file \"%1\".").arg(printer.outputFileName());
+  return NoPrinterText() + QStringLiteral(" (") + job->Error() + QLatin1Char(')');
+}
+
+} // namespace
+
+PrintPageOptions StoredPrintOptions() {
+  PrintPageOptions options;
+  options.PrintBlack = optionOn("printasblack");
+  options.PrintBackground = optionOn("printsf");
+  options.PrintTableBackground = optionOn("printsft");
+  bool number = false;
+  const int scale = ReadOption(QStringLiteral("printscale")).toInt(&number);
+  options.ImageScale = number ? std::clamp(scale, MinImageScale, MaxImageScale) : 2500;
+  return options;
+}
+
+bool PrintsToFile(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }
+
+bool CanPrint(const QPrinter& printer) {
+  if (PrintsToFile(printer)) return true;
+  return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty() &&
+         QPrinterInfo::availablePrinterNames().contains(printer.printerName());
+}
+
+std::unique_ptr<PrintJob> MakePrinterJob(TPageSetupDialog& setup) {
+  QPrinter* printer = setup.printer();
+  auto job = std::make_unique<PrintJob>(*printer, pageSetupOf(setup));
+  job->OnJobTitle = [printer](const QString& title) { printer->setDocName(title); };
+  return job;
+}
+
+PrinterRun PrintOnPrinter(TPageSetupDialog& setup, TAEHset& document, const std::vector<ObjectRef>& pages,
+                          const PrintPageOptions& options, bool allInOne,
+                          const std::function<bool(int, int)>& progress) {
+  PrinterRun run;
+  QPrinter& printer = *setup.printer();
+  if (!CanPrint(printer)) {
+    run.PrinterError = printerError(printer, nullptr);
+    return run;
+  }
+  if (pages.empty()) return run;
+  const std::unique_ptr<PrintJob> job = MakePrinterJob(setup);
+  run.Printed = job->PrintPages(document, pages, options, allInOne || PrintsToFile(printer), progress);
+  if (run.Printed == 0) run.PrinterError = printerError(printer, job.get());
+  return run;
+}
+
+PrinterRun PrintPageOnPrinter(TPageSetupDialog& setup, TAEHoggetto& page, const PrintPageOptions& options) {
+  PrinterRun run;
+  QPrinter& printer = *setup.printer();
+  if (!CanPrint(printer)) {
+    run.PrinterError = printerError(printer, nullptr);
+    return run;
+  }
+  const std::unique_ptr<PrintJob> job = MakePrinterJob(setup);
+  run.Printed = job->PrintPage(&page, options, true, true) ? 1 : 0;
+  if (run.Printed == 0) run.PrinterError = printerError(printer, job.get());
+  return run;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The program's printing: print jobs on the program's printer (Printer())
+// with the page set-up of the printer profile "PrinterSettings1", for the
+// print dialog, the print commands and the frame set's printing of the page
+// shown.
+//
+// The printer is a printer of the system or a PDF file: Qt's print dialog
+// offers "Stampa su file (PDF)", which is how an author without a printer
+// prints (and how the tests print). A file keeps only the last job printed
+// into it, so everything printed into a file is one job.
+
+#include "converters/print_job.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+class TAEHoggetto;
+class TAEHset;
+class TPageSetupDialog;
+
+// The profile every printing command loads and saves.
+inline constexpr char PrintProfileName[] = "PrinterSettings1";
+
+// The print options of the option store: "printasblack", "printsf" and
+// "printsft" ("1" is on) and "printscale" (2500 when missing or no number,
+// kept within the 20 to 20000 the print dialog allows).
+PrintPageOptions StoredPrintOptions();
+
+// The printer prints into a file (a PDF).
+bool PrintsToFile(const QPrinter& printer);
+// The printer has somewhere to print: a printer of the system, or a file.
+bool CanPrint(const QPrinter& printer);
+
+// A print job on the set-up's printer with the set-up's margins; the printer
+// takes the job's title as its document name. The printer must outlive it.
+std::unique_ptr<PrintJob> MakePrinterJob(TPageSetupDialog& setup);
+
+// What a print run on the printer did.
+struct PrinterRun {
+  int Printed = 0;
+  // Set when the printer could not print at all (none, or a file that cannot
+  // be written): what the author is to be told.
+  QString PrinterError;
+};
+
+// Prints the pages of the document (references, in order) as PrintJob::
+// PrintPages does; into a file always in one job.
+PrinterRun PrintOnPrinter(TPageSetupDialog& setup, TAEHset& document, const std::vector<ObjectRef>& pages,
+                          const PrintPageOptions& options, bool allInOne,
+                          const std::function<bool(int, int)>& progress = {});
+// Prints one page object (a page of the document, or a page made on the fly)
+// as a job of its own.
+PrinterRun PrintPageOnPrinter(TPageSetupDialog& setup, TAEHoggetto& page, const PrintPageOptions& options);

@@ -1,0 +1,245 @@
+// The separate viewer window: where a pop-up goes, what a window-features
+// record does to the window, the window's own links (pages of its own
+// document only) and history, and addresses handed to the main window.
+
+#include "dialogs/links/widgets/separate_window.h"
+
+#include "converters/window_features.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+TAEHoggetto* addPage(TAEHset& doc, const char* title) {
+  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(&doc);
+  page->Clear();
+  page->InitDefaults();
+  page->SetContent(QByteArray("<Z S0 >testo") + QByteArray(1, '\0'));
+  page->Record().setI32(rec::page::HeaderPage, -1);
+  page->Record().setI32(rec::page::FooterPage, -1);
+  page->SetName(title);
+  return TAEHoggetto::RegisterInSet(std::move(page));
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// The main window's side, recorded.
+class Host : public SeparateWindowHost {
+ public:
+  TAEHset* MainDocument() const override { return document; }
+  QSize MainWindowSize() const override { return {640, 480}; }
+  void ShowInNamedTarget(const QString& Name, TAEHoggetto*, int, int) override { named << Name; }
+  void TargetWindowAction(const QString& Name, int Action) override { actions << Name + ":" + QString::number(Action); }
+  TFseparato* GetSeparateWindow(const QString& Name) override {
+    windows.push_back(std::make_unique<TFseparato>(*this, Name));
+    return windows.back().get();
+  }
+  void RunCommandLink(const QString& Address, TAEHoggetto*, TFseparato*) override { commands << Address; }
+  void OpenFileLink(TAEHoggetto*) override {}
+  void OpenDesktopAddress(const QString& Address) override { addresses << Address; }
+  void EditorDoLink(QObject*, QObject*, TAEHoggetto* AOgg) override { handed.push_back(AOgg); }
+  void SeparateWindowClosed(TFseparato*) override { ++closed; }
+
+  TAEHset* document = nullptr;
+  QStringList named, actions, commands, addresses;
+  std::vector<TAEHoggetto*> handed;
+  std::vector<std::unique_ptr<TFseparato>> windows;
+  int closed = 0;
+};
+
+class SeparateWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallEditorViewFactories(doc);
+    doc.SetAEHFileNameField("/docs/libro.aeh");
+    a = addPage(doc, "Alfa");
+    b = addPage(doc, "Beta");
+    c = addPage(doc, "Gamma");
+    host.document = &doc;
+  }
+  TAEHset doc;
+  TAEHoggetto *a = nullptr, *b = nullptr, *c = nullptr;
+  Host host;
+  testing_support::MessageScript script;
+};
+
+QByteArray features(std::int16_t left, std::int16_t top, std::int16_t width, std::int16_t height,
+                    std::initializer_list<int> flagsOn) {
+  TWindowFeatures f;
+  f.Left = left;
+  f.Top = top;
+  f.Width = width;
+  f.Height = height;
+  for (int flag : flagsOn) f.Flags[static_cast<std::size_t>(flag - 12)] = 1;
+  return f.Write();
+}
+
+} // namespace
+
+TEST(PopupPlace, APopupGoesNearTheClickAndStaysOnTheScreen) {
+  const QSize screen(1000, 800);
+  const QSize size(200, 100);
+  const struct {
+    const char* name;
+    QPoint click;
+    QSize size;
+    QRect expected;
+  } cases[] = {
+      {"50 pixels left of the click", {300, 200}, size, {250, 200, 200, 100}},
+      {"near the left edge: no shift", {30, 200}, size, {30, 200, 200, 100}},
+      {"at 50 exactly: no shift", {50, 200}, size, {50, 200, 200, 100}},
+      {"never past the right edge", {990, 200}, size, {800, 200, 200, 100}},
+      {"near the bottom: above, 10 pixels higher", {300, 750}, size, {250, 640, 200, 100}},
+      {"taller than the screen: cut, at the top", {300, 300}, {200, 900}, {250, 0, 200, 800}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PopupPlace(c.click, c.size, screen), c.expected);
+  }
+}
+
+TEST_F(SeparateWindowTest, WindowFeaturesSetSizePlaceAndBars) {
+  TFseparato window(host, "popup00000001");
+  // Without a record: every bar, the menu and the main window's size.
+  window.ApplyWindowFeatures(nullptr, "Info");
+  EXPECT_EQ(window.GetWindowName(), "Info");
+  EXPECT_FALSE(window.Panel1->isHidden());
+  EXPECT_FALSE(window.ToolbarHistory->isHidden());
+  EXPECT_FALSE(window.menuBar()->isHidden());
+  EXPECT_EQ(window.size(), QSize(640, 480));
+  EXPECT_TRUE(window.Resizable());
+
+  // Position and size given; the location bar and the status bar only; not
+  // resizable.
+  QByteArray record = features(40, 50, 500, 320, {16, 20});
+  window.ApplyWindowFeatures(&record, "Info");
+  EXPECT_EQ(window.pos(), QPoint(40, 50));
+  EXPECT_EQ(window.size(), QSize(500, 320));
+  EXPECT_FALSE(window.Panel1->isHidden());
+  EXPECT_FALSE(window.ToolbarHistory->isHidden());
+  EXPECT_TRUE(window.ToolbarFile->isHidden());
+  EXPECT_TRUE(window.menuBar()->isHidden());
+  EXPECT_FALSE(window.statusBar()->isHidden());
+  EXPECT_FALSE(window.Resizable());
+  EXPECT_EQ(window.minimumSize(), QSize(500, 320));
+  EXPECT_EQ(window.maximumSize(), QSize(500, 320));
+
+  // Size not given: the main window's size; position not given: it stays.
+  record = features(TWindowFeatures::NotGiven, 0, TWindowFeatures::NotGiven, 0, {18});
+  window.ApplyWindowFeatures(&record, "Info");
+  EXPECT_EQ(window.size(), QSize(640, 480));
+  EXPECT_EQ(window.pos(), QPoint(40, 50));
+  EXPECT_TRUE(window.Panel1->isHidden());
+  EXPECT_TRUE(window.Resizable());
+
+  // A record cut short is no record: the defaults, no error.
+  const QByteArray cut = record.left(10);
+  window.ApplyWindowFeatures(&cut, "Info");
+  EXPECT_FALSE(window.Panel1->isHidden());
+  EXPECT_EQ(window.size(), QSize(640, 480));
+
+  // Full screen ignores the size given.
+  record = features(40, 50, 200, 100, {15});
+  window.ApplyWindowFeatures(&record, "Info");
+  EXPECT_TRUE(window.IsFullScreen());
+  EXPECT_NE(window.size(), QSize(200, 100));
+}
+
+TEST_F(SeparateWindowTest, NamesAreFoundWithoutRegardToCase) {
+  TFseparato window(host, "popup00000001");
+  window.ApplyWindowFeatures(nullptr, "Info");
+  // A normal window is not found by its own name, only by its frames.
+  EXPECT_EQ(window.FindTargetFrame("info"), nullptr);
+  window.ShowLinkTarget(nullptr, a, -1, TFseparato::NoBars, 2);
+  EXPECT_EQ(window.FindTargetFrame("INFO"), &window);
+  EXPECT_EQ(window.FindTargetFrame("altro"), nullptr);
+}
+
+TEST_F(SeparateWindowTest, LinksInsideShowPagesOfItsOwnDocumentOnlyAndKeepAHistory) {
+  TFseparato window(host, "popup00000001");
+  window.ApplyWindowFeatures(nullptr, "Info");
+  window.ShowLinkTarget(nullptr, a, -1, TFseparato::Normal, 2);
+  settle();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.Preview->MainPageNumber(), a->Index());
+  EXPECT_EQ(window.windowTitle(), "Alfa; Finestra: \"Info\"");
+
+  QObject* clicked = window.Preview->MainPageBox();
+  ASSERT_NE(clicked, nullptr);
+  window.PreviewDoLink(window.Preview, clicked, b);
+  EXPECT_EQ(window.Preview->MainPageNumber(), b->Index());
+
+  // A page of another document is refused: the window shows its own.
+  TAEHset other;
+  InstallEditorViewFactories(other);
+  other.SetAEHFileNameField("/docs/altro.aeh");
+  addPage(other, "Zero");
+  TAEHoggetto* foreign = addPage(other, "Uno");
+  window.PreviewDoLink(window.Preview, window.Preview->MainPageBox(), foreign);
+  EXPECT_EQ(window.Preview->MainPageNumber(), b->Index());
+  EXPECT_EQ(window.ShownDocument(), &doc);
+
+  // Back, then a link: the new page after the selected entry, the forward
+  // entry kept.
+  const QString addressA = VisitedPages::AddressOf("/docs/libro.aeh", a->Index());
+  const QString addressB = VisitedPages::AddressOf("/docs/libro.aeh", b->Index());
+  const QString addressC = VisitedPages::AddressOf("/docs/libro.aeh", c->Index());
+  EXPECT_EQ(window.History().Entries(), (QStringList{addressA, addressB}));
+  window.BPrecedenteClick();
+  EXPECT_EQ(window.Preview->MainPageNumber(), a->Index());
+  EXPECT_FALSE(window.BPrecedente->isEnabled());
+  EXPECT_TRUE(window.Bseguente->isEnabled());
+  window.PreviewDoLink(window.Preview, window.Preview->MainPageBox(), c);
+  EXPECT_EQ(window.History().Entries(), (QStringList{addressA, addressC, addressB}));
+  EXPECT_EQ(window.HistoryCombo->count(), 3);
+  EXPECT_EQ(window.HistoryCombo->currentIndex(), 1);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(SeparateWindowTest, AnAddressGoesToTheMainWindowAndTheWindowMadeForItCloses) {
+  auto* window = new TFseparato(host, "popup00000002");
+  QPointer<TFseparato> guard = window;
+  TAEHoggetto* web = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.x.it"));
+  window->ShowLinkTarget(nullptr, web, -1, TFseparato::Normal, 2);
+  EXPECT_EQ(host.addresses, QStringList{"http://www.x.it"});
+  EXPECT_EQ(host.closed, 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(SeparateWindowTest, APopupHandsItsLinksToTheMainWindowAndCloses) {
+  auto* window = new TFseparato(host, "popup00000003");
+  QPointer<TFseparato> guard = window;
+  window->resize(300, 200);
+  window->move(120, 140);
+  window->ShowLinkTarget(nullptr, a, -1, TFseparato::Popup, 2);
+  // Borderless, where it was placed.
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window->geometry(), QRect(120, 140, 300, 200));
+  EXPECT_TRUE(window->menuBar()->isHidden());
+  window->PreviewDoLink(window->Preview, window->Preview->MainPageBox(), b);
+  ASSERT_EQ(host.handed.size(), 1u);
+  EXPECT_EQ(host.handed[0], b);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+}

@@ -1,0 +1,265 @@
+// The special-links dialog: the subtype and target mode each tab writes, the
+// window name and features, the names it insists on, the cart and plug-in
+// streams, the chooser of new links, and errors during the commit, which are
+// reported and never confirmed.
+
+#include "dialogs/links/widgets/special_links_dialog.h"
+#include "dialogs/links/widgets/window_features_panel.h"
+#include "document/record_layout.h"
+#include "foundation/widgets/spin_edit.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using namespace framefx;
+
+std::unique_ptr<TAEHoggetto> specialLink(TAEHset& doc) {
+  std::unique_ptr<TAEHoggetto> link(new TAEHoggetto);
+  link->SetKind(TOggettiHel::speclink);
+  link->SetDocument(&doc);
+  link->Clear();
+  link->InitDefaults();
+  link->SetSubtype(1);
+  link->Record().setI32(rec::speclink::Anchor, -1);
+  return link;
+}
+
+std::string storedName(const TAEHoggetto& link) {
+  return link.Record().str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+}
+
+class SpecialLinksDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { page = pages.page("Pagina"); }
+
+  // The dialog on an existing link (mode 2: no chooser runs on OK).
+  std::unique_ptr<TFLinkSpec> editing(TAEHoggetto& link, int mode = 2) {
+    auto d = std::make_unique<TFLinkSpec>(host());
+    d->Mode = mode;
+    d->Link = &link;
+    d->FormShow();
+    return d;
+  }
+  std::unique_ptr<TFLinkSpec> fresh(int mode) {
+    auto d = std::make_unique<TFLinkSpec>(host());
+    d->Mode = mode;
+    d->RunChooser = [this](const LinkTargetRequest& request) {
+      requests.push_back(request.Mode);
+      LinkTargetChoice choice;
+      choice.Ok = chooserOk;
+      choice.Chosen = chooserOk ? page : nullptr;
+      choice.Anchor = 3;
+      return choice;
+    };
+    d->OnApplyLink = [this](TAEHoggetto& link, std::unique_ptr<TAEHoggetto>& owned) {
+      applied.push_back(&link);
+      if (applyFails) throw std::runtime_error("selezione perduta");
+      return true;
+    };
+    d->ReleaseLinkButton = [this] { ++released; };
+    d->FormShow();
+    return d;
+  }
+  LinkDialogHost host() {
+    LinkDialogHost h;
+    h.Document = &pages.doc;
+    return h;
+  }
+
+  PagesDocument pages;
+  TAEHoggetto* page = nullptr;
+  testing_support::MessageScript messages;
+  std::vector<int> requests;
+  std::vector<TAEHoggetto*> applied;
+  bool chooserOk = true;
+  bool applyFails = false;
+  int released = 0;
+};
+
+TEST_F(SpecialLinksDialogTest, EachTabWritesItsSubtypeAndTargetMode) {
+  struct Case {
+    const char* name;
+    std::function<void(TFLinkSpec&)> choose;
+    int subtype, mode;
+  };
+  const std::vector<Case> cases = {
+      {"normal in place", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSnormal); d.RGnormal->SetItemIndex(1); }, 1, 0},
+      {"normal to an anchor", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSnormal); d.RGnormal->SetItemIndex(0); }, 1, 5},
+      {"new browser window", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSnormal); d.RGnormal->SetItemIndex(2); }, 1, 3},
+      {"flying window", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSfinestra); d.RGpopup->SetItemIndex(0); d.DatiFinPanel1->SetNome("Info"); }, 1, 2},
+      {"popup", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSfinestra); d.RGpopup->SetItemIndex(1); d.DatiFinPanel1->SetNome("Info"); }, 1, 4},
+      {"mouseover popup", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSfinestra); d.RGpopup->SetItemIndex(2); d.DatiFinPanel1->SetNome("Info"); }, 1, 7},
+      {"other frame", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TScornice); d.EditNome->setText("destra"); }, 1, 1},
+      {"anchor", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSancora); d.Eancora->SetValue(4); }, 1, 6},
+      {"keyword search", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSvarie); d.RGvarie->SetItemIndex(0); }, 3, 0},
+      {"print frame", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSvarie); d.RGvarie->SetItemIndex(4); }, 9, 0},
+      {"cart", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSvarie); d.RGvarie->SetItemIndex(5); }, 11, 0},
+      {"close window", [](TFLinkSpec& d) { d.PageControl1->setCurrentWidget(d.TSchiudiFinestra); }, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+    auto d = editing(*link);
+    c.choose(*d);
+    d->BOkClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(d->Errors.isEmpty());
+    EXPECT_EQ(link->Subtype(), c.subtype);
+    if (c.subtype != 1) continue;
+    EXPECT_EQ(link->Record().u8(rec::speclink::Mode), c.mode);
+  }
+}
+
+TEST_F(SpecialLinksDialogTest, AJumpToAnAnchorHasNoFramesChoice) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  d->PageControl1->setCurrentWidget(d->TSnormal);
+  d->RGnormal->SetItemIndex(0);
+  d->RGnormalClick();
+  EXPECT_FALSE(d->RGappare->isEnabled());
+  d->RGnormal->SetItemIndex(1);
+  d->RGnormalClick();
+  EXPECT_TRUE(d->RGappare->isEnabled());
+}
+
+TEST_F(SpecialLinksDialogTest, AWindowKeepsItsFeaturesAndItsNameAsTyped) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  d->PageControl1->setCurrentWidget(d->TSfinestra);
+  d->RGpopup->SetItemIndex(1);
+  d->DatiFinPanel1->SetNome(QStringLiteral("mia finestra"));
+  d->DatiFinPanel1->CBlt->setChecked(true);
+  d->DatiFinPanel1->Eleft->SetValue(-10);
+  d->DatiFinPanel1->CBstatu->setChecked(true);
+  messages.answer(platform::ResultYes);
+  d->BOkClick();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Hai definito un identificatore")));
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(storedName(*link), "mia finestra");
+  const TWindowFeatures f = TWindowFeatures::FromStream(link->ContentBytes());
+  EXPECT_EQ(f.Left, -10);
+  EXPECT_TRUE(f.StatusBar());
+  EXPECT_EQ(f.Width, 400);
+
+  // Opened again, the link shows its tab, its pop-up kind and its features.
+  auto again = editing(*link);
+  EXPECT_EQ(again->PageControl1->currentWidget(), again->TSfinestra);
+  EXPECT_EQ(again->RGpopup->ItemIndex(), 1);
+  EXPECT_EQ(again->DatiFinPanel1->Nome(), QStringLiteral("mia finestra"));
+  EXPECT_EQ(again->DatiFinPanel1->Eleft->Value(), -10);
+  EXPECT_TRUE(again->DatiFinPanel1->CBstatu->isChecked());
+}
+
+TEST_F(SpecialLinksDialogTest, AWindowWithoutANameCannotBeConfirmed) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  d->show();
+  d->PageControl1->setCurrentWidget(d->TSfinestra);
+  d->DatiFinPanel1->SetNome(QString());
+  d->BOkClick();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Devi fornire un nome per la cornice/frame o per la finestra"));
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->result(), 0);
+}
+
+TEST_F(SpecialLinksDialogTest, ClosingThePrincipalWindowStoresAnchorMinusTwo) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  d->PageControl1->setCurrentWidget(d->TSchiudiFinestra);
+  d->Echiudif->setText(QStringLiteral("Info"));
+  d->CBchiudi->setChecked(true);
+  d->BOkClick();
+  EXPECT_EQ(link->Subtype(), 2);
+  EXPECT_EQ(link->Record().i32(rec::speclink::Anchor), -2);
+  EXPECT_EQ(storedName(*link), "Info");
+}
+
+TEST_F(SpecialLinksDialogTest, CartAndPluginStreams) {
+  std::unique_ptr<TAEHoggetto> cart = specialLink(pages.doc);
+  auto d = editing(*cart);
+  d->PageControl1->setCurrentWidget(d->TSCarrello);
+  d->Eproductcode->setText(QStringLiteral("A12"));
+  d->Eprice->setText(QStringLiteral("9.50"));
+  d->Ecurrency->setText(QStringLiteral("EUR"));
+  d->Edescription->setText(QStringLiteral("l'album"));
+  d->BOkClick();
+  EXPECT_EQ(cart->Subtype(), 7);
+  EXPECT_EQ(cart->ContentBytes(), QByteArray("A12\r\n9.50\r\nEUR\r\nl&#180;album"));
+
+  const QByteArray stream = TFLinkSpec::PluginStream(QStringLiteral("mio"), QStringLiteral("riga uno\nriga due\n  "),
+                                                     QStringLiteral("<script></script>\n"));
+  EXPECT_EQ(stream, QByteArray("mio\r\n\r\nriga uno\r\nriga due\r\n$$qorv-heads$$\r\n<script></script>"));
+  QString id, text, head;
+  TFLinkSpec::ReadPluginStream(stream + "\r\n$$qorv-future$$\r\nnon letto", id, text, head);
+  EXPECT_EQ(id, QStringLiteral("mio"));
+  EXPECT_EQ(text, QStringLiteral("riga uno\nriga due"));
+  EXPECT_EQ(head, QStringLiteral("<script></script>"));
+}
+
+TEST_F(SpecialLinksDialogTest, ANewLinkRunsTheChooserAndIsApplied) {
+  auto d = fresh(0);
+  d->PageControl1->setCurrentWidget(d->TSnormal);
+  d->RGnormal->SetItemIndex(1);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(requests, std::vector<int>{1});
+  ASSERT_NE(d->NewLink, nullptr);
+  EXPECT_EQ(d->NewLink->Kind(), TOggettiHel::speclink);
+  EXPECT_EQ(applied, std::vector<TAEHoggetto*>{d->NewLink.get()});
+  EXPECT_EQ(d->NewLink->Record().i32(rec::speclink::Target), page->GetRef());
+  EXPECT_EQ(d->NewLink->Record().i32(rec::speclink::Anchor), 3);
+
+  // A cancelled chooser releases the main window's link button.
+  chooserOk = false;
+  auto cancelled = fresh(0);
+  cancelled->PageControl1->setCurrentWidget(cancelled->TSnormal);
+  cancelled->BOkClick();
+  EXPECT_EQ(released, 1);
+}
+
+TEST_F(SpecialLinksDialogTest, AnErrorDuringTheCommitIsReportedAndNotConfirmed) {
+  applyFails = true;
+  auto d = fresh(5);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSCarrello);
+  d->BOkClick();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].icon, platform::MessageIcon::Error);
+  EXPECT_TRUE(messages.boxes()[0].text.contains(QStringLiteral("selezione perduta")));
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+  EXPECT_EQ(d->Errors, QStringList{QStringLiteral("selezione perduta")});
+  EXPECT_EQ(d->NewLink, nullptr);
+}
+
+TEST_F(SpecialLinksDialogTest, ANewFrameLinkKeepsAConfirmedNameAndAsksForNoOther) {
+  auto d = fresh(1);
+  d->PageControl1->setCurrentWidget(d->TScornice);
+  d->EditNome->setText(QStringLiteral("1destra"));
+  messages.answer(platform::ResultYes);
+  int asked = 0;
+  d->AskWindowName = [&](QString&) {
+    ++asked;
+    return false;
+  };
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(asked, 0);
+  ASSERT_NE(d->NewLink, nullptr);
+  EXPECT_EQ(storedName(*d->NewLink), "1destra");
+  EXPECT_EQ(d->NewLink->Record().u8(rec::speclink::Mode), 1);
+  // Dialog mode 1 chooses the page with the chooser's mode 5.
+  EXPECT_EQ(requests, std::vector<int>{5});
+  EXPECT_EQ(d->NewLink->Record().i32(rec::speclink::Target), page->GetRef());
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The main window's page history (back, forward, the visited pages) and the
+// recent pages of its menus.
+
+#include "main_form_fixture.h"
+
+#include <QComboBox>
+#include <QMenu>
+
+namespace {
+
+using namespace main_form_testing;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+class MainFormHistoryTest : public MainFormFixture {
+ protected:
+  // Pages added to the open document up to count pages, titled "P<index>".
+  static void pagesUpTo(TMainForm& form, int count) {
+    TAEHset& doc = *form.mainAEHset;
+    TAEHoggetto* model = doc.ObjectAt(PageKind, form.Editor->MainPageNumber());
+    ASSERT_NE(model, nullptr);
+    while (doc.KindCount(PageKind) < count) {
+      std::unique_ptr<TAEHtesto> page(new TAEHtesto);
+      ASSERT_TRUE(page->Assign(*model));
+      TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(page.release()), -1);
+    }
+    for (int i = 0; i < count; ++i)
+      if (TAEHoggetto* page = doc.ObjectAt(PageKind, i)) page->SetName("P" + std::to_string(i));
+  }
+  static QStringList recent(QMenu* menu, QAction* separator) {
+    QStringList captions;
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = items.indexOf(separator) + 1; i < items.size(); ++i) captions << items[i]->text();
+    return captions;
+  }
+  static QStringList expectedCaptions(std::initializer_list<int> pages) {
+    QStringList captions;
+    for (int page : pages) captions << QStringLiteral("P%1 (@%1)").arg(page);
+    return captions;
+  }
+};
+
+} // namespace
+
+TEST_F(MainFormHistoryTest, BackForwardAndANewPageAfterTheSelectedEntry) {
+  auto form = start();
+  form->Editor->SetReadOnly(true);
+  pagesUpTo(*form, 4);
+  for (int page : {0, 1, 2}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  const auto address = [&](int page) { return VisitedPages::AddressOf(form->mainAEHset->AEHFileName(), page); };
+  QStringList entries = form->FHistory.Entries();
+  ASSERT_GE(entries.size(), 3);
+  EXPECT_EQ(entries.mid(entries.size() - 3), (QStringList{address(0), address(1), address(2)}));
+  EXPECT_FALSE(form->Bseguente->isEnabled());
+  EXPECT_TRUE(form->BPrecedente->isEnabled());
+
+  // Back twice: page 0, then a new page goes after it and the two forward
+  // entries stay further down.
+  form->BPrecedenteClick();
+  form->BPrecedenteClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_TRUE(form->Bseguente->isEnabled());
+  EXPECT_TRUE(form->Avanti1->isEnabled());
+  form->Editor->SetMainPageNumber(3);
+  settle();
+  entries = form->FHistory.Entries();
+  EXPECT_EQ(entries.mid(entries.size() - 4), (QStringList{address(0), address(3), address(1), address(2)}));
+  EXPECT_EQ(form->HistoryCombo->currentText(), address(3));
+  EXPECT_EQ(form->HistoryCombo->count(), entries.size());
+
+  // Forward to the last: forward disabled there.
+  form->BseguenteClick();
+  form->BseguenteClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_FALSE(form->Bseguente->isEnabled());
+  // The combo chooses an entry; while a page change runs its click does nothing.
+  form->HistoryCombo->setCurrentIndex(form->HistoryCombo->count() - 3);
+  form->FPageChanging = true;
+  form->HistoryComboClick();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  form->FPageChanging = false;
+  form->HistoryComboClick();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
+  auto form = start();
+  pagesUpTo(*form, 40);
+  form->ClearRecentPages();
+  form->FillRecentPages();
+  // Pages 14 down to 0 in each menu.
+  const QStringList fifteen = expectedCaptions({14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37), fifteen);
+  EXPECT_EQ(recent(form->PopupMenuChPag, form->N39), fifteen);
+  EXPECT_EQ(recent(form->Collegamentospecialevelocea1, form->N38), fifteen);
+  EXPECT_TRUE(form->N37->isVisible());
+
+  // A page already listed gets its new title in its place.
+  form->mainAEHset->ObjectAt(PageKind, 5)->SetName("Cinque");
+  form->AddRecentPage(5);
+  QStringList renamed = fifteen;
+  renamed[9] = "Cinque (@5)";
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37), renamed);
+
+  // Opening the hypertext menu shows the plain titles.
+  form->RefreshRecentPageCaptions();
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37).value(9), "Cinque");
+  EXPECT_EQ(recent(form->Vaiapagina1, form->N37).value(0), "P14");
+
+  // Clicking a recent page shows it.
+  form->Editor->SetReadOnly(true);
+  QList<QAction*> items = form->Vaiapagina1->actions();
+  items.last()->trigger();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+}
+
+TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
+  auto form = start();
+  pagesUpTo(*form, 40);
+  form->ClearRecentPages();
+  // A menu with many items of its own before the separator.
+  QList<QAction*> own;
+  for (int i = 0; i < 20; ++i) {
+    own << new QAction(QStringLiteral("fisso %1").arg(i), form->PopupMenuChPag);
+    form->PopupMenuChPag->insertAction(form->N39, own.last());
+  }
+  for (int page = 0; page < 40; ++page) form->AddRecentPage(page);
+  const QList<QAction*> items = form->PopupMenuChPag->actions();
+  EXPECT_EQ(items.mid(0, 20), own);
+  EXPECT_EQ(items[20], form->N39);
+  EXPECT_EQ(recent(form->PopupMenuChPag, form->N39),
+            expectedCaptions({39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25}));
+
+  // Clearing frees the recent pages only.
+  form->ClearRecentPages();
+  EXPECT_EQ(form->PopupMenuChPag->actions().size(), 21);
+  EXPECT_FALSE(form->N39->isVisible());
+}

@@ -1,0 +1,274 @@
+// Links followed in the main window: what a document asks the program to
+// start goes through the one launcher as a program and its arguments (never
+// a shell), and only after the user agreed to the target named; addresses
+// of the web go to the desktop at once; pages, windows and frames are shown
+// as the plan says.
+
+#include "main_form_fixture.h"
+
+#include "document/record_layout.h"
+#include "foundation/option_store.h"
+
+#include <QFile>
+
+namespace {
+
+using namespace main_form_testing;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+class MainFormLinksTest : public MainFormFixture {
+ protected:
+  TAEHoggetto* addObject(TMainForm& form, TOggettiHel kind, const std::string& name = {}) {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetKind(kind);
+    object->SetDocument(form.mainAEHset);
+    object->Clear();
+    object->InitDefaults();
+    if (!name.empty()) object->SetName(name);
+    return TAEHoggetto::RegisterInSet(std::move(object));
+  }
+  // An address link clicked in the page shown.
+  void click(TMainForm& form, TAEHoggetto* link) {
+    form.EditorDoLink(form.Editor, box(form), link);
+    settle();
+  }
+  // The programs started and files opened, none of them through a shell.
+  void expectNoShell() {
+    for (const auto& s : launched.started) {
+      const QString program = QFileInfo(s.program).fileName();
+      EXPECT_FALSE(program == "sh" || program == "bash" || program == "dash" || program == "cmd.exe")
+          << s.program.toStdString();
+      EXPECT_FALSE(s.arguments.contains("-c"));
+    }
+  }
+  QStringList boxTexts() const {
+    QStringList texts;
+    for (const auto& b : script.boxes()) texts << b.text;
+    return texts;
+  }
+
+  testing_support::LaunchRecorder launched;
+};
+
+} // namespace
+
+TEST_F(MainFormLinksTest, EveryLinkThatStartsSomethingAsksFirstAndNoneReachesAShell) {
+  auto form = start();
+  form->Editor->SetReadOnly(true);
+  settle();
+  const QString docFolder = folder.path();
+  form->mainAEHset->SetAEHFileNameField(docFolder + "/libro.aeh");
+  QFile(docFolder + "/lettera.doc").open(QIODevice::WriteOnly);
+
+  const struct {
+    const char* name;
+    std::string address;
+    QString named;   // the target the question names
+    QString opened;  // what the desktop got once agreed ("" none)
+    QString program; // what was started once agreed ("" none)
+  } cases[] = {
+      {"run:", "run:lettera.doc", docFolder + "/lettera.doc", docFolder + "/lettera.doc", ""},
+      {"prog: with a program path", "prog:c:\\bin\\scheda?-x", "/bin/scheda", "", "/bin/scheda"},
+      {"dump:", "dump:bin\\conta", docFolder + "/bin/conta", "", docFolder + "/bin/conta"},
+      {"an unknown scheme", "javascript:alert(1)", "javascript:alert(1)", "javascript:alert(1)", ""},
+      {"a file address", "file:///etc/passwd", "file:///etc/passwd", "file:///etc/passwd", ""},
+      {"a bare document", "lettera.doc", "lettera.doc", "lettera.doc", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAEHoggetto* link = addObject(*form, TOggettiHel::internetLink, c.address);
+    // No: nothing is started, opened or written.
+    script.clear();
+    launched.started.clear();
+    launched.opened.clear();
+    script.answer(7);
+    click(*form, link);
+    ASSERT_EQ(script.boxes().size(), 1u) << boxTexts().join('|').toStdString();
+    EXPECT_TRUE(script.boxes()[0].text.contains(c.named)) << script.boxes()[0].text.toStdString();
+    EXPECT_TRUE(launched.started.empty());
+    EXPECT_TRUE(launched.opened.isEmpty());
+    // Yes: the program with its arguments apart, or the desktop.
+    script.clear();
+    script.answer(6);
+    click(*form, link);
+    EXPECT_EQ(script.boxes().size(), 1u) << boxTexts().join('|').toStdString();
+    if (!c.program.isEmpty()) {
+      ASSERT_EQ(launched.started.size(), 1u);
+      EXPECT_EQ(launched.started[0].program, c.program);
+      // The parameter file, last.
+      EXPECT_TRUE(launched.started[0].arguments.value(launched.started[0].arguments.size() - 1).endsWith(".txt"));
+    } else {
+      EXPECT_TRUE(launched.started.empty());
+    }
+    if (!c.opened.isEmpty()) {
+      EXPECT_EQ(launched.opened, QStringList{c.opened});
+    }
+    expectNoShell();
+  }
+
+  // Addresses of the web and mail go to the desktop without a question.
+  script.clear();
+  launched.opened.clear();
+  for (const char* address : {"http://www.x.it", "https://www.x.it", "mailto:a@b.it", "ftp://ftp.x.it"})
+    click(*form, addObject(*form, TOggettiHel::internetLink, address));
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(launched.opened, (QStringList{"http://www.x.it", "https://www.x.it", "mailto:a@b.it", "ftp://ftp.x.it"}));
+}
+
+TEST_F(MainFormLinksTest, ProgramLinksReadTheirProgramOnlyUnderTheProgramsOwnSettings) {
+  auto form = start();
+  form->Editor->SetReadOnly(true);
+  settle();
+  form->mainAEHset->SetAEHFileNameField(folder.path() + "/libro.aeh");
+  const QString root = optionStoreRoot();
+  WriteRegString(root + "programmi\\", "scheda", "/usr/bin/scheda");
+  WriteRegString("\\SOFTWARE\\Altro\\", "prog", "/usr/bin/altro");
+
+  // A program named by our own settings, the arguments after "?" apart and
+  // the link's attributes in the parameter file.
+  TAEHoggetto* link =
+      addObject(*form, TOggettiHel::internetLink, "prog:" + root.toStdString() + "programmi\\scheda?-a b");
+  link->SetAttribute("prodotto", "lampada");
+  script.answer(6);
+  click(*form, link);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains("/usr/bin/scheda"));
+  ASSERT_EQ(launched.started.size(), 1u);
+  EXPECT_EQ(launched.started[0].program, "/usr/bin/scheda");
+  ASSERT_EQ(launched.started[0].arguments.size(), 3);
+  EXPECT_EQ(launched.started[0].arguments.mid(0, 2), (QStringList{"-a", "b"}));
+  QFile parameters(launched.started[0].arguments[2]);
+  ASSERT_TRUE(parameters.open(QIODevice::ReadOnly));
+  const QByteArray written = parameters.readAll();
+  EXPECT_EQ(written, link->WriteAttributes());
+
+  // A key outside our settings is not read: the empty program is told, and
+  // the parameters go to the desktop's text editor; nothing is started.
+  script.clear();
+  launched.started.clear();
+  launched.opened.clear();
+  click(*form, addObject(*form, TOggettiHel::internetLink, "prog:\\SOFTWARE\\Altro\\prog"));
+  EXPECT_TRUE(launched.started.empty());
+  ASSERT_EQ(launched.opened.size(), 1);
+  EXPECT_TRUE(launched.opened[0].endsWith(".txt"));
+  EXPECT_TRUE(boxTexts().join('|').contains("La chiave di registro indicata risulta vuota! (\\SOFTWARE\\Altro\\prog)"))
+      << boxTexts().join('|').toStdString();
+
+  // A parameter file for the desktop keeps a data extension only.
+  script.clear();
+  launched.opened.clear();
+  script.answer(6);
+  click(*form, addObject(*form, TOggettiHel::internetLink, "prog:avvio.sh"));
+  ASSERT_EQ(launched.opened.size(), 1);
+  EXPECT_TRUE(launched.opened[0].endsWith(".txt")) << launched.opened[0].toStdString();
+  script.answer(6);
+  click(*form, addObject(*form, TOggettiHel::internetLink, "prog:scheda.htm"));
+  ASSERT_EQ(launched.opened.size(), 2);
+  EXPECT_TRUE(launched.opened[1].endsWith(".htm")) << launched.opened[1].toStdString();
+  expectNoShell();
+}
+
+TEST_F(MainFormLinksTest, FileLinksFollowTheirExtensionsSetting) {
+  auto form = start();
+  form->Editor->SetReadOnly(true);
+  settle();
+  auto fileLink = [&](const std::string& name, int runAtOnce) {
+    TAEHoggetto* link = addObject(*form, TOggettiHel::genLink);
+    link->SetFileName(name);
+    link->SetContent(QByteArray("dati"));
+    link->Record().setU8(84, static_cast<std::uint8_t>(runAtOnce));
+    return link;
+  };
+
+  // Mode 3 without a program: the user is told to set one; nothing starts.
+  WriteSubOption("ext\\.jpg", "comp", "3");
+  WriteSubOption("ext\\.jpg", "appPath", "");
+  click(*form, fileLink("foto.jpg", 0));
+  EXPECT_EQ(boxTexts(), QStringList{"Dovresti definire l'editor in Windows, oppure in Quillory usando \"Strumenti "
+                                    ">Opzioni programma...\""});
+  EXPECT_TRUE(launched.started.empty());
+
+  // Mode 3 with a program: the program gets the data file, written with
+  // the stored name's last part only.
+  script.clear();
+  WriteSubOption("ext\\.jpg", "appPath", "/usr/bin/gimp");
+  click(*form, fileLink("..\\..\\foto.jpg", 0));
+  ASSERT_EQ(launched.started.size(), 1u);
+  EXPECT_EQ(launched.started[0].program, "/usr/bin/gimp");
+  ASSERT_EQ(launched.started[0].arguments.size(), 1);
+  EXPECT_TRUE(launched.started[0].arguments[0].startsWith(form->mainAEHset->TempFolder()));
+  EXPECT_EQ(QFileInfo(launched.started[0].arguments[0]).suffix(), "jpg");
+
+  // A program carried by the document and marked to run at once still asks.
+  script.clear();
+  script.answer(7);
+  click(*form, fileLink("setup.exe", 1));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains("setup.exe"));
+  EXPECT_TRUE(launched.opened.isEmpty());
+  // A document marked so opens at once.
+  script.clear();
+  click(*form, fileLink("lettera.pdf", 1));
+  EXPECT_TRUE(script.boxes().empty());
+  ASSERT_EQ(launched.opened.size(), 1);
+  EXPECT_EQ(QFileInfo(launched.opened[0]).fileName(), "lettera.pdf");
+  expectNoShell();
+}
+
+TEST_F(MainFormLinksTest, PageLinksShowTheirPageOrTheirWindow) {
+  auto form = start();
+  TAEHset& doc = *form->mainAEHset;
+  // A second page to go to.
+  const int shown = form->Editor->MainPageNumber();
+  ASSERT_GE(shown, 0);
+  TAEHoggetto* first = doc.ObjectAt(PageKind, shown);
+  ASSERT_NE(first, nullptr);
+  std::unique_ptr<TAEHtesto> copy(new TAEHtesto);
+  ASSERT_TRUE(copy->Assign(*first));
+  TAEHoggetto* second = TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(copy.release()), -1);
+  ASSERT_NE(second, nullptr);
+  second->SetName("Seconda");
+
+  form->Editor->SetReadOnly(true);
+  settle();
+  click(*form, second);
+  EXPECT_EQ(form->Editor->MainPageNumber(), second->Index());
+
+  // A special link of target mode 2 opens the named window on the page; a
+  // second link of that name (in other capitals) reaches the same window.
+  auto special = [&](int mode, const std::string& name) {
+    TAEHoggetto* link = addObject(*form, TOggettiHel::speclink);
+    link->SetSubtype(1);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setI32(rec::speclink::Target, MakeRef(PageKind, shown));
+    link->Record().setI32(rec::speclink::Anchor, -1);
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
+    return link;
+  };
+  click(*form, special(2, "Info"));
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join('|').toStdString();
+  ASSERT_EQ(form->SeparateWindows.size(), 1u);
+  TFseparato* window = form->SeparateWindows[0];
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->GetWindowName(), "Info");
+  EXPECT_EQ(window->Preview->MainPageNumber(), shown);
+  EXPECT_EQ(form->Editor->MainPageNumber(), second->Index());
+  click(*form, special(2, "info"));
+  EXPECT_EQ(form->SeparateWindows.size(), 1u);
+  // Mode 3 always makes a new window.
+  click(*form, special(3, ""));
+  EXPECT_EQ(form->SeparateWindows.size(), 2u);
+
+  // A close link closes the window of its name; its deletion is queued.
+  TAEHoggetto* close = addObject(*form, TOggettiHel::speclink);
+  close->SetSubtype(2);
+  close->Record().setI32(rec::speclink::Anchor, -1);
+  close->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "INFO");
+  QPointer<TFseparato> closed = window;
+  click(*form, close);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closed.isNull());
+  EXPECT_EQ(form->SeparateWindows.size(), 1u);
+}

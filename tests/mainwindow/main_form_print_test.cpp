@@ -1,0 +1,267 @@
+// The main window's print commands: the menus and the toolbar offer them; the
+// first print on a machine sets up the printer and the next opens the print
+// dialog; "Stampa tutte" prints every page in the default order into the PDF
+// file of the profile; the default-order editor saves the order in the
+// document and the page tree shows it; the margins and the printer set-up
+// are kept in the profile; a printer error is told once; the editor prints
+// the page it shows after the printer dialog.
+
+#include "document/widgets/ordered_tree.h"
+#include "foundation/option_store.h"
+#include "foundation/scoped_override.h"
+#include "foundation/widgets/page_setup_dialog.h"
+#include "foundation/widgets/tool_bar.h"
+#include "main_form_fixture.h"
+#include "mainwindow/widgets/print_dialog.h"
+#include "mainwindow/widgets/program_printing.h"
+#include "printed_pdf.h"
+#include "../foundation/modal_dialogs.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPageSetupDialog>
+
+namespace {
+
+using namespace main_form_testing;
+using printed_pdf::wordsOfPdf;
+
+// A stored hypertext of three pages, each named and holding its words.
+void writePages(const QString& file) {
+  TAEHset doc;
+  doc.New();
+  for (const char* words : {"alfa primo", "beta secondo", "gamma terzo"}) {
+    auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
+    page->SetKind(TOggettiHel::testoHtml);
+    page->SetDocument(&doc);
+    page->Clear();
+    page->InitDefaults();
+    page->SetContent(QByteArray("<Z S0 >") + words + QByteArray(1, '\0'));
+    page->SetName(std::string(words, std::strchr(words, ' ')));
+    ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
+  }
+  ASSERT_TRUE(doc.SaveToFile(file));
+}
+
+// Every page and chapter of a tree as "level.caption".
+QStringList order(const TAEHorderedTree& tree) {
+  std::vector<std::pair<QString, TAEHoggetto*>> names;
+  tree.GetOrderedNames(names);
+  QStringList lines;
+  for (const auto& [line, object] : names) lines << line;
+  return lines;
+}
+
+class PrintCommandsTest : public MainFormFixture {
+ protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    layout_ = Printer()->pageLayout();
+    file_ = Printer()->outputFileName();
+    Printer()->setOutputFileName(QString());
+    pages = folder.filePath(QStringLiteral("pagine.aeh"));
+    writePages(pages);
+  }
+  void TearDown() override {
+    Printer()->setPageLayout(layout_);
+    Printer()->setOutputFileName(file_);
+    MainFormFixture::TearDown();
+  }
+
+  // The profile "PrinterSettings1" prints into the file.
+  static void printInto(TMainForm& form, const QString& pdf) {
+    Printer()->setOutputFileName(pdf);
+    form.FPageSetupDialog->SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
+    Printer()->setOutputFileName(QString());
+  }
+
+  // Answers the printer dialog: prints into the file (the only choice where
+  // the system has no printer) and confirms.
+  static void confirmPrinterDialog(QDialog* dialog, const QString& pdf) {
+    ASSERT_NE(qobject_cast<QPrintDialog*>(dialog), nullptr) << dialog->metaObject()->className();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(name, nullptr);
+    name->setText(pdf);
+    dialog->accept();
+  }
+
+  QString pdf(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+  const ScopedOverride<bool> printerFound_{NoPrinter, false};
+  QString pages;
+
+ private:
+  QPageLayout layout_;
+  QString file_;
+};
+
+} // namespace
+
+TEST_F(PrintCommandsTest, TheFileMenuAndTheToolbarOfferThePrintCommands) {
+  auto form = start({pages});
+  const QList<QAction*> menu = form->FileMenu->actions();
+  struct Item {
+    QAction* action;
+    const char* caption;
+  };
+  for (const Item& item : {Item{form->FilePrintItem, "Stam&pa..."}, Item{form->Stampatutte1, "Stampa tutte"},
+                           Item{form->Ordinepredefinitopagine1, "&Ordine predefinito pagine - TOC..."},
+                           Item{form->Impostastampante1, "I&mposta stampante..."},
+                           Item{form->Impostamargini1, "Imposta mar&gini..."}}) {
+    ASSERT_NE(item.action, nullptr) << item.caption;
+    EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
+    EXPECT_TRUE(menu.contains(item.action)) << item.caption;
+    EXPECT_TRUE(item.action->isVisible() && item.action->isEnabled()) << item.caption;
+  }
+  EXPECT_TRUE(form->ToolbarFile->actions().contains(form->FilePrintItem));
+  EXPECT_LT(menu.indexOf(form->Esporta1), menu.indexOf(form->FilePrintItem));
+  EXPECT_LT(menu.indexOf(form->Impostamargini1), menu.indexOf(form->FileExitItem));
+}
+
+// "Stam&pa..." on a machine that never printed opens the printer set-up; the
+// set-up saves the profile (here: a PDF file), and the next "Stam&pa..."
+// opens the print dialog, which prints into that file.
+TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndTheNextOpensThePrintDialog) {
+  auto form = start({pages});
+  int printDialogs = 0;
+  form->PrintDialogHook = [&](TFprint& dialog) {
+    ++printDialogs;
+    EXPECT_EQ(dialog.Mode, 0);
+    dialog.show();
+    dialog.BtutteClick();
+    dialog.BOkClick();
+  };
+  QString title;
+  modal::whenShown([&](QDialog* dialog) {
+    title = dialog->windowTitle();
+    confirmPrinterDialog(dialog, pdf("stampa.pdf"));
+  });
+  form->FilePrint();
+  EXPECT_EQ(title, QStringLiteral("Imposta stampante"));
+  EXPECT_EQ(printDialogs, 0);
+  EXPECT_FALSE(QFileInfo::exists(pdf("stampa.pdf")));
+  const auto profile = LoadPrinterProfile({QString(), QString::fromLatin1(PrinterProfilesKey)},
+                                          QStringLiteral("PrinterSettings1"));
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->outputFile, pdf("stampa.pdf"));
+  EXPECT_EQ(profile->left, 1000);  // 10 mm until the margins are set
+  EXPECT_EQ(profile->bottom, 1000);
+
+  Printer()->setOutputFileName(QString());  // the profile gives it back
+  form->FilePrint();
+  EXPECT_EQ(printDialogs, 1);
+  EXPECT_EQ(wordsOfPdf(pdf("stampa.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(form->FReady, 1);
+}
+
+// The default-order editor saves the order in the document (the page tree
+// shows it afterwards) and "Stampa tutte" prints in that order, without a
+// dialog to answer.
+TEST_F(PrintCommandsTest, TheDefaultOrderIsSavedInTheDocumentAndPrintAllFollowsIt) {
+  auto form = start({pages});
+  TAEHorderedTree tocTree;
+  tocTree.SetLinkedAEHset(form->mainAEHset);
+  tocTree.Reload();
+  form->FTocTree = &tocTree;
+  int modes = 0;
+  form->PrintDialogHook = [&](TFprint& dialog) {
+    modes = dialog.Mode;
+    dialog.show();
+    // The tree is emptied while the editor works on the order.
+    EXPECT_EQ(tocTree.topLevelItemCount(), 0);
+    TAEHorderedTree& tree = *dialog.AEHorderedTree1;
+    const QList<QTreeWidgetItem*> found = tree.findItems(QStringLiteral("gamma"), Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree.clearSelection();
+    tree.setCurrentItem(found[0]);
+    found[0]->setSelected(true);
+    dialog.BupNClick();
+    dialog.BupNClick();
+    dialog.BokeyClick();
+  };
+  form->Ordinepredefinitopagine1Click();
+  EXPECT_EQ(modes, 1);
+  const QStringList wanted{"1.gamma", "1.alfa", "1.beta"};
+  EXPECT_EQ(order(tocTree), wanted);
+  EXPECT_TRUE(form->IsModified());
+  TAEHorderedTree stored;
+  stored.SetLinkedAEHset(form->mainAEHset);
+  stored.Reload();
+  EXPECT_EQ(order(stored), wanted);
+
+  printInto(*form, pdf("tutte.pdf"));
+  form->PrintDialogHook = [](TFprint&) { ADD_FAILURE() << "\"Stampa tutte\" asks nothing"; };
+  form->Stampatutte1Click();
+  EXPECT_EQ(wordsOfPdf(pdf("tutte.pdf")), QStringList({"gamma", "terzo", "alfa", "primo", "beta", "secondo"}));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(PrintCommandsTest, TheMarginsAndThePrinterAreKeptInTheProfile) {
+  auto form = start({pages});
+  modal::whenShown([](QDialog* dialog) {
+    ASSERT_NE(qobject_cast<QPageSetupDialog*>(dialog), nullptr) << dialog->metaObject()->className();
+    auto* unit = dialog->findChild<QComboBox*>(QStringLiteral("unitCombo"));
+    unit->setCurrentIndex(unit->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+    dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"))->setValue(25);
+    dialog->accept();
+  });
+  form->Impostamargini1Click();
+  const PrinterProfileStore store{QString(), QString::fromLatin1(PrinterProfilesKey)};
+  auto profile = LoadPrinterProfile(store, QStringLiteral("PrinterSettings1"));
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->left, 2500);
+
+  // The printer set-up keeps the margins and adds the file.
+  modal::whenShown([this](QDialog* dialog) { confirmPrinterDialog(dialog, pdf("margini.pdf")); });
+  form->Impostastampante1Click();
+  profile = LoadPrinterProfile(store, QStringLiteral("PrinterSettings1"));
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->left, 2500);
+  EXPECT_EQ(profile->outputFile, pdf("margini.pdf"));
+  TPageSetupDialog next;
+  next.SetRegString(store.regString);
+  ASSERT_TRUE(next.LoadPrinterSettings(QStringLiteral("PrinterSettings1")));
+  EXPECT_EQ(next.MarginLeft(), 2500);
+  EXPECT_EQ(MakePrinterJob(next)->Setup().MarginLeft, 2500);
+}
+
+// A file that cannot be written is a printer error: told once, by the
+// command, and nothing else happens.
+TEST_F(PrintCommandsTest, APrinterErrorIsToldOnce) {
+  auto form = start({pages});
+  const QString unwritable = folder.filePath(QStringLiteral("manca/tutte.pdf"));
+  printInto(*form, unwritable);
+  form->Stampatutte1Click();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(unwritable)) << script.boxes()[0].text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(unwritable));
+  EXPECT_EQ(form->FReady, 1);
+}
+
+// A read-only editor prints the page it shows: without a profile it says to
+// set up the printer; with one the printer dialog comes first, and a
+// cancelled dialog prints nothing.
+TEST_F(PrintCommandsTest, TheEditorPrintsThePageItShowsAfterThePrinterDialog) {
+  auto form = start({pages});
+  form->Editor->SetReadOnly(true);
+  form->Editor->SetMainPageNumber(1);
+  settle();
+  form->Editor->PrintShownPage(nullptr);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Usare \"Imposta stampante\""));
+
+  printInto(*form, pdf("pagina.pdf"));
+  modal::whenShown([](QDialog* dialog) { dialog->reject(); });
+  form->Editor->PrintShownPage(nullptr);
+  EXPECT_FALSE(QFileInfo::exists(pdf("pagina.pdf")));
+
+  modal::whenShown([this](QDialog* dialog) { confirmPrinterDialog(dialog, pdf("pagina.pdf")); });
+  form->Editor->PrintShownPage(nullptr);
+  EXPECT_EQ(wordsOfPdf(pdf("pagina.pdf")), QStringList({"beta", "secondo"}));
+  EXPECT_EQ(script.boxes().size(), 1u);
+}

@@ -1,0 +1,152 @@
+// The program's printing on its printer: the print options of the option
+// store, the job built with the page set-up of the profile, pages printed
+// into a PDF file (one job, every page's words in order), and what the
+// author is told when there is nothing to print with.
+
+#include "document/document_object.h"
+#include "foundation/option_store.h"
+#include "foundation/scoped_override.h"
+#include "foundation/widgets/page_setup_dialog.h"
+#include "mainwindow/widgets/program_printing.h"
+#include "page_fixtures.h"
+#include "printed_pdf.h"
+
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pagefixtures;
+
+// Each test with settings of its own and the program's printer as it found it.
+class ProgramPrintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+    layout_ = Printer()->pageLayout();
+    file_ = Printer()->outputFileName();
+  }
+  void TearDown() override {
+    Printer()->setPageLayout(layout_);
+    Printer()->setOutputFileName(file_);
+    qputenv("QUILLORY_CONFIG_DIR", previousConfig_);
+  }
+
+  // A document of pages, each named and holding its words.
+  std::vector<ObjectRef> addPages(const std::vector<std::pair<const char*, const char*>>& pages) {
+    std::vector<ObjectRef> refs;
+    for (const auto& [name, words] : pages) {
+      TAEHoggetto* page = addPage(doc, std::string("<Z S0 >") + words);
+      page->SetName(name);
+      refs.push_back(page->GetRef());
+    }
+    return refs;
+  }
+
+  QString pdf(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+  const ScopedOverride<bool> printerFound_{NoPrinter, false};
+  QTemporaryDir folder;
+  TAEHset doc;
+
+ private:
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
+  QPageLayout layout_;
+  QString file_;
+};
+
+} // namespace
+
+TEST_F(ProgramPrintingTest, ThePrintOptionsAreReadFromTheOptionStore) {
+  PrintPageOptions none = StoredPrintOptions();
+  EXPECT_FALSE(none.PrintBlack);
+  EXPECT_FALSE(none.PrintBackground);
+  EXPECT_FALSE(none.PrintTableBackground);
+  EXPECT_EQ(none.ImageScale, 2500);
+
+  WriteOption(QStringLiteral("printasblack"), QStringLiteral("1"));
+  WriteOption(QStringLiteral("printsf"), QStringLiteral("1"));
+  WriteOption(QStringLiteral("printsft"), QStringLiteral("si"));  // only "1" is on
+  struct Scale {
+    const char* stored;
+    int read;
+  };
+  for (const Scale& c : {Scale{"5000", 5000}, Scale{"tanta", 2500}, Scale{"0", 20}, Scale{"-40", 20},
+                         Scale{"900000", 20000}}) {
+    WriteOption(QStringLiteral("printscale"), QString::fromLatin1(c.stored));
+    const PrintPageOptions options = StoredPrintOptions();
+    EXPECT_TRUE(options.PrintBlack);
+    EXPECT_TRUE(options.PrintBackground);
+    EXPECT_FALSE(options.PrintTableBackground);
+    EXPECT_EQ(options.ImageScale, c.read) << c.stored;
+  }
+}
+
+TEST_F(ProgramPrintingTest, TheJobTakesTheMarginsOfThePageSetUp) {
+  TPageSetupDialog setup;
+  setup.SetMarginLeft(1500);
+  setup.SetMarginTop(2000);
+  setup.SetMarginRight(500);
+  setup.SetMarginBottom(1000);
+  std::unique_ptr<PrintJob> job = MakePrinterJob(setup);
+  EXPECT_EQ(&job->Device(), static_cast<QPagedPaintDevice*>(Printer()));
+  EXPECT_EQ(job->Setup().MarginLeft, 1500);
+  EXPECT_EQ(job->Setup().MarginTop, 2000);
+  EXPECT_EQ(job->Setup().MarginRight, 500);
+  EXPECT_EQ(job->Setup().MarginBottom, 1000);
+
+  // Margins kept in thousandths of an inch reach the job in hundredths of a
+  // millimetre.
+  setup.SetOptions(poMargins | poThousandthsOfInches);
+  setup.SetMarginLeft(1000);
+  EXPECT_EQ(MakePrinterJob(setup)->Setup().MarginLeft, 2540);
+}
+
+TEST_F(ProgramPrintingTest, PagesPrintedIntoAFileAreOneJobWithEveryPageInOrder) {
+  const std::vector<ObjectRef> refs =
+      addPages({{"Uno", "alfa primo"}, {"Due", "beta secondo"}, {"Tre", "gamma terzo"}});
+  TPageSetupDialog setup;
+  Printer()->setOutputFileName(pdf("tutte.pdf"));
+  ASSERT_TRUE(CanPrint(*Printer()));
+  ASSERT_TRUE(PrintsToFile(*Printer()));
+
+  // Asked for a job per page: a file would keep only the last one.
+  const PrinterRun run = PrintOnPrinter(setup, doc, {refs[2], refs[0], refs[1]}, PrintPageOptions{}, false);
+  EXPECT_EQ(run.Printed, 3);
+  EXPECT_TRUE(run.PrinterError.isEmpty()) << run.PrinterError.toStdString();
+  const QStringList sheets = printed_pdf::sheetTexts(pdf("tutte.pdf"));
+  ASSERT_EQ(sheets.size(), 3);
+  EXPECT_EQ(printed_pdf::wordsOf(sheets.join(QLatin1Char(' '))),
+            QStringList({"gamma", "terzo", "alfa", "primo", "beta", "secondo"}));
+  EXPECT_TRUE(Printer()->docName().startsWith(QStringLiteral("Quillory, "))) << Printer()->docName().toStdString();
+
+  // One page object as a job of its own.
+  Printer()->setOutputFileName(pdf("una.pdf"));
+  const PrinterRun one = PrintPageOnPrinter(setup, *doc.ObjectByRef(refs[1]), PrintPageOptions{});
+  EXPECT_EQ(one.Printed, 1);
+  EXPECT_EQ(printed_pdf::wordsOfPdf(pdf("una.pdf")), QStringList({"beta", "secondo"}));
+}
+
+TEST_F(ProgramPrintingTest, WithNothingToPrintWithTheAuthorIsToldWhatToDoHere) {
+  const std::vector<ObjectRef> refs = addPages({{"Uno", "alfa"}});
+  TPageSetupDialog setup;
+  // No printer on this machine and no file named.
+  Printer()->setOutputFileName(QString());
+  if (CanPrint(*Printer())) GTEST_SKIP() << "this machine has a printer";
+  const PrinterRun none = PrintOnPrinter(setup, doc, refs, PrintPageOptions{}, true);
+  EXPECT_EQ(none.Printed, 0);
+  EXPECT_EQ(none.PrinterError, NoPrinterText());
+  EXPECT_TRUE(NoPrinterText().contains(QStringLiteral("Stampa su file (PDF)")));
+  EXPECT_FALSE(NoPrinterText().contains(QStringLiteral("Pannello di Controllo")));
+  EXPECT_EQ(PrintPageOnPrinter(setup, *doc.ObjectByRef(refs[0]), PrintPageOptions{}).PrinterError, NoPrinterText());
+
+  // A file that cannot be written is named.
+  const QString unwritable = folder.filePath(QStringLiteral("manca/stampa.pdf"));
+  Printer()->setOutputFileName(unwritable);
+  const PrinterRun failed = PrintOnPrinter(setup, doc, refs, PrintPageOptions{}, true);
+  EXPECT_EQ(failed.Printed, 0);
+  EXPECT_TRUE(failed.PrinterError.contains(unwritable)) << failed.PrinterError.toStdString();
+}
