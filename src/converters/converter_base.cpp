@@ -65,7 +65,10 @@ TAEHtesto* TAEHconv::NewImportPage() {
   page->Record().setI32(rec::page::BackgroundPicture, FNewPageBackImage ? FNewPageBackImage->Index() : -1);
   // The document's first page slot is 0; afterwards the first free one.
   const int wished = LinkedAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)) == 0 ? 0 : -1;
-  return TAEHoggetto::RegisterInSet(std::move(page), wished);
+  TAEHtesto* made = TAEHoggetto::RegisterInSet(std::move(page), wished);
+  // A page appended to the document changes it, as one that takes a free slot.
+  if (made) LinkedAEHset->SetModified(true);
+  return made;
 }
 
 TAEHoggetto* TAEHconv::ResolveRef(ObjectRef ref) const {

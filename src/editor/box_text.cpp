@@ -151,6 +151,12 @@ void BoxText::StoreText(TAEHtesto& instance) {
   // A box that never loaded its text (a text of the first format is refused)
   // holds nothing of the page: writing it would empty the page.
   if (!TextLoaded) return;
+  instance.SetContent(TextAsStored());
+  instance.Record().setU8(rec::page::Format, 2);
+}
+
+QByteArray BoxText::TextAsStored() const {
+  if (!TextLoaded) return {};
   QByteArray text;
   QBuffer stream(&text);
   stream.open(QIODevice::WriteOnly);
@@ -158,8 +164,7 @@ void BoxText::StoreText(TAEHtesto& instance) {
   WriteParagraphs(stream);
   stream.write("\0", 1);
   stream.close();
-  instance.SetContent(text);
-  instance.Record().setU8(rec::page::Format, 2);
+  return text;
 }
 
 void BoxText::WriteParagraphs(QIODevice& stream) const {

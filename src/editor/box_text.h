@@ -210,6 +210,9 @@ class BoxText : public ParagraphBox {
   // Writes the text into the instance's content block as a page text (free-
   // placed objects, the editable paragraphs, a 0 byte; text format 2).
   void StoreText(TAEHtesto& instance);
+  // The page text StoreText writes, with its 0 byte; empty while the box
+  // never loaded its text.
+  QByteArray TextAsStored() const;
   // The editable paragraphs in write mode 0.
   void WriteParagraphs(QIODevice& stream) const;
   // The whole editable text as plain text, as a copy of all of it gives it

@@ -88,6 +88,8 @@ class FrameSetSettings {
   // The frame set shows its pages inside a page of another (a floating
   // frame's): it is read-only and no undo step names its page views.
   virtual bool FrameSetNested() const { return false; }
+  // The pages shown are stored when they close (SaveOnExit), not dropped.
+  virtual bool FrameSetStoresPages() const { return true; }
   // No undo step ever names the frame set's page views: a nested frame set,
   // or a dialog's preview, which never takes the focus and so is never
   // edited. Closing its pages then leaves the document's undo list alone.

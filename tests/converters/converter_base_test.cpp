@@ -63,9 +63,12 @@ TEST(ConverterBase, ImportPagesTakeIndexZeroThenTheFirstFreeSlot) {
   EXPECT_EQ(first->Index(), 0);
   EXPECT_EQ(first->Kind(), TOggettiHel::testoHtml);
   EXPECT_EQ(first->Record().i32(rec::page::BackgroundPicture), picture->Index());
+  // A page appended at the end changes the document too.
+  doc.SetModified(false);
   TAEHtesto* next = conv.NewImportPage();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->Index(), 1);
+  EXPECT_TRUE(doc.Modified());
   EXPECT_EQ(next->Record().i32(rec::page::BackgroundColor), 0x123456);
   EXPECT_EQ(next->Record().i32(rec::page::BackgroundPicture), picture->Index());
 

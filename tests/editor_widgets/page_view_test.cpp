@@ -66,6 +66,38 @@ TEST_F(PageViewTest, ARegisteredPageIsShownAsAnInstanceAndCommittedInItsPlaceOnc
   EXPECT_EQ(view->Instance, nullptr);
 }
 
+TEST_F(PageViewTest, APageLeftAsItWasShownIsNotStoredAgain) {
+  TAEHoggetto* anchor = addMarker(doc, 14, 2);
+  TAEHoggetto* page = addPage(doc, "<Z S0 >prima <Y >" + marker(anchor->GetRef()) + "<Z S0 >seconda");
+  const int index = page->Index();
+  const QByteArray text = page->ContentBytes();
+  doc.SetModified(false);
+  {
+    auto view = makePageView(frameSet);
+    view->LoadPage(static_cast<TAEHtesto*>(page));
+    ASSERT_NE(view->Box, nullptr);
+    view->StorePage();
+    view->ClearPage();
+  }
+  EXPECT_EQ(doc.ObjectAt(PageKind, index), page) << "the document keeps its page object";
+  EXPECT_EQ(page->ContentBytes(), text);
+  EXPECT_FALSE(doc.Modified());
+  EXPECT_FALSE(frameSet.modified);
+
+  // Its text changed, though nobody said so: stored as before.
+  {
+    auto view = makePageView(frameSet);
+    view->LoadPage(static_cast<TAEHtesto*>(page));
+    ASSERT_NE(view->Box, nullptr);
+    view->Box->Paragraphs[0]->Text = "dopo";
+    ASSERT_FALSE(view->Modified);
+    view->StorePage();
+    EXPECT_NE(doc.ObjectAt(PageKind, index), page);
+    EXPECT_TRUE(doc.ObjectAt(PageKind, index)->ContentBytes().contains("dopo"));
+    EXPECT_TRUE(doc.Modified());
+  }
+}
+
 TEST_F(PageViewTest, ItsBoxTakesTheConvertersOfItsFrameSet) {
   TAEHoggetto* page = addPage(doc, "<Z S0 >testo");
   frameSet.converters.Text = [](TAEHset*, TAEHtesto*) { return std::unique_ptr<TextConverter>(); };
@@ -89,6 +121,7 @@ TEST_F(PageViewTest, AViewWhoseCommittedPageTheDocumentLetGoClearsWithoutTouchin
   auto view = makePageView(frameSet);
   view->LoadPage(static_cast<TAEHtesto*>(page));
   ASSERT_EQ(view->FreeObjects.size(), 1u);
+  view->Modified = true;
   view->StorePage();
   // A new document, say: every object of the old one is gone.
   doc.Clear();

@@ -79,6 +79,21 @@ TEST_F(ExportCommandsTest, AnExportFromTheDialogLeavesTheDocumentAsItWas) {
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
 }
 
+TEST_F(ExportCommandsTest, PreviewsOfAStoredHypertextLeaveItAsItWas) {
+  const QString document = folder.filePath(QStringLiteral("collegamenti.aeh"));
+  ASSERT_TRUE(QFile::copy(fixture("links"), document));
+  auto form = start({document});
+  ASSERT_EQ(form->FFileName, document);
+  const int page = form->Editor->MainPageNumber();
+  form->Correntepagina1Click(-1);
+  form->Tuttolipertesto1Click(-1);
+  EXPECT_EQ(launched.opened.size(), 2);
+  EXPECT_EQ(form->Editor->MainPageNumber(), page);
+  EXPECT_FALSE(form->IsModified());
+  EXPECT_EQ(form->StatusPanels[1]->text().toStdString(), "");
+  EXPECT_TRUE(script.boxes().empty());
+}
+
 TEST_F(ExportCommandsTest, SavingInAnotherFormatOpensTheDialogForThatFile) {
   auto form = start();
   watchDialogs(*form);

@@ -251,8 +251,10 @@ void TMainForm::bindEditor() {
   Editor->OnEditStart = [this](QObject* sender, QObject* obj) { EditorEditStart(sender, obj); };
   Editor->OnSelectionChange = [this](QObject* sender, QObject* obj) { EditorSelectionChange(sender, obj); };
   Editor->OnFrameSetChanged = [this](QObject*) { EditorFrameSetChanged(); };
+  // A frame selected is no change: the state shown is the editor's and the
+  // document's.
   Editor->OnClickFrame = [this](QObject*) {
-    if (!Editor->ReadOnly) SetModified(true);
+    if (!Editor->ReadOnly) EditorFrameSetChanged();
   };
   Editor->OnAddStyle = [this](QObject*) { FillStyleCombo(); };
   Editor->OnRulerPosChanged = [this](QObject* sender, QObject* obj) { EditorRulerPosChanged(sender, obj); };

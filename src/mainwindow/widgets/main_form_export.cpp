@@ -28,18 +28,6 @@
 
 namespace {
 
-// An export closes the pages shown and shows them again, which registers
-// their objects anew and marks the document changed; a document that had no
-// changes before has none after.
-struct UnchangedByExport {
-  TMainForm& form;
-  bool unchanged;
-  explicit UnchangedByExport(TMainForm& f) : form(f), unchanged(!f.IsModified()) {}
-  ~UnchangedByExport() {
-    if (unchanged) form.SetModified(false);
-  }
-};
-
 const QString SaveFirstQuestion = QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?");
 
 QString withExtension(const QString& fileName, const char* extension) {
@@ -122,11 +110,8 @@ void TMainForm::showExportDialog(const QString& fileName) {
   host.MainEditor = Editor;
   TFexp dialog(std::move(host), this);
   dialog.SelectFormatForFile(fileName);
-  {
-    UnchangedByExport unchanged(*this);
-    if (ExportDialogHook) ExportDialogHook(dialog);
-    else dialog.exec();
-  }
+  if (ExportDialogHook) ExportDialogHook(dialog);
+  else dialog.exec();
   if (dialog.DocumentChanged) SetModified(true);
 }
 
@@ -200,7 +185,6 @@ void TMainForm::Correntepagina1Click(int tag) {
     };
     QString file;
     {
-      UnchangedByExport unchanged(*this);
       PreviewRun run(*this, page);
       Editor->SetMainPageNumber(-1);
       if (!html.ExportPages({page})) return;
@@ -230,7 +214,6 @@ void TMainForm::Tuttolipertesto1Click(int tag) {
     };
     QString file;
     {
-      UnchangedByExport unchanged(*this);
       PreviewRun run(*this, Editor->MainPageNumber());
       Editor->SetMainPageNumber(-1);
       if (!html.ExportPages(pages)) return;

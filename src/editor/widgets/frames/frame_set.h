@@ -319,6 +319,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool FrameSetReadOnly() const override { return ReadOnly; }
   bool ShowBoundaries() const override { return showBoundaries_; }
   bool FrameSetNested() const override { return NestedInFloating; }
+  bool FrameSetStoresPages() const override { return saveOnExit_; }
   bool FrameSetNamesNoUndoSteps() const override { return NestedInFloating || NoFocus; }
   TAEHset* FrameSetDocument() const override { return linked_; }
   int RegisterPageView(QObject* PageView) override;

@@ -13,6 +13,7 @@
 #include "foundation/system_colors.h"
 #include "platform/code_page.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -89,6 +90,9 @@ TAEHbox* TAEHCustomFrameSet::SourceBoxOf(QObject* Source) const {
 
 void TAEHCustomFrameSet::FollowLink(TAEHoggetto* Target, QObject* Source) {
   LastLinkSource = Source;
+  // The page change below may delete the control that asked (the box of the
+  // page left): what is printed afterwards is asked of it only while it lives.
+  const QPointer<QObject> asking(Source);
   ActiveControl = nullptr;
   LastBox = nullptr;
   try {
@@ -108,7 +112,7 @@ void TAEHCustomFrameSet::FollowLink(TAEHoggetto* Target, QObject* Source) {
         if ((autoJump_ || RecordHistory) && !GoingBack) History.Append(mainPageNumber_);
         if (autoJump_) SetMainPageNumber(Target->Index());
       }
-      if (AsksToPrint(*Target)) PrintShownPage(Source);
+      if (AsksToPrint(*Target)) PrintShownPage(asking.data());
       try {
         if (OnDoLink) OnDoLink(this, Source, Target);
       } catch (...) {

@@ -131,6 +131,7 @@ TAEHtesto* TAEHpage::LoadPage(TAEHtesto* Page) {
   }
   Instance = ownedInstance_.get();
   afterLoad();
+  rememberLoadedPage();
   return result;
 }
 
@@ -145,6 +146,7 @@ TAEHtesto* TAEHpage::LoadPage(std::unique_ptr<TAEHtesto> Page) {
   StoredPage = nullptr;
   NewPage = true;
   afterLoad();
+  rememberLoadedPage();
   return Instance;
 }
 
@@ -193,6 +195,13 @@ void TAEHpage::StorePage() {
   }
   if (ownedInstance_) {
     const bool raiseStamp = Modified || (frameSet && frameSet->FrameSetModified());
+    // A page shown and left as it was is not stored again: storing it would
+    // file its objects anew and call the document changed. The view keeps the
+    // instance, and lets it go with the page.
+    if (index >= 0 && !raiseStamp && unchangedSinceLoad()) {
+      StoredPage = nullptr;
+      return;
+    }
     TAEHset* document = ownedInstance_->Document();
     const bool stored = TAEHoggetto::CommitPage(ownedInstance_, index, raiseStamp);
     if (stored) {
@@ -205,6 +214,41 @@ void TAEHpage::StorePage() {
   }
   if (Modified && frameSet) frameSet->SetFrameSetModified(true);
   StoredPage = nullptr;
+}
+
+void TAEHpage::rememberLoadedPage() {
+  loaded_ = LoadedPage{};
+  const TAEHtesto* instance = ownedInstance_.get();
+  if (!StoredPage || !instance || !Box || instance->IsReadOnlyInstance()) return;
+  // A frame set that drops its pages never asks.
+  if (const FrameSetServices* frameSet = GetFrameSet(); frameSet && !frameSet->FrameSetStoresPages()) return;
+  loaded_.text = Box->TextAsStored();
+  loaded_.record = instance->Record();
+  for (const auto& object : instance->LocalObjects) {
+    if (object) loaded_.objects.push_back(object->Record());
+  }
+  for (const TAEHoggetto* copy : instance->EmbeddedCopies) {
+    if (copy) loaded_.objects.push_back(copy->Record());
+  }
+  loaded_.known = true;
+}
+
+bool TAEHpage::unchangedSinceLoad() {
+  if (!loaded_.known || !Box || !ownedInstance_ || Instance != ownedInstance_.get()) return false;
+  const TAEHtesto& instance = *ownedInstance_;
+  if (Box->TextAsStored() != loaded_.text || !(instance.Record() == loaded_.record)) return false;
+  std::size_t at = 0;
+  auto same = [&](const TAEHoggetto* object) {
+    if (!object) return true;
+    return at < loaded_.objects.size() && object->Record() == loaded_.objects[at++];
+  };
+  for (const auto& object : instance.LocalObjects) {
+    if (!same(object.get())) return false;
+  }
+  for (const TAEHoggetto* copy : instance.EmbeddedCopies) {
+    if (!same(copy)) return false;
+  }
+  return at == loaded_.objects.size();
 }
 
 void TAEHpage::DropPage() {

@@ -19,6 +19,7 @@
 // register here and unregister before they go. The frame set and the frame
 // are reached through FrameSetServices and PageFrame only.
 
+#include "document/document_object.h"
 #include "document/undo_list.h"
 #include "editor/control_registry.h"
 #include "editor/frame_set_services.h"
@@ -27,6 +28,7 @@
 #include "editor/wheel_scroll.h"
 #include "editor/widgets/text_box/page_view_host.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
@@ -314,6 +316,11 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   void afterLoad();
   // Frees the views, the box and the instance.
   void releasePage();
+  // Notes what the instance of a stored page holds once it is shown.
+  void rememberLoadedPage();
+  // The instance of a stored page holds what it held when it was shown: its
+  // text as the box writes it, its record, and its objects' records.
+  bool unchangedSinceLoad();
 
   // The instance while the view owns it (until the document takes it).
   std::unique_ptr<TAEHtesto> ownedInstance_;
@@ -321,6 +328,15 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   // the view looks at it only while the document still holds it there.
   QPointer<TAEHset> committedTo_;
   std::int32_t committedIndex_ = -1;
+  // What the instance of a stored page held once shown (known: a stored page
+  // was loaded into the box): a page that still holds it is not stored again.
+  struct LoadedPage {
+    bool known = false;
+    QByteArray text;
+    ObjectRecord record;
+    std::vector<ObjectRecord> objects;
+  };
+  LoadedPage loaded_;
   // The instance when the view still may use it: its own, or the committed
   // one the document still holds; nullptr otherwise.
   TAEHtesto* liveInstance() const;
