@@ -1,4 +1,4 @@
-#include "dialogs/links/widgets/special_links_dialog.h"
+#include "dialogs/links/widgets/action_links_dialog.h"
 
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "document/document_container.h"

@@ -3,7 +3,7 @@
 // streams, the chooser of new links, and errors during the commit, which are
 // reported and never confirmed.
 
-#include "dialogs/links/widgets/special_links_dialog.h"
+#include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"
