@@ -28,6 +28,11 @@ struct TableColumn;
 // A table being built: its object and the cell shadings gathered so far.
 struct RtfTable {
   TAEHoggetto* object = nullptr;
+  // The document that registered the object (nullptr: a clipboard fragment
+  // owns it) and its reference there: a later registration can take the
+  // slot of a table the text turned into a deleted one, and free it.
+  TAEHset* document = nullptr;
+  ObjectRef ref = NoRef;
   std::vector<TableColumn> columns;
   std::vector<std::int32_t> cells;
   int rows = 0;
