@@ -13,6 +13,7 @@
 // index page, indented by level.
 
 #include "converters/rtf_reader.h"
+#include "document/object_kinds.h"
 
 #include <QByteArray>
 #include <QString>
