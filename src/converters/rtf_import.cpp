@@ -139,6 +139,11 @@ std::string textOf(const TAEHoggetto& page) {
 
 void RtfTable::Store() {
   if (!object) return;
+  // A registered table whose slot went to another object is gone.
+  if (document && document->ObjectByRef(ref) != object) {
+    object = nullptr;
+    return;
+  }
   ObjectRecord& r = object->Record();
   const int columnCount = std::min<int>(static_cast<int>(columns.size()), MaxTableColumns);
   r.setU8(rec::table::Columns, static_cast<std::uint8_t>(columnCount));
@@ -700,6 +705,10 @@ void TRtfPage::startTable() {
   auto built = std::make_unique<RtfTable>();
   built->object = placeObject(std::move(table));
   if (!built->object) return;
+  if (built->object->Registered()) {
+    built->document = conv_.LinkedAEHset;
+    built->ref = built->object->GetRef();
+  }
   currentTable_ = built.get();
   imp_.Tables.push_back(std::move(built));
   knownColumns_ = -1;

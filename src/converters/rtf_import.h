@@ -13,6 +13,7 @@
 // index page, indented by level.
 
 #include "converters/rtf_reader.h"
+#include "document/object_kinds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +29,11 @@ struct TableColumn;
 // A table being built: its object and the cell shadings gathered so far.
 struct RtfTable {
   TAEHoggetto* object = nullptr;
+  // The document that registered the object (nullptr: a clipboard fragment
+  // owns it) and its reference there: a later registration can take the
+  // slot of a table the text turned into a deleted one, and free it.
+  TAEHset* document = nullptr;
+  ObjectRef ref = NoRef;
   std::vector<TableColumn> columns;
   std::vector<std::int32_t> cells;
   int rows = 0;

@@ -31,6 +31,10 @@
 #include <memory>
 #include <vector>
 
+// The font configuration and Qt's font database keep their caches for the
+// process: what they hold at its end is theirs, not a paste's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libQt6Gui.so\n"; }
+
 namespace {
 
 void checkAt(bool condition, int line) {
