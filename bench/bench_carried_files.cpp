@@ -85,28 +85,8 @@ bool catAndSync(const QString& source, const QString& target) {
 
 using benchsupport::statusKb;
 
-// What the work adds to the memory of a process at its peak, in MB: it runs in
-// a child process, whose peak starts at what it holds.
-double peakMbOf(const std::function<void()>& work) {
-  malloc_trim(0);
-  int channel[2];
-  if (pipe(channel) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const long before = statusKb("VmRSS");
-    work();
-    const long grown = statusKb("VmHWM") - before;
-    (void)!write(channel[1], &grown, sizeof grown);
-    _exit(0);
-  }
-  close(channel[1]);
-  long grown = -1;
-  if (child < 0 || read(channel[0], &grown, sizeof grown) != sizeof grown) grown = -1;
-  close(channel[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return static_cast<double>(grown) / 1024.0;
-}
+// What the work adds to the memory of a process at its peak, in MB.
+double peakMbOf(const std::function<void()>& work) { return benchsupport::growthInChild(work).PeakMb; }
 
 // A saved document of a few pages carrying one file of `bytes`, opened again:
 // the carried file then stands in the document file.

@@ -66,33 +66,16 @@ Hypertext& hypertext() {
 
 using benchsupport::statusKb;
 
-// What one export adds to the memory of a process at its peak, in MB: the
-// export runs in a child process, which starts with its own peak at what it holds.
+// What one export adds to the memory of a process at its peak, in MB.
 template <class Converter>
 double exportPeakMb(const QString& file) {
-  malloc_trim(0);
-  int channel[2];
-  if (pipe(channel) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const long before = statusKb("VmRSS");
-    {
-      Converter converter;
-      converter.LinkedAEHset = &hypertext().doc;
-      converter.ExportFileName = file;
-      converter.ExportPages(hypertext().pages);
-      const long grown = statusKb("VmHWM") - before;
-      (void)!write(channel[1], &grown, sizeof grown);
-    }
-    _exit(0);
-  }
-  close(channel[1]);
-  long grown = -1;
-  if (child < 0 || read(channel[0], &grown, sizeof grown) != sizeof grown) grown = -1;
-  close(channel[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return static_cast<double>(grown) / 1024.0;
+  return benchsupport::growthInChild([&] {
+           Converter converter;
+           converter.LinkedAEHset = &hypertext().doc;
+           converter.ExportFileName = file;
+           converter.ExportPages(hypertext().pages);
+         })
+      .PeakMb;
 }
 
 template <class Converter>

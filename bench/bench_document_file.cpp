@@ -163,32 +163,13 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 using benchsupport::statusKb;
 
-// What one load adds to the memory of a process at its peak, in MB: the load
-// runs in a child process, which starts with its own peak at what it holds.
+// What one load adds to the memory of a process at its peak, in MB.
 double loadPeakMb(const QString& path) {
-  // Memory the benchmark freed but still holds would be reused by the child
-  // without showing in its peak.
-  malloc_trim(0);
-  int channel[2];
-  if (pipe(channel) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const long before = statusKb("VmRSS");
-    {
-      TAEHset doc;
-      doc.LoadFromFile(path);
-      const long grown = statusKb("VmHWM") - before;
-      (void)!write(channel[1], &grown, sizeof grown);
-    }
-    _exit(0);
-  }
-  close(channel[1]);
-  long grown = -1;
-  if (child < 0 || read(channel[0], &grown, sizeof grown) != sizeof grown) grown = -1;
-  close(channel[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return static_cast<double>(grown) / 1024.0;
+  return benchsupport::growthInChild([&] {
+           TAEHset doc;
+           doc.LoadFromFile(path);
+         })
+      .PeakMb;
 }
 
 void loadFile(benchmark::State& state, const QByteArray& bytes) {

@@ -116,37 +116,15 @@ double largestPageKb() {
 }
 
 // What the work adds to the memory of a process, in MB: at its peak, and
-// still held when it is done (the pages made). Run in a child process, so
-// that nothing the benchmark holds counts.
-struct Growth {
-  double PeakMb = -1;
-  double HeldMb = -1;
-};
-
-Growth memoryGrowth(const std::function<void(TAEHset&)>& work) {
-  malloc_trim(0);
-  int channel[2];
-  if (pipe(channel) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const long before = benchsupport::statusKb("VmRSS");
-    {
-      TAEHset doc;
-      doc.New();
-      work(doc);
-      malloc_trim(0);
-      const long grown[2] = {benchsupport::statusKb("VmHWM") - before, benchsupport::statusKb("VmRSS") - before};
-      (void)!write(channel[1], grown, sizeof grown);
-    }
-    _exit(0);
-  }
-  close(channel[1]);
-  long grown[2] = {-1024, -1024};
-  if (child < 0 || read(channel[0], grown, sizeof grown) != sizeof grown) grown[0] = grown[1] = -1024;
-  close(channel[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return {static_cast<double>(grown[0]) / 1024.0, static_cast<double>(grown[1]) / 1024.0};
+// still held when it is done (the pages made).
+benchsupport::Growth memoryGrowth(const std::function<void(TAEHset&)>& work) {
+  return benchsupport::growthInChild([&] {
+    // Left alive: what the pages hold is what is measured. The child ends
+    // right after.
+    auto* doc = new TAEHset;
+    doc->New();
+    work(*doc);
+  });
 }
 
 void BM_ReadExportedPages(benchmark::State& state) {
@@ -176,7 +154,7 @@ void BM_ImportExportedPages(benchmark::State& state) {
   }
   state.counters["pages_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * PageCount, benchmark::Counter::kIsRate);
-  const Growth growth = memoryGrowth([](TAEHset& doc) { importAll(doc); });
+  const benchsupport::Growth growth = memoryGrowth([](TAEHset& doc) { importAll(doc); });
   state.counters["peak_MB"] = growth.PeakMb;
   // What the pages made hold; the rest of the peak is the import's own work.
   state.counters["pages_held_MB"] = growth.HeldMb;

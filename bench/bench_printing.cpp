@@ -82,24 +82,7 @@ int printPages(const std::vector<ObjectRef>& pages, const QString& file) {
 double printPeakMb(int count, const QString& file) {
   const std::vector<ObjectRef> pages(corpus().pages.begin(), corpus().pages.begin() + count);
   printPages({corpus().pages.front()}, file);  // fonts and caches once
-  malloc_trim(0);
-  int channel[2];
-  if (pipe(channel) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const long before = benchsupport::statusKb("VmRSS");
-    printPages(pages, file);
-    const long grown = benchsupport::statusKb("VmHWM") - before;
-    (void)!write(channel[1], &grown, sizeof grown);
-    _exit(0);
-  }
-  close(channel[1]);
-  long grown = -1;
-  if (child < 0 || read(channel[0], &grown, sizeof grown) != sizeof grown) grown = -1;
-  close(channel[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return static_cast<double>(grown) / 1024.0;
+  return benchsupport::growthInChild([&] { printPages(pages, file); }).PeakMb;
 }
 
 void BM_PrintTextPages(benchmark::State& state) {

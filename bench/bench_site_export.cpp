@@ -94,29 +94,13 @@ using benchsupport::statusKb;
 
 // What one whole export adds to the memory of a process at its peak, in MB.
 double exportPeakMb(const QString& folder) {
-  malloc_trim(0);
-  int channel[2];
-  if (pipe(channel) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const long before = statusKb("VmRSS");
-    {
-      TAEHtoHtml converter;
-      converter.LinkedAEHset = corpus().doc.get();
-      converter.SetExportPath(folder);
-      converter.ExportPages(corpus().pages);
-      const long grown = statusKb("VmHWM") - before;
-      (void)!write(channel[1], &grown, sizeof grown);
-    }
-    _exit(0);
-  }
-  close(channel[1]);
-  long grown = -1;
-  if (child < 0 || read(channel[0], &grown, sizeof grown) != sizeof grown) grown = -1;
-  close(channel[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return static_cast<double>(grown) / 1024.0;
+  return benchsupport::growthInChild([&] {
+           TAEHtoHtml converter;
+           converter.LinkedAEHset = corpus().doc.get();
+           converter.SetExportPath(folder);
+           converter.ExportPages(corpus().pages);
+         })
+      .PeakMb;
 }
 
 void BM_SitePages(benchmark::State& state) {
