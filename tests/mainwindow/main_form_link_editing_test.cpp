@@ -11,6 +11,7 @@
 #include "editor/text_attributes.h"
 
 #include <QMenu>
+#include <algorithm>
 
 namespace {
 

@@ -7,6 +7,7 @@
 // here (ApplyChosenLink), and the text attributes record it as one undo step.
 
 #include "converters/html_export.h"
+#include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
