@@ -65,9 +65,13 @@ bool pictureOrZone(const CommandContext& context) {
 
 CommandStatus textLinkStatus(const CommandContext& context) {
   CommandStatus status = textFormatStatus(context);
-  const bool linked = linkKindAtCaret(context) >= 0;
-  status.Enabled = status.Enabled && (context.HasSelection || linked);
-  status.Checked = linked;
+  status.Enabled = status.Enabled && (context.HasSelection || linkKindAtCaret(context) >= 0);
+  return status;
+}
+
+CommandStatus linkButtonStatus(const CommandContext& context) {
+  CommandStatus status = textLinkStatus(context);
+  status.Checked = linkKindAtCaret(context) >= 0;
   return status;
 }
 

@@ -90,8 +90,10 @@ CommandStatus numberingStatus(const CommandContext& context, int numbering);
 // --- the link commands -----------------------------------------------------------------------
 
 // Link the selection (and the e-mail link): on a selection, or on a linked
-// caret (which the command unlinks); down when the caret is linked.
+// caret (which the command unlinks). The link button is down when the caret
+// is linked.
 CommandStatus textLinkStatus(const CommandContext& context);
+CommandStatus linkButtonStatus(const CommandContext& context);
 // The special link: on a selection, or on a special link at the caret.
 CommandStatus specialLinkStatus(const CommandContext& context);
 // The quick and self-referencing links: on a selection.

@@ -90,15 +90,15 @@ TEST_F(FileLinksTest, EachModeOfTheExtensionDoesItsOwnAction) {
   // Mode 1: a copy saved where the author chooses.
   WriteSubOption("ext\\.odt", "comp", "1");
   saveTo = folder.filePath("copia.odt");
-  EXPECT_EQ(handle(fileLink("lettera.odt", 0)), 0);
-  EXPECT_EQ(proposed, "lettera.odt");
+  EXPECT_EQ(handle(fileLink("copia.odt", 0)), 0);
+  EXPECT_EQ(proposed, "copia.odt");
   QFile copy(saveTo);
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
   EXPECT_EQ(copy.readAll(), "dati");
 
   // Mode 2: opened by the desktop from the temporary folder.
   WriteSubOption("ext\\.odt", "comp", "2");
-  handle(fileLink("lettera.odt", 0));
+  handle(fileLink("due.odt", 0));
   ASSERT_EQ(launched.opened.size(), 1);
   EXPECT_TRUE(launched.opened[0].startsWith(pages.doc.TempFolder()));
 
@@ -106,14 +106,14 @@ TEST_F(FileLinksTest, EachModeOfTheExtensionDoesItsOwnAction) {
   // without a program the author is told, and nothing starts.
   WriteSubOption("ext\\.odt", "comp", "3");
   WriteSubOption("ext\\.odt", "appPath", "/usr/bin/lowriter");
-  handle(fileLink("lettera.odt", 0));
+  handle(fileLink("tre.odt", 0));
   ASSERT_EQ(launched.started.size(), 1u);
   EXPECT_EQ(launched.started[0].program, "/usr/bin/lowriter");
   ASSERT_EQ(launched.started[0].arguments.size(), 1);
   EXPECT_TRUE(launched.started[0].arguments[0].startsWith(pages.doc.TempFolder()));
   EXPECT_EQ(QFileInfo(launched.started[0].arguments[0]).suffix(), "odt");
   WriteSubOption("ext\\.odt", "appPath", "");
-  handle(fileLink("lettera.odt", 0));
+  handle(fileLink("quattro.odt", 0));
   EXPECT_EQ(launched.started.size(), 1u);
   EXPECT_EQ(boxTexts().size(), 1);
   EXPECT_TRUE(boxTexts().value(0).startsWith("Dovresti definire l'editor")) << boxTexts().join('|').toStdString();
@@ -121,10 +121,10 @@ TEST_F(FileLinksTest, EachModeOfTheExtensionDoesItsOwnAction) {
   // The run-without-asking byte overrides the extension's setting.
   messages.clear();
   launched.opened.clear();
-  EXPECT_EQ(handle(fileLink("lettera.odt", 1)), 0);
+  EXPECT_EQ(handle(fileLink("cinque.odt", 1)), 0);
   EXPECT_EQ(launched.opened.size(), 1);
   // Any other byte does nothing.
-  EXPECT_EQ(handle(fileLink("lettera.odt", 2)), 0);
+  EXPECT_EQ(handle(fileLink("sei.odt", 2)), 0);
   EXPECT_EQ(launched.opened.size(), 1);
   EXPECT_TRUE(messages.boxes().empty());
 }
@@ -135,13 +135,15 @@ TEST_F(FileLinksTest, AProgramTheDocumentCarriesRunsOnlyWhenTheAuthorAgrees) {
     messages.clear();
     launched.opened.clear();
     // Run at once, or "&Esegui" in the window: the question names the file.
+    // Each stored file of the document has a name of its own.
+    const std::string name = "installa" + std::to_string(byte) + ".sh";
     messages.answer(7);
-    handle(fileLink("installa.sh", byte), [](TFFiles& w) { w.BeseguiClick(); });
+    handle(fileLink(name, byte), [](TFFiles& w) { w.BeseguiClick(); });
     ASSERT_EQ(messages.boxes().size(), 1u);
-    EXPECT_TRUE(messages.boxes()[0].text.contains("installa.sh"));
+    EXPECT_TRUE(messages.boxes()[0].text.contains(QString::fromStdString(name)));
     EXPECT_TRUE(launched.opened.isEmpty());
     messages.answer(6);
-    handle(fileLink("installa.sh", byte), [](TFFiles& w) { w.BeseguiClick(); });
+    handle(fileLink("di" + name, byte), [](TFFiles& w) { w.BeseguiClick(); });
     EXPECT_EQ(launched.opened.size(), 1);
   }
   EXPECT_TRUE(launched.started.empty());

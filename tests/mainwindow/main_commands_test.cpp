@@ -93,6 +93,9 @@ TEST(CommandTableTest, MenusAndToolbarsNameOnlyCommandsOfTheTable) {
       EXPECT_TRUE(names.insert(item.Name).second) << item.Name;
     }
   }
+  // The quick special-link menus are the page history's: the window puts
+  // the cover's items first in them.
+  offered.insert(Id::QuickLinkCover);
   // A command no menu, toolbar or key offers cannot be given.
   for (const MainCommandEntry& entry : mainCommands())
     EXPECT_TRUE(offered.count(entry.Id) || entry.WindowKey != Qt::Key_unknown) << nameOf(entry);

@@ -243,7 +243,8 @@ TEST_F(MainFormLinkEditingTest, QuickSelfAndFollowingPageLinks) {
   EXPECT_EQ(boxTexts(), QStringList{"Il programma non riesce a trovare una pagina \"seguente\". Puoi usare CTRL + per "
                                     "aggiungere una pagina."});
   EXPECT_TRUE(stored(*form).find("continua...") != std::string::npos) << stored(*form);
-  caretAt(2);
+  // The caret's paragraph was split: the new paragraph stands between.
+  pageBox()->SetSelection({1, 2}, {1, 2});
   TAEHoggetto* next = text().GetLinkTarget();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->Index(), 0);

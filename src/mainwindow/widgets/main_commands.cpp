@@ -206,7 +206,7 @@ const MainCommandEntry Commands[] = {
     // The toolbar button is down while the caret is linked; a click on a
     // linked selection unlinks it.
     {.Id = Id::LinkButton, .Name = "LinkButton", .Member = &TMainForm::LinkButton, .Caption = "Collegamento",
-     .Icon = "insert-link", .OwnIcon = "link", .Rules = Guarded, .Toggles = Toggle::Own, .Status = textLinkStatus,
+     .Icon = "insert-link", .OwnIcon = "link", .Rules = Guarded, .Toggles = Toggle::Own, .Status = linkButtonStatus,
      .Run = [](TMainForm& f) { f.LinkButtonClick(); }},
     {.Id = Id::LinkSelection, .Name = "Collegamento1", .Member = &TMainForm::Collegamento1,
      .Caption = "Co&llegamento...", .Keys = {Qt::CTRL | Qt::Key_F5}, .Rules = Guarded, .Status = textLinkStatus,
