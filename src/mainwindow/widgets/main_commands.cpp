@@ -201,6 +201,86 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::Reformat, .Name = "Riformatta1", .Member = &TMainForm::Riformatta1, .Caption = "&Riformatta",
      .Keys = {Qt::CTRL | Qt::Key_F6}, .Rules = WhileBusy, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.ApplyStyleToSelection(); }},
+
+    // --- links of the text -----------------------------------------------------------------------
+    // The toolbar button is down while the caret is linked; a click on a
+    // linked selection unlinks it.
+    {.Id = Id::LinkButton, .Name = "LinkButton", .Member = &TMainForm::LinkButton, .Caption = "Collegamento",
+     .Icon = "insert-link", .OwnIcon = "link", .Rules = Guarded, .Toggles = Toggle::Own, .Status = linkButtonStatus,
+     .Run = [](TMainForm& f) { f.LinkButtonClick(); }},
+    {.Id = Id::LinkSelection, .Name = "Collegamento1", .Member = &TMainForm::Collegamento1,
+     .Caption = "Co&llegamento...", .Keys = {Qt::CTRL | Qt::Key_F5}, .Rules = Guarded, .Status = textLinkStatus,
+     .Run = [](TMainForm& f) { f.LinkButtonClick(); }},
+    {.Id = Id::EmailLink, .Name = "Emaillink1", .Member = &TMainForm::Emaillink1, .Caption = "Collegamento email...",
+     .Rules = Guarded, .Status = textLinkStatus, .Run = [](TMainForm& f) { f.Emaillink1Click(); }},
+    {.Id = Id::LinkExternalFile, .Name = "Linktoexternalfile1", .Member = &TMainForm::Linktoexternalfile1,
+     .Caption = "Collegamento a file esterno...", .Rules = Guarded, .Status = hiddenTextStatus,
+     .Run = [](TMainForm& f) { f.Linktoexternalfile1Click(); }},
+    {.Id = Id::LinkEmbeddedFile, .Name = "Linktoembeddedfile1", .Member = &TMainForm::Linktoembeddedfile1,
+     .Caption = "Collegamento a file incorporato...", .Rules = Guarded, .Status = hiddenTextStatus,
+     .Run = [](TMainForm& f) { f.Linktoembeddedfile1Click(); }},
+    {.Id = Id::SpecialLink, .Name = "Collegamentospeciale1", .Member = &TMainForm::Collegamentospeciale1,
+     .Caption = "&Collegamento speciale...", .Keys = {QKeyCombination(Qt::Key_F5)}, .Rules = Guarded,
+     .Status = specialLinkStatus, .Run = [](TMainForm& f) { f.Collegamentospeciale1Click(false); }},
+    {.Id = Id::CartLink, .Name = "Linktoshoppingcart1", .Member = &TMainForm::Linktoshoppingcart1,
+     .Caption = "Colle&gamento a carrello della spesa...", .Rules = Guarded, .Status = specialLinkStatus,
+     .Run = [](TMainForm& f) { f.Collegamentospeciale1Click(true); }},
+    {.Id = Id::SelfLink, .Name = "Collegamentoautoreferente1", .Member = &TMainForm::Collegamentoautoreferente1,
+     .Caption = "Collegamento autore&ferente", .Keys = {Qt::SHIFT | Qt::Key_F6}, .Rules = Guarded,
+     .Status = selectionLinkStatus, .Run = [](TMainForm& f) { f.Collegamentoautoreferente1Click(); }},
+    {.Id = Id::LinkFollowingPage, .Name = "Linktofollowingpage1", .Member = &TMainForm::Linktofollowingpage1,
+     .Caption = "Collegamento a pagina seguente", .Rules = Guarded, .Status = hiddenTextStatus,
+     .Run = [](TMainForm& f) { f.Linktofollowingpage1Click(); }},
+    // The first item of the two quick special-link menus; the recent pages
+    // follow their separators.
+    {.Id = Id::QuickLinkCover, .Name = "Copertina2", .Member = &TMainForm::Copertina2, .Caption = "Copertina",
+     .Rules = Guarded, .Status = selectionLinkStatus, .Run = [](TMainForm& f) { f.Copertina2Click(); }},
+    {.Id = Id::LinkProperties, .Name = "Proprietcollegamento2", .Member = &TMainForm::Proprietcollegamento2,
+     .Caption = "Proprietà c&ollegamento...", .Rules = Guarded, .Status = linkAtCaretStatus,
+     .Run = [](TMainForm& f) { f.Proprietcollegamento2Click(); }},
+    // Items of the special-link and file-link menus, each named there.
+    {.Id = Id::SpecialLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Proprietcollegamento1Click(); }},
+    {.Id = Id::FileLinkProperties, .Caption = "Proprietà del co&llegamento...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Editafile1Click(); }},
+    {.Id = Id::FollowLinkAtCaret, .Name = "Seguicollegamentodoppioclic1",
+     .Member = &TMainForm::Seguicollegamentodoppioclic1, .Caption = "Segui colle&gamento (doppio clic)...",
+     .Keys = {QKeyCombination(Qt::Key_F9)}, .Rules = Guarded, .Status = linkAtCaretStatus,
+     .Run = [](TMainForm& f) { f.Seguicollegamentodoppioclic1Click(); }},
+    {.Id = Id::FollowSpecialLink, .Caption = "Se&gui collegamento", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Seguicollegamento1Click(); }},
+    {.Id = Id::FollowFileLink, .Caption = "Se&gui collegamento", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.SeguiGenLinkClick(); }},
+    {.Id = Id::RemoveLink, .Name = "Removelink4", .Member = &TMainForm::Removelink4, .Caption = "&Rimuovi link",
+     .Rules = Guarded, .Status = linkAtCaretStatus, .Run = [](TMainForm& f) { f.Removelink4Click(); }},
+    {.Id = Id::RemoveSpecialLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.removespeclink4Click(); }},
+    {.Id = Id::RemoveFileLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Removelink3Click(); }},
+
+    // --- links of pictures and zones (items of their context menus) ------------------------------
+    {.Id = Id::PictureLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Status = pictureLinkStatus,
+     .Run = [](TMainForm& f) { f.LinkImmagineClick(); }},
+    {.Id = Id::PictureSpecialLink, .Caption = "De&finisci collegamento speciale...", .Rules = Guarded,
+     .Status = pictureLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(false); }},
+    {.Id = Id::PictureLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
+     .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(true); }},
+    {.Id = Id::FollowPictureLink, .Caption = "Se&gui collegamento...", .Rules = Guarded,
+     .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Segui1Click(); }},
+    {.Id = Id::RemovePictureLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
+     .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Removelink1Click(); }},
+    {.Id = Id::ZoneLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Status = zoneLinkStatus,
+     .Run = [](TMainForm& f) { f.LinkZoneClick(); }},
+    {.Id = Id::ZoneSpecialLink, .Caption = "D&efinisci collegamento speciale...", .Rules = Guarded,
+     .Status = zoneLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(false); }},
+    {.Id = Id::ZoneLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
+     .Status = zoneLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(true); }},
+    {.Id = Id::ZoneAnchorLink, .Caption = "Definisci collegamento ad ultima ancora inserita", .Rules = Guarded,
+     .Status = zoneAnchorLinkStatus, .Run = [](TMainForm& f) { f.Definiscicollancora1Click(); }},
+    {.Id = Id::FollowZoneLink, .Caption = "Se&gui collegamento", .Rules = Guarded, .Status = zoneLinkedStatus,
+     .Run = [](TMainForm& f) { f.SeguiCollZoneClick(); }},
+    {.Id = Id::RemoveZoneLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded, .Status = zoneLinkedStatus,
+     .Run = [](TMainForm& f) { f.RemovelinkZoneClick(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -225,6 +305,13 @@ std::vector<CommandItem> textMenu(const char* cut, const char* copy, const char*
           separator(),
           namedItem(Id::SelectActiveText, selectAll),
           namedItem(Id::CopyPageBackground, copyBackground)};
+}
+
+// A link menu: the items of its link, then those of every text menu.
+std::vector<CommandItem> withLinkItems(std::vector<CommandItem> linkItems, const std::vector<CommandItem>& text) {
+  linkItems.push_back(separator());
+  linkItems.insert(linkItems.end(), text.begin(), text.end());
+  return linkItems;
 }
 
 } // namespace
@@ -256,10 +343,16 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::EditMenu, "EditMenu", "&Modifica", true,
        {item(Id::Undo), item(Id::UndoSeveral), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste),
         separator(), item(Id::SelectBoxText)}},
+      // The quick special-link menu goes before N21 (it is the history's).
+      {&TMainForm::Inserisci1, "Inserisci1", "&Inserisci", true,
+       {item(Id::SelfLink), separator(), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink),
+        item(Id::CartLink), item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"),
+        item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
-        item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat)}},
+        item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat),
+        separator(), item(Id::LinkProperties), item(Id::FollowLinkAtCaret), item(Id::RemoveLink)}},
       // The items of the configured browsers follow N28.
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
@@ -275,7 +368,7 @@ const std::vector<ToolbarLayout>& mainToolbars() {
         item(Id::UndoSeveral)}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), item(Id::Font), separator(), item(Id::Bold),
-        item(Id::Italic)}},
+        item(Id::Italic), separator(), item(Id::LinkButton)}},
       {&TMainForm::ToolbarParag, "ToolbarParag", "Paragrafi",
        {box("ParStyle"), separator(), item(Id::AlignLeft), item(Id::AlignCenter), item(Id::AlignRight),
         item(Id::Justify), separator(), item(Id::Bullets), item(Id::Numbers), item(Id::DecreaseIndent),
@@ -293,9 +386,22 @@ const std::vector<MenuLayout>& contextMenus() {
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
        textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3")},
       {&TMainForm::PopupSpecLink, "PopupSpecLink", nullptr, false,
-       textMenu("Taglia4", "Copia4", "Incolla4", "Selezionatutto4", "CopiaSfondoincartellaappunti4")},
+       withLinkItems({namedItem(Id::FollowSpecialLink, "Seguicollegamento1"),
+                      namedItem(Id::SpecialLinkProperties, "Proprietcollegamento1"),
+                      namedItem(Id::RemoveSpecialLink, "RemoveSpeclink4")},
+                     textMenu("Taglia4", "Copia4", "Incolla4", "Selezionatutto4", "CopiaSfondoincartellaappunti4"))},
       {&TMainForm::PopupGenLink, "PopupGenLink", nullptr, false,
-       textMenu("Taglia6", "Copia6", "Incolla6", "MenuItem16", "CopiaSfondoincartellaappunti5")},
+       withLinkItems({namedItem(Id::FollowFileLink, "SeguiGenLink"), namedItem(Id::FileLinkProperties, "Editafile1"),
+                      namedItem(Id::RemoveFileLink, "Removelink3")},
+                     textMenu("Taglia6", "Copia6", "Incolla6", "MenuItem16", "CopiaSfondoincartellaappunti5"))},
+      {&TMainForm::PopupMenuImmagine, "PopupMenuImmagine", nullptr, false,
+       {namedItem(Id::FollowPictureLink, "Segui1"), namedItem(Id::PictureLink, "DefCollImage"),
+        namedItem(Id::PictureSpecialLink, "DefCollSpecImage"), namedItem(Id::PictureLinkProperties, "Linkproperties1"),
+        namedItem(Id::RemovePictureLink, "Removelink1")}},
+      {&TMainForm::PopupMenuZona, "PopupMenuZona", nullptr, false,
+       {namedItem(Id::FollowZoneLink, "SeguiCollZone"), namedItem(Id::ZoneLink, "DefCollZone"),
+        namedItem(Id::ZoneSpecialLink, "DefCollSpecZone"), namedItem(Id::ZoneLinkProperties, "Linkproperties2"),
+        namedItem(Id::ZoneAnchorLink, "Definiscicollancora1"), namedItem(Id::RemoveZoneLink, "RemovelinkZone")}},
       // Filled by the text box with the words it suggests.
       {&TMainForm::PopupMenuSpell, "PopupMenuSpell", nullptr, false, {}},
   };

@@ -15,6 +15,7 @@
 // Dialogs that choose files go through OpenDialogHook and SaveDialogHook,
 // which tests replace; the window's own are Qt's file dialogs.
 
+#include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/links/widgets/separate_window.h"
 #include "document/document_container.h"
 #include "editor/visited_pages.h"
@@ -64,6 +65,11 @@ class TQoSpinEdit;
 class TQoRuler;
 class TQoSingleTimer;
 class TQoToolBar97;
+class TFFiles;
+class TFlinkPlugin;
+class TFeditLink;
+class TMyyImage;
+class TMyyZona;
 struct LinkPlan;
 
 // Thrown by a save question answered Cancel: the command that asked ends
@@ -295,6 +301,69 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Set while a link is followed.
   bool FFollowingLink = false;
 
+  // --- link editing (main_form_link_editing.cpp) ---------------------------------------------
+  // The commands that give selected text, a picture or a zone its link, edit
+  // or remove it, follow it from the editor and make quick links. The target
+  // is chosen by the link-target chooser (TFCollega) or the special-links
+  // dialog (TFLinkSpec); the link goes on the selection as one undo step.
+  QMenu* Inserisci1 = nullptr;
+  QMenu *PopupMenuImmagine = nullptr, *PopupMenuZona = nullptr;
+  QAction *LinkButton = nullptr, *Collegamento1 = nullptr, *Emaillink1 = nullptr, *Linktoexternalfile1 = nullptr,
+          *Linktoembeddedfile1 = nullptr, *Collegamentospeciale1 = nullptr, *Linktoshoppingcart1 = nullptr,
+          *Collegamentoautoreferente1 = nullptr, *Linktofollowingpage1 = nullptr, *Copertina2 = nullptr,
+          *Copertina6 = nullptr, *Proprietcollegamento2 = nullptr, *Seguicollegamentodoppioclic1 = nullptr,
+          *Removelink4 = nullptr;
+  // The number of the last anchor inserted; -1 none yet.
+  int FLastAnchor = -1;
+  // Run the link dialogs in place of showing them modally (tests answer
+  // them); each is given what the window would hand its dialog.
+  std::function<LinkTargetChoice(const LinkTargetRequest&)> LinkTargetHook;
+  std::function<SpecialLinkResult(SpecialLinkRequest&)> SpecialLinkHook;
+  std::function<int(TFeditLink&)> EditLinkScopeHook;
+  std::function<int(TFFiles&)> FileLinkWindowHook;
+  std::function<int(TFlinkPlugin&)> PluginWindowHook;
+  void LinkButtonClick();
+  void Emaillink1Click();
+  void Linktoexternalfile1Click();
+  void Linktoembeddedfile1Click();
+  // F5 and the cart link.
+  void Collegamentospeciale1Click(bool cart);
+  void Collegamentoautoreferente1Click();
+  void Linktofollowingpage1Click();
+  void Copertina2Click();
+  void Proprietcollegamento1Click();
+  void Proprietcollegamento2Click();
+  void Editafile1Click();
+  void Seguicollegamento1Click();
+  void SeguiGenLinkClick();
+  void Seguicollegamentodoppioclic1Click();
+  void Removelink4Click();
+  void Removelink3Click();
+  void removespeclink4Click();
+  void LinkImmagineClick();
+  void LinkZoneClick();
+  void DefCollSpecImageClick(bool propertiesOnly);
+  void DefCollSpecZoneClick(bool propertiesOnly);
+  void Definiscicollancora1Click();
+  void Segui1Click();
+  void SeguiCollZoneClick();
+  void Removelink1Click();
+  void RemovelinkZoneClick();
+  // True when a link dialog was confirmed (or a linked selection unlinked).
+  bool DefineTextLink(int Kind);
+  bool DefineSpecialLink(bool cart);
+  // The chooser's choice goes on the active control: the selection of a
+  // text box, a picture or a zone; nullptr removes the link.
+  void ApplyChosenLink(TAEHoggetto* Object);
+  void EditSpecialLink(TAEHoggetto* Link);
+  // A plug-in link is edited by its plug-in program when one is set; the
+  // link to keep (Edited: the program edited it).
+  TAEHoggetto* EditPluginLink(TAEHoggetto* Link, const QString& Name, bool& Edited);
+  void EditFileLink(TAEHoggetto* Link, TAEHbox* Box);
+  // A quick special link on the selection to the page of that index.
+  void LinkToSpecialPage(int page);
+  void RemoveTextLink(QObject* Box);
+
   // --- page history and recent pages (main_form_history.cpp) --------------------------------
   // The history: one "oxel://" address per page shown, replayed through
   // OpenHypertextAddress, in the combo of ToolbarHistory. The recent pages:
@@ -464,6 +533,19 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void buildContextMenus();
   void buildPageNavigation();
   void buildPrinting();
+  // The quick special-link menus and the editor's link menus (after the
+  // page navigation made the quick menus).
+  void buildLinkMenus();
+  LinkDialogHost linkDialogHost();
+  LinkTargetChoice runLinkTargetChooser(const LinkTargetRequest& request);
+  SpecialLinkResult runSpecialLinkDialog(SpecialLinkRequest& request);
+  // The chooser for the active control: each target chosen goes on it, a
+  // new address once the chooser has given it up (into page).
+  LinkTargetChoice chooseAndApply(LinkTargetRequest request, TAEHtesto* page);
+  // The active control, or the control the context menu was opened on.
+  QObject* menuControl(QMenu* menu) const;
+  // The picture a picture command acts on (a zone stands for its picture).
+  TMyyImage* activePicture() const;
   // The profile "PrinterSettings1" loaded, and a printer or file to print with.
   bool loadPrinterProfile();
   // The print dialog in a mode, run by how (modally, or at once).
