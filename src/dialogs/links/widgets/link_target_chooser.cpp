@@ -174,9 +174,17 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     EditMod->setObjectName(QStringLiteral("EditMod"));
     EditMod->setReadOnly(true);
     PreviewMod = makePreview(TSmodelli, "PreviewMod");
-    grid->addWidget(ModelliList, 0, 0);
-    grid->addWidget(PreviewMod, 0, 1);
-    grid->addWidget(EditMod, 1, 0, 1, 2);
+    ToolbarButton971 = button(TSmodelli, "ToolbarButton971", QStringLiteral("Aggiorna"));
+    BBackn = button(TSmodelli, "BBackn", QStringLiteral("Indietro"));
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(ToolbarButton971);
+    tools->addStretch(1);
+    tools->addWidget(BBackn);
+    grid->addLayout(tools, 0, 0, 1, 2);
+    grid->addWidget(ModelliList, 1, 0);
+    grid->addWidget(PreviewMod, 1, 1);
+    grid->addWidget(EditMod, 2, 0, 1, 2);
+    grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
   }
 
@@ -261,6 +269,8 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     if (file && PageControlZip->currentWidget() == TSalbum) file->Record().setU8(84, on ? 1 : 0);
   });
   connect(ModelliList, &QListWidget::currentRowChanged, this, [this] { ModelliListClick(); });
+  connect(ToolbarButton971, &QPushButton::clicked, this, [this] { ReloadTemplates(); });
+  connect(BBackn, &QPushButton::clicked, this, [this] { PreviewMod->ShowLastVisited(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BokNotChange, &QPushButton::clicked, this, [this] { BokNotChangeClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });

@@ -111,6 +111,9 @@ class TFCollega : public QDialog {
   QListWidget* ModelliList = nullptr;
   QLineEdit* EditMod = nullptr;
   TInsiemeCornici* PreviewMod = nullptr;
+  // "Aggiorna" reads the template folder again; "Indietro" steps back in the
+  // preview.
+  QPushButton *ToolbarButton971 = nullptr, *BBackn = nullptr;
   // HTML file: the list, its search, the marker of an exported page and the
   // page as the converter reads it.
   TQoFileListView* HtmlFiles = nullptr;
