@@ -53,6 +53,7 @@ class TAEHorderedTree;
 class TAEHoggetto;
 class TPageSetupDialog;
 class TPrinterSetupDialog;
+class TFCollega;
 class TFScegliApriHtml;
 struct ImportDialogHost;
 class TAEHParaAttributes;
@@ -173,6 +174,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Runs the chooser of an opened HTML file in place of showing it modally;
   // answers its result (QDialog::Accepted on OK).
   std::function<int(TFScegliApriHtml& chooser)> OpenHtmlChooserHook;
+  // Runs the link-target chooser in place of showing it modally; answers its
+  // result.
+  std::function<int(TFCollega& chooser)> LinkChooserHook;
 
   // --- life cycle ------------------------------------------------------------------------
   void FormShow();
