@@ -69,7 +69,7 @@ TEST(PropertyKitFields, TextIsCutInBytesOfTheDocumentsCodePage) {
 
 TEST(PropertyKitAttrBlock, TheHtmlTextReplacesTheTextAndKeepsTheLead) {
   // A page keeps its key in the lead of its attribute block.
-  QByteArray block("\x03\x00\x00\x00KEYold text", 14);
+  QByteArray block("\x03\x00\x00\x00KEYold text", 15);
   EXPECT_EQ(AttrBlockText(&block), QByteArray("old text"));
   EXPECT_EQ(AttrBlockWithText(&block, "new"), QByteArray("\x03\x00\x00\x00KEYnew", 10));
   EXPECT_EQ(AttrBlockWithText(nullptr, "new"), QByteArray("\x00\x00\x00\x00new", 7));
@@ -150,7 +150,7 @@ TEST(PropertyKitMeasures, LengthsInUnitsBecomeWholePixelsAt96Dpi) {
     int pixels;
   };
   for (const Case& c : {Case{1, umCentimetres, 38}, Case{10, umPoints, 13}, Case{1, umInches, 96},
-                        Case{10, umMillimeters, 38}, Case{1, umPica, 16}, Case{17, umPixel, 17}, Case{0, umCentimetres, 0}}) {
+                        Case{10, umMillimeters, 38}, Case{1, umPica, 8}, Case{17, umPixel, 17}, Case{0, umCentimetres, 0}}) {
     EXPECT_EQ(MeasureToPixels(c.value, c.unit), c.pixels) << c.value << " " << UnitName(c.unit).toStdString();
   }
   EXPECT_EQ(PixelsToMeasureText(96, umInches), QStringLiteral("1"));

@@ -43,30 +43,6 @@ const TextField AltText{rec::instance::Name, 32};
 const Int16Field ImageWidth{rec::picture::Width};
 const Int16Field ImageHeight{rec::picture::Height};
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
-
-QLabel* display(QWidget* parent, const char* name, QSize size) {
-  auto* d = new QLabel(parent);
-  d->setObjectName(QLatin1String(name));
-  d->setMinimumSize(size);
-  d->setFrameStyle(QFrame::Sunken | QFrame::Panel);
-  d->setAlignment(Qt::AlignCenter);
-  return d;
-}
-
-TQoSpinEdit* spin(QWidget* parent, const char* name, int minimum, int maximum) {
-  auto* s = new TQoSpinEdit(parent);
-  s->setObjectName(QLatin1String(name));
-  s->SetMinValue(minimum);
-  s->SetMaxValue(maximum);
-  s->SetValue(minimum);
-  return s;
-}
-
 // Moves what one holder has into another.
 void take(PendingObject& to, PendingObject& from) {
   if (from.IsOwned())
@@ -121,22 +97,19 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   Rallinea = new TRadioGroup(QStringLiteral("Posizione:"),
                              {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, TSprop);
   Rallinea->setObjectName(QStringLiteral("Rallinea"));
-  Eborder = spin(TSprop, "Eborder", 0, 254);
+  Eborder = NamedSpin(TSprop, "Eborder", 0, 254);
   EditXX = new QLineEdit(TSprop);
   EditXX->setObjectName(QStringLiteral("EditXX"));
   EditYY = new QLineEdit(TSprop);
   EditYY->setObjectName(QStringLiteral("EditYY"));
   for (QLineEdit* e : {EditXX, EditYY}) e->setReadOnly(true);
-  EditX = spin(TSprop, "EditX", 0, 32767);
-  EditY = spin(TSprop, "EditY", 0, 32767);
-  CBpercent = new QCheckBox(QStringLiteral("Percentuale"), TSprop);
-  CBpercent->setObjectName(QStringLiteral("CBpercent"));
-  BResample = button(TSprop, "BResample", QStringLiteral("> Resample!"));
-  CBstretch = new QCheckBox(QStringLiteral("stretch"), TSprop);
-  CBstretch->setObjectName(QStringLiteral("CBstretch"));
-  CBtrans = new QCheckBox(QStringLiteral("Trasparente in tutto l'ipertesto"), TSprop);
-  CBtrans->setObjectName(QStringLiteral("CBtrans"));
-  DisplayImg = display(TSprop, "DisplayImg", QSize(200, 150));
+  EditX = NamedSpin(TSprop, "EditX", 0, 32767);
+  EditY = NamedSpin(TSprop, "EditY", 0, 32767);
+  CBpercent = NamedCheckBox(TSprop, "CBpercent", QStringLiteral("Percentuale"));
+  BResample = NamedButton(TSprop, "BResample", QStringLiteral("> Resample!"));
+  CBstretch = NamedCheckBox(TSprop, "CBstretch", QStringLiteral("stretch"));
+  CBtrans = NamedCheckBox(TSprop, "CBtrans", QStringLiteral("Trasparente in tutto l'ipertesto"));
+  DisplayImg = NamedDisplay(TSprop, "DisplayImg", QSize(200, 150));
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Testo alternativo:"), EditAlt);
@@ -164,13 +137,13 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
 
   // Low resolution and mouse-over pictures.
   auto* rollover = new QGridLayout(TSrollover);
-  BlowRes = button(TSrollover, "BlowRes", QStringLiteral("Immagine a bassa risoluzione..."));
-  BcancLowRes = button(TSrollover, "BcancLowRes", QStringLiteral("Nessuna"));
-  Bover = button(TSrollover, "Bover", QStringLiteral("Immagine al passaggio cursore..."));
+  BlowRes = NamedButton(TSrollover, "BlowRes", QStringLiteral("Immagine a bassa risoluzione..."));
+  BcancLowRes = NamedButton(TSrollover, "BcancLowRes", QStringLiteral("Nessuna"));
+  Bover = NamedButton(TSrollover, "Bover", QStringLiteral("Immagine al passaggio cursore..."));
   Bover->setToolTip(QStringLiteral("Aggiungi cambio immagine al passaggio cursore"));
-  BcancOver = button(TSrollover, "BcancOver", QStringLiteral("Nessuna"));
-  DisplayLow = display(TSrollover, "DisplayLow", QSize(160, 120));
-  DisplayOver = display(TSrollover, "DisplayOver", QSize(160, 120));
+  BcancOver = NamedButton(TSrollover, "BcancOver", QStringLiteral("Nessuna"));
+  DisplayLow = NamedDisplay(TSrollover, "DisplayLow", QSize(160, 120));
+  DisplayOver = NamedDisplay(TSrollover, "DisplayOver", QSize(160, 120));
   LOver = new QLabel(Bover->toolTip(), TSrollover);
   LOver->setObjectName(QStringLiteral("LOver"));
   rollover->addWidget(BlowRes, 0, 0);
@@ -191,10 +164,10 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   html->addWidget(WrapperPanel1);
 
   auto* replace = new QGridLayout(TSsost);
-  DisplayImg1 = display(TSsost, "DisplayImg1", QSize(160, 120));
-  DisplayDop = display(TSsost, "DisplayDop", QSize(160, 120));
-  BVisImmagineRimpiazzante = button(TSsost, "BVisImmagineRimpiazzante", QStringLiteral("Cerca immagine"));
-  BRImpiazza = button(TSsost, "BRImpiazza", QStringLiteral("Rimpiazza"));
+  DisplayImg1 = NamedDisplay(TSsost, "DisplayImg1", QSize(160, 120));
+  DisplayDop = NamedDisplay(TSsost, "DisplayDop", QSize(160, 120));
+  BVisImmagineRimpiazzante = NamedButton(TSsost, "BVisImmagineRimpiazzante", QStringLiteral("Cerca immagine"));
+  BRImpiazza = NamedButton(TSsost, "BRImpiazza", QStringLiteral("Rimpiazza"));
   BRImpiazza->setEnabled(false);
   replace->addWidget(DisplayImg1, 0, 0);
   replace->addWidget(DisplayDop, 0, 1);
@@ -202,14 +175,7 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
   replace->addWidget(BRImpiazza, 2, 1);
   replace->setRowStretch(3, 1);
 
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch(1);
-  BOk = button(this, "BOk", QStringLiteral("&Ok"));
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("&Annulla"));
-  BOk->setDefault(true);
-  bottom->addWidget(BOk);
-  bottom->addWidget(BAnnulla);
-  layout->addLayout(bottom);
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
   resize(640, 430);
 
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });

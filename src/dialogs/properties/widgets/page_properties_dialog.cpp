@@ -58,27 +58,6 @@ const Int32Field GlobalFooter{hdr::DefaultFooter};
 constexpr int HeadNone = 0, HeadGlobal = 1, HeadHere = 2;
 constexpr int FrameNew = 0, FrameMaster = 1, FrameExisting = 2;
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption) {
-  auto* c = new QCheckBox(caption, parent);
-  c->setObjectName(QLatin1String(name));
-  return c;
-}
-
-TQoSpinEdit* spin(QWidget* parent, const char* name, int minimum, int maximum) {
-  auto* s = new TQoSpinEdit(parent);
-  s->setObjectName(QLatin1String(name));
-  s->SetMinValue(minimum);
-  s->SetMaxValue(maximum);
-  s->SetValue(minimum);
-  return s;
-}
-
 TColorShape* shape(QWidget* parent, const char* name) {
   auto* s = new TColorShape(parent);
   s->setObjectName(QLatin1String(name));
@@ -123,14 +102,7 @@ TFpropTesto::TFpropTesto(PropertyDialogHost host, QWidget* parent)
   // The form makes the HEAD sheet active.
   PageControl1->setCurrentWidget(TSjavaScript);
 
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch(1);
-  BOk = button(this, "BOk", QStringLiteral("&Ok"));
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("&Annulla"));
-  BOk->setDefault(true);
-  bottom->addWidget(BOk);
-  bottom->addWidget(BAnnulla);
-  layout->addLayout(bottom);
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
   resize(640, 470);
 
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
@@ -161,10 +133,10 @@ void TFpropTesto::buildTextSheet() {
   ShText = shape(colours, "ShText");
   SHlinkNorm = shape(colours, "SHlinkNorm");
   ShLinkFoll = shape(colours, "ShLinkFoll");
-  Btext = button(colours, "Btext", QStringLiteral("Testo..."));
-  BlinkNorm = button(colours, "BlinkNorm", QStringLiteral("Collegamenti..."));
-  BlinkFoll = button(colours, "BlinkFoll", QStringLiteral("Collegamenti visitati..."));
-  BfromHyp = button(colours, "BfromHyp", QStringLiteral("Global"));
+  Btext = NamedButton(colours, "Btext", QStringLiteral("Testo..."));
+  BlinkNorm = NamedButton(colours, "BlinkNorm", QStringLiteral("Collegamenti..."));
+  BlinkFoll = NamedButton(colours, "BlinkFoll", QStringLiteral("Collegamenti visitati..."));
+  BfromHyp = NamedButton(colours, "BfromHyp", QStringLiteral("Global"));
   cg->addWidget(ShText, 0, 0);
   cg->addWidget(Btext, 0, 1);
   cg->addWidget(SHlinkNorm, 1, 0);
@@ -177,17 +149,17 @@ void TFpropTesto::buildTextSheet() {
   auto* background = new QGroupBox(QStringLiteral("Sfondo"), TSprop);
   auto* bg = new QGridLayout(background);
   SColSfondo = shape(background, "SColSfondo");
-  BcoloreSfondo = button(background, "BcoloreSfondo", QStringLiteral("Colore sfondo:"));
-  CBsfondo = checkBox(background, "CBsfondo", QStringLiteral("Usa immagine come sfondo"));
+  BcoloreSfondo = NamedButton(background, "BcoloreSfondo", QStringLiteral("Colore sfondo:"));
+  CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("Usa immagine come sfondo"));
   DisplaySf = new QLabel(background);
   DisplaySf->setObjectName(QStringLiteral("DisplaySf"));
   DisplaySf->setFixedSize(96, 72);
   DisplaySf->setFrameStyle(QFrame::Sunken | QFrame::Panel);
   DisplaySf->setAlignment(Qt::AlignCenter);
-  BVisImmagine = button(background, "BVisImmagine", QStringLiteral("Immagine..."));
-  CBfixed = checkBox(background, "CBfixed", QStringLiteral("sfondo fisso"));
-  CBnotile = checkBox(background, "CBnotile", QStringLiteral("non ripetere"));
-  FromHypSf = button(background, "FromHypSf", QStringLiteral("Global"));
+  BVisImmagine = NamedButton(background, "BVisImmagine", QStringLiteral("Immagine..."));
+  CBfixed = NamedCheckBox(background, "CBfixed", QStringLiteral("sfondo fisso"));
+  CBnotile = NamedCheckBox(background, "CBnotile", QStringLiteral("non ripetere"));
+  FromHypSf = NamedButton(background, "FromHypSf", QStringLiteral("Global"));
   bg->addWidget(SColSfondo, 0, 0);
   bg->addWidget(BcoloreSfondo, 0, 1);
   bg->addWidget(CBsfondo, 1, 0, 1, 2);
@@ -200,16 +172,16 @@ void TFpropTesto::buildTextSheet() {
 
   auto* sequence = new QGroupBox(QStringLiteral("Sequenze << >> di WinHelp:"), TSprop);
   auto* sg = new QFormLayout(sequence);
-  CBuseBrowseSeq = checkBox(sequence, "CBuseBrowseSeq", QStringLiteral("Inserisci in sequenza << >>"));
-  EbrowseSeq = spin(sequence, "EbrowseSeq", 0, 32767);
-  EseqNum = spin(sequence, "EseqNum", 0, 32767);
+  CBuseBrowseSeq = NamedCheckBox(sequence, "CBuseBrowseSeq", QStringLiteral("Inserisci in sequenza << >>"));
+  EbrowseSeq = NamedSpin(sequence, "EbrowseSeq", 0, 32767);
+  EseqNum = NamedSpin(sequence, "EseqNum", 0, 32767);
   sg->addRow(CBuseBrowseSeq);
   sg->addRow(QStringLiteral("Gruppo:"), EbrowseSeq);
   sg->addRow(QStringLiteral("Numero d'ordine:"), EseqNum);
   grid->addWidget(sequence, 3, 0, 1, 2);
 
   auto* other = new QFormLayout;
-  CBnosing = checkBox(TSprop, "CBnosing", QStringLiteral("impedisci singolo frame"));
+  CBnosing = NamedCheckBox(TSprop, "CBnosing", QStringLiteral("impedisci singolo frame"));
   EhypVer = new QLineEdit(TSprop);
   EhypVer->setObjectName(QStringLiteral("EhypVer"));
   EhypVer->setReadOnly(true);
@@ -245,8 +217,8 @@ void TFpropTesto::buildHeaderSheet() {
   RGhead->setObjectName(QStringLiteral("RGhead"));
   RGfoot = new TRadioGroup(QStringLiteral("Piè di pagina"), items, TShead);
   RGfoot->setObjectName(QStringLiteral("RGfoot"));
-  Bhead = button(TShead, "Bhead", QStringLiteral("Scegli pagina..."));
-  Bfoot = button(TShead, "Bfoot", QStringLiteral("Scegli pagina..."));
+  Bhead = NamedButton(TShead, "Bhead", QStringLiteral("Scegli pagina..."));
+  Bfoot = NamedButton(TShead, "Bfoot", QStringLiteral("Scegli pagina..."));
   ICheader = new QLabel(TShead);
   ICheader->setObjectName(QStringLiteral("ICheader"));
   ICfooter = new QLabel(TShead);
@@ -275,9 +247,9 @@ void TFpropTesto::buildHeaderSheet() {
 
 void TFpropTesto::buildSlideSheet() {
   auto* layout = new QGridLayout(TSaltro);
-  CBchangepage = checkBox(TSaltro, "CBchangepage", QStringLiteral("Cambia pagina fra"));
-  Ecambia = spin(TSaltro, "Ecambia", 0, 32767);
-  BscegliPagC = button(TSaltro, "BscegliPagC", QStringLiteral("Scegli pagina..."));
+  CBchangepage = NamedCheckBox(TSaltro, "CBchangepage", QStringLiteral("Cambia pagina fra"));
+  Ecambia = NamedSpin(TSaltro, "Ecambia", 0, 32767);
+  BscegliPagC = NamedButton(TSaltro, "BscegliPagC", QStringLiteral("Scegli pagina..."));
   Label8 = new QLabel(TSaltro);
   Label8->setObjectName(QStringLiteral("Label8"));
   layout->addWidget(CBchangepage, 0, 0);
@@ -296,14 +268,14 @@ void TFpropTesto::buildFrameSheet() {
   EditTitCor = new QLineEdit(TScornici);
   EditTitCor->setObjectName(QStringLiteral("EditTitCor"));
   EditTitCor->setMaxLength(19);
-  CBborder = checkBox(TScornici, "CBborder", QStringLiteral("Visualizza bordino"));
-  CBscroll = checkBox(TScornici, "CBscroll", QStringLiteral("Permetti scrolling"));
-  CBsize = checkBox(TScornici, "CBsize", QStringLiteral("Permetti dimensionamento cornice"));
+  CBborder = NamedCheckBox(TScornici, "CBborder", QStringLiteral("Visualizza bordino"));
+  CBscroll = NamedCheckBox(TScornici, "CBscroll", QStringLiteral("Permetti scrolling"));
+  CBsize = NamedCheckBox(TScornici, "CBsize", QStringLiteral("Permetti dimensionamento cornice"));
   RGdim = new TRadioGroup(QStringLiteral("Dimensione"),
                           {QStringLiteral("percentuale"), QStringLiteral("fissa"), QStringLiteral("libera")}, TScornici);
   RGdim->setObjectName(QStringLiteral("RGdim"));
-  EditPerc = spin(TScornici, "EditPerc", 0, 10000);
-  EditSpaz = spin(TScornici, "EditSpaz", 0, 255);
+  EditPerc = NamedSpin(TScornici, "EditPerc", 0, 10000);
+  EditSpaz = NamedSpin(TScornici, "EditSpaz", 0, 255);
   RGnuova = new TRadioGroup(QStringLiteral("Pagina in cornice:"),
                             {QStringLiteral("nuova"), QStringLiteral("master"), QStringLiteral("scegli fra esistenti")},
                             TScornici);
@@ -313,7 +285,7 @@ void TFpropTesto::buildFrameSheet() {
   AEHListViewPag->setSortingEnabled(true);
   Edit1 = new QLineEdit(TScornici);
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  BCerca = button(TScornici, "BCerca", QStringLiteral("Cerca"));
+  BCerca = NamedButton(TScornici, "BCerca", QStringLiteral("Cerca"));
 
   auto* left = new QFormLayout;
   left->addRow(QStringLiteral("Titolo cornice:"), EditTitCor);
@@ -379,9 +351,9 @@ void TFpropTesto::FormShow() {
   SHlinkNorm->SetColorValue(LinkColor.Get(r));
   ShLinkFoll->SetColorValue(VisitedColor.Get(r));
   SColSfondo->SetColorValue(BackgroundColor.Get(r));
-  // A length byte of 0xFF marks a name never set.
-  if (r.u8(rec::page::HtmlName) == 0xFF) Page->Record().setU8(rec::page::HtmlName, 0);
-  EhtmRedir->setText(HtmlName.Get(r, document_));
+  // A length byte of 0xFF marks a name never set: shown empty. The dialog
+  // never writes the name, so the byte stays as it is (Cancel changes nothing).
+  EhtmRedir->setText(r.u8(rec::page::HtmlName) == 0xFF ? QString() : HtmlName.Get(r, document_));
   WrapperPanel1->LoadFromStream(Page);
 
   std::int32_t mode = BackgroundMode.Get(r);
@@ -428,7 +400,9 @@ void TFpropTesto::FormShow() {
     CBsize->setChecked(fr.Resizable() != 0);
     RGdim->SetItemIndex(std::min<int>(fr.SizeKind(), 2));
     EditPerc->SetValue(fr.SizeKind() == 0 ? fr.SizePercent() : fr.SizePixels());
-    const bool root = fr.ParentId() == -1 || !Frame->ParentFrame();
+    // The frame tree says which frame is the root: a sub-frame just made
+    // has no parent id in its record until the layout is written.
+    const bool root = !Frame->ParentFrame();
     CBsize->setEnabled(!root);
     EditPerc->setEnabled(!root);
     EditSpaz->setEnabled(!root);

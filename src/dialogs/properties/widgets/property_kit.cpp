@@ -8,9 +8,13 @@
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -214,6 +218,49 @@ void PropertyForm::done(int result) {
   frontTimer_->SetEnabled(false);
   if (isVisible()) StoreFormPlacement(this, objectName(), KeepSize);
   QDialog::done(result);
+}
+
+// --- building the forms ----------------------------------------------------------------------
+
+QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QLatin1String(name));
+  return button;
+}
+
+QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& caption) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QLatin1String(name));
+  return box;
+}
+
+TQoSpinEdit* NamedSpin(QWidget* parent, const char* name, int minimum, int maximum) {
+  auto* spin = new TQoSpinEdit(parent);
+  spin->setObjectName(QLatin1String(name));
+  spin->SetMinValue(minimum);
+  spin->SetMaxValue(maximum);
+  spin->SetValue(minimum);
+  return spin;
+}
+
+QLabel* NamedDisplay(QWidget* parent, const char* name, QSize size) {
+  auto* display = new QLabel(parent);
+  display->setObjectName(QLatin1String(name));
+  display->setMinimumSize(size);
+  display->setFrameStyle(QFrame::Sunken | QFrame::Panel);
+  display->setAlignment(Qt::AlignCenter);
+  return display;
+}
+
+void AddOkCancelRow(QWidget* form, QBoxLayout* layout, QPushButton*& BOk, QPushButton*& BAnnulla) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  BOk = NamedButton(form, "BOk", QStringLiteral("&Ok"));
+  BAnnulla = NamedButton(form, "BAnnulla", QStringLiteral("&Annulla"));
+  BOk->setDefault(true);
+  row->addWidget(BOk);
+  row->addWidget(BAnnulla);
+  layout->addLayout(row);
 }
 
 // --- colour shapes ---------------------------------------------------------------------------

@@ -42,7 +42,11 @@
 #include <string>
 #include <string_view>
 
+class QBoxLayout;
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class TQoSpinEdit;
 class QLineEdit;
 class QPushButton;
 class TAEHset;
@@ -255,6 +259,19 @@ class PropertyForm : public QDialog {
   TQoSingleTimer* frontTimer_ = nullptr;
   bool placed_ = false;
 };
+
+// --- building the forms ----------------------------------------------------------------------
+
+// Components named as the forms name them (their objectName).
+QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption);
+QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& caption);
+// A spin edit between minimum and maximum, showing the minimum.
+TQoSpinEdit* NamedSpin(QWidget* parent, const char* name, int minimum, int maximum);
+// A preview box of at least that size.
+QLabel* NamedDisplay(QWidget* parent, const char* name, QSize size);
+// The row of "&Ok" (the default button) and "&Annulla" at the foot of a form,
+// added to its layout; the buttons come back as BOk and BAnnulla.
+void AddOkCancelRow(QWidget* form, QBoxLayout* layout, QPushButton*& BOk, QPushButton*& BAnnulla);
 
 // --- small widgets ---------------------------------------------------------------------------
 
