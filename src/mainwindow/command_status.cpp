@@ -128,3 +128,16 @@ CommandStatus zoneAnchorLinkStatus(const CommandContext& context) {
   status.Enabled = status.Enabled && context.AnchorInserted;
   return status;
 }
+
+CommandStatus pagePropertiesStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit;
+  return status;
+}
+
+CommandStatus picturePropertiesStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit &&
+                   (context.Selection == SelectionClass::Picture || context.Selection == SelectionClass::Zone);
+  return status;
+}

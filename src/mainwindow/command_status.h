@@ -109,3 +109,9 @@ CommandStatus zoneLinkStatus(const CommandContext& context);
 CommandStatus zoneLinkedStatus(const CommandContext& context);
 // The zone link to the last anchor: on a zone once an anchor was inserted.
 CommandStatus zoneAnchorLinkStatus(const CommandContext& context);
+
+// The page's properties: in edit mode, whatever is selected (the current box
+// is that of the page shown).
+CommandStatus pagePropertiesStatus(const CommandContext& context);
+// A picture's properties: in edit mode, on a picture or one of its zones.
+CommandStatus picturePropertiesStatus(const CommandContext& context);

@@ -111,6 +111,7 @@ constexpr const char* Nowhere = "---------";
 constexpr const char* OnText = "-EEE-----";
 constexpr const char* OnObjects = "----EEEEE";
 constexpr const char* OnAnything = "-EEEEEEEE";
+constexpr const char* OnPicture = "----EE---";
 
 struct Expected {
   const char* quiet;   // no text selected, nothing to undo
@@ -211,6 +212,14 @@ const Row StatusTable[] = {
     {Id::ZoneAnchorLink, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::FollowZoneLink, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::RemoveZoneLink, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The page's properties in edit mode, a picture's on the picture or its zones.
+    {Id::PageProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageHead, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageInFrame, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageHeaderFooter, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageSlides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImageProperties, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImageRollover, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

@@ -103,6 +103,14 @@ enum class MainCommand {
   ZoneAnchorLink,
   FollowZoneLink,
   RemoveZoneLink,
+  // Page and picture properties
+  PageProperties,
+  PageHead,
+  PageInFrame,
+  PageHeaderFooter,
+  PageSlides,
+  ImageProperties,
+  ImageRollover,
   Count
 };
 
