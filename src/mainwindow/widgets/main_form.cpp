@@ -265,6 +265,7 @@ void TMainForm::bindEditor() {
   Editor->SetAutoJump(false);
   Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
+  Editor->OnProperties = [this](QObject*, QObject* obj) { EditObjectProperties(obj); };
   Editor->SetLinkedAEHset(mainAEHset);
 }
 
