@@ -257,7 +257,7 @@ TEST_F(RemarksDialogTest, WindowLinkMakesItsPageLocalSpecialLink) {
   auto d = dialog(nullptr, TFcommenti::LanciaFinestra);
   d->BscegliPagClick();
   EXPECT_EQ(modes, std::vector<int>{7});
-  EXPECT_EQ(d->LabelPag->text(), QStringLiteral("(Bersaglio)"));
+  EXPECT_EQ(d->LabelPag->text(), QStringLiteral("(") + QString::fromStdString(target->GetName()) + QStringLiteral(")"));
   d->RBcornice->setChecked(true);
   d->RGsepClick();
   // No name yet: the question is asked until one is given; cancelling it

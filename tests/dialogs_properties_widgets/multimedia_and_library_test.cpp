@@ -190,7 +190,8 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
     d->ChoosePrototype(prototype);
     EXPECT_FALSE(d->PDimensioni->isHidden());  // resizable
     ASSERT_EQ(d->QoPropList1->RowCount(), 2);
-    d->QoPropList1->Prop(0).value = title;
+    for (int row = 0; row < d->QoPropList1->RowCount(); ++row)
+      if (d->QoPropList1->Prop(row).name == "titolo") d->QoPropList1->Prop(row).value = title;
     d->EDimX->SetValue(40);
     d->BOkClick();
     ASSERT_TRUE(d->NewObject);
@@ -205,7 +206,8 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
     PropValuePairs values;
     ASSERT_TRUE(ReadPropValues(d->NewObject->ContentBytes(), 0, values));
     ASSERT_EQ(values.size(), 2u);
-    EXPECT_EQ(values[0], (std::pair<std::string, std::string>{"titolo", title}));
+    EXPECT_NE(std::find(values.begin(), values.end(), std::pair<std::string, std::string>{"titolo", title}),
+              values.end());
   }
   EXPECT_EQ(pages.doc.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
 

@@ -229,7 +229,11 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   };
 }
 
-TFmultimedia::~TFmultimedia() { dropPreview(); }
+TFmultimedia::~TFmultimedia() {
+  DisconnectControls(this);
+  AEHorderedTree1->OnClick = nullptr;
+  dropPreview();
+}
 
 void TFmultimedia::showOnlySheet(QWidget* sheet) {
   for (QWidget* each : {TSmulti, TSgen, TScustom}) PageControl1->setTabVisible(PageControl1->indexOf(each), each == sheet);

@@ -74,3 +74,7 @@ QRadioButton* NamedRadio(QWidget* parent, QLayout* layout, const char* name, con
   layout->addWidget(button);
   return button;
 }
+
+void DisconnectControls(QWidget* dialog) {
+  for (QObject* child : dialog->findChildren<QObject*>()) QObject::disconnect(child, nullptr, dialog, nullptr);
+}

@@ -37,3 +37,7 @@ QCheckBox* NamedCheck(QWidget* parent, const char* name, const QString& caption)
 QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption);
 // A radio button added to the layout.
 QRadioButton* NamedRadio(QWidget* parent, QLayout* layout, const char* name, const QString& caption);
+
+// Before a dialog's members go: no signal of its controls reaches the
+// dialog any more (a tree's or tab's last change while it is destroyed).
+void DisconnectControls(QWidget* dialog);

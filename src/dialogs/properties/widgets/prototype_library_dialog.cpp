@@ -273,6 +273,8 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
 }
 
 TFcustomC::~TFcustomC() {
+  DisconnectControls(this);
+  AEHorderedTree1->OnClick = nullptr;
   // The views let go of the documents before these go.
   AEHListViewAI->SetLinkedAEHset(nullptr);
 }

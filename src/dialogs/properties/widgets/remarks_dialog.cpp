@@ -42,6 +42,13 @@ constexpr int AuthorCapacity = 47;
 
 bool separateTarget(int mode) { return mode == 2 || mode == 4 || mode == 7; }
 
+// Stored lines end with CR LF; a memo holds them with LF.
+QString memoText(const QByteArray& bytes, int codePage) {
+  QString text = platform::toUnicode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), codePage);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
 
 } // namespace
 
@@ -181,7 +188,7 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
   };
 }
 
-TFcommenti::~TFcommenti() = default;
+TFcommenti::~TFcommenti() { DisconnectControls(this); }
 
 void TFcommenti::FormShow() {
   const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
@@ -219,10 +226,9 @@ void TFcommenti::FormShow() {
           Eannot->setText(platform::toUnicode(std::string_view(text.constData(), static_cast<std::size_t>(cr)), codePage));
           qsizetype from = cr + 1;
           if (from < text.size() && text[from] == '\n') ++from;
-          const QByteArray rest = text.mid(from);
-          MemoAnn->setPlainText(platform::toUnicode(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())), codePage));
+          MemoAnn->setPlainText(memoText(text.mid(from), codePage));
         } else {
-          MemoAnn->setPlainText(platform::toUnicode(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), codePage));
+          MemoAnn->setPlainText(memoText(text, codePage));
         }
         CBinhtml->setChecked(std::as_const(*Oggetto).Record().u8(InHtml) != 0);
         break;
@@ -237,8 +243,7 @@ void TFcommenti::FormShow() {
         setWindowTitle(QStringLiteral("Modifica programma"));
         PageControl1->addTab(TSprog, QStringLiteral("Lancia programma"));
         PageControl1->setCurrentWidget(TSprog);
-        const QByteArray bytes = Oggetto->ContentBytes();
-        MemoProg->setPlainText(platform::toUnicode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), codePage));
+        MemoProg->setPlainText(memoText(Oggetto->ContentBytes(), codePage));
         break;
       }
       case LanciaFinestra:
