@@ -23,13 +23,11 @@ using namespace main_form_testing;
 
 class MainFormObjectsTest : public MainFormFixture {};
 
-// The embedded objects of kind shortObj the page view shows.
+// The embedded objects of kind shortObj the editor shows.
 std::vector<TAEHoggetto*> inlineObjects(TMainForm& form) {
   std::vector<TAEHoggetto*> found;
-  TAEHtesto* page = form.GetCurrentPage();
-  if (!page) return found;
-  for (TAEHoggetto* copy : page->EmbeddedCopies)
-    if (copy && copy->Kind() == TOggettiHel::shortObj) found.push_back(copy);
+  for (TMyyVisual* view : form.Editor->findChildren<TMyyVisual*>())
+    if (view->DocObject && view->DocObject->Kind() == TOggettiHel::shortObj) found.push_back(view->DocObject);
   return found;
 }
 
@@ -52,6 +50,8 @@ TEST_F(MainFormObjectsTest, AnInlineHtmlObjectGoesInAtTheCaretAndOpensAgainFromI
   form->InsertInlineObject(TFcommenti::Html);
   settle();
   ASSERT_EQ(shown, 2);
+  EXPECT_NE(stored(*form).find("ab"), std::string::npos) << stored(*form);
+  EXPECT_NE(stored(*form).find("<$"), std::string::npos) << stored(*form);
   const std::vector<TAEHoggetto*> objects = inlineObjects(*form);
   ASSERT_EQ(objects.size(), 1u);
   EXPECT_EQ(objects[0]->Subtype(), 11);
