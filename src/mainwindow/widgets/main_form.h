@@ -73,6 +73,8 @@ class TFeditLink;
 class TMyyImage;
 class TMyyZona;
 struct LinkPlan;
+struct PropertyDialogHost;
+class QDialog;
 
 // Thrown by a save question answered Cancel: the command that asked ends
 // without doing anything more.
@@ -491,6 +493,30 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // that the keys scroll the page shown as the wheel does.
   void WMMouseWheel();
 
+  // --- objects embedded in page text (main_form_objects.cpp) -----------------------------
+  // The prototype library: a document of its own ("*.cus"), loaded from the
+  // option "DefaultLib" when first needed, and the path it is saved to.
+  std::unique_ptr<TAEHset> AEHsetLib;
+  QString AEHsetLibPath;
+  TAEHset* PrototypeLibrary();
+  // The custom components' pop-up: insertion, the library, and the
+  // prototypes marked for quick access (each item's data: the reference).
+  QMenu* PopupCustom = nullptr;
+  void RebuildCustomMenu();
+  // "Componenti personalizzati (librerie)..." and a "*.cus" file opened.
+  void Componentipersonalizzati1Click();
+  void OpenPrototypeLibrary(const QString& fileName);
+  // The openers of new objects, inserted at the caret on OK: a multimedia
+  // object on a sheet (TFmultimedia::Sheet; a library prototype chosen), an
+  // inline object (TFcommenti::Sheet), a floating frame.
+  void InsertMultimedia(int sheet, ObjectRef prototype);
+  void InsertInlineObject(int sheet);
+  void InsertFloatingFrame();
+  // The dialog of the object a view shows; false when the object has none here.
+  bool EditObjectProperties(QObject* control);
+  // Runs an object dialog in place of showing it modally (tests); its result.
+  std::function<int(QDialog& dialog)> ObjectDialogHook;
+
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
   CommandContext commandContext() const;
@@ -557,6 +583,13 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void buildToolbars();
   void buildStatusBar();
   void buildContextMenus();
+  // The "&Proprietà..." menus of multimedia objects, remarks and floating frames.
+  void buildObjectMenus();
+  PropertyDialogHost objectDialogHost();
+  int runObjectDialog(QDialog& dialog);
+  bool insertAtCaret(std::unique_ptr<TAEHoggetto> object);
+  bool canInsertObject() const;
+  void runPrototypeLibrary();
   void buildPageNavigation();
   void buildPrinting();
   // The quick special-link menus and the editor's link menus (after the

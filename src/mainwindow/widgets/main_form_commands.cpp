@@ -141,6 +141,8 @@ void TMainForm::buildContextMenus() {
   Editor->PopupGenLink = PopupGenLink;
   Editor->PopupSpell = PopupMenuSpell;
   Editor->PopupImage = PopupMenuImmagine;
+
+  buildObjectMenus();
 }
 
 QAction* TMainForm::commandAction(MainCommand id) const {
