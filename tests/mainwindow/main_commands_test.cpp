@@ -174,6 +174,13 @@ const Row StatusTable[] = {
     {Id::DecreaseIndent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::IncreaseIndent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::Reformat, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The styles of the document and the layout of the page shown, whatever
+    // is selected; the caret paragraph's style on a text only. Not in
+    // help-viewer mode.
+    {Id::StyleList, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ParagraphStyle, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::NewStyle, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FrameSetProperties, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

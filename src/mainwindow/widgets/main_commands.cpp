@@ -201,6 +201,18 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::Reformat, .Name = "Riformatta1", .Member = &TMainForm::Riformatta1, .Caption = "&Riformatta",
      .Keys = {Qt::CTRL | Qt::Key_F6}, .Rules = WhileBusy, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.ApplyStyleToSelection(); }},
+
+    // --- paragraph styles and frame layouts -----------------------------------------------------
+    {.Id = Id::StyleList, .Name = "Stili1", .Member = &TMainForm::Stili1, .Caption = "&Stili...", .Rules = Guarded,
+     .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.StyleParButtonClick(); }},
+    {.Id = Id::ParagraphStyle, .Name = "Stileparagrafo1", .Member = &TMainForm::Stileparagrafo1,
+     .Caption = "S&tile paragrafo...", .Hint = "Stile", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Stileparagrafo1Click(); }},
+    {.Id = Id::NewStyle, .Name = "Nuovostile1", .Member = &TMainForm::Nuovostile1, .Caption = "&Nuovo stile...",
+     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Nuovostile1Click(); }},
+    {.Id = Id::FrameSetProperties, .Name = "Gestionecorniciavanzata1", .Member = &TMainForm::Gestionecorniciavanzata1,
+     .Caption = "&Gestione avanzata disposizione cornici / frames...", .Hint = "Gestione avanzata cornici",
+     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.PropCornClick(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -259,7 +271,9 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
-        item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat)}},
+        item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat),
+        separator(), item(Id::StyleList), item(Id::ParagraphStyle), item(Id::NewStyle), separator(),
+        item(Id::FrameSetProperties)}},
       // The items of the configured browsers follow N28.
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},

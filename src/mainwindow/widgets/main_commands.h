@@ -71,6 +71,11 @@ enum class MainCommand {
   DecreaseIndent,
   IncreaseIndent,
   Reformat,
+  // Paragraph styles and frame layouts
+  StyleList,
+  ParagraphStyle,
+  NewStyle,
+  FrameSetProperties,
   Count
 };
 
