@@ -297,6 +297,17 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.ProprietImmag1Click(false); }},
     {.Id = Id::ImageRollover, .Caption = "&Rollover...", .Rules = Guarded, .Status = picturePropertiesStatus,
      .Run = [](TMainForm& f) { f.ProprietImmag1Click(true); }},
+    // --- paragraph styles and frame layouts -----------------------------------------------------
+    {.Id = Id::StyleList, .Name = "Stili1", .Member = &TMainForm::Stili1, .Caption = "&Stili...", .Rules = Guarded,
+     .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.StyleParButtonClick(); }},
+    {.Id = Id::ParagraphStyle, .Name = "Stileparagrafo1", .Member = &TMainForm::Stileparagrafo1,
+     .Caption = "S&tile paragrafo...", .Hint = "Stile", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Stileparagrafo1Click(); }},
+    {.Id = Id::NewStyle, .Name = "Nuovostile1", .Member = &TMainForm::Nuovostile1, .Caption = "&Nuovo stile...",
+     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Nuovostile1Click(); }},
+    {.Id = Id::FrameSetProperties, .Name = "Gestionecorniciavanzata1", .Member = &TMainForm::Gestionecorniciavanzata1,
+     .Caption = "&Gestione avanzata disposizione cornici / frames...", .Hint = "Gestione avanzata cornici",
+     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.PropCornClick(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -373,7 +384,9 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
         item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat),
-        separator(), item(Id::LinkProperties), item(Id::FollowLinkAtCaret), item(Id::RemoveLink)}},
+        separator(), item(Id::LinkProperties), item(Id::FollowLinkAtCaret), item(Id::RemoveLink), separator(),
+        item(Id::StyleList), item(Id::ParagraphStyle), item(Id::NewStyle), separator(),
+        item(Id::FrameSetProperties)}},
       // The items of the configured browsers follow N28.
       {&TMainForm::Pagina1, "Pagina1", "&Pagina", true,
        {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides)}},

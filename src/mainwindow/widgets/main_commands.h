@@ -111,6 +111,11 @@ enum class MainCommand {
   PageSlides,
   ImageProperties,
   ImageRollover,
+  // Paragraph styles and frame layouts
+  StyleList,
+  ParagraphStyle,
+  NewStyle,
+  FrameSetProperties,
   Count
 };
 

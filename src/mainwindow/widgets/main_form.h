@@ -121,6 +121,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QAction *LeftAlign = nullptr, *CenterAlign = nullptr, *RightAlign = nullptr, *Justify = nullptr,
           *BulletsButton = nullptr, *NumberButton = nullptr, *RiduciRientroButton = nullptr,
           *AumentaRientroButton = nullptr;
+  QAction *Stili1 = nullptr, *Stileparagrafo1 = nullptr, *Nuovostile1 = nullptr, *Gestionecorniciavanzata1 = nullptr;
   TFFontComboBox* FontName = nullptr;
   TFColorComboBox* FontColor = nullptr;
   TQoSpinEdit* FontSize = nullptr;
@@ -557,6 +558,18 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void ApplyChosenStyle();
   void ParStyleClick();
   void FillStyleCombo();
+  // The styles dialog and the frame-set dialog (main_form_styles.cpp).
+  void StyleParButtonClick();
+  void Stileparagrafo1Click();
+  void Nuovostile1Click();
+  void CreateStyle(const std::string& name, bool apply);
+  void SelectStyleInCombo();
+  // The caret paragraph's own style picked while its text differs from it:
+  // TFstileRif asks whether to change the style or reformat the text.
+  void AskStyleFromSelection(const std::string& name);
+  void PropCornClick();
+  // The name of the style the styles dialog showed last.
+  std::string FLastStyleName;
   void EditorRulerPosChanged(QObject* sender, QObject* obj);
   void RulerTimerTick();
   void RulerIndentChangedAfterMove();

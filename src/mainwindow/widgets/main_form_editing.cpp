@@ -627,7 +627,7 @@ void TMainForm::ApplyChosenStyle() {
   if (!para) return;
   const std::string name = ParStyle->currentText().toLatin1().toStdString();
   if (name != para->GetStyleName()) ApplyStyleToSelection();
-  else refocus();
+  else AskStyleFromSelection(name);
 }
 
 void TMainForm::ParStyleClick() {
