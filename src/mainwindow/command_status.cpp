@@ -49,3 +49,16 @@ CommandStatus numberingStatus(const CommandContext& context, int numbering) {
   status.Checked = context.Text && context.Text->Numbering == numbering;
   return status;
 }
+
+CommandStatus pagePropertiesStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit;
+  return status;
+}
+
+CommandStatus picturePropertiesStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit &&
+                   (context.Selection == SelectionClass::Picture || context.Selection == SelectionClass::Zone);
+  return status;
+}

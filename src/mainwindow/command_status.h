@@ -78,3 +78,8 @@ CommandStatus textFormatStatus(const CommandContext& context);
 CommandStatus fontStyleStatus(const CommandContext& context, std::uint8_t bit);
 CommandStatus alignmentStatus(const CommandContext& context, int alignment);
 CommandStatus numberingStatus(const CommandContext& context, int numbering);
+// The page's properties: in edit mode, whatever is selected (the current box
+// is that of the page shown).
+CommandStatus pagePropertiesStatus(const CommandContext& context);
+// A picture's properties: in edit mode, on a picture or one of its zones.
+CommandStatus picturePropertiesStatus(const CommandContext& context);

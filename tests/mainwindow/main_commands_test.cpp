@@ -108,6 +108,7 @@ constexpr const char* Nowhere = "---------";
 constexpr const char* OnText = "-EEE-----";
 constexpr const char* OnObjects = "----EEEEE";
 constexpr const char* OnAnything = "-EEEEEEEE";
+constexpr const char* OnPicture = "----EE---";
 
 struct Expected {
   const char* quiet;   // no text selected, nothing to undo
@@ -174,6 +175,14 @@ const Row StatusTable[] = {
     {Id::DecreaseIndent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::IncreaseIndent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::Reformat, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The page's properties in edit mode, a picture's on the picture or its zones.
+    {Id::PageProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageHead, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageInFrame, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageHeaderFooter, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageSlides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImageProperties, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImageRollover, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

@@ -201,6 +201,23 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::Reformat, .Name = "Riformatta1", .Member = &TMainForm::Riformatta1, .Caption = "&Riformatta",
      .Keys = {Qt::CTRL | Qt::Key_F6}, .Rules = WhileBusy, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.ApplyStyleToSelection(); }},
+
+    // --- page and picture properties (the sheet shown first is the item's Tag) ---------------
+    {.Id = Id::PageProperties, .Name = "Proprietpaginasfondo1", .Member = &TMainForm::Proprietpaginasfondo1,
+     .Caption = "&Proprietà pagina, sfondo...", .Hint = "Proprietà pagina", .Icon = "document-properties",
+     .Keys = {Qt::CTRL | Qt::Key_F11}, .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(2); }},
+    {.Id = Id::PageHead, .Name = "AdinizioPagina1", .Member = &TMainForm::AdinizioPagina1,
+     .Caption = "Ad &inizio pagina (HEAD)...", .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(0); }},
+    {.Id = Id::PageInFrame, .Caption = "Sce&gli pagina in cornice...", .Rules = Guarded, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.DiPagina1Click(1); }},
+    {.Id = Id::PageHeaderFooter, .Name = "Intestazioneepi1", .Member = &TMainForm::Intestazioneepi1,
+     .Caption = "&Intestazione e piè di pagina...", .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(3); }},
+    {.Id = Id::PageSlides, .Name = "Diapositive1", .Member = &TMainForm::Diapositive1, .Caption = "&Diapositive...",
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(4); }},
+    {.Id = Id::ImageProperties, .Caption = "&Proprietà immagine...", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietImmag1Click(false); }},
+    {.Id = Id::ImageRollover, .Caption = "&Rollover...", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietImmag1Click(true); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -225,6 +242,11 @@ std::vector<CommandItem> textMenu(const char* cut, const char* copy, const char*
           separator(),
           namedItem(Id::SelectActiveText, selectAll),
           namedItem(Id::CopyPageBackground, copyBackground)};
+}
+
+std::vector<CommandItem> withItems(std::vector<CommandItem> items, std::initializer_list<CommandItem> more) {
+  items.insert(items.end(), more);
+  return items;
 }
 
 } // namespace
@@ -261,6 +283,8 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
         item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat)}},
       // The items of the configured browsers follow N28.
+      {&TMainForm::Pagina1, "Pagina1", "&Pagina", true,
+       {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
   };
@@ -287,9 +311,15 @@ const std::vector<ToolbarLayout>& mainToolbars() {
 const std::vector<MenuLayout>& contextMenus() {
   static const std::vector<MenuLayout> menus{
       {&TMainForm::PopupMenuCorniceUnica, "PopupMenuCorniceUnica", nullptr, false,
-       textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1")},
+       withItems(textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1"),
+                 {separator(), namedItem(Id::PageProperties, "Proprietpagina1")})},
       {&TMainForm::PopupMenuCorniceFiglia, "PopupMenuCorniceFiglia", nullptr, false,
-       textMenu("Taglia2", "Copia2", "Incolla2", "SelezionaTutto2", "CopiaSfondoincartellaappunti2")},
+       withItems(textMenu("Taglia2", "Copia2", "Incolla2", "SelezionaTutto2", "CopiaSfondoincartellaappunti2"),
+                 {separator(), namedItem(Id::PageProperties, "ProprietPagina2"),
+                  namedItem(Id::PageInFrame, "PscegliPag1")})},
+      // A picture view.
+      {&TMainForm::PopupMenuImmagine, "PopupMenuImmagine", nullptr, false,
+       {namedItem(Id::ImageProperties, "ProprietImmag1"), namedItem(Id::ImageRollover, "Rollover1")}},
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
        textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3")},
       {&TMainForm::PopupSpecLink, "PopupSpecLink", nullptr, false,

@@ -71,6 +71,14 @@ enum class MainCommand {
   DecreaseIndent,
   IncreaseIndent,
   Reformat,
+  // Page and picture properties
+  PageProperties,
+  PageHead,
+  PageInFrame,
+  PageHeaderFooter,
+  PageSlides,
+  ImageProperties,
+  ImageRollover,
   Count
 };
 

@@ -16,6 +16,7 @@
 // which tests replace; the window's own are Qt's file dialogs.
 
 #include "dialogs/links/widgets/separate_window.h"
+#include "dialogs/properties/widgets/property_kit.h"
 #include "document/document_container.h"
 #include "editor/visited_pages.h"
 #include "editor/frame_set_rules.h"
@@ -97,6 +98,10 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The preview menu; the items of the configured browsers follow N28.
   QMenu* Anteprima1 = nullptr;
   QAction* N28 = nullptr;
+  // The page menu.
+  QMenu* Pagina1 = nullptr;
+  QAction *Proprietpaginasfondo1 = nullptr, *AdinizioPagina1 = nullptr, *Intestazioneepi1 = nullptr,
+          *Diapositive1 = nullptr;
   QAction *Importa1 = nullptr, *Filesditesto1 = nullptr;
   QAction *FilePrintItem = nullptr, *Stampatutte1 = nullptr, *Ordinepredefinitopagine1 = nullptr,
           *Impostastampante1 = nullptr, *Impostamargini1 = nullptr;
@@ -384,6 +389,21 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // FCurrentPage when a command set it, else the page of GetCurrentPageView.
   TAEHtesto* GetCurrentPage();
 
+  // --- page and picture properties (main_form_properties.cpp) ----------------------------
+  // What the property dialogs borrow of the window.
+  PropertyDialogHost propertyDialogHost();
+  // The page properties of the current box's page; Tag: the sheet shown first.
+  void DiPagina1Click(int Tag);
+  // The picture properties of the picture view the author works on (the
+  // active control, the active zone's picture, the picture under the menu).
+  void ProprietImmag1Click(bool Rollover);
+  // An object view asked for its properties (a double click).
+  void EditorProperties(QObject* Obj);
+  // Runs the properties dialog of an object view; false for kinds without one.
+  bool EditObjectProperties(QObject* View);
+  // Set by the tests: how the property dialogs run (modally by default).
+  std::function<int(QDialog&)> RunPropertyDialog;
+
   // --- clipboard, undo, keys -----------------------------------------------------------
   void UndoButtonClick();
   void UndoDropClick();
@@ -414,6 +434,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // (special and other links), on a misspelt word.
   QMenu *PopupMenuCorniceUnica = nullptr, *PopupMenuCorniceFiglia = nullptr, *PopupMenuTabella = nullptr,
         *PopupSpecLink = nullptr, *PopupGenLink = nullptr, *PopupMenuSpell = nullptr;
+  // A picture view.
+  QMenu* PopupMenuImmagine = nullptr;
   // Selects the whole text of the active control when it is a text box.
   void Selezionatutto3Click();
   // The background picture of the page of the box to act on goes to the

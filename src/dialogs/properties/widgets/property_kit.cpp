@@ -2,6 +2,7 @@
 
 #include "document/attr_block.h"
 #include "document/document_container.h"
+#include "document/picture.h"
 #include "editor/plain_text_exchange.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -125,6 +126,16 @@ LinkTargetChoice ChooseTargetWith(const PropertyDialogHost& host, const LinkTarg
                                   QWidget* parent) {
   if (host.ChooseTarget) return host.ChooseTarget(request, parent);
   return ChooseLinkTarget(host.Links, request, parent);
+}
+
+QPixmap PreviewOf(TAEHoggetto* image, QSize box) {
+  TAEHpicture* picture = image ? image->GetPicture() : nullptr;
+  const TGraphic* graphic = picture ? picture->graphic() : nullptr;
+  if (!graphic || graphic->image().isNull()) return {};
+  QImage shown = graphic->image();
+  if (shown.width() > box.width() || shown.height() > box.height())
+    shown = shown.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return QPixmap::fromImage(shown);
 }
 
 // --- placement -------------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QPixmap>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -204,6 +205,10 @@ LinkTargetChoice ChooseTargetWith(const PropertyDialogHost& host, const LinkTarg
 // a new unregistered one sized from the file. Not Ok when the file is no
 // readable picture (the author is told).
 ImageChoice ImageFromFile(TAEHset* document, const QString& file);
+
+// The picture of an image object scaled to fit the box (keeping its
+// proportions, never enlarged); null when it has none.
+QPixmap PreviewOf(TAEHoggetto* image, QSize box);
 
 // --- the dialogs' base -----------------------------------------------------------------------
 
