@@ -109,6 +109,7 @@ constexpr const char* OnText = "-EEE-----";
 constexpr const char* OnObjects = "----EEEEE";
 constexpr const char* OnAnything = "-EEEEEEEE";
 constexpr const char* OnPicture = "----EE---";
+constexpr const char* OnTable = "--EE-----";
 
 struct Expected {
   const char* quiet;   // no text selected, nothing to undo
@@ -183,6 +184,9 @@ const Row StatusTable[] = {
     {Id::PageSlides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::ImageProperties, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::ImageRollover, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The table commands: on a table or a cell of one, in edit mode.
+    {Id::TableProperties, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::TableAddRowsColumns, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

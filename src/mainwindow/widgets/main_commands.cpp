@@ -41,6 +41,13 @@ constexpr CommandRules WhileBusy{CommandGuard::Idle, false};
 constexpr CommandRules WhileBusyAlsoInHelp{CommandGuard::Idle, true};
 constexpr CommandRules Anytime{CommandGuard::Free, true};
 
+// The table commands: in edit mode, on a table or one of its cells.
+CommandStatus tableStatus(const CommandContext& context) {
+  const bool onTable =
+      context.Selection == SelectionClass::Table || context.Selection == SelectionClass::TableCellBox;
+  return {context.Mode == WindowMode::Edit && onTable, false, true};
+}
+
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
 
@@ -218,6 +225,13 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.ProprietImmag1Click(false); }},
     {.Id = Id::ImageRollover, .Caption = "&Rollover...", .Rules = Guarded, .Status = picturePropertiesStatus,
      .Run = [](TMainForm& f) { f.ProprietImmag1Click(true); }},
+    // --- tables ------------------------------------------------------------------------------------
+    {.Id = Id::TableProperties, .Name = "ProprietaTabella", .Member = &TMainForm::ProprietaTabella,
+     .Caption = "&Proprietà tabella/caselle...", .Hint = "Proprietà tabella", .Rules = Guarded,
+     .Status = tableStatus, .Run = [](TMainForm& f) { f.ProprietaTabellaClick(); }},
+    {.Id = Id::TableAddRowsColumns, .Name = "Aggiungi1", .Member = &TMainForm::Aggiungi1, .Caption = "&Aggiungi...",
+     .Hint = "Aggiungi righe/colonne", .Rules = WhileBusy, .Status = tableStatus,
+     .Run = [](TMainForm& f) { f.Aggiungi1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -321,7 +335,9 @@ const std::vector<MenuLayout>& contextMenus() {
       {&TMainForm::PopupMenuImmagine, "PopupMenuImmagine", nullptr, false,
        {namedItem(Id::ImageProperties, "ProprietImmag1"), namedItem(Id::ImageRollover, "Rollover1")}},
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
-       textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3")},
+       withItems(textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3"),
+                 {separator(), namedItem(Id::TableProperties, "Propriet1"),
+                  namedItem(Id::TableAddRowsColumns, "Aggiungi3")})},
       {&TMainForm::PopupSpecLink, "PopupSpecLink", nullptr, false,
        textMenu("Taglia4", "Copia4", "Incolla4", "Selezionatutto4", "CopiaSfondoincartellaappunti4")},
       {&TMainForm::PopupGenLink, "PopupGenLink", nullptr, false,

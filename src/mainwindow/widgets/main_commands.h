@@ -79,6 +79,9 @@ enum class MainCommand {
   PageSlides,
   ImageProperties,
   ImageRollover,
+  // Tables
+  TableProperties,
+  TableAddRowsColumns,
   Count
 };
 

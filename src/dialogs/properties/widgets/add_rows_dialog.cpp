@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/add_rows_dialog.h"
 
+#include "dialogs/properties/widgets/dialog_parts.h"
 #include "editor/widgets/object_views/table_view.h"
 #include "foundation/widgets/spin_edit.h"
 
@@ -26,27 +27,11 @@ TFaggInTab::TFaggInTab(PropertyDialogHost host, QWidget* parent)
   layout->addLayout(groups);
 
   auto* form = new QFormLayout;
-  Enum = new TQoSpinEdit(this);
-  Enum->setObjectName(QStringLiteral("Enum"));
-  Enum->SetMinValue(1);
-  Enum->SetMaxValue(20);
-  Enum->SetValue(1);
-  Enum->setMaximumWidth(80);
+  Enum = NamedSpin(this, "Enum", 1, 1, 20);
   form->addRow(QStringLiteral("Numero:"), Enum);
   layout->addLayout(form);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  BOk = new QPushButton(QStringLiteral("OK"), this);
-  BOk->setObjectName(QStringLiteral("BOk"));
-  BOk->setDefault(true);
-  BAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-  BAnnulla->setObjectName(QStringLiteral("BAnnulla"));
-  buttons->addWidget(BOk);
-  buttons->addWidget(BAnnulla);
-  layout->addLayout(buttons);
-  connect(BOk, &QPushButton::clicked, this, &TFaggInTab::BOkClick);
-  connect(BAnnulla, &QPushButton::clicked, this, [this] { done(2); });
+  AddOkCancelRow(*this, *layout, BOk, BAnnulla, [this] { BOkClick(); });
   OnFront = [this] { RGtipo->setFocus(); };
 }
 

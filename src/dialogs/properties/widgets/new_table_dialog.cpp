@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/new_table_dialog.h"
 
+#include "dialogs/properties/widgets/dialog_parts.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/table_layout.h"
@@ -24,16 +25,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QString::fromLatin1(name));
   return b;
-}
-
-TQoSpinEdit* spin(QWidget* parent, const char* name, int value, int low, int high) {
-  auto* s = new TQoSpinEdit(parent);
-  s->setObjectName(QString::fromLatin1(name));
-  s->SetMinValue(low);
-  s->SetMaxValue(high);
-  s->SetValue(value);
-  s->setMaximumWidth(80);
-  return s;
 }
 
 // The sample page of the preview: the table (index 0) in a paragraph of
@@ -65,8 +56,8 @@ TFnewTab::TFnewTab(PropertyDialogHost host, QWidget* parent)
   left->addWidget(ListBox1, 1);
 
   auto* sizes = new QFormLayout;
-  Erighe = spin(this, "Erighe", 3, 1, 200);
-  Ecolonne = spin(this, "Ecolonne", 3, 1, MaxTableColumns);
+  Erighe = NamedSpin(this, "Erighe", 3, 1, 200);
+  Ecolonne = NamedSpin(this, "Ecolonne", 3, 1, MaxTableColumns);
   sizes->addRow(QStringLiteral("Righe:"), Erighe);
   sizes->addRow(QStringLiteral("Colonne:"), Ecolonne);
   left->addLayout(sizes);
@@ -116,14 +107,7 @@ TFnewTab::TFnewTab(PropertyDialogHost host, QWidget* parent)
   Label3->setObjectName(QStringLiteral("Label3"));
   Label3->setWordWrap(true);
   right->addWidget(Label3);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  BOk = button(this, "BOk", QStringLiteral("OK"));
-  BOk->setDefault(true);
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("Annulla"));
-  buttons->addWidget(BOk);
-  buttons->addWidget(BAnnulla);
-  right->addLayout(buttons);
+  AddOkCancelRow(*this, *right, BOk, BAnnulla, [this] { BOkClick(); });
   layout->addLayout(right, 1);
 
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ChoiceChanged(); });
@@ -133,8 +117,6 @@ TFnewTab::TFnewTab(PropertyDialogHost host, QWidget* parent)
   connect(BcoloreSfondo, &QPushButton::clicked, this, &TFnewTab::BcoloreSfondoClick);
   connect(BColore2, &QPushButton::clicked, this, &TFnewTab::BColore2Click);
   connect(BVisImmagine, &QPushButton::clicked, this, &TFnewTab::BVisImmagineClick);
-  connect(BOk, &QPushButton::clicked, this, &TFnewTab::BOkClick);
-  connect(BAnnulla, &QPushButton::clicked, this, [this] { done(2); });
   PreviewDone = true;
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/table_properties_dialog.h"
 
+#include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/properties/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/table_dialog_rules.h"
 #include "document/document_container.h"
@@ -31,15 +32,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
   return b;
 }
 
-TQoSpinEdit* spin(QWidget* parent, const char* name) {
-  auto* s = new TQoSpinEdit(parent);
-  s->setObjectName(QString::fromLatin1(name));
-  s->SetMinValue(0);
-  s->SetMaxValue(10000);
-  s->SetValue(0);
-  s->setMaximumWidth(80);
-  return s;
-}
+TQoSpinEdit* spin(QWidget* parent, const char* name) { return NamedSpin(parent, name, 0, 0, 10000); }
 
 TRadioGroup* radios(QWidget* parent, const char* name, const QString& caption, const QStringList& items) {
   auto* g = new TRadioGroup(caption, items, parent);
@@ -97,7 +90,7 @@ std::int32_t backgroundCode(int item, PendingObject& image, std::uint32_t colour
 } // namespace
 
 TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
-    : PropertyForm(QStringLiteral("TFtabelle"), QSize(520, 420), parent), host_(std::move(host)) {
+    : PropertyForm(QStringLiteral("TFtabelle"), QSize(680, 420), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Proprietà tabella"));
   auto* layout = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
@@ -195,14 +188,7 @@ TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
   TShtml = WrapperPanel1;
   PageControl1->addTab(TShtml, QStringLiteral("Html"));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  BOk = button(this, "BOk", QStringLiteral("OK"));
-  BOk->setDefault(true);
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("Annulla"));
-  buttons->addWidget(BOk);
-  buttons->addWidget(BAnnulla);
-  layout->addLayout(buttons);
+  AddOkCancelRow(*this, *layout, BOk, BAnnulla, [this] { BOkClick(); });
 
   connect(BcoloreSfondo, &QPushButton::clicked, this, &TFtabelle::BcoloreSfondoClick);
   connect(BVisImmagine, &QPushButton::clicked, this, &TFtabelle::BVisImmagineClick);
@@ -212,8 +198,6 @@ TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
   onItemChosen(RGsfondoC, [this] { RGsfondoCClick(); });
   connect(CBbordo, &QCheckBox::clicked, this, &TFtabelle::CBbordoClick);
   Ebordo->OnChange = [this](QObject*) { EbordoChange(); };
-  connect(BOk, &QPushButton::clicked, this, &TFtabelle::BOkClick);
-  connect(BAnnulla, &QPushButton::clicked, this, [this] { done(2); });
 }
 
 TFtabelle::~TFtabelle() = default;
@@ -440,11 +424,5 @@ int EditTableProperties(PropertyDialogHost host, TAEHoggetto* table, TAEHbox* ce
   TFtabelle dialog(std::move(host), parent);
   dialog.OggettoTabella = table;
   dialog.CellBox = cell;
-  if (run) {
-    dialog.FormShow();
-    run(dialog);
-  } else {
-    dialog.exec();
-  }
-  return dialog.result();
+  return RunDialog(dialog, run);
 }
