@@ -112,6 +112,7 @@ constexpr const char* OnText = "-EEE-----";
 constexpr const char* OnObjects = "----EEEEE";
 constexpr const char* OnAnything = "-EEEEEEEE";
 constexpr const char* OnPicture = "----EE---";
+constexpr const char* OnTable = "--EE-----";
 
 struct Expected {
   const char* quiet;   // no text selected, nothing to undo
@@ -227,6 +228,9 @@ const Row StatusTable[] = {
     {Id::ParagraphStyle, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::NewStyle, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::FrameSetProperties, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // The table commands: on a table or a cell of one, in edit mode.
+    {Id::TableProperties, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::TableAddRowsColumns, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

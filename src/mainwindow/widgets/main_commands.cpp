@@ -41,6 +41,13 @@ constexpr CommandRules WhileBusy{CommandGuard::Idle, false};
 constexpr CommandRules WhileBusyAlsoInHelp{CommandGuard::Idle, true};
 constexpr CommandRules Anytime{CommandGuard::Free, true};
 
+// The table commands: in edit mode, on a table or one of its cells.
+CommandStatus tableStatus(const CommandContext& context) {
+  const bool onTable =
+      context.Selection == SelectionClass::Table || context.Selection == SelectionClass::TableCellBox;
+  return {context.Mode == WindowMode::Edit && onTable, false, true};
+}
+
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
 
@@ -308,6 +315,13 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::FrameSetProperties, .Name = "Gestionecorniciavanzata1", .Member = &TMainForm::Gestionecorniciavanzata1,
      .Caption = "&Gestione avanzata disposizione cornici / frames...", .Hint = "Gestione avanzata cornici",
      .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.PropCornClick(); }},
+    // --- tables ------------------------------------------------------------------------------------
+    {.Id = Id::TableProperties, .Name = "ProprietaTabella", .Member = &TMainForm::ProprietaTabella,
+     .Caption = "&Proprietà tabella/caselle...", .Hint = "Proprietà tabella", .Rules = Guarded,
+     .Status = tableStatus, .Run = [](TMainForm& f) { f.ProprietaTabellaClick(); }},
+    {.Id = Id::TableAddRowsColumns, .Name = "Aggiungi1", .Member = &TMainForm::Aggiungi1, .Caption = "&Aggiungi...",
+     .Hint = "Aggiungi righe/colonne", .Rules = WhileBusy, .Status = tableStatus,
+     .Run = [](TMainForm& f) { f.Aggiungi1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -426,7 +440,9 @@ const std::vector<MenuLayout>& contextMenus() {
       {&TMainForm::PopupMenuImmagine, "PopupMenuImmagine", nullptr, false,
        {namedItem(Id::ImageProperties, "ProprietImmag1"), namedItem(Id::ImageRollover, "Rollover1")}},
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
-       textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3")},
+       withItems(textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3"),
+                 {separator(), namedItem(Id::TableProperties, "Propriet1"),
+                  namedItem(Id::TableAddRowsColumns, "Aggiungi3")})},
       {&TMainForm::PopupSpecLink, "PopupSpecLink", nullptr, false,
        withLinkItems({namedItem(Id::FollowSpecialLink, "Seguicollegamento1"),
                       namedItem(Id::SpecialLinkProperties, "Proprietcollegamento1"),

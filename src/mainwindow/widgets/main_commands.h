@@ -116,6 +116,9 @@ enum class MainCommand {
   ParagraphStyle,
   NewStyle,
   FrameSetProperties,
+  // Tables
+  TableProperties,
+  TableAddRowsColumns,
   Count
 };
 

@@ -41,6 +41,7 @@ class QToolBar;
 class QFontDialog;
 class QMenu;
 class TAEHbox;
+class TMyyTable;
 class TAEHpage;
 class TAEHtesto;
 class TAEHconv;
@@ -445,6 +446,20 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // and every further file of its format (a Word document first is refused
   // with a message).
   void ImportDroppedFiles(const QStringList& files);
+
+  // --- tables and form fields (main_form_tables.cpp) ------------------------------------------
+  // The table the table commands act on: the active table view (Cell
+  // none), the table of the active cell box (that box the Cell), else the
+  // same for the control of the table's context menu. False when none.
+  bool FindTableTarget(TMyyTable*& Table, TAEHbox*& Cell);
+  QAction *ProprietaTabella = nullptr, *Aggiungi1 = nullptr;
+  void ProprietaTabellaClick();
+  // The rows or columns the author asks for, at the current cell; refused
+  // without one.
+  void Aggiungi1Click();
+  // The form-field, server-side field and form-start dialogs (for
+  // EditObjectProperties); false for another kind.
+  bool EditFormObjectProperties(TAEHoggetto* Object);
 
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);

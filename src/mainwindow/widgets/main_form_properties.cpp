@@ -87,7 +87,8 @@ bool TMainForm::EditObjectProperties(QObject* View) {
     FPopupControl = nullptr;
     return true;
   }
-  return false;
+  auto* view = dynamic_cast<TMyyVisual*>(View);
+  return view && view->DocObject && EditFormObjectProperties(view->DocObject);
 }
 
 void TMainForm::EditorProperties(QObject* Obj) {
