@@ -280,6 +280,22 @@ TEST_F(LinkTargetChooserTest, ModeThreeNeedsAnAnchor) {
   EXPECT_EQ(d.Chosen, first);
 }
 
+TEST_F(LinkTargetChooserTest, ThePreviewsPickAnchorsExactlyWhenTheAnchorPanelIsShown) {
+  struct Case { int mode; bool hideAnchor; bool picks; };
+  for (const Case c : {Case{1, false, true}, Case{1, true, false}, Case{0, false, false}, Case{3, false, true}}) {
+    SCOPED_TRACE(c.mode);
+    LinkDialogHost host;
+    host.Document = &pages.doc;
+    TFCollega d(host);
+    d.Mode = c.mode;
+    d.HideAnchor = c.hideAnchor;
+    d.FormShow();
+    EXPECT_EQ(!d.PanelAncor->isHidden(), c.picks);
+    for (TInsiemeCornici* preview : {d.Preview, d.PreviewAI, d.PreviewMod, d.PreviewHtml})
+      EXPECT_EQ(preview->AnchorPreview, c.picks) << preview->objectName().toStdString();
+  }
+}
+
 // --- the copy tabs and the paste mode -------------------------------------------------------------
 
 // The text of every editable paragraph of a box, one line each.
