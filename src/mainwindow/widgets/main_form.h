@@ -549,8 +549,6 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // (special and other links), on a misspelt word.
   QMenu *PopupMenuCorniceUnica = nullptr, *PopupMenuCorniceFiglia = nullptr, *PopupMenuTabella = nullptr,
         *PopupSpecLink = nullptr, *PopupGenLink = nullptr, *PopupMenuSpell = nullptr;
-  // A picture view.
-  QMenu* PopupMenuImmagine = nullptr;
   // Selects the whole text of the active control when it is a text box.
   void Selezionatutto3Click();
   // The background picture of the page of the box to act on goes to the

@@ -140,7 +140,6 @@ void TMainForm::buildContextMenus() {
   Editor->PopupSpecLink = PopupSpecLink;
   Editor->PopupGenLink = PopupGenLink;
   Editor->PopupSpell = PopupMenuSpell;
-  Editor->PopupImage = PopupMenuImmagine;
 
   buildObjectMenus();
 }
