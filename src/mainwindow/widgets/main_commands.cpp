@@ -305,16 +305,17 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::ImageRollover, .Caption = "&Rollover...", .Rules = Guarded, .Status = picturePropertiesStatus,
      .Run = [](TMainForm& f) { f.ProprietImmag1Click(true); }},
     // --- paragraph styles and frame layouts -----------------------------------------------------
+    // The Formato menu is hidden in help-viewer mode; the rules disable them there.
     {.Id = Id::StyleList, .Name = "Stili1", .Member = &TMainForm::Stili1, .Caption = "&Stili...", .Rules = Guarded,
-     .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.StyleParButtonClick(); }},
+     .Run = [](TMainForm& f) { f.StyleParButtonClick(); }},
     {.Id = Id::ParagraphStyle, .Name = "Stileparagrafo1", .Member = &TMainForm::Stileparagrafo1,
      .Caption = "S&tile paragrafo...", .Hint = "Stile", .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.Stileparagrafo1Click(); }},
     {.Id = Id::NewStyle, .Name = "Nuovostile1", .Member = &TMainForm::Nuovostile1, .Caption = "&Nuovo stile...",
-     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Nuovostile1Click(); }},
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.Nuovostile1Click(); }},
     {.Id = Id::FrameSetProperties, .Name = "Gestionecorniciavanzata1", .Member = &TMainForm::Gestionecorniciavanzata1,
      .Caption = "&Gestione avanzata disposizione cornici / frames...", .Hint = "Gestione avanzata cornici",
-     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.PropCornClick(); }},
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.PropCornClick(); }},
     // --- tables ------------------------------------------------------------------------------------
     {.Id = Id::TableProperties, .Name = "ProprietaTabella", .Member = &TMainForm::ProprietaTabella,
      .Caption = "&Proprietà tabella/caselle...", .Hint = "Proprietà tabella", .Rules = Guarded,
