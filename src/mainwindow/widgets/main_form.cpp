@@ -267,7 +267,6 @@ void TMainForm::bindEditor() {
   Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
   Editor->OnProperties = [this](QObject*, QObject* obj) { EditorProperties(obj); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
-  Editor->OnProperties = [this](QObject*, QObject* obj) { EditObjectProperties(obj); };
   Editor->SetLinkedAEHset(mainAEHset);
 }
 

@@ -528,8 +528,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void InsertMultimedia(int sheet, ObjectRef prototype);
   void InsertInlineObject(int sheet);
   void InsertFloatingFrame();
-  // The dialog of the object a view shows; false when the object has none here.
-  bool EditObjectProperties(QObject* control);
+  // The dialog of the multimedia object, remark or floating frame a view
+  // shows; false for another kind.
+  bool EditMediaObjectProperties(QObject* control);
   // Runs an object dialog in place of showing it modally (tests); its result.
   std::function<int(QDialog& dialog)> ObjectDialogHook;
 

@@ -186,7 +186,7 @@ void TMainForm::InsertFloatingFrame() {
 
 // --- existing objects ------------------------------------------------------------------------------
 
-bool TMainForm::EditObjectProperties(QObject* control) {
+bool TMainForm::EditMediaObjectProperties(QObject* control) {
   auto* view = qobject_cast<TMyyVisual*>(control);
   TAEHoggetto* object = view ? view->DocObject : nullptr;
   const ObjectDialog which = dialogFor(object);

@@ -87,6 +87,7 @@ bool TMainForm::EditObjectProperties(QObject* View) {
     FPopupControl = nullptr;
     return true;
   }
+  if (EditMediaObjectProperties(View)) return true;
   auto* view = dynamic_cast<TMyyVisual*>(View);
   return view && view->DocObject && EditFormObjectProperties(view->DocObject);
 }
