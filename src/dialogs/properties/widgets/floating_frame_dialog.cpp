@@ -57,8 +57,8 @@ TFFloat::TFFloat(PropertyDialogHost host, QWidget* parent)
   EditY = NamedSpin(TSparametri, "EditY", 0, 10000);
   fields->addWidget(EditX, row, 1);
   fields->addWidget(EditY, row++, 2);
-  CBpercent = NamedCheck(TSparametri, "CBpercent", QStringLiteral("Percentuale"));
-  CBscroll = NamedCheck(TSparametri, "CBscroll", QStringLiteral("Scrolling"));
+  CBpercent = NamedCheckBox(TSparametri, "CBpercent", QStringLiteral("Percentuale"));
+  CBscroll = NamedCheckBox(TSparametri, "CBscroll", QStringLiteral("Scrolling"));
   fields->addWidget(CBpercent, row, 1);
   fields->addWidget(CBscroll, row++, 2);
   fields->addWidget(new QLabel(QStringLiteral("Margini:")), row, 0);
@@ -71,7 +71,7 @@ TFFloat::TFFloat(PropertyDialogHost host, QWidget* parent)
   BBorderCol->setObjectName(QStringLiteral("BBorderCol"));
   BBorderCol->setMinimumSize(48, 20);
   fields->addWidget(BBorderCol, row++, 1);
-  CBuseframeset = NamedCheck(TSparametri, "CBuseframeset", QStringLiteral("mostra frames"));
+  CBuseframeset = NamedCheckBox(TSparametri, "CBuseframeset", QStringLiteral("mostra frames"));
   fields->addWidget(CBuseframeset, row++, 1, 1, 2);
   fields->setRowStretch(row, 1);
 

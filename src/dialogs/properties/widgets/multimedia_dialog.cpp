@@ -90,7 +90,7 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   loops->addWidget(new QLabel(QStringLiteral("Ripetizioni:")));
   Eloop = NamedSpin(TSmulti, "Eloop", -1, 30000);
   loops->addWidget(Eloop);
-  CInfiniti = NamedCheck(TSmulti, "CInfiniti", QStringLiteral("Infiniti"));
+  CInfiniti = NamedCheckBox(TSmulti, "CInfiniti", QStringLiteral("Infiniti"));
   loops->addWidget(CInfiniti);
   loops->addStretch();
   multi->addLayout(loops, 2, 0);
@@ -101,7 +101,7 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   size->addWidget(new QLabel(QStringLiteral("Dimensioni (X,Y):")));
   EditX = NamedSpin(PanelSize, "EditX", 0, 10000);
   EditY = NamedSpin(PanelSize, "EditY", 0, 10000);
-  CBpercent = NamedCheck(PanelSize, "CBpercent", QStringLiteral("%"));
+  CBpercent = NamedCheckBox(PanelSize, "CBpercent", QStringLiteral("%"));
   size->addWidget(EditX);
   size->addWidget(EditY);
   size->addWidget(CBpercent);
@@ -143,7 +143,7 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   genSize->addWidget(new QLabel(QStringLiteral("Dimensioni (X,Y):")));
   EditXg = NamedSpin(TSgen, "EditXg", 0, 10000);
   EditYg = NamedSpin(TSgen, "EditYg", 0, 10000);
-  CBpercentg = NamedCheck(TSgen, "CBpercentg", QStringLiteral("%"));
+  CBpercentg = NamedCheckBox(TSgen, "CBpercentg", QStringLiteral("%"));
   genSize->addWidget(EditXg);
   genSize->addWidget(EditYg);
   genSize->addWidget(CBpercentg);
@@ -179,7 +179,7 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   dims->addWidget(new QLabel(QStringLiteral("Dimensioni:")));
   EDimX = NamedSpin(PDimensioni, "EDimX", 1, 10000);
   EDimY = NamedSpin(PDimensioni, "EDimY", 1, 10000);
-  CBpercentCus = NamedCheck(PDimensioni, "CBpercentCus", QStringLiteral("%"));
+  CBpercentCus = NamedCheckBox(PDimensioni, "CBpercentCus", QStringLiteral("%"));
   dims->addWidget(EDimX);
   dims->addWidget(EDimY);
   dims->addWidget(CBpercentCus);
@@ -190,7 +190,7 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   QoPropList1->SetKind(pgPropEdit);
   QoPropList1->SetDisplayColorNames(true);
   right->addWidget(QoPropList1, 1);
-  CBante = NamedCheck(TScustom, "CBante", QStringLiteral("Anteprima"));
+  CBante = NamedCheckBox(TScustom, "CBante", QStringLiteral("Anteprima"));
   right->addWidget(CBante);
   AImageDisplay1 = new QLabel(TScustom);
   AImageDisplay1->setObjectName(QStringLiteral("AImageDisplay1"));

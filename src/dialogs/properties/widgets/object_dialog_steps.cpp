@@ -48,26 +48,6 @@ int HoldingPageOf(TAEHoggetto* object) {
   return page ? page->Index() : -1;
 }
 
-TQoSpinEdit* NamedSpin(QWidget* parent, const char* name, int low, int high) {
-  auto* edit = new TQoSpinEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->SetMinValue(low);
-  edit->SetMaxValue(high);
-  return edit;
-}
-
-QCheckBox* NamedCheck(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
-QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
 QRadioButton* NamedRadio(QWidget* parent, QLayout* layout, const char* name, const QString& caption) {
   auto* button = new QRadioButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));

@@ -4,6 +4,7 @@
 // inserts it at the caret), an existing object's view records an undo step
 // first and shows the object again afterwards.
 
+#include "dialogs/properties/widgets/property_kit.h"
 #include "document/object_kinds.h"
 
 #include <QString>
@@ -31,11 +32,8 @@ void RefreshObjectView(TAEHoggetto* object, bool reanchor);
 // The page instance that holds the object's view; nullptr without one.
 int HoldingPageOf(TAEHoggetto* object);
 
-// Controls named as the members that hold them (objectName = name).
-TQoSpinEdit* NamedSpin(QWidget* parent, const char* name, int low, int high);
-QCheckBox* NamedCheck(QWidget* parent, const char* name, const QString& caption);
-QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption);
-// A radio button added to the layout.
+// A radio button named as the member that holds it, added to the layout
+// (the kit's Named* make the other controls).
 QRadioButton* NamedRadio(QWidget* parent, QLayout* layout, const char* name, const QString& caption);
 
 // Before a dialog's members go: no signal of its controls reaches the
