@@ -463,10 +463,13 @@ TEST_F(ChooserCopyTest, PasteModeOpensOnTheSourcePageAndFillsThePageShown) {
   EXPECT_NE(text.find("Altra due"), std::string::npos) << text;
 
   // The open document itself as the source: the copy-of-page tab, at the page.
+  // A save loads the document again: its objects are new ones afterwards.
+  const int secondIndex = second->Index();
   ASSERT_TRUE(pages.doc.SaveToFile(folder.filePath(QStringLiteral("proprio.aeh")), 2, 0));
-  auto own = copier(10, pages.doc.AEHFileName(), second->Index());
+  auto own = copier(10, pages.doc.AEHFileName(), secondIndex);
   EXPECT_EQ(own->PageControl1->currentWidget(), own->TSlinkInternoC);
-  EXPECT_EQ(own->AEHListViewPag->SelectedObject(), second);
+  ASSERT_NE(own->AEHListViewPag->SelectedObject(), nullptr);
+  EXPECT_EQ(own->AEHListViewPag->SelectedObject()->Index(), secondIndex);
 }
 
 TEST_F(ChooserCopyTest, AnExportedHtmlPageLeadsToItsHypertext) {

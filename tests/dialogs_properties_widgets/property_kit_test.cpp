@@ -74,7 +74,7 @@ TEST(PropertyKitAttrBlock, TheHtmlTextReplacesTheTextAndKeepsTheLead) {
   EXPECT_EQ(AttrBlockWithText(&block, "new"), QByteArray("\x03\x00\x00\x00KEYnew", 10));
   EXPECT_EQ(AttrBlockWithText(nullptr, "new"), QByteArray("\x00\x00\x00\x00new", 7));
   // A lead that runs past the block: no text, and a fresh block is written.
-  const QByteArray broken("\x50\x00\x00\x00ab", 6);
+  const QByteArray broken("\x50\x00\x00\x00" "ab", 6);
   EXPECT_TRUE(AttrBlockText(&broken).isEmpty());
   EXPECT_EQ(AttrBlockWithText(&broken, "x"), QByteArray("\x00\x00\x00\x00x", 5));
 }

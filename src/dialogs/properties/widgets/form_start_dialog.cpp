@@ -165,7 +165,7 @@ void TFinizioForm::BOkClick() {
              DocumentBytes(document, encType->text(), formrec::EncTypeCapacity));
     r.setU8(formrec::EncTypeSwitch, encOn->isChecked() ? 1 : 0);
   } else if (kind == 3) {
-    r.setStr(formrec::EncType, formrec::EncTypeCapacity, {});
+    r.setStr(formrec::EncType, formrec::EncTypeCapacity, std::string_view(""));
     r.setU8(formrec::EncTypeSwitch, 0);
   }
   WrapperPanel1->SaveToStream(*FormStartObject);
