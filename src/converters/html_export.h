@@ -189,6 +189,14 @@ class TAEHtoHtml : public TAEHconv {
   std::vector<ObjectRef> templateMedia_;
 };
 
+// The hypertext an exported HTML page names in its marker (markedName: the
+// name the marker gives, empty when the page has none), as a path of this
+// machine: a full path that exists, else the file of that name (without
+// regard to case) in the page's folder or the nearest folder above it; when
+// none is found, the name in the page's folder (a path that does not exist).
+// Empty for a page without marker.
+QString markedHypertextFile(const QString& htmlFile, const QString& markedName);
+
 // The folders where the export templates are found ("Utils/search-oxel.htm",
 // "ModelliHtml/js.js"): the XDG data folders of the program, then the
 // source tree's resources for a build that is not installed.

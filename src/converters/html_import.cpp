@@ -16,6 +16,7 @@
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"
 #include "platform/code_page.h"
+#include "platform/paths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -238,4 +239,25 @@ void TAEHtoHtml::CollectLinks(const QString& StartFile, QStringList& Found, cons
   if (!unreadable.isEmpty())
     ReportError(QStringLiteral("Questi file non si possono leggere e i loro collegamenti non sono stati seguiti:\n") +
                 unreadable.join(QLatin1Char('\n')));
+}
+
+QString markedHypertextFile(const QString& htmlFile, const QString& markedName) {
+  if (markedName.trimmed().isEmpty()) return {};
+  const QString native = platform::nativePath(markedName.trimmed());
+  if (QFileInfo(native).isAbsolute()) {
+    const QString found = platform::findFileNoCase(native);
+    if (!found.isEmpty() && QFileInfo(found).isFile()) return QFileInfo(found).absoluteFilePath();
+  }
+  // Pages name their hypertext by its file name: the site is usually
+  // exported into the hypertext's folder or a folder below it.
+  const QString name = platform::safeBaseName(markedName);
+  const QDir pageFolder = QFileInfo(htmlFile).absoluteDir();
+  if (name.isEmpty()) return {};
+  QDir folder = pageFolder;
+  for (;;) {
+    const QString found = platform::findFileNoCase(folder.filePath(name));
+    if (!found.isEmpty() && QFileInfo(found).isFile()) return QFileInfo(found).absoluteFilePath();
+    if (!folder.cdUp()) break;
+  }
+  return pageFolder.filePath(name);
 }

@@ -507,12 +507,13 @@ TAEHoggetto* TAEHset::FindParaStyle(const std::string& name) const {
   return i < 0 ? nullptr : lists_[StyleKind][static_cast<std::size_t>(i)].get();
 }
 
-TAEHoggetto* TAEHset::FindParaStyleByAttributes(const TAEHoggetto& style) const {
+TAEHoggetto* TAEHset::FindParaStyleByAttributes(const TAEHoggetto& style, bool sameFont) const {
+  const int codePage = TextCodePage();
+  const std::string font = style.Record().str(rec::style::FontName, rec::style::FontNameCapacity);
   for (const auto& o : lists_[StyleKind]) {
-    if (o && !o->IsDeleted() &&
-        std::equal(o->Record().data() + rec::style::Attributes,
-                   o->Record().data() + rec::style::Attributes + rec::style::AttributeBytes,
-                   style.Record().data() + rec::style::Attributes))
+    if (o && o->SameStyleAttributes(style) &&
+        (!sameFont ||
+         SameTextNoCase(o->Record().str(rec::style::FontName, rec::style::FontNameCapacity), font, codePage)))
       return o.get();
   }
   return nullptr;

@@ -199,7 +199,10 @@ class TAEHset : public QObject {
   void MakeParaStyleNamesUnique();
   const std::vector<std::string>& ParaStyleNames();
   TAEHoggetto* FindParaStyle(const std::string& name) const;
-  TAEHoggetto* FindParaStyleByAttributes(const TAEHoggetto& style) const;
+  // A live style whose attributes (the record from the font size on) equal
+  // the given style's; with sameFont its font name must match too (ignoring
+  // case).
+  TAEHoggetto* FindParaStyleByAttributes(const TAEHoggetto& style, bool sameFont = false) const;
   int ReplaceParaStyle(int a, int b);
   void CreateDefaultStyles();
   TAEHoggetto* DefaultStyle(int which) const { return which == 0 ? defaultStyle0_ : defaultStyle1_; }

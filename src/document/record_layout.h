@@ -166,8 +166,11 @@ constexpr int Left = 564;           //   int32, pixels or percent
 namespace style {                   // stileParagrafo
 constexpr int FontName = 39;        // string[32]
 constexpr int FontNameCapacity = 32;
-constexpr int Attributes = 72;      // 43 bytes compared between styles
-constexpr int AttributeBytes = 43;
+// Styles are equal when their stored attribute bytes, 72 to 102, are. A
+// style record is saved with 103 bytes: what a loaded record holds past them
+// is filler, never compared.
+constexpr int Attributes = 72;
+constexpr int AttributeBytes = 31;
 // The inherited look of paragraphs and runs (int16 values are sign-extended).
 constexpr int FontSize = 72;        // int16, points
 constexpr int Color = 74;           // int32 TColor

@@ -49,3 +49,95 @@ CommandStatus numberingStatus(const CommandContext& context, int numbering) {
   status.Checked = context.Text && context.Text->Numbering == numbering;
   return status;
 }
+
+// --- the link commands -----------------------------------------------------------------------
+
+namespace {
+
+int linkKindAtCaret(const CommandContext& context) { return context.Text ? context.Text->LinkKind : -1; }
+
+bool pictureOrZone(const CommandContext& context) {
+  return context.Mode == WindowMode::Edit &&
+         (context.Selection == SelectionClass::Picture || context.Selection == SelectionClass::Zone);
+}
+
+} // namespace
+
+CommandStatus textLinkStatus(const CommandContext& context) {
+  CommandStatus status = textFormatStatus(context);
+  status.Enabled = status.Enabled && (context.HasSelection || linkKindAtCaret(context) >= 0);
+  return status;
+}
+
+CommandStatus linkButtonStatus(const CommandContext& context) {
+  CommandStatus status = textLinkStatus(context);
+  status.Checked = linkKindAtCaret(context) >= 0;
+  return status;
+}
+
+CommandStatus specialLinkStatus(const CommandContext& context) {
+  CommandStatus status = textFormatStatus(context);
+  status.Enabled = status.Enabled && (context.HasSelection || linkKindAtCaret(context) == 10);
+  return status;
+}
+
+CommandStatus selectionLinkStatus(const CommandContext& context) {
+  CommandStatus status = textFormatStatus(context);
+  status.Enabled = status.Enabled && context.HasSelection;
+  return status;
+}
+
+CommandStatus linkAtCaretStatus(const CommandContext& context) {
+  CommandStatus status = textFormatStatus(context);
+  status.Enabled = status.Enabled && linkKindAtCaret(context) >= 0;
+  return status;
+}
+
+CommandStatus hiddenTextStatus(const CommandContext& context) {
+  CommandStatus status = textFormatStatus(context);
+  status.Visible = false;
+  return status;
+}
+
+CommandStatus pictureLinkStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = pictureOrZone(context);
+  return status;
+}
+
+CommandStatus pictureLinkedStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = pictureOrZone(context) && context.ObjectLinked;
+  return status;
+}
+
+CommandStatus zoneLinkStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit && context.Selection == SelectionClass::Zone;
+  return status;
+}
+
+CommandStatus zoneLinkedStatus(const CommandContext& context) {
+  CommandStatus status = zoneLinkStatus(context);
+  status.Enabled = status.Enabled && context.ObjectLinked;
+  return status;
+}
+
+CommandStatus zoneAnchorLinkStatus(const CommandContext& context) {
+  CommandStatus status = zoneLinkStatus(context);
+  status.Enabled = status.Enabled && context.AnchorInserted;
+  return status;
+}
+
+CommandStatus pagePropertiesStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit;
+  return status;
+}
+
+CommandStatus picturePropertiesStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit &&
+                   (context.Selection == SelectionClass::Picture || context.Selection == SelectionClass::Zone);
+  return status;
+}

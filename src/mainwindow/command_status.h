@@ -22,6 +22,10 @@ struct TextFacts {
   std::uint8_t FontStyle = 0;  // bits: 1 bold, 2 italic, 4 underline
   int Alignment = 0;           // 0 left, 1 right, 2 centre, 3 justify
   int Numbering = 0;           // 0 none, 6 numbered, 10 bullets
+  // The link at the caret or the selection start: its kind (-1 none) and,
+  // for a special link, its subtype.
+  int LinkKind = -1;
+  int LinkSubtype = 0;
 };
 
 struct CommandContext {
@@ -35,6 +39,10 @@ struct CommandContext {
   bool CanUndo = false;
   // Known while a text box with a caret is active.
   std::optional<TextFacts> Text;
+  // The active picture or zone has a link.
+  bool ObjectLinked = false;
+  // An anchor was inserted since the program started (FLastAnchor).
+  bool AnchorInserted = false;
 };
 
 struct CommandStatus {
@@ -78,3 +86,32 @@ CommandStatus textFormatStatus(const CommandContext& context);
 CommandStatus fontStyleStatus(const CommandContext& context, std::uint8_t bit);
 CommandStatus alignmentStatus(const CommandContext& context, int alignment);
 CommandStatus numberingStatus(const CommandContext& context, int numbering);
+
+// --- the link commands -----------------------------------------------------------------------
+
+// Link the selection (and the e-mail link): on a selection, or on a linked
+// caret (which the command unlinks). The link button is down when the caret
+// is linked.
+CommandStatus textLinkStatus(const CommandContext& context);
+CommandStatus linkButtonStatus(const CommandContext& context);
+// The special link: on a selection, or on a special link at the caret.
+CommandStatus specialLinkStatus(const CommandContext& context);
+// The quick and self-referencing links: on a selection.
+CommandStatus selectionLinkStatus(const CommandContext& context);
+// Properties, following and removal of the link at the caret.
+CommandStatus linkAtCaretStatus(const CommandContext& context);
+// Commands kept for their callers, not offered: enabled on a text.
+CommandStatus hiddenTextStatus(const CommandContext& context);
+// A link for the active picture or zone, and what acts on that link.
+CommandStatus pictureLinkStatus(const CommandContext& context);
+CommandStatus pictureLinkedStatus(const CommandContext& context);
+CommandStatus zoneLinkStatus(const CommandContext& context);
+CommandStatus zoneLinkedStatus(const CommandContext& context);
+// The zone link to the last anchor: on a zone once an anchor was inserted.
+CommandStatus zoneAnchorLinkStatus(const CommandContext& context);
+
+// The page's properties: in edit mode, whatever is selected (the current box
+// is that of the page shown).
+CommandStatus pagePropertiesStatus(const CommandContext& context);
+// A picture's properties: in edit mode, on a picture or one of its zones.
+CommandStatus picturePropertiesStatus(const CommandContext& context);

@@ -1,7 +1,6 @@
 #include "mainwindow/file_command_rules.h"
 
 #include "foundation/option_store.h"
-#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,27 +26,6 @@ OpenAction openActionFor(const QString& fileName) {
   if (in({".txt", ".ini", ".asc", ".rtf", ".pas", ".c", ".cpp", ".doc", ".wri"})) return OpenAction::Import;
   if (in({".htm", ".html"})) return OpenAction::Html;
   return OpenAction::Shell;
-}
-
-QString markedHypertextFile(const QString& htmlFile, const QString& markedName) {
-  if (markedName.trimmed().isEmpty()) return {};
-  const QString native = platform::nativePath(markedName.trimmed());
-  if (QFileInfo(native).isAbsolute()) {
-    const QString found = platform::findFileNoCase(native);
-    if (!found.isEmpty() && QFileInfo(found).isFile()) return QFileInfo(found).absoluteFilePath();
-  }
-  // Pages name their hypertext by its file name: the site is usually
-  // exported into the hypertext's folder or a folder below it.
-  const QString name = platform::safeBaseName(markedName);
-  const QDir pageFolder = QFileInfo(htmlFile).absoluteDir();
-  if (name.isEmpty()) return {};
-  QDir folder = pageFolder;
-  for (;;) {
-    const QString found = platform::findFileNoCase(folder.filePath(name));
-    if (!found.isEmpty() && QFileInfo(found).isFile()) return QFileInfo(found).absoluteFilePath();
-    if (!folder.cdUp()) break;
-  }
-  return pageFolder.filePath(name);
 }
 
 int saveKindFor(const QString& fileName, int kind) {

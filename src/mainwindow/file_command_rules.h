@@ -29,14 +29,6 @@ enum class OpenAction {
 };
 OpenAction openActionFor(const QString& fileName);
 
-// The hypertext an exported HTML page names in its marker (markedName: the
-// name the marker gives, empty when the page has none), as a path of this
-// machine: a full path that exists, else the file of that name (without
-// regard to case) in the page's folder or the nearest folder above it; when
-// none is found, the name in the page's folder (a path that does not exist).
-// Empty for a page without marker.
-QString markedHypertextFile(const QString& htmlFile, const QString& markedName);
-
 // The lower-cased extension with its dot; empty when the name has none.
 QString lowerExtension(const QString& fileName);
 

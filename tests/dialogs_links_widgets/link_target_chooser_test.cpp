@@ -1,8 +1,14 @@
 // The link-target chooser: the live preview of the page being edited (which
 // never leaves a page or an undo step in the author's document), the page,
-// address, other-hypertext, file and new-page tabs, and cancel.
+// address, other-hypertext, file and new-page tabs, the copy tabs (a page of
+// this hypertext, of another one, of an HTML file) with the paste mode, and
+// cancel.
 
 #include "dialogs/links/widgets/link_target_chooser.h"
+#include "document/document_object.h"
+#include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/file_list_view.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -17,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,9 +37,19 @@ constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
 class LinkTargetChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Settings of its own (remembered folders, the HTML warning), and the
+    // shared timer on which the file lists watch their folders.
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+    Qo100Timer->SetEnabled(true);
     first = pages.page("Prima");
     second = pages.page("Seconda");
     second->SetName("Seconda");
+  }
+
+  void TearDown() override {
+    Qo100Timer->SetEnabled(false);
+    qputenv("QUILLORY_CONFIG_DIR", previousConfig_);
   }
 
   std::unique_ptr<TFCollega> chooser(int mode) {
@@ -59,6 +76,8 @@ class LinkTargetChooserTest : public ::testing::Test {
     return box;
   }
 
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
   FakeClock clock;
   PagesDocument pages;
   TAEHoggetto* first = nullptr;
@@ -259,6 +278,289 @@ TEST_F(LinkTargetChooserTest, ModeThreeNeedsAnAnchor) {
   d.BOkClick();
   EXPECT_EQ(d.Anchor(), 2);
   EXPECT_EQ(d.Chosen, first);
+}
+
+TEST_F(LinkTargetChooserTest, ThePreviewsPickAnchorsExactlyWhenTheAnchorPanelIsShown) {
+  struct Case { int mode; bool hideAnchor; bool picks; };
+  for (const Case c : {Case{1, false, true}, Case{1, true, false}, Case{0, false, false}, Case{3, false, true}}) {
+    SCOPED_TRACE(c.mode);
+    LinkDialogHost host;
+    host.Document = &pages.doc;
+    TFCollega d(host);
+    d.Mode = c.mode;
+    d.HideAnchor = c.hideAnchor;
+    d.FormShow();
+    EXPECT_EQ(!d.PanelAncor->isHidden(), c.picks);
+    for (TInsiemeCornici* preview : {d.Preview, d.PreviewAI, d.PreviewMod, d.PreviewHtml})
+      EXPECT_EQ(preview->AnchorPreview, c.picks) << preview->objectName().toStdString();
+  }
+}
+
+// --- the copy tabs and the paste mode -------------------------------------------------------------
+
+// The text of every editable paragraph of a box, one line each.
+std::string allText(TAEHbox* box) {
+  std::string text;
+  if (!box) return text;
+  for (std::size_t i = static_cast<std::size_t>(box->HeaderCount); i < box->Paragraphs.size(); ++i)
+    text += box->Paragraphs[i]->Text + "\n";
+  return text;
+}
+
+TAEHbox* shownBox(TInsiemeCornici* frameSet) {
+  return frameSet && !frameSet->PageViewRegistry.empty() && frameSet->PageViewRegistry.at(0)
+             ? frameSet->PageViewRegistry.at(0)->Box
+             : nullptr;
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  return path;
+}
+
+class ChooserCopyTest : public LinkTargetChooserTest {
+ protected:
+  void SetUp() override {
+    LinkTargetChooserTest::SetUp();
+    editor = shownFrameSet(pages.doc, clock);
+    editor->SetReadOnly(false);
+    editor->SetMainPageNumber(first->Index());
+    other.page("Altra uno");
+    other.page("Altra due");
+    otherFile = folder.filePath(QStringLiteral("altro.aeh"));
+    ASSERT_TRUE(other.doc.SaveToFile(otherFile, 2, 0));
+  }
+
+  // The chooser on the main editor; new pages are shown there.
+  std::unique_ptr<TFCollega> copier(int mode, const QString& sourceFile = {}, int sourcePage = -1) {
+    LinkDialogHost host;
+    host.Document = &pages.doc;
+    host.MainEditor = editor.get();
+    host.ShowPage = [this](int page) {
+      shownPages.push_back(page);
+      editor->SetMainPageNumber(page);
+    };
+    auto d = std::make_unique<TFCollega>(host);
+    d->Mode = mode;
+    d->SourceFile = sourceFile;
+    d->SourcePage = sourcePage;
+    d->OnLink = [this](TAEHoggetto* object) { linked.push_back(object); };
+    d->FormShow();
+    return d;
+  }
+
+  int pageCount() const { return pages.doc.KindCount(PageKind); }
+  QStringList undoCaptions() { return pages.doc.UndoList().UndoCaptions(); }
+
+  QTemporaryDir folder;
+  PagesDocument other;
+  QString otherFile;
+};
+
+TEST_F(ChooserCopyTest, EachCopyTabMakesOneNewPageHoldingTheSourcePagesText) {
+  const QString page = writeFile(folder.filePath(QStringLiteral("pagina.htm")),
+                                 "<html><head><title>Web</title></head><body><p>Testo dal web</p></body></html>");
+  struct Case {
+    const char* name;
+    std::function<void(TFCollega&)> choose;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a page of this hypertext",
+       [this](TFCollega& d) {
+         d.PageControl1->setCurrentWidget(d.TSlinkInternoC);
+         EXPECT_EQ(d.Panel_LI->parentWidget(), d.TSlinkInternoC) << "the page panel moves to the copy tab";
+         EXPECT_EQ(d.LabelLI->text(), QStringLiteral("...pagina copiata da quella scelta nella lista seguente"));
+         d.AEHListViewPag->SelectRef(MakeRef(PageKind, second->Index()));
+       },
+       "Seconda"},
+      {"a page of another hypertext",
+       [this](TFCollega& d) {
+         d.PageControl1->setCurrentWidget(d.TSaltroIpertestoC);
+         EXPECT_EQ(d.Panel_AI->parentWidget(), d.TSaltroIpertestoC);
+         d.EditFileAI->setText(otherFile);
+         d.UpdateOtherHypertext(1);
+       },
+       "Altra due"},
+      {"an HTML file",
+       [this, page](TFCollega& d) {
+         d.PageControl1->setCurrentWidget(d.TShtml);
+         d.HtmlFiles->SetDirectory(folder.path());
+         d.HtmlFiles->SetItemIndex(d.HtmlFiles->IndexOfPath(page));
+         d.HtmlFilesClick();
+         EXPECT_NE(shownBox(d.PreviewHtml), nullptr) << "the preview shows the imported page";
+       },
+       "Testo dal web"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    linked.clear();
+    const int before = pageCount();
+    auto d = copier(9);
+    c.choose(*d);
+    ASSERT_TRUE(d->BOk->isEnabled());
+    d->BOkClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_EQ(pageCount(), before + 1);
+    EXPECT_EQ(d->NewPage, before);
+    EXPECT_EQ(d->Chosen, nullptr);
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0]->Index(), before);
+    EXPECT_EQ(editor->MainPageNumber(), before);
+    EXPECT_NE(allText(shownBox(editor.get())).find(c.text), std::string::npos) << allText(shownBox(editor.get()));
+    // One step, the paste into the new page (showing it started the list
+    // afresh); nothing of the sources.
+    EXPECT_EQ(undoCaptions(), QStringList{QStringLiteral("Copio pagina da preesistente")});
+  }
+  // The source documents are untouched and no stray page was made.
+  EXPECT_EQ(other.doc.KindCount(PageKind), 2);
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+}
+
+TEST_F(ChooserCopyTest, CancelAndASourceWithoutAPageLeaveTheDocumentAsItWas) {
+  const int before = pageCount();
+  const QStringList undoBefore = undoCaptions();
+  {
+    auto d = copier(9);
+    d->PageControl1->setCurrentWidget(d->TSaltroIpertestoC);
+    EXPECT_FALSE(d->BOk->isEnabled());
+    // OK on a copy tab whose source shows no page does nothing.
+    d->Commit(1);
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    d->EditFileAI->setText(otherFile);
+    d->UpdateOtherHypertext(0);
+    ASSERT_TRUE(d->BOk->isEnabled());
+    d->BAnnullaClick();
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(pageCount(), before);
+  EXPECT_EQ(undoCaptions(), undoBefore);
+  EXPECT_TRUE(linked.empty());
+  EXPECT_EQ(editor->MainPageNumber(), first->Index());
+}
+
+TEST_F(ChooserCopyTest, PasteModeOpensOnTheSourcePageAndFillsThePageShown) {
+  const int before = pageCount();
+  TAEHbox* box = shownBox(editor.get());
+  ASSERT_NE(box, nullptr);
+  box->SetSelection(box->TextEndPos(), box->TextEndPos());
+  auto d = copier(10, otherFile, 1);
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Incolla..."));
+  EXPECT_FALSE(d->PageControl1->isTabVisible(d->PageControl1->indexOf(d->TSaltroIpertesto)));
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSaltroIpertestoC);
+  EXPECT_EQ(d->PageControl1->tabText(d->PageControl1->currentIndex()), QStringLiteral("Da altro ipertesto"));
+  ASSERT_NE(d->AEHListViewAI->SelectedObject(), nullptr);
+  EXPECT_EQ(d->AEHListViewAI->SelectedObject()->Index(), 1);
+  EXPECT_FALSE(d->CBsfondo->isHidden());
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(pageCount(), before) << "no new page";
+  EXPECT_EQ(d->NewPage, -1);
+  EXPECT_TRUE(linked.empty());
+  const std::string text = allText(shownBox(editor.get()));
+  EXPECT_NE(text.find("Prima"), std::string::npos) << text;
+  EXPECT_NE(text.find("Altra due"), std::string::npos) << text;
+
+  // The open document itself as the source: the copy-of-page tab, at the page.
+  // A save loads the document again: its objects are new ones afterwards.
+  const int secondIndex = second->Index();
+  ASSERT_TRUE(pages.doc.SaveToFile(folder.filePath(QStringLiteral("proprio.aeh")), 2, 0));
+  auto own = copier(10, pages.doc.AEHFileName(), secondIndex);
+  EXPECT_EQ(own->PageControl1->currentWidget(), own->TSlinkInternoC);
+  ASSERT_NE(own->AEHListViewPag->SelectedObject(), nullptr);
+  EXPECT_EQ(own->AEHListViewPag->SelectedObject()->Index(), secondIndex);
+}
+
+TEST_F(ChooserCopyTest, AnExportedHtmlPageLeadsToItsHypertext) {
+  const QString exported = writeFile(folder.filePath(QStringLiteral("esportata.htm")),
+                                     "<html><head>\n<!-- pagOxel=\"1;altro.aeh\" -->\n<!-- ver3.0 -->\n"
+                                     "<title>Altra due</title></head><body><p>Altra due</p></body></html>");
+  auto d = copier(9);
+  d->PageControl1->setCurrentWidget(d->TShtml);
+  d->HtmlFiles->SetDirectory(folder.path());
+  d->HtmlFiles->SetItemIndex(d->HtmlFiles->IndexOfPath(exported));
+  d->HtmlFilesClick();
+  EXPECT_FALSE(d->BHyp->isHidden());
+  EXPECT_FALSE(d->LabelHtml->isHidden());
+  EXPECT_EQ(d->LabelHtml->text(),
+            QStringLiteral("Questa pagina html è marcata come appartenente all'ipertesto  \"altro.aeh\" E' preferibile "
+                           "prelevare la pagina direttamente dall'ipertesto in questione, usando il pulsante \"Da "
+                           "ipertesto\""));
+  d->BHypClick();
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSaltroIpertestoC) << "mode 9 copies";
+  ASSERT_NE(d->AEHListViewAI->SelectedObject(), nullptr);
+  EXPECT_EQ(d->AEHListViewAI->SelectedObject()->Index(), 1);
+
+  // The hypertext moved: the author is asked where it is.
+  const QString moved = folder.filePath(QStringLiteral("spostato.aeh"));
+  ASSERT_TRUE(QFile::rename(otherFile, moved));
+  // Links are made relative to the open document's file.
+  ASSERT_TRUE(pages.doc.SaveToFile(folder.filePath(QStringLiteral("proprio.aeh")), 2, 0));
+  auto again = copier(0);
+  again->PageControl1->setCurrentWidget(again->TShtml);
+  again->HtmlFiles->SetDirectory(folder.path());
+  again->HtmlFiles->SetItemIndex(again->HtmlFiles->IndexOfPath(exported));
+  again->HtmlFilesClick();
+  int asked = 0;
+  again->FindFileHook = [&](QString& file) {
+    ++asked;
+    file = moved;
+    return true;
+  };
+  again->BHypClick();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(again->PageControl1->currentWidget(), again->TSaltroIpertesto) << "mode 0 links";
+  EXPECT_EQ(again->ElinkAI->text(), QStringLiteral("oxel://spostato.aeh|1"));
+}
+
+TEST_F(ChooserCopyTest, AnHtmlFileWithoutPreviewIsReadOnOkAfterOneWarning) {
+  const QString page = writeFile(folder.filePath(QStringLiteral("pagina.htm")),
+                                 "<html><body><p>Letta al momento</p></body></html>");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto d = copier(9);
+    d->PageControl1->setCurrentWidget(d->TShtml);
+    d->CBpreview->click();
+    ASSERT_FALSE(d->CBpreview->isChecked());
+    d->HtmlFiles->SetDirectory(folder.path());
+    d->HtmlFiles->SetItemIndex(d->HtmlFiles->IndexOfPath(page));
+    d->HtmlFilesClick();
+    EXPECT_EQ(shownBox(d->PreviewHtml), nullptr) << "nothing read before OK";
+    ASSERT_TRUE(d->BOk->isEnabled());
+    d->BOkClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_NE(allText(shownBox(editor.get())).find("Letta al momento"), std::string::npos);
+  }
+  // The warning comes the first time only.
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.startsWith(
+      QStringLiteral("Questo programma non è stato pensato per l'import HTML.")));
+  EXPECT_EQ(ReadOption(QStringLiteral("impHTML")), QStringLiteral("1"));
+}
+
+TEST_F(ChooserCopyTest, AFileThatIsNoHypertextIsRefusedWithItsMessage) {
+  const QString broken = writeFile(folder.filePath(QStringLiteral("rotto.aeh")), "non sono un ipertesto");
+  auto d = copier(9);
+  d->PageControl1->setCurrentWidget(d->TSaltroIpertestoC);
+  d->FileListAI->SetDirectory(folder.path());
+  d->FileListAI->SetItemIndex(d->FileListAI->IndexOfPath(broken));
+  d->FileListAIClick();
+  EXPECT_EQ(d->EditFileAI->text(), broken);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.contains(broken));
+  EXPECT_FALSE(d->AEHListViewAI->isEnabled());
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 0);
+  EXPECT_FALSE(d->BOk->isEnabled());
+  // The file list's search looks after the file selected ("rotto.aeh" is
+  // the last), then from the top again: it finds the good one by a part of
+  // its name.
+  d->EditFileAI->setText(QStringLiteral("altr"));
+  d->CercaFileAIClick();
+  EXPECT_EQ(d->FileListAI->ItemIndex(), -1);
+  d->CercaFileAIClick();
+  EXPECT_EQ(d->EditFileAI->text(), otherFile);
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 2);
 }
 
 } // namespace

@@ -93,6 +93,9 @@ TEST(CommandTableTest, MenusAndToolbarsNameOnlyCommandsOfTheTable) {
       EXPECT_TRUE(names.insert(item.Name).second) << item.Name;
     }
   }
+  // The quick special-link menus are the page history's: the window puts
+  // the cover's items first in them.
+  offered.insert(Id::QuickLinkCover);
   // A command no menu, toolbar or key offers cannot be given.
   for (const MainCommandEntry& entry : mainCommands())
     EXPECT_TRUE(offered.count(entry.Id) || entry.WindowKey != Qt::Key_unknown) << nameOf(entry);
@@ -108,6 +111,8 @@ constexpr const char* Nowhere = "---------";
 constexpr const char* OnText = "-EEE-----";
 constexpr const char* OnObjects = "----EEEEE";
 constexpr const char* OnAnything = "-EEEEEEEE";
+constexpr const char* OnPicture = "----EE---";
+constexpr const char* OnTable = "--EE-----";
 
 struct Expected {
   const char* quiet;   // no text selected, nothing to undo
@@ -174,6 +179,58 @@ const Row StatusTable[] = {
     {Id::DecreaseIndent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::IncreaseIndent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::Reformat, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // Linking the text: on a selection (or a linked caret, not in this
+    // table), in edit mode; what acts on the link at the caret waits for one.
+    {Id::LinkButton, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LinkSelection, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::EmailLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::SpecialLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::CartLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::SelfLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::QuickLinkCover, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LinkExternalFile, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LinkEmbeddedFile, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LinkFollowingPage, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LinkProperties, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::FollowLinkAtCaret, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::RemoveLink, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The items of the link menus: the menu opens on a link.
+    {Id::SpecialLinkProperties, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FileLinkProperties, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FollowSpecialLink, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FollowFileLink, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::RemoveSpecialLink, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::RemoveFileLink, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // Pictures and zones in edit mode; what acts on their link waits for one.
+    {Id::PictureLink, {"----EE---", "----EE---"}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PictureSpecialLink, {"----EE---", "----EE---"}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PictureLinkProperties, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::FollowPictureLink, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::RemovePictureLink, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ZoneLink, {"-----E---", "-----E---"}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ZoneSpecialLink, {"-----E---", "-----E---"}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ZoneLinkProperties, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ZoneAnchorLink, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::FollowZoneLink, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::RemoveZoneLink, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The page's properties in edit mode, a picture's on the picture or its zones.
+    {Id::PageProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageHead, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageInFrame, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageHeaderFooter, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageSlides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImageProperties, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImageRollover, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The styles of the document and the layout of the page shown, whatever
+    // is selected; the caret paragraph's style on a text only. Not in
+    // help-viewer mode.
+    {Id::StyleList, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ParagraphStyle, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::NewStyle, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FrameSetProperties, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // The table commands: on a table or a cell of one, in edit mode.
+    {Id::TableProperties, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::TableAddRowsColumns, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -234,6 +291,7 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
       {"underlined justified numbered", TextFacts{4, 3, 6}, {Id::Justify, Id::Numbers}},
       {"plain left", TextFacts{0, 0, 0}, {Id::AlignLeft}},
       {"right", TextFacts{1, 1, 0}, {Id::Bold, Id::AlignRight}},
+      {"linked", TextFacts{0, 0, 0, static_cast<int>(TOggettiHel::speclink), 1}, {Id::AlignLeft, Id::LinkButton}},
       {"no caret", std::nullopt, {}},
   };
   for (const Case& c : cases) {
@@ -251,7 +309,8 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
 
 TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpViewerMode) {
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
-  const std::set<Id> neverShown{Id::ExportHtml, Id::ExportWinHelp};
+  const std::set<Id> neverShown{Id::ExportHtml, Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
+                                Id::LinkFollowingPage};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder};
   for (const WindowMode mode : AllWindowModes) {

@@ -297,7 +297,8 @@ TEST_F(MainFeedbackTest, ARightClickInTheTextShowsTheFrameSetsMenu) {
   for (QAction* action : shown->actions())
     if (!action->isSeparator()) texts << action->text();
   EXPECT_EQ(texts, (QStringList{"&Taglia", "&Copia", "&Incolla", "&Seleziona tutto",
-                                "Copia s&fondo in cartella appunti"}));
+                                "Copia s&fondo in cartella appunti", "&Proprietà pagina, sfondo...",
+                                "Collegamento speciale &veloce a"}));
   shown->close();
   settle();
 

@@ -4,11 +4,14 @@
 
 #include "converters/converter_base.h"
 #include "converters/html_export.h"
+#include "dialogs/links/widgets/link_target_chooser.h"
+#include "document/widgets/object_list_view.h"
 #include "document/document_object.h"
 #include "main_form_fixture.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/widgets/import_dialog.h"
 #include "mainwindow/widgets/open_html_chooser.h"
+#include "editor/widgets/frames/page_view.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,12 +98,8 @@ TEST_F(OpenHtmlChooserTest, APageOfAHypertextFoundOffersThatHypertext) {
   EXPECT_EQ(chooser.LText->text(), QStringLiteral("Questa pagina html deriva dall'ipertesto  \"") + book +
                                        QStringLiteral("\": Quillory utilizzerà la pagina in formato nativo, "
                                                       "prelevandola dall'ipertesto. "));
-  // Copying the page out of the hypertext is not offered here.
   ASSERT_EQ(chooser.AehItems.size(), 4);
-  EXPECT_TRUE(chooser.AehItems[0]->isEnabled());
-  EXPECT_TRUE(chooser.AehItems[1]->isEnabled());
-  EXPECT_FALSE(chooser.AehItems[2]->isEnabled());
-  EXPECT_FALSE(chooser.AehItems[3]->isEnabled());
+  for (QRadioButton* item : chooser.AehItems) EXPECT_TRUE(item->isEnabled());
   chooser.AehItems[1]->setChecked(true);
   chooser.BOkClick();
   EXPECT_EQ(chooser.Choice, 4);
@@ -280,6 +279,69 @@ TEST_F(OpenHtmlTest, AnExportedPageOpensItsHypertextAtThePageOrACopyOfIt) {
   EXPECT_EQ(form->FFileName, QString::fromLatin1(UntitledName));
   EXPECT_EQ(pageCount(*form->mainAEHset), bookPages);
   EXPECT_TRUE(form->IsModified());
+}
+
+// The chooser in paste mode, on the exported page's hypertext: the page it
+// shows is pasted. Its text is kept to look for in the page filled.
+int pasteShownPage(TFCollega& chooser, int& runs, std::string& text) {
+  ++runs;
+  chooser.FormShow();
+  EXPECT_EQ(chooser.Mode, 10);
+  EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSaltroIpertestoC);
+  const TAEHoggetto* page = chooser.AEHListViewAI->SelectedObject();
+  EXPECT_TRUE(page && page->Index() == 1);
+  if (!chooser.PreviewAI->PageViewRegistry.empty()) {
+    const TAEHbox* box = chooser.PreviewAI->PageViewRegistry.at(0)->Box;
+    for (std::size_t i = static_cast<std::size_t>(box->HeaderCount); i < box->Paragraphs.size(); ++i)
+      if (!box->Paragraphs[i]->Text.empty()) text = box->Paragraphs[i]->Text;
+  }
+  chooser.BOkClick();
+  return chooser.result();
+}
+
+TEST_F(OpenHtmlTest, AnExportedPageIsCopiedOutOfItsHypertext) {
+  exportBook();
+  int runs = 0;
+  std::string text;
+  auto form = start();
+  form->LinkChooserHook = [&](TFCollega& chooser) { return pasteShownPage(chooser, runs, text); };
+
+  // 6: into a new page of the open hypertext.
+  const int before = pageCount(*form->mainAEHset);
+  choose(*form, 6);
+  form->OpenFile(exportedPage, false);
+  settle();
+  EXPECT_EQ(runs, 1);
+  ASSERT_FALSE(text.empty());
+  ASSERT_EQ(pageCount(*form->mainAEHset), before + 1);
+  EXPECT_EQ(form->Editor->MainPageNumber(), before);
+  EXPECT_NE(stored(*form).find(text), std::string::npos) << stored(*form);
+  EXPECT_TRUE(form->IsModified());
+
+  // 5: the first page of a new hypertext (the changes not saved: No).
+  text.clear();
+  choose(*form, 5);
+  script.answer(7);
+  form->OpenFile(exportedPage, true);
+  settle();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(form->FFileName, QString::fromLatin1(UntitledName));
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(stored(*form).find(text), std::string::npos) << stored(*form);
+  EXPECT_TRUE(form->IsModified());
+  EXPECT_FALSE(form->Editor->ReadOnly);
+
+  // Dropped on the window: copied into the page shown, nothing imported.
+  const int pages = pageCount(*form->mainAEHset);
+  bool imported = false;
+  form->ImportDialogHook = [&](TFimp&) { imported = true; };
+  text.clear();
+  form->EditorDropFile(nullptr, {exportedPage}, nullptr);
+  settle();
+  EXPECT_EQ(runs, 3);
+  EXPECT_FALSE(imported);
+  EXPECT_EQ(pageCount(*form->mainAEHset), pages);
+  EXPECT_NE(stored(*form).find(text), std::string::npos) << stored(*form);
 }
 
 TEST_F(OpenHtmlTest, AnExportedPageWhoseHypertextIsGoneIsImported) {

@@ -41,6 +41,13 @@ constexpr CommandRules WhileBusy{CommandGuard::Idle, false};
 constexpr CommandRules WhileBusyAlsoInHelp{CommandGuard::Idle, true};
 constexpr CommandRules Anytime{CommandGuard::Free, true};
 
+// The table commands: in edit mode, on a table or one of its cells.
+CommandStatus tableStatus(const CommandContext& context) {
+  const bool onTable =
+      context.Selection == SelectionClass::Table || context.Selection == SelectionClass::TableCellBox;
+  return {context.Mode == WindowMode::Edit && onTable, false, true};
+}
+
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
 
@@ -201,6 +208,121 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::Reformat, .Name = "Riformatta1", .Member = &TMainForm::Riformatta1, .Caption = "&Riformatta",
      .Keys = {Qt::CTRL | Qt::Key_F6}, .Rules = WhileBusy, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.ApplyStyleToSelection(); }},
+
+    // --- links of the text -----------------------------------------------------------------------
+    // The toolbar button is down while the caret is linked; a click on a
+    // linked selection unlinks it.
+    {.Id = Id::LinkButton, .Name = "LinkButton", .Member = &TMainForm::LinkButton, .Caption = "Collegamento",
+     .Icon = "insert-link", .OwnIcon = "link", .Rules = Guarded, .Toggles = Toggle::Own, .Status = linkButtonStatus,
+     .Run = [](TMainForm& f) { f.LinkButtonClick(); }},
+    {.Id = Id::LinkSelection, .Name = "Collegamento1", .Member = &TMainForm::Collegamento1,
+     .Caption = "Co&llegamento...", .Keys = {Qt::CTRL | Qt::Key_F5}, .Rules = Guarded, .Status = textLinkStatus,
+     .Run = [](TMainForm& f) { f.LinkButtonClick(); }},
+    {.Id = Id::EmailLink, .Name = "Emaillink1", .Member = &TMainForm::Emaillink1, .Caption = "Collegamento email...",
+     .Rules = Guarded, .Status = textLinkStatus, .Run = [](TMainForm& f) { f.Emaillink1Click(); }},
+    {.Id = Id::LinkExternalFile, .Name = "Linktoexternalfile1", .Member = &TMainForm::Linktoexternalfile1,
+     .Caption = "Collegamento a file esterno...", .Rules = Guarded, .Status = hiddenTextStatus,
+     .Run = [](TMainForm& f) { f.Linktoexternalfile1Click(); }},
+    {.Id = Id::LinkEmbeddedFile, .Name = "Linktoembeddedfile1", .Member = &TMainForm::Linktoembeddedfile1,
+     .Caption = "Collegamento a file incorporato...", .Rules = Guarded, .Status = hiddenTextStatus,
+     .Run = [](TMainForm& f) { f.Linktoembeddedfile1Click(); }},
+    {.Id = Id::SpecialLink, .Name = "Collegamentospeciale1", .Member = &TMainForm::Collegamentospeciale1,
+     .Caption = "&Collegamento speciale...", .Keys = {QKeyCombination(Qt::Key_F5)}, .Rules = Guarded,
+     .Status = specialLinkStatus, .Run = [](TMainForm& f) { f.Collegamentospeciale1Click(false); }},
+    {.Id = Id::CartLink, .Name = "Linktoshoppingcart1", .Member = &TMainForm::Linktoshoppingcart1,
+     .Caption = "Colle&gamento a carrello della spesa...", .Rules = Guarded, .Status = specialLinkStatus,
+     .Run = [](TMainForm& f) { f.Collegamentospeciale1Click(true); }},
+    {.Id = Id::SelfLink, .Name = "Collegamentoautoreferente1", .Member = &TMainForm::Collegamentoautoreferente1,
+     .Caption = "Collegamento autore&ferente", .Keys = {Qt::SHIFT | Qt::Key_F6}, .Rules = Guarded,
+     .Status = selectionLinkStatus, .Run = [](TMainForm& f) { f.Collegamentoautoreferente1Click(); }},
+    {.Id = Id::LinkFollowingPage, .Name = "Linktofollowingpage1", .Member = &TMainForm::Linktofollowingpage1,
+     .Caption = "Collegamento a pagina seguente", .Rules = Guarded, .Status = hiddenTextStatus,
+     .Run = [](TMainForm& f) { f.Linktofollowingpage1Click(); }},
+    // The first item of the two quick special-link menus; the recent pages
+    // follow their separators.
+    {.Id = Id::QuickLinkCover, .Name = "Copertina2", .Member = &TMainForm::Copertina2, .Caption = "Copertina",
+     .Rules = Guarded, .Status = selectionLinkStatus, .Run = [](TMainForm& f) { f.Copertina2Click(); }},
+    {.Id = Id::LinkProperties, .Name = "Proprietcollegamento2", .Member = &TMainForm::Proprietcollegamento2,
+     .Caption = "Proprietà c&ollegamento...", .Rules = Guarded, .Status = linkAtCaretStatus,
+     .Run = [](TMainForm& f) { f.Proprietcollegamento2Click(); }},
+    // Items of the special-link and file-link menus, each named there.
+    {.Id = Id::SpecialLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Proprietcollegamento1Click(); }},
+    {.Id = Id::FileLinkProperties, .Caption = "Proprietà del co&llegamento...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Editafile1Click(); }},
+    {.Id = Id::FollowLinkAtCaret, .Name = "Seguicollegamentodoppioclic1",
+     .Member = &TMainForm::Seguicollegamentodoppioclic1, .Caption = "Segui colle&gamento (doppio clic)...",
+     .Keys = {QKeyCombination(Qt::Key_F9)}, .Rules = Guarded, .Status = linkAtCaretStatus,
+     .Run = [](TMainForm& f) { f.Seguicollegamentodoppioclic1Click(); }},
+    {.Id = Id::FollowSpecialLink, .Caption = "Se&gui collegamento", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Seguicollegamento1Click(); }},
+    {.Id = Id::FollowFileLink, .Caption = "Se&gui collegamento", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.SeguiGenLinkClick(); }},
+    {.Id = Id::RemoveLink, .Name = "Removelink4", .Member = &TMainForm::Removelink4, .Caption = "&Rimuovi link",
+     .Rules = Guarded, .Status = linkAtCaretStatus, .Run = [](TMainForm& f) { f.Removelink4Click(); }},
+    {.Id = Id::RemoveSpecialLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.removespeclink4Click(); }},
+    {.Id = Id::RemoveFileLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Removelink3Click(); }},
+
+    // --- links of pictures and zones (items of their context menus) ------------------------------
+    {.Id = Id::PictureLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Status = pictureLinkStatus,
+     .Run = [](TMainForm& f) { f.LinkImmagineClick(); }},
+    {.Id = Id::PictureSpecialLink, .Caption = "De&finisci collegamento speciale...", .Rules = Guarded,
+     .Status = pictureLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(false); }},
+    {.Id = Id::PictureLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
+     .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(true); }},
+    {.Id = Id::FollowPictureLink, .Caption = "Se&gui collegamento...", .Rules = Guarded,
+     .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Segui1Click(); }},
+    {.Id = Id::RemovePictureLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
+     .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Removelink1Click(); }},
+    {.Id = Id::ZoneLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Status = zoneLinkStatus,
+     .Run = [](TMainForm& f) { f.LinkZoneClick(); }},
+    {.Id = Id::ZoneSpecialLink, .Caption = "D&efinisci collegamento speciale...", .Rules = Guarded,
+     .Status = zoneLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(false); }},
+    {.Id = Id::ZoneLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
+     .Status = zoneLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(true); }},
+    {.Id = Id::ZoneAnchorLink, .Caption = "Definisci collegamento ad ultima ancora inserita", .Rules = Guarded,
+     .Status = zoneAnchorLinkStatus, .Run = [](TMainForm& f) { f.Definiscicollancora1Click(); }},
+    {.Id = Id::FollowZoneLink, .Caption = "Se&gui collegamento", .Rules = Guarded, .Status = zoneLinkedStatus,
+     .Run = [](TMainForm& f) { f.SeguiCollZoneClick(); }},
+    {.Id = Id::RemoveZoneLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded, .Status = zoneLinkedStatus,
+     .Run = [](TMainForm& f) { f.RemovelinkZoneClick(); }},
+    // --- page and picture properties (the sheet shown first is the item's Tag) ---------------
+    {.Id = Id::PageProperties, .Name = "Proprietpaginasfondo1", .Member = &TMainForm::Proprietpaginasfondo1,
+     .Caption = "&Proprietà pagina, sfondo...", .Hint = "Proprietà pagina", .Icon = "document-properties",
+     .Keys = {Qt::CTRL | Qt::Key_F11}, .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(2); }},
+    {.Id = Id::PageHead, .Name = "AdinizioPagina1", .Member = &TMainForm::AdinizioPagina1,
+     .Caption = "Ad &inizio pagina (HEAD)...", .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(0); }},
+    {.Id = Id::PageInFrame, .Caption = "Sce&gli pagina in cornice...", .Rules = Guarded, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.DiPagina1Click(1); }},
+    {.Id = Id::PageHeaderFooter, .Name = "Intestazioneepi1", .Member = &TMainForm::Intestazioneepi1,
+     .Caption = "&Intestazione e piè di pagina...", .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(3); }},
+    {.Id = Id::PageSlides, .Name = "Diapositive1", .Member = &TMainForm::Diapositive1, .Caption = "&Diapositive...",
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.DiPagina1Click(4); }},
+    {.Id = Id::ImageProperties, .Caption = "&Proprietà immagine...", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietImmag1Click(false); }},
+    {.Id = Id::ImageRollover, .Caption = "&Rollover...", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietImmag1Click(true); }},
+    // --- paragraph styles and frame layouts -----------------------------------------------------
+    // The Formato menu is hidden in help-viewer mode; the rules disable them there.
+    {.Id = Id::StyleList, .Name = "Stili1", .Member = &TMainForm::Stili1, .Caption = "&Stili...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.StyleParButtonClick(); }},
+    {.Id = Id::ParagraphStyle, .Name = "Stileparagrafo1", .Member = &TMainForm::Stileparagrafo1,
+     .Caption = "S&tile paragrafo...", .Hint = "Stile", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Stileparagrafo1Click(); }},
+    {.Id = Id::NewStyle, .Name = "Nuovostile1", .Member = &TMainForm::Nuovostile1, .Caption = "&Nuovo stile...",
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.Nuovostile1Click(); }},
+    {.Id = Id::FrameSetProperties, .Name = "Gestionecorniciavanzata1", .Member = &TMainForm::Gestionecorniciavanzata1,
+     .Caption = "&Gestione avanzata disposizione cornici / frames...", .Hint = "Gestione avanzata cornici",
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.PropCornClick(); }},
+    // --- tables ------------------------------------------------------------------------------------
+    {.Id = Id::TableProperties, .Name = "ProprietaTabella", .Member = &TMainForm::ProprietaTabella,
+     .Caption = "&Proprietà tabella/caselle...", .Hint = "Proprietà tabella", .Rules = Guarded,
+     .Status = tableStatus, .Run = [](TMainForm& f) { f.ProprietaTabellaClick(); }},
+    {.Id = Id::TableAddRowsColumns, .Name = "Aggiungi1", .Member = &TMainForm::Aggiungi1, .Caption = "&Aggiungi...",
+     .Hint = "Aggiungi righe/colonne", .Rules = WhileBusy, .Status = tableStatus,
+     .Run = [](TMainForm& f) { f.Aggiungi1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -225,6 +347,18 @@ std::vector<CommandItem> textMenu(const char* cut, const char* copy, const char*
           separator(),
           namedItem(Id::SelectActiveText, selectAll),
           namedItem(Id::CopyPageBackground, copyBackground)};
+}
+
+// A link menu: the items of its link, then those of every text menu.
+std::vector<CommandItem> withLinkItems(std::vector<CommandItem> linkItems, const std::vector<CommandItem>& text) {
+  linkItems.push_back(separator());
+  linkItems.insert(linkItems.end(), text.begin(), text.end());
+  return linkItems;
+}
+
+std::vector<CommandItem> withItems(std::vector<CommandItem> items, std::initializer_list<CommandItem> more) {
+  items.insert(items.end(), more);
+  return items;
 }
 
 } // namespace
@@ -256,11 +390,21 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::EditMenu, "EditMenu", "&Modifica", true,
        {item(Id::Undo), item(Id::UndoSeveral), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste),
         separator(), item(Id::SelectBoxText)}},
+      // The quick special-link menu goes before N21 (it is the history's).
+      {&TMainForm::Inserisci1, "Inserisci1", "&Inserisci", true,
+       {item(Id::SelfLink), separator(), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink),
+        item(Id::CartLink), item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"),
+        item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
-        item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat)}},
+        item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat),
+        separator(), item(Id::LinkProperties), item(Id::FollowLinkAtCaret), item(Id::RemoveLink), separator(),
+        item(Id::StyleList), item(Id::ParagraphStyle), item(Id::NewStyle), separator(),
+        item(Id::FrameSetProperties)}},
       // The items of the configured browsers follow N28.
+      {&TMainForm::Pagina1, "Pagina1", "&Pagina", true,
+       {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
   };
@@ -275,7 +419,7 @@ const std::vector<ToolbarLayout>& mainToolbars() {
         item(Id::UndoSeveral)}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), item(Id::Font), separator(), item(Id::Bold),
-        item(Id::Italic)}},
+        item(Id::Italic), separator(), item(Id::LinkButton)}},
       {&TMainForm::ToolbarParag, "ToolbarParag", "Paragrafi",
        {box("ParStyle"), separator(), item(Id::AlignLeft), item(Id::AlignCenter), item(Id::AlignRight),
         item(Id::Justify), separator(), item(Id::Bullets), item(Id::Numbers), item(Id::DecreaseIndent),
@@ -287,15 +431,34 @@ const std::vector<ToolbarLayout>& mainToolbars() {
 const std::vector<MenuLayout>& contextMenus() {
   static const std::vector<MenuLayout> menus{
       {&TMainForm::PopupMenuCorniceUnica, "PopupMenuCorniceUnica", nullptr, false,
-       textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1")},
+       withItems(textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1"),
+                 {separator(), namedItem(Id::PageProperties, "Proprietpagina1")})},
       {&TMainForm::PopupMenuCorniceFiglia, "PopupMenuCorniceFiglia", nullptr, false,
-       textMenu("Taglia2", "Copia2", "Incolla2", "SelezionaTutto2", "CopiaSfondoincartellaappunti2")},
+       withItems(textMenu("Taglia2", "Copia2", "Incolla2", "SelezionaTutto2", "CopiaSfondoincartellaappunti2"),
+                 {separator(), namedItem(Id::PageProperties, "ProprietPagina2"),
+                  namedItem(Id::PageInFrame, "PscegliPag1")})},
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
-       textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3")},
+       withItems(textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3"),
+                 {separator(), namedItem(Id::TableProperties, "Propriet1"),
+                  namedItem(Id::TableAddRowsColumns, "Aggiungi3")})},
       {&TMainForm::PopupSpecLink, "PopupSpecLink", nullptr, false,
-       textMenu("Taglia4", "Copia4", "Incolla4", "Selezionatutto4", "CopiaSfondoincartellaappunti4")},
+       withLinkItems({namedItem(Id::FollowSpecialLink, "Seguicollegamento1"),
+                      namedItem(Id::SpecialLinkProperties, "Proprietcollegamento1"),
+                      namedItem(Id::RemoveSpecialLink, "RemoveSpeclink4")},
+                     textMenu("Taglia4", "Copia4", "Incolla4", "Selezionatutto4", "CopiaSfondoincartellaappunti4"))},
       {&TMainForm::PopupGenLink, "PopupGenLink", nullptr, false,
-       textMenu("Taglia6", "Copia6", "Incolla6", "MenuItem16", "CopiaSfondoincartellaappunti5")},
+       withLinkItems({namedItem(Id::FollowFileLink, "SeguiGenLink"), namedItem(Id::FileLinkProperties, "Editafile1"),
+                      namedItem(Id::RemoveFileLink, "Removelink3")},
+                     textMenu("Taglia6", "Copia6", "Incolla6", "MenuItem16", "CopiaSfondoincartellaappunti5"))},
+      {&TMainForm::PopupMenuImmagine, "PopupMenuImmagine", nullptr, false,
+       {namedItem(Id::FollowPictureLink, "Segui1"), namedItem(Id::PictureLink, "DefCollImage"),
+        namedItem(Id::PictureSpecialLink, "DefCollSpecImage"), namedItem(Id::PictureLinkProperties, "Linkproperties1"),
+        namedItem(Id::RemovePictureLink, "Removelink1"), separator(), namedItem(Id::ImageProperties, "ProprietImmag1"),
+        namedItem(Id::ImageRollover, "Rollover1")}},
+      {&TMainForm::PopupMenuZona, "PopupMenuZona", nullptr, false,
+       {namedItem(Id::FollowZoneLink, "SeguiCollZone"), namedItem(Id::ZoneLink, "DefCollZone"),
+        namedItem(Id::ZoneSpecialLink, "DefCollSpecZone"), namedItem(Id::ZoneLinkProperties, "Linkproperties2"),
+        namedItem(Id::ZoneAnchorLink, "Definiscicollancora1"), namedItem(Id::RemoveZoneLink, "RemovelinkZone")}},
       // Filled by the text box with the words it suggests.
       {&TMainForm::PopupMenuSpell, "PopupMenuSpell", nullptr, false, {}},
   };

@@ -127,6 +127,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   buildContextMenus();
   buildPageNavigation();
+  buildLinkMenus();
   buildPrinting();
 
   TimerSave = new QTimer(this);
@@ -264,6 +265,7 @@ void TMainForm::bindEditor() {
   // The editor leaves every link to the window, which plans it.
   Editor->SetAutoJump(false);
   Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
+  Editor->OnProperties = [this](QObject*, QObject* obj) { EditorProperties(obj); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
   Editor->SetLinkedAEHset(mainAEHset);
 }

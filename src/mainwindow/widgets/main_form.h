@@ -15,7 +15,9 @@
 // Dialogs that choose files go through OpenDialogHook and SaveDialogHook,
 // which tests replace; the window's own are Qt's file dialogs.
 
+#include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/links/widgets/separate_window.h"
+#include "dialogs/properties/widgets/property_kit.h"
 #include "document/document_container.h"
 #include "editor/visited_pages.h"
 #include "editor/frame_set_rules.h"
@@ -39,6 +41,7 @@ class QToolBar;
 class QFontDialog;
 class QMenu;
 class TAEHbox;
+class TMyyTable;
 class TAEHpage;
 class TAEHtesto;
 class TAEHconv;
@@ -52,6 +55,7 @@ class TAEHorderedTree;
 class TAEHoggetto;
 class TPageSetupDialog;
 class TPrinterSetupDialog;
+class TFCollega;
 class TFScegliApriHtml;
 struct ImportDialogHost;
 class TAEHParaAttributes;
@@ -64,7 +68,14 @@ class TQoSpinEdit;
 class TQoRuler;
 class TQoSingleTimer;
 class TQoToolBar97;
+class TFFiles;
+class TFlinkPlugin;
+class TFeditLink;
+class TMyyImage;
+class TMyyZona;
 struct LinkPlan;
+struct PropertyDialogHost;
+class QDialog;
 
 // Thrown by a save question answered Cancel: the command that asked ends
 // without doing anything more.
@@ -97,6 +108,10 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The preview menu; the items of the configured browsers follow N28.
   QMenu* Anteprima1 = nullptr;
   QAction* N28 = nullptr;
+  // The page menu.
+  QMenu* Pagina1 = nullptr;
+  QAction *Proprietpaginasfondo1 = nullptr, *AdinizioPagina1 = nullptr, *Intestazioneepi1 = nullptr,
+          *Diapositive1 = nullptr;
   QAction *Importa1 = nullptr, *Filesditesto1 = nullptr;
   QAction *FilePrintItem = nullptr, *Stampatutte1 = nullptr, *Ordinepredefinitopagine1 = nullptr,
           *Impostastampante1 = nullptr, *Impostamargini1 = nullptr;
@@ -107,6 +122,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QAction *LeftAlign = nullptr, *CenterAlign = nullptr, *RightAlign = nullptr, *Justify = nullptr,
           *BulletsButton = nullptr, *NumberButton = nullptr, *RiduciRientroButton = nullptr,
           *AumentaRientroButton = nullptr;
+  QAction *Stili1 = nullptr, *Stileparagrafo1 = nullptr, *Nuovostile1 = nullptr, *Gestionecorniciavanzata1 = nullptr;
   TFFontComboBox* FontName = nullptr;
   TFColorComboBox* FontColor = nullptr;
   TQoSpinEdit* FontSize = nullptr;
@@ -167,6 +183,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Runs the chooser of an opened HTML file in place of showing it modally;
   // answers its result (QDialog::Accepted on OK).
   std::function<int(TFScegliApriHtml& chooser)> OpenHtmlChooserHook;
+  // Runs the link-target chooser in place of showing it modally; answers its
+  // result.
+  std::function<int(TFCollega& chooser)> LinkChooserHook;
 
   // --- life cycle ------------------------------------------------------------------------
   void FormShow();
@@ -295,6 +314,69 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Set while a link is followed.
   bool FFollowingLink = false;
 
+  // --- link editing (main_form_link_editing.cpp) ---------------------------------------------
+  // The commands that give selected text, a picture or a zone its link, edit
+  // or remove it, follow it from the editor and make quick links. The target
+  // is chosen by the link-target chooser (TFCollega) or the special-links
+  // dialog (TFLinkSpec); the link goes on the selection as one undo step.
+  QMenu* Inserisci1 = nullptr;
+  QMenu *PopupMenuImmagine = nullptr, *PopupMenuZona = nullptr;
+  QAction *LinkButton = nullptr, *Collegamento1 = nullptr, *Emaillink1 = nullptr, *Linktoexternalfile1 = nullptr,
+          *Linktoembeddedfile1 = nullptr, *Collegamentospeciale1 = nullptr, *Linktoshoppingcart1 = nullptr,
+          *Collegamentoautoreferente1 = nullptr, *Linktofollowingpage1 = nullptr, *Copertina2 = nullptr,
+          *Copertina6 = nullptr, *Proprietcollegamento2 = nullptr, *Seguicollegamentodoppioclic1 = nullptr,
+          *Removelink4 = nullptr;
+  // The number of the last anchor inserted; -1 none yet.
+  int FLastAnchor = -1;
+  // Run the link dialogs in place of showing them modally (tests answer
+  // them); each is given what the window would hand its dialog.
+  std::function<LinkTargetChoice(const LinkTargetRequest&)> LinkTargetHook;
+  std::function<SpecialLinkResult(SpecialLinkRequest&)> SpecialLinkHook;
+  std::function<int(TFeditLink&)> EditLinkScopeHook;
+  std::function<int(TFFiles&)> FileLinkWindowHook;
+  std::function<int(TFlinkPlugin&)> PluginWindowHook;
+  void LinkButtonClick();
+  void Emaillink1Click();
+  void Linktoexternalfile1Click();
+  void Linktoembeddedfile1Click();
+  // F5 and the cart link.
+  void Collegamentospeciale1Click(bool cart);
+  void Collegamentoautoreferente1Click();
+  void Linktofollowingpage1Click();
+  void Copertina2Click();
+  void Proprietcollegamento1Click();
+  void Proprietcollegamento2Click();
+  void Editafile1Click();
+  void Seguicollegamento1Click();
+  void SeguiGenLinkClick();
+  void Seguicollegamentodoppioclic1Click();
+  void Removelink4Click();
+  void Removelink3Click();
+  void removespeclink4Click();
+  void LinkImmagineClick();
+  void LinkZoneClick();
+  void DefCollSpecImageClick(bool propertiesOnly);
+  void DefCollSpecZoneClick(bool propertiesOnly);
+  void Definiscicollancora1Click();
+  void Segui1Click();
+  void SeguiCollZoneClick();
+  void Removelink1Click();
+  void RemovelinkZoneClick();
+  // True when a link dialog was confirmed (or a linked selection unlinked).
+  bool DefineTextLink(int Kind);
+  bool DefineSpecialLink(bool cart);
+  // The chooser's choice goes on the active control: the selection of a
+  // text box, a picture or a zone; nullptr removes the link.
+  void ApplyChosenLink(TAEHoggetto* Object);
+  void EditSpecialLink(TAEHoggetto* Link);
+  // A plug-in link is edited by its plug-in program when one is set; the
+  // link to keep (Edited: the program edited it).
+  TAEHoggetto* EditPluginLink(TAEHoggetto* Link, const QString& Name, bool& Edited);
+  void EditFileLink(TAEHoggetto* Link, TAEHbox* Box);
+  // A quick special link on the selection to the page of that index.
+  void LinkToSpecialPage(int page);
+  void RemoveTextLink(QObject* Box);
+
   // --- page history and recent pages (main_form_history.cpp) --------------------------------
   // The history: one "oxel://" address per page shown, replayed through
   // OpenHypertextAddress, in the combo of ToolbarHistory. The recent pages:
@@ -365,6 +447,20 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // with a message).
   void ImportDroppedFiles(const QStringList& files);
 
+  // --- tables and form fields (main_form_tables.cpp) ------------------------------------------
+  // The table the table commands act on: the active table view (Cell
+  // none), the table of the active cell box (that box the Cell), else the
+  // same for the control of the table's context menu. False when none.
+  bool FindTableTarget(TMyyTable*& Table, TAEHbox*& Cell);
+  QAction *ProprietaTabella = nullptr, *Aggiungi1 = nullptr;
+  void ProprietaTabellaClick();
+  // The rows or columns the author asks for, at the current cell; refused
+  // without one.
+  void Aggiungi1Click();
+  // The form-field, server-side field and form-start dialogs (for
+  // EditObjectProperties); false for another kind.
+  bool EditFormObjectProperties(TAEHoggetto* Object);
+
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
   void EditorSelectionChange(QObject* sender, QObject* obj);
@@ -384,6 +480,21 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // FCurrentPage when a command set it, else the page of GetCurrentPageView.
   TAEHtesto* GetCurrentPage();
 
+  // --- page and picture properties (main_form_properties.cpp) ----------------------------
+  // What the property dialogs borrow of the window.
+  PropertyDialogHost propertyDialogHost();
+  // The page properties of the current box's page; Tag: the sheet shown first.
+  void DiPagina1Click(int Tag);
+  // The picture properties of the picture view the author works on (the
+  // active control, the active zone's picture, the picture under the menu).
+  void ProprietImmag1Click(bool Rollover);
+  // An object view asked for its properties (a double click).
+  void EditorProperties(QObject* Obj);
+  // Runs the properties dialog of an object view; false for kinds without one.
+  bool EditObjectProperties(QObject* View);
+  // Set by the tests: how the property dialogs run (modally by default).
+  std::function<int(QDialog&)> RunPropertyDialog;
+
   // --- clipboard, undo, keys -----------------------------------------------------------
   void UndoButtonClick();
   void UndoDropClick();
@@ -397,6 +508,31 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The mouse wheel over the window: a read-only editor takes the focus, so
   // that the keys scroll the page shown as the wheel does.
   void WMMouseWheel();
+
+  // --- objects embedded in page text (main_form_objects.cpp) -----------------------------
+  // The prototype library: a document of its own ("*.cus"), loaded from the
+  // option "DefaultLib" when first needed, and the path it is saved to.
+  std::unique_ptr<TAEHset> AEHsetLib;
+  QString AEHsetLibPath;
+  TAEHset* PrototypeLibrary();
+  // The custom components' pop-up: insertion, the library, and the
+  // prototypes marked for quick access (each item's data: the reference).
+  QMenu* PopupCustom = nullptr;
+  void RebuildCustomMenu();
+  // "Componenti personalizzati (librerie)..." and a "*.cus" file opened.
+  void Componentipersonalizzati1Click();
+  void OpenPrototypeLibrary(const QString& fileName);
+  // The openers of new objects, inserted at the caret on OK: a multimedia
+  // object on a sheet (TFmultimedia::Sheet; a library prototype chosen), an
+  // inline object (TFcommenti::Sheet), a floating frame.
+  void InsertMultimedia(int sheet, ObjectRef prototype);
+  void InsertInlineObject(int sheet);
+  void InsertFloatingFrame();
+  // The dialog of the multimedia object, remark or floating frame a view
+  // shows; false for another kind.
+  bool EditMediaObjectProperties(QObject* control);
+  // Runs an object dialog in place of showing it modally (tests); its result.
+  std::function<int(QDialog& dialog)> ObjectDialogHook;
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
@@ -436,6 +572,18 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void ApplyChosenStyle();
   void ParStyleClick();
   void FillStyleCombo();
+  // The styles dialog and the frame-set dialog (main_form_styles.cpp).
+  void StyleParButtonClick();
+  void Stileparagrafo1Click();
+  void Nuovostile1Click();
+  void CreateStyle(const std::string& name, bool apply);
+  void SelectStyleInCombo();
+  // The caret paragraph's own style picked while its text differs from it:
+  // TFstileRif asks whether to change the style or reformat the text.
+  void AskStyleFromSelection(const std::string& name);
+  void PropCornClick();
+  // The name of the style the styles dialog showed last.
+  std::string FLastStyleName;
   void EditorRulerPosChanged(QObject* sender, QObject* obj);
   void RulerTimerTick();
   void RulerIndentChangedAfterMove();
@@ -462,8 +610,28 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void buildToolbars();
   void buildStatusBar();
   void buildContextMenus();
+  // The "&Proprietà..." menus of multimedia objects, remarks and floating frames.
+  void buildObjectMenus();
+  PropertyDialogHost objectDialogHost();
+  int runObjectDialog(QDialog& dialog);
+  bool insertAtCaret(std::unique_ptr<TAEHoggetto> object);
+  bool canInsertObject() const;
+  void runPrototypeLibrary();
   void buildPageNavigation();
   void buildPrinting();
+  // The quick special-link menus and the editor's link menus (after the
+  // page navigation made the quick menus).
+  void buildLinkMenus();
+  LinkDialogHost linkDialogHost();
+  LinkTargetChoice runLinkTargetChooser(const LinkTargetRequest& request);
+  SpecialLinkResult runSpecialLinkDialog(SpecialLinkRequest& request);
+  // The chooser for the active control: each target chosen goes on it, a
+  // new address once the chooser has given it up (into page).
+  LinkTargetChoice chooseAndApply(LinkTargetRequest request, TAEHtesto* page);
+  // The active control, or the control the context menu was opened on.
+  QObject* menuControl(QMenu* menu) const;
+  // The picture a picture command acts on (a zone stands for its picture).
+  TMyyImage* activePicture() const;
   // The profile "PrinterSettings1" loaded, and a printer or file to print with.
   bool loadPrinterProfile();
   // The print dialog in a mode, run by how (modally, or at once).

@@ -140,6 +140,8 @@ void TMainForm::buildContextMenus() {
   Editor->PopupSpecLink = PopupSpecLink;
   Editor->PopupGenLink = PopupGenLink;
   Editor->PopupSpell = PopupMenuSpell;
+
+  buildObjectMenus();
 }
 
 QAction* TMainForm::commandAction(MainCommand id) const {

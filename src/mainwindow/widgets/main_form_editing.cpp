@@ -159,8 +159,16 @@ CommandContext TMainForm::commandContext() const {
   context.CanUndo = mainAEHset->UndoList().CanUndo();
   TAEHParaAttributes* para = Editor->ActiveParaAttributes();
   TAEHTextAttributes* text = Editor->ActiveSelAttributes();
-  if (para && text && !para->NoCaretPosition())
+  if (para && text && !para->NoCaretPosition()) {
     context.Text = TextFacts{text->GetFontStyle(), para->GetAlignment(), para->GetNumbering()};
+    if (const TAEHoggetto* link = text->GetLinkTarget()) {
+      context.Text->LinkKind = link->KindByte();
+      context.Text->LinkSubtype = link->Subtype();
+    }
+  }
+  if (auto* zone = qobject_cast<TMyyZona*>(active)) context.ObjectLinked = zone->LinkTarget() != nullptr;
+  else if (auto* picture = qobject_cast<TMyyImage*>(active)) context.ObjectLinked = picture->LinkTarget() != nullptr;
+  context.AnchorInserted = FLastAnchor >= 0;
   return context;
 }
 
@@ -189,6 +197,11 @@ void TMainForm::RefreshTextControls() {
     FontSize->SetValue(text->GetSize());
     FontName->SetFontName(text->GetFontName());
     FontColor->SetColorValue(static_cast<std::uint32_t>(text->GetColor()));
+    // The link button's hint names the link at the caret (the short part of
+    // its description).
+    const TAEHoggetto* link = text->GetLinkTarget();
+    LinkButton->setToolTip(link ? QStringLiteral("Collegamento a: ") + documentText(link->Describe()).section(QLatin1Char('|'), 0, 0)
+                                : QStringLiteral("Collegamento"));
     EnableClipboardCommands(box && !(box->GetSelStart() == box->GetSelEnd()));
   } else {
     EnableClipboardCommands(false);
@@ -614,7 +627,7 @@ void TMainForm::ApplyChosenStyle() {
   if (!para) return;
   const std::string name = ParStyle->currentText().toLatin1().toStdString();
   if (name != para->GetStyleName()) ApplyStyleToSelection();
-  else refocus();
+  else AskStyleFromSelection(name);
 }
 
 void TMainForm::ParStyleClick() {

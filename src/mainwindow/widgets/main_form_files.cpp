@@ -215,6 +215,10 @@ void TMainForm::OpenFile(const QString& name, bool askSave) {
 }
 
 void TMainForm::OpenSpecialFile(const QString& fileName, const QString& extension) {
+  if (extension == QLatin1String(".cus")) {
+    OpenPrototypeLibrary(fileName);
+    return;
+  }
   if (extension != QLatin1String(".ftpc")) {
     MsgInfo(QString::fromUtf8(NotYetMessage));
     return;

@@ -4,16 +4,20 @@
 // says what becomes of an opened HTML file. The editor closes its page while
 // HTML is imported and shows the first new page afterwards; after an RTF
 // import with headings the editor keeps its page and takes the index at its
-// caret.
+// caret. A page exported from a hypertext that can be found is copied out of
+// that hypertext (the link-target chooser's paste mode) rather than imported
+// from its HTML.
 
 #include "mainwindow/widgets/main_form.h"
 
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/link_dialogs.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
+#include "mainwindow/file_command_rules.h"
 #include "mainwindow/widgets/import_dialog.h"
 #include "mainwindow/widgets/open_html_chooser.h"
 
@@ -33,6 +37,32 @@ void showPathTab(TFimp& dialog) {
   tabs.setTabVisible(tabs.indexOf(dialog.TSnormalPath), false);
   tabs.setTabVisible(tabs.indexOf(dialog.TSnormalPath), true);
   tabs.setCurrentWidget(dialog.TSnormalPath);
+}
+
+// The link-target chooser in paste mode on a page of a hypertext file: the
+// author sees the page and copies it (or another) into the page the editor
+// shows. True when something was pasted.
+bool pastePageFrom(TMainForm& form, const QString& hypertext, int page) {
+  LinkDialogHost host;
+  host.Document = form.mainAEHset;
+  host.MainEditor = form.Editor;
+  host.CurrentPageInstance = [&form] { return form.GetCurrentPage(); };
+  host.ShowPage = [&form](int shown) { form.Editor->SetMainPageNumber(shown); };
+  LinkTargetRequest request;
+  request.Mode = 10;
+  request.SourceFile = hypertext;
+  request.SourcePage = page;
+  return ChooseLinkTarget(host, request, &form, form.LinkChooserHook).Ok;
+}
+
+// The hypertext an HTML file was exported from, when it names one that
+// exists; empty otherwise.
+QString existingMarkedHypertext(const QString& htmlFile, int& pageId) {
+  QString marked;
+  pageId = 0;
+  TAEHtoHtml::ReadPageMarker(htmlFile, pageId, marked);
+  const QString source = markedHypertextFile(htmlFile, marked);
+  return !source.isEmpty() && QFileInfo(source).isFile() ? source : QString();
 }
 
 } // namespace
@@ -196,21 +226,48 @@ void TMainForm::OpenHtmlFile(const QString& fileName, bool askSave) {
       SetModified(true);
       refocus();
       return;
+    case 5:
+      // A new hypertext whose first page is the page copied out of its own.
+      if (askSave && !QuerySaveChanges()) return;
+      NewBlankDocument();
+      Editor->ShowCoverPage();
+      pastePageFrom(*this, source, pageId);
+      break;
+    case 6:
+      // The page copied into a new page of the open hypertext: the editor
+      // shows a page past the last one, which makes it.
+      Editor->SetMainPageNumber(mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)) + 1);
+      if (pastePageFrom(*this, source, pageId)) SetModified(true);
+      afterImport(styles, -1);
+      refocus();
+      return;
     default:
-      // Copying a page out of another hypertext is not offered (the chooser
-      // keeps those choices for a hypertext that cannot be found).
       return;
   }
-  if (choice == 1 || choice == 2) {
+  if (choice >= 1 && choice <= 5) {
     SetModified(true);
     applyEditMode(true);
   }
+  if (choice == 5) afterImport(styles, -1);
   refocus();
 }
 
 void TMainForm::ImportDroppedFiles(const QStringList& files) {
   if (files.isEmpty()) return;
   const QString& first = files.front();
+  // A page exported from a hypertext at hand is copied out of it, not
+  // imported from its HTML.
+  if (openActionFor(first) == OpenAction::Html) {
+    int pageId = 0;
+    const QString source = existingMarkedHypertext(first, pageId);
+    if (!source.isEmpty()) {
+      const int styles = styleSlots(*mainAEHset);
+      if (pastePageFrom(*this, source, pageId)) SetModified(true);
+      afterImport(styles, -1);
+      refocus();
+      return;
+    }
+  }
   // A Word document first: no format here reads it.
   if (TFimp::FormatOfFile(first) < 0) {
     MsgInfo(QString::fromUtf8(WordFileMessage));

@@ -2,6 +2,7 @@
 // out, the main window's side of the separate viewer windows, and the
 // commands, files and addresses that links hand to the program's launcher.
 
+#include "dialogs/links/widgets/file_links.h"
 #include "document/document_container.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
@@ -30,9 +31,6 @@
 namespace {
 
 constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-// The byte of a file link's record that the link-target chooser sets: 1 runs
-// the file without asking which action to take.
-constexpr int FileLinkRunAtOnce = 84;
 
 TAEHbox* boxOf(QObject* control) {
   for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget()) {
@@ -61,7 +59,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-bool TMainForm::ConfirmLinkTarget(const QString& Target) { return MsgYesNo(ConfirmLinkText(Target)) == 6; }
+bool TMainForm::ConfirmLinkTarget(const QString& Target) { return ::ConfirmLinkTarget(Target); }
 
 // --- the editor's links ----------------------------------------------------------------------
 
@@ -179,8 +177,9 @@ void TMainForm::carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj
     case LinkAction::PrintShown: Editor->PrintShownPage(box ? static_cast<QObject*>(box) : Obj); break;
     case LinkAction::PrintNamed: TargetWindowAction(plan.Window, 9); break;
     case LinkAction::ShowPrintDialog: FilePrint(); break;
+    case LinkAction::Plugin: OpenLinkPlugin(target, PluginWindowHook); break;
     case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
-    // The keyword search, the cart, plug-in links and the auto import come
+    // The keyword search, the cart and the auto import come
     // with their windows.
     default: break;
   }
@@ -429,49 +428,14 @@ void TMainForm::OpenDesktopAddress(const QString& Address) {
 
 void TMainForm::OpenFileLink(TAEHoggetto* Link) {
   if (!Link || Link->IsDeleted()) return;
-  TAEHset* document = Link->Document() ? Link->Document() : mainAEHset;
-  const QString name = platform::toUnicode(Link->GetFileName(), document->TextCodePage());
-  const QString shownName = QFileInfo(platform::nativePath(name)).fileName();
-  const QString extension = QFileInfo(shownName).suffix().isEmpty()
-                                ? QString()
-                                : QLatin1Char('.') + QFileInfo(shownName).suffix().toLower();
-  const FileLinkPlan plan = PlanFileLink(Link->Record().u8(FileLinkRunAtOnce), ReadExtOpenMode(extension, 0),
-                                         ReadExtAppPath(extension), shownName);
-  FileLinkAction action = plan.Action;
-  if (action == FileLinkAction::Ask) {
-    const int answer = MsgYesNoCancel(QStringLiteral("Il collegamento su cui hai cliccato punta al file:\r") +
-                                      shownName + QStringLiteral("\rEseguirlo (S\u00EC) o salvarne una copia (No)?"));
-    if (answer == 2) return;
-    action = answer == 6 ? FileLinkAction::Run : FileLinkAction::Save;
-    if (action == FileLinkAction::Run && IsProgramFile(shownName) && !ConfirmLinkTarget(shownName)) return;
+  TFFiles window(this);
+  window.LinkObject = Link;
+  window.ShowHook = FileLinkWindowHook;
+  if (SaveDialogHook) {
+    window.SaveDialogHook = [this](QString& fileName) {
+      int kind = 1;
+      return SaveDialogHook(fileName, kind);
+    };
   }
-  switch (action) {
-    case FileLinkAction::Run: {
-      if (!plan.Confirm.isEmpty() && !ConfirmLinkTarget(plan.Confirm)) return;
-      const QString data = Link->GetDataFile();
-      if (data.isEmpty() || !platform::openWithDesktop(data))
-        MsgError(QStringLiteral("Errore nell'apertura file: ") + shownName);
-      return;
-    }
-    case FileLinkAction::Save: {
-      QString chosen = shownName;
-      bool ok = false;
-      if (SaveDialogHook) {
-        int kind = 1;
-        ok = SaveDialogHook(chosen, kind);
-      } else {
-        chosen = QFileDialog::getSaveFileName(this, QString(), chosen, QStringLiteral("Tutti i files (*.*)"));
-        ok = !chosen.isEmpty();
-      }
-      if (ok && !Link->SaveDataToFile(chosen)) MsgError(QStringLiteral("Errore nell'apertura file: ") + chosen);
-      return;
-    }
-    case FileLinkAction::RunWith: {
-      const QString data = Link->GetDataFile();
-      if (!data.isEmpty()) platform::startProgram(plan.Program, {data});
-      return;
-    }
-    case FileLinkAction::NoEditor: MsgInfo(NoEditorText()); return;
-    default: return;
-  }
+  window.HandleFile();
 }

@@ -101,8 +101,7 @@ bool TFScegliApriHtml::SourceExists() const {
 bool TFScegliApriHtml::ChoiceOffered(int choice) const {
   if (choice < 0 || choice > 6) return false;
   if (choice <= 2) return SourceHypertext.isEmpty();
-  if (SourceHypertext.isEmpty()) return false;
-  return choice <= 4 || !SourceExists();
+  return !SourceHypertext.isEmpty();
 }
 
 void TFScegliApriHtml::FormShow() {

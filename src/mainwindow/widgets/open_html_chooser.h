@@ -7,11 +7,8 @@
 // page can be edited there, a copy of the hypertext opened, or the page
 // copied into a new or the open hypertext (RGaeh, choices 3-6). When that
 // hypertext cannot be found, "Cerca..." looks for it, and choices 3 and 4 ask
-// before they fall back to importing the HTML.
-//
-// Copying a page out of another hypertext (choices 5 and 6) is the work of
-// the link-target chooser's paste mode; until it exists they are offered
-// only where they fall back to importing the HTML (the hypertext is missing).
+// before they fall back to importing the HTML. Copying the page out of its
+// hypertext (choices 5 and 6) is the link-target chooser's paste mode.
 
 #include <QDialog>
 #include <QList>
@@ -52,7 +49,7 @@ class TFScegliApriHtml : public QDialog {
   void FormShow();
   void BCercaClick();
   void BOkClick();
-  // Whether the choice can be made now (5 and 6 only as their fallbacks).
+  // Whether the choice fits the page (0-2 without a hypertext, 3-6 with one).
   bool ChoiceOffered(int choice) const;
   bool SourceExists() const;
 

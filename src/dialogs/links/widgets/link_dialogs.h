@@ -16,6 +16,7 @@
 #include <memory>
 
 class QWidget;
+class TFCollega;
 class TAEHoggetto;
 class TAEHset;
 class TAEHtesto;
@@ -52,7 +53,8 @@ struct LinkTargetRequest {
   // 3 address with a new e-mail address.
   int InitialTab = 0;
   bool HideAnchor = false;
-  // A hypertext file and page to start from (paste mode).
+  // A hypertext file and page to start from (paste mode, 10): the chooser
+  // opens on that page, on the copy tab of the open or the other hypertext.
   QString SourceFile;
   int SourcePage = -1;
   // TFCollega.OnLink: each object chosen or created, when it is.
@@ -76,8 +78,11 @@ struct LinkTargetChoice {
   int Anchor = -1;
 };
 
+// Runs the chooser modally; run, when given, runs it instead (tests fill the
+// dialog and call its handlers) and answers its result.
+using LinkTargetChooserRun = std::function<int(TFCollega& chooser)>;
 LinkTargetChoice ChooseLinkTarget(const LinkDialogHost& host, const LinkTargetRequest& request,
-                                  QWidget* parent = nullptr);
+                                  QWidget* parent = nullptr, const LinkTargetChooserRun& run = {});
 
 // --- the special-links dialog (TFLinkSpec) ---------------------------------------------------
 

@@ -12,6 +12,10 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/file_list_view.h"
+#include "dialogs/links/widgets/link_target_helpers.h"
+#include "converters/html_export.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
 #include "platform/message_box.h"
@@ -40,77 +44,7 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
-QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption) {
-  auto* page = new QWidget(tabs);
-  page->setObjectName(QString::fromLatin1(name));
-  tabs->addTab(page, caption);
-  return page;
-}
-
-TAEHListView* objectList(QWidget* parent, const char* name, TOggettiHel kind) {
-  auto* list = new TAEHListView(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->SetObjects(kind);
-  return list;
-}
-
-// A read-only preview that follows links itself and never takes the focus.
-TInsiemeCornici* preview(QWidget* parent, const char* name) {
-  auto* p = new TInsiemeCornici(parent);
-  p->setObjectName(QString::fromLatin1(name));
-  p->NoFocus = true;
-  p->SetSaveOnExit(false);
-  p->SetReadOnly(true);
-  p->SetAutoJump(true);
-  p->setFocusPolicy(Qt::NoFocus);
-  p->setMinimumSize(240, 180);
-  return p;
-}
-
-// The text box of the first page view of a frame set that shows the page
-// (any page: -1).
-TAEHbox* boxShowing(TAEHCustomFrameSet* frameSet, int page) {
-  if (!frameSet) return nullptr;
-  for (const QPointer<TAEHpage>& view : frameSet->PageViewRegistry) {
-    if (!view || !view->Box) continue;
-    if (page < 0 || (view->StoredPage && view->StoredPage->Index() == page)) return view->Box;
-  }
-  return nullptr;
-}
-
-// The whole editable text of a box as a fragment for another document, and
-// its background.
-bool copyBox(TAEHbox& box, QBuffer& fragment, QBuffer& background) {
-  fragment.open(QIODevice::ReadWrite);
-  background.open(QIODevice::ReadWrite);
-  FragmentCopyOptions options;
-  options.SameDocument = false;
-  WriteBoxFragment(box, box.TextStartPos(), box.TextEndPos(), options, fragment);
-  box.SaveBackground(background);
-  fragment.seek(0);
-  background.seek(0);
-  return fragment.size() > 0;
-}
-
-// A new empty page of the document, registered at the end.
-TAEHoggetto* addEmptyPage(TAEHset& document) {
-  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
-  page->SetKind(TOggettiHel::testoHtml);
-  page->SetDocument(&document);
-  page->Clear();
-  page->InitDefaults();
-  page->SetContent(QByteArray("<Z S0 >", 7) + QByteArray(1, '\0'));
-  return TAEHoggetto::RegisterInSet(std::move(page), -1);
-}
+using namespace link_chooser;
 
 const char* const AddressPrefixes[] = {"http://", "mailto:", "ftp://", "prog:", "run:", "save:"};
 
@@ -125,10 +59,17 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   layout->addWidget(PageControl1, 1);
 
-  // Page of this hypertext.
+  // Page of this hypertext; its panel is shared with the copy of a page.
   TSlinkInterno = tab(PageControl1, "TSlinkInterno", QStringLiteral("Pagina dell'ipertesto"));
+  Panel_LI = new QWidget(TSlinkInterno);
+  Panel_LI->setObjectName(QStringLiteral("Panel_LI"));
   {
-    auto* split = new QSplitter(Qt::Horizontal, TSlinkInterno);
+    auto* panel = new QVBoxLayout(Panel_LI);
+    panel->setContentsMargins(0, 0, 0, 0);
+    LabelLI = new QLabel(Panel_LI);
+    LabelLI->setObjectName(QStringLiteral("LabelLI"));
+    panel->addWidget(LabelLI);
+    auto* split = new QSplitter(Qt::Horizontal, Panel_LI);
     auto* left = new QWidget(split);
     auto* grid = new QGridLayout(left);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -157,39 +98,21 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     LabelAggiornata->hide();
     nav->addWidget(LabelAggiornata);
     v->addLayout(nav);
-    Preview = preview(right, "Preview");
-    PreviewTmp = preview(right, "PreviewTmp");
+    Preview = makePreview(right, "Preview");
+    PreviewTmp = makePreview(right, "PreviewTmp");
     PreviewTmp->hide();
     v->addWidget(Preview, 1);
     v->addWidget(PreviewTmp, 1);
     split->setStretchFactor(1, 1);
-    (new QVBoxLayout(TSlinkInterno))->addWidget(split);
+    panel->addWidget(split, 1);
+    (new QVBoxLayout(TSlinkInterno))->addWidget(Panel_LI);
   }
+  TSlinkInternoC = tab(PageControl1, "TSlinkInternoC", QStringLiteral("Nuova pagina copiando esistente"));
+  new QVBoxLayout(TSlinkInternoC);
 
-  // Page of another hypertext.
+  // Page of another hypertext; its panel is shared with the copy of such a page.
   TSaltroIpertesto = tab(PageControl1, "TSaltroIpertesto", QStringLiteral("Pagina di altro ipertesto"));
-  {
-    auto* grid = new QGridLayout(TSaltroIpertesto);
-    grid->addWidget(new QLabel(QStringLiteral("Ipertesto:"), TSaltroIpertesto), 0, 0);
-    EditFileAI = new QLineEdit(TSaltroIpertesto);
-    EditFileAI->setObjectName(QStringLiteral("EditFileAI"));
-    BsfogliaAI = button(TSaltroIpertesto, "BsfogliaAI", QStringLiteral("Sfoglia..."));
-    grid->addWidget(EditFileAI, 0, 1);
-    grid->addWidget(BsfogliaAI, 0, 2);
-    auto* split = new QSplitter(Qt::Horizontal, TSaltroIpertesto);
-    AEHListViewAI = objectList(split, "AEHListViewAI", TOggettiHel::testoHtml);
-    PreviewAI = preview(split, "PreviewAI");
-    split->setStretchFactor(1, 1);
-    grid->addWidget(split, 1, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Link automatico (mantenendo i path relativi, funziona anche in Internet):"),
-                               TSaltroIpertesto),
-                    2, 0, 1, 3);
-    ElinkAI = new QLineEdit(TSaltroIpertesto);
-    ElinkAI->setObjectName(QStringLiteral("ElinkAI"));
-    grid->addWidget(ElinkAI, 3, 0, 1, 3);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(1, 1);
-  }
+  buildSourceTabs();
 
   // Addresses.
   TSinternet = tab(PageControl1, "TSinternet", QStringLiteral("Indirizzo internet - programma"));
@@ -250,12 +173,22 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     EditMod = new QLineEdit(TSmodelli);
     EditMod->setObjectName(QStringLiteral("EditMod"));
     EditMod->setReadOnly(true);
-    PreviewMod = preview(TSmodelli, "PreviewMod");
-    grid->addWidget(ModelliList, 0, 0);
-    grid->addWidget(PreviewMod, 0, 1);
-    grid->addWidget(EditMod, 1, 0, 1, 2);
+    PreviewMod = makePreview(TSmodelli, "PreviewMod");
+    ToolbarButton971 = button(TSmodelli, "ToolbarButton971", QStringLiteral("Aggiorna"));
+    BBackn = button(TSmodelli, "BBackn", QStringLiteral("Indietro"));
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(ToolbarButton971);
+    tools->addStretch(1);
+    tools->addWidget(BBackn);
+    grid->addLayout(tools, 0, 0, 1, 2);
+    grid->addWidget(ModelliList, 1, 0);
+    grid->addWidget(PreviewMod, 1, 1);
+    grid->addWidget(EditMod, 2, 0, 1, 2);
+    grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
   }
+
+  buildHtmlTab();
 
   TSvuota = tab(PageControl1, "TSvuota", QStringLiteral("Nuova pagina vuota"));
   (new QVBoxLayout(TSvuota))->addWidget(new QLabel(QStringLiteral("...pagina vuota."), TSvuota), 0, Qt::AlignTop);
@@ -309,25 +242,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
       AEHListViewAI->SelectRef(MakeRef(PageKind, target->Index()));
     PreviewDoLink(target && target->Kind() == TOggettiHel::shortObj ? target : nullptr);
   };
-  connect(EditFileAI, &QLineEdit::editingFinished, this, [this] { UpdateOtherHypertext(-1); });
-  connect(BsfogliaAI, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), documentFolder(),
-                                                      QStringLiteral("Ipertesti (*.aeh *.AEH)"));
-    if (file.isEmpty()) return;
-    EditFileAI->setText(file);
-    UpdateOtherHypertext(-1);
-  });
-  connect(AEHListViewAI, &QTreeWidget::itemSelectionChanged, this, [this] {
-    if (const TAEHoggetto* page = AEHListViewAI->SelectedObject()) {
-      PreviewAI->SetMainPageNumber(page->Index());
-      if (!linkEdited_) ElinkAI->setText(AutomaticAddress());
-    }
-    UpdateOkButtons();
-  });
-  connect(ElinkAI, &QLineEdit::textEdited, this, [this] {
-    linkEdited_ = true;
-    UpdateOkButtons();
-  });
+  connectSourceTabs();
   connect(BaggiungiInternetLink, &QPushButton::clicked, this, [this] { BaggiungiInternetLinkClick(); });
   AEHListViewInt->OnEditStop = [this](QObject*) {
     if (TAEHoggetto* link = AEHListViewInt->SelectedObject()) AEHListViewIntEditStop(link, {});
@@ -354,6 +269,8 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     if (file && PageControlZip->currentWidget() == TSalbum) file->Record().setU8(84, on ? 1 : 0);
   });
   connect(ModelliList, &QListWidget::currentRowChanged, this, [this] { ModelliListClick(); });
+  connect(ToolbarButton971, &QPushButton::clicked, this, [this] { ReloadTemplates(); });
+  connect(BBackn, &QPushButton::clicked, this, [this] { PreviewMod->ShowLastVisited(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BokNotChange, &QPushButton::clicked, this, [this] { BokNotChangeClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
@@ -362,12 +279,19 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
 TFCollega::~TFCollega() {
   // The previews let go of the documents before the documents go.
   releaseLivePreview();
-  for (TInsiemeCornici* p : {Preview, PreviewAI, PreviewMod}) p->SetLinkedAEHset(nullptr);
+  releasePrivateDocuments();
+  Preview->SetLinkedAEHset(nullptr);
 }
 
 int TFCollega::Anchor() const { return EditAncor->Value(); }
 
 bool TFCollega::onTab(QWidget* page) const { return PageControl1->currentWidget() == page; }
+
+bool TFCollega::tabOffered(QWidget* page) const { return PageControl1->isTabVisible(PageControl1->indexOf(page)); }
+
+QWidget* TFCollega::offeredOf(QWidget* first, QWidget* second) const {
+  return tabOffered(first) || !tabOffered(second) ? first : second;
+}
 
 QString TFCollega::documentFolder() const {
   if (!host_.Document || host_.Document->AEHFileName().isEmpty()) return QDir::homePath();
@@ -389,30 +313,46 @@ void TFCollega::FormShow() {
                  : Mode == 12               ? QStringLiteral("Scegli file...")
                  : Mode == 6                ? QStringLiteral("Visualizza...")
                                             : QStringLiteral("Collega a..."));
-  PanelAncor->setVisible((Mode == 1 || Mode == 2 || Mode == 3) && !HideAnchor);
+  // Read before the dialog is shown, so from the mode, not from the panel.
+  const bool anchors = (Mode == 1 || Mode == 2 || Mode == 3) && !HideAnchor;
+  PanelAncor->setVisible(anchors);
   EditAncor->SetValue(InitialAnchor);
   CBsfondo->setVisible(Mode >= 9 && Mode <= 11);
-  Preview->AnchorPreview = PanelAncor->isVisible();
+  for (TInsiemeCornici* p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) p->AnchorPreview = anchors;
   Preview->SetAutoJump(Mode != 3);
+  htmlFile_.clear();
+  markedFile_.clear();
+  LabelHtml->hide();
+  BHyp->hide();
   BokNotChange->setVisible(Mode == 0 || Mode == 1);
 
   // The tabs each mode offers.
   struct Offer { QWidget* tab; bool shown; };
   const bool link = Mode <= 2 || Mode == 7 || Mode == 8;
+  const bool newPage = Mode <= 1 || (Mode >= 9 && Mode <= 11);
   const Offer offers[] = {
       {TSlinkInterno, (link && Mode != 8) || (Mode >= 3 && Mode <= 6)},
+      {TSlinkInternoC, newPage},
       {TSaltroIpertesto, link && Mode != 8},
+      {TSaltroIpertestoC, newPage},
       {TSinternet, link || Mode == 4},
       {TSzip, Mode <= 2 || Mode == 4 || Mode == 12},
-      {TSmodelli, Mode <= 1 || (Mode >= 9 && Mode <= 11)},
+      {TSmodelli, newPage},
+      {TShtml, newPage},
       {TSvuota, Mode <= 1 || Mode == 9},
   };
-  for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
+  {
+    // No tab's set-up runs while tabs come and go: the start tab's runs below.
+    const QSignalBlocker quiet(PageControl1);
+    for (const Offer& offer : offers) PageControl1->setTabVisible(PageControl1->indexOf(offer.tab), offer.shown);
+  }
+  setNewPageCaptions();
 
   QWidget* start = TSlinkInterno;
   if (Mode == 8) start = TSinternet;
   else if (Mode == 9) start = TSvuota;
-  else if (Mode == 10 || Mode == 11) start = TSmodelli;
+  else if (Mode == 10) start = TSlinkInternoC;
+  else if (Mode == 11) start = TSmodelli;
   else if (Mode == 12) start = TSzip;
   else if ((Mode == 0 || Mode == 1) && !InitialObject) {
     start = InitialTab == 1 || InitialTab == 3 ? TSinternet : InitialTab == 2 ? TSzip : TSlinkInterno;
@@ -424,7 +364,8 @@ void TFCollega::FormShow() {
   AEHListViewPag->Reload();
   PageControl1->setCurrentWidget(start);
   PageControl1Change();
-  SelectInitialObject();
+  if ((Mode == 10 || Mode == 11) && !SourceFile.isEmpty()) GoToHypertextPage(SourceFile, SourcePage);
+  else SelectInitialObject();
   if (InitialTab == 3 && (Mode == 0 || Mode == 1) && !InitialObject) {
     RGtipoIndIntern->setCurrentIndex(1);
     BaggiungiInternetLinkClick();
@@ -477,7 +418,10 @@ void TFCollega::PageControl1Change() {
   BokNotChange->setEnabled(false);
   CBsfondo->setEnabled(!onTab(TSvuota));
   BokNotChange->setVisible((Mode == 0 || Mode == 1) && onTab(TSlinkInterno));
-  if (onTab(TSinternet)) {
+  moveSharedPanels();
+  if (onTab(TSlinkInternoC) || onTab(TSaltroIpertestoC) || onTab(TShtml)) {
+    enterSourceTab();
+  } else if (onTab(TSinternet)) {
     if (AEHListViewInt->topLevelItemCount() == 0) AEHListViewInt->Reload();
   } else if (onTab(TSzip)) {
     AEHListViewZip->Reload();
@@ -496,16 +440,21 @@ void TFCollega::PageControl1Change() {
         return;
       }
     }
+    enterSourceTab();
   }
   UpdateOkButtons();
 }
 
 void TFCollega::UpdateOkButtons() {
   bool ok = false;
-  if (onTab(TSlinkInterno)) {
+  if (onTab(TSlinkInterno) || onTab(TSlinkInternoC)) {
     ok = AEHListViewPag->SelectedObject() != nullptr && (Mode != 3 || EditAncor->Value() >= 0);
   } else if (onTab(TSaltroIpertesto)) {
     ok = (aehSetAI_ && AEHListViewAI->SelectedObject()) || (linkEdited_ && !ElinkAI->text().isEmpty());
+  } else if (onTab(TSaltroIpertestoC)) {
+    ok = aehSetAI_ && AEHListViewAI->SelectedObject();
+  } else if (onTab(TShtml)) {
+    ok = !htmlFile_.isEmpty() && (!CBpreview->isChecked() || boxShowing(PreviewHtml, -1) != nullptr);
   } else if (onTab(TSinternet)) {
     ok = AEHListViewInt->SelectedObject() != nullptr;
   } else if (onTab(TSzip)) {
@@ -550,7 +499,7 @@ void TFCollega::ShowPagePreview(int page) {
     // it stands, copied into a private document of its own.
     try {
       QBuffer fragment, background;
-      copyBox(*edited, fragment, background);
+      copyBox(*edited, false, fragment, background);
       scratch_ = std::make_unique<TAEHset>();
       scratch_->New();
       scratch_->ViewFactories = host_.Document->ViewFactories;
@@ -615,6 +564,10 @@ bool TFCollega::validHypertext(const QString& file, bool allowOpenDocument) cons
 
 void TFCollega::UpdateOtherHypertext(int page) {
   const QString file = EditFileAI->text();
+  // A file that could not be read was reported once; it stays refused until
+  // another one is chosen.
+  if (!refusedAI_.isEmpty() && refusedAI_ == QFileInfo(file).absoluteFilePath()) return;
+  refusedAI_.clear();
   if (!validHypertext(file, false)) {
     PreviewAI->SetLinkedAEHset(nullptr);
     AEHListViewAI->SetLinkedAEHset(nullptr);
@@ -631,6 +584,7 @@ void TFCollega::UpdateOtherHypertext(int page) {
     aehSetAI_ = std::make_unique<TAEHset>();
     aehSetAI_->ViewFactories = host_.Document ? host_.Document->ViewFactories : ObjectViewFactories{};
     if (!aehSetAI_->LoadFromFile(file)) {
+      refusedAI_ = QFileInfo(file).absoluteFilePath();
       aehSetAI_.reset();
       loadedAI_.clear();
       AEHListViewAI->clear();
@@ -657,15 +611,20 @@ void TFCollega::GoToHypertextPage(const QString& file, int page) {
   const bool thisDocument = host_.Document && !host_.Document->AEHFileName().isEmpty() &&
                             QFileInfo(file).absoluteFilePath().toLower() ==
                                 QFileInfo(host_.Document->AEHFileName()).absoluteFilePath().toLower();
+  // A copy stays a copy: from the copy-from-other tab the page of the open
+  // document is copied, not linked.
+  const bool copying = onTab(TSaltroIpertestoC);
   if (thisDocument) {
-    PageControl1->setCurrentWidget(TSlinkInterno);
+    PageControl1->setCurrentWidget(copying || !tabOffered(TSlinkInterno) ? TSlinkInternoC : TSlinkInterno);
     AEHListViewPag->SelectRef(MakeRef(PageKind, page));
     ShowPagePreview(page);
     UpdateOkButtons();
     return;
   }
-  PageControl1->setCurrentWidget(TSaltroIpertesto);
+  PageControl1->setCurrentWidget(copying || !tabOffered(TSaltroIpertesto) ? TSaltroIpertestoC : TSaltroIpertesto);
   EditFileAI->setText(file);
+  FileListAI->SetDirectory(QFileInfo(file).absolutePath());
+  FileListAI->SetItemIndex(FileListAI->IndexOfPath(QFileInfo(file).absoluteFilePath()));
   UpdateOtherHypertext(page);
 }
 
@@ -760,46 +719,20 @@ void TFCollega::fireOnLink(TAEHoggetto* object) {
   if (OnLink) OnLink(object);
 }
 
-TAEHoggetto* TFCollega::makeNewPage() {
-  if (!host_.Document) return nullptr;
-  TAEHoggetto* page = addEmptyPage(*host_.Document);
-  if (!page) return nullptr;
-  NewPage = page->Index();
-  fireOnLink(page);
-  if (host_.ShowPage) host_.ShowPage(NewPage);
-  return page;
-}
-
-bool TFCollega::commitNewPage() {
-  if (onTab(TSvuota)) {
-    if (Mode != 10 && Mode != 11) makeNewPage();
-    return true;
-  }
-  // A template: its page's text and background go into the page shown.
-  TAEHbox* source = boxShowing(PreviewMod, -1);
-  if (!source) return false;
-  QBuffer fragment, background;
-  copyBox(*source, fragment, background);
-  const bool paste = Mode == 10 || Mode == 11;
-  if (!paste && !makeNewPage()) return false;
-  TAEHbox* target = host_.MainEditor ? qobject_cast<TAEHbox*>(host_.MainEditor->ActiveControl.data()) : nullptr;
-  if (!target) target = boxShowing(host_.MainEditor, paste ? -1 : NewPage);
-  if (!target) return true;
-  if (fragment.size() > 0) {
-    TAEHTextAttributes attributes(*target);
-    attributes.PasteFragment(fragment, QStringLiteral("Copio pagina da preesistente"), true);
-  }
-  if (!paste || CBsfondo->isChecked()) target->LoadBackground(background);
-  return true;
-}
-
 void TFCollega::Commit(int changePage) {
-  if (Edit1->hasFocus()) {
-    BCercaClick();
-    return;
+  // Enter in a search field searches.
+  const std::pair<QLineEdit*, void (TFCollega::*)()> searches[] = {
+      {Edit1, &TFCollega::BCercaClick},        {EditFileAI, &TFCollega::CercaFileAIClick},
+      {EditAI, &TFCollega::BCercaAIClick},     {EditHtml, &TFCollega::CercaHtmlClick},
+  };
+  for (const auto& [field, search] : searches) {
+    if (field->hasFocus()) {
+      (this->*search)();
+      return;
+    }
   }
   if (Mode != 0 && Mode != 9) changePage = 0;
-  if (onTab(TSmodelli) || onTab(TSvuota)) {
+  if (onTab(TSmodelli) || onTab(TSvuota) || onTab(TSlinkInternoC) || onTab(TSaltroIpertestoC) || onTab(TShtml)) {
     if (!commitNewPage()) return;
   } else if (onTab(TSlinkInterno)) {
     TAEHoggetto* page = AEHListViewPag->SelectedObject();
@@ -834,11 +767,15 @@ void TFCollega::Commit(int changePage) {
 
 void TFCollega::done(int result) {
   if (AEHListViewInt->IsEditing()) AEHListViewInt->EndLabelEdit(result != QDialog::Accepted);
+  if (usedAI_ && !FileListAI->Directory().isEmpty()) WriteOption(QStringLiteral("LinkFromAI"), FileListAI->Directory());
+  if (usedHtml_ && !HtmlFiles->Directory().isEmpty()) WriteOption(QStringLiteral("LinkFromH"), HtmlFiles->Directory());
   releaseLivePreview();
+  releasePrivateDocuments();
   QDialog::done(result);
 }
 
-LinkTargetChoice ChooseLinkTarget(const LinkDialogHost& host, const LinkTargetRequest& request, QWidget* parent) {
+LinkTargetChoice ChooseLinkTarget(const LinkDialogHost& host, const LinkTargetRequest& request, QWidget* parent,
+                                  const LinkTargetChooserRun& run) {
   TFCollega dialog(host, parent);
   dialog.Mode = request.Mode;
   dialog.InitialObject = request.InitialObject;
@@ -849,7 +786,7 @@ LinkTargetChoice ChooseLinkTarget(const LinkDialogHost& host, const LinkTargetRe
   dialog.SourcePage = request.SourcePage;
   dialog.OnLink = request.OnLink;
   LinkTargetChoice choice;
-  choice.Ok = dialog.exec() == QDialog::Accepted;
+  choice.Ok = (run ? run(dialog) : dialog.exec()) == QDialog::Accepted;
   if (!choice.Ok) return choice;
   choice.Chosen = dialog.Chosen;
   choice.NewLink = std::move(dialog.NewLink);

@@ -3,13 +3,22 @@
 // a page of this hypertext (with a preview that shows the page being edited
 // as it stands, unsaved text included), a page of another hypertext file, an
 // internet or command address, a file carried by the document, or the source
-// of a new page (an empty page, a template). The caller sets the mode and the
-// inputs, runs it, and reads the results (ChooseLinkTarget in link_dialogs.h
-// does all three).
+// of a new page: an empty page, or a copy of a page of this hypertext, of
+// another hypertext, of a template or of an HTML file. In the paste modes
+// (10, 11) the copy goes into the page shown instead of a new page. The
+// caller sets the mode and the inputs, runs it, and reads the results
+// (ChooseLinkTarget in link_dialogs.h does all three).
 //
 // The live preview never writes into the author's document: the editor's
 // text is copied into a private scratch document that the dialog owns and
-// drops whenever the preview moves on, and with the dialog.
+// drops whenever the preview moves on, and with the dialog. The other
+// sources are private documents too (another hypertext, a template, an HTML
+// file imported by the dialog's own converter), freed when the dialog closes.
+// The author's document changes only on OK: a new page, and the copied text
+// pasted into it (or into the page shown) as one undo step.
+//
+// The tab and commit logic is in link_target_chooser.cpp; the copy tabs, the
+// HTML tab, the file lists and the new-page commit in link_target_sources.cpp.
 
 #include "dialogs/links/widgets/link_dialogs.h"
 
@@ -23,10 +32,14 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 class TAEHListView;
+class TAEHtoHtml;
 class TInsiemeCornici;
+class TQoFileListView;
 class TQoSpinEdit;
+class TAEHbox;
 
 class TFCollega : public QDialog {
   Q_OBJECT
@@ -54,8 +67,15 @@ class TFCollega : public QDialog {
 
   // --- components -----------------------------------------------------------------------------
   QTabWidget* PageControl1 = nullptr;
-  QWidget *TSlinkInterno = nullptr, *TSaltroIpertesto = nullptr, *TSinternet = nullptr, *TSzip = nullptr,
-          *TSmodelli = nullptr, *TSvuota = nullptr;
+  QWidget *TSlinkInterno = nullptr, *TSlinkInternoC = nullptr, *TSaltroIpertesto = nullptr,
+          *TSaltroIpertestoC = nullptr, *TSinternet = nullptr, *TSzip = nullptr, *TSmodelli = nullptr,
+          *TShtml = nullptr, *TSvuota = nullptr;
+  // The page list with its previews, shared by the page tab and the copy of
+  // a page ("Nuova pagina copiando esistente"); the other hypertext's lists
+  // and preview, shared by its two tabs. Each panel sits in whichever of its
+  // two tabs is active; its label says which.
+  QWidget *Panel_LI = nullptr, *Panel_AI = nullptr;
+  QLabel *LabelLI = nullptr, *LabelAI = nullptr;
   // Page tab.
   QLineEdit* Edit1 = nullptr;
   QPushButton* BCerca = nullptr;
@@ -65,10 +85,15 @@ class TFCollega : public QDialog {
   TInsiemeCornici* PreviewTmp = nullptr;
   QLabel* LabelAggiornata = nullptr;
   QPushButton *BIndietro = nullptr, *BCoper = nullptr, *Bsumm = nullptr, *CurPage = nullptr;
-  // Other hypertext.
+  // Other hypertext: the hypertext files of a folder, then the pages of the
+  // file chosen.
+  TQoFileListView* FileListAI = nullptr;
   QLineEdit* EditFileAI = nullptr;
-  QPushButton* BsfogliaAI = nullptr;
+  QPushButton *CercaFileAI = nullptr, *BFileGoBack = nullptr;
+  QToolButton *BiconFAI = nullptr, *BlistFAI = nullptr, *BreportFAI = nullptr;
   TAEHListView* AEHListViewAI = nullptr;
+  QLineEdit* EditAI = nullptr;
+  QPushButton *BCercaAI = nullptr, *BindAI = nullptr, *BCopAI = nullptr, *BSumAI = nullptr;
   TInsiemeCornici* PreviewAI = nullptr;
   QLineEdit* ElinkAI = nullptr;
   // Addresses.
@@ -86,6 +111,20 @@ class TFCollega : public QDialog {
   QListWidget* ModelliList = nullptr;
   QLineEdit* EditMod = nullptr;
   TInsiemeCornici* PreviewMod = nullptr;
+  // "Aggiorna" reads the template folder again; "Indietro" steps back in the
+  // preview.
+  QPushButton *ToolbarButton971 = nullptr, *BBackn = nullptr;
+  // HTML file: the list, its search, the marker of an exported page and the
+  // page as the converter reads it.
+  TQoFileListView* HtmlFiles = nullptr;
+  QLineEdit* EditHtml = nullptr;
+  QPushButton *CercaHtml = nullptr, *BBackHtml = nullptr, *BHyp = nullptr;
+  QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+  QCheckBox *CBpreview = nullptr, *CBfast = nullptr;
+  QLabel* LabelHtml = nullptr;
+  TInsiemeCornici* PreviewHtml = nullptr;
+  // The dialog's own HTML converter, on the private document of the HTML tab.
+  std::unique_ptr<TAEHtoHtml> AEHtoHtml;
   // Anchor, background and buttons.
   QWidget* PanelAncor = nullptr;
   TQoSpinEdit* EditAncor = nullptr;
@@ -115,9 +154,26 @@ class TFCollega : public QDialog {
   void AEHListViewIntEditStop(TAEHoggetto* link, const QString& text);
   // Files.
   TAEHoggetto* AddDiskFile();
+  // The file list of the other-hypertext tabs: the file chosen goes into
+  // EditFileAI and its pages into the page list.
+  void FileListAIClick();
+  // The searches of the file lists: a folder in the typed text becomes the
+  // list's folder, then the next file whose name holds the rest is selected.
+  void CercaFileAIClick();
+  void CercaHtmlClick();
+  void BCercaAIClick();
   // Templates.
   void ReloadTemplates();
   void ModelliListClick();
+  // HTML file: the selected file's marker read, and (with "Preview") the
+  // file imported into the tab's private document.
+  void HtmlFilesClick();
+  void CBpreviewClick();
+  // "Da ipertesto...": the page in the hypertext it was exported from.
+  void BHypClick();
+  // Asks for a file when a marked hypertext is not where the marker says;
+  // true with a file chosen. Tests answer instead of the file dialog.
+  std::function<bool(QString& file)> FindFileHook;
   void BOkClick();
   void BokNotChangeClick();
   void BAnnullaClick();
@@ -128,10 +184,26 @@ class TFCollega : public QDialog {
   void done(int result) override;
 
  private:
+  void buildSourceTabs();
+  void buildHtmlTab();
+  void connectSourceTabs();
   bool onTab(QWidget* tab) const;
+  bool tabOffered(QWidget* tab) const;
+  // The two tabs of a shared panel: the one offered, preferring the first.
+  QWidget* offeredOf(QWidget* first, QWidget* second) const;
+  void moveSharedPanels();
+  void setNewPageCaptions();
+  void enterSourceTab();
   QString documentFolder() const;
   bool validHypertext(const QString& file, bool allowOpenDocument) const;
   void releaseLivePreview();
+  void releasePrivateDocuments();
+  // Imports the HTML file into a fresh private document and shows its first
+  // page; false when no page was made.
+  bool importHtml(const QString& file, bool fast);
+  // The text box a copy tab copies from, and whether its objects belong to
+  // the open document; nullptr when its preview shows no page.
+  TAEHbox* copySource(bool& sameDocument);
   bool commitNewPage();
   TAEHoggetto* makeNewPage();
   void fireOnLink(TAEHoggetto* object);
@@ -139,8 +211,19 @@ class TFCollega : public QDialog {
   LinkDialogHost host_;
   // The private documents: another hypertext, a template, and the scratch
   // copy of the page being edited.
-  std::unique_ptr<TAEHset> aehSetAI_, aehSetMod_, scratch_;
+  std::unique_ptr<TAEHset> aehSetAI_, aehSetMod_, aehSetHtml_, scratch_;
   int previewedPage_ = -1;
   QString loadedAI_, loadedMod_;
   bool linkEdited_ = false;
+  QString refusedAI_;
+  // The HTML file evaluated, and the hypertext and page its marker names.
+  QString htmlFile_, markedFile_;
+  int markedPage_ = -1;
+  // The file and speed of the HTML import the preview shows.
+  QString importedHtml_;
+  // Folders remembered for the next run, written when their tab was used.
+  bool usedAI_ = false, usedHtml_ = false;
+  bool enteredAI_ = false, enteredHtml_ = false;
+  // The automatic address and its label (links only, not copies).
+  QWidget* linkRowAI_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "dialogs/links/widgets/separate_window.h"
 
+#include "dialogs/links/widgets/file_links.h"
+
 #include "converters/window_features.h"
 #include "document/document_container.h"
 #include "document/link_addresses.h"
@@ -428,6 +430,7 @@ void TFseparato::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, T
     case LinkAction::PrintShown: Preview->PrintShownPage(box); break;
     case LinkAction::PrintNamed:
     case LinkAction::ShowPrintDialog: host_.TargetWindowAction(plan.Window, 9); break;
+    case LinkAction::Plugin: OpenLinkPlugin(target); break;
     case LinkAction::Refused:
     default: break;
   }

@@ -477,7 +477,12 @@ void TMyyImage::AfterResize() {
 }
 
 void TMyyImage::DblClick() {
-  FollowImageLink();
+  // A picture that leads nowhere opens its properties while the page is edited.
+  if (!ReadOnly && !GetImageLink()) {
+    if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  } else {
+    FollowImageLink();
+  }
   TMyyVisual::DblClick();
 }
 

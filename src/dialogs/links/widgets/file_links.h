@@ -1,0 +1,109 @@
+#pragma once
+// Three small windows of the link runtime and of link editing:
+//  - TFFiles ("Collegamento a file"): a clicked link to a file the document
+//    carries is run, saved as a copy, or the author chooses, by the file
+//    link's run-without-asking byte and the open mode set for its extension;
+//  - TFlinkPlugin ("Link plugin..."): what a clicked plug-in link stands for
+//    in the authoring program (its plug-in and its link text);
+//  - TFeditLink ("Edit link"): whether a link edit applies to this link only
+//    or to every place the link is repeated in the hypertext.
+//
+// Whatever a document asks to run goes through the program's one launcher
+// (platform/process.h), and a program or script is run only after the author
+// agreed to the file named (the link plan's confirmation).
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class TAEHoggetto;
+class TRadioGroup;
+
+// True when the author agrees that a link starts the target named (the one
+// question asked before anything a document asks to run).
+bool ConfirmLinkTarget(const QString& target);
+
+// A failed desktop open, reported by the code the shell would have given
+// (2, 3 file not found; 5 access denied; 27, 31 no program for the file; 8,
+// 11, 26, 28 to 30, 32 other failures). Other codes say nothing.
+void ReportShellExecuteError(int code, const QString& path);
+
+class TFFiles : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFFiles(QWidget* parent = nullptr);
+  ~TFFiles() override;
+
+  // The clicked file link (kind 3), borrowed for the window's life.
+  TAEHoggetto* LinkObject = nullptr;
+  // The save dialog: true with a file chosen (the name proposed comes in).
+  // By default Qt's file dialog.
+  std::function<bool(QString& fileName)> SaveDialogHook;
+  // How the window is shown when the author must choose; by default modally.
+  std::function<int(TFFiles& window)> ShowHook;
+  // "A&vanzate...": the program options on their extensions tab. The button
+  // is hidden while nobody gives it.
+  std::function<void()> OnAdvanced;
+
+  QLabel *Label1 = nullptr, *LabelFile = nullptr, *Label2 = nullptr;
+  QPushButton *Besegui = nullptr, *Bsalva = nullptr, *Bavanzate = nullptr, *BAnnulla = nullptr;
+
+  // Decides by the link's byte and its extension's setting, and acts; the
+  // window shows only when the author must choose.
+  void HandleFile();
+  void FormShow();
+  void BeseguiClick();
+  void BsalvaClick();
+  void BavanzateClick();
+  void BAnnullaClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // The stored file name without its folders (the only part a temporary or
+  // a proposed file takes).
+  QString shownName() const;
+  QString extension() const;
+  void run(const QString& confirm);
+  void runWith(const QString& program);
+};
+
+class TFlinkPlugin : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFlinkPlugin(QWidget* parent = nullptr);
+  ~TFlinkPlugin() override;
+
+  QLabel *Label1 = nullptr, *LpluginName = nullptr, *Label2 = nullptr, *Llink = nullptr;
+  QPushButton *SpeedButton1 = nullptr, *BOk = nullptr;
+
+  // Fills the window from the link's first stream; false without one.
+  bool LoadPluginLink(TAEHoggetto* link);
+  // "Test!": the link text goes to the desktop (after the confirmation
+  // that every address other than a web or mail one asks).
+  void SpeedButton1Click();
+  QString LinkText() const { return linkText_; }
+
+ private:
+  QString linkText_;
+};
+
+// The runtime of a plug-in link (special link of subtype 10), from the main
+// window and the separate windows. ShowHook shows the window (tests); by
+// default modally.
+void OpenLinkPlugin(TAEHoggetto* link, const std::function<int(TFlinkPlugin&)>& showHook = {});
+
+class TFeditLink : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFeditLink(QWidget* parent = nullptr);
+  ~TFeditLink() override;
+
+  // "Modifica:": 0 "questo link", 1 every place it is repeated (preset).
+  TRadioGroup* RGtipoM = nullptr;
+  QPushButton *Bok = nullptr, *Bannulla = nullptr;
+  void BokClick();
+  void BannullaClick();
+};

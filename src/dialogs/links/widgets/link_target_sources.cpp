@@ -1,0 +1,535 @@
+// The link-target chooser's sources of new pages and of links to other
+// files: the copy of a page of this hypertext, the other hypertext's file
+// list and the copy of its pages, the HTML file tab, and the commit that
+// makes a new page (or fills the page shown) from the page a source
+// previews.
+
+#include "dialogs/links/widgets/link_target_chooser.h"
+
+#include "converters/html_export.h"
+#include "dialogs/links/widgets/link_target_helpers.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/widgets/object_list_view.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/file_list_view.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace link_chooser;
+
+const char* const ChosenText = "...pagina scelta nella lista seguente";
+const char* const CopiedText = "...pagina copiata da quella scelta nella lista seguente";
+
+// The three view buttons of a file list: large icons, small icons, report.
+void viewButtons(QWidget* parent, QHBoxLayout* row, TQoFileListView* list, const char* const names[],
+                 QToolButton* buttons[3]) {
+  static const struct {
+    const char* hint;
+    QStyle::StandardPixmap icon;
+    TViewStyle style;
+  } views[] = {
+      {"Icone grandi", QStyle::SP_FileDialogContentsView, vsIcon},
+      {"Icone piccole", QStyle::SP_FileDialogListView, vsSmallIcon},
+      {"Lista", QStyle::SP_FileDialogDetailedView, vsReport},
+  };
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(names[i]));
+    b->setToolTip(QString::fromUtf8(views[i].hint));
+    b->setIcon(parent->style()->standardIcon(views[i].icon));
+    b->setAutoRaise(true);
+    const TViewStyle style = views[i].style;
+    QObject::connect(b, &QToolButton::clicked, list, [list, style] { list->SetViewStyle(style); });
+    row->addWidget(b);
+    buttons[i] = b;
+  }
+}
+
+// A file list with its search field and "Cerca" above it, and "Directory
+// precedente" with the view buttons between them. Names: the field, "Cerca",
+// the list, "Directory precedente", the three view buttons.
+struct FileListPane {
+  QLineEdit* edit;
+  QPushButton* search;
+  TQoFileListView* list;
+  QPushButton* up;
+  QToolButton* views[3];
+};
+
+FileListPane fileListPane(QWidget* parent, QVBoxLayout* into, const char* const names[7], const QString& mask) {
+  FileListPane pane{};
+  auto* searchRow = new QHBoxLayout;
+  pane.edit = new QLineEdit(parent);
+  pane.edit->setObjectName(QString::fromLatin1(names[0]));
+  pane.search = button(parent, names[1], QStringLiteral("Cerca"));
+  searchRow->addWidget(pane.edit, 1);
+  searchRow->addWidget(pane.search);
+  into->addLayout(searchRow);
+  pane.list = new TQoFileListView(parent);
+  pane.list->setObjectName(QString::fromLatin1(names[2]));
+  pane.list->SetMask(mask);
+  pane.list->SetReadOnly(true);
+  pane.list->SetViewStyle(vsReport);
+  auto* tools = new QHBoxLayout;
+  pane.up = button(parent, names[3], QStringLiteral("Su"));
+  pane.up->setToolTip(QStringLiteral("Directory precedente"));
+  tools->addWidget(pane.up);
+  tools->addStretch(1);
+  viewButtons(parent, tools, pane.list, names + 4, pane.views);
+  into->addLayout(tools);
+  into->addWidget(pane.list, 1);
+  return pane;
+}
+
+// The search of a file list: a folder in the typed text (when it exists and
+// differs) becomes the list's folder; then the next entry after the selected
+// one whose name holds the rest of the text is selected, none when none.
+void searchFileList(TQoFileListView& list, const QString& typed) {
+  const QString text = typed.trimmed();
+  if (text.isEmpty()) return;
+  const int cut = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+  const QString name = text.mid(cut + 1);
+  if (cut >= 0) {
+    const QString folder = QDir::fromNativeSeparators(text.left(cut + 1));
+    if (QFileInfo(folder).isDir() &&
+        QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) != QDir::cleanPath(list.Directory()))
+      list.SetDirectory(folder);
+  }
+  for (int i = list.ItemIndex() + 1; i < list.ItemCount(); ++i) {
+    if (list.Item(i).Caption.contains(name, Qt::CaseInsensitive)) {
+      list.SetItemIndex(i);
+      return;
+    }
+  }
+  list.SetItemIndex(-1);
+}
+
+// Moves a panel into the layout of the tab that now shows it.
+void moveInto(QWidget* panel, QWidget* host) {
+  if (panel->parentWidget() == host) return;
+  if (QLayout* old = panel->parentWidget() ? panel->parentWidget()->layout() : nullptr) old->removeWidget(panel);
+  host->layout()->addWidget(panel);
+  panel->show();
+}
+
+} // namespace
+
+void TFCollega::buildSourceTabs() {
+  Panel_AI = new QWidget(TSaltroIpertesto);
+  Panel_AI->setObjectName(QStringLiteral("Panel_AI"));
+  auto* panel = new QVBoxLayout(Panel_AI);
+  panel->setContentsMargins(0, 0, 0, 0);
+  LabelAI = new QLabel(Panel_AI);
+  LabelAI->setObjectName(QStringLiteral("LabelAI"));
+  panel->addWidget(LabelAI);
+  auto* split = new QSplitter(Qt::Horizontal, Panel_AI);
+
+  // The hypertext files of a folder.
+  auto* files = new QWidget(split);
+  auto* fv = new QVBoxLayout(files);
+  fv->setContentsMargins(0, 0, 0, 0);
+  fv->addWidget(new QLabel(QStringLiteral("Ipertesto:"), files));
+  static const char* const fileNames[7] = {"EditFileAI", "CercaFileAI", "FileListAI", "BFileGoBack",
+                                           "BiconFAI",   "BlistFAI",    "BreportFAI"};
+  const FileListPane filePane = fileListPane(files, fv, fileNames, QStringLiteral("*.aeh;"));
+  EditFileAI = filePane.edit;
+  CercaFileAI = filePane.search;
+  FileListAI = filePane.list;
+  BFileGoBack = filePane.up;
+  BiconFAI = filePane.views[0];
+  BlistFAI = filePane.views[1];
+  BreportFAI = filePane.views[2];
+
+  // Its pages.
+  auto* pagesPane = new QWidget(split);
+  auto* pv = new QGridLayout(pagesPane);
+  pv->setContentsMargins(0, 0, 0, 0);
+  pv->addWidget(new QLabel(QStringLiteral("Cerca pagina per titolo:"), pagesPane), 0, 0, 1, 2);
+  EditAI = new QLineEdit(pagesPane);
+  EditAI->setObjectName(QStringLiteral("EditAI"));
+  BCercaAI = button(pagesPane, "BCercaAI", QStringLiteral("Cerca"));
+  pv->addWidget(EditAI, 1, 0);
+  pv->addWidget(BCercaAI, 1, 1);
+  AEHListViewAI = objectList(pagesPane, "AEHListViewAI", TOggettiHel::testoHtml);
+  AEHListViewAI->header()->resizeSection(TAEHListView::ColTitle, 120);
+  pv->addWidget(AEHListViewAI, 2, 0, 1, 2);
+
+  // The page chosen.
+  auto* right = new QWidget(split);
+  auto* rv = new QVBoxLayout(right);
+  rv->setContentsMargins(0, 0, 0, 0);
+  auto* nav = new QHBoxLayout;
+  BindAI = button(right, "BindAI", QStringLiteral("Indietro"));
+  BCopAI = button(right, "BCopAI", QStringLiteral("Copertina"));
+  BSumAI = button(right, "BSumAI", QStringLiteral("Sommario"));
+  for (QPushButton* b : {BindAI, BCopAI, BSumAI}) nav->addWidget(b);
+  nav->addStretch(1);
+  rv->addLayout(nav);
+  PreviewAI = makePreview(right, "PreviewAI");
+  rv->addWidget(PreviewAI, 1);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 2);
+  split->setStretchFactor(2, 3);
+  panel->addWidget(split, 1);
+
+  // The address of a link to the page (not for a copy).
+  linkRowAI_ = new QWidget(Panel_AI);
+  auto* link = new QVBoxLayout(linkRowAI_);
+  link->setContentsMargins(0, 0, 0, 0);
+  link->addWidget(
+      new QLabel(QStringLiteral("Link automatico (mantenendo i path relativi, funziona anche in Internet):"), linkRowAI_));
+  ElinkAI = new QLineEdit(linkRowAI_);
+  ElinkAI->setObjectName(QStringLiteral("ElinkAI"));
+  link->addWidget(ElinkAI);
+  panel->addWidget(linkRowAI_);
+  (new QVBoxLayout(TSaltroIpertesto))->addWidget(Panel_AI);
+
+  TSaltroIpertestoC = tab(PageControl1, "TSaltroIpertestoC", QStringLiteral("Nuova copiando altro ipertesto"));
+  new QVBoxLayout(TSaltroIpertestoC);
+}
+
+void TFCollega::buildHtmlTab() {
+  TShtml = tab(PageControl1, "TShtml", QStringLiteral("Nuova copiando pagina Html"));
+  auto* split = new QSplitter(Qt::Horizontal, TShtml);
+  auto* left = new QWidget(split);
+  auto* lv = new QVBoxLayout(left);
+  lv->setContentsMargins(0, 0, 0, 0);
+  static const char* const htmlNames[7] = {"EditHtml",     "CercaHtml",    "HtmlFiles",   "BBackHtml",
+                                           "SpeedButton1", "SpeedButton2", "SpeedButton3"};
+  const FileListPane htmlPane = fileListPane(left, lv, htmlNames, QStringLiteral("*.htm;*.html;"));
+  EditHtml = htmlPane.edit;
+  CercaHtml = htmlPane.search;
+  HtmlFiles = htmlPane.list;
+  BBackHtml = htmlPane.up;
+  SpeedButton1 = htmlPane.views[0];
+  SpeedButton2 = htmlPane.views[1];
+  SpeedButton3 = htmlPane.views[2];
+
+  auto* right = new QWidget(split);
+  auto* rv = new QVBoxLayout(right);
+  rv->setContentsMargins(0, 0, 0, 0);
+  auto* options = new QHBoxLayout;
+  CBpreview = new QCheckBox(QStringLiteral("Preview"), right);
+  CBpreview->setObjectName(QStringLiteral("CBpreview"));
+  CBpreview->setChecked(true);
+  CBfast = new QCheckBox(QStringLiteral("(fast)"), right);
+  CBfast->setObjectName(QStringLiteral("CBfast"));
+  BHyp = button(right, "BHyp", QStringLiteral("Da ipertesto..."));
+  BHyp->hide();
+  options->addWidget(CBpreview);
+  options->addWidget(CBfast);
+  options->addStretch(1);
+  options->addWidget(BHyp);
+  rv->addLayout(options);
+  LabelHtml = new QLabel(right);
+  LabelHtml->setObjectName(QStringLiteral("LabelHtml"));
+  LabelHtml->setWordWrap(true);
+  LabelHtml->hide();
+  rv->addWidget(LabelHtml);
+  PreviewHtml = makePreview(right, "PreviewHtml");
+  rv->addWidget(PreviewHtml, 1);
+  split->setStretchFactor(1, 1);
+  (new QVBoxLayout(TShtml))->addWidget(split);
+  AEHtoHtml = std::make_unique<TAEHtoHtml>();
+}
+
+void TFCollega::connectSourceTabs() {
+  FileListAI->OnChange = [this](QObject*) { FileListAIClick(); };
+  FileListAI->OnDirectoryChanged = [this](QObject*) { usedAI_ = true; };
+  connect(CercaFileAI, &QPushButton::clicked, this, [this] { CercaFileAIClick(); });
+  connect(BFileGoBack, &QPushButton::clicked, this, [this] { FileListAI->GoUp(); });
+  connect(AEHListViewAI, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (const TAEHoggetto* page = AEHListViewAI->SelectedObject()) {
+      if (PreviewAI->MainPageNumber() != page->Index()) PreviewAI->SetMainPageNumber(page->Index());
+      if (!linkEdited_) ElinkAI->setText(AutomaticAddress());
+    }
+    UpdateOkButtons();
+  });
+  connect(AEHListViewAI, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (BOk->isEnabled()) BOkClick();
+  });
+  connect(BCercaAI, &QPushButton::clicked, this, [this] { BCercaAIClick(); });
+  auto selectShownAI = [this](int page) {
+    if (page >= 0) AEHListViewAI->SelectRef(MakeRef(PageKind, page));
+  };
+  connect(BindAI, &QPushButton::clicked, this, [this, selectShownAI] { selectShownAI(PreviewAI->ShowLastVisited()); });
+  connect(BCopAI, &QPushButton::clicked, this, [this, selectShownAI] { selectShownAI(PreviewAI->ShowCoverPage()); });
+  connect(BSumAI, &QPushButton::clicked, this, [this, selectShownAI] { selectShownAI(PreviewAI->ShowSummaryPage()); });
+  connect(ElinkAI, &QLineEdit::textEdited, this, [this] {
+    linkEdited_ = true;
+    UpdateOkButtons();
+  });
+
+  HtmlFiles->OnChange = [this](QObject*) { HtmlFilesClick(); };
+  HtmlFiles->OnDirectoryChanged = [this](QObject*) { usedHtml_ = true; };
+  connect(CercaHtml, &QPushButton::clicked, this, [this] { CercaHtmlClick(); });
+  connect(BBackHtml, &QPushButton::clicked, this, [this] { HtmlFiles->GoUp(); });
+  connect(CBpreview, &QCheckBox::clicked, this, [this] { CBpreviewClick(); });
+  connect(CBfast, &QCheckBox::clicked, this, [this] { CBpreviewClick(); });
+  connect(BHyp, &QPushButton::clicked, this, [this] { BHypClick(); });
+  PreviewHtml->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) {
+    PreviewDoLink(target && target->Kind() == TOggettiHel::shortObj ? target : nullptr);
+  };
+  PreviewMod->OnDoLink = PreviewHtml->OnDoLink;
+}
+
+// --- tabs -------------------------------------------------------------------------------------------
+
+void TFCollega::setNewPageCaptions() {
+  const bool newOrPaste = Mode >= 9 && Mode <= 11;
+  const bool paste = Mode == 10 || Mode == 11;
+  const auto caption = [this](QWidget* page, const QString& text) {
+    PageControl1->setTabText(PageControl1->indexOf(page), text);
+  };
+  caption(TSlinkInternoC, newOrPaste ? QStringLiteral("Da pagina esistente")
+                                     : QStringLiteral("Nuova pagina copiando esistente"));
+  caption(TSaltroIpertestoC, newOrPaste  ? QStringLiteral("Da altro ipertesto")
+                             : Mode <= 1 ? QStringLiteral("Nuova copiando da altro ipertesto")
+                                         : QStringLiteral("Nuova copiando altro ipertesto"));
+  caption(TSmodelli, newOrPaste ? QStringLiteral("Da modello") : QStringLiteral("Nuova pagina da modello"));
+  caption(TShtml, paste ? QStringLiteral("Da file Html") : QStringLiteral("Nuova copiando pagina Html"));
+}
+
+void TFCollega::moveSharedPanels() {
+  const bool copyPage = onTab(TSlinkInternoC);
+  moveInto(Panel_LI, copyPage ? TSlinkInternoC : TSlinkInterno);
+  LabelLI->setText(QString::fromUtf8(copyPage ? CopiedText : ChosenText));
+  const bool copyOther = onTab(TSaltroIpertestoC);
+  moveInto(Panel_AI, copyOther ? TSaltroIpertestoC : TSaltroIpertesto);
+  LabelAI->setText(QString::fromUtf8(copyOther ? CopiedText : ChosenText));
+  linkRowAI_->setVisible(!copyOther);
+}
+
+void TFCollega::enterSourceTab() {
+  if (onTab(TSaltroIpertesto) || onTab(TSaltroIpertestoC)) {
+    if (!enteredAI_) {
+      enteredAI_ = true;
+      // A link is made relative to the open document: its folder is where
+      // the author looks first. A copy starts where the last one was taken.
+      const QString remembered = ReadOption(QStringLiteral("LinkFromAI"));
+      const bool saved = host_.Document && !host_.Document->AEHFileName().isEmpty();
+      FileListAI->SetDirectory(onTab(TSaltroIpertesto) && saved ? documentFolder()
+                               : QFileInfo(remembered).isDir()   ? remembered
+                                                                 : documentFolder());
+      usedAI_ = false;
+    }
+    UpdateOtherHypertext(-1);
+  } else if (onTab(TShtml)) {
+    if (!enteredHtml_) {
+      enteredHtml_ = true;
+      const QString remembered = ReadOption(QStringLiteral("LinkFromH"));
+      HtmlFiles->SetDirectory(QFileInfo(remembered).isDir() ? remembered : documentFolder());
+      usedHtml_ = false;
+    }
+    HtmlFilesClick();
+  }
+}
+
+// --- other hypertext -------------------------------------------------------------------------------
+
+void TFCollega::FileListAIClick() {
+  const int item = FileListAI->ItemIndex();
+  const QString file = item >= 0 ? FileListAI->ItemFilePath(item) : QString();
+  // A folder is opened by a double click; only a file is a choice.
+  if (file.isEmpty()) return;
+  usedAI_ = true;
+  EditFileAI->setText(file);
+  UpdateOtherHypertext(-1);
+}
+
+void TFCollega::CercaFileAIClick() {
+  searchFileList(*FileListAI, EditFileAI->text());
+  FileListAIClick();
+}
+
+void TFCollega::BCercaAIClick() { ListViewFindNext(AEHListViewAI, EditAI->text()); }
+
+// --- HTML file -------------------------------------------------------------------------------------
+
+void TFCollega::CercaHtmlClick() {
+  searchFileList(*HtmlFiles, EditHtml->text());
+  HtmlFilesClick();
+}
+
+void TFCollega::HtmlFilesClick() {
+  const int item = HtmlFiles->ItemIndex();
+  const QString file = item >= 0 ? HtmlFiles->ItemFilePath(item) : QString();
+  if (!file.isEmpty()) usedHtml_ = true;
+  const bool again = file == htmlFile_ && aehSetHtml_ &&
+                     importedHtml_ == file + (CBfast->isChecked() ? QStringLiteral("|fast") : QString());
+  htmlFile_ = file;
+
+  int pageId = 0;
+  QString marked;
+  if (!file.isEmpty()) TAEHtoHtml::ReadPageMarker(file, pageId, marked);
+  markedFile_ = markedHypertextFile(file, marked);
+  markedPage_ = pageId;
+  LabelHtml->setVisible(!marked.isEmpty());
+  BHyp->setVisible(!marked.isEmpty());
+  if (!marked.isEmpty()) {
+    LabelHtml->setText(QStringLiteral("Questa pagina html è marcata come appartenente all'ipertesto  \"") + marked +
+                       QStringLiteral("\" E' preferibile prelevare la pagina direttamente dall'ipertesto in "
+                                      "questione, usando il pulsante \"Da ipertesto\""));
+  }
+
+  if (!again) {
+    PreviewHtml->SetLinkedAEHset(nullptr);
+    AEHtoHtml->LinkedAEHset = nullptr;
+    aehSetHtml_.reset();
+    importedHtml_.clear();
+    if (QFileInfo(file).isFile() && CBpreview->isChecked()) importHtml(file, CBfast->isChecked());
+  }
+  UpdateOkButtons();
+}
+
+void TFCollega::CBpreviewClick() {
+  importedHtml_.clear();
+  HtmlFilesClick();
+}
+
+bool TFCollega::importHtml(const QString& file, bool fast) {
+  PreviewHtml->SetLinkedAEHset(nullptr);
+  AEHtoHtml->LinkedAEHset = nullptr;
+  aehSetHtml_ = std::make_unique<TAEHset>();
+  aehSetHtml_->New();
+  aehSetHtml_->ViewFactories = host_.Document ? host_.Document->ViewFactories : ObjectViewFactories{};
+  AEHtoHtml->LinkedAEHset = aehSetHtml_.get();
+  AEHtoHtml->ImpPreview = fast;
+  AEHtoHtml->OnExpProgress = nullptr;
+  int first = -1;
+  try {
+    first = AEHtoHtml->ImportFiles(QStringList{file}, false);
+  } catch (...) {
+    absorbFailure("an HTML file that cannot be read shows no page");
+    first = -1;
+  }
+  importedHtml_ = file + (fast ? QStringLiteral("|fast") : QString());
+  PreviewHtml->SetLinkedAEHset(aehSetHtml_.get());
+  if (first < 0) return false;
+  PreviewHtml->SetMainPageNumber(first);
+  return link_chooser::boxShowing(PreviewHtml, -1) != nullptr;
+}
+
+void TFCollega::BHypClick() {
+  QString file = markedFile_;
+  if (file.isEmpty()) return;
+  if (!QFileInfo(file).isFile()) {
+    QString found = file;
+    bool chosen = false;
+    if (FindFileHook) {
+      chosen = FindFileHook(found);
+    } else {
+      found = QFileDialog::getOpenFileName(this, QStringLiteral("File non trovato. Ricerca file:"), file,
+                                           QStringLiteral("Ipertesti (*.aeh *.AEH)"));
+      chosen = !found.isEmpty();
+    }
+    if (!chosen || found.isEmpty()) return;
+    file = QFileInfo(found).absoluteFilePath();
+    markedFile_ = file;
+  }
+  GoToHypertextPage(file, markedPage_);
+}
+
+// --- the new page ----------------------------------------------------------------------------------
+
+void TFCollega::releasePrivateDocuments() {
+  for (TInsiemeCornici* p : {PreviewAI, PreviewMod, PreviewHtml}) p->SetLinkedAEHset(nullptr);
+  AEHListViewAI->SetLinkedAEHset(nullptr);
+  AEHListViewAI->clear();
+  if (AEHtoHtml) AEHtoHtml->LinkedAEHset = nullptr;
+  aehSetAI_.reset();
+  aehSetMod_.reset();
+  aehSetHtml_.reset();
+  loadedAI_.clear();
+  loadedMod_.clear();
+  importedHtml_.clear();
+}
+
+TAEHbox* TFCollega::copySource(bool& sameDocument) {
+  sameDocument = false;
+  if (onTab(TSlinkInternoC)) {
+    if (!AEHListViewPag->SelectedObject()) return nullptr;
+    // The page's own objects are referred to, not copied. The page being
+    // edited is copied from the editor, as the live preview shows it.
+    sameDocument = true;
+    if (ShowsLivePreview()) {
+      if (TAEHbox* edited = boxShowing(host_.MainEditor, previewedPage_)) return edited;
+    }
+    return boxShowing(Preview, previewedPage_);
+  }
+  if (onTab(TSaltroIpertestoC)) return aehSetAI_ ? boxShowing(PreviewAI, PreviewAI->MainPageNumber()) : nullptr;
+  if (onTab(TSmodelli)) return aehSetMod_ ? boxShowing(PreviewMod, PreviewMod->MainPageNumber()) : nullptr;
+  if (!onTab(TShtml) || !QFileInfo(htmlFile_).isFile()) return nullptr;
+  if (!CBpreview->isChecked() || CBfast->isChecked()) {
+    // The preview was quick or absent: the page is read now, whole.
+    if (ReadOption(QStringLiteral("impHTML")) != QLatin1String("1")) {
+      MsgInfo(QStringLiteral("Questo programma non è stato pensato per l'import HTML. Potreste quindi ottenere "
+                             "risultati migliori facendo Copia e incolla da browser."));
+      WriteOption(QStringLiteral("impHTML"), QStringLiteral("1"));
+    }
+    if (!importHtml(htmlFile_, false)) return nullptr;
+  }
+  return aehSetHtml_ ? boxShowing(PreviewHtml, PreviewHtml->MainPageNumber()) : nullptr;
+}
+
+TAEHoggetto* TFCollega::makeNewPage() {
+  if (!host_.Document) return nullptr;
+  TAEHoggetto* page = addEmptyPage(*host_.Document);
+  if (!page) return nullptr;
+  NewPage = page->Index();
+  fireOnLink(page);
+  if (host_.ShowPage) host_.ShowPage(NewPage);
+  return page;
+}
+
+bool TFCollega::commitNewPage() {
+  const bool paste = Mode == 10 || Mode == 11;
+  if (onTab(TSvuota)) {
+    if (!paste) makeNewPage();
+    return true;
+  }
+  bool sameDocument = false;
+  TAEHbox* source = copySource(sameDocument);
+  // A source that shows no page gives nothing: the chooser stays open.
+  if (!source) return false;
+  QBuffer fragment, background;
+  copyBox(*source, sameDocument, fragment, background);
+  TAEHbox* target = nullptr;
+  if (paste) {
+    target = host_.MainEditor ? host_.MainEditor->CurrentBox() : nullptr;
+  } else {
+    if (!makeNewPage()) return false;
+    target = boxShowing(host_.MainEditor, NewPage);
+  }
+  if (!target) return true;
+  if (fragment.size() > 0) {
+    TAEHTextAttributes attributes(*target);
+    attributes.PasteFragment(fragment, QStringLiteral("Copio pagina da preesistente"), true);
+  }
+  if (!paste || CBsfondo->isChecked()) target->LoadBackground(background);
+  if (!paste && host_.MainEditor) host_.MainEditor->CaretToPageStart();
+  return true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// TFmoduli ("Inserisci elementi di modulo" / "Proprietà elementi di
+// modulo"): one form field (inputStat) of nine kinds, one sheet a kind. Given
+// a field it edits it in place (the kind cannot change); given none it makes
+// a new field of the main document at OK (Made, not registered) for the
+// caller to insert.
+
+#include "dialogs/properties/widgets/form_field_rules.h"
+#include "dialogs/properties/widgets/property_kit.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableWidget;
+class TWrapperPanel;
+class TQoSpinEdit;
+
+class TFmoduli : public PropertyForm {
+  Q_OBJECT
+ public:
+  explicit TFmoduli(PropertyDialogHost host, QWidget* parent = nullptr);
+  ~TFmoduli() override;
+
+  // --- components (objectName as the member) ----------------------------------------------
+  QLineEdit* Ename = nullptr;
+  QLabel* LabelScegli = nullptr;  // "(scegli una linguetta:)"
+  QTabWidget *PageControl2 = nullptr, *PageControl1 = nullptr;
+  QLineEdit *Ecasella = nullptr, *EPass = nullptr, *Efile = nullptr;
+  TQoSpinEdit *EsizeCasella = nullptr, *EsizePass = nullptr, *EsizeFile = nullptr;
+  QCheckBox *CBputvCasella = nullptr, *CBPutVPass = nullptr, *CBputvFile = nullptr;
+  QPlainTextEdit* MemoMemo = nullptr;
+  TQoSpinEdit *Erows = nullptr, *Ecols = nullptr;
+  QCheckBox* CBPutVbox = nullptr;
+  QLineEdit* Einvisibile = nullptr;
+  QLineEdit* Eradio = nullptr;
+  QCheckBox* CBCheckRadio = nullptr;
+  QLineEdit* Echeck = nullptr;
+  QCheckBox* CBCheckBox = nullptr;
+  QTableWidget* StringGrid1 = nullptr;
+  TQoSpinEdit *ElistROws = nullptr, *ElistTotRows = nullptr;
+  QCheckBox* CBmultiple = nullptr;
+  QLineEdit* EParList = nullptr;  // hidden
+  QTableWidget* StringGrid2 = nullptr;
+  TQoSpinEdit* EcomboTotRows = nullptr;
+  TQoSpinEdit* CBsize = nullptr;  // hidden
+  QLineEdit* EparCombo = nullptr; // hidden
+  TWrapperPanel* WrapperPanel1 = nullptr;
+  QPushButton *BOk = nullptr, *BAnnulla = nullptr;
+
+  // --- inputs, fields and result ----------------------------------------------------------------
+  // The field edited; none to make one.
+  TAEHoggetto* FieldObject = nullptr;
+  // The field made at OK (FieldObject then points at it); the caller takes it.
+  std::unique_ptr<TAEHoggetto> Made;
+  bool CanChangeKind = true;
+
+  // --- handlers -------------------------------------------------------------------------------
+  void FormShow();
+  void BOkClick();
+  // The kind of the sheet in front (1 to 9).
+  int SheetKind() const;
+  void SetSheetKind(int kind);
+  // A grid's rows as the record counts them: its items plus the title row.
+  static int GridRows(const QTableWidget* grid);
+  static void SetGridRows(QTableWidget* grid, int rows);
+  void ElistTotRowsChange();
+  void EcomboTotRowsChange();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void fillFrom(const TAEHoggetto& field);
+  PropertyDialogHost host_;
+  bool shownOnce_ = false;
+};
+
+// Runs the dialog on a field (none: a new one). Returns the dialog's result;
+// a new field is handed back in made.
+int EditFormField(PropertyDialogHost host, TAEHoggetto* field, std::unique_ptr<TAEHoggetto>& made,
+                  QWidget* parent, const std::function<void(TFmoduli&)>& run = {});
+
+// The record bytes of an identifier or value typed by the author: in the
+// document's code page, quotes made typographic and markup characters
+// blanks, cut to capacity.
+std::string FormFieldText(TAEHset* document, const QString& text, int capacity);

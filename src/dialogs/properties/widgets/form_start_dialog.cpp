@@ -1,0 +1,189 @@
+#include "dialogs/properties/widgets/form_start_dialog.h"
+
+#include "dialogs/properties/widgets/dialog_parts.h"
+#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "document/document_container.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/text_box/text_box.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+QLineEdit* edit(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setMaxLength(79);
+  return e;
+}
+
+QWidget* sheet(QTabWidget* tabs, const char* name, const QString& caption) {
+  auto* s = new QWidget(tabs);
+  s->setObjectName(QString::fromLatin1(name));
+  tabs->addTab(s, caption);
+  return s;
+}
+
+} // namespace
+
+TFinizioForm::TFinizioForm(PropertyDialogHost host, QWidget* parent)
+    : PropertyForm(QStringLiteral("TFinizioForm"), QSize(700, 340), parent), host_(std::move(host)) {
+  setWindowTitle(QStringLiteral("Inserisci marcatore di inizio modulo"));
+  auto* layout = new QVBoxLayout(this);
+  auto* heading = new QLabel(QStringLiteral("Un marcatore di inizio modulo è necessario e sufficiente per ogni "
+                                            "modulo; su una pagina possono stare più marcatori per più moduli."),
+                             this);
+  heading->setObjectName(QStringLiteral("Label1"));
+  heading->setWordWrap(true);
+  layout->addWidget(heading);
+  AddFormSheets(*this, *layout, host_.Document, PageControl2, PageControl1, WrapperPanel1);
+
+  TSmail = sheet(PageControl1, "TSmail", QStringLiteral("Spediscili per mail"));
+  TSpost = sheet(PageControl1, "TSpost", QStringLiteral("Usa uno script, con \"Post\""));
+  TSget = sheet(PageControl1, "TSget", QStringLiteral("Usa uno script, con \"Get\""));
+  TSpagina = sheet(PageControl1, "TSpagina", QStringLiteral("Chiama una pagina"));
+  TSsalva = sheet(PageControl1, "TSsalva", QStringLiteral("Salva su file"));
+
+  auto* mail = new QFormLayout(TSmail);
+  Email = edit(TSmail, "Email");
+  mail->addRow(QStringLiteral("Indirizzo e-mail:"), Email);
+  const QString program = QStringLiteral("Path e nome del programma (sul server):");
+  const QString encType = QStringLiteral("Seleziona codifica ENCTYPE");
+  auto* post = new QFormLayout(TSpost);
+  Eazione = edit(TSpost, "Eazione");
+  CBputEncType = new QCheckBox(encType, TSpost);
+  CBputEncType->setObjectName(QStringLiteral("CBputEncType"));
+  Eenctype = edit(TSpost, "Eenctype");
+  post->addRow(program, Eazione);
+  post->addRow(CBputEncType, Eenctype);
+  auto* get = new QFormLayout(TSget);
+  EazioneG = edit(TSget, "EazioneG");
+  CBputEncTypeG = new QCheckBox(encType, TSget);
+  CBputEncTypeG->setObjectName(QStringLiteral("CBputEncTypeG"));
+  EencTypeG = edit(TSget, "EencTypeG");
+  get->addRow(program, EazioneG);
+  get->addRow(CBputEncTypeG, EencTypeG);
+  auto* page = new QVBoxLayout(TSpagina);
+  auto* explanation = new QLabel(QStringLiteral("Un bottone del modulo salta alla pagina impostata nel bottone."),
+                                 TSpagina);
+  explanation->setWordWrap(true);
+  page->addWidget(explanation);
+  page->addStretch(1);
+  auto* save = new QFormLayout(TSsalva);
+  Esave = edit(TSsalva, "Esave");
+  save->addRow(QStringLiteral("Commento per l'utente"), Esave);
+
+  AddOkCancelRow(*this, *layout, BOk, BAnnulla, [this] { BOkClick(); });
+}
+
+TFinizioForm::~TFinizioForm() = default;
+
+namespace {
+// The sheets' submission kinds, in tab order.
+constexpr int SheetKinds[] = {4, 2, 1, 3, 5};
+} // namespace
+
+int TFinizioForm::SheetKind() const {
+  const int index = PageControl1->currentIndex();
+  return index >= 0 && index < 5 ? SheetKinds[index] : 4;
+}
+
+void TFinizioForm::SetSheetKind(int kind) {
+  for (int i = 0; i < 5; ++i) {
+    if (SheetKinds[i] == kind) PageControl1->setCurrentIndex(i);
+  }
+}
+
+void TFinizioForm::showEvent(QShowEvent* event) {
+  PropertyForm::showEvent(event);
+  if (!shownOnce_) FormShow();
+}
+
+void TFinizioForm::FormShow() {
+  shownOnce_ = true;
+  UpdatingScope updating(*this);
+  PageControl2->setCurrentIndex(0);
+  if (!FormStartObject || FormStartObject->Kind() != TOggettiHel::inizioForm) {
+    setWindowTitle(QStringLiteral("Inserisci marcatore di inizio modulo"));
+    SetSheetKind(4);
+    return;
+  }
+  setWindowTitle(QStringLiteral("Proprietà marcatore di inizio modulo"));
+  WrapperPanel1->LoadFromStream(FormStartObject);
+  TAEHset* document = FormStartObject->Document();
+  const ObjectRecord& r = std::as_const(*FormStartObject).Record();
+  const int kind = r.u8(formrec::Kind);
+  SetSheetKind(kind);
+  const QString action = DocumentText(document, r.view(formrec::Action, formrec::ActionCapacity));
+  const QString encType = DocumentText(document, r.view(formrec::EncType, formrec::EncTypeCapacity));
+  const bool encOn = r.u8(formrec::EncTypeSwitch) != 0;
+  switch (kind) {
+    case 1:
+      EazioneG->setText(action);
+      EencTypeG->setText(encType);
+      CBputEncTypeG->setChecked(encOn);
+      break;
+    case 2:
+      Eazione->setText(action);
+      Eenctype->setText(encType);
+      CBputEncType->setChecked(encOn);
+      break;
+    case 4: Email->setText(action); break;
+    case 5: Esave->setText(action); break;
+    default: break;
+  }
+}
+
+void TFinizioForm::BOkClick() {
+  TAEHset* document = host_.Document;
+  if (!FormStartObject) {
+    if (!document) return;
+    Made = std::make_unique<TAEHoggetto>();
+    Made->SetKind(TOggettiHel::inizioForm);
+    Made->SetDocument(document);
+    FormStartObject = Made.get();
+  }
+  if (FormStartObject->Document()) document = FormStartObject->Document();
+  const int kind = SheetKind();
+  FormStartObject->SetSubtype(kind);
+  ObjectRecord& r = FormStartObject->Record();
+  const QLineEdit* action = kind == 1 ? EazioneG : kind == 2 ? Eazione : kind == 4 ? Email : kind == 5 ? Esave : nullptr;
+  r.setStr(formrec::Action, formrec::ActionCapacity,
+           action ? DocumentBytes(document, action->text(), formrec::ActionCapacity) : std::string());
+  if (kind == 1 || kind == 2) {
+    const QLineEdit* encType = kind == 1 ? EencTypeG : Eenctype;
+    const QCheckBox* encOn = kind == 1 ? CBputEncTypeG : CBputEncType;
+    r.setStr(formrec::EncType, formrec::EncTypeCapacity,
+             DocumentBytes(document, encType->text(), formrec::EncTypeCapacity));
+    r.setU8(formrec::EncTypeSwitch, encOn->isChecked() ? 1 : 0);
+  } else if (kind == 3) {
+    r.setStr(formrec::EncType, formrec::EncTypeCapacity, std::string_view(""));
+    r.setU8(formrec::EncTypeSwitch, 0);
+  }
+  WrapperPanel1->SaveToStream(*FormStartObject);
+  if (!Made) {
+    if (auto* view = dynamic_cast<TMyyVisual*>(FormStartObject->View())) {
+      view->Refresh();
+      // No undo step, but the page keeps the change when it is stored.
+      if (TAEHbox* box = view->ParentBox()) box->SetModified();
+    }
+  }
+  done(1);
+}
+
+int EditFormStart(PropertyDialogHost host, TAEHoggetto* marker, std::unique_ptr<TAEHoggetto>& made, QWidget* parent,
+                  const std::function<void(TFinizioForm&)>& run) {
+  TFinizioForm dialog(std::move(host), parent);
+  dialog.FormStartObject = marker;
+  const int result = RunDialog(dialog, run);
+  if (result == 1) made = std::move(dialog.Made);
+  return result;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The frame-set properties dialog (TFpropCorn): the frame layout of the page
+// shown in the main editor. The layout is drawn in a frames-only view of a
+// private empty document (dragging frame borders splits frames), loaded from
+// a layout file (*.frm), copied from another page or saved to a file; each
+// frame's name, size, scrolling, border, resizability, bar width and page are
+// set in the property panel. OK stores the layout as the page's frame map.
+
+#include "dialogs/properties/widgets/property_kit.h"
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class TAEHFrame;
+class TAEHListView;
+class TInsiemeCornici;
+class TQoFileComboBox;
+class TQoFileListView;
+class FrameSetClock;
+
+class TFpropCorn : public PropertyForm {
+  Q_OBJECT
+ public:
+  explicit TFpropCorn(PropertyDialogHost host, QWidget* parent = nullptr, FrameSetClock* clock = nullptr);
+  ~TFpropCorn() override;
+
+  // The folder of the layout files (by default "ModelliCornici" in the
+  // program's data folder, made when missing).
+  QString ModelFolder;
+  // The file to save the layout to; empty when the author cancels. By
+  // default the save dialog; tests answer it.
+  std::function<QString()> AskSaveFile;
+
+  std::unique_ptr<TAEHset> AEHsetMod;
+  TAEHFrame* SelectedFrame() const;
+  bool Changed = false;
+
+  QTabWidget* PageControl1;
+  QWidget* TScornici;
+  QWidget* TSmodello;
+  QWidget* TScopia;
+  // "Gestione avanzata cornici"
+  TInsiemeCornici* InsiemeCorniciFrame;
+  QPushButton* BSalva;
+  QPushButton* BriprisOrig;
+  QWidget* PanelPropFr;
+  QLineEdit* EnomeCor;
+  TRadioGroup* RGdim;
+  QSpinBox* EditPerc;
+  QCheckBox* CBscroll;
+  QCheckBox* CBborder;
+  QCheckBox* CBsize;
+  QSpinBox* EditSpaz;
+  TRadioGroup* RGnuova;
+  QWidget* PanelPagine;
+  TAEHListView* AEHListViewPag;
+  QLineEdit* Edit1;
+  QToolButton* SpeedButton1;
+  TInsiemeCornici* InsiemeCornici1;
+  // "Carica da modello"
+  TQoFileComboBox* FolderComboMod;
+  TQoFileListView* QoFileListViewMod;
+  QComboBox* FilterComboBoxMod;
+  TInsiemeCornici* InsiemeCorniciMod;
+  QPushButton* SpeedButton4;
+  // "Copia da altra pagina"
+  TAEHListView* AEHListViewPa;
+  QLineEdit* EditPa;
+  QPushButton* BcercaPa;
+  QLabel* LabelCount;
+  TInsiemeCornici* Preview;
+  QToolButton* BIndietro;
+  QPushButton* BCopia1;
+  QPushButton* BcopiaAncheInt;
+  QPushButton* BOk;
+  QPushButton* BAnnulla;
+
+  void FormShow();
+  // A frame of the editing view was chosen (nullptr: none).
+  void FrameClicked(TAEHFrame* frame);
+  void RefreshPanel();
+  void ApplyFrameProperties();
+  void RGdimClick();
+  void EnomeCorChange();
+  void RGnuovaClick();
+  void AEHListViewPagClick();
+  void SetFramePage(int page);
+  void BriprisOrigClick();
+  void BSalvaClick();
+  void TSmodelloShow();
+  void ModelFileSelected();
+  void SpeedButton4Click();
+  void TScopiaShow();
+  void AEHListViewPaClick();
+  void BCopia1Click();
+  void BcopiaAncheIntClick();
+  void SearchPages(TAEHListView* list, QLineEdit* edit);
+  void BOkClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
+
+ private:
+  TAEHset* document() const { return host_.Document; }
+  int mainPage() const;
+  // Replaces the editing view's layout by the stream's frames (an empty
+  // stream: the page in one frame).
+  void loadEditingLayout(const QByteArray& stream, bool dropPageRefs);
+  void afterLayoutSource(bool toFirstSheet);
+  QByteArray editorLayout() const;
+
+  PropertyDialogHost host_;
+  QPointer<TAEHFrame> selected_;
+  bool pageListStale_ = true;
+  bool copyListLoaded_ = false;
+  bool inPageChoice_ = false;
+  bool shown_ = false;
+};

@@ -1,0 +1,508 @@
+#include "dialogs/properties/widgets/image_properties_dialog.h"
+
+#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "document/document_container.h"
+#include "document/picture.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/picture_resampling.h"
+#include "foundation/picture_saving.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/spin_edit.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+// The instance record's fields.
+const Int32Field PictureIndex{rec::instance::Picture};
+const Int32Field LowResIndex{rec::instance::Picture5};
+const Int32Field OverIndex{rec::instance::Rollover};
+const ByteField Placement{rec::instance::Placement};
+const ByteField Border{rec::instance::Byte14};
+const Int16Field PictureWidth{rec::instance::Width15};
+const Int16Field PictureHeight{rec::instance::Height17};
+const Int16Field ShownWidth{rec::instance::Width19};
+const Int16Field ShownHeight{rec::instance::Height21};
+const ByteField Percent{rec::instance::Byte23};
+const TextField AltText{rec::instance::Name, 32};
+// The image object's size.
+const Int16Field ImageWidth{rec::picture::Width};
+const Int16Field ImageHeight{rec::picture::Height};
+
+// Moves what one holder has into another.
+void take(PendingObject& to, PendingObject& from) {
+  if (from.IsOwned())
+    to.SetOwned(from.Release());
+  else
+    to.SetBorrowed(from.get());
+  from.Reset();
+}
+
+TAEHoggetto* imageAt(TAEHset* document, std::int32_t index) {
+  if (!document || index < 0) return nullptr;
+  TAEHoggetto* image = document->ObjectAt(static_cast<int>(TOggettiHel::immagine), index);
+  return image && !image->IsDeleted() ? image : nullptr;
+}
+
+void hold(PendingObject& slot, ImageChoice& choice) {
+  if (choice.Fresh)
+    slot.SetOwned(std::move(choice.Fresh));
+  else
+    slot.SetBorrowed(choice.Chosen);
+}
+
+} // namespace
+
+int PercentOfSize(int pixels, int size) { return size > 0 ? pixels * 100 / size : pixels; }
+int PixelsOfPercent(int percent, int size) { return size > 0 ? percent * size / 100 : percent; }
+
+TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
+    : PropertyForm(QStringLiteral("TFPropImm"), QSize(500, 350), parent), host_(std::move(host)),
+      document_(host_.Document) {
+  setWindowTitle(QStringLiteral("Proprietà immagine"));
+  auto* layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+  auto sheet = [this](const char* name, const QString& caption) {
+    auto* page = new QWidget(PageControl1);
+    page->setObjectName(QLatin1String(name));
+    PageControl1->addTab(page, caption);
+    return page;
+  };
+  TSprop = sheet("TSprop", QStringLiteral("Proprietà immagine selezionata"));
+  TSrollover = sheet("TSrollover", QStringLiteral("Bassa risoluzione, rollover mouse"));
+  TShtml = sheet("TShtml", QStringLiteral("Html"));
+  TSsost = sheet("TSsost", QStringLiteral("Sostituisci immagine dentro tutto l'ipertesto"));
+
+  // The picture's own sheet.
+  auto* grid = new QGridLayout(TSprop);
+  EditAlt = new QLineEdit(TSprop);
+  EditAlt->setObjectName(QStringLiteral("EditAlt"));
+  EditAlt->setMaxLength(32);
+  Rallinea = new TRadioGroup(QStringLiteral("Posizione:"),
+                             {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, TSprop);
+  Rallinea->setObjectName(QStringLiteral("Rallinea"));
+  Eborder = NamedSpin(TSprop, "Eborder", 0, 254);
+  EditXX = new QLineEdit(TSprop);
+  EditXX->setObjectName(QStringLiteral("EditXX"));
+  EditYY = new QLineEdit(TSprop);
+  EditYY->setObjectName(QStringLiteral("EditYY"));
+  for (QLineEdit* e : {EditXX, EditYY}) e->setReadOnly(true);
+  EditX = NamedSpin(TSprop, "EditX", 0, 32767);
+  EditY = NamedSpin(TSprop, "EditY", 0, 32767);
+  CBpercent = NamedCheckBox(TSprop, "CBpercent", QStringLiteral("Percentuale"));
+  BResample = NamedButton(TSprop, "BResample", QStringLiteral("> Resample!"));
+  CBstretch = NamedCheckBox(TSprop, "CBstretch", QStringLiteral("stretch"));
+  CBtrans = NamedCheckBox(TSprop, "CBtrans", QStringLiteral("Trasparente in tutto l'ipertesto"));
+  DisplayImg = NamedDisplay(TSprop, "DisplayImg", QSize(200, 150));
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Testo alternativo:"), EditAlt);
+  form->addRow(QStringLiteral("Bordo"), Eborder);
+  auto* original = new QHBoxLayout;
+  original->addWidget(EditXX);
+  original->addWidget(EditYY);
+  form->addRow(QStringLiteral("Dimensioni originali (X,Y):"), original);
+  auto* shown = new QHBoxLayout;
+  shown->addWidget(EditX);
+  shown->addWidget(EditY);
+  form->addRow(QStringLiteral("Dimensioni da assumere (X,Y):"), shown);
+  auto* sizeButtons = new QHBoxLayout;
+  sizeButtons->addWidget(CBpercent);
+  sizeButtons->addWidget(BResample);
+  form->addRow(sizeButtons);
+  form->addRow(Rallinea);
+  grid->addLayout(form, 0, 0);
+  auto* right = new QVBoxLayout;
+  right->addWidget(DisplayImg, 1);
+  right->addWidget(CBstretch);
+  right->addWidget(CBtrans);
+  grid->addLayout(right, 0, 1);
+  grid->setColumnStretch(1, 1);
+
+  // Low resolution and mouse-over pictures.
+  auto* rollover = new QGridLayout(TSrollover);
+  BlowRes = NamedButton(TSrollover, "BlowRes", QStringLiteral("Immagine a bassa risoluzione..."));
+  BcancLowRes = NamedButton(TSrollover, "BcancLowRes", QStringLiteral("Nessuna"));
+  Bover = NamedButton(TSrollover, "Bover", QStringLiteral("Immagine al passaggio cursore..."));
+  Bover->setToolTip(QStringLiteral("Aggiungi cambio immagine al passaggio cursore"));
+  BcancOver = NamedButton(TSrollover, "BcancOver", QStringLiteral("Nessuna"));
+  DisplayLow = NamedDisplay(TSrollover, "DisplayLow", QSize(160, 120));
+  DisplayOver = NamedDisplay(TSrollover, "DisplayOver", QSize(160, 120));
+  LOver = new QLabel(Bover->toolTip(), TSrollover);
+  LOver->setObjectName(QStringLiteral("LOver"));
+  rollover->addWidget(BlowRes, 0, 0);
+  rollover->addWidget(BcancLowRes, 1, 0);
+  rollover->addWidget(DisplayLow, 0, 1, 3, 1);
+  rollover->addWidget(Bover, 3, 0);
+  rollover->addWidget(BcancOver, 4, 0);
+  rollover->addWidget(LOver, 5, 0);
+  rollover->addWidget(DisplayOver, 3, 1, 3, 1);
+  rollover->setColumnStretch(1, 1);
+
+  auto* html = new QVBoxLayout(TShtml);
+  WrapperPanel1 = new TWrapperPanel(TShtml);
+  WrapperPanel1->Mask = QStringLiteral("*.img_txt;");
+  WrapperPanel1->SetMainAEHset(document_);
+  WrapperPanel1->SetPromptText(
+      QStringLiteral("E' possibile inserire  parametri HTML che saranno inseriti nel tag <IMG>, senza alcun controllo."));
+  html->addWidget(WrapperPanel1);
+
+  auto* replace = new QGridLayout(TSsost);
+  DisplayImg1 = NamedDisplay(TSsost, "DisplayImg1", QSize(160, 120));
+  DisplayDop = NamedDisplay(TSsost, "DisplayDop", QSize(160, 120));
+  BVisImmagineRimpiazzante = NamedButton(TSsost, "BVisImmagineRimpiazzante", QStringLiteral("Cerca immagine"));
+  BRImpiazza = NamedButton(TSsost, "BRImpiazza", QStringLiteral("Rimpiazza"));
+  BRImpiazza->setEnabled(false);
+  replace->addWidget(DisplayImg1, 0, 0);
+  replace->addWidget(DisplayDop, 0, 1);
+  replace->addWidget(BVisImmagineRimpiazzante, 1, 1);
+  replace->addWidget(BRImpiazza, 2, 1);
+  replace->setRowStretch(3, 1);
+
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
+  resize(640, 430);
+
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+  connect(CBpercent, &QCheckBox::clicked, this, [this] { CBpercentClick(); });
+  connect(CBstretch, &QCheckBox::clicked, this, [this] { CBstretchClick(); });
+  connect(BResample, &QPushButton::clicked, this, [this] { BResampleClick(); });
+  connect(BlowRes, &QPushButton::clicked, this, [this] { BLowResClick(); });
+  connect(BcancLowRes, &QPushButton::clicked, this, [this] { BCancLowResClick(); });
+  connect(Bover, &QPushButton::clicked, this, [this] { BoverClick(); });
+  connect(BcancOver, &QPushButton::clicked, this, [this] { BcancOverClick(); });
+  connect(BVisImmagineRimpiazzante, &QPushButton::clicked, this, [this] { BVisImmagineRimpiazzanteClick(); });
+  connect(BRImpiazza, &QPushButton::clicked, this, [this] { BRImpiazzaClick(); });
+  connect(CBtrans, &QCheckBox::clicked, this, [this](bool on) {
+    if (Updating || !image_) return;
+    if (TAEHpicture* picture = image_->GetPicture()) picture->SetGifTransparent(on);
+    refreshPreviews();
+  });
+
+  blinker_ = Qo100Timer->AddTimer();
+  blinker_->SetInterval(500);
+  blinker_->SetOnTimer([this](TQoSingleTimer*) {
+    QString caption = BRImpiazza->text();
+    if (caption.endsWith(QLatin1Char('!')))
+      caption.chop(1);
+    else
+      caption += QLatin1Char('!');
+    BRImpiazza->setText(caption);
+  });
+}
+
+TFPropImm::~TFPropImm() { Qo100Timer->RemoveTimer(blinker_); }
+
+void TFPropImm::SetClipboardPicture(TAEHoggetto* registered, std::unique_ptr<TAEHoggetto> fresh) {
+  if (fresh)
+    clip_.SetOwned(std::move(fresh));
+  else
+    clip_.SetBorrowed(registered);
+}
+
+void TFPropImm::SetChosenImage(TAEHoggetto* registered, std::unique_ptr<TAEHoggetto> fresh) {
+  if (fresh)
+    chosen_.SetOwned(std::move(fresh));
+  else
+    chosen_.SetBorrowed(registered);
+}
+
+void TFPropImm::showEvent(QShowEvent* event) {
+  PropertyForm::showEvent(event);
+  if (event->spontaneous() || shown_) return;
+  if (!FormShow()) QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
+}
+
+bool TFPropImm::FormShow() {
+  shown_ = true;
+  UpdatingScope updating(*this);
+  PageControl1->setCurrentWidget(TSprop);
+  if (Instance) {
+    const ObjectRecord& r = std::as_const(*Instance).Record();
+    WrapperPanel1->LoadFromStream(Instance);
+    EditAlt->setText(AltText.Get(r, document_));
+    const int code = Placement.Get(r);
+    if (code < 253) {
+      const int item = code - 3;
+      Rallinea->SetItemIndex(item >= 0 && item <= 2 ? item : 1);
+    } else {
+      floating_ = true;
+    }
+    Eborder->SetValue(Border.Get(r));
+    size_ = {PictureWidth.Get(r), PictureHeight.Get(r), ShownWidth.Get(r), ShownHeight.Get(r), Percent.Get(r) == 1};
+    if (TAEHoggetto* image = imageAt(document_, PictureIndex.Get(r))) image_.SetBorrowed(image);
+    if (clip_) {
+      take(image_, clip_);
+      const ObjectRecord& ir = std::as_const(*image_.get()).Record();
+      size_.Width = ImageWidth.Get(ir);
+      size_.Height = ImageHeight.Get(ir);
+    }
+    if (TAEHoggetto* low = imageAt(document_, LowResIndex.Get(r))) lowRes_.SetBorrowed(low);
+    if (TAEHoggetto* over = imageAt(document_, OverIndex.Get(r))) over_.SetBorrowed(over);
+  } else {
+    if (clip_)
+      take(image_, clip_);
+    else if (chosen_)
+      take(image_, chosen_);
+    Rallinea->SetItemIndex(1);
+    Eborder->SetValue(0);
+    if (image_) {
+      const ObjectRecord& ir = std::as_const(*image_.get()).Record();
+      size_ = {ImageWidth.Get(ir), ImageHeight.Get(ir), ImageWidth.Get(ir), ImageHeight.Get(ir), false};
+    } else {
+      MsgInfo(QStringLiteral("error"));
+    }
+  }
+  LOver->setVisible(!over_);
+  if (OpenOnRollover) PageControl1->setCurrentWidget(TSrollover);
+  if (!image_) return false;
+  PageControl1->setTabVisible(PageControl1->indexOf(TSsost), image_.IsRegistered());
+  fillSizeControls();
+  refreshPreviews();
+  if (floating_) {
+    Rallinea->hide();
+    setWindowTitle(windowTitle() + QStringLiteral(" (") + QStringLiteral("libera - flottante") + QStringLiteral(")"));
+  }
+  return true;
+}
+
+void TFPropImm::fillSizeControls() {
+  UpdatingScope updating(*this);
+  // A picture without a size has no percent.
+  CBpercent->setEnabled(size_.Width > 0 && size_.Height > 0);
+  CBpercent->setChecked(size_.Percent && CBpercent->isEnabled());
+  if (CBpercent->isChecked()) {
+    EditX->SetValue(PercentOfSize(size_.ShownWidth, size_.Width));
+    EditY->SetValue(PercentOfSize(size_.ShownHeight, size_.Height));
+  } else {
+    EditX->SetValue(size_.ShownWidth);
+    EditY->SetValue(size_.ShownHeight);
+  }
+  EditXX->setText(QString::number(size_.Width));
+  EditYY->setText(QString::number(size_.Height));
+}
+
+void TFPropImm::readSizeControls() {
+  if (image_) {
+    const ObjectRecord& ir = std::as_const(*image_.get()).Record();
+    size_.Width = ImageWidth.Get(ir);
+    size_.Height = ImageHeight.Get(ir);
+  }
+  size_.Percent = CBpercent->isChecked();
+  if (size_.Percent) {
+    size_.ShownWidth = PixelsOfPercent(EditX->Value(), size_.Width);
+    size_.ShownHeight = PixelsOfPercent(EditY->Value(), size_.Height);
+  } else {
+    size_.ShownWidth = EditX->Value();
+    size_.ShownHeight = EditY->Value();
+  }
+}
+
+void TFPropImm::CBpercentClick() {
+  if (Updating) return;
+  if (CBpercent->isChecked()) {
+    EditX->SetValue(PercentOfSize(EditX->Value(), size_.Width));
+    EditY->SetValue(PercentOfSize(EditY->Value(), size_.Height));
+  } else {
+    EditX->SetValue(PixelsOfPercent(EditX->Value(), size_.Width));
+    EditY->SetValue(PixelsOfPercent(EditY->Value(), size_.Height));
+  }
+}
+
+void TFPropImm::refreshPreviews() {
+  const bool stretch = CBstretch->isChecked();
+  auto show = [stretch](QLabel* label, TAEHoggetto* image) {
+    QPixmap pixmap = PreviewOf(image, label->size());
+    if (stretch && !pixmap.isNull()) pixmap = pixmap.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    label->setPixmap(pixmap);
+  };
+  show(DisplayImg, image_.get());
+  show(DisplayImg1, image_.get());
+  show(DisplayLow, lowRes_.get());
+  show(DisplayOver, over_.get());
+  show(DisplayDop, replacement_.get());
+  TAEHpicture* picture = image_ ? image_->GetPicture() : nullptr;
+  UpdatingScope updating(*this);
+  CBtrans->setEnabled(picture && picture->isGif());
+  CBtrans->setChecked(picture && picture->isGif() && !picture->IsOpaque());
+}
+
+void TFPropImm::chooseExtra(PendingObject& slot) {
+  ImageRequest request;
+  request.Preselected = slot.IsRegistered() ? slot.get() : nullptr;
+  ImageChoice choice = ChooseImageWith(host_, request, this);
+  if (!choice.Ok || !choice.Chosen) return;
+  hold(slot, choice);
+  if (&slot == &over_) LOver->hide();
+  refreshPreviews();
+}
+
+void TFPropImm::BCancLowResClick() {
+  lowRes_.Reset();
+  refreshPreviews();
+}
+
+void TFPropImm::BcancOverClick() {
+  over_.Reset();
+  LOver->show();
+  refreshPreviews();
+}
+
+// --- resampling --------------------------------------------------------------------------------
+
+void TFPropImm::BResampleClick() {
+  if (!image_ || !document_) return;
+  const ObjectRecord& ir = std::as_const(*image_.get()).Record();
+  const int w0 = ImageWidth.Get(ir), h0 = ImageHeight.Get(ir);
+  readSizeControls();
+  const int w = size_.ShownWidth, h = size_.ShownHeight;
+  if ((w == w0 && h == h0) || w <= 0 || h <= 0) return;
+  TAEHpicture* picture = image_->GetPicture();
+  const TGraphic* graphic = picture ? picture->graphic() : nullptr;
+  if (!graphic || graphic->image().isNull()) return;
+  const bool gif = graphic->kind() == GraphicKind::Gif;
+  if (!gif && graphic->kind() != GraphicKind::Jpeg) return;
+  const bool transparent = gif && !picture->IsOpaque();
+  const int quality = gif ? 80 : (graphic->jpegQuality() > 0 ? graphic->jpegQuality() : 80);
+
+  const QImage scaled = ScalePicture(graphic->image(), QSize(w, h));
+  if (scaled.isNull()) return;
+  const TGraphic result = gif ? TGraphic::fromImage(scaled, GraphicKind::Gif) : TGraphic::fromJpeg(scaled, {}, quality);
+  const QString target =
+      document_->UniqueTempFileName(gif ? QStringLiteral("tmpresample.gif") : QStringLiteral("tmpresample.jpg"));
+  QString written;
+  QString error;
+  if (!SaveGraphicAs(result, nullptr, gif, written, quality, target, 0, transparent, &error)) {
+    MsgError(error);
+    return;
+  }
+  TAEHset::FactoryResult made = document_->MakeImageObject(target, transparent, h, w);
+  if (!made) return;
+  if (image_.IsRegistered() && made.fresh)
+    std::memcpy(made.fresh->Record().data() + rec::picture::Zones, ir.data() + rec::picture::Zones,
+                rec::picture::ZoneBytes);
+  else if (image_.IsOwned())
+    document_->UncacheObject(image_.get());
+  if (made.fresh)
+    image_.SetOwned(std::move(made.fresh));
+  else
+    image_.SetBorrowed(made.existing);
+  if (CBpercent->isChecked()) {
+    EditX->SetValue(100);
+    EditY->SetValue(100);
+  }
+  readSizeControls();
+  fillSizeControls();
+  refreshPreviews();
+}
+
+// --- replacing everywhere ----------------------------------------------------------------------
+
+void TFPropImm::setBlinking(bool on) {
+  blinker_->SetEnabled(on);
+  if (!on && BRImpiazza->text().endsWith(QLatin1Char('!'))) BRImpiazza->setText(BRImpiazza->text().chopped(1));
+}
+
+void TFPropImm::BVisImmagineRimpiazzanteClick() {
+  ImageRequest request;
+  request.Mode = 2;
+  ImageChoice choice = ChooseImageWith(host_, request, this);
+  if (!choice.Ok || !choice.Chosen) return;
+  hold(replacement_, choice);
+  BRImpiazza->setEnabled(true);
+  setBlinking(true);
+  refreshPreviews();
+}
+
+void TFPropImm::BRImpiazzaClick() {
+  BRImpiazza->setEnabled(false);
+  setBlinking(false);
+  if (!replacement_ || !image_) BVisImmagineRimpiazzanteClick();
+  BRImpiazza->setEnabled(false);
+  setBlinking(false);
+  if (!replacement_ || !image_) return;
+  if (image_.IsRegistered()) {
+    if (replacement_.IsOwned())
+      image_->ReplaceContent(replacement_.Release());
+    else
+      image_->ReplaceContent(*replacement_.get());
+    replacement_.Reset();
+  } else {
+    take(image_, replacement_);
+  }
+  const ObjectRecord& ir = std::as_const(*image_.get()).Record();
+  size_ = {ImageWidth.Get(ir), ImageHeight.Get(ir), ImageWidth.Get(ir), ImageHeight.Get(ir), false};
+  fillSizeControls();
+  if (host_.MainEditor) host_.MainEditor->ReformatPages();
+  refreshPreviews();
+}
+
+// --- OK ----------------------------------------------------------------------------------------
+
+void TFPropImm::BOkClick() {
+  if (BRImpiazza->isEnabled() && MsgYesNo(BRImpiazza->text() + QStringLiteral("?")) == 6) BRImpiazzaClick();
+  if (!image_ || !document_) {
+    reject();
+    return;
+  }
+  TAEHoggetto* instance = Instance;
+  if (instance) {
+    if (auto* view = dynamic_cast<TMyyVisual*>(instance->View())) view->BackupState();
+  } else {
+    NewInstance = std::make_unique<TAEHoggetto>();
+    NewInstance->SetKind(TOggettiHel::immagineNew);
+    NewInstance->SetDocument(document_);
+    NewInstance->Clear();
+    NewInstance->InitDefaults();
+    instance = NewInstance.get();
+  }
+  WrapperPanel1->SaveToStream(*instance);
+  ObjectRecord& r = instance->Record();
+  AltText.Set(r, document_, EditAlt->text());
+  if (!floating_) Placement.Set(r, std::max(0, Rallinea->ItemIndex()) + 3);
+  Border.Set(r, Eborder->Value());
+  readSizeControls();
+  PictureWidth.Set(r, size_.Width);
+  PictureHeight.Set(r, size_.Height);
+  ShownWidth.Set(r, size_.ShownWidth);
+  ShownHeight.Set(r, size_.ShownHeight);
+  Percent.Set(r, size_.Percent ? 1 : 0);
+  if (image_.IsRegistered())
+    std::memcpy(r.data() + rec::instance::Zones, std::as_const(*image_.get()).Record().data() + rec::picture::Zones,
+                rec::picture::ZoneBytes);
+  TAEHoggetto* image = image_.Register();
+  PictureIndex.Set(r, image ? image->Index() : 0);
+  TAEHoggetto* low = lowRes_.Register();
+  LowResIndex.Set(r, low ? low->Index() : -1);
+  TAEHoggetto* over = over_.Register();
+  OverIndex.Set(r, over ? over->Index() : -1);
+  if (Placement.Get(r) >= 254) Placement.Set(r, 4);
+  if (Instance) {
+    if (auto* view = dynamic_cast<TMyyVisual*>(Instance->View())) {
+      view->Refresh();
+      view->Reanchor();
+    }
+  }
+  accept();
+}
+
+void TFPropImm::done(int result) {
+  setBlinking(false);
+  PropertyForm::done(result);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// TFPropImm ("Proprietà immagine"): one picture placed in a page, an image
+// instance (kind 16) showing an image object (kind 5): its alternative text,
+// placement in the line, border, displayed size (pixels or percent of the
+// picture's own), low-resolution and mouse-over pictures, the free HTML of
+// its IMG tag. It resamples the picture to the displayed size, replaces the
+// picture everywhere in the hypertext, and makes the instance of a picture
+// being inserted. Image objects not yet in the document stay the dialog's
+// until OK registers them.
+
+#include "dialogs/properties/widgets/property_kit.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TQoSpinEdit;
+class TWrapperPanel;
+
+// The size record of the dialog: the picture's own size, the displayed size
+// in pixels, and whether it was given in percent.
+struct ImageSizeRecord {
+  int Width = 0, Height = 0;
+  int ShownWidth = 0, ShownHeight = 0;
+  bool Percent = false;
+};
+
+// Pixels to percent of the picture's own size and back, with integer
+// division. A picture whose size is 0 (or less) has no percent: the value
+// passes unchanged instead of dividing by zero.
+int PercentOfSize(int pixels, int size);
+int PixelsOfPercent(int percent, int size);
+
+class TFPropImm : public PropertyForm {
+  Q_OBJECT
+ public:
+  explicit TFPropImm(PropertyDialogHost host, QWidget* parent = nullptr);
+  ~TFPropImm() override;
+
+  // --- inputs, set before showing --------------------------------------------------------------
+  // The instance edited; none makes a new one from the chosen image.
+  TAEHoggetto* Instance = nullptr;
+  // A picture made from the clipboard (replaces the instance's picture), or
+  // the image chosen for a new instance: registered ones are borrowed,
+  // unregistered ones handed over.
+  void SetClipboardPicture(TAEHoggetto* registered, std::unique_ptr<TAEHoggetto> fresh = {});
+  void SetChosenImage(TAEHoggetto* registered, std::unique_ptr<TAEHoggetto> fresh = {});
+  bool OpenOnRollover = false;
+
+  // --- output ----------------------------------------------------------------------------------
+  // The new instance made by OK when none was given (not registered).
+  std::unique_ptr<TAEHoggetto> NewInstance;
+
+  // --- components ------------------------------------------------------------------------------
+  QTabWidget* PageControl1;
+  QWidget *TSprop, *TSrollover, *TShtml, *TSsost;
+  QLineEdit* EditAlt;
+  TRadioGroup* Rallinea;
+  TQoSpinEdit *Eborder, *EditX, *EditY;
+  QLineEdit *EditXX, *EditYY;
+  QCheckBox *CBpercent, *CBstretch, *CBtrans;
+  QPushButton* BResample;
+  QLabel *DisplayImg, *DisplayLow, *DisplayOver, *DisplayImg1, *DisplayDop, *LOver;
+  QPushButton *BlowRes, *BcancLowRes, *Bover, *BcancOver;
+  QPushButton *BVisImmagineRimpiazzante, *BRImpiazza;
+  TWrapperPanel* WrapperPanel1;
+  QPushButton *BOk, *BAnnulla;
+
+  // --- handlers --------------------------------------------------------------------------------
+  // False when there is no image object (the form then closes).
+  bool FormShow();
+  void BOkClick();
+  void BAnnullaClick() { reject(); }
+  void CBpercentClick();
+  void BResampleClick();
+  void BLowResClick() { chooseExtra(lowRes_); }
+  void BCancLowResClick();
+  void BoverClick() { chooseExtra(over_); }
+  void BcancOverClick();
+  void BVisImmagineRimpiazzanteClick();
+  void BRImpiazzaClick();
+  void CBstretchClick() { refreshPreviews(); }
+
+  ImageSizeRecord SizeRecord() const { return size_; }
+  TAEHoggetto* ShownImage() const { return image_.get(); }
+  TAEHoggetto* LowResImage() const { return lowRes_.get(); }
+  TAEHoggetto* OverImage() const { return over_.get(); }
+  bool Floating() const { return floating_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+ private:
+  void fillSizeControls();
+  // The size record from the controls, the picture size from the image object.
+  void readSizeControls();
+  void refreshPreviews();
+  void chooseExtra(PendingObject& slot);
+  void setBlinking(bool on);
+
+  PropertyDialogHost host_;
+  TAEHset* document_;
+  PendingObject image_, lowRes_, over_, replacement_, clip_, chosen_;
+  ImageSizeRecord size_;
+  bool floating_ = false;
+  bool shown_ = false;
+  TQoSingleTimer* blinker_ = nullptr;
+};

@@ -1,0 +1,770 @@
+#include "dialogs/properties/widgets/page_properties_dialog.h"
+
+#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "editor/private_messages.h"
+#include "editor/widgets/frames/frame_panel.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/widgets/spin_edit.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The page record's fields this dialog edits.
+const TextField PageTitle{rec::page::Title, 71};
+const Int16Field BrowseGroup{rec::page::BrowseGroup};
+const Int16Field BrowsePosition{rec::page::BrowsePosition};
+const Int32Field BackgroundPicture{rec::page::BackgroundPicture};
+const ColorField TextColor{rec::page::TextColor};
+const ColorField LinkColor{rec::page::LinkColor};
+const ColorField VisitedColor{rec::page::VisitedColor};
+const ColorField BackgroundColor{rec::page::BackgroundColor};
+const ByteField OutOfBrowseSequence{rec::page::Flag189};
+const ByteField NoSingleFrame{193};
+const Int32Field Revision{rec::page::Stamp};
+const Int16Field SlideDelay{rec::page::SlideDelay};
+const Int32Field NextSlide{rec::page::NextSlide};
+const Int32Field HeaderPage{rec::page::HeaderPage};
+const Int32Field FooterPage{rec::page::FooterPage};
+const TextField HtmlName{rec::page::HtmlName, rec::page::HtmlNameCapacity};
+const Int32Field BackgroundMode{rec::page::BackgroundMode};
+
+// The document header's defaults ("Global").
+const ColorField GlobalBackgroundColor{hdr::BackgroundColor};
+const Int32Field GlobalBackgroundPicture{hdr::BackgroundPicture};
+const ColorField GlobalTextColor{hdr::TextColor};
+const ColorField GlobalLinkColor{hdr::LinkColor};
+const ColorField GlobalVisitedColor{hdr::VisitedColor};
+const Int32Field GlobalHeader{hdr::DefaultHeader};
+const Int32Field GlobalFooter{hdr::DefaultFooter};
+
+constexpr int HeadNone = 0, HeadGlobal = 1, HeadHere = 2;
+constexpr int FrameNew = 0, FrameMaster = 1, FrameExisting = 2;
+
+TColorShape* shape(QWidget* parent, const char* name) {
+  auto* s = new TColorShape(parent);
+  s->setObjectName(QLatin1String(name));
+  s->setFixedSize(40, 22);
+  return s;
+}
+
+QWidget* sheet(QTabWidget* tabs, const char* name, const QString& caption) {
+  auto* page = new QWidget(tabs);
+  page->setObjectName(QLatin1String(name));
+  tabs->addTab(page, caption);
+  return page;
+}
+
+} // namespace
+
+TFpropTesto::TFpropTesto(PropertyDialogHost host, QWidget* parent)
+    : PropertyForm(QStringLiteral("TFpropTesto"), QSize(500, 350), parent), host_(std::move(host)),
+      document_(host_.Document) {
+  setWindowTitle(QStringLiteral("Proprietà pagina"));
+  auto* layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+  TSprop = sheet(PageControl1, "TSprop", QStringLiteral("Proprietà testo"));
+  TShead = sheet(PageControl1, "TShead", QStringLiteral("Intestazione e piè di pagina"));
+  TSaltro = sheet(PageControl1, "TSaltro", QStringLiteral("Altre funzioni, diapositive"));
+  TSjavaScript = sheet(PageControl1, "TSjavaScript", QStringLiteral("Script/Meta"));
+  TScornici = sheet(PageControl1, "TScornici", QStringLiteral("Proprietà cornice"));
+  buildTextSheet();
+  buildHeaderSheet();
+  buildSlideSheet();
+  buildFrameSheet();
+
+  auto* headLayout = new QVBoxLayout(TSjavaScript);
+  WrapperPanel1 = new TWrapperPanel(TSjavaScript);
+  WrapperPanel1->Mask = QStringLiteral("*.hd_txt;");
+  WrapperPanel1->SetMainAEHset(document_);
+  WrapperPanel1->SetPromptText(QStringLiteral("E' possibile inserire uno script, o testo HTML che sarà inserito tra "
+                                              "<HEAD> e </HEAD>, senza alcun controllo."));
+  headLayout->addWidget(WrapperPanel1);
+  // The form makes the HEAD sheet active.
+  PageControl1->setCurrentWidget(TSjavaScript);
+
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
+  resize(640, 470);
+
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  OnFront = [this] {
+    if (FirstSheet == SheetHeaderFooter) PageControl1->setCurrentWidget(TShead);
+  };
+}
+
+TFpropTesto::~TFpropTesto() = default;
+
+void TFpropTesto::buildTextSheet() {
+  auto* grid = new QGridLayout(TSprop);
+  auto* title = new QLabel(QStringLiteral("Titolo:"), TSprop);
+  EditTit = new QLineEdit(TSprop);
+  EditTit->setObjectName(QStringLiteral("EditTit"));
+  EditTit->setMaxLength(71);
+  LabelTit = new QLabel(TSprop);
+  LabelTit->setObjectName(QStringLiteral("LabelTit"));
+  LabelTit->hide();
+  grid->addWidget(title, 0, 0);
+  grid->addWidget(EditTit, 0, 1, 1, 3);
+  grid->addWidget(LabelTit, 1, 1, 1, 3);
+
+  auto* colours = new QGroupBox(QStringLiteral("Colori"), TSprop);
+  auto* cg = new QGridLayout(colours);
+  ShText = shape(colours, "ShText");
+  SHlinkNorm = shape(colours, "SHlinkNorm");
+  ShLinkFoll = shape(colours, "ShLinkFoll");
+  Btext = NamedButton(colours, "Btext", QStringLiteral("Testo..."));
+  BlinkNorm = NamedButton(colours, "BlinkNorm", QStringLiteral("Collegamenti..."));
+  BlinkFoll = NamedButton(colours, "BlinkFoll", QStringLiteral("Collegamenti visitati..."));
+  BfromHyp = NamedButton(colours, "BfromHyp", QStringLiteral("Global"));
+  cg->addWidget(ShText, 0, 0);
+  cg->addWidget(Btext, 0, 1);
+  cg->addWidget(SHlinkNorm, 1, 0);
+  cg->addWidget(BlinkNorm, 1, 1);
+  cg->addWidget(ShLinkFoll, 2, 0);
+  cg->addWidget(BlinkFoll, 2, 1);
+  cg->addWidget(BfromHyp, 3, 1);
+  grid->addWidget(colours, 2, 0, 1, 2);
+
+  auto* background = new QGroupBox(QStringLiteral("Sfondo"), TSprop);
+  auto* bg = new QGridLayout(background);
+  SColSfondo = shape(background, "SColSfondo");
+  BcoloreSfondo = NamedButton(background, "BcoloreSfondo", QStringLiteral("Colore sfondo:"));
+  CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("Usa immagine come sfondo"));
+  DisplaySf = new QLabel(background);
+  DisplaySf->setObjectName(QStringLiteral("DisplaySf"));
+  DisplaySf->setFixedSize(96, 72);
+  DisplaySf->setFrameStyle(QFrame::Sunken | QFrame::Panel);
+  DisplaySf->setAlignment(Qt::AlignCenter);
+  BVisImmagine = NamedButton(background, "BVisImmagine", QStringLiteral("Immagine..."));
+  CBfixed = NamedCheckBox(background, "CBfixed", QStringLiteral("sfondo fisso"));
+  CBnotile = NamedCheckBox(background, "CBnotile", QStringLiteral("non ripetere"));
+  FromHypSf = NamedButton(background, "FromHypSf", QStringLiteral("Global"));
+  bg->addWidget(SColSfondo, 0, 0);
+  bg->addWidget(BcoloreSfondo, 0, 1);
+  bg->addWidget(CBsfondo, 1, 0, 1, 2);
+  bg->addWidget(DisplaySf, 2, 0, 3, 1);
+  bg->addWidget(BVisImmagine, 2, 1);
+  bg->addWidget(CBfixed, 3, 1);
+  bg->addWidget(CBnotile, 4, 1);
+  bg->addWidget(FromHypSf, 5, 1);
+  grid->addWidget(background, 2, 2, 1, 2);
+
+  auto* sequence = new QGroupBox(QStringLiteral("Sequenze << >> di WinHelp:"), TSprop);
+  auto* sg = new QFormLayout(sequence);
+  CBuseBrowseSeq = NamedCheckBox(sequence, "CBuseBrowseSeq", QStringLiteral("Inserisci in sequenza << >>"));
+  EbrowseSeq = NamedSpin(sequence, "EbrowseSeq", 0, 32767);
+  EseqNum = NamedSpin(sequence, "EseqNum", 0, 32767);
+  sg->addRow(CBuseBrowseSeq);
+  sg->addRow(QStringLiteral("Gruppo:"), EbrowseSeq);
+  sg->addRow(QStringLiteral("Numero d'ordine:"), EseqNum);
+  grid->addWidget(sequence, 3, 0, 1, 2);
+
+  auto* other = new QFormLayout;
+  CBnosing = NamedCheckBox(TSprop, "CBnosing", QStringLiteral("impedisci singolo frame"));
+  EhypVer = new QLineEdit(TSprop);
+  EhypVer->setObjectName(QStringLiteral("EhypVer"));
+  EhypVer->setReadOnly(true);
+  EhtmRedir = new QLineEdit(TSprop);
+  EhtmRedir->setObjectName(QStringLiteral("EhtmRedir"));
+  EhtmRedir->setEnabled(false);
+  other->addRow(CBnosing);
+  other->addRow(QStringLiteral("Numero di revisione:"), EhypVer);
+  other->addRow(QStringLiteral("Nome file HTML:"), EhtmRedir);
+  grid->addLayout(other, 3, 2, 1, 2);
+  grid->setRowStretch(4, 1);
+
+  connect(Btext, &QPushButton::clicked, this, [this] { BtextClick(); });
+  connect(BlinkNorm, &QPushButton::clicked, this, [this] { BlinkNormClick(); });
+  connect(BlinkFoll, &QPushButton::clicked, this, [this] { BlinkFollClick(); });
+  connect(BfromHyp, &QPushButton::clicked, this, [this] { BfromHypClick(); });
+  connect(BcoloreSfondo, &QPushButton::clicked, this, [this] { BcoloreSfondoClick(); });
+  connect(FromHypSf, &QPushButton::clicked, this, [this] { FromHypSfClick(); });
+  connect(BVisImmagine, &QPushButton::clicked, this, [this] { BVisImmagineClick(); });
+  connect(CBsfondo, &QCheckBox::clicked, this, [this] { CBsfondoClick(); });
+  connect(EditTit, &QLineEdit::textChanged, this, [this] { EditTitChange(); });
+  connect(EhtmRedir, &QLineEdit::textChanged, this, [this] { EhtmRedirChange(); });
+  ShText->OnClick = [this] { BtextClick(); };
+  SHlinkNorm->OnClick = [this] { BlinkNormClick(); };
+  ShLinkFoll->OnClick = [this] { BlinkFollClick(); };
+  SColSfondo->OnClick = [this] { BcoloreSfondoClick(); };
+}
+
+void TFpropTesto::buildHeaderSheet() {
+  auto* layout = new QGridLayout(TShead);
+  const QStringList items{QStringLiteral("nessuna"), QStringLiteral("globale"), QStringLiteral("definita qui")};
+  RGhead = new TRadioGroup(QStringLiteral("Intestazione"), items, TShead);
+  RGhead->setObjectName(QStringLiteral("RGhead"));
+  RGfoot = new TRadioGroup(QStringLiteral("Piè di pagina"), items, TShead);
+  RGfoot->setObjectName(QStringLiteral("RGfoot"));
+  Bhead = NamedButton(TShead, "Bhead", QStringLiteral("Scegli pagina..."));
+  Bfoot = NamedButton(TShead, "Bfoot", QStringLiteral("Scegli pagina..."));
+  ICheader = new QLabel(TShead);
+  ICheader->setObjectName(QStringLiteral("ICheader"));
+  ICfooter = new QLabel(TShead);
+  ICfooter->setObjectName(QStringLiteral("ICfooter"));
+  for (QLabel* preview : {ICheader, ICfooter}) {
+    preview->setFrameStyle(QFrame::Sunken | QFrame::Panel);
+    preview->setMinimumHeight(60);
+    preview->setWordWrap(true);
+  }
+  layout->addWidget(RGhead, 0, 0);
+  layout->addWidget(Bhead, 1, 0);
+  layout->addWidget(ICheader, 0, 1, 2, 1);
+  layout->addWidget(RGfoot, 2, 0);
+  layout->addWidget(Bfoot, 3, 0);
+  layout->addWidget(ICfooter, 2, 1, 2, 1);
+  layout->setColumnStretch(1, 1);
+  layout->setRowStretch(4, 1);
+  for (auto* group : {RGhead, RGfoot}) {
+    const bool footer = group == RGfoot;
+    for (QAbstractButton* b : group->findChildren<QAbstractButton*>())
+      connect(b, &QAbstractButton::clicked, this, [this, footer] { RGheadClick(footer); });
+  }
+  connect(Bhead, &QPushButton::clicked, this, [this] { BheadClick(); });
+  connect(Bfoot, &QPushButton::clicked, this, [this] { BfootClick(); });
+}
+
+void TFpropTesto::buildSlideSheet() {
+  auto* layout = new QGridLayout(TSaltro);
+  CBchangepage = NamedCheckBox(TSaltro, "CBchangepage", QStringLiteral("Cambia pagina fra"));
+  Ecambia = NamedSpin(TSaltro, "Ecambia", 0, 32767);
+  BscegliPagC = NamedButton(TSaltro, "BscegliPagC", QStringLiteral("Scegli pagina..."));
+  Label8 = new QLabel(TSaltro);
+  Label8->setObjectName(QStringLiteral("Label8"));
+  layout->addWidget(CBchangepage, 0, 0);
+  layout->addWidget(Ecambia, 0, 1);
+  layout->addWidget(new QLabel(QStringLiteral("secondi"), TSaltro), 0, 2);
+  layout->addWidget(BscegliPagC, 1, 0);
+  layout->addWidget(Label8, 1, 1, 1, 3);
+  layout->setColumnStretch(3, 1);
+  layout->setRowStretch(2, 1);
+  connect(CBchangepage, &QCheckBox::clicked, this, [this] { CBchangepageClick(); });
+  connect(BscegliPagC, &QPushButton::clicked, this, [this] { BscegliPagCClick(); });
+}
+
+void TFpropTesto::buildFrameSheet() {
+  auto* layout = new QGridLayout(TScornici);
+  EditTitCor = new QLineEdit(TScornici);
+  EditTitCor->setObjectName(QStringLiteral("EditTitCor"));
+  EditTitCor->setMaxLength(19);
+  CBborder = NamedCheckBox(TScornici, "CBborder", QStringLiteral("Visualizza bordino"));
+  CBscroll = NamedCheckBox(TScornici, "CBscroll", QStringLiteral("Permetti scrolling"));
+  CBsize = NamedCheckBox(TScornici, "CBsize", QStringLiteral("Permetti dimensionamento cornice"));
+  RGdim = new TRadioGroup(QStringLiteral("Dimensione"),
+                          {QStringLiteral("percentuale"), QStringLiteral("fissa"), QStringLiteral("libera")}, TScornici);
+  RGdim->setObjectName(QStringLiteral("RGdim"));
+  EditPerc = NamedSpin(TScornici, "EditPerc", 0, 10000);
+  EditSpaz = NamedSpin(TScornici, "EditSpaz", 0, 255);
+  RGnuova = new TRadioGroup(QStringLiteral("Pagina in cornice:"),
+                            {QStringLiteral("nuova"), QStringLiteral("master"), QStringLiteral("scegli fra esistenti")},
+                            TScornici);
+  RGnuova->setObjectName(QStringLiteral("RGnuova"));
+  AEHListViewPag = new QListWidget(TScornici);
+  AEHListViewPag->setObjectName(QStringLiteral("AEHListViewPag"));
+  AEHListViewPag->setSortingEnabled(true);
+  Edit1 = new QLineEdit(TScornici);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  BCerca = NamedButton(TScornici, "BCerca", QStringLiteral("Cerca"));
+
+  auto* left = new QFormLayout;
+  left->addRow(QStringLiteral("Titolo cornice:"), EditTitCor);
+  left->addRow(CBborder);
+  left->addRow(CBscroll);
+  left->addRow(CBsize);
+  left->addRow(RGdim);
+  left->addRow(QStringLiteral("Valore:"), EditPerc);
+  left->addRow(QStringLiteral("Bordo fra cornici:"), EditSpaz);
+  layout->addLayout(left, 0, 0, 3, 1);
+  layout->addWidget(RGnuova, 0, 1, 1, 2);
+  layout->addWidget(AEHListViewPag, 1, 1, 1, 2);
+  layout->addWidget(Edit1, 2, 1);
+  layout->addWidget(BCerca, 2, 2);
+  layout->setColumnStretch(1, 1);
+
+  for (QAbstractButton* b : RGdim->findChildren<QAbstractButton*>())
+    connect(b, &QAbstractButton::clicked, this, [this] { RGdimClick(); });
+  for (QAbstractButton* b : RGnuova->findChildren<QAbstractButton*>())
+    connect(b, &QAbstractButton::clicked, this, [this] { RGnuovaClick(); });
+  connect(AEHListViewPag, &QListWidget::itemClicked, this, [this] { AEHListViewPagClick(); });
+  connect(AEHListViewPag, &QListWidget::itemDoubleClicked, this, [this] {
+    pageListCount_ = -1;
+    reloadPageList();
+  });
+  connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
+}
+
+// --- showing -----------------------------------------------------------------------------------
+
+void TFpropTesto::showEvent(QShowEvent* event) {
+  PropertyForm::showEvent(event);
+  if (!event->spontaneous() && !shown_) {
+    shown_ = true;
+    FormShow();
+  }
+}
+
+QString TFpropTesto::titleOf(TAEHoggetto* object) const {
+  if (!object) return {};
+  const std::string described = object->Describe();
+  return DocumentText(document_, std::string_view(described).substr(0, described.find('|')));
+}
+
+void TFpropTesto::FormShow() {
+  shown_ = true;
+  UpdatingScope updating(*this);
+  if (document_ && document_->GetFontCharSet() != 1) {
+    LabelTit->show();
+  }
+  if (!Page || !Frame) {
+    MsgError(QStringLiteral("OggettoTesto NIL"));
+    return;
+  }
+  const ObjectRecord& r = std::as_const(*Page).Record();
+  EditTit->setText(PageTitle.Get(r, document_));
+  EbrowseSeq->SetValue(BrowseGroup.Get(r));
+  EseqNum->SetValue(BrowsePosition.Get(r));
+  CBuseBrowseSeq->setChecked(OutOfBrowseSequence.Get(r) != 1);
+  CBnosing->setChecked(NoSingleFrame.Get(r) == 1);
+  EhypVer->setText(QString::number(Revision.Get(r)));
+  ShText->SetColorValue(TextColor.Get(r));
+  SHlinkNorm->SetColorValue(LinkColor.Get(r));
+  ShLinkFoll->SetColorValue(VisitedColor.Get(r));
+  SColSfondo->SetColorValue(BackgroundColor.Get(r));
+  // A length byte of 0xFF marks a name never set: shown empty. The dialog
+  // never writes the name, so the byte stays as it is (Cancel changes nothing).
+  EhtmRedir->setText(r.u8(rec::page::HtmlName) == 0xFF ? QString() : HtmlName.Get(r, document_));
+  WrapperPanel1->LoadFromStream(Page);
+
+  std::int32_t mode = BackgroundMode.Get(r);
+  if (mode < 0 || mode > 3) mode = 0;
+  CBfixed->setChecked(mode & 1);
+  CBnotile->setChecked(mode & 2);
+  if (BackgroundPicture.Get(r) >= 0) {
+    if (TAEHoggetto* image = Page->AuxObject(); image && image->Registered()) background_.SetBorrowed(image);
+  }
+  CBsfondo->setChecked(static_cast<bool>(background_));
+
+  for (bool footer : {false, true}) {
+    const std::int32_t value = (footer ? FooterPage : HeaderPage).Get(r);
+    TRadioGroup* group = footer ? RGfoot : RGhead;
+    TAEHoggetto*& chosen = footer ? footer_ : header_;
+    if (value == -2) {
+      group->SetItemIndex(HeadNone);
+    } else if (value == -1) {
+      group->SetItemIndex(HeadGlobal);
+    } else {
+      group->SetItemIndex(HeadHere);
+      chosen = document_ ? document_->ObjectByRef(value) : nullptr;
+    }
+  }
+  refreshHeaderFooter();
+
+  if (NextSlide.Get(r) == -1) {
+    Ecambia->SetValue(0);
+  } else {
+    Ecambia->SetValue(SlideDelay.Get(r));
+    slideTarget_ = document_ ? document_->ObjectByRef(NextSlide.Get(r)) : nullptr;
+  }
+  CBchangepage->setChecked(slideTarget_ != nullptr);
+  refreshSlide();
+
+  // The frame sheet: only for a page in a sub-frame.
+  frameSheetShown_ = Frame->parentWidget() != Frame->FrameSet.data() && Frame->FrameSet;
+  PageControl1->setTabVisible(PageControl1->indexOf(TScornici), frameSheetShown_);
+  if (frameSheetShown_) {
+    const TFrameRecord& fr = Frame->Record;
+    EditTitCor->setText(Frame->NameText());
+    CBborder->setChecked(fr.Border() != 0);
+    CBscroll->setChecked(fr.Scrolling() != 0);
+    CBsize->setChecked(fr.Resizable() != 0);
+    RGdim->SetItemIndex(std::min<int>(fr.SizeKind(), 2));
+    EditPerc->SetValue(fr.SizeKind() == 0 ? fr.SizePercent() : fr.SizePixels());
+    // The frame tree says which frame is the root: a sub-frame just made
+    // has no parent id in its record until the layout is written.
+    const bool root = !Frame->ParentFrame();
+    CBsize->setEnabled(!root);
+    EditPerc->setEnabled(!root);
+    EditSpaz->setEnabled(!root);
+    if (!root) EditSpaz->SetValue(Frame->ParentFrame()->Record.BarWidth());
+    frameShowedNewPage_ = Frame->Page && Frame->Page->NewPage;
+    openingFrameRef_ = fr.PageRef();
+    if (frameShowedNewPage_)
+      RGnuova->SetItemIndex(FrameNew);
+    else
+      RGnuova->SetItemIndex(frameSetMainPage(fr.PageRef()) ? FrameMaster : FrameExisting);
+  }
+
+  CBfixed->setEnabled(static_cast<bool>(background_));
+  CBnotile->setEnabled(static_cast<bool>(background_));
+  refreshBackground();
+
+  QWidget* first = TSjavaScript;
+  switch (FirstSheet) {
+    case SheetFrame: first = frameSheetShown_ ? TScornici : TSjavaScript; break;
+    case SheetText: first = TSprop; break;
+    case SheetHeaderFooter: first = TShead; break;
+    case SheetSlides: first = TSaltro; break;
+    default: break;
+  }
+  PageControl1->setCurrentWidget(first);
+  Updating = false;
+  PageControl1Change();
+}
+
+bool TFpropTesto::frameSetMainPage(std::int32_t reference) const {
+  return Frame && Frame->FrameSet && reference >= 0 && reference == Frame->FrameSet->MainPageNumber();
+}
+
+std::int32_t TFpropTesto::framePageRef() const {
+  QListWidgetItem* item = AEHListViewPag->currentItem();
+  return item ? item->data(Qt::UserRole).toInt() : -1;
+}
+
+void TFpropTesto::PageControl1Change() {
+  QWidget* current = PageControl1->currentWidget();
+  if (current == TScornici && frameSheetShown_) {
+    EditTitCor->setFocus();
+    prepareFrameSheet();
+  } else if (current == TSaltro) {
+    CBchangepage->setFocus();
+    slideSheetPrepared_ = true;
+  } else if (current == TSprop) {
+    EditTit->setFocus();
+  }
+}
+
+void TFpropTesto::prepareFrameSheet() {
+  frameSheetPrepared_ = true;
+  reloadPageList();
+  const bool fresh = RGnuova->ItemIndex() == FrameNew;
+  AEHListViewPag->setVisible(!fresh);
+  Edit1->setVisible(!fresh);
+  BCerca->setVisible(!fresh);
+  if (fresh) return;
+  if (RGnuova->ItemIndex() == FrameMaster && Frame && Frame->FrameSet)
+    selectPageInList(Frame->FrameSet->MainPageNumber());
+  else
+    selectPageInList(Frame ? Frame->Record.PageRef() : -1);
+}
+
+void TFpropTesto::reloadPageList() {
+  if (!document_) return;
+  const int kind = static_cast<int>(TOggettiHel::testoHtml);
+  int live = 0;
+  for (int i = 0; i < document_->KindCount(kind); ++i) {
+    TAEHoggetto* page = document_->ObjectAt(kind, i);
+    if (page && !page->IsDeleted()) ++live;
+  }
+  if (live == pageListCount_) return;
+  pageListCount_ = live;
+  const std::int32_t selected = framePageRef();
+  AEHListViewPag->clear();
+  for (int i = 0; i < document_->KindCount(kind); ++i) {
+    TAEHoggetto* page = document_->ObjectAt(kind, i);
+    if (!page || page->IsDeleted()) continue;
+    auto* item = new QListWidgetItem(titleOf(page), AEHListViewPag);
+    item->setData(Qt::UserRole, static_cast<int>(page->GetRef()));
+  }
+  if (selected >= 0) selectPageInList(selected);
+}
+
+void TFpropTesto::selectPageInList(std::int32_t reference) {
+  for (int i = 0; i < AEHListViewPag->count(); ++i) {
+    if (AEHListViewPag->item(i)->data(Qt::UserRole).toInt() != reference) continue;
+    AEHListViewPag->setCurrentRow(i);
+    AEHListViewPag->scrollToItem(AEHListViewPag->item(i));
+    return;
+  }
+}
+
+void TFpropTesto::AEHListViewPagClick() {
+  if (Updating) return;
+  UpdatingScope updating(*this);
+  RGnuova->SetItemIndex(frameSetMainPage(framePageRef()) ? FrameMaster : FrameExisting);
+}
+
+void TFpropTesto::BCercaClick() {
+  const QString wanted = Edit1->text();
+  if (wanted.isEmpty() || AEHListViewPag->count() == 0) return;
+  const int start = AEHListViewPag->currentRow();
+  for (int step = 1; step <= AEHListViewPag->count(); ++step) {
+    const int row = (start + step) % AEHListViewPag->count();
+    if (!AEHListViewPag->item(row)->text().contains(wanted, Qt::CaseInsensitive)) continue;
+    AEHListViewPag->setCurrentRow(row);
+    AEHListViewPagClick();
+    return;
+  }
+}
+
+void TFpropTesto::RGnuovaClick() {
+  if (Updating) return;
+  prepareFrameSheet();
+}
+
+void TFpropTesto::RGdimClick() {
+  if (Updating || !Frame) return;
+  const TFrameRecord& fr = Frame->Record;
+  if (RGdim->ItemIndex() == 0) {
+    EditPerc->SetMaxValue(100);
+    EditPerc->SetValue(fr.SizePercent());
+  } else if (RGdim->ItemIndex() == 1) {
+    EditPerc->SetMaxValue(10000);
+    EditPerc->SetValue(fr.SizePixels());
+  }
+}
+
+// --- background and colours --------------------------------------------------------------------
+
+void TFpropTesto::refreshBackground() {
+  DisplaySf->setVisible(CBsfondo->isChecked());
+  DisplaySf->setPixmap(CBsfondo->isChecked() ? PreviewOf(background_.get(), DisplaySf->size()) : QPixmap());
+}
+
+void TFpropTesto::CBsfondoClick() {
+  const bool on = background_ && CBsfondo->isChecked();
+  CBfixed->setEnabled(on);
+  CBnotile->setEnabled(on);
+  refreshBackground();
+}
+
+void TFpropTesto::BVisImmagineClick() {
+  ImageRequest request;
+  request.Mode = 0;
+  request.Preselected = background_.IsRegistered() ? background_.get() : nullptr;
+  ImageChoice choice = ChooseImageWith(host_, request, this);
+  if (!choice.Ok || !choice.Chosen) return;
+  if (choice.Fresh)
+    background_.SetOwned(std::move(choice.Fresh));
+  else
+    background_.SetBorrowed(choice.Chosen);
+  CBsfondo->setChecked(true);
+  CBsfondoClick();
+}
+
+void TFpropTesto::FromHypSfClick() {
+  if (!document_) return;
+  const AEHHeader& h = std::as_const(*document_).Header();
+  SColSfondo->SetColorValue(GlobalBackgroundColor.Get(h));
+  const std::int32_t index = GlobalBackgroundPicture.Get(h);
+  TAEHoggetto* image = index >= 0 ? document_->ObjectAt(static_cast<int>(TOggettiHel::immagine), index) : nullptr;
+  if (image && !image->IsDeleted())
+    background_.SetBorrowed(image);
+  else
+    background_.Reset();
+  CBsfondo->setChecked(static_cast<bool>(background_));
+  CBsfondoClick();
+}
+
+void TFpropTesto::BfromHypClick() {
+  if (!document_) return;
+  const AEHHeader& h = std::as_const(*document_).Header();
+  ShText->SetColorValue(GlobalTextColor.Get(h));
+  SHlinkNorm->SetColorValue(GlobalLinkColor.Get(h));
+  ShLinkFoll->SetColorValue(GlobalVisitedColor.Get(h));
+}
+
+void TFpropTesto::EditTitChange() {
+  if (LabelTit->isVisible()) LabelTit->setText(EditTit->text());
+}
+
+void TFpropTesto::EhtmRedirChange() {
+  if (Updating || redirWarned_ || EhtmRedir->text().isEmpty() || !document_ || !host_.MainEditor) return;
+  if (host_.MainEditor->MainPageNumber() != document_->StartPageIndex()) return;
+  redirWarned_ = true;
+  MsgWarning(QStringLiteral("Usa invece \"Ipertesto >Proprietà dell'ipertesto corrente\", seconda linguetta, \"Nome file "
+                            "copertina (HTML)\" per cambiare il nome del file della Copertina / Home page, e lascia "
+                            "vuota questa casella!!"));
+}
+
+// --- header, footer and slides -----------------------------------------------------------------
+
+TAEHoggetto* TFpropTesto::choosePage(TAEHoggetto* preset) {
+  LinkTargetRequest request;
+  request.Mode = 5;
+  request.InitialObject = preset;
+  LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
+  return choice.Ok ? choice.Chosen : nullptr;
+}
+
+void TFpropTesto::refreshHeaderFooter() {
+  for (bool footer : {false, true}) {
+    TRadioGroup* group = footer ? RGfoot : RGhead;
+    QLabel* preview = footer ? ICfooter : ICheader;
+    TAEHoggetto* shown = nullptr;
+    if (group->ItemIndex() == HeadHere) {
+      shown = footer ? footer_ : header_;
+    } else if (group->ItemIndex() == HeadGlobal && document_) {
+      const std::int32_t index = (footer ? GlobalFooter : GlobalHeader).Get(std::as_const(*document_).Header());
+      shown = index >= 0 ? document_->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index) : nullptr;
+    }
+    preview->setText(titleOf(shown));
+  }
+}
+
+void TFpropTesto::RGheadClick(bool footer) {
+  if (Updating) return;
+  TRadioGroup* group = footer ? RGfoot : RGhead;
+  if (group->ItemIndex() == HeadHere && !(footer ? footer_ : header_)) {
+    chooseHeaderFooter(footer);
+    return;
+  }
+  refreshHeaderFooter();
+}
+
+void TFpropTesto::chooseHeaderFooter(bool footer) {
+  TAEHoggetto*& chosen = footer ? footer_ : header_;
+  if (TAEHoggetto* page = choosePage(chosen)) {
+    chosen = page;
+    UpdatingScope updating(*this);
+    (footer ? RGfoot : RGhead)->SetItemIndex(HeadHere);
+  }
+  refreshHeaderFooter();
+}
+
+void TFpropTesto::refreshSlide() {
+  BscegliPagC->setEnabled(CBchangepage->isChecked());
+  Label8->setText(titleOf(slideTarget_));
+}
+
+void TFpropTesto::CBchangepageClick() {
+  if (Updating) return;
+  if (!CBchangepage->isChecked()) slideTarget_ = nullptr;
+  refreshSlide();
+}
+
+void TFpropTesto::BscegliPagCClick() {
+  if (TAEHoggetto* target = choosePage(slideTarget_)) slideTarget_ = target;
+  refreshSlide();
+}
+
+// --- keys --------------------------------------------------------------------------------------
+
+void TFpropTesto::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+    PropertyForm::keyPressEvent(event);
+    return;
+  }
+  if (event->key() == Qt::Key_F1 && host_.ShowHelp) {
+    host_.ShowHelp(this);
+    return;
+  }
+  if (PageControl1->currentWidget() == TScornici && (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F5)) {
+    BCercaClick();
+    return;
+  }
+  // Enter in the search field searches instead of confirming.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Edit1->hasFocus()) {
+    BCercaClick();
+    return;
+  }
+  PropertyForm::keyPressEvent(event);
+}
+
+// --- OK ----------------------------------------------------------------------------------------
+
+void TFpropTesto::BOkClick() {
+  if (Edit1->hasFocus()) {
+    BCercaClick();
+    return;
+  }
+  if (!Page || !Frame) {
+    reject();
+    return;
+  }
+  ObjectRecord& r = Page->Record();
+  PageTitle.Set(r, document_, EditTit->text());
+  BackgroundColor.Set(r, SColSfondo->ColorValue());
+  BackgroundMode.Set(r, (CBfixed->isChecked() ? 1 : 0) + (CBnotile->isChecked() ? 2 : 0));
+  NoSingleFrame.Set(r, CBnosing->isChecked() ? 1 : 0);
+  TextColor.Set(r, ShText->ColorValue());
+  LinkColor.Set(r, SHlinkNorm->ColorValue());
+  VisitedColor.Set(r, ShLinkFoll->ColorValue());
+  BrowseGroup.Set(r, EbrowseSeq->Value());
+  BrowsePosition.Set(r, EseqNum->Value());
+  OutOfBrowseSequence.Set(r, CBuseBrowseSeq->isChecked() ? 0 : 1);
+
+  TAEHoggetto* image = CBsfondo->isChecked() ? background_.Register() : nullptr;
+  BackgroundPicture.Set(r, image ? image->Index() : -1);
+
+  WrapperPanel1->SaveToStream(*Page);
+
+  if (slideSheetPrepared_) {
+    SlideDelay.Set(r, Ecambia->Value());
+    NextSlide.Set(r, CBchangepage->isChecked() && slideTarget_ ? static_cast<std::int32_t>(slideTarget_->GetRef()) : -1);
+  }
+
+  for (bool footer : {false, true}) {
+    TRadioGroup* group = footer ? RGfoot : RGhead;
+    TAEHoggetto* chosen = footer ? footer_ : header_;
+    // "definita qui" without a page is the document's default (-1).
+    std::int32_t value = group->ItemIndex() == HeadHere ? (chosen ? static_cast<std::int32_t>(chosen->GetRef()) : -1)
+                                                        : group->ItemIndex() - 2;
+    if (group->ItemIndex() < 0) value = -1;
+    const Int32Field& field = footer ? FooterPage : HeaderPage;
+    if (field.Get(r) != value) headFootChanged_ = true;
+    field.Set(r, value);
+  }
+
+  if (frameSheetPrepared_ && frameSheetShown_) {
+    TFrameRecord& fr = Frame->Record;
+    fr.SetBorder(CBborder->isChecked() ? 1 : 0);
+    if (EditSpaz->isEnabled()) {
+      if (TAEHFrame* parentFrame = Frame->ParentFrame()) {
+        parentFrame->Record.SetBarWidth(static_cast<std::uint8_t>(std::clamp(EditSpaz->Value(), 0, 255)));
+        parentFrame->ApplyFrameRecord(true);
+      }
+    }
+    fr.SetScrolling(CBscroll->isChecked() ? 1 : 0);
+    fr.bytes().setU8(framerec::Resizable, CBsize->isChecked() ? 1 : 0);
+    Frame->SetNameText(EditTitCor->text());
+    const int choice = RGnuova->ItemIndex();
+    if (choice == FrameNew) {
+      if (!frameShowedNewPage_) Frame->ShowPage(static_cast<TAEHoggetto*>(nullptr));
+    } else {
+      const std::int32_t reference =
+          choice == FrameMaster && Frame->FrameSet ? Frame->FrameSet->MainPageNumber() : framePageRef();
+      TAEHoggetto* shown = document_ && reference >= 0 ? document_->ObjectByRef(reference) : nullptr;
+      if (shown && (frameShowedNewPage_ || reference != openingFrameRef_)) {
+        fr.SetPageRef(reference);
+        Frame->ShowPage(shown);
+      }
+    }
+    Frame->ApplyFrameRecord(true);
+    Frame->Record.SetSizeKind(static_cast<std::uint8_t>(std::max(0, RGdim->ItemIndex())));
+    Frame->SetSizeValue(EditPerc->Value());
+  }
+
+  // The page shown takes its new background at once.
+  if (TAEHpage* view = Frame->Page; view && view->Box) {
+    TAEHoggetto* shownImage = BackgroundPicture.Get(std::as_const(*Page).Record()) >= 0 ? Page->AuxObject() : nullptr;
+    view->Box->SetBackImage(shownImage);
+    view->Box->SetBackColor(static_cast<std::int32_t>(BackgroundColor.Get(std::as_const(*Page).Record())));
+    view->Box->SetBackImageMode(BackgroundMode.Get(std::as_const(*Page).Record()));
+  }
+  if (headFootChanged_ && host_.MainEditor)
+    postPrivateMessage(host_.MainEditor, ACM_RELOADPAGE, host_.MainEditor->MainPageNumber());
+  if (host_.MainEditor) host_.MainEditor->Modified = true;
+  okPressed_ = true;
+  accept();
+}

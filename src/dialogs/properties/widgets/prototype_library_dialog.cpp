@@ -1,0 +1,627 @@
+#include "dialogs/properties/widgets/prototype_library_dialog.h"
+
+#include "dialogs/properties/widgets/object_dialog_steps.h"
+#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "document/custom_properties.h"
+#include "document/document_container.h"
+#include "document/prototype_files.h"
+#include "document/widgets/object_list_view.h"
+#include "document/widgets/ordered_tree.h"
+#include "document/widgets/property_grid.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "platform/message_box.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The prototype record.
+constexpr int TypeByte = 4;        // item of CBtipoProt + 1; 0 marks a deleted slot
+constexpr int FileListBytes = 13;  // int32: 4 x the number of files
+constexpr int QuickAccess = 59;    // 1: listed in the quick-access menu
+constexpr int RefRole = Qt::UserRole;
+
+
+bool livePrototype(const TAEHoggetto* object) {
+  return object && !object->IsDeleted() && object->Kind() == TOggettiHel::custom;
+}
+
+// The file references of a prototype's content block, zeros left out.
+std::vector<ObjectRef> fileRefsOf(const TAEHoggetto& prototype) {
+  const QByteArray content = prototype.ContentBytes();
+  if (content.size() <= 4) return {};
+  std::vector<ObjectRef> refs;
+  for (ObjectRef ref : ReadPrototypeFileList(content).refs)
+    if (ref != 0) refs.push_back(ref);
+  return refs;
+}
+
+bool fileDialog(QWidget* parent, QString& file, bool save) {
+  const QString filter = QStringLiteral("Librerie Prototipi (*.cus *.CUS);;Ipertesti Quillory (*.aeh *.AEH)");
+  const QString chosen = save ? QFileDialog::getSaveFileName(parent, QString(), file, filter)
+                              : QFileDialog::getOpenFileName(parent, QString(), file, filter);
+  if (chosen.isEmpty()) return false;
+  file = chosen;
+  return true;
+}
+
+} // namespace
+
+const QStringList& TFcustomC::PrototypeTypes() {
+  static const QStringList types{
+      QStringLiteral("Invisibile"),          QStringLiteral("Oggetto ridimensionabile"),
+      QStringLiteral("Casella edit"),        QStringLiteral("Memo - box di edit"),
+      QStringLiteral("Bottone radio"),       QStringLiteral("Bottone check"),
+      QStringLiteral("Lista"),               QStringLiteral("Combo"),
+      QStringLiteral("Testo")};
+  return types;
+}
+
+TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
+    : PropertyForm(QStringLiteral("TFcustomC"), QSize(640, 460), parent), host_(std::move(host)), library_(library) {
+  setWindowTitle(QStringLiteral("Prototipi di componenti personalizzati"));
+  auto* layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+
+  // --- library ---
+  TSlib = new QWidget;
+  TSlib->setObjectName(QStringLiteral("TSlib"));
+  auto* lib = new QGridLayout(TSlib);
+  auto* libTop = new QHBoxLayout;
+  libTop->addWidget(new QLabel(QStringLiteral("Libreria corrente:")));
+  ELib = new QLabel(TSlib);
+  ELib->setObjectName(QStringLiteral("ELib"));
+  libTop->addWidget(ELib, 1);
+  Bcarica = NamedButton(TSlib, "Bcarica", QStringLiteral("Carica..."));
+  BSalva = NamedButton(TSlib, "BSalva", QStringLiteral("Salva..."));
+  libTop->addWidget(Bcarica);
+  libTop->addWidget(BSalva);
+  lib->addLayout(libTop, 0, 0, 1, 2);
+  AEHorderedTree1 = new TAEHorderedTree(TSlib);
+  AEHorderedTree1->setObjectName(QStringLiteral("AEHorderedTree1"));
+  AEHorderedTree1->SetObjects(TOggettiHel::custom);
+  AEHorderedTree1->SetEditable(true);
+  lib->addWidget(AEHorderedTree1, 1, 0);
+  auto* treeButtons = new QVBoxLayout;
+  BNewProt = NamedButton(TSlib, "BNewProt", QStringLiteral("Nuovo prototipo"));
+  BNewGruppo = NamedButton(TSlib, "BNewGruppo", QStringLiteral("Nuovo gruppo"));
+  BDelProt = NamedButton(TSlib, "BDelProt", QStringLiteral("Elimina selezionato"));
+  BupN = NamedButton(TSlib, "BupN", QStringLiteral("Sposta prima"));
+  BdownN = NamedButton(TSlib, "BdownN", QStringLiteral("Sposta dopo"));
+  SpeedButton6 = NamedButton(TSlib, "SpeedButton6", QStringLiteral("Espandi"));
+  for (QPushButton* b : {BNewProt, BNewGruppo, BDelProt, BupN, BdownN, SpeedButton6}) treeButtons->addWidget(b);
+  treeButtons->addSpacing(8);
+  LCorrente = new QLabel(TSlib);
+  LCorrente->setObjectName(QStringLiteral("LCorrente"));
+  LCorrente->setWordWrap(true);
+  treeButtons->addWidget(LCorrente);
+  CBrapido = new QCheckBox(QStringLiteral("accessibile rapidamente"), TSlib);
+  CBrapido->setObjectName(QStringLiteral("CBrapido"));
+  treeButtons->addWidget(CBrapido);
+  treeButtons->addWidget(new QLabel(QStringLiteral("Questo componente è di tipo:")));
+  CBtipoProt = new QComboBox(TSlib);
+  CBtipoProt->setObjectName(QStringLiteral("CBtipoProt"));
+  CBtipoProt->addItems(PrototypeTypes());
+  treeButtons->addWidget(CBtipoProt);
+  treeButtons->addStretch();
+  lib->addLayout(treeButtons, 1, 1);
+  auto* import = new QGridLayout;
+  import->addWidget(new QLabel(QStringLiteral("Importa prototipi da altra libreria / ipertesto:")), 0, 0, 1, 3);
+  EditFileAI = new QLineEdit(TSlib);
+  EditFileAI->setObjectName(QStringLiteral("EditFileAI"));
+  BTrovaFile = NamedButton(TSlib, "BTrovaFile", QStringLiteral("..."));
+  BImporta = NamedButton(TSlib, "BImporta", QStringLiteral("Aggiungi"));
+  import->addWidget(EditFileAI, 1, 0);
+  import->addWidget(BTrovaFile, 1, 1);
+  import->addWidget(BImporta, 1, 2);
+  LabelImp = new QLabel(TSlib);
+  LabelImp->setObjectName(QStringLiteral("LabelImp"));
+  import->addWidget(LabelImp, 2, 0, 1, 3);
+  import->addWidget(new QLabel(QStringLiteral("Prototipi disponibili:")), 3, 0, 1, 3);
+  AEHListViewAI = new TAEHListView(TSlib);
+  AEHListViewAI->setObjectName(QStringLiteral("AEHListViewAI"));
+  AEHListViewAI->SetObjects(TOggettiHel::custom);
+  AEHListViewAI->SetReadOnly(true);
+  AEHListViewAI->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  import->addWidget(AEHListViewAI, 4, 0, 1, 3);
+  lib->addLayout(import, 1, 2);
+  lib->setColumnStretch(0, 2);
+  lib->setColumnStretch(2, 2);
+  PageControl1->addTab(TSlib, QStringLiteral("Prototipi in libreria"));
+
+  // --- parameters ---
+  TSparam = new QWidget;
+  TSparam->setObjectName(QStringLiteral("TSparam"));
+  auto* param = new QVBoxLayout(TSparam);
+  QoPropList1 = new TQoPropList(TSparam);
+  QoPropList1->setObjectName(QStringLiteral("QoPropList1"));
+  QoPropList1->SetKind(pgPropCreate);
+  param->addWidget(QoPropList1, 1);
+  auto* paramButtons = new QHBoxLayout;
+  BAddParam = NamedButton(TSparam, "BAddParam", QStringLiteral("Aggiungi parametro"));
+  BCancPar = NamedButton(TSparam, "BCancPar", QStringLiteral("Cancella selezionato"));
+  paramButtons->addWidget(BAddParam);
+  paramButtons->addWidget(BCancPar);
+  paramButtons->addStretch();
+  param->addLayout(paramButtons);
+  PageControl1->addTab(TSparam, QStringLiteral("Parametri prototipo"));
+
+  // --- files ---
+  TSfile = new QWidget;
+  TSfile->setObjectName(QStringLiteral("TSfile"));
+  auto* files = new QGridLayout(TSfile);
+  files->addWidget(new QLabel(QStringLiteral("Files nella libreria corrente:")), 0, 0);
+  files->addWidget(new QLabel(QStringLiteral("Files necessari al corrente prototipo:")), 0, 2);
+  AEHListViewZip = new TAEHListView(TSfile);
+  AEHListViewZip->setObjectName(QStringLiteral("AEHListViewZip"));
+  AEHListViewZip->SetObjects(TOggettiHel::genLink);
+  files->addWidget(AEHListViewZip, 1, 0);
+  auto* fileButtons = new QVBoxLayout;
+  BDaLibAProt = NamedButton(TSfile, "BDaLibAProt", QStringLiteral("Aggiungi file in lista"));
+  BMettiInLibCorrenteEInProtCorrente =
+      NamedButton(TSfile, "BMettiInLibCorrenteEInProtCorrente", QStringLiteral("Aggiungi file dal disco..."));
+  Bcanc = NamedButton(TSfile, "Bcanc", QStringLiteral("Cancella selezionato"));
+  fileButtons->addWidget(BDaLibAProt);
+  fileButtons->addWidget(BMettiInLibCorrenteEInProtCorrente);
+  fileButtons->addWidget(Bcanc);
+  fileButtons->addStretch();
+  files->addLayout(fileButtons, 1, 1);
+  LVfilProt = new QListWidget(TSfile);
+  LVfilProt->setObjectName(QStringLiteral("LVfilProt"));
+  files->addWidget(LVfilProt, 1, 2);
+  PageControl1->addTab(TSfile, QStringLiteral("File associati a prototipo"));
+
+  // --- html ---
+  TShtml = new QWidget;
+  TShtml->setObjectName(QStringLiteral("TShtml"));
+  auto* html = new QVBoxLayout(TShtml);
+  WrapperPanel1 = new TWrapperPanel(TShtml);
+  WrapperPanel1->SetPromptText(QStringLiteral(
+      "Scrivere l'HTML. Si usino i pulsanti sotto per inserire file e parametri definiti nelle altre \"linguette\":"));
+  WrapperPanel1->Mask = QStringLiteral("*.*;");
+  WrapperPanel1->Confirm = false;
+  WrapperPanel1->SetMainAEHset(host_.Document);
+  html->addWidget(WrapperPanel1);
+  PageControl1->addTab(TShtml, QStringLiteral("Prototipo Html"));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  BOk = NamedButton(this, "BOk", QStringLiteral("Ok"));
+  BOk->setDefault(true);
+  BAnnulla = NamedButton(this, "BAnnulla", QStringLiteral("Annulla"));
+  buttons->addWidget(BOk);
+  buttons->addWidget(BAnnulla);
+  layout->addLayout(buttons);
+
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+  connect(BNewProt, &QPushButton::clicked, this, [this] { BNewProtClick(); });
+  connect(BNewGruppo, &QPushButton::clicked, this, [this] { Aggiungigruppo1Click(); });
+  connect(BDelProt, &QPushButton::clicked, this, [this] { BDelProtClick(); });
+  connect(BupN, &QPushButton::clicked, this, [this] { BupNClick(); });
+  connect(BdownN, &QPushButton::clicked, this, [this] { BdownNClick(); });
+  connect(SpeedButton6, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
+  connect(Bcarica, &QPushButton::clicked, this, [this] { BcaricaClick(); });
+  connect(BSalva, &QPushButton::clicked, this, [this] { BSalvaClick(); });
+  connect(BAddParam, &QPushButton::clicked, this, [this] { BAddParamClick(); });
+  connect(BCancPar, &QPushButton::clicked, this, [this] { BCancParClick(); });
+  connect(BDaLibAProt, &QPushButton::clicked, this, [this] { BDaLibAProtClick(); });
+  connect(BMettiInLibCorrenteEInProtCorrente, &QPushButton::clicked, this,
+          [this] { BMettiInLibCorrenteEInProtCorrenteClick(); });
+  connect(Bcanc, &QPushButton::clicked, this, [this] { BcancClick(); });
+  connect(BImporta, &QPushButton::clicked, this, [this] { BImportaClick(); });
+  connect(EditFileAI, &QLineEdit::editingFinished, this, [this] { EditFileAIChange(); });
+  connect(BTrovaFile, &QPushButton::clicked, this, [this] {
+    QString file = EditFileAI->text();
+    if (ChooseImportFile && ChooseImportFile(file)) {
+      EditFileAI->setText(file);
+      EditFileAIChange();
+    }
+  });
+  connect(AEHorderedTree1, &QTreeWidget::currentItemChanged, this, [this] { AEHorderedTree1Click(); });
+  AEHorderedTree1->OnClick = [this](QObject*) { AEHorderedTree1Click(); };
+  AEHorderedTree1->OnDel = [this](QObject*, QTreeWidgetItem* node, bool& allow) { AEHorderedTree1Del(node, allow); };
+  AEHorderedTree1->OnAfterDel = [this](QObject*) { AEHorderedTree1Click(); };
+  AEHListViewZip->OnDel = [this](QObject*, QTreeWidgetItem* item, bool& allow) { AEHListViewZipDel(item, allow); };
+  AEHListViewAI->OnClick = [this](QObject*) { BImporta->setEnabled(AEHListViewAI->SelectedItem() != nullptr); };
+  connect(AEHListViewAI, &QTreeWidget::itemSelectionChanged, this,
+          [this] { BImporta->setEnabled(AEHListViewAI->SelectedItem() != nullptr); });
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+    if (Updating) return;
+    if (index != PageControl1->indexOf(TSlib) && !PageControl1Changing()) {
+      UpdatingScope updating(*this);
+      PageControl1->setCurrentWidget(TSlib);
+      return;
+    }
+    PageControl1Change();
+  });
+
+  OpenLibraryDialog = [this](QString& file) { return fileDialog(this, file, false); };
+  SaveLibraryDialog = [this](QString& file) { return fileDialog(this, file, true); };
+  ChooseDiskFile = [this](QString& file) {
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), file);
+    if (chosen.isEmpty()) return false;
+    file = chosen;
+    return true;
+  };
+  ChooseImportFile = [this](QString& file) {
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString(), file, QStringLiteral("Librerie e ipertesti (*.cus *.CUS *.aeh *.AEH)"));
+    if (chosen.isEmpty()) return false;
+    file = chosen;
+    return true;
+  };
+  aehSetImp_ = std::make_unique<TAEHset>();
+  aehSetImp_->MaxCacheImg = 60;
+  aehSetImp_->SetUndoDeep(0);
+}
+
+TFcustomC::~TFcustomC() {
+  DisconnectControls(this);
+  AEHorderedTree1->OnClick = nullptr;
+  // The views let go of the documents before these go.
+  AEHListViewAI->SetLinkedAEHset(nullptr);
+}
+
+void TFcustomC::SetLibraryPath(const QString& path) {
+  LibraryPath = path;
+  ELib->setText(path.toLower());
+}
+
+void TFcustomC::reloadLibraryViews() {
+  AEHorderedTree1->SetLinkedAEHset(library_);
+  AEHorderedTree1->Reload();
+  if (AEHorderedTree1->topLevelItemCount() > 0) AEHorderedTree1->setCurrentItem(AEHorderedTree1->topLevelItem(0));
+  AEHListViewZip->SetLinkedAEHset(library_);
+  AEHListViewZip->Reload();
+  current_ = loaded_ = nullptr;
+  updateSelectionState();
+}
+
+void TFcustomC::FormShow() {
+  UpdatingScope updating(*this);
+  PageControl1->setCurrentWidget(TSlib);
+  CBtipoProt->setCurrentIndex(0);
+  SetLibraryPath(LibraryPath);
+  reloadLibraryViews();
+  BImporta->setEnabled(false);
+  EditFileAIChange();
+}
+
+void TFcustomC::updateSelectionState() {
+  TAEHoggetto* selected = AEHorderedTree1->SelectedObject();
+  const bool onPrototype = livePrototype(selected);
+  BNewProt->setEnabled(!onPrototype);
+  BNewGruppo->setEnabled(!onPrototype);
+  current_ = onPrototype ? selected : nullptr;
+  const int codePage = library_ ? library_->TextCodePage() : 1252;
+  LCorrente->setText(QStringLiteral("Prototipo corrente: ") +
+                     (current_ ? DocumentText(library_, current_->GetName())
+                               : QStringLiteral("Nessun prototipo selezionato")));
+  (void)codePage;
+  CBrapido->setVisible(current_ != nullptr);
+  if (current_) {
+    CBrapido->setChecked(std::as_const(*current_).Record().u8(QuickAccess) == 1);
+    CBtipoProt->setCurrentIndex(std::max(0, std::as_const(*current_).Record().u8(TypeByte) - 1));
+  }
+}
+
+void TFcustomC::AEHorderedTree1Click() {
+  if (Updating) return;
+  // The quick-access box and the type belong to the prototype left.
+  if (loaded_ && loaded_ == current_) StoreLoadedPrototype();
+  else if (current_ && livePrototype(current_)) {
+    current_->Record().setU8(QuickAccess, CBrapido->isChecked() ? 1 : 0);
+    current_->Record().setU8(TypeByte, static_cast<std::uint8_t>(CBtipoProt->currentIndex() + 1));
+  }
+  updateSelectionState();
+}
+
+bool TFcustomC::PageControl1Changing() {
+  if (current_) return true;
+  MsgInfo(QStringLiteral("Scegli prima un prototipo o creane uno nuovo con Nuovo."));
+  return false;
+}
+
+void TFcustomC::PageControl1Change() {
+  QWidget* sheet = PageControl1->currentWidget();
+  if (sheet == TSlib) {
+    if (loaded_) StoreLoadedPrototype();
+    return;
+  }
+  if (current_ != loaded_) loadPrototype();
+  if (sheet == TShtml) WrapperPanel1->GetEditor()->setFocus();
+}
+
+void TFcustomC::loadPrototype() {
+  loaded_ = current_;
+  LVfilProt->clear();
+  QoPropList1->Clear();
+  if (!loaded_) return;
+  QoPropList1->SetCodePage(library_->TextCodePage());
+  CBtipoProt->setCurrentIndex(std::max(0, std::as_const(*loaded_).Record().u8(TypeByte) - 1));
+  QByteArray content = loaded_->ContentBytes();
+  if (content.size() > 4) {
+    const PrototypeFileList list = ReadPrototypeFileList(content);
+    for (ObjectRef ref : list.refs) {
+      if (ref == 0) continue;
+      TAEHoggetto* file = library_->ObjectByRef(ref);
+      auto* item = new QListWidgetItem(LVfilProt);
+      if (file && !file->IsDeleted()) {
+        item->setText(DocumentText(library_, file->GetName()));
+        item->setData(RefRole, ref);
+      } else {
+        item->setText(QStringLiteral("[X] Cancellato"));
+        item->setData(RefRole, 0);
+      }
+    }
+    QByteArray definitions = content.mid(list.definitions);
+    QBuffer buffer(&definitions);
+    buffer.open(QIODevice::ReadOnly);
+    if (definitions.size() >= 4) QoPropList1->LoadDefinitions(buffer);
+  }
+  WrapperPanel1->LoadFromStream(loaded_);
+}
+
+std::vector<ObjectRef> TFcustomC::ListedFiles() const {
+  std::vector<ObjectRef> refs;
+  for (int i = 0; i < LVfilProt->count(); ++i) refs.push_back(LVfilProt->item(i)->data(RefRole).toInt());
+  return refs;
+}
+
+void TFcustomC::StoreLoadedPrototype() {
+  if (!livePrototype(loaded_)) return;
+  ObjectRecord& r = loaded_->Record();
+  r.setU8(QuickAccess, CBrapido->isChecked() ? 1 : 0);
+  r.setU8(TypeByte, static_cast<std::uint8_t>(CBtipoProt->currentIndex() + 1));
+  const std::vector<ObjectRef> refs = ListedFiles();
+  r.setI32(FileListBytes, static_cast<std::int32_t>(4 * refs.size()));
+  QByteArray content = WritePrototypeFileList(refs);
+  QBuffer buffer(&content);
+  buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+  QoPropList1->SaveDefinitions(buffer);
+  loaded_->SetContent(content);
+  WrapperPanel1->SaveToStream(*loaded_);
+}
+
+void TFcustomC::BNewProtClick() {
+  if (!library_) return;
+  std::unique_ptr<TAEHoggetto> prototype = NewDialogObject(library_, TOggettiHel::custom);
+  prototype->SetName(library_->UniqueName("Nuovo prototipo", static_cast<int>(TOggettiHel::custom)));
+  TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(prototype));
+  if (!registered) return;
+  AEHorderedTree1->AddPage(registered->GetRef(), false);
+  updateSelectionState();
+}
+
+void TFcustomC::Aggiungigruppo1Click() {
+  AEHorderedTree1->AddChapter(QStringLiteral("Nuovo gruppo"), false);
+  updateSelectionState();
+}
+
+void TFcustomC::BDelProtClick() {
+  AEHorderedTree1->DeleteNode(AEHorderedTree1->currentItem());
+  updateSelectionState();
+}
+
+void TFcustomC::AEHorderedTree1Del(QTreeWidgetItem* node, bool& allow) {
+  allow = false;
+  const OrderNodeData data = TAEHorderedTree::NodeData(node);
+  if (std::holds_alternative<TAEHchapter>(data)) {
+    if (node->childCount() > 0) {
+      MsgWarning(QStringLiteral("Gruppo non vuoto!"));
+      return;
+    }
+    allow = true;
+    return;
+  }
+  const auto* page = std::get_if<TAEHpageOgg>(&data);
+  if (!page) return;
+  TAEHoggetto* prototype = library_ ? library_->ObjectByRef(page->Ref) : nullptr;
+  allow = true;
+  if (!livePrototype(prototype)) return;
+  std::vector<ObjectRef> own = fileRefsOf(*prototype);
+  // Files another live prototype also uses stay.
+  const int kind = static_cast<int>(TOggettiHel::custom);
+  for (int i = 0; i < library_->KindCount(kind); ++i) {
+    const TAEHoggetto* other = library_->ObjectAt(kind, i);
+    if (other == prototype || !livePrototype(other)) continue;
+    for (ObjectRef used : fileRefsOf(*other)) own.erase(std::remove(own.begin(), own.end(), used), own.end());
+  }
+  for (ObjectRef ref : own)
+    if (TAEHoggetto* file = library_->ObjectByRef(ref); file && !file->IsDeleted()) file->Clear();
+  if (loaded_ == prototype) loaded_ = nullptr;
+  if (current_ == prototype) current_ = nullptr;
+  prototype->Clear();
+  AEHListViewZip->Reload();
+}
+
+void TFcustomC::BupNClick() { AEHorderedTree1->MoveUp(); }
+void TFcustomC::BdownNClick() { AEHorderedTree1->MoveDown(); }
+void TFcustomC::SpeedButton6Click() { AEHorderedTree1->expandAll(); }
+
+bool TFcustomC::saveLibrary(const QString& path) {
+  if (!library_ || path.isEmpty()) return false;
+  AEHorderedTree1->StoreOrder();
+  // A save reloads the library: every object is new afterwards.
+  current_ = loaded_ = nullptr;
+  const bool saved = library_->SaveToFile(path, 2, 0);
+  if (!saved) MsgError(library_->ErrorList.join(QLatin1Char('\n')));
+  return saved;
+}
+
+void TFcustomC::BcaricaClick() {
+  if (!library_) return;
+  QString file = QFileInfo(LibraryPath).absolutePath();
+  const int answer = MsgYesNoCancel(QStringLiteral("Salvo la libreria corrente?"));
+  if (answer == 2) return;
+  if (answer == 6) {
+    StoreLoadedPrototype();
+    saveLibrary(LibraryPath);
+  }
+  if (!OpenLibraryDialog || !OpenLibraryDialog(file)) {
+    reloadLibraryViews();
+    return;
+  }
+  if (QFileInfo::exists(file)) {
+    library_->SetAEHFileName(file);
+  } else {
+    library_->New();
+    library_->SaveToFile(file, 2, 0);
+  }
+  WriteOption(QStringLiteral("DefaultLib"), file);
+  SetLibraryPath(file);
+  reloadLibraryViews();
+}
+
+void TFcustomC::BSalvaClick() {
+  QString file = LibraryPath;
+  if (!SaveLibraryDialog || !SaveLibraryDialog(file)) return;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".cus");
+  StoreLoadedPrototype();
+  if (!saveLibrary(file)) return;
+  WriteOption(QStringLiteral("DefaultLib"), file);
+  SetLibraryPath(file);
+  reloadLibraryViews();
+}
+
+void TFcustomC::BAddParamClick() {
+  if (loaded_) QoPropList1->AddProperty();
+}
+
+void TFcustomC::BCancParClick() { QoPropList1->DeleteProperty(); }
+
+void TFcustomC::addListedFile(TAEHoggetto* file) {
+  if (!file || !loaded_) return;
+  const ObjectRef ref = file->GetRef();
+  for (ObjectRef listed : ListedFiles())
+    if (listed == ref) return;
+  auto* item = new QListWidgetItem(DocumentText(library_, file->GetName()), LVfilProt);
+  item->setData(RefRole, ref);
+}
+
+void TFcustomC::BDaLibAProtClick() { addListedFile(AEHListViewZip->SelectedObject()); }
+
+void TFcustomC::BMettiInLibCorrenteEInProtCorrenteClick() {
+  QString file;
+  if (!library_ || !ChooseDiskFile || !ChooseDiskFile(file) || !QFileInfo(file).isFile()) return;
+  TAEHoggetto* object = library_->AddFileObject(file);
+  AEHListViewZip->Reload();
+  if (!object) return;
+  AEHListViewZip->SelectRef(object->GetRef());
+  addListedFile(object);
+}
+
+void TFcustomC::BcancClick() { delete LVfilProt->currentItem(); }
+
+void TFcustomC::AEHListViewZipDel(QTreeWidgetItem* item, bool& allow) {
+  allow = false;
+  TAEHoggetto* file = AEHListViewZip->ObjectOfItem(item);
+  if (!file || !library_) return;
+  std::vector<TAEHoggetto*> users;
+  library_->FindCustomUsers(*file, users);
+  users.erase(std::remove(users.begin(), users.end(), loaded_), users.end());
+  if (!users.empty()) {
+    QString report = QStringLiteral("Non posso cancellare, questo file è usato da:");
+    for (const TAEHoggetto* user : users) report += QStringLiteral("\n  - ") + DocumentText(library_, user->GetName());
+    platform::messageBox({QStringLiteral("Report errori:"), report, platform::MessageIcon::Warning,
+                          platform::MessageButtons::Ok});
+    return;
+  }
+  const ObjectRef ref = file->GetRef();
+  for (int i = LVfilProt->count() - 1; i >= 0; --i)
+    if (LVfilProt->item(i)->data(RefRole).toInt() == ref) delete LVfilProt->takeItem(i);
+  file->Clear();
+  AEHListViewZip->Reload();
+  if (AEHListViewZip->topLevelItemCount() > 0 && !AEHListViewZip->SelectedItem())
+    AEHListViewZip->setCurrentItem(AEHListViewZip->topLevelItem(0));
+}
+
+TAEHset* TFcustomC::importDocument() { return aehSetImp_.get(); }
+
+void TFcustomC::EditFileAIChange() {
+  const QString path = EditFileAI->text().trimmed();
+  const QFileInfo info(path);
+  const QString ext = info.suffix().toUpper();
+  const bool openDocument = host_.Document && !host_.Document->AEHFileName().isEmpty() && info.exists() &&
+                            info.canonicalFilePath() == QFileInfo(host_.Document->AEHFileName()).canonicalFilePath();
+  LabelImp->setText(openDocument ? QStringLiteral("(impossibile importare da file in edit)") : QString());
+  const bool usable = info.isFile() && (ext == QLatin1String("AEH") || ext == QLatin1String("CUS")) && !openDocument;
+  if (!usable) {
+    AEHListViewAI->SetLinkedAEHset(nullptr);
+    AEHListViewAI->clear();
+    aehSetImp_->New();
+    importLoaded_.clear();
+    BImporta->setEnabled(false);
+    return;
+  }
+  if (importLoaded_ != info.absoluteFilePath()) {
+    aehSetImp_->SetAEHFileName(info.absoluteFilePath());
+    importLoaded_ = info.absoluteFilePath();
+    AEHListViewAI->SetLinkedAEHset(aehSetImp_.get());
+    AEHListViewAI->Reload();
+  }
+  BImporta->setEnabled(AEHListViewAI->SelectedItem() != nullptr);
+}
+
+void TFcustomC::BImportaClick() {
+  if (!library_) return;
+  std::vector<TAEHoggetto*> chosen;
+  AEHListViewAI->GetSelectedObjects(chosen);
+  TAEHoggetto* last = nullptr;
+  for (TAEHoggetto* source : chosen) {
+    if (!livePrototype(source)) continue;
+    TAEHoggetto* taken = nullptr;
+    switch (library_->ImportCustomObject(*source, false, taken)) {
+      case 0: MsgError(QStringLiteral("Errore importando un prototipo")); break;
+      case 1: MsgInfo(QStringLiteral("Questo prototipo è già incluso.")); break;
+      case 3:
+        MsgWarning(QStringLiteral(
+            "Qualche file associato al prototipo risulta già presente, quindi non è stato copiato."));
+        last = taken;
+        break;
+      default: last = taken; break;
+    }
+  }
+  if (!last) return;
+  if (!BNewProt->isEnabled() && AEHorderedTree1->topLevelItemCount() > 0)
+    AEHorderedTree1->setCurrentItem(AEHorderedTree1->topLevelItem(0));
+  AEHorderedTree1->AddPage(last->GetRef(), false);
+  AEHListViewZip->Reload();
+  updateSelectionState();
+}
+
+void TFcustomC::BOkClick() {
+  if (EditFileAI->hasFocus()) {
+    EditFileAIChange();
+    return;
+  }
+  if (loaded_) StoreLoadedPrototype();
+  else if (current_) {
+    current_->Record().setU8(QuickAccess, CBrapido->isChecked() ? 1 : 0);
+    current_->Record().setU8(TypeByte, static_cast<std::uint8_t>(CBtipoProt->currentIndex() + 1));
+  }
+  if (!saveLibrary(LibraryPath)) return;
+  if (OnLibrarySaved) OnLibrarySaved();
+  QoPropList1->Clear();
+  AEHorderedTree1->clear();
+  accept();
+}
+
+void TFcustomC::BAnnullaClick() { reject(); }

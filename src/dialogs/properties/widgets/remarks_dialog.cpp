@@ -1,0 +1,466 @@
+#include "dialogs/properties/widgets/remarks_dialog.h"
+
+#include "dialogs/links/widgets/window_features_panel.h"
+#include "dialogs/properties/widgets/object_dialog_steps.h"
+#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "foundation/stream_text.h"
+#include "platform/code_page.h"
+
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The speclink that opens or closes the window: its subtypes and targets.
+constexpr int OpenWindow = 1;
+constexpr int CloseWindow = 2;
+constexpr int TargetSameName = 1;
+constexpr int TargetSeparate = 2;
+constexpr int CloseMainWindow = 9;      // int32: 1 closes the main window
+constexpr int Appearance = 17;          // 0 "singola", 1 "come insieme cornici"
+constexpr int InHtml = 17;              // remark: 1 = written into the exported HTML
+constexpr int WindowNameCut = 19;
+constexpr int AuthorCapacity = 47;
+
+bool separateTarget(int mode) { return mode == 2 || mode == 4 || mode == 7; }
+
+// Stored lines end with CR LF; a memo holds them with LF.
+QString memoText(const QByteArray& bytes, int codePage) {
+  QString text = platform::toUnicode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), codePage);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+
+} // namespace
+
+TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
+    : PropertyForm(QStringLiteral("TFcommenti"), QSize(596, 410), parent), host_(std::move(host)) {
+  setWindowTitle(QStringLiteral("Inserisci oggetto"));
+  auto* layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+
+  // Remark.
+  TSann = new QWidget;
+  TSann->setObjectName(QStringLiteral("TSann"));
+  auto* ann = new QGridLayout(TSann);
+  ann->addWidget(new QLabel(QStringLiteral("Autore:")), 0, 0);
+  Eannot = new QLineEdit(TSann);
+  Eannot->setObjectName(QStringLiteral("Eannot"));
+  Eannot->setMaxLength(AuthorCapacity);
+  ann->addWidget(Eannot, 0, 1);
+  MemoAnn = new QPlainTextEdit(TSann);
+  MemoAnn->setObjectName(QStringLiteral("MemoAnn"));
+  ann->addWidget(MemoAnn, 1, 0, 1, 2);
+  CBinhtml = new QCheckBox(QStringLiteral("inserisci in HTML"), TSann);
+  CBinhtml->setObjectName(QStringLiteral("CBinhtml"));
+  ann->addWidget(CBinhtml, 2, 0, 1, 2);
+  PageControl1->addTab(TSann, QStringLiteral("Annotazione"));
+
+  // HTML.
+  TShtml = new QWidget;
+  TShtml->setObjectName(QStringLiteral("TShtml"));
+  auto* html = new QVBoxLayout(TShtml);
+  WrapperPanel1 = new TWrapperPanel(TShtml);
+  WrapperPanel1->SetPromptText(QStringLiteral(
+      "L' HTML non sarà controllato. E' possibile inserire riferimenti ad oggetti interni all'ipertesto."));
+  WrapperPanel1->Mask = QStringLiteral("*.htm_txt;");
+  WrapperPanel1->Confirm = true;
+  WrapperPanel1->CanInsText = true;
+  WrapperPanel1->SetMainAEHset(host_.Document);
+  html->addWidget(WrapperPanel1);
+  PageControl1->addTab(TShtml, QStringLiteral("Html"));
+
+  // Program (shown only for an existing object of its subtype).
+  TSprog = new QWidget;
+  TSprog->setObjectName(QStringLiteral("TSprog"));
+  auto* prog = new QVBoxLayout(TSprog);
+  MemoProg = new QPlainTextEdit(TSprog);
+  MemoProg->setObjectName(QStringLiteral("MemoProg"));
+  prog->addWidget(MemoProg);
+
+  // Window.
+  TSfin = new QWidget;
+  TSfin->setObjectName(QStringLiteral("TSfin"));
+  auto* fin = new QVBoxLayout(TSfin);
+  PageControl2 = new QTabWidget(TSfin);
+  PageControl2->setObjectName(QStringLiteral("PageControl2"));
+  fin->addWidget(PageControl2, 1);
+  TSapri = new QWidget;
+  TSapri->setObjectName(QStringLiteral("TSapri"));
+  auto* apri = new QGridLayout(TSapri);
+  BscegliPag = new QPushButton(QStringLiteral("Pagina che appare in finestra-cornice..."), TSapri);
+  BscegliPag->setObjectName(QStringLiteral("BscegliPag"));
+  apri->addWidget(BscegliPag, 0, 0);
+  LabelPag = new QLabel(TSapri);
+  LabelPag->setObjectName(QStringLiteral("LabelPag"));
+  apri->addWidget(LabelPag, 0, 1);
+  RGsep = new QWidget(TSapri);
+  RGsep->setObjectName(QStringLiteral("RGsep"));
+  auto* sep = new QVBoxLayout(RGsep);
+  sep->addWidget(new QLabel(QStringLiteral("La pagina appare come:")));
+  RBseparata = NamedRadio(RGsep, sep, "RBseparata", QStringLiteral("finestra separata"));
+  RBcornice = NamedRadio(RGsep, sep, "RBcornice", QStringLiteral("sostituisce la cornice con uguale nome"));
+  apri->addWidget(RGsep, 1, 0);
+  EditN = new QLineEdit(TSapri);
+  EditN->setObjectName(QStringLiteral("EditN"));
+  apri->addWidget(EditN, 2, 0);
+  DatiFinPanel1 = new TDatiFinPanel(TSapri);
+  DatiFinPanel1->setObjectName(QStringLiteral("DatiFinPanel1"));
+  apri->addWidget(DatiFinPanel1, 1, 1, 3, 1);
+  apri->setRowStretch(3, 1);
+  PageControl2->addTab(TSapri, QStringLiteral("Apri-cambia finestra"));
+  TSchiudi = new QWidget;
+  TSchiudi->setObjectName(QStringLiteral("TSchiudi"));
+  auto* chiudi = new QGridLayout(TSchiudi);
+  chiudi->addWidget(new QLabel(QStringLiteral("Nome:")), 0, 0);
+  EfinNome = new QComboBox(TSchiudi);
+  EfinNome->setObjectName(QStringLiteral("EfinNome"));
+  EfinNome->setEditable(true);
+  EfinNome->setMinimumWidth(200);
+  chiudi->addWidget(EfinNome, 0, 1);
+  CBchiudi = new QCheckBox(QStringLiteral("principale"), TSchiudi);
+  CBchiudi->setObjectName(QStringLiteral("CBchiudi"));
+  chiudi->addWidget(CBchiudi, 1, 1);
+  chiudi->setRowStretch(2, 1);
+  chiudi->setColumnStretch(2, 1);
+  PageControl2->addTab(TSchiudi, QStringLiteral("Chiudi finestra"));
+  RGappare = new QWidget(TSfin);
+  RGappare->setObjectName(QStringLiteral("RGappare"));
+  auto* appare = new QHBoxLayout(RGappare);
+  RBsingola = NamedRadio(RGappare, appare, "RBsingola", QStringLiteral("singola"));
+  RBinsieme = NamedRadio(RGappare, appare, "RBinsieme", QStringLiteral("come insieme cornici"));
+  appare->addStretch();
+  fin->addWidget(RGappare);
+  PageControl1->addTab(TSfin, QStringLiteral("Lancia finestra"));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  BOk = new QPushButton(QStringLiteral("Ok"), this);
+  BOk->setObjectName(QStringLiteral("BOk"));
+  BOk->setDefault(true);
+  Bedita = new QPushButton(QStringLiteral("Ok, E&dita"), this);
+  Bedita->setObjectName(QStringLiteral("Bedita"));
+  BAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+  BAnnulla->setObjectName(QStringLiteral("BAnnulla"));
+  buttons->addWidget(BOk);
+  buttons->addWidget(Bedita);
+  buttons->addWidget(BAnnulla);
+  layout->addLayout(buttons);
+
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(Bedita, &QPushButton::clicked, this, [this] { BeditaClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+  connect(BscegliPag, &QPushButton::clicked, this, [this] { BscegliPagClick(); });
+  connect(RBseparata, &QRadioButton::clicked, this, [this] { RGsepClick(); });
+  connect(RBcornice, &QRadioButton::clicked, this, [this] { RGsepClick(); });
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
+
+  UserName = qEnvironmentVariable("USER");
+  AskWindowName = [this]() -> std::optional<QString> {
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Oxel"),
+                                               QStringLiteral("Introdurre un nome per la finestra"), QLineEdit::Normal,
+                                               QString(), &ok);
+    if (!ok) return std::nullopt;
+    return name;
+  };
+}
+
+TFcommenti::~TFcommenti() { DisconnectControls(this); }
+
+void TFcommenti::FormShow() {
+  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  Bedita->hide();
+  Eannot->setText(UserName.left(AuthorCapacity));
+  MemoAnn->clear();
+  MemoProg->clear();
+  sheetsMayChange_ = true;
+  setWindowTitle(QStringLiteral("Inserisci oggetto"));
+  LabelPag->clear();
+  PageControl2->setCurrentWidget(TSapri);
+  RBseparata->setChecked(true);
+  RBsingola->setChecked(true);
+
+  const int subtype = Oggetto ? Oggetto->Subtype() : InitialSheet;
+  if (Oggetto) {
+    // Only the sheet of its subtype.
+    sheetsMayChange_ = false;
+    for (QWidget* sheet : {TSann, TShtml, TSfin}) {
+      const int index = PageControl1->indexOf(sheet);
+      PageControl1->setTabVisible(index, false);
+    }
+    switch (subtype) {
+      case Annotazione: {
+        setWindowTitle(QStringLiteral("Modifica annotazioni"));
+        PageControl1->setTabVisible(PageControl1->indexOf(TSann), true);
+        PageControl1->setCurrentWidget(TSann);
+        QByteArray bytes = Oggetto->ContentBytes();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        DecodeStreamEntities(&buffer);
+        const QByteArray text = buffer.data();
+        const qsizetype cr = text.indexOf('\r');
+        if (cr >= 0 && cr < 50) {
+          Eannot->setText(platform::toUnicode(std::string_view(text.constData(), static_cast<std::size_t>(cr)), codePage));
+          qsizetype from = cr + 1;
+          if (from < text.size() && text[from] == '\n') ++from;
+          MemoAnn->setPlainText(memoText(text.mid(from), codePage));
+        } else {
+          MemoAnn->setPlainText(memoText(text, codePage));
+        }
+        CBinhtml->setChecked(std::as_const(*Oggetto).Record().u8(InHtml) != 0);
+        break;
+      }
+      case Html:
+        setWindowTitle(QStringLiteral("Modifica Html/script"));
+        PageControl1->setTabVisible(PageControl1->indexOf(TShtml), true);
+        PageControl1->setCurrentWidget(TShtml);
+        WrapperPanel1->LoadFromStream(Oggetto);
+        break;
+      case LanciaProgramma: {
+        setWindowTitle(QStringLiteral("Modifica programma"));
+        PageControl1->addTab(TSprog, QStringLiteral("Lancia programma"));
+        PageControl1->setCurrentWidget(TSprog);
+        MemoProg->setPlainText(memoText(Oggetto->ContentBytes(), codePage));
+        break;
+      }
+      case LanciaFinestra:
+        setWindowTitle(QStringLiteral("Modifica Lancia Finestra"));
+        PageControl1->setTabVisible(PageControl1->indexOf(TSfin), true);
+        PageControl1->setCurrentWidget(TSfin);
+        Bedita->show();
+        loadWindowLink();
+        break;
+      default: break;
+    }
+  } else {
+    EditN->hide();
+    DatiFinPanel1->LoadFromStream(nullptr);
+    switch (InitialSheet) {
+      case Annotazione: PageControl1->setCurrentWidget(TSann); break;
+      case LanciaFinestra: PageControl1->setCurrentWidget(TSfin); break;
+      default: PageControl1->setCurrentWidget(TShtml); break;
+    }
+    RGsepClick();
+  }
+  PageControl1Change();
+}
+
+void TFcommenti::loadWindowLink() {
+  const ObjectRecord& r = std::as_const(*Oggetto).Record();
+  const ObjectRef ref = r.i32(rec::shortobj::Number);
+  TAEHtesto* page = nullptr;
+  if (auto* v = ObjectViewOf(Oggetto)) page = v->PageInstance();
+  windowObject_ = page ? page->ObjectByRef(ref) : (host_.Document ? host_.Document->ObjectByRef(ref) : nullptr);
+  if (windowObject_ && windowObject_->Kind() != TOggettiHel::speclink) windowObject_ = nullptr;
+  if (!windowObject_) return;
+  const ObjectRecord& w = std::as_const(*windowObject_).Record();
+  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  (w.u8(Appearance) == 1 ? RBinsieme : RBsingola)->setChecked(true);
+  const QString name =
+      platform::toUnicode(w.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
+  EfinNome->setEditText(name);
+  if (separateTarget(w.u8(rec::speclink::Mode))) {
+    DatiFinPanel1->LoadFromStream(windowObject_->MemoryContent());
+    DatiFinPanel1->SetNome(name);
+    RBseparata->setChecked(true);
+  } else {
+    RBcornice->setChecked(true);
+    EditN->setText(name);
+  }
+  RGsepClick();
+  const ObjectRef target = w.i32(rec::speclink::Target);
+  chosenPage_ = page ? page->ObjectByRef(target) : nullptr;
+  if (!chosenPage_ && host_.Document) chosenPage_ = host_.Document->ObjectByRef(target);
+  showPageLabel();
+  if (windowObject_->Subtype() == CloseWindow) {
+    PageControl2->setCurrentWidget(TSchiudi);
+    CBchiudi->setChecked(w.i32(CloseMainWindow) == 1);
+  } else {
+    PageControl2->setCurrentWidget(TSapri);
+  }
+}
+
+void TFcommenti::showPageLabel() {
+  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  LabelPag->setText(chosenPage_ ? QStringLiteral("(") + platform::toUnicode(chosenPage_->GetName(), codePage) +
+                                      QStringLiteral(")")
+                                : QString());
+  Bedita->setEnabled(chosenPage_ && chosenPage_->Kind() == TOggettiHel::testoHtml);
+}
+
+void TFcommenti::PageControl1Change() {
+  if (!sheetsMayChange_ && Oggetto) return;
+  Bedita->setVisible(Oggetto && Oggetto->Subtype() == LanciaFinestra);
+  if (PageControl1->currentWidget() == TSprog) MemoProg->setFocus();
+  if (PageControl1->currentWidget() == TSann) MemoAnn->setFocus();
+}
+
+void TFcommenti::PageControl2Change() { RGappare->setVisible(PageControl2->currentWidget() != TSchiudi); }
+
+void TFcommenti::BscegliPagClick() {
+  LinkTargetRequest request;
+  request.Mode = 7;
+  request.InitialObject = chosenPage_;
+  const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
+  if (!choice.Ok || !choice.Chosen) return;
+  chosenPage_ = choice.Chosen;
+  showPageLabel();
+}
+
+void TFcommenti::RGsepClick() {
+  DatiFinPanel1->setVisible(RBseparata->isChecked());
+  EditN->setVisible(!RBseparata->isChecked());
+}
+
+QStringList TFcommenti::WindowNames() const {
+  QStringList names;
+  TAEHset* doc = host_.Document;
+  if (!doc) return names;
+  const int codePage = doc->TextCodePage();
+  const auto addLink = [&](const TAEHoggetto* link) {
+    if (!link || link->IsDeleted() || link->Kind() != TOggettiHel::speclink || link->Subtype() != OpenWindow) return;
+    const ObjectRecord& r = link->Record();
+    if (!separateTarget(r.u8(rec::speclink::Mode))) return;
+    const QString name =
+        platform::toUnicode(r.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
+    if (!name.isEmpty() && !names.contains(name)) names << name;
+  };
+  const int speclinks = static_cast<int>(TOggettiHel::speclink);
+  for (int i = 0; i < doc->KindCount(speclinks); ++i) addLink(doc->ObjectAt(speclinks, i));
+  const int shortObjs = static_cast<int>(TOggettiHel::shortObj);
+  for (int i = 0; i < doc->KindCount(shortObjs); ++i) {
+    const TAEHoggetto* object = doc->ObjectAt(shortObjs, i);
+    if (!object || object->IsDeleted() || object->Subtype() != LanciaFinestra) continue;
+    const TAEHoggetto* window = doc->ObjectByRef(object->Record().i32(rec::shortobj::Number));
+    if (window != object) addLink(window);
+  }
+  names.sort();
+  return names;
+}
+
+void TFcommenti::EfinNomeDropDown() {
+  if (EfinNome->count() > 0) return;
+  EfinNome->addItems(WindowNames());
+}
+
+void TFcommenti::BOkClick() {
+  if (commit()) accept();
+}
+
+void TFcommenti::BeditaClick() {
+  if (!commit()) return;
+  PageToEdit = chosenPage_ && chosenPage_->Kind() == TOggettiHel::testoHtml ? chosenPage_->Index() : -1;
+  if (PageToEdit >= 0 && host_.Links.ShowPage) host_.Links.ShowPage(PageToEdit);
+  accept();
+}
+
+void TFcommenti::BAnnullaClick() { reject(); }
+
+bool TFcommenti::commit() {
+  QWidget* sheet = PageControl1->currentWidget();
+  const bool closing = PageControl2->currentWidget() == TSchiudi;
+  QString windowName;
+  if (sheet == TSfin) {
+    windowName = closing ? EfinNome->currentText() : RBcornice->isChecked() ? EditN->text() : DatiFinPanel1->Nome();
+    while (windowName.trimmed().isEmpty()) {
+      const std::optional<QString> asked = AskWindowName ? AskWindowName() : std::nullopt;
+      // A question cancelled keeps the dialog open rather than asking forever.
+      if (!asked) return false;
+      windowName = *asked;
+    }
+  }
+
+  TAEHoggetto* object = Oggetto;
+  if (!object) {
+    NewObject = NewDialogObject(host_.Document, TOggettiHel::shortObj);
+    object = NewObject.get();
+  } else {
+    BackupObjectView(object);
+  }
+  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  const auto textBytes = [codePage](const QString& text) {
+    const std::string bytes = platform::fromUnicode(text, codePage);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  };
+  // Lines as the memos hold them, each ended by CR LF.
+  const auto memoLines = [&](const QPlainTextEdit* memo) {
+    QString text = memo->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return textBytes(text);
+  };
+
+  if (sheet == TShtml) {
+    object->SetSubtype(Html);
+    object->DropContent();
+    WrapperPanel1->SaveToStream(*object);
+  } else if (sheet == TSprog) {
+    object->SetSubtype(LanciaProgramma);
+    object->SetContent(memoLines(MemoProg));
+  } else if (sheet == TSann) {
+    object->SetSubtype(Annotazione);
+    QByteArray bytes = textBytes(Eannot->text().left(AuthorCapacity)) + "\r\n" + memoLines(MemoAnn);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    HtmlEscapeStream(&buffer);
+    object->SetContent(buffer.data());
+    object->Record().setU8(InHtml, CBinhtml->isChecked() ? 1 : 0);
+  } else if (sheet == TSfin) {
+    object->SetSubtype(LanciaFinestra);
+    object->DropContent();
+    TAEHtesto* current = host_.Links.CurrentPageInstance ? host_.Links.CurrentPageInstance() : nullptr;
+    if (!windowObject_) {
+      std::unique_ptr<TAEHoggetto> window = NewDialogObject(host_.Document, TOggettiHel::speclink);
+      windowObject_ = window.get();
+      const ObjectRef local = current ? current->AddLocalObject(std::move(window)) : NoRef;
+      if (local == NoRef) windowObject_ = nullptr;
+      object->Record().setI32(rec::shortobj::Number, local);
+    } else if (current) {
+      object->Record().setI32(rec::shortobj::Number, windowObject_->IsContainedIn(current));
+    }
+    if (windowObject_) {
+      ObjectRecord& w = windowObject_->Record();
+      const int target = RBcornice->isChecked() && !closing ? TargetSameName : TargetSeparate;
+      w.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(target));
+      w.setU8(Appearance, RBinsieme->isChecked() ? 1 : 0);
+      if (!closing) {
+        windowObject_->SetSubtype(OpenWindow);
+        if (separateTarget(target)) {
+          QByteArray features;
+          DatiFinPanel1->SaveToStream(features);
+          windowObject_->SetContent(features);
+        }
+      } else {
+        windowObject_->SetSubtype(CloseWindow);
+        w.setI32(CloseMainWindow, CBchiudi->isChecked() ? 1 : 0);
+      }
+      w.setStr(rec::speclink::WindowName, WindowNameCut, platform::fromUnicode(windowName, codePage));
+      w.setI32(rec::speclink::Target, chosenPage_ && current ? chosenPage_->IsContainedIn(current)
+                                                              : chosenPage_ ? chosenPage_->GetRef() : NoRef);
+    }
+  }
+  RefreshObjectView(object, Oggetto != nullptr);
+  return true;
+}

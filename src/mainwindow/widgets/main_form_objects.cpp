@@ -1,0 +1,240 @@
+// The dialogs of the objects embedded in page text: multimedia objects and
+// custom components, remarks and inline objects, floating frames, and the
+// prototype library they draw on. The openers of new objects are called by
+// the Insert menu's commands; an existing object's dialog opens from its
+// context menu ("&Proprietà...") and from a double click on it.
+
+#include "mainwindow/widgets/main_form.h"
+
+#include "dialogs/properties/widgets/floating_frame_dialog.h"
+#include "dialogs/properties/widgets/multimedia_dialog.h"
+#include "dialogs/properties/widgets/prototype_library_dialog.h"
+#include "dialogs/properties/widgets/remarks_dialog.h"
+#include "document/document_object.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr CommandRules ObjectCommand{CommandGuard::Ready, false};
+constexpr int FloatingSubtype = 18;
+
+// The dialog each object kind opens.
+enum class ObjectDialog { None, Multimedia, Remarks, Floating };
+
+ObjectDialog dialogFor(const TAEHoggetto* object) {
+  if (!object) return ObjectDialog::None;
+  switch (object->Kind()) {
+    case TOggettiHel::multiMedia: return ObjectDialog::Multimedia;
+    case TOggettiHel::shortObj:
+      return object->Subtype() >= 10 && object->Subtype() <= 13 ? ObjectDialog::Remarks : ObjectDialog::None;
+    case TOggettiHel::inputStat:
+      return object->Subtype() == FloatingSubtype ? ObjectDialog::Floating : ObjectDialog::None;
+    default: return ObjectDialog::None;
+  }
+}
+
+} // namespace
+
+PropertyDialogHost TMainForm::objectDialogHost() {
+  PropertyDialogHost host;
+  host.Document = mainAEHset;
+  host.MainEditor = Editor;
+  host.Links.Document = mainAEHset;
+  host.Links.MainEditor = Editor;
+  host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
+  host.Links.ShowPage = [this](int page) {
+    if (Editor) Editor->SetMainPageNumber(page);
+  };
+  return host;
+}
+
+int TMainForm::runObjectDialog(QDialog& dialog) {
+  if (ObjectDialogHook) return ObjectDialogHook(dialog);
+  return dialog.exec();
+}
+
+bool TMainForm::insertAtCaret(std::unique_ptr<TAEHoggetto> object) {
+  TAEHTextAttributes* attributes = textAttributes();
+  if (!object || !attributes) return false;
+  return attributes->InsertObject(std::move(object), true);
+}
+
+bool TMainForm::canInsertObject() const {
+  return !FHelpMode && Editor && qobject_cast<TAEHbox*>(Editor->ActiveControl.data()) != nullptr;
+}
+
+// --- the prototype library ------------------------------------------------------------------------
+
+TAEHset* TMainForm::PrototypeLibrary() {
+  if (AEHsetLib) return AEHsetLib.get();
+  AEHsetLib = std::make_unique<TAEHset>();
+  AEHsetLib->SetUndoDeep(0);
+  QString path = ReadOption(QStringLiteral("DefaultLib"));
+  if (path.isEmpty()) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    path = folder + QStringLiteral("/prototipi.cus");
+  }
+  AEHsetLibPath = path;
+  if (QFileInfo::exists(path)) AEHsetLib->SetAEHFileName(path);
+  return AEHsetLib.get();
+}
+
+void TMainForm::runPrototypeLibrary() {
+  TAEHset* library = PrototypeLibrary();
+  TFcustomC dialog(objectDialogHost(), library, this);
+  dialog.LibraryPath = AEHsetLibPath;
+  dialog.OnLibrarySaved = [this] { RebuildCustomMenu(); };
+  dialog.FormShow();
+  runObjectDialog(dialog);
+  AEHsetLibPath = dialog.LibraryPath;
+}
+
+void TMainForm::Componentipersonalizzati1Click() {
+  command(ObjectCommand, [this] {
+    runPrototypeLibrary();
+    refocus();
+  });
+}
+
+void TMainForm::OpenPrototypeLibrary(const QString& fileName) {
+  command(ObjectCommand, [this, fileName] {
+    TAEHset* library = PrototypeLibrary();
+    library->SetAEHFileName(fileName);
+    AEHsetLibPath = fileName;
+    WriteOption(QStringLiteral("DefaultLib"), fileName);
+    runPrototypeLibrary();
+    refocus();
+  });
+}
+
+void TMainForm::RebuildCustomMenu() {
+  if (!PopupCustom) {
+    PopupCustom = new QMenu(QStringLiteral("Componenti personalizzati"), this);
+    PopupCustom->setObjectName(QStringLiteral("PopupCustom"));
+  }
+  PopupCustom->clear();
+  QAction* insert = PopupCustom->addAction(QStringLiteral("&Inserisci..."));
+  connect(insert, &QAction::triggered, this, [this] { InsertMultimedia(TFmultimedia::CustomSheet, NoRef); });
+  QAction* libraryItem = PopupCustom->addAction(QStringLiteral("Componenti &personalizzati (librerie)..."));
+  connect(libraryItem, &QAction::triggered, this, [this] { Componentipersonalizzati1Click(); });
+  TAEHset* library = PrototypeLibrary();
+  const int kind = static_cast<int>(TOggettiHel::custom);
+  bool separated = false;
+  for (int i = 0; i < library->KindCount(kind); ++i) {
+    const TAEHoggetto* prototype = library->ObjectAt(kind, i);
+    if (!prototype || prototype->IsDeleted() || prototype->Record().u8(59) != 1) continue;
+    if (!separated) PopupCustom->addSeparator();
+    separated = true;
+    QAction* item = PopupCustom->addAction(documentText(prototype->GetName()));
+    const ObjectRef ref = prototype->GetRef();
+    item->setData(ref);
+    connect(item, &QAction::triggered, this, [this, ref] { InsertMultimedia(TFmultimedia::CustomSheet, ref); });
+  }
+}
+
+// --- new objects ------------------------------------------------------------------------------------
+
+void TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
+  command(ObjectCommand, [this, sheet, prototype] {
+    if (!canInsertObject()) return;
+    TFmultimedia dialog(objectDialogHost(), this);
+    dialog.InitialSheet = sheet;
+    dialog.PrototypeRef = prototype;
+    dialog.Library = PrototypeLibrary();
+    dialog.OpenLibrary = [this] { runPrototypeLibrary(); };
+    dialog.FormShow();
+    const int result = runObjectDialog(dialog);
+    if (result == QDialog::Accepted) insertAtCaret(std::move(dialog.NewObject));
+    // A GIF or a Flash movie goes in by its own command (not built yet).
+    refocus();
+  });
+}
+
+void TMainForm::InsertInlineObject(int sheet) {
+  command(ObjectCommand, [this, sheet] {
+    if (!canInsertObject()) return;
+    TFcommenti dialog(objectDialogHost(), this);
+    dialog.InitialSheet = sheet;
+    dialog.FormShow();
+    if (runObjectDialog(dialog) == QDialog::Accepted) insertAtCaret(std::move(dialog.NewObject));
+    refocus();
+  });
+}
+
+void TMainForm::InsertFloatingFrame() {
+  command(ObjectCommand, [this] {
+    if (!canInsertObject()) return;
+    TFFloat dialog(objectDialogHost(), this);
+    TAEHtesto* page = GetCurrentPage();
+    dialog.HoldingPage = page ? page->Index() : -1;
+    dialog.FormShow();
+    if (runObjectDialog(dialog) == QDialog::Accepted) insertAtCaret(std::move(dialog.NewObject));
+    refocus();
+  });
+}
+
+// --- existing objects ------------------------------------------------------------------------------
+
+bool TMainForm::EditMediaObjectProperties(QObject* control) {
+  auto* view = qobject_cast<TMyyVisual*>(control);
+  TAEHoggetto* object = view ? view->DocObject : nullptr;
+  const ObjectDialog which = dialogFor(object);
+  if (which == ObjectDialog::None) return false;
+  command(ObjectCommand, [this, object, which] {
+    switch (which) {
+      case ObjectDialog::Multimedia: {
+        TFmultimedia dialog(objectDialogHost(), this);
+        dialog.Oggetto = object;
+        dialog.Library = PrototypeLibrary();
+        dialog.FormShow();
+        runObjectDialog(dialog);
+        break;
+      }
+      case ObjectDialog::Remarks: {
+        TFcommenti dialog(objectDialogHost(), this);
+        dialog.Oggetto = object;
+        dialog.FormShow();
+        runObjectDialog(dialog);
+        break;
+      }
+      case ObjectDialog::Floating: {
+        TFFloat dialog(objectDialogHost(), this);
+        dialog.Oggetto = object;
+        dialog.FormShow();
+        runObjectDialog(dialog);
+        break;
+      }
+      case ObjectDialog::None: break;
+    }
+    refocus();
+  });
+  return true;
+}
+
+void TMainForm::buildObjectMenus() {
+  const auto menu = [this](QPointer<QMenu> TAEHCustomFrameSet::*slot, const char* name) {
+    auto* m = new QMenu(this);
+    m->setObjectName(QString::fromLatin1(name));
+    QAction* properties = m->addAction(QStringLiteral("&Proprietà..."));
+    properties->setObjectName(QString::fromLatin1(name) + QStringLiteral("Proprieta"));
+    connect(properties, &QAction::triggered, this, [this, m] {
+      QObject* control = PopupComponent(m);
+      EditObjectProperties(control ? control : Editor->ActiveControl.data());
+    });
+    Editor->*slot = m;
+  };
+  menu(&TAEHCustomFrameSet::PopupMultimedia, "PopupMultimedia");
+  menu(&TAEHCustomFrameSet::PopupComment, "PopupComment");
+  menu(&TAEHCustomFrameSet::PopupFloating, "PopupFloating");
+}

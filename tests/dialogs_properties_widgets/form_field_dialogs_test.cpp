@@ -1,0 +1,192 @@
+// The form-field dialogs: fields, server-side fields and form starts made
+// and edited through their sheets, the identifier made typographic, list
+// items written and read back, and the bytes the records keep.
+
+#include "object_view_fixtures.h"
+#include "form_fields_document.h"
+
+#include "dialogs/properties/widgets/form_field_dialog.h"
+#include "dialogs/properties/widgets/form_field_rules.h"
+#include "dialogs/properties/widgets/form_start_dialog.h"
+#include "dialogs/properties/widgets/server_field_dialog.h"
+#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "document/document_container.h"
+#include "foundation/widgets/spin_edit.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+using namespace viewfx;
+
+std::string str(const TAEHoggetto& o, int offset, int capacity) { return o.Record().str(offset, capacity); }
+
+TEST(FormFieldRulesTest, GridItemsRoundTripAndALineFeedInAnItemIsABlank) {
+  const std::vector<FormGridRow> rows = {{"Uno", "1", "X"}, {"Due", "2", ""}, {"Tre", "3", ""}};
+  EXPECT_EQ(FormGridRowsOf(FormGridItemsBlock(rows)), rows);
+  EXPECT_EQ(FormGridItemsBlock({{"a\nb", "v", "x\r"}}), QByteArray("a b\nv\nx \n"));
+  // A block written elsewhere with a line feed inside an item is split at it.
+  const std::vector<FormGridRow> split = FormGridRowsOf(QByteArray("a\nb\nv\nx\n"));
+  ASSERT_EQ(split.size(), 1u);
+  EXPECT_EQ(split[0], (FormGridRow{"a", "b", "v"}));
+  EXPECT_EQ(FormByte(300), 255);
+  EXPECT_EQ(FormByte(-1), 0);
+}
+
+class FormFieldDialogsTest : public ViewPageTest {
+ protected:
+  FormFieldDialogsTest() { host.Document = &doc; }
+  PropertyDialogHost host;
+};
+
+TEST_F(FormFieldDialogsTest, ANewTextFieldTakesItsSheetAndATypographicIdentifier) {
+  std::unique_ptr<TAEHoggetto> made;
+  const int result = EditFormField(host, nullptr, made, nullptr, [](TFmoduli& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Inserisci elementi di modulo"));
+    EXPECT_TRUE(d.PageControl1->isTabEnabled(5));
+    d.Ename->setText(QStringLiteral("nome\"<x>"));
+    d.Ecasella->setText(QStringLiteral("Mario"));
+    d.EsizeCasella->SetValue(300);
+    d.CBputvCasella->setChecked(true);
+    d.BOkClick();
+  });
+  ASSERT_EQ(result, 1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->Registered());
+  EXPECT_EQ(made->Kind(), TOggettiHel::inputStat);
+  EXPECT_EQ(made->Subtype(), 1);
+  EXPECT_EQ(str(*made, formrec::Identifier, 79), "nome\x94 x ");
+  EXPECT_EQ(str(*made, formrec::Value, 79), "Mario");
+  EXPECT_EQ(made->Record().u8(formrec::Size), 255);
+  EXPECT_EQ(made->Record().u8(formrec::ShowInitial), 1);
+}
+
+TEST_F(FormFieldDialogsTest, AListIsWrittenAndReadBackWithItsItems) {
+  std::unique_ptr<TAEHoggetto> made;
+  EditFormField(host, nullptr, made, nullptr, [](TFmoduli& d) {
+    d.SetSheetKind(8);
+    d.ElistTotRows->SetValue(3);
+    d.ElistTotRows->OnChange(d.ElistTotRows);
+    EXPECT_EQ(TFmoduli::GridRows(d.StringGrid1), 4);
+    const char* texts[3][3] = {{"Rosso", "r", "X"}, {"Verde", "v", ""}, {"Blu", "b", ""}};
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column)
+        d.StringGrid1->setItem(row, column, new QTableWidgetItem(QString::fromLatin1(texts[row][column])));
+    }
+    d.ElistROws->SetValue(2);
+    d.CBmultiple->setChecked(true);
+    d.EParList->setText(QStringLiteral("a\"b"));
+    d.BOkClick();
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Subtype(), 8);
+  EXPECT_EQ(made->Record().u8(formrec::Rows), 3);
+  EXPECT_EQ(made->Record().u8(formrec::Size), 2);
+  EXPECT_EQ(made->Record().u8(formrec::Multiple), 1);
+  // The selection parameter is kept as typed.
+  EXPECT_EQ(str(*made, formrec::Value, 79), "a\"b");
+  EXPECT_EQ(made->ContentBytes(), QByteArray("Rosso\nr\nX\nVerde\nv\n\nBlu\nb\n\n"));
+
+  TAEHoggetto* list = TAEHoggetto::RegisterInSet(std::move(made));
+  EditFormField(host, list, made, nullptr, [](TFmoduli& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Proprietà elementi di modulo"));
+    EXPECT_EQ(d.SheetKind(), 8);
+    EXPECT_EQ(d.StringGrid1->rowCount(), 3);
+    EXPECT_EQ(d.StringGrid1->item(2, 0)->text(), QStringLiteral("Blu"));
+    EXPECT_EQ(d.StringGrid1->item(0, 2)->text(), QStringLiteral("X"));
+    EXPECT_EQ(d.ElistROws->Value(), 2);
+    d.BAnnulla->click();
+  });
+  EXPECT_EQ(made, nullptr);
+}
+
+TEST_F(FormFieldDialogsTest, AnEditedFieldKeepsItsKindAndRecordsAnUndoStep) {
+  TAEHoggetto* file = formdoc::field(doc, 3, "allegato");
+  file->Record().setU8(formrec::Size, 24);
+  file->Record().setU8(formrec::ShowInitial, 1);
+  file->Record().setStr(formrec::Value, 79, "c:\\documento.txt");
+  show(page(formdoc::embed(file)));
+  ASSERT_NE(box->Paragraphs.front()->Objects.size(), 0u);
+  TAEHoggetto* shown = box->Paragraphs.front()->Objects.front();
+  std::unique_ptr<TAEHoggetto> made;
+  EditFormField(host, shown, made, nullptr, [](TFmoduli& d) {
+    EXPECT_EQ(d.SheetKind(), 3);
+    EXPECT_EQ(d.Efile->text(), QStringLiteral("c:\\documento.txt"));
+    EXPECT_EQ(d.EsizeFile->Value(), 24);
+    EXPECT_TRUE(d.CBputvFile->isChecked());
+    EXPECT_FALSE(d.PageControl1->isTabEnabled(0));
+    EXPECT_FALSE(d.CanChangeKind);
+    d.EsizeFile->SetValue(30);
+    d.BOkClick();
+  });
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(shown->Subtype(), 3);
+  EXPECT_EQ(shown->Record().u8(formrec::Size), 30);
+  EXPECT_TRUE(doc.UndoList().CanUndo());
+}
+
+TEST_F(FormFieldDialogsTest, AFormStartSentToAPageLosesItsActionAndEncType) {
+  std::unique_ptr<TAEHoggetto> made;
+  EditFormStart(host, nullptr, made, nullptr, [](TFinizioForm& d) {
+    EXPECT_EQ(d.SheetKind(), 4);
+    d.SetSheetKind(2);
+    d.Eazione->setText(QStringLiteral("/cgi-bin/modulo"));
+    d.Eenctype->setText(QStringLiteral("multipart/form-data"));
+    d.CBputEncType->setChecked(true);
+    d.WrapperPanel1->SetHtmlText(QStringLiteral("name=\"f\""));
+    d.BOkClick();
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Subtype(), 2);
+  EXPECT_EQ(str(*made, formrec::Action, 255), "/cgi-bin/modulo");
+  EXPECT_EQ(str(*made, formrec::EncType, 79), "multipart/form-data");
+  EXPECT_EQ(made->Record().u8(formrec::EncTypeSwitch), 1);
+  EXPECT_TRUE(made->HasAttrBlock());
+
+  TAEHoggetto* marker = TAEHoggetto::RegisterInSet(std::move(made));
+  EditFormStart(host, marker, made, nullptr, [](TFinizioForm& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Proprietà marcatore di inizio modulo"));
+    EXPECT_EQ(d.Eazione->text(), QStringLiteral("/cgi-bin/modulo"));
+    d.SetSheetKind(3);
+    d.BOkClick();
+  });
+  EXPECT_EQ(marker->Subtype(), 3);
+  EXPECT_EQ(str(*marker, formrec::Action, 255), "");
+  EXPECT_EQ(str(*marker, formrec::EncType, 79), "");
+  EXPECT_EQ(marker->Record().u8(formrec::EncTypeSwitch), 0);
+}
+
+TEST_F(FormFieldDialogsTest, AServerSideFieldKeepsItsFileNameAndLiveListBytes) {
+  std::unique_ptr<TAEHoggetto> made;
+  EditServerField(host, nullptr, made, nullptr, [](TFdin& d) {
+    EXPECT_EQ(d.SheetKind(), 6);
+    d.ShowSheetOfKind(11);
+    d.Espaces->SetValue(999);
+    d.EnumRemarks->SetValue(2);
+    d.EFile->setText(QStringLiteral("dati<1>.txt"));
+    d.BOkClick();
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Kind(), TOggettiHel::inputDin);
+  EXPECT_EQ(made->Subtype(), 11);
+  EXPECT_EQ(made->Record().u8(formrec::RowSpacing), 255);
+  EXPECT_EQ(made->Record().u8(formrec::CommentRows), 2);
+  EXPECT_EQ(str(*made, formrec::ServerFile, 127), "dati 1 .txt");
+
+  // A stored one-line field (no longer offered) opens on "Non supportato"
+  // and OK keeps its kind.
+  made->SetSubtype(1);
+  TAEHoggetto* old = TAEHoggetto::RegisterInSet(std::move(made));
+  EditServerField(host, old, made, nullptr, [](TFdin& d) {
+    EXPECT_EQ(d.PageControl1->currentWidget()->objectName(), QStringLiteral("TSnonsupp"));
+    EXPECT_EQ(d.SheetKind(), 0);
+    d.BOkClick();
+  });
+  EXPECT_EQ(old->Subtype(), 1);
+}
+
+} // namespace

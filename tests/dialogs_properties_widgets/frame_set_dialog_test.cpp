@@ -1,0 +1,227 @@
+// The frame-set properties dialog: the layout of the main editor's page drawn,
+// copied from another page or a layout file, and stored at OK as the page's
+// frame map.
+
+#include "dialogs/properties/widgets/frame_set_dialog.h"
+#include "document/document_container.h"
+#include "document/frame_map.h"
+#include "document/widgets/object_list_view.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include "foundation/widgets/file_list_view.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+constexpr int MapKind = static_cast<int>(TOggettiHel::mappaFrame);
+
+// A frame record: its id, name, page and size in percent.
+TFrameRecord frameRecord(int id, const std::string& name, std::int32_t page, int percent) {
+  TFrameRecord r;
+  r.SetId(id);
+  r.SetName(name);
+  r.SetPageRef(page);
+  r.SetSizePercent(percent);
+  r.SetSizeKind(FrameSizeKind::Percent);
+  r.SetScrolling(1);
+  r.SetResizable(1);
+  r.SetBarWidth(4);
+  return r;
+}
+
+// Two frames side by side showing the pages given.
+FrameNode twoFrames(std::int32_t left, std::int32_t right) {
+  FrameNode root{frameRecord(1, "root", -1, 100), {}};
+  root.Record.SetPosition(1);
+  root.SubFrames.push_back(FrameNode{frameRecord(2, "sinistra", left, 30), {}});
+  root.SubFrames.push_back(FrameNode{frameRecord(3, "destra", right, 70), {}});
+  return root;
+}
+
+// The page's frame map as a tree; nullopt without one.
+std::optional<FrameNode> mapOf(TAEHset& doc, int page) {
+  TAEHoggetto* map = doc.FrameMapOfPage(page);
+  if (!map) return std::nullopt;
+  return ReadFrameRecords(map->ContentBytes(), map->Record().i32(rec::framemap::FrameRecordSize)).root;
+}
+
+class FrameSetDialogTest : public ::testing::Test {
+ protected:
+  FrameSetDialogTest() {
+    pageA = pages.page("A");
+    pageB = pages.page("B");
+    pageC = pages.page("C");
+    editor = shownFrameSet(pages.doc, clock, QSize(500, 400));
+    editor->SetSaveOnExit(true);
+  }
+  // Gives the page a registered frame map of the tree.
+  int giveMap(TAEHoggetto* page, const FrameNode& tree) {
+    auto map = std::make_unique<TAEHoggetto>();
+    map->SetKind(TOggettiHel::mappaFrame);
+    map->SetDocument(&pages.doc);
+    map->Clear();
+    map->InitDefaults();
+    map->Record().setI32(rec::framemap::FrameRecordSize, framerec::Size);
+    map->SetContent(FrameRecordsBytes(tree));
+    TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(map), -1);
+    page->Record().setI32(rec::page::FrameMap, registered->Index());
+    return registered->Index();
+  }
+  std::unique_ptr<TFpropCorn> dialog() {
+    PropertyDialogHost host;
+    host.Document = &pages.doc;
+    host.MainEditor = editor.get();
+    auto d = std::make_unique<TFpropCorn>(host, nullptr, &clock);
+    d->ModelFolder = folder.path();
+    d->resize(800, 600);
+    d->show();
+    return d;
+  }
+
+  testing_support::MessageScript boxes;
+  FakeClock clock;
+  PagesDocument pages;
+  TAEHoggetto *pageA, *pageB, *pageC;
+  std::unique_ptr<TInsiemeCornici> editor;
+  QTemporaryDir folder;
+};
+
+TEST_F(FrameSetDialogTest, AFrameChangedInThePanelIsStoredUnderTheSameMapIndex) {
+  const int index = giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  TAEHFrame* root = d->InsiemeCorniciFrame->SingleFrame;
+  ASSERT_TRUE(root && root->SubFrames.size() == 2);
+  TAEHFrame* right = root->SubFrames.at(1);
+  d->InsiemeCorniciFrame->SelectFrame(right);
+  ASSERT_EQ(d->SelectedFrame(), right);
+  EXPECT_EQ(d->EnomeCor->text(), QStringLiteral("destra"));
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 0);  // another existing page
+
+  // A name past 19 characters is cut; "fissa" allows up to 10000 pixels.
+  d->EnomeCor->setText(QStringLiteral("una cornice dal nome lunghissimo"));
+  d->EnomeCorChange();
+  d->RGdim->SetItemIndex(1);
+  d->RGdimClick();
+  EXPECT_EQ(d->EditPerc->maximum(), 10000);
+  d->EditPerc->setValue(250);
+  d->CBborder->setChecked(true);
+  d->ApplyFrameProperties();
+  // The page becomes a new one.
+  d->RGnuova->SetItemIndex(2);
+  d->RGnuovaClick();
+
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(pageA->Record().i32(rec::page::FrameMap), index);
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageA->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  const TFrameRecord& stored = map->SubFrames.at(1).Record;
+  EXPECT_EQ(stored.Name(), "una cornice dal nom");
+  EXPECT_EQ(stored.SizeKind(), 1);
+  EXPECT_EQ(stored.SizePixels(), 250);
+  EXPECT_EQ(stored.Border(), 1);
+  EXPECT_EQ(stored.PageRef(), -1);
+  EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), pageA->Index());
+  EXPECT_EQ(editor->MainPageNumber(), pageA->Index());
+  EXPECT_TRUE(editor->Modified);
+}
+
+TEST_F(FrameSetDialogTest, CopyingFromAPageWithoutFramesRemovesTheMap) {
+  const int index = giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  d->PageControl1->setCurrentWidget(d->TScopia);
+  d->Preview->SetMainPageNumber(pageB->Index());
+  d->BCopia1Click();
+  EXPECT_FALSE(d->InsiemeCorniciFrame->SingleFrame->HasSubFrames());
+  d->BOkClick();
+  EXPECT_EQ(pageA->Record().i32(rec::page::FrameMap), -1);
+  EXPECT_TRUE(pages.doc.ObjectAt(MapKind, index)->IsDeleted());
+  EXPECT_EQ(pages.doc.FrameMapOfPage(pageA->Index()), nullptr);
+}
+
+TEST_F(FrameSetDialogTest, CopyingWithTheOtherFramesMovesTheCopiedPageOntoThisOne) {
+  giveMap(pageB, twoFrames(pageB->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  d->PageControl1->setCurrentWidget(d->TScopia);
+  d->Preview->SetMainPageNumber(pageB->Index());
+
+  // "Copia layout" leaves every frame without a page.
+  d->BCopia1Click();
+  FrameNode plain = d->InsiemeCorniciFrame->SingleFrame->RecordsTree(0);
+  ASSERT_EQ(plain.SubFrames.size(), 2u);
+  EXPECT_EQ(plain.SubFrames.at(0).Record.PageRef(), -1);
+  EXPECT_EQ(plain.SubFrames.at(1).Record.PageRef(), -1);
+
+  d->PageControl1->setCurrentWidget(d->TScopia);
+  d->Preview->SetMainPageNumber(pageB->Index());
+  d->BcopiaAncheIntClick();
+  d->BOkClick();
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageA->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), pageA->Index());
+  EXPECT_EQ(map->SubFrames.at(1).Record.PageRef(), pageC->Index());
+  // Page B keeps its own map.
+  EXPECT_NE(pages.doc.FrameMapOfPage(pageB->Index()), pages.doc.FrameMapOfPage(pageA->Index()));
+}
+
+TEST_F(FrameSetDialogTest, ALayoutSavedToAFileLoadsBackAndAMalformedFileIsRefused) {
+  giveMap(pageA, twoFrames(pageA->Index(), pageC->Index()));
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  const QString saved = folder.filePath(QStringLiteral("due.frm"));
+  d->AskSaveFile = [&] { return saved; };
+  d->BSalvaClick();
+  const std::optional<FrameNode> fromFile = LoadFrameMapFile(saved).root;
+  ASSERT_TRUE(fromFile);
+  EXPECT_EQ(fromFile->SubFrames.size(), 2u);
+
+  QFile bad(folder.filePath(QStringLiteral("rotto.frm")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("non sono cornici");
+  bad.close();
+
+  // Reset to a page without frames, then load the saved layout as a model.
+  editor->SetMainPageNumber(pageB->Index());
+  d->BriprisOrigClick();
+  EXPECT_FALSE(d->InsiemeCorniciFrame->SingleFrame->HasSubFrames());
+  d->PageControl1->setCurrentWidget(d->TSmodello);
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(bad.fileName()));
+  d->SpeedButton4Click();
+  ASSERT_FALSE(boxes.boxes().empty());
+  EXPECT_EQ(boxes.boxes().back().text, FrameMapErrorText(FrameMapError::WrongSignature));
+  EXPECT_FALSE(d->InsiemeCorniciFrame->SingleFrame->HasSubFrames());
+
+  d->QoFileListViewMod->SetItemIndex(d->QoFileListViewMod->IndexOfPath(saved));
+  d->SpeedButton4Click();
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TScornici);
+  EXPECT_EQ(d->InsiemeCorniciFrame->SingleFrame->SubFrames.size(), 2);
+  d->BOkClick();
+  const std::optional<FrameNode> map = mapOf(pages.doc, pageB->Index());
+  ASSERT_TRUE(map && map->SubFrames.size() == 2);
+  // A model's frames show no page yet.
+  EXPECT_EQ(map->SubFrames.at(0).Record.PageRef(), -1);
+}
+
+TEST_F(FrameSetDialogTest, OkOnAPageWithoutFramesThatStillHasNoneChangesNothing) {
+  editor->SetMainPageNumber(pageA->Index());
+  auto d = dialog();
+  const int maps = pages.doc.KindCount(MapKind);
+  pages.doc.SetModified(false);
+  d->BOkClick();
+  EXPECT_EQ(pages.doc.KindCount(MapKind), maps);
+  EXPECT_EQ(pages.doc.FrameMapOfPage(pageA->Index()), nullptr);
+  EXPECT_FALSE(pages.doc.Modified());
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// The image properties dialog: percent and pixels (and a picture without a
+// size), a new instance whose picture is registered only by OK, floating
+// pictures placed in the line, and resampling to the displayed size.
+
+#include "dialogs/properties/widgets/image_properties_dialog.h"
+#include "document/document_container.h"
+#include "foundation/widgets/spin_edit.h"
+#include "page_fixtures.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ImageSizes, PercentAndPixelsWithIntegerDivision) {
+  struct Case {
+    int value, size, percent, back;
+  };
+  // 200 x 50 shown at 100 x 25 is 50%; a 333-pixel picture shown at 100
+  // pixels is 30% and comes back as 99; a picture of size 0 has no percent.
+  for (const Case& c : {Case{100, 200, 50, 100}, Case{25, 50, 50, 25}, Case{100, 333, 30, 99}, Case{200, 200, 100, 200},
+                        Case{80, 0, 80, 80}, Case{80, -3, 80, 80}}) {
+    EXPECT_EQ(PercentOfSize(c.value, c.size), c.percent) << c.value << "/" << c.size;
+    EXPECT_EQ(PixelsOfPercent(c.percent, c.size), c.back) << c.value << "/" << c.size;
+  }
+}
+
+class ImagePropertiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    pagefixtures::plainStyleZero(doc);
+  }
+
+  QString pictureFile(const char* name, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    const QString path = folder.filePath(QLatin1String(name));
+    EXPECT_TRUE(image.save(path));
+    return path;
+  }
+  // A new unregistered image object of the document.
+  std::unique_ptr<TAEHoggetto> freshImage(QSize size = QSize(200, 50)) {
+    ImageChoice choice = ImageFromFile(&doc, pictureFile("rosso.jpg", size));
+    EXPECT_TRUE(choice.Ok);
+    return std::move(choice.Fresh);
+  }
+  std::unique_ptr<TFPropImm> dialog() {
+    PropertyDialogHost host;
+    host.Document = &doc;
+    return std::make_unique<TFPropImm>(host);
+  }
+  int images() const { return doc.KindCount(static_cast<int>(TOggettiHel::immagine)); }
+
+  testing_support::MessageScript boxes;
+  QTemporaryDir folder;
+  TAEHset doc;
+};
+
+TEST_F(ImagePropertiesTest, ANewInstanceRegistersItsPictureOnlyOnOk) {
+  const int before = images();
+  {
+    auto d = dialog();
+    d->SetChosenImage(nullptr, freshImage());
+    ASSERT_TRUE(d->FormShow());
+    EXPECT_EQ(d->EditX->Value(), 200);
+    EXPECT_EQ(d->EditYY->text(), QStringLiteral("50"));
+    d->BAnnullaClick();
+  }
+  EXPECT_EQ(images(), before);
+
+  auto d = dialog();
+  d->SetChosenImage(nullptr, freshImage());
+  ASSERT_TRUE(d->FormShow());
+  d->EditAlt->setText(QStringLiteral("Una foto rossa"));
+  d->CBpercent->setChecked(true);
+  d->CBpercentClick();
+  EXPECT_EQ(d->EditX->Value(), 100);
+  d->EditX->SetValue(50);
+  d->EditY->SetValue(50);
+  d->BOkClick();
+  ASSERT_NE(d->NewInstance, nullptr);
+  EXPECT_FALSE(d->NewInstance->Registered());
+  EXPECT_EQ(images(), before + 1);
+  const ObjectRecord& r = std::as_const(*d->NewInstance).Record();
+  TAEHoggetto* image = doc.ObjectAt(static_cast<int>(TOggettiHel::immagine), r.i32(rec::instance::Picture));
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->Registered());
+  EXPECT_EQ(r.u8(rec::instance::Placement), 4);  // "Centro"
+  EXPECT_EQ(r.i16(rec::instance::Width19), 100);
+  EXPECT_EQ(r.i16(rec::instance::Height21), 25);
+  EXPECT_EQ(r.u8(rec::instance::Byte23), 1);
+  EXPECT_EQ(r.str(rec::instance::Name, 32), "Una foto rossa");
+  EXPECT_EQ(r.i32(rec::instance::Picture5), -1);
+  EXPECT_EQ(r.i32(rec::instance::Rollover), -1);
+}
+
+TEST_F(ImagePropertiesTest, AFloatingPictureComesOutPlacedInTheLine) {
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
+  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(image);
+  instance->Record().setU8(rec::instance::Placement, 255);
+  auto d = dialog();
+  d->Instance = instance.get();
+  ASSERT_TRUE(d->FormShow());
+  EXPECT_TRUE(d->Floating());
+  EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("(libera - flottante)")));
+  d->BOkClick();
+  EXPECT_EQ(instance->Record().u8(rec::instance::Placement), 4);
+}
+
+TEST_F(ImagePropertiesTest, APictureWithoutASizeKeepsItsPixels) {
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
+  image->Record().setI16(rec::picture::Width, 0);
+  image->Record().setI16(rec::picture::Height, 0);
+  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(image);
+  instance->Record().setI16(rec::instance::Width15, 0);
+  instance->Record().setI16(rec::instance::Height17, 0);
+  instance->Record().setI16(rec::instance::Width19, 120);
+  instance->Record().setI16(rec::instance::Height21, 40);
+  instance->Record().setU8(rec::instance::Byte23, 1);
+  auto d = dialog();
+  d->Instance = instance.get();
+  ASSERT_TRUE(d->FormShow());
+  EXPECT_FALSE(d->CBpercent->isEnabled());
+  EXPECT_EQ(d->EditX->Value(), 120);
+  d->BOkClick();
+  EXPECT_EQ(instance->Record().i16(rec::instance::Width19), 120);
+  EXPECT_EQ(instance->Record().i16(rec::instance::Height21), 40);
+}
+
+TEST_F(ImagePropertiesTest, ResamplingMakesThePictureOfTheDisplayedSize) {
+  TAEHoggetto* image = TAEHoggetto::RegisterInSet(freshImage());
+  std::unique_ptr<TAEHoggetto> instance = doc.AddImmagineNew(image);
+  auto d = dialog();
+  d->Instance = instance.get();
+  ASSERT_TRUE(d->FormShow());
+  d->CBpercent->setChecked(true);
+  d->CBpercentClick();
+  d->EditX->SetValue(50);
+  d->EditY->SetValue(50);
+  d->BResampleClick();
+  TAEHoggetto* made = d->ShownImage();
+  ASSERT_NE(made, image);
+  EXPECT_EQ(made->Record().i16(rec::picture::Width), 100);
+  EXPECT_EQ(made->Record().i16(rec::picture::Height), 25);
+  // Percent mode shows the new picture at 100%.
+  EXPECT_EQ(d->EditX->Value(), 100);
+  d->BOkClick();
+  EXPECT_EQ(instance->Record().i16(rec::instance::Width15), 100);
+  EXPECT_EQ(instance->Record().i16(rec::instance::Width19), 100);
+  EXPECT_TRUE(made->Registered());
+}
+
+TEST_F(ImagePropertiesTest, WithoutAnyPictureTheDialogSaysErrorAndCloses) {
+  auto d = dialog();
+  EXPECT_FALSE(d->FormShow());
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("error"));
+}
+
+} // namespace

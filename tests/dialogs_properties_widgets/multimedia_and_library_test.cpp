@@ -1,0 +1,360 @@
+// The multimedia dialog and the prototype library: what each sheet writes,
+// the GIF and Flash hand-overs, placing a library prototype into the open
+// document, the preview copy's name, and the library's prototypes, files,
+// groups and its file on disk.
+
+#include "dialogs/properties/widgets/multimedia_dialog.h"
+#include "dialogs/properties/widgets/prototype_library_dialog.h"
+#include "document/custom_properties.h"
+#include "document/prototype_files.h"
+#include "document/widgets/object_list_view.h"
+#include "document/widgets/ordered_tree.h"
+#include "document/widgets/property_grid.h"
+#include "foundation/widgets/spin_edit.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+
+std::unique_ptr<TAEHoggetto> newObject(TAEHset& doc, TOggettiHel kind) {
+  auto object = std::make_unique<TAEHoggetto>();
+  object->SetKind(kind);
+  object->SetDocument(&doc);
+  object->Clear();
+  object->InitDefaults();
+  return object;
+}
+
+// A registered prototype of a type with the given parameter definitions and files.
+TAEHoggetto* addPrototype(TAEHset& doc, const std::string& name, int type, const std::vector<TProp>& params,
+                          const std::vector<ObjectRef>& files = {}) {
+  auto prototype = newObject(doc, TOggettiHel::custom);
+  prototype->SetName(name);
+  prototype->Record().setU8(4, static_cast<std::uint8_t>(type));
+  prototype->SetContent(WritePrototypeFileList(files) + WritePropDefinitions(params));
+  return TAEHoggetto::RegisterInSet(std::move(prototype));
+}
+
+TAEHoggetto* addFile(TAEHset& doc, const QString& folder, const QString& name, const QByteArray& bytes) {
+  QFile file(folder + QLatin1Char('/') + name);
+  file.open(QIODevice::WriteOnly);
+  file.write(bytes);
+  file.close();
+  return doc.AddFileObject(file.fileName());
+}
+
+PropertyDialogHost hostOf(TAEHset& doc, std::function<TAEHoggetto*()> choose) {
+  PropertyDialogHost h;
+  h.Document = &doc;
+  h.Links.Document = &doc;
+  h.ChooseTarget = [choose](const LinkTargetRequest&, QWidget*) {
+    LinkTargetChoice choice;
+    choice.Chosen = choose();
+    choice.Ok = choice.Chosen != nullptr;
+    return choice;
+  };
+  h.ChooseImage = [](const ImageRequest&, QWidget*) { return ImageChoice{}; };
+  return h;
+}
+
+TEST(MultimediaNames, AudioByExtensionAndPreviewCopyNamesNeverLeaveTheFolder) {
+  struct Case {
+    const char* name;
+    bool audio;
+  } cases[] = {{"suono.mpa", true}, {"SUONO.WAV", true}, {"x.mid", true}, {"film.avi", false}, {"senza", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsAudioFileName(QString::fromLatin1(c.name)), c.audio) << c.name;
+  EXPECT_EQ(PreviewCopyName(QStringLiteral("clip.avi")), QStringLiteral("_tmp_clip.avi"));
+  // A name stored in a document is only a name: no folder of it is used.
+  for (const char* hostile : {"../../evil.wav", "..\\..\\evil.wav", "/etc/evil.wav"}) {
+    const QString name = PreviewCopyName(QString::fromLatin1(hostile));
+    EXPECT_FALSE(name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) << hostile;
+    EXPECT_TRUE(name.startsWith(QStringLiteral("_tmp_"))) << hostile;
+  }
+}
+
+class MultimediaDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pages.page("Zero");
+    ASSERT_TRUE(folder.isValid());
+    media = addFile(pages.doc, folder.path(), QStringLiteral("suono.wav"), QByteArray("RIFF....WAVE"));
+    ASSERT_TRUE(media);
+  }
+  std::unique_ptr<TFmultimedia> dialog(TAEHoggetto* object, int sheet) {
+    auto d = std::make_unique<TFmultimedia>(hostOf(pages.doc, [this] { return chosen; }));
+    d->Oggetto = object;
+    d->InitialSheet = sheet;
+    d->Library = &library;
+    d->FormShow();
+    return d;
+  }
+  PagesDocument pages;
+  TAEHset library;
+  QTemporaryDir folder;
+  TAEHoggetto* media = nullptr;
+  TAEHoggetto* chosen = nullptr;
+  testing_support::MessageScript messages;
+};
+
+TEST_F(MultimediaDialogTest, LoopsAndTheMediaFileGoIntoTheRecord) {
+  struct Case {
+    const char* name;
+    int typed;
+    bool endless;
+    int stored;
+  } cases[] = {{"negative count", -5, false, 0}, {"endless whatever is typed", 7, true, -1}, {"three", 3, false, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Inserisci oggetto multimediale"));
+    chosen = media;
+    d->BnameClick();
+    EXPECT_TRUE(d->RBaudio->isChecked());
+    EXPECT_FALSE(d->PreviewCopy().isEmpty());
+    EXPECT_TRUE(QFileInfo(d->PreviewCopy()).fileName().startsWith(QStringLiteral("_tmp_")));
+    d->CInfiniti->setChecked(c.endless);
+    d->Eloop->SetValue(c.typed);
+    d->RBciclica->setChecked(true);
+    d->BOkClick();
+    ASSERT_TRUE(d->NewObject);
+    const ObjectRecord& r = std::as_const(*d->NewObject).Record();
+    EXPECT_EQ(d->NewObject->Subtype(), TFmultimedia::Audio);
+    EXPECT_EQ(r.i16(rec::media::Plays), c.stored);
+    EXPECT_EQ(r.u8(rec::media::AutoStart), 1);
+    EXPECT_EQ(r.i32(rec::media::Object), media->GetRef());
+    EXPECT_EQ(r.i32(rec::media::Picture), NoRef);
+    const QString copy = d->PreviewCopy();
+    d->BAnnullaClick();
+    EXPECT_FALSE(QFile::exists(copy));  // the preview copy goes with the dialog
+  }
+}
+
+TEST_F(MultimediaDialogTest, AGifOrAFlashMovieHandsTheInsertionOver) {
+  TAEHoggetto* gif = addFile(pages.doc, folder.path(), QStringLiteral("anim.gif"), QByteArray("GIF89a"));
+  TAEHoggetto* swf = addFile(pages.doc, folder.path(), QStringLiteral("film.swf"), QByteArray("FWS"));
+  for (auto [file, result] : {std::pair{gif, TFmultimedia::InsertPicture}, std::pair{swf, TFmultimedia::InsertFlash}}) {
+    auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+    chosen = file;
+    d->BOkClick();  // no file yet: the chooser runs first
+    EXPECT_EQ(d->result(), result);
+    EXPECT_FALSE(d->NewObject);
+  }
+  EXPECT_EQ(messages.boxes().size(), 2u);
+}
+
+TEST_F(MultimediaDialogTest, ExistingObjectLoadsAndCancelChangesNothing) {
+  auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+  chosen = media;
+  d->BnameClick();
+  d->RBvideo->setChecked(true);
+  d->RGtipoClick();
+  d->EditX->SetValue(320);
+  d->EditY->SetValue(200);
+  d->BOkClick();
+  std::unique_ptr<TAEHoggetto> object = std::move(d->NewObject);
+  const ObjectRecord before = std::as_const(*object).Record();
+  auto e = dialog(object.get(), 0);
+  EXPECT_EQ(e->windowTitle(), QStringLiteral("Proprietà oggetto multimediale"));
+  EXPECT_TRUE(e->RBvideo->isChecked());
+  EXPECT_EQ(e->EditX->Value(), 320);
+  EXPECT_EQ(e->MediaFile(), media);
+  e->EditX->SetValue(10);
+  e->BAnnullaClick();
+  EXPECT_TRUE(std::as_const(*object).Record() == before);
+}
+
+TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) {
+  TAEHoggetto* prototype =
+      addPrototype(library, "Orologio", 2, {TProp{1, "titolo", ""}, TProp{2, "secondi", ""}});
+  ASSERT_TRUE(prototype);
+  ObjectRef placed = NoRef;
+  for (const char* title : {"primo", "secondo"}) {
+    SCOPED_TRACE(title);
+    auto d = dialog(nullptr, TFmultimedia::CustomSheet);
+    d->ChoosePrototype(prototype);
+    EXPECT_FALSE(d->PDimensioni->isHidden());  // resizable
+    ASSERT_EQ(d->QoPropList1->RowCount(), 2);
+    for (int row = 0; row < d->QoPropList1->RowCount(); ++row)
+      if (d->QoPropList1->Prop(row).name == "titolo") d->QoPropList1->Prop(row).value = title;
+    d->EDimX->SetValue(40);
+    d->BOkClick();
+    ASSERT_TRUE(d->NewObject);
+    const ObjectRecord& r = std::as_const(*d->NewObject).Record();
+    EXPECT_EQ(d->NewObject->Subtype(), TFmultimedia::Custom);
+    EXPECT_EQ(r.i16(rec::media::Width), 40);
+    const TAEHoggetto* copy = pages.doc.ObjectByRef(r.i32(rec::media::Object));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetName(), "Orologio");
+    if (placed == NoRef) placed = copy->GetRef();
+    EXPECT_EQ(copy->GetRef(), placed);  // the second placing reuses the copy
+    PropValuePairs values;
+    ASSERT_TRUE(ReadPropValues(d->NewObject->ContentBytes(), 0, values));
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_NE(std::find(values.begin(), values.end(), std::pair<std::string, std::string>{"titolo", title}),
+              values.end());
+  }
+  EXPECT_EQ(pages.doc.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
+
+  // OK without a prototype does nothing.
+  auto none = dialog(nullptr, TFmultimedia::CustomSheet);
+  none->BOkClick();
+  EXPECT_FALSE(none->NewObject);
+  EXPECT_NE(none->result(), QDialog::Accepted);
+}
+
+class PrototypeLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    pages.page("Zero");
+  }
+  std::unique_ptr<TFcustomC> dialog(const QString& path) {
+    auto d = std::make_unique<TFcustomC>(hostOf(pages.doc, [] { return nullptr; }), &library);
+    d->LibraryPath = path;
+    d->FormShow();
+    return d;
+  }
+  PagesDocument pages;
+  TAEHset library;
+  QTemporaryDir folder;
+  testing_support::MessageScript messages;
+};
+
+TEST_F(PrototypeLibraryTest, OkSavesTheLibraryUnderItsOwnPathNotTheLowerCasedOne) {
+  QDir(folder.path()).mkpath(QStringLiteral("Librerie"));
+  const QString path = folder.path() + QStringLiteral("/Librerie/Prototipi.CUS");
+  auto d = dialog(path);
+  EXPECT_EQ(d->ELib->text(), path.toLower());
+  d->BNewProtClick();
+  ASSERT_TRUE(d->CurrentPrototype());
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_FALSE(QFile::exists(path.toLower()));
+  TAEHset reread;
+  ASSERT_TRUE(reread.LoadFromFile(path));
+  EXPECT_EQ(reread.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
+}
+
+TEST_F(PrototypeLibraryTest, SheetsWriteTypeParametersAndFiles) {
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  // Without a prototype the other sheets stay locked.
+  d->PageControl1->setCurrentWidget(d->TSparam);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSlib);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Scegli prima un prototipo o creane uno nuovo con Nuovo."));
+
+  d->BNewProtClick();
+  TAEHoggetto* prototype = d->CurrentPrototype();
+  ASSERT_TRUE(prototype);
+  EXPECT_FALSE(d->BNewProt->isEnabled());
+  // Nothing added: the content block is the empty file list and no definitions.
+  d->PageControl1->setCurrentWidget(d->TSparam);
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  EXPECT_EQ(prototype->ContentBytes(), QByteArray(8, '\0'));
+
+  TAEHoggetto* file = addFile(library, folder.path(), QStringLiteral("script.js"), QByteArray("x()"));
+  d->AEHListViewZip->Reload();
+  d->CBtipoProt->setCurrentIndex(1);
+  d->CBrapido->setChecked(true);
+  d->PageControl1->setCurrentWidget(d->TSparam);
+  d->BAddParamClick();
+  d->PageControl1->setCurrentWidget(d->TSfile);
+  d->AEHListViewZip->SelectRef(file->GetRef());
+  d->BDaLibAProtClick();
+  d->BDaLibAProtClick();  // listed once
+  EXPECT_EQ(d->ListedFiles(), std::vector<ObjectRef>{file->GetRef()});
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  const ObjectRecord& r = std::as_const(*prototype).Record();
+  EXPECT_EQ(r.u8(4), 2);
+  EXPECT_EQ(r.u8(59), 1);
+  EXPECT_EQ(r.i32(13), 4);
+  const QByteArray content = prototype->ContentBytes();
+  const PrototypeFileList list = ReadPrototypeFileList(content);
+  EXPECT_EQ(list.refs, std::vector<ObjectRef>{file->GetRef()});
+  std::vector<TProp> definitions;
+  ASSERT_TRUE(ReadPropDefinitions(content, list.definitions, definitions));
+  ASSERT_EQ(definitions.size(), 1u);
+  EXPECT_EQ(definitions[0].name, "NuovaProprieta");
+}
+
+TEST_F(PrototypeLibraryTest, DeletingAPrototypeKeepsTheFilesAnotherUses) {
+  TAEHoggetto* shared = addFile(library, folder.path(), QStringLiteral("comune.js"), QByteArray("a"));
+  TAEHoggetto* own = addFile(library, folder.path(), QStringLiteral("proprio.js"), QByteArray("b"));
+  TAEHoggetto* first = addPrototype(library, "Primo", 1, {}, {shared->GetRef(), own->GetRef()});
+  TAEHoggetto* second = addPrototype(library, "Secondo", 1, {}, {shared->GetRef()});
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  ASSERT_TRUE(d->AEHorderedTree1->SelectRef(first->GetRef()));
+  d->BDelProtClick();
+  EXPECT_TRUE(first->IsDeleted());
+  EXPECT_TRUE(own->IsDeleted());
+  EXPECT_FALSE(shared->IsDeleted());
+  EXPECT_FALSE(second->IsDeleted());
+
+  // A file still in use is not deleted; the report names its users.
+  d->AEHListViewZip->SelectRef(shared->GetRef());
+  bool allow = true;
+  d->AEHListViewZipDel(d->AEHListViewZip->SelectedItem(), allow);
+  EXPECT_FALSE(shared->IsDeleted());
+  ASSERT_FALSE(messages.boxes().empty());
+  EXPECT_EQ(messages.boxes().back().caption, QStringLiteral("Report errori:"));
+  EXPECT_TRUE(messages.boxes().back().text.contains(QStringLiteral("  - Secondo")));
+}
+
+TEST_F(PrototypeLibraryTest, AGroupWithChildrenStays) {
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->Aggiungigruppo1Click();
+  QTreeWidgetItem* group = d->AEHorderedTree1->currentItem();
+  ASSERT_TRUE(group);
+  d->BNewProtClick();
+  d->AEHorderedTree1->setCurrentItem(group);
+  d->BDelProtClick();
+  ASSERT_FALSE(messages.boxes().empty());
+  EXPECT_EQ(messages.boxes().back().text, QStringLiteral("Gruppo non vuoto!"));
+  EXPECT_EQ(group->childCount(), 1);
+}
+
+TEST_F(PrototypeLibraryTest, ImportTakesEachNameOnceAndRefusesTheOpenHypertext) {
+  TAEHset other;
+  addPrototype(other, "Orologio", 2, {TProp{1, "titolo", ""}});
+  const QString otherPath = folder.path() + QStringLiteral("/altra.cus");
+  ASSERT_TRUE(other.SaveToFile(otherPath, 2, 1));
+  const QString openPath = folder.path() + QStringLiteral("/aperto.aeh");
+  ASSERT_TRUE(pages.doc.SaveToFile(openPath, 2, 0));
+
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  d->EditFileAI->setText(openPath);
+  d->EditFileAIChange();
+  EXPECT_EQ(d->LabelImp->text(), QStringLiteral("(impossibile importare da file in edit)"));
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 0);
+
+  d->EditFileAI->setText(otherPath);
+  d->EditFileAIChange();
+  ASSERT_EQ(d->AEHListViewAI->topLevelItemCount(), 1);
+  for (int round = 0; round < 2; ++round) {
+    d->AEHListViewAI->topLevelItem(0)->setSelected(true);
+    d->BImportaClick();
+  }
+  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
+  ASSERT_FALSE(messages.boxes().empty());
+  EXPECT_EQ(messages.boxes().back().text, QStringLiteral("Questo prototipo è già incluso."));
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// The page properties dialog on a page shown in a frame set: what OK writes
+// into the page instance and the frame, what Cancel leaves alone, the header
+// and footer coding, the slide sheet that writes only once visited, the
+// background bits, and the frame sheet of a page in a sub-frame.
+
+#include "dialogs/properties/widgets/page_properties_dialog.h"
+#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "document/page_object.h"
+#include "foundation/widgets/spin_edit.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+
+class PagePropertiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page = pages.page("Testo della pagina");
+    other = pages.page("Altra");
+    frameSet = shownFrameSet(pages.doc, clock);
+    frameSet->SetMainPageNumber(page->Index());
+    frame = frameSet->SingleFrame.data();
+  }
+
+  std::unique_ptr<TFpropTesto> dialog(int sheet = TFpropTesto::SheetText) {
+    PropertyDialogHost host;
+    host.Document = &pages.doc;
+    host.MainEditor = frameSet.get();
+    host.PickColor = [this](std::uint32_t& color, QWidget*) {
+      color = pickedColor;
+      return true;
+    };
+    host.ChooseTarget = [this](const LinkTargetRequest& request, QWidget*) {
+      modes.push_back(request.Mode);
+      LinkTargetChoice choice;
+      choice.Ok = chosenPage != nullptr;
+      choice.Chosen = chosenPage;
+      return choice;
+    };
+    auto d = std::make_unique<TFpropTesto>(host);
+    d->Page = frame->PageObject();
+    d->Frame = frame;
+    d->FirstSheet = sheet;
+    d->FormShow();
+    return d;
+  }
+  const ObjectRecord& shown() { return std::as_const(*frame->PageObject()).Record(); }
+
+  testing_support::MessageScript boxes;
+  PagesDocument pages;
+  FakeClock clock;
+  std::unique_ptr<TInsiemeCornici> frameSet;
+  TAEHFrame* frame = nullptr;
+  TAEHoggetto* page = nullptr;
+  TAEHoggetto* other = nullptr;
+  TAEHoggetto* chosenPage = nullptr;
+  std::uint32_t pickedColor = 0xFF123456;
+  std::vector<int> modes;
+};
+
+TEST_F(PagePropertiesTest, OkWritesTheTextSheetIntoThePageInstance) {
+  auto d = dialog();
+  EXPECT_FALSE(d->FrameSheetShown());
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSprop);
+  d->EditTit->setText(QStringLiteral("Una città"));
+  d->BtextClick();
+  d->EbrowseSeq->SetValue(3);
+  d->EseqNum->setText(QStringLiteral("due"));  // no number: the minimum, 0
+  d->CBuseBrowseSeq->setChecked(false);
+  d->CBnosing->setChecked(true);
+  d->WrapperPanel1->GetEditor()->setPlainText(QStringLiteral("<meta name=\"a\">"));
+  d->WrapperPanel1->GetEditor()->document()->setModified(true);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+
+  const ObjectRecord& r = shown();
+  EXPECT_EQ(r.str(rec::page::Title, 71), std::string("Una citt\xE0"));
+  // The colour dialog's answer is kept to 24 bits.
+  EXPECT_EQ(r.i32(rec::page::TextColor), 0x123456);
+  EXPECT_EQ(r.i16(rec::page::BrowseGroup), 3);
+  EXPECT_EQ(r.i16(rec::page::BrowsePosition), 0);
+  EXPECT_EQ(r.u8(rec::page::Flag189), 1);
+  EXPECT_EQ(r.u8(193), 1);
+  EXPECT_EQ(AttrBlockText(frame->PageObject()->AttrBlock()), QByteArray("<meta name=\"a\">"));
+  EXPECT_TRUE(frameSet->Modified);
+  // No undo step is recorded.
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(PagePropertiesTest, CancelChangesNothing) {
+  const ObjectRecord before = shown();
+  frameSet->Modified = false;
+  auto d = dialog();
+  d->EditTit->setText(QStringLiteral("altro"));
+  d->BtextClick();
+  d->BAnnullaClick();
+  EXPECT_EQ(shown(), before);
+  EXPECT_FALSE(frameSet->Modified);
+}
+
+TEST_F(PagePropertiesTest, HeaderAndFooterCoding) {
+  struct Case {
+    const char* name;
+    int item;
+    bool choose;
+    std::int32_t stored;
+  };
+  for (const Case& c : {Case{"nessuna", 0, false, -2}, Case{"globale", 1, false, -1},
+                        Case{"definita qui, chooser cancelled", 2, false, -1},
+                        Case{"definita qui with a page", 2, true, -3}}) {
+    chosenPage = c.choose ? other : nullptr;
+    auto d = dialog(TFpropTesto::SheetHeaderFooter);
+    d->RGhead->SetItemIndex(c.item);
+    d->RGheadClick(false);
+    d->RGfoot->SetItemIndex(c.item);
+    d->RGheadClick(true);
+    d->BOkClick();
+    const std::int32_t expected = c.stored == -3 ? static_cast<std::int32_t>(other->GetRef()) : c.stored;
+    EXPECT_EQ(shown().i32(rec::page::HeaderPage), expected) << c.name;
+    EXPECT_EQ(shown().i32(rec::page::FooterPage), expected) << c.name;
+  }
+  // The chooser opens on pages with a preview (mode 5).
+  ASSERT_FALSE(modes.empty());
+  EXPECT_EQ(modes.front(), 5);
+}
+
+TEST_F(PagePropertiesTest, TheSlideSheetWritesOnlyOnceVisited) {
+  frame->PageObject()->Record().setI16(rec::page::SlideDelay, 7);
+  frame->PageObject()->Record().setI32(rec::page::NextSlide, static_cast<std::int32_t>(other->GetRef()));
+  {
+    auto d = dialog();
+    d->CBchangepage->setChecked(false);
+    d->CBchangepageClick();
+    d->BOkClick();
+    EXPECT_EQ(shown().i16(rec::page::SlideDelay), 7);
+    EXPECT_EQ(shown().i32(rec::page::NextSlide), static_cast<std::int32_t>(other->GetRef()));
+  }
+  auto d = dialog(TFpropTesto::SheetSlides);
+  EXPECT_TRUE(d->CBchangepage->isChecked());
+  EXPECT_EQ(d->Ecambia->Value(), 7);
+  d->CBchangepage->setChecked(false);
+  d->CBchangepageClick();
+  d->BOkClick();
+  EXPECT_EQ(shown().i32(rec::page::NextSlide), -1);
+}
+
+TEST_F(PagePropertiesTest, BackgroundBitsOutsideTheirRangeReadAsNoneAndAreRewritten) {
+  struct Case {
+    std::int32_t stored;
+    bool fixed, notile;
+    std::int32_t written;
+  };
+  for (const Case& c : {Case{4, false, false, 0}, Case{-1, false, false, 0}, Case{3, true, true, 3},
+                        Case{2, false, true, 2}}) {
+    frame->PageObject()->Record().setI32(rec::page::BackgroundMode, c.stored);
+    auto d = dialog();
+    EXPECT_EQ(d->CBfixed->isChecked(), c.fixed) << c.stored;
+    EXPECT_EQ(d->CBnotile->isChecked(), c.notile) << c.stored;
+    d->BOkClick();
+    EXPECT_EQ(shown().i32(rec::page::BackgroundMode), c.written) << c.stored;
+  }
+}
+
+TEST_F(PagePropertiesTest, WithoutAPageInstanceTheDialogSaysSo) {
+  PropertyDialogHost host;
+  host.Document = &pages.doc;
+  TFpropTesto d(host);
+  d.FormShow();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("OggettoTesto NIL"));
+}
+
+TEST_F(PagePropertiesTest, APageInASubFrameShowsTheFrameSheet) {
+  frameSet->SetSaveOnExit(true);
+  frame->SplitFrame(1, 200);
+  TAEHFrame* sub = frame->SubFrames[0];
+  sub->ShowPage(other);
+  frame = sub;
+  auto d = dialog(TFpropTesto::SheetFrame);
+  ASSERT_TRUE(d->FrameSheetShown());
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TScornici);
+  d->EditTitCor->setText(QStringLiteral("indice"));
+  d->CBborder->setChecked(false);
+  d->EditSpaz->SetValue(7);
+  d->BOkClick();
+  EXPECT_EQ(sub->NameText(), QStringLiteral("indice"));
+  EXPECT_EQ(sub->Record.Border(), 0);
+  EXPECT_EQ(sub->ParentFrame()->Record.BarWidth(), 7);
+}
+
+} // namespace

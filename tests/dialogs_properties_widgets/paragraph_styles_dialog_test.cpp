@@ -1,0 +1,335 @@
+// The paragraph styles dialog and the style import: what OK, Annulla, a pick
+// in the list, a new style and a deletion leave in the document, its pages and
+// its undo list.
+
+#include "dialogs/properties/widgets/paragraph_styles_dialog.h"
+#include "dialogs/properties/widgets/style_import_dialog.h"
+#include "document/document_container.h"
+#include "document/undo_list.h"
+#include "document/widgets/object_list_view.h"
+#include "editor/widgets/frames/style_view.h"
+#include "foundation/widgets/spin_edit.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
+
+TAEHoggetto* addStyle(TAEHset& doc, const std::string& name, int size = 10) {
+  auto style = std::make_unique<TAEHoggetto>();
+  style->SetKind(TOggettiHel::stileParagrafo);
+  style->SetDocument(&doc);
+  style->Clear();
+  style->InitDefaults();
+  style->SetName(name);
+  style->Record().setI16(rec::style::FontSize, static_cast<std::int16_t>(size));
+  return TAEHoggetto::RegisterInSet(std::move(style), -1);
+}
+
+std::vector<std::string> liveStyleNames(TAEHset& doc) {
+  std::vector<std::string> names;
+  for (int i = 0; i < doc.KindCount(StyleKind); ++i) {
+    TAEHoggetto* s = doc.ObjectAt(StyleKind, i);
+    if (s && !s->IsDeleted()) names.push_back(s->GetName());
+  }
+  return names;
+}
+
+class StylesDialogTest : public ::testing::Test {
+ protected:
+  StylesDialogTest() {
+    plainStyleZero(doc);
+    doc.ViewFactories.PageBox = MakePageBoxFactory();
+    titolo = addStyle(doc, "Titolo", 20);  // index 2
+    corpo = addStyle(doc, "Corpo", 12);    // index 3
+  }
+  std::unique_ptr<TFstili> dialog(int mode) {
+    PropertyDialogHost host;
+    host.Document = &doc;
+    host.MainEditor = editor.get();
+    auto d = std::make_unique<TFstili>(host, nullptr, &clock);
+    d->DialogMode = mode;
+    return d;
+  }
+  QStringList undoCaptions() { return doc.UndoList().UndoCaptions(); }
+
+  testing_support::MessageScript boxes;
+  FakeClock clock;
+  TAEHset doc;
+  TAEHoggetto* titolo;
+  TAEHoggetto* corpo;
+  std::unique_ptr<TInsiemeCornici> editor;
+};
+
+TEST_F(StylesDialogTest, DeletingAStyleRewritesTheHeadsOfItsIndexOnlyAndShowsThePageAgain) {
+  for (int i = 4; i <= 21; ++i) addStyle(doc, "Stile " + std::to_string(i));
+  TAEHoggetto* page = addPage(doc, "<Z S2 >due<Z S21 >ventuno<Z S12 >dodici<Z S2 AL1 >ancora");
+  editor = shownFrameSet(doc, clock);
+  editor->SetSaveOnExit(true);
+  editor->SetMainPageNumber(page->Index());
+  auto d = dialog(0);
+  d->StileDaMod = titolo;
+  d->show();
+  d->AskReplacement = [](const QStringList& names, QString& name) {
+    EXPECT_TRUE(names.contains(QStringLiteral("Corpo")));
+    name = QStringLiteral("corpo");
+    return true;
+  };
+  boxes.answer(6);
+  d->BCancClick();
+
+  const QByteArray text = page->ContentBytes();
+  EXPECT_TRUE(text.startsWith("<Z S3 >due<Z S21 >ventuno<Z S12 >dodici<Z S3 AL1 >ancora")) << text.constData();
+  EXPECT_TRUE(titolo->IsDeleted());
+  EXPECT_EQ(editor->MainPageNumber(), page->Index());
+  EXPECT_EQ(d->StileDaMod, doc.ObjectAt(StyleKind, 0));
+  EXPECT_TRUE(undoCaptions().isEmpty());
+  EXPECT_TRUE(doc.Modified());
+}
+
+TEST_F(StylesDialogTest, DeletingRefusesAnUnknownReplacementAndKeepsStylesZeroAndOne) {
+  auto d = dialog(0);
+  d->show();
+  d->AskReplacement = [](const QStringList&, QString& name) {
+    name = QStringLiteral("Nessuno");
+    return true;
+  };
+  d->AEHstili->SelectRef(titolo->GetRef());
+  boxes.answer(6);
+  d->BCancClick();
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(boxes.boxes().back().text, QStringLiteral("Questo nome di stile non esiste!"));
+  EXPECT_FALSE(titolo->IsDeleted());
+
+  // Styles 0 and 1 are silently kept.
+  d->AskReplacement = [](const QStringList&, QString& name) {
+    name = QStringLiteral("Titolo");
+    return true;
+  };
+  d->AEHstili->clearSelection();
+  d->AEHstili->SelectRef(MakeRef(StyleKind, 0));
+  d->AEHstili->SelectRef(MakeRef(StyleKind, 1));
+  boxes.answer(6);
+  d->BCancClick();
+  EXPECT_FALSE(doc.ObjectAt(StyleKind, 0)->IsDeleted());
+  EXPECT_FALSE(doc.ObjectAt(StyleKind, 1)->IsDeleted());
+}
+
+TEST_F(StylesDialogTest, PendingEditsAreStoredBeforeADeletionAndTheResetPreviewNeverIs) {
+  auto d = dialog(0);
+  d->StileDaMod = corpo;
+  d->show();
+  d->FontSize->SetValue(30);
+  d->ApplyFontAttributes();
+  ASSERT_TRUE(d->StyleChanged);
+  d->AskReplacement = [](const QStringList&, QString& name) {
+    name = QStringLiteral("Corpo");
+    return true;
+  };
+  d->AEHstili->SelectRef(titolo->GetRef());
+  boxes.answer(6);
+  d->BCancClick();
+  EXPECT_EQ(corpo->Record().i16(rec::style::FontSize), 30);
+  EXPECT_EQ(corpo->GetName(), "Corpo");
+  EXPECT_TRUE(titolo->IsDeleted());
+  for (const std::string& name : liveStyleNames(doc)) EXPECT_EQ(name.rfind("Nuovo stile", 0), std::string::npos) << name;
+}
+
+TEST_F(StylesDialogTest, ANewStyleTakesTheFirstFreeNumberAndStaysWhateverTheButton) {
+  addStyle(doc, "Nuovo stile 0");
+  addStyle(doc, "Nuovo stile 1");
+  auto d = dialog(0);
+  d->show();
+  d->BnuovoStileClick();
+  d->AEHstili->EndLabelEdit(true);
+  TAEHoggetto* fresh = doc.FindParaStyle("Nuovo stile 2");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(d->StileDaMod, fresh);
+  d->BAnnullaClick();
+  EXPECT_NE(doc.FindParaStyle("Nuovo stile 2"), nullptr);
+}
+
+TEST_F(StylesDialogTest, LengthsAreStoredInPixelsWhateverTheUnitShown) {
+  auto d = dialog(1);
+  d->StileDaMod = corpo;
+  d->show();
+  d->RGmis->SetItemIndex(0);  // cm
+  d->RGmisClick();
+  d->SEsx->setValue(1.0);
+  EXPECT_EQ(d->AEHstyleView1->PreviewStyle->Record().i16(rec::style::LeftMargin), 38);
+  d->RGmis->SetItemIndex(3);  // pt
+  d->RGmisClick();
+  EXPECT_NEAR(d->SEsx->value(), 28.5, 0.01);
+  EXPECT_EQ(d->AEHstyleView1->PreviewStyle->Record().i16(rec::style::LeftMargin), 38);
+
+  // "Interlinea" on a 10-point style: 13 pixels; off: none.
+  d->FontSize->SetValue(10);
+  d->ApplyFontAttributes();
+  d->CBint->setChecked(true);
+  d->CBintClick();
+  EXPECT_EQ(d->AEHstyleView1->PreviewStyle->Record().i16(rec::style::LineHeight), 13);
+  d->CBint->setChecked(false);
+  d->CBintClick();
+  d->SEsx->setValue(2.0);  // the other lengths are written again: "none" stays
+  EXPECT_EQ(d->AEHstyleView1->PreviewStyle->Record().i16(rec::style::LineHeight), -32000);
+
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(corpo->Record().i16(rec::style::LeftMargin), 3);  // 2 pt
+  EXPECT_EQ(corpo->Record().u8(rec::style::Unit), 3);
+  EXPECT_EQ(corpo->GetName(), "Corpo");
+  EXPECT_EQ(undoCaptions(), QStringList{QStringLiteral("Modifica stile: Corpo")});
+}
+
+TEST_F(StylesDialogTest, AnnullaKeepsTheEditsStoredByPickingAnotherStyle) {
+  auto d = dialog(0);
+  d->StileDaMod = titolo;
+  d->show();
+  d->BoldButton->setChecked(true);
+  d->ApplyFontAttributes();
+  d->AEHstili->SelectRef(corpo->GetRef());
+  d->AEHstiliPick();
+  EXPECT_EQ(d->StileDaMod, corpo);
+  d->ItalicButton->setChecked(true);
+  d->ApplyFontAttributes();
+  d->BAnnullaClick();
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(titolo->Record().u8(rec::style::StyleBits) & 3, 1);
+  EXPECT_EQ(corpo->Record().u8(rec::style::StyleBits) & 3, 0);
+  EXPECT_EQ(undoCaptions(), QStringList{QStringLiteral("Modifica stile: Titolo")});
+}
+
+TEST_F(StylesDialogTest, OkBeforeAnyPickChangesTheShownStyleAndKeepsARenameMadeInTheList) {
+  const std::size_t styles = liveStyleNames(doc).size();
+  auto d = dialog(0);
+  d->show();
+  TAEHoggetto* shown = d->StileDaMod;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(d->AEHstili->SelectedObject(), shown);
+  // The list renames the object in place.
+  const std::string renamed = "Rinominato";
+  shown->SetName(renamed);
+  d->FontSize->SetValue(17);
+  d->ApplyFontAttributes();
+  d->BOkClick();
+  EXPECT_EQ(liveStyleNames(doc).size(), styles);
+  EXPECT_EQ(shown->Record().i16(rec::style::FontSize), 17);
+  EXPECT_EQ(shown->GetName(), renamed);
+}
+
+TEST_F(StylesDialogTest, CreatingAStyleGivesItAFreeNameAndRegistersItOnlyOnOk) {
+  auto sample = std::make_unique<TAEHoggetto>();
+  sample->SetKind(TOggettiHel::stileParagrafo);
+  sample->SetDocument(&doc);
+  sample->Clear();
+  sample->InitDefaults();
+  sample->SetName("Titolo");
+  sample->Record().setI16(rec::style::FontSize, 15);
+
+  auto cancelled = dialog(2);
+  cancelled->SampleStyle = sample.get();
+  cancelled->show();
+  EXPECT_EQ(cancelled->Enome->text(), QStringLiteral("Titolo"));
+  cancelled->BAnnullaClick();
+  EXPECT_EQ(liveStyleNames(doc).size(), 4u);
+
+  auto d = dialog(2);
+  d->SampleStyle = sample.get();
+  d->show();
+  d->BOkClick();
+  TAEHoggetto* made = d->StileDaMod;
+  ASSERT_TRUE(made && made->Registered());
+  EXPECT_EQ(made->GetName(), "Titolo 1");
+  EXPECT_EQ(made->Record().i16(rec::style::FontSize), 15);
+  EXPECT_EQ(titolo->GetName(), "Titolo");
+}
+
+// --- the style import ------------------------------------------------------------------------
+
+class StyleImportTest : public StylesDialogTest {
+ protected:
+  // A hypertext file holding the styles.
+  QString sourceFile(const std::function<void(TAEHset&)>& fill) {
+    TAEHset source;
+    plainStyleZero(source);
+    fill(source);
+    const QString path = folder.filePath(QStringLiteral("fonte.aeh"));
+    EXPECT_TRUE(source.SaveToFile(path));
+    return path;
+  }
+  std::unique_ptr<TFimpStili> importDialog() {
+    PropertyDialogHost host;
+    host.Document = &doc;
+    auto d = std::make_unique<TFimpStili>(host, nullptr, &clock);
+    d->show();
+    return d;
+  }
+  static void checkAll(TFimpStili& d, bool on) {
+    for (int i = 0; i < d.AEHListViewAI->topLevelItemCount(); ++i)
+      d.AEHListViewAI->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+  }
+  QTemporaryDir folder;
+};
+
+TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThere) {
+  const QString file = sourceFile([this](TAEHset& source) {
+    // Same name as "Titolo", other size: imported as "Titolo 1".
+    addStyle(source, "Titolo", 30);
+    // The look of "Corpo" in another font: a different look, imported.
+    TAEHoggetto* other = addStyle(source, "Corpo diverso", 12);
+    other->Record().setStr(rec::style::FontName, rec::style::FontNameCapacity, "Times New Roman");
+    // The look of "Corpo" exactly: not imported.
+    addStyle(source, "Corpo uguale", 12);
+    (void)this;
+  });
+  auto d = importDialog();
+  d->EditFileAI->setText(file);
+  d->RefreshSource();
+  EXPECT_TRUE(d->PanelStiliAI->isVisible());
+  EXPECT_FALSE(d->BOk->isEnabled());
+  checkAll(*d, true);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+
+  TAEHoggetto* big = doc.FindParaStyle("Titolo 1");
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->Record().i16(rec::style::FontSize), 30);
+  EXPECT_NE(doc.FindParaStyle("Corpo diverso"), nullptr);
+  EXPECT_EQ(doc.FindParaStyle("Corpo uguale"), nullptr);
+  // Styles 0 and 1 of the source are the document's own looks: nothing new.
+  EXPECT_EQ(liveStyleNames(doc).size(), 6u);
+  EXPECT_TRUE(undoCaptions().isEmpty());
+}
+
+TEST_F(StyleImportTest, OkFollowsTheCheckedStylesAndTheSourceMustBeAHypertext) {
+  const QString file = sourceFile([](TAEHset& source) { addStyle(source, "Solo", 40); });
+  auto d = importDialog();
+  d->EditFileAI->setText(file);
+  d->RefreshSource();
+  checkAll(*d, true);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  checkAll(*d, false);
+  EXPECT_FALSE(d->BOk->isEnabled());
+
+  const QString text = folder.filePath(QStringLiteral("nota.txt"));
+  QFile(text).open(QIODevice::WriteOnly);
+  d->EditFileAI->setText(text);
+  d->RefreshSource();
+  EXPECT_FALSE(d->PanelStiliAI->isVisible());
+  EXPECT_FALSE(d->BOk->isEnabled());
+  d->EditFileAI->setText(folder.path());
+  d->RefreshSource();
+  EXPECT_FALSE(d->PanelStiliAI->isVisible());
+}
+
+} // namespace

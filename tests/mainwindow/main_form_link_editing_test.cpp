@@ -1,0 +1,340 @@
+// Link editing in the main window: the link commands put the author's choice
+// on the selection as one undo step, take a link off without asking, open
+// the special-links dialog on a special link at the caret, make quick links,
+// and answer the keys an author uses (F5, Ctrl+F5, F9, Shift+F6).
+
+#include "main_form_fixture.h"
+
+#include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/file_links.h"
+#include "document/record_layout.h"
+#include "editor/text_attributes.h"
+
+#include <QMenu>
+#include <algorithm>
+
+namespace {
+
+using namespace main_form_testing;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+class MainFormLinkEditingTest : public MainFormFixture {
+ protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    form = start();
+    TAEHset& doc = *form->mainAEHset;
+    TAEHoggetto* first = doc.ObjectAt(PageKind, form->Editor->MainPageNumber());
+    ASSERT_NE(first, nullptr);
+    std::unique_ptr<TAEHtesto> copy(new TAEHtesto);
+    ASSERT_TRUE(copy->Assign(*first));
+    second = TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(copy.release()), -1);
+    ASSERT_NE(second, nullptr);
+    second->SetName("Seconda");
+    type(*form, "uno due tre");
+    form->LinkTargetHook = [this](const LinkTargetRequest& request) {
+      chooserRequests.push_back(request);
+      LinkTargetChoice choice;
+      choice.Ok = chooserAnswer != nullptr || chooserNewAddress;
+      if (chooserNewAddress) {
+        choice.NewLink = form->mainAEHset->NewLinkObject("http://www.esempio.it");
+        choice.Chosen = choice.NewLink.get();
+      } else {
+        choice.Chosen = chooserAnswer;
+      }
+      if (choice.Ok && request.OnLink) request.OnLink(choice.Chosen);
+      return choice;
+    };
+    form->SpecialLinkHook = [this](SpecialLinkRequest& request) {
+      specialRequests.push_back({request.Mode, request.Link});
+      SpecialLinkResult result;
+      if (request.Link || !request.ApplyLink) {
+        result.Ok = true;
+        result.Link = request.Link;
+        return result;
+      }
+      // The dialog's new link, its target the second page, put on the
+      // selection as the dialog does.
+      auto link = std::make_unique<TAEHoggetto>();
+      link->SetKind(TOggettiHel::speclink);
+      link->SetDocument(form->mainAEHset);
+      link->Clear();
+      link->InitDefaults();
+      link->SetSubtype(1);
+      link->Record().setI32(rec::speclink::Target, second->GetRef());
+      TAEHoggetto& made = *link;
+      result.Ok = request.ApplyLink(made, link);
+      result.Link = &made;
+      result.NewLink = std::move(link);
+      return result;
+    };
+  }
+
+  TAEHbox* pageBox() { return box(*form); }
+  TAEHTextAttributes& text() { return *form->Editor->ActiveSelAttributes(); }
+  // Characters first..last of the first paragraph selected, the box active.
+  void select(int first, int last) {
+    TAEHbox* b = pageBox();
+    form->Editor->SetActiveControl(b);
+    b->SetSelection({0, first}, {0, last});
+    settle();
+    form->updateCommandStatus();
+  }
+  void caretAt(int character) { select(character, character); }
+  TAEHoggetto* linkAt(int character) {
+    caretAt(character);
+    return text().GetLinkTarget();
+  }
+  QStringList undoCaptions() const { return form->mainAEHset->UndoList().UndoCaptions(); }
+  QStringList boxTexts() const {
+    QStringList texts;
+    for (const auto& b : script.boxes()) texts << b.text;
+    return texts;
+  }
+
+  std::unique_ptr<TMainForm> form;
+  TAEHoggetto* second = nullptr;
+  TAEHoggetto* chooserAnswer = nullptr;
+  bool chooserNewAddress = false;
+  std::vector<LinkTargetRequest> chooserRequests;
+  struct SpecialRequest {
+    int mode;
+    TAEHoggetto* link;
+  };
+  std::vector<SpecialRequest> specialRequests;
+  testing_support::LaunchRecorder launched;
+};
+
+} // namespace
+
+TEST_F(MainFormLinkEditingTest, TheLinkCommandsLinkTheSelectionAndTakeTheLinkOffAgain) {
+  // "due" linked to the second page through the chooser (Ctrl+F5's command).
+  select(4, 7);
+  chooserAnswer = second;
+  ASSERT_TRUE(form->dispatch(MainCommand::LinkSelection));
+  ASSERT_EQ(chooserRequests.size(), 1u);
+  EXPECT_EQ(chooserRequests[0].Mode, 0);
+  EXPECT_EQ(chooserRequests[0].InitialTab, 0);
+  EXPECT_EQ(linkAt(5), second);
+  EXPECT_EQ(linkAt(1), nullptr);
+  EXPECT_EQ(undoCaptions().last(), "Inserisci collegamento ");
+  // The page chosen went to the recent pages of the quick-link menu.
+  const QList<QAction*> quick = form->Collegamentospecialevelocea1->actions();
+  EXPECT_TRUE(std::any_of(quick.begin(), quick.end(), [&](QAction* a) { return a->text().startsWith("Seconda"); }));
+  // The link button is down on the link.
+  caretAt(5);
+  EXPECT_TRUE(form->LinkButton->isChecked());
+  EXPECT_TRUE(form->Removelink4->isEnabled());
+
+  // On the linked selection the same command takes the link off without
+  // asking; undo gives it back.
+  const int before = static_cast<int>(undoCaptions().size());
+  select(4, 7);
+  ASSERT_TRUE(form->dispatch(MainCommand::LinkSelection));
+  EXPECT_EQ(chooserRequests.size(), 1u);
+  EXPECT_EQ(linkAt(5), nullptr);
+  EXPECT_EQ(undoCaptions().size(), before + 1);
+  form->UndoButtonClick();
+  EXPECT_EQ(linkAt(5), second);
+
+  // "Rimuovi link" at the caret selects the link's run and unlinks it.
+  caretAt(5);
+  ASSERT_TRUE(form->dispatch(MainCommand::RemoveLink));
+  EXPECT_EQ(linkAt(5), nullptr);
+  EXPECT_EQ(linkAt(4), nullptr);
+
+  // A cancelled chooser leaves the text as it was.
+  chooserAnswer = nullptr;
+  const QStringList steps = undoCaptions();
+  select(0, 3);
+  form->dispatch(MainCommand::LinkSelection);
+  EXPECT_EQ(linkAt(1), nullptr);
+  EXPECT_EQ(undoCaptions(), steps);
+
+  // A new address made in the chooser goes into the page and on the text.
+  chooserNewAddress = true;
+  select(8, 11);
+  ASSERT_TRUE(form->dispatch(MainCommand::EmailLink));
+  EXPECT_EQ(chooserRequests.back().InitialTab, 3);
+  TAEHoggetto* address = linkAt(9);
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(address->GetName(), "http://www.esempio.it");
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(MainFormLinkEditingTest, F5MakesASpecialLinkAndOpensTheOneAtTheCaret) {
+  // Without a selection and without a link the author is told to select.
+  caretAt(2);
+  form->LinkButtonClick();
+  form->Collegamentospeciale1Click(false);
+  EXPECT_EQ(boxTexts(), QStringList(2, "Seleziona prima un'immagine o un blocco di testo!"));
+  EXPECT_TRUE(specialRequests.empty());
+
+  // The key itself, pressed in the text: a new special link on "uno".
+  select(0, 3);
+  pageBox()->setFocus();
+  QTest::keyClick(pageBox(), Qt::Key_F5);
+  settle();
+  ASSERT_EQ(specialRequests.size(), 1u);
+  EXPECT_EQ(specialRequests[0].mode, 0);
+  TAEHoggetto* special = linkAt(1);
+  ASSERT_NE(special, nullptr);
+  EXPECT_EQ(special->Kind(), TOggettiHel::speclink);
+  EXPECT_EQ(special->Record().i32(rec::speclink::Target), second->GetRef());
+
+  // F5 with the caret in it opens that link in the dialog (mode 2).
+  caretAt(1);
+  QTest::keyClick(pageBox(), Qt::Key_F5);
+  settle();
+  ASSERT_EQ(specialRequests.size(), 2u);
+  EXPECT_EQ(specialRequests[1].mode, 2);
+  EXPECT_EQ(specialRequests[1].link, special);
+
+  // The cart link opens the dialog on its cart tab.
+  select(8, 11);
+  ASSERT_TRUE(form->dispatch(MainCommand::CartLink));
+  ASSERT_EQ(specialRequests.size(), 3u);
+  EXPECT_EQ(specialRequests[2].mode, 5);
+
+  // Ctrl+F5, pressed on the special link's run, takes it off.
+  select(0, 3);
+  QTest::keyClick(pageBox(), Qt::Key_F5, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(linkAt(1), nullptr);
+}
+
+TEST_F(MainFormLinkEditingTest, QuickSelfAndFollowingPageLinks) {
+  // The cover: a special link to the start page, placed in the page shown.
+  select(0, 3);
+  ASSERT_TRUE(form->dispatch(MainCommand::QuickLinkCover));
+  TAEHoggetto* cover = linkAt(1);
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(cover->Kind(), TOggettiHel::speclink);
+  EXPECT_EQ(cover->Subtype(), 1);
+  EXPECT_EQ(cover->Record().u8(rec::speclink::Mode), 0);
+  EXPECT_EQ(cover->Record().i32(rec::speclink::Target), MakeRef(PageKind, form->mainAEHset->StartPageIndex()));
+
+  // A recent page of the quick menu does the same for its page.
+  select(4, 7);
+  form->OnQuickSpecialLink(second->Index());
+  TAEHoggetto* recent = linkAt(5);
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent->Record().i32(rec::speclink::Target), second->GetRef());
+
+  // The self-referencing link: the selected text is its address.
+  TAEHbox* b = pageBox();
+  b->SelectAll();
+  text().ReplaceSelection("www.esempio.it");
+  select(0, 14);
+  ASSERT_TRUE(form->dispatch(MainCommand::SelfLink));
+  TAEHoggetto* self = linkAt(3);
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(self->Kind(), TOggettiHel::internetLink);
+  EXPECT_EQ(self->GetName(), "www.esempio.it");
+
+  // "Collegamento a pagina seguente" on the last page: the message, then a
+  // "continua..." paragraph linked to page 0 before the caret's.
+  form->Editor->SetMainPageNumber(second->Index());
+  settle();
+  caretAt(0);
+  form->Linktofollowingpage1Click();
+  EXPECT_EQ(boxTexts(), QStringList{"Il programma non riesce a trovare una pagina \"seguente\". Puoi usare CTRL + per "
+                                    "aggiungere una pagina."});
+  EXPECT_TRUE(stored(*form).find("continua...") != std::string::npos) << stored(*form);
+  // The caret's paragraph was split: the new paragraph stands between.
+  pageBox()->SetSelection({1, 2}, {1, 2});
+  TAEHoggetto* next = text().GetLinkTarget();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->Index(), 0);
+}
+
+TEST_F(MainFormLinkEditingTest, F9FollowsTheLinkAtTheCaretThroughTheLauncher) {
+  chooserNewAddress = true;
+  select(0, 3);
+  ASSERT_TRUE(form->dispatch(MainCommand::LinkSelection));
+  caretAt(1);
+  pageBox()->setFocus();
+  QTest::keyClick(pageBox(), Qt::Key_F9);
+  settle();
+  EXPECT_EQ(launched.opened, QStringList{"http://www.esempio.it"});
+  EXPECT_TRUE(launched.started.empty());
+}
+
+TEST_F(MainFormLinkEditingTest, TheLinkCommandsAreOfferedWhereTheAuthorLooks) {
+  const struct {
+    const char* name;
+    QKeySequence key;
+  } keyed[] = {{"Collegamento1", QKeySequence(Qt::CTRL | Qt::Key_F5)},
+               {"Collegamentospeciale1", QKeySequence(Qt::Key_F5)},
+               {"Seguicollegamentodoppioclic1", QKeySequence(Qt::Key_F9)},
+               {"Collegamentoautoreferente1", QKeySequence(Qt::SHIFT | Qt::Key_F6)}};
+  for (const auto& k : keyed) {
+    auto* item = form->findChild<QAction*>(k.name);
+    ASSERT_NE(item, nullptr) << k.name;
+    EXPECT_EQ(item->shortcut(), k.key) << k.name;
+  }
+  const QList<QAction*> insert = form->Inserisci1->actions();
+  for (QAction* item : {form->Collegamento1, form->Emaillink1, form->Collegamentospeciale1, form->Linktoshoppingcart1,
+                        form->Collegamentoautoreferente1, form->Collegamentospecialevelocea1->menuAction()})
+    EXPECT_TRUE(insert.contains(item)) << item->objectName().toStdString();
+  EXPECT_TRUE(form->Collegamentospecialevelocea1->actions().startsWith(form->Copertina2));
+  EXPECT_TRUE(form->Collegamentospecialevelocea5->actions().startsWith(form->Copertina6));
+  for (const char* name : {"Seguicollegamento1", "Proprietcollegamento1", "RemoveSpeclink4"})
+    EXPECT_NE(form->PopupSpecLink->findChild<QAction*>(name), nullptr) << name;
+  for (const char* name : {"SeguiGenLink", "Editafile1", "Removelink3"})
+    EXPECT_NE(form->PopupGenLink->findChild<QAction*>(name), nullptr) << name;
+  EXPECT_EQ(form->Editor->PopupImage, form->PopupMenuImmagine);
+  EXPECT_EQ(form->Editor->PopupMapZone, form->PopupMenuZona);
+
+  // Enabled as the selection says: nothing selected and no link, only the
+  // menu of the quick links waits for a selection.
+  caretAt(2);
+  EXPECT_FALSE(form->Collegamento1->isEnabled());
+  EXPECT_FALSE(form->Copertina2->isEnabled());
+  EXPECT_FALSE(form->Removelink4->isEnabled());
+  select(0, 3);
+  EXPECT_TRUE(form->Collegamento1->isEnabled());
+  EXPECT_TRUE(form->Copertina2->isEnabled());
+  EXPECT_TRUE(form->Collegamentospeciale1->isEnabled());
+  EXPECT_FALSE(form->LinkButton->isChecked());
+}
+
+TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
+  // A file link on "tre": F5 on it asks for the scope of the edit.
+  TAEHoggetto* file = nullptr;
+  {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetKind(TOggettiHel::genLink);
+    object->SetDocument(form->mainAEHset);
+    object->Clear();
+    object->InitDefaults();
+    object->SetFileName("manuale.pdf");
+    file = TAEHoggetto::RegisterInSet(std::move(object));
+  }
+  chooserAnswer = file;
+  select(8, 11);
+  ASSERT_TRUE(form->dispatch(MainCommand::LinkSelection));
+  ASSERT_EQ(linkAt(9), file);
+
+  int asked = 0;
+  int itemIndex = -1;
+  form->EditLinkScopeHook = [&](TFeditLink& scope) {
+    ++asked;
+    itemIndex = scope.RGtipoM->ItemIndex();
+    scope.RGtipoM->SetItemIndex(0);
+    scope.BokClick();
+    return scope.result();
+  };
+  chooserAnswer = second;
+  caretAt(9);
+  form->Collegamentospeciale1Click(false);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(itemIndex, 1);  // every occurrence, unless the author changes it
+  // "This link": the chooser on the link's run, which takes the new target.
+  ASSERT_FALSE(chooserRequests.empty());
+  EXPECT_EQ(chooserRequests.back().Mode, 2);
+  EXPECT_EQ(chooserRequests.back().InitialObject, file);
+  EXPECT_EQ(linkAt(9), second);
+}
