@@ -108,16 +108,7 @@ TFFloat::TFFloat(PropertyDialogHost host, QWidget* parent)
   WrapperPanel1->SetMainAEHset(host_.Document);
   html->addWidget(WrapperPanel1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  BOk = new QPushButton(QStringLiteral("Ok"), this);
-  BOk->setObjectName(QStringLiteral("BOk"));
-  BOk->setDefault(true);
-  BAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-  BAnnulla->setObjectName(QStringLiteral("BAnnulla"));
-  buttons->addWidget(BOk);
-  buttons->addWidget(BAnnulla);
-  layout->addLayout(buttons);
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
 
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });

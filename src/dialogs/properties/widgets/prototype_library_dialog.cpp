@@ -200,14 +200,7 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   html->addWidget(WrapperPanel1);
   PageControl1->addTab(TShtml, QStringLiteral("Prototipo Html"));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  BOk = NamedButton(this, "BOk", QStringLiteral("Ok"));
-  BOk->setDefault(true);
-  BAnnulla = NamedButton(this, "BAnnulla", QStringLiteral("Annulla"));
-  buttons->addWidget(BOk);
-  buttons->addWidget(BAnnulla);
-  layout->addLayout(buttons);
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
 
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
