@@ -194,8 +194,10 @@ constexpr int ScriptPosition = 102; // 0 normal, 1 subscript, 2 superscript
 namespace field {                   // inputStat, inputDin, bottoneCGI, inizioForm
 constexpr int Name = 17;
 constexpr int ContentSize = 13;
-constexpr int StatValue = 97;       // string, up to the picture field at 112
-constexpr int StatValueCapacity = 14;
+// The value string runs up to the memo fields at 177; the floating frame,
+// which keeps a picture at 112, has no value.
+constexpr int StatValue = 97;
+constexpr int StatValueCapacity = 79;
 constexpr int StatFloatingPage = 108;
 constexpr int StatPicture = 112;
 constexpr int StatMemoColumns = 177;

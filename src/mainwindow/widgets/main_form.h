@@ -574,6 +574,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void FillStyleCombo();
   // The styles dialog and the frame-set dialog (main_form_styles.cpp).
   void StyleParButtonClick();
+  // Enter in the style box: the style named, a new one of that name, or a
+  // new "Senza nome" one for the box's last entry; applied to the paragraphs.
+  void ParStyleKeyPress();
   void Stileparagrafo1Click();
   void Nuovostile1Click();
   void CreateStyle(const std::string& name, bool apply);
@@ -608,6 +611,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The boxes of the toolbars (font, size, colour, paragraph style).
   void buildToolbarBoxes();
   void buildToolbars();
+  void placeSlaveControls(QToolBar* bar, Qt::Orientation orientation);
   void buildStatusBar();
   void buildContextMenus();
   // The "&Proprietà..." menus of multimedia objects, remarks and floating frames.

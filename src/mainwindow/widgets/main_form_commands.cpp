@@ -17,6 +17,10 @@
 
 namespace {
 
+// Set on a toolbar button that gives way to its boxes while the toolbar lies
+// across the window.
+const char GivenWay[] = "quilloryGivenWay";
+
 // An icon of the desktop's theme; our own drawing where the theme has none.
 QIcon themeIcon(const char* name, const char* own) {
   if (!name) return QIcon();
@@ -123,6 +127,27 @@ void TMainForm::buildToolbars() {
     fillFromLayout(bar, layout.Items);
     this->*layout.Member = bar;
     addToolBar(Qt::TopToolBarArea, bar);
+    placeSlaveControls(bar, bar->orientation());
+    connect(bar, &QToolBar::orientationChanged, this,
+            [this, bar](Qt::Orientation orientation) { placeSlaveControls(bar, orientation); });
+  }
+}
+
+// Docked at a side, a toolbar's boxes give way to the button of the dialog
+// that sets the same: the font boxes to "Font", the style box to "Stile".
+void TMainForm::placeSlaveControls(QToolBar* bar, Qt::Orientation orientation) {
+  static const char* const boxes[] = {"FontName", "FontSize", "FontColor", "ParStyle"};
+  static const char* const buttons[] = {"FontButton", "StyleParButton"};
+  const bool across = orientation == Qt::Horizontal;
+  for (QAction* action : bar->actions()) {
+    const QWidget* widget = bar->widgetForAction(action);
+    for (const char* box : boxes)
+      if (widget && widget->objectName() == QLatin1String(box)) action->setVisible(across);
+    for (const char* button : buttons)
+      if (action->objectName() == QLatin1String(button)) {
+        action->setProperty(GivenWay, across);
+        action->setVisible(!across);
+      }
   }
 }
 
@@ -193,7 +218,7 @@ void TMainForm::updateCommandStatus() {
     auto show = [&status](QAction* action) {
       action->setEnabled(status.Enabled);
       if (action->isCheckable()) action->setChecked(status.Checked);
-      action->setVisible(status.Visible);
+      action->setVisible(status.Visible && !action->property(GivenWay).toBool());
     };
     if (actions.Own) show(actions.Own);
     for (QAction* item : actions.Items) show(item);

@@ -621,13 +621,31 @@ void TMainForm::ApplyStyleToSelection() {
   });
 }
 
+namespace {
+// The style box's last entry: a new style made from the caret paragraph.
+const char CustomStyleEntry[] = "\xA7 Personalizzato / +";
+} // namespace
+
 void TMainForm::ApplyChosenStyle() {
   if (FHelpMode) return;
   TAEHParaAttributes* para = paraAttributes();
   if (!para) return;
   const std::string name = ParStyle->currentText().toLatin1().toStdString();
-  if (name != para->GetStyleName()) ApplyStyleToSelection();
+  if (name == CustomStyleEntry) CreateStyle(mainAEHset->UniqueParaStyleName("Senza nome"), true);
+  else if (name != para->GetStyleName()) ApplyStyleToSelection();
   else AskStyleFromSelection(name);
+}
+
+void TMainForm::ParStyleKeyPress() {
+  if (FHelpMode || !textAttributes()) return;
+  {
+    Updating updating(FUpdatingControls);
+    const std::string name = ParStyle->currentText().toLatin1().toStdString();
+    if (name == CustomStyleEntry) CreateStyle(mainAEHset->UniqueParaStyleName("Senza nome"), true);
+    else if (mainAEHset->FindParaStyle(name)) ApplyChosenStyle();
+    else if (!name.empty()) CreateStyle(name, true);
+  }
+  RefreshTextControls();
 }
 
 void TMainForm::ParStyleClick() {
@@ -644,6 +662,7 @@ void TMainForm::FillStyleCombo() {
   std::vector<std::string> names = mainAEHset->ParaStyleNames();
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) ParStyle->addItem(QString::fromLatin1(name.c_str()));
+  ParStyle->addItem(QString::fromLatin1(CustomStyleEntry));
   ParStyle->setEditText(text);
 }
 
