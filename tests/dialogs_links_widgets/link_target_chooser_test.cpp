@@ -751,7 +751,8 @@ TEST_F(ChooserFileTest, TheAlbumSearchFindsAFileAndItsBinHandsTheSelectionToTheC
   EXPECT_FALSE(d->CBnoask->isEnabled());
 
   d->EditZip->setText(QStringLiteral("nota"));
-  d->BcercaZipClick();
+  EXPECT_TRUE(d->FormKeyDown(Qt::Key_F5, Qt::NoModifier));
+  EXPECT_EQ(d->AEHListViewZip->SelectedObject(), nota);
   d->BCestinaFileClick();
   ASSERT_EQ(thrown.size(), 1u);
   EXPECT_EQ(thrown[0], std::vector<TAEHoggetto*>{nota});
@@ -782,8 +783,23 @@ TEST_F(ChooserFileTest, TheTemplateSearchSelectsAndPreviewsATemplate) {
   EXPECT_EQ(QFileInfo(d.EditMod->text()).fileName(), QStringLiteral("beta.aeh"));
   EXPECT_EQ(firstText(shownBox(d.PreviewMod)), "Beta");
   EXPECT_TRUE(d.BOk->isEnabled());
+  // F3 runs the same search.
   d.EditMod->setText(QStringLiteral("gamma"));
-  d.CercaModClick();
+  EXPECT_TRUE(d.FormKeyDown(Qt::Key_F3, Qt::NoModifier));
+  EXPECT_FALSE(d.BOk->isEnabled());
+  EXPECT_FALSE(d.FormKeyDown(Qt::Key_F3, Qt::ShiftModifier));
+}
+
+TEST_F(ChooserFileTest, WithoutATemplateFolderTheTemplateListIsEmpty) {
+  LinkDialogHost host;
+  host.Document = &pages.doc;
+  host.TemplateFolder = folder.filePath(QStringLiteral("manca"));
+  TFCollega d(host);
+  d.Mode = 11;
+  d.FormShow();
+  ASSERT_EQ(d.PageControl1->currentWidget(), d.TSmodelli);
+  EXPECT_TRUE(d.ModelliList->isHidden());
+  EXPECT_TRUE(d.EditMod->text().isEmpty());
   EXPECT_FALSE(d.BOk->isEnabled());
 }
 

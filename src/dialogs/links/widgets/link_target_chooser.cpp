@@ -35,6 +35,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QEvent>
 #include <QToolButton>
@@ -750,6 +751,14 @@ void TFCollega::ReloadTemplates() {
     folder = QDir(program).filePath(QStringLiteral("Templates"));
     if (!QFileInfo(folder).isDir()) folder = PathFourLevelsUp(program + QLatin1Char('/')) + QStringLiteral("Templates");
   }
+  // Without a template folder the list stays empty rather than showing the
+  // computer's drives.
+  const bool exists = QFileInfo(folder).isDir();
+  ModelliList->setVisible(exists);
+  if (!exists) {
+    ModelliListClick();
+    return;
+  }
   if (QDir::cleanPath(ModelliList->Directory()) == QDir::cleanPath(folder)) ModelliList->Refresh();
   else ModelliList->SetDirectory(folder);
   if (ModelliList->ItemIndex() < 0 && ModelliList->ItemCount() > 0) ModelliList->SetItemIndex(0);
@@ -762,7 +771,7 @@ void TFCollega::CercaModClick() {
 }
 
 void TFCollega::ModelliListClick() {
-  const int item = ModelliList->ItemIndex();
+  const int item = ModelliList->isHidden() ? -1 : ModelliList->ItemIndex();
   const QString file = item >= 0 ? ModelliList->ItemFilePath(item) : QString();
   if (!file.isEmpty() && !EditMod->hasFocus()) EditMod->setText(file);
   if (file != loadedMod_) {
@@ -782,6 +791,37 @@ void TFCollega::ModelliListClick() {
     }
   }
   UpdateOkButtons();
+}
+
+bool TFCollega::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const bool copy = (modifiers == Qt::ControlModifier && (key == Qt::Key_C || key == Qt::Key_Insert));
+  if (copy) {
+    TInsiemeCornici* preview = onTab(TSlinkInterno) || onTab(TSlinkInternoC)
+                                   ? (ShowsLivePreview() ? PreviewTmp : Preview)
+                               : onTab(TSaltroIpertesto) || onTab(TSaltroIpertestoC) ? PreviewAI
+                               : onTab(TSmodelli)                                     ? PreviewMod
+                               : onTab(TShtml)                                        ? PreviewHtml
+                                                                                      : nullptr;
+    if (!preview) return false;
+    preview->CopyToClipboard();
+    return true;
+  }
+  if ((key != Qt::Key_F3 && key != Qt::Key_F5) || modifiers != Qt::NoModifier) return false;
+  if (onTab(TSlinkInterno) || onTab(TSlinkInternoC)) BCercaClick();
+  else if (onTab(TSaltroIpertesto) || onTab(TSaltroIpertestoC)) EditFileAI->hasFocus() ? CercaFileAIClick() : BCercaAIClick();
+  else if (onTab(TSzip)) PageControlZip->currentWidget() == TSdisco ? BCercaFileZipClick() : BcercaZipClick();
+  else if (onTab(TSmodelli)) CercaModClick();
+  else if (onTab(TShtml)) CercaHtmlClick();
+  else return false;
+  return true;
+}
+
+void TFCollega::keyPressEvent(QKeyEvent* event) {
+  if (FormKeyDown(event->key(), event->modifiers())) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TFCollega::BOkClick() { Commit(1); }

@@ -220,6 +220,11 @@ class TFCollega : public QDialog {
   // Asks for a file when a marked hypertext is not where the marker says;
   // true with a file chosen. Tests answer instead of the file dialog.
   std::function<bool(QString& file)> FindFileHook;
+  // F3 or F5 runs the search of the tab shown (on the other-hypertext tabs
+  // the file search while its field has the focus, else the page search);
+  // Ctrl+C or Ctrl+Insert copies from the tab's preview. True when the key
+  // was taken.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void BOkClick();
   void BokNotChangeClick();
   void BAnnullaClick();
@@ -229,6 +234,7 @@ class TFCollega : public QDialog {
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildSourceTabs();
