@@ -851,7 +851,9 @@ TEST_F(LinkTargetChooserTest, ATabNamesItselfUnderTheMouseUntilTheHintTick) {
 
 TEST_F(LinkTargetChooserTest, APickedAnchorBlinksThreeTimes) {
   auto d = chooser(1);
+  EXPECT_EQ(d->EditAncor->palette().color(QPalette::Text), QColor(Qt::red));
   d->PickAnchor(4);
+  EXPECT_EQ(d->EditAncor->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
   EXPECT_EQ(d->Anchor(), 4);
   ASSERT_TRUE(d->AncorTimer->Enabled);
   for (int tick = 0; tick < 3; ++tick) {

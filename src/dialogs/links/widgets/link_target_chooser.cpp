@@ -392,6 +392,12 @@ void TFCollega::FormShow() {
   PanelAncor->setVisible(anchors);
   PanelTopp->setVisible(Mode != 3 && Mode != 5 && Mode != 6);
   EditAncor->SetValue(InitialAnchor);
+  {
+    // No anchor yet shows in red until one is picked.
+    QPalette palette = QApplication::palette();
+    if (InitialAnchor == -1) palette.setColor(QPalette::Text, Qt::red);
+    EditAncor->setPalette(palette);
+  }
   CBsfondo->setVisible(Mode >= 9 && Mode <= 11);
   for (TInsiemeCornici* p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) p->AnchorPreview = anchors;
   Preview->SetAutoJump(Mode != 3);
