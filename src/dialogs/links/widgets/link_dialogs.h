@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class TFCollega;
@@ -39,6 +40,10 @@ struct LinkDialogHost {
   std::function<void(ObjectRef page)> AddRecentPage;
   // The folder of the page templates; empty: the program's "Templates".
   QString TemplateFolder;
+  // The album clean-up window (TMainForm.DeleteAlbumObjects, only-unused
+  // flag off) for the registered objects an author throws away from a list;
+  // empty: the lists offer no "Cestina selezionato".
+  std::function<void(std::vector<TAEHoggetto*>& objects)> DeleteAlbumObjects;
 };
 
 // --- the link-target chooser (TFCollega) -----------------------------------------------------
