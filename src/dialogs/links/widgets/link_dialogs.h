@@ -10,6 +10,7 @@
 #include "document/object_kinds.h"
 
 #include <QPointer>
+#include <cstdint>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,6 +40,9 @@ struct LinkDialogHost {
   std::function<void(ObjectRef page)> AddRecentPage;
   // The folder of the page templates; empty: the program's "Templates".
   QString TemplateFolder;
+  // The object of a snippet placeholder (subtype 21 to 24): tagg in, the
+  // chosen reference out, unchanged when cancelled (TMainForm.ChooseRifObject).
+  std::function<void(QObject* Sender, int tipo, std::int32_t& tagg)> ChooseRif;
 };
 
 // --- the link-target chooser (TFCollega) -----------------------------------------------------
