@@ -98,9 +98,9 @@ void TWrapperPanel::SetMask(const QString& mask) {
   mask_ = mask;
   patterns_.clear();
   if (mask.contains(QLatin1Char(';'))) {
-    const QStringList pieces = mask.split(QLatin1Char(';'));
+    const QStringList chunks = mask.split(QLatin1Char(';'));
     // Text after the last ";" is no pattern.
-    for (int i = 0; i + 1 < pieces.size(); ++i) patterns_ << pieces[i];
+    for (int i = 0; i + 1 < chunks.size(); ++i) patterns_ << chunks[i];
   } else {
     patterns_ << mask;
   }
