@@ -338,3 +338,43 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   EXPECT_EQ(chooserRequests.back().InitialObject, file);
   EXPECT_EQ(linkAt(9), second);
 }
+
+namespace {
+
+using namespace main_form_testing;
+
+TEST_F(MainFormLinkEditingTest, APlaceholderObjectIsChosenThroughTheLinkTargetChooser) {
+  struct Row {
+    const char* name;
+    int tipo;
+    bool answered;
+    bool chooserRuns;
+  };
+  const std::vector<Row> rows = {
+      {"a page or link target", 22, true, true},
+      {"a page's text", 23, true, true},
+      {"a fundamental object", 24, true, true},
+      {"cancelled", 22, false, true},
+      {"a size has no object", 25, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    chooserRequests.clear();
+    chooserAnswer = row.answered ? second : nullptr;
+    std::int32_t tagg = second->GetRef() + 1;
+    const std::int32_t before = tagg;
+    form->FIdle = 1;
+    form->ChooseRifObject(nullptr, row.tipo, tagg);
+    EXPECT_EQ(form->FIdle, 1);
+    ASSERT_EQ(chooserRequests.size(), row.chooserRuns ? 1u : 0u);
+    if (!row.chooserRuns) {
+      EXPECT_EQ(tagg, before);
+      continue;
+    }
+    EXPECT_EQ(chooserRequests[0].Mode, 4);
+    EXPECT_FALSE(chooserRequests[0].OnLink);
+    EXPECT_EQ(tagg, row.answered ? second->GetRef() : before);
+  }
+}
+
+} // namespace

@@ -331,6 +331,11 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Run the link dialogs in place of showing them modally (tests answer
   // them); each is given what the window would hand its dialog.
   std::function<LinkTargetChoice(const LinkTargetRequest&)> LinkTargetHook;
+  // The object of an HTML snippet's placeholder (the snippet panels'
+  // OnGetRif): tipo 21 an image, 22 to 24 a page, link target or object
+  // through the link-target chooser; tagg in, the chosen reference out,
+  // unchanged when cancelled.
+  void ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg);
   std::function<SpecialLinkResult(SpecialLinkRequest&)> SpecialLinkHook;
   std::function<int(TFeditLink&)> EditLinkScopeHook;
   std::function<int(TFFiles&)> FileLinkWindowHook;

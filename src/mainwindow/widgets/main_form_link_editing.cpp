@@ -91,6 +91,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
   host.Document = mainAEHset;
   host.MainEditor = Editor;
   host.CurrentPageInstance = [this] { return GetCurrentPage(); };
+  host.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { ChooseRifObject(sender, tipo, tagg); };
   host.SaveAs = [this] {
     try {
       SaveDocumentAs();

@@ -53,6 +53,9 @@ PropertyDialogHost TMainForm::objectDialogHost() {
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
+  host.Links.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) {
+    ChooseRifObject(sender, tipo, tagg);
+  };
   host.Links.ShowPage = [this](int page) {
     if (Editor) Editor->SetMainPageNumber(page);
   };

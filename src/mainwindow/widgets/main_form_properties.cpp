@@ -32,6 +32,9 @@ PropertyDialogHost TMainForm::propertyDialogHost() {
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
+  host.Links.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) {
+    ChooseRifObject(sender, tipo, tagg);
+  };
   return host;
 }
 

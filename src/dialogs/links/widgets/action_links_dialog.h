@@ -23,6 +23,7 @@ class QPushButton;
 class QTabWidget;
 class TDatiFinPanel;
 class TQoSpinEdit;
+class TWrapperPanel;
 
 // A captioned group of radio buttons read and set by item index.
 class TRadioGroup : public QGroupBox {
@@ -63,6 +64,10 @@ class TFLinkSpec : public QDialog {
   TAEHoggetto* EditedLink() const { return Link ? Link : made_; }
 
   // --- components -----------------------------------------------------------------------------
+  // The outer tabs: the link's kind (PageControl1) and its HTML parameters.
+  QTabWidget* PageControl2 = nullptr;
+  QWidget* TShtml = nullptr;
+  TWrapperPanel* WrapperPanel1 = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QWidget *TSancora = nullptr, *TSnormal = nullptr, *TSfinestra = nullptr, *TScornice = nullptr,
           *TSchiudiFinestra = nullptr, *TSvarie = nullptr, *TSCarrello = nullptr, *TSplugin = nullptr,

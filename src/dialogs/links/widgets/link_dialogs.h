@@ -10,6 +10,7 @@
 #include "document/object_kinds.h"
 
 #include <QPointer>
+#include <cstdint>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,6 +45,9 @@ struct LinkDialogHost {
   // flag off) for the registered objects an author throws away from a list;
   // empty: the lists offer no "Cestina selezionato".
   std::function<void(std::vector<TAEHoggetto*>& objects)> DeleteAlbumObjects;
+  // The object of a snippet placeholder (subtype 21 to 24): tagg in, the
+  // chosen reference out, unchanged when cancelled (TMainForm.ChooseRifObject).
+  std::function<void(QObject* Sender, int tipo, std::int32_t& tagg)> ChooseRif;
 };
 
 // --- the link-target chooser (TFCollega) -----------------------------------------------------
