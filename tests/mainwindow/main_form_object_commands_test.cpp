@@ -159,16 +159,18 @@ TEST_F(ObjectCommandsTest, SaveAsWritesThePicturesBytesAndAFailedWriteKeepsTheOl
   form->Saveas1Click();
   EXPECT_FALSE(QFile::exists(target));
 
-  // A write that cannot finish (the folder named is a file) says so and
-  // leaves what was there.
+  // A write that cannot finish (the picture's bytes come from a file that
+  // has gone) says so and leaves the file that was there whole.
   const QString old = folder.filePath(QStringLiteral("vecchia.png"));
   {
     QFile file(old);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("vecchio contenuto");
   }
+  image->DropContent();
+  image->SetExternalPath(folder.filePath(QStringLiteral("sparita.png")));
   form->SavePictureDialogHook = [&](QString& name) {
-    name = old + QStringLiteral("/dentro.png");
+    name = old;
     return true;
   };
   script.clear();

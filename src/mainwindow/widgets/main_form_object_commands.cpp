@@ -23,6 +23,7 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/tool_bar.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -340,6 +341,9 @@ void TMainForm::buildObjectMenus() {
   // An item whose caption differs from its command's.
   if (auto* item = PopupMenuImmagine->findChild<QAction*>(QStringLiteral("AggiungiZona2")))
     item->setText(QStringLiteral("&Aggiungi zona / hot spot"));
+
+  // The bars of the edited object stand in the bottom dock.
+  for (TQoToolBar97* bar : {ToolBarImage, ToolbarTable, ToolbarFloating}) addToolBar(Qt::BottomToolBarArea, bar);
 
   // The object menus wait for an edit start of their object.
   for (QMenu* menu : {Immagine2, Tabella2, Cornicelibera1, Bottone2, Oggetto1}) menu->menuAction()->setVisible(false);
