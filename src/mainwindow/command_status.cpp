@@ -141,3 +141,30 @@ CommandStatus picturePropertiesStatus(const CommandContext& context) {
                    (context.Selection == SelectionClass::Picture || context.Selection == SelectionClass::Zone);
   return status;
 }
+
+CommandStatus zoneStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit && context.Selection == SelectionClass::Zone;
+  return status;
+}
+
+CommandStatus stackingStatus(const CommandContext& context) {
+  CommandStatus status;
+  const bool freePicture = context.Selection == SelectionClass::Picture && context.PictureFreePlaced;
+  status.Enabled = context.Mode == WindowMode::Edit && (context.Selection == SelectionClass::Zone || freePicture);
+  return status;
+}
+
+CommandStatus deleteRowStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit && context.Selection == SelectionClass::TableCellBox &&
+                   context.TableRows > 1;
+  return status;
+}
+
+CommandStatus deleteColumnStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit && context.Selection == SelectionClass::TableCellBox &&
+                   context.TableColumns > 1;
+  return status;
+}

@@ -43,6 +43,11 @@ struct CommandContext {
   bool ObjectLinked = false;
   // An anchor was inserted since the program started (FLastAnchor).
   bool AnchorInserted = false;
+  // The active picture stands freely on the page.
+  bool PictureFreePlaced = false;
+  // The rows and columns of the table whose cell is active (0 otherwise).
+  int TableRows = 0;
+  int TableColumns = 0;
 };
 
 struct CommandStatus {
@@ -115,3 +120,14 @@ CommandStatus zoneAnchorLinkStatus(const CommandContext& context);
 CommandStatus pagePropertiesStatus(const CommandContext& context);
 // A picture's properties: in edit mode, on a picture or one of its zones.
 CommandStatus picturePropertiesStatus(const CommandContext& context);
+
+// --- pictures, zones and table cells ---------------------------------------------------------
+
+// Deleting a zone: in edit mode, on a zone.
+CommandStatus zoneStatus(const CommandContext& context);
+// To the back or front: in edit mode, on a zone or a free-placed picture.
+CommandStatus stackingStatus(const CommandContext& context);
+// Deleting the row or column of the active cell: only while the table has
+// more than one.
+CommandStatus deleteRowStatus(const CommandContext& context);
+CommandStatus deleteColumnStatus(const CommandContext& context);

@@ -113,6 +113,7 @@ constexpr const char* OnObjects = "----EEEEE";
 constexpr const char* OnAnything = "-EEEEEEEE";
 constexpr const char* OnPicture = "----EE---";
 constexpr const char* OnTable = "--EE-----";
+constexpr const char* OnZone = "-----E---";
 
 struct Expected {
   const char* quiet;   // no text selected, nothing to undo
@@ -231,6 +232,35 @@ const Row StatusTable[] = {
     // The table commands: on a table or a cell of one, in edit mode.
     {Id::TableProperties, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::TableAddRowsColumns, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The commands on an existing object, in edit mode: sizes and zones of a
+    // picture, a zone's deletion and stacking (an inline picture does not
+    // stack), the table's selection and single rows and columns (deletion
+    // needs more than one: see below). Saving a picture's file works in
+    // every mode; the handler finds the picture.
+    {Id::ImageHalfSize, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImageFullSize, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::AddZone, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::DeleteZone, {OnZone, OnZone}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ToBack, {OnZone, OnZone}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ToFront, {OnZone, OnZone}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::SaveImageAs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::SelectTable, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::AddColumn, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::AddRow, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::DeleteRow, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::DeleteColumn, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The object menus' commands find their object themselves: properties in
+    // edit mode, a button's link and a floating frame's way back in every
+    // mode, the referred page and the floating frame's dialog and page
+    // outside help-viewer mode.
+    {Id::InputObjectProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ButtonProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::SimpleObjectProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::FollowButtonLink, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::GoToReferredPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FloatingBack, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::FloatingProperties, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::EditFloatingPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -266,6 +296,30 @@ TEST(CommandStatusTest, EachCommandByClassAndModeAsItsRulesSay) {
     }
   }
   EXPECT_EQ(covered.size(), static_cast<std::size_t>(Id::Count)) << "a command without its row";
+}
+
+TEST(CommandStatusTest, StackingNeedsAFreePictureAndDeletionASecondRowOrColumn) {
+  CommandContext context;
+  context.Selection = SelectionClass::Picture;
+  EXPECT_FALSE(statusOf(commandEntry(Id::ToBack), context).Enabled);
+  context.PictureFreePlaced = true;
+  EXPECT_TRUE(statusOf(commandEntry(Id::ToBack), context).Enabled);
+  EXPECT_TRUE(statusOf(commandEntry(Id::ToFront), context).Enabled);
+
+  struct Case {
+    int rows, columns;
+    bool row, column;
+  };
+  context.Selection = SelectionClass::TableCellBox;
+  for (const Case& c : {Case{1, 1, false, false}, Case{2, 1, true, false}, Case{1, 3, false, true}}) {
+    context.TableRows = c.rows;
+    context.TableColumns = c.columns;
+    EXPECT_EQ(statusOf(commandEntry(Id::DeleteRow), context).Enabled, c.row) << c.rows << "x" << c.columns;
+    EXPECT_EQ(statusOf(commandEntry(Id::DeleteColumn), context).Enabled, c.column) << c.rows << "x" << c.columns;
+  }
+  // The table itself has no cell to delete at.
+  context.Selection = SelectionClass::Table;
+  EXPECT_FALSE(statusOf(commandEntry(Id::DeleteRow), context).Enabled);
 }
 
 TEST(CommandStatusTest, ACutHoldsCutAndCopyOffWhateverIsSelected) {

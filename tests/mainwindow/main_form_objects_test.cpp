@@ -65,7 +65,7 @@ TEST_F(MainFormObjectsTest, AnInlineHtmlObjectGoesInAtTheCaretAndOpensAgainFromI
     EXPECT_EQ(d.WrapperPanel1->GetHtmlText(), QStringLiteral("<hr>"));
     return QDialog::Rejected;
   };
-  EXPECT_TRUE(form->EditObjectProperties(view));
+  EXPECT_TRUE(form->EditObjectProperties(view->DocObject));
   EXPECT_FALSE(form->EditObjectProperties(nullptr));
 }
 

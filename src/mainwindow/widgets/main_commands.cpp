@@ -323,6 +323,61 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::TableAddRowsColumns, .Name = "Aggiungi1", .Member = &TMainForm::Aggiungi1, .Caption = "&Aggiungi...",
      .Hint = "Aggiungi righe/colonne", .Rules = WhileBusy, .Status = tableStatus,
      .Run = [](TMainForm& f) { f.Aggiungi1Click(); }},
+    // --- pictures, zones, tables, object views and floating frames at work -------------------------
+    // The own actions are the toolbar buttons; the menus name their items.
+    {.Id = Id::ImageHalfSize, .Caption = "50%", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Img50percClick(); }},
+    {.Id = Id::ImageFullSize, .Caption = "100%", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Img100percClick(); }},
+    {.Id = Id::AddZone, .Name = "AddClickZone", .Member = &TMainForm::AddClickZone, .Caption = "&Aggiungi zona",
+     .Hint = "Aggiungi zona cliccabile", .Icon = "list-add", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.AddClickZoneClick(); }},
+    {.Id = Id::DeleteZone, .Name = "CancelClickZone", .Member = &TMainForm::CancelClickZone,
+     .Caption = "Cancella zona cliccabile", .Icon = "list-remove", .Rules = Guarded, .Status = zoneStatus,
+     .Run = [](TMainForm& f) { f.CancelClickZoneClick(); }},
+    {.Id = Id::ToBack, .Name = "SecondoPiano", .Member = &TMainForm::SecondoPiano, .Caption = "Porta in &sfondo",
+     .Hint = "Porta in secondo piano", .Icon = "go-bottom", .Rules = Guarded, .Status = stackingStatus,
+     .Run = [](TMainForm& f) { f.SecondoPianoClick(); }},
+    {.Id = Id::ToFront, .Name = "PrimoPiano", .Member = &TMainForm::PrimoPiano, .Caption = "&Porta in primo piano",
+     .Hint = "Porta in primo piano", .Icon = "go-top", .Rules = Guarded, .Status = stackingStatus,
+     .Run = [](TMainForm& f) { f.PrimoPianoClick(); }},
+    {.Id = Id::SaveImageAs, .Caption = "&Salva come...", .Rules = WhileBusyAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Saveas1Click(); }},
+    {.Id = Id::SelectTable, .Caption = "&Seleziona tabella", .Rules = Guarded, .Status = tableStatus,
+     .Run = [](TMainForm& f) { f.Selezionatabella1Click(); }},
+    {.Id = Id::AddColumn, .Name = "AddCol", .Member = &TMainForm::AddCol, .Caption = "&Aggiungi colonna",
+     .Hint = "Aggiungi colonna", .Rules = Guarded, .Status = tableStatus,
+     .Run = [](TMainForm& f) { f.AddColClick(); }},
+    {.Id = Id::AddRow, .Name = "AddRow", .Member = &TMainForm::AddRow, .Caption = "&Aggiungi riga",
+     .Hint = "Aggiungi riga", .Rules = Guarded, .Status = tableStatus, .Run = [](TMainForm& f) { f.AddRowClick(); }},
+    {.Id = Id::DeleteRow, .Name = "CancRiga", .Member = &TMainForm::CancRiga, .Caption = "&Elimina riga",
+     .Hint = "Cancella riga selezionata", .Rules = Guarded, .Status = deleteRowStatus,
+     .Run = [](TMainForm& f) { f.Eliminariga1Click(); }},
+    {.Id = Id::DeleteColumn, .Name = "CancColonna", .Member = &TMainForm::CancColonna, .Caption = "&Elimina colonna",
+     .Hint = "Cancella colonna selezionata", .Rules = Guarded, .Status = deleteColumnStatus,
+     .Run = [](TMainForm& f) { f.Eliminacolonna1Click(); }},
+    // The properties of the object a context menu was opened on (or of the
+    // active object view); each dialog runs under its own rules.
+    {.Id = Id::InputObjectProperties, .Caption = "&Proprietà...", .Rules = Anytime, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietaOggettoInClick(); }},
+    {.Id = Id::ButtonProperties, .Caption = "&Proprietà...", .Rules = Anytime, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietaBottoniClick(); }},
+    {.Id = Id::SimpleObjectProperties, .Caption = "&Proprietà...", .Rules = Anytime, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietaSempliceClick(); }},
+    {.Id = Id::FollowButtonLink, .Caption = "&Segui collegamento...", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.SeguicollegamentoBtnClick(); }},
+    // Shown by the menu's preparation when the object refers to a page.
+    {.Id = Id::GoToReferredPage, .Caption = "&Vai a pagina riferita...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Vaiapaginariferita1Click(); }},
+    {.Id = Id::FloatingBack, .Name = "PrecFloating", .Member = &TMainForm::PrecFloating, .Caption = "P&recedente...",
+     .Hint = "Precedente pagina in cornice libera", .Icon = "go-previous", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.PrecedenteFloatClick(); }},
+    {.Id = Id::FloatingProperties, .Name = "FloatProp", .Member = &TMainForm::FloatProp, .Caption = "&Proprietà...",
+     .Hint = "Proprietà cornice libera", .Icon = "document-properties", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.ProprietaFloatingClick(); }},
+    {.Id = Id::EditFloatingPage, .Name = "ToolbarButton974", .Member = &TMainForm::ToolbarButton974,
+     .Caption = "&Edita...", .Hint = "Edita cornice libera", .Icon = "document-edit", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.EditaFloatingClick(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -407,6 +462,23 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
+      // The menus of the edited object: an edit start shows the one of its
+      // control and hides the others.
+      {&TMainForm::Immagine2, "Immagine2", "&Immagine", true,
+       {namedItem(Id::ImageHalfSize, "N501"), namedItem(Id::ImageFullSize, "N1001"), separator(),
+        namedItem(Id::AddZone, "Aggiungizona1"), namedItem(Id::ToBack, "Sfondo1"),
+        namedItem(Id::ToFront, "PrimoPiano1"), separator(), namedItem(Id::ImageProperties, "ProprietaImmag1")}},
+      {&TMainForm::Tabella2, "Tabella2", "T&abella", true,
+       {item(Id::TableProperties), namedItem(Id::SelectTable, "Selezionatabella2"), separator(),
+        namedItem(Id::AddColumn, "Aggiungicolonna2"), namedItem(Id::AddRow, "Aggiungiriga2"),
+        item(Id::TableAddRowsColumns), separator(), namedItem(Id::DeleteRow, "Eliminariga2"),
+        namedItem(Id::DeleteColumn, "Eliminacolonna2")}},
+      {&TMainForm::Cornicelibera1, "Cornicelibera1", "C&ornice libera", true,
+       {namedItem(Id::FloatingProperties, "ProprietaFloating1"), namedItem(Id::EditFloatingPage, "EditaFloating1")}},
+      {&TMainForm::Bottone2, "Bottone2", "&Bottone", true,
+       {namedItem(Id::ButtonProperties, "ProprietaBottoni1"),
+        namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn1")}},
+      {&TMainForm::Oggetto1, "Oggetto1", "&Oggetto", true, {namedItem(Id::SimpleObjectProperties, "Propriet2")}},
   };
   return menus;
 }
@@ -424,11 +496,25 @@ const std::vector<ToolbarLayout>& mainToolbars() {
        {box("ParStyle"), namedItem(Id::ParagraphStyle, "StyleParButton"), separator(), item(Id::AlignLeft), item(Id::AlignCenter), item(Id::AlignRight),
         item(Id::Justify), separator(), item(Id::Bullets), item(Id::Numbers), item(Id::DecreaseIndent),
         item(Id::IncreaseIndent)}},
+      // The bars of the edited object, on only while their object is edited.
+      {&TMainForm::ToolBarImage, "ToolBarImage", "Immagini",
+       {item(Id::AddZone), item(Id::DeleteZone), separator(), item(Id::ToBack), item(Id::ToFront), separator(),
+        namedItem(Id::ImageProperties, "ImageProp")}},
+      {&TMainForm::ToolbarTable, "ToolbarTable", "Tabelle",
+       {namedItem(Id::TableProperties, "TableProp"), separator(), item(Id::AddColumn), item(Id::AddRow),
+        namedItem(Id::TableAddRowsColumns, "BaggInTab"), separator(), item(Id::DeleteRow), item(Id::DeleteColumn)}},
+      {&TMainForm::ToolbarFloating, "ToolbarFloating", "Cornici libere",
+       {item(Id::FloatingBack), item(Id::FloatingProperties), item(Id::EditFloatingPage)}},
   };
   return toolbars;
 }
 
 const std::vector<MenuLayout>& contextMenus() {
+  static const MenuLayout tableColumns{nullptr, "Colonne1", "&Colonne", false,
+                                       {namedItem(Id::AddColumn, "Aggiungicolonna1"),
+                                        namedItem(Id::DeleteColumn, "Eliminacolonna1")}};
+  static const MenuLayout tableRows{nullptr, "Righe1", "&Righe", false,
+                                    {namedItem(Id::AddRow, "Aggiungiriga1"), namedItem(Id::DeleteRow, "Eliminariga1")}};
   static const std::vector<MenuLayout> menus{
       {&TMainForm::PopupMenuCorniceUnica, "PopupMenuCorniceUnica", nullptr, false,
        withItems(textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1"),
@@ -440,6 +526,7 @@ const std::vector<MenuLayout>& contextMenus() {
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
        withItems(textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3"),
                  {separator(), namedItem(Id::TableProperties, "Propriet1"),
+                  namedItem(Id::SelectTable, "Selezionatabella1"), submenu(tableColumns), submenu(tableRows),
                   namedItem(Id::TableAddRowsColumns, "Aggiungi3")})},
       {&TMainForm::PopupSpecLink, "PopupSpecLink", nullptr, false,
        withLinkItems({namedItem(Id::FollowSpecialLink, "Seguicollegamento1"),
@@ -454,11 +541,27 @@ const std::vector<MenuLayout>& contextMenus() {
        {namedItem(Id::FollowPictureLink, "Segui1"), namedItem(Id::PictureLink, "DefCollImage"),
         namedItem(Id::PictureSpecialLink, "DefCollSpecImage"), namedItem(Id::PictureLinkProperties, "Linkproperties1"),
         namedItem(Id::RemovePictureLink, "Removelink1"), separator(), namedItem(Id::ImageProperties, "ProprietImmag1"),
-        namedItem(Id::ImageRollover, "Rollover1")}},
+        namedItem(Id::ImageRollover, "Rollover1"), namedItem(Id::SaveImageAs, "Saveas1"), separator(),
+        namedItem(Id::ImageHalfSize, "Img50perc"), namedItem(Id::ImageFullSize, "Img100perc"),
+        namedItem(Id::AddZone, "AggiungiZona2"), namedItem(Id::ToBack, "Sfondo2"), namedItem(Id::ToFront, "Primopiano2")}},
       {&TMainForm::PopupMenuZona, "PopupMenuZona", nullptr, false,
        {namedItem(Id::FollowZoneLink, "SeguiCollZone"), namedItem(Id::ZoneLink, "DefCollZone"),
         namedItem(Id::ZoneSpecialLink, "DefCollSpecZone"), namedItem(Id::ZoneLinkProperties, "Linkproperties2"),
-        namedItem(Id::ZoneAnchorLink, "Definiscicollancora1"), namedItem(Id::RemoveZoneLink, "RemovelinkZone")}},
+        namedItem(Id::ZoneAnchorLink, "Definiscicollancora1"), namedItem(Id::RemoveZoneLink, "RemovelinkZone"),
+        separator(), namedItem(Id::AddZone, "NuovaZona1")}},
+      // The menus of object views: form fields, form starts and media; markers;
+      // form buttons; floating frames.
+      {&TMainForm::PopupMenuInput, "PopupMenuInput", nullptr, false,
+       {namedItem(Id::InputObjectProperties, "ProprietaOggettoIn"),
+        namedItem(Id::GoToReferredPage, "Vaiapaginariferita2")}},
+      {&TMainForm::PopupMenuSemplice, "PopupMenuSemplice", nullptr, false,
+       {namedItem(Id::SimpleObjectProperties, "ProprietaSemplice"),
+        namedItem(Id::GoToReferredPage, "Vaiapaginariferita1")}},
+      {&TMainForm::PopupMenuButton, "PopupMenuButton", nullptr, false,
+       {namedItem(Id::ButtonProperties, "ProprietaBottoni"), namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn")}},
+      {&TMainForm::PopupMenuFloating, "PopupMenuFloating", nullptr, false,
+       {namedItem(Id::FloatingProperties, "ProprietaFloating"), namedItem(Id::EditFloatingPage, "EditaFloating"),
+        namedItem(Id::FloatingBack, "Precedente2")}},
       // Filled by the text box with the words it suggests.
       {&TMainForm::PopupMenuSpell, "PopupMenuSpell", nullptr, false, {}},
   };

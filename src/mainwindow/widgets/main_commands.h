@@ -119,6 +119,27 @@ enum class MainCommand {
   // Tables
   TableProperties,
   TableAddRowsColumns,
+  // Pictures, zones, tables, object views and floating frames at work
+  ImageHalfSize,
+  ImageFullSize,
+  AddZone,
+  DeleteZone,
+  ToBack,
+  ToFront,
+  SaveImageAs,
+  SelectTable,
+  AddColumn,
+  AddRow,
+  DeleteRow,
+  DeleteColumn,
+  InputObjectProperties,
+  ButtonProperties,
+  SimpleObjectProperties,
+  FollowButtonLink,
+  GoToReferredPage,
+  FloatingBack,
+  FloatingProperties,
+  EditFloatingPage,
   Count
 };
 

@@ -73,6 +73,7 @@ class TFlinkPlugin;
 class TFeditLink;
 class TMyyImage;
 class TMyyZona;
+class TMyyFloating;
 struct LinkPlan;
 struct PropertyDialogHost;
 class QDialog;
@@ -493,10 +494,12 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The picture properties of the picture view the author works on (the
   // active control, the active zone's picture, the picture under the menu).
   void ProprietImmag1Click(bool Rollover);
-  // An object view asked for its properties (a double click).
+  // An object view asked for its properties (a double click): in edit mode,
+  // a picture's properties, else EditObjectProperties with its object.
   void EditorProperties(QObject* Obj);
-  // Runs the properties dialog of an object view; false for kinds without one.
-  bool EditObjectProperties(QObject* View);
+  // Runs the properties dialog of a document object by its kind; false for
+  // none and for kinds without one.
+  bool EditObjectProperties(TAEHoggetto* Object);
   // Set by the tests: how the property dialogs run (modally by default).
   std::function<int(QDialog&)> RunPropertyDialog;
 
@@ -533,11 +536,67 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void InsertMultimedia(int sheet, ObjectRef prototype);
   void InsertInlineObject(int sheet);
   void InsertFloatingFrame();
-  // The dialog of the multimedia object, remark or floating frame a view
-  // shows; false for another kind.
-  bool EditMediaObjectProperties(QObject* control);
+  // The dialog of a multimedia object, remark or floating frame; false for
+  // another kind.
+  bool EditMediaObjectProperties(TAEHoggetto* object);
   // Runs an object dialog in place of showing it modally (tests); its result.
   std::function<int(QDialog& dialog)> ObjectDialogHook;
+
+  // --- objects at work (main_form_object_commands.cpp) -------------------------------------------
+  // The commands on an object that exists: pictures and their zones, tables,
+  // object views from their context menus, floating frames. Each takes its
+  // object from the editor's active control, or from the control its
+  // context menu was opened on; without its object it does nothing.
+  QMenu *PopupMenuInput = nullptr, *PopupMenuSemplice = nullptr, *PopupMenuButton = nullptr,
+        *PopupMenuFloating = nullptr;
+  QMenu *Immagine2 = nullptr, *Tabella2 = nullptr, *Cornicelibera1 = nullptr, *Bottone2 = nullptr, *Oggetto1 = nullptr;
+  TQoToolBar97 *ToolBarImage = nullptr, *ToolbarTable = nullptr, *ToolbarFloating = nullptr;
+  QAction *AddClickZone = nullptr, *CancelClickZone = nullptr, *SecondoPiano = nullptr, *PrimoPiano = nullptr,
+          *AddCol = nullptr, *AddRow = nullptr, *CancRiga = nullptr, *CancColonna = nullptr, *PrecFloating = nullptr,
+          *FloatProp = nullptr, *ToolbarButton974 = nullptr;
+  // The go-to-referred-page items; Vaiapaginariferita1's data holds the
+  // object to follow (a TAEHoggetto*), set when its menu opens.
+  QAction *Vaiapaginariferita1 = nullptr, *Vaiapaginariferita2 = nullptr;
+  // The view whose page the referred object is found in.
+  QPointer<QObject> FReferringControl;
+  // The picture that properties, editing and saving act on: that of the
+  // control a context menu was opened on (FPopupControl), the active
+  // picture (a zone standing for it), else, with no active control, the
+  // picture the picture menu was opened on.
+  TMyyImage* PictureOfContext();
+  // Runs the picture save dialog in place of showing it (tests): true with a
+  // file chosen; given the proposed name.
+  std::function<bool(QString& fileName)> SavePictureDialogHook;
+  void Img50percClick();
+  void Img100percClick();
+  void AddClickZoneClick();
+  void CancelClickZoneClick();
+  void SecondoPianoClick();
+  void PrimoPianoClick();
+  // The picture's file written where the author chooses.
+  void Saveas1Click();
+  void Selezionatabella1Click();
+  void AddColClick();
+  void AddRowClick();
+  void Eliminariga1Click();
+  void Eliminacolonna1Click();
+  // The document object of the control the menu was opened on (an inner
+  // control stands for its view), else of the active object view; the
+  // menu forgets its control.
+  TAEHoggetto* ObjectOfPopup(QMenu* PopupMenu);
+  void ProprietaOggettoInClick();
+  void ProprietaBottoniClick();
+  void ProprietaSempliceClick();
+  void SeguicollegamentoBtnClick();
+  // Before PopupMenuSemplice or PopupMenuInput opens: the go-to-referred-page
+  // items shown, with their object, when the menu's control refers to one.
+  void PrepareReferredPageItems(QMenu* PopupMenu);
+  void Vaiapaginariferita1Click();
+  // The floating frame a floating-frame command acts on; nullptr when none.
+  TMyyFloating* FloatingFrameOfContext();
+  void PrecedenteFloatClick();
+  void ProprietaFloatingClick();
+  void EditaFloatingClick();
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
@@ -619,7 +678,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void placeSlaveControls(QToolBar* bar, Qt::Orientation orientation);
   void buildStatusBar();
   void buildContextMenus();
-  // The "&Proprietà..." menus of multimedia objects, remarks and floating frames.
+  // The context menus of object views given to the editor, and the object
+  // menus hidden until their object is edited.
   void buildObjectMenus();
   PropertyDialogHost objectDialogHost();
   int runObjectDialog(QDialog& dialog);

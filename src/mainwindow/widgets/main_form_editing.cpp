@@ -89,7 +89,7 @@ TAEHParaAttributes* TMainForm::paraAttributes() const {
 }
 
 void TMainForm::HideEditingToolbars() {
-  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag}) {
+  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag, ToolBarImage, ToolbarTable, ToolbarFloating}) {
     bar->SetDisabled(true);
     bar->hide();
   }
@@ -103,6 +103,17 @@ void TMainForm::EditorEditStart(QObject*, QObject* obj) {
   const EditStartRow row = editStartRow(classOf(obj));
   applyBar(ToolbarFormato, row.Formato);
   applyBar(ToolbarParag, row.Paragrafi);
+  applyBar(ToolbarTable, row.Tabelle);
+  applyBar(ToolBarImage, row.Immagini);
+  applyBar(ToolbarFloating, row.CorniciLibere);
+  // Of the object menus only that of the edited control stays.
+  const std::pair<QMenu*, ObjectMenu> objectMenus[] = {{Immagine2, ObjectMenu::Immagine},
+                                                        {Bottone2, ObjectMenu::Bottone},
+                                                        {Tabella2, ObjectMenu::Tabella},
+                                                        {Cornicelibera1, ObjectMenu::CorniceLibera},
+                                                        {Oggetto1, ObjectMenu::Oggetto}};
+  for (const auto& [menu, which] : objectMenus)
+    if (menu) menu->menuAction()->setVisible(row.Menu == which);
   Ruler->setVisible(!Editor->ReadOnly);
   Ruler->SetShowControls(row.RulerMarkers);
   Formato1->setEnabled(row.TextMenus);
@@ -169,6 +180,13 @@ CommandContext TMainForm::commandContext() const {
   if (auto* zone = qobject_cast<TMyyZona*>(active)) context.ObjectLinked = zone->LinkTarget() != nullptr;
   else if (auto* picture = qobject_cast<TMyyImage*>(active)) context.ObjectLinked = picture->LinkTarget() != nullptr;
   context.AnchorInserted = FLastAnchor >= 0;
+  if (auto* picture = qobject_cast<TMyyImage*>(active)) context.PictureFreePlaced = picture->FreePlaced;
+  if (auto* cell = qobject_cast<TAEHbox*>(active)) {
+    if (auto* table = qobject_cast<TMyyTable*>(cell->parentWidget())) {
+      context.TableRows = table->RowCount();
+      context.TableColumns = table->ColCount();
+    }
+  }
   return context;
 }
 

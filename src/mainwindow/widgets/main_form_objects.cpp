@@ -2,7 +2,8 @@
 // custom components, remarks and inline objects, floating frames, and the
 // prototype library they draw on. The openers of new objects are called by
 // the Insert menu's commands; an existing object's dialog opens from its
-// context menu ("&Proprietà...") and from a double click on it.
+// context menu ("&Proprietà...") and from a double click on it
+// (EditObjectProperties).
 
 #include "mainwindow/widgets/main_form.h"
 
@@ -189,55 +190,31 @@ void TMainForm::InsertFloatingFrame() {
 
 // --- existing objects ------------------------------------------------------------------------------
 
-bool TMainForm::EditMediaObjectProperties(QObject* control) {
-  auto* view = qobject_cast<TMyyVisual*>(control);
-  TAEHoggetto* object = view ? view->DocObject : nullptr;
-  const ObjectDialog which = dialogFor(object);
-  if (which == ObjectDialog::None) return false;
-  command(ObjectCommand, [this, object, which] {
-    switch (which) {
-      case ObjectDialog::Multimedia: {
-        TFmultimedia dialog(objectDialogHost(), this);
-        dialog.Oggetto = object;
-        dialog.Library = PrototypeLibrary();
-        dialog.FormShow();
-        runObjectDialog(dialog);
-        break;
-      }
-      case ObjectDialog::Remarks: {
-        TFcommenti dialog(objectDialogHost(), this);
-        dialog.Oggetto = object;
-        dialog.FormShow();
-        runObjectDialog(dialog);
-        break;
-      }
-      case ObjectDialog::Floating: {
-        TFFloat dialog(objectDialogHost(), this);
-        dialog.Oggetto = object;
-        dialog.FormShow();
-        runObjectDialog(dialog);
-        break;
-      }
-      case ObjectDialog::None: break;
+bool TMainForm::EditMediaObjectProperties(TAEHoggetto* object) {
+  switch (dialogFor(object)) {
+    case ObjectDialog::Multimedia: {
+      TFmultimedia dialog(objectDialogHost(), this);
+      dialog.Oggetto = object;
+      dialog.Library = PrototypeLibrary();
+      dialog.FormShow();
+      runObjectDialog(dialog);
+      return true;
     }
-    refocus();
-  });
-  return true;
-}
-
-void TMainForm::buildObjectMenus() {
-  const auto menu = [this](QPointer<QMenu> TAEHCustomFrameSet::*slot, const char* name) {
-    auto* m = new QMenu(this);
-    m->setObjectName(QString::fromLatin1(name));
-    QAction* properties = m->addAction(QStringLiteral("&Proprietà..."));
-    properties->setObjectName(QString::fromLatin1(name) + QStringLiteral("Proprieta"));
-    connect(properties, &QAction::triggered, this, [this, m] {
-      QObject* control = PopupComponent(m);
-      EditObjectProperties(control ? control : Editor->ActiveControl.data());
-    });
-    Editor->*slot = m;
-  };
-  menu(&TAEHCustomFrameSet::PopupMultimedia, "PopupMultimedia");
-  menu(&TAEHCustomFrameSet::PopupComment, "PopupComment");
-  menu(&TAEHCustomFrameSet::PopupFloating, "PopupFloating");
+    case ObjectDialog::Remarks: {
+      TFcommenti dialog(objectDialogHost(), this);
+      dialog.Oggetto = object;
+      dialog.FormShow();
+      runObjectDialog(dialog);
+      return true;
+    }
+    case ObjectDialog::Floating: {
+      TFFloat dialog(objectDialogHost(), this);
+      dialog.Oggetto = object;
+      dialog.FormShow();
+      runObjectDialog(dialog);
+      return true;
+    }
+    case ObjectDialog::None: break;
+  }
+  return false;
 }

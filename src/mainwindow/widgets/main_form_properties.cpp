@@ -63,9 +63,7 @@ void TMainForm::DiPagina1Click(int Tag) {
 
 void TMainForm::ProprietImmag1Click(bool Rollover) {
   if (FHelpMode || LowResources(true)) return;
-  QObject* control = FPopupControl ? FPopupControl.data() : Editor->ActiveControl.data();
-  TMyyImage* picture = qobject_cast<TMyyImage*>(control);
-  if (!picture && qobject_cast<TMyyZona*>(control)) picture = PictureOfZone(control);
+  TMyyImage* picture = PictureOfContext();
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
   QPointer<TMyyImage> view = picture;
@@ -81,21 +79,30 @@ void TMainForm::ProprietImmag1Click(bool Rollover) {
   });
   if (view) view->show();
   Editor->RefocusActiveControl();
+  EnableClipboardCommands(true);
 }
 
-bool TMainForm::EditObjectProperties(QObject* View) {
-  if (auto* picture = qobject_cast<TMyyImage*>(View)) {
-    FPopupControl = picture;
-    ProprietImmag1Click(false);
-    FPopupControl = nullptr;
-    return true;
-  }
-  if (EditMediaObjectProperties(View)) return true;
-  auto* view = dynamic_cast<TMyyVisual*>(View);
-  return view && view->DocObject && EditFormObjectProperties(view->DocObject);
+bool TMainForm::EditObjectProperties(TAEHoggetto* Object) {
+  if (!Object || FHelpMode) return false;
+  bool handled = false;
+  command(CommandRules{CommandGuard::Idle, false}, [&] {
+    if (LowResources(true)) return;
+    // A form button (kind 22) and an anchor (kind 11, subtype 14) have
+    // dialogs of their own, not here.
+    handled = EditMediaObjectProperties(Object) || EditFormObjectProperties(Object);
+  });
+  Editor->RefocusActiveControl();
+  return handled;
 }
 
 void TMainForm::EditorProperties(QObject* Obj) {
   if (Editor->ReadOnly) return;
-  EditObjectProperties(Obj);
+  if (auto* picture = qobject_cast<TMyyImage*>(Obj)) {
+    FPopupControl = picture;
+    ProprietImmag1Click(false);
+    FPopupControl = nullptr;
+    return;
+  }
+  auto* view = qobject_cast<TMyyVisual*>(Obj);
+  EditObjectProperties(view ? view->DocObject : nullptr);
 }
