@@ -323,6 +323,15 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::TableAddRowsColumns, .Name = "Aggiungi1", .Member = &TMainForm::Aggiungi1, .Caption = "&Aggiungi...",
      .Hint = "Aggiungi righe/colonne", .Rules = WhileBusy, .Status = tableStatus,
      .Run = [](TMainForm& f) { f.Aggiungi1Click(); }},
+    // --- the album of shared objects ---------------------------------------------------------------
+    {.Id = Id::Album, .Name = "Albumimmaginiefiles1", .Member = &TMainForm::Albumimmaginiefiles1,
+     .Caption = "&Album immagini - files - pagine e cancellazioni...", .Keys = {QKeyCombination(Qt::Key_F12)},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Albumimmaginiefiles1Click(); }},
+    {.Id = Id::PageList, .Name = "Listapagine1", .Member = &TMainForm::Listapagine1, .Caption = "&Lista pagine...",
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Cancellapagine1Click(); }},
+    {.Id = Id::DeletePages, .Name = "Cancellapagine1", .Member = &TMainForm::Cancellapagine1,
+     .Caption = "&Cancella pagine...", .Rules = Guarded, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Cancellapagine1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -404,7 +413,8 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::FrameSetProperties)}},
       // The items of the configured browsers follow N28.
       {&TMainForm::Pagina1, "Pagina1", "&Pagina", true,
-       {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides)}},
+       {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides), separator(),
+        item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
   };

@@ -119,6 +119,10 @@ enum class MainCommand {
   // Tables
   TableProperties,
   TableAddRowsColumns,
+  // The album of shared objects
+  Album,
+  PageList,
+  DeletePages,
   Count
 };
 
