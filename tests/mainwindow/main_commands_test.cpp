@@ -261,6 +261,10 @@ const Row StatusTable[] = {
     {Id::FloatingBack, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::FloatingProperties, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::EditFloatingPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // The album, the page list and page deletion: in edit mode, whatever is selected.
+    {Id::Album, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageList, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::DeletePages, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

@@ -6,6 +6,7 @@
 #include "main_form_fixture.h"
 
 #include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
@@ -317,6 +318,29 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   select(8, 11);
   ASSERT_TRUE(form->dispatch(MainCommand::LinkSelection));
   ASSERT_EQ(linkAt(9), file);
+
+  // "Every occurrence": the album opens on its files tab with the link's
+  // object selected.
+  {
+    TAEHoggetto* preset = nullptr;
+    int albumTab = -1;
+    form->AlbumHook = [&](TFalbum& album) {
+      preset = album.PresetObject;
+      albumTab = album.CurrentTab();
+      return 2;
+    };
+    form->EditLinkScopeHook = [](TFeditLink& scope) {
+      scope.RGtipoM->SetItemIndex(1);
+      scope.BokClick();
+      return scope.result();
+    };
+    caretAt(9);
+    form->Collegamentospeciale1Click(false);
+    EXPECT_EQ(albumTab, TFalbum::TabFiles);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->GetFileName(), "manuale.pdf");
+    EXPECT_EQ(linkAt(9), file);
+  }
 
   int asked = 0;
   int itemIndex = -1;

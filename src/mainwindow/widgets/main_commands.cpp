@@ -378,6 +378,15 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::EditFloatingPage, .Name = "ToolbarButton974", .Member = &TMainForm::ToolbarButton974,
      .Caption = "&Edita...", .Hint = "Edita cornice libera", .Icon = "document-edit", .Rules = Guarded,
      .Run = [](TMainForm& f) { f.EditaFloatingClick(); }},
+    // --- the album of shared objects ---------------------------------------------------------------
+    {.Id = Id::Album, .Name = "Albumimmaginiefiles1", .Member = &TMainForm::Albumimmaginiefiles1,
+     .Caption = "&Album immagini - files - pagine e cancellazioni...", .Keys = {QKeyCombination(Qt::Key_F12)},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Albumimmaginiefiles1Click(); }},
+    {.Id = Id::PageList, .Name = "Listapagine1", .Member = &TMainForm::Listapagine1, .Caption = "&Lista pagine...",
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Cancellapagine1Click(); }},
+    {.Id = Id::DeletePages, .Name = "Cancellapagine1", .Member = &TMainForm::Cancellapagine1,
+     .Caption = "&Cancella pagine...", .Rules = Guarded, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Cancellapagine1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -459,7 +468,8 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::FrameSetProperties)}},
       // The items of the configured browsers follow N28.
       {&TMainForm::Pagina1, "Pagina1", "&Pagina", true,
-       {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides)}},
+       {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides), separator(),
+        item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its

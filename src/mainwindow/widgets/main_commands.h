@@ -140,6 +140,10 @@ enum class MainCommand {
   FloatingBack,
   FloatingProperties,
   EditFloatingPage,
+  // The album of shared objects
+  Album,
+  PageList,
+  DeletePages,
   Count
 };
 

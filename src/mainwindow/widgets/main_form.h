@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QComboBox;
@@ -57,6 +58,8 @@ class TPageSetupDialog;
 class TPrinterSetupDialog;
 class TFCollega;
 class TFScegliApriHtml;
+class TFalbum;
+class TFCancella;
 struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
@@ -597,6 +600,21 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void PrecedenteFloatClick();
   void ProprietaFloatingClick();
   void EditaFloatingClick();
+  // --- the album of shared objects and its clean-up (main_form_album.cpp) ---------------------
+  QAction *Albumimmaginiefiles1 = nullptr, *Listapagine1 = nullptr, *Cancellapagine1 = nullptr;
+  void Albumimmaginiefiles1Click();
+  // "&Lista pagine..." and "&Cancella pagine...": the album on its pages tab.
+  void Cancellapagine1Click();
+  // The album on a tab (-1: its own choice) with an object selected once it
+  // shows (nullptr: none); its modal result.
+  int ShowAlbum(int tab, TAEHoggetto* preset);
+  // The clean-up window on the objects (only those that seem unused, with
+  // OnlyUnused); answers 0.
+  int DeleteAlbumObjects(std::vector<TAEHoggetto*>& List, bool OnlyUnused);
+  // Run the album and the clean-up window in place of showing them modally
+  // (tests); each answers the window's result.
+  std::function<int(TFalbum& album)> AlbumHook;
+  std::function<int(TFCancella& cleanup)> CleanupHook;
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.

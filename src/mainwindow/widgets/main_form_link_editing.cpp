@@ -8,6 +8,7 @@
 
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
@@ -280,10 +281,12 @@ void TMainForm::EditFileLink(TAEHoggetto* Link, TAEHbox* Box) {
     if (answer != 1) return;
     if (scope.RGtipoM->ItemIndex() == 1) {
       // Every place the link is repeated: the album edits the document's
-      // object itself.
+      // object itself, on the tab of its kind.
       RefreshPage();
-      MsgInfo(QStringLiteral("Modifica il collegamento nell'album: ") +
-              platform::toUnicode(Link->GetName(), mainAEHset->TextCodePage()));
+      const int tab = Link->Kind() == TOggettiHel::internetLink ? TFalbum::TabLinks
+                      : Link->Kind() == TOggettiHel::genLink    ? TFalbum::TabFiles
+                                                                : -1;
+      ShowAlbum(tab, Link);
       refocus();
       return;
     }
