@@ -4,7 +4,7 @@
 // window, and editing a page from the pages tab.
 
 #include "dialogs/links/widgets/album_dialog.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/widgets/object_list_view.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"

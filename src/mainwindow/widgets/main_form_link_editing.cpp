@@ -93,6 +93,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
   host.MainEditor = Editor;
   host.CurrentPageInstance = [this] { return GetCurrentPage(); };
   host.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { ChooseRifObject(sender, tipo, tagg); };
+  host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { DeleteAlbumObjects(objects, false); };
   host.SaveAs = [this] {
     try {
       SaveDocumentAs();

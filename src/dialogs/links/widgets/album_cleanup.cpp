@@ -1,7 +1,7 @@
 #include "dialogs/links/widgets/album_cleanup.h"
 
 #include "dialogs/links/widgets/album_usage_search.h"
-#include "dialogs/properties/widgets/property_kit.h"
+#include "foundation/widgets/dialog_placement.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"

@@ -1,7 +1,7 @@
 #include "dialogs/links/widgets/album_dialog.h"
 
-#include "dialogs/properties/widgets/property_kit.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "foundation/widgets/dialog_placement.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/picture.h"
@@ -143,9 +143,12 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
   WrapperPanel1->setObjectName(QStringLiteral("WrapperPanel1"));
   WrapperPanel1->SetPromptText(QStringLiteral(
       "L' HTML non sarà controllato. E' possibile inserire riferimenti ad oggetti interni all'ipertesto."));
+  WrapperPanel1->SetKind(TWrapperKind::wkNormal);
   WrapperPanel1->SetMainAEHset(document_);
-  WrapperPanel1->Mask = QStringLiteral("*.*;");
-  WrapperPanel1->CanInsText = true;
+  WrapperPanel1->SetMask(QStringLiteral("*.*;"));
+  WrapperPanel1->SetCanInsText(true);
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
+  WrapperPanel1->SetOnSearchButton([this](QObject*) { SearchInSnippet(); });
   auto* snippetLayout = new QVBoxLayout(snippet);
   snippetLayout->setContentsMargins(0, 0, 0, 0);
   snippetLayout->addWidget(CBfastedit);
@@ -299,7 +302,7 @@ void TFalbum::SelectPreset() {
 
 void TFalbum::TabControl1Change() {
   SyncSnippet(false);
-  WrapperPanel1->LoadFromStream(nullptr);
+  WrapperPanel1->LoadFromStream(static_cast<const TAEHoggetto*>(nullptr));
   tab_ = TabControl1->currentIndex();
   if (tab_ < 0 || tab_ >= TabCount) return;
   AEHListViewImg->SetObjects(TabKinds[tab_]);
@@ -371,7 +374,7 @@ void TFalbum::SyncSnippet(bool focus) {
   snippetRef_ = NoRef;
   TAEHoggetto* selected = isHtmlTab(tab_) ? selectedObject() : nullptr;
   if (!selected) {
-    WrapperPanel1->LoadFromStream(nullptr);
+    WrapperPanel1->LoadFromStream(static_cast<const TAEHoggetto*>(nullptr));
     return;
   }
   snippetRef_ = selected->GetRef();
