@@ -231,6 +231,19 @@ const Row StatusTable[] = {
     // The table commands: on a table or a cell of one, in edit mode.
     {Id::TableProperties, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::TableAddRowsColumns, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The insertion commands: in edit mode, on a text.
+    {Id::InsertTable, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFormStart, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFormField, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertMultimedia, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertGenericObject, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertCustomComponent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFlash, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertHtml, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertRemark, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertWindowLauncher, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFloatingFrame, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
