@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -316,6 +317,35 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
       for (const MainCommandEntry& entry : mainCommands())
         EXPECT_EQ(statusOf(entry, context).Checked, c.down.count(entry.Id) == 1)
             << c.name << ": " << nameOf(entry) << " in " << modeName(mode);
+    }
+  }
+}
+
+TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
+  struct Case {
+    const char* name;
+    int kind, subtype;
+    bool plain, special;
+  };
+  const int special = static_cast<int>(TOggettiHel::speclink);
+  const Case cases[] = {
+      {"no link", -1, 0, false, false},
+      {"page", static_cast<int>(TOggettiHel::testoHtml), 0, true, false},
+      {"special", special, 1, false, true},
+      {"plug-in", special, 10, false, false},  // its own item is the plug-in menu's
+  };
+  for (const Case& c : cases) {
+    for (const auto& [selection, link, specialLink] :
+         {std::tuple{SelectionClass::Picture, Id::PictureLink, Id::PictureSpecialLink},
+          std::tuple{SelectionClass::Zone, Id::ZoneLink, Id::ZoneSpecialLink}}) {
+      CommandContext context;
+      context.Selection = selection;
+      context.ObjectLinked = c.kind >= 0;
+      context.ObjectLinkKind = c.kind;
+      context.ObjectLinkSubtype = c.subtype;
+      EXPECT_EQ(statusOf(commandEntry(link), context).Checked, c.plain) << c.name;
+      EXPECT_EQ(statusOf(commandEntry(specialLink), context).Checked, c.special) << c.name;
+      EXPECT_TRUE(statusOf(commandEntry(specialLink), context).Enabled) << c.name;
     }
   }
 }

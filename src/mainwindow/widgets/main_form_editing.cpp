@@ -166,8 +166,14 @@ CommandContext TMainForm::commandContext() const {
       context.Text->LinkSubtype = link->Subtype();
     }
   }
-  if (auto* zone = qobject_cast<TMyyZona*>(active)) context.ObjectLinked = zone->LinkTarget() != nullptr;
-  else if (auto* picture = qobject_cast<TMyyImage*>(active)) context.ObjectLinked = picture->LinkTarget() != nullptr;
+  const TAEHoggetto* objectLink = nullptr;
+  if (auto* zone = qobject_cast<TMyyZona*>(active)) objectLink = zone->LinkTarget();
+  else if (auto* picture = qobject_cast<TMyyImage*>(active)) objectLink = picture->LinkTarget();
+  context.ObjectLinked = objectLink != nullptr;
+  if (objectLink) {
+    context.ObjectLinkKind = objectLink->KindByte();
+    context.ObjectLinkSubtype = objectLink->Subtype();
+  }
   context.AnchorInserted = FLastAnchor >= 0;
   return context;
 }
