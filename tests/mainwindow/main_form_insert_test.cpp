@@ -14,6 +14,7 @@
 #include "document/record_layout.h"
 #include "document/undo_list.h"
 #include "editor/paragraph.h"
+#include "editor/text_attributes.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
@@ -365,6 +366,58 @@ TEST_F(MainFormInsertTest, TheContextMenusShowTheInsertMenusItemsInItsOrder) {
   EXPECT_NE(form->PopupCustom->findChild<QAction*>(QStringLiteral("MenuItem12")), nullptr);
   EXPECT_EQ(form->Editor->PopupInput.data(), form->PopupMenuInput);
   EXPECT_EQ(form->Editor->PopupInactive.data(), form->PopupHeader);
+}
+
+} // namespace
+
+namespace {
+
+using namespace main_form_testing;
+
+class MainFormPopupTest : public MainFormFixture {};
+
+// The "go to the referred page" items of the object menus (the object
+// commands give them their action) learn the object a referring marker names.
+TEST_F(MainFormPopupTest, AReferringMarkersMenuOffersItsReferredObject) {
+  auto form = start();
+  type(*form, QStringLiteral("a"));
+  auto* first = new QAction(QStringLiteral("&Vai a pagina riferita..."), form->PopupMenuSemplice);
+  first->setObjectName(QStringLiteral("Vaiapaginariferita1"));
+  auto* second = new QAction(QStringLiteral("&Vai a pagina riferita..."), form->PopupMenuInput);
+  second->setObjectName(QStringLiteral("Vaiapaginariferita2"));
+  form->PopupMenuSemplice->addAction(first);
+  form->PopupMenuInput->addAction(second);
+
+  TAEHoggetto* page = form->GetCurrentPage();
+  auto marker = std::make_unique<TAEHoggetto>();
+  marker->SetKind(TOggettiHel::shortObj);
+  marker->SetDocument(form->mainAEHset);
+  marker->Clear();
+  marker->InitDefaults();
+  marker->SetSubtype(13);
+  marker->Record().setI32(rec::shortobj::Number, page->GetRef());
+  ASSERT_TRUE(form->Editor->ActiveSelAttributes()->InsertObject(std::move(marker), false));
+  settle();
+  TAEHoggetto* placed = nullptr;
+  for (const auto& p : box(*form)->Paragraphs)
+    for (int k = 0; k < static_cast<int>(p->Text.size()); ++k)
+      if (TAEHoggetto* o = p->ObjectAt(k)) placed = o;
+  ASSERT_NE(placed, nullptr);
+  QObject* view = dynamic_cast<QObject*>(placed->View());
+  ASSERT_NE(view, nullptr);
+
+  second->setVisible(true);
+  SetPopupComponent(form->PopupMenuSemplice, view);
+  emit form->PopupMenuSemplice->aboutToShow();
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->data().toInt(), page->GetRef());
+  EXPECT_FALSE(second->isVisible());  // shown for a database component only
+  EXPECT_EQ(form->FPopupControl.data(), view);
+
+  // Opened on a text box: nothing to go to.
+  SetPopupComponent(form->PopupMenuSemplice, box(*form));
+  emit form->PopupMenuSemplice->aboutToShow();
+  EXPECT_FALSE(first->isVisible());
 }
 
 } // namespace
