@@ -358,6 +358,14 @@ TEST_F(MainFormInsertTest, TheContextMenusShowTheInsertMenusItemsInItsOrder) {
   emit form->Inserisci1->aboutToShow();
   EXPECT_TRUE(form->Inserisci1->actions().contains(form->Tabella1));
 
+  // The toolbar follows the text being edited, and goes with the other
+  // editing toolbars.
+  type(*form, QStringLiteral("x"));
+  EXPECT_TRUE(form->ToolbarInserimenti->isVisible());
+  EXPECT_FALSE(form->ToolbarInserimenti->Disabled());
+  form->HideEditingToolbars();
+  EXPECT_FALSE(form->ToolbarInserimenti->isVisible());
+
   // The toolbar's buttons by name; the custom button drops down the quick components.
   for (const char* name : {"TableButton", "InputsButton", "AniButton", "FloatingButton", "CustomButton"})
     EXPECT_NE(form->ToolbarInserimenti->findChild<QToolButton*>(QString::fromLatin1(name)), nullptr) << name;

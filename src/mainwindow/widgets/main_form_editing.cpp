@@ -89,7 +89,7 @@ TAEHParaAttributes* TMainForm::paraAttributes() const {
 }
 
 void TMainForm::HideEditingToolbars() {
-  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag}) {
+  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag, ToolbarInserimenti}) {
     bar->SetDisabled(true);
     bar->hide();
   }
@@ -103,6 +103,7 @@ void TMainForm::EditorEditStart(QObject*, QObject* obj) {
   const EditStartRow row = editStartRow(classOf(obj));
   applyBar(ToolbarFormato, row.Formato);
   applyBar(ToolbarParag, row.Paragrafi);
+  applyBar(ToolbarInserimenti, row.Inserimenti);
   Ruler->setVisible(!Editor->ReadOnly);
   Ruler->SetShowControls(row.RulerMarkers);
   Formato1->setEnabled(row.TextMenus);
