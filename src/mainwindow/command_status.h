@@ -41,6 +41,9 @@ struct CommandContext {
   std::optional<TextFacts> Text;
   // The active picture or zone has a link.
   bool ObjectLinked = false;
+  // Its link's kind (-1 none) and, for a special link, its subtype.
+  int ObjectLinkKind = -1;
+  int ObjectLinkSubtype = 0;
   // An anchor was inserted since the program started (FLastAnchor).
   bool AnchorInserted = false;
   // The active picture stands freely on the page.
@@ -107,10 +110,14 @@ CommandStatus selectionLinkStatus(const CommandContext& context);
 CommandStatus linkAtCaretStatus(const CommandContext& context);
 // Commands kept for their callers, not offered: enabled on a text.
 CommandStatus hiddenTextStatus(const CommandContext& context);
-// A link for the active picture or zone, and what acts on that link.
+// A link for the active picture or zone, and what acts on that link. The
+// link items are checked by the link there is: a plain link, or a special
+// link that is not a plug-in link.
 CommandStatus pictureLinkStatus(const CommandContext& context);
+CommandStatus pictureSpecialLinkStatus(const CommandContext& context);
 CommandStatus pictureLinkedStatus(const CommandContext& context);
 CommandStatus zoneLinkStatus(const CommandContext& context);
+CommandStatus zoneSpecialLinkStatus(const CommandContext& context);
 CommandStatus zoneLinkedStatus(const CommandContext& context);
 // The zone link to the last anchor: on a zone once an anchor was inserted.
 CommandStatus zoneAnchorLinkStatus(const CommandContext& context);

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -265,6 +266,19 @@ const Row StatusTable[] = {
     {Id::Album, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::PageList, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::DeletePages, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The insertion commands: in edit mode, on a text.
+    {Id::InsertTable, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFormStart, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFormField, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertMultimedia, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertGenericObject, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertCustomComponent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFlash, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertHtml, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertRemark, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertWindowLauncher, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFloatingFrame, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -361,6 +375,35 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
       for (const MainCommandEntry& entry : mainCommands())
         EXPECT_EQ(statusOf(entry, context).Checked, c.down.count(entry.Id) == 1)
             << c.name << ": " << nameOf(entry) << " in " << modeName(mode);
+    }
+  }
+}
+
+TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
+  struct Case {
+    const char* name;
+    int kind, subtype;
+    bool plain, special;
+  };
+  const int special = static_cast<int>(TOggettiHel::speclink);
+  const Case cases[] = {
+      {"no link", -1, 0, false, false},
+      {"page", static_cast<int>(TOggettiHel::testoHtml), 0, true, false},
+      {"special", special, 1, false, true},
+      {"plug-in", special, 10, false, false},  // its own item is the plug-in menu's
+  };
+  for (const Case& c : cases) {
+    for (const auto& [selection, link, specialLink] :
+         {std::tuple{SelectionClass::Picture, Id::PictureLink, Id::PictureSpecialLink},
+          std::tuple{SelectionClass::Zone, Id::ZoneLink, Id::ZoneSpecialLink}}) {
+      CommandContext context;
+      context.Selection = selection;
+      context.ObjectLinked = c.kind >= 0;
+      context.ObjectLinkKind = c.kind;
+      context.ObjectLinkSubtype = c.subtype;
+      EXPECT_EQ(statusOf(commandEntry(link), context).Checked, c.plain) << c.name;
+      EXPECT_EQ(statusOf(commandEntry(specialLink), context).Checked, c.special) << c.name;
+      EXPECT_TRUE(statusOf(commandEntry(specialLink), context).Enabled) << c.name;
     }
   }
 }

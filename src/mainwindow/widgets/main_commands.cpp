@@ -266,20 +266,21 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.Removelink3Click(); }},
 
     // --- links of pictures and zones (items of their context menus) ------------------------------
-    {.Id = Id::PictureLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Status = pictureLinkStatus,
-     .Run = [](TMainForm& f) { f.LinkImmagineClick(); }},
+    // The two link items are checked by the link the picture or zone has.
+    {.Id = Id::PictureLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Toggles = Toggle::Own,
+     .Status = pictureLinkStatus, .Run = [](TMainForm& f) { f.LinkImmagineClick(); }},
     {.Id = Id::PictureSpecialLink, .Caption = "De&finisci collegamento speciale...", .Rules = Guarded,
-     .Status = pictureLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(false); }},
+     .Toggles = Toggle::Own, .Status = pictureSpecialLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(false); }},
     {.Id = Id::PictureLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
      .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(true); }},
     {.Id = Id::FollowPictureLink, .Caption = "Se&gui collegamento...", .Rules = Guarded,
      .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Segui1Click(); }},
     {.Id = Id::RemovePictureLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
      .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Removelink1Click(); }},
-    {.Id = Id::ZoneLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Status = zoneLinkStatus,
-     .Run = [](TMainForm& f) { f.LinkZoneClick(); }},
+    {.Id = Id::ZoneLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Toggles = Toggle::Own,
+     .Status = zoneLinkStatus, .Run = [](TMainForm& f) { f.LinkZoneClick(); }},
     {.Id = Id::ZoneSpecialLink, .Caption = "D&efinisci collegamento speciale...", .Rules = Guarded,
-     .Status = zoneLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(false); }},
+     .Toggles = Toggle::Own, .Status = zoneSpecialLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(false); }},
     {.Id = Id::ZoneLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
      .Status = zoneLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(true); }},
     {.Id = Id::ZoneAnchorLink, .Caption = "Definisci collegamento ad ultima ancora inserita", .Rules = Guarded,
@@ -387,6 +388,44 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::DeletePages, .Name = "Cancellapagine1", .Member = &TMainForm::Cancellapagine1,
      .Caption = "&Cancella pagine...", .Rules = Guarded, .Status = pagePropertiesStatus,
      .Run = [](TMainForm& f) { f.Cancellapagine1Click(); }},
+    // --- insertion: a new object at the caret of the active text -----------------------------
+    {.Id = Id::InsertTable, .Name = "Tabella1", .Member = &TMainForm::Tabella1, .Caption = "&Tabella...",
+     .Hint = "Inserisci tabella", .Icon = "insert-table", .OwnIcon = "insert_table", .Keys = {Qt::CTRL | Qt::Key_T},
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.TableButtonClick(); }},
+    // The marker asks FReady but leaves it set: the form rule calls it inside another command.
+    {.Id = Id::InsertFormStart, .Name = "Marcatorediiniziomodulo1", .Member = &TMainForm::Marcatorediiniziomodulo1,
+     .Caption = "&Marcatore di inizio modulo...", .Rules = WhileBusy, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Marcatorediiniziomodulo1Click(); }},
+    {.Id = Id::InsertFormField, .Name = "Elementodimodulo1", .Member = &TMainForm::Elementodimodulo1,
+     .Caption = "&Elemento di modulo...", .Hint = "Inserisci input", .Icon = "insert-text", .OwnIcon = "insert_field",
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.InputsButtonClick(); }},
+    {.Id = Id::InsertMultimedia, .Name = "Animazione1", .Member = &TMainForm::Animazione1,
+     .Caption = "&Animazione/suono...", .Hint = "Inserisci multimedia", .Icon = "video-x-generic",
+     .OwnIcon = "insert_media", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.AniButtonClick(); }},
+    {.Id = Id::InsertGenericObject, .Name = "EmbedpluginactiveX1", .Member = &TMainForm::EmbedpluginactiveX1,
+     .Caption = "&Embed/Java/activeX...", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.EmbedpluginactiveX1Click(); }},
+    // The toolbar button drops down the quick components (PopupCustom).
+    {.Id = Id::InsertCustomComponent, .Name = "Componentepersonalizzato1", .Member = &TMainForm::Componentepersonalizzato1,
+     .Caption = "Componente &personalizzato...", .Hint = "Inserisci custom", .OwnIcon = "insert_custom",
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Componentepersonalizzato1Click(); }},
+    {.Id = Id::InsertFlash, .Name = "Flash1", .Member = &TMainForm::Flash1, .Caption = "Flash...", .Rules = Guarded,
+     .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Flash1Click(); }},
+    {.Id = Id::InsertHtml, .Name = "Inmezzoaltesto1", .Member = &TMainForm::Inmezzoaltesto1,
+     .Caption = "In &mezzo al testo...", .Keys = {Qt::CTRL | Qt::Key_H}, .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.InMezzoAlTestoClick(0); }},
+    {.Id = Id::InsertRemark, .Name = "Annotazioni1", .Member = &TMainForm::Annotazioni1, .Caption = "Annota&zioni...",
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.InMezzoAlTestoClick(1); }},
+    {.Id = Id::InsertWindowLauncher, .Name = "Lanciafinestre1", .Member = &TMainForm::Lanciafinestre1,
+     .Caption = "&Lancia/chiudi finestre...", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.InMezzoAlTestoClick(2); }},
+    {.Id = Id::InsertFloatingFrame, .Name = "Corniceindipendente1", .Member = &TMainForm::Corniceindipendente1,
+     .Caption = "Cornice libera / Floating frame", .Hint = "Inserisci cornice volante", .OwnIcon = "insert_floating",
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.FloatingButtonClick(); }},
+    {.Id = Id::InsertAnchor, .Name = "Ancora1", .Member = &TMainForm::Ancora1, .Caption = "Anco&ra",
+     .Keys = {Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Ancora1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -441,8 +480,18 @@ CommandStatus statusOf(const MainCommandEntry& entry, const CommandContext& cont
 }
 
 const std::vector<MenuLayout>& mainMenus() {
-  static const MenuLayout scripts{nullptr, "ApiciPedici1", "Apici e pedici", false,
-                                  {item(Id::ScriptNormal), item(Id::Superscript), item(Id::Subscript)}};
+  static const MenuLayout scriptPositions{nullptr, "ApiciPedici1", "Apici e pedici", false,
+                                          {item(Id::ScriptNormal), item(Id::Superscript), item(Id::Subscript)}};
+  // The submenus of the Insert menu; "Meta1" is captioned by the window.
+  static const MenuLayout forms{nullptr, "Moduli1", "&Moduli", false,
+                                {item(Id::InsertFormStart), item(Id::InsertFormField)}};
+  static const MenuLayout ofPage{nullptr, "DiPagina1", "Di &pagina", false,
+                                 {item(Id::PageSlides), item(Id::InsertWindowLauncher), namedItem(Id::PageHead, "Meta1")}};
+  static const MenuLayout scripts{nullptr, "Html1", "&Javascript/VBscript", false,
+                                  {namedItem(Id::PageHead, "JavascriptVBscriptadiniziopagina1"),
+                                   namedItem(Id::InsertHtml, "Javascriptinmezzoaltesto1")}};
+  static const MenuLayout html{nullptr, "Html2", "&Html", false,
+                               {namedItem(Id::PageHead, "Adiniziopagina1"), item(Id::InsertHtml)}};
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
@@ -454,13 +503,19 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::EditMenu, "EditMenu", "&Modifica", true,
        {item(Id::Undo), item(Id::UndoSeveral), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste),
         separator(), item(Id::SelectBoxText)}},
-      // The quick special-link menu goes before N21 (it is the history's).
+      // The context menus show these same items in their submenu Inserisci2
+      // (GatherInsertMenu). The picture items go after N11; the form
+      // button after the form field. The quick special-link menu goes
+      // before N21 (it is the history's).
       {&TMainForm::Inserisci1, "Inserisci1", "&Inserisci", true,
-       {item(Id::SelfLink), separator(), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink),
-        item(Id::CartLink), item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"),
-        item(Id::LinkFollowingPage)}},
+       {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertTable), item(Id::InsertFloatingFrame),
+        item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash), submenu(forms),
+        submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html), item(Id::InsertCustomComponent),
+        separator("N20"), item(Id::SelfLink), item(Id::InsertAnchor), item(Id::EmailLink), item(Id::LinkSelection),
+        item(Id::SpecialLink), item(Id::CartLink), item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile),
+        separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
-       {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
+       {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scriptPositions), separator(), item(Id::AlignLeft),
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
         item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat),
         separator(), item(Id::LinkProperties), item(Id::FollowLinkAtCaret), item(Id::RemoveLink), separator(),
@@ -515,6 +570,11 @@ const std::vector<ToolbarLayout>& mainToolbars() {
         namedItem(Id::TableAddRowsColumns, "BaggInTab"), separator(), item(Id::DeleteRow), item(Id::DeleteColumn)}},
       {&TMainForm::ToolbarFloating, "ToolbarFloating", "Cornici libere",
        {item(Id::FloatingBack), item(Id::FloatingProperties), item(Id::EditFloatingPage)}},
+      // The picture button goes first, the form button after InputsButton.
+      {&TMainForm::ToolbarInserimenti, "ToolbarInserimenti", "Inserimenti",
+       {namedItem(Id::InsertTable, "TableButton"), namedItem(Id::InsertFormField, "InputsButton"),
+        namedItem(Id::InsertMultimedia, "AniButton"), namedItem(Id::InsertFloatingFrame, "FloatingButton"),
+        namedItem(Id::InsertCustomComponent, "CustomButton")}},
   };
   return toolbars;
 }
@@ -574,6 +634,9 @@ const std::vector<MenuLayout>& contextMenus() {
         namedItem(Id::FloatingBack, "Precedente2")}},
       // Filled by the text box with the words it suggests.
       {&TMainForm::PopupMenuSpell, "PopupMenuSpell", nullptr, false, {}},
+      // The menu of the header and footer part of a page; it gets the
+      // insertion submenu (GatherInsertMenu).
+      {&TMainForm::PopupHeader, "PopupHeader", nullptr, false, {}},
   };
   return menus;
 }

@@ -144,6 +144,19 @@ enum class MainCommand {
   Album,
   PageList,
   DeletePages,
+  // Insertion (the Insert menu and the "Inserimenti" toolbar)
+  InsertTable,
+  InsertFormStart,
+  InsertFormField,
+  InsertMultimedia,
+  InsertGenericObject,
+  InsertCustomComponent,
+  InsertFlash,
+  InsertHtml,
+  InsertRemark,
+  InsertWindowLauncher,
+  InsertFloatingFrame,
+  InsertAnchor,
   Count
 };
 
@@ -190,7 +203,8 @@ struct CommandItem {
   Kind What = Kind::Command;
   MainCommand Command = MainCommand::Count;
   // Command: an item of its own with this component name (the context menus
-  // name theirs), else the command's own action. Separator: its component
+  // name theirs), else the command's own action; in a toolbar the name is
+  // that of the button showing the own action. Separator: its component
   // name, if it has one. Box: the component name of the window's box.
   const char* Name = nullptr;
   const MenuLayout* Submenu = nullptr;

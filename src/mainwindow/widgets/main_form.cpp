@@ -128,6 +128,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildContextMenus();
   buildPageNavigation();
   buildLinkMenus();
+  buildInsertMenus();
   buildPrinting();
 
   TimerSave = new QTimer(this);

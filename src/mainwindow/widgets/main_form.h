@@ -536,7 +536,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The openers of new objects, inserted at the caret on OK: a multimedia
   // object on a sheet (TFmultimedia::Sheet; a library prototype chosen), an
   // inline object (TFcommenti::Sheet), a floating frame.
-  void InsertMultimedia(int sheet, ObjectRef prototype);
+  // The multimedia dialog's modal result (0 when it did not run).
+  int InsertMultimedia(int sheet, ObjectRef prototype);
   void InsertInlineObject(int sheet);
   void InsertFloatingFrame();
   // The dialog of a multimedia object, remark or floating frame; false for
@@ -615,6 +616,50 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // (tests); each answers the window's result.
   std::function<int(TFalbum& album)> AlbumHook;
   std::function<int(TFCancella& cleanup)> CleanupHook;
+  // --- insertion commands (main_form_insert.cpp) -------------------------------------------
+  // Each puts a new object at the caret of the active text box, made by its
+  // dialog (nothing after Cancel), as one undo step. The Insert menu's items
+  // also make the submenu Inserisci2 of the context menus: the same actions,
+  // in the same order (GatherInsertMenu).
+  TQoToolBar97* ToolbarInserimenti = nullptr;
+  QMenu* Inserisci2 = nullptr;
+  QMenu* PopupHeader = nullptr;
+  QAction *Tabella1 = nullptr, *Marcatorediiniziomodulo1 = nullptr, *Elementodimodulo1 = nullptr,
+          *Animazione1 = nullptr, *EmbedpluginactiveX1 = nullptr, *Componentepersonalizzato1 = nullptr,
+          *Flash1 = nullptr, *Inmezzoaltesto1 = nullptr, *Annotazioni1 = nullptr, *Lanciafinestre1 = nullptr,
+          *Corniceindipendente1 = nullptr, *Ancora1 = nullptr;
+  void TableButtonClick();
+  void Marcatorediiniziomodulo1Click();
+  void InputsButtonClick();
+  // The multimedia dialog's own shortcuts run after it closed: result 3 the
+  // picture command, 4 the Flash command.
+  void AniButtonClick();
+  void EmbedpluginactiveX1Click();
+  void Componentepersonalizzato1Click();
+  void MenuItem12Click();
+  // A quick custom component: the prototype of the library item.
+  void InsertCustomObject(ObjectRef Prototype);
+  void Flash1Click();
+  // Tag 0 HTML, 1 remark, 2 window launcher.
+  void InMezzoAlTestoClick(int Tag);
+  void FloatingButtonClick();
+  void Ancora1Click();
+  // The form-start dialog for a new marker: the marker on OK, else none.
+  std::unique_ptr<TAEHoggetto> ChooseFormStart();
+  // The form rule of form fields and buttons: without a form start before
+  // the caret the author is asked for one (No or a cancelled marker ends
+  // it); then the object makeObject returns goes in at the caret and the
+  // marker at the start of the text. Runs inside the caller's command.
+  void InsertWithFormRule(const std::function<std::unique_ptr<TAEHoggetto>()>& makeObject);
+  // Target shows the insertion items in the Insert menu's order.
+  void GatherInsertMenu(QMenu* Target);
+  void Inserisci1Click();
+  // Prepares a context menu as it opens: its insertion submenu, the referred
+  // object of "Vai a pagina riferita" (the item's data), and FPopupControl.
+  void PopupDefocusFormPopup(QMenu* Sender);
+  // The template of a new Flash movie's HTML; empty: the program's own
+  // "Utils/flash.txt".
+  QString FlashTemplateFile;
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
@@ -699,6 +744,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The context menus of object views given to the editor, and the object
   // menus hidden until their object is edited.
   void buildObjectMenus();
+  // The insertion toolbar's drop-down, the submenu Inserisci2 in the context
+  // menus, and the preparation of every context menu as it opens.
+  void buildInsertMenus();
   PropertyDialogHost objectDialogHost();
   int runObjectDialog(QDialog& dialog);
   bool insertAtCaret(std::unique_ptr<TAEHoggetto> object);

@@ -23,14 +23,14 @@ const char GivenWay[] = "quilloryGivenWay";
 
 // An icon of the desktop's theme; our own drawing where the theme has none.
 QIcon themeIcon(const char* name, const char* own) {
-  if (!name) return QIcon();
+  const QString ownFile = own ? QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg") : QString();
+  if (!name) return own ? QIcon(ownFile) : QIcon();
   const QString themeName = QString::fromLatin1(name);
   if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
   // Themes of recent desktops draw only the symbolic variants.
   const QString symbolic = themeName + QStringLiteral("-symbolic");
   if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
-  if (own) return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg"));
-  return QIcon();
+  return own ? QIcon(ownFile) : QIcon();
 }
 
 std::size_t indexOf(MainCommand id) { return static_cast<std::size_t>(id); }
@@ -79,12 +79,14 @@ void TMainForm::fillFromLayout(QWidget* target, const std::vector<CommandItem>& 
       case CommandItem::Kind::Command: {
         CommandActions& actions = commands_.at(indexOf(item.Command));
         QAction* action = actions.Own;
-        if (item.Name) {
+        if (item.Name && !bar) {
           action = makeCommandItem(commandEntry(item.Command), target, item.Name);
           actions.Items << action;
         }
         if (!action) throw std::logic_error("a menu names a command that has no action of its own");
         target->addAction(action);
+        // A toolbar's name is its button's: the button shows the own action.
+        if (item.Name && bar) bar->widgetForAction(action)->setObjectName(QString::fromLatin1(item.Name));
         break;
       }
       case CommandItem::Kind::Separator: {
@@ -165,6 +167,7 @@ void TMainForm::buildContextMenus() {
   Editor->PopupSpecLink = PopupSpecLink;
   Editor->PopupGenLink = PopupGenLink;
   Editor->PopupSpell = PopupMenuSpell;
+  Editor->PopupInactive = PopupHeader;
 
   buildObjectMenus();
 }

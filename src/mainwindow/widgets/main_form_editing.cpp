@@ -89,7 +89,7 @@ TAEHParaAttributes* TMainForm::paraAttributes() const {
 }
 
 void TMainForm::HideEditingToolbars() {
-  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag, ToolBarImage, ToolbarTable, ToolbarFloating}) {
+  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag, ToolbarInserimenti, ToolBarImage, ToolbarTable, ToolbarFloating}) {
     bar->SetDisabled(true);
     bar->hide();
   }
@@ -114,6 +114,7 @@ void TMainForm::EditorEditStart(QObject*, QObject* obj) {
                                                         {Oggetto1, ObjectMenu::Oggetto}};
   for (const auto& [menu, which] : objectMenus)
     if (menu) menu->menuAction()->setVisible(row.Menu == which);
+  applyBar(ToolbarInserimenti, row.Inserimenti);
   Ruler->setVisible(!Editor->ReadOnly);
   Ruler->SetShowControls(row.RulerMarkers);
   Formato1->setEnabled(row.TextMenus);
@@ -177,8 +178,14 @@ CommandContext TMainForm::commandContext() const {
       context.Text->LinkSubtype = link->Subtype();
     }
   }
-  if (auto* zone = qobject_cast<TMyyZona*>(active)) context.ObjectLinked = zone->LinkTarget() != nullptr;
-  else if (auto* picture = qobject_cast<TMyyImage*>(active)) context.ObjectLinked = picture->LinkTarget() != nullptr;
+  const TAEHoggetto* objectLink = nullptr;
+  if (auto* zone = qobject_cast<TMyyZona*>(active)) objectLink = zone->LinkTarget();
+  else if (auto* picture = qobject_cast<TMyyImage*>(active)) objectLink = picture->LinkTarget();
+  context.ObjectLinked = objectLink != nullptr;
+  if (objectLink) {
+    context.ObjectLinkKind = objectLink->KindByte();
+    context.ObjectLinkSubtype = objectLink->Subtype();
+  }
   context.AnchorInserted = FLastAnchor >= 0;
   if (auto* picture = qobject_cast<TMyyImage*>(active)) context.PictureFreePlaced = picture->FreePlaced;
   if (auto* cell = qobject_cast<TAEHbox*>(active)) {

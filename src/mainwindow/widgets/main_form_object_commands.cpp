@@ -334,8 +334,8 @@ void TMainForm::buildObjectMenus() {
 
   Vaiapaginariferita1 = PopupMenuSemplice->findChild<QAction*>(QStringLiteral("Vaiapaginariferita1"));
   Vaiapaginariferita2 = PopupMenuInput->findChild<QAction*>(QStringLiteral("Vaiapaginariferita2"));
-  for (QMenu* menu : {PopupMenuSemplice, PopupMenuInput})
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { PrepareReferredPageItems(menu); });
+  // The menus' preparation (PopupDefocusFormPopup) shows the items when
+  // the object refers to a page.
   PrepareReferredPageItems(nullptr);
 
   // An item whose caption differs from its command's.

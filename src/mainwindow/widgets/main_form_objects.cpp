@@ -129,7 +129,8 @@ void TMainForm::RebuildCustomMenu() {
   }
   PopupCustom->clear();
   QAction* insert = PopupCustom->addAction(QStringLiteral("&Inserisci..."));
-  connect(insert, &QAction::triggered, this, [this] { InsertMultimedia(TFmultimedia::CustomSheet, NoRef); });
+  insert->setObjectName(QStringLiteral("MenuItem12"));
+  connect(insert, &QAction::triggered, this, [this] { MenuItem12Click(); });
   QAction* libraryItem = PopupCustom->addAction(QStringLiteral("Componenti &personalizzati (librerie)..."));
   connect(libraryItem, &QAction::triggered, this, [this] { Componentipersonalizzati1Click(); });
   TAEHset* library = PrototypeLibrary();
@@ -143,14 +144,15 @@ void TMainForm::RebuildCustomMenu() {
     QAction* item = PopupCustom->addAction(documentText(prototype->GetName()));
     const ObjectRef ref = prototype->GetRef();
     item->setData(ref);
-    connect(item, &QAction::triggered, this, [this, ref] { InsertMultimedia(TFmultimedia::CustomSheet, ref); });
+    connect(item, &QAction::triggered, this, [this, ref] { InsertCustomObject(ref); });
   }
 }
 
 // --- new objects ------------------------------------------------------------------------------------
 
-void TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
-  command(ObjectCommand, [this, sheet, prototype] {
+int TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
+  int result = 0;
+  command(ObjectCommand, [this, sheet, prototype, &result] {
     if (!canInsertObject()) return;
     TFmultimedia dialog(objectDialogHost(), this);
     dialog.InitialSheet = sheet;
@@ -158,11 +160,11 @@ void TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
     dialog.Library = PrototypeLibrary();
     dialog.OpenLibrary = [this] { runPrototypeLibrary(); };
     dialog.FormShow();
-    const int result = runObjectDialog(dialog);
+    result = runObjectDialog(dialog);
     if (result == QDialog::Accepted) insertAtCaret(std::move(dialog.NewObject));
-    // A GIF or a Flash movie goes in by its own command (not built yet).
     refocus();
   });
+  return result;
 }
 
 void TMainForm::InsertInlineObject(int sheet) {
