@@ -304,6 +304,12 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.ProprietImmag1Click(false); }},
     {.Id = Id::ImageRollover, .Caption = "&Rollover...", .Rules = Guarded, .Status = picturePropertiesStatus,
      .Run = [](TMainForm& f) { f.ProprietImmag1Click(true); }},
+    // --- pictures ---------------------------------------------------------------------------------
+    {.Id = Id::InsertPicture, .Name = "Immagine1", .Member = &TMainForm::Immagine1, .Caption = "&Immagine/mappa...",
+     .Hint = "Inserisci immagine", .Icon = "insert-image", .Keys = {Qt::CTRL | Qt::Key_G}, .Rules = Guarded,
+     .Status = textFormatStatus, .Run = [](TMainForm& f) { f.ImageButtonClick(); }},
+    {.Id = Id::EditPicture, .Caption = "&Edita...", .Hint = "Edit Immagine", .Rules = Guarded,
+     .Status = picturePropertiesStatus, .Run = [](TMainForm& f) { f.EditaImgClick(); }},
     // --- paragraph styles and frame layouts -----------------------------------------------------
     // The Formato menu is hidden in help-viewer mode; the rules disable them there.
     {.Id = Id::StyleList, .Name = "Stili1", .Member = &TMainForm::Stili1, .Caption = "&Stili...", .Rules = Guarded,
@@ -394,7 +400,7 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::Inserisci1, "Inserisci1", "&Inserisci", true,
        {item(Id::SelfLink), separator(), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink),
         item(Id::CartLink), item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"),
-        item(Id::LinkFollowingPage)}},
+        item(Id::LinkFollowingPage), separator(), item(Id::InsertPicture)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
@@ -454,7 +460,7 @@ const std::vector<MenuLayout>& contextMenus() {
        {namedItem(Id::FollowPictureLink, "Segui1"), namedItem(Id::PictureLink, "DefCollImage"),
         namedItem(Id::PictureSpecialLink, "DefCollSpecImage"), namedItem(Id::PictureLinkProperties, "Linkproperties1"),
         namedItem(Id::RemovePictureLink, "Removelink1"), separator(), namedItem(Id::ImageProperties, "ProprietImmag1"),
-        namedItem(Id::ImageRollover, "Rollover1")}},
+        namedItem(Id::EditPicture, "Edita1"), namedItem(Id::ImageRollover, "Rollover1")}},
       {&TMainForm::PopupMenuZona, "PopupMenuZona", nullptr, false,
        {namedItem(Id::FollowZoneLink, "SeguiCollZone"), namedItem(Id::ZoneLink, "DefCollZone"),
         namedItem(Id::ZoneSpecialLink, "DefCollSpecZone"), namedItem(Id::ZoneLinkProperties, "Linkproperties2"),
