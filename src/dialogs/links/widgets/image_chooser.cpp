@@ -204,9 +204,11 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
     grid->addWidget(Label1, 1, 0);
     grid->addWidget(Edit1, 1, 1);
     grid->addWidget(BCerca, 1, 2);
-    grid->addWidget(LabelNum, 1, 3);
-    grid->addWidget(CBtransI, 1, 4);
-    grid->addWidget(BPluginImg2, 2, 0);
+    auto* right = new QHBoxLayout;
+    right->addWidget(LabelNum, 1);
+    right->addWidget(CBtransI);
+    right->addWidget(BPluginImg2);
+    grid->addLayout(right, 1, 3, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(0, 1);
@@ -903,6 +905,7 @@ TFimgFromClip::TFimgFromClip(TAEHset* document, QWidget* parent) : QDialog(paren
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel(QStringLiteral("Da:"), PanelTrans));
     row->addWidget(LabelSrcSize);
+    row->addSpacing(24);
     row->addWidget(new QLabel(QStringLiteral("A:"), PanelTrans));
     row->addWidget(LabelSize);
     row->addStretch();
