@@ -13,6 +13,7 @@
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "main_form_fixture.h"
+#include "platform/registry.h"
 
 #include <QMenu>
 
@@ -144,6 +145,44 @@ TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
   TAEHoggetto* none = nullptr;
   form->Editor->OnImageFromClip(form->Editor, box(*form), none);
   EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(MainFormPicturesTest, APlugInLinkIsEditedByItsPlugInProgram) {
+  auto form = start();
+  {
+    platform::Registry registry(platform::RegistryHive::CurrentUser);
+    ASSERT_TRUE(registry.openKey(QStringLiteral("\\SOFTWARE\\BW\\oxel\\PluginLink\\Mappa\\"), true));
+    registry.writeString(QStringLiteral("effectPath"), QStringLiteral("/opt/mappa"));
+    registry.writeString(QStringLiteral("effectPars"), QStringLiteral("/z"));
+  }
+  auto fresh = std::make_unique<TAEHoggetto>();
+  fresh->SetKind(TOggettiHel::speclink);
+  fresh->SetDocument(form->mainAEHset);
+  fresh->Clear();
+  fresh->InitDefaults();
+  fresh->SetSubtype(10);
+  fresh->SetContent(QByteArray("Mappa\r\n\r\nvecchio\r\n$$qorv-heads$$"));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(std::move(fresh));
+  ASSERT_NE(link, nullptr);
+  int mode = -1;
+  QString program, parameters, name;
+  form->EditImageHook = [&](TFeditImg& window) {
+    mode = window.Mode;
+    program = window.Program;
+    parameters = window.Parameters;
+    name = window.PluginName;
+    window.LinkObject->SetContent(QByteArray("Mappa\r\n\r\nnuovo\r\n$$qorv-heads$$"));
+    return 1;
+  };
+  bool edited = false;
+  EXPECT_EQ(form->EditPluginLink(link, QString(), edited), link);
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(mode, 6);
+  EXPECT_EQ(program, QStringLiteral("/opt/mappa"));
+  EXPECT_TRUE(parameters.startsWith(QStringLiteral("/html=")));
+  EXPECT_TRUE(parameters.endsWith(QStringLiteral(" /z")));
+  EXPECT_EQ(name, QStringLiteral("Mappa"));
+  EXPECT_TRUE(form->IsModified());
 }
 
 } // namespace

@@ -547,6 +547,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // "&Edita...": the picture under the menu (or active) in an outside editor.
   void EditaImgClick();
   void bindPictureEvents();
+  // The image chooser the property dialogs borrow (their host's ChooseImage).
+  ImageChoice chooseImage(const ImageRequest& request, QWidget* parent);
   QAction* Immagine1 = nullptr;
   // Run the picture dialogs in place of showing them modally (tests).
   std::function<int(TFimmagini&)> ImageChooserHook;

@@ -53,6 +53,7 @@ PropertyDialogHost TMainForm::objectDialogHost() {
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
+  host.ChooseImage = [this](const ImageRequest& request, QWidget* parent) { return chooseImage(request, parent); };
   host.Links.ShowPage = [this](int page) {
     if (Editor) Editor->SetMainPageNumber(page);
   };

@@ -86,7 +86,26 @@ void TMainForm::EditaImgClick() {
     window.TargetImage = image;
     window.MainEditor = Editor;
     const int result = EditImageHook ? EditImageHook(window) : window.exec();
-    if (result == 1) SetModified(true);
+    if (result != 1) return;
+    mainAEHset->SetModified(true);
+    SetModified(true);
   });
   refocus();
+}
+
+ImageChoice TMainForm::chooseImage(const ImageRequest& request, QWidget* parent) {
+  ImageChoice choice;
+  TFimmagini chooser(mainAEHset, parent);
+  if (!request.DroppedFile.isEmpty()) {
+    chooser.Mode = 3;
+    chooser.PresetFile = request.DroppedFile;
+  } else if (request.Preselected && request.Preselected->Registered()) {
+    chooser.PresetRef = request.Preselected->GetRef();
+  }
+  const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
+  if (result != 1 || !chooser.ChosenImage) return choice;
+  choice.Ok = true;
+  choice.Fresh = chooser.ReleaseChosen(chooser.ChosenImage);
+  choice.Chosen = choice.Fresh ? choice.Fresh.get() : chooser.ChosenImage;
+  return choice;
 }

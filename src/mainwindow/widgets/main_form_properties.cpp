@@ -32,6 +32,7 @@ PropertyDialogHost TMainForm::propertyDialogHost() {
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
+  host.ChooseImage = [this](const ImageRequest& request, QWidget* parent) { return chooseImage(request, parent); };
   return host;
 }
 
