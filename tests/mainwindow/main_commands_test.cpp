@@ -223,6 +223,8 @@ const Row StatusTable[] = {
     {Id::PageSlides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::ImageProperties, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::ImageRollover, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertPicture, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::EditPicture, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // The styles of the document and the layout of the page shown, whatever
     // is selected; the caret paragraph's style on a text only. Not in
     // help-viewer mode.

@@ -111,6 +111,9 @@ enum class MainCommand {
   PageSlides,
   ImageProperties,
   ImageRollover,
+  // Pictures
+  InsertPicture,
+  EditPicture,
   // Paragraph styles and frame layouts
   StyleList,
   ParagraphStyle,

@@ -269,6 +269,7 @@ void TMainForm::bindEditor() {
   Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
   Editor->OnProperties = [this](QObject*, QObject* obj) { EditorProperties(obj); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
+  bindPictureEvents();
   Editor->SetLinkedAEHset(mainAEHset);
 }
 

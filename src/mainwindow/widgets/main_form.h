@@ -74,6 +74,9 @@ class TQoToolBar97;
 class TFFiles;
 class TFlinkPlugin;
 class TFeditLink;
+class TFimmagini;
+class TFimgFromClip;
+class TFeditImg;
 class TMyyImage;
 class TMyyZona;
 class TMyyFloating;
@@ -660,6 +663,23 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The template of a new Flash movie's HTML; empty: the program's own
   // "Utils/flash.txt".
   QString FlashTemplateFile;
+  // --- pictures (main_form_pictures.cpp) ----------------------------------------------------
+  // "&Immagine/mappa..." (Ctrl+G): the image chooser for several pictures,
+  // one picture instance each at the caret.
+  void ImageButtonClick();
+  // The editor's picture from the clipboard: converted (TFimgFromClip), then
+  // its properties; a new instance made there goes back to the text box.
+  void EditorImageFromClip(QObject* Sender, QObject* Obj, TAEHoggetto*& Picture);
+  // "&Edita...": the picture under the menu (or active) in an outside editor.
+  void EditaImgClick();
+  void bindPictureEvents();
+  // The image chooser the property dialogs borrow (their host's ChooseImage).
+  ImageChoice chooseImage(const ImageRequest& request, QWidget* parent);
+  QAction* Immagine1 = nullptr;
+  // Run the picture dialogs in place of showing them modally (tests).
+  std::function<int(TFimmagini&)> ImageChooserHook;
+  std::function<int(TFimgFromClip&)> ClipImageHook;
+  std::function<int(TFeditImg&)> EditImageHook;
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.

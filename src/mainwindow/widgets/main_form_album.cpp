@@ -5,11 +5,16 @@
 
 #include "dialogs/links/widgets/album_cleanup.h"
 #include "dialogs/links/widgets/album_dialog.h"
+#include "dialogs/links/widgets/external_editor.h"
+#include "dialogs/links/widgets/image_chooser.h"
 #include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"
 #include "mainwindow/widgets/main_form.h"
+
+#include <QPointer>
+#include <memory>
 
 namespace {
 
@@ -48,6 +53,27 @@ int TMainForm::ShowAlbum(int tab, TAEHoggetto* preset) {
   host.RefreshPage = [this] { RefreshPage(); };
   host.OpenFileHook = OpenDialogHook;
   host.ChooserRun = LinkChooserHook;
+  // The outside editor of an image or file: the album waits for the one it
+  // started last.
+  auto editorWait = std::make_shared<QPointer<TProcessWait>>();
+  host.StartEditor = [editorWait](const QString& file, std::function<void()> done) {
+    *editorWait = ::StartEditor(file, [done = std::move(done)](TProcessWait*) { done(); });
+    return !editorWait->isNull();
+  };
+  host.StopWaiting = [editorWait] {
+    if (*editorWait) ::StopWaiting(editorWait->data());
+    *editorWait = nullptr;
+  };
+  host.ChooseImage = [this](QWidget* parent, TAEHoggetto*& registered) -> std::unique_ptr<TAEHoggetto> {
+    registered = nullptr;
+    TFimmagini chooser(mainAEHset, parent);
+    chooser.Mode = 2;
+    const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
+    if (result != 1 || !chooser.ChosenImage) return nullptr;
+    std::unique_ptr<TAEHoggetto> fresh = chooser.ReleaseChosen(chooser.ChosenImage);
+    if (!fresh) registered = chooser.ChosenImage;
+    return fresh;
+  };
   TFalbum album(std::move(host), this);
   if (tab >= 0) album.SetTab(tab);
   album.PresetObject = preset;

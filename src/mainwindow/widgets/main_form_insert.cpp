@@ -142,7 +142,8 @@ void TMainForm::InputsButtonClick() {
 void TMainForm::AniButtonClick() {
   // The dialog is gone and the guard released before a shortcut runs.
   const int result = InsertMultimedia(TFmultimedia::MediaSheet, NoRef);
-  if (result == TFmultimedia::InsertFlash) Flash1Click();
+  if (result == TFmultimedia::InsertPicture) ImageButtonClick();
+  else if (result == TFmultimedia::InsertFlash) Flash1Click();
 }
 
 void TMainForm::EmbedpluginactiveX1Click() { InsertMultimedia(TFmultimedia::GenericSheet, NoRef); }

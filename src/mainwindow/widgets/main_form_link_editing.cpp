@@ -24,6 +24,8 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/main_form.h"
+
+#include "dialogs/links/widgets/external_editor.h"
 #include "platform/code_page.h"
 #include "platform/registry.h"
 
@@ -268,9 +270,17 @@ TAEHoggetto* TMainForm::EditPluginLink(TAEHoggetto* Link, const QString& Name, b
     MsgInfo(program + QStringLiteral(" | ") + parameters);
     return Link;
   }
-  // The plug-in's external-program window is not part of this program yet:
-  // the special-links dialog edits the link instead.
-  return Link;
+  TFeditImg window(mainAEHset, this);
+  window.Mode = 6;
+  window.Program = program;
+  window.Parameters = parameters;
+  window.PluginName = name;
+  window.LinkObject = Link;
+  if ((EditImageHook ? EditImageHook(window) : window.exec()) != 1) return Link;
+  Edited = true;
+  mainAEHset->SetModified(true);
+  SetModified(true);
+  return window.LinkObject;
 }
 
 void TMainForm::EditFileLink(TAEHoggetto* Link, TAEHbox* Box) {

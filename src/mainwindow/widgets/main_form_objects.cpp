@@ -57,6 +57,7 @@ PropertyDialogHost TMainForm::objectDialogHost() {
   host.Links.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) {
     ChooseRifObject(sender, tipo, tagg);
   };
+  host.ChooseImage = [this](const ImageRequest& request, QWidget* parent) { return chooseImage(request, parent); };
   host.Links.ShowPage = [this](int page) {
     if (Editor) Editor->SetMainPageNumber(page);
   };

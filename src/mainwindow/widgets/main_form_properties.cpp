@@ -35,6 +35,7 @@ PropertyDialogHost TMainForm::propertyDialogHost() {
   host.Links.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) {
     ChooseRifObject(sender, tipo, tagg);
   };
+  host.ChooseImage = [this](const ImageRequest& request, QWidget* parent) { return chooseImage(request, parent); };
   return host;
 }
 
