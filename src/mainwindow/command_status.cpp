@@ -135,6 +135,12 @@ CommandStatus pagePropertiesStatus(const CommandContext& context) {
   return status;
 }
 
+CommandStatus formButtonStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit && context.Selection == SelectionClass::FormButton;
+  return status;
+}
+
 CommandStatus picturePropertiesStatus(const CommandContext& context) {
   CommandStatus status;
   status.Enabled = context.Mode == WindowMode::Edit &&

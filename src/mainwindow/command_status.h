@@ -115,3 +115,5 @@ CommandStatus zoneAnchorLinkStatus(const CommandContext& context);
 CommandStatus pagePropertiesStatus(const CommandContext& context);
 // A picture's properties: in edit mode, on a picture or one of its zones.
 CommandStatus picturePropertiesStatus(const CommandContext& context);
+// In edit mode on a form button.
+CommandStatus formButtonStatus(const CommandContext& context);

@@ -231,6 +231,9 @@ const Row StatusTable[] = {
     // The table commands: on a table or a cell of one, in edit mode.
     {Id::TableProperties, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::TableAddRowsColumns, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // A new form button goes into a text; a button's properties on the button, in edit mode.
+    {Id::InsertFormButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::FormButtonProperties, {"-------E-", "-------E-"}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

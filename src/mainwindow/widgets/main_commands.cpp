@@ -323,6 +323,14 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::TableAddRowsColumns, .Name = "Aggiungi1", .Member = &TMainForm::Aggiungi1, .Caption = "&Aggiungi...",
      .Hint = "Aggiungi righe/colonne", .Rules = WhileBusy, .Status = tableStatus,
      .Run = [](TMainForm& f) { f.Aggiungi1Click(); }},
+    // --- form buttons ---------------------------------------------------------------------------
+    // The notice of the first button comes before the guard's ready test:
+    // the handler applies the rules itself.
+    {.Id = Id::InsertFormButton, .Name = "Bottone1", .Member = &TMainForm::Bottone1, .Caption = "&Bottone...",
+     .Hint = "Inserisci bottone", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.ButtonButtonClick(); }},
+    {.Id = Id::FormButtonProperties, .Caption = "&Proprietà...", .Rules = WhileBusy, .Status = formButtonStatus,
+     .Run = [](TMainForm& f) { f.ProprietaBottoniClick(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -394,7 +402,7 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::Inserisci1, "Inserisci1", "&Inserisci", true,
        {item(Id::SelfLink), separator(), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink),
         item(Id::CartLink), item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"),
-        item(Id::LinkFollowingPage)}},
+        item(Id::LinkFollowingPage), separator(), item(Id::InsertFormButton)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
@@ -461,6 +469,8 @@ const std::vector<MenuLayout>& contextMenus() {
         namedItem(Id::ZoneAnchorLink, "Definiscicollancora1"), namedItem(Id::RemoveZoneLink, "RemovelinkZone")}},
       // Filled by the text box with the words it suggests.
       {&TMainForm::PopupMenuSpell, "PopupMenuSpell", nullptr, false, {}},
+      {&TMainForm::PopupMenuButton, "PopupMenuButton", nullptr, false,
+       {namedItem(Id::FormButtonProperties, "ProprietaBottoni")}},
   };
   return menus;
 }

@@ -119,6 +119,9 @@ enum class MainCommand {
   // Tables
   TableProperties,
   TableAddRowsColumns,
+  // Form buttons
+  InsertFormButton,
+  FormButtonProperties,
   Count
 };
 

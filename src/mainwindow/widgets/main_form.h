@@ -461,6 +461,29 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // EditObjectProperties); false for another kind.
   bool EditFormObjectProperties(TAEHoggetto* Object);
 
+  // --- form buttons (main_form_buttons.cpp) -------------------------------------------------
+  // "Inserisci bottone" / "&Bottone...": a notice the first time, then the
+  // form-button dialog with the selected text as caption, the button going
+  // in at the caret under the form rule.
+  QAction* Bottone1 = nullptr;
+  // The context menu of a form button's view.
+  QMenu* PopupMenuButton = nullptr;
+  void ButtonButtonClick();
+  // The parameters' tail of the text plug-ins drawn from the selection's
+  // font and the active box's background.
+  QString ButtonPluginTail(TAEHTextAttributes& text) const;
+  // The form-button dialog on the view's button; false for another object.
+  bool EditFormButtonProperties(QObject* View);
+  // "&Proprietà..." of a form button's context menu.
+  void ProprietaBottoniClick();
+  // The form-start dialog for a new marker: the marker on OK, else none.
+  std::unique_ptr<TAEHoggetto> ChooseFormStart();
+  // The form rule of form fields and buttons: without a form start before
+  // the caret the author is asked for one (No or a cancelled marker ends
+  // it); then the object makeObject returns goes in at the caret and the
+  // marker at the start of the text. Runs inside the caller's command.
+  void InsertWithFormRule(const std::function<std::unique_ptr<TAEHoggetto>()>& makeObject);
+
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
   void EditorSelectionChange(QObject* sender, QObject* obj);

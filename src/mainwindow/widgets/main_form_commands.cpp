@@ -140,6 +140,7 @@ void TMainForm::buildContextMenus() {
   Editor->PopupSpecLink = PopupSpecLink;
   Editor->PopupGenLink = PopupGenLink;
   Editor->PopupSpell = PopupMenuSpell;
+  Editor->PopupButton = PopupMenuButton;
 
   buildObjectMenus();
 }

@@ -88,6 +88,7 @@ bool TMainForm::EditObjectProperties(QObject* View) {
     return true;
   }
   if (EditMediaObjectProperties(View)) return true;
+  if (EditFormButtonProperties(View)) return true;
   auto* view = dynamic_cast<TMyyVisual*>(View);
   return view && view->DocObject && EditFormObjectProperties(view->DocObject);
 }

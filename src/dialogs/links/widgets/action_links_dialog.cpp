@@ -93,7 +93,16 @@ void TRadioGroup::AddItem(const QString& item) {
 int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
 
 void TRadioGroup::SetItemIndex(int index) {
-  if (QAbstractButton* radio = group_->button(index)) radio->setChecked(true);
+  if (QAbstractButton* radio = group_->button(index)) {
+    radio->setChecked(true);
+    return;
+  }
+  // No such item: none is selected (an exclusive group unchecks nothing).
+  if (QAbstractButton* checked = group_->checkedButton()) {
+    group_->setExclusive(false);
+    checked->setChecked(false);
+    group_->setExclusive(true);
+  }
 }
 
 void TRadioGroup::SetItemEnabled(int index, bool enabled) {

@@ -29,7 +29,9 @@ class TRadioGroup : public QGroupBox {
   Q_OBJECT
  public:
   TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+  // -1 when none is selected.
   int ItemIndex() const;
+  // An index without an item selects none.
   void SetItemIndex(int index);
   void AddItem(const QString& item);
   // Enables or disables one item.
