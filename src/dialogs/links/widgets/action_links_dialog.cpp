@@ -93,11 +93,11 @@ void TRadioGroup::AddItem(const QString& item) {
 int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
 
 void TRadioGroup::SetItemIndex(int index) {
-  if (QAbstractButton* radio = group_->button(index)) {
-    radio->setChecked(true);
-    return;
-  }
-  // No such item: none is selected (an exclusive group unchecks nothing).
+  if (QAbstractButton* radio = group_->button(index)) radio->setChecked(true);
+}
+
+void TRadioGroup::ClearSelection() {
+  // An exclusive group unchecks nothing: it lets go for the moment.
   if (QAbstractButton* checked = group_->checkedButton()) {
     group_->setExclusive(false);
     checked->setChecked(false);

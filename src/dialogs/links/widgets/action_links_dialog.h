@@ -31,8 +31,9 @@ class TRadioGroup : public QGroupBox {
   TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
   // -1 when none is selected.
   int ItemIndex() const;
-  // An index without an item selects none.
   void SetItemIndex(int index);
+  // None selected.
+  void ClearSelection();
   void AddItem(const QString& item);
   // Enables or disables one item.
   void SetItemEnabled(int index, bool enabled);

@@ -142,7 +142,7 @@ TFbottoni::TFbottoni(PropertyDialogHost host, QWidget* parent)
   usePanel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   auto* use = new QVBoxLayout(usePanel);
   use->setContentsMargins(0, 0, 0, 0);
-  advanced->addWidget(usePanel);
+  advanced->addWidget(usePanel, 0, Qt::AlignLeft | Qt::AlignTop);
   RGesteso = new TRadioGroup(QStringLiteral("Uso del pulsante/bottone"),
                              {QStringLiteral("invio dati modulo"), QStringLiteral("cambia pagina")}, usePanel);
   RGesteso->setObjectName(QStringLiteral("RGesteso"));
@@ -223,7 +223,11 @@ void TFbottoni::FormShow() {
     setWindowTitle(QStringLiteral("Proprietà pulsante di modulo"));
     WrapperPanel1->LoadFromStream(Button);
     const ObjectRecord& r = std::as_const(*Button).Record();
-    RGtipo->SetItemIndex(typeOfSubtype(r.u8(rec::Subtype)));
+    const int type = typeOfSubtype(r.u8(rec::Subtype));
+    if (type < 2)
+      RGtipo->SetItemIndex(type);
+    else
+      RGtipo->ClearSelection();
     Ecaption->setText(DocumentText(document, r.view(rec::field::ButtonCaption, rec::field::ButtonTextCapacity)));
     const ObjectRef page = r.i32(rec::field::ButtonTarget);
     TargetPage = nullptr;
