@@ -221,8 +221,18 @@ constexpr int StatAttrSize = 188;
 constexpr int DinAttrPos = 452;
 constexpr int DinAttrSize = 456;
 constexpr int Int16_186 = 186;
+// The form button: name (17) and caption (97) of 79 characters at most, the
+// picture (177, -1 none), the page it changes to (181, -1: it sends the
+// form), the picture's own and shown sizes (int16s) and the percent flag.
+constexpr int ButtonCaption = 97;
+constexpr int ButtonTextCapacity = 79;
 constexpr int ButtonPicture = 177;
 constexpr int ButtonTarget = 181;
+constexpr int ButtonOwnWidth = 186;
+constexpr int ButtonOwnHeight = 188;
+constexpr int ButtonShownWidth = 190;
+constexpr int ButtonShownHeight = 192;
+constexpr int ButtonPercent = 194;
 constexpr int ButtonAttrPos = 195;
 constexpr int ButtonAttrSize = 199;
 constexpr int FormAttrPos = 356;

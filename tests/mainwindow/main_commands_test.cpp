@@ -281,6 +281,8 @@ const Row StatusTable[] = {
     {Id::InsertWindowLauncher, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::InsertFloatingFrame, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // A new form button goes into a text.
+    {Id::InsertFormButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

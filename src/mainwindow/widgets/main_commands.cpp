@@ -432,6 +432,12 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertAnchor, .Name = "Ancora1", .Member = &TMainForm::Ancora1, .Caption = "Anco&ra",
      .Keys = {Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.Ancora1Click(); }},
+    // --- form buttons ---------------------------------------------------------------------------
+    // The notice of the first button comes before the guard's ready test:
+    // the handler applies the rules itself.
+    {.Id = Id::InsertFormButton, .Name = "Bottone1", .Member = &TMainForm::Bottone1, .Caption = "&Bottone...",
+     .Hint = "Inserisci bottone", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.ButtonButtonClick(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -490,7 +496,7 @@ const std::vector<MenuLayout>& mainMenus() {
                                           {item(Id::ScriptNormal), item(Id::Superscript), item(Id::Subscript)}};
   // The submenus of the Insert menu; "Meta1" is captioned by the window.
   static const MenuLayout forms{nullptr, "Moduli1", "&Moduli", false,
-                                {item(Id::InsertFormStart), item(Id::InsertFormField)}};
+                                {item(Id::InsertFormStart), item(Id::InsertFormField), item(Id::InsertFormButton)}};
   static const MenuLayout ofPage{nullptr, "DiPagina1", "Di &pagina", false,
                                  {item(Id::PageSlides), item(Id::InsertWindowLauncher), namedItem(Id::PageHead, "Meta1")}};
   static const MenuLayout scripts{nullptr, "Html1", "&Javascript/VBscript", false,
@@ -580,7 +586,7 @@ const std::vector<ToolbarLayout>& mainToolbars() {
       // The picture button goes first, the form button after InputsButton.
       {&TMainForm::ToolbarInserimenti, "ToolbarInserimenti", "Inserimenti",
        {namedItem(Id::InsertPicture, "ImageButton"), namedItem(Id::InsertTable, "TableButton"),
-        namedItem(Id::InsertFormField, "InputsButton"),
+        namedItem(Id::InsertFormField, "InputsButton"), namedItem(Id::InsertFormButton, "ButtonButton"),
         namedItem(Id::InsertMultimedia, "AniButton"), namedItem(Id::InsertFloatingFrame, "FloatingButton"),
         namedItem(Id::InsertCustomComponent, "CustomButton")}},
   };

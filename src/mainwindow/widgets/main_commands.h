@@ -160,6 +160,8 @@ enum class MainCommand {
   InsertWindowLauncher,
   InsertFloatingFrame,
   InsertAnchor,
+  // Form buttons
+  InsertFormButton,
   Count
 };
 

@@ -473,6 +473,19 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // EditObjectProperties); false for another kind.
   bool EditFormObjectProperties(TAEHoggetto* Object);
 
+  // --- form buttons (main_form_buttons.cpp) -------------------------------------------------
+  // "Inserisci bottone" / "&Bottone...": a notice the first time, then the
+  // form-button dialog with the selected text as caption, the button going
+  // in at the caret under the form rule.
+  QAction* Bottone1 = nullptr;
+  void ButtonButtonClick();
+  // The parameters' tail of the text plug-ins drawn from the selection's
+  // font and the active box's background.
+  QString ButtonPluginTail(TAEHTextAttributes& text) const;
+  // The form-button dialog on the button (for EditObjectProperties); false
+  // for another object.
+  bool EditFormButtonProperties(TAEHoggetto* Button);
+
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
   void EditorSelectionChange(QObject* sender, QObject* obj);

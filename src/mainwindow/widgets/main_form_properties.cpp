@@ -88,9 +88,9 @@ bool TMainForm::EditObjectProperties(TAEHoggetto* Object) {
   bool handled = false;
   command(CommandRules{CommandGuard::Idle, false}, [&] {
     if (LowResources(true)) return;
-    // A form button (kind 22) and an anchor (kind 11, subtype 14) have
-    // dialogs of their own, not here.
-    handled = EditMediaObjectProperties(Object) || EditFormObjectProperties(Object);
+    // An anchor (kind 11, subtype 14) has no dialog yet.
+    handled = EditMediaObjectProperties(Object) || EditFormObjectProperties(Object) ||
+              EditFormButtonProperties(Object);
   });
   Editor->RefocusActiveControl();
   return handled;

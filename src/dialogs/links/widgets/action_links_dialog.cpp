@@ -97,6 +97,15 @@ void TRadioGroup::SetItemIndex(int index) {
   if (QAbstractButton* radio = group_->button(index)) radio->setChecked(true);
 }
 
+void TRadioGroup::ClearSelection() {
+  // An exclusive group unchecks nothing: it lets go for the moment.
+  if (QAbstractButton* checked = group_->checkedButton()) {
+    group_->setExclusive(false);
+    checked->setChecked(false);
+    group_->setExclusive(true);
+  }
+}
+
 void TRadioGroup::SetItemEnabled(int index, bool enabled) {
   if (QAbstractButton* radio = group_->button(index)) radio->setEnabled(enabled);
 }

@@ -30,8 +30,11 @@ class TRadioGroup : public QGroupBox {
   Q_OBJECT
  public:
   TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+  // -1 when none is selected.
   int ItemIndex() const;
   void SetItemIndex(int index);
+  // None selected.
+  void ClearSelection();
   void AddItem(const QString& item);
   // Enables or disables one item.
   void SetItemEnabled(int index, bool enabled);
