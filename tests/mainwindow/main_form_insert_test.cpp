@@ -384,17 +384,15 @@ using namespace main_form_testing;
 
 class MainFormPopupTest : public MainFormFixture {};
 
-// The "go to the referred page" items of the object menus (the object
-// commands give them their action) learn the object a referring marker names.
+// The "go to the referred page" items of the object menus learn the object
+// a referring marker names as their menu is prepared.
 TEST_F(MainFormPopupTest, AReferringMarkersMenuOffersItsReferredObject) {
   auto form = start();
   type(*form, QStringLiteral("a"));
-  auto* first = new QAction(QStringLiteral("&Vai a pagina riferita..."), form->PopupMenuSemplice);
-  first->setObjectName(QStringLiteral("Vaiapaginariferita1"));
-  auto* second = new QAction(QStringLiteral("&Vai a pagina riferita..."), form->PopupMenuInput);
-  second->setObjectName(QStringLiteral("Vaiapaginariferita2"));
-  form->PopupMenuSemplice->addAction(first);
-  form->PopupMenuInput->addAction(second);
+  QAction* first = form->Vaiapaginariferita1;
+  QAction* second = form->Vaiapaginariferita2;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
 
   TAEHoggetto* page = form->GetCurrentPage();
   auto marker = std::make_unique<TAEHoggetto>();

@@ -13,6 +13,8 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -20,6 +22,15 @@ namespace {
 // Set on a toolbar button that gives way to its boxes while the toolbar lies
 // across the window.
 const char GivenWay[] = "quilloryGivenWay";
+// Docked at a side, a toolbar's boxes give way to the button of the dialog
+// that sets the same: the font boxes to "Font", the style box to "Stile".
+const char* const SlaveBoxes[] = {"FontName", "FontSize", "FontColor", "ParStyle"};
+const char* const SlaveButtons[] = {"FontButton", "StyleParButton"};
+
+bool isSlaveButton(const char* name) {
+  return std::any_of(std::begin(SlaveButtons), std::end(SlaveButtons),
+                     [name](const char* button) { return std::strcmp(button, name) == 0; });
+}
 
 // An icon of the desktop's theme; our own drawing where the theme has none.
 QIcon themeIcon(const char* name, const char* own) {
@@ -79,8 +90,15 @@ void TMainForm::fillFromLayout(QWidget* target, const std::vector<CommandItem>& 
       case CommandItem::Kind::Command: {
         CommandActions& actions = commands_.at(indexOf(item.Command));
         QAction* action = actions.Own;
-        if (item.Name && !bar) {
-          action = makeCommandItem(commandEntry(item.Command), target, item.Name);
+        // A toolbar shows the command's own action when it has one; a button
+        // that gives way to boxes, or a command without one, has its own item.
+        if (item.Name && (!bar || !action || isSlaveButton(item.Name))) {
+          const MainCommandEntry& entry = commandEntry(item.Command);
+          action = makeCommandItem(entry, target, item.Name);
+          if (bar) {
+            action->setIcon(themeIcon(entry.Icon, entry.OwnIcon));
+            action->setToolTip(QString::fromUtf8(entry.Hint ? entry.Hint : entry.Caption));
+          }
           actions.Items << action;
         }
         if (!action) throw std::logic_error("a menu names a command that has no action of its own");
@@ -135,17 +153,13 @@ void TMainForm::buildToolbars() {
   }
 }
 
-// Docked at a side, a toolbar's boxes give way to the button of the dialog
-// that sets the same: the font boxes to "Font", the style box to "Stile".
 void TMainForm::placeSlaveControls(QToolBar* bar, Qt::Orientation orientation) {
-  static const char* const boxes[] = {"FontName", "FontSize", "FontColor", "ParStyle"};
-  static const char* const buttons[] = {"FontButton", "StyleParButton"};
   const bool across = orientation == Qt::Horizontal;
   for (QAction* action : bar->actions()) {
     const QWidget* widget = bar->widgetForAction(action);
-    for (const char* box : boxes)
+    for (const char* box : SlaveBoxes)
       if (widget && widget->objectName() == QLatin1String(box)) action->setVisible(across);
-    for (const char* button : buttons)
+    for (const char* button : SlaveButtons)
       if (action->objectName() == QLatin1String(button)) {
         action->setProperty(GivenWay, across);
         action->setVisible(!across);
