@@ -128,6 +128,8 @@ TEST_F(AlbumDialogTest, SnippetEditIsKeptOnEveryClose) {
     select(*window, code);
     ASSERT_EQ(window->SnippetObject(), code) << how;
     const QString text = QStringLiteral("<b>%1</b>").arg(QLatin1String(how));
+    // The author replaces the snippet.
+    window->WrapperPanel1->Clear();
     window->WrapperPanel1->SetHtmlText(text);
     close(*window);
     EXPECT_EQ(snippetOf(code), text) << how;
@@ -137,6 +139,8 @@ TEST_F(AlbumDialogTest, SnippetEditIsKeptOnEveryClose) {
   auto window = album();
   window->SetTab(TFalbum::TabHtmlHead);
   select(*window, second);
+  // The author replaces the snippet.
+  window->WrapperPanel1->Clear();
   window->WrapperPanel1->SetHtmlText(QStringLiteral("<meta name=\"x\">"));
   // Another selection writes back too; the page keeps its text.
   select(*window, cover);
