@@ -436,7 +436,7 @@ const MainCommandEntry Commands[] = {
     // The notice of the first button comes before the guard's ready test:
     // the handler applies the rules itself.
     {.Id = Id::InsertFormButton, .Name = "Bottone1", .Member = &TMainForm::Bottone1, .Caption = "&Bottone...",
-     .Hint = "Inserisci bottone", .Rules = Guarded, .Status = textFormatStatus,
+     .Hint = "Inserisci bottone", .OwnIcon = "insert_button", .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.ButtonButtonClick(); }},
 };
 
