@@ -93,7 +93,9 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
   PageControl1->addTab(TShtml, QStringLiteral("Html"));
 
   // Program (shown only for an existing object of its subtype).
-  TSprog = new QWidget;
+  // Owned by the dialog until a program object gives it its tab.
+  TSprog = new QWidget(this);
+  TSprog->hide();
   TSprog->setObjectName(QStringLiteral("TSprog"));
   auto* prog = new QVBoxLayout(TSprog);
   MemoProg = new QPlainTextEdit(TSprog);
