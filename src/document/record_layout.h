@@ -194,8 +194,10 @@ constexpr int ScriptPosition = 102; // 0 normal, 1 subscript, 2 superscript
 namespace field {                   // inputStat, inputDin, bottoneCGI, inizioForm
 constexpr int Name = 17;
 constexpr int ContentSize = 13;
-constexpr int StatValue = 97;       // string, up to the picture field at 112
-constexpr int StatValueCapacity = 14;
+// The value string runs up to the memo fields at 177; the floating frame,
+// which keeps a picture at 112, has no value.
+constexpr int StatValue = 97;
+constexpr int StatValueCapacity = 79;
 constexpr int StatFloatingPage = 108;
 constexpr int StatPicture = 112;
 constexpr int StatMemoColumns = 177;
@@ -219,8 +221,18 @@ constexpr int StatAttrSize = 188;
 constexpr int DinAttrPos = 452;
 constexpr int DinAttrSize = 456;
 constexpr int Int16_186 = 186;
+// The form button: name (17) and caption (97) of 79 characters at most, the
+// picture (177, -1 none), the page it changes to (181, -1: it sends the
+// form), the picture's own and shown sizes (int16s) and the percent flag.
+constexpr int ButtonCaption = 97;
+constexpr int ButtonTextCapacity = 79;
 constexpr int ButtonPicture = 177;
 constexpr int ButtonTarget = 181;
+constexpr int ButtonOwnWidth = 186;
+constexpr int ButtonOwnHeight = 188;
+constexpr int ButtonShownWidth = 190;
+constexpr int ButtonShownHeight = 192;
+constexpr int ButtonPercent = 194;
 constexpr int ButtonAttrPos = 195;
 constexpr int ButtonAttrSize = 199;
 constexpr int FormAttrPos = 356;

@@ -56,6 +56,19 @@ namespace {
 
 int linkKindAtCaret(const CommandContext& context) { return context.Text ? context.Text->LinkKind : -1; }
 
+constexpr int SpecialLinkKind = 10;
+constexpr int PluginLinkSubtype = 10;
+
+bool onZone(const CommandContext& context) {
+  return context.Mode == WindowMode::Edit && context.Selection == SelectionClass::Zone;
+}
+bool plainObjectLink(const CommandContext& context) {
+  return context.ObjectLinkKind >= 0 && context.ObjectLinkKind != SpecialLinkKind;
+}
+bool specialObjectLink(const CommandContext& context) {
+  return context.ObjectLinkKind == SpecialLinkKind && context.ObjectLinkSubtype != PluginLinkSubtype;
+}
+
 bool pictureOrZone(const CommandContext& context) {
   return context.Mode == WindowMode::Edit &&
          (context.Selection == SelectionClass::Picture || context.Selection == SelectionClass::Zone);
@@ -102,6 +115,14 @@ CommandStatus hiddenTextStatus(const CommandContext& context) {
 CommandStatus pictureLinkStatus(const CommandContext& context) {
   CommandStatus status;
   status.Enabled = pictureOrZone(context);
+  status.Checked = plainObjectLink(context);
+  return status;
+}
+
+CommandStatus pictureSpecialLinkStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = pictureOrZone(context);
+  status.Checked = specialObjectLink(context);
   return status;
 }
 
@@ -113,19 +134,27 @@ CommandStatus pictureLinkedStatus(const CommandContext& context) {
 
 CommandStatus zoneLinkStatus(const CommandContext& context) {
   CommandStatus status;
-  status.Enabled = context.Mode == WindowMode::Edit && context.Selection == SelectionClass::Zone;
+  status.Enabled = onZone(context);
+  status.Checked = plainObjectLink(context);
+  return status;
+}
+
+CommandStatus zoneSpecialLinkStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = onZone(context);
+  status.Checked = specialObjectLink(context);
   return status;
 }
 
 CommandStatus zoneLinkedStatus(const CommandContext& context) {
-  CommandStatus status = zoneLinkStatus(context);
-  status.Enabled = status.Enabled && context.ObjectLinked;
+  CommandStatus status;
+  status.Enabled = onZone(context) && context.ObjectLinked;
   return status;
 }
 
 CommandStatus zoneAnchorLinkStatus(const CommandContext& context) {
-  CommandStatus status = zoneLinkStatus(context);
-  status.Enabled = status.Enabled && context.AnchorInserted;
+  CommandStatus status;
+  status.Enabled = onZone(context) && context.AnchorInserted;
   return status;
 }
 
@@ -139,5 +168,32 @@ CommandStatus picturePropertiesStatus(const CommandContext& context) {
   CommandStatus status;
   status.Enabled = context.Mode == WindowMode::Edit &&
                    (context.Selection == SelectionClass::Picture || context.Selection == SelectionClass::Zone);
+  return status;
+}
+
+CommandStatus zoneStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit && context.Selection == SelectionClass::Zone;
+  return status;
+}
+
+CommandStatus stackingStatus(const CommandContext& context) {
+  CommandStatus status;
+  const bool freePicture = context.Selection == SelectionClass::Picture && context.PictureFreePlaced;
+  status.Enabled = context.Mode == WindowMode::Edit && (context.Selection == SelectionClass::Zone || freePicture);
+  return status;
+}
+
+CommandStatus deleteRowStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit && context.Selection == SelectionClass::TableCellBox &&
+                   context.TableRows > 1;
+  return status;
+}
+
+CommandStatus deleteColumnStatus(const CommandContext& context) {
+  CommandStatus status;
+  status.Enabled = context.Mode == WindowMode::Edit && context.Selection == SelectionClass::TableCellBox &&
+                   context.TableColumns > 1;
   return status;
 }

@@ -41,8 +41,16 @@ struct CommandContext {
   std::optional<TextFacts> Text;
   // The active picture or zone has a link.
   bool ObjectLinked = false;
+  // Its link's kind (-1 none) and, for a special link, its subtype.
+  int ObjectLinkKind = -1;
+  int ObjectLinkSubtype = 0;
   // An anchor was inserted since the program started (FLastAnchor).
   bool AnchorInserted = false;
+  // The active picture stands freely on the page.
+  bool PictureFreePlaced = false;
+  // The rows and columns of the table whose cell is active (0 otherwise).
+  int TableRows = 0;
+  int TableColumns = 0;
 };
 
 struct CommandStatus {
@@ -102,10 +110,14 @@ CommandStatus selectionLinkStatus(const CommandContext& context);
 CommandStatus linkAtCaretStatus(const CommandContext& context);
 // Commands kept for their callers, not offered: enabled on a text.
 CommandStatus hiddenTextStatus(const CommandContext& context);
-// A link for the active picture or zone, and what acts on that link.
+// A link for the active picture or zone, and what acts on that link. The
+// link items are checked by the link there is: a plain link, or a special
+// link that is not a plug-in link.
 CommandStatus pictureLinkStatus(const CommandContext& context);
+CommandStatus pictureSpecialLinkStatus(const CommandContext& context);
 CommandStatus pictureLinkedStatus(const CommandContext& context);
 CommandStatus zoneLinkStatus(const CommandContext& context);
+CommandStatus zoneSpecialLinkStatus(const CommandContext& context);
 CommandStatus zoneLinkedStatus(const CommandContext& context);
 // The zone link to the last anchor: on a zone once an anchor was inserted.
 CommandStatus zoneAnchorLinkStatus(const CommandContext& context);
@@ -115,3 +127,14 @@ CommandStatus zoneAnchorLinkStatus(const CommandContext& context);
 CommandStatus pagePropertiesStatus(const CommandContext& context);
 // A picture's properties: in edit mode, on a picture or one of its zones.
 CommandStatus picturePropertiesStatus(const CommandContext& context);
+
+// --- pictures, zones and table cells ---------------------------------------------------------
+
+// Deleting a zone: in edit mode, on a zone.
+CommandStatus zoneStatus(const CommandContext& context);
+// To the back or front: in edit mode, on a zone or a free-placed picture.
+CommandStatus stackingStatus(const CommandContext& context);
+// Deleting the row or column of the active cell: only while the table has
+// more than one.
+CommandStatus deleteRowStatus(const CommandContext& context);
+CommandStatus deleteColumnStatus(const CommandContext& context);

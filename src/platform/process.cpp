@@ -25,6 +25,8 @@ LauncherHooks& launcherHooks() {
 
 void setLauncherHooks(LauncherHooks hooks) { launcherHooks() = std::move(hooks); }
 
+bool launcherHooksSet() { return static_cast<bool>(launcherHooks().Start); }
+
 bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) {
   if (program.isEmpty()) return false;
   if (launcherHooks().Start) return launcherHooks().Start(program, arguments);

@@ -51,5 +51,8 @@ struct LauncherHooks {
   std::function<bool(const QString& fileOrUrl)> Open;
 };
 void setLauncherHooks(LauncherHooks hooks);
+// True while a Start hook is set: programs that are waited for are handed
+// to it as well.
+bool launcherHooksSet();
 
 } // namespace platform

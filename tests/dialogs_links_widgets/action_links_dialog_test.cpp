@@ -5,6 +5,7 @@
 
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/window_features_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -260,6 +262,40 @@ TEST_F(SpecialLinksDialogTest, ANewFrameLinkKeepsAConfirmedNameAndAsksForNoOther
   // Dialog mode 1 chooses the page with the chooser's mode 5.
   EXPECT_EQ(requests, std::vector<int>{5});
   EXPECT_EQ(d->NewLink->Record().i32(rec::speclink::Target), page->GetRef());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpecialLinksDialogTest, TheHtmlTabKeepsTheLinksParametersAndAsksTheHostForPlaceholders) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  link->SetAttrBlock(QByteArray(4, '\0') + "target=\"_top\"");
+  auto d = editing(*link);
+  EXPECT_EQ(d->PageControl2->tabText(1), QStringLiteral("Html"));
+  EXPECT_EQ(d->WrapperPanel1->GetHtmlBytes(), "target=\"_top\"");
+  // Untouched: the block stays as it was.
+  d->PageControl1->setCurrentWidget(d->TSvarie);
+  d->BOkClick();
+  EXPECT_EQ(*link->AttrBlock(), QByteArray(4, '\0') + "target=\"_top\"");
+
+  std::vector<int> asked;
+  LinkDialogHost h = host();
+  h.ChooseRif = [&](QObject*, int tipo, std::int32_t& tagg) {
+    asked.push_back(tipo);
+    tagg = page->GetRef();
+  };
+  TFLinkSpec second(h);
+  second.Mode = 2;
+  second.Link = link.get();
+  second.FormShow();
+  second.WrapperPanel1->Form()->BInsLkR->click();
+  second.PageControl1->setCurrentWidget(second.TSvarie);
+  second.BOkClick();
+  EXPECT_EQ(asked, std::vector<int>{22});
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(page->GetRef()));
+  EXPECT_EQ(*link->AttrBlock(), QByteArray(4, '\0') + "!RefL:" + hex + "target=\"_top\"");
 }
 
 } // namespace

@@ -16,7 +16,11 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QTabBar>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -239,6 +243,7 @@ TEST_F(LinkTargetChooserTest, ADiskFileIsCarriedWithItsRunWithoutAskingFlag) {
   EXPECT_EQ(d.PageControl1->currentWidget(), d.TSzip);
   EXPECT_EQ(d.PageControlZip->currentWidget(), d.TSdisco);
   d.EditFileZip->setText(path);
+  d.BCercaFileZipClick();
   d.CBnoask->setChecked(true);
   ASSERT_TRUE(d.BOk->isEnabled());
   d.BOkClick();
@@ -561,6 +566,302 @@ TEST_F(ChooserCopyTest, AFileThatIsNoHypertextIsRefusedWithItsMessage) {
   d->CercaFileAIClick();
   EXPECT_EQ(d->EditFileAI->text(), otherFile);
   EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 2);
+}
+
+
+// --- the file tab, the searches, the view buttons, the hints ----------------------------------------
+
+constexpr int FileKind = static_cast<int>(TOggettiHel::genLink);
+
+class ChooserFileTest : public LinkTargetChooserTest {
+ protected:
+  void SetUp() override {
+    LinkTargetChooserTest::SetUp();
+    for (const char* name : {"nota.txt", "suono.wav", "brano.mid"})
+      writeFile(folder.filePath(QString::fromLatin1(name)), "dati");
+  }
+
+  std::unique_ptr<TFCollega> fileChooser(int mode = 12) {
+    LinkDialogHost host;
+    host.Document = &pages.doc;
+    host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { thrown.push_back(objects); };
+    auto d = std::make_unique<TFCollega>(host);
+    d->Mode = mode;
+    d->OnLink = [this](TAEHoggetto* object) { linked.push_back(object); };
+    d->FormShow();
+    return d;
+  }
+
+  // The disk file found by typing its path and pressing "Cerca".
+  static void findOnDisk(TFCollega& d, const QString& path) {
+    d.PageControlZip->setCurrentWidget(d.TSdisco);
+    d.EditFileZip->setText(path);
+    d.BCercaFileZipClick();
+  }
+
+  static QStringList listed(const TQoFileListView* list) {
+    QStringList names;
+    for (int i = 0; i < list->ItemCount(); ++i) names << list->Item(i).Caption;
+    names.sort();
+    return names;
+  }
+
+  QTemporaryDir folder;
+  std::vector<std::vector<TAEHoggetto*>> thrown;
+};
+
+TEST_F(ChooserFileTest, ADiskFileBecomesOneCarriedObjectEachTimeItIsChosen) {
+  const QString path = folder.filePath(QStringLiteral("nota.txt"));
+  const int undoBefore = pages.doc.UndoList().UndoCount();
+  {
+    auto d = fileChooser();
+    ASSERT_EQ(d->PageControl1->currentWidget(), d->TSzip);
+    EXPECT_EQ(d->PageControlZip->currentWidget(), d->TSdisco);
+    findOnDisk(*d, path);
+    EXPECT_EQ(QDir(d->QoFileListViewZip->Directory()), QDir(folder.path()));
+    ASSERT_EQ(d->SelectedDiskFile(), path);
+    d->CBnoask->setChecked(true);
+    ASSERT_TRUE(d->BOk->isEnabled());
+    d->BOkClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_NE(d->Chosen, nullptr);
+    EXPECT_EQ(d->Chosen->Kind(), TOggettiHel::genLink);
+    EXPECT_EQ(d->Chosen->GetName(), "nota.txt");
+    EXPECT_EQ(d->Chosen->Record().u8(84), 1);
+    EXPECT_EQ(linked, std::vector<TAEHoggetto*>{d->Chosen});
+  }
+  ASSERT_EQ(pages.doc.KindCount(FileKind), 1);
+
+  // The album now has a file: the tab opens there. Chosen from disk again,
+  // the same file is carried once more under a name of its own.
+  auto d = fileChooser();
+  EXPECT_EQ(d->PageControlZip->currentWidget(), d->TSalbum);
+  EXPECT_EQ(d->CBnoask->parentWidget(), d->TSalbum);
+  findOnDisk(*d, path);
+  EXPECT_EQ(d->CBnoask->parentWidget(), d->TSdisco);
+  EXPECT_TRUE(d->CBnoask->isEnabled());
+  d->CBnoask->setChecked(false);
+  d->BOkClick();
+  ASSERT_NE(d->Chosen, nullptr);
+  EXPECT_EQ(pages.doc.KindCount(FileKind), 2);
+  EXPECT_NE(d->Chosen->GetName(), "nota.txt");
+  EXPECT_EQ(d->Chosen->Record().u8(84), 0);
+  EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoBefore);
+}
+
+TEST_F(ChooserFileTest, TheFilterChoosesWhichFilesTheDiskListShows) {
+  auto d = fileChooser();
+  findOnDisk(*d, folder.filePath(QStringLiteral("nota.txt")));
+  EXPECT_EQ(listed(d->QoFileListViewZip), (QStringList{"brano.mid", "nota.txt", "suono.wav"}));
+  struct Case { const char* type; QStringList names; };
+  const Case cases[] = {
+      {"File audio", {"brano.mid", "suono.wav"}},
+      {"File di testo", {"nota.txt"}},
+      {"File Flash / Swish (*.swf)", {}},
+      {"Tutti i file (*.*)", {"brano.mid", "nota.txt", "suono.wav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const int index = d->FilterComboBoxZip->findText(QString::fromUtf8(c.type));
+    ASSERT_GE(index, 0);
+    d->FilterComboBoxZip->setCurrentIndex(index);
+    EXPECT_EQ(listed(d->QoFileListViewZip), c.names);
+    // Without a file selected nothing can be chosen.
+    EXPECT_EQ(d->BOk->isEnabled(), !d->SelectedDiskFile().isEmpty());
+  }
+  EXPECT_EQ(d->FilterComboBoxZip->count(), 7);
+}
+
+TEST_F(ChooserFileTest, TheDiskFolderIsRememberedOnlyWhenTheDiskListWasUsed) {
+  // Entering the tab and leaving does not store a folder.
+  fileChooser()->BAnnullaClick();
+  EXPECT_TRUE(ReadOption(QStringLiteral("LinkFromDisk")).isEmpty());
+
+  {
+    auto d = fileChooser();
+    // The first file of a new folder is found too.
+    d->QoFileListViewZip->SetFileSortType(fsName);
+    findOnDisk(*d, folder.filePath(QStringLiteral("BRANO")));
+    ASSERT_EQ(d->QoFileListViewZip->ItemIndex(), 0);
+    EXPECT_EQ(d->SelectedDiskFile(), folder.filePath(QStringLiteral("brano.mid")));
+    d->BAnnullaClick();
+  }
+  EXPECT_EQ(QDir(ReadOption(QStringLiteral("LinkFromDisk"))), QDir(folder.path()));
+  // The next chooser's disk list starts there.
+  auto d = fileChooser();
+  EXPECT_EQ(QDir(d->QoFileListViewZip->Directory()), QDir(folder.path()));
+}
+
+TEST_F(ChooserFileTest, BrowsingForAFileCarriesItAndClosesTheChooser) {
+  auto d = fileChooser();
+  d->BrowseFileHook = [](QString&) { return false; };
+  d->BbrowseImageClick();
+  EXPECT_EQ(pages.doc.KindCount(FileKind), 0);
+  EXPECT_EQ(d->Chosen, nullptr);
+
+  const QString path = folder.filePath(QStringLiteral("brano.mid"));
+  d->BrowseFileHook = [&path](QString& file) {
+    file = path;
+    return true;
+  };
+  d->BbrowseImageClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  ASSERT_NE(d->Chosen, nullptr);
+  EXPECT_EQ(d->Chosen->GetName(), "brano.mid");
+  EXPECT_EQ(pages.doc.KindCount(FileKind), 1);
+  EXPECT_EQ(linked, std::vector<TAEHoggetto*>{d->Chosen});
+}
+
+TEST_F(ChooserFileTest, CancelAfterChoosingADiskFileLeavesTheDocumentAndItsUndoList) {
+  const int undoBefore = pages.doc.UndoList().UndoCount();
+  const bool modifiedBefore = pages.doc.Modified();
+  auto d = fileChooser(0);
+  d->PageControl1->setCurrentWidget(d->TSzip);
+  findOnDisk(*d, folder.filePath(QStringLiteral("nota.txt")));
+  ASSERT_TRUE(d->BOk->isEnabled());
+  d->BAnnullaClick();
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+  EXPECT_EQ(d->Chosen, nullptr);
+  EXPECT_EQ(pages.doc.KindCount(FileKind), 0);
+  EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoBefore);
+  EXPECT_EQ(pages.doc.Modified(), modifiedBefore);
+  EXPECT_TRUE(linked.empty());
+}
+
+TEST_F(ChooserFileTest, TheAlbumSearchFindsAFileAndItsBinHandsTheSelectionToTheCleanUp) {
+  TAEHoggetto* nota = pages.doc.AddFileObject(folder.filePath(QStringLiteral("nota.txt")));
+  TAEHoggetto* suono = pages.doc.AddFileObject(folder.filePath(QStringLiteral("suono.wav")));
+  ASSERT_TRUE(nota && suono);
+  suono->Record().setU8(84, 1);
+  auto d = fileChooser();
+  ASSERT_EQ(d->PageControlZip->currentWidget(), d->TSalbum);
+  d->EditZip->setText(QStringLiteral("SUO"));
+  d->BcercaZipClick();
+  EXPECT_EQ(d->AEHListViewZip->SelectedObject(), suono);
+  // The check box shows the selected file's flag, and writes it at once.
+  EXPECT_TRUE(d->CBnoask->isChecked());
+  d->CBnoask->click();
+  EXPECT_EQ(suono->Record().u8(84), 0);
+  ASSERT_TRUE(d->BOk->isEnabled());
+  // A search for what is not there selects nothing: nothing to choose.
+  d->EditZip->setText(QStringLiteral("manca"));
+  d->BcercaZipClick();
+  EXPECT_EQ(d->AEHListViewZip->SelectedObject(), nullptr);
+  EXPECT_FALSE(d->BOk->isEnabled());
+  EXPECT_FALSE(d->CBnoask->isEnabled());
+
+  d->EditZip->setText(QStringLiteral("nota"));
+  EXPECT_TRUE(d->FormKeyDown(Qt::Key_F5, Qt::NoModifier));
+  EXPECT_EQ(d->AEHListViewZip->SelectedObject(), nota);
+  d->BCestinaFileClick();
+  ASSERT_EQ(thrown.size(), 1u);
+  EXPECT_EQ(thrown[0], std::vector<TAEHoggetto*>{nota});
+}
+
+TEST_F(ChooserFileTest, TheTemplateSearchSelectsAndPreviewsATemplate) {
+  QTemporaryDir templates;
+  for (const char* name : {"Alfa", "Beta"}) {
+    PagesDocument model;
+    model.page(name);
+    ASSERT_TRUE(model.doc.SaveToFile(templates.filePath(QString::fromLatin1(name).toLower() + ".aeh"), 2, 0));
+  }
+  writeFile(templates.filePath(QStringLiteral("leggimi.txt")), "non un modello");
+  LinkDialogHost host;
+  host.Document = &pages.doc;
+  host.TemplateFolder = templates.path();
+  TFCollega d(host);
+  d.Mode = 11;
+  d.FormShow();
+  ASSERT_EQ(d.PageControl1->currentWidget(), d.TSmodelli);
+  // Only the hypertexts are listed; the first is taken at once.
+  EXPECT_EQ(listed(d.ModelliList), (QStringList{"alfa.aeh", "beta.aeh"}));
+  EXPECT_EQ(QFileInfo(d.EditMod->text()).fileName(), QStringLiteral("alfa.aeh"));
+  EXPECT_TRUE(d.BOk->isEnabled());
+
+  d.EditMod->setText(QStringLiteral("bet"));
+  d.CercaModClick();
+  EXPECT_EQ(QFileInfo(d.EditMod->text()).fileName(), QStringLiteral("beta.aeh"));
+  EXPECT_EQ(firstText(shownBox(d.PreviewMod)), "Beta");
+  EXPECT_TRUE(d.BOk->isEnabled());
+  // F3 runs the same search.
+  d.EditMod->setText(QStringLiteral("gamma"));
+  EXPECT_TRUE(d.FormKeyDown(Qt::Key_F3, Qt::NoModifier));
+  EXPECT_FALSE(d.BOk->isEnabled());
+  EXPECT_FALSE(d.FormKeyDown(Qt::Key_F3, Qt::ShiftModifier));
+}
+
+TEST_F(ChooserFileTest, WithoutATemplateFolderTheTemplateListIsEmpty) {
+  LinkDialogHost host;
+  host.Document = &pages.doc;
+  host.TemplateFolder = folder.filePath(QStringLiteral("manca"));
+  TFCollega d(host);
+  d.Mode = 11;
+  d.FormShow();
+  ASSERT_EQ(d.PageControl1->currentWidget(), d.TSmodelli);
+  EXPECT_TRUE(d.ModelliList->isHidden());
+  EXPECT_TRUE(d.EditMod->text().isEmpty());
+  EXPECT_FALSE(d.BOk->isEnabled());
+}
+
+TEST_F(ChooserFileTest, TheViewButtonsSwitchTheirListsStyle) {
+  auto d = fileChooser(0);
+  struct Case { QToolButton* button; TAEHListView* list; TViewStyle style; };
+  const Case lists[] = {
+      {d->BFileList, d->AEHListViewPag, vsSmallIcon}, {d->BFileIcons, d->AEHListViewPag, vsIcon},
+      {d->BFileReport, d->AEHListViewPag, vsReport},  {d->BListAI, d->AEHListViewAI, vsSmallIcon},
+      {d->BintI, d->AEHListViewInt, vsIcon},          {d->BzipL, d->AEHListViewZip, vsSmallIcon},
+  };
+  for (const Case& c : lists) {
+    SCOPED_TRACE(c.button->objectName().toStdString());
+    c.button->click();
+    EXPECT_EQ(c.list->ViewStyle(), c.style);
+    // The report shows the columns under their header; the others the captions only.
+    EXPECT_EQ(c.list->isHeaderHidden(), c.style != vsReport);
+    EXPECT_EQ(c.list->isColumnHidden(TAEHListView::ColSize), c.style != vsReport);
+  }
+  struct FileCase { QToolButton* button; TQoFileListView* list; TViewStyle style; };
+  const FileCase files[] = {{d->BzipFi, d->QoFileListViewZip, vsIcon}, {d->BzipFr, d->QoFileListViewZip, vsReport},
+                            {d->BmodL, d->ModelliList, vsSmallIcon}, {d->SpeedButton1, d->HtmlFiles, vsIcon}};
+  for (const FileCase& c : files) {
+    SCOPED_TRACE(c.button->objectName().toStdString());
+    c.button->click();
+    EXPECT_EQ(c.list->ViewStyle(), c.style);
+  }
+  EXPECT_EQ(d->BzipFi->toolTip(), QStringLiteral("Icone grandi"));
+}
+
+TEST_F(LinkTargetChooserTest, ATabNamesItselfUnderTheMouseUntilTheHintTick) {
+  auto d = chooser(0);
+  EXPECT_FALSE(d->PanelTopp->isHidden());
+  d->PageControl1TabTrack(d->PageControl1->indexOf(d->TSzip));
+  EXPECT_EQ(d->LabelLAb->text(), QStringLiteral("(File incorporato)"));
+  EXPECT_EQ(d->PageControl1->tabBar()->toolTip(), QStringLiteral("File incorporato"));
+  ASSERT_TRUE(d->HintTimer->Enabled);
+  d->HintTimer->OnTimer(d->HintTimer);
+  EXPECT_TRUE(d->LabelLAb->text().isEmpty());
+  EXPECT_TRUE(d->PageControl1->tabBar()->toolTip().isEmpty());
+  EXPECT_FALSE(d->HintTimer->Enabled);
+  // The start tick runs once.
+  ASSERT_TRUE(d->StartTimer->Enabled);
+  d->StartTimer->OnTimer(d->StartTimer);
+  EXPECT_FALSE(d->StartTimer->Enabled);
+  // Where a page is chosen for a property there is no tab row to explain.
+  EXPECT_TRUE(chooser(5)->PanelTopp->isHidden());
+}
+
+TEST_F(LinkTargetChooserTest, APickedAnchorBlinksThreeTimes) {
+  auto d = chooser(1);
+  EXPECT_EQ(d->EditAncor->palette().color(QPalette::Text), QColor(Qt::red));
+  d->PickAnchor(4);
+  EXPECT_EQ(d->EditAncor->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+  EXPECT_EQ(d->Anchor(), 4);
+  ASSERT_TRUE(d->AncorTimer->Enabled);
+  for (int tick = 0; tick < 3; ++tick) {
+    ASSERT_TRUE(d->AncorTimer->Enabled) << tick;
+    d->AncorTimer->OnTimer(d->AncorTimer);
+  }
+  EXPECT_FALSE(d->AncorTimer->Enabled);
+  EXPECT_EQ(d->EditAncor->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"

@@ -4,7 +4,7 @@
 // background bits, and the frame sheet of a page in a sub-frame.
 
 #include "dialogs/properties/widgets/page_properties_dialog.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/page_object.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
@@ -77,8 +77,7 @@ TEST_F(PagePropertiesTest, OkWritesTheTextSheetIntoThePageInstance) {
   d->EseqNum->setText(QStringLiteral("due"));  // no number: the minimum, 0
   d->CBuseBrowseSeq->setChecked(false);
   d->CBnosing->setChecked(true);
-  d->WrapperPanel1->GetEditor()->setPlainText(QStringLiteral("<meta name=\"a\">"));
-  d->WrapperPanel1->GetEditor()->document()->setModified(true);
+  d->WrapperPanel1->SetHtmlText(QStringLiteral("<meta name=\"a\">"));
   d->BOkClick();
   EXPECT_EQ(d->result(), QDialog::Accepted);
 

@@ -4,7 +4,7 @@
 // through the option store, and the measure conversions.
 
 #include "dialogs/properties/widgets/property_kit.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "foundation/option_store.h"
 #include "page_fixtures.h"
@@ -88,8 +88,8 @@ TEST(PropertyKitAttrBlock, ThePanelWritesOnlyWhatTheAuthorChanged) {
   panel.LoadFromStream(page);
   EXPECT_EQ(panel.GetHtmlText(), QStringLiteral("<meta>"));
   EXPECT_FALSE(panel.SaveToStream(*page));
-  panel.GetEditor()->setPlainText(QStringLiteral("<script>è</script>"));
-  panel.GetEditor()->document()->setModified(true);
+  panel.Clear();
+  panel.SetHtmlText(QStringLiteral("<script>è</script>"));
   EXPECT_TRUE(panel.SaveToStream(*page));
   EXPECT_EQ(AttrBlockText(page->AttrBlock()), QByteArray("<script>\xE8</script>"));
 }

@@ -237,6 +237,10 @@ TEST_F(Describe, FormFieldsButtonsAndMedia) {
       {"password box", [&] { return field(TOggettiHel::inputStat, 2, "pw"); }, "Casella password: pw"},
       {"file box", [&] { return field(TOggettiHel::inputStat, 3, "f", "c:\\x", true); }, "Casella file: f\r\n(c:\\x)"},
       {"memo", [&] { return field(TOggettiHel::inputStat, 4, "note"); }, "Box di testo: note"},
+      // The value runs to the memo fields at 177: a long one is described whole.
+      {"hidden field with a long value",
+       [&] { return field(TOggettiHel::inputStat, 5, "k", "https://www.esempio.it/ordini/conferma"); },
+       "Elemento invisibile: k\r\n(https://www.esempio.it/ordini/conferma)"},
       {"invisible element", [&] { return field(TOggettiHel::inputStat, 5, "id", "42"); },
        "Elemento invisibile: id\r\n(42)"},
       {"radio button", [&] { return field(TOggettiHel::inputStat, 6, "scelta", "si"); },

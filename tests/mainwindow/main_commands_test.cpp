@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -113,6 +114,7 @@ constexpr const char* OnObjects = "----EEEEE";
 constexpr const char* OnAnything = "-EEEEEEEE";
 constexpr const char* OnPicture = "----EE---";
 constexpr const char* OnTable = "--EE-----";
+constexpr const char* OnZone = "-----E---";
 
 struct Expected {
   const char* quiet;   // no text selected, nothing to undo
@@ -221,6 +223,8 @@ const Row StatusTable[] = {
     {Id::PageSlides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::ImageProperties, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::ImageRollover, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertPicture, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::EditPicture, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // The styles of the document and the layout of the page shown, whatever
     // is selected; the caret paragraph's style on a text only. Not in
     // help-viewer mode.
@@ -231,6 +235,54 @@ const Row StatusTable[] = {
     // The table commands: on a table or a cell of one, in edit mode.
     {Id::TableProperties, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::TableAddRowsColumns, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The commands on an existing object, in edit mode: sizes and zones of a
+    // picture, a zone's deletion and stacking (an inline picture does not
+    // stack), the table's selection and single rows and columns (deletion
+    // needs more than one: see below). Saving a picture's file works in
+    // every mode; the handler finds the picture.
+    {Id::ImageHalfSize, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImageFullSize, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::AddZone, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::DeleteZone, {OnZone, OnZone}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ToBack, {OnZone, OnZone}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ToFront, {OnZone, OnZone}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::SaveImageAs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::SelectTable, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::AddColumn, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::AddRow, {OnTable, OnTable}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::DeleteRow, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::DeleteColumn, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The object menus' commands find their object themselves: properties in
+    // edit mode, a button's link and a floating frame's way back in every
+    // mode, the referred page and the floating frame's dialog and page
+    // outside help-viewer mode.
+    {Id::InputObjectProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ButtonProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::SimpleObjectProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::FollowButtonLink, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::GoToReferredPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FloatingBack, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::FloatingProperties, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::EditFloatingPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // The album, the page list and page deletion: in edit mode, whatever is selected.
+    {Id::Album, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageList, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::DeletePages, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The insertion commands: in edit mode, on a text.
+    {Id::InsertTable, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFormStart, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFormField, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertMultimedia, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertGenericObject, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertCustomComponent, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFlash, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertHtml, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertRemark, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertWindowLauncher, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertFloatingFrame, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // A new form button goes into a text.
+    {Id::InsertFormButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -268,6 +320,30 @@ TEST(CommandStatusTest, EachCommandByClassAndModeAsItsRulesSay) {
   EXPECT_EQ(covered.size(), static_cast<std::size_t>(Id::Count)) << "a command without its row";
 }
 
+TEST(CommandStatusTest, StackingNeedsAFreePictureAndDeletionASecondRowOrColumn) {
+  CommandContext context;
+  context.Selection = SelectionClass::Picture;
+  EXPECT_FALSE(statusOf(commandEntry(Id::ToBack), context).Enabled);
+  context.PictureFreePlaced = true;
+  EXPECT_TRUE(statusOf(commandEntry(Id::ToBack), context).Enabled);
+  EXPECT_TRUE(statusOf(commandEntry(Id::ToFront), context).Enabled);
+
+  struct Case {
+    int rows, columns;
+    bool row, column;
+  };
+  context.Selection = SelectionClass::TableCellBox;
+  for (const Case& c : {Case{1, 1, false, false}, Case{2, 1, true, false}, Case{1, 3, false, true}}) {
+    context.TableRows = c.rows;
+    context.TableColumns = c.columns;
+    EXPECT_EQ(statusOf(commandEntry(Id::DeleteRow), context).Enabled, c.row) << c.rows << "x" << c.columns;
+    EXPECT_EQ(statusOf(commandEntry(Id::DeleteColumn), context).Enabled, c.column) << c.rows << "x" << c.columns;
+  }
+  // The table itself has no cell to delete at.
+  context.Selection = SelectionClass::Table;
+  EXPECT_FALSE(statusOf(commandEntry(Id::DeleteRow), context).Enabled);
+}
+
 TEST(CommandStatusTest, ACutHoldsCutAndCopyOffWhateverIsSelected) {
   for (const SelectionClass selection : AllSelectionClasses) {
     CommandContext context;
@@ -303,6 +379,35 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
       for (const MainCommandEntry& entry : mainCommands())
         EXPECT_EQ(statusOf(entry, context).Checked, c.down.count(entry.Id) == 1)
             << c.name << ": " << nameOf(entry) << " in " << modeName(mode);
+    }
+  }
+}
+
+TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
+  struct Case {
+    const char* name;
+    int kind, subtype;
+    bool plain, special;
+  };
+  const int special = static_cast<int>(TOggettiHel::speclink);
+  const Case cases[] = {
+      {"no link", -1, 0, false, false},
+      {"page", static_cast<int>(TOggettiHel::testoHtml), 0, true, false},
+      {"special", special, 1, false, true},
+      {"plug-in", special, 10, false, false},  // its own item is the plug-in menu's
+  };
+  for (const Case& c : cases) {
+    for (const auto& [selection, link, specialLink] :
+         {std::tuple{SelectionClass::Picture, Id::PictureLink, Id::PictureSpecialLink},
+          std::tuple{SelectionClass::Zone, Id::ZoneLink, Id::ZoneSpecialLink}}) {
+      CommandContext context;
+      context.Selection = selection;
+      context.ObjectLinked = c.kind >= 0;
+      context.ObjectLinkKind = c.kind;
+      context.ObjectLinkSubtype = c.subtype;
+      EXPECT_EQ(statusOf(commandEntry(link), context).Checked, c.plain) << c.name;
+      EXPECT_EQ(statusOf(commandEntry(specialLink), context).Checked, c.special) << c.name;
+      EXPECT_TRUE(statusOf(commandEntry(specialLink), context).Enabled) << c.name;
     }
   }
 }

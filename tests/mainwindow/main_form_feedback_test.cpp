@@ -296,7 +296,7 @@ TEST_F(MainFeedbackTest, ARightClickInTheTextShowsTheFrameSetsMenu) {
   QStringList texts;
   for (QAction* action : shown->actions())
     if (!action->isSeparator()) texts << action->text();
-  EXPECT_EQ(texts, (QStringList{"&Taglia", "&Copia", "&Incolla", "&Seleziona tutto",
+  EXPECT_EQ(texts, (QStringList{"&Taglia", "&Inserisci", "&Copia", "&Incolla", "&Seleziona tutto",
                                 "Copia s&fondo in cartella appunti", "&Proprietà pagina, sfondo...",
                                 "Collegamento speciale &veloce a"}));
   shown->close();

@@ -6,6 +6,7 @@
 #include "main_form_fixture.h"
 
 #include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
@@ -318,6 +319,29 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   ASSERT_TRUE(form->dispatch(MainCommand::LinkSelection));
   ASSERT_EQ(linkAt(9), file);
 
+  // "Every occurrence": the album opens on its files tab with the link's
+  // object selected.
+  {
+    TAEHoggetto* preset = nullptr;
+    int albumTab = -1;
+    form->AlbumHook = [&](TFalbum& album) {
+      preset = album.PresetObject;
+      albumTab = album.CurrentTab();
+      return 2;
+    };
+    form->EditLinkScopeHook = [](TFeditLink& scope) {
+      scope.RGtipoM->SetItemIndex(1);
+      scope.BokClick();
+      return scope.result();
+    };
+    caretAt(9);
+    form->Collegamentospeciale1Click(false);
+    EXPECT_EQ(albumTab, TFalbum::TabFiles);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->GetFileName(), "manuale.pdf");
+    EXPECT_EQ(linkAt(9), file);
+  }
+
   int asked = 0;
   int itemIndex = -1;
   form->EditLinkScopeHook = [&](TFeditLink& scope) {
@@ -338,3 +362,43 @@ TEST_F(MainFormLinkEditingTest, AFileLinkIsEditedHereOrEverywhere) {
   EXPECT_EQ(chooserRequests.back().InitialObject, file);
   EXPECT_EQ(linkAt(9), second);
 }
+
+namespace {
+
+using namespace main_form_testing;
+
+TEST_F(MainFormLinkEditingTest, APlaceholderObjectIsChosenThroughTheLinkTargetChooser) {
+  struct Row {
+    const char* name;
+    int tipo;
+    bool answered;
+    bool chooserRuns;
+  };
+  const std::vector<Row> rows = {
+      {"a page or link target", 22, true, true},
+      {"a page's text", 23, true, true},
+      {"a fundamental object", 24, true, true},
+      {"cancelled", 22, false, true},
+      {"a size has no object", 25, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    chooserRequests.clear();
+    chooserAnswer = row.answered ? second : nullptr;
+    std::int32_t tagg = second->GetRef() + 1;
+    const std::int32_t before = tagg;
+    form->FIdle = 1;
+    form->ChooseRifObject(nullptr, row.tipo, tagg);
+    EXPECT_EQ(form->FIdle, 1);
+    ASSERT_EQ(chooserRequests.size(), row.chooserRuns ? 1u : 0u);
+    if (!row.chooserRuns) {
+      EXPECT_EQ(tagg, before);
+      continue;
+    }
+    EXPECT_EQ(chooserRequests[0].Mode, 4);
+    EXPECT_FALSE(chooserRequests[0].OnLink);
+    EXPECT_EQ(tagg, row.answered ? second->GetRef() : before);
+  }
+}
+
+} // namespace

@@ -6,7 +6,7 @@
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -65,7 +65,7 @@ TEST_F(MainFormObjectsTest, AnInlineHtmlObjectGoesInAtTheCaretAndOpensAgainFromI
     EXPECT_EQ(d.WrapperPanel1->GetHtmlText(), QStringLiteral("<hr>"));
     return QDialog::Rejected;
   };
-  EXPECT_TRUE(form->EditObjectProperties(view));
+  EXPECT_TRUE(form->EditObjectProperties(view->DocObject));
   EXPECT_FALSE(form->EditObjectProperties(nullptr));
 }
 

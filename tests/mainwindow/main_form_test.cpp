@@ -14,7 +14,9 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/tool_bar.h"
 #include "main_form_fixture.h"
+#include "../foundation/modal_dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +27,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -110,6 +115,70 @@ TEST_F(MainFormTest, WrittenFormattedSavedClosedAndReadBackTheSame) {
   EXPECT_EQ(stored(*again), written);
   EXPECT_EQ(again->FRecentFiles.entries(), QStringList{file});
   EXPECT_TRUE(again->Nrecent->isVisible());
+}
+
+TEST_F(MainFormTest, TheStyleBoxMakesTheStyleTypedIntoIt) {
+  auto form = start();
+  type(*form, QStringLiteral("Un paragrafo"));
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  form->FillStyleCombo();
+  QComboBox& styles = *form->ParStyle;
+  ASSERT_GT(styles.count(), 0);
+  EXPECT_EQ(styles.itemText(styles.count() - 1), QString::fromUtf8("\u00a7 Personalizzato / +"));
+
+  // Enter on a name no style has: the styles dialog opens on a new style of
+  // that name; confirmed, the paragraph takes it.
+  const auto typeAndEnter = [&](const QString& text, bool confirm) {
+    QString shownTitle;
+    modal::whenShown([&](QDialog* dialog) {
+      shownTitle = dialog->windowTitle();
+      if (confirm) dialog->findChild<QPushButton*>(QStringLiteral("BOk"))->click();
+    });
+    styles.lineEdit()->setText(text);
+    QTest::keyClick(styles.lineEdit(), Qt::Key_Return);
+    settle();
+    return shownTitle;
+  };
+  EXPECT_FALSE(typeAndEnter(QStringLiteral("Citazione"), false).isEmpty());
+  EXPECT_FALSE(form->mainAEHset->FindParaStyle("Citazione"));
+  EXPECT_FALSE(typeAndEnter(QStringLiteral("Citazione"), true).isEmpty());
+  EXPECT_TRUE(form->mainAEHset->FindParaStyle("Citazione"));
+  EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Citazione");
+
+  // The box's last entry makes a "Senza nome" style.
+  EXPECT_FALSE(typeAndEnter(QString::fromUtf8("\u00a7 Personalizzato / +"), true).isEmpty());
+  EXPECT_TRUE(form->mainAEHset->FindParaStyle("Senza nome"));
+  EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Senza nome");
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(MainFormTest, DockedAtASideTheBoxesGiveWayToTheirButtons) {
+  auto form = start();
+  for (QToolBar* bar : {static_cast<QToolBar*>(form->ToolbarFormato), static_cast<QToolBar*>(form->ToolbarParag)}) {
+    const auto shown = [bar](const char* name) {
+      for (QAction* action : bar->actions()) {
+        QWidget* widget = bar->widgetForAction(action);
+        if (action->objectName() == QLatin1String(name) || (widget && widget->objectName() == QLatin1String(name)))
+          return action->isVisible();
+      }
+      ADD_FAILURE() << "no " << name << " on " << bar->objectName().toStdString();
+      return false;
+    };
+    const bool paragraphs = bar == static_cast<QToolBar*>(form->ToolbarParag);
+    const char* boxName = paragraphs ? "ParStyle" : "FontName";
+    const char* buttonName = paragraphs ? "StyleParButton" : "FontButton";
+    EXPECT_TRUE(shown(boxName));
+    EXPECT_FALSE(shown(buttonName));
+    form->addToolBar(Qt::LeftToolBarArea, bar);
+    form->updateCommandStatus();
+    EXPECT_FALSE(shown(boxName));
+    EXPECT_TRUE(shown(buttonName));
+    form->addToolBar(Qt::TopToolBarArea, bar);
+    form->updateCommandStatus();
+    EXPECT_TRUE(shown(boxName));
+    EXPECT_FALSE(shown(buttonName));
+  }
 }
 
 TEST_F(MainFormTest, TheSpellerStartsInItalianAndFollowsTheSettings) {

@@ -7,6 +7,8 @@
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,6 +65,22 @@ void TAEHListView::SetLinkedAEHset(TAEHset* document) {
 
 void TAEHListView::SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
+void TAEHListView::SetViewStyle(TViewStyle style) {
+  viewStyle_ = style;
+  const bool report = style == vsReport;
+  setHeaderHidden(!report);
+  for (int column = ColSize; column < ColumnCount; ++column) setColumnHidden(column, !report);
+  TShellImageList* images = style == vsIcon ? largeImages_ : smallImages_;
+  setIconSize(QSize(images->iconSize(), images->iconSize()));
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = topLevelItem(i);
+    const QVariant icon = item->data(ColTitle, IconRole);
+    if (icon.isValid() && icon.toInt() >= 0) item->setIcon(ColTitle, images->icon(icon.toInt()));
+  }
+  // Without the other columns the caption takes the whole width.
+  if (!report) header()->resizeSection(ColTitle, std::max(viewport()->width(), header()->sectionSize(ColTitle)));
+}
+
 QTreeWidgetItem* TAEHListView::addRow(const TAEHoggetto& object, bool addedOnItsOwn) {
   auto* item = new ObjectListItem(this);
   // A row that fails while it is filled stays as far as it got.
@@ -72,7 +90,7 @@ QTreeWidgetItem* TAEHListView::addRow(const TAEHoggetto& object, bool addedOnIts
     item->setData(ColTitle, RefRole, row.Ref);
     item->setText(ColTitle, platform::toUnicode(row.Caption, codePage));
     item->setData(ColTitle, IconRole, row.Icon);
-    if (row.Icon >= 0) item->setIcon(ColTitle, smallImages_->icon(row.Icon));
+    if (row.Icon >= 0) item->setIcon(ColTitle, (viewStyle_ == vsIcon ? largeImages_ : smallImages_)->icon(row.Icon));
     item->setText(ColSize, QString::number(row.Size));
     item->setText(ColFile, platform::toUnicode(row.FileName, codePage));
     if (row.PageIndex >= 0) {

@@ -8,6 +8,7 @@
 
 #include "document/object_kinds.h"
 #include "foundation/widgets/align_layout.h"
+#include "foundation/widgets/view_style.h"
 
 #include <QPointer>
 #include <QTreeWidget>
@@ -71,6 +72,10 @@ class TAEHListView : public QTreeWidget {
   bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
   // Sorts ascending by a column (0 to 3), as a click on its header does.
   void SortByColumn(int column);
+  // The report (the default) shows every column under its header; the icon
+  // and list styles show the captions only, with large icons for vsIcon.
+  TViewStyle ViewStyle() const { return viewStyle_; }
+  void SetViewStyle(TViewStyle style);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -92,6 +97,7 @@ class TAEHListView : public QTreeWidget {
   TShellImageList* largeImages_ = nullptr;
   bool readOnly_ = false;
   bool editGuard_ = false;
+  TViewStyle viewStyle_ = vsReport;
 };
 
 // Selects the first row after the selected one (or from the top) whose

@@ -1,7 +1,10 @@
 #include "foundation/widgets/dialog_placement.h"
 
+#include "foundation/option_store.h"
+
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -56,4 +59,47 @@ int ExecCentered(QDialog& dialog, const std::function<void()>& shown) {
   front.stop();
   dialog.removeEventFilter(&watcher);
   return result;
+}
+
+// --- the forms' own places -----------------------------------------------------------------
+
+namespace {
+
+QString placementKey(const QString& name) { return QStringLiteral("forms\\") + name; }
+
+int readInt(const QString& key, const char* value, bool& ok) {
+  return ReadSubOption(key, QLatin1String(value)).toInt(&ok);
+}
+
+} // namespace
+
+void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize) {
+  const QString key = placementKey(name);
+  bool okLeft = false, okTop = false;
+  const int left = readInt(key, "Left", okLeft);
+  const int top = readInt(key, "Top", okTop);
+  if (keepSize) {
+    bool okWidth = false, okHeight = false;
+    const int width = readInt(key, "Width", okWidth);
+    const int height = readInt(key, "Height", okHeight);
+    if (okWidth && okHeight && width > 0 && height > 0) form->resize(QSize(width, height).expandedTo(form->minimumSize()));
+  }
+  if (!okLeft || !okTop) return;
+  const QRect wanted(QPoint(left, top), form->size());
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    // At least a corner of the title must stay reachable.
+    if (screen->availableGeometry().intersects(QRect(wanted.topLeft(), QSize(wanted.width(), 30)))) {
+      form->move(wanted.topLeft());
+      return;
+    }
+  }
+}
+
+void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize) {
+  const QString key = placementKey(name);
+  WriteSubOption(key, QStringLiteral("Left"), QString::number(form->x()));
+  WriteSubOption(key, QStringLiteral("Top"), QString::number(form->y()));
+  if (!keepSize) return;
+  WriteSubOption(key, QStringLiteral("Width"), QString::number(form->width()));
+  WriteSubOption(key, QStringLiteral("Height"), QString::number(form->height()));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDialog;
+class QString;
 class QWidget;
 
 QPoint CenteredDialogPosition(const QRect& screen, const QSize& window);
@@ -21,3 +22,9 @@ void CenterDialogWindow(QWidget* window);
 // have had the front). shown, when given, is called once as it appears.
 // Returns the dialog's result code.
 int ExecCentered(QDialog& dialog, const std::function<void()>& shown = {});
+
+// Where a form's position is kept: the subkey "forms\" + its name. Position
+// only; the size is kept too when keepSize is set. A position that would put
+// the form off every screen is not restored.
+void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize = false);
+void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize = false);

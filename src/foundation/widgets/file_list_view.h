@@ -11,6 +11,7 @@
 
 #include "foundation/file_listing.h"
 #include "foundation/widgets/align_layout.h"
+#include "foundation/widgets/view_style.h"
 
 #include <QPointer>
 #include <QString>
@@ -29,8 +30,6 @@ class TQoDirTree;
 class TQoFileComboBox;
 class TQoSingleTimer;
 class TShellImageList;
-
-enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 
 class TQoFileListView : public QWidget {
   Q_OBJECT

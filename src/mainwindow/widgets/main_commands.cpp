@@ -266,20 +266,21 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.Removelink3Click(); }},
 
     // --- links of pictures and zones (items of their context menus) ------------------------------
-    {.Id = Id::PictureLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Status = pictureLinkStatus,
-     .Run = [](TMainForm& f) { f.LinkImmagineClick(); }},
+    // The two link items are checked by the link the picture or zone has.
+    {.Id = Id::PictureLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Toggles = Toggle::Own,
+     .Status = pictureLinkStatus, .Run = [](TMainForm& f) { f.LinkImmagineClick(); }},
     {.Id = Id::PictureSpecialLink, .Caption = "De&finisci collegamento speciale...", .Rules = Guarded,
-     .Status = pictureLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(false); }},
+     .Toggles = Toggle::Own, .Status = pictureSpecialLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(false); }},
     {.Id = Id::PictureLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
      .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecImageClick(true); }},
     {.Id = Id::FollowPictureLink, .Caption = "Se&gui collegamento...", .Rules = Guarded,
      .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Segui1Click(); }},
     {.Id = Id::RemovePictureLink, .Caption = "&Rimuovi collegamento", .Rules = Guarded,
      .Status = pictureLinkedStatus, .Run = [](TMainForm& f) { f.Removelink1Click(); }},
-    {.Id = Id::ZoneLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Status = zoneLinkStatus,
-     .Run = [](TMainForm& f) { f.LinkZoneClick(); }},
+    {.Id = Id::ZoneLink, .Caption = "&Definisci collegamento...", .Rules = Guarded, .Toggles = Toggle::Own,
+     .Status = zoneLinkStatus, .Run = [](TMainForm& f) { f.LinkZoneClick(); }},
     {.Id = Id::ZoneSpecialLink, .Caption = "D&efinisci collegamento speciale...", .Rules = Guarded,
-     .Status = zoneLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(false); }},
+     .Toggles = Toggle::Own, .Status = zoneSpecialLinkStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(false); }},
     {.Id = Id::ZoneLinkProperties, .Caption = "Proprietà co&llegamento...", .Rules = Guarded,
      .Status = zoneLinkedStatus, .Run = [](TMainForm& f) { f.DefCollSpecZoneClick(true); }},
     {.Id = Id::ZoneAnchorLink, .Caption = "Definisci collegamento ad ultima ancora inserita", .Rules = Guarded,
@@ -304,6 +305,12 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.ProprietImmag1Click(false); }},
     {.Id = Id::ImageRollover, .Caption = "&Rollover...", .Rules = Guarded, .Status = picturePropertiesStatus,
      .Run = [](TMainForm& f) { f.ProprietImmag1Click(true); }},
+    // --- pictures ---------------------------------------------------------------------------------
+    {.Id = Id::InsertPicture, .Name = "Immagine1", .Member = &TMainForm::Immagine1, .Caption = "&Immagine/mappa...",
+     .Hint = "Inserisci immagine", .Icon = "insert-image", .Keys = {Qt::CTRL | Qt::Key_G}, .Rules = Guarded,
+     .Status = textFormatStatus, .Run = [](TMainForm& f) { f.ImageButtonClick(); }},
+    {.Id = Id::EditPicture, .Caption = "&Edita...", .Hint = "Edit Immagine", .Rules = Guarded,
+     .Status = picturePropertiesStatus, .Run = [](TMainForm& f) { f.EditaImgClick(); }},
     // --- paragraph styles and frame layouts -----------------------------------------------------
     // The Formato menu is hidden in help-viewer mode; the rules disable them there.
     {.Id = Id::StyleList, .Name = "Stili1", .Member = &TMainForm::Stili1, .Caption = "&Stili...", .Rules = Guarded,
@@ -323,6 +330,114 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::TableAddRowsColumns, .Name = "Aggiungi1", .Member = &TMainForm::Aggiungi1, .Caption = "&Aggiungi...",
      .Hint = "Aggiungi righe/colonne", .Rules = WhileBusy, .Status = tableStatus,
      .Run = [](TMainForm& f) { f.Aggiungi1Click(); }},
+    // --- pictures, zones, tables, object views and floating frames at work -------------------------
+    // The own actions are the toolbar buttons; the menus name their items.
+    {.Id = Id::ImageHalfSize, .Caption = "50%", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Img50percClick(); }},
+    {.Id = Id::ImageFullSize, .Caption = "100%", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Img100percClick(); }},
+    {.Id = Id::AddZone, .Name = "AddClickZone", .Member = &TMainForm::AddClickZone, .Caption = "&Aggiungi zona",
+     .Hint = "Aggiungi zona cliccabile", .Icon = "list-add", .Rules = Guarded, .Status = picturePropertiesStatus,
+     .Run = [](TMainForm& f) { f.AddClickZoneClick(); }},
+    {.Id = Id::DeleteZone, .Name = "CancelClickZone", .Member = &TMainForm::CancelClickZone,
+     .Caption = "Cancella zona cliccabile", .Icon = "list-remove", .Rules = Guarded, .Status = zoneStatus,
+     .Run = [](TMainForm& f) { f.CancelClickZoneClick(); }},
+    {.Id = Id::ToBack, .Name = "SecondoPiano", .Member = &TMainForm::SecondoPiano, .Caption = "Porta in &sfondo",
+     .Hint = "Porta in secondo piano", .Icon = "go-bottom", .Rules = Guarded, .Status = stackingStatus,
+     .Run = [](TMainForm& f) { f.SecondoPianoClick(); }},
+    {.Id = Id::ToFront, .Name = "PrimoPiano", .Member = &TMainForm::PrimoPiano, .Caption = "&Porta in primo piano",
+     .Hint = "Porta in primo piano", .Icon = "go-top", .Rules = Guarded, .Status = stackingStatus,
+     .Run = [](TMainForm& f) { f.PrimoPianoClick(); }},
+    {.Id = Id::SaveImageAs, .Caption = "&Salva come...", .Rules = WhileBusyAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Saveas1Click(); }},
+    {.Id = Id::SelectTable, .Caption = "&Seleziona tabella", .Rules = Guarded, .Status = tableStatus,
+     .Run = [](TMainForm& f) { f.Selezionatabella1Click(); }},
+    {.Id = Id::AddColumn, .Name = "AddCol", .Member = &TMainForm::AddCol, .Caption = "&Aggiungi colonna",
+     .Hint = "Aggiungi colonna", .Rules = Guarded, .Status = tableStatus,
+     .Run = [](TMainForm& f) { f.AddColClick(); }},
+    {.Id = Id::AddRow, .Name = "AddRow", .Member = &TMainForm::AddRow, .Caption = "&Aggiungi riga",
+     .Hint = "Aggiungi riga", .Rules = Guarded, .Status = tableStatus, .Run = [](TMainForm& f) { f.AddRowClick(); }},
+    {.Id = Id::DeleteRow, .Name = "CancRiga", .Member = &TMainForm::CancRiga, .Caption = "&Elimina riga",
+     .Hint = "Cancella riga selezionata", .Rules = Guarded, .Status = deleteRowStatus,
+     .Run = [](TMainForm& f) { f.Eliminariga1Click(); }},
+    {.Id = Id::DeleteColumn, .Name = "CancColonna", .Member = &TMainForm::CancColonna, .Caption = "&Elimina colonna",
+     .Hint = "Cancella colonna selezionata", .Rules = Guarded, .Status = deleteColumnStatus,
+     .Run = [](TMainForm& f) { f.Eliminacolonna1Click(); }},
+    // The properties of the object a context menu was opened on (or of the
+    // active object view); each dialog runs under its own rules.
+    {.Id = Id::InputObjectProperties, .Caption = "&Proprietà...", .Rules = Anytime, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietaOggettoInClick(); }},
+    {.Id = Id::ButtonProperties, .Caption = "&Proprietà...", .Rules = Anytime, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietaBottoniClick(); }},
+    {.Id = Id::SimpleObjectProperties, .Caption = "&Proprietà...", .Rules = Anytime, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.ProprietaSempliceClick(); }},
+    {.Id = Id::FollowButtonLink, .Caption = "&Segui collegamento...", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.SeguicollegamentoBtnClick(); }},
+    // Shown by the menu's preparation when the object refers to a page.
+    {.Id = Id::GoToReferredPage, .Caption = "&Vai a pagina riferita...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Vaiapaginariferita1Click(); }},
+    {.Id = Id::FloatingBack, .Name = "PrecFloating", .Member = &TMainForm::PrecFloating, .Caption = "P&recedente...",
+     .Hint = "Precedente pagina in cornice libera", .Icon = "go-previous", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.PrecedenteFloatClick(); }},
+    {.Id = Id::FloatingProperties, .Name = "FloatProp", .Member = &TMainForm::FloatProp, .Caption = "&Proprietà...",
+     .Hint = "Proprietà cornice libera", .Icon = "document-properties", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.ProprietaFloatingClick(); }},
+    {.Id = Id::EditFloatingPage, .Name = "ToolbarButton974", .Member = &TMainForm::ToolbarButton974,
+     .Caption = "&Edita...", .Hint = "Edita cornice libera", .Icon = "document-edit", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.EditaFloatingClick(); }},
+    // --- the album of shared objects ---------------------------------------------------------------
+    {.Id = Id::Album, .Name = "Albumimmaginiefiles1", .Member = &TMainForm::Albumimmaginiefiles1,
+     .Caption = "&Album immagini - files - pagine e cancellazioni...", .Keys = {QKeyCombination(Qt::Key_F12)},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Albumimmaginiefiles1Click(); }},
+    {.Id = Id::PageList, .Name = "Listapagine1", .Member = &TMainForm::Listapagine1, .Caption = "&Lista pagine...",
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Cancellapagine1Click(); }},
+    {.Id = Id::DeletePages, .Name = "Cancellapagine1", .Member = &TMainForm::Cancellapagine1,
+     .Caption = "&Cancella pagine...", .Rules = Guarded, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Cancellapagine1Click(); }},
+    // --- insertion: a new object at the caret of the active text -----------------------------
+    {.Id = Id::InsertTable, .Name = "Tabella1", .Member = &TMainForm::Tabella1, .Caption = "&Tabella...",
+     .Hint = "Inserisci tabella", .Icon = "insert-table", .OwnIcon = "insert_table", .Keys = {Qt::CTRL | Qt::Key_T},
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.TableButtonClick(); }},
+    // The marker asks FReady but leaves it set: the form rule calls it inside another command.
+    {.Id = Id::InsertFormStart, .Name = "Marcatorediiniziomodulo1", .Member = &TMainForm::Marcatorediiniziomodulo1,
+     .Caption = "&Marcatore di inizio modulo...", .Rules = WhileBusy, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Marcatorediiniziomodulo1Click(); }},
+    {.Id = Id::InsertFormField, .Name = "Elementodimodulo1", .Member = &TMainForm::Elementodimodulo1,
+     .Caption = "&Elemento di modulo...", .Hint = "Inserisci input", .Icon = "insert-text", .OwnIcon = "insert_field",
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.InputsButtonClick(); }},
+    {.Id = Id::InsertMultimedia, .Name = "Animazione1", .Member = &TMainForm::Animazione1,
+     .Caption = "&Animazione/suono...", .Hint = "Inserisci multimedia", .Icon = "video-x-generic",
+     .OwnIcon = "insert_media", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.AniButtonClick(); }},
+    {.Id = Id::InsertGenericObject, .Name = "EmbedpluginactiveX1", .Member = &TMainForm::EmbedpluginactiveX1,
+     .Caption = "&Embed/Java/activeX...", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.EmbedpluginactiveX1Click(); }},
+    // The toolbar button drops down the quick components (PopupCustom).
+    {.Id = Id::InsertCustomComponent, .Name = "Componentepersonalizzato1", .Member = &TMainForm::Componentepersonalizzato1,
+     .Caption = "Componente &personalizzato...", .Hint = "Inserisci custom", .OwnIcon = "insert_custom",
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Componentepersonalizzato1Click(); }},
+    {.Id = Id::InsertFlash, .Name = "Flash1", .Member = &TMainForm::Flash1, .Caption = "Flash...", .Rules = Guarded,
+     .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Flash1Click(); }},
+    {.Id = Id::InsertHtml, .Name = "Inmezzoaltesto1", .Member = &TMainForm::Inmezzoaltesto1,
+     .Caption = "In &mezzo al testo...", .Keys = {Qt::CTRL | Qt::Key_H}, .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.InMezzoAlTestoClick(0); }},
+    {.Id = Id::InsertRemark, .Name = "Annotazioni1", .Member = &TMainForm::Annotazioni1, .Caption = "Annota&zioni...",
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.InMezzoAlTestoClick(1); }},
+    {.Id = Id::InsertWindowLauncher, .Name = "Lanciafinestre1", .Member = &TMainForm::Lanciafinestre1,
+     .Caption = "&Lancia/chiudi finestre...", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.InMezzoAlTestoClick(2); }},
+    {.Id = Id::InsertFloatingFrame, .Name = "Corniceindipendente1", .Member = &TMainForm::Corniceindipendente1,
+     .Caption = "Cornice libera / Floating frame", .Hint = "Inserisci cornice volante", .OwnIcon = "insert_floating",
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.FloatingButtonClick(); }},
+    {.Id = Id::InsertAnchor, .Name = "Ancora1", .Member = &TMainForm::Ancora1, .Caption = "Anco&ra",
+     .Keys = {Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Ancora1Click(); }},
+    // --- form buttons ---------------------------------------------------------------------------
+    // The notice of the first button comes before the guard's ready test:
+    // the handler applies the rules itself.
+    {.Id = Id::InsertFormButton, .Name = "Bottone1", .Member = &TMainForm::Bottone1, .Caption = "&Bottone...",
+     .Hint = "Inserisci bottone", .OwnIcon = "insert_button", .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.ButtonButtonClick(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -377,8 +492,18 @@ CommandStatus statusOf(const MainCommandEntry& entry, const CommandContext& cont
 }
 
 const std::vector<MenuLayout>& mainMenus() {
-  static const MenuLayout scripts{nullptr, "ApiciPedici1", "Apici e pedici", false,
-                                  {item(Id::ScriptNormal), item(Id::Superscript), item(Id::Subscript)}};
+  static const MenuLayout scriptPositions{nullptr, "ApiciPedici1", "Apici e pedici", false,
+                                          {item(Id::ScriptNormal), item(Id::Superscript), item(Id::Subscript)}};
+  // The submenus of the Insert menu; "Meta1" is captioned by the window.
+  static const MenuLayout forms{nullptr, "Moduli1", "&Moduli", false,
+                                {item(Id::InsertFormStart), item(Id::InsertFormField), item(Id::InsertFormButton)}};
+  static const MenuLayout ofPage{nullptr, "DiPagina1", "Di &pagina", false,
+                                 {item(Id::PageSlides), item(Id::InsertWindowLauncher), namedItem(Id::PageHead, "Meta1")}};
+  static const MenuLayout scripts{nullptr, "Html1", "&Javascript/VBscript", false,
+                                  {namedItem(Id::PageHead, "JavascriptVBscriptadiniziopagina1"),
+                                   namedItem(Id::InsertHtml, "Javascriptinmezzoaltesto1")}};
+  static const MenuLayout html{nullptr, "Html2", "&Html", false,
+                               {namedItem(Id::PageHead, "Adiniziopagina1"), item(Id::InsertHtml)}};
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
@@ -390,13 +515,19 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::EditMenu, "EditMenu", "&Modifica", true,
        {item(Id::Undo), item(Id::UndoSeveral), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste),
         separator(), item(Id::SelectBoxText)}},
-      // The quick special-link menu goes before N21 (it is the history's).
+      // The context menus show these same items in their submenu Inserisci2
+      // (GatherInsertMenu). The picture items go after N11; the form
+      // button after the form field. The quick special-link menu goes
+      // before N21 (it is the history's).
       {&TMainForm::Inserisci1, "Inserisci1", "&Inserisci", true,
-       {item(Id::SelfLink), separator(), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink),
-        item(Id::CartLink), item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"),
-        item(Id::LinkFollowingPage)}},
+       {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertPicture), item(Id::InsertTable),
+        item(Id::InsertFloatingFrame), item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash),
+        submenu(forms), submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html),
+        item(Id::InsertCustomComponent), separator("N20"), item(Id::SelfLink), item(Id::InsertAnchor),
+        item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
+        item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
-       {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scripts), separator(), item(Id::AlignLeft),
+       {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scriptPositions), separator(), item(Id::AlignLeft),
         item(Id::AlignCenter), item(Id::AlignRight), item(Id::Justify), separator(), item(Id::Bullets),
         item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat),
         separator(), item(Id::LinkProperties), item(Id::FollowLinkAtCaret), item(Id::RemoveLink), separator(),
@@ -404,9 +535,28 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::FrameSetProperties)}},
       // The items of the configured browsers follow N28.
       {&TMainForm::Pagina1, "Pagina1", "&Pagina", true,
-       {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides)}},
+       {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides), separator(),
+        item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
+      // The menus of the edited object: an edit start shows the one of its
+      // control and hides the others.
+      {&TMainForm::Immagine2, "Immagine2", "&Immagine", true,
+       {namedItem(Id::ImageHalfSize, "N501"), namedItem(Id::ImageFullSize, "N1001"), separator(),
+        namedItem(Id::AddZone, "Aggiungizona1"), namedItem(Id::ToBack, "Sfondo1"),
+        namedItem(Id::ToFront, "PrimoPiano1"), separator(), namedItem(Id::ImageProperties, "ProprietaImmag1"),
+        namedItem(Id::EditPicture, "Edita2")}},
+      {&TMainForm::Tabella2, "Tabella2", "T&abella", true,
+       {item(Id::TableProperties), namedItem(Id::SelectTable, "Selezionatabella2"), separator(),
+        namedItem(Id::AddColumn, "Aggiungicolonna2"), namedItem(Id::AddRow, "Aggiungiriga2"),
+        item(Id::TableAddRowsColumns), separator(), namedItem(Id::DeleteRow, "Eliminariga2"),
+        namedItem(Id::DeleteColumn, "Eliminacolonna2")}},
+      {&TMainForm::Cornicelibera1, "Cornicelibera1", "C&ornice libera", true,
+       {namedItem(Id::FloatingProperties, "ProprietaFloating1"), namedItem(Id::EditFloatingPage, "EditaFloating1")}},
+      {&TMainForm::Bottone2, "Bottone2", "&Bottone", true,
+       {namedItem(Id::ButtonProperties, "ProprietaBottoni1"),
+        namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn1")}},
+      {&TMainForm::Oggetto1, "Oggetto1", "&Oggetto", true, {namedItem(Id::SimpleObjectProperties, "Propriet2")}},
   };
   return menus;
 }
@@ -418,17 +568,37 @@ const std::vector<ToolbarLayout>& mainToolbars() {
         item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
         item(Id::UndoSeveral)}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
-       {box("FontName"), box("FontSize"), box("FontColor"), item(Id::Font), separator(), item(Id::Bold),
+       {box("FontName"), box("FontSize"), box("FontColor"), namedItem(Id::Font, "FontButton"), separator(), item(Id::Bold),
         item(Id::Italic), separator(), item(Id::LinkButton)}},
       {&TMainForm::ToolbarParag, "ToolbarParag", "Paragrafi",
-       {box("ParStyle"), separator(), item(Id::AlignLeft), item(Id::AlignCenter), item(Id::AlignRight),
+       {box("ParStyle"), namedItem(Id::ParagraphStyle, "StyleParButton"), separator(), item(Id::AlignLeft), item(Id::AlignCenter), item(Id::AlignRight),
         item(Id::Justify), separator(), item(Id::Bullets), item(Id::Numbers), item(Id::DecreaseIndent),
         item(Id::IncreaseIndent)}},
+      // The bars of the edited object, on only while their object is edited.
+      {&TMainForm::ToolBarImage, "ToolBarImage", "Immagini",
+       {item(Id::AddZone), item(Id::DeleteZone), separator(), item(Id::ToBack), item(Id::ToFront), separator(),
+        namedItem(Id::ImageProperties, "ImageProp"), namedItem(Id::EditPicture, "BEditImage")}},
+      {&TMainForm::ToolbarTable, "ToolbarTable", "Tabelle",
+       {namedItem(Id::TableProperties, "TableProp"), separator(), item(Id::AddColumn), item(Id::AddRow),
+        namedItem(Id::TableAddRowsColumns, "BaggInTab"), separator(), item(Id::DeleteRow), item(Id::DeleteColumn)}},
+      {&TMainForm::ToolbarFloating, "ToolbarFloating", "Cornici libere",
+       {item(Id::FloatingBack), item(Id::FloatingProperties), item(Id::EditFloatingPage)}},
+      // The picture button goes first, the form button after InputsButton.
+      {&TMainForm::ToolbarInserimenti, "ToolbarInserimenti", "Inserimenti",
+       {namedItem(Id::InsertPicture, "ImageButton"), namedItem(Id::InsertTable, "TableButton"),
+        namedItem(Id::InsertFormField, "InputsButton"), namedItem(Id::InsertFormButton, "ButtonButton"),
+        namedItem(Id::InsertMultimedia, "AniButton"), namedItem(Id::InsertFloatingFrame, "FloatingButton"),
+        namedItem(Id::InsertCustomComponent, "CustomButton")}},
   };
   return toolbars;
 }
 
 const std::vector<MenuLayout>& contextMenus() {
+  static const MenuLayout tableColumns{nullptr, "Colonne1", "&Colonne", false,
+                                       {namedItem(Id::AddColumn, "Aggiungicolonna1"),
+                                        namedItem(Id::DeleteColumn, "Eliminacolonna1")}};
+  static const MenuLayout tableRows{nullptr, "Righe1", "&Righe", false,
+                                    {namedItem(Id::AddRow, "Aggiungiriga1"), namedItem(Id::DeleteRow, "Eliminariga1")}};
   static const std::vector<MenuLayout> menus{
       {&TMainForm::PopupMenuCorniceUnica, "PopupMenuCorniceUnica", nullptr, false,
        withItems(textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1"),
@@ -440,6 +610,7 @@ const std::vector<MenuLayout>& contextMenus() {
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
        withItems(textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3"),
                  {separator(), namedItem(Id::TableProperties, "Propriet1"),
+                  namedItem(Id::SelectTable, "Selezionatabella1"), submenu(tableColumns), submenu(tableRows),
                   namedItem(Id::TableAddRowsColumns, "Aggiungi3")})},
       {&TMainForm::PopupSpecLink, "PopupSpecLink", nullptr, false,
        withLinkItems({namedItem(Id::FollowSpecialLink, "Seguicollegamento1"),
@@ -454,13 +625,33 @@ const std::vector<MenuLayout>& contextMenus() {
        {namedItem(Id::FollowPictureLink, "Segui1"), namedItem(Id::PictureLink, "DefCollImage"),
         namedItem(Id::PictureSpecialLink, "DefCollSpecImage"), namedItem(Id::PictureLinkProperties, "Linkproperties1"),
         namedItem(Id::RemovePictureLink, "Removelink1"), separator(), namedItem(Id::ImageProperties, "ProprietImmag1"),
-        namedItem(Id::ImageRollover, "Rollover1")}},
+        namedItem(Id::EditPicture, "Edita1"), namedItem(Id::ImageRollover, "Rollover1"),
+        namedItem(Id::SaveImageAs, "Saveas1"), separator(), namedItem(Id::ImageHalfSize, "Img50perc"),
+        namedItem(Id::ImageFullSize, "Img100perc"), namedItem(Id::AddZone, "AggiungiZona2"),
+        namedItem(Id::ToBack, "Sfondo2"), namedItem(Id::ToFront, "Primopiano2")}},
       {&TMainForm::PopupMenuZona, "PopupMenuZona", nullptr, false,
        {namedItem(Id::FollowZoneLink, "SeguiCollZone"), namedItem(Id::ZoneLink, "DefCollZone"),
         namedItem(Id::ZoneSpecialLink, "DefCollSpecZone"), namedItem(Id::ZoneLinkProperties, "Linkproperties2"),
-        namedItem(Id::ZoneAnchorLink, "Definiscicollancora1"), namedItem(Id::RemoveZoneLink, "RemovelinkZone")}},
+        namedItem(Id::ZoneAnchorLink, "Definiscicollancora1"), namedItem(Id::RemoveZoneLink, "RemovelinkZone"),
+        separator(), namedItem(Id::AddZone, "NuovaZona1")}},
+      // The menus of object views: form fields, form starts and media; markers;
+      // form buttons; floating frames.
+      {&TMainForm::PopupMenuInput, "PopupMenuInput", nullptr, false,
+       {namedItem(Id::InputObjectProperties, "ProprietaOggettoIn"),
+        namedItem(Id::GoToReferredPage, "Vaiapaginariferita2")}},
+      {&TMainForm::PopupMenuSemplice, "PopupMenuSemplice", nullptr, false,
+       {namedItem(Id::SimpleObjectProperties, "ProprietaSemplice"),
+        namedItem(Id::GoToReferredPage, "Vaiapaginariferita1")}},
+      {&TMainForm::PopupMenuButton, "PopupMenuButton", nullptr, false,
+       {namedItem(Id::ButtonProperties, "ProprietaBottoni"), namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn")}},
+      {&TMainForm::PopupMenuFloating, "PopupMenuFloating", nullptr, false,
+       {namedItem(Id::FloatingProperties, "ProprietaFloating"), namedItem(Id::EditFloatingPage, "EditaFloating"),
+        namedItem(Id::FloatingBack, "Precedente2")}},
       // Filled by the text box with the words it suggests.
       {&TMainForm::PopupMenuSpell, "PopupMenuSpell", nullptr, false, {}},
+      // The menu of the header and footer part of a page; it gets the
+      // insertion submenu (GatherInsertMenu).
+      {&TMainForm::PopupHeader, "PopupHeader", nullptr, false, {}},
   };
   return menus;
 }

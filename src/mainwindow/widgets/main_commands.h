@@ -111,6 +111,9 @@ enum class MainCommand {
   PageSlides,
   ImageProperties,
   ImageRollover,
+  // Pictures
+  InsertPicture,
+  EditPicture,
   // Paragraph styles and frame layouts
   StyleList,
   ParagraphStyle,
@@ -119,6 +122,46 @@ enum class MainCommand {
   // Tables
   TableProperties,
   TableAddRowsColumns,
+  // Pictures, zones, tables, object views and floating frames at work
+  ImageHalfSize,
+  ImageFullSize,
+  AddZone,
+  DeleteZone,
+  ToBack,
+  ToFront,
+  SaveImageAs,
+  SelectTable,
+  AddColumn,
+  AddRow,
+  DeleteRow,
+  DeleteColumn,
+  InputObjectProperties,
+  ButtonProperties,
+  SimpleObjectProperties,
+  FollowButtonLink,
+  GoToReferredPage,
+  FloatingBack,
+  FloatingProperties,
+  EditFloatingPage,
+  // The album of shared objects
+  Album,
+  PageList,
+  DeletePages,
+  // Insertion (the Insert menu and the "Inserimenti" toolbar)
+  InsertTable,
+  InsertFormStart,
+  InsertFormField,
+  InsertMultimedia,
+  InsertGenericObject,
+  InsertCustomComponent,
+  InsertFlash,
+  InsertHtml,
+  InsertRemark,
+  InsertWindowLauncher,
+  InsertFloatingFrame,
+  InsertAnchor,
+  // Form buttons
+  InsertFormButton,
   Count
 };
 
@@ -165,7 +208,8 @@ struct CommandItem {
   Kind What = Kind::Command;
   MainCommand Command = MainCommand::Count;
   // Command: an item of its own with this component name (the context menus
-  // name theirs), else the command's own action. Separator: its component
+  // name theirs), else the command's own action; in a toolbar the name is
+  // that of the button showing the own action. Separator: its component
   // name, if it has one. Box: the component name of the window's box.
   const char* Name = nullptr;
   const MenuLayout* Submenu = nullptr;

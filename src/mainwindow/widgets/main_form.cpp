@@ -128,6 +128,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildContextMenus();
   buildPageNavigation();
   buildLinkMenus();
+  buildInsertMenus();
   buildPrinting();
 
   TimerSave = new QTimer(this);
@@ -235,6 +236,7 @@ void TMainForm::buildToolbarBoxes() {
   ParStyle->setMinimumWidth(140);
   ParStyle->setEditText(QStringLiteral("[nessuno stile...]"));
   connect(ParStyle, &QComboBox::activated, this, [this](int) { ParStyleClick(); });
+  ParStyle->lineEdit()->installEventFilter(this);
 }
 
 void TMainForm::buildStatusBar() {
@@ -267,6 +269,7 @@ void TMainForm::bindEditor() {
   Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
   Editor->OnProperties = [this](QObject*, QObject* obj) { EditorProperties(obj); };
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
+  bindPictureEvents();
   Editor->SetLinkedAEHset(mainAEHset);
 }
 
@@ -592,6 +595,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == this) WMMouseWheel();
+  } else if (event->type() == QEvent::KeyPress && ParStyle && watched == ParStyle->lineEdit()) {
+    // Enter in the style box names a style: the box's own handling of it
+    // would pick a matching entry as well.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ParStyleKeyPress();
+      return true;
+    }
   } else if (event->type() == QEvent::KeyPress) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == this && isActiveWindow()) {

@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QComboBox;
@@ -57,6 +58,8 @@ class TPageSetupDialog;
 class TPrinterSetupDialog;
 class TFCollega;
 class TFScegliApriHtml;
+class TFalbum;
+class TFCancella;
 struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
@@ -71,8 +74,12 @@ class TQoToolBar97;
 class TFFiles;
 class TFlinkPlugin;
 class TFeditLink;
+class TFimmagini;
+class TFimgFromClip;
+class TFeditImg;
 class TMyyImage;
 class TMyyZona;
+class TMyyFloating;
 struct LinkPlan;
 struct PropertyDialogHost;
 class QDialog;
@@ -331,6 +338,11 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Run the link dialogs in place of showing them modally (tests answer
   // them); each is given what the window would hand its dialog.
   std::function<LinkTargetChoice(const LinkTargetRequest&)> LinkTargetHook;
+  // The object of an HTML snippet's placeholder (the snippet panels'
+  // OnGetRif): tipo 21 an image, 22 to 24 a page, link target or object
+  // through the link-target chooser; tagg in, the chosen reference out,
+  // unchanged when cancelled.
+  void ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg);
   std::function<SpecialLinkResult(SpecialLinkRequest&)> SpecialLinkHook;
   std::function<int(TFeditLink&)> EditLinkScopeHook;
   std::function<int(TFFiles&)> FileLinkWindowHook;
@@ -461,6 +473,19 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // EditObjectProperties); false for another kind.
   bool EditFormObjectProperties(TAEHoggetto* Object);
 
+  // --- form buttons (main_form_buttons.cpp) -------------------------------------------------
+  // "Inserisci bottone" / "&Bottone...": a notice the first time, then the
+  // form-button dialog with the selected text as caption, the button going
+  // in at the caret under the form rule.
+  QAction* Bottone1 = nullptr;
+  void ButtonButtonClick();
+  // The parameters' tail of the text plug-ins drawn from the selection's
+  // font and the active box's background.
+  QString ButtonPluginTail(TAEHTextAttributes& text) const;
+  // The form-button dialog on the button (for EditObjectProperties); false
+  // for another object.
+  bool EditFormButtonProperties(TAEHoggetto* Button);
+
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
   void EditorSelectionChange(QObject* sender, QObject* obj);
@@ -488,10 +513,12 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The picture properties of the picture view the author works on (the
   // active control, the active zone's picture, the picture under the menu).
   void ProprietImmag1Click(bool Rollover);
-  // An object view asked for its properties (a double click).
+  // An object view asked for its properties (a double click): in edit mode,
+  // a picture's properties, else EditObjectProperties with its object.
   void EditorProperties(QObject* Obj);
-  // Runs the properties dialog of an object view; false for kinds without one.
-  bool EditObjectProperties(QObject* View);
+  // Runs the properties dialog of a document object by its kind; false for
+  // none and for kinds without one.
+  bool EditObjectProperties(TAEHoggetto* Object);
   // Set by the tests: how the property dialogs run (modally by default).
   std::function<int(QDialog&)> RunPropertyDialog;
 
@@ -525,14 +552,147 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The openers of new objects, inserted at the caret on OK: a multimedia
   // object on a sheet (TFmultimedia::Sheet; a library prototype chosen), an
   // inline object (TFcommenti::Sheet), a floating frame.
-  void InsertMultimedia(int sheet, ObjectRef prototype);
+  // The multimedia dialog's modal result (0 when it did not run).
+  int InsertMultimedia(int sheet, ObjectRef prototype);
   void InsertInlineObject(int sheet);
   void InsertFloatingFrame();
-  // The dialog of the multimedia object, remark or floating frame a view
-  // shows; false for another kind.
-  bool EditMediaObjectProperties(QObject* control);
+  // The dialog of a multimedia object, remark or floating frame; false for
+  // another kind.
+  bool EditMediaObjectProperties(TAEHoggetto* object);
   // Runs an object dialog in place of showing it modally (tests); its result.
   std::function<int(QDialog& dialog)> ObjectDialogHook;
+
+  // --- objects at work (main_form_object_commands.cpp) -------------------------------------------
+  // The commands on an object that exists: pictures and their zones, tables,
+  // object views from their context menus, floating frames. Each takes its
+  // object from the editor's active control, or from the control its
+  // context menu was opened on; without its object it does nothing.
+  QMenu *PopupMenuInput = nullptr, *PopupMenuSemplice = nullptr, *PopupMenuButton = nullptr,
+        *PopupMenuFloating = nullptr;
+  QMenu *Immagine2 = nullptr, *Tabella2 = nullptr, *Cornicelibera1 = nullptr, *Bottone2 = nullptr, *Oggetto1 = nullptr;
+  TQoToolBar97 *ToolBarImage = nullptr, *ToolbarTable = nullptr, *ToolbarFloating = nullptr;
+  QAction *AddClickZone = nullptr, *CancelClickZone = nullptr, *SecondoPiano = nullptr, *PrimoPiano = nullptr,
+          *AddCol = nullptr, *AddRow = nullptr, *CancRiga = nullptr, *CancColonna = nullptr, *PrecFloating = nullptr,
+          *FloatProp = nullptr, *ToolbarButton974 = nullptr;
+  // The go-to-referred-page items; Vaiapaginariferita1's data holds the
+  // object to follow (a TAEHoggetto*), set when its menu opens.
+  QAction *Vaiapaginariferita1 = nullptr, *Vaiapaginariferita2 = nullptr;
+  // The view whose page the referred object is found in.
+  QPointer<QObject> FReferringControl;
+  // The picture that properties, editing and saving act on: that of the
+  // control a context menu was opened on (FPopupControl), the active
+  // picture (a zone standing for it), else, with no active control, the
+  // picture the picture menu was opened on.
+  TMyyImage* PictureOfContext();
+  // Runs the picture save dialog in place of showing it (tests): true with a
+  // file chosen; given the proposed name.
+  std::function<bool(QString& fileName)> SavePictureDialogHook;
+  void Img50percClick();
+  void Img100percClick();
+  void AddClickZoneClick();
+  void CancelClickZoneClick();
+  void SecondoPianoClick();
+  void PrimoPianoClick();
+  // The picture's file written where the author chooses.
+  void Saveas1Click();
+  void Selezionatabella1Click();
+  void AddColClick();
+  void AddRowClick();
+  void Eliminariga1Click();
+  void Eliminacolonna1Click();
+  // The document object of the control the menu was opened on (an inner
+  // control stands for its view), else of the active object view; the
+  // menu forgets its control.
+  TAEHoggetto* ObjectOfPopup(QMenu* PopupMenu);
+  void ProprietaOggettoInClick();
+  void ProprietaBottoniClick();
+  void ProprietaSempliceClick();
+  void SeguicollegamentoBtnClick();
+  // Before PopupMenuSemplice or PopupMenuInput opens: the go-to-referred-page
+  // items shown, with their object, when the menu's control refers to one.
+  void PrepareReferredPageItems(QMenu* PopupMenu);
+  void Vaiapaginariferita1Click();
+  // The floating frame a floating-frame command acts on; nullptr when none.
+  TMyyFloating* FloatingFrameOfContext();
+  void PrecedenteFloatClick();
+  void ProprietaFloatingClick();
+  void EditaFloatingClick();
+  // --- the album of shared objects and its clean-up (main_form_album.cpp) ---------------------
+  QAction *Albumimmaginiefiles1 = nullptr, *Listapagine1 = nullptr, *Cancellapagine1 = nullptr;
+  void Albumimmaginiefiles1Click();
+  // "&Lista pagine..." and "&Cancella pagine...": the album on its pages tab.
+  void Cancellapagine1Click();
+  // The album on a tab (-1: its own choice) with an object selected once it
+  // shows (nullptr: none); its modal result.
+  int ShowAlbum(int tab, TAEHoggetto* preset);
+  // The clean-up window on the objects (only those that seem unused, with
+  // OnlyUnused); answers 0.
+  int DeleteAlbumObjects(std::vector<TAEHoggetto*>& List, bool OnlyUnused);
+  // Run the album and the clean-up window in place of showing them modally
+  // (tests); each answers the window's result.
+  std::function<int(TFalbum& album)> AlbumHook;
+  std::function<int(TFCancella& cleanup)> CleanupHook;
+  // --- insertion commands (main_form_insert.cpp) -------------------------------------------
+  // Each puts a new object at the caret of the active text box, made by its
+  // dialog (nothing after Cancel), as one undo step. The Insert menu's items
+  // also make the submenu Inserisci2 of the context menus: the same actions,
+  // in the same order (GatherInsertMenu).
+  TQoToolBar97* ToolbarInserimenti = nullptr;
+  QMenu* Inserisci2 = nullptr;
+  QMenu* PopupHeader = nullptr;
+  QAction *Tabella1 = nullptr, *Marcatorediiniziomodulo1 = nullptr, *Elementodimodulo1 = nullptr,
+          *Animazione1 = nullptr, *EmbedpluginactiveX1 = nullptr, *Componentepersonalizzato1 = nullptr,
+          *Flash1 = nullptr, *Inmezzoaltesto1 = nullptr, *Annotazioni1 = nullptr, *Lanciafinestre1 = nullptr,
+          *Corniceindipendente1 = nullptr, *Ancora1 = nullptr;
+  void TableButtonClick();
+  void Marcatorediiniziomodulo1Click();
+  void InputsButtonClick();
+  // The multimedia dialog's own shortcuts run after it closed: result 3 the
+  // picture command, 4 the Flash command.
+  void AniButtonClick();
+  void EmbedpluginactiveX1Click();
+  void Componentepersonalizzato1Click();
+  void MenuItem12Click();
+  // A quick custom component: the prototype of the library item.
+  void InsertCustomObject(ObjectRef Prototype);
+  void Flash1Click();
+  // Tag 0 HTML, 1 remark, 2 window launcher.
+  void InMezzoAlTestoClick(int Tag);
+  void FloatingButtonClick();
+  void Ancora1Click();
+  // The form-start dialog for a new marker: the marker on OK, else none.
+  std::unique_ptr<TAEHoggetto> ChooseFormStart();
+  // The form rule of form fields and buttons: without a form start before
+  // the caret the author is asked for one (No or a cancelled marker ends
+  // it); then the object makeObject returns goes in at the caret and the
+  // marker at the start of the text. Runs inside the caller's command.
+  void InsertWithFormRule(const std::function<std::unique_ptr<TAEHoggetto>()>& makeObject);
+  // Target shows the insertion items in the Insert menu's order.
+  void GatherInsertMenu(QMenu* Target);
+  void Inserisci1Click();
+  // Prepares a context menu as it opens: its insertion submenu, the referred
+  // object of "Vai a pagina riferita" (the item's data), and FPopupControl.
+  void PopupDefocusFormPopup(QMenu* Sender);
+  // The template of a new Flash movie's HTML; empty: the program's own
+  // "Utils/flash.txt".
+  QString FlashTemplateFile;
+  // --- pictures (main_form_pictures.cpp) ----------------------------------------------------
+  // "&Immagine/mappa..." (Ctrl+G): the image chooser for several pictures,
+  // one picture instance each at the caret.
+  void ImageButtonClick();
+  // The editor's picture from the clipboard: converted (TFimgFromClip), then
+  // its properties; a new instance made there goes back to the text box.
+  void EditorImageFromClip(QObject* Sender, QObject* Obj, TAEHoggetto*& Picture);
+  // "&Edita...": the picture under the menu (or active) in an outside editor.
+  void EditaImgClick();
+  void bindPictureEvents();
+  // The image chooser the property dialogs borrow (their host's ChooseImage).
+  ImageChoice chooseImage(const ImageRequest& request, QWidget* parent);
+  QAction* Immagine1 = nullptr;
+  // Run the picture dialogs in place of showing them modally (tests).
+  std::function<int(TFimmagini&)> ImageChooserHook;
+  std::function<int(TFimgFromClip&)> ClipImageHook;
+  std::function<int(TFeditImg&)> EditImageHook;
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
@@ -574,6 +734,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void FillStyleCombo();
   // The styles dialog and the frame-set dialog (main_form_styles.cpp).
   void StyleParButtonClick();
+  // Enter in the style box: the style named, a new one of that name, or a
+  // new "Senza nome" one for the box's last entry; applied to the paragraphs.
+  void ParStyleKeyPress();
   void Stileparagrafo1Click();
   void Nuovostile1Click();
   void CreateStyle(const std::string& name, bool apply);
@@ -608,10 +771,15 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The boxes of the toolbars (font, size, colour, paragraph style).
   void buildToolbarBoxes();
   void buildToolbars();
+  void placeSlaveControls(QToolBar* bar, Qt::Orientation orientation);
   void buildStatusBar();
   void buildContextMenus();
-  // The "&Proprietà..." menus of multimedia objects, remarks and floating frames.
+  // The context menus of object views given to the editor, and the object
+  // menus hidden until their object is edited.
   void buildObjectMenus();
+  // The insertion toolbar's drop-down, the submenu Inserisci2 in the context
+  // menus, and the preparation of every context menu as it opens.
+  void buildInsertMenus();
   PropertyDialogHost objectDialogHost();
   int runObjectDialog(QDialog& dialog);
   bool insertAtCaret(std::unique_ptr<TAEHoggetto> object);

@@ -13,20 +13,35 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
+// Set on a toolbar button that gives way to its boxes while the toolbar lies
+// across the window.
+const char GivenWay[] = "quilloryGivenWay";
+// Docked at a side, a toolbar's boxes give way to the button of the dialog
+// that sets the same: the font boxes to "Font", the style box to "Stile".
+const char* const SlaveBoxes[] = {"FontName", "FontSize", "FontColor", "ParStyle"};
+const char* const SlaveButtons[] = {"FontButton", "StyleParButton"};
+
+bool isSlaveButton(const char* name) {
+  return std::any_of(std::begin(SlaveButtons), std::end(SlaveButtons),
+                     [name](const char* button) { return std::strcmp(button, name) == 0; });
+}
+
 // An icon of the desktop's theme; our own drawing where the theme has none.
 QIcon themeIcon(const char* name, const char* own) {
-  if (!name) return QIcon();
+  const QString ownFile = own ? QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg") : QString();
+  if (!name) return own ? QIcon(ownFile) : QIcon();
   const QString themeName = QString::fromLatin1(name);
   if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
   // Themes of recent desktops draw only the symbolic variants.
   const QString symbolic = themeName + QStringLiteral("-symbolic");
   if (QIcon::hasThemeIcon(symbolic)) return QIcon::fromTheme(symbolic);
-  if (own) return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(own) + QStringLiteral(".svg"));
-  return QIcon();
+  return own ? QIcon(ownFile) : QIcon();
 }
 
 std::size_t indexOf(MainCommand id) { return static_cast<std::size_t>(id); }
@@ -75,12 +90,21 @@ void TMainForm::fillFromLayout(QWidget* target, const std::vector<CommandItem>& 
       case CommandItem::Kind::Command: {
         CommandActions& actions = commands_.at(indexOf(item.Command));
         QAction* action = actions.Own;
-        if (item.Name) {
-          action = makeCommandItem(commandEntry(item.Command), target, item.Name);
+        // A toolbar shows the command's own action when it has one; a button
+        // that gives way to boxes, or a command without one, has its own item.
+        if (item.Name && (!bar || !action || isSlaveButton(item.Name))) {
+          const MainCommandEntry& entry = commandEntry(item.Command);
+          action = makeCommandItem(entry, target, item.Name);
+          if (bar) {
+            action->setIcon(themeIcon(entry.Icon, entry.OwnIcon));
+            action->setToolTip(QString::fromUtf8(entry.Hint ? entry.Hint : entry.Caption));
+          }
           actions.Items << action;
         }
         if (!action) throw std::logic_error("a menu names a command that has no action of its own");
         target->addAction(action);
+        // A toolbar's name is its button's: the button shows the own action.
+        if (item.Name && bar) bar->widgetForAction(action)->setObjectName(QString::fromLatin1(item.Name));
         break;
       }
       case CommandItem::Kind::Separator: {
@@ -123,6 +147,23 @@ void TMainForm::buildToolbars() {
     fillFromLayout(bar, layout.Items);
     this->*layout.Member = bar;
     addToolBar(Qt::TopToolBarArea, bar);
+    placeSlaveControls(bar, bar->orientation());
+    connect(bar, &QToolBar::orientationChanged, this,
+            [this, bar](Qt::Orientation orientation) { placeSlaveControls(bar, orientation); });
+  }
+}
+
+void TMainForm::placeSlaveControls(QToolBar* bar, Qt::Orientation orientation) {
+  const bool across = orientation == Qt::Horizontal;
+  for (QAction* action : bar->actions()) {
+    const QWidget* widget = bar->widgetForAction(action);
+    for (const char* box : SlaveBoxes)
+      if (widget && widget->objectName() == QLatin1String(box)) action->setVisible(across);
+    for (const char* button : SlaveButtons)
+      if (action->objectName() == QLatin1String(button)) {
+        action->setProperty(GivenWay, across);
+        action->setVisible(!across);
+      }
   }
 }
 
@@ -140,6 +181,7 @@ void TMainForm::buildContextMenus() {
   Editor->PopupSpecLink = PopupSpecLink;
   Editor->PopupGenLink = PopupGenLink;
   Editor->PopupSpell = PopupMenuSpell;
+  Editor->PopupInactive = PopupHeader;
 
   buildObjectMenus();
 }
@@ -193,7 +235,7 @@ void TMainForm::updateCommandStatus() {
     auto show = [&status](QAction* action) {
       action->setEnabled(status.Enabled);
       if (action->isCheckable()) action->setChecked(status.Checked);
-      action->setVisible(status.Visible);
+      action->setVisible(status.Visible && !action->property(GivenWay).toBool());
     };
     if (actions.Own) show(actions.Own);
     for (QAction* item : actions.Items) show(item);

@@ -89,7 +89,7 @@ TAEHParaAttributes* TMainForm::paraAttributes() const {
 }
 
 void TMainForm::HideEditingToolbars() {
-  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag}) {
+  for (TQoToolBar97* bar : {ToolbarFormato, ToolbarParag, ToolbarInserimenti, ToolBarImage, ToolbarTable, ToolbarFloating}) {
     bar->SetDisabled(true);
     bar->hide();
   }
@@ -103,6 +103,18 @@ void TMainForm::EditorEditStart(QObject*, QObject* obj) {
   const EditStartRow row = editStartRow(classOf(obj));
   applyBar(ToolbarFormato, row.Formato);
   applyBar(ToolbarParag, row.Paragrafi);
+  applyBar(ToolbarTable, row.Tabelle);
+  applyBar(ToolBarImage, row.Immagini);
+  applyBar(ToolbarFloating, row.CorniciLibere);
+  // Of the object menus only that of the edited control stays.
+  const std::pair<QMenu*, ObjectMenu> objectMenus[] = {{Immagine2, ObjectMenu::Immagine},
+                                                        {Bottone2, ObjectMenu::Bottone},
+                                                        {Tabella2, ObjectMenu::Tabella},
+                                                        {Cornicelibera1, ObjectMenu::CorniceLibera},
+                                                        {Oggetto1, ObjectMenu::Oggetto}};
+  for (const auto& [menu, which] : objectMenus)
+    if (menu) menu->menuAction()->setVisible(row.Menu == which);
+  applyBar(ToolbarInserimenti, row.Inserimenti);
   Ruler->setVisible(!Editor->ReadOnly);
   Ruler->SetShowControls(row.RulerMarkers);
   Formato1->setEnabled(row.TextMenus);
@@ -166,9 +178,22 @@ CommandContext TMainForm::commandContext() const {
       context.Text->LinkSubtype = link->Subtype();
     }
   }
-  if (auto* zone = qobject_cast<TMyyZona*>(active)) context.ObjectLinked = zone->LinkTarget() != nullptr;
-  else if (auto* picture = qobject_cast<TMyyImage*>(active)) context.ObjectLinked = picture->LinkTarget() != nullptr;
+  const TAEHoggetto* objectLink = nullptr;
+  if (auto* zone = qobject_cast<TMyyZona*>(active)) objectLink = zone->LinkTarget();
+  else if (auto* picture = qobject_cast<TMyyImage*>(active)) objectLink = picture->LinkTarget();
+  context.ObjectLinked = objectLink != nullptr;
+  if (objectLink) {
+    context.ObjectLinkKind = objectLink->KindByte();
+    context.ObjectLinkSubtype = objectLink->Subtype();
+  }
   context.AnchorInserted = FLastAnchor >= 0;
+  if (auto* picture = qobject_cast<TMyyImage*>(active)) context.PictureFreePlaced = picture->FreePlaced;
+  if (auto* cell = qobject_cast<TAEHbox*>(active)) {
+    if (auto* table = qobject_cast<TMyyTable*>(cell->parentWidget())) {
+      context.TableRows = table->RowCount();
+      context.TableColumns = table->ColCount();
+    }
+  }
   return context;
 }
 
@@ -621,13 +646,31 @@ void TMainForm::ApplyStyleToSelection() {
   });
 }
 
+namespace {
+// The style box's last entry: a new style made from the caret paragraph.
+const char CustomStyleEntry[] = "\xA7 Personalizzato / +";
+} // namespace
+
 void TMainForm::ApplyChosenStyle() {
   if (FHelpMode) return;
   TAEHParaAttributes* para = paraAttributes();
   if (!para) return;
   const std::string name = ParStyle->currentText().toLatin1().toStdString();
-  if (name != para->GetStyleName()) ApplyStyleToSelection();
+  if (name == CustomStyleEntry) CreateStyle(mainAEHset->UniqueParaStyleName("Senza nome"), true);
+  else if (name != para->GetStyleName()) ApplyStyleToSelection();
   else AskStyleFromSelection(name);
+}
+
+void TMainForm::ParStyleKeyPress() {
+  if (FHelpMode || !textAttributes()) return;
+  {
+    Updating updating(FUpdatingControls);
+    const std::string name = ParStyle->currentText().toLatin1().toStdString();
+    if (name == CustomStyleEntry) CreateStyle(mainAEHset->UniqueParaStyleName("Senza nome"), true);
+    else if (mainAEHset->FindParaStyle(name)) ApplyChosenStyle();
+    else if (!name.empty()) CreateStyle(name, true);
+  }
+  RefreshTextControls();
 }
 
 void TMainForm::ParStyleClick() {
@@ -644,6 +687,7 @@ void TMainForm::FillStyleCombo() {
   std::vector<std::string> names = mainAEHset->ParaStyleNames();
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) ParStyle->addItem(QString::fromLatin1(name.c_str()));
+  ParStyle->addItem(QString::fromLatin1(CustomStyleEntry));
   ParStyle->setEditText(text);
 }
 

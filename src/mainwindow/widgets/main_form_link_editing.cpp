@@ -8,6 +8,7 @@
 
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
@@ -23,6 +24,8 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/main_form.h"
+
+#include "dialogs/links/widgets/external_editor.h"
 #include "platform/code_page.h"
 #include "platform/registry.h"
 
@@ -91,6 +94,8 @@ LinkDialogHost TMainForm::linkDialogHost() {
   host.Document = mainAEHset;
   host.MainEditor = Editor;
   host.CurrentPageInstance = [this] { return GetCurrentPage(); };
+  host.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) { ChooseRifObject(sender, tipo, tagg); };
+  host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& objects) { DeleteAlbumObjects(objects, false); };
   host.SaveAs = [this] {
     try {
       SaveDocumentAs();
@@ -265,9 +270,17 @@ TAEHoggetto* TMainForm::EditPluginLink(TAEHoggetto* Link, const QString& Name, b
     MsgInfo(program + QStringLiteral(" | ") + parameters);
     return Link;
   }
-  // The plug-in's external-program window is not part of this program yet:
-  // the special-links dialog edits the link instead.
-  return Link;
+  TFeditImg window(mainAEHset, this);
+  window.Mode = 6;
+  window.Program = program;
+  window.Parameters = parameters;
+  window.PluginName = name;
+  window.LinkObject = Link;
+  if ((EditImageHook ? EditImageHook(window) : window.exec()) != 1) return Link;
+  Edited = true;
+  mainAEHset->SetModified(true);
+  SetModified(true);
+  return window.LinkObject;
 }
 
 void TMainForm::EditFileLink(TAEHoggetto* Link, TAEHbox* Box) {
@@ -279,10 +292,12 @@ void TMainForm::EditFileLink(TAEHoggetto* Link, TAEHbox* Box) {
     if (answer != 1) return;
     if (scope.RGtipoM->ItemIndex() == 1) {
       // Every place the link is repeated: the album edits the document's
-      // object itself.
+      // object itself, on the tab of its kind.
       RefreshPage();
-      MsgInfo(QStringLiteral("Modifica il collegamento nell'album: ") +
-              platform::toUnicode(Link->GetName(), mainAEHset->TextCodePage()));
+      const int tab = Link->Kind() == TOggettiHel::internetLink ? TFalbum::TabLinks
+                      : Link->Kind() == TOggettiHel::genLink    ? TFalbum::TabFiles
+                                                                : -1;
+      ShowAlbum(tab, Link);
       refocus();
       return;
     }

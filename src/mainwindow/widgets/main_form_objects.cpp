@@ -2,7 +2,8 @@
 // custom components, remarks and inline objects, floating frames, and the
 // prototype library they draw on. The openers of new objects are called by
 // the Insert menu's commands; an existing object's dialog opens from its
-// context menu ("&Proprietà...") and from a double click on it.
+// context menu ("&Proprietà...") and from a double click on it
+// (EditObjectProperties).
 
 #include "mainwindow/widgets/main_form.h"
 
@@ -53,6 +54,10 @@ PropertyDialogHost TMainForm::objectDialogHost() {
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
+  host.Links.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) {
+    ChooseRifObject(sender, tipo, tagg);
+  };
+  host.ChooseImage = [this](const ImageRequest& request, QWidget* parent) { return chooseImage(request, parent); };
   host.Links.ShowPage = [this](int page) {
     if (Editor) Editor->SetMainPageNumber(page);
   };
@@ -125,7 +130,8 @@ void TMainForm::RebuildCustomMenu() {
   }
   PopupCustom->clear();
   QAction* insert = PopupCustom->addAction(QStringLiteral("&Inserisci..."));
-  connect(insert, &QAction::triggered, this, [this] { InsertMultimedia(TFmultimedia::CustomSheet, NoRef); });
+  insert->setObjectName(QStringLiteral("MenuItem12"));
+  connect(insert, &QAction::triggered, this, [this] { MenuItem12Click(); });
   QAction* libraryItem = PopupCustom->addAction(QStringLiteral("Componenti &personalizzati (librerie)..."));
   connect(libraryItem, &QAction::triggered, this, [this] { Componentipersonalizzati1Click(); });
   TAEHset* library = PrototypeLibrary();
@@ -139,14 +145,15 @@ void TMainForm::RebuildCustomMenu() {
     QAction* item = PopupCustom->addAction(documentText(prototype->GetName()));
     const ObjectRef ref = prototype->GetRef();
     item->setData(ref);
-    connect(item, &QAction::triggered, this, [this, ref] { InsertMultimedia(TFmultimedia::CustomSheet, ref); });
+    connect(item, &QAction::triggered, this, [this, ref] { InsertCustomObject(ref); });
   }
 }
 
 // --- new objects ------------------------------------------------------------------------------------
 
-void TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
-  command(ObjectCommand, [this, sheet, prototype] {
+int TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
+  int result = 0;
+  command(ObjectCommand, [this, sheet, prototype, &result] {
     if (!canInsertObject()) return;
     TFmultimedia dialog(objectDialogHost(), this);
     dialog.InitialSheet = sheet;
@@ -154,11 +161,11 @@ void TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
     dialog.Library = PrototypeLibrary();
     dialog.OpenLibrary = [this] { runPrototypeLibrary(); };
     dialog.FormShow();
-    const int result = runObjectDialog(dialog);
+    result = runObjectDialog(dialog);
     if (result == QDialog::Accepted) insertAtCaret(std::move(dialog.NewObject));
-    // A GIF or a Flash movie goes in by its own command (not built yet).
     refocus();
   });
+  return result;
 }
 
 void TMainForm::InsertInlineObject(int sheet) {
@@ -186,55 +193,31 @@ void TMainForm::InsertFloatingFrame() {
 
 // --- existing objects ------------------------------------------------------------------------------
 
-bool TMainForm::EditMediaObjectProperties(QObject* control) {
-  auto* view = qobject_cast<TMyyVisual*>(control);
-  TAEHoggetto* object = view ? view->DocObject : nullptr;
-  const ObjectDialog which = dialogFor(object);
-  if (which == ObjectDialog::None) return false;
-  command(ObjectCommand, [this, object, which] {
-    switch (which) {
-      case ObjectDialog::Multimedia: {
-        TFmultimedia dialog(objectDialogHost(), this);
-        dialog.Oggetto = object;
-        dialog.Library = PrototypeLibrary();
-        dialog.FormShow();
-        runObjectDialog(dialog);
-        break;
-      }
-      case ObjectDialog::Remarks: {
-        TFcommenti dialog(objectDialogHost(), this);
-        dialog.Oggetto = object;
-        dialog.FormShow();
-        runObjectDialog(dialog);
-        break;
-      }
-      case ObjectDialog::Floating: {
-        TFFloat dialog(objectDialogHost(), this);
-        dialog.Oggetto = object;
-        dialog.FormShow();
-        runObjectDialog(dialog);
-        break;
-      }
-      case ObjectDialog::None: break;
+bool TMainForm::EditMediaObjectProperties(TAEHoggetto* object) {
+  switch (dialogFor(object)) {
+    case ObjectDialog::Multimedia: {
+      TFmultimedia dialog(objectDialogHost(), this);
+      dialog.Oggetto = object;
+      dialog.Library = PrototypeLibrary();
+      dialog.FormShow();
+      runObjectDialog(dialog);
+      return true;
     }
-    refocus();
-  });
-  return true;
-}
-
-void TMainForm::buildObjectMenus() {
-  const auto menu = [this](QPointer<QMenu> TAEHCustomFrameSet::*slot, const char* name) {
-    auto* m = new QMenu(this);
-    m->setObjectName(QString::fromLatin1(name));
-    QAction* properties = m->addAction(QStringLiteral("&Proprietà..."));
-    properties->setObjectName(QString::fromLatin1(name) + QStringLiteral("Proprieta"));
-    connect(properties, &QAction::triggered, this, [this, m] {
-      QObject* control = PopupComponent(m);
-      EditObjectProperties(control ? control : Editor->ActiveControl.data());
-    });
-    Editor->*slot = m;
-  };
-  menu(&TAEHCustomFrameSet::PopupMultimedia, "PopupMultimedia");
-  menu(&TAEHCustomFrameSet::PopupComment, "PopupComment");
-  menu(&TAEHCustomFrameSet::PopupFloating, "PopupFloating");
+    case ObjectDialog::Remarks: {
+      TFcommenti dialog(objectDialogHost(), this);
+      dialog.Oggetto = object;
+      dialog.FormShow();
+      runObjectDialog(dialog);
+      return true;
+    }
+    case ObjectDialog::Floating: {
+      TFFloat dialog(objectDialogHost(), this);
+      dialog.Oggetto = object;
+      dialog.FormShow();
+      runObjectDialog(dialog);
+      return true;
+    }
+    case ObjectDialog::None: break;
+  }
+  return false;
 }

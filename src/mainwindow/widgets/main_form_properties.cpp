@@ -32,6 +32,10 @@ PropertyDialogHost TMainForm::propertyDialogHost() {
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
+  host.Links.ChooseRif = [this](QObject* sender, int tipo, std::int32_t& tagg) {
+    ChooseRifObject(sender, tipo, tagg);
+  };
+  host.ChooseImage = [this](const ImageRequest& request, QWidget* parent) { return chooseImage(request, parent); };
   return host;
 }
 
@@ -60,9 +64,7 @@ void TMainForm::DiPagina1Click(int Tag) {
 
 void TMainForm::ProprietImmag1Click(bool Rollover) {
   if (FHelpMode || LowResources(true)) return;
-  QObject* control = FPopupControl ? FPopupControl.data() : Editor->ActiveControl.data();
-  TMyyImage* picture = qobject_cast<TMyyImage*>(control);
-  if (!picture && qobject_cast<TMyyZona*>(control)) picture = PictureOfZone(control);
+  TMyyImage* picture = PictureOfContext();
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
   QPointer<TMyyImage> view = picture;
@@ -78,21 +80,30 @@ void TMainForm::ProprietImmag1Click(bool Rollover) {
   });
   if (view) view->show();
   Editor->RefocusActiveControl();
+  EnableClipboardCommands(true);
 }
 
-bool TMainForm::EditObjectProperties(QObject* View) {
-  if (auto* picture = qobject_cast<TMyyImage*>(View)) {
-    FPopupControl = picture;
-    ProprietImmag1Click(false);
-    FPopupControl = nullptr;
-    return true;
-  }
-  if (EditMediaObjectProperties(View)) return true;
-  auto* view = dynamic_cast<TMyyVisual*>(View);
-  return view && view->DocObject && EditFormObjectProperties(view->DocObject);
+bool TMainForm::EditObjectProperties(TAEHoggetto* Object) {
+  if (!Object || FHelpMode) return false;
+  bool handled = false;
+  command(CommandRules{CommandGuard::Idle, false}, [&] {
+    if (LowResources(true)) return;
+    // An anchor (kind 11, subtype 14) has no dialog yet.
+    handled = EditMediaObjectProperties(Object) || EditFormObjectProperties(Object) ||
+              EditFormButtonProperties(Object);
+  });
+  Editor->RefocusActiveControl();
+  return handled;
 }
 
 void TMainForm::EditorProperties(QObject* Obj) {
   if (Editor->ReadOnly) return;
-  EditObjectProperties(Obj);
+  if (auto* picture = qobject_cast<TMyyImage*>(Obj)) {
+    FPopupControl = picture;
+    ProprietImmag1Click(false);
+    FPopupControl = nullptr;
+    return;
+  }
+  auto* view = qobject_cast<TMyyVisual*>(Obj);
+  EditObjectProperties(view ? view->DocObject : nullptr);
 }

@@ -107,9 +107,6 @@ bool TMainForm::EditFormObjectProperties(TAEHoggetto* Object) {
       break;
     default: return false;
   }
-  command(CommandRules{CommandGuard::Idle, false}, [&] {
-    if (run() == 1) SetModified(true);
-  });
-  Editor->RefocusActiveControl();
+  if (run() == 1) SetModified(true);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/links/widgets/action_links_dialog.h"
 
 #include "dialogs/links/widgets/window_features_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -96,6 +97,15 @@ void TRadioGroup::SetItemIndex(int index) {
   if (QAbstractButton* radio = group_->button(index)) radio->setChecked(true);
 }
 
+void TRadioGroup::ClearSelection() {
+  // An exclusive group unchecks nothing: it lets go for the moment.
+  if (QAbstractButton* checked = group_->checkedButton()) {
+    group_->setExclusive(false);
+    checked->setChecked(false);
+    group_->setExclusive(true);
+  }
+}
+
 void TRadioGroup::SetItemEnabled(int index, bool enabled) {
   if (QAbstractButton* radio = group_->button(index)) radio->setEnabled(enabled);
 }
@@ -106,9 +116,26 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
   setObjectName(QStringLiteral("FLinkSpec"));
   setWindowTitle(QStringLiteral("Collegamenti speciali:"));
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = new QTabWidget(this);
+  PageControl2 = new QTabWidget(this);
+  PageControl2->setObjectName(QStringLiteral("PageControl2"));
+  layout->addWidget(PageControl2, 1);
+  PageControl1 = new QTabWidget;
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  PageControl2->addTab(PageControl1, QStringLiteral("Tipo del collegamento"));
+  TShtml = new QWidget;
+  TShtml->setObjectName(QStringLiteral("TShtml"));
+  {
+    auto* v = new QVBoxLayout(TShtml);
+    WrapperPanel1 = new TWrapperPanel(TShtml);
+    WrapperPanel1->SetPromptText(QStringLiteral("E' possibile inserire parametri HTML che saranno inseriti nel tag "
+                                                "(<A> o altro), senza alcun controllo."));
+    WrapperPanel1->SetMask(QStringLiteral("*.lk_txt;"));
+    WrapperPanel1->Confirm = true;
+    WrapperPanel1->SetMainAEHset(host_.Document);
+    WrapperPanel1->OnGetRif = host_.ChooseRif;
+    v->addWidget(WrapperPanel1);
+  }
+  PageControl2->addTab(TShtml, QStringLiteral("Html"));
 
   TSancora = tab(PageControl1, "TSancora", QStringLiteral("Ancora nella stessa pagina"));
   {
@@ -310,8 +337,10 @@ void TFLinkSpec::FormShow() {
   LabelPag->setVisible(editing && Mode != 7);
   Eancora->setEnabled(editing);
   if (editing && Link) {
+    WrapperPanel1->LoadFromStream(Link);
     loadLink();
   } else {
+    WrapperPanel1->LoadFromStream(static_cast<QIODevice*>(nullptr));
     DatiFinPanel1->SetDefaults();
     PageControl1->setCurrentWidget(Mode == 3 ? TSfinestra : Mode == 5 ? TSCarrello : Mode == 6 ? TSplugin : TSancora);
   }
@@ -553,6 +582,7 @@ void TFLinkSpec::commit() {
     stream = QByteArray::fromStdString(toDocument(EautoImport->text()));
   }
   link->SetSubtype(subtype);
+  WrapperPanel1->SaveToStream(*link);
   if (mode >= 0) r.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
   r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name);
   if (stream) {

@@ -23,14 +23,18 @@ class QPushButton;
 class QTabWidget;
 class TDatiFinPanel;
 class TQoSpinEdit;
+class TWrapperPanel;
 
 // A captioned group of radio buttons read and set by item index.
 class TRadioGroup : public QGroupBox {
   Q_OBJECT
  public:
   TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+  // -1 when none is selected.
   int ItemIndex() const;
   void SetItemIndex(int index);
+  // None selected.
+  void ClearSelection();
   void AddItem(const QString& item);
   // Enables or disables one item.
   void SetItemEnabled(int index, bool enabled);
@@ -63,6 +67,10 @@ class TFLinkSpec : public QDialog {
   TAEHoggetto* EditedLink() const { return Link ? Link : made_; }
 
   // --- components -----------------------------------------------------------------------------
+  // The outer tabs: the link's kind (PageControl1) and its HTML parameters.
+  QTabWidget* PageControl2 = nullptr;
+  QWidget* TShtml = nullptr;
+  TWrapperPanel* WrapperPanel1 = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QWidget *TSancora = nullptr, *TSnormal = nullptr, *TSfinestra = nullptr, *TScornice = nullptr,
           *TSchiudiFinestra = nullptr, *TSvarie = nullptr, *TSCarrello = nullptr, *TSplugin = nullptr,

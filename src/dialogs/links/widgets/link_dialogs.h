@@ -10,10 +10,12 @@
 #include "document/object_kinds.h"
 
 #include <QPointer>
+#include <cstdint>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class TFCollega;
@@ -39,6 +41,13 @@ struct LinkDialogHost {
   std::function<void(ObjectRef page)> AddRecentPage;
   // The folder of the page templates; empty: the program's "Templates".
   QString TemplateFolder;
+  // The album clean-up window (TMainForm.DeleteAlbumObjects, only-unused
+  // flag off) for the registered objects an author throws away from a list;
+  // empty: the lists offer no "Cestina selezionato".
+  std::function<void(std::vector<TAEHoggetto*>& objects)> DeleteAlbumObjects;
+  // The object of a snippet placeholder (subtype 21 to 24): tagg in, the
+  // chosen reference out, unchanged when cancelled (TMainForm.ChooseRifObject).
+  std::function<void(QObject* Sender, int tipo, std::int32_t& tagg)> ChooseRif;
 };
 
 // --- the link-target chooser (TFCollega) -----------------------------------------------------

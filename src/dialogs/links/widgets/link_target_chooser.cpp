@@ -13,6 +13,8 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/low_resources.h"
+#include "foundation/shared_timer.h"
 #include "foundation/widgets/file_list_view.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "converters/html_export.h"
@@ -33,7 +35,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QEvent>
+#include <QToolButton>
+#include <QTabBar>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,6 +63,17 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   setWindowTitle(QStringLiteral("Collega a..."));
   setMinimumSize(630, 390);
   auto* layout = new QVBoxLayout(this);
+  PanelTopp = new QWidget(this);
+  PanelTopp->setObjectName(QStringLiteral("PanelTopp"));
+  {
+    auto* top = new QHBoxLayout(PanelTopp);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(new QLabel(QStringLiteral("(scegli una linguetta:)"), PanelTopp));
+    LabelLAb = new QLabel(PanelTopp);
+    LabelLAb->setObjectName(QStringLiteral("LabelLAb"));
+    top->addWidget(LabelLAb, 1);
+  }
+  layout->addWidget(PanelTopp);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   layout->addWidget(PageControl1, 1);
@@ -70,19 +89,11 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     LabelLI->setObjectName(QStringLiteral("LabelLI"));
     panel->addWidget(LabelLI);
     auto* split = new QSplitter(Qt::Horizontal, Panel_LI);
-    auto* left = new QWidget(split);
-    auto* grid = new QGridLayout(left);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Cerca pagina per titolo:"), left), 0, 0, 1, 2);
-    Edit1 = new QLineEdit(left);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    BCerca = button(left, "BCerca", QStringLiteral("Cerca"));
-    grid->addWidget(Edit1, 1, 0);
-    grid->addWidget(BCerca, 1, 1);
-    AEHListViewPag = objectList(left, "AEHListViewPag", TOggettiHel::testoHtml);
+    static const char* const pageNames[6] = {"Edit1",     "BCerca",   "AEHListViewPag",
+                                             "BFileIcons", "BFileList", "BFileReport"};
     // The title is what the author looks for.
-    AEHListViewPag->header()->resizeSection(TAEHListView::ColTitle, 170);
-    grid->addWidget(AEHListViewPag, 2, 0, 1, 2);
+    objectListPane(split, QStringLiteral("Cerca pagina per titolo:"), pageNames, TOggettiHel::testoHtml, 170,
+                   {Edit1, BCerca, AEHListViewPag, BFileIcons, BFileList, BFileReport});
     auto* right = new QWidget(split);
     auto* v = new QVBoxLayout(right);
     v->setContentsMargins(0, 0, 0, 0);
@@ -133,59 +144,72 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     grid->addWidget(RGtipoIndIntern, 1, 1);
     grid->addWidget(BaggiungiInternetLink, 1, 2);
     AEHListViewInt = objectList(TSinternet, "AEHListViewInt", TOggettiHel::internetLink);
+    AEHListViewInt->header()->resizeSection(TAEHListView::ColTitle, 320);
     grid->addWidget(AEHListViewInt, 2, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Per run:, prog:, save: per favore leggi il manuale."), TSinternet), 3, 0,
+    auto* tools = new QHBoxLayout;
+    BcestinaInternet = button(TSinternet, "BcestinaInternet", QStringLiteral("Cestina selezionato"));
+    tools->addWidget(BcestinaInternet);
+    tools->addStretch(1);
+    static const char* const viewNames[3] = {"BintI", "BintL", "BintR"};
+    QToolButton* views[3];
+    viewButtons(TSinternet, tools, viewNames, [this](TViewStyle style) { AEHListViewInt->SetViewStyle(style); }, views);
+    BintI = views[0];
+    BintL = views[1];
+    BintR = views[2];
+    grid->addLayout(tools, 3, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Per run:, prog:, save: per favore leggi il manuale."), TSinternet), 4, 0,
                     1, 3);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
   }
 
-  // Files carried by the document.
-  TSzip = tab(PageControl1, "TSzip", QStringLiteral("File incorporato"));
-  {
-    auto* v = new QVBoxLayout(TSzip);
-    PageControlZip = new QTabWidget(TSzip);
-    PageControlZip->setObjectName(QStringLiteral("PageControlZip"));
-    TSdisco = tab(PageControlZip, "TSdisco", QStringLiteral("Da disco"));
-    auto* disk = new QGridLayout(TSdisco);
-    EditFileZip = new QLineEdit(TSdisco);
-    EditFileZip->setObjectName(QStringLiteral("EditFileZip"));
-    BbrowseImage = button(TSdisco, "BbrowseImage", QStringLiteral("Sfoglia..."));
-    disk->addWidget(new QLabel(QStringLiteral("File:"), TSdisco), 0, 0);
-    disk->addWidget(EditFileZip, 0, 1);
-    disk->addWidget(BbrowseImage, 0, 2);
-    disk->setRowStretch(1, 1);
-    TSalbum = tab(PageControlZip, "TSalbum", QStringLiteral("Da album interno"));
-    AEHListViewZip = objectList(TSalbum, "AEHListViewZip", TOggettiHel::genLink);
-    (new QVBoxLayout(TSalbum))->addWidget(AEHListViewZip);
-    v->addWidget(PageControlZip, 1);
-    CBnoask = new QCheckBox(QStringLiteral("lancia questo file senza chiedere conferma all'utente"), TSzip);
-    CBnoask->setObjectName(QStringLiteral("CBnoask"));
-    v->addWidget(CBnoask);
-  }
+  buildFileTab();
 
   // New page from a template.
   TSmodelli = tab(PageControl1, "TSmodelli", QStringLiteral("Nuova pagina da modello"));
   {
     auto* grid = new QGridLayout(TSmodelli);
-    ModelliList = new QListWidget(TSmodelli);
-    ModelliList->setObjectName(QStringLiteral("ModelliList"));
-    EditMod = new QLineEdit(TSmodelli);
+    auto* left = new QWidget(TSmodelli);
+    auto* lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto* searchRow = new QHBoxLayout;
+    EditMod = new QLineEdit(left);
     EditMod->setObjectName(QStringLiteral("EditMod"));
-    EditMod->setReadOnly(true);
-    PreviewMod = makePreview(TSmodelli, "PreviewMod");
-    ToolbarButton971 = button(TSmodelli, "ToolbarButton971", QStringLiteral("Aggiorna"));
-    BBackn = button(TSmodelli, "BBackn", QStringLiteral("Indietro"));
+    CercaMod = button(left, "CercaMod", QStringLiteral("Cerca"));
+    searchRow->addWidget(EditMod, 1);
+    searchRow->addWidget(CercaMod);
+    lv->addLayout(searchRow);
     auto* tools = new QHBoxLayout;
+    ToolbarButton971 = button(left, "ToolbarButton971", QStringLiteral("Aggiorna"));
     tools->addWidget(ToolbarButton971);
     tools->addStretch(1);
-    tools->addWidget(BBackn);
-    grid->addLayout(tools, 0, 0, 1, 2);
-    grid->addWidget(ModelliList, 1, 0);
-    grid->addWidget(PreviewMod, 1, 1);
-    grid->addWidget(EditMod, 2, 0, 1, 2);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(1, 1);
+    static const char* const viewNames[3] = {"BmodI", "BmodL", "BmodR"};
+    QToolButton* views[3];
+    ModelliList = new TQoFileListView(left);
+    ModelliList->setObjectName(QStringLiteral("ModelliList"));
+    ModelliList->SetMask(QStringLiteral("*.aeh;"));
+    ModelliList->SetReadOnly(true);
+    ModelliList->SetViewStyle(vsSmallIcon);
+    viewButtons(left, tools, viewNames, [this](TViewStyle style) { ModelliList->SetViewStyle(style); }, views);
+    BmodI = views[0];
+    BmodL = views[1];
+    BmodR = views[2];
+    lv->addLayout(tools);
+    lv->addWidget(ModelliList, 1);
+    auto* right = new QWidget(TSmodelli);
+    auto* rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new QHBoxLayout;
+    BBackn = button(right, "BBackn", QStringLiteral("Indietro"));
+    nav->addWidget(BBackn);
+    nav->addStretch(1);
+    rv->addLayout(nav);
+    PreviewMod = makePreview(right, "PreviewMod");
+    rv->addWidget(PreviewMod, 1);
+    grid->addWidget(left, 0, 0);
+    grid->addWidget(right, 0, 1);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
   }
 
   buildHtmlTab();
@@ -251,32 +275,82 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   connect(AEHListViewInt, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (BOk->isEnabled()) BOkClick();
   });
-  connect(PageControlZip, &QTabWidget::currentChanged, this, [this] { UpdateOkButtons(); });
-  connect(EditFileZip, &QLineEdit::textChanged, this, [this] { UpdateOkButtons(); });
-  connect(BbrowseImage, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), documentFolder());
-    if (file.isEmpty()) return;
-    EditFileZip->setText(file);
-  });
-  connect(AEHListViewZip, &QTreeWidget::itemSelectionChanged, this, [this] {
-    const TAEHoggetto* file = AEHListViewZip->SelectedObject();
-    CBnoask->setEnabled(file != nullptr || PageControlZip->currentWidget() == TSdisco);
-    if (file && PageControlZip->currentWidget() == TSalbum) CBnoask->setChecked(file->Record().u8(84) == 1);
-    UpdateOkButtons();
-  });
-  connect(CBnoask, &QCheckBox::clicked, this, [this](bool on) {
-    TAEHoggetto* file = AEHListViewZip->SelectedObject();
-    if (file && PageControlZip->currentWidget() == TSalbum) file->Record().setU8(84, on ? 1 : 0);
-  });
-  connect(ModelliList, &QListWidget::currentRowChanged, this, [this] { ModelliListClick(); });
+  connect(BcestinaInternet, &QPushButton::clicked, this, [this] { BcestinaInternetClick(); });
+  AEHListViewInt->OnDel = [this](QObject*, QTreeWidgetItem*, bool& allow) {
+    allow = false;
+    BcestinaInternetClick();
+  };
+  connectFileTab();
+  ModelliList->OnChange = [this](QObject*) { ModelliListClick(); };
+  connect(CercaMod, &QPushButton::clicked, this, [this] { CercaModClick(); });
   connect(ToolbarButton971, &QPushButton::clicked, this, [this] { ReloadTemplates(); });
   connect(BBackn, &QPushButton::clicked, this, [this] { PreviewMod->ShowLastVisited(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BokNotChange, &QPushButton::clicked, this, [this] { BokNotChangeClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+
+  // The tab under the mouse names itself above the tabs.
+  PageControl1->tabBar()->setMouseTracking(true);
+  PageControl1->tabBar()->installEventFilter(this);
+
+  StartTimer = Qo100Timer->AddTimer();
+  StartTimer->SetInterval(600);
+  StartTimer->SetOnTimer([this](TQoSingleTimer*) { StartTimerTick(); });
+  AncorTimer = Qo100Timer->AddTimer();
+  AncorTimer->SetInterval(200);
+  AncorTimer->SetOnTimer([this](TQoSingleTimer* timer) {
+    // The field blinks between the window and the button-face colour, three
+    // ticks, and ends in the window colour.
+    ++blinkCount_;
+    setAnchorBackground(blinkCount_ % 2 == 1 ? QPalette::Base : QPalette::Window);
+    if (blinkCount_ >= 3) {
+      timer->SetEnabled(false);
+      unsetCursor();
+    }
+  });
+  HintTimer = Qo100Timer->AddTimer();
+  HintTimer->SetInterval(900);
+  HintTimer->SetOnTimer([this](TQoSingleTimer* timer) {
+    timer->SetEnabled(false);
+    LabelLAb->clear();
+    PageControl1->tabBar()->setToolTip(QString());
+  });
+}
+
+bool TFCollega::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PageControl1->tabBar()) {
+    if (event->type() == QEvent::MouseMove)
+      PageControl1TabTrack(PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    else if (event->type() == QEvent::Leave)
+      PageControl1TabTrack(-1);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFCollega::setAnchorBackground(QPalette::ColorRole role) {
+  const QPalette standard = QApplication::palette();
+  QPalette palette = EditAncor->palette();
+  palette.setColor(QPalette::Base, standard.color(role));
+  palette.setColor(QPalette::Text, standard.color(QPalette::Text));
+  EditAncor->setPalette(palette);
+}
+
+void TFCollega::PageControl1TabTrack(int index) {
+  if (index < 0 || !PageControl1->isTabVisible(index)) return;
+  const QString caption = PageControl1->tabText(index).trimmed().remove(QLatin1Char('&'));
+  PageControl1->tabBar()->setToolTip(caption);
+  LabelLAb->setText(QLatin1Char('(') + caption + QLatin1Char(')'));
+  HintTimer->SetEnabled(true);
+}
+
+void TFCollega::StartTimerTick() {
+  StartTimer->SetEnabled(false);
+  raise();
+  activateWindow();
 }
 
 TFCollega::~TFCollega() {
+  for (TQoSingleTimer* timer : {StartTimer, AncorTimer, HintTimer}) Qo100Timer->RemoveTimer(timer);
   // The previews let go of the documents before the documents go.
   releaseLivePreview();
   releasePrivateDocuments();
@@ -316,7 +390,14 @@ void TFCollega::FormShow() {
   // Read before the dialog is shown, so from the mode, not from the panel.
   const bool anchors = (Mode == 1 || Mode == 2 || Mode == 3) && !HideAnchor;
   PanelAncor->setVisible(anchors);
+  PanelTopp->setVisible(Mode != 3 && Mode != 5 && Mode != 6);
   EditAncor->SetValue(InitialAnchor);
+  {
+    // No anchor yet shows in red until one is picked.
+    QPalette palette = QApplication::palette();
+    if (InitialAnchor == -1) palette.setColor(QPalette::Text, Qt::red);
+    EditAncor->setPalette(palette);
+  }
   CBsfondo->setVisible(Mode >= 9 && Mode <= 11);
   for (TInsiemeCornici* p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) p->AnchorPreview = anchors;
   Preview->SetAutoJump(Mode != 3);
@@ -364,8 +445,13 @@ void TFCollega::FormShow() {
   AEHListViewPag->Reload();
   PageControl1->setCurrentWidget(start);
   PageControl1Change();
+  // The target is selected at once, so that the dialog never shows without
+  // it; the start tick brings the dialog to the front.
   if ((Mode == 10 || Mode == 11) && !SourceFile.isEmpty()) GoToHypertextPage(SourceFile, SourcePage);
   else SelectInitialObject();
+  PageControl1->tabBar()->setToolTip(QString());
+  LabelLAb->clear();
+  StartTimer->SetEnabled(true);
   if (InitialTab == 3 && (Mode == 0 || Mode == 1) && !InitialObject) {
     RGtipoIndIntern->setCurrentIndex(1);
     BaggiungiInternetLinkClick();
@@ -403,10 +489,11 @@ void TFCollega::SelectInitialObject() {
       break;
     }
     case TOggettiHel::genLink:
+      if (!tabOffered(TSzip)) return;
       PageControl1->setCurrentWidget(TSzip);
       PageControlZip->setCurrentWidget(TSalbum);
-      AEHListViewZip->Reload();
       AEHListViewZip->SelectRef(object->GetRef());
+      PageControlZipChange();
       break;
     default: break;
   }
@@ -424,10 +511,9 @@ void TFCollega::PageControl1Change() {
   } else if (onTab(TSinternet)) {
     if (AEHListViewInt->topLevelItemCount() == 0) AEHListViewInt->Reload();
   } else if (onTab(TSzip)) {
-    AEHListViewZip->Reload();
-    PageControlZip->setCurrentWidget(AEHListViewZip->topLevelItemCount() > 0 ? TSalbum : TSdisco);
+    enterSourceTab();
   } else if (onTab(TSmodelli)) {
-    if (ModelliList->count() == 0) ReloadTemplates();
+    if (ModelliList->Directory().isEmpty()) ReloadTemplates();
   } else if (onTab(TSaltroIpertesto)) {
     if (host_.Document && host_.Document->AEHFileName().isEmpty() && host_.SaveAs) {
       // References to another file are relative to this one's folder.
@@ -458,7 +544,7 @@ void TFCollega::UpdateOkButtons() {
   } else if (onTab(TSinternet)) {
     ok = AEHListViewInt->SelectedObject() != nullptr;
   } else if (onTab(TSzip)) {
-    ok = PageControlZip->currentWidget() == TSdisco ? QFileInfo(EditFileZip->text()).isFile()
+    ok = PageControlZip->currentWidget() == TSdisco ? !SelectedDiskFile().isEmpty()
                                                     : AEHListViewZip->SelectedObject() != nullptr;
   } else if (onTab(TSmodelli)) {
     ok = aehSetMod_ && boxShowing(PreviewMod, -1) != nullptr;
@@ -552,6 +638,11 @@ void TFCollega::PreviewDoLink(TAEHoggetto* target) {
 
 void TFCollega::PickAnchor(int number) {
   EditAncor->SetValue(number);
+  // The field blinks to show where the number went.
+  setAnchorBackground(QPalette::Window);
+  setCursor(Qt::PointingHandCursor);
+  blinkCount_ = 0;
+  AncorTimer->SetEnabled(true);
   UpdateOkButtons();
 }
 
@@ -659,33 +750,36 @@ void TFCollega::AEHListViewIntEditStop(TAEHoggetto* link, const QString& text) {
   AEHListViewInt->SelectRef(link->GetRef());
 }
 
-TAEHoggetto* TFCollega::AddDiskFile() {
-  if (!host_.Document || !QFileInfo(EditFileZip->text()).isFile()) return nullptr;
-  TAEHoggetto* file = host_.Document->AddFileObject(EditFileZip->text());
-  if (!file) return nullptr;
-  file->Record().setU8(84, CBnoask->isChecked() ? 1 : 0);
-  AEHListViewZip->Reload();
-  AEHListViewZip->SelectRef(file->GetRef());
-  return file;
+void TFCollega::ReloadTemplates() {
+  QString folder = host_.TemplateFolder;
+  if (folder.isEmpty()) {
+    const QString program = QCoreApplication::applicationDirPath();
+    folder = QDir(program).filePath(QStringLiteral("Templates"));
+    if (!QFileInfo(folder).isDir()) folder = PathFourLevelsUp(program + QLatin1Char('/')) + QStringLiteral("Templates");
+  }
+  // Without a template folder the list stays empty rather than showing the
+  // computer's drives.
+  const bool exists = QFileInfo(folder).isDir();
+  ModelliList->setVisible(exists);
+  if (!exists) {
+    ModelliListClick();
+    return;
+  }
+  if (QDir::cleanPath(ModelliList->Directory()) == QDir::cleanPath(folder)) ModelliList->Refresh();
+  else ModelliList->SetDirectory(folder);
+  if (ModelliList->ItemIndex() < 0 && ModelliList->ItemCount() > 0) ModelliList->SetItemIndex(0);
+  ModelliListClick();
 }
 
-void TFCollega::ReloadTemplates() {
-  ModelliList->clear();
-  QString folder = host_.TemplateFolder;
-  if (folder.isEmpty()) folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Templates"));
-  QDir dir(folder);
-  for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-    if (info.suffix().compare(QLatin1String("aeh"), Qt::CaseInsensitive) != 0) continue;
-    auto* item = new QListWidgetItem(info.completeBaseName(), ModelliList);
-    item->setData(Qt::UserRole, info.absoluteFilePath());
-  }
-  if (ModelliList->count() > 0) ModelliList->setCurrentRow(0);
+void TFCollega::CercaModClick() {
+  searchFileList(*ModelliList, EditMod->text());
+  ModelliListClick();
 }
 
 void TFCollega::ModelliListClick() {
-  const QListWidgetItem* item = ModelliList->currentItem();
-  const QString file = item ? item->data(Qt::UserRole).toString() : QString();
-  EditMod->setText(file);
+  const int item = ModelliList->isHidden() ? -1 : ModelliList->ItemIndex();
+  const QString file = item >= 0 ? ModelliList->ItemFilePath(item) : QString();
+  if (!file.isEmpty() && !EditMod->hasFocus()) EditMod->setText(file);
   if (file != loadedMod_) {
     PreviewMod->SetLinkedAEHset(nullptr);
     aehSetMod_.reset();
@@ -703,6 +797,37 @@ void TFCollega::ModelliListClick() {
     }
   }
   UpdateOkButtons();
+}
+
+bool TFCollega::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const bool copy = (modifiers == Qt::ControlModifier && (key == Qt::Key_C || key == Qt::Key_Insert));
+  if (copy) {
+    TInsiemeCornici* preview = onTab(TSlinkInterno) || onTab(TSlinkInternoC)
+                                   ? (ShowsLivePreview() ? PreviewTmp : Preview)
+                               : onTab(TSaltroIpertesto) || onTab(TSaltroIpertestoC) ? PreviewAI
+                               : onTab(TSmodelli)                                     ? PreviewMod
+                               : onTab(TShtml)                                        ? PreviewHtml
+                                                                                      : nullptr;
+    if (!preview) return false;
+    preview->CopyToClipboard();
+    return true;
+  }
+  if ((key != Qt::Key_F3 && key != Qt::Key_F5) || modifiers != Qt::NoModifier) return false;
+  if (onTab(TSlinkInterno) || onTab(TSlinkInternoC)) BCercaClick();
+  else if (onTab(TSaltroIpertesto) || onTab(TSaltroIpertestoC)) EditFileAI->hasFocus() ? CercaFileAIClick() : BCercaAIClick();
+  else if (onTab(TSzip)) PageControlZip->currentWidget() == TSdisco ? BCercaFileZipClick() : BcercaZipClick();
+  else if (onTab(TSmodelli)) CercaModClick();
+  else if (onTab(TShtml)) CercaHtmlClick();
+  else return false;
+  return true;
+}
+
+void TFCollega::keyPressEvent(QKeyEvent* event) {
+  if (FormKeyDown(event->key(), event->modifiers())) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TFCollega::BOkClick() { Commit(1); }
@@ -724,6 +849,8 @@ void TFCollega::Commit(int changePage) {
   const std::pair<QLineEdit*, void (TFCollega::*)()> searches[] = {
       {Edit1, &TFCollega::BCercaClick},        {EditFileAI, &TFCollega::CercaFileAIClick},
       {EditAI, &TFCollega::BCercaAIClick},     {EditHtml, &TFCollega::CercaHtmlClick},
+      {EditFileZip, &TFCollega::BCercaFileZipClick}, {EditZip, &TFCollega::BcercaZipClick},
+      {EditMod, &TFCollega::CercaModClick},
   };
   for (const auto& [field, search] : searches) {
     if (field->hasFocus()) {
@@ -769,6 +896,10 @@ void TFCollega::done(int result) {
   if (AEHListViewInt->IsEditing()) AEHListViewInt->EndLabelEdit(result != QDialog::Accepted);
   if (usedAI_ && !FileListAI->Directory().isEmpty()) WriteOption(QStringLiteral("LinkFromAI"), FileListAI->Directory());
   if (usedHtml_ && !HtmlFiles->Directory().isEmpty()) WriteOption(QStringLiteral("LinkFromH"), HtmlFiles->Directory());
+  if (usedDisk_ && !QoFileListViewZip->Directory().isEmpty())
+    WriteOption(QStringLiteral("LinkFromDisk"), QoFileListViewZip->Directory());
+  StartTimer->SetEnabled(false);
+  HintTimer->SetEnabled(false);
   releaseLivePreview();
   releasePrivateDocuments();
   QDialog::done(result);

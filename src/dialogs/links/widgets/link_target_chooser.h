@@ -23,6 +23,7 @@
 #include "dialogs/links/widgets/link_dialogs.h"
 
 #include <QDialog>
+#include <QPalette>
 #include <memory>
 
 class QCheckBox;
@@ -38,6 +39,7 @@ class TAEHListView;
 class TAEHtoHtml;
 class TInsiemeCornici;
 class TQoFileListView;
+class TQoSingleTimer;
 class TQoSpinEdit;
 class TAEHbox;
 
@@ -67,6 +69,9 @@ class TFCollega : public QDialog {
 
   // --- components -----------------------------------------------------------------------------
   QTabWidget* PageControl1 = nullptr;
+  // "(scegli una linguetta:)" and the caption of the tab under the mouse.
+  QWidget* PanelTopp = nullptr;
+  QLabel* LabelLAb = nullptr;
   QWidget *TSlinkInterno = nullptr, *TSlinkInternoC = nullptr, *TSaltroIpertesto = nullptr,
           *TSaltroIpertestoC = nullptr, *TSinternet = nullptr, *TSzip = nullptr, *TSmodelli = nullptr,
           *TShtml = nullptr, *TSvuota = nullptr;
@@ -80,6 +85,7 @@ class TFCollega : public QDialog {
   QLineEdit* Edit1 = nullptr;
   QPushButton* BCerca = nullptr;
   TAEHListView* AEHListViewPag = nullptr;
+  QToolButton *BFileIcons = nullptr, *BFileList = nullptr, *BFileReport = nullptr;
   TInsiemeCornici* Preview = nullptr;
   // The live preview of the page being edited (on the scratch document).
   TInsiemeCornici* PreviewTmp = nullptr;
@@ -93,23 +99,37 @@ class TFCollega : public QDialog {
   QToolButton *BiconFAI = nullptr, *BlistFAI = nullptr, *BreportFAI = nullptr;
   TAEHListView* AEHListViewAI = nullptr;
   QLineEdit* EditAI = nullptr;
+  QToolButton *BiconAI = nullptr, *BListAI = nullptr, *BreportAI = nullptr;
   QPushButton *BCercaAI = nullptr, *BindAI = nullptr, *BCopAI = nullptr, *BSumAI = nullptr;
   TInsiemeCornici* PreviewAI = nullptr;
   QLineEdit* ElinkAI = nullptr;
   // Addresses.
   QComboBox* RGtipoIndIntern = nullptr;
-  QPushButton* BaggiungiInternetLink = nullptr;
+  QPushButton *BaggiungiInternetLink = nullptr, *BcestinaInternet = nullptr;
+  QToolButton *BintI = nullptr, *BintL = nullptr, *BintR = nullptr;
   TAEHListView* AEHListViewInt = nullptr;
-  // Files.
+  // Files: from disk, a folder's files through a filter, with a search
+  // field, "Directory precedente", "Aggiorna" and the view buttons; from the
+  // document's album of carried files, with a search and "Cestina
+  // selezionato".
   QTabWidget* PageControlZip = nullptr;
   QWidget *TSdisco = nullptr, *TSalbum = nullptr;
+  TQoFileListView* QoFileListViewZip = nullptr;
+  QComboBox* FilterComboBoxZip = nullptr;
   QLineEdit* EditFileZip = nullptr;
-  QPushButton* BbrowseImage = nullptr;
+  QPushButton *BCercaFileZip = nullptr, *BZipBack = nullptr, *BzipRel = nullptr, *BbrowseImage = nullptr;
+  QToolButton *BzipFi = nullptr, *BzipFl = nullptr, *BzipFr = nullptr;
   QCheckBox* CBnoask = nullptr;
+  QLineEdit* EditZip = nullptr;
+  QPushButton *BcercaZip = nullptr, *BCestinaFile = nullptr;
+  QToolButton *BzipI = nullptr, *BzipL = nullptr, *BzipR = nullptr;
   TAEHListView* AEHListViewZip = nullptr;
-  // Templates.
-  QListWidget* ModelliList = nullptr;
+  // Templates: the hypertext files of the template folder; EditMod shows
+  // the one selected and is the search field.
+  TQoFileListView* ModelliList = nullptr;
   QLineEdit* EditMod = nullptr;
+  QPushButton* CercaMod = nullptr;
+  QToolButton *BmodI = nullptr, *BmodL = nullptr, *BmodR = nullptr;
   TInsiemeCornici* PreviewMod = nullptr;
   // "Aggiorna" reads the template folder again; "Indietro" steps back in the
   // preview.
@@ -130,10 +150,18 @@ class TFCollega : public QDialog {
   TQoSpinEdit* EditAncor = nullptr;
   QCheckBox* CBsfondo = nullptr;
   QPushButton *BOk = nullptr, *BokNotChange = nullptr, *BAnnulla = nullptr;
+  // Clients of the shared clock: the start (600 ms, once), the blink of the
+  // anchor field (200 ms, three times) and the tab hint (900 ms).
+  TQoSingleTimer *StartTimer = nullptr, *AncorTimer = nullptr, *HintTimer = nullptr;
 
   // --- handlers -------------------------------------------------------------------------------
   void FormShow();
+  // The start tick: the dialog comes to the front.
+  void StartTimerTick();
   void SelectInitialObject();
+  // The mouse over a tab (index among all tabs; -1 none): its caption as the
+  // hint and in LabelLAb, until the hint tick clears both.
+  void PageControl1TabTrack(int index);
   void PageControl1Change();
   void UpdateOkButtons();
   void BCercaClick();
@@ -152,8 +180,25 @@ class TFCollega : public QDialog {
   void BaggiungiInternetLinkClick();
   // The address typed for a new row is stored; "Posta elettronica" adds "mailto:".
   void AEHListViewIntEditStop(TAEHoggetto* link, const QString& text);
+  // "Cestina selezionato": the selected addresses go to the album clean-up.
+  void BcestinaInternetClick();
   // Files.
+  // The selected disk file added to the document as a carried file object.
   TAEHoggetto* AddDiskFile();
+  TAEHoggetto* AddDiskFile(const QString& path);
+  // The disk file selected in the list; empty when none.
+  QString SelectedDiskFile() const;
+  void PageControlZipChange();
+  void QoFileListViewZipClick();
+  void BCercaFileZipClick();
+  // The mask of the disk list becomes the filter's and the list is re-read.
+  void FilterComboBoxZipClic();
+  void BbrowseImageClick();
+  void BcercaZipClick();
+  void BCestinaFileClick();
+  // Asks for a disk file to carry; true with a file chosen. Tests answer
+  // instead of the file dialog.
+  std::function<bool(QString& file)> BrowseFileHook;
   // The file list of the other-hypertext tabs: the file chosen goes into
   // EditFileAI and its pages into the page list.
   void FileListAIClick();
@@ -165,6 +210,7 @@ class TFCollega : public QDialog {
   // Templates.
   void ReloadTemplates();
   void ModelliListClick();
+  void CercaModClick();
   // HTML file: the selected file's marker read, and (with "Preview") the
   // file imported into the tab's private document.
   void HtmlFilesClick();
@@ -174,6 +220,11 @@ class TFCollega : public QDialog {
   // Asks for a file when a marked hypertext is not where the marker says;
   // true with a file chosen. Tests answer instead of the file dialog.
   std::function<bool(QString& file)> FindFileHook;
+  // F3 or F5 runs the search of the tab shown (on the other-hypertext tabs
+  // the file search while its field has the focus, else the page search);
+  // Ctrl+C or Ctrl+Insert copies from the tab's preview. True when the key
+  // was taken.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void BOkClick();
   void BokNotChangeClick();
   void BAnnullaClick();
@@ -182,9 +233,13 @@ class TFCollega : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildSourceTabs();
+  void buildFileTab();
+  void connectFileTab();
   void buildHtmlTab();
   void connectSourceTabs();
   bool onTab(QWidget* tab) const;
@@ -207,6 +262,9 @@ class TFCollega : public QDialog {
   bool commitNewPage();
   TAEHoggetto* makeNewPage();
   void fireOnLink(TAEHoggetto* object);
+  // The selected rows' objects go to the album clean-up; the list is reloaded.
+  void throwAway(TAEHListView* list);
+  void setAnchorBackground(QPalette::ColorRole role);
 
   LinkDialogHost host_;
   // The private documents: another hypertext, a template, and the scratch
@@ -222,8 +280,9 @@ class TFCollega : public QDialog {
   // The file and speed of the HTML import the preview shows.
   QString importedHtml_;
   // Folders remembered for the next run, written when their tab was used.
-  bool usedAI_ = false, usedHtml_ = false;
-  bool enteredAI_ = false, enteredHtml_ = false;
+  bool usedAI_ = false, usedHtml_ = false, usedDisk_ = false;
+  bool enteredAI_ = false, enteredHtml_ = false, enteredDisk_ = false;
+  int blinkCount_ = 0;
   // The automatic address and its label (links only, not copies).
   QWidget* linkRowAI_ = nullptr;
 };

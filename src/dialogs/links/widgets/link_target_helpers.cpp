@@ -9,10 +9,24 @@
 #include "editor/widgets/text_box/text_box.h"
 
 #include "document/widgets/object_list_view.h"
+#include "foundation/widgets/file_list_view.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace link_chooser {
 
@@ -35,6 +49,91 @@ TAEHListView* objectList(QWidget* parent, const char* name, TOggettiHel kind) {
   list->setObjectName(QString::fromLatin1(name));
   list->SetObjects(kind);
   return list;
+}
+
+void viewButtons(QWidget* parent, QBoxLayout* row, const char* const names[3],
+                 const std::function<void(TViewStyle)>& apply, QToolButton* buttons[3]) {
+  static const struct {
+    const char* hint;
+    QStyle::StandardPixmap icon;
+    TViewStyle style;
+  } views[] = {
+      {"Icone grandi", QStyle::SP_FileDialogContentsView, vsIcon},
+      {"Icone piccole", QStyle::SP_FileDialogListView, vsSmallIcon},
+      {"Lista", QStyle::SP_FileDialogDetailedView, vsReport},
+  };
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(names[i]));
+    b->setToolTip(QString::fromUtf8(views[i].hint));
+    b->setIcon(parent->style()->standardIcon(views[i].icon));
+    b->setAutoRaise(true);
+    const TViewStyle style = views[i].style;
+    QObject::connect(b, &QToolButton::clicked, parent, [apply, style] { apply(style); });
+    row->addWidget(b);
+    buttons[i] = b;
+  }
+}
+
+QWidget* objectListPane(QWidget* parent, const QString& label, const char* const names[6], TOggettiHel kind,
+                        int titleWidth, const ObjectListParts& parts) {
+  auto* pane = new QWidget(parent);
+  auto* grid = new QGridLayout(pane);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(new QLabel(label, pane), 0, 0, 1, 2);
+  parts.edit = new QLineEdit(pane);
+  parts.edit->setObjectName(QString::fromLatin1(names[0]));
+  parts.search = button(pane, names[1], QStringLiteral("Cerca"));
+  TAEHListView* list = objectList(pane, names[2], kind);
+  parts.list = list;
+  list->header()->resizeSection(TAEHListView::ColTitle, titleWidth);
+  auto* row = new QHBoxLayout;
+  row->addWidget(parts.edit, 1);
+  row->addWidget(parts.search);
+  QToolButton* views[3];
+  viewButtons(pane, row, names + 3, [list](TViewStyle style) { list->SetViewStyle(style); }, views);
+  parts.large = views[0];
+  parts.small = views[1];
+  parts.report = views[2];
+  grid->addLayout(row, 1, 0, 1, 2);
+  grid->addWidget(list, 2, 0, 1, 2);
+  grid->setRowStretch(2, 1);
+  return pane;
+}
+
+QComboBox* filterCombo(QWidget* parent, const char* name, const QString& filter) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QString::fromLatin1(name));
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty() || parts[i + 1].isEmpty()) break;
+    combo->addItem(parts[i], parts[i + 1]);
+  }
+  return combo;
+}
+
+void searchFileList(TQoFileListView& list, const QString& typed) {
+  const QString text = typed.trimmed();
+  if (text.isEmpty()) return;
+  const int cut = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+  const QString name = text.mid(cut + 1);
+  int from = list.ItemIndex() + 1;
+  if (cut >= 0) {
+    const QString folder = QDir::fromNativeSeparators(text.left(cut + 1));
+    if (QFileInfo(folder).isDir() &&
+        QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) != QDir::cleanPath(list.Directory())) {
+      list.SetDirectory(folder);
+      // A new folder is searched from its first entry.
+      from = 0;
+    }
+  }
+  for (int i = from; i < list.ItemCount(); ++i) {
+    if (list.Item(i).Caption.contains(name, Qt::CaseInsensitive)) {
+      list.SetItemIndex(i);
+      return;
+    }
+  }
+  list.SetItemIndex(-1);
 }
 
 TInsiemeCornici* makePreview(QWidget* parent, const char* name) {

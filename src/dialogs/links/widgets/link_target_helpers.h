@@ -4,11 +4,17 @@
 // background, and a new empty page.
 
 #include "document/object_kinds.h"
+#include "foundation/widgets/view_style.h"
 
 #include <QString>
+#include <functional>
 
+class QBoxLayout;
 class QBuffer;
+class QComboBox;
+class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QTabWidget;
 class QWidget;
 class TAEHListView;
@@ -17,6 +23,7 @@ class TAEHCustomFrameSet;
 class TAEHoggetto;
 class TAEHset;
 class TInsiemeCornici;
+class TQoFileListView;
 
 namespace link_chooser {
 
@@ -28,6 +35,37 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption);
 // A list of the objects of one kind.
 TAEHListView* objectList(QWidget* parent, const char* name, TOggettiHel kind);
+
+// The three view buttons of a list (large icons, small icons, report: hints
+// "Icone grandi", "Icone piccole", "Lista"), added to a row; each hands its
+// style to apply.
+void viewButtons(QWidget* parent, QBoxLayout* row, const char* const names[3],
+                 const std::function<void(TViewStyle)>& apply, QToolButton* buttons[3]);
+
+// An object list with its search: a label, the search field with "Cerca"
+// and the view buttons, then the list; the pane is returned, its parts go
+// to the given members. Names: the field, "Cerca", the list, the three view
+// buttons (large icons, small icons, report).
+struct ObjectListParts {
+  QLineEdit*& edit;
+  QPushButton*& search;
+  TAEHListView*& list;
+  QToolButton*& large;
+  QToolButton*& small;
+  QToolButton*& report;
+};
+QWidget* objectListPane(QWidget* parent, const QString& label, const char* const names[6], TOggettiHel kind,
+                        int titleWidth, const ObjectListParts& parts);
+
+// A filter box filled from "description|patterns|..." pairs: each entry
+// shows the description and holds the patterns.
+QComboBox* filterCombo(QWidget* parent, const char* name, const QString& filter);
+
+// The search of a file list: a folder in the typed text (when it exists and
+// differs) becomes the list's folder; then the next entry whose name holds
+// the rest of the text is selected (after the selected one; from the top in
+// a new folder), none when none.
+void searchFileList(TQoFileListView& list, const QString& typed);
 
 // A read-only preview that follows links itself and never takes the focus.
 TInsiemeCornici* makePreview(QWidget* parent, const char* name);

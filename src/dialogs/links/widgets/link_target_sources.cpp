@@ -17,10 +17,12 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/file_list_view.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,88 +45,55 @@ using namespace link_chooser;
 const char* const ChosenText = "...pagina scelta nella lista seguente";
 const char* const CopiedText = "...pagina copiata da quella scelta nella lista seguente";
 
-// The three view buttons of a file list: large icons, small icons, report.
-void viewButtons(QWidget* parent, QHBoxLayout* row, TQoFileListView* list, const char* const names[],
-                 QToolButton* buttons[3]) {
-  static const struct {
-    const char* hint;
-    QStyle::StandardPixmap icon;
-    TViewStyle style;
-  } views[] = {
-      {"Icone grandi", QStyle::SP_FileDialogContentsView, vsIcon},
-      {"Icone piccole", QStyle::SP_FileDialogListView, vsSmallIcon},
-      {"Lista", QStyle::SP_FileDialogDetailedView, vsReport},
-  };
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(names[i]));
-    b->setToolTip(QString::fromUtf8(views[i].hint));
-    b->setIcon(parent->style()->standardIcon(views[i].icon));
-    b->setAutoRaise(true);
-    const TViewStyle style = views[i].style;
-    QObject::connect(b, &QToolButton::clicked, list, [list, style] { list->SetViewStyle(style); });
-    row->addWidget(b);
-    buttons[i] = b;
-  }
-}
+// The types of files a document carries, for the disk list and its file
+// dialog; the first is applied at creation.
+const char* const DiskFileFilter =
+    "Tutti i file (*.*)|*.*;|File audio|*.wav;*.mid;*.au;*.mp3;*.wma;|File video|*.mov;*.avi;*.dat;*.mpg;*.mpeg;*.wmv;|"
+    "File compressi|*.zip;*.arj;*.lzh;*.tgz;*.rar;|Applet java (*.class)|*.class;|File di testo|*.txt;*.doc;*.rtf;*.wri;|"
+    "File Flash / Swish (*.swf)|*.swf";
 
 // A file list with its search field and "Cerca" above it, and "Directory
 // precedente" with the view buttons between them. Names: the field, "Cerca",
 // the list, "Directory precedente", the three view buttons.
-struct FileListPane {
-  QLineEdit* edit;
-  QPushButton* search;
-  TQoFileListView* list;
-  QPushButton* up;
-  QToolButton* views[3];
+struct FileListParts {
+  QLineEdit*& edit;
+  QPushButton*& search;
+  TQoFileListView*& list;
+  QPushButton*& up;
+  QToolButton*& large;
+  QToolButton*& small;
+  QToolButton*& report;
 };
 
-FileListPane fileListPane(QWidget* parent, QVBoxLayout* into, const char* const names[7], const QString& mask) {
-  FileListPane pane{};
+// Returns the row of "Directory precedente" and the view buttons.
+QHBoxLayout* fileListPane(QWidget* parent, QVBoxLayout* into, const char* const names[7], const QString& mask,
+                          const FileListParts& parts) {
   auto* searchRow = new QHBoxLayout;
-  pane.edit = new QLineEdit(parent);
-  pane.edit->setObjectName(QString::fromLatin1(names[0]));
-  pane.search = button(parent, names[1], QStringLiteral("Cerca"));
-  searchRow->addWidget(pane.edit, 1);
-  searchRow->addWidget(pane.search);
+  parts.edit = new QLineEdit(parent);
+  parts.edit->setObjectName(QString::fromLatin1(names[0]));
+  parts.search = button(parent, names[1], QStringLiteral("Cerca"));
+  searchRow->addWidget(parts.edit, 1);
+  searchRow->addWidget(parts.search);
   into->addLayout(searchRow);
-  pane.list = new TQoFileListView(parent);
-  pane.list->setObjectName(QString::fromLatin1(names[2]));
-  pane.list->SetMask(mask);
-  pane.list->SetReadOnly(true);
-  pane.list->SetViewStyle(vsReport);
+  auto* list = new TQoFileListView(parent);
+  parts.list = list;
+  list->setObjectName(QString::fromLatin1(names[2]));
+  list->SetMask(mask);
+  list->SetReadOnly(true);
+  list->SetViewStyle(vsReport);
   auto* tools = new QHBoxLayout;
-  pane.up = button(parent, names[3], QStringLiteral("Su"));
-  pane.up->setToolTip(QStringLiteral("Directory precedente"));
-  tools->addWidget(pane.up);
+  parts.up = button(parent, names[3], QStringLiteral("Su"));
+  parts.up->setToolTip(QStringLiteral("Directory precedente"));
+  tools->addWidget(parts.up);
   tools->addStretch(1);
-  viewButtons(parent, tools, pane.list, names + 4, pane.views);
+  QToolButton* views[3];
+  viewButtons(parent, tools, names + 4, [list](TViewStyle style) { list->SetViewStyle(style); }, views);
+  parts.large = views[0];
+  parts.small = views[1];
+  parts.report = views[2];
   into->addLayout(tools);
-  into->addWidget(pane.list, 1);
-  return pane;
-}
-
-// The search of a file list: a folder in the typed text (when it exists and
-// differs) becomes the list's folder; then the next entry after the selected
-// one whose name holds the rest of the text is selected, none when none.
-void searchFileList(TQoFileListView& list, const QString& typed) {
-  const QString text = typed.trimmed();
-  if (text.isEmpty()) return;
-  const int cut = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
-  const QString name = text.mid(cut + 1);
-  if (cut >= 0) {
-    const QString folder = QDir::fromNativeSeparators(text.left(cut + 1));
-    if (QFileInfo(folder).isDir() &&
-        QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) != QDir::cleanPath(list.Directory()))
-      list.SetDirectory(folder);
-  }
-  for (int i = list.ItemIndex() + 1; i < list.ItemCount(); ++i) {
-    if (list.Item(i).Caption.contains(name, Qt::CaseInsensitive)) {
-      list.SetItemIndex(i);
-      return;
-    }
-  }
-  list.SetItemIndex(-1);
+  into->addWidget(list, 1);
+  return tools;
 }
 
 // Moves a panel into the layout of the tab that now shows it.
@@ -154,28 +123,13 @@ void TFCollega::buildSourceTabs() {
   fv->addWidget(new QLabel(QStringLiteral("Ipertesto:"), files));
   static const char* const fileNames[7] = {"EditFileAI", "CercaFileAI", "FileListAI", "BFileGoBack",
                                            "BiconFAI",   "BlistFAI",    "BreportFAI"};
-  const FileListPane filePane = fileListPane(files, fv, fileNames, QStringLiteral("*.aeh;"));
-  EditFileAI = filePane.edit;
-  CercaFileAI = filePane.search;
-  FileListAI = filePane.list;
-  BFileGoBack = filePane.up;
-  BiconFAI = filePane.views[0];
-  BlistFAI = filePane.views[1];
-  BreportFAI = filePane.views[2];
+  fileListPane(files, fv, fileNames, QStringLiteral("*.aeh;"),
+               {EditFileAI, CercaFileAI, FileListAI, BFileGoBack, BiconFAI, BlistFAI, BreportFAI});
 
   // Its pages.
-  auto* pagesPane = new QWidget(split);
-  auto* pv = new QGridLayout(pagesPane);
-  pv->setContentsMargins(0, 0, 0, 0);
-  pv->addWidget(new QLabel(QStringLiteral("Cerca pagina per titolo:"), pagesPane), 0, 0, 1, 2);
-  EditAI = new QLineEdit(pagesPane);
-  EditAI->setObjectName(QStringLiteral("EditAI"));
-  BCercaAI = button(pagesPane, "BCercaAI", QStringLiteral("Cerca"));
-  pv->addWidget(EditAI, 1, 0);
-  pv->addWidget(BCercaAI, 1, 1);
-  AEHListViewAI = objectList(pagesPane, "AEHListViewAI", TOggettiHel::testoHtml);
-  AEHListViewAI->header()->resizeSection(TAEHListView::ColTitle, 120);
-  pv->addWidget(AEHListViewAI, 2, 0, 1, 2);
+  static const char* const pageNames[6] = {"EditAI", "BCercaAI", "AEHListViewAI", "BiconAI", "BListAI", "BreportAI"};
+  objectListPane(split, QStringLiteral("Cerca pagina per titolo:"), pageNames, TOggettiHel::testoHtml, 120,
+                 {EditAI, BCercaAI, AEHListViewAI, BiconAI, BListAI, BreportAI});
 
   // The page chosen.
   auto* right = new QWidget(split);
@@ -211,6 +165,76 @@ void TFCollega::buildSourceTabs() {
   new QVBoxLayout(TSaltroIpertestoC);
 }
 
+void TFCollega::buildFileTab() {
+  TSzip = tab(PageControl1, "TSzip", QStringLiteral("File incorporato"));
+  auto* v = new QVBoxLayout(TSzip);
+  PageControlZip = new QTabWidget(TSzip);
+  PageControlZip->setObjectName(QStringLiteral("PageControlZip"));
+  v->addWidget(PageControlZip, 1);
+  CBnoask = new QCheckBox(QStringLiteral("lancia questo file senza chiedere conferma all'utente"), TSzip);
+  CBnoask->setObjectName(QStringLiteral("CBnoask"));
+
+  // From disk: the filter, the folder's files and their search.
+  TSdisco = tab(PageControlZip, "TSdisco", QStringLiteral("Da disco"));
+  auto* disk = new QVBoxLayout(TSdisco);
+  auto* filterRow = new QHBoxLayout;
+  filterRow->addWidget(new QLabel(QStringLiteral("Tipo:"), TSdisco));
+  FilterComboBoxZip = filterCombo(TSdisco, "FilterComboBoxZip", QString::fromUtf8(DiskFileFilter));
+  filterRow->addWidget(FilterComboBoxZip, 1);
+  BbrowseImage = button(TSdisco, "BbrowseImage", QStringLiteral("Sfoglia..."));
+  filterRow->addWidget(BbrowseImage);
+  disk->addLayout(filterRow);
+  static const char* const diskNames[7] = {"EditFileZip", "BCercaFileZip", "QoFileListViewZip", "BZipBack",
+                                           "BzipFi",      "BzipFl",        "BzipFr"};
+  QHBoxLayout* diskTools =
+      fileListPane(TSdisco, disk, diskNames, FilterComboBoxZip->itemData(0).toString(),
+                   {EditFileZip, BCercaFileZip, QoFileListViewZip, BZipBack, BzipFi, BzipFl, BzipFr});
+  BzipRel = button(TSdisco, "BzipRel", QStringLiteral("Aggiorna"));
+  // "Aggiorna" beside "Directory precedente".
+  diskTools->insertWidget(1, BzipRel);
+
+  // From the album of carried files.
+  TSalbum = tab(PageControlZip, "TSalbum", QStringLiteral("Da album interno"));
+  auto* album = new QVBoxLayout(TSalbum);
+  static const char* const albumNames[6] = {"EditZip", "BcercaZip", "AEHListViewZip", "BzipI", "BzipL", "BzipR"};
+  album->addWidget(objectListPane(TSalbum, QStringLiteral("Cerca:"), albumNames, TOggettiHel::genLink, 220,
+                                  {EditZip, BcercaZip, AEHListViewZip, BzipI, BzipL, BzipR}),
+                   1);
+  BCestinaFile = button(TSalbum, "BCestinaFile", QStringLiteral("Cestina selezionato"));
+  album->addWidget(BCestinaFile, 0, Qt::AlignLeft);
+  disk->addWidget(CBnoask);
+}
+
+void TFCollega::connectFileTab() {
+  connect(PageControlZip, &QTabWidget::currentChanged, this, [this] { PageControlZipChange(); });
+  QoFileListViewZip->OnChange = [this](QObject*) { QoFileListViewZipClick(); };
+  QoFileListViewZip->OnDirectoryChanged = [this](QObject*) { usedDisk_ = true; };
+  QoFileListViewZip->OnDblClick = [this](QObject*) {
+    // A folder opens (the list does that); a file is chosen.
+    if (!SelectedDiskFile().isEmpty() && BOk->isEnabled()) BOkClick();
+  };
+  connect(FilterComboBoxZip, &QComboBox::currentIndexChanged, this, [this] { FilterComboBoxZipClic(); });
+  connect(BCercaFileZip, &QPushButton::clicked, this, [this] { BCercaFileZipClick(); });
+  connect(BZipBack, &QPushButton::clicked, this, [this] { QoFileListViewZip->GoUp(); });
+  connect(BzipRel, &QPushButton::clicked, this, [this] { QoFileListViewZip->Refresh(); });
+  connect(BbrowseImage, &QPushButton::clicked, this, [this] { BbrowseImageClick(); });
+  connect(AEHListViewZip, &QTreeWidget::itemSelectionChanged, this, [this] { PageControlZipChange(); });
+  connect(AEHListViewZip, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (BOk->isEnabled()) BOkClick();
+  });
+  connect(BcercaZip, &QPushButton::clicked, this, [this] { BcercaZipClick(); });
+  connect(BCestinaFile, &QPushButton::clicked, this, [this] { BCestinaFileClick(); });
+  AEHListViewZip->OnDel = [this](QObject*, QTreeWidgetItem*, bool& allow) {
+    allow = false;
+    BCestinaFileClick();
+  };
+  connect(CBnoask, &QCheckBox::clicked, this, [this](bool on) {
+    // In the album the flag is the selected object's, written at once.
+    TAEHoggetto* file = AEHListViewZip->SelectedObject();
+    if (file && PageControlZip->currentWidget() == TSalbum) file->Record().setU8(84, on ? 1 : 0);
+  });
+}
+
 void TFCollega::buildHtmlTab() {
   TShtml = tab(PageControl1, "TShtml", QStringLiteral("Nuova copiando pagina Html"));
   auto* split = new QSplitter(Qt::Horizontal, TShtml);
@@ -219,14 +243,8 @@ void TFCollega::buildHtmlTab() {
   lv->setContentsMargins(0, 0, 0, 0);
   static const char* const htmlNames[7] = {"EditHtml",     "CercaHtml",    "HtmlFiles",   "BBackHtml",
                                            "SpeedButton1", "SpeedButton2", "SpeedButton3"};
-  const FileListPane htmlPane = fileListPane(left, lv, htmlNames, QStringLiteral("*.htm;*.html;"));
-  EditHtml = htmlPane.edit;
-  CercaHtml = htmlPane.search;
-  HtmlFiles = htmlPane.list;
-  BBackHtml = htmlPane.up;
-  SpeedButton1 = htmlPane.views[0];
-  SpeedButton2 = htmlPane.views[1];
-  SpeedButton3 = htmlPane.views[2];
+  fileListPane(left, lv, htmlNames, QStringLiteral("*.htm;*.html;"),
+               {EditHtml, CercaHtml, HtmlFiles, BBackHtml, SpeedButton1, SpeedButton2, SpeedButton3});
 
   auto* right = new QWidget(split);
   auto* rv = new QVBoxLayout(right);
@@ -324,6 +342,18 @@ void TFCollega::moveSharedPanels() {
 }
 
 void TFCollega::enterSourceTab() {
+  if (onTab(TSzip)) {
+    if (!enteredDisk_) {
+      enteredDisk_ = true;
+      const QString remembered = ReadOption(QStringLiteral("LinkFromDisk"));
+      QoFileListViewZip->SetDirectory(QFileInfo(remembered).isDir() ? remembered : documentFolder());
+      usedDisk_ = false;
+    }
+    AEHListViewZip->Reload();
+    PageControlZip->setCurrentWidget(AEHListViewZip->topLevelItemCount() > 0 ? TSalbum : TSdisco);
+    PageControlZipChange();
+    return;
+  }
   if (onTab(TSaltroIpertesto) || onTab(TSaltroIpertestoC)) {
     if (!enteredAI_) {
       enteredAI_ = true;
@@ -366,6 +396,111 @@ void TFCollega::CercaFileAIClick() {
 }
 
 void TFCollega::BCercaAIClick() { ListViewFindNext(AEHListViewAI, EditAI->text()); }
+
+// --- files carried by the document -------------------------------------------------------------
+
+QString TFCollega::SelectedDiskFile() const {
+  const int item = QoFileListViewZip->ItemIndex();
+  return item >= 0 ? QoFileListViewZip->ItemFilePath(item) : QString();
+}
+
+void TFCollega::PageControlZipChange() {
+  // The check box goes with the inner tab shown: on the disk it is applied
+  // to the file when it is added; in the album it shows the selected
+  // object's flag.
+  QWidget* inner = PageControlZip->currentWidget();
+  if (CBnoask->parentWidget() != inner) {
+    if (QLayout* old = CBnoask->parentWidget() ? CBnoask->parentWidget()->layout() : nullptr) old->removeWidget(CBnoask);
+    CBnoask->setParent(inner);
+    inner->layout()->addWidget(CBnoask);
+    CBnoask->show();
+  }
+  if (inner == TSdisco) {
+    CBnoask->setEnabled(true);
+  } else {
+    const TAEHoggetto* file = AEHListViewZip->SelectedObject();
+    CBnoask->setEnabled(file != nullptr);
+    if (file) CBnoask->setChecked(file->Record().u8(84) == 1);
+  }
+  UpdateOkButtons();
+}
+
+void TFCollega::QoFileListViewZipClick() {
+  const QString file = SelectedDiskFile();
+  if (!file.isEmpty()) {
+    usedDisk_ = true;
+    if (!EditFileZip->hasFocus()) EditFileZip->setText(file);
+  }
+  UpdateOkButtons();
+}
+
+void TFCollega::BCercaFileZipClick() {
+  searchFileList(*QoFileListViewZip, EditFileZip->text());
+  QoFileListViewZipClick();
+}
+
+void TFCollega::FilterComboBoxZipClic() {
+  const QString mask = FilterComboBoxZip->currentData().toString();
+  if (mask.isEmpty()) return;
+  QoFileListViewZip->SetMask(mask);
+  QoFileListViewZip->Refresh();
+  QoFileListViewZipClick();
+}
+
+TAEHoggetto* TFCollega::AddDiskFile() { return AddDiskFile(SelectedDiskFile()); }
+
+TAEHoggetto* TFCollega::AddDiskFile(const QString& path) {
+  if (!host_.Document || path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
+  TAEHoggetto* file = host_.Document->AddFileObject(path);
+  if (!file) return nullptr;
+  file->Record().setU8(84, CBnoask->isChecked() ? 1 : 0);
+  AEHListViewZip->Reload();
+  AEHListViewZip->SelectRef(file->GetRef());
+  return file;
+}
+
+void TFCollega::BbrowseImageClick() {
+  QString file;
+  bool chosen = false;
+  if (BrowseFileHook) {
+    chosen = BrowseFileHook(file);
+  } else {
+    TQoOpenDialog dialog(this);
+    dialog.SetOwnerWindow(this);
+    dialog.SetFilter(QString::fromUtf8(DiskFileFilter));
+    dialog.SetOptions(ofHideReadOnly | ofFileMustExist | ofPathMustExist);
+    dialog.SetInitialDir(documentFolder());
+    chosen = dialog.Execute();
+    file = dialog.FileName();
+  }
+  if (!chosen || file.isEmpty()) return;
+  TAEHoggetto* object = AddDiskFile(file);
+  if (!object) return;
+  Chosen = object;
+  fireOnLink(object);
+  ChangePage = 0;
+  accept();
+}
+
+void TFCollega::BcercaZipClick() { ListViewFindNext(AEHListViewZip, EditZip->text()); }
+
+void TFCollega::throwAway(TAEHListView* list) {
+  std::vector<TAEHoggetto*> objects;
+  list->GetSelectedObjects(objects);
+  if (objects.empty() || !host_.DeleteAlbumObjects) return;
+  host_.DeleteAlbumObjects(objects);
+  list->Reload();
+}
+
+void TFCollega::BCestinaFileClick() {
+  throwAway(AEHListViewZip);
+  PageControlZipChange();
+}
+
+void TFCollega::BcestinaInternetClick() {
+  throwAway(AEHListViewInt);
+  UpdateOkButtons();
+}
 
 // --- HTML file -------------------------------------------------------------------------------------
 

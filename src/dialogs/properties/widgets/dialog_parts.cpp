@@ -1,7 +1,7 @@
 #include "dialogs/properties/widgets/dialog_parts.h"
 
 #include "dialogs/properties/widgets/property_kit.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QBoxLayout>
@@ -44,6 +44,7 @@ void AddFormSheets(PropertyForm& form, QBoxLayout& layout, TAEHset* document, QT
   outer->addTab(kinds, QStringLiteral("Proprietà"));
   html = new TWrapperPanel;
   html->SetMainAEHset(document);
-  html->Mask = QStringLiteral("*.mod_txt;");
+  html->SetMask(QStringLiteral("*.mod_txt;"));
+  html->Confirm = true;
   outer->addTab(html, QStringLiteral("Html"));
 }

@@ -1,7 +1,7 @@
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
@@ -103,8 +103,9 @@ TFFloat::TFFloat(PropertyDialogHost host, QWidget* parent)
   WrapperPanel1 = new TWrapperPanel(TShtml);
   WrapperPanel1->SetPromptText(QStringLiteral(
       "E' possibile inserire parametri HTML che saranno inseriti nel tag <IFRAME>, senza alcun controllo."));
-  WrapperPanel1->Mask = QStringLiteral("*.flo_txt;");
+  WrapperPanel1->SetMask(QStringLiteral("*.flo_txt;"));
   WrapperPanel1->Confirm = true;
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   WrapperPanel1->SetMainAEHset(host_.Document);
   html->addWidget(WrapperPanel1);
 

@@ -1,7 +1,7 @@
 #include "dialogs/properties/widgets/form_field_dialog.h"
 
 #include "dialogs/properties/widgets/dialog_parts.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "foundation/text_utils.h"
@@ -82,6 +82,7 @@ TFmoduli::TFmoduli(PropertyDialogHost host, QWidget* parent)
   layout->addWidget(LabelScegli);
 
   AddFormSheets(*this, *layout, host_.Document, PageControl2, PageControl1, WrapperPanel1);
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
 
   QWidget* sheets[9];
   QFormLayout* forms[9];

@@ -1,7 +1,7 @@
 #include "dialogs/properties/widgets/form_start_dialog.h"
 
 #include "dialogs/properties/widgets/dialog_parts.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -45,6 +45,7 @@ TFinizioForm::TFinizioForm(PropertyDialogHost host, QWidget* parent)
   heading->setWordWrap(true);
   layout->addWidget(heading);
   AddFormSheets(*this, *layout, host_.Document, PageControl2, PageControl1, WrapperPanel1);
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
 
   TSmail = sheet(PageControl1, "TSmail", QStringLiteral("Spediscili per mail"));
   TSpost = sheet(PageControl1, "TSpost", QStringLiteral("Usa uno script, con \"Post\""));

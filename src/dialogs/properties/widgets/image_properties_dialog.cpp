@@ -1,6 +1,6 @@
 #include "dialogs/properties/widgets/image_properties_dialog.h"
 
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/picture.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -157,7 +157,9 @@ TFPropImm::TFPropImm(PropertyDialogHost host, QWidget* parent)
 
   auto* html = new QVBoxLayout(TShtml);
   WrapperPanel1 = new TWrapperPanel(TShtml);
-  WrapperPanel1->Mask = QStringLiteral("*.img_txt;");
+  WrapperPanel1->SetMask(QStringLiteral("*.img_txt;"));
+  WrapperPanel1->Confirm = true;
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   WrapperPanel1->SetMainAEHset(document_);
   WrapperPanel1->SetPromptText(
       QStringLiteral("E' possibile inserire  parametri HTML che saranno inseriti nel tag <IMG>, senza alcun controllo."));

@@ -1,7 +1,7 @@
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/custom_properties.h"
 #include "document/document_container.h"
 #include "document/picture.h"
@@ -134,9 +134,12 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   WrapperPanel1 = new TWrapperPanel(TSgen);
   WrapperPanel1->SetPromptText(QStringLiteral("Inserire il codice completo per l'oggetto. E' possibile usare "
                                               "riferimenti ad oggetti interni all'ipertesto."));
-  WrapperPanel1->Mask = QStringLiteral("*.ogg_txt;*.jav_txt;*.ocx_txt");
+  WrapperPanel1->SetMask(QStringLiteral("*.ogg_txt;*.jav_txt;*.ocx_txt"));
   WrapperPanel1->Confirm = true;
-  WrapperPanel1->CanInsObj = WrapperPanel1->CanInsDim = WrapperPanel1->CanInsText = true;
+  WrapperPanel1->SetCanInsObj(true);
+  WrapperPanel1->SetCanInsDim(true);
+  WrapperPanel1->SetCanInsText(true);
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   WrapperPanel1->SetMainAEHset(host_.Document);
   gen->addWidget(WrapperPanel1, 1);
   auto* genSize = new QHBoxLayout;

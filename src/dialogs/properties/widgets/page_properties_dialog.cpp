@@ -1,6 +1,6 @@
 #include "dialogs/properties/widgets/page_properties_dialog.h"
 
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/private_messages.h"
@@ -94,7 +94,9 @@ TFpropTesto::TFpropTesto(PropertyDialogHost host, QWidget* parent)
 
   auto* headLayout = new QVBoxLayout(TSjavaScript);
   WrapperPanel1 = new TWrapperPanel(TSjavaScript);
-  WrapperPanel1->Mask = QStringLiteral("*.hd_txt;");
+  WrapperPanel1->SetMask(QStringLiteral("*.hd_txt;"));
+  WrapperPanel1->Confirm = true;
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   WrapperPanel1->SetMainAEHset(document_);
   WrapperPanel1->SetPromptText(QStringLiteral("E' possibile inserire uno script, o testo HTML che sarà inserito tra "
                                               "<HEAD> e </HEAD>, senza alcun controllo."));

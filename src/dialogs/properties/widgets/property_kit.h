@@ -28,6 +28,7 @@
 #include "document/record_layout.h"
 #include "foundation/color_value.h"
 #include "foundation/measure_units.h"
+#include "foundation/widgets/dialog_placement.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -216,11 +217,6 @@ QPixmap PreviewOf(TAEHoggetto* image, QSize box);
 
 // --- the dialogs' base -----------------------------------------------------------------------
 
-// Where a form's position is kept: the subkey "forms\" + its name. Position
-// only; the size is kept too when keepSize is set. A position that would put
-// the form off every screen is not restored.
-void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize = false);
-void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize = false);
 
 class PropertyForm : public QDialog {
   Q_OBJECT

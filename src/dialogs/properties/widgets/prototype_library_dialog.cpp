@@ -1,7 +1,7 @@
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/custom_properties.h"
 #include "document/document_container.h"
 #include "document/prototype_files.h"
@@ -194,9 +194,11 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   WrapperPanel1 = new TWrapperPanel(TShtml);
   WrapperPanel1->SetPromptText(QStringLiteral(
       "Scrivere l'HTML. Si usino i pulsanti sotto per inserire file e parametri definiti nelle altre \"linguette\":"));
-  WrapperPanel1->Mask = QStringLiteral("*.*;");
+  WrapperPanel1->SetKind(TWrapperKind::wkPrototype);
+  WrapperPanel1->SetMask(QStringLiteral("*.*;"));
   WrapperPanel1->Confirm = false;
-  WrapperPanel1->SetMainAEHset(host_.Document);
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
+  WrapperPanel1->SetMainAEHset(library_ ? library_ : host_.Document);
   html->addWidget(WrapperPanel1);
   PageControl1->addTab(TShtml, QStringLiteral("Prototipo Html"));
 
@@ -339,7 +341,7 @@ void TFcustomC::PageControl1Change() {
     return;
   }
   if (current_ != loaded_) loadPrototype();
-  if (sheet == TShtml) WrapperPanel1->GetEditor()->setFocus();
+  if (sheet == TShtml) WrapperPanel1->FocusEditor();
 }
 
 void TFcustomC::loadPrototype() {

@@ -2,7 +2,7 @@
 
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/properties/widgets/object_dialog_steps.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -84,15 +84,18 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
   WrapperPanel1 = new TWrapperPanel(TShtml);
   WrapperPanel1->SetPromptText(QStringLiteral(
       "L' HTML non sarà controllato. E' possibile inserire riferimenti ad oggetti interni all'ipertesto."));
-  WrapperPanel1->Mask = QStringLiteral("*.htm_txt;");
+  WrapperPanel1->SetMask(QStringLiteral("*.htm_txt;"));
   WrapperPanel1->Confirm = true;
-  WrapperPanel1->CanInsText = true;
+  WrapperPanel1->SetCanInsText(true);
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   WrapperPanel1->SetMainAEHset(host_.Document);
   html->addWidget(WrapperPanel1);
   PageControl1->addTab(TShtml, QStringLiteral("Html"));
 
   // Program (shown only for an existing object of its subtype).
-  TSprog = new QWidget;
+  // Owned by the dialog until a program object gives it its tab.
+  TSprog = new QWidget(this);
+  TSprog->hide();
   TSprog->setObjectName(QStringLiteral("TSprog"));
   auto* prog = new QVBoxLayout(TSprog);
   MemoProg = new QPlainTextEdit(TSprog);

@@ -2,7 +2,7 @@
 
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "foundation/widgets/spin_edit.h"
@@ -65,6 +65,7 @@ TFdin::TFdin(PropertyDialogHost host, QWidget* parent)
   top->addRow(QStringLiteral("Identificatore (per script/cgi):"), Ename);
   layout->addLayout(top);
   AddFormSheets(*this, *layout, host_.Document, PageControl2, PageControl1, WrapperPanel1);
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   PageControl1->setTabPosition(QTabWidget::South);
 
   QFormLayout* forms[SheetCount];

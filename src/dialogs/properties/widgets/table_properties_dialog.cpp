@@ -1,7 +1,7 @@
 #include "dialogs/properties/widgets/table_properties_dialog.h"
 
 #include "dialogs/properties/widgets/dialog_parts.h"
-#include "dialogs/properties/widgets/wrapper_panel.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/table_dialog_rules.h"
 #include "document/document_container.h"
 #include "document/widgets/picture_display.h"
@@ -184,7 +184,9 @@ TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
   WrapperPanel1->SetPromptText(QStringLiteral("E' possibile inserire  parametri HTML che saranno inseriti nel tag "
                                               "<TABLE>, senza alcun controllo."));
   WrapperPanel1->SetMainAEHset(host_.Document);
-  WrapperPanel1->Mask = QStringLiteral("*.tab_txt;");
+  WrapperPanel1->SetMask(QStringLiteral("*.tab_txt;"));
+  WrapperPanel1->Confirm = true;
+  WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   TShtml = WrapperPanel1;
   PageControl1->addTab(TShtml, QStringLiteral("Html"));
 

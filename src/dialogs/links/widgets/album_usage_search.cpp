@@ -1,0 +1,167 @@
+#include "dialogs/links/widgets/album_usage_search.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/constant_tables.h"
+#include "platform/code_page.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+constexpr int CustomKind = KindOrdinal(TOggettiHel::custom);
+
+// Whether UsesRef reads the content block of an object of the kind (a page's
+// markup, a table's pictures, a prototype's files, an item's properties).
+bool usesReadContent(int kind) {
+  const auto& refs = KindInfoOf(kind).refs;
+  return std::any_of(refs.begin(), refs.end(),
+                     [](const RefField& field) { return (field.passes & PassUses) && IsBlockRef(field.holds); });
+}
+
+// A copy of what UsesRef reads of the object, for the snapshot's document. A
+// slot without an object gets an empty, deleted one, so that every later
+// object keeps its index.
+std::unique_ptr<TAEHoggetto> copyForUses(const TAEHoggetto* source, int kind, TAEHset& copy) {
+  std::unique_ptr<TAEHoggetto> made(kind == PageKind ? new TAEHtesto : new TAEHoggetto);
+  made->SetKind(static_cast<TOggettiHel>(kind));
+  made->SetDocument(&copy);
+  if (!source) {
+    made->Clear();
+    return made;
+  }
+  made->Record() = source->Record();
+  if (source->IsDeleted()) return made;
+  if (const QByteArray* attributes = source->AttrBlock()) made->SetAttrBlock(*attributes);
+  if (usesReadContent(kind) && source->HasContent()) made->SetContent(source->ContentBytes());
+  return made;
+}
+
+} // namespace
+
+QString UsageText(int code) {
+  if (code < 0 || code >= static_cast<int>(std::size(ObjectUseNames))) return QString();
+  return QString::fromUtf8(ObjectUseNames[code]);
+}
+
+// --- the snapshot ---------------------------------------------------------------------------
+
+UsageSnapshot::UsageSnapshot() = default;
+UsageSnapshot::~UsageSnapshot() = default;
+
+QString UsageSnapshot::HypertextUserName() { return QStringLiteral("Proprietà ipertesto"); }
+
+std::unique_ptr<UsageSnapshot> UsageSnapshot::Take(TAEHset& document, const std::vector<ObjectRef>& refs) {
+  std::unique_ptr<UsageSnapshot> snapshot(new UsageSnapshot);
+  const int codePage = document.TextCodePage();
+  auto nameOf = [codePage](const TAEHoggetto& object) { return platform::toUnicode(object.GetName(), codePage); };
+
+  for (ObjectRef ref : refs) {
+    Target target;
+    target.ref = ref;
+    if (const TAEHoggetto* object = ref >= 0 ? document.ObjectByRef(ref) : nullptr; object && !object->IsDeleted()) {
+      target.exists = true;
+      target.name = nameOf(*object);
+      target.dataSize = object->DataSize();
+    }
+    snapshot->Targets.push_back(std::move(target));
+  }
+
+  // The copy starts empty: every slot is filled from the document, in order.
+  snapshot->copy_ = std::make_unique<TAEHset>();
+  TAEHset& copy = *snapshot->copy_;
+  copy.Clear();
+  copy.Header() = document.Header();
+  for (int kind = 0; kind < KindCountAll; ++kind) {
+    for (int i = 0; i < document.KindCount(kind); ++i) {
+      copy.AllocSlot(kind, i, copyForUses(document.ObjectAt(kind, i), kind, copy));
+    }
+  }
+  for (int kind : {PageKind, CustomKind}) {
+    for (int i = 0; i < copy.KindCount(kind); ++i) {
+      const TAEHoggetto* user = copy.ObjectAt(kind, i);
+      if (user && !user->IsDeleted()) snapshot->Users.push_back({user, nameOf(*document.ObjectAt(kind, i))});
+    }
+  }
+  const ObjectRef settings = document.Header().i32(hdr::Settings);
+  if (const TAEHoggetto* object = settings > 0 ? copy.ObjectByRef(settings) : nullptr) {
+    if (!object->IsDeleted() && object->Kind() == TOggettiHel::dbloc) snapshot->settings_ = object;
+  }
+  return snapshot;
+}
+
+int UsageSnapshot::HypertextUse(ObjectRef ref) const {
+  if (ref < 0 || !copy_) return 0;
+  const AEHHeader& header = copy_->Header();
+  for (int offset : {hdr::DefaultHeader, hdr::DefaultFooter}) {
+    if (header.i32(offset) == ref) return 4;
+  }
+  if (RefKind(ref) == KindOrdinal(TOggettiHel::immagine) &&
+      PictureFieldRef(RefHolds::PictureIndex, header.i32(hdr::BackgroundPicture)) == ref)
+    return 2;
+  return settings_ ? settings_->UsesRef(ref) : 0;
+}
+
+// --- the search thread ------------------------------------------------------------------------
+
+TQoSearchThread::TQoSearchThread(std::unique_ptr<UsageSnapshot> snapshot, QObject* parent)
+    : QThread(parent), snapshot_(std::move(snapshot)) {}
+
+TQoSearchThread::~TQoSearchThread() {
+  requestInterruption();
+  wait();
+}
+
+QString TQoSearchThread::UserLine(const QString& userName, int code) {
+  return QStringLiteral("    - ") + userName + QStringLiteral("   {") + UsageText(code) + QStringLiteral("}");
+}
+
+QStringList TQoSearchThread::UsedLines(const QString& name, const QStringList& userLines) {
+  QStringList lines{QStringLiteral("+ \"") + name.toUpper() + QStringLiteral("\" è presente in/collegato da /utilizzato in:")};
+  lines += userLines;
+  return lines;
+}
+
+QString TQoSearchThread::UnusedLine(const QString& name) {
+  return QStringLiteral("- \"") + name.toUpper() + QStringLiteral("\" sembra inutilizzato.");
+}
+
+QStringList TQoSearchThread::findUses(ObjectRef ref) const {
+  QStringList lines;
+  try {
+    for (const UsageSnapshot::User& user : snapshot_->Users) {
+      if (isInterruptionRequested()) return lines;
+      if (const int code = user.object->UsesRef(ref)) lines << UserLine(user.name, code);
+    }
+    if (const int code = snapshot_->HypertextUse(ref)) lines << UserLine(UsageSnapshot::HypertextUserName(), code);
+  } catch (...) {
+    absorbFailure("a user that cannot be read ends the scan of one object");
+  }
+  return lines;
+}
+
+void TQoSearchThread::run() {
+  try {
+    int position = 0;
+    for (const UsageSnapshot::Target& target : snapshot_->Targets) {
+      if (BeforeObject) BeforeObject(position);
+      ++position;
+      if (isInterruptionRequested()) return;
+      if (!target.exists) continue;
+      const QStringList users = findUses(target.ref);
+      // A scan cut short proves nothing: the object is not reported unused.
+      if (isInterruptionRequested()) return;
+      if (users.isEmpty())
+        emit Report({UnusedLine(target.name)}, target.ref, true);
+      else
+        emit Report(UsedLines(target.name, users), target.ref, false);
+    }
+  } catch (...) {
+    absorbFailure("an object that cannot be read ends the usage search");
+  }
+}

@@ -1,0 +1,667 @@
+#include "dialogs/links/widgets/external_editor.h"
+
+#include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/image_chooser.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "editor/link_plan.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/graphic.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/text_utils.h"
+#include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/image_control.h"
+#include "platform/code_page.h"
+#include "platform/file_types.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+std::function<QString()> AskApplicationHook;
+
+// --- the service --------------------------------------------------------------------------------
+
+void TProcessWait::Finish(int exitCode) {
+  if (ended_) return;
+  ended_ = true;
+  exitCode_ = exitCode;
+  if (auto done = std::move(OnDone)) {
+    OnDone = nullptr;
+    try {
+      done(this);
+    } catch (...) {
+      absorbFailure("the end of an outside program is told from the event loop, which must not see an error");
+    }
+  }
+  deleteLater();
+}
+
+ExternalPrograms::ExternalPrograms() { setObjectName(QStringLiteral("ExternalPrograms")); }
+
+ExternalPrograms::~ExternalPrograms() {
+  // The programs outlive the service: their processes are let go, not killed.
+  for (QProcess* process : findChildren<QProcess*>()) {
+    process->disconnect(this);
+    if (process->state() != QProcess::NotRunning) process->setParent(nullptr);
+  }
+}
+
+ExternalPrograms& ExternalPrograms::instance() {
+  static ExternalPrograms* service = [] {
+    auto* made = new ExternalPrograms;
+    if (QCoreApplication::instance()) made->setParent(QCoreApplication::instance());
+    return made;
+  }();
+  return *service;
+}
+
+TProcessWait* ExternalPrograms::Start(const QString& program, const QStringList& arguments,
+                                      const QString& workingFolder) {
+  if (program.isEmpty()) return nullptr;
+  auto* wait = new TProcessWait;
+  wait->setParent(this);
+  wait->Program = program;
+  wait->Arguments = arguments;
+  wait->WorkingFolder = workingFolder;
+  if (platform::launcherHooksSet()) {
+    if (!platform::startProgram(program, arguments, workingFolder)) {
+      delete wait;
+      return nullptr;
+    }
+    return wait;
+  }
+  auto* process = new QProcess(this);
+  process->setProgram(program);
+  process->setArguments(arguments);
+  if (!workingFolder.isEmpty()) process->setWorkingDirectory(workingFolder);
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setInputChannelMode(QProcess::ForwardedInputChannel);
+  QPointer<TProcessWait> watched = wait;
+  connect(process, &QProcess::finished, this, [process, watched](int exitCode, QProcess::ExitStatus) {
+    process->deleteLater();
+    if (watched) watched->Finish(exitCode);
+  });
+  process->start();
+  if (!process->waitForStarted(10000)) {
+    delete process;
+    delete wait;
+    return nullptr;
+  }
+  return wait;
+}
+
+QList<TProcessWait*> ExternalPrograms::Running() const {
+  QList<TProcessWait*> waits;
+  for (QObject* child : children())
+    if (auto* wait = qobject_cast<TProcessWait*>(child); wait && !wait->Ended()) waits << wait;
+  return waits;
+}
+
+// --- the launcher routines ------------------------------------------------------------------------
+
+QString AskApplication() {
+  if (AskApplicationHook) return AskApplicationHook();
+  TQoOpenDialog dialog;
+  dialog.SetTitle(QStringLiteral("Scegli l'applicazione da usare:"));
+  dialog.SetOptions(dialog.Options() | ofFileMustExist);
+  return dialog.Execute() ? dialog.FileName() : QString();
+}
+
+bool FindEditorFor(const QString& fileName, QString& programPath) {
+  programPath.clear();
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+  switch (ReadExtOpenMode(extension, 2)) {
+    case 0: programPath = AskApplication(); break;
+    case 1:
+    case 2: {
+      const auto linked = platform::readExtension(extension);
+      const auto type = linked && !linked->typeKey.isEmpty() ? platform::readFileType(linked->typeKey) : std::nullopt;
+      if (type && !type->openCommand.isEmpty())
+        programPath = type->openCommand.first();
+      else
+        programPath = AskApplication();
+      break;
+    }
+    case 3: programPath = ReadExtAppPath(extension); break;
+    default: break;
+  }
+  return !programPath.isEmpty();
+}
+
+TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone) {
+  QString program;
+  if (!FindEditorFor(fileName, program)) return nullptr;
+  TProcessWait* wait =
+      ExternalPrograms::instance().Start(program, {fileName}, QFileInfo(fileName).absolutePath());
+  if (wait) wait->OnDone = std::move(onDone);
+  return wait;
+}
+
+QStringList PluginArguments(const QString& parameters, const QString& dataFile) {
+  QStringList arguments = QProcess::splitCommand(parameters);
+  if (!parameters.trimmed().isEmpty() && !dataFile.isEmpty()) arguments << dataFile;
+  return arguments;
+}
+
+TProcessWait* StartPlugin(const QString& program, const QString& parameters, const QString& dataFile,
+                          std::function<void(TProcessWait*)> onDone) {
+  if (program.isEmpty()) return nullptr;
+  const bool withData = !parameters.trimmed().isEmpty() && !dataFile.isEmpty();
+  const QString folder = withData ? QFileInfo(dataFile).absolutePath() : QFileInfo(program).path();
+  TProcessWait* wait = ExternalPrograms::instance().Start(program, PluginArguments(parameters, dataFile),
+                                                          folder == QLatin1String(".") ? QString() : folder);
+  if (wait) wait->OnDone = std::move(onDone);
+  return wait;
+}
+
+bool StopWaiting(TProcessWait* wait) {
+  if (wait) wait->OnDone = nullptr;
+  return true;
+}
+
+bool ShowDebugPluginCall(const QString& program, const QString& parameters) {
+  if (program.compare(QLatin1String("debug"), Qt::CaseInsensitive) != 0) return false;
+  MsgInfo(program + QStringLiteral(" | ") + parameters);
+  return true;
+}
+
+QString ImagePluginParameters(const QString& own, const PluginTextLook& look) {
+  auto hex = [](std::uint32_t color) {
+    // The document keeps colours as 0x00BBGGRR; plug-ins read RRGGBB.
+    return QString::fromStdString(ColorToHex(color)).toUpper();
+  };
+  QString caption = QStringLiteral("TestTextPleaseDisregard");
+  caption.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  QString fontName = look.FontName;
+  fontName.remove(QLatin1Char('"'));
+  return own + QStringLiteral(" /Icaption=\"") + caption + QStringLiteral("\" /Ifont=\"") + fontName +
+         QStringLiteral("\" /Isize=") + QString::number(look.FontSize) + QStringLiteral(" /Icolor=#") +
+         hex(look.FontColor) + QStringLiteral(" /Ibg=#") + hex(look.Background) + QStringLiteral(" /Ib=") +
+         (look.Bold ? QLatin1Char('1') : QLatin1Char('0')) + QStringLiteral(" /Ii=") +
+         (look.Italic ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char(' ');
+}
+
+namespace {
+
+const QString HeadsMarker = QStringLiteral("$$qorv-heads$$");
+const QString FutureMarker = QStringLiteral("$$qorv-future$$");
+
+QStringList dataLines(const QString& data) {
+  QString text = data;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text.split(QLatin1Char('\n'));
+}
+
+QString trimmedText(const QString& text) {
+  int end = static_cast<int>(text.size());
+  while (end > 0 && (text[end - 1] == QLatin1Char('\r') || text[end - 1] == QLatin1Char('\n') ||
+                     text[end - 1] == QLatin1Char(' ')))
+    --end;
+  return text.left(end);
+}
+
+} // namespace
+
+PluginLinkText ReadPluginLinkData(const QByteArray& data) {
+  PluginLinkText link;
+  const QStringList lines = dataLines(QString::fromLatin1(data));
+  QStringList text, heads;
+  bool inHeads = false;
+  for (int i = 2; i < lines.size(); ++i) {
+    if (lines[i] == FutureMarker) break;
+    if (lines[i] == HeadsMarker) {
+      inHeads = true;
+      continue;
+    }
+    (inHeads ? heads : text) << lines[i];
+  }
+  link.Text = text.join(QStringLiteral("\r\n"));
+  link.Heads = heads.join(QStringLiteral("\r\n"));
+  return link;
+}
+
+QByteArray WritePluginLinkData(const QString& pluginName, const PluginLinkText& link) {
+  QString data = pluginName + QStringLiteral("\r\n\r\n") + trimmedText(link.Text) + QStringLiteral("\r\n") +
+                 HeadsMarker;
+  const QString heads = trimmedText(link.Heads);
+  if (!heads.isEmpty()) data += QStringLiteral("\r\n") + heads;
+  return data.toLatin1();
+}
+
+// --- TFeditImg -------------------------------------------------------------------------------------
+
+namespace {
+
+QString readWhole(const QString& file, bool* exists = nullptr) {
+  QFile f(file);
+  const bool open = f.open(QIODevice::ReadOnly);
+  if (exists) *exists = open;
+  return open ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+bool writeWhole(const QString& file, const QString& text) {
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return f.write(text.toLatin1()) >= 0;
+}
+
+QString withSuffix(const QString& file, const QString& suffix) {
+  const QFileInfo info(file);
+  return info.path() + QLatin1Char('/') + info.completeBaseName() + suffix;
+}
+
+} // namespace
+
+TFeditImg::TFeditImg(TAEHset* document, QWidget* parent) : QDialog(parent), document_(document) {
+  setObjectName(QStringLiteral("FeditImg"));
+  setWindowTitle(QStringLiteral("Edita immagine"));
+  RGtipoM = new TRadioGroup(QStringLiteral("Modifica:"),
+                            {QStringLiteral("questa immagine"),
+                             QStringLiteral("l'immagine tutte le volte che compare nell'ipertesto")},
+                            this);
+  RGtipoM->setObjectName(QStringLiteral("RGtipoM"));
+  RGtipoM->SetItemIndex(1);
+  Bok = new QPushButton(QStringLiteral("&Ok"), this);
+  Bok->setObjectName(QStringLiteral("Bok"));
+  Bok->setDefault(true);
+  Bannulla = new QPushButton(QStringLiteral("&Annulla"), this);
+  Bannulla->setObjectName(QStringLiteral("Bannulla"));
+  Bopzioni = new QPushButton(QStringLiteral("&Opzioni..."), this);
+  Bopzioni->setObjectName(QStringLiteral("Bopzioni"));
+  BApplica = new QPushButton(QStringLiteral("A&pplica"), this);
+  BApplica->setObjectName(QStringLiteral("BApplica"));
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  Label1->setMinimumHeight(Label1->fontMetrics().height() * 2);
+  Image1 = new TImage(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->hide();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(RGtipoM);
+  layout->addWidget(Label1);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {Bok, BApplica, Bopzioni}) buttons->addWidget(b);
+  buttons->addStretch();
+  buttons->addWidget(Bannulla);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(Bok, &QPushButton::clicked, this, [this] { BokClick(); });
+  connect(Bannulla, &QPushButton::clicked, this, [this] { BannullaClick(); });
+  connect(BApplica, &QPushButton::clicked, this, [this] { BApplicaClick(); });
+  connect(Bopzioni, &QPushButton::clicked, this, [this] { BopzioniClick(); });
+}
+
+TFeditImg::~TFeditImg() {
+  StopWaiting(wait_);
+}
+
+void TFeditImg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TFeditImg::FormShow() {
+  ResultImage = nullptr;
+  FreshResultImage.reset();
+  BApplica->setEnabled(false);
+  DataFile.clear();
+  cancelled_ = false;
+  idle_ = true;
+  wait_ = nullptr;
+  stopWatching();
+  if (Mode == 0 || Mode == 1) {
+    if (Mode == 1) Bopzioni->hide();
+    Bopzioni->setVisible(Mode == 0 && static_cast<bool>(OnOptions));
+    QTimer::singleShot(300, this, [this] {
+      raise();
+      activateWindow();
+      if (RGtipoM->isEnabled() && RGtipoM->isVisible()) RGtipoM->setFocus();
+    });
+    return;
+  }
+  Bopzioni->hide();
+  RGtipoM->hide();
+  if (Mode == 2) setWindowTitle(QStringLiteral("Edit grafico del testo con plugin"));
+  if (Mode == 3 || Mode == 4) setWindowTitle(QStringLiteral("Inserzione oggetto con plugin"));
+  if (Mode == 6) {
+    setWindowTitle(QStringLiteral("Link plugin"));
+    RunningText = QStringLiteral("Link plugin (running)");
+  }
+  QTimer::singleShot(200, this, [this] {
+    if (idle_ && !cancelled_ && DataFile.isEmpty()) BokClick();
+  });
+}
+
+void TFeditImg::SetIdle(bool idle) {
+  idle_ = idle;
+  Bok->setEnabled(idle);
+  Bopzioni->setEnabled(idle);
+  RGtipoM->setEnabled(idle);
+  BApplica->setEnabled(!idle);
+}
+
+QString TFeditImg::bitmapSibling() const { return DataFile.isEmpty() ? QString() : withSuffix(DataFile, QStringLiteral(".bmp")); }
+
+bool TFeditImg::prepareExchangeFile() {
+  if (!document_) return false;
+  switch (Mode) {
+    case 0:
+    case 1: {
+      if (!TargetImage) return false;
+      if (RGtipoM->ItemIndex() == 1 && !TargetImage->Registered()) RGtipoM->SetItemIndex(0);
+      const QString name = platform::toUnicode(TargetImage->GetFileName(), document_->TextCodePage());
+      DataFile = document_->UniqueTempFileName(name.isEmpty() ? QStringLiteral("immagine.gif") : name);
+      if (DataFile.isEmpty() || !TargetImage->SaveDataToFile(DataFile)) {
+        MsgError(QStringLiteral("Error saving: ") + DataFile);
+        return false;
+      }
+      // A bitmap copy beside it, for programs that read only bitmaps.
+      try {
+        TPicture picture;
+        if (picture.loadFromFile(DataFile) && picture.graphic()) {
+          const QString bitmap = bitmapSibling();
+          const QString kept = withSuffix(DataFile, QStringLiteral(".tmp"));
+          if (TGraphic::fromImage(picture.graphic()->image()).saveToFile(bitmap)) {
+            QFile::remove(kept);
+            QFile::rename(bitmap, kept);
+          }
+        }
+      } catch (...) {
+        absorbFailure("the bitmap copy is a courtesy to the program; the picture itself was written");
+      }
+      const QFileInfo written(DataFile);
+      writtenSize_ = written.size();
+      writtenStamp_ = written.lastModified().toMSecsSinceEpoch();
+      return true;
+    }
+    case 2:
+    case 3:
+    case 4: DataFile = document_->UniqueTempFileName(QStringLiteral("pippo.gif")); return !DataFile.isEmpty();
+    case 6: {
+      DataFile = document_->UniqueTempFileName(QStringLiteral("pluglink.txt"));
+      if (DataFile.isEmpty()) return false;
+      if (LinkObject && LinkObject->HasContent()) {
+        const PluginLinkText link = ReadPluginLinkData(LinkObject->ContentBytes());
+        if (!writeWhole(DataFile, link.Text)) {
+          MsgError(QStringLiteral("Error saving: ") + DataFile);
+          return false;
+        }
+        if (!link.Heads.isEmpty() && !writeWhole(withSuffix(DataFile, QStringLiteral(".psc")), link.Heads)) {
+          MsgError(QStringLiteral("Error saving: ") + withSuffix(DataFile, QStringLiteral(".psc")));
+          return false;
+        }
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void TFeditImg::BokClick() {
+  if (!idle_) return;
+  SetIdle(false);
+  BApplica->setEnabled(false);
+  cancelled_ = false;
+  if (!prepareExchangeFile()) {
+    SetIdle(true);
+    return;
+  }
+  QPointer<TFeditImg> self = this;
+  auto done = [self](TProcessWait* wait) {
+    if (self) self->ProcessDone(wait);
+  };
+  wait_ = Mode == 0 ? StartEditor(DataFile, done) : StartPlugin(Program, Parameters, DataFile, done);
+  if (wait_) {
+    Label1->setText(Mode == 0 ? QStringLiteral("Immagine in corso di edit...") : RunningText);
+    Label1->repaint();
+    BApplica->setEnabled(true);
+    return;
+  }
+  SetIdle(true);
+  MsgInfo(NoEditorText());
+}
+
+void TFeditImg::ProcessDone(TProcessWait* wait) {
+  if (wait != wait_) return;
+  wait_ = nullptr;
+  if (cancelled_) {
+    done(3);
+    return;
+  }
+  // An editor that handed the file to an instance already open returns at
+  // once: the file is untouched until the author saves it there.
+  if (Mode == 0 || Mode == 1) {
+    const QFileInfo now(DataFile);
+    const bool untouched = now.exists() && now.size() == writtenSize_ &&
+                           now.lastModified().toMSecsSinceEpoch() == writtenStamp_ &&
+                           !QFileInfo::exists(bitmapSibling());
+    if (untouched) {
+      watchExchangeFile();
+      return;
+    }
+  }
+  Finish();
+}
+
+void TFeditImg::watchExchangeFile() {
+  stopWatching();
+  watcher_ = new QFileSystemWatcher(this);
+  watcher_->addPath(DataFile);
+  watcher_->addPath(QFileInfo(DataFile).absolutePath());
+  BApplica->setEnabled(true);
+  auto changed = [this] {
+    if (!watcher_) return;
+    const QFileInfo now(DataFile);
+    const bool saved = (now.exists() && (now.size() != writtenSize_ ||
+                                         now.lastModified().toMSecsSinceEpoch() != writtenStamp_)) ||
+                       QFileInfo::exists(bitmapSibling());
+    if (!saved) return;
+    // An editor writes in several steps: take the file once it is quiet.
+    QTimer::singleShot(500, this, [this] {
+      if (watcher_) Finish();
+    });
+  };
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+}
+
+void TFeditImg::stopWatching() {
+  if (!watcher_) return;
+  delete watcher_;
+  watcher_ = nullptr;
+}
+
+void TFeditImg::deleteExchangeFiles() {
+  if (DataFile.isEmpty()) return;
+  QFile::remove(DataFile);
+  QFile::remove(withSuffix(DataFile, QStringLiteral(".tmp")));
+  QFile::remove(bitmapSibling());
+  QFile::remove(withSuffix(DataFile, QStringLiteral(".psc")));
+}
+
+bool TFeditImg::finishPicture() {
+  if (!QFileInfo::exists(DataFile) && QFileInfo::exists(bitmapSibling())) {
+    TFimgFromClip convert(document_, this);
+    convert.PluginFile = bitmapSibling();
+    if (convert.Run() == 1) {
+      QFile::remove(bitmapSibling());
+      if (convert.PluginFile != DataFile) QFile::remove(DataFile);
+      DataFile = convert.PluginFile;
+    }
+  }
+  if (!QFileInfo::exists(DataFile)) return false;
+  TPicture picture;
+  QString error;
+  if (!picture.loadFromFile(DataFile, &error) || !picture.graphic()) {
+    MsgError(QStringLiteral("Immagine non valida: ") + QFileInfo(DataFile).fileName() +
+             (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
+    return false;
+  }
+  Image1->setPicture(picture);
+  const bool transparent = picture.isGif() && picture.graphic()->gif() &&
+                           picture.graphic()->gif()->firstFrameTransparent();
+  TAEHset::FactoryResult made = document_->MakeImageObject(DataFile, transparent, picture.height(), picture.width());
+  if (!made || (made.fresh && !made.fresh->HasContent())) return false;
+
+  switch (Mode) {
+    case 0:
+    case 1:
+      if (RGtipoM->ItemIndex() == 1 && TargetImage && TargetImage->Registered()) {
+        if (made.fresh)
+          TargetImage->ReplaceContent(std::move(made.fresh));
+        else if (made.existing != TargetImage)
+          TargetImage->ReplaceContent(*made.existing);
+        if (MainEditor) MainEditor->ReformatPages();
+      } else if (TargetInstance) {
+        auto* view = dynamic_cast<TMyyVisual*>(TargetInstance->View());
+        if (view) view->BackupState();
+        TAEHoggetto* image = made.fresh ? TAEHoggetto::RegisterInSet(std::move(made.fresh)) : made.existing;
+        if (!image) return false;
+        TargetInstance->Record().setI32(rec::instance::Picture, image->Index());
+        if (view) {
+          view->Refresh();
+          view->Reanchor();
+        }
+      }
+      return true;
+    case 2:
+    case 3:
+      if (ForFormButton) {
+        FreshResultImage = std::move(made.fresh);
+        ResultImage = FreshResultImage ? FreshResultImage.get() : made.existing;
+        return true;
+      }
+      if (InsertAtCaret) {
+        TAEHoggetto* image = made.fresh ? TAEHoggetto::RegisterInSet(std::move(made.fresh)) : made.existing;
+        if (!image) return false;
+        ResultImage = image;
+        InsertAtCaret(document_->AddImmagineNew(image));
+      }
+      return true;
+    case 4:
+      ResultImage = made.fresh ? TAEHoggetto::RegisterInSet(std::move(made.fresh)) : made.existing;
+      return ResultImage != nullptr;
+    default: return false;
+  }
+}
+
+bool TFeditImg::finishLink() {
+  bool exists = false;
+  const QString text = readWhole(DataFile, &exists);
+  if (!exists) return false;
+  try {
+    if (!LinkObject) {
+      auto fresh = std::make_unique<TAEHoggetto>();
+      fresh->SetKind(TOggettiHel::speclink);
+      fresh->SetDocument(document_);
+      fresh->Clear();
+      fresh->InitDefaults();
+      fresh->Record().setI32(rec::speclink::Anchor, -1);
+      LinkObject = TAEHoggetto::RegisterInSet(std::move(fresh));
+    }
+    if (!LinkObject) return false;
+    PluginLinkText link{text, readWhole(withSuffix(DataFile, QStringLiteral(".psc")))};
+    LinkObject->SetContent(WritePluginLinkData(PluginName, link));
+    LinkObject->SetSubtype(10);
+  } catch (...) {
+    absorbFailure("the link keeps what it had; the plug-in's files are dropped all the same");
+  }
+  QFile::remove(DataFile);
+  QFile::remove(withSuffix(DataFile, QStringLiteral(".psc")));
+  return true;
+}
+
+void TFeditImg::Finish() {
+  if (cancelled_ || finishing_) return;
+  finishing_ = true;
+  stopWatching();
+  bool made = false;
+  try {
+    made = Mode == 6 ? finishLink() : finishPicture();
+  } catch (...) {
+    absorbFailure("a failure while taking the output is told as no output");
+  }
+  finishing_ = false;
+  SetIdle(true);
+  if (!made) {
+    // Nothing came back: say so instead of closing as if it had.
+    MsgWarning(QStringLiteral("Il programma non ha restituito nulla: ") + QFileInfo(DataFile).fileName());
+    deleteExchangeFiles();
+    done(2);
+    return;
+  }
+  deleteExchangeFiles();
+  done(1);
+}
+
+void TFeditImg::BApplicaClick() {
+  if (wait_) {
+    StopWaiting(wait_);
+    wait_ = nullptr;
+    SetIdle(true);
+  }
+  Finish();
+}
+
+void TFeditImg::BannullaClick() {
+  if (wait_ || watcher_) {
+    cancelled_ = true;
+    StopWaiting(wait_);
+    wait_ = nullptr;
+    stopWatching();
+    SetIdle(true);
+  }
+  deleteExchangeFiles();
+  done(2);
+}
+
+void TFeditImg::BopzioniClick() {
+  if (OnOptions) OnOptions();
+}
+
+bool TFeditImg::FormCloseQuery() {
+  if (!wait_ && !watcher_) return true;
+  if (!StopWaiting(wait_)) return false;
+  wait_ = nullptr;
+  stopWatching();
+  cancelled_ = true;
+  return true;
+}
+
+void TFeditImg::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void TFeditImg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    BannullaClick();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,211 @@
+#pragma once
+// Outside programs that edit the document's pictures and links, and the
+// window the author waits in while they run.
+//
+// The launcher routines find the program that edits a file (FindEditorFor,
+// AskApplication) and start an editor on a file or a plug-in with its
+// parameters and exchange file (StartEditor, StartPlugin). Every program goes
+// through one long-lived service (ExternalPrograms) that starts it with an
+// argument list, never through a shell, keeps it and watches its end; what a
+// caller holds is a TProcessWait, whose end event the service calls in the
+// main thread. StopWaiting only cuts that event: a program still open stays
+// open, and its later end changes nothing.
+//
+// TFeditImg ("Edita immagine") writes the exchange file into the document's
+// private temporary folder, starts the program and, when it ends (or the
+// author presses "A&pplica"), turns its output into document objects. An
+// editor that hands the file to an instance already running ends at once
+// with the file untouched: the window then watches the file and takes it
+// when it changes, and "A&pplica" stays.
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QFileSystemWatcher;
+class QLabel;
+class QProcess;
+class QPushButton;
+class TAEHCustomFrameSet;
+class TAEHoggetto;
+class TAEHset;
+class TImage;
+class TRadioGroup;
+class TQoSingleTimer;
+
+// --- the launcher ---------------------------------------------------------------------------------
+
+// One started program. The service owns it; it lives until the program ends.
+class TProcessWait : public QObject {
+  Q_OBJECT
+ public:
+  QString Program;
+  QStringList Arguments;
+  QString WorkingFolder;
+  // Called in the main thread when the program ends (StopWaiting clears it).
+  std::function<void(TProcessWait*)> OnDone;
+  bool Ended() const { return ended_; }
+  int ExitCode() const { return exitCode_; }
+  // The program ended with this code: the end event runs, the wait goes.
+  void Finish(int exitCode);
+
+ private:
+  bool ended_ = false;
+  int exitCode_ = 0;
+};
+
+class ExternalPrograms : public QObject {
+  Q_OBJECT
+ public:
+  static ExternalPrograms& instance();
+  // Starts the program with its arguments in the folder; nullptr when it did
+  // not start. While the launcher's hooks are set (tests) the hook is asked
+  // instead and the wait stays open until someone finishes it.
+  TProcessWait* Start(const QString& program, const QStringList& arguments, const QString& workingFolder);
+  // The waits of programs still running, oldest first.
+  QList<TProcessWait*> Running() const;
+
+ private:
+  ExternalPrograms();
+  ~ExternalPrograms() override;
+};
+
+// The program that edits a file, by the open mode of its extension ("comp"
+// of "ext\"+extension, default 2): 0 asks the author; 1 or 2 the desktop's
+// program for the file type (the author is asked when the type has none); 3
+// the program stored for the extension. Empty when there is none.
+bool FindEditorFor(const QString& fileName, QString& programPath);
+// "Scegli l'applicazione da usare:": the program chosen, empty on cancel.
+QString AskApplication();
+// Tests answer the question in place of the dialog.
+extern std::function<QString()> AskApplicationHook;
+
+// The editor of the file, started on it in its folder; nullptr when none.
+TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone);
+// The arguments a plug-in gets: its parameters split as a command line
+// splits them (quoted parts stay one argument), then the exchange file
+// when both are given.
+QStringList PluginArguments(const QString& parameters, const QString& dataFile);
+// A plug-in with its parameters and exchange file: started in the exchange
+// file's folder when both are given, else in the program's own folder.
+// nullptr when the program is empty or did not start.
+TProcessWait* StartPlugin(const QString& program, const QString& parameters, const QString& dataFile,
+                          std::function<void(TProcessWait*)> onDone);
+// Cuts the wait's end event. True: there is nothing left to wait for.
+bool StopWaiting(TProcessWait* wait);
+
+// A plug-in whose program is "debug" (any case) is not run: its program,
+// " | " and its parameters are shown instead. True when it was shown.
+bool ShowDebugPluginCall(const QString& program, const QString& parameters);
+
+// The parameters an image plug-in gets after its own: a sample caption and
+// the look of the text at the caret, each switch a word of its own, and a
+// final blank. Colours are RRGGBB in upper case.
+struct PluginTextLook {
+  QString FontName;
+  int FontSize = 0;
+  std::uint32_t FontColor = 0;
+  std::uint32_t Background = 0xFFFFFF;
+  bool Bold = false;
+  bool Italic = false;
+};
+QString ImagePluginParameters(const QString& own, const PluginTextLook& look);
+
+// The link text and head script of a plug-in link's data (after the plug-in
+// name and the empty line), and the data made back from them.
+struct PluginLinkText {
+  QString Text;
+  QString Heads;
+};
+PluginLinkText ReadPluginLinkData(const QByteArray& data);
+QByteArray WritePluginLinkData(const QString& pluginName, const PluginLinkText& link);
+
+// --- the window -----------------------------------------------------------------------------------
+
+class TFeditImg : public QDialog {
+  Q_OBJECT
+ public:
+  TFeditImg(TAEHset* document, QWidget* parent = nullptr);
+  ~TFeditImg() override;
+
+  // --- set by the caller -------------------------------------------------------------------------
+  // 0 the picture's editor; 1 an image plug-in on the picture; 2 a
+  // text-to-graphic plug-in; 3 an object-insertion plug-in; 4 an image
+  // plug-in for the album; 6 a link plug-in.
+  int Mode = 0;
+  TAEHoggetto* TargetInstance = nullptr;
+  TAEHoggetto* TargetImage = nullptr;
+  QString Program, Parameters;
+  QString PluginName;
+  TAEHoggetto* LinkObject = nullptr;
+  QString RunningText;
+  // Modes 2 and 3 for the form-button dialog: the picture stays unregistered
+  // in ResultImage instead of going to the caret.
+  bool ForFormButton = false;
+  // The main editor (modes 0 and 1 lay its pages out again) and the
+  // insertion of a new picture instance at its caret (modes 2 and 3; the
+  // selected text is deleted first). Without it the picture is only made.
+  QPointer<TAEHCustomFrameSet> MainEditor;
+  std::function<bool(std::unique_ptr<TAEHoggetto> instance)> InsertAtCaret;
+  // "&Opzioni...": the program options on their extensions tab.
+  std::function<void()> OnOptions;
+
+  // --- results -----------------------------------------------------------------------------------
+  // The picture made in mode 4 (registered) and, for the form-button
+  // dialog, in modes 2 and 3 (unregistered, the caller's).
+  TAEHoggetto* ResultImage = nullptr;
+  std::unique_ptr<TAEHoggetto> FreshResultImage;
+  QString DataFile;
+
+  // --- components ----------------------------------------------------------------------------------
+  TRadioGroup* RGtipoM = nullptr;
+  QPushButton *Bok = nullptr, *Bannulla = nullptr, *Bopzioni = nullptr, *BApplica = nullptr;
+  QLabel* Label1 = nullptr;
+  TImage* Image1 = nullptr;
+
+  // --- handlers ------------------------------------------------------------------------------------
+  void FormShow();
+  bool FormCloseQuery();
+  void BokClick();
+  void BannullaClick();
+  void BApplicaClick();
+  void BopzioniClick();
+  void ProcessDone(TProcessWait* wait);
+  void Finish();
+  void SetIdle(bool idle);
+  bool Idle() const { return idle_; }
+  // The wait of the program running; nullptr when none.
+  TProcessWait* Wait() const { return wait_; }
+  // Set while the window watches the exchange file of an editor that
+  // returned before the author saved.
+  bool WatchingExchangeFile() const { return watcher_ != nullptr; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool prepareExchangeFile();
+  bool finishPicture();
+  bool finishLink();
+  void watchExchangeFile();
+  void stopWatching();
+  QString bitmapSibling() const;
+  void deleteExchangeFiles();
+
+  TAEHset* document_;
+  TProcessWait* wait_ = nullptr;
+  bool cancelled_ = false;
+  bool idle_ = true;
+  bool finishing_ = false;
+  // What the exchange file was when the program started: an editor that
+  // returns leaving it so has not saved yet.
+  qint64 writtenSize_ = -1;
+  qint64 writtenStamp_ = 0;
+  QFileSystemWatcher* watcher_ = nullptr;
+  TQoSingleTimer* frontTimer_ = nullptr;
+};

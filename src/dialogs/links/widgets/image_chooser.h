@@ -1,0 +1,239 @@
+#pragma once
+// The two dialogs that turn pictures into image objects of the open document:
+//  - TFimmagini ("Inserisci immagine:"): an image of the document's album, a
+//    picture file from disk (formats browsers do not take are converted to
+//    GIF or JPEG first) or an image of another hypertext; one or several;
+//  - TFimgFromClip ("Inserisci immagine:"): the picture on the clipboard, or
+//    a picture file an outside program left, converted to GIF or JPEG.
+//
+// Objects the dialogs make may be unregistered (a new picture that equals no
+// image of the document): the dialog holds them until the caller takes them
+// (TakeChosen registers one in the document and hands back the registered
+// object). A converted copy lives in the document's private temporary folder
+// and is deleted when it is replaced and when the dialog closes.
+
+#include "document/object_kinds.h"
+#include "dialogs/links/widgets/external_editor.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TAEHListView;
+class TAEHoggetto;
+class TAEHpictureDisplay;
+class TAEHset;
+class TGraphic;
+class TImage;
+class TQoFileComboBox;
+class TQoFileListView;
+class TQoSpinEdit;
+
+// Picture files browsers show as they are (".gif", ".jpg", ".jpeg", ".wmf",
+// any case).
+bool IsWebImageExt(const QString& fileName);
+
+// Writes a picture as a GIF (reduced to 256 colours through giflib) or as a
+// JPEG of the quality (0 to 100). With transparent a GIF keeps the source's
+// transparent pixels transparent, or, for a source without any, makes the
+// colour of its bottom-left pixel transparent. False, with the reason, when
+// nothing was written.
+bool ConvertPicture(const TGraphic& source, bool asGif, int quality, bool transparent, const QString& target,
+                    QString* error = nullptr);
+
+// An image plug-in as the main window lists it (program and parameters).
+struct ImagePluginEntry {
+  QString Caption;
+  QString Program;
+  QString Parameters;
+};
+
+class TFimmagini : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFimmagini(TAEHset* document, QWidget* parent = nullptr);
+  ~TFimmagini() override;
+
+  // --- set by the caller -------------------------------------------------------------------------
+  // 0 the three tabs; 1 the album only (PresetRef selected); 2 disk and
+  // other hypertexts; 3 disk only, PresetFile searched; 4 the three tabs,
+  // several images at once.
+  int Mode = 0;
+  ObjectRef PresetRef = -1;
+  QString PresetFile;
+  // The image plug-ins of the "Plugin" buttons, the look of the text at the
+  // caret they are told, the main editor they may insert into.
+  std::vector<ImagePluginEntry> ImagePlugins;
+  std::function<PluginTextLook()> TextLook;
+  // Runs the plug-in window in place of showing it modally (tests).
+  std::function<int(TFeditImg&)> EditWindowHook;
+  // F1.
+  std::function<void()> OnHelp;
+
+  // --- results -----------------------------------------------------------------------------------
+  TAEHoggetto* ChosenImage = nullptr;
+  std::vector<TAEHoggetto*> ChosenImages;
+  bool Accepted = false;
+  // The chosen object registered in the document when it was not yet (the
+  // dialog gives it up), or the registered object itself.
+  TAEHoggetto* TakeChosen(TAEHoggetto* chosen);
+  // An unregistered chosen object handed over unregistered; nullptr for a
+  // registered one.
+  std::unique_ptr<TAEHoggetto> ReleaseChosen(TAEHoggetto* chosen);
+  // The converted copy of the disk file shown; empty when none.
+  QString TempFile() const { return tempFile_; }
+
+  // --- components --------------------------------------------------------------------------------
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TSalbum = nullptr, *TSdisco = nullptr, *TSaltri = nullptr;
+  TAEHListView* AEHListViewImg = nullptr;
+  QLabel *Label1 = nullptr, *LabelNum = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QPushButton *BCerca = nullptr, *BPluginImg2 = nullptr;
+  QCheckBox* CBtransI = nullptr;
+  TAEHpictureDisplay* DisplayImg = nullptr;
+
+  TQoFileComboBox* FileComboF = nullptr;
+  TQoFileListView* FileListF = nullptr;
+  QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton5 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLineEdit* EditFileF = nullptr;
+  QPushButton *BCercaF = nullptr, *BClipart = nullptr, *BPluginImg = nullptr, *BbrowseImage = nullptr;
+  QCheckBox* CBtrans = nullptr;
+  TImage* AImageF = nullptr;
+  QWidget* PanelImportImg = nullptr;
+  QRadioButton *RBgif = nullptr, *RBjpg = nullptr;
+  TQoSpinEdit* Equalita = nullptr;
+  QLabel *LabelSrcSize = nullptr, *LabelSize = nullptr;
+  TImage* AImageImpF = nullptr;
+  QMenu* PopupFileTypes = nullptr;
+
+  TQoFileComboBox* FileComboAI = nullptr;
+  TQoFileListView* FileListAI = nullptr;
+  QToolButton* BFileGoBack = nullptr;
+  QLabel* Label6 = nullptr;
+  QLineEdit* EditFileAI = nullptr;
+  QPushButton* CercaFileAI = nullptr;
+  QWidget* PanelImmaginiAI = nullptr;
+  TAEHListView* AEHListViewAI = nullptr;
+  QLabel* Label5 = nullptr;
+  QLineEdit* EditAI = nullptr;
+  QPushButton* BCercaAI = nullptr;
+  TAEHpictureDisplay* DisplayAI = nullptr;
+  std::unique_ptr<TAEHset> AEHsetAI;
+
+  QPushButton *BOk = nullptr, *BAnnulla = nullptr;
+  QCheckBox* CBstretch = nullptr;
+  QRadioButton *RBnorm = nullptr, *RBfloat = nullptr;
+
+  // --- handlers ----------------------------------------------------------------------------------
+  void FormShow();
+  void FormClose();
+  void BOkClick();
+  void BAnnullaClick();
+  void BbrowseImageClick();
+  void PageControl1Change();
+  void BCercaClick();
+  void BCercaFClick();
+  void CercaFileAIClick();
+  void BCercaAIClick();
+  void BClipartClick();
+  void CBtransIClick();
+  void FileTypeClick(QAction* item);
+  void ShowAlbumImage();
+  void PreviewDiskFile();
+  void PreviewOtherDocument();
+  void ShowOtherImage();
+  void FillAlbumList();
+  void RunImagePlugin(int index);
+  // The clip-art folder beside the program (empty when there is none).
+  QString ClipartFolder() const { return clipartFolder_; }
+  // Set by tests: the file chosen by "Sfoglia" (empty: cancelled).
+  std::function<QString()> BrowseHook;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void TakeFromAlbum();
+  bool TakeFromDisk();
+  void TakeFromOtherDocument();
+  void hold(TAEHoggetto* existing, std::unique_ptr<TAEHoggetto> fresh, bool addToList);
+  void deleteTempFile();
+  void searchFiles(TQoFileListView* list, QLineEdit* field);
+  QWidget* focusedSearchField() const;
+  void runSearchOf(QWidget* field);
+  void setStretch(bool on);
+
+  TAEHset* document_;
+  QString tempFile_;
+  QString shownFile_;
+  QString clipartFolder_;
+  bool visitedDisk_ = false, visitedOther_ = false;
+  bool busy_ = false;
+  bool closed_ = false;
+  std::vector<std::unique_ptr<TAEHoggetto>> fresh_;
+};
+
+class TFimgFromClip : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFimgFromClip(TAEHset* document, QWidget* parent = nullptr);
+  ~TFimgFromClip() override;
+
+  // A picture file to convert instead of the clipboard; on OK the converted
+  // file (the caller's from then on).
+  QString PluginFile;
+  // The instance the caller works on (only whether it is placed freely is read).
+  TAEHoggetto* Instance = nullptr;
+  // The image made on OK from the clipboard: a registered image of the
+  // document, or a new one the caller takes (FreshResultImage).
+  TAEHoggetto* ResultImage = nullptr;
+  std::unique_ptr<TAEHoggetto> FreshResultImage;
+  // The picture taken instead of the clipboard's (tests).
+  std::function<QImage()> ClipboardHook;
+
+  QRadioButton *RBnorm = nullptr, *RBfloat = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TSclip = nullptr;
+  QWidget *PanelTrans = nullptr, *PanelImport = nullptr;
+  QLabel *LabelSrcSize = nullptr, *LabelSize = nullptr;
+  QCheckBox* CBtrans = nullptr;
+  QRadioButton *RBgif = nullptr, *RBjpg = nullptr;
+  TQoSpinEdit* Equalita = nullptr;
+  TImage *AImageF = nullptr, *AImageImpF = nullptr;
+  QPushButton *BOk = nullptr, *BAnnulla = nullptr;
+
+  void FormShow();
+  void Convert();
+  void BOkClick();
+  void BAnnullaClick();
+  // Modally, or through RunHook when a test set it; the modal result.
+  int Run();
+  std::function<int(TFimgFromClip&)> RunHook;
+  static std::function<int(TFimgFromClip&)> DefaultRunHook;
+  QString TempFile() const { return tempFile_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+ private:
+  TAEHset* document_;
+  QString tempFile_;
+  bool busy_ = false;
+  bool shown_ = false;
+};

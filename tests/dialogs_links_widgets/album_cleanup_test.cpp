@@ -1,0 +1,218 @@
+// The album clean-up: the usage report object by object, the totals, the
+// deletion of all or only the unused objects, and the search thread stopped
+// and joined on every way out before anything is deleted.
+
+#include "dialogs/links/widgets/album_cleanup.h"
+#include "dialogs/links/widgets/album_usage_search.h"
+#include "document/record_layout.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSemaphore>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+
+class AlbumCleanupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+    cover = named(pages.page("copertina"), "Copertina");
+  }
+  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
+
+  static TAEHoggetto* named(TAEHoggetto* object, const std::string& name) {
+    object->SetName(name);
+    return object;
+  }
+  TAEHoggetto* object(TOggettiHel kind, const std::string& name, const QByteArray& content = {}) {
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(kind);
+    made->SetDocument(&pages.doc);
+    made->Clear();
+    made->InitDefaults();
+    made->SetName(name);
+    if (!content.isEmpty()) made->SetContent(content);
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  }
+  TAEHoggetto* pageUsing(const std::string& name, const TAEHoggetto* used) {
+    return named(pages.page("testo " + pagefixtures::marker(used->GetRef()) + " fine"), name);
+  }
+
+  // Runs until the search has reported its end to the window.
+  static void waitForSearch(TFCancella& window) {
+    QElapsedTimer clock;
+    clock.start();
+    while ((window.Searching() || window.ProgressBar1->isVisibleTo(&window)) && clock.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  static QStringList lines(const QString& text) { return text.split(QLatin1Char('\n')); }
+
+  PagesDocument pages;
+  TAEHoggetto* cover = nullptr;
+
+ private:
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
+};
+
+} // namespace
+
+TEST_F(AlbumCleanupTest, ReportsUsersAndDeletesOnlyTheUnused) {
+  TAEHoggetto* used = object(TOggettiHel::immagine, "Logo", QByteArray(40, 'a'));
+  TAEHoggetto* unused = object(TOggettiHel::immagine, "Sfondo", QByteArray(25, 'b'));
+  pageUsing("Uno", used);
+  pageUsing("Due", used);
+
+  TFCancella window(&pages.doc, nullptr);
+  window.SetObjects({used, unused});
+  EXPECT_EQ(window.MemoSel->toPlainText(), QStringLiteral("Logo\nSfondo"));
+  window.FormShow();
+  waitForSearch(window);
+
+  EXPECT_EQ(lines(window.MemoList->toPlainText()),
+            QStringList({QStringLiteral("+ \"LOGO\" è presente in/collegato da /utilizzato in:"),
+                         QStringLiteral("    - Uno   {nel testo}"), QStringLiteral("    - Due   {nel testo}"),
+                         QStringLiteral("- \"SFONDO\" sembra inutilizzato."), QStringLiteral("---"),
+                         QStringLiteral("1")}));
+  EXPECT_EQ(window.UnusedObjects, std::vector<ObjectRef>{unused->GetRef()});
+  EXPECT_EQ(window.Cancellazione->tabText(1), QStringLiteral("Inutilizzati"));
+  const std::string totals = "2(" + std::to_string(used->DataSize() + unused->DataSize()) + ") -1(" +
+                             std::to_string(unused->DataSize()) + ")";
+  EXPECT_EQ(lines(window.MemoSel->toPlainText()),
+            QStringList({QStringLiteral("Sfondo"), QStringLiteral("--"), QString::fromStdString(totals)}));
+  EXPECT_FALSE(window.Label2->isVisibleTo(&window));
+  EXPECT_TRUE(window.Label3->isVisibleTo(&window));
+
+  window.BOkClick();
+  EXPECT_EQ(window.result(), 1);
+  EXPECT_FALSE(used->IsDeleted());
+  EXPECT_TRUE(unused->IsDeleted());
+  EXPECT_EQ(lines(window.MemoSel->toPlainText()).front(), QStringLiteral("Sfondo [X] Cancellato [X] Cancellato"));
+}
+
+// The hypertext's own header names a default header page and a background
+// picture: neither is unused, so neither goes.
+TEST_F(AlbumCleanupTest, ReferencesOfTheHeaderCountAsUses) {
+  TAEHoggetto* background = object(TOggettiHel::immagine, "Carta");
+  TAEHoggetto* header = named(pages.page("intestazione"), "Testata");
+  pages.doc.Header().setI32(hdr::BackgroundPicture, background->Index());
+  pages.doc.Header().setI32(hdr::DefaultHeader, header->GetRef());
+
+  TFCancella window(&pages.doc, nullptr);
+  window.SetObjects({background, header});
+  window.FormShow();
+  waitForSearch(window);
+  EXPECT_EQ(lines(window.MemoList->toPlainText()),
+            QStringList({QStringLiteral("+ \"CARTA\" è presente in/collegato da /utilizzato in:"),
+                         QStringLiteral("    - Proprietà ipertesto   {nello sfondo testo}"),
+                         QStringLiteral("+ \"TESTATA\" è presente in/collegato da /utilizzato in:"),
+                         QStringLiteral("    - Proprietà ipertesto   {come intestazione o piè di pagina}")}));
+  window.BOkClick();
+  EXPECT_FALSE(background->IsDeleted());
+  EXPECT_FALSE(header->IsDeleted());
+}
+
+// Deleting everything given: references are dropped from the pages, the first
+// page stays, and the editor that showed a deleted page shows page 0.
+TEST_F(AlbumCleanupTest, DeletesAllButTheFirstPageAndLeavesTheEditorOnPageZero) {
+  TAEHoggetto* target = named(pages.page("bersaglio"), "Bersaglio");
+  TAEHoggetto* user = pageUsing("Rimando", target);
+  FakeClock clock;
+  auto editor = shownFrameSet(pages.doc, clock);
+  editor->SetMainPageNumber(target->Index());
+  ASSERT_EQ(editor->MainPageNumber(), target->Index());
+
+  TFCancella window(&pages.doc, editor.get());
+  window.OnlyUnused = false;
+  window.SetObjects({cover, target});
+  window.FormShow();
+  waitForSearch(window);
+  EXPECT_TRUE(lines(window.MemoList->toPlainText()).contains(QStringLiteral("    - Rimando   {nel testo}")));
+  window.BOkClick();
+
+  EXPECT_FALSE(cover->IsDeleted());
+  EXPECT_TRUE(target->IsDeleted());
+  EXPECT_EQ(user->UsesRef(target->GetRef()), 0);
+  EXPECT_EQ(editor->MainPageNumber(), 0);
+  // The first page's line is not marked.
+  EXPECT_EQ(lines(window.MemoSel->toPlainText()),
+            QStringList({QStringLiteral("Copertina"), QStringLiteral("Bersaglio [X] Cancellato [X] Cancellato")}));
+}
+
+// OK while the search still runs: the search stops and is joined first; only
+// what it had reported unused goes.
+TEST_F(AlbumCleanupTest, OkWhileSearchingDeletesOnlyWhatWasReportedUnused) {
+  TAEHoggetto* first = object(TOggettiHel::immagine, "Primo");
+  TAEHoggetto* second = object(TOggettiHel::immagine, "Secondo");
+  QSemaphore reached;
+  TFCancella window(&pages.doc, nullptr);
+  window.SearchPause = [&](int position) {
+    if (position != 1) return;
+    reached.release();
+    while (!QThread::currentThread()->isInterruptionRequested()) QThread::msleep(1);
+  };
+  window.SetObjects({first, second});
+  window.FormShow();
+  ASSERT_TRUE(reached.tryAcquire(1, 10000));
+  QElapsedTimer clock;
+  clock.start();
+  while (window.UnusedObjects.empty() && clock.elapsed() < 10000) QCoreApplication::processEvents();
+  ASSERT_TRUE(window.Searching());
+
+  window.BOkClick();
+  EXPECT_FALSE(window.Searching());
+  EXPECT_TRUE(first->IsDeleted());
+  EXPECT_FALSE(second->IsDeleted());
+  EXPECT_EQ(window.MemoSel->toPlainText(), QStringLiteral("Primo [X] Cancellato [X] Cancellato"));
+  // Nothing of the stopped search reaches the window afterwards.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.UnusedObjects.size(), 1u);
+}
+
+TEST_F(AlbumCleanupTest, CancelDeletesNothingAlsoWhileSearching) {
+  TAEHoggetto* first = object(TOggettiHel::immagine, "Primo");
+  TAEHoggetto* second = object(TOggettiHel::immagine, "Secondo");
+  {
+    TFCancella window(&pages.doc, nullptr);
+    window.SetObjects({first, second});
+    window.FormShow();
+    waitForSearch(window);
+    ASSERT_EQ(window.UnusedObjects.size(), 2u);
+    window.BAnnullaClick();
+    EXPECT_EQ(window.result(), 2);
+  }
+  {
+    QSemaphore reached;
+    TFCancella window(&pages.doc, nullptr);
+    window.SearchPause = [&](int) {
+      reached.release();
+      while (!QThread::currentThread()->isInterruptionRequested()) QThread::msleep(1);
+    };
+    window.SetObjects({first, second});
+    window.FormShow();
+    ASSERT_TRUE(reached.tryAcquire(1, 10000));
+    window.BAnnullaClick();
+    EXPECT_FALSE(window.Searching());
+  }
+  EXPECT_FALSE(first->IsDeleted());
+  EXPECT_FALSE(second->IsDeleted());
+}
+
+TEST(UsageText, CodesAndLines) {
+  EXPECT_EQ(UsageText(0), QStringLiteral("Nessun riferimento"));
+  EXPECT_EQ(UsageText(12), QStringLiteral("in oggetto \"lancia finestra\""));
+  EXPECT_EQ(UsageText(16), QStringLiteral("in oggetto DB locale"));
+  EXPECT_EQ(UsageText(17), QString());
+  EXPECT_EQ(TQoSearchThread::UserLine(QStringLiteral("Pagina"), 4),
+            QStringLiteral("    - Pagina   {come intestazione o piè di pagina}"));
+}

@@ -1,0 +1,226 @@
+// The album of shared objects: what each tab lists, the snippets edited in
+// place and written back on every way out, renaming in place with the main
+// editor's page put aside and shown again, deletion through the clean-up
+// window, and editing a page from the pages tab.
+
+#include "dialogs/links/widgets/album_dialog.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/widgets/object_list_view.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+
+class AlbumDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+    cover = pages.page("copertina");
+    cover->SetName("Copertina");
+    second = pages.page("seconda");
+    second->SetName("Seconda");
+  }
+  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
+
+  TAEHoggetto* object(TOggettiHel kind, int subtype, const std::string& name) {
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(kind);
+    made->SetDocument(&pages.doc);
+    made->Clear();
+    made->InitDefaults();
+    made->SetSubtype(subtype);
+    made->SetName(name);
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  }
+
+  std::unique_ptr<TFalbum> album(TAEHCustomFrameSet* editor = nullptr) {
+    AlbumHost host;
+    host.Links.Document = &pages.doc;
+    host.Links.MainEditor = editor;
+    host.Links.ShowPage = [this, editor](int page) {
+      shownPage = page;
+      if (editor) editor->SetMainPageNumber(page);
+    };
+    host.SetModified = [this] { ++modified; };
+    host.DeleteAlbumObjects = [this](std::vector<TAEHoggetto*>& list, bool onlyUnused) {
+      deleted.push_back({list, onlyUnused});
+    };
+    return std::make_unique<TFalbum>(std::move(host));
+  }
+
+  QStringList captions(const TFalbum& window) const {
+    QStringList list;
+    for (int i = 0; i < window.AEHListViewImg->topLevelItemCount(); ++i)
+      list << window.AEHListViewImg->topLevelItem(i)->text(TAEHListView::ColTitle);
+    list.sort();
+    return list;
+  }
+  static void select(TFalbum& window, const TAEHoggetto* object) {
+    window.AEHListViewImg->SelectRef(object->GetRef());
+    window.AEHListViewImgClick();
+  }
+  static QString snippetOf(const TAEHoggetto* object) {
+    TWrapperPanel reader;
+    reader.LoadFromStream(object);
+    return reader.GetHtmlText();
+  }
+
+  PagesDocument pages;
+  TAEHoggetto* cover = nullptr;
+  TAEHoggetto* second = nullptr;
+  int shownPage = -1;
+  int modified = 0;
+  struct Deletion {
+    std::vector<TAEHoggetto*> list;
+    bool onlyUnused;
+  };
+  std::vector<Deletion> deleted;
+
+ private:
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
+};
+
+} // namespace
+
+TEST_F(AlbumDialogTest, EachTabListsItsKind) {
+  TAEHoggetto* code = object(TOggettiHel::shortObj, 11, "Codice");
+  object(TOggettiHel::shortObj, 3, "Altro breve");
+  auto window = album();
+
+  window->SetTab(TFalbum::TabHtml);
+  ASSERT_EQ(window->AEHListViewImg->topLevelItemCount(), 1);
+  EXPECT_EQ(window->AEHListViewImg->ObjectOfItem(window->AEHListViewImg->topLevelItem(0)), code);
+  EXPECT_TRUE(window->CBfastedit->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->BCanc->isVisibleTo(window.get()));
+  window->SetTab(TFalbum::TabHtmlHead);
+  EXPECT_EQ(captions(*window), QStringList({QStringLiteral("Copertina"), QStringLiteral("Seconda")}));
+  window->SetTab(TFalbum::TabPages);
+  EXPECT_EQ(captions(*window), QStringList({QStringLiteral("Copertina"), QStringLiteral("Seconda")}));
+  EXPECT_TRUE(window->BCanc->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->BReplace->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->Bapplica->isVisibleTo(window.get()));
+}
+
+// A snippet typed and then the window closed, by each way out, is kept; the
+// head code of a page is its own snippet.
+TEST_F(AlbumDialogTest, SnippetEditIsKeptOnEveryClose) {
+  TAEHoggetto* code = object(TOggettiHel::shortObj, 11, "Codice");
+  const std::vector<std::pair<const char*, std::function<void(TFalbum&)>>> closes = {
+      {"Chiudi", [](TFalbum& w) { w.BAnnullaClick(); }},
+      {"Ok", [](TFalbum& w) { w.BOkClick(); }},
+      {"Escape", [](TFalbum& w) { w.reject(); }},
+  };
+  for (const auto& [how, close] : closes) {
+    auto window = album();
+    window->SetTab(TFalbum::TabHtml);
+    select(*window, code);
+    ASSERT_EQ(window->SnippetObject(), code) << how;
+    const QString text = QStringLiteral("<b>%1</b>").arg(QLatin1String(how));
+    // The author replaces the snippet.
+    window->WrapperPanel1->Clear();
+    window->WrapperPanel1->SetHtmlText(text);
+    close(*window);
+    EXPECT_EQ(snippetOf(code), text) << how;
+  }
+  EXPECT_GE(modified, 3);
+
+  auto window = album();
+  window->SetTab(TFalbum::TabHtmlHead);
+  select(*window, second);
+  // The author replaces the snippet.
+  window->WrapperPanel1->Clear();
+  window->WrapperPanel1->SetHtmlText(QStringLiteral("<meta name=\"x\">"));
+  // Another selection writes back too; the page keeps its text.
+  select(*window, cover);
+  EXPECT_EQ(snippetOf(second), QStringLiteral("<meta name=\"x\">"));
+  EXPECT_EQ(window->SnippetObject(), cover);
+  EXPECT_TRUE(second->HasContent());
+}
+
+// The page the main editor shows is put aside while it is renamed, and shown
+// again after; the new name is the page's.
+TEST_F(AlbumDialogTest, RenameInPlace) {
+  FakeClock clock;
+  auto editor = shownFrameSet(pages.doc, clock);
+  editor->SetMainPageNumber(second->Index());
+  auto window = album(editor.get());
+  window->SetTab(TFalbum::TabPages);
+  window->show();
+  select(*window, second);
+  QTreeWidgetItem* item = window->AEHListViewImg->SelectedItem();
+  ASSERT_NE(item, nullptr);
+  window->AEHListViewImg->editItem(item, TAEHListView::ColTitle);
+  auto* line = window->AEHListViewImg->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  line->setText(QStringLiteral("Nuovo titolo"));
+  QTest::keyClick(line, Qt::Key_Return);
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(second->GetName(), "Nuovo titolo");
+  EXPECT_EQ(editor->MainPageNumber(), second->Index());
+  EXPECT_GE(modified, 1);
+}
+
+TEST_F(AlbumDialogTest, DeletingGoesThroughTheCleanUp) {
+  TAEHoggetto* third = pages.page("terza");
+  auto window = album();
+  window->SetTab(TFalbum::TabPages);
+
+  // Nothing selected: "Seleziona tutto?" Yes takes every page but the first.
+  testing_support::MessageScript script;
+  script.answer(6);
+  window->AEHListViewImg->clearSelection();
+  window->BcancClick(false);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Seleziona tutto?"));
+  ASSERT_EQ(deleted.size(), 1u);
+  std::vector<TAEHoggetto*> expected{second, third};
+  std::sort(deleted[0].list.begin(), deleted[0].list.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(deleted[0].list, expected);
+  EXPECT_FALSE(deleted[0].onlyUnused);
+
+  // "Canc. inutilizzati" on a selection.
+  select(*window, third);
+  window->BcancClick(true);
+  ASSERT_EQ(deleted.size(), 2u);
+  EXPECT_EQ(deleted[1].list, std::vector<TAEHoggetto*>{third});
+  EXPECT_TRUE(deleted[1].onlyUnused);
+}
+
+TEST_F(AlbumDialogTest, EditingAPageShowsItAndCloses) {
+  auto window = album();
+  window->SetTab(TFalbum::TabPages);
+  {
+    testing_support::MessageScript script;
+    window->AEHListViewImg->clearSelection();
+    window->BeditaClick();
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Seleziona oggetto da editare"));
+  }
+  select(*window, second);
+  window->BeditaClick();
+  EXPECT_EQ(shownPage, second->Index());
+  EXPECT_EQ(window->result(), 1);
+}
+
+TEST_F(AlbumDialogTest, PresetObjectIsSelected) {
+  TAEHoggetto* link = object(TOggettiHel::internetLink, 0, "Sito");
+  auto window = album();
+  window->SetTab(TFalbum::TabLinks);
+  window->PresetObject = link;
+  window->SelectPreset();
+  EXPECT_EQ(window->AEHListViewImg->SelectedObject(), link);
+}

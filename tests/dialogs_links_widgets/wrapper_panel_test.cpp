@@ -1,0 +1,380 @@
+// The HTML snippet editor: the wrapper stream in and out byte for byte, the
+// placeholders its buttons insert and the host's choice behind them, the
+// visible groups, the templates (listing, choosing, confirming, saving) and
+// the completion pop-up.
+
+#include "dialogs/links/widgets/float_list_box.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray le32(std::int32_t v) {
+  QByteArray b(4, '\0');
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+  return b;
+}
+
+// The objects embedded in the editor's text.
+int embeddedObjects(TWrapperPanel& panel) {
+  TAEHbox* box = panel.GetEditor()->CurrentBox();
+  if (!box) return -1;
+  int n = 0;
+  for (const auto& p : box->Paragraphs)
+    for (int c = 0; c < static_cast<int>(p->Text.size()); ++c) n += p->HasObjectAt(c) ? 1 : 0;
+  return n;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class WrapperPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.New();
+    panel.TemplateFolders = {userDir.path(), programDir.path()};
+    panel.SetMainAEHset(&host);
+  }
+  // The panel's text after it was loaded from the stream and written again.
+  QByteArray roundTrip(const QByteArray& text) {
+    panel.LoadFromStream(MakeWrapperStream(text));
+    panel.GetEditor()->Modified = true;
+    std::optional<QByteArray> out;
+    panel.SaveToStream(out);
+    return out ? *out : QByteArray("(nothing)");
+  }
+
+  QTemporaryDir userDir, programDir;
+  TAEHset host;
+  TWrapperPanel panel;
+  testing_support::MessageScript messages;
+};
+
+TEST_F(WrapperPanelTest, TheWrapperStreamComesBackByteForByte) {
+  struct Row {
+    const char* name;
+    QByteArray text;
+    int placeholders;
+  };
+  const std::vector<Row> rows = {
+      {"plain markup", "<embed src=\"a.ogg\" loop=true>", 0},
+      {"several lines and markup characters", "<p>\r\n  a & b < c\r\n</p>", 0},
+      {"every placeholder kind",
+       "<img src=\"!RefI:ffffffff\" width=!RefX:ffffffff height=!RefY:ffffffff>\r\n"
+       "<a href=\"!RefL:0000002a\">!RefP:00000003</a> !RefF:05000001\r\n"
+       "!ReCP:colore! !ReCF:00000002",
+       8},
+      {"an empty snippet", "", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(roundTrip(row.text), MakeWrapperStream(row.text));
+    EXPECT_EQ(embeddedObjects(panel), row.placeholders);
+  }
+}
+
+TEST_F(WrapperPanelTest, AHeaderIsSkippedAndABadLengthLeavesTheEditorEmpty) {
+  struct Row {
+    const char* name;
+    QByteArray stream;
+    QByteArray text;
+  };
+  const std::vector<Row> rows = {
+      {"a header of 3 bytes", le32(3) + "abc" + "<hr>", "<hr>"},
+      {"length equal to the stream size", le32(8) + "<hr>", ""},
+      {"length past the stream", le32(100) + "<hr>", ""},
+      {"a negative length", le32(-4) + "<hr>", ""},
+      {"shorter than a length", "ab", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    panel.SetHtmlText(QStringLiteral("vecchio"));
+    panel.LoadFromStream(row.stream);
+    EXPECT_EQ(panel.GetHtmlBytes(), row.text);
+    EXPECT_FALSE(panel.Modified());
+    EXPECT_FALSE(panel.GetEditor()->LinkedAEHset()->UndoList().CanUndo());
+  }
+}
+
+TEST_F(WrapperPanelTest, AnUnmodifiedPanelWritesNothing) {
+  panel.LoadFromStream(MakeWrapperStream("<hr>"));
+  std::optional<QByteArray> kept = QByteArray("kept");
+  EXPECT_EQ(panel.SaveToStream(kept), 0);
+  EXPECT_EQ(*kept, "kept");
+  std::optional<QByteArray> none;
+  EXPECT_EQ(panel.SaveToStream(none), 0);
+  EXPECT_FALSE(none.has_value());
+  // An edit makes it write: int32 0, then the text.
+  panel.SetHtmlText(QStringLiteral("x"));
+  EXPECT_EQ(panel.SaveToStream(none), 4 + 5);
+  EXPECT_EQ(*none, MakeWrapperStream("x<hr>"));
+}
+
+TEST_F(WrapperPanelTest, AHostObjectKeepsItsOwnHeaderBeforeTheText) {
+  TAEHoggetto object;
+  object.SetKind(TOggettiHel::testoHtml);
+  object.SetDocument(&host);
+  object.Clear();
+  const QByteArray lead = le32(9) + le32(5) + "a.htm";
+  object.SetAttrBlock(lead + "vecchio");
+  panel.LoadFromStream(&object);
+  EXPECT_EQ(panel.GetHtmlBytes(), "vecchio");
+  EXPECT_FALSE(panel.SaveToStream(object));
+  panel.SetHtmlText(QStringLiteral("<b>"));
+  EXPECT_TRUE(panel.SaveToStream(object));
+  EXPECT_EQ(*object.AttrBlock(), lead + "<b>vecchio");
+  // Nothing more to write until the next change.
+  EXPECT_FALSE(panel.SaveToStream(object));
+}
+
+TEST_F(WrapperPanelTest, ReferenceButtonsAskTheHostAndInsertItsChoice) {
+  panel.SetCanInsObj(true);
+  panel.SetCanInsDim(true);
+  panel.SetCanInsText(true);
+  panel.LoadFromStream(static_cast<QIODevice*>(nullptr));
+  std::vector<std::pair<int, std::int32_t>> asked;
+  std::int32_t answer = -1;
+  panel.OnGetRif = [&](QObject*, int tipo, std::int32_t& tagg) {
+    asked.push_back({tipo, tagg});
+    if (answer >= 0) tagg = answer;
+  };
+  TFwrapper* f = panel.Form();
+  // Cancelled: nothing goes in.
+  f->BInsImgR->click();
+  EXPECT_EQ(panel.GetHtmlBytes(), "");
+  answer = 0x05000002;
+  f->BInsImgR->click();
+  f->BInsLkR->click();
+  f->BInsPag->click();
+  f->BInsImgG->click();
+  f->BinsLkG->click();
+  f->BInsX->click();
+  f->BinsY->click();
+  f->BinsOggFond->click();
+  const std::vector<std::pair<int, std::int32_t>> expected = {{21, -1}, {21, -1}, {22, -1}, {23, -1}};
+  EXPECT_EQ(asked, expected);
+  EXPECT_EQ(embeddedObjects(panel), 8);
+  const QByteArray text = panel.GetHtmlBytes();
+  for (const char* reference : {"!RefI:05000002", "!RefL:05000002", "!RefP:05000002", "!RefI:ffffffff",
+                                "!RefL:ffffffff", "!RefX:ffffffff", "!RefY:ffffffff", "!RefF:ffffffff"})
+    EXPECT_TRUE(text.contains(reference)) << reference;
+  EXPECT_TRUE(panel.Modified());
+  // The fundamental object starts from the last one chosen.
+  asked.clear();
+  answer = 0x0A000007;
+  f->Bfondamentale->click();
+  answer = -1;
+  f->Bfondamentale->click();
+  const std::vector<std::pair<int, std::int32_t>> fundamental = {{24, -1}, {24, 0x0A000007}};
+  EXPECT_EQ(asked, fundamental);
+  EXPECT_EQ(panel.MainObjectRef, 0x0A000007);
+  EXPECT_EQ(panel.GetHtmlBytes().count("!RefF:0a000007"), 2);
+}
+
+TEST_F(WrapperPanelTest, NothingIsInsertedBeforeTheEditorShowsAPage) {
+  TWrapperPanel fresh;
+  fresh.Form()->BInsImgG->click();
+  EXPECT_EQ(fresh.GetEditor()->MainPageNumber(), -1);
+  EXPECT_EQ(fresh.GetHtmlBytes(), "");
+  EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(WrapperPanelTest, KindAndTheInsertionSwitchesChooseTheGroupsShown) {
+  TFwrapper* f = panel.Form();
+  EXPECT_FALSE(f->PanelNormal1->isHidden());
+  EXPECT_FALSE(f->PanelNormal2->isHidden());
+  EXPECT_TRUE(f->PanelProt->isHidden());
+  EXPECT_TRUE(f->PanelSiz->isHidden());
+  EXPECT_TRUE(f->BInsPag->isHidden());
+  EXPECT_TRUE(f->Bfondamentale->isHidden());
+  panel.SetCanInsDim(true);
+  EXPECT_FALSE(f->PanelSiz->isHidden());
+  EXPECT_TRUE(f->InsDimX->isVisible());
+  panel.SetKind(TWrapperKind::wkPrototype);
+  EXPECT_TRUE(f->PanelNormal1->isHidden());
+  EXPECT_TRUE(f->PanelNormal2->isHidden());
+  EXPECT_FALSE(f->PanelProt->isHidden());
+  EXPECT_FALSE(f->Inserisci1->menuAction()->isVisible());
+  // The parameter and file buttons show once their lists have entries.
+  EXPECT_TRUE(f->BinsPC->isHidden());
+  panel.SetParameterList({QStringLiteral("colore")});
+  EXPECT_FALSE(f->BinsPC->isHidden());
+  panel.SetKind(TWrapperKind::wkEditor);
+  EXPECT_TRUE(f->PanelNormal1->isHidden());
+  EXPECT_FALSE(f->PanelNormal2->isHidden());
+  EXPECT_TRUE(f->BScerca->isHidden());
+  int searched = 0;
+  panel.SetOnSearchButton([&](QObject* sender) { searched += sender == &panel; });
+  EXPECT_FALSE(f->BScerca->isHidden());
+  f->BScerca->click();
+  EXPECT_EQ(searched, 1);
+}
+
+TEST_F(WrapperPanelTest, MaskGivesPatternsAndTheSaveExtension) {
+  struct Row {
+    const char* mask;
+    QStringList patterns;
+    QString extension;
+  };
+  const std::vector<Row> rows = {
+      {"*.btn_txt;", {"*.btn_txt"}, ".btn_txt"},
+      {"*.ogg_txt;*.jav_txt;*.ocx_txt", {"*.ogg_txt", "*.jav_txt"}, ".ogg_txt"},
+      {"*.js", {"*.js"}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mask);
+    panel.SetMask(QString::fromLatin1(row.mask));
+    EXPECT_EQ(panel.Patterns(), row.patterns);
+    EXPECT_EQ(panel.DefaultExtension(), row.extension);
+  }
+}
+
+TEST_F(WrapperPanelTest, TemplatesOfBothFoldersAreListedAndChosenWithConfirmation) {
+  writeFile(programDir.filePath("a.htm_txt"), "programma A");
+  writeFile(programDir.filePath("b.htm_txt"), "programma B");
+  writeFile(programDir.filePath("c.txt"), "altro");
+  writeFile(userDir.filePath("b.htm_txt"), "utente B");
+  panel.Confirm = true;
+  panel.SetMask(QStringLiteral("*.htm_txt;"));
+  QComboBox* combo = panel.Form()->CBmodelli;
+  ASSERT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->itemText(0), QStringLiteral("Nessuno"));
+  EXPECT_EQ(combo->itemText(1), QStringLiteral("b.htm_txt"));
+  EXPECT_EQ(combo->itemText(2), QStringLiteral("a.htm_txt"));
+
+  // The user's template hides the program's of the same name.
+  messages.answer(6);
+  combo->setCurrentIndex(1);
+  panel.Form()->CBmodelliClick();
+  EXPECT_EQ(panel.GetHtmlBytes(), "utente B");
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(panel.Modified());
+  EXPECT_FALSE(panel.Form()->BSave->isHidden());
+  EXPECT_EQ(panel.TemplateFile, userDir.filePath("b.htm_txt"));
+
+  // Refused: the text stays; choosing it again asks nothing.
+  messages.clear();
+  messages.answer(7);
+  combo->setCurrentIndex(2);
+  panel.Form()->CBmodelliClick();
+  EXPECT_EQ(panel.GetHtmlBytes(), "utente B");
+  panel.Form()->CBmodelliClick();
+  EXPECT_EQ(messages.boxes().size(), 1u);
+
+  // "Nessuno" empties the editor without a question.
+  combo->setCurrentIndex(0);
+  panel.Form()->CBmodelliClick();
+  EXPECT_EQ(panel.GetHtmlBytes(), "");
+  EXPECT_FALSE(panel.Modified());
+  EXPECT_EQ(messages.boxes().size(), 1u);
+}
+
+TEST_F(WrapperPanelTest, OnChangeFileDecidesInPlaceOfTheQuestion) {
+  writeFile(programDir.filePath("a.htm_txt"), "A");
+  panel.Confirm = true;
+  panel.SetMask(QStringLiteral("*.htm_txt;"));
+  std::vector<QObject*> sources;
+  panel.OnChangeFile = [&](QObject* sender, QObject* source, bool& allow) {
+    EXPECT_EQ(sender, &panel);
+    sources.push_back(source);
+    allow = false;
+  };
+  panel.Form()->CBmodelli->setCurrentIndex(1);
+  panel.Form()->CBmodelliClick();
+  panel.AskOpenFile = [&](const QString&, const QString& filter) {
+    EXPECT_EQ(filter, QStringLiteral("File modelli|*.htm_txt;"));
+    return programDir.filePath("a.htm_txt");
+  };
+  panel.Form()->Bcarica->click();
+  EXPECT_EQ(sources, (std::vector<QObject*>{panel.Form()->CBmodelli, panel.Form()->Bcarica}));
+  EXPECT_EQ(panel.GetHtmlBytes(), "");
+  EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(WrapperPanelTest, SaveAsTakesTheMaskExtensionAndSaveWritesTheTemplateAgain) {
+  panel.SetMask(QStringLiteral("*.htm_txt;"));
+  panel.SetHtmlText(QStringLiteral("<i>!RefX:ffffffff</i>"));
+  QString folderAsked;
+  panel.AskSaveFile = [&](const QString& folder, const QString&, const QString& extension) {
+    folderAsked = folder;
+    EXPECT_EQ(extension, QStringLiteral(".htm_txt"));
+    return userDir.filePath("mio.txt");
+  };
+  panel.Form()->Bsalva->click();
+  EXPECT_EQ(QDir::cleanPath(folderAsked), userDir.path());
+  QFile saved(userDir.filePath("mio.htm_txt"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "<i>!RefX:ffffffff</i>");
+  EXPECT_EQ(panel.Form()->CBmodelli->findText(QStringLiteral("mio.htm_txt")), 1);
+  // "Salva" writes the same file again.
+  panel.SetHtmlText(QStringLiteral("1"));
+  panel.Form()->BSave->click();
+  saved.close();
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "1<i>!RefX:ffffffff</i>");
+}
+
+TEST_F(WrapperPanelTest, ParameterAndFilePlaceholdersComeFromTheirLists) {
+  panel.SetKind(TWrapperKind::wkPrototype);
+  panel.SetParameterList({QStringLiteral("colore"), QStringLiteral("a!b")});
+  panel.SetFileList({QStringLiteral("uno.gif"), QStringLiteral("due.gif"), QStringLiteral("tre.gif")});
+  panel.LoadFromStream(static_cast<QIODevice*>(nullptr));
+  int pick = 0;
+  panel.RunFloatList = [&](TFloatListBox& list) {
+    EXPECT_EQ(list.Opener.data(), pick == 1 ? panel.Form()->BinsPC : list.Opener.data());
+    return pick;
+  };
+  panel.Form()->BinsPC->click();
+  pick = 1;
+  panel.Form()->BinsPC->click();
+  pick = 2;
+  panel.Form()->BinsFC->click();
+  pick = -1;
+  panel.Form()->BinsFC->click();
+  EXPECT_TRUE(panel.Form()->BinsPC->isEnabled());
+  const QByteArray text = panel.GetHtmlBytes();
+  EXPECT_EQ(text, "!ReCF:00000002!ReCP:a!b!!ReCP:colore!");
+  // A parameter holding "!" is read back up to it.
+  panel.LoadFromStream(MakeWrapperStream(text));
+  panel.GetEditor()->Modified = true;
+  EXPECT_EQ(panel.GetHtmlBytes(), "!ReCF:00000002!ReCP:a!b!!ReCP:colore!");
+  EXPECT_EQ(embeddedObjects(panel), 3);
+}
+
+TEST(FloatListBox, TenItemsHighAtMostAndAboveItsButtonNearTheBottom) {
+  TFloatListBox list;
+  for (int i = 0; i < 25; ++i) list.addItem(QString::number(i));
+  const int item = list.sizeHintForRow(0);
+  EXPECT_EQ(list.ListHeight(), 10 * item + 2);
+  TFloatListBox few;
+  few.addItems({QStringLiteral("a"), QStringLiteral("b")});
+  EXPECT_EQ(few.ListHeight(), 2 * few.sizeHintForRow(0) + 2);
+
+  const QRect screen(0, 0, 800, 600);
+  EXPECT_EQ(PlaceFloatList(QRect(10, 100, 80, 20), 200, 150, screen), QPoint(10, 120));
+  // Near the bottom: above the button.
+  EXPECT_EQ(PlaceFloatList(QRect(10, 560, 80, 20), 200, 150, screen), QPoint(10, 560 - 150));
+  // Near the right edge: its right edge lines up with the button's.
+  EXPECT_EQ(PlaceFloatList(QRect(700, 100, 80, 20), 200, 150, screen), QPoint(580, 120));
+}
+
+} // namespace

@@ -1,0 +1,429 @@
+// The insertion commands: each puts its object at the caret as one undo step
+// and nothing after Cancel, with the guard flags back; the form rule's
+// question and marker; anchor numbers; the Flash movie made from its
+// template; the Insert menu's items shared with the context menus.
+
+#include "dialogs/properties/widgets/form_field_dialog.h"
+#include "dialogs/properties/widgets/form_start_dialog.h"
+#include "dialogs/properties/widgets/multimedia_dialog.h"
+#include "dialogs/properties/widgets/new_table_dialog.h"
+#include "dialogs/properties/widgets/property_kit.h"
+#include "dialogs/properties/widgets/remarks_dialog.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_container.h"
+#include "document/record_layout.h"
+#include "document/undo_list.h"
+#include "editor/paragraph.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/tool_bar.h"
+#include "main_form_fixture.h"
+#include "mainwindow/flash_template.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace main_form_testing;
+
+class MainFormInsertTest : public MainFormFixture {
+ protected:
+  // The objects of the page text, in text order.
+  static std::vector<TAEHoggetto*> objects(TMainForm& form) {
+    std::vector<TAEHoggetto*> found;
+    TAEHbox* b = box(form);
+    for (const auto& p : b->Paragraphs)
+      for (int k = 0; k < static_cast<int>(p->Text.size()); ++k)
+        if (TAEHoggetto* o = p->ObjectAt(k)) found.push_back(o);
+    return found;
+  }
+  static std::vector<TOggettiHel> kinds(TMainForm& form) {
+    std::vector<TOggettiHel> found;
+    for (const TAEHoggetto* o : objects(form)) found.push_back(o->Kind());
+    return found;
+  }
+  static int undoSteps(TMainForm& form) { return form.mainAEHset->UndoList().UndoCount(); }
+  // A new object's view takes the focus: the author clicks back into the text.
+  static void backToText(TMainForm& form, Qt::Key key = Qt::Key_End) {
+    box(form)->setFocus();
+    settle();
+    QTest::keyClick(box(form), key, Qt::ControlModifier);
+    settle();
+  }
+
+  // A new field dialog answered with a text field (OK) or Cancel.
+  static void answerField(TMainForm& form, bool ok, int* shown = nullptr) {
+    form.RunPropertyDialog = [ok, shown](QDialog& dialog) {
+      if (shown) ++*shown;
+      if (auto* start = dynamic_cast<TFinizioForm*>(&dialog)) {
+        if (!ok) return 0;
+        start->SetSheetKind(2);
+        start->Eazione->setText(QStringLiteral("/cgi-bin/modulo"));
+        start->BOkClick();
+        return start->result();
+      }
+      auto& field = dynamic_cast<TFmoduli&>(dialog);
+      if (!ok) return 0;
+      field.Ename->setText(QStringLiteral("nome"));
+      field.BOkClick();
+      return field.result();
+    };
+  }
+};
+
+TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  struct Case {
+    const char* name;
+    std::function<void(TMainForm&)> run;
+    TOggettiHel kind;
+  };
+  const Case cases[] = {
+      {"form start",
+       [](TMainForm& f) {
+         f.RunPropertyDialog = [](QDialog& d) {
+           auto& s = dynamic_cast<TFinizioForm&>(d);
+           s.SetSheetKind(2);
+           s.BOkClick();
+           return s.result();
+         };
+         f.Marcatorediiniziomodulo1Click();
+       },
+       TOggettiHel::inizioForm},
+      {"generic object",
+       [](TMainForm& f) {
+         f.ObjectDialogHook = [](QDialog& d) {
+           auto& m = dynamic_cast<TFmultimedia&>(d);
+           EXPECT_EQ(m.PageControl1->currentWidget(), m.TSgen);
+           m.WrapperPanel1->SetHtmlText(QStringLiteral("<applet></applet>"));
+           m.BOkClick();
+           return m.result();
+         };
+         f.EmbedpluginactiveX1Click();
+       },
+       TOggettiHel::multiMedia},
+      {"remark",
+       [](TMainForm& f) {
+         f.ObjectDialogHook = [](QDialog& d) {
+           auto& c = dynamic_cast<TFcommenti&>(d);
+           EXPECT_EQ(c.PageControl1->currentWidget(), c.TSann);
+           c.BOkClick();
+           return c.result();
+         };
+         f.InMezzoAlTestoClick(1);
+       },
+       TOggettiHel::shortObj},
+      {"anchor", [](TMainForm& f) { f.Ancora1Click(); }, TOggettiHel::shortObj},
+      {"table",
+       [](TMainForm& f) {
+         f.RunPropertyDialog = [](QDialog& d) {
+           auto& t = dynamic_cast<TFnewTab&>(d);
+           t.Erighe->SetValue(2);
+           t.Ecolonne->SetValue(2);
+           t.BOkClick();
+           return t.result();
+         };
+         f.TableButtonClick();
+       },
+       TOggettiHel::tabellaHtml},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backToText(*form);
+    const std::size_t before = objects(*form).size();
+    const int steps = undoSteps(*form);
+    c.run(*form);
+    settle();
+    ASSERT_EQ(objects(*form).size(), before + 1);
+    // A table first splits the paragraph it needs for itself.
+    EXPECT_EQ(undoSteps(*form), steps + (c.kind == TOggettiHel::tabellaHtml ? 2 : 1));
+    const std::vector<TOggettiHel> now = kinds(*form);
+    EXPECT_NE(std::find(now.begin(), now.end(), c.kind), now.end());
+    EXPECT_EQ(form->FReady, 1);
+    EXPECT_EQ(form->FIdle, 1);
+  }
+  // Undo takes them out again, newest first, down to the typed text.
+  while (undoSteps(*form) > 1) {
+    form->UndoButtonClick();
+    settle();
+  }
+  EXPECT_TRUE(objects(*form).empty());
+  EXPECT_EQ(stored(*form).find("<$"), std::string::npos);
+  EXPECT_NE(stored(*form).find("ab"), std::string::npos);
+}
+
+TEST_F(MainFormInsertTest, ACancelledDialogInsertsNothingAndFreesTheGuard) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  const std::string before = stored(*form);
+  int shown = 0;
+  form->RunPropertyDialog = [&](QDialog&) {
+    ++shown;
+    return 0;
+  };
+  form->ObjectDialogHook = form->RunPropertyDialog;
+  form->LinkTargetHook = [&](const LinkTargetRequest& request) {
+    ++shown;
+    EXPECT_EQ(request.Mode, 12);
+    return LinkTargetChoice{};
+  };
+  form->TableButtonClick();
+  form->Marcatorediiniziomodulo1Click();
+  form->AniButtonClick();
+  form->EmbedpluginactiveX1Click();
+  form->Componentepersonalizzato1Click();
+  form->Flash1Click();
+  form->InMezzoAlTestoClick(0);
+  form->InMezzoAlTestoClick(2);
+  form->FloatingButtonClick();
+  settle();
+  EXPECT_EQ(shown, 9);
+  EXPECT_EQ(stored(*form), before);
+  EXPECT_EQ(undoSteps(*form), 1);  // the typing
+  EXPECT_EQ(form->FReady, 1);
+  EXPECT_EQ(form->FIdle, 1);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(MainFormInsertTest, AFieldWithoutAFormStartAsksForOneAndCancellingItInsertsNothing) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  int shown = 0;
+  // No: nothing at all.
+  answerField(*form, true, &shown);
+  script.answer(7);
+  form->InputsButtonClick();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Inserisco un marcatore di inizio modulo")));
+  EXPECT_EQ(shown, 0);
+  // Yes, then the marker cancelled: nothing either, the field dialog never opens.
+  answerField(*form, false, &shown);
+  script.answer(6);
+  form->InputsButtonClick();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(objects(*form).empty());
+  EXPECT_EQ(form->FReady, 1);
+  EXPECT_EQ(form->FIdle, 1);
+}
+
+TEST_F(MainFormInsertTest, TheMarkerMadeByTheFormRuleGoesToTheStartAndASecondFieldAsksNothing) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  answerField(*form, true);
+  script.answer(6);
+  form->InputsButtonClick();
+  settle();
+  EXPECT_EQ(kinds(*form), (std::vector<TOggettiHel>{TOggettiHel::inizioForm, TOggettiHel::inputStat}));
+  // The field went in where the caret was: after the text.
+  const std::string text = box(*form)->Paragraphs.front()->Text;
+  EXPECT_EQ(text.substr(1, 2), "ab");
+  ASSERT_EQ(script.boxes().size(), 1u);
+
+  script.clear();
+  backToText(*form);
+  form->InputsButtonClick();
+  settle();
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(kinds(*form),
+            (std::vector<TOggettiHel>{TOggettiHel::inizioForm, TOggettiHel::inputStat, TOggettiHel::inputStat}));
+}
+
+TEST_F(MainFormInsertTest, AnchorsAreNumberedAfterTheHighestOfThePage) {
+  auto form = start();
+  type(*form, QStringLiteral("a"));
+  const auto numbers = [&] {
+    std::vector<int> found;
+    for (const TAEHoggetto* o : objects(*form)) found.push_back(o->Record().i32(rec::shortobj::Number));
+    return found;
+  };
+  form->Ancora1Click();
+  settle();
+  EXPECT_EQ(form->FLastAnchor, 0);
+  for (int i = 0; i < 2; ++i) {
+    backToText(*form);
+    form->Ancora1Click();
+    settle();
+  }
+  EXPECT_EQ(numbers(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(objects(*form)[0]->Subtype(), 14);
+  // The two lower ones deleted: the next is still the highest plus one.
+  backToText(*form, Qt::Key_Home);
+  TAEHbox* b = box(*form);
+  QTest::keyClick(b, Qt::Key_Right);
+  QTest::keyClick(b, Qt::Key_Delete);
+  QTest::keyClick(b, Qt::Key_Delete);
+  settle();
+  EXPECT_EQ(numbers(), (std::vector<int>{2}));
+  backToText(*form);
+  form->Ancora1Click();
+  settle();
+  EXPECT_EQ(numbers(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(form->FLastAnchor, 3);
+}
+
+TEST(FlashTemplate, FillsTheFileAndTheNameInOnePass) {
+  struct Row {
+    const char* file;
+    const char* name;
+  };
+  const Row rows[] = {
+      {"filmato.swf", "filmato"},
+      {"OxelName.swf", "XalvName"},         // the placeholder itself
+      {"MyOxelName.swf", "MyOxelName"},     // holds it: put in once, not searched again
+      {"C:\\dati\\mio-film 2.swf", "mio film 2"},
+      {"senza", "senza"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    EXPECT_EQ(FillFlashTemplate("<embed src=\"!RefL:xx000000\" name=\"OxelName\" id=\"OxelName\">", 10, row.file),
+              std::string("<embed src=\"!RefF:0300000a\" name=\"") + row.name + "\" id=\"" + row.name + "\">");
+  }
+  EXPECT_EQ(FillFlashTemplate("Oxel!RefL:xx00000", 1, "a.swf"), "Oxel!RefL:xx00000");
+}
+
+TEST_F(MainFormInsertTest, AFlashMovieIsAGenericObjectMadeFromTheTemplate) {
+  auto form = start();
+  type(*form, QStringLiteral("a"));
+  auto file = std::make_unique<TAEHoggetto>();
+  file->SetKind(TOggettiHel::genLink);
+  file->SetDocument(form->mainAEHset);
+  file->Clear();
+  file->InitDefaults();
+  file->SetFileName("OxelName.SWF");
+  TAEHoggetto* movieFile = TAEHoggetto::RegisterInSet(std::move(file));
+  form->LinkTargetHook = [&](const LinkTargetRequest& request) {
+    EXPECT_EQ(request.Mode, 12);
+    EXPECT_FALSE(request.OnLink);
+    LinkTargetChoice choice;
+    choice.Ok = true;
+    choice.Chosen = movieFile;
+    return choice;
+  };
+  // The multimedia dialog's Flash shortcut runs the Flash command.
+  form->ObjectDialogHook = [](QDialog&) { return TFmultimedia::InsertFlash; };
+  form->AniButtonClick();
+  settle();
+  ASSERT_EQ(objects(*form).size(), 1u);
+  const TAEHoggetto* movie = objects(*form)[0];
+  EXPECT_EQ(movie->Kind(), TOggettiHel::multiMedia);
+  EXPECT_EQ(movie->Subtype(), 5);
+  EXPECT_EQ(movie->Record().i16(rec::media::Width), 50);
+  EXPECT_EQ(movie->Record().i16(rec::media::Height), 50);
+  EXPECT_EQ(movie->Record().u8(rec::media::Percent), 1);
+  EXPECT_EQ(movie->Record().i32(rec::media::Object), movieFile->GetRef());
+  const QByteArray html = AttrBlockText(movie->AttrBlock());
+  EXPECT_TRUE(html.contains("XalvName")) << html.toStdString();
+  EXPECT_FALSE(html.contains("OxelName"));
+  EXPECT_TRUE(html.contains("!RefF:03" + QByteArray::fromStdString(IntToHexLower(movieFile->Index(), 6))));
+  EXPECT_TRUE(script.boxes().empty());  // ".SWF" is a Flash extension too
+
+  // Another extension is warned about; a missing template is said, and the
+  // movie goes in without HTML.
+  movieFile->SetFileName("filmato.gif");
+  form->FlashTemplateFile = folder.filePath(QStringLiteral("manca.txt"));
+  backToText(*form);
+  form->Flash1Click();
+  settle();
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("L'estensione del file Flash dovrebbe essere .swf!"));
+  EXPECT_EQ(script.boxes()[1].text, QStringLiteral("File non trovato: ") + form->FlashTemplateFile);
+  ASSERT_EQ(objects(*form).size(), 2u);
+  EXPECT_TRUE(AttrBlockText(objects(*form)[1]->AttrBlock()).isEmpty());
+}
+
+TEST_F(MainFormInsertTest, TheContextMenusShowTheInsertMenusItemsInItsOrder) {
+  auto form = start();
+  ASSERT_NE(form->Inserisci2, nullptr);
+  EXPECT_EQ(form->Inserisci2->title(), QStringLiteral("&Inserisci"));
+  EXPECT_EQ(form->Inserisci2->actions(), form->Inserisci1->actions());
+  for (QMenu* menu : {form->PopupMenuCorniceFiglia, form->PopupMenuCorniceUnica, form->PopupMenuTabella,
+                      form->PopupSpecLink, form->PopupGenLink}) {
+    SCOPED_TRACE(menu->objectName().toStdString());
+    ASSERT_GE(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(1), form->Inserisci2->menuAction());
+  }
+  // Items added to the Insert menu later reach the submenu when a context
+  // menu opens, and the main menu keeps them all.
+  QAction* later = form->Inserisci1->addAction(QStringLiteral("dopo"));
+  SetPopupComponent(form->PopupMenuCorniceFiglia, box(*form));
+  emit form->PopupMenuCorniceFiglia->aboutToShow();
+  EXPECT_EQ(form->Inserisci2->actions(), form->Inserisci1->actions());
+  EXPECT_TRUE(form->Inserisci2->actions().contains(later));
+  EXPECT_EQ(form->FPopupControl.data(), box(*form));
+  emit form->Inserisci1->aboutToShow();
+  EXPECT_TRUE(form->Inserisci1->actions().contains(form->Tabella1));
+
+  // The toolbar follows the text being edited, and goes with the other
+  // editing toolbars.
+  type(*form, QStringLiteral("x"));
+  EXPECT_TRUE(form->ToolbarInserimenti->isVisible());
+  EXPECT_FALSE(form->ToolbarInserimenti->Disabled());
+  form->HideEditingToolbars();
+  EXPECT_FALSE(form->ToolbarInserimenti->isVisible());
+
+  // The toolbar's buttons by name; the custom button drops down the quick components.
+  for (const char* name : {"TableButton", "InputsButton", "AniButton", "FloatingButton", "CustomButton"})
+    EXPECT_NE(form->ToolbarInserimenti->findChild<QToolButton*>(QString::fromLatin1(name)), nullptr) << name;
+  auto* custom = form->ToolbarInserimenti->findChild<QToolButton*>(QStringLiteral("CustomButton"));
+  EXPECT_EQ(custom->menu(), form->PopupCustom);
+  EXPECT_NE(form->PopupCustom->findChild<QAction*>(QStringLiteral("MenuItem12")), nullptr);
+  EXPECT_EQ(form->Editor->PopupInput.data(), form->PopupMenuInput);
+  EXPECT_EQ(form->Editor->PopupInactive.data(), form->PopupHeader);
+}
+
+} // namespace
+
+namespace {
+
+using namespace main_form_testing;
+
+class MainFormPopupTest : public MainFormFixture {};
+
+// The "go to the referred page" items of the object menus learn the object
+// a referring marker names as their menu is prepared.
+TEST_F(MainFormPopupTest, AReferringMarkersMenuOffersItsReferredObject) {
+  auto form = start();
+  type(*form, QStringLiteral("a"));
+  QAction* first = form->Vaiapaginariferita1;
+  QAction* second = form->Vaiapaginariferita2;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+
+  TAEHoggetto* page = form->GetCurrentPage();
+  auto marker = std::make_unique<TAEHoggetto>();
+  marker->SetKind(TOggettiHel::shortObj);
+  marker->SetDocument(form->mainAEHset);
+  marker->Clear();
+  marker->InitDefaults();
+  marker->SetSubtype(13);
+  marker->Record().setI32(rec::shortobj::Number, page->GetRef());
+  ASSERT_TRUE(form->Editor->ActiveSelAttributes()->InsertObject(std::move(marker), false));
+  settle();
+  TAEHoggetto* placed = nullptr;
+  for (const auto& p : box(*form)->Paragraphs)
+    for (int k = 0; k < static_cast<int>(p->Text.size()); ++k)
+      if (TAEHoggetto* o = p->ObjectAt(k)) placed = o;
+  ASSERT_NE(placed, nullptr);
+  QObject* view = dynamic_cast<QObject*>(placed->View());
+  ASSERT_NE(view, nullptr);
+
+  second->setVisible(true);
+  SetPopupComponent(form->PopupMenuSemplice, view);
+  emit form->PopupMenuSemplice->aboutToShow();
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->data().toInt(), page->GetRef());
+  EXPECT_FALSE(second->isVisible());  // shown for a database component only
+  EXPECT_EQ(form->FPopupControl.data(), view);
+
+  // Opened on a text box: nothing to go to.
+  SetPopupComponent(form->PopupMenuSemplice, box(*form));
+  emit form->PopupMenuSemplice->aboutToShow();
+  EXPECT_FALSE(first->isVisible());
+}
+
+} // namespace

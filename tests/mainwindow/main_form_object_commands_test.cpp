@@ -1,0 +1,424 @@
+// The commands on objects that exist in the page: a picture's size, zones
+// and stacking, its file saved where the author says; a table's selection,
+// rows and columns (with the toolbar button held off while one runs); the
+// properties of the object a context menu was opened on, also on the inner
+// edit of a form field; a button's link, the page a marker refers to; a
+// floating frame's properties and page. Without its object a command does
+// nothing.
+
+#include "dialogs/properties/widgets/add_rows_dialog.h"
+#include "dialogs/properties/widgets/floating_frame_dialog.h"
+#include "dialogs/properties/widgets/form_field_dialog.h"
+#include "dialogs/properties/widgets/image_properties_dialog.h"
+#include "document/record_layout.h"
+#include "editor/text_attributes.h"
+#include "editor/widgets/object_views/floating_view.h"
+#include "editor/widgets/object_views/form_button_views.h"
+#include "editor/widgets/object_views/form_field_views.h"
+#include "editor/widgets/object_views/marker_views.h"
+#include "editor/widgets/object_views/picture_view.h"
+#include "editor/widgets/object_views/table_view.h"
+#include "foundation/widgets/spin_edit.h"
+#include "main_form_fixture.h"
+#include "platform/message_box.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+using namespace main_form_testing;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+template <class View>
+std::vector<View*> viewsIn(TMainForm& form) {
+  std::vector<View*> found;
+  for (View* view : form.Editor->findChildren<View*>())
+    if (view->DocObject) found.push_back(view);
+  return found;
+}
+
+class ObjectCommandsTest : public MainFormFixture {
+ protected:
+  ObjectCommandsTest() { startSize = QSize(1000, 720); }
+
+  static QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // The picture with the three zones of picture_zones.aeh.
+  static TMyyImage* mapOf(TMainForm& form) {
+    for (TMyyImage* picture : viewsIn<TMyyImage>(form))
+      if (picture->Zones.size() == 3) return picture;
+    return nullptr;
+  }
+
+  static void activate(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, 4));
+    settle();
+  }
+};
+
+// --- pictures ---------------------------------------------------------------------------------------
+
+TEST_F(ObjectCommandsTest, ThePictureCommandsScaleAddAndDeleteZonesAndRestackThem) {
+  auto form = start({fixture("picture_zones")});
+  TMyyImage* map = mapOf(*form);
+  ASSERT_NE(map, nullptr);
+  const QSize natural = map->size();
+
+  // In the text nothing of a picture happens.
+  box(*form)->setFocus();
+  activate(box(*form));
+  form->Img50percClick();
+  form->AddClickZoneClick();
+  EXPECT_EQ(map->size(), natural);
+  EXPECT_EQ(map->Zones.size(), 3u);
+
+  activate(map);
+  ASSERT_EQ(form->Editor->ActiveControl.data(), map);
+  form->Img50percClick();
+  EXPECT_EQ(map->size(), natural / 2);
+  form->Img100percClick();
+  EXPECT_EQ(map->size(), natural);
+  // An inline picture does not change its place among the page's free ones.
+  EXPECT_FALSE(form->SecondoPiano->isEnabled());
+  EXPECT_FALSE(form->CancelClickZone->isEnabled());
+
+  form->AddClickZoneClick();
+  settle();
+  ASSERT_EQ(map->Zones.size(), 4u);
+  TMyyZona* added = map->Zones.front();
+  EXPECT_EQ(form->Editor->ActiveControl.data(), added);
+  EXPECT_TRUE(form->CancelClickZone->isEnabled());
+
+  // The new zone is the bottommost: to the front and back again.
+  form->PrimoPianoClick();
+  EXPECT_EQ(map->Zones.back().data(), added);
+  form->SecondoPianoClick();
+  EXPECT_EQ(map->Zones.front().data(), added);
+
+  form->CancelClickZoneClick();
+  settle();
+  EXPECT_EQ(map->Zones.size(), 3u);
+}
+
+TEST_F(ObjectCommandsTest, PicturePropertiesFromTheMenuWithNothingActiveTakeTheMenusPicture) {
+  auto form = start({fixture("picture_zones")});
+  TMyyImage* map = mapOf(*form);
+  ASSERT_NE(map, nullptr);
+  form->Editor->SetActiveControl(nullptr);
+  ASSERT_EQ(form->Editor->ActiveControl.data(), nullptr);
+  SetPopupComponent(form->PopupMenuImmagine, map);
+  const TAEHoggetto* shown = nullptr;
+  form->RunPropertyDialog = [&](QDialog& dialog) {
+    if (auto* d = qobject_cast<TFPropImm*>(&dialog)) shown = d->Instance;
+    return static_cast<int>(QDialog::Rejected);
+  };
+  form->ProprietImmag1Click(false);
+  EXPECT_EQ(shown, map->DocObject);
+  // The menu forgot its picture: the next call has none.
+  shown = nullptr;
+  form->ProprietImmag1Click(false);
+  EXPECT_EQ(shown, nullptr);
+}
+
+TEST_F(ObjectCommandsTest, SaveAsWritesThePicturesBytesAndAFailedWriteKeepsTheOldFile) {
+  const QString document = folder.filePath(QStringLiteral("mappa.aeh"));
+  ASSERT_TRUE(QFile::copy(fixture("picture_zones"), document));
+  auto form = start({document});
+  TMyyImage* map = mapOf(*form);
+  ASSERT_NE(map, nullptr);
+  TAEHoggetto* image = map->DocObject->AuxObject();
+  ASSERT_NE(image, nullptr);
+  const QString reference = folder.filePath(QStringLiteral("riferimento.png"));
+  ASSERT_TRUE(image->SaveDataToFile(reference));
+  const QByteArray bytes = fileBytes(reference);
+  ASSERT_TRUE(bytes.startsWith("\x89PNG"));
+
+  QString proposed;
+  QString target = folder.filePath(QStringLiteral("salvata.png"));
+  form->SavePictureDialogHook = [&](QString& name) {
+    proposed = name;
+    name = target;
+    return true;
+  };
+  activate(map);
+  form->Saveas1Click();
+  EXPECT_EQ(proposed, QStringLiteral("mappa.png"));
+  EXPECT_EQ(fileBytes(target), bytes);
+
+  // Cancelled: nothing written.
+  form->SavePictureDialogHook = [](QString&) { return false; };
+  target = folder.filePath(QStringLiteral("annullata.png"));
+  form->Saveas1Click();
+  EXPECT_FALSE(QFile::exists(target));
+
+  // A write that cannot finish (the picture's bytes come from a file that
+  // has gone) says so and leaves the file that was there whole.
+  const QString old = folder.filePath(QStringLiteral("vecchia.png"));
+  {
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("vecchio contenuto");
+  }
+  image->DropContent();
+  image->SetExternalPath(folder.filePath(QStringLiteral("sparita.png")));
+  form->SavePictureDialogHook = [&](QString& name) {
+    name = old;
+    return true;
+  };
+  script.clear();
+  form->Saveas1Click();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Impossibile salvare il file: ")));
+  EXPECT_EQ(fileBytes(old), QByteArray("vecchio contenuto"));
+}
+
+// --- tables ---------------------------------------------------------------------------------------
+
+class TableCommandsTest : public ObjectCommandsTest {
+ protected:
+  void SetUp() override {
+    ObjectCommandsTest::SetUp();
+    form = start({fixture("tables")});
+    for (TMyyTable* t : form->Editor->findChildren<TMyyTable*>())
+      if (t->ColCount() == 3 && t->RowCount() == 3) table = t;
+    ASSERT_NE(table, nullptr);
+  }
+  TAEHbox* cell(int row, int column) { return table->CellAt(row, column); }
+  void inCell(int row, int column) {
+    TAEHbox* c = cell(row, column);
+    c->setFocus();
+    activate(c);
+    ASSERT_EQ(form->Editor->ActiveControl.data(), c);
+  }
+
+  std::unique_ptr<TMainForm> form;
+  TMyyTable* table = nullptr;
+};
+
+TEST_F(TableCommandsTest, RowsAddedAfterTheCellOfRowTwoStartAtRowThree) {
+  inCell(1, 0);
+  const std::vector<TAEHbox*> before = {cell(0, 0), cell(1, 0), cell(2, 0)};
+  form->RunPropertyDialog = [](QDialog& dialog) {
+    auto& d = dynamic_cast<TFaggInTab&>(dialog);
+    d.RGtipo->SetItemIndex(0);
+    d.RGposiz->SetItemIndex(1);
+    d.Enum->SetValue(3);
+    d.BOkClick();
+    return d.result();
+  };
+  form->Aggiungi1Click();
+  settle();
+  ASSERT_EQ(table->RowCount(), 6);
+  EXPECT_EQ(cell(0, 0), before[0]);
+  EXPECT_EQ(cell(1, 0), before[1]);
+  for (int row : {2, 3, 4})
+    EXPECT_TRUE(std::find(before.begin(), before.end(), cell(row, 0)) == before.end()) << row;
+  EXPECT_EQ(cell(5, 0), before[2]);
+}
+
+TEST_F(TableCommandsTest, TheSingleRowAndColumnCommandsActAtTheCell) {
+  inCell(1, 1);
+  form->AddRowClick();
+  settle();
+  EXPECT_EQ(table->RowCount(), 4);
+  inCell(1, 1);
+  form->AddColClick();
+  settle();
+  EXPECT_EQ(table->ColCount(), 4);
+  inCell(0, 0);
+  form->Eliminariga1Click();
+  settle();
+  EXPECT_EQ(table->RowCount(), 3);
+  inCell(0, 0);
+  form->Eliminacolonna1Click();
+  settle();
+  EXPECT_EQ(table->ColCount(), 3);
+  EXPECT_TRUE(form->AddCol->isEnabled());
+
+  // Selecting the table: its character is the selection of the box around it.
+  inCell(0, 0);
+  form->Selezionatabella1Click();
+  settle();
+  auto* around = qobject_cast<TAEHbox*>(table->parentWidget());
+  ASSERT_NE(around, nullptr);
+  EXPECT_EQ(form->Editor->ActiveControl.data(), around);
+  EXPECT_EQ(around->GetSelEnd().character - around->GetSelStart().character, 1);
+
+  // Outside a table nothing changes.
+  box(*form)->setFocus();
+  activate(box(*form));
+  form->AddRowClick();
+  form->AddColClick();
+  settle();
+  EXPECT_EQ(table->RowCount(), 3);
+  EXPECT_EQ(table->ColCount(), 3);
+}
+
+TEST_F(TableCommandsTest, TheButtonIsHeldOffWhileItsCommandRunsAndComesBackAfterARefusal) {
+  table->InsertColumns(0, MaxTableColumns - table->ColCount());
+  settle();
+  ASSERT_EQ(table->ColCount(), MaxTableColumns);
+  inCell(0, 0);
+  ASSERT_TRUE(form->AddCol->isEnabled());
+  std::vector<bool> enabledWhileAsked;
+  const platform::MessageHandler previous = platform::setMessageResponder([&](const platform::MessageBoxRequest&) {
+    enabledWhileAsked.push_back(form->AddCol->isEnabled());
+    return static_cast<int>(platform::ResultOk);
+  });
+  form->AddColClick();
+  platform::setMessageResponder(previous);
+  ASSERT_EQ(enabledWhileAsked, std::vector<bool>{false});
+  EXPECT_EQ(table->ColCount(), MaxTableColumns);
+  EXPECT_TRUE(form->AddCol->isEnabled());
+}
+
+// --- object views ----------------------------------------------------------------------------------
+
+TEST_F(ObjectCommandsTest, TheMenuOfAFormFieldsInnerEditGivesTheFieldsObject) {
+  auto form = start({fixture("form_fields")});
+  std::vector<TMyyEdit*> edits = viewsIn<TMyyEdit>(*form);
+  ASSERT_FALSE(edits.empty());
+  TMyyEdit* edit = edits.front();
+  ASSERT_TRUE(edit->isVisible());
+  std::vector<const TAEHoggetto*> opened;
+  form->RunPropertyDialog = [&](QDialog& dialog) {
+    if (auto* d = qobject_cast<TFmoduli*>(&dialog)) opened.push_back(d->FieldObject);
+    return static_cast<int>(QDialog::Rejected);
+  };
+
+  // A right click on the edit inside the view opens the field's menu.
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), edit->InnerEdit->mapToGlobal(QPoint(3, 3)));
+  QCoreApplication::sendEvent(edit->InnerEdit, &click);
+  ASSERT_TRUE(form->PopupMenuInput->isVisible());
+  auto* item = form->PopupMenuInput->findChild<QAction*>(QStringLiteral("ProprietaOggettoIn"));
+  ASSERT_NE(item, nullptr);
+  form->PopupMenuInput->hide();
+  item->trigger();
+  settle();
+
+  // The edit itself recorded as the menu's control stands for its view.
+  SetPopupComponent(form->PopupMenuInput, edit->InnerEdit);
+  EXPECT_EQ(form->ObjectOfPopup(form->PopupMenuInput), edit->DocObject);
+  EXPECT_EQ(PopupComponent(form->PopupMenuInput), nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], edit->DocObject);
+
+  // A text box is no inner control of anything.
+  SetPopupComponent(form->PopupMenuInput, box(*form));
+  EXPECT_EQ(form->ObjectOfPopup(form->PopupMenuInput), nullptr);
+}
+
+TEST_F(ObjectCommandsTest, AButtonFollowsItsLinkFromItsMenu) {
+  auto form = start({fixture("form_buttons")});
+  std::vector<TMyyButton*> buttons = viewsIn<TMyyButton>(*form);
+  ASSERT_FALSE(buttons.empty());
+  TMyyButton* button = buttons.front();
+  TAEHset& doc = *form->mainAEHset;
+  const int shown = form->Editor->MainPageNumber();
+  std::unique_ptr<TAEHtesto> copy(new TAEHtesto);
+  ASSERT_TRUE(copy->Assign(*doc.ObjectAt(PageKind, shown)));
+  TAEHoggetto* second = TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(copy.release()), -1);
+  ASSERT_NE(second, nullptr);
+  button->DocObject->Record().setI32(rec::field::ButtonTarget, second->GetRef());
+
+  // Without its button the command does nothing.
+  form->SeguicollegamentoBtnClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), shown);
+
+  SetPopupComponent(form->PopupMenuButton, button->InnerButton);
+  form->SeguicollegamentoBtnClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), second->Index());
+}
+
+TEST_F(ObjectCommandsTest, ALauncherMarkerOffersThePageItRefersTo) {
+  auto form = start();
+  TAEHset& doc = *form->mainAEHset;
+  const int first = form->Editor->MainPageNumber();
+  std::unique_ptr<TAEHtesto> copy(new TAEHtesto);
+  ASSERT_TRUE(copy->Assign(*doc.ObjectAt(PageKind, first)));
+  TAEHoggetto* second = TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(copy.release()), -1);
+  ASSERT_NE(second, nullptr);
+  type(*form, QStringLiteral("ab"));
+
+  // A plain note refers to nothing; a launcher to the second page.
+  auto marker = [&](int subtype, ObjectRef target) {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetKind(TOggettiHel::shortObj);
+    object->SetDocument(&doc);
+    object->Clear();
+    object->InitDefaults();
+    object->SetSubtype(subtype);
+    object->Record().setI32(rec::shortobj::Number, target);
+    box(*form)->setFocus();
+    return box(*form)->SelAttributes().InsertObject(std::move(object), false);
+  };
+  ASSERT_TRUE(marker(12, second->GetRef()));
+  ASSERT_TRUE(marker(13, second->GetRef()));
+  form->grab();
+  settle();
+  TMyyBelPanel *note = nullptr, *launcher = nullptr;
+  for (TMyyBelPanel* view : viewsIn<TMyyBelPanel>(*form))
+    (view->DocObject->Subtype() == 13 ? launcher : note) = view;
+  ASSERT_NE(note, nullptr);
+  ASSERT_NE(launcher, nullptr);
+
+  SetPopupComponent(form->PopupMenuSemplice, note);
+  emit form->PopupMenuSemplice->aboutToShow();
+  EXPECT_FALSE(form->Vaiapaginariferita1->isVisible());
+
+  SetPopupComponent(form->PopupMenuSemplice, launcher);
+  emit form->PopupMenuSemplice->aboutToShow();
+  EXPECT_TRUE(form->Vaiapaginariferita1->isVisible());
+  EXPECT_FALSE(form->Vaiapaginariferita2->isVisible());
+  form->Vaiapaginariferita1->trigger();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), second->Index());
+}
+
+// --- floating frames --------------------------------------------------------------------------------
+
+TEST_F(ObjectCommandsTest, AFloatingFramesMenuOpensItsPropertiesAndItsPage) {
+  auto form = start({fixture("form_fields")});
+  std::vector<TMyyFloating*> frames = viewsIn<TMyyFloating>(*form);
+  ASSERT_EQ(frames.size(), 1u);
+  TMyyFloating* floating = frames.front();
+  const int inside = floating->PageToShow();
+  ASSERT_GE(inside, 0);
+  ASSERT_NE(inside, form->Editor->MainPageNumber());
+
+  std::vector<const TAEHoggetto*> opened;
+  form->ObjectDialogHook = [&](QDialog& dialog) {
+    if (auto* d = qobject_cast<TFFloat*>(&dialog)) opened.push_back(d->Oggetto);
+    return static_cast<int>(QDialog::Rejected);
+  };
+  // Without a floating frame nothing opens.
+  box(*form)->setFocus();
+  activate(box(*form));
+  form->ProprietaFloatingClick();
+  EXPECT_TRUE(opened.empty());
+
+  // The menu opened on the text inside the frame acts on the frame.
+  auto* innerBox = floating->findChild<TAEHbox*>();
+  ASSERT_NE(innerBox, nullptr);
+  SetPopupComponent(form->PopupMenuFloating, innerBox);
+  form->ProprietaFloatingClick();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], floating->DocObject);
+
+  SetPopupComponent(form->PopupMenuFloating, floating);
+  form->EditaFloatingClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), inside);
+}
+
+} // namespace

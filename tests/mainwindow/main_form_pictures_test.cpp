@@ -1,0 +1,188 @@
+// The main window's picture commands: "&Immagine/mappa..." puts one picture
+// instance per chosen picture at the caret, the picture's "&Edita..." opens
+// the outside editor's window on that picture, and a picture pasted from the
+// clipboard goes through the conversion and the picture properties.
+
+#include "dialogs/links/widgets/external_editor.h"
+#include "dialogs/links/widgets/image_chooser.h"
+#include "dialogs/properties/widgets/image_properties_dialog.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "document/widgets/object_list_view.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/picture_view.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "main_form_fixture.h"
+#include "platform/registry.h"
+
+#include <QMenu>
+
+namespace {
+
+using namespace main_form_testing;
+
+// The object views of a box's text, in text order.
+std::vector<TMyyVisual*> viewsIn(const TAEHbox* box) {
+  std::vector<TMyyVisual*> views;
+  if (!box) return views;
+  for (const auto& paragraph : box->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects)
+      if (auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr) views.push_back(view);
+  return views;
+}
+
+TMyyImage* firstPicture(const TAEHbox* box) {
+  for (TMyyVisual* view : viewsIn(box))
+    if (auto* picture = qobject_cast<TMyyImage*>(view)) return picture;
+  return nullptr;
+}
+
+class MainFormPicturesTest : public MainFormFixture {
+ protected:
+  QString pictureFile(const char* name, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(20, 120, 200));
+    const QString path = folder.filePath(QLatin1String(name));
+    EXPECT_TRUE(image.save(path));
+    return path;
+  }
+};
+
+TEST_F(MainFormPicturesTest, SeveralChosenPicturesGoToTheCaretEachOnce) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  TAEHoggetto* first = form->mainAEHset->ImportImage(pictureFile("uno.png", QSize(30, 20)));
+  TAEHoggetto* second = form->mainAEHset->ImportImage(pictureFile("due.png", QSize(10, 10)));
+  ASSERT_TRUE(first && second);
+  int mode = -1;
+  form->ImageChooserHook = [&](TFimmagini& chooser) {
+    chooser.FormShow();
+    mode = chooser.Mode;
+    chooser.AEHListViewImg->selectAll();
+    chooser.BOkClick();
+    return chooser.result();
+  };
+  QAction* item = form->findChild<QAction*>(QStringLiteral("Immagine1"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+  EXPECT_TRUE(form->Inserisci1->actions().contains(item));
+  EXPECT_TRUE(item->isEnabled());
+  item->trigger();
+  settle();
+  EXPECT_EQ(mode, 4);
+  std::vector<std::int32_t> shown;
+  for (TMyyVisual* view : viewsIn(box(*form)))
+    if (view->DocObject && view->DocObject->Kind() == TOggettiHel::immagineNew)
+      shown.push_back(view->DocObject->Record().i32(rec::instance::Picture));
+  std::sort(shown.begin(), shown.end());
+  std::vector<std::int32_t> expected{first->Index(), second->Index()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Ok"));
+  EXPECT_TRUE(form->IsModified());
+}
+
+TEST_F(MainFormPicturesTest, EditOnAPictureOpensTheEditorWindowOnIt) {
+  auto form = start({fixture("picture_zones")});
+  TAEHbox* b = box(*form);
+  ASSERT_NE(b, nullptr);
+  auto* picture = firstPicture(b);
+  ASSERT_NE(picture, nullptr);
+  QAction* edit = form->PopupMenuImmagine->findChild<QAction*>(QStringLiteral("Edita1"));
+  ASSERT_NE(edit, nullptr);
+  int mode = -1;
+  TAEHoggetto *instance = nullptr, *image = nullptr;
+  form->EditImageHook = [&](TFeditImg& window) {
+    mode = window.Mode;
+    instance = window.TargetInstance;
+    image = window.TargetImage;
+    return 2;
+  };
+  form->FPopupControl = picture;
+  form->EditaImgClick();
+  form->FPopupControl = nullptr;
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(instance, picture->DocObject);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Index(), picture->DocObject->Record().i32(rec::instance::Picture));
+  EXPECT_FALSE(form->IsModified());
+}
+
+TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  QImage clip(16, 8, QImage::Format_RGB32);
+  clip.fill(Qt::red);
+  form->ClipImageHook = [&](TFimgFromClip& dialog) {
+    dialog.ClipboardHook = [&] { return clip; };
+    dialog.FormShow();
+    dialog.BOkClick();
+    return dialog.result();
+  };
+  form->RunPropertyDialog = [](QDialog& dialog) {
+    auto* properties = qobject_cast<TFPropImm*>(&dialog);
+    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
+    properties->BOkClick();
+    return properties->result();
+  };
+  TAEHoggetto* made = nullptr;
+  form->Editor->OnImageFromClip(form->Editor, box(*form), made);
+  ASSERT_NE(made, nullptr);
+  std::unique_ptr<TAEHoggetto> owned(made);
+  EXPECT_EQ(made->Kind(), TOggettiHel::immagineNew);
+  EXPECT_FALSE(made->Registered());
+  TAEHoggetto* image = form->mainAEHset->ObjectAt(static_cast<int>(TOggettiHel::immagine),
+                                                  made->Record().i32(rec::instance::Picture));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Record().i16(rec::picture::Width), 16);
+
+  // Cancelled at the conversion: nothing comes back.
+  form->ClipImageHook = [](TFimgFromClip& dialog) {
+    dialog.BAnnullaClick();
+    return dialog.result();
+  };
+  TAEHoggetto* none = nullptr;
+  form->Editor->OnImageFromClip(form->Editor, box(*form), none);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(MainFormPicturesTest, APlugInLinkIsEditedByItsPlugInProgram) {
+  auto form = start();
+  {
+    platform::Registry registry(platform::RegistryHive::CurrentUser);
+    ASSERT_TRUE(registry.openKey(QStringLiteral("\\SOFTWARE\\BW\\oxel\\PluginLink\\Mappa\\"), true));
+    registry.writeString(QStringLiteral("effectPath"), QStringLiteral("/opt/mappa"));
+    registry.writeString(QStringLiteral("effectPars"), QStringLiteral("/z"));
+  }
+  auto fresh = std::make_unique<TAEHoggetto>();
+  fresh->SetKind(TOggettiHel::speclink);
+  fresh->SetDocument(form->mainAEHset);
+  fresh->Clear();
+  fresh->InitDefaults();
+  fresh->SetSubtype(10);
+  fresh->SetContent(QByteArray("Mappa\r\n\r\nvecchio\r\n$$qorv-heads$$"));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(std::move(fresh));
+  ASSERT_NE(link, nullptr);
+  int mode = -1;
+  QString program, parameters, name;
+  form->EditImageHook = [&](TFeditImg& window) {
+    mode = window.Mode;
+    program = window.Program;
+    parameters = window.Parameters;
+    name = window.PluginName;
+    window.LinkObject->SetContent(QByteArray("Mappa\r\n\r\nnuovo\r\n$$qorv-heads$$"));
+    return 1;
+  };
+  bool edited = false;
+  EXPECT_EQ(form->EditPluginLink(link, QString(), edited), link);
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(mode, 6);
+  EXPECT_EQ(program, QStringLiteral("/opt/mappa"));
+  EXPECT_TRUE(parameters.startsWith(QStringLiteral("/html=")));
+  EXPECT_TRUE(parameters.endsWith(QStringLiteral(" /z")));
+  EXPECT_EQ(name, QStringLiteral("Mappa"));
+  EXPECT_TRUE(form->IsModified());
+}
+
+} // namespace
