@@ -537,6 +537,10 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::Pagina1, "Pagina1", "&Pagina", true,
        {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides), separator(),
         item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
+      // The history's items (back, forward, "&Vai a pagina") go first
+      // (buildPageNavigation).
+      {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false, {}},
+      {&TMainForm::Cerca1, "Cerca1", "&Cerca", false, {}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its
@@ -557,6 +561,8 @@ const std::vector<MenuLayout>& mainMenus() {
        {namedItem(Id::ButtonProperties, "ProprietaBottoni1"),
         namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn1")}},
       {&TMainForm::Oggetto1, "Oggetto1", "&Oggetto", true, {namedItem(Id::SimpleObjectProperties, "Propriet2")}},
+      {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false, {}},
+      {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {}},
   };
   return menus;
 }

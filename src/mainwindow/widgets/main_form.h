@@ -398,6 +398,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QComboBox* HistoryCombo = nullptr;
   QAction *BPrecedente = nullptr, *Bseguente = nullptr, *Indietro1 = nullptr, *Avanti1 = nullptr;
   QMenu* Ipertesto1 = nullptr;
+  QMenu *Cerca1 = nullptr, *Strumenti1 = nullptr, *HelpMenu = nullptr;
   QMenu* Vaiapagina1 = nullptr;
   QMenu* PopupMenuChPag = nullptr;
   QMenu* Collegamentospecialevelocea1 = nullptr;

@@ -47,14 +47,17 @@ void TMainForm::buildPageNavigation() {
   ToolbarHistory->addWidget(HistoryCombo);
   addToolBar(Qt::TopToolBarArea, ToolbarHistory);
 
-  Ipertesto1 = menuBar()->addMenu(QStringLiteral("&Ipertesto"));
-  Ipertesto1->setObjectName(QStringLiteral("Ipertesto1"));
-  Indietro1 = Ipertesto1->addAction(QStringLiteral("P&agina precedente"));
+  // The hypertext menu (made with the menu bar) opens with the history's
+  // items, before the commands its layout gives it.
+  QAction* const firstCommand = Ipertesto1->actions().value(0);
+  Indietro1 = new QAction(QStringLiteral("P&agina precedente"), Ipertesto1);
   Indietro1->setObjectName(QStringLiteral("Indietro1"));
-  Avanti1 = Ipertesto1->addAction(QStringLiteral("Pagi&na seguente"));
+  Avanti1 = new QAction(QStringLiteral("Pagi&na seguente"), Ipertesto1);
   Avanti1->setObjectName(QStringLiteral("Avanti1"));
-  Vaiapagina1 = Ipertesto1->addMenu(QStringLiteral("&Vai a pagina"));
+  Vaiapagina1 = new QMenu(QStringLiteral("&Vai a pagina"), Ipertesto1);
   Vaiapagina1->setObjectName(QStringLiteral("Vaiapagina1"));
+  Ipertesto1->insertActions(firstCommand, {Indietro1, Avanti1, Vaiapagina1->menuAction()});
+  if (firstCommand) Ipertesto1->insertSeparator(firstCommand);
   PopupMenuChPag = new QMenu(this);
   PopupMenuChPag->setObjectName(QStringLiteral("PopupMenuChPag"));
   Collegamentospecialevelocea1 = new QMenu(QStringLiteral("Collegamento speciale &veloce a"), this);
