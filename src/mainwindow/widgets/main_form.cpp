@@ -3,6 +3,8 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "dialogs/links/widgets/search_window.h"
+
 #include "converters/frame_set_converters.h"
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
@@ -390,6 +392,7 @@ void TMainForm::FormShow() {
       ToolbarFormato->hide();
       ToolbarParag->hide();
       Editor->SetReadOnly(true);
+      MakeHelpSearchEdit();
       updateCommandStatus();
     }
     // The recent files first, so that the document opened at start joins
@@ -528,6 +531,7 @@ void TMainForm::FormClose() {
     Editor->SetMainPageNumber(-1);
     Editor->AutoSpellCheck = false;
     Editor->SetReadOnly(true);
+    if (Fcerca) Fcerca->SaveOptions();
   } catch (...) {
     absorbFailure("the window closes whatever its editor does");
   }
