@@ -4,10 +4,12 @@
 // a keyword typed on the keyword tab.
 
 #include "bench_support.h"
+#include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>

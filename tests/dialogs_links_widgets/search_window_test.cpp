@@ -5,6 +5,7 @@
 // replace all, the keyword tab, the read-only rule, its options, and the
 // album's snippet search through its items.
 
+#include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
@@ -451,7 +452,7 @@ TEST_F(SearchDocumentTest, TheAlbumSearchMovesThroughItsSnippets) {
     TAEHoggetto* object = TAEHoggetto::RegisterInSet(std::move(made));
     TWrapperPanel writer;
     writer.SetHtmlText(html);
-    writer.SaveToStream(object);
+    writer.SaveToStream(*object);
     return object;
   };
   pages.page("copertina");
