@@ -312,6 +312,11 @@ void TMainForm::ApplySettings() {
     }
     if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
   }
+  // The find window comes back, when next shown, on top or not by "CercaTop".
+  if (Fcerca) {
+    Fcerca->hide();
+    Fcerca->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption(QStringLiteral("CercaTop")) == QLatin1String("1"));
+  }
   BuildBrowserMenu();
   FIdle = idle;
 }
