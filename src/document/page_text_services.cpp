@@ -4,6 +4,7 @@
 // object's content block and never build a page instance.
 
 #include "document/page_text_services.h"
+#include "document/page_search.h"
 
 #include "document/document_object.h"
 #include "document/document_container.h"
@@ -232,14 +233,11 @@ void TAEHoggetto::MatchSearch(std::string Term1, std::string Term2, std::string&
     const int codePage = codePageOf(*this);
     for (std::string* term : {&Term1, &Term2, &Alt1, &Alt2}) *term = CodePageLowered(*term, codePage);
   }
-  // Each pair is made to lead with its non-empty term before an empty first
-  // pair takes the alternative one, so that a lone Alt2 is still looked for.
-  if (Term1.empty() && !Term2.empty()) std::swap(Term1, Term2);
-  if (Alt1.empty() && !Alt2.empty()) std::swap(Alt1, Alt2);
-  if (Term1.empty() && Term2.empty()) {
-    std::swap(Term1, Alt1);
-    std::swap(Term2, Alt2);
-  }
+  SearchTerms terms = CloseUpSearchTerms({std::move(Term1), std::move(Term2), std::move(Alt1), std::move(Alt2)});
+  Term1 = std::move(terms.Word);
+  Term2 = std::move(terms.WordAnd);
+  Alt1 = std::move(terms.OrWord);
+  Alt2 = std::move(terms.OrAnd);
   std::string text;
   PlainText(Options, text);
   if (occurs(text, Term1) && (Term2.empty() || occurs(text, Term2))) {

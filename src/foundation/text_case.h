@@ -28,3 +28,8 @@ bool StartsWithAsciiNoCase(std::string_view text, std::string_view prefix);
 char CodePageLower(char c, int codePage);
 std::string CodePageLowered(std::string_view text, int codePage);
 bool SameTextNoCase(std::string_view a, std::string_view b, int codePage);
+
+// True for a letter of the code page (an unsupported code page counts as
+// 1252): the ASCII letters and every byte that stands for a letter there.
+// Digits, punctuation, symbols and the no-break space are not letters.
+bool IsCodePageLetter(char c, int codePage);

@@ -283,6 +283,15 @@ const Row StatusTable[] = {
     {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // A new form button goes into a text.
     {Id::InsertFormButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The searches work in every mode, also in help-viewer mode; replacing
+    // only in edit mode.
+    {Id::KeywordSearchButton, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::KeywordSearch, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::SearchWithOperators, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::Search, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::SearchAndReplace, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::RepeatSearchInPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::RepeatSearchInHypertext, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
 };
 
 const char* modeName(WindowMode mode) {

@@ -48,6 +48,12 @@ CommandStatus tableStatus(const CommandContext& context) {
   return {context.Mode == WindowMode::Edit && onTable, false, true};
 }
 
+// Offered in edit mode only (hidden in preview mode).
+CommandStatus editModeOnly(const CommandContext& context) {
+  const bool edit = context.Mode == WindowMode::Edit;
+  return {edit, false, edit};
+}
+
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
 
@@ -438,6 +444,29 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertFormButton, .Name = "Bottone1", .Member = &TMainForm::Bottone1, .Caption = "&Bottone...",
      .Hint = "Inserisci bottone", .OwnIcon = "insert_button", .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.ButtonButtonClick(); }},
+    // --- find, replace and keyword search ---------------------------------------------------------
+    // The search window is non-modal: each command opens it or drives it.
+    {.Id = Id::KeywordSearchButton, .Name = "CercaKeyButton", .Member = &TMainForm::CercaKeyButton,
+     .Caption = "Cerca", .Hint = "Cerca", .Icon = "edit-find", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.CercaKeyButtonClick(false); }},
+    {.Id = Id::KeywordSearch, .Name = "Cercaperparolachiave1", .Member = &TMainForm::Cercaperparolachiave1,
+     .Caption = "Cerca per parola c&hiave...", .Keys = {Qt::CTRL | Qt::Key_F3}, .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.CercaKeyButtonClick(true); }},
+    {.Id = Id::SearchWithOperators, .Name = "Cercaconoperatori1", .Member = &TMainForm::Cercaconoperatori1,
+     .Caption = "Cerca con &operatori...", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Cercaconoperatori1Click(); }},
+    {.Id = Id::Search, .Name = "Cercasostituisci1", .Member = &TMainForm::Cercasostituisci1, .Caption = "&Cerca...",
+     .Keys = {Qt::CTRL | Qt::Key_F}, .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.Cercasostituisci1Click(); }},
+    // Replacing is for edit mode only.
+    {.Id = Id::SearchAndReplace, .Name = "CercaSostituisci2", .Member = &TMainForm::CercaSostituisci2,
+     .Caption = "Cerca / &Sostituisci...", .Keys = {Qt::CTRL | Qt::Key_R}, .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.CercaSostituisci2Click(); }},
+    {.Id = Id::RepeatSearchInPage, .Name = "Ripetiultimaricerca1", .Member = &TMainForm::Ripetiultimaricerca1,
+     .Caption = "&Ripeti ultima ricerca nella pagina", .Keys = {QKeyCombination(Qt::Key_F3)},
+     .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.Ripetiultimaricerca1Click(); }},
+    {.Id = Id::RepeatSearchInHypertext, .Name = "Ripetinellipertesto1", .Member = &TMainForm::Ripetinellipertesto1,
+     .Caption = "Ripeti nell'&ipertesto", .Keys = {QKeyCombination(Qt::Key_F4)}, .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Ripetinellipertesto1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -540,7 +569,10 @@ const std::vector<MenuLayout>& mainMenus() {
       // The history's items (back, forward, "&Vai a pagina") go first
       // (buildPageNavigation).
       {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false, {}},
-      {&TMainForm::Cerca1, "Cerca1", "&Cerca", false, {}},
+      // The search commands first; the hypertext searches follow a separator.
+      {&TMainForm::Cerca1, "Cerca1", "&Cerca", false,
+       {item(Id::Search), item(Id::SearchAndReplace), item(Id::SearchWithOperators), item(Id::KeywordSearch),
+        item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its
@@ -572,7 +604,7 @@ const std::vector<ToolbarLayout>& mainToolbars() {
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
        {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages), item(Id::ImportPages),
         item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
-        item(Id::UndoSeveral)}},
+        item(Id::UndoSeveral), separator(), item(Id::KeywordSearchButton)}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), namedItem(Id::Font, "FontButton"), separator(), item(Id::Bold),
         item(Id::Italic), separator(), item(Id::LinkButton)}},

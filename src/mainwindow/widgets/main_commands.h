@@ -162,6 +162,14 @@ enum class MainCommand {
   InsertAnchor,
   // Form buttons
   InsertFormButton,
+  // Find, replace and keyword search
+  KeywordSearchButton,
+  KeywordSearch,
+  SearchWithOperators,
+  Search,
+  SearchAndReplace,
+  RepeatSearchInPage,
+  RepeatSearchInHypertext,
   Count
 };
 

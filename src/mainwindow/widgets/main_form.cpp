@@ -3,6 +3,8 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "dialogs/links/widgets/search_window.h"
+
 #include "converters/frame_set_converters.h"
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
@@ -310,6 +312,11 @@ void TMainForm::ApplySettings() {
     }
     if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
   }
+  // The find window comes back, when next shown, on top or not by "CercaTop".
+  if (Fcerca) {
+    Fcerca->hide();
+    Fcerca->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption(QStringLiteral("CercaTop")) == QLatin1String("1"));
+  }
   BuildBrowserMenu();
   FIdle = idle;
 }
@@ -390,6 +397,7 @@ void TMainForm::FormShow() {
       ToolbarFormato->hide();
       ToolbarParag->hide();
       Editor->SetReadOnly(true);
+      MakeHelpSearchEdit();
       updateCommandStatus();
     }
     // The recent files first, so that the document opened at start joins
@@ -528,6 +536,7 @@ void TMainForm::FormClose() {
     Editor->SetMainPageNumber(-1);
     Editor->AutoSpellCheck = false;
     Editor->SetReadOnly(true);
+    if (Fcerca) Fcerca->SaveOptions();
   } catch (...) {
     absorbFailure("the window closes whatever its editor does");
   }

@@ -60,6 +60,8 @@ class TFCollega;
 class TFScegliApriHtml;
 class TFalbum;
 class TFCancella;
+class TFcerca;
+class QLineEdit;
 struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
@@ -306,6 +308,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   TAEHset* MainDocument() const override { return mainAEHset; }
   QSize MainWindowSize() const override { return size(); }
   void SeparateWindowClosed(TFseparato* Window) override;
+  void KeywordSearch() override { CercaKeyButtonClick(false); }
   // Before and after the main document is replaced: the separate windows
   // keep showing what they showed.
   void mainAEHsetBeforeNew();
@@ -694,6 +697,31 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   std::function<int(TFimmagini&)> ImageChooserHook;
   std::function<int(TFimgFromClip&)> ClipImageHook;
   std::function<int(TFeditImg&)> EditImageHook;
+
+  // --- find, replace and keyword search (main_form_search.cpp) --------------------------------
+  // The search window (TFcerca) in document mode: made by the first search
+  // command and kept; the repeat commands drive it from the main window.
+  QPointer<TFcerca> Fcerca;
+  QAction *CercaKeyButton = nullptr, *Cercaperparolachiave1 = nullptr, *Cercaconoperatori1 = nullptr,
+          *Cercasostituisci1 = nullptr, *CercaSostituisci2 = nullptr, *Ripetiultimaricerca1 = nullptr,
+          *Ripetinellipertesto1 = nullptr;
+  // The search box of help-viewer mode on ToolbarFile; nullptr outside it.
+  QLineEdit* FHelpSearchEdit = nullptr;
+  // The keyword tab when the document has keyword slots or the command came
+  // from the menu, else the word tab.
+  void CercaKeyButtonClick(bool fromMenu);
+  void Cercaconoperatori1Click();
+  void Cercasostituisci1Click();
+  void CercaSostituisci2Click();
+  void Ripetiultimaricerca1Click();
+  void Ripetinellipertesto1Click();
+  // Enter in the help search box: find in the page, else in the following
+  // pages; true when the key is consumed (something was found).
+  bool HelpSearchKeyPress(int key);
+  // The search window, made when missing.
+  TFcerca* SearchWindow();
+  // Makes the help-viewer search box once.
+  void MakeHelpSearchEdit();
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.

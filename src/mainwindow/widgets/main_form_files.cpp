@@ -6,6 +6,8 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "dialogs/links/widgets/search_window.h"
+
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -170,6 +172,13 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   applyEditMode(edit);
   FEditUsed = edit ? 1 : 0;
   Editor->ShowCoverPage();
+  if (Fcerca) {
+    try {
+      Fcerca->ResetKeywordLists();
+    } catch (...) {
+      absorbFailure("the find window's lists wait for their next reload");
+    }
+  }
   refocus();
 }
 
