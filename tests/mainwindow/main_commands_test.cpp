@@ -135,6 +135,7 @@ const Row StatusTable[] = {
     {Id::FileSaveAs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::SaveAsTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::FileExit, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::FindFile, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     // Export and preview act on the document whatever is selected; not in
     // help-viewer mode.
     {Id::ImportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
@@ -425,7 +426,7 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
   const std::set<Id> neverShown{Id::ExportHtml, Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
                                 Id::LinkFollowingPage};
-  const std::set<Id> hiddenInHelp{Id::FileNew, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
+  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;

@@ -78,6 +78,10 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::FileExit, .Name = "FileExitItem", .Member = &TMainForm::FileExitItem, .Caption = "&Esci",
      .Icon = "application-exit", .Keys = {Qt::ALT | Qt::Key_X}, .Rules = Anytime,
      .Run = [](TMainForm& f) { f.FileExit(); }},
+    // Finds hypertexts on the disks and opens the one chosen.
+    {.Id = Id::FindFile, .Name = "Trovafile1", .Member = &TMainForm::Trovafile1, .Caption = "&Trova file...",
+     .Keys = {Qt::CTRL | Qt::Key_F10}, .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Trovafile1Click(); }},
 
     // --- export and preview ----------------------------------------------------------------------
     {.Id = Id::ExportPages, .Name = "Esporta1", .Member = &TMainForm::Esporta1,
@@ -536,7 +540,7 @@ const std::vector<MenuLayout>& mainMenus() {
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
+       {item(Id::FileNew), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
         item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
         item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
         item(Id::Print), item(Id::PrintAll), item(Id::DefaultPageOrder), item(Id::PrinterSetup), item(Id::PageMargins),

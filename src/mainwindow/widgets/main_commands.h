@@ -28,6 +28,7 @@ enum class MainCommand {
   FileSaveAs,
   SaveAsTemplate,
   FileExit,
+  FindFile,
   // Export and preview
   ExportPages,
   ExportHtml,

@@ -58,6 +58,7 @@ class TPageSetupDialog;
 class TPrinterSetupDialog;
 class TFCollega;
 class TFScegliApriHtml;
+class TFTrovaFile;
 class TFalbum;
 class TFCancella;
 class TFcerca;
@@ -112,6 +113,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileSaveItem = nullptr, *FileSaveAsItem = nullptr,
           *FileExitItem = nullptr, *Nrecent = nullptr;
   QAction* Salvacomemodello1 = nullptr;
+  // "&Trova file..." (main_form_filesearch.cpp).
+  QAction* Trovafile1 = nullptr;
   QAction *Esporta1 = nullptr, *EsportaHtml1 = nullptr, *EsportaWinHelp1 = nullptr, *EsportaHtmlHelp1 = nullptr,
           *EsportaJavaHelp1 = nullptr, *Correntepagina1 = nullptr, *Tuttolipertesto1 = nullptr;
   // The preview menu; the items of the configured browsers follow N28.
@@ -192,6 +195,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Runs the chooser of an opened HTML file in place of showing it modally;
   // answers its result (QDialog::Accepted on OK).
   std::function<int(TFScegliApriHtml& chooser)> OpenHtmlChooserHook;
+  // Runs the file-search dialog in place of showing it modally; answers its
+  // result. The openers the window lends to other dialogs go through it too.
+  std::function<int(TFTrovaFile& dialog)> FindFileHook;
   // Runs the link-target chooser in place of showing it modally; answers its
   // result.
   std::function<int(TFCollega& chooser)> LinkChooserHook;
@@ -258,6 +264,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // "Salva ipertesto come modello": the document saved into the templates folder.
   void Salvacomemodello1Click();
   void FileExit();
+  // "&Trova file...": a hypertext found on the disks, opened after the save
+  // question.
+  void Trovafile1Click();
   void EditorDropFile(QObject* sender, const QStringList& files, QObject* caller);
 
   // --- export and preview (main_form_export.cpp) -------------------------------------------

@@ -1,6 +1,7 @@
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
+#include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/custom_properties.h"
 #include "document/document_container.h"
@@ -255,9 +256,9 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
     file = chosen;
     return true;
   };
+  // "Trova file...": the file-search dialog for libraries and hypertexts.
   ChooseImportFile = [this](QString& file) {
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QString(), file, QStringLiteral("Librerie e ipertesti (*.cus *.CUS *.aeh *.AEH)"));
+    const QString chosen = FindFileDialog(this, 2);
     if (chosen.isEmpty()) return false;
     file = chosen;
     return true;
