@@ -162,6 +162,23 @@ enum class MainCommand {
   InsertAnchor,
   // Form buttons
   InsertFormButton,
+  // Edit and preview modes, cover and summary, frames and the page view
+  EditMode,
+  ReadOnlyMode,
+  CoverPage,
+  SummaryPage,
+  ShowFrames,
+  ShowFramesItem,
+  FrameSetPropertiesButton,
+  EditFrameAlone,
+  PrintFrame,
+  PageTree,
+  ReloadPage,
+  GoToHeader,
+  GoToFooter,
+  NoHeader,
+  NoFooter,
+  NextSlide,
   Count
 };
 
