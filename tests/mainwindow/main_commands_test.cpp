@@ -293,6 +293,26 @@ const Row StatusTable[] = {
     {Id::SearchAndReplace, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::RepeatSearchInPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::RepeatSearchInHypertext, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // The modes switch outside the help viewer; cover, summary, the frames
+    // view, reloading and printing the frame work in it too. The frame-set
+    // button and the commands on the current page's frames, tree, header
+    // and footer are the author's; the next slide waits for one.
+    {Id::EditMode, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ReadOnlyMode, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::CoverPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::SummaryPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ShowFrames, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ShowFramesItem, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::FrameSetPropertiesButton, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::EditFrameAlone, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::PrintFrame, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::PageTree, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ReloadPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::GoToHeader, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::GoToFooter, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::NoHeader, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::NoFooter, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::NextSlide, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -380,15 +400,19 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
       {"linked", TextFacts{0, 0, 0, static_cast<int>(TOggettiHel::speclink), 1}, {Id::AlignLeft, Id::LinkButton}},
       {"no caret", std::nullopt, {}},
   };
+  // These follow the mode and the view, not the text (below).
+  const std::set<Id> notOfText{Id::EditMode, Id::ReadOnlyMode, Id::ShowFrames, Id::ShowFramesItem, Id::PageTree};
   for (const Case& c : cases) {
     for (const WindowMode mode : AllWindowModes) {
       CommandContext context;
       context.Selection = SelectionClass::TextBox;
       context.Mode = mode;
       context.Text = c.text;
-      for (const MainCommandEntry& entry : mainCommands())
+      for (const MainCommandEntry& entry : mainCommands()) {
+        if (notOfText.count(entry.Id)) continue;
         EXPECT_EQ(statusOf(entry, context).Checked, c.down.count(entry.Id) == 1)
             << c.name << ": " << nameOf(entry) << " in " << modeName(mode);
+      }
     }
   }
 }
@@ -424,10 +448,10 @@ TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
 
 TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpViewerMode) {
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
-  const std::set<Id> neverShown{Id::ExportHtml, Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
-                                Id::LinkFollowingPage};
+  const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
+                                Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
-                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder};
+                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;

@@ -57,6 +57,21 @@ CommandStatus editModeOnly(const CommandContext& context) {
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
 
+// The edit/preview switch: down in edit mode; the read-only item is checked
+// outside it. The help viewer has no switch.
+CommandStatus editModeStatus(const CommandContext& context) {
+  return {true, context.Mode == WindowMode::Edit, context.Mode != WindowMode::Help};
+}
+CommandStatus readOnlyStatus(const CommandContext& context) {
+  return {true, context.Mode != WindowMode::Edit, context.Mode != WindowMode::Help};
+}
+// The frames view: down while the editor shows the pages' frame sets; the
+// advanced frame-set button is there only then.
+CommandStatus framesStatus(const CommandContext& context) { return {true, context.FramesShown, true}; }
+CommandStatus frameSetButtonStatus(const CommandContext& context) { return {true, false, context.FramesShown}; }
+CommandStatus pageTreeStatus(const CommandContext& context) { return {true, context.TreeShown, true}; }
+CommandStatus nextSlideStatus(const CommandContext& context) { return {context.HasNextSlide, false, true}; }
+
 const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
     {.Id = Id::FileNew, .Name = "FileNewItem", .Member = &TMainForm::FileNewItem, .Caption = "&Nuovo ipertesto",
@@ -471,6 +486,56 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::RepeatSearchInHypertext, .Name = "Ripetinellipertesto1", .Member = &TMainForm::Ripetinellipertesto1,
      .Caption = "Ripeti nell'&ipertesto", .Keys = {QKeyCombination(Qt::Key_F4)}, .Rules = GuardedAlsoInHelp,
      .Run = [](TMainForm& f) { f.Ripetinellipertesto1Click(); }},
+    // --- edit and preview modes, cover and summary, frames and the page view ------------------
+    // The switch reads the state the click gave the toggle.
+    {.Id = Id::EditMode, .Name = "EditButton", .Member = &TMainForm::EditButton, .Caption = "Edita / Anteprima",
+     .Icon = "document-edit", .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = editModeStatus,
+     .Run = [](TMainForm& f) { f.EditButtonClick(); }},
+    {.Id = Id::ReadOnlyMode, .Name = "Sololettura1", .Member = &TMainForm::Sololettura1, .Caption = "Solo &lettura",
+     .Keys = {QKeyCombination(Qt::Key_F11)}, .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = readOnlyStatus,
+     .Run = [](TMainForm& f) { f.Sololettura1Click(); }},
+    // The menus name their items Copertina1 and Sommario1.
+    {.Id = Id::CoverPage, .Name = "CoverButton", .Member = &TMainForm::CoverButton, .Caption = "&Copertina",
+     .Hint = "Copertina", .Icon = "go-home", .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.CoverButtonClick(); }},
+    {.Id = Id::SummaryPage, .Name = "SummaryButton", .Member = &TMainForm::SummaryButton, .Caption = "&Sommario",
+     .Hint = "Sommario", .Icon = "view-list-tree", .OwnIcon = "summary", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.SummaryButtonClick(); }},
+    {.Id = Id::ShowFrames, .Name = "NestedButton", .Member = &TMainForm::NestedButton,
+     .Caption = "Mostra cornici / Frame e NoFrame", .Icon = "view-split-left-right", .OwnIcon = "frames",
+     .Rules = WhileBusyAlsoInHelp, .Toggles = Toggle::Own, .Status = framesStatus,
+     .Run = [](TMainForm& f) { f.NestedButtonClick(); }},
+    {.Id = Id::ShowFramesItem, .Name = "Mostracornici1", .Member = &TMainForm::Mostracornici1,
+     .Caption = "&Mostra cornici / Frame o NoFrame", .Rules = WhileBusyAlsoInHelp, .Toggles = Toggle::Own,
+     .Status = framesStatus, .Run = [](TMainForm& f) { f.Mostracornici1Click(); }},
+    {.Id = Id::FrameSetPropertiesButton, .Name = "PropCorn", .Member = &TMainForm::PropCorn,
+     .Caption = "Gestione avanzata cornici", .Icon = "preferences-system-windows", .OwnIcon = "frame_set",
+     .Rules = Guarded, .Status = frameSetButtonStatus, .Run = [](TMainForm& f) { f.PropCornClick(); }},
+    {.Id = Id::EditFrameAlone, .Name = "Editacornicedasola1", .Member = &TMainForm::Editacornicedasola1,
+     .Caption = "&Edita cornice da sola...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Editacornicedasola1Click(); }},
+    {.Id = Id::PrintFrame, .Name = "Stampacorrentecornice1", .Member = &TMainForm::Stampacorrentecornice1,
+     .Caption = "Sta&mpa corrente cornice", .Rules = WhileBusyAlsoInHelp, .Status = notShown,
+     .Run = [](TMainForm& f) { f.Stampacorrentecornice1Click(); }},
+    {.Id = Id::PageTree, .Name = "Seetree1", .Member = &TMainForm::Seetree1, .Caption = "Vedi albero &TOC",
+     .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = pageTreeStatus, .Run = [](TMainForm& f) { f.Seetree1Click(); }},
+    {.Id = Id::ReloadPage, .Name = "Ricaricapagina1", .Member = &TMainForm::Ricaricapagina1,
+     .Caption = "Ricarica pa&gina", .Icon = "view-refresh", .Rules = WhileBusyAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Ricaricapagina1Click(); }},
+    // The header and footer menu names its items MenuItem6 and MenuItem7.
+    {.Id = Id::GoToHeader, .Name = "VaiATestata1", .Member = &TMainForm::VaiATestata1, .Caption = "Vai a &intestazione",
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.VaiATestata1Click(); }},
+    {.Id = Id::GoToFooter, .Name = "VaiAPie1", .Member = &TMainForm::VaiAPie1, .Caption = "&Vai a &piè di pagina",
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.VaiAPie1Click(); }},
+    // Hidden: only their keys (Shift+F3, Shift+F4, buildModes) give them.
+    {.Id = Id::NoHeader, .Name = "Nessunaintestazione1", .Member = &TMainForm::Nessunaintestazione1,
+     .Caption = "Nessuna intestazione", .Rules = WhileBusy, .Status = notShown,
+     .Run = [](TMainForm& f) { f.Nessunaintestazione1Click(); }},
+    {.Id = Id::NoFooter, .Name = "Nessunpidipagina1", .Member = &TMainForm::Nessunpidipagina1,
+     .Caption = "Nessun piè di pagina", .Rules = WhileBusy, .Status = notShown,
+     .Run = [](TMainForm& f) { f.Nessunpidipagina1Click(); }},
+    // In the page number box's menu (PopupMenuChPagPopup names the slide).
+    {.Id = Id::NextSlide, .Name = "Vaiaprossimaslide1", .Member = &TMainForm::Vaiaprossimaslide1,
+     .Caption = "Vai a prossima &diapositiva", .Rules = WhileBusy, .Status = nextSlideStatus,
+     .Run = [](TMainForm& f) { f.Vaiaprossimaslide1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -572,11 +637,15 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
       // The history's items (back, forward, "&Vai a pagina") go first
       // (buildPageNavigation).
-      {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false, {}},
       // The search commands first; the hypertext searches follow a separator.
       {&TMainForm::Cerca1, "Cerca1", "&Cerca", false,
        {item(Id::Search), item(Id::SearchAndReplace), item(Id::SearchWithOperators), item(Id::KeywordSearch),
         item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext)}},
+      {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false,
+       {item(Id::ReadOnlyMode), separator(), namedItem(Id::CoverPage, "Copertina1"),
+        namedItem(Id::SummaryPage, "Sommario1"), item(Id::ReloadPage), separator(), item(Id::GoToHeader),
+        item(Id::GoToFooter), item(Id::NoHeader), item(Id::NoFooter), separator(), item(Id::ShowFramesItem),
+        item(Id::PrintFrame), item(Id::PageTree), item(Id::NextSlide)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its
@@ -608,14 +677,15 @@ const std::vector<ToolbarLayout>& mainToolbars() {
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
        {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages), item(Id::ImportPages),
         item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
-        item(Id::UndoSeveral), separator(), item(Id::KeywordSearchButton)}},
+        item(Id::UndoSeveral), separator(), item(Id::EditMode), item(Id::CoverPage), item(Id::SummaryPage),
+        item(Id::KeywordSearchButton)}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), namedItem(Id::Font, "FontButton"), separator(), item(Id::Bold),
         item(Id::Italic), separator(), item(Id::LinkButton)}},
       {&TMainForm::ToolbarParag, "ToolbarParag", "Paragrafi",
        {box("ParStyle"), namedItem(Id::ParagraphStyle, "StyleParButton"), separator(), item(Id::AlignLeft), item(Id::AlignCenter), item(Id::AlignRight),
         item(Id::Justify), separator(), item(Id::Bullets), item(Id::Numbers), item(Id::DecreaseIndent),
-        item(Id::IncreaseIndent)}},
+        item(Id::IncreaseIndent), separator(), item(Id::ShowFrames), item(Id::FrameSetPropertiesButton)}},
       // The bars of the edited object, on only while their object is edited.
       {&TMainForm::ToolBarImage, "ToolBarImage", "Immagini",
        {item(Id::AddZone), item(Id::DeleteZone), separator(), item(Id::ToBack), item(Id::ToFront), separator(),
@@ -648,7 +718,7 @@ const std::vector<MenuLayout>& contextMenus() {
       {&TMainForm::PopupMenuCorniceFiglia, "PopupMenuCorniceFiglia", nullptr, false,
        withItems(textMenu("Taglia2", "Copia2", "Incolla2", "SelezionaTutto2", "CopiaSfondoincartellaappunti2"),
                  {separator(), namedItem(Id::PageProperties, "ProprietPagina2"),
-                  namedItem(Id::PageInFrame, "PscegliPag1")})},
+                  namedItem(Id::PageInFrame, "PscegliPag1"), item(Id::EditFrameAlone)})},
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
        withItems(textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3"),
                  {separator(), namedItem(Id::TableProperties, "Propriet1"),
@@ -693,7 +763,9 @@ const std::vector<MenuLayout>& contextMenus() {
       {&TMainForm::PopupMenuSpell, "PopupMenuSpell", nullptr, false, {}},
       // The menu of the header and footer part of a page; it gets the
       // insertion submenu (GatherInsertMenu).
-      {&TMainForm::PopupHeader, "PopupHeader", nullptr, false, {}},
+      {&TMainForm::PopupHeader, "PopupHeader", nullptr, false,
+       {namedItem(Id::GoToHeader, "MenuItem6"), namedItem(Id::GoToFooter, "MenuItem7"),
+        namedItem(Id::NoHeader, "Nessunaintestazione2"), namedItem(Id::NoFooter, "Nessunpidipagina2")}},
   };
   return menus;
 }

@@ -171,6 +171,23 @@ enum class MainCommand {
   SearchAndReplace,
   RepeatSearchInPage,
   RepeatSearchInHypertext,
+  // Edit and preview modes, cover and summary, frames and the page view
+  EditMode,
+  ReadOnlyMode,
+  CoverPage,
+  SummaryPage,
+  ShowFrames,
+  ShowFramesItem,
+  FrameSetPropertiesButton,
+  EditFrameAlone,
+  PrintFrame,
+  PageTree,
+  ReloadPage,
+  GoToHeader,
+  GoToFooter,
+  NoHeader,
+  NoFooter,
+  NextSlide,
   Count
 };
 

@@ -132,6 +132,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();
+  buildModes();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -429,6 +430,7 @@ void TMainForm::RunPendingAction() {
       case paPublishServer: Pubblicaipertestoinrete1Click(); break;
       case paPublishFtp: Pubblicaipertestoinrete2Click(); break;
       case paRepaintPages: Editor->RepaintPages(); break;
+      case paTreeClick: showTreePage(); break;
       default: break;
     }
   } catch (...) {

@@ -499,6 +499,55 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // for another object.
   bool EditFormButtonProperties(TAEHoggetto* Button);
 
+  // --- edit and preview modes, frames and the page view (main_form_modes.cpp) ------------------
+  // Edit mode: the editor writable with every editing command; preview: the
+  // editor read-only, links followed on click, the editing commands hidden
+  // (mode_items.h says which items each mode shows). The switch asks for the
+  // hypertext's edit password when it has one: a digest kept so that files
+  // stay readable by both sides, which keeps nobody out of the file.
+  QAction *EditButton = nullptr, *Sololettura1 = nullptr, *CoverButton = nullptr, *SummaryButton = nullptr,
+          *NestedButton = nullptr, *Mostracornici1 = nullptr, *PropCorn = nullptr, *Editacornicedasola1 = nullptr,
+          *Stampacorrentecornice1 = nullptr, *Seetree1 = nullptr, *Ricaricapagina1 = nullptr,
+          *VaiATestata1 = nullptr, *VaiAPie1 = nullptr, *Nessunaintestazione1 = nullptr,
+          *Nessunpidipagina1 = nullptr, *Vaiaprossimaslide1 = nullptr;
+  // Set by adding a clickable zone: leaving edit mode shows the page again.
+  quint8 FRefreshOnPreview = 0;
+  // The splitter bar beside the page tree; hidden with it.
+  QWidget* FTocSplitter = nullptr;
+  // Asks for the edit password in place of the password box (tests): true
+  // on OK, with the answer.
+  std::function<bool(QString& password)> EditPasswordHook;
+  // The mode EditButton asks for (down: edit mode).
+  void EditButtonClick();
+  // F11: the mode flips.
+  void Sololettura1Click();
+  void CoverButtonClick();
+  void SummaryButtonClick();
+  // The editor shows pages with their frame sets while NestedButton is down.
+  void NestedButtonClick();
+  void Mostracornici1Click();
+  void Editacornicedasola1Click();
+  void Stampacorrentecornice1Click();
+  void Seetree1Click();
+  // A click or key (but Delete) in the page tree shows its page through the
+  // pending action.
+  void TocTreeClick();
+  void TocTreeKeyUp(int Key);
+  // The page shown is closed (stored) and shown again.
+  void Ricaricapagina1Click();
+  void VaiATestata1Click();
+  void VaiAPie1Click();
+  // The current page loses its header (footer); the page is shown again
+  // through a posted message.
+  void Nessunaintestazione1Click();
+  void Nessunpidipagina1Click();
+  // Shows the page Vaiaprossimaslide1's data holds.
+  void Vaiaprossimaslide1Click();
+  // Before the page number box's menu opens: the next-slide item.
+  void PopupMenuChPagPopup();
+  // Shows and hides the window's items by the mode, by their names.
+  void ApplyItemsByMode();
+
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
   void EditorSelectionChange(QObject* sender, QObject* obj);
@@ -858,6 +907,16 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void exportCommand(MainCommand id, const char* extension);
   void showExportDialog(const QString& fileName);
   void applyEditMode(bool edit);
+  // The modes' items, the page tree and the keys of the hidden commands.
+  void buildModes();
+  // The header (footer) reference of the current page, -2 none.
+  void followHeaderOrFooter(int field);
+  void dropHeaderOrFooter(int field);
+  // The live page that follows the current page as its next slide; nullptr
+  // when none.
+  TAEHoggetto* nextSlideOfCurrentPage() const;
+  // The page the pending action shows (the page tree's selection).
+  void showTreePage();
   void refocus();
   // The import dialog's host over the open document: the editor closes its
   // page while HTML is imported and shows the first new page afterwards.

@@ -114,7 +114,7 @@ void TMainForm::applyEditMode(bool edit) {
   Editor->SetSaveOnExit(edit);
   if (edit) FEditUsed = 1;
   else HideEditingToolbars();
-  updateCommandStatus();
+  ApplyItemsByMode();
 }
 
 void TMainForm::NewBlankDocument() {
