@@ -283,6 +283,16 @@ const Row StatusTable[] = {
     {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // A new form button goes into a text.
     {Id::InsertFormButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // Pages: a page to show is chosen in any mode but the help viewer's; the
+    // steps, new and pasted pages in edit mode; a template is copied from
+    // whatever is selected (the command says when nothing is).
+    {Id::ChoosePage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::PagePlus, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageMinus, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::NewPage, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PastePage, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PasteFromTemplate, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::CopyToTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

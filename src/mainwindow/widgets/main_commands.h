@@ -162,6 +162,14 @@ enum class MainCommand {
   InsertAnchor,
   // Form buttons
   InsertFormButton,
+  // Pages: choosing one, stepping, new and pasted pages, templates
+  ChoosePage,
+  PagePlus,
+  PageMinus,
+  NewPage,
+  PastePage,
+  PasteFromTemplate,
+  CopyToTemplate,
   Count
 };
 

@@ -127,6 +127,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   buildContextMenus();
   buildPageNavigation();
+  buildPageCommands();
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();
