@@ -313,6 +313,16 @@ const Row StatusTable[] = {
     {Id::NoHeader, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::NoFooter, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::NextSlide, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // Pages: a page to show is chosen in any mode but the help viewer's; the
+    // steps, new and pasted pages in edit mode; a template is copied from
+    // whatever is selected (the command says when nothing is).
+    {Id::ChoosePage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::PagePlus, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageMinus, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::NewPage, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PastePage, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PasteFromTemplate, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::CopyToTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

@@ -536,6 +536,33 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::NextSlide, .Name = "Vaiaprossimaslide1", .Member = &TMainForm::Vaiaprossimaslide1,
      .Caption = "Vai a prossima &diapositiva", .Rules = WhileBusy, .Status = nextSlideStatus,
      .Run = [](TMainForm& f) { f.Vaiaprossimaslide1Click(); }},
+    // --- pages ---------------------------------------------------------------------------------
+    // Choosing a page to show; the box's context menu and the "Vai a pagina"
+    // menu have items of their own (main_form_pages.cpp).
+    {.Id = Id::ChoosePage, .Name = "Paginedellipertesto1", .Member = &TMainForm::Paginedellipertesto1,
+     .Caption = "Tutte le pagine dell'&ipertesto...", .Keys = {Qt::SHIFT | Qt::Key_F12}, .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.ScegliDaAnteprima1Click(); }},
+    // The plus and minus keys of the main keyboard ("=" carries the plus
+    // where "+" needs Shift).
+    {.Id = Id::PagePlus, .Name = "Pagina11", .Member = &TMainForm::Pagina11, .Caption = "Pagina +1",
+     .Keys = {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}, .Rules = Guarded, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Pagina11Click(1); }},
+    {.Id = Id::PageMinus, .Name = "Pagina12", .Member = &TMainForm::Pagina12, .Caption = "Pagina -1",
+     .Keys = {Qt::CTRL | Qt::Key_Minus}, .Rules = Guarded, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Pagina11Click(-1); }},
+    // The Insert menu's item; "Aggiungi nuova pagina" in the hypertext menu
+    // and the button NuovaPagina run it too.
+    {.Id = Id::NewPage, .Name = "Nuovapagina1", .Member = &TMainForm::Nuovapagina1, .Caption = "&Nuova pagina...",
+     .Hint = "Aggiungi nuova pagina", .OwnIcon = "new_page", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_N},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.NuovaPaginaClick(); }},
+    {.Id = Id::PastePage, .Name = "Incollapaginada1", .Member = &TMainForm::Incollapaginada1,
+     .Caption = "Incolla &pagina da...", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_F4}, .Rules = Guarded,
+     .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Incollapaginada1Click(10); }},
+    {.Id = Id::PasteFromTemplate, .Name = "Pastefromtemplate1", .Member = &TMainForm::Pastefromtemplate1,
+     .Caption = "Incolla da &modello...", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded,
+     .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Incollapaginada1Click(11); }},
+    {.Id = Id::CopyToTemplate, .Name = "Copytotemplate1", .Member = &TMainForm::Copytotemplate1,
+     .Caption = "Copia su mo&dello...", .Rules = Guarded, .Run = [](TMainForm& f) { f.Copytotemplate1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -621,8 +648,8 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertPicture), item(Id::InsertTable),
         item(Id::InsertFloatingFrame), item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash),
         submenu(forms), submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html),
-        item(Id::InsertCustomComponent), separator("N20"), item(Id::SelfLink), item(Id::InsertAnchor),
-        item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
+        item(Id::InsertCustomComponent), separator("N20"), item(Id::SelfLink), item(Id::NewPage),
+        item(Id::InsertAnchor), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
         item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scriptPositions), separator(), item(Id::AlignLeft),
@@ -637,15 +664,17 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
       // The history's items (back, forward, "&Vai a pagina") go first
       // (buildPageNavigation).
+      {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false,
+       {item(Id::ChoosePage), item(Id::PagePlus), item(Id::PageMinus), separator(),
+        namedItem(Id::NewPage, "Nuovapagina2"), item(Id::PastePage), item(Id::PasteFromTemplate),
+        item(Id::CopyToTemplate), separator(), item(Id::ReadOnlyMode), separator(),
+        namedItem(Id::CoverPage, "Copertina1"), namedItem(Id::SummaryPage, "Sommario1"), item(Id::ReloadPage),
+        separator(), item(Id::GoToHeader), item(Id::GoToFooter), item(Id::NoHeader), item(Id::NoFooter), separator(),
+        item(Id::ShowFramesItem), item(Id::PrintFrame), item(Id::PageTree), item(Id::NextSlide)}},
       // The search commands first; the hypertext searches follow a separator.
       {&TMainForm::Cerca1, "Cerca1", "&Cerca", false,
        {item(Id::Search), item(Id::SearchAndReplace), item(Id::SearchWithOperators), item(Id::KeywordSearch),
         item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext)}},
-      {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false,
-       {item(Id::ReadOnlyMode), separator(), namedItem(Id::CoverPage, "Copertina1"),
-        namedItem(Id::SummaryPage, "Sommario1"), item(Id::ReloadPage), separator(), item(Id::GoToHeader),
-        item(Id::GoToFooter), item(Id::NoHeader), item(Id::NoFooter), separator(), item(Id::ShowFramesItem),
-        item(Id::PrintFrame), item(Id::PageTree), item(Id::NextSlide)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its
@@ -675,7 +704,8 @@ const std::vector<MenuLayout>& mainMenus() {
 const std::vector<ToolbarLayout>& mainToolbars() {
   static const std::vector<ToolbarLayout> toolbars{
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages), item(Id::ImportPages),
+       {item(Id::FileNew), namedItem(Id::NewPage, "NuovaPagina"), item(Id::FileOpen), item(Id::FileSave),
+        item(Id::ExportPages), item(Id::ImportPages),
         item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
         item(Id::UndoSeveral), separator(), item(Id::EditMode), item(Id::CoverPage), item(Id::SummaryPage),
         item(Id::KeywordSearchButton)}},

@@ -188,6 +188,14 @@ enum class MainCommand {
   NoHeader,
   NoFooter,
   NextSlide,
+  // Pages: choosing one, stepping, new and pasted pages, templates
+  ChoosePage,
+  PagePlus,
+  PageMinus,
+  NewPage,
+  PastePage,
+  PasteFromTemplate,
+  CopyToTemplate,
   Count
 };
 

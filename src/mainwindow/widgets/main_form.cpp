@@ -129,6 +129,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   buildContextMenus();
   buildPageNavigation();
+  buildPageCommands();
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();

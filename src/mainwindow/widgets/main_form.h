@@ -438,6 +438,39 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void RefreshRecentPageCaptions();
   void RecentPageClick(int page);
 
+  // --- pages (main_form_pages.cpp) ------------------------------------------------------------
+  // The page number box PageNumber (on ToolbarHistory, beside back and
+  // forward) shows the page the editor shows; Enter or its spin buttons go
+  // to the number it holds, red when that lies past the last page slot (a
+  // new page is made there). Its context menu is PopupMenuChPag. The page
+  // commands choose a page to show, step to the next or previous page over
+  // deleted ones, make or paste a page through the link-target chooser
+  // (LinkChooserHook runs it in tests), and copy the selection into a new
+  // template hypertext.
+  TQoSpinEdit* PageNumber = nullptr;
+  QAction *Paginedellipertesto1 = nullptr, *Sceglidaanteprima1 = nullptr, *MenuItem1 = nullptr,
+          *Pagina11 = nullptr, *Pagina12 = nullptr, *Nuovapagina1 = nullptr, *Nuovapagina2 = nullptr,
+          *Incollapaginada1 = nullptr, *Pastefromtemplate1 = nullptr, *Copytotemplate1 = nullptr;
+  // The folder of page templates: "Templates" in the user's data folder,
+  // where copies to a template go and the chooser's template tab looks.
+  QString PageTemplatesFolder() const;
+  // The box shows the page number (not past the end: the window-text
+  // colour), as the page shown changes.
+  void ShowPageNumber(int page);
+  void SetPageNumberPastEnd(bool pastEnd);
+  bool PageNumberPastEnd() const { return FPageNumberPastEnd; }
+  void GotoPageNumber();
+  void PageNumberReturn();
+  void PageNumberBtnClick();
+  // Tag +1 or -1 (edit mode only).
+  void Pagina11Click(int Tag);
+  void ScegliDaAnteprima1Click();
+  void NuovaPaginaClick();
+  // Mode 10: a page pasted from this or another hypertext; 11: from a template.
+  void Incollapaginada1Click(int Mode);
+  void Copytotemplate1Click();
+  bool FPageNumberPastEnd = false;
+
   // --- printing (main_form_print.cpp) -----------------------------------------------------
   // The printer dialogs of every printing command and of the editor's own
   // printing: the page set-up keeps the printer profile "PrinterSettings1"
@@ -873,6 +906,10 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   bool canInsertObject() const;
   void runPrototypeLibrary();
   void buildPageNavigation();
+  // The page number box and the page commands' items outside the layouts.
+  void buildPageCommands();
+  // The chooser for a page command: LinkTargetHook or LinkChooserHook in tests.
+  LinkTargetChoice runPageChooser(const LinkTargetRequest& request);
   void buildPrinting();
   // The quick special-link menus and the editor's link menus (after the
   // page navigation made the quick menus).

@@ -104,7 +104,7 @@ void TMainForm::SetCaption(const QString& fileName) {
 bool TMainForm::IsInExamplesFolder(const QString& fileName) const { return isInFolder(fileName, ExamplesFolder()); }
 
 bool TMainForm::IsInTemplatesFolder(const QString& fileName) const {
-  return isInFolder(fileName, TemplatesFolder());
+  return isInFolder(fileName, TemplatesFolder()) || isInFolder(fileName, PageTemplatesFolder());
 }
 
 // --- new and load -------------------------------------------------------------------------------

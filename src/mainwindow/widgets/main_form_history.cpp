@@ -94,6 +94,7 @@ void TMainForm::EditorPageChanged() {
   if (Fcerca) Fcerca->ResetPageSearch();
   const int page = Editor->MainPageNumber();
   if (page < 0) return;
+  ShowPageNumber(page);
   const QString address = VisitedPages::AddressOf(mainAEHset->AEHFileName(), page);
   if (!FHistoryRecording || Editor->IsShowingTmpFrameSet || address == FHistory.SelectedAddress()) return;
   FHistory.Visit(address);
@@ -205,5 +206,6 @@ void TMainForm::RefreshRecentPageCaptions() {
 
 void TMainForm::RecentPageClick(int page) {
   if (Editor->InPageChanged) return;
+  ShowPageNumber(page);
   Editor->SetMainPageNumber(page);
 }
