@@ -32,6 +32,23 @@ const FoldTable& lowerTableOf(int codePage) {
   return tables[static_cast<std::size_t>(codePage - FirstCodePage)];
 }
 
+using LetterTable = std::array<bool, 256>;
+
+const LetterTable& letterTableOf(int codePage) {
+  static const std::array<LetterTable, CodePageCount> tables = [] {
+    std::array<LetterTable, CodePageCount> all{};
+    for (int i = 0; i < CodePageCount; ++i) {
+      for (int b = 0; b < 256; ++b)
+        all[static_cast<std::size_t>(i)][static_cast<std::size_t>(b)] =
+            b < 128 ? (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')
+                    : platform::byteToChar(static_cast<unsigned char>(b), FirstCodePage + i).isLetter();
+    }
+    return all;
+  }();
+  if (!platform::isSupportedCodePage(codePage)) codePage = platform::DefaultCodePage;
+  return tables[static_cast<std::size_t>(codePage - FirstCodePage)];
+}
+
 } // namespace
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -80,3 +97,5 @@ bool SameTextNoCase(std::string_view a, std::string_view b, int codePage) {
   }
   return true;
 }
+
+bool IsCodePageLetter(char c, int codePage) { return letterTableOf(codePage)[static_cast<unsigned char>(c)]; }
