@@ -283,6 +283,12 @@ const Row StatusTable[] = {
     {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // A new form button goes into a text.
     {Id::InsertFormButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The tools' dialogs work on the whole window whatever is selected, not
+    // in help-viewer mode; the about box also there.
+    {Id::WordCount, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Toolbars, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::WindowList, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::About, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
 };
 
 const char* modeName(WindowMode mode) {

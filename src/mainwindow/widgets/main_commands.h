@@ -162,6 +162,12 @@ enum class MainCommand {
   InsertAnchor,
   // Form buttons
   InsertFormButton,
+  // Tools and help: the word count, toolbars and window list dialogs, the
+  // about box
+  WordCount,
+  Toolbars,
+  WindowList,
+  About,
   Count
 };
 
