@@ -197,6 +197,7 @@ void TFErr::startDownload() {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(MaxRedirects);
   request.setTransferTimeout(StallTimeoutMs);
+  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   reply_ = network_->get(request);
   reply_->setReadBufferSize(256 * 1024);
   connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
