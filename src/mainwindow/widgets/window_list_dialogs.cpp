@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <algorithm>
 
 // --- TFFinestre --------------------------------------------------------------------------------
 
@@ -118,15 +117,6 @@ std::vector<TQoToolBar97*> DockedToolbars(QMainWindow& window) {
     std::vector<TQoToolBar97*> docked;
     for (TQoToolBar97* bar : bars)
       if (bar->parentWidget() == &window && !bar->isFloating() && window.toolBarArea(bar) == area) docked.push_back(bar);
-    // A dock's order: its rows from the window's edge, then along each row;
-    // a hidden toolbar keeps the place it was given.
-    const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
-    std::stable_sort(docked.begin(), docked.end(), [horizontal](const TQoToolBar97* a, const TQoToolBar97* b) {
-      const QPoint pa = a->pos();
-      const QPoint pb = b->pos();
-      return horizontal ? std::pair(pa.y(), pa.x()) < std::pair(pb.y(), pb.x())
-                        : std::pair(pa.x(), pa.y()) < std::pair(pb.x(), pb.y());
-    });
     result.insert(result.end(), docked.begin(), docked.end());
   }
   return result;

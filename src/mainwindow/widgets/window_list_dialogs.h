@@ -73,6 +73,7 @@ class TFtoolbar : public PropertyForm {
   std::vector<QPointer<TQoToolBar97>> toolbars_;
 };
 
-// The toolbars docked in the window: top, bottom, left, right, each dock in
-// its order (rows first, then along the row); floating ones are left out.
+// The toolbars docked in the window: top, bottom, left, right, each dock's
+// in the order the window was given them (a hidden toolbar has no place on
+// the screen to go by); floating ones are left out.
 std::vector<TQoToolBar97*> DockedToolbars(QMainWindow& window);
