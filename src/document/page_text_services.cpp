@@ -184,7 +184,7 @@ std::string MarkupPlainText(std::string_view markup, MarkupFormat format) {
 }
 
 
-int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters) {
+int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters, int CodePage) {
   int words = 0;
   bool inWord = false;
   bool wordHasNonDigit = false;
@@ -200,7 +200,7 @@ int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Charact
       endWord();
     } else if (c == '\r') {
       continue;
-    } else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0) {
+    } else if ((c >= '0' && c <= '9') || IsCodePageLetter(ch, CodePage)) {
       ++Characters;
       inWord = true;
       if (c < '0' || c > '9') wordHasNonDigit = true;
@@ -251,7 +251,7 @@ int TAEHoggetto::CountWords(int Options, int& Lines, int& Chars) {
   if (!isPage(*this) || IsDeleted()) return 0;
   std::string text;
   PlainText(0, text);
-  return ::CountWords(text, Options, Lines, Chars);
+  return ::CountWords(text, Options, Lines, Chars, codePageOf(*this));
 }
 
 // --- titles and navigation ---------------------------------------------------------------

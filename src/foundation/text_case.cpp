@@ -40,7 +40,8 @@ const LetterTable& letterTableOf(int codePage) {
     for (int i = 0; i < CodePageCount; ++i) {
       for (int b = 0; b < 256; ++b)
         all[static_cast<std::size_t>(i)][static_cast<std::size_t>(b)] =
-            platform::byteToChar(static_cast<unsigned char>(b), FirstCodePage + i).isLetter();
+            b < 128 ? (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')
+                    : platform::byteToChar(static_cast<unsigned char>(b), FirstCodePage + i).isLetter();
     }
     return all;
   }();
@@ -100,3 +101,4 @@ bool SameTextNoCase(std::string_view a, std::string_view b, int codePage) {
   }
   return true;
 }
+

@@ -29,7 +29,8 @@ char CodePageLower(char c, int codePage);
 std::string CodePageLowered(std::string_view text, int codePage);
 bool SameTextNoCase(std::string_view a, std::string_view b, int codePage);
 
-// True for a letter of the code page (an unsupported code page counts as
-// 1252): the ASCII letters and every byte that stands for a letter there.
-// Digits, punctuation, symbols and the no-break space are not letters.
+// True for the letters of the code page: "A"-"Z", "a"-"z" and every byte
+// above 127 that the code page (an unsupported one read as 1252) maps to a
+// Unicode letter. Signs, currency symbols, punctuation and the bytes a code
+// page leaves undefined are no letters.
 bool IsCodePageLetter(char c, int codePage);

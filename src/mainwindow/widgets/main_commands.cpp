@@ -563,6 +563,16 @@ const MainCommandEntry Commands[] = {
      .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Incollapaginada1Click(11); }},
     {.Id = Id::CopyToTemplate, .Name = "Copytotemplate1", .Member = &TMainForm::Copytotemplate1,
      .Caption = "Copia su mo&dello...", .Rules = Guarded, .Run = [](TMainForm& f) { f.Copytotemplate1Click(); }},
+    // --- tools and help ---------------------------------------------------------------------------
+    {.Id = Id::WordCount, .Name = "Wordcount1", .Member = &TMainForm::Wordcount1, .Caption = "Conteggio parole...",
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.Wordcount1Click(); }},
+    {.Id = Id::Toolbars, .Name = "Toolbars1", .Member = &TMainForm::Toolbars1, .Caption = "&Toolbars...",
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.Toolbars1Click(); }},
+    {.Id = Id::WindowList, .Name = "Finestre1", .Member = &TMainForm::Finestre1, .Caption = "&Finestre...",
+     .Keys = {Qt::ALT | Qt::Key_0}, .Rules = Guarded, .Run = [](TMainForm& f) { f.Finestre1Click(); }},
+    // The about box keeps the window busy (FIdle), not the command guard.
+    {.Id = Id::About, .Name = "HelpAboutItem", .Member = &TMainForm::HelpAboutItem, .Caption = "&Informazioni...",
+     .Icon = "help-about", .Rules = WhileBusyAlsoInHelp, .Run = [](TMainForm& f) { f.HelpAbout(nullptr); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -695,8 +705,9 @@ const std::vector<MenuLayout>& mainMenus() {
        {namedItem(Id::ButtonProperties, "ProprietaBottoni1"),
         namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn1")}},
       {&TMainForm::Oggetto1, "Oggetto1", "&Oggetto", true, {namedItem(Id::SimpleObjectProperties, "Propriet2")}},
-      {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false, {}},
-      {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {}},
+      {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false,
+       {item(Id::WordCount), item(Id::Toolbars), item(Id::WindowList)}},
+      {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {item(Id::About)}},
   };
   return menus;
 }

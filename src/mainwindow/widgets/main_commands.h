@@ -196,6 +196,12 @@ enum class MainCommand {
   PastePage,
   PasteFromTemplate,
   CopyToTemplate,
+  // Tools and help: the word count, toolbars and window list dialogs, the
+  // about box
+  WordCount,
+  Toolbars,
+  WindowList,
+  About,
   Count
 };
 

@@ -9,6 +9,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/about_box.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"
@@ -134,6 +135,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildInsertMenus();
   buildPrinting();
   buildModes();
+  buildTools();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -388,6 +390,12 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
   FIdle = 0;
+  // The splash becomes the about box while the start goes on.
+  if (SplashForm) {
+    SplashForm->ImageSS->hide();
+    SplashForm->Shape1->show();
+    SplashForm->repaint();
+  }
   try {
     FPendingAction = paNone;
     const MainCommandLine line = readMainCommandLine(StartParameters);

@@ -813,6 +813,22 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   TFcerca* SearchWindow();
   // Makes the help-viewer search box once.
   void MakeHelpSearchEdit();
+  // --- tools and the about box (main_form_tools.cpp) ------------------------------------------
+  // The word count, the toolbars and the window list (none in help-viewer
+  // mode), the about box; each dialog runs modally and goes afterwards.
+  QAction *Wordcount1 = nullptr, *Toolbars1 = nullptr, *Finestre1 = nullptr, *HelpAboutItem = nullptr;
+  void Wordcount1Click();
+  void Toolbars1Click();
+  void Finestre1Click();
+  // The about box with its button shown, captioned "Chiudere" when Sender is
+  // the window itself.
+  void HelpAbout(QObject* Sender);
+  // Runs the tools' dialogs, the about box and the list of save errors in
+  // place of showing them modally (tests); answers the dialog's result.
+  std::function<int(QDialog& dialog)> ToolDialogHook;
+  // Frees the start-up splash 1500 ms after the window was made.
+  QTimer* FSplashTimer = nullptr;
+  void CloseSplash();
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
@@ -911,6 +927,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The chooser for a page command: LinkTargetHook or LinkChooserHook in tests.
   LinkTargetChoice runPageChooser(const LinkTargetRequest& request);
   void buildPrinting();
+  // The splash timer (main_form_tools.cpp).
+  void buildTools();
+  int runToolDialog(QDialog& dialog);
   // The quick special-link menus and the editor's link menus (after the
   // page navigation made the quick menus).
   void buildLinkMenus();
@@ -1006,3 +1025,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
 
 // The main window of the running program (set while it lives).
 extern TMainForm* MainForm;
+
+class TFabout;
+// The about box shown as the start-up splash; freed by the main window's
+// splash timer, or by the program's end.
+extern std::unique_ptr<TFabout> SplashForm;

@@ -10,6 +10,7 @@
 
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/report_windows.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QListWidget>
 #include <QFileDialog>
 #include <QDir>
 #include <QFile>
@@ -546,7 +548,11 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
 
 void TMainForm::ShowSaveErrors() {
   if (FHelpMode) return;
-  if (!mainAEHset->ErrorList.isEmpty())
-    MsgError(QStringLiteral("Salvataggio non riuscito!\n") + mainAEHset->ErrorList.join(QLatin1Char('\n')));
+  if (!mainAEHset->ErrorList.isEmpty()) {
+    TFlistErr errors;
+    errors.setWindowTitle(QStringLiteral("Salvataggio non riuscito!"));
+    errors.ListaErr->addItems(mainAEHset->ErrorList);
+    runToolDialog(errors);
+  }
   refocus();
 }
