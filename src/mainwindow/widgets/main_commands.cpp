@@ -51,6 +51,12 @@ CommandStatus tableStatus(const CommandContext& context) {
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
 
+// Commands that preview mode hides.
+CommandStatus editModeOnly(const CommandContext& context) {
+  const bool edit = context.Mode == WindowMode::Edit;
+  return {edit, false, edit};
+}
+
 const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
     {.Id = Id::FileNew, .Name = "FileNewItem", .Member = &TMainForm::FileNewItem, .Caption = "&Nuovo ipertesto",
@@ -438,6 +444,14 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertFormButton, .Name = "Bottone1", .Member = &TMainForm::Bottone1, .Caption = "&Bottone...",
      .Hint = "Inserisci bottone", .OwnIcon = "insert_button", .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.ButtonButtonClick(); }},
+    // --- hypertext searches and link exploration ----------------------------------------------
+    // Offered in edit mode only.
+    {.Id = Id::HypertextSearches, .Name = "Ricercheipertestualiecancellazioni1",
+     .Member = &TMainForm::Ricercheipertestualiecancellazioni1, .Caption = "&Ricerche ipertestuali...",
+     .Rules = Guarded, .Status = editModeOnly, .Run = [](TMainForm& f) { f.Ricercheipertestualiecancellazioni1Click(); }},
+    {.Id = Id::LinkExploration, .Name = "Diagrammadeicollegamenti1", .Member = &TMainForm::Diagrammadeicollegamenti1,
+     .Caption = "&Esplorazione dei collegamenti...", .Rules = Guarded, .Status = editModeOnly,
+     .Run = [](TMainForm& f) { f.Diagrammadeicollegamenti1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -540,7 +554,9 @@ const std::vector<MenuLayout>& mainMenus() {
       // The history's items (back, forward, "&Vai a pagina") go first
       // (buildPageNavigation).
       {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false, {}},
-      {&TMainForm::Cerca1, "Cerca1", "&Cerca", false, {}},
+      // The hypertext searches follow the find commands after a separator.
+      {&TMainForm::Cerca1, "Cerca1", "&Cerca", false,
+       {separator(), item(Id::HypertextSearches), item(Id::LinkExploration)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its

@@ -162,6 +162,9 @@ enum class MainCommand {
   InsertAnchor,
   // Form buttons
   InsertFormButton,
+  // Hypertext searches and link exploration
+  HypertextSearches,
+  LinkExploration,
   Count
 };
 

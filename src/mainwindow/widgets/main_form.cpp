@@ -310,6 +310,7 @@ void TMainForm::ApplySettings() {
     }
     if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
   }
+  ApplySearchesWindowOnTop();
   BuildBrowserMenu();
   FIdle = idle;
 }
@@ -475,7 +476,7 @@ void TMainForm::AppDeActivate() {
 }
 
 void TMainForm::TimerSaveTimer() {
-  if (FHelpMode || !FIdle) return;
+  if (FHelpMode || !FIdle || SearchesBusy()) return;
   TimerSave->stop();
   if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == 6)
     command(commandEntry(MainCommand::FileSave).Rules, [this] { SaveDocument(); });

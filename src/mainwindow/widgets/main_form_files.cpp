@@ -121,6 +121,8 @@ void TMainForm::NewBlankDocument() {
   Editor->ClosePage();
   mainAEHset->New();
   Editor->SetTmpFrameSetMode(false);
+  // What the searches window found belongs to the document that went.
+  MarkSearchesOutdated();
   LoadExportOptions();
   if (FHelpMode) {
     Editor->ShowCoverPage();
@@ -170,6 +172,7 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   applyEditMode(edit);
   FEditUsed = edit ? 1 : 0;
   Editor->ShowCoverPage();
+  MarkSearchesOutdated();
   refocus();
 }
 

@@ -64,6 +64,8 @@ TAEHListView* objectList(QWidget* parent, const char* name, TAEHset* document, b
   list->setObjectName(QString::fromLatin1(name));
   list->SetLinkedAEHset(document);
   list->SetReadOnly(readOnly);
+  // The titles are what the author reads: they get the room.
+  list->setColumnWidth(TAEHListView::ColTitle, 170);
   return list;
 }
 
