@@ -329,6 +329,10 @@ const Row StatusTable[] = {
     {Id::Toolbars, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::WindowList, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::About, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // The hypertext searches and the link exploration: in edit mode,
+    // whatever is selected.
+    {Id::HypertextSearches, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LinkExploration, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -468,11 +472,14 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
                                 Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
+  // Shown in edit mode only.
+  const std::set<Id> editModeOnly{Id::HypertextSearches, Id::LinkExploration};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;
     for (const MainCommandEntry& entry : mainCommands()) {
-      const bool hidden = neverShown.count(entry.Id) || (mode == WindowMode::Help && hiddenInHelp.count(entry.Id));
+      const bool hidden = neverShown.count(entry.Id) || (mode == WindowMode::Help && hiddenInHelp.count(entry.Id)) ||
+                          (mode != WindowMode::Edit && editModeOnly.count(entry.Id));
       EXPECT_EQ(statusOf(entry, context).Visible, !hidden) << nameOf(entry) << " in " << modeName(mode);
     }
   }

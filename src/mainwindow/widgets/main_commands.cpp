@@ -573,6 +573,14 @@ const MainCommandEntry Commands[] = {
     // The about box keeps the window busy (FIdle), not the command guard.
     {.Id = Id::About, .Name = "HelpAboutItem", .Member = &TMainForm::HelpAboutItem, .Caption = "&Informazioni...",
      .Icon = "help-about", .Rules = WhileBusyAlsoInHelp, .Run = [](TMainForm& f) { f.HelpAbout(nullptr); }},
+    // --- hypertext searches and link exploration ----------------------------------------------
+    // Offered in edit mode only.
+    {.Id = Id::HypertextSearches, .Name = "Ricercheipertestualiecancellazioni1",
+     .Member = &TMainForm::Ricercheipertestualiecancellazioni1, .Caption = "&Ricerche ipertestuali...",
+     .Rules = Guarded, .Status = editModeOnly, .Run = [](TMainForm& f) { f.Ricercheipertestualiecancellazioni1Click(); }},
+    {.Id = Id::LinkExploration, .Name = "Diagrammadeicollegamenti1", .Member = &TMainForm::Diagrammadeicollegamenti1,
+     .Caption = "&Esplorazione dei collegamenti...", .Rules = Guarded, .Status = editModeOnly,
+     .Run = [](TMainForm& f) { f.Diagrammadeicollegamenti1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -684,7 +692,8 @@ const std::vector<MenuLayout>& mainMenus() {
       // The search commands first; the hypertext searches follow a separator.
       {&TMainForm::Cerca1, "Cerca1", "&Cerca", false,
        {item(Id::Search), item(Id::SearchAndReplace), item(Id::SearchWithOperators), item(Id::KeywordSearch),
-        item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext)}},
+        item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext), separator(), item(Id::HypertextSearches),
+        item(Id::LinkExploration)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its

@@ -202,6 +202,9 @@ enum class MainCommand {
   Toolbars,
   WindowList,
   About,
+  // Hypertext searches and link exploration
+  HypertextSearches,
+  LinkExploration,
   Count
 };
 

@@ -321,6 +321,7 @@ void TMainForm::ApplySettings() {
     Fcerca->hide();
     Fcerca->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption(QStringLiteral("CercaTop")) == QLatin1String("1"));
   }
+  ApplySearchesWindowOnTop();
   BuildBrowserMenu();
   FIdle = idle;
 }
@@ -494,7 +495,7 @@ void TMainForm::AppDeActivate() {
 }
 
 void TMainForm::TimerSaveTimer() {
-  if (FHelpMode || !FIdle) return;
+  if (FHelpMode || !FIdle || SearchesBusy()) return;
   TimerSave->stop();
   if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == 6)
     command(commandEntry(MainCommand::FileSave).Rules, [this] { SaveDocument(); });

@@ -63,6 +63,9 @@ class TFalbum;
 class TFCancella;
 class TFcerca;
 class QLineEdit;
+class TFricerca;
+class TPrivateMessage;
+struct HypertextSearchHost;
 struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
@@ -727,6 +730,24 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // (tests); each answers the window's result.
   std::function<int(TFalbum& album)> AlbumHook;
   std::function<int(TFCancella& cleanup)> CleanupHook;
+  // --- hypertext searches and link exploration (main_form_explore.cpp) ----------------------
+  QAction *Ricercheipertestualiecancellazioni1 = nullptr, *Diagrammadeicollegamenti1 = nullptr;
+  // The searches window: made on first use, freed once it has closed
+  // (AcmDestroy).
+  QPointer<TFricerca> FFricerca;
+  void Ricercheipertestualiecancellazioni1Click();
+  void Diagrammadeicollegamenti1Click();
+  // The searches window (made when missing) shown on a tab; a window made
+  // here stays in front when onTopByOption and the option "CercaTop" say so.
+  void ShowSearchWindow(int tab, bool onTopByOption);
+  // A document was loaded: the searches window refreshes what it shows.
+  void MarkSearchesOutdated();
+  // The searches window scans meanwhile: the save reminder waits.
+  bool SearchesBusy() const;
+  // "CercaTop" applied to the open searches window.
+  void ApplySearchesWindowOnTop();
+  // ACM_DESTROY: LParam 0 frees the non-modal window in WParam that asked.
+  void AcmDestroy(const TPrivateMessage& message);
   // --- insertion commands (main_form_insert.cpp) -------------------------------------------
   // Each puts a new object at the caret of the active text box, made by its
   // dialog (nothing after Cancel), as one undo step. The Insert menu's items
@@ -898,6 +919,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The private messages the window acts on (ACM_DESTROY).
+  bool event(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -934,6 +957,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // page navigation made the quick menus).
   void buildLinkMenus();
   LinkDialogHost linkDialogHost();
+  HypertextSearchHost searchWindowHost();
   LinkTargetChoice runLinkTargetChooser(const LinkTargetRequest& request);
   SpecialLinkResult runSpecialLinkDialog(SpecialLinkRequest& request);
   // The chooser for the active control: each target chosen goes on it, a

@@ -125,6 +125,8 @@ void TMainForm::NewBlankDocument() {
   Editor->ClosePage();
   mainAEHset->New();
   Editor->SetTmpFrameSetMode(false);
+  // What the searches window found belongs to the document that went.
+  MarkSearchesOutdated();
   LoadExportOptions();
   if (FHelpMode) {
     Editor->ShowCoverPage();
@@ -181,6 +183,7 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
       absorbFailure("the find window's lists wait for their next reload");
     }
   }
+  MarkSearchesOutdated();
   refocus();
 }
 

@@ -283,6 +283,7 @@ void TFalbum::FormShow() {
   editFile_.clear();
   setIdle(true);
   TabControl1Change();
+  if (host_.CloseSearchWindow) host_.CloseSearchWindow();
 }
 
 void TFalbum::SelectPreset() {

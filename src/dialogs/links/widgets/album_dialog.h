@@ -60,6 +60,9 @@ struct AlbumHost {
   std::function<bool(QString& fileName)> OpenFileHook;
   // How the link-target chooser runs (tests).
   LinkTargetChooserRun ChooserRun;
+  // Closes the searches window when it is open: the album changes what it
+  // found.
+  std::function<void()> CloseSearchWindow;
 };
 
 class TFalbum : public QDialog {
