@@ -438,6 +438,18 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertFormButton, .Name = "Bottone1", .Member = &TMainForm::Bottone1, .Caption = "&Bottone...",
      .Hint = "Inserisci bottone", .OwnIcon = "insert_button", .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.ButtonButtonClick(); }},
+    // --- keywords, slides and the index ------------------------------------------------------
+    // The keywords window asks nothing of the guard: it stays open beside the
+    // editor while other commands run.
+    {.Id = Id::PageKeywords, .Name = "Parolechiave1", .Member = &TMainForm::Parolechiave1,
+     .Caption = "Parole c&hiave...", .Hint = "Parole chiave di pagina", .OwnIcon = "page_keywords",
+     .Keys = {Qt::CTRL | Qt::Key_K}, .Rules = WhileBusy, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.KeyPageButtonClick(); }},
+    {.Id = Id::Slides, .Name = "Slides1", .Member = &TMainForm::Slides1, .Caption = "&Diapositive...",
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Slides1Click(); }},
+    // Asks FReady but leaves it set.
+    {.Id = Id::InsertIndex, .Name = "Indice1", .Member = &TMainForm::Indice1, .Caption = "Indice...",
+     .Rules = WhileBusy, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Indice1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -523,7 +535,7 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertPicture), item(Id::InsertTable),
         item(Id::InsertFloatingFrame), item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash),
         submenu(forms), submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html),
-        item(Id::InsertCustomComponent), separator("N20"), item(Id::SelfLink), item(Id::InsertAnchor),
+        item(Id::InsertCustomComponent), item(Id::InsertIndex), separator("N20"), item(Id::SelfLink), item(Id::InsertAnchor),
         item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
         item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
@@ -539,7 +551,9 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
       // The history's items (back, forward, "&Vai a pagina") go first
       // (buildPageNavigation).
-      {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false, {}},
+      {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false,
+       {item(Id::PageKeywords),
+        item(Id::Slides)}},
       {&TMainForm::Cerca1, "Cerca1", "&Cerca", false, {}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
@@ -572,7 +586,8 @@ const std::vector<ToolbarLayout>& mainToolbars() {
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
        {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages), item(Id::ImportPages),
         item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
-        item(Id::UndoSeveral)}},
+        item(Id::UndoSeveral),
+        separator(), namedItem(Id::PageKeywords, "KeyPageButton")}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), namedItem(Id::Font, "FontButton"), separator(), item(Id::Bold),
         item(Id::Italic), separator(), item(Id::LinkButton)}},

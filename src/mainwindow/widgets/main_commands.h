@@ -162,6 +162,10 @@ enum class MainCommand {
   InsertAnchor,
   // Form buttons
   InsertFormButton,
+  // Keywords, slides and the index
+  PageKeywords,
+  Slides,
+  InsertIndex,
   Count
 };
 

@@ -132,6 +132,7 @@ void TMainForm::NewBlankDocument() {
     Editor->ShowCoverPage();
     SetModified(false);
   }
+  RefreshKeywordsWindow();
   FIdle = 1;
   refocus();
 }
@@ -170,6 +171,7 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   applyEditMode(edit);
   FEditUsed = edit ? 1 : 0;
   Editor->ShowCoverPage();
+  RefreshKeywordsWindow();
   refocus();
 }
 
