@@ -132,6 +132,7 @@ TEST_F(MainFormKeywordsTest, CtrlKShowsThePageKeywordsAndTheWindowStays) {
 
   // An edit start in another page's box gives the window that page.
   form->Editor->SetMainPageNumber(2);
+  QApplication::setActiveWindow(form.get());
   settle();
   type(*form, QStringLiteral("x"));
   EXPECT_EQ(keyList(*first), QStringList{"sole"});
