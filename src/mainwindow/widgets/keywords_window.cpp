@@ -154,7 +154,7 @@ TFKeywords::TFKeywords(PageChoiceHost host, QWidget* parent)
 
   Splitter1->setStretchFactor(1, 3);
   Splitter2->setStretchFactor(1, 2);
-  resize(320, 520);
+  resize(380, 520);
 
   keyList->OnDragDrop = [this](const QObject* source) { KeyListDragDrop(source); };
   connect(KeyList, &QListWidget::itemClicked, this, [this] { KeyListClick(); });
