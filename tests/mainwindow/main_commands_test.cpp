@@ -333,6 +333,11 @@ const Row StatusTable[] = {
     // whatever is selected.
     {Id::HypertextSearches, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::LinkExploration, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The keywords window and the slides work on the page in edit mode,
+    // whatever is selected; the index goes into a text.
+    {Id::PageKeywords, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Slides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertIndex, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

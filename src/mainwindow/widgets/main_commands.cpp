@@ -581,6 +581,18 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::LinkExploration, .Name = "Diagrammadeicollegamenti1", .Member = &TMainForm::Diagrammadeicollegamenti1,
      .Caption = "&Esplorazione dei collegamenti...", .Rules = Guarded, .Status = editModeOnly,
      .Run = [](TMainForm& f) { f.Diagrammadeicollegamenti1Click(); }},
+    // --- keywords, slides and the index ------------------------------------------------------
+    // The keywords window asks nothing of the guard: it stays open beside the
+    // editor while other commands run.
+    {.Id = Id::PageKeywords, .Name = "Parolechiave1", .Member = &TMainForm::Parolechiave1,
+     .Caption = "Parole c&hiave...", .Hint = "Parole chiave di pagina", .OwnIcon = "page_keywords",
+     .Keys = {Qt::CTRL | Qt::Key_K}, .Rules = WhileBusy, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.KeyPageButtonClick(); }},
+    {.Id = Id::Slides, .Name = "Slides1", .Member = &TMainForm::Slides1, .Caption = "&Diapositive...",
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Slides1Click(); }},
+    // Asks FReady but leaves it set.
+    {.Id = Id::InsertIndex, .Name = "Indice1", .Member = &TMainForm::Indice1, .Caption = "Indice...",
+     .Rules = WhileBusy, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Indice1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -666,7 +678,7 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertPicture), item(Id::InsertTable),
         item(Id::InsertFloatingFrame), item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash),
         submenu(forms), submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html),
-        item(Id::InsertCustomComponent), separator("N20"), item(Id::SelfLink), item(Id::NewPage),
+        item(Id::InsertCustomComponent), item(Id::InsertIndex), separator("N20"), item(Id::SelfLink), item(Id::NewPage),
         item(Id::InsertAnchor), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
         item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
@@ -685,7 +697,8 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false,
        {item(Id::ChoosePage), item(Id::PagePlus), item(Id::PageMinus), separator(),
         namedItem(Id::NewPage, "Nuovapagina2"), item(Id::PastePage), item(Id::PasteFromTemplate),
-        item(Id::CopyToTemplate), separator(), item(Id::ReadOnlyMode), separator(),
+        item(Id::CopyToTemplate), separator(), item(Id::PageKeywords), item(Id::Slides), separator(),
+        item(Id::ReadOnlyMode), separator(),
         namedItem(Id::CoverPage, "Copertina1"), namedItem(Id::SummaryPage, "Sommario1"), item(Id::ReloadPage),
         separator(), item(Id::GoToHeader), item(Id::GoToFooter), item(Id::NoHeader), item(Id::NoFooter), separator(),
         item(Id::ShowFramesItem), item(Id::PrintFrame), item(Id::PageTree), item(Id::NextSlide)}},
@@ -728,7 +741,7 @@ const std::vector<ToolbarLayout>& mainToolbars() {
         item(Id::ExportPages), item(Id::ImportPages),
         item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
         item(Id::UndoSeveral), separator(), item(Id::EditMode), item(Id::CoverPage), item(Id::SummaryPage),
-        item(Id::KeywordSearchButton)}},
+        item(Id::KeywordSearchButton), separator(), namedItem(Id::PageKeywords, "KeyPageButton")}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), namedItem(Id::Font, "FontButton"), separator(), item(Id::Bold),
         item(Id::Italic), separator(), item(Id::LinkButton)}},

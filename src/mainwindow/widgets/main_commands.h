@@ -205,6 +205,10 @@ enum class MainCommand {
   // Hypertext searches and link exploration
   HypertextSearches,
   LinkExploration,
+  // Keywords, slides and the index
+  PageKeywords,
+  Slides,
+  InsertIndex,
   Count
 };
 

@@ -66,6 +66,9 @@ class QLineEdit;
 class TFricerca;
 class TPrivateMessage;
 struct HypertextSearchHost;
+class TFKeywords;
+class TFslides;
+class TFindice;
 struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
@@ -748,6 +751,28 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void ApplySearchesWindowOnTop();
   // ACM_DESTROY: LParam 0 frees the non-modal window in WParam that asked.
   void AcmDestroy(const TPrivateMessage& message);
+  // --- keywords, slides and the index (main_form_keywords.cpp) --------------------------------
+  // The keywords window: made on the first use of its command and kept; it
+  // follows the text box of every edit start while it is shown, and reloads
+  // after a document is loaded.
+  QAction *Parolechiave1 = nullptr, *Slides1 = nullptr, *Indice1 = nullptr;
+  QPointer<TFKeywords> FKeywords;
+  // "Parole c&hiave..." (Ctrl+K): the keywords window on the page of the box
+  // to act on.
+  void KeyPageButtonClick();
+  // "&Diapositive...": the page shown is closed (committed), the slide
+  // sequence dialog runs on it as the start page, and it is shown again.
+  void Slides1Click();
+  // "Indice...": the index dialog, then its lines at the caret.
+  void Indice1Click();
+  // An edit start in a text box while the keywords window is shown.
+  void ShowKeywordsOfEditStart(QObject* obj);
+  // After a load: the keywords window (when made) shows the new document.
+  void RefreshKeywordsWindow();
+  // Run the slide and index dialogs in place of showing them modally
+  // (tests); each answers the dialog's result.
+  std::function<int(TFslides& dialog)> SlidesDialogHook;
+  std::function<int(TFindice& dialog)> IndexDialogHook;
   // --- insertion commands (main_form_insert.cpp) -------------------------------------------
   // Each puts a new object at the caret of the active text box, made by its
   // dialog (nothing after Cancel), as one undo step. The Insert menu's items

@@ -101,6 +101,7 @@ void TMainForm::HideEditingToolbars() {
 
 void TMainForm::EditorEditStart(QObject*, QObject* obj) {
   if (FHelpMode) return;
+  ShowKeywordsOfEditStart(obj);
   const EditStartRow row = editStartRow(classOf(obj));
   applyBar(ToolbarFormato, row.Formato);
   applyBar(ToolbarParag, row.Paragrafi);

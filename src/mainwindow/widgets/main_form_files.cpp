@@ -138,6 +138,7 @@ void TMainForm::NewBlankDocument() {
     Editor->ShowCoverPage();
     SetModified(false);
   }
+  RefreshKeywordsWindow();
   FIdle = 1;
   refocus();
 }
@@ -184,6 +185,7 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
     }
   }
   MarkSearchesOutdated();
+  RefreshKeywordsWindow();
   refocus();
 }
 
