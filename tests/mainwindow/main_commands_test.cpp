@@ -574,7 +574,9 @@ TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
   ASSERT_TRUE(form->Editor->ReadOnly);
   for (QAction* action : {form->Carattere1, form->BoldButton, form->CenterAlign, form->Riformatta1})
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-  EXPECT_TRUE(form->EditPasteItem->isEnabled());
+  // Paste is an item of edit mode; copy stays.
+  EXPECT_FALSE(form->EditPasteItem->isVisible());
+  EXPECT_TRUE(form->EditCopyItem->isVisible());
   form->FileNew();
   settle();
   ASSERT_FALSE(form->Editor->ReadOnly);

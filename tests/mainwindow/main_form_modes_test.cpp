@@ -284,6 +284,7 @@ TEST_F(MainFormModesTest, HeaderAndFooterItemsShowTheirPages) {
   ASSERT_NE(page, nullptr);
   page->Record().setI32(rec::page::HeaderPage, 1);
   page->Record().setI32(rec::page::FooterPage, -2);
+  form->Editor->Modified = false;
   form->VaiAPie1->trigger();
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);

@@ -97,8 +97,10 @@ void TMainForm::buildModes() {
   bar->SetTargetControl(tree);
   bar->hide();
   FTocSplitter = bar;
-  Editor->show();
   SetControlAlign(Editor, TAlign::alClient);
+  for (QWidget* control : {static_cast<QWidget*>(tree), static_cast<QWidget*>(bar), static_cast<QWidget*>(Editor)})
+    area->layout()->addWidget(control);
+  Editor->show();
 
   // The header and footer menu: the insertion submenu first, then the
   // header and footer items.
