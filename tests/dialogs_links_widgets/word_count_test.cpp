@@ -4,6 +4,7 @@
 
 #include "dialogs/links/widgets/word_count_dialog.h"
 #include "document/page_object.h"
+#include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
 #include "foundation/option_store.h"
 #include "frame_set_fixtures.h"
@@ -59,8 +60,7 @@ TEST_F(WordCountTest, TheEditedPageCountsAsEditedInTheHypertextToo) {
   TAEHoggetto* first = pages.page("Roma 1999 porta-finestra");
   pages.page("due parole");
   TAEHbox* box = edit(first);
-  TAEHTextAttributes attributes(*box);
-  for (char c : std::string(" Nuove")) attributes.InsertChar(c);
+  PastePlainText(box->SelAttributes(), QStringLiteral(" Nuove"));
   // "Nuove" selected.
   TextPosition end = box->TextEndPos();
   TextPosition start = end;

@@ -348,7 +348,7 @@ void TFabout::drawFrame() {
 
 void TFabout::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
-  if (bitmap_.isNull() || !Timer1->isActive()) return;
+  if (bitmap_.isNull()) return;
   QPainter p(this);
   p.drawImage(Image4->geometry().topLeft(), bitmap_);
 }
