@@ -7,6 +7,7 @@
 #include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/find_file.h"
+#include "foundation/shared_timer.h"
 #include "foundation/widgets/file_image_control.h"
 #include "foundation/widgets/file_list_view.h"
 #include "frame_set_fixtures.h"
@@ -48,6 +49,8 @@ QStringList listed(const TFTrovaFile& d) {
 class FindFileDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The folder list watches its folder on the shared timer, as in the program.
+    Qo100Timer->SetEnabled(true);
     ASSERT_TRUE(dir.isValid());
     root = dir.path();
     PagesDocument doc;
@@ -66,6 +69,8 @@ class FindFileDialogTest : public ::testing::Test {
     writeFile(root + "/a/scatto.jpg", "x");
     writeFile(root + "/note.txt", "x");
   }
+
+  void TearDown() override { Qo100Timer->SetEnabled(false); }
 
   std::unique_ptr<TFTrovaFile> dialog(int mode) {
     auto d = std::make_unique<TFTrovaFile>();

@@ -165,6 +165,8 @@ TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
   InsiemeCornici1 = link_chooser::makePreview(right, "InsiemeCornici1");
   InsiemeCornici1->SetLinkedAEHset(AEHset1.get());
   rv->addWidget(InsiemeCornici1, 1);
+  // Nothing is previewed before a file is selected.
+  InsiemeCornici1->hide();
   Image1 = new TAImage;
   Image1->setObjectName(QStringLiteral("Image1"));
   auto* scroll = new QScrollArea(right);
@@ -175,8 +177,11 @@ TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
   imageArea_ = scroll;
   imageArea_->hide();
   Image1->hide();
+  // The preview keeps its room while it shows nothing.
+  right->setMinimumWidth(260);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(1, 3);
+  split->setSizes({220, 330});
 
   auto* layout = new QHBoxLayout(this);
   left->setMinimumWidth(250);
