@@ -125,7 +125,9 @@ TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
   auto form = start();
   pagesUpTo(*form, 40);
   form->ClearRecentPages();
-  // A menu with many items of its own before the separator.
+  // A menu with many items of its own before the separator (after those the
+  // window gives it).
+  const qsizetype given = form->PopupMenuChPag->actions().indexOf(form->N39);
   QList<QAction*> own;
   for (int i = 0; i < 20; ++i) {
     own << new QAction(QStringLiteral("fisso %1").arg(i), form->PopupMenuChPag);
@@ -133,13 +135,13 @@ TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
   }
   for (int page = 0; page < 40; ++page) form->AddRecentPage(page);
   const QList<QAction*> items = form->PopupMenuChPag->actions();
-  EXPECT_EQ(items.mid(0, 20), own);
-  EXPECT_EQ(items[20], form->N39);
+  EXPECT_EQ(items.mid(given, 20), own);
+  EXPECT_EQ(items[given + 20], form->N39);
   EXPECT_EQ(recent(form->PopupMenuChPag, form->N39),
             expectedCaptions({39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25}));
 
   // Clearing frees the recent pages only.
   form->ClearRecentPages();
-  EXPECT_EQ(form->PopupMenuChPag->actions().size(), 21);
+  EXPECT_EQ(form->PopupMenuChPag->actions().size(), given + 21);
   EXPECT_FALSE(form->N39->isVisible());
 }
