@@ -123,15 +123,18 @@ TEST_F(MainFormPagesTest, TheButtonsAndPagePlusMinusStepOverDeletedPages) {
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 3);
   EXPECT_EQ(form->PageNumber->Value(), 3);
-  // From the last page: a new page past the last slot, red.
+  // From the last page: a new page, red. The document files it in the
+  // first free slot, which the deleted page gave up.
   EXPECT_TRUE(form->dispatch(MainCommand::PagePlus));
   settle();
-  EXPECT_EQ(pageCount(*form), 5);
-  EXPECT_EQ(form->Editor->MainPageNumber(), 4);
   EXPECT_TRUE(form->PageNumberPastEnd());
+  EXPECT_EQ(pageCount(*form), 4);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_FALSE(form->mainAEHset->ObjectAt(PageKind, 2)->IsDeleted());
+  EXPECT_EQ(form->PageNumber->Value(), 2);
   EXPECT_TRUE(form->dispatch(MainCommand::PageMinus));
   settle();
-  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
   EXPECT_FALSE(form->PageNumberPastEnd());
 
   // The keys: Ctrl with minus, on page 0 it stays there.
