@@ -89,8 +89,8 @@ TEST_F(SearchDocumentTest, FollowingPagesAreSteppedInSlotOrder) {
   deleted->SetSubtype(3);
   pages.page("la mela");
   TAEHoggetto* gone = pages.page("mela");
-  std::unique_ptr<TAEHoggetto> freed = pages.doc.FreeSlot(*gone);
   pages.page("MELA");
+  std::unique_ptr<TAEHoggetto> freed = pages.doc.FreeSlot(*gone);
   ASSERT_EQ(pages.doc.KindCount(PageKind), 6);
   const SearchTerms mela{"mela", {}, {}, {}};
   struct Case {
