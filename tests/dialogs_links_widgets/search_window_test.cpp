@@ -2,8 +2,7 @@
 // word boxes closed up, the stepping to the following pages, keyword slots,
 // the bound replace and snippet loops), and the window over a document
 // shown in a real frame set: find in the page and in the following pages,
-// replace all, the keyword tab, the read-only rule, its options, and the
-// album's snippet search through its items.
+// replace all, the keyword tab, the read-only rule and its options.
 
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/search_window.h"
