@@ -84,9 +84,10 @@ TEST_F(SearchDocumentTest, FollowingPagesAreSteppedInSlotOrder) {
   pages.page("mela e pera");
   pages.page("niente");
   TAEHoggetto* deleted = pages.page("mela");
-  deleted->SetSubtype(3);
   pages.page("la mela");
   pages.page("MELA");
+  // Deleted once every page has its slot (a deleted slot takes the next page).
+  deleted->SetSubtype(3);
   const SearchTerms mela{"mela", {}, {}, {}};
   struct Case {
     const char* name;
