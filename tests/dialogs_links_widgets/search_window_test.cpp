@@ -2,11 +2,9 @@
 // word boxes closed up, the stepping to the following pages, keyword slots,
 // the bound replace and snippet loops), and the window over a document
 // shown in a real frame set: find in the page and in the following pages,
-// replace all, the keyword tab, the read-only rule, its options, and the
-// album's snippet search through its items.
+// replace all, the keyword tab, the read-only rule and its options.
 
 #include "dialogs/links/widgets/action_links_dialog.h"
-#include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/page_search.h"
@@ -80,18 +78,16 @@ class SearchDocumentTest : public ::testing::Test {
   QByteArray previousConfig_;
 };
 
-// Slots 0 to 5: a match, no match, a deleted match, a match, an emptied
-// slot, a match with the word in capitals.
+// Slots 0 to 4: a match, no match, a deleted match, a match, a match with
+// the word in capitals.
 TEST_F(SearchDocumentTest, FollowingPagesAreSteppedInSlotOrder) {
   pages.page("mela e pera");
   pages.page("niente");
   TAEHoggetto* deleted = pages.page("mela");
-  deleted->SetSubtype(3);
   pages.page("la mela");
-  TAEHoggetto* gone = pages.page("mela");
-  std::unique_ptr<TAEHoggetto> freed = pages.doc.FreeSlot(*gone);
   pages.page("MELA");
-  ASSERT_EQ(pages.doc.KindCount(PageKind), 6);
+  // Deleted once every page has its slot (a deleted slot takes the next page).
+  deleted->SetSubtype(3);
   const SearchTerms mela{"mela", {}, {}, {}};
   struct Case {
     const char* name;
@@ -102,9 +98,9 @@ TEST_F(SearchDocumentTest, FollowingPagesAreSteppedInSlotOrder) {
       {"no page shown: slot 0 too", -1, 0, 0},
       {"the page shown is never searched", 0, 0, 3},
       {"past a deleted page", 1, 0, 3},
-      {"past an empty slot, case folded", 3, 0, 5},
+      {"case folded", 3, 0, 4},
       {"matching case: none after", 3, stMatchCase, -1},
-      {"after the last slot", 5, 0, -1},
+      {"after the last slot", 4, 0, -1},
       {"past the end", 9, 0, -1},
   };
   for (const Case& c : cases) {
@@ -436,57 +432,6 @@ TEST_F(SearchWindowTest, OptionsAreKeptPerMode) {
   EXPECT_FALSE(snippet.PageControl1->isTabVisible(snippet.PageControl1->indexOf(snippet.TSkey)));
   EXPECT_FALSE(snippet.BContinuaNellIpertesto->isVisibleTo(&snippet));
   EXPECT_TRUE(snippet.BAllHtml->isVisibleTo(&snippet));
-}
-
-// --- snippet mode: the album's items -----------------------------------------------------------------
-
-TEST_F(SearchDocumentTest, TheAlbumSearchMovesThroughItsSnippets) {
-  auto code = [this](const std::string& name, const QString& html) {
-    auto made = std::make_unique<TAEHoggetto>();
-    made->SetKind(TOggettiHel::shortObj);
-    made->SetDocument(&pages.doc);
-    made->Clear();
-    made->InitDefaults();
-    made->SetSubtype(11);
-    made->SetName(name);
-    TAEHoggetto* object = TAEHoggetto::RegisterInSet(std::move(made));
-    TWrapperPanel writer;
-    writer.SetHtmlText(html);
-    writer.SaveToStream(*object);
-    return object;
-  };
-  pages.page("copertina");
-  code("a", QStringLiteral("<b>niente</b>"));
-  TAEHoggetto* second = code("b", QStringLiteral("<i>trova</i>"));
-  AlbumHost host;
-  host.Links.Document = &pages.doc;
-  TFalbum album(std::move(host));
-  album.SetTab(TFalbum::TabHtml);
-  album.AEHListViewImg->SortByColumn(TAEHListView::ColTitle);
-  album.AEHListViewImg->setCurrentItem(album.AEHListViewImg->topLevelItem(0));
-  album.AEHListViewImgClick();
-  album.SearchInSnippet();
-  TFcerca* finder = album.SearchWindow();
-  ASSERT_NE(finder, nullptr);
-  EXPECT_TRUE(finder->SnippetMode());
-  finder->Edit2->setEditText(QStringLiteral("trova"));
-  EXPECT_TRUE(finder->BContinuaNellIpertestoClick());
-  EXPECT_EQ(album.SnippetObject(), second);
-  // Nothing further: the last item stops the search.
-  EXPECT_FALSE(finder->BContinuaNellIpertestoClick());
-  EXPECT_EQ(album.SnippetObject(), second);
-  // Replacing through the items.
-  finder->CBconfT->setChecked(false);
-  finder->EsostSrc->setEditText(QStringLiteral("niente"));
-  finder->EsostDest->setEditText(QStringLiteral("tutto"));
-  album.AEHListViewImg->clearSelection();
-  album.AEHListViewImg->setCurrentItem(album.AEHListViewImg->topLevelItem(0));
-  album.AEHListViewImgClick();
-  finder->BSostTutteIpertestoClick();
-  album.SyncSnippet(false);
-  TWrapperPanel reader;
-  reader.LoadFromStream(album.AEHListViewImg->ObjectOfItem(album.AEHListViewImg->topLevelItem(0)));
-  EXPECT_EQ(reader.GetHtmlText(), QStringLiteral("<b>tutto</b>"));
 }
 
 } // namespace

@@ -48,11 +48,8 @@ CommandStatus tableStatus(const CommandContext& context) {
   return {context.Mode == WindowMode::Edit && onTable, false, true};
 }
 
-// Offered in edit mode only (hidden in preview mode).
-CommandStatus editModeOnly(const CommandContext& context) {
-  const bool edit = context.Mode == WindowMode::Edit;
-  return {edit, false, edit};
-}
+// Runs in edit mode only (the edit-mode switch decides what preview mode shows).
+CommandStatus editModeOnly(const CommandContext& context) { return {context.Mode == WindowMode::Edit, false, true}; }
 
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }

@@ -425,6 +425,8 @@ void TFalbum::SearchInSnippet() {
   searchWindow_->show();
 }
 
+TFcerca* TFalbum::SearchWindow() const { return searchWindow_.data(); }
+
 void TFalbum::NextSnippetObject(bool& Stop) {
   QTreeWidgetItem* current = AEHListViewImg->SelectedItem();
   const int row = current ? AEHListViewImg->indexOfTopLevelItem(current) + 1 : 0;

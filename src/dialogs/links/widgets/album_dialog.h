@@ -126,7 +126,7 @@ class TFalbum : public QDialog {
   // is none.
   void NextSnippetObject(bool& Stop);
   // The find window the album opened; nullptr until then.
-  TFcerca* SearchWindow() const { return searchWindow_.data(); }
+  TFcerca* SearchWindow() const;
   void SyncSnippet(bool focus);
   void ShowPreview();
   void ShowPagePreview();

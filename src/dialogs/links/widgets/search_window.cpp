@@ -212,7 +212,9 @@ void TFcerca::build() {
   wordLayout->addWidget(CBcaps1);
   wordLayout->addLayout(wordButtons);
   wordLayout->addWidget(SpeedButton1);
-  wordLayout->addWidget(AEHListViewPagPar, 1);
+  // The list takes the room; without it (snippet mode) the controls stay at the top.
+  wordLayout->addWidget(AEHListViewPagPar, 100);
+  wordLayout->addStretch(1);
 
   // Replace tab.
   TSsost = named(new QWidget, "TSsost");
@@ -672,7 +674,11 @@ bool TFcerca::searchItems(const QString& text) {
   steps.FindInItem = [frameSet, text] { return frameSet->FindNext(text); };
   if (OnNextItem) steps.NextItem = [this] { return askNextItem(); };
   if (CurrentItemId) steps.ItemId = CurrentItemId;
-  steps.ProcessEvents = [] { QCoreApplication::processEvents(); };
+  // The views of the item left go before the next search looks for its box.
+  steps.ProcessEvents = [] {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
   return RunSnippetSearch(steps);
 }
 
