@@ -77,6 +77,11 @@ TFcerca* TMainForm::SearchWindow() {
     }
   };
   host.FontCharset = [this] { return mainAEHset->GetFontCharSet(); };
+  // A term the frames view does not show: the page alone, in one frame.
+  host.ShowFramesView = [this] {
+    NestedButton->setChecked(false);
+    NestedButtonClick();
+  };
   Fcerca = new TFcerca(std::move(host), this);
   return Fcerca;
 }
