@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -671,8 +672,21 @@ bool TFcerca::searchItems(const QString& text) {
   TAEHCustomFrameSet* frameSet = SearchFrameSet();
   SnippetSearchSteps steps;
   steps.ShowsItem = [frameSet] { return frameSet->MainPageNumber() >= 0; };
-  steps.FindInItem = [frameSet, text] { return frameSet->FindNext(text); };
-  if (OnNextItem) steps.NextItem = [this] { return askNextItem(); };
+  // An item the host has just shown is searched from the top of its text;
+  // the item shown when the search starts, from the end of its selection.
+  auto freshItem = std::make_shared<bool>(false);
+  steps.FindInItem = [frameSet, text, freshItem] {
+    if (*freshItem) {
+      *freshItem = false;
+      return frameSet->FindTextInMainPage(text);
+    }
+    return frameSet->FindNext(text);
+  };
+  if (OnNextItem)
+    steps.NextItem = [this, freshItem] {
+      *freshItem = true;
+      return askNextItem();
+    };
   if (CurrentItemId) steps.ItemId = CurrentItemId;
   // The views of the item left go before the next search looks for its box.
   steps.ProcessEvents = [] {
