@@ -477,14 +477,12 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
                                 Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
-  // Shown in edit mode only.
-  const std::set<Id> editModeOnly{Id::HypertextSearches, Id::LinkExploration};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;
     for (const MainCommandEntry& entry : mainCommands()) {
-      const bool hidden = neverShown.count(entry.Id) || (mode == WindowMode::Help && hiddenInHelp.count(entry.Id)) ||
-                          (mode != WindowMode::Edit && editModeOnly.count(entry.Id));
+      // What preview mode hides, it hides by the items' names (mode_items).
+      const bool hidden = neverShown.count(entry.Id) || (mode == WindowMode::Help && hiddenInHelp.count(entry.Id));
       EXPECT_EQ(statusOf(entry, context).Visible, !hidden) << nameOf(entry) << " in " << modeName(mode);
     }
   }

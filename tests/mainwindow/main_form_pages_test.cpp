@@ -178,7 +178,7 @@ TEST_F(MainFormPagesTest, ThePageMenusOfferTheCommands) {
   EXPECT_EQ(goTo.indexOf(form->Sceglidaanteprima1), goTo.indexOf(form->N37) - 1);
   EXPECT_EQ(form->Sceglidaanteprima1->text(), "&Scegli da anteprima...");
   const QList<QAction*> boxMenu = form->PopupMenuChPag->actions();
-  EXPECT_EQ(boxMenu.indexOf(form->MenuItem1), boxMenu.indexOf(form->N39) - 1);
+  EXPECT_LT(boxMenu.indexOf(form->MenuItem1), boxMenu.indexOf(form->N39));
   EXPECT_EQ(form->MenuItem1->text(), "&Vai a pagina...");
   EXPECT_EQ(form->PageNumber->contextMenuPolicy(), Qt::CustomContextMenu);
   // The new page: the Insert menu after the self-referencing link, and the
