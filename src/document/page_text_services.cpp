@@ -4,6 +4,7 @@
 // object's content block and never build a page instance.
 
 #include "document/page_text_services.h"
+#include "document/page_search.h"
 
 #include "document/document_object.h"
 #include "document/document_container.h"
@@ -183,7 +184,7 @@ std::string MarkupPlainText(std::string_view markup, MarkupFormat format) {
 }
 
 
-int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters) {
+int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters, int CodePage) {
   int words = 0;
   bool inWord = false;
   bool wordHasNonDigit = false;
@@ -199,7 +200,7 @@ int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Charact
       endWord();
     } else if (c == '\r') {
       continue;
-    } else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0) {
+    } else if ((c >= '0' && c <= '9') || IsCodePageLetter(ch, CodePage)) {
       ++Characters;
       inWord = true;
       if (c < '0' || c > '9') wordHasNonDigit = true;
@@ -232,14 +233,11 @@ void TAEHoggetto::MatchSearch(std::string Term1, std::string Term2, std::string&
     const int codePage = codePageOf(*this);
     for (std::string* term : {&Term1, &Term2, &Alt1, &Alt2}) *term = CodePageLowered(*term, codePage);
   }
-  // Each pair is made to lead with its non-empty term before an empty first
-  // pair takes the alternative one, so that a lone Alt2 is still looked for.
-  if (Term1.empty() && !Term2.empty()) std::swap(Term1, Term2);
-  if (Alt1.empty() && !Alt2.empty()) std::swap(Alt1, Alt2);
-  if (Term1.empty() && Term2.empty()) {
-    std::swap(Term1, Alt1);
-    std::swap(Term2, Alt2);
-  }
+  SearchTerms terms = CloseUpSearchTerms({std::move(Term1), std::move(Term2), std::move(Alt1), std::move(Alt2)});
+  Term1 = std::move(terms.Word);
+  Term2 = std::move(terms.WordAnd);
+  Alt1 = std::move(terms.OrWord);
+  Alt2 = std::move(terms.OrAnd);
   std::string text;
   PlainText(Options, text);
   if (occurs(text, Term1) && (Term2.empty() || occurs(text, Term2))) {
@@ -253,7 +251,7 @@ int TAEHoggetto::CountWords(int Options, int& Lines, int& Chars) {
   if (!isPage(*this) || IsDeleted()) return 0;
   std::string text;
   PlainText(0, text);
-  return ::CountWords(text, Options, Lines, Chars);
+  return ::CountWords(text, Options, Lines, Chars, codePageOf(*this));
 }
 
 // --- titles and navigation ---------------------------------------------------------------

@@ -27,9 +27,10 @@ MarkupFormat PageTextFormat(const TAEHoggetto& page);
 // are left out too.
 std::string MarkupPlainText(std::string_view markup, MarkupFormat format);
 
-// Counts the words of a plain text. A line feed adds one to Paragraphs; digits,
-// ASCII letters and bytes 0xC0-0xFF are word characters and add one to
-// Characters each; every other character (a carriage return aside) ends a word
-// and adds to Characters only with option bit 1 (2). A word of digits alone
-// counts only with option bit 0 (1). Returns the number of words.
-int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters);
+// Counts the words of a plain text in a code page. A line feed adds one to
+// Paragraphs; digits and the letters of the code page (IsCodePageLetter) are
+// word characters and add one to Characters each; every other character (a
+// carriage return aside) ends a word and adds to Characters only with option
+// bit 1 (2). A word of digits alone counts only with option bit 0 (1).
+// Returns the number of words.
+int CountWords(std::string_view Text, int Options, int& Paragraphs, int& Characters, int CodePage);

@@ -167,8 +167,9 @@ void MarkMisspelling(TAEHparag& paragraph, int start, int length) {
 
 // --- search matching ----------------------------------------------------------------------
 
-bool IsWordSeparator(unsigned char c) {
-  return c <= 0x2F || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
+bool IsWordSeparator(unsigned char c, int codePage) {
+  const bool asciiWordChar = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return !asciiWordChar && !IsCodePageLetter(static_cast<char>(c), codePage);
 }
 
 int FindInText(std::string_view text, std::string_view pattern, int from, TQoSearchTypes options, int codePage) {
@@ -184,8 +185,8 @@ int FindInText(std::string_view text, std::string_view pattern, int from, TQoSea
        at = text.find(pattern, at + 1)) {
     if (options & stWholeWord) {
       const std::size_t end = at + pattern.size();
-      const bool before = at == 0 || IsWordSeparator(static_cast<unsigned char>(text[at - 1]));
-      const bool after = end >= text.size() || IsWordSeparator(static_cast<unsigned char>(text[end]));
+      const bool before = at == 0 || IsWordSeparator(static_cast<unsigned char>(text[at - 1]), codePage);
+      const bool after = end >= text.size() || IsWordSeparator(static_cast<unsigned char>(text[end]), codePage);
       if (!before || !after) continue;
     }
     return static_cast<int>(at);

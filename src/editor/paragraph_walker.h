@@ -129,10 +129,10 @@ QString SpellingTextOf(const TAEHparag& paragraph, int codePage);
 // nothing when the word passes the end of the characters.
 void MarkMisspelling(TAEHparag& paragraph, int start, int length);
 
-// Word separators of the whole-word search: the blank, the control characters
-// and the ASCII punctuation; letters, digits and every byte above 0x7E are
-// word characters.
-bool IsWordSeparator(unsigned char c);
+// Word separators of the whole-word search: everything but the ASCII letters
+// and digits and the letters of the document's code page (so punctuation,
+// symbols, typographic quotes and the no-break space part words too).
+bool IsWordSeparator(unsigned char c, int codePage);
 // The first place at or after from (0-based) where pattern stands in text, by
 // the search options: without stMatchCase both are compared in lower case
 // (the code page's letters); with stWholeWord the characters around must be

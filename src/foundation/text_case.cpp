@@ -32,7 +32,28 @@ const FoldTable& lowerTableOf(int codePage) {
   return tables[static_cast<std::size_t>(codePage - FirstCodePage)];
 }
 
+using LetterTable = std::array<bool, 256>;
+
+const LetterTable& letterTableOf(int codePage) {
+  static const std::array<LetterTable, CodePageCount> tables = [] {
+    std::array<LetterTable, CodePageCount> all{};
+    for (int i = 0; i < CodePageCount; ++i) {
+      for (int b = 0; b < 256; ++b)
+        all[static_cast<std::size_t>(i)][static_cast<std::size_t>(b)] =
+            b < 128 ? (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')
+                    : platform::byteToChar(static_cast<unsigned char>(b), FirstCodePage + i).isLetter();
+    }
+    return all;
+  }();
+  if (!platform::isSupportedCodePage(codePage)) codePage = platform::DefaultCodePage;
+  return tables[static_cast<std::size_t>(codePage - FirstCodePage)];
+}
+
 } // namespace
+
+bool IsCodePageLetter(char c, int codePage) {
+  return letterTableOf(codePage)[static_cast<unsigned char>(c)];
+}
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -80,3 +101,4 @@ bool SameTextNoCase(std::string_view a, std::string_view b, int codePage) {
   }
   return true;
 }
+

@@ -28,3 +28,9 @@ bool StartsWithAsciiNoCase(std::string_view text, std::string_view prefix);
 char CodePageLower(char c, int codePage);
 std::string CodePageLowered(std::string_view text, int codePage);
 bool SameTextNoCase(std::string_view a, std::string_view b, int codePage);
+
+// True for the letters of the code page: "A"-"Z", "a"-"z" and every byte
+// above 127 that the code page (an unsupported one read as 1252) maps to a
+// Unicode letter. Signs, currency symbols, punctuation and the bytes a code
+// page leaves undefined are no letters.
+bool IsCodePageLetter(char c, int codePage);

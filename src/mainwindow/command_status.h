@@ -51,6 +51,12 @@ struct CommandContext {
   // The rows and columns of the table whose cell is active (0 otherwise).
   int TableRows = 0;
   int TableColumns = 0;
+  // The editor shows pages with their frame sets.
+  bool FramesShown = true;
+  // The page tree panel is shown.
+  bool TreeShown = false;
+  // The current page has a next slide (a live page).
+  bool HasNextSlide = false;
 };
 
 struct CommandStatus {

@@ -228,6 +228,50 @@ TEST_F(LinkTargetChooserTest, AnotherHypertextGivesARelativeAddressAndTheOpenDoc
   EXPECT_TRUE(d.NewLink->IsHypertextLink());
 }
 
+TEST_F(LinkTargetChooserTest, TrovaFileFillsTheTabsFieldAndSearchesIt) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+  PagesDocument other;
+  other.page("Altra uno");
+  const QString otherFile = folder.filePath(QStringLiteral("sub/altro.aeh"));
+  ASSERT_TRUE(other.doc.SaveToFile(otherFile, 2, 0));
+  const QString page = folder.filePath(QStringLiteral("sub/pagina.htm"));
+  {
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><p>Trovata</p></body></html>");
+  }
+
+  LinkDialogHost host;
+  host.Document = &pages.doc;
+  TFCollega d(host);
+  d.FormShow();
+  QString answer;
+  d.FindFileHook = [&](QString& file) {
+    EXPECT_TRUE(file.isEmpty());
+    file = answer;
+    return !answer.isEmpty();
+  };
+  d.PageControl1->setCurrentWidget(d.TSaltroIpertesto);
+  EXPECT_EQ(d.BTrovaFile->text(), "Trova file...");
+  d.BTrovaFileClick();
+  EXPECT_TRUE(d.EditFileAI->text().isEmpty()) << "cancelled";
+
+  answer = otherFile;
+  d.BTrovaFileClick();
+  EXPECT_EQ(d.EditFileAI->text(), otherFile);
+  ASSERT_GE(d.FileListAI->ItemIndex(), 0);
+  EXPECT_EQ(d.FileListAI->ItemFilePath(d.FileListAI->ItemIndex()), otherFile);
+  EXPECT_EQ(d.AEHListViewAI->topLevelItemCount(), 1);
+
+  d.PageControl1->setCurrentWidget(d.TShtml);
+  answer = page;
+  d.BTrovaHtml->click();
+  EXPECT_EQ(d.EditHtml->text(), page);
+  ASSERT_GE(d.HtmlFiles->ItemIndex(), 0);
+  EXPECT_EQ(d.HtmlFiles->ItemFilePath(d.HtmlFiles->ItemIndex()), page);
+}
+
 TEST_F(LinkTargetChooserTest, ADiskFileIsCarriedWithItsRunWithoutAskingFlag) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("nota.txt"));

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -261,6 +262,44 @@ TEST_F(PictureDialogsTest, ChangingTabsDisablesOkAndVisitedFoldersAreKept) {
   }
   EXPECT_EQ(QDir(ReadOption(QStringLiteral("ImageFromDisk"))), QDir(folder.path()));
   EXPECT_TRUE(ReadOption(QStringLiteral("ImageFromAI")).isEmpty());
+}
+
+TEST_F(PictureDialogsTest, TheFileSearchFindsAPictureOrAHypertextForTheirTabs) {
+  QDir(folder.path()).mkdir(QStringLiteral("sotto"));
+  const QString found = picture(QStringLiteral("sotto/trovata.jpg"));
+  const QString hypertext = path(QStringLiteral("sotto/altro.aeh"));
+  ASSERT_TRUE(pages.doc.SaveToFile(hypertext, 2, 0));
+  TFimmagini chooser(&pages.doc);
+  chooser.FormShow();
+  EXPECT_EQ(chooser.BtrovaImg->toolTip(), "Trova file...");
+  EXPECT_EQ(chooser.BTrovaFile->toolTip(), "Trova file...");
+  std::vector<int> modes;
+  QString answer;
+  chooser.FindFileHook = [&](int mode) {
+    modes.push_back(mode);
+    return answer;
+  };
+  chooser.PageControl1->setCurrentWidget(chooser.TSdisco);
+  // Cancelled: the field stays as it was.
+  chooser.BtrovaImgClick();
+  EXPECT_TRUE(chooser.EditFileF->text().isEmpty());
+
+  answer = found;
+  chooser.BtrovaImgClick();
+  EXPECT_EQ(chooser.EditFileF->text(), found);
+  EXPECT_EQ(QDir(chooser.FileListF->Directory()), QDir(path(QStringLiteral("sotto"))));
+  ASSERT_GE(chooser.FileListF->ItemIndex(), 0);
+  EXPECT_EQ(chooser.FileListF->ItemFilePath(chooser.FileListF->ItemIndex()), found);
+  EXPECT_TRUE(chooser.BOk->isEnabled());
+
+  chooser.PageControl1->setCurrentWidget(chooser.TSaltri);
+  answer = hypertext;
+  chooser.BTrovaFileClick();
+  EXPECT_EQ(chooser.EditFileAI->text(), hypertext);
+  ASSERT_GE(chooser.FileListAI->ItemIndex(), 0);
+  EXPECT_EQ(chooser.FileListAI->ItemFilePath(chooser.FileListAI->ItemIndex()), hypertext);
+  EXPECT_EQ(modes, (std::vector<int>{1, 1, 0}));
+  chooser.BAnnullaClick();
 }
 
 TEST_F(PictureDialogsTest, AClipboardPictureBecomesAnImage) {

@@ -309,12 +309,18 @@ TEST_F(PrototypeLibraryTest, DeletingAPrototypeKeepsTheFilesAnotherUses) {
 
   // A file still in use is not deleted; the report names its users.
   d->AEHListViewZip->SelectRef(shared->GetRef());
+  QString caption;
+  QStringList lines;
+  d->ReportHook = [&](const QString& c, const QStringList& l) {
+    caption = c;
+    lines = l;
+  };
   bool allow = true;
   d->AEHListViewZipDel(d->AEHListViewZip->SelectedItem(), allow);
   EXPECT_FALSE(shared->IsDeleted());
-  ASSERT_FALSE(messages.boxes().empty());
-  EXPECT_EQ(messages.boxes().back().caption, QStringLiteral("Report errori:"));
-  EXPECT_TRUE(messages.boxes().back().text.contains(QStringLiteral("  - Secondo")));
+  EXPECT_EQ(caption, QStringLiteral("Report errori:"));
+  EXPECT_EQ(lines, QStringList({QStringLiteral("Non posso cancellare, questo file è usato da:"),
+                                QStringLiteral("  - Secondo")}));
 }
 
 TEST_F(PrototypeLibraryTest, AGroupWithChildrenStays) {

@@ -8,11 +8,13 @@
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/style_view.h"
+#include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -309,6 +311,31 @@ TEST_F(StyleImportTest, CheckedStylesAreImportedUnderFreeNamesUnlessTheLookIsThe
   // Styles 0 and 1 of the source are the document's own looks: nothing new.
   EXPECT_EQ(liveStyleNames(doc).size(), 6u);
   EXPECT_TRUE(undoCaptions().isEmpty());
+}
+
+TEST_F(StyleImportTest, TheHypertextFoundByTheFileSearchIsTheSource) {
+  const QString file = sourceFile([](TAEHset& source) { addStyle(source, "Trovato", 40); });
+  auto d = importDialog();
+  EXPECT_EQ(d->BTrovaFile->text(), "Trova file...");
+  QString answer;
+  int asked = 0;
+  d->FindFileHook = [&] {
+    ++asked;
+    return answer;
+  };
+  // Cancelled: nothing changes.
+  d->BTrovaFileClick();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(d->EditFileAI->text().isEmpty());
+  EXPECT_FALSE(d->PanelStiliAI->isVisible());
+
+  answer = file;
+  d->BTrovaFileClick();
+  EXPECT_EQ(d->EditFileAI->text(), file);
+  EXPECT_EQ(QDir(d->FileListAI->Directory()), QDir(folder.path()));
+  ASSERT_GE(d->FileListAI->ItemIndex(), 0);
+  EXPECT_EQ(d->FileListAI->ItemFilePath(d->FileListAI->ItemIndex()), file);
+  EXPECT_TRUE(d->PanelStiliAI->isVisible());
 }
 
 TEST_F(StyleImportTest, OkFollowsTheCheckedStylesAndTheSourceMustBeAHypertext) {

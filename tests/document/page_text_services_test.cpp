@@ -255,6 +255,7 @@ TEST_F(PageText, CountWordsScansPlainText) {
   struct Case {
     std::string text;
     int options, words, lines, chars;
+    int codePage = 1252;
   };
   const std::vector<Case> cases = {
       {"l'albero \xE8 verde", 0, 4, 0, 13},  // an elided article is a word of its own
@@ -264,11 +265,24 @@ TEST_F(PageText, CountWordsScansPlainText) {
       {"a1 12b", 0, 2, 0, 5},
       {"\r\nuno\r\ndue", 0, 2, 2, 6},
       {"", 3, 0, 0, 0},
+      // A capitalised word, a year and a hyphenated word: the year counts
+      // only with bit 0, the hyphen splits.
+      {"Roma 1999 porta-finestra", 0, 3, 0, 21},
+      {"Roma 1999 porta-finestra", 1, 4, 0, 21},
+      {"a b", 0, 2, 0, 2},
+      {"a b", 2, 2, 0, 3},
+      {"uno\ndue\ntre\n", 0, 3, 3, 9},
+      // Letters are those of the code page: the multiplication sign of 1252
+      // splits, its S caron joins; 1251's Cyrillic letters are letters.
+      {"5\xD7"
+       "3 \x8Aola", 1, 3, 0, 6},
+      {"\xEC\xE8\xF0 \xE4\xEE\xEC", 0, 2, 0, 6, 1251},
+      {"\xAB\xBB \xA9", 2, 0, 0, 4},  // quotes and signs are no word
   };
   for (const Case& c : cases) {
     int lines = 0;
     int chars = 0;
-    EXPECT_EQ(CountWords(c.text, c.options, lines, chars), c.words) << c.text << " " << c.options;
+    EXPECT_EQ(CountWords(c.text, c.options, lines, chars, c.codePage), c.words) << c.text << " " << c.options;
     EXPECT_EQ(lines, c.lines) << c.text;
     EXPECT_EQ(chars, c.chars) << c.text << " " << c.options;
   }

@@ -163,6 +163,10 @@ TEST(SearchMatching, WholeWordAndMatchCase) {
       {"whole word: between parentheses", "(ab)", "ab", stWholeWord, 0, 1},
       {"whole word: a later whole one", "abc ab", "ab", stWholeWord, 0, 4},
       {"whole word: a digit is a letter", "ab1", "ab", stWholeWord, 0, -1},
+      {"whole word: between guillemets", "\xAB" "ab\xBB", "ab", stWholeWord, 0, 1},
+      {"whole word: typographic quotes", "\x93" "ab\x94", "ab", stWholeWord, 0, 1},
+      {"whole word: after a no-break space", "x\xA0" "ab", "ab", stWholeWord, 0, 2},
+      {"whole word: a degree sign parts words", "ab\xB0", "ab", stWholeWord, 0, 0},
       {"case folded", "Zebra AB", "ab", 0, 0, 6},
       {"case folded: accented capital", "\xC8T\xC0", "\xE8t\xE0", 0, 0, 0},
       {"match case", "Zebra AB", "ab", stMatchCase, 0, -1},
@@ -176,9 +180,16 @@ TEST(SearchMatching, WholeWordAndMatchCase) {
 }
 
 TEST(SearchMatching, WordSeparators) {
-  for (char ch : {' ', '!', '/', ':', '@', '[', '_', '`', '{', '~', '\t'})
-    EXPECT_TRUE(IsWordSeparator(static_cast<unsigned char>(ch))) << ch;
-  for (int ch : {int{'0'}, int{'9'}, int{'A'}, int{'z'}, 0x7F, 0xE8}) EXPECT_FALSE(IsWordSeparator(static_cast<unsigned char>(ch))) << ch;
+  for (int ch : {int{' '}, int{'!'}, int{'/'}, int{':'}, int{'@'}, int{'['}, int{'_'}, int{'`'}, int{'{'}, int{'~'},
+                 int{'\t'}, 0x7F, 0xA0, 0xAB, 0xBB, 0x93, 0x94, 0xB0})
+    EXPECT_TRUE(IsWordSeparator(static_cast<unsigned char>(ch), 1252)) << ch;
+  for (int ch : {int{'0'}, int{'9'}, int{'A'}, int{'z'}, 0xE8, 0xC0, 0xFF, 0x8A})
+    EXPECT_FALSE(IsWordSeparator(static_cast<unsigned char>(ch), 1252)) << ch;
+  // The letters are those of the document's code page: 0xE0 is a Cyrillic
+  // letter in 1251, 0xA5 is a letter in 1250 and the yen sign in 1252.
+  EXPECT_FALSE(IsWordSeparator(0xE0, 1251));
+  EXPECT_FALSE(IsWordSeparator(0xA5, 1250));
+  EXPECT_TRUE(IsWordSeparator(0xA5, 1252));
 }
 
 } // namespace

@@ -44,3 +44,27 @@ TEST(TextCase, FoldsTheSameUnderATurkishLocale) {
   if (!turkish.active()) GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed (tools/setup generates it)";
   expectFoldings();
 }
+
+TEST(TextCase, LettersAreThoseOfTheCodePage) {
+  struct Case {
+    char c;
+    int codePage;
+    bool letter;
+  };
+  const Case cases[] = {
+      {'a', 1252, true},     {'Z', 1252, true},     {'5', 1252, false},   {'-', 1252, false},
+      {'\xE8', 1252, true},  // è
+      {'\x8A', 1252, true},  // Š
+      {'\xD7', 1252, false}, // ×
+      {'\xF7', 1252, false}, // ÷
+      {'\xAB', 1252, false}, // «
+      {'\x81', 1252, false}, // undefined in 1252
+      {'\xE0', 1251, true},  // Cyrillic а
+      {'\xB9', 1251, false}, // №
+      {'\xE0', 1253, true},  // Greek ΰ
+      {'\xE8', 9999, true},  // an unknown code page reads as 1252
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsCodePageLetter(c.c, c.codePage), c.letter)
+        << static_cast<int>(static_cast<unsigned char>(c.c)) << " in " << c.codePage;
+}

@@ -135,6 +135,7 @@ const Row StatusTable[] = {
     {Id::FileSaveAs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::SaveAsTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::FileExit, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::FindFile, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     // Export and preview act on the document whatever is selected; not in
     // help-viewer mode.
     {Id::ImportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
@@ -283,6 +284,60 @@ const Row StatusTable[] = {
     {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // A new form button goes into a text.
     {Id::InsertFormButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The searches work in every mode, also in help-viewer mode; replacing
+    // only in edit mode.
+    {Id::KeywordSearchButton, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::KeywordSearch, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::SearchWithOperators, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::Search, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::SearchAndReplace, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::RepeatSearchInPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::RepeatSearchInHypertext, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // The modes switch outside the help viewer; cover, summary, the frames
+    // view, reloading and printing the frame work in it too. The frame-set
+    // button and the commands on the current page's frames, tree, header
+    // and footer are the author's; the next slide waits for one.
+    {Id::EditMode, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ReadOnlyMode, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::CoverPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::SummaryPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ShowFrames, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ShowFramesItem, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::FrameSetPropertiesButton, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::EditFrameAlone, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::PrintFrame, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::PageTree, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ReloadPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::GoToHeader, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::GoToFooter, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::NoHeader, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::NoFooter, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::NextSlide, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // Pages: a page to show is chosen in any mode but the help viewer's; the
+    // steps, new and pasted pages in edit mode; a template is copied from
+    // whatever is selected (the command says when nothing is).
+    {Id::ChoosePage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::PagePlus, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PageMinus, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::NewPage, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PastePage, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::PasteFromTemplate, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::CopyToTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // The tools' dialogs work on the whole window whatever is selected, not
+    // in help-viewer mode; the about box also there.
+    {Id::WordCount, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Toolbars, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::WindowList, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::About, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // The hypertext searches and the link exploration: in edit mode,
+    // whatever is selected.
+    {Id::HypertextSearches, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LinkExploration, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The keywords window and the slides work on the page in edit mode,
+    // whatever is selected; the index goes into a text.
+    {Id::PageKeywords, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::Slides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertIndex, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -370,15 +425,19 @@ TEST(CommandStatusTest, TheTogglesAreDownAsTheTextAtTheCaretIs) {
       {"linked", TextFacts{0, 0, 0, static_cast<int>(TOggettiHel::speclink), 1}, {Id::AlignLeft, Id::LinkButton}},
       {"no caret", std::nullopt, {}},
   };
+  // These follow the mode and the view, not the text (below).
+  const std::set<Id> notOfText{Id::EditMode, Id::ReadOnlyMode, Id::ShowFrames, Id::ShowFramesItem, Id::PageTree};
   for (const Case& c : cases) {
     for (const WindowMode mode : AllWindowModes) {
       CommandContext context;
       context.Selection = SelectionClass::TextBox;
       context.Mode = mode;
       context.Text = c.text;
-      for (const MainCommandEntry& entry : mainCommands())
+      for (const MainCommandEntry& entry : mainCommands()) {
+        if (notOfText.count(entry.Id)) continue;
         EXPECT_EQ(statusOf(entry, context).Checked, c.down.count(entry.Id) == 1)
             << c.name << ": " << nameOf(entry) << " in " << modeName(mode);
+      }
     }
   }
 }
@@ -414,14 +473,15 @@ TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
 
 TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpViewerMode) {
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
-  const std::set<Id> neverShown{Id::ExportHtml, Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
-                                Id::LinkFollowingPage};
-  const std::set<Id> hiddenInHelp{Id::FileNew, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
-                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder};
+  const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
+                                Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter};
+  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
+                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;
     for (const MainCommandEntry& entry : mainCommands()) {
+      // What preview mode hides, it hides by the items' names (mode_items).
       const bool hidden = neverShown.count(entry.Id) || (mode == WindowMode::Help && hiddenInHelp.count(entry.Id));
       EXPECT_EQ(statusOf(entry, context).Visible, !hidden) << nameOf(entry) << " in " << modeName(mode);
     }
@@ -512,7 +572,9 @@ TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
   ASSERT_TRUE(form->Editor->ReadOnly);
   for (QAction* action : {form->Carattere1, form->BoldButton, form->CenterAlign, form->Riformatta1})
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-  EXPECT_TRUE(form->EditPasteItem->isEnabled());
+  // Paste is an item of edit mode; copy stays.
+  EXPECT_FALSE(form->EditPasteItem->isVisible());
+  EXPECT_TRUE(form->EditCopyItem->isVisible());
   form->FileNew();
   settle();
   ASSERT_FALSE(form->Editor->ReadOnly);

@@ -126,20 +126,22 @@ TEST_F(MainFormHistoryTest, TheCapRemovesOnlyRecentPagesNeverTheMenusOwnItems) {
   pagesUpTo(*form, 40);
   form->ClearRecentPages();
   // A menu with many items of its own before the separator.
-  QList<QAction*> own;
+  QList<QAction*> own = form->PopupMenuChPag->actions();
+  own.removeAll(form->N39);
+  const int before = static_cast<int>(own.size());
   for (int i = 0; i < 20; ++i) {
     own << new QAction(QStringLiteral("fisso %1").arg(i), form->PopupMenuChPag);
     form->PopupMenuChPag->insertAction(form->N39, own.last());
   }
   for (int page = 0; page < 40; ++page) form->AddRecentPage(page);
   const QList<QAction*> items = form->PopupMenuChPag->actions();
-  EXPECT_EQ(items.mid(0, 20), own);
-  EXPECT_EQ(items[20], form->N39);
+  EXPECT_EQ(items.mid(0, before + 20), own);
+  EXPECT_EQ(items[before + 20], form->N39);
   EXPECT_EQ(recent(form->PopupMenuChPag, form->N39),
             expectedCaptions({39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25}));
 
   // Clearing frees the recent pages only.
   form->ClearRecentPages();
-  EXPECT_EQ(form->PopupMenuChPag->actions().size(), 21);
+  EXPECT_EQ(form->PopupMenuChPag->actions().size(), before + 21);
   EXPECT_FALSE(form->N39->isVisible());
 }

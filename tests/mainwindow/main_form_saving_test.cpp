@@ -4,6 +4,7 @@
 // program is not overwritten without asking, and saving again does not make
 // the document grow.
 
+#include "dialogs/links/widgets/report_windows.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -19,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -626,13 +629,27 @@ TEST_F(SavingTest, ANameThatCannotBeWrittenIsRefusedWithItsMessage) {
   type(*form, QStringLiteral("testo"));
   // Longer than any file name the file system takes.
   saveAs = folder.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".aeh"));
+  // The error list shows the document's errors under its caption.
+  QString caption;
+  QStringList errors;
+  form->ToolDialogHook = [&](QDialog& dialog) {
+    auto* list = qobject_cast<TFlistErr*>(&dialog);
+    EXPECT_NE(list, nullptr);
+    if (!list) return int(QDialog::Rejected);
+    caption = list->windowTitle();
+    for (int i = 0; i < list->ListaErr->count(); ++i) errors << list->ListaErr->item(i)->text();
+    EXPECT_TRUE(list->BOk->isVisibleTo(list));
+    EXPECT_FALSE(list->BAnnulla->isVisibleTo(list));
+    return int(QDialog::Accepted);
+  };
   form->FileSaveAs();
   EXPECT_EQ(form->FSaveDone, 0);
   EXPECT_EQ(form->FFileName, "Senza titolo");
   EXPECT_TRUE(form->IsModified());
-  ASSERT_EQ(script.boxes().size(), 1u);
-  EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Salvataggio non riuscito!")));
-  EXPECT_TRUE(script.boxes()[0].text.contains(saveAs)) << script.boxes()[0].text.toStdString();
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(caption, "Salvataggio non riuscito!");
+  ASSERT_FALSE(errors.isEmpty());
+  EXPECT_TRUE(errors.join('\n').contains(saveAs)) << errors.join('\n').toStdString();
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 

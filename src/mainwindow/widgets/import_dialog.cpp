@@ -3,6 +3,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/report_windows.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
@@ -739,36 +740,17 @@ QStringList TFimp::WinHelpReportLines(const std::vector<std::pair<QString, int>>
   return lines;
 }
 
-// The report window: the report's lines in a read-only memo under a heading,
-// closed with Ok.
+// The report window (TFErr): the report's lines under its heading "Pagine
+// importate:", closed with Ok.
 void TFimp::showReport(const QString& caption, const QStringList& lines) {
   if (ReportHook) {
     ReportHook(caption, lines);
     return;
   }
-  QDialog window(this);
-  window.setObjectName(QStringLiteral("FErr"));
-  window.setWindowTitle(caption);
-  auto* layout = new QVBoxLayout(&window);
-  auto* heading = new QLabel(QStringLiteral("Pagine importate:"), &window);
-  heading->setObjectName(QStringLiteral("Label1"));
-  auto* memo = new QPlainTextEdit(&window);
-  memo->setObjectName(QStringLiteral("Memo2"));
-  memo->setReadOnly(true);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo->setPlainText(lines.join(QLatin1Char('\n')));
-  auto* ok = new QPushButton(QStringLiteral("&Ok"), &window);
-  ok->setObjectName(QStringLiteral("Button1"));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, &window, &QDialog::accept);
-  layout->addWidget(heading);
-  layout->addWidget(memo, 1);
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  row->addWidget(ok);
-  layout->addLayout(row);
-  window.resize(520, 360);
-  window.exec();
+  TFErr report(this);
+  report.setWindowTitle(caption);
+  report.SetLines(lines);
+  report.exec();
 }
 
 // Every page the import made gets its title and the links to its neighbours

@@ -48,8 +48,26 @@ CommandStatus tableStatus(const CommandContext& context) {
   return {context.Mode == WindowMode::Edit && onTable, false, true};
 }
 
+// Runs in edit mode only (the edit-mode switch decides what preview mode shows).
+CommandStatus editModeOnly(const CommandContext& context) { return {context.Mode == WindowMode::Edit, false, true}; }
+
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
+
+// The edit/preview switch: down in edit mode; the read-only item is checked
+// outside it. The help viewer has no switch.
+CommandStatus editModeStatus(const CommandContext& context) {
+  return {true, context.Mode == WindowMode::Edit, context.Mode != WindowMode::Help};
+}
+CommandStatus readOnlyStatus(const CommandContext& context) {
+  return {true, context.Mode != WindowMode::Edit, context.Mode != WindowMode::Help};
+}
+// The frames view: down while the editor shows the pages' frame sets; the
+// advanced frame-set button is there only then.
+CommandStatus framesStatus(const CommandContext& context) { return {true, context.FramesShown, true}; }
+CommandStatus frameSetButtonStatus(const CommandContext& context) { return {true, false, context.FramesShown}; }
+CommandStatus pageTreeStatus(const CommandContext& context) { return {true, context.TreeShown, true}; }
+CommandStatus nextSlideStatus(const CommandContext& context) { return {context.HasNextSlide, false, true}; }
 
 const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
@@ -72,6 +90,10 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::FileExit, .Name = "FileExitItem", .Member = &TMainForm::FileExitItem, .Caption = "&Esci",
      .Icon = "application-exit", .Keys = {Qt::ALT | Qt::Key_X}, .Rules = Anytime,
      .Run = [](TMainForm& f) { f.FileExit(); }},
+    // Finds hypertexts on the disks and opens the one chosen.
+    {.Id = Id::FindFile, .Name = "Trovafile1", .Member = &TMainForm::Trovafile1, .Caption = "&Trova file...",
+     .Keys = {Qt::CTRL | Qt::Key_F10}, .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Trovafile1Click(); }},
 
     // --- export and preview ----------------------------------------------------------------------
     {.Id = Id::ExportPages, .Name = "Esporta1", .Member = &TMainForm::Esporta1,
@@ -438,6 +460,136 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertFormButton, .Name = "Bottone1", .Member = &TMainForm::Bottone1, .Caption = "&Bottone...",
      .Hint = "Inserisci bottone", .OwnIcon = "insert_button", .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.ButtonButtonClick(); }},
+    // --- find, replace and keyword search ---------------------------------------------------------
+    // The search window is non-modal: each command opens it or drives it.
+    {.Id = Id::KeywordSearchButton, .Name = "CercaKeyButton", .Member = &TMainForm::CercaKeyButton,
+     .Caption = "Cerca", .Hint = "Cerca", .Icon = "edit-find", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.CercaKeyButtonClick(false); }},
+    {.Id = Id::KeywordSearch, .Name = "Cercaperparolachiave1", .Member = &TMainForm::Cercaperparolachiave1,
+     .Caption = "Cerca per parola c&hiave...", .Keys = {Qt::CTRL | Qt::Key_F3}, .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.CercaKeyButtonClick(true); }},
+    {.Id = Id::SearchWithOperators, .Name = "Cercaconoperatori1", .Member = &TMainForm::Cercaconoperatori1,
+     .Caption = "Cerca con &operatori...", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Cercaconoperatori1Click(); }},
+    {.Id = Id::Search, .Name = "Cercasostituisci1", .Member = &TMainForm::Cercasostituisci1, .Caption = "&Cerca...",
+     .Keys = {Qt::CTRL | Qt::Key_F}, .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.Cercasostituisci1Click(); }},
+    // Replacing is for edit mode only.
+    {.Id = Id::SearchAndReplace, .Name = "CercaSostituisci2", .Member = &TMainForm::CercaSostituisci2,
+     .Caption = "Cerca / &Sostituisci...", .Keys = {Qt::CTRL | Qt::Key_R}, .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.CercaSostituisci2Click(); }},
+    {.Id = Id::RepeatSearchInPage, .Name = "Ripetiultimaricerca1", .Member = &TMainForm::Ripetiultimaricerca1,
+     .Caption = "&Ripeti ultima ricerca nella pagina", .Keys = {QKeyCombination(Qt::Key_F3)},
+     .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.Ripetiultimaricerca1Click(); }},
+    {.Id = Id::RepeatSearchInHypertext, .Name = "Ripetinellipertesto1", .Member = &TMainForm::Ripetinellipertesto1,
+     .Caption = "Ripeti nell'&ipertesto", .Keys = {QKeyCombination(Qt::Key_F4)}, .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Ripetinellipertesto1Click(); }},
+    // --- edit and preview modes, cover and summary, frames and the page view ------------------
+    // The switch reads the state the click gave the toggle.
+    {.Id = Id::EditMode, .Name = "EditButton", .Member = &TMainForm::EditButton, .Caption = "Edita / Anteprima",
+     .Icon = "document-edit", .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = editModeStatus,
+     .Run = [](TMainForm& f) { f.EditButtonClick(); }},
+    {.Id = Id::ReadOnlyMode, .Name = "Sololettura1", .Member = &TMainForm::Sololettura1, .Caption = "Solo &lettura",
+     .Keys = {QKeyCombination(Qt::Key_F11)}, .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = readOnlyStatus,
+     .Run = [](TMainForm& f) { f.Sololettura1Click(); }},
+    // The menus name their items Copertina1 and Sommario1.
+    {.Id = Id::CoverPage, .Name = "CoverButton", .Member = &TMainForm::CoverButton, .Caption = "&Copertina",
+     .Hint = "Copertina", .Icon = "go-home", .Rules = GuardedAlsoInHelp, .Run = [](TMainForm& f) { f.CoverButtonClick(); }},
+    {.Id = Id::SummaryPage, .Name = "SummaryButton", .Member = &TMainForm::SummaryButton, .Caption = "&Sommario",
+     .Hint = "Sommario", .Icon = "view-list-tree", .OwnIcon = "summary", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.SummaryButtonClick(); }},
+    {.Id = Id::ShowFrames, .Name = "NestedButton", .Member = &TMainForm::NestedButton,
+     .Caption = "Mostra cornici / Frame e NoFrame", .Icon = "view-split-left-right", .OwnIcon = "frames",
+     .Rules = WhileBusyAlsoInHelp, .Toggles = Toggle::Own, .Status = framesStatus,
+     .Run = [](TMainForm& f) { f.NestedButtonClick(); }},
+    {.Id = Id::ShowFramesItem, .Name = "Mostracornici1", .Member = &TMainForm::Mostracornici1,
+     .Caption = "&Mostra cornici / Frame o NoFrame", .Rules = WhileBusyAlsoInHelp, .Toggles = Toggle::Own,
+     .Status = framesStatus, .Run = [](TMainForm& f) { f.Mostracornici1Click(); }},
+    {.Id = Id::FrameSetPropertiesButton, .Name = "PropCorn", .Member = &TMainForm::PropCorn,
+     .Caption = "Gestione avanzata cornici", .Icon = "preferences-system-windows", .OwnIcon = "frame_set",
+     .Rules = Guarded, .Status = frameSetButtonStatus, .Run = [](TMainForm& f) { f.PropCornClick(); }},
+    {.Id = Id::EditFrameAlone, .Name = "Editacornicedasola1", .Member = &TMainForm::Editacornicedasola1,
+     .Caption = "&Edita cornice da sola...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Editacornicedasola1Click(); }},
+    {.Id = Id::PrintFrame, .Name = "Stampacorrentecornice1", .Member = &TMainForm::Stampacorrentecornice1,
+     .Caption = "Sta&mpa corrente cornice", .Rules = WhileBusyAlsoInHelp, .Status = notShown,
+     .Run = [](TMainForm& f) { f.Stampacorrentecornice1Click(); }},
+    {.Id = Id::PageTree, .Name = "Seetree1", .Member = &TMainForm::Seetree1, .Caption = "Vedi albero &TOC",
+     .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = pageTreeStatus, .Run = [](TMainForm& f) { f.Seetree1Click(); }},
+    {.Id = Id::ReloadPage, .Name = "Ricaricapagina1", .Member = &TMainForm::Ricaricapagina1,
+     .Caption = "Ricarica pa&gina", .Icon = "view-refresh", .Rules = WhileBusyAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Ricaricapagina1Click(); }},
+    // The header and footer menu names its items MenuItem6 and MenuItem7.
+    {.Id = Id::GoToHeader, .Name = "VaiATestata1", .Member = &TMainForm::VaiATestata1, .Caption = "Vai a &intestazione",
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.VaiATestata1Click(); }},
+    {.Id = Id::GoToFooter, .Name = "VaiAPie1", .Member = &TMainForm::VaiAPie1, .Caption = "&Vai a &piè di pagina",
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.VaiAPie1Click(); }},
+    // Hidden: only their keys (Shift+F3, Shift+F4, buildModes) give them.
+    {.Id = Id::NoHeader, .Name = "Nessunaintestazione1", .Member = &TMainForm::Nessunaintestazione1,
+     .Caption = "Nessuna intestazione", .Rules = WhileBusy, .Status = notShown,
+     .Run = [](TMainForm& f) { f.Nessunaintestazione1Click(); }},
+    {.Id = Id::NoFooter, .Name = "Nessunpidipagina1", .Member = &TMainForm::Nessunpidipagina1,
+     .Caption = "Nessun piè di pagina", .Rules = WhileBusy, .Status = notShown,
+     .Run = [](TMainForm& f) { f.Nessunpidipagina1Click(); }},
+    // In the page number box's menu (PopupMenuChPagPopup names the slide).
+    {.Id = Id::NextSlide, .Name = "Vaiaprossimaslide1", .Member = &TMainForm::Vaiaprossimaslide1,
+     .Caption = "Vai a prossima &diapositiva", .Rules = WhileBusy, .Status = nextSlideStatus,
+     .Run = [](TMainForm& f) { f.Vaiaprossimaslide1Click(); }},
+    // --- pages ---------------------------------------------------------------------------------
+    // Choosing a page to show; the box's context menu and the "Vai a pagina"
+    // menu have items of their own (main_form_pages.cpp).
+    {.Id = Id::ChoosePage, .Name = "Paginedellipertesto1", .Member = &TMainForm::Paginedellipertesto1,
+     .Caption = "Tutte le pagine dell'&ipertesto...", .Keys = {Qt::SHIFT | Qt::Key_F12}, .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.ScegliDaAnteprima1Click(); }},
+    // The plus and minus keys of the main keyboard ("=" carries the plus
+    // where "+" needs Shift).
+    {.Id = Id::PagePlus, .Name = "Pagina11", .Member = &TMainForm::Pagina11, .Caption = "Pagina +1",
+     .Keys = {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}, .Rules = Guarded, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Pagina11Click(1); }},
+    {.Id = Id::PageMinus, .Name = "Pagina12", .Member = &TMainForm::Pagina12, .Caption = "Pagina -1",
+     .Keys = {Qt::CTRL | Qt::Key_Minus}, .Rules = Guarded, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.Pagina11Click(-1); }},
+    // The Insert menu's item; "Aggiungi nuova pagina" in the hypertext menu
+    // and the button NuovaPagina run it too.
+    {.Id = Id::NewPage, .Name = "Nuovapagina1", .Member = &TMainForm::Nuovapagina1, .Caption = "&Nuova pagina...",
+     .Hint = "Aggiungi nuova pagina", .OwnIcon = "new_page", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_N},
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.NuovaPaginaClick(); }},
+    {.Id = Id::PastePage, .Name = "Incollapaginada1", .Member = &TMainForm::Incollapaginada1,
+     .Caption = "Incolla &pagina da...", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_F4}, .Rules = Guarded,
+     .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Incollapaginada1Click(10); }},
+    {.Id = Id::PasteFromTemplate, .Name = "Pastefromtemplate1", .Member = &TMainForm::Pastefromtemplate1,
+     .Caption = "Incolla da &modello...", .Keys = {Qt::CTRL | Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded,
+     .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Incollapaginada1Click(11); }},
+    {.Id = Id::CopyToTemplate, .Name = "Copytotemplate1", .Member = &TMainForm::Copytotemplate1,
+     .Caption = "Copia su mo&dello...", .Rules = Guarded, .Run = [](TMainForm& f) { f.Copytotemplate1Click(); }},
+    // --- tools and help ---------------------------------------------------------------------------
+    {.Id = Id::WordCount, .Name = "Wordcount1", .Member = &TMainForm::Wordcount1, .Caption = "Conteggio parole...",
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.Wordcount1Click(); }},
+    {.Id = Id::Toolbars, .Name = "Toolbars1", .Member = &TMainForm::Toolbars1, .Caption = "&Toolbars...",
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.Toolbars1Click(); }},
+    {.Id = Id::WindowList, .Name = "Finestre1", .Member = &TMainForm::Finestre1, .Caption = "&Finestre...",
+     .Keys = {Qt::ALT | Qt::Key_0}, .Rules = Guarded, .Run = [](TMainForm& f) { f.Finestre1Click(); }},
+    // The about box keeps the window busy (FIdle), not the command guard.
+    {.Id = Id::About, .Name = "HelpAboutItem", .Member = &TMainForm::HelpAboutItem, .Caption = "&Informazioni...",
+     .Icon = "help-about", .Rules = WhileBusyAlsoInHelp, .Run = [](TMainForm& f) { f.HelpAbout(nullptr); }},
+    // --- hypertext searches and link exploration ----------------------------------------------
+    // Offered in edit mode only.
+    {.Id = Id::HypertextSearches, .Name = "Ricercheipertestualiecancellazioni1",
+     .Member = &TMainForm::Ricercheipertestualiecancellazioni1, .Caption = "&Ricerche ipertestuali...",
+     .Rules = Guarded, .Status = editModeOnly, .Run = [](TMainForm& f) { f.Ricercheipertestualiecancellazioni1Click(); }},
+    {.Id = Id::LinkExploration, .Name = "Diagrammadeicollegamenti1", .Member = &TMainForm::Diagrammadeicollegamenti1,
+     .Caption = "&Esplorazione dei collegamenti...", .Rules = Guarded, .Status = editModeOnly,
+     .Run = [](TMainForm& f) { f.Diagrammadeicollegamenti1Click(); }},
+    // --- keywords, slides and the index ------------------------------------------------------
+    // The keywords window asks nothing of the guard: it stays open beside the
+    // editor while other commands run.
+    {.Id = Id::PageKeywords, .Name = "Parolechiave1", .Member = &TMainForm::Parolechiave1,
+     .Caption = "Parole c&hiave...", .Hint = "Parole chiave di pagina", .OwnIcon = "page_keywords",
+     .Keys = {Qt::CTRL | Qt::Key_K}, .Rules = WhileBusy, .Status = pagePropertiesStatus,
+     .Run = [](TMainForm& f) { f.KeyPageButtonClick(); }},
+    {.Id = Id::Slides, .Name = "Slides1", .Member = &TMainForm::Slides1, .Caption = "&Diapositive...",
+     .Rules = Guarded, .Status = pagePropertiesStatus, .Run = [](TMainForm& f) { f.Slides1Click(); }},
+    // Asks FReady but leaves it set.
+    {.Id = Id::InsertIndex, .Name = "Indice1", .Member = &TMainForm::Indice1, .Caption = "Indice...",
+     .Rules = WhileBusy, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Indice1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -507,7 +659,7 @@ const std::vector<MenuLayout>& mainMenus() {
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
+       {item(Id::FileNew), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
         item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
         item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
         item(Id::Print), item(Id::PrintAll), item(Id::DefaultPageOrder), item(Id::PrinterSetup), item(Id::PageMargins),
@@ -523,8 +675,8 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertPicture), item(Id::InsertTable),
         item(Id::InsertFloatingFrame), item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash),
         submenu(forms), submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html),
-        item(Id::InsertCustomComponent), separator("N20"), item(Id::SelfLink), item(Id::InsertAnchor),
-        item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
+        item(Id::InsertCustomComponent), item(Id::InsertIndex), separator("N20"), item(Id::SelfLink), item(Id::NewPage),
+        item(Id::InsertAnchor), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
         item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scriptPositions), separator(), item(Id::AlignLeft),
@@ -539,8 +691,19 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
       // The history's items (back, forward, "&Vai a pagina") go first
       // (buildPageNavigation).
-      {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false, {}},
-      {&TMainForm::Cerca1, "Cerca1", "&Cerca", false, {}},
+      {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false,
+       {item(Id::ChoosePage), item(Id::PagePlus), item(Id::PageMinus), separator(),
+        namedItem(Id::NewPage, "Nuovapagina2"), item(Id::PastePage), item(Id::PasteFromTemplate),
+        item(Id::CopyToTemplate), separator(), item(Id::PageKeywords), item(Id::Slides), separator(),
+        item(Id::ReadOnlyMode), separator(),
+        namedItem(Id::CoverPage, "Copertina1"), namedItem(Id::SummaryPage, "Sommario1"), item(Id::ReloadPage),
+        separator(), item(Id::GoToHeader), item(Id::GoToFooter), item(Id::NoHeader), item(Id::NoFooter), separator(),
+        item(Id::ShowFramesItem), item(Id::PrintFrame), item(Id::PageTree), item(Id::NextSlide)}},
+      // The search commands first; the hypertext searches follow a separator.
+      {&TMainForm::Cerca1, "Cerca1", "&Cerca", false,
+       {item(Id::Search), item(Id::SearchAndReplace), item(Id::SearchWithOperators), item(Id::KeywordSearch),
+        item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext), separator(), item(Id::HypertextSearches),
+        item(Id::LinkExploration)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its
@@ -561,8 +724,9 @@ const std::vector<MenuLayout>& mainMenus() {
        {namedItem(Id::ButtonProperties, "ProprietaBottoni1"),
         namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn1")}},
       {&TMainForm::Oggetto1, "Oggetto1", "&Oggetto", true, {namedItem(Id::SimpleObjectProperties, "Propriet2")}},
-      {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false, {}},
-      {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {}},
+      {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false,
+       {item(Id::WordCount), item(Id::Toolbars), item(Id::WindowList)}},
+      {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {item(Id::About)}},
   };
   return menus;
 }
@@ -570,16 +734,18 @@ const std::vector<MenuLayout>& mainMenus() {
 const std::vector<ToolbarLayout>& mainToolbars() {
   static const std::vector<ToolbarLayout> toolbars{
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::FileSave), item(Id::ExportPages), item(Id::ImportPages),
+       {item(Id::FileNew), namedItem(Id::NewPage, "NuovaPagina"), item(Id::FileOpen), item(Id::FileSave),
+        item(Id::ExportPages), item(Id::ImportPages),
         item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
-        item(Id::UndoSeveral)}},
+        item(Id::UndoSeveral), separator(), item(Id::EditMode), item(Id::CoverPage), item(Id::SummaryPage),
+        item(Id::KeywordSearchButton), separator(), namedItem(Id::PageKeywords, "KeyPageButton")}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",
        {box("FontName"), box("FontSize"), box("FontColor"), namedItem(Id::Font, "FontButton"), separator(), item(Id::Bold),
         item(Id::Italic), separator(), item(Id::LinkButton)}},
       {&TMainForm::ToolbarParag, "ToolbarParag", "Paragrafi",
        {box("ParStyle"), namedItem(Id::ParagraphStyle, "StyleParButton"), separator(), item(Id::AlignLeft), item(Id::AlignCenter), item(Id::AlignRight),
         item(Id::Justify), separator(), item(Id::Bullets), item(Id::Numbers), item(Id::DecreaseIndent),
-        item(Id::IncreaseIndent)}},
+        item(Id::IncreaseIndent), separator(), item(Id::ShowFrames), item(Id::FrameSetPropertiesButton)}},
       // The bars of the edited object, on only while their object is edited.
       {&TMainForm::ToolBarImage, "ToolBarImage", "Immagini",
        {item(Id::AddZone), item(Id::DeleteZone), separator(), item(Id::ToBack), item(Id::ToFront), separator(),
@@ -612,7 +778,7 @@ const std::vector<MenuLayout>& contextMenus() {
       {&TMainForm::PopupMenuCorniceFiglia, "PopupMenuCorniceFiglia", nullptr, false,
        withItems(textMenu("Taglia2", "Copia2", "Incolla2", "SelezionaTutto2", "CopiaSfondoincartellaappunti2"),
                  {separator(), namedItem(Id::PageProperties, "ProprietPagina2"),
-                  namedItem(Id::PageInFrame, "PscegliPag1")})},
+                  namedItem(Id::PageInFrame, "PscegliPag1"), item(Id::EditFrameAlone)})},
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
        withItems(textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3"),
                  {separator(), namedItem(Id::TableProperties, "Propriet1"),
@@ -657,7 +823,9 @@ const std::vector<MenuLayout>& contextMenus() {
       {&TMainForm::PopupMenuSpell, "PopupMenuSpell", nullptr, false, {}},
       // The menu of the header and footer part of a page; it gets the
       // insertion submenu (GatherInsertMenu).
-      {&TMainForm::PopupHeader, "PopupHeader", nullptr, false, {}},
+      {&TMainForm::PopupHeader, "PopupHeader", nullptr, false,
+       {namedItem(Id::GoToHeader, "MenuItem6"), namedItem(Id::GoToFooter, "MenuItem7"),
+        namedItem(Id::NoHeader, "Nessunaintestazione2"), namedItem(Id::NoFooter, "Nessunpidipagina2")}},
   };
   return menus;
 }

@@ -28,6 +28,7 @@ enum class MainCommand {
   FileSaveAs,
   SaveAsTemplate,
   FileExit,
+  FindFile,
   // Export and preview
   ExportPages,
   ExportHtml,
@@ -162,6 +163,52 @@ enum class MainCommand {
   InsertAnchor,
   // Form buttons
   InsertFormButton,
+  // Find, replace and keyword search
+  KeywordSearchButton,
+  KeywordSearch,
+  SearchWithOperators,
+  Search,
+  SearchAndReplace,
+  RepeatSearchInPage,
+  RepeatSearchInHypertext,
+  // Edit and preview modes, cover and summary, frames and the page view
+  EditMode,
+  ReadOnlyMode,
+  CoverPage,
+  SummaryPage,
+  ShowFrames,
+  ShowFramesItem,
+  FrameSetPropertiesButton,
+  EditFrameAlone,
+  PrintFrame,
+  PageTree,
+  ReloadPage,
+  GoToHeader,
+  GoToFooter,
+  NoHeader,
+  NoFooter,
+  NextSlide,
+  // Pages: choosing one, stepping, new and pasted pages, templates
+  ChoosePage,
+  PagePlus,
+  PageMinus,
+  NewPage,
+  PastePage,
+  PasteFromTemplate,
+  CopyToTemplate,
+  // Tools and help: the word count, toolbars and window list dialogs, the
+  // about box
+  WordCount,
+  Toolbars,
+  WindowList,
+  About,
+  // Hypertext searches and link exploration
+  HypertextSearches,
+  LinkExploration,
+  // Keywords, slides and the index
+  PageKeywords,
+  Slides,
+  InsertIndex,
   Count
 };
 

@@ -3,10 +3,13 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "dialogs/links/widgets/search_window.h"
+
 #include "converters/frame_set_converters.h"
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/about_box.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"
@@ -127,9 +130,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildStatusBar();
   buildContextMenus();
   buildPageNavigation();
+  buildPageCommands();
   buildLinkMenus();
   buildInsertMenus();
   buildPrinting();
+  buildModes();
+  buildTools();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -310,6 +316,12 @@ void TMainForm::ApplySettings() {
     }
     if (QoSpellChecker1->Active()) ApplyAutoSpellOption();
   }
+  // The find window comes back, when next shown, on top or not by "CercaTop".
+  if (Fcerca) {
+    Fcerca->hide();
+    Fcerca->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption(QStringLiteral("CercaTop")) == QLatin1String("1"));
+  }
+  ApplySearchesWindowOnTop();
   BuildBrowserMenu();
   FIdle = idle;
 }
@@ -379,6 +391,12 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
   FIdle = 0;
+  // The splash becomes the about box while the start goes on.
+  if (SplashForm) {
+    SplashForm->ImageSS->hide();
+    SplashForm->Shape1->show();
+    SplashForm->repaint();
+  }
   try {
     FPendingAction = paNone;
     const MainCommandLine line = readMainCommandLine(StartParameters);
@@ -390,6 +408,7 @@ void TMainForm::FormShow() {
       ToolbarFormato->hide();
       ToolbarParag->hide();
       Editor->SetReadOnly(true);
+      MakeHelpSearchEdit();
       updateCommandStatus();
     }
     // The recent files first, so that the document opened at start joins
@@ -421,6 +440,7 @@ void TMainForm::RunPendingAction() {
       case paPublishServer: Pubblicaipertestoinrete1Click(); break;
       case paPublishFtp: Pubblicaipertestoinrete2Click(); break;
       case paRepaintPages: Editor->RepaintPages(); break;
+      case paTreeClick: showTreePage(); break;
       default: break;
     }
   } catch (...) {
@@ -475,7 +495,7 @@ void TMainForm::AppDeActivate() {
 }
 
 void TMainForm::TimerSaveTimer() {
-  if (FHelpMode || !FIdle) return;
+  if (FHelpMode || !FIdle || SearchesBusy()) return;
   TimerSave->stop();
   if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == 6)
     command(commandEntry(MainCommand::FileSave).Rules, [this] { SaveDocument(); });
@@ -528,6 +548,7 @@ void TMainForm::FormClose() {
     Editor->SetMainPageNumber(-1);
     Editor->AutoSpellCheck = false;
     Editor->SetReadOnly(true);
+    if (Fcerca) Fcerca->SaveOptions();
   } catch (...) {
     absorbFailure("the window closes whatever its editor does");
   }

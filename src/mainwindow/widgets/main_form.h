@@ -58,8 +58,17 @@ class TPageSetupDialog;
 class TPrinterSetupDialog;
 class TFCollega;
 class TFScegliApriHtml;
+class TFTrovaFile;
 class TFalbum;
 class TFCancella;
+class TFcerca;
+class QLineEdit;
+class TFricerca;
+class TPrivateMessage;
+struct HypertextSearchHost;
+class TFKeywords;
+class TFslides;
+class TFindice;
 struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
@@ -110,6 +119,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileSaveItem = nullptr, *FileSaveAsItem = nullptr,
           *FileExitItem = nullptr, *Nrecent = nullptr;
   QAction* Salvacomemodello1 = nullptr;
+  // "&Trova file..." (main_form_filesearch.cpp).
+  QAction* Trovafile1 = nullptr;
   QAction *Esporta1 = nullptr, *EsportaHtml1 = nullptr, *EsportaWinHelp1 = nullptr, *EsportaHtmlHelp1 = nullptr,
           *EsportaJavaHelp1 = nullptr, *Correntepagina1 = nullptr, *Tuttolipertesto1 = nullptr;
   // The preview menu; the items of the configured browsers follow N28.
@@ -190,6 +201,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Runs the chooser of an opened HTML file in place of showing it modally;
   // answers its result (QDialog::Accepted on OK).
   std::function<int(TFScegliApriHtml& chooser)> OpenHtmlChooserHook;
+  // Runs the file-search dialog in place of showing it modally; answers its
+  // result. The openers the window lends to other dialogs go through it too.
+  std::function<int(TFTrovaFile& dialog)> FindFileHook;
   // Runs the link-target chooser in place of showing it modally; answers its
   // result.
   std::function<int(TFCollega& chooser)> LinkChooserHook;
@@ -256,6 +270,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // "Salva ipertesto come modello": the document saved into the templates folder.
   void Salvacomemodello1Click();
   void FileExit();
+  // "&Trova file...": a hypertext found on the disks, opened after the save
+  // question.
+  void Trovafile1Click();
   void EditorDropFile(QObject* sender, const QStringList& files, QObject* caller);
 
   // --- export and preview (main_form_export.cpp) -------------------------------------------
@@ -306,6 +323,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   TAEHset* MainDocument() const override { return mainAEHset; }
   QSize MainWindowSize() const override { return size(); }
   void SeparateWindowClosed(TFseparato* Window) override;
+  void KeywordSearch() override { CercaKeyButtonClick(false); }
   // Before and after the main document is replaced: the separate windows
   // keep showing what they showed.
   void mainAEHsetBeforeNew();
@@ -426,6 +444,39 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void RefreshRecentPageCaptions();
   void RecentPageClick(int page);
 
+  // --- pages (main_form_pages.cpp) ------------------------------------------------------------
+  // The page number box PageNumber (on ToolbarHistory, beside back and
+  // forward) shows the page the editor shows; Enter or its spin buttons go
+  // to the number it holds, red when that lies past the last page slot (a
+  // new page is made there). Its context menu is PopupMenuChPag. The page
+  // commands choose a page to show, step to the next or previous page over
+  // deleted ones, make or paste a page through the link-target chooser
+  // (LinkChooserHook runs it in tests), and copy the selection into a new
+  // template hypertext.
+  TQoSpinEdit* PageNumber = nullptr;
+  QAction *Paginedellipertesto1 = nullptr, *Sceglidaanteprima1 = nullptr, *MenuItem1 = nullptr,
+          *Pagina11 = nullptr, *Pagina12 = nullptr, *Nuovapagina1 = nullptr, *Nuovapagina2 = nullptr,
+          *Incollapaginada1 = nullptr, *Pastefromtemplate1 = nullptr, *Copytotemplate1 = nullptr;
+  // The folder of page templates: "Templates" in the user's data folder,
+  // where copies to a template go and the chooser's template tab looks.
+  QString PageTemplatesFolder() const;
+  // The box shows the page number (not past the end: the window-text
+  // colour), as the page shown changes.
+  void ShowPageNumber(int page);
+  void SetPageNumberPastEnd(bool pastEnd);
+  bool PageNumberPastEnd() const { return FPageNumberPastEnd; }
+  void GotoPageNumber();
+  void PageNumberReturn();
+  void PageNumberBtnClick();
+  // Tag +1 or -1 (edit mode only).
+  void Pagina11Click(int Tag);
+  void ScegliDaAnteprima1Click();
+  void NuovaPaginaClick();
+  // Mode 10: a page pasted from this or another hypertext; 11: from a template.
+  void Incollapaginada1Click(int Mode);
+  void Copytotemplate1Click();
+  bool FPageNumberPastEnd = false;
+
   // --- printing (main_form_print.cpp) -----------------------------------------------------
   // The printer dialogs of every printing command and of the editor's own
   // printing: the page set-up keeps the printer profile "PrinterSettings1"
@@ -486,6 +537,55 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The form-button dialog on the button (for EditObjectProperties); false
   // for another object.
   bool EditFormButtonProperties(TAEHoggetto* Button);
+
+  // --- edit and preview modes, frames and the page view (main_form_modes.cpp) ------------------
+  // Edit mode: the editor writable with every editing command; preview: the
+  // editor read-only, links followed on click, the editing commands hidden
+  // (mode_items.h says which items each mode shows). The switch asks for the
+  // hypertext's edit password when it has one: a digest kept so that files
+  // stay readable by both sides, which keeps nobody out of the file.
+  QAction *EditButton = nullptr, *Sololettura1 = nullptr, *CoverButton = nullptr, *SummaryButton = nullptr,
+          *NestedButton = nullptr, *Mostracornici1 = nullptr, *PropCorn = nullptr, *Editacornicedasola1 = nullptr,
+          *Stampacorrentecornice1 = nullptr, *Seetree1 = nullptr, *Ricaricapagina1 = nullptr,
+          *VaiATestata1 = nullptr, *VaiAPie1 = nullptr, *Nessunaintestazione1 = nullptr,
+          *Nessunpidipagina1 = nullptr, *Vaiaprossimaslide1 = nullptr;
+  // Set by adding a clickable zone: leaving edit mode shows the page again.
+  quint8 FRefreshOnPreview = 0;
+  // The splitter bar beside the page tree; hidden with it.
+  QWidget* FTocSplitter = nullptr;
+  // Asks for the edit password in place of the password box (tests): true
+  // on OK, with the answer.
+  std::function<bool(QString& password)> EditPasswordHook;
+  // The mode EditButton asks for (down: edit mode).
+  void EditButtonClick();
+  // F11: the mode flips.
+  void Sololettura1Click();
+  void CoverButtonClick();
+  void SummaryButtonClick();
+  // The editor shows pages with their frame sets while NestedButton is down.
+  void NestedButtonClick();
+  void Mostracornici1Click();
+  void Editacornicedasola1Click();
+  void Stampacorrentecornice1Click();
+  void Seetree1Click();
+  // A click or key (but Delete) in the page tree shows its page through the
+  // pending action.
+  void TocTreeClick();
+  void TocTreeKeyUp(int Key);
+  // The page shown is closed (stored) and shown again.
+  void Ricaricapagina1Click();
+  void VaiATestata1Click();
+  void VaiAPie1Click();
+  // The current page loses its header (footer); the page is shown again
+  // through a posted message.
+  void Nessunaintestazione1Click();
+  void Nessunpidipagina1Click();
+  // Shows the page Vaiaprossimaslide1's data holds.
+  void Vaiaprossimaslide1Click();
+  // Before the page number box's menu opens: the next-slide item.
+  void PopupMenuChPagPopup();
+  // Shows and hides the window's items by the mode, by their names.
+  void ApplyItemsByMode();
 
   // --- selection feedback ----------------------------------------------------------------
   void EditorEditStart(QObject* sender, QObject* obj);
@@ -633,6 +733,46 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // (tests); each answers the window's result.
   std::function<int(TFalbum& album)> AlbumHook;
   std::function<int(TFCancella& cleanup)> CleanupHook;
+  // --- hypertext searches and link exploration (main_form_explore.cpp) ----------------------
+  QAction *Ricercheipertestualiecancellazioni1 = nullptr, *Diagrammadeicollegamenti1 = nullptr;
+  // The searches window: made on first use, freed once it has closed
+  // (AcmDestroy).
+  QPointer<TFricerca> FFricerca;
+  void Ricercheipertestualiecancellazioni1Click();
+  void Diagrammadeicollegamenti1Click();
+  // The searches window (made when missing) shown on a tab; a window made
+  // here stays in front when onTopByOption and the option "CercaTop" say so.
+  void ShowSearchWindow(int tab, bool onTopByOption);
+  // A document was loaded: the searches window refreshes what it shows.
+  void MarkSearchesOutdated();
+  // The searches window scans meanwhile: the save reminder waits.
+  bool SearchesBusy() const;
+  // "CercaTop" applied to the open searches window.
+  void ApplySearchesWindowOnTop();
+  // ACM_DESTROY: LParam 0 frees the non-modal window in WParam that asked.
+  void AcmDestroy(const TPrivateMessage& message);
+  // --- keywords, slides and the index (main_form_keywords.cpp) --------------------------------
+  // The keywords window: made on the first use of its command and kept; it
+  // follows the text box of every edit start while it is shown, and reloads
+  // after a document is loaded.
+  QAction *Parolechiave1 = nullptr, *Slides1 = nullptr, *Indice1 = nullptr;
+  QPointer<TFKeywords> FKeywords;
+  // "Parole c&hiave..." (Ctrl+K): the keywords window on the page of the box
+  // to act on.
+  void KeyPageButtonClick();
+  // "&Diapositive...": the page shown is closed (committed), the slide
+  // sequence dialog runs on it as the start page, and it is shown again.
+  void Slides1Click();
+  // "Indice...": the index dialog, then its lines at the caret.
+  void Indice1Click();
+  // An edit start in a text box while the keywords window is shown.
+  void ShowKeywordsOfEditStart(QObject* obj);
+  // After a load: the keywords window (when made) shows the new document.
+  void RefreshKeywordsWindow();
+  // Run the slide and index dialogs in place of showing them modally
+  // (tests); each answers the dialog's result.
+  std::function<int(TFslides& dialog)> SlidesDialogHook;
+  std::function<int(TFindice& dialog)> IndexDialogHook;
   // --- insertion commands (main_form_insert.cpp) -------------------------------------------
   // Each puts a new object at the caret of the active text box, made by its
   // dialog (nothing after Cancel), as one undo step. The Insert menu's items
@@ -694,6 +834,47 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   std::function<int(TFimmagini&)> ImageChooserHook;
   std::function<int(TFimgFromClip&)> ClipImageHook;
   std::function<int(TFeditImg&)> EditImageHook;
+
+  // --- find, replace and keyword search (main_form_search.cpp) --------------------------------
+  // The search window (TFcerca) in document mode: made by the first search
+  // command and kept; the repeat commands drive it from the main window.
+  QPointer<TFcerca> Fcerca;
+  QAction *CercaKeyButton = nullptr, *Cercaperparolachiave1 = nullptr, *Cercaconoperatori1 = nullptr,
+          *Cercasostituisci1 = nullptr, *CercaSostituisci2 = nullptr, *Ripetiultimaricerca1 = nullptr,
+          *Ripetinellipertesto1 = nullptr;
+  // The search box of help-viewer mode on ToolbarFile; nullptr outside it.
+  QLineEdit* FHelpSearchEdit = nullptr;
+  // The keyword tab when the document has keyword slots or the command came
+  // from the menu, else the word tab.
+  void CercaKeyButtonClick(bool fromMenu);
+  void Cercaconoperatori1Click();
+  void Cercasostituisci1Click();
+  void CercaSostituisci2Click();
+  void Ripetiultimaricerca1Click();
+  void Ripetinellipertesto1Click();
+  // Enter in the help search box: find in the page, else in the following
+  // pages; true when the key is consumed (something was found).
+  bool HelpSearchKeyPress(int key);
+  // The search window, made when missing.
+  TFcerca* SearchWindow();
+  // Makes the help-viewer search box once.
+  void MakeHelpSearchEdit();
+  // --- tools and the about box (main_form_tools.cpp) ------------------------------------------
+  // The word count, the toolbars and the window list (none in help-viewer
+  // mode), the about box; each dialog runs modally and goes afterwards.
+  QAction *Wordcount1 = nullptr, *Toolbars1 = nullptr, *Finestre1 = nullptr, *HelpAboutItem = nullptr;
+  void Wordcount1Click();
+  void Toolbars1Click();
+  void Finestre1Click();
+  // The about box with its button shown, captioned "Chiudere" when Sender is
+  // the window itself.
+  void HelpAbout(QObject* Sender);
+  // Runs the tools' dialogs, the about box and the list of save errors in
+  // place of showing them modally (tests); answers the dialog's result.
+  std::function<int(QDialog& dialog)> ToolDialogHook;
+  // Frees the start-up splash 1500 ms after the window was made.
+  QTimer* FSplashTimer = nullptr;
+  void CloseSplash();
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
@@ -763,6 +944,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The private messages the window acts on (ACM_DESTROY).
+  bool event(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -787,11 +970,19 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   bool canInsertObject() const;
   void runPrototypeLibrary();
   void buildPageNavigation();
+  // The page number box and the page commands' items outside the layouts.
+  void buildPageCommands();
+  // The chooser for a page command: LinkTargetHook or LinkChooserHook in tests.
+  LinkTargetChoice runPageChooser(const LinkTargetRequest& request);
   void buildPrinting();
+  // The splash timer (main_form_tools.cpp).
+  void buildTools();
+  int runToolDialog(QDialog& dialog);
   // The quick special-link menus and the editor's link menus (after the
   // page navigation made the quick menus).
   void buildLinkMenus();
   LinkDialogHost linkDialogHost();
+  HypertextSearchHost searchWindowHost();
   LinkTargetChoice runLinkTargetChooser(const LinkTargetRequest& request);
   SpecialLinkResult runSpecialLinkDialog(SpecialLinkRequest& request);
   // The chooser for the active control: each target chosen goes on it, a
@@ -821,6 +1012,16 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void exportCommand(MainCommand id, const char* extension);
   void showExportDialog(const QString& fileName);
   void applyEditMode(bool edit);
+  // The modes' items, the page tree and the keys of the hidden commands.
+  void buildModes();
+  // The header (footer) reference of the current page, -2 none.
+  void followHeaderOrFooter(int field);
+  void dropHeaderOrFooter(int field);
+  // The live page that follows the current page as its next slide; nullptr
+  // when none.
+  TAEHoggetto* nextSlideOfCurrentPage() const;
+  // The page the pending action shows (the page tree's selection).
+  void showTreePage();
   void refocus();
   // The import dialog's host over the open document: the editor closes its
   // page while HTML is imported and shows the first new page afterwards.
@@ -873,3 +1074,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
 
 // The main window of the running program (set while it lives).
 extern TMainForm* MainForm;
+
+class TFabout;
+// The about box shown as the start-up splash; freed by the main window's
+// splash timer, or by the program's end.
+extern std::unique_ptr<TFabout> SplashForm;

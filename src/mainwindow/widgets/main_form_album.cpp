@@ -6,6 +6,7 @@
 #include "dialogs/links/widgets/album_cleanup.h"
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/external_editor.h"
+#include "dialogs/links/widgets/hypertext_search_window.h"
 #include "dialogs/links/widgets/image_chooser.h"
 #include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -53,6 +54,9 @@ int TMainForm::ShowAlbum(int tab, TAEHoggetto* preset) {
   host.RefreshPage = [this] { RefreshPage(); };
   host.OpenFileHook = OpenDialogHook;
   host.ChooserRun = LinkChooserHook;
+  host.CloseSearchWindow = [this] {
+    if (FFricerca) FFricerca->close();
+  };
   // The outside editor of an image or file: the album waits for the one it
   // started last.
   auto editorWait = std::make_shared<QPointer<TProcessWait>>();

@@ -9,6 +9,7 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/tool_bar.h"
+#include "mainwindow/mode_items.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -232,10 +233,11 @@ void TMainForm::updateCommandStatus() {
   for (const MainCommandEntry& entry : mainCommands()) {
     const CommandStatus status = statusOf(entry, context);
     const CommandActions& actions = commands_[indexOf(entry.Id)];
-    auto show = [&status](QAction* action) {
+    auto show = [&status, &context](QAction* action) {
       action->setEnabled(status.Enabled);
       if (action->isCheckable()) action->setChecked(status.Checked);
-      action->setVisible(status.Visible && !action->property(GivenWay).toBool());
+      action->setVisible(status.Visible && !action->property(GivenWay).toBool() &&
+                         shownInMode(action->objectName(), context.Mode));
     };
     if (actions.Own) show(actions.Own);
     for (QAction* item : actions.Items) show(item);

@@ -7,6 +7,7 @@
 
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/widgets/ordered_tree.h"
 #include "editor/device_font.h"
 #include "editor/page_frame.h"
 #include "editor/para_attributes.h"
@@ -100,6 +101,7 @@ void TMainForm::HideEditingToolbars() {
 
 void TMainForm::EditorEditStart(QObject*, QObject* obj) {
   if (FHelpMode) return;
+  ShowKeywordsOfEditStart(obj);
   const EditStartRow row = editStartRow(classOf(obj));
   applyBar(ToolbarFormato, row.Formato);
   applyBar(ToolbarParag, row.Paragrafi);
@@ -194,6 +196,9 @@ CommandContext TMainForm::commandContext() const {
       context.TableColumns = table->ColCount();
     }
   }
+  context.FramesShown = Editor->ShowNested();
+  context.TreeShown = FTocTree && !FTocTree->isHidden();
+  context.HasNextSlide = nextSlideOfCurrentPage() != nullptr;
   return context;
 }
 

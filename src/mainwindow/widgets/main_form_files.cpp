@@ -6,8 +6,11 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "dialogs/links/widgets/search_window.h"
+
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/report_windows.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QListWidget>
 #include <QFileDialog>
 #include <QDir>
 #include <QFile>
@@ -102,7 +106,7 @@ void TMainForm::SetCaption(const QString& fileName) {
 bool TMainForm::IsInExamplesFolder(const QString& fileName) const { return isInFolder(fileName, ExamplesFolder()); }
 
 bool TMainForm::IsInTemplatesFolder(const QString& fileName) const {
-  return isInFolder(fileName, TemplatesFolder());
+  return isInFolder(fileName, TemplatesFolder()) || isInFolder(fileName, PageTemplatesFolder());
 }
 
 // --- new and load -------------------------------------------------------------------------------
@@ -112,7 +116,7 @@ void TMainForm::applyEditMode(bool edit) {
   Editor->SetSaveOnExit(edit);
   if (edit) FEditUsed = 1;
   else HideEditingToolbars();
-  updateCommandStatus();
+  ApplyItemsByMode();
 }
 
 void TMainForm::NewBlankDocument() {
@@ -121,6 +125,8 @@ void TMainForm::NewBlankDocument() {
   Editor->ClosePage();
   mainAEHset->New();
   Editor->SetTmpFrameSetMode(false);
+  // What the searches window found belongs to the document that went.
+  MarkSearchesOutdated();
   LoadExportOptions();
   if (FHelpMode) {
     Editor->ShowCoverPage();
@@ -132,6 +138,7 @@ void TMainForm::NewBlankDocument() {
     Editor->ShowCoverPage();
     SetModified(false);
   }
+  RefreshKeywordsWindow();
   FIdle = 1;
   refocus();
 }
@@ -170,6 +177,15 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   applyEditMode(edit);
   FEditUsed = edit ? 1 : 0;
   Editor->ShowCoverPage();
+  if (Fcerca) {
+    try {
+      Fcerca->ResetKeywordLists();
+    } catch (...) {
+      absorbFailure("the find window's lists wait for their next reload");
+    }
+  }
+  MarkSearchesOutdated();
+  RefreshKeywordsWindow();
   refocus();
 }
 
@@ -537,7 +553,11 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
 
 void TMainForm::ShowSaveErrors() {
   if (FHelpMode) return;
-  if (!mainAEHset->ErrorList.isEmpty())
-    MsgError(QStringLiteral("Salvataggio non riuscito!\n") + mainAEHset->ErrorList.join(QLatin1Char('\n')));
+  if (!mainAEHset->ErrorList.isEmpty()) {
+    TFlistErr errors;
+    errors.setWindowTitle(QStringLiteral("Salvataggio non riuscito!"));
+    errors.ListaErr->addItems(mainAEHset->ErrorList);
+    runToolDialog(errors);
+  }
   refocus();
 }

@@ -5,6 +5,8 @@
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "mainwindow/widgets/main_form.h"
+
+#include "dialogs/links/widgets/search_window.h"
 #include "platform/code_page.h"
 
 #include <QComboBox>
@@ -88,8 +90,11 @@ void TMainForm::buildPageNavigation() {
 
 void TMainForm::EditorPageChanged() {
   Flag changing(FPageChanging, true);
+  // An open find window starts its page search afresh.
+  if (Fcerca) Fcerca->ResetPageSearch();
   const int page = Editor->MainPageNumber();
   if (page < 0) return;
+  ShowPageNumber(page);
   const QString address = VisitedPages::AddressOf(mainAEHset->AEHFileName(), page);
   if (!FHistoryRecording || Editor->IsShowingTmpFrameSet || address == FHistory.SelectedAddress()) return;
   FHistory.Visit(address);
@@ -201,5 +206,6 @@ void TMainForm::RefreshRecentPageCaptions() {
 
 void TMainForm::RecentPageClick(int page) {
   if (Editor->InPageChanged) return;
+  ShowPageNumber(page);
   Editor->SetMainPageNumber(page);
 }

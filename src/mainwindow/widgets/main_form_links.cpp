@@ -179,8 +179,8 @@ void TMainForm::carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj
     case LinkAction::ShowPrintDialog: FilePrint(); break;
     case LinkAction::Plugin: OpenLinkPlugin(target, PluginWindowHook); break;
     case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
-    // The keyword search, the cart and the auto import come
-    // with their windows.
+    case LinkAction::KeywordSearch: CercaKeyButtonClick(false); break;
+    // The cart and the auto import come with their windows.
     default: break;
   }
 }

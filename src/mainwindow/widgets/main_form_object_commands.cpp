@@ -101,6 +101,8 @@ void TMainForm::Img100percClick() {
 void TMainForm::AddClickZoneClick() {
   command(MainCommand::AddZone, [this] {
     if (TMyyImage* picture = activePicture()) picture->AddZone();
+    // Leaving edit mode shows the page again, with its new zone.
+    if (Editor->ActiveControl) FRefreshOnPreview = 1;
   });
 }
 

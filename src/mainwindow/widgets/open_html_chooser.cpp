@@ -1,8 +1,8 @@
 #include "mainwindow/widgets/open_html_chooser.h"
 
+#include "dialogs/links/widgets/find_file_dialog.h"
 #include "foundation/messages_and_shell.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -144,9 +144,8 @@ void TFScegliApriHtml::BCercaClick() {
   if (FindHook) {
     chosen = FindHook(file);
   } else {
-    const QString name = QFileInfo(SourceHypertext).fileName();
-    file = QFileDialog::getOpenFileName(this, QStringLiteral("Cerca ") + name, QFileInfo(SourceHypertext).absolutePath(),
-                                        QStringLiteral("Ipertesto Quillory (*.aeh);;Tutti i files (*)"));
+    // The source hypertext sought by its name, from the folder it was in.
+    file = FindFileDialog(this, 0, SourceHypertext);
     chosen = !file.isEmpty();
   }
   if (!chosen || file.isEmpty()) return;

@@ -40,8 +40,8 @@ class TFScegliApriHtml : public QDialog {
   // The choice made, 0..6, read after OK.
   int Choice = 0;
 
-  // Tests answer the search for the hypertext instead of the file dialog;
-  // true with a file chosen.
+  // Tests answer the search for the hypertext instead of the file-search
+  // dialog; true with a file chosen.
   std::function<bool(QString& file)> FindHook;
 
   // --- handlers -----------------------------------------------------------------------------

@@ -4,8 +4,10 @@
 // the start document), runs until the window closes or SIGTERM or SIGINT ends
 // it as a close does, and then starts what self-uninstall left to run.
 
+#include "dialogs/links/widgets/about_box.h"
 #include "document/document_container.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
 #include "mainwindow/self_install.h"
 #include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/main_form.h"
@@ -31,6 +33,17 @@ void readProgramVersion() {
 void RunAfterExit() {
   if (AfterExitParameters.isEmpty()) return;
   QProcess::startDetached(AfterExitProgram, {AfterExitParameters});
+}
+
+// The about box as a splash while the program starts, unless the program was
+// given parameters (a document, a switch). The option "tipOfTheDay" asks for
+// the tips window in its place; this program has none, so nothing shows then.
+void ShowSplashOrTips(const QStringList& parameters) {
+  if (!parameters.isEmpty()) return;
+  if (ReadOption(QStringLiteral("tipOfTheDay")) == QLatin1String("1")) return;
+  SplashForm = std::make_unique<TFabout>(nullptr, true);
+  SplashForm->show();
+  SplashForm->repaint();
 }
 
 } // namespace
@@ -64,12 +77,15 @@ int main(int argc, char** argv) {
   {
     // What documents of runs that were killed (or crashed) left behind.
     SweepStaleTempFolders(QDir::tempPath());
+    ShowSplashOrTips(parameters);
     TMainForm form;
     form.StartParameters = parameters;
+    if (SplashForm) SplashForm->repaint();
     // SIGTERM and SIGINT end the program as a close does.
     platform::TerminationSignals endSignals([&form](int signal) { form.EndOnSignal(signal); });
     form.show();
     result = app.exec();
+    SplashForm.reset();
   }
   RunAfterExit();
   return result;

@@ -1,6 +1,7 @@
 #include "dialogs/links/widgets/album_dialog.h"
 
 #include "foundation/widgets/dialog_placement.h"
+#include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -8,11 +9,14 @@
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
+#include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "platform/code_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -223,6 +227,10 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
   connect(BreportFAI, &QToolButton::clicked, this, [this] { BreportFAIClick(); });
   connect(cbpreview, &QCheckBox::clicked, this, [this] { cbpreviewClick(); });
   connect(Edit1, &QLineEdit::returnPressed, this, [this] { BCercaClick(); });
+  // Typed on the HTML tab, the text is the open find window's too.
+  connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (tab_ == TabHtml && searchWindow_ && searchWindow_->isVisible()) searchWindow_->Edit2->setEditText(text);
+  });
 
   RestoreFormPlacement(this, PlacementName, true);
   tab_ = TabControl1->currentIndex();
@@ -275,6 +283,7 @@ void TFalbum::FormShow() {
   editFile_.clear();
   setIdle(true);
   TabControl1Change();
+  if (host_.CloseSearchWindow) host_.CloseSearchWindow();
 }
 
 void TFalbum::SelectPreset() {
@@ -394,13 +403,44 @@ void TFalbum::BCercaClick() {
 }
 
 void TFalbum::SearchInSnippet() {
+  if (LowResources(true)) return;
   if (!selectedObject()) {
     if (tab_ == TabHtmlHead) {
       MsgWarning(QStringLiteral("Seleziona oggetto da editare"));
       return;
     }
     BCercaClick();
+    if (!selectedObject()) return;
   }
+  if (!searchWindow_) {
+    searchWindow_ = new TFcerca({}, this);
+    searchWindow_->WrapperPanel = WrapperPanel1;
+    searchWindow_->OnNextItem = [this](QObject*, bool& Stop) { NextSnippetObject(Stop); };
+    searchWindow_->CurrentItemId = [this]() -> std::optional<std::int64_t> {
+      if (TAEHoggetto* object = SnippetObject()) return object->GetRef();
+      return std::nullopt;
+    };
+  }
+  if (!Edit1->text().isEmpty()) searchWindow_->Edit2->setEditText(Edit1->text());
+  searchWindow_->show();
+}
+
+TFcerca* TFalbum::SearchWindow() const { return searchWindow_.data(); }
+
+void TFalbum::NextSnippetObject(bool& Stop) {
+  QTreeWidgetItem* current = AEHListViewImg->SelectedItem();
+  const int row = current ? AEHListViewImg->indexOfTopLevelItem(current) + 1 : 0;
+  if (row >= AEHListViewImg->topLevelItemCount()) {
+    Stop = true;
+    return;
+  }
+  QTreeWidgetItem* next = AEHListViewImg->topLevelItem(row);
+  AEHListViewImg->clearSelection();
+  QCoreApplication::processEvents();
+  AEHListViewImg->setCurrentItem(next);
+  next->setSelected(true);
+  AEHListViewImg->scrollToItem(next);
+  SyncSnippet(false);
 }
 
 bool TFalbum::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -413,6 +453,7 @@ bool TFalbum::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     BCercaClick();
     return true;
   }
+  if (isHtmlTab(tab_) && searchWindow_) return searchWindow_->FormKeyDown(key, modifiers);
   if (key == Qt::Key_F3 || key == Qt::Key_F4) {
     if (isHtmlTab(tab_))
       SearchInSnippet();

@@ -32,6 +32,7 @@ class TAEHCustomFrameSet;
 class TAEHListView;
 class TAEHoggetto;
 class TAEHset;
+class TFcerca;
 class TInsiemeCornici;
 class TWrapperPanel;
 
@@ -59,6 +60,9 @@ struct AlbumHost {
   std::function<bool(QString& fileName)> OpenFileHook;
   // How the link-target chooser runs (tests).
   LinkTargetChooserRun ChooserRun;
+  // Closes the searches window when it is open: the album changes what it
+  // found.
+  std::function<void()> CloseSearchWindow;
 };
 
 class TFalbum : public QDialog {
@@ -114,7 +118,15 @@ class TFalbum : public QDialog {
   void cbpreviewClick();
   // The keys the album takes; true when consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // The find window on the snippet editor, stepping through the items of
+  // the HTML tabs (made once, freed with the album).
   void SearchInSnippet();
+  // The find window's next item: the item after the selected one (the first
+  // when none is selected) selected and its snippet loaded; Stop when there
+  // is none.
+  void NextSnippetObject(bool& Stop);
+  // The find window the album opened; nullptr until then.
+  TFcerca* SearchWindow() const;
   void SyncSnippet(bool focus);
   void ShowPreview();
   void ShowPagePreview();
@@ -158,4 +170,5 @@ class TFalbum : public QDialog {
   // The temporary copy an external editor works on, and its object.
   QString editFile_;
   ObjectRef editRef_ = NoRef;
+  QPointer<TFcerca> searchWindow_;
 };

@@ -3,6 +3,7 @@
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
+#include "document/reference_snapshot.h"
 #include "document/record_layout.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/constant_tables.h"
@@ -15,32 +16,6 @@ namespace {
 
 constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
 constexpr int CustomKind = KindOrdinal(TOggettiHel::custom);
-
-// Whether UsesRef reads the content block of an object of the kind (a page's
-// markup, a table's pictures, a prototype's files, an item's properties).
-bool usesReadContent(int kind) {
-  const auto& refs = KindInfoOf(kind).refs;
-  return std::any_of(refs.begin(), refs.end(),
-                     [](const RefField& field) { return (field.passes & PassUses) && IsBlockRef(field.holds); });
-}
-
-// A copy of what UsesRef reads of the object, for the snapshot's document. A
-// slot without an object gets an empty, deleted one, so that every later
-// object keeps its index.
-std::unique_ptr<TAEHoggetto> copyForUses(const TAEHoggetto* source, int kind, TAEHset& copy) {
-  std::unique_ptr<TAEHoggetto> made(kind == PageKind ? new TAEHtesto : new TAEHoggetto);
-  made->SetKind(static_cast<TOggettiHel>(kind));
-  made->SetDocument(&copy);
-  if (!source) {
-    made->Clear();
-    return made;
-  }
-  made->Record() = source->Record();
-  if (source->IsDeleted()) return made;
-  if (const QByteArray* attributes = source->AttrBlock()) made->SetAttrBlock(*attributes);
-  if (usesReadContent(kind) && source->HasContent()) made->SetContent(source->ContentBytes());
-  return made;
-}
 
 } // namespace
 
@@ -72,16 +47,8 @@ std::unique_ptr<UsageSnapshot> UsageSnapshot::Take(TAEHset& document, const std:
     snapshot->Targets.push_back(std::move(target));
   }
 
-  // The copy starts empty: every slot is filled from the document, in order.
-  snapshot->copy_ = std::make_unique<TAEHset>();
-  TAEHset& copy = *snapshot->copy_;
-  copy.Clear();
-  copy.Header() = document.Header();
-  for (int kind = 0; kind < KindCountAll; ++kind) {
-    for (int i = 0; i < document.KindCount(kind); ++i) {
-      copy.AllocSlot(kind, i, copyForUses(document.ObjectAt(kind, i), kind, copy));
-    }
-  }
+  snapshot->copy_ = TakeReferenceSnapshot(document);
+  const TAEHset& copy = *snapshot->copy_;
   for (int kind : {PageKind, CustomKind}) {
     for (int i = 0; i < copy.KindCount(kind); ++i) {
       const TAEHoggetto* user = copy.ObjectAt(kind, i);

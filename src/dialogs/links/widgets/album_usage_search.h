@@ -7,8 +7,8 @@
 // live, so it never reads the author's document: UsageSnapshot copies, on the
 // GUI thread, what UsesRef reads (every object's record and attribute block,
 // the content of the kinds whose references live in a data block, the
-// header) into a private document at the same slots, and the thread asks that
-// copy. Reports reach the window through queued signals; stopping is the
+// header) into a private document at the same slots (TakeReferenceSnapshot),
+// and the thread asks that copy. Reports reach the window through queued signals; stopping is the
 // thread's interruption flag, tested before each object checked and each user
 // asked.
 

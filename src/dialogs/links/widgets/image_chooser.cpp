@@ -1,5 +1,6 @@
 #include "dialogs/links/widgets/image_chooser.h"
 
+#include "dialogs/links/widgets/find_file_dialog.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/picture.h"
@@ -234,6 +235,8 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   BClipart->setToolTip(QStringLiteral("Clipart"));
   BPluginImg = button(QStringLiteral("Plugin"), "BPluginImg", TSdisco);
   BbrowseImage = button(QStringLiteral("Sfoglia..."), "BbrowseImage", TSdisco);
+  BtrovaImg = button(QStringLiteral("..."), "BtrovaImg", TSdisco);
+  BtrovaImg->setToolTip(QStringLiteral("Trova file..."));
   CBtrans = named(new QCheckBox(QStringLiteral("Trasparente"), TSdisco), "CBtrans");
   AImageF = named(new TImage, "AImageF");
   PanelImportImg = named(new QWidget(TSdisco), "PanelImportImg");
@@ -288,6 +291,7 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
     search->addWidget(Label7);
     search->addWidget(EditFileF, 1);
     search->addWidget(BCercaF);
+    search->addWidget(BtrovaImg);
     search->addWidget(BbrowseImage);
     search->addWidget(BClipart);
     search->addWidget(BPluginImg);
@@ -309,6 +313,8 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   Label6 = new QLabel(QStringLiteral("Cerca ipertesto:"), TSaltri);
   EditFileAI = named(new QLineEdit(TSaltri), "EditFileAI");
   CercaFileAI = button(QStringLiteral("Cerca"), "CercaFileAI", TSaltri);
+  BTrovaFile = button(QStringLiteral("..."), "BTrovaFile", TSaltri);
+  BTrovaFile->setToolTip(QStringLiteral("Trova file..."));
   PanelImmaginiAI = named(new QWidget(TSaltri), "PanelImmaginiAI");
   AEHsetAI = std::make_unique<TAEHset>();
   AEHListViewAI = named(new TAEHListView(PanelImmaginiAI), "AEHListViewAI");
@@ -339,6 +345,7 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
     search->addWidget(Label6);
     search->addWidget(EditFileAI, 1);
     search->addWidget(CercaFileAI);
+    search->addWidget(BTrovaFile);
     box->addLayout(search);
     box->addWidget(PanelImmaginiAI, 1);
   }
@@ -391,6 +398,8 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   on(BCerca, &TFimmagini::BCercaClick);
   on(BCercaF, &TFimmagini::BCercaFClick);
   on(CercaFileAI, &TFimmagini::CercaFileAIClick);
+  on(BtrovaImg, &TFimmagini::BtrovaImgClick);
+  on(BTrovaFile, &TFimmagini::BTrovaFileClick);
   on(BCercaAI, &TFimmagini::BCercaAIClick);
   on(BClipart, &TFimmagini::BClipartClick);
   on(BbrowseImage, &TFimmagini::BbrowseImageClick);
@@ -799,6 +808,20 @@ void TFimmagini::BCercaFClick() {
 void TFimmagini::CercaFileAIClick() {
   searchFiles(FileListAI, EditFileAI);
   PreviewOtherDocument();
+}
+
+void TFimmagini::BtrovaImgClick() {
+  const QString file = FindFileHook ? FindFileHook(1) : FindFileDialog(this, 1);
+  if (file.isEmpty()) return;
+  EditFileF->setText(file);
+  BCercaFClick();
+}
+
+void TFimmagini::BTrovaFileClick() {
+  const QString file = FindFileHook ? FindFileHook(0) : FindFileDialog(this, 0);
+  if (file.isEmpty()) return;
+  EditFileAI->setText(file);
+  CercaFileAIClick();
 }
 
 void TFimmagini::BCercaAIClick() {

@@ -110,6 +110,8 @@ class TFimmagini : public QDialog {
   QLabel* Label7 = nullptr;
   QLineEdit* EditFileF = nullptr;
   QPushButton *BCercaF = nullptr, *BClipart = nullptr, *BPluginImg = nullptr, *BbrowseImage = nullptr;
+  // "..." (hint "Trova file..."): the file-search dialog for pictures.
+  QPushButton* BtrovaImg = nullptr;
   QCheckBox* CBtrans = nullptr;
   TImage* AImageF = nullptr;
   QWidget* PanelImportImg = nullptr;
@@ -125,6 +127,8 @@ class TFimmagini : public QDialog {
   QLabel* Label6 = nullptr;
   QLineEdit* EditFileAI = nullptr;
   QPushButton* CercaFileAI = nullptr;
+  // "..." (hint "Trova file..."): the file-search dialog for hypertexts.
+  QPushButton* BTrovaFile = nullptr;
   QWidget* PanelImmaginiAI = nullptr;
   TAEHListView* AEHListViewAI = nullptr;
   QLabel* Label5 = nullptr;
@@ -147,6 +151,10 @@ class TFimmagini : public QDialog {
   void BCercaClick();
   void BCercaFClick();
   void CercaFileAIClick();
+  // The file found goes into the disk's (pictures) or the other hypertexts'
+  // search field, and that search runs.
+  void BtrovaImgClick();
+  void BTrovaFileClick();
   void BCercaAIClick();
   void BClipartClick();
   void CBtransIClick();
@@ -161,6 +169,9 @@ class TFimmagini : public QDialog {
   QString ClipartFolder() const { return clipartFolder_; }
   // Set by tests: the file chosen by "Sfoglia" (empty: cancelled).
   std::function<QString()> BrowseHook;
+  // Set by tests: the file the file-search dialog found in a mode (1
+  // pictures, 0 hypertexts); empty: cancelled.
+  std::function<QString(int mode)> FindFileHook;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -95,7 +95,7 @@ class TFCollega : public QDialog {
   // file chosen.
   TQoFileListView* FileListAI = nullptr;
   QLineEdit* EditFileAI = nullptr;
-  QPushButton *CercaFileAI = nullptr, *BFileGoBack = nullptr;
+  QPushButton *CercaFileAI = nullptr, *BFileGoBack = nullptr, *BTrovaFile = nullptr;
   QToolButton *BiconFAI = nullptr, *BlistFAI = nullptr, *BreportFAI = nullptr;
   TAEHListView* AEHListViewAI = nullptr;
   QLineEdit* EditAI = nullptr;
@@ -138,7 +138,7 @@ class TFCollega : public QDialog {
   // page as the converter reads it.
   TQoFileListView* HtmlFiles = nullptr;
   QLineEdit* EditHtml = nullptr;
-  QPushButton *CercaHtml = nullptr, *BBackHtml = nullptr, *BHyp = nullptr;
+  QPushButton *CercaHtml = nullptr, *BBackHtml = nullptr, *BHyp = nullptr, *BTrovaHtml = nullptr;
   QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
   QCheckBox *CBpreview = nullptr, *CBfast = nullptr;
   QLabel* LabelHtml = nullptr;
@@ -217,8 +217,14 @@ class TFCollega : public QDialog {
   void CBpreviewClick();
   // "Da ipertesto...": the page in the hypertext it was exported from.
   void BHypClick();
-  // Asks for a file when a marked hypertext is not where the marker says;
-  // true with a file chosen. Tests answer instead of the file dialog.
+  // "Trova file..." of the other-hypertext and HTML tabs: the file-search
+  // dialog (hypertexts or HTML pages); the path found goes into the tab's
+  // field and is searched in its list.
+  void BTrovaFileClick();
+  // Asks the file-search dialog for a file ("Trova file...", or a marked
+  // hypertext that is not where the marker says, then sought by its name);
+  // true with a file chosen. Tests answer instead of the dialog: file holds
+  // the name sought (empty for "Trova file...").
   std::function<bool(QString& file)> FindFileHook;
   // F3 or F5 runs the search of the tab shown (on the other-hypertext tabs
   // the file search while its field has the focus, else the page search);
@@ -237,6 +243,9 @@ class TFCollega : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The file-search dialog in a mode (or FindFileHook); caption, when given,
+  // replaces its own. file in: a name to seek, out: the path chosen.
+  bool findFile(int mode, QString& file, const QString& caption = {});
   void buildSourceTabs();
   void buildFileTab();
   void connectFileTab();

@@ -7,6 +7,7 @@
 #include "dialogs/links/widgets/link_target_chooser.h"
 
 #include "converters/html_export.h"
+#include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -24,7 +25,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -123,8 +123,10 @@ void TFCollega::buildSourceTabs() {
   fv->addWidget(new QLabel(QStringLiteral("Ipertesto:"), files));
   static const char* const fileNames[7] = {"EditFileAI", "CercaFileAI", "FileListAI", "BFileGoBack",
                                            "BiconFAI",   "BlistFAI",    "BreportFAI"};
-  fileListPane(files, fv, fileNames, QStringLiteral("*.aeh;"),
-               {EditFileAI, CercaFileAI, FileListAI, BFileGoBack, BiconFAI, BlistFAI, BreportFAI});
+  QHBoxLayout* fileTools = fileListPane(files, fv, fileNames, QStringLiteral("*.aeh;"),
+                                       {EditFileAI, CercaFileAI, FileListAI, BFileGoBack, BiconFAI, BlistFAI, BreportFAI});
+  BTrovaFile = button(files, "BTrovaFile", QStringLiteral("Trova file..."));
+  fileTools->insertWidget(1, BTrovaFile);
 
   // Its pages.
   static const char* const pageNames[6] = {"EditAI", "BCercaAI", "AEHListViewAI", "BiconAI", "BListAI", "BreportAI"};
@@ -243,8 +245,10 @@ void TFCollega::buildHtmlTab() {
   lv->setContentsMargins(0, 0, 0, 0);
   static const char* const htmlNames[7] = {"EditHtml",     "CercaHtml",    "HtmlFiles",   "BBackHtml",
                                            "SpeedButton1", "SpeedButton2", "SpeedButton3"};
-  fileListPane(left, lv, htmlNames, QStringLiteral("*.htm;*.html;"),
-               {EditHtml, CercaHtml, HtmlFiles, BBackHtml, SpeedButton1, SpeedButton2, SpeedButton3});
+  QHBoxLayout* htmlTools = fileListPane(left, lv, htmlNames, QStringLiteral("*.htm;*.html;"),
+                                       {EditHtml, CercaHtml, HtmlFiles, BBackHtml, SpeedButton1, SpeedButton2, SpeedButton3});
+  BTrovaHtml = button(left, "BTrovaHtml", QStringLiteral("Trova file..."));
+  htmlTools->insertWidget(1, BTrovaHtml);
 
   auto* right = new QWidget(split);
   auto* rv = new QVBoxLayout(right);
@@ -279,6 +283,8 @@ void TFCollega::connectSourceTabs() {
   FileListAI->OnDirectoryChanged = [this](QObject*) { usedAI_ = true; };
   connect(CercaFileAI, &QPushButton::clicked, this, [this] { CercaFileAIClick(); });
   connect(BFileGoBack, &QPushButton::clicked, this, [this] { FileListAI->GoUp(); });
+  connect(BTrovaFile, &QPushButton::clicked, this, [this] { BTrovaFileClick(); });
+  connect(BTrovaHtml, &QPushButton::clicked, this, [this] { BTrovaFileClick(); });
   connect(AEHListViewAI, &QTreeWidget::itemSelectionChanged, this, [this] {
     if (const TAEHoggetto* page = AEHListViewAI->SelectedObject()) {
       if (PreviewAI->MainPageNumber() != page->Index()) PreviewAI->SetMainPageNumber(page->Index());
@@ -393,6 +399,26 @@ void TFCollega::FileListAIClick() {
 void TFCollega::CercaFileAIClick() {
   searchFileList(*FileListAI, EditFileAI->text());
   FileListAIClick();
+}
+
+bool TFCollega::findFile(int mode, QString& file, const QString& caption) {
+  if (FindFileHook) return FindFileHook(file) && !file.isEmpty();
+  file = FindFileDialog(this, mode, file, caption);
+  return !file.isEmpty();
+}
+
+void TFCollega::BTrovaFileClick() {
+  // One handler for both tabs: the HTML tab searches web pages.
+  const bool html = PageControl1->currentWidget() == TShtml;
+  QString file;
+  if (!findFile(html ? 3 : 0, file)) return;
+  if (html) {
+    EditHtml->setText(file);
+    CercaHtmlClick();
+  } else {
+    EditFileAI->setText(file);
+    CercaFileAIClick();
+  }
 }
 
 void TFCollega::BCercaAIClick() { ListViewFindNext(AEHListViewAI, EditAI->text()); }
@@ -572,16 +598,9 @@ void TFCollega::BHypClick() {
   QString file = markedFile_;
   if (file.isEmpty()) return;
   if (!QFileInfo(file).isFile()) {
+    // Searched by its name, from the folder it was in.
     QString found = file;
-    bool chosen = false;
-    if (FindFileHook) {
-      chosen = FindFileHook(found);
-    } else {
-      found = QFileDialog::getOpenFileName(this, QStringLiteral("File non trovato. Ricerca file:"), file,
-                                           QStringLiteral("Ipertesti (*.aeh *.AEH)"));
-      chosen = !found.isEmpty();
-    }
-    if (!chosen || found.isEmpty()) return;
+    if (!findFile(0, found, QStringLiteral("File non trovato. Ricerca file:"))) return;
     file = QFileInfo(found).absoluteFilePath();
     markedFile_ = file;
   }

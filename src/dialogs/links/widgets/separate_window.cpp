@@ -96,6 +96,8 @@ TFseparato::TFseparato(SeparateWindowHost& Host, const QString& Name) : host_(Ho
   CoverButton->setObjectName(QStringLiteral("CoverButton"));
   SummaryButton = ToolbarFile->addAction(QIcon::fromTheme(QStringLiteral("go-top")), QStringLiteral("Sommario"));
   SummaryButton->setObjectName(QStringLiteral("SummaryButton"));
+  CercaKeyButton = ToolbarFile->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QStringLiteral("Cerca"));
+  CercaKeyButton->setObjectName(QStringLiteral("CercaKeyButton"));
   ToolbarHistory = new QToolBar(QStringLiteral("Pagine visitate"), Panel1);
   ToolbarHistory->setObjectName(QStringLiteral("ToolbarHistory"));
   HistoryCombo = new QComboBox(ToolbarHistory);
@@ -132,6 +134,7 @@ TFseparato::TFseparato(SeparateWindowHost& Host, const QString& Name) : host_(Ho
   connect(Bseguente, &QAction::triggered, this, [this] { BseguenteClick(); });
   connect(CoverButton, &QAction::triggered, this, [this] { CoverButtonClick(); });
   connect(SummaryButton, &QAction::triggered, this, [this] { SummaryButtonClick(); });
+  connect(CercaKeyButton, &QAction::triggered, this, [this] { CercaKeyButtonClick(); });
   connect(HistoryCombo, &QComboBox::activated, this, [this] { HistoryComboClick(); });
   BPrecedente->setEnabled(false);
   Bseguente->setEnabled(false);
@@ -387,6 +390,7 @@ void TFseparato::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, T
       break;
     }
     case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
+    case LinkAction::KeywordSearch: CercaKeyButtonClick(); break;
     case LinkAction::OpenHypertext: OpenHypertextAddress(plan.Address); break;
     case LinkAction::RunFile:
     case LinkAction::SaveFileCopy:
@@ -486,6 +490,10 @@ void TFseparato::CoverButtonClick() {
 
 void TFseparato::SummaryButtonClick() {
   if (!closing_) Preview->ShowSummaryPage();
+}
+
+void TFseparato::CercaKeyButtonClick() {
+  if (!closing_) host_.KeywordSearch();
 }
 
 // --- closing ----------------------------------------------------------------------------------

@@ -54,6 +54,8 @@ class SeparateWindowHost {
   virtual void EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) = 0;
   // The window closed: it goes from the registry (and is deleted later).
   virtual void SeparateWindowClosed(TFseparato* Window) = 0;
+  // The main window's keyword search (its toolbar button's).
+  virtual void KeywordSearch() {}
 };
 
 // Where a pop-up of size goes for a click at click on a screen of size
@@ -77,7 +79,8 @@ class TFseparato : public QMainWindow {
   QToolBar* ToolbarFile = nullptr;
   QToolBar* ToolbarHistory = nullptr;
   QComboBox* HistoryCombo = nullptr;
-  QAction *BPrecedente = nullptr, *Bseguente = nullptr, *CoverButton = nullptr, *SummaryButton = nullptr;
+  QAction *BPrecedente = nullptr, *Bseguente = nullptr, *CoverButton = nullptr, *SummaryButton = nullptr,
+          *CercaKeyButton = nullptr;
   QAction* FileExitItem = nullptr;
   QMenu* FileMenu = nullptr;
   QMenu* Ipertesto1 = nullptr;
@@ -121,6 +124,8 @@ class TFseparato : public QMainWindow {
   void BseguenteClick();
   void HistoryComboClick();
   void CoverButtonClick();
+  // The main window's keyword search, not while closing.
+  void CercaKeyButtonClick();
   void SummaryButtonClick();
   bool IsClosing() const { return closing_; }
 

@@ -4,6 +4,7 @@
 #include "converters/converter_base.h"
 #include "converters/frame_set_converters.h"
 #include "dialogs/links/widgets/float_list_box.h"
+#include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -28,7 +29,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -492,14 +492,8 @@ void TFwrapper::EditPlaceholder(QObject* view) {
     }
     int chosen = -1;
     bool ok = false;
-    if (panel_->ChooseListEntry) {
-      ok = panel_->ChooseListEntry(list, preselected, chosen);
-    } else {
-      const QString item =
-          QInputDialog::getItem(this, QStringLiteral("Scegli"), QString(), list,
-                                preselected >= 0 && preselected < list.size() ? preselected : 0, false, &ok);
-      chosen = ok ? static_cast<int>(list.indexOf(item)) : -1;
-    }
+    if (panel_->ChooseListEntry) ok = panel_->ChooseListEntry(list, preselected, chosen);
+    else ok = ChooseListLine(this, list, preselected, chosen);
     if (!ok) return;
     const bool valid = chosen >= 0 && chosen < list.size();
     object->Record().setI32(rec::shortobj::Number, valid ? chosen : -1);

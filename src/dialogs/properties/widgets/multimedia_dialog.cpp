@@ -1,6 +1,7 @@
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
+#include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/custom_properties.h"
 #include "document/document_container.h"
@@ -16,6 +17,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "platform/paths.h"
 
+#include <QKeyEvent>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -142,6 +144,8 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   WrapperPanel1->SetMainAEHset(host_.Document);
   gen->addWidget(WrapperPanel1, 1);
+  genericSearch_ = std::make_unique<SnippetSearchWindow>(this, WrapperPanel1);
+  WrapperPanel1->SetOnSearchButton([this](QObject*) { genericSearch_->Open(); });
   auto* genSize = new QHBoxLayout;
   genSize->addWidget(new QLabel(QStringLiteral("Dimensioni (X,Y):")));
   EditXg = NamedSpin(TSgen, "EditXg", 0, 10000);
@@ -536,4 +540,9 @@ void TFmultimedia::FormClose() {
 void TFmultimedia::done(int result) {
   FormClose();
   PropertyForm::done(result);
+}
+
+void TFmultimedia::keyPressEvent(QKeyEvent* event) {
+  if (PageControl1->currentWidget() == TSgen && genericSearch_->Key(event->key(), event->modifiers())) return;
+  PropertyForm::keyPressEvent(event);
 }

@@ -25,6 +25,7 @@ class TMyMediaPlayer;
 class TQoPropList;
 class TQoSpinEdit;
 class TWrapperPanel;
+class SnippetSearchWindow;
 
 class TFmultimedia : public PropertyForm {
   Q_OBJECT
@@ -106,9 +107,13 @@ class TFmultimedia : public PropertyForm {
   void TakeMediaFile(TAEHoggetto* file);
   // Chooses a prototype (of the library or of the open document).
   void ChoosePrototype(TAEHoggetto* prototype);
+  // The find window of the generic sheet's snippet (its search button, F3, F4).
+  SnippetSearchWindow& GenericSearch() { return *genericSearch_; }
 
  protected:
   void done(int result) override;
+  // On the generic sheet the keys go to its find window while it exists.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void loadPreview();
@@ -125,6 +130,7 @@ class TFmultimedia : public PropertyForm {
   ObjectRef mainObjectRef_ = NoRef;
   QString previewCopy_;
   bool closed_ = false;
+  std::unique_ptr<SnippetSearchWindow> genericSearch_;
 };
 
 // The media type by the file's extension: true for the audio ones (".wav",

@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/page_properties_dialog.h"
 
+#include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
@@ -101,6 +102,8 @@ TFpropTesto::TFpropTesto(PropertyDialogHost host, QWidget* parent)
   WrapperPanel1->SetPromptText(QStringLiteral("E' possibile inserire uno script, o testo HTML che sarà inserito tra "
                                               "<HEAD> e </HEAD>, senza alcun controllo."));
   headLayout->addWidget(WrapperPanel1);
+  headSearch_ = std::make_unique<SnippetSearchWindow>(this, WrapperPanel1);
+  WrapperPanel1->SetOnSearchButton([this](QObject*) { headSearch_->Open(); });
   // The form makes the HEAD sheet active.
   PageControl1->setCurrentWidget(TSjavaScript);
 
@@ -671,6 +674,7 @@ void TFpropTesto::keyPressEvent(QKeyEvent* event) {
     host_.ShowHelp(this);
     return;
   }
+  if (PageControl1->currentWidget() == TSjavaScript && headSearch_->Key(event->key(), event->modifiers())) return;
   if (PageControl1->currentWidget() == TScornici && (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F5)) {
     BCercaClick();
     return;

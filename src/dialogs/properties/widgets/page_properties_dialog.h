@@ -8,6 +8,7 @@
 
 #include "dialogs/properties/widgets/property_kit.h"
 
+#include <memory>
 #include <QPointer>
 
 class QCheckBox;
@@ -19,6 +20,7 @@ class QTabWidget;
 class TAEHFrame;
 class TQoSpinEdit;
 class TWrapperPanel;
+class SnippetSearchWindow;
 
 class TFpropTesto : public PropertyForm {
   Q_OBJECT
@@ -94,6 +96,8 @@ class TFpropTesto : public PropertyForm {
   TAEHoggetto* SlideTarget() const { return slideTarget_; }
   TAEHoggetto* BackgroundImage() const { return background_.get(); }
   bool FrameSheetShown() const { return frameSheetShown_; }
+  // The find window of the HEAD sheet's snippet (its search button, F3, F4).
+  SnippetSearchWindow& HeadSearch() { return *headSearch_; }
   // The header or footer value changed on OK.
   bool HeadFootChanged() const { return headFootChanged_; }
 
@@ -131,6 +135,7 @@ class TFpropTesto : public PropertyForm {
   bool frameSheetPrepared_ = false;
   bool slideSheetPrepared_ = false;
   bool okPressed_ = false;
+  std::unique_ptr<SnippetSearchWindow> headSearch_;
   bool headFootChanged_ = false;
   bool redirWarned_ = false;
   bool shown_ = false;

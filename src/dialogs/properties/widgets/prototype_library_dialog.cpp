@@ -1,6 +1,8 @@
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
+#include "dialogs/links/widgets/find_file_dialog.h"
+#include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/custom_properties.h"
 #include "document/document_container.h"
@@ -10,7 +12,6 @@
 #include "document/widgets/property_grid.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
-#include "platform/message_box.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -255,9 +256,9 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
     file = chosen;
     return true;
   };
+  // "Trova file...": the file-search dialog for libraries and hypertexts.
   ChooseImportFile = [this](QString& file) {
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QString(), file, QStringLiteral("Librerie e ipertesti (*.cus *.CUS *.aeh *.AEH)"));
+    const QString chosen = FindFileDialog(this, 2);
     if (chosen.isEmpty()) return false;
     file = chosen;
     return true;
@@ -533,10 +534,18 @@ void TFcustomC::AEHListViewZipDel(QTreeWidgetItem* item, bool& allow) {
   library_->FindCustomUsers(*file, users);
   users.erase(std::remove(users.begin(), users.end(), loaded_), users.end());
   if (!users.empty()) {
-    QString report = QStringLiteral("Non posso cancellare, questo file è usato da:");
-    for (const TAEHoggetto* user : users) report += QStringLiteral("\n  - ") + DocumentText(library_, user->GetName());
-    platform::messageBox({QStringLiteral("Report errori:"), report, platform::MessageIcon::Warning,
-                          platform::MessageButtons::Ok});
+    QStringList report{QStringLiteral("Non posso cancellare, questo file è usato da:")};
+    for (const TAEHoggetto* user : users) report << QStringLiteral("  - ") + DocumentText(library_, user->GetName());
+    const QString caption = QStringLiteral("Report errori:");
+    if (ReportHook) {
+      ReportHook(caption, report);
+    } else {
+      TFErr window(this);
+      window.setWindowTitle(caption);
+      window.Label1->clear();
+      window.SetLines(report);
+      window.exec();
+    }
     return;
   }
   const ObjectRef ref = file->GetRef();

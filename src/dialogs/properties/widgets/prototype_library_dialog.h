@@ -13,6 +13,7 @@
 #include "dialogs/properties/widgets/property_kit.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,8 @@ class TFcustomC : public PropertyForm {
   std::function<bool(QString& file)> OpenLibraryDialog, SaveLibraryDialog, ChooseDiskFile, ChooseImportFile;
   // After OK: the main window rebuilds its quick-access menu.
   std::function<void()> OnLibrarySaved;
+  // Shows the report window (caption, lines) modally; tests read it instead.
+  std::function<void(const QString& caption, const QStringList& lines)> ReportHook;
 
   // --- components --------------------------------------------------------------------------
   QTabWidget* PageControl1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/properties/widgets/object_dialog_steps.h"
+#include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -11,6 +12,7 @@
 #include "foundation/stream_text.h"
 #include "platform/code_page.h"
 
+#include <QKeyEvent>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -90,6 +92,8 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
   WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
   WrapperPanel1->SetMainAEHset(host_.Document);
   html->addWidget(WrapperPanel1);
+  htmlSearch_ = std::make_unique<SnippetSearchWindow>(this, WrapperPanel1);
+  WrapperPanel1->SetOnSearchButton([this](QObject*) { htmlSearch_->Open(); });
   PageControl1->addTab(TShtml, QStringLiteral("Html"));
 
   // Program (shown only for an existing object of its subtype).
@@ -466,4 +470,9 @@ bool TFcommenti::commit() {
   }
   RefreshObjectView(object, Oggetto != nullptr);
   return true;
+}
+
+void TFcommenti::keyPressEvent(QKeyEvent* event) {
+  if (PageControl1->currentWidget() == TShtml && htmlSearch_->Key(event->key(), event->modifiers())) return;
+  PropertyForm::keyPressEvent(event);
 }

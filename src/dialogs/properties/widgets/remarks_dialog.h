@@ -26,6 +26,7 @@ class QTabWidget;
 class TAEHoggetto;
 class TDatiFinPanel;
 class TWrapperPanel;
+class SnippetSearchWindow;
 
 class TFcommenti : public PropertyForm {
   Q_OBJECT
@@ -86,6 +87,12 @@ class TFcommenti : public PropertyForm {
   void EfinNomeDropDown();
   // The windows the document opens (sorted, each once).
   QStringList WindowNames() const;
+  // The find window of the "Html" sheet's snippet (its search button, F3, F4).
+  SnippetSearchWindow& HtmlSearch() { return *htmlSearch_; }
+
+ protected:
+  // On the "Html" sheet the keys go to its find window while it exists.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool commit();
@@ -95,4 +102,5 @@ class TFcommenti : public PropertyForm {
   TAEHoggetto* chosenPage_ = nullptr;
   PropertyDialogHost host_;
   bool sheetsMayChange_ = true;
+  std::unique_ptr<SnippetSearchWindow> htmlSearch_;
 };

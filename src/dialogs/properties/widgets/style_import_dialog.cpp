@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/style_import_dialog.h"
 
+#include "dialogs/links/widgets/find_file_dialog.h"
 #include "dialogs/properties/widgets/dialog_button_row.h"
 #include "document/document_container.h"
 #include "document/widgets/object_list_view.h"
@@ -86,8 +87,12 @@ TFimpStili::TFimpStili(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   CercaFileAI = new QPushButton(QStringLiteral("Cerca"), files);
   CercaFileAI->setObjectName(QStringLiteral("CercaFileAI"));
   CercaFileAI->setAutoDefault(false);
+  BTrovaFile = new QPushButton(QStringLiteral("Trova file..."), files);
+  BTrovaFile->setObjectName(QStringLiteral("BTrovaFile"));
+  BTrovaFile->setAutoDefault(false);
   searchRow->addWidget(EditFileAI, 1);
   searchRow->addWidget(CercaFileAI);
+  searchRow->addWidget(BTrovaFile);
   filesBox->addLayout(searchRow);
 
   // The styles of the hypertext chosen.
@@ -137,6 +142,7 @@ TFimpStili::TFimpStili(PropertyDialogHost host, QWidget* parent, FrameSetClock* 
   connect(BreportFAI, &QToolButton::clicked, this, [this] { FileListAI->SetViewStyle(vsReport); });
   connect(BFileGoBack, &QToolButton::clicked, this, [this] { FileListAI->GoUp(); });
   connect(CercaFileAI, &QPushButton::clicked, this, [this] { CercaFileAIClick(); });
+  connect(BTrovaFile, &QPushButton::clicked, this, [this] { BTrovaFileClick(); });
   connect(AEHListViewAI, &QTreeWidget::itemChanged, this, [this] { RefreshSource(); });
   connect(AEHListViewAI, &QTreeWidget::currentItemChanged, this, [this] { RefreshSource(); });
   connect(AEHListViewAI, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -221,6 +227,13 @@ void TFimpStili::RefreshSource() {
 void TFimpStili::BtuttiClick() {
   setAllChecked(Btutti->isChecked());
   RefreshSource();
+}
+
+void TFimpStili::BTrovaFileClick() {
+  const QString file = FindFileHook ? FindFileHook() : FindFileDialog(this, 0);
+  if (file.isEmpty()) return;
+  EditFileAI->setText(file);
+  CercaFileAIClick();
 }
 
 void TFimpStili::CercaFileAIClick() {

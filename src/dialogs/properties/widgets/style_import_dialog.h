@@ -7,6 +7,7 @@
 
 #include "dialogs/properties/widgets/property_kit.h"
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -35,6 +36,7 @@ class TFimpStili : public PropertyForm {
   QToolButton* BFileGoBack;
   QLineEdit* EditFileAI;
   QPushButton* CercaFileAI;
+  QPushButton* BTrovaFile;
   QWidget* PanelStiliAI;
   TAEHListView* AEHListViewAI;
   QToolButton* Btutti;
@@ -48,7 +50,11 @@ class TFimpStili : public PropertyForm {
   void RefreshSource();
   void BtuttiClick();
   void CercaFileAIClick();
+  // "Trova file...": the hypertext found goes into EditFileAI and is searched.
+  void BTrovaFileClick();
   void BOkClick();
+  // Set by tests: the hypertext the file-search dialog found (empty: cancelled).
+  std::function<QString()> FindFileHook;
   // Copies one style of the source into the open document.
   void ImportStyle(const TAEHoggetto& style);
 

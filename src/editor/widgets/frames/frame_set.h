@@ -294,6 +294,9 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool FindText(const QString& Text);
   bool FindTextInMainPage(const QString& Text);
   bool FindNext(const QString& Text);
+  // The text box the last search selected its occurrence in (a table's cell
+  // box when it lay in a cell); nullptr when the last search found nothing.
+  TAEHbox* SearchBox() const;
 
   // --- slides and video --------------------------------------------------------------------------
   void SlideTick();
@@ -396,6 +399,11 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   std::unique_ptr<FrameSetTimer> slideTimer_;
   std::unique_ptr<FrameSetTimer> videoTimer_;
   int registryIndex_ = -1;
+  // Where the last search selected, and the active control it left: a
+  // further search goes on from that box while the author has not moved on
+  // (the found box takes the focus only when its window is active).
+  QPointer<TAEHbox> searchBox_;
+  QPointer<QWidget> activeAtSearch_;
 };
 
 // The frame set with its properties and events published; the main window's

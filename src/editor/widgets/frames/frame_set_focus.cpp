@@ -362,16 +362,25 @@ bool TAEHCustomFrameSet::SearchIn(TAEHbox* Box, const QString& Text, bool afterS
   if (!view) return false;
   view->BeginSearch();
   if (afterSelection) {
-    const TextPosition end = Box->GetSelEnd();
-    view->SetWalkStart(Box, end, end);
+    TAEHbox* from = Box;
+    if (searchBox_ && searchBox_ != Box && ActiveControl == activeAtSearch_ && PageViewOf(searchBox_) == view)
+      from = searchBox_;
+    const TextPosition end = from->GetSelEnd();
+    view->SetWalkStart(from, end, end);
+    if (from != Box) from->ClearSelection();
   }
   Box->ClearSelection();
-  return view->FindNextText(Text);
+  const bool found = view->FindNextText(Text);
+  searchBox_ = found ? view->WalkBox.data() : nullptr;
+  activeAtSearch_ = ActiveControl;
+  return found;
 }
 
 bool TAEHCustomFrameSet::FindText(const QString& Text) { return SearchIn(CurrentBox(), Text, false); }
 
 bool TAEHCustomFrameSet::FindTextInMainPage(const QString& Text) { return SearchIn(MainPageBox(), Text, false); }
+
+TAEHbox* TAEHCustomFrameSet::SearchBox() const { return searchBox_.data(); }
 
 bool TAEHCustomFrameSet::FindNext(const QString& Text) {
   if (Text.isEmpty()) return false;

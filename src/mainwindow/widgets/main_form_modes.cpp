@@ -1,0 +1,410 @@
+// Edit and preview modes, the cover and summary pages, the frames view and
+// the commands that look at the page shown: the page tree, reloading, the
+// header and footer pages and the next slide.
+//
+// The mode is the editor's: writable in edit mode, read-only in preview (and
+// in the help viewer). Which items each mode shows is data (mode_items.h):
+// the status pass applies it to the commands' items, ApplyItemsByMode to the
+// menus, toolbars and other items of the window by their names.
+
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "document/widgets/ordered_tree.h"
+#include "editor/private_messages.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/low_resources.h"
+#include "foundation/shared_timer.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/widgets/align_layout.h"
+#include "foundation/widgets/input_boxes.h"
+#include "foundation/widgets/splitters.h"
+#include "foundation/widgets/tool_bar.h"
+#include "mainwindow/mode_items.h"
+#include "mainwindow/widgets/main_form.h"
+#include "platform/code_page.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QShortcut>
+#include <QToolBar>
+
+namespace {
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+// Key releases of a control, handed to a function.
+class KeyUpFilter : public QObject {
+ public:
+  KeyUpFilter(QObject* parent, std::function<void(int key)> onKeyUp) : QObject(parent), onKeyUp_(std::move(onKeyUp)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+      onKeyUp_(static_cast<QKeyEvent*>(event)->key());
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(int key)> onKeyUp_;
+};
+
+// The page view of the box, nullptr when none.
+TAEHpage* pageViewOfBox(TAEHbox* box) { return box ? dynamic_cast<TAEHpage*>(box->PageView()) : nullptr; }
+
+// The page shown, closed (which stores it when the editor stores its pages)
+// and shown again.
+void reloadShownPage(TInsiemeCornici& editor) {
+  const int page = editor.MainPageNumber();
+  editor.SetMainPageNumber(-1);
+  if (page >= 0) editor.SetMainPageNumber(page);
+}
+
+} // namespace
+
+// --- building --------------------------------------------------------------------------------
+
+void TMainForm::buildModes() {
+  // The page tree left of the editor, with its bar: the editor moves into an
+  // area of aligned controls.
+  auto* area = new QWidget(PanelSottoInsiemeCornici);
+  area->setObjectName(QStringLiteral("EditorArea"));
+  area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  new AlignLayout(area);
+  if (QLayout* panel = PanelSottoInsiemeCornici->layout()) delete panel->replaceWidget(Editor, area);
+  Editor->setParent(area);
+  auto* tree = new TAEHorderedTree(area);
+  tree->setObjectName(QStringLiteral("FTocTree"));
+  tree->setGeometry(0, 0, Settings.TreeWidth, 100);
+  SetControlAlign(tree, TAlign::alLeft);
+  tree->SetLinkedAEHset(mainAEHset);
+  tree->SetEditable(false);
+  tree->SetReadOnly(true);
+  tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+  tree->LeftMouseSelect = false;
+  tree->OnClick = [this](QObject*) { TocTreeClick(); };
+  tree->installEventFilter(new KeyUpFilter(tree, [this](int key) { TocTreeKeyUp(key); }));
+  tree->hide();
+  FTocTree = tree;
+  auto* bar = new TWQoSplit(area);
+  bar->setObjectName(QStringLiteral("FTocSplitter"));
+  bar->setGeometry(Settings.TreeWidth, 0, 3, 100);
+  bar->SetTargetControl(tree);
+  bar->hide();
+  FTocSplitter = bar;
+  SetControlAlign(Editor, TAlign::alClient);
+  for (QWidget* control : {static_cast<QWidget*>(tree), static_cast<QWidget*>(bar), static_cast<QWidget*>(Editor)})
+    area->layout()->addWidget(control);
+  Editor->show();
+
+  // The header and footer menu: the insertion submenu first, then the
+  // header and footer items.
+  if (PopupHeader->actions().contains(Inserisci2->menuAction())) {
+    const QList<QAction*> items = PopupHeader->actions();
+    PopupHeader->removeAction(Inserisci2->menuAction());
+    QAction* first = items.value(0) == Inserisci2->menuAction() ? items.value(1) : items.value(0);
+    PopupHeader->insertAction(first, Inserisci2->menuAction());
+    PopupHeader->insertSeparator(first);
+  }
+  // The next slide in the page number box's menu, before its recent pages.
+  PopupMenuChPag->insertAction(N39, Vaiaprossimaslide1);
+  connect(PopupMenuChPag, &QMenu::aboutToShow, this, [this] { PopupMenuChPagPopup(); });
+  connect(Ipertesto1, &QMenu::aboutToShow, this, [this] {
+    if (!FHelpMode) PopupMenuChPagPopup();
+  });
+  // A frame alone only for a page that is stored.
+  connect(PopupMenuCorniceFiglia, &QMenu::aboutToShow, this, [this] {
+    const TAEHpage* view = GetCurrentPageView();
+    Editacornicedasola1->setEnabled(!view || !view->NewPage);
+  });
+  // The hidden commands answer their keys.
+  const std::pair<QKeyCombination, QAction*> keys[] = {{Qt::SHIFT | Qt::Key_F3, Nessunaintestazione1},
+                                                       {Qt::SHIFT | Qt::Key_F4, Nessunpidipagina1}};
+  for (const auto& [key, action] : keys) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
+  }
+}
+
+// --- the modes -------------------------------------------------------------------------------
+
+void TMainForm::EditButtonClick() {
+  command(MainCommand::EditMode, [this] {
+    const bool edit = EditButton->isChecked();
+    if (edit == !Editor->ReadOnly) return;
+    if (edit) {
+      const std::string digest = mainAEHset->EditPasswordDigest();
+      if (editPasswordAsked(digest)) {
+        QString answer;
+        const bool given = EditPasswordHook
+                               ? EditPasswordHook(answer)
+                               : InputPassword(QStringLiteral("Modo editor"),
+                                               QStringLiteral("Introduci la password per l'edit"), QString(), answer);
+        const std::string bytes = platform::fromUnicode(answer, mainAEHset->CodePage());
+        // A cancelled question counts as a wrong answer.
+        if (!editPasswordAgrees(digest, given ? &bytes : nullptr)) {
+          MsgError(QStringLiteral("Password errata!"));
+          return;
+        }
+      }
+    }
+    Editor->DefocusActiveControl();
+    if (edit) {
+      FEditUsed = 1;
+      // The pages edited are stored when they are left, also after a later
+      // switch to preview.
+      Editor->SetSaveOnExit(true);
+      try {
+        Editor->SetReadOnly(false);
+      } catch (...) {
+        absorbFailure("the switch goes on; the editor stays as it could be set");
+      }
+    } else {
+      // A spelling pass with the marks off takes the misspellings away.
+      Editor->SetSpellMarksOff(true);
+      try {
+        Editor->RecheckSpelling();
+        Editor->SetReadOnly(true);
+      } catch (...) {
+        absorbFailure("the switch goes on; the editor stays as it could be set");
+      }
+      Editor->SetSpellMarksOff(false);
+      HideEditingToolbars();
+    }
+    ApplyItemsByMode();
+    if (edit) {
+      Editor->DefocusActiveControl();
+      Editor->RefocusActiveControl();
+      if (auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data())) {
+        box->FocusAtStart();
+        RefreshTextControls();
+      }
+      return;
+    }
+    for (QLabel* panel : StatusPanels) panel->clear();
+    Editor->DefocusActiveControl();
+    // A page with a next slide is built again read-only, which starts its
+    // slide show; that also shows a page changed meanwhile.
+    if (nextSlideOfCurrentPage()) {
+      reloadShownPage(*Editor);
+      FRefreshOnPreview = 0;
+    }
+    if (FRefreshOnPreview) RefreshPage();
+    FRefreshOnPreview = 0;
+  });
+}
+
+void TMainForm::Sololettura1Click() {
+  EditButton->setChecked(Editor->ReadOnly);
+  EditButtonClick();
+}
+
+void TMainForm::ApplyItemsByMode() {
+  const WindowMode mode = commandContext().Mode;
+  for (QObject* object : findChildren<QObject*>()) {
+    const QString name = object->objectName();
+    const ModeRule rule = name.isEmpty() ? ModeRule::Both : modeRuleOf(name);
+    if (rule == ModeRule::Both || (rule == ModeRule::EditStartDecides && mode == WindowMode::Edit)) continue;
+    const bool shown = shownInMode(name, mode);
+    if (auto* menu = qobject_cast<QMenu*>(object)) {
+      menu->menuAction()->setVisible(shown);
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+      action->setVisible(shown);
+    } else if (auto* widget = qobject_cast<QWidget*>(object)) {
+      // A toolbar's button shows its action: the action decides.
+      auto* bar = qobject_cast<QToolBar*>(widget->parentWidget());
+      QAction* item = nullptr;
+      if (bar)
+        for (QAction* candidate : bar->actions())
+          if (bar->widgetForAction(candidate) == widget) item = candidate;
+      if (item) item->setVisible(shown);
+      else widget->setVisible(shown);
+    }
+  }
+  if (auto* pageBar = findChild<TQoToolBar97*>(QStringLiteral("ToolbarEdit")))
+    pageBar->SetDisabled(mode != WindowMode::Edit);
+  updateCommandStatus();
+}
+
+// --- cover and summary -------------------------------------------------------------------------
+
+void TMainForm::CoverButtonClick() {
+  command(MainCommand::CoverPage, [this] { Editor->ShowCoverPage(); });
+}
+
+void TMainForm::SummaryButtonClick() {
+  command(MainCommand::SummaryPage, [this] { Editor->ShowSummaryPage(); });
+}
+
+// --- frames ----------------------------------------------------------------------------------
+
+void TMainForm::NestedButtonClick() {
+  command(MainCommand::ShowFrames, [this] {
+    Editor->SetShowNested(NestedButton->isChecked());
+    refocus();
+  });
+}
+
+void TMainForm::Mostracornici1Click() {
+  NestedButton->setChecked(!Editor->ShowNested());
+  NestedButtonClick();
+}
+
+void TMainForm::Editacornicedasola1Click() {
+  command(MainCommand::EditFrameAlone, [this] {
+    const TAEHpage* view = GetCurrentPageView();
+    if (!view || view->NewPage || view->StoredRef < 0) {
+      refocus();
+      return;
+    }
+    const ObjectRef page = view->StoredRef;
+    NestedButton->setChecked(false);
+    Editor->SetShowNested(false);
+    Editor->PostLinkToRef(page);
+  });
+}
+
+void TMainForm::Stampacorrentecornice1Click() {
+  command(MainCommand::PrintFrame, [this] {
+    if (LowResources(true)) return;
+    Editor->PrintShownPage(nullptr);
+    refocus();
+  });
+}
+
+// --- the page tree ---------------------------------------------------------------------------
+
+void TMainForm::Seetree1Click() {
+  command(MainCommand::PageTree, [this] {
+    if (!FTocTree) return;
+    const bool show = FTocTree->isHidden();
+    FTocTree->setVisible(show);
+    if (FTocSplitter) {
+      FTocSplitter->move(FTocTree->x() + FTocTree->width(), FTocSplitter->y());
+      FTocSplitter->setVisible(show);
+    }
+    try {
+      FTocTree->Reload();
+      if (QTreeWidgetItem* first = FTocTree->topLevelItem(0)) {
+        first->setExpanded(true);
+        FTocTree->setCurrentItem(first);
+      }
+    } catch (...) {
+      absorbFailure("the page tree shows the pages when it is next reloaded");
+    }
+    if (QLayout* layout = FTocTree->parentWidget()->layout()) layout->activate();
+  });
+}
+
+void TMainForm::TocTreeClick() {
+  QCoreApplication::processEvents();
+  FPendingAction = paTreeClick;
+  FPendingTimer->SetEnabled(true);
+}
+
+void TMainForm::TocTreeKeyUp(int Key) {
+  if (Key != Qt::Key_Delete) TocTreeClick();
+}
+
+void TMainForm::showTreePage() {
+  if (!FTocTree) return;
+  try {
+    const OrderNodeData data = TAEHorderedTree::NodeData(FTocTree->currentItem());
+    if (const auto* page = std::get_if<TAEHpageOgg>(&data); page && RefKind(page->Ref) == PageKind) {
+      const TAEHoggetto* object = mainAEHset->ObjectByRef(page->Ref);
+      if (object && !object->IsDeleted()) Editor->SetMainPageNumber(RefIndex(page->Ref));
+    }
+  } catch (...) {
+    absorbFailure("the page stays as it was; the tree can be clicked again");
+  }
+  FTocTree->setEnabled(true);
+}
+
+// --- the page shown ----------------------------------------------------------------------------
+
+void TMainForm::Ricaricapagina1Click() {
+  command(MainCommand::ReloadPage, [this] { reloadShownPage(*Editor); });
+}
+
+void TMainForm::followHeaderOrFooter(int field) {
+  TAEHtesto* page = GetCurrentPage();
+  std::int32_t index = page ? page->Record().i32(field) : -2;
+  // -1: the document's own header (footer).
+  if (index == -1)
+    index = mainAEHset->Header().i32(field == rec::page::HeaderPage ? hdr::DefaultHeader : hdr::DefaultFooter);
+  const TAEHoggetto* target = index >= 0 ? mainAEHset->ObjectAt(PageKind, index) : nullptr;
+  if (!target || target->IsDeleted()) {
+    refocus();
+    return;
+  }
+  Editor->PostLinkToRef(MakeRef(PageKind, index));
+}
+
+void TMainForm::VaiATestata1Click() {
+  command(MainCommand::GoToHeader, [this] { followHeaderOrFooter(rec::page::HeaderPage); });
+}
+
+void TMainForm::VaiAPie1Click() {
+  command(MainCommand::GoToFooter, [this] { followHeaderOrFooter(rec::page::FooterPage); });
+}
+
+void TMainForm::dropHeaderOrFooter(int field) {
+  // A read-only editor stores no page: it changes none.
+  TAEHtesto* page = GetCurrentPage();
+  if (!page || Editor->ReadOnly) return;
+  page->Record().setI32(field, -2);
+  // The page is shown again once this command is over.
+  postPrivateMessage(Editor, ACM_RELOADPAGE, Editor->MainPageNumber(), 0);
+  Editor->Modified = true;
+}
+
+void TMainForm::Nessunaintestazione1Click() {
+  command(MainCommand::NoHeader, [this] { dropHeaderOrFooter(rec::page::HeaderPage); });
+}
+
+void TMainForm::Nessunpidipagina1Click() {
+  command(MainCommand::NoFooter, [this] { dropHeaderOrFooter(rec::page::FooterPage); });
+}
+
+// --- slides ----------------------------------------------------------------------------------
+
+TAEHoggetto* TMainForm::nextSlideOfCurrentPage() const {
+  const TAEHpage* view = pageViewOfBox(Editor->CurrentBox());
+  const TAEHtesto* page = view ? view->Instance : nullptr;
+  if (!page) return nullptr;
+  const std::int32_t next = page->Record().i32(rec::page::NextSlide);
+  if (next < 0 || RefKind(next) != PageKind) return nullptr;
+  TAEHoggetto* target = mainAEHset->ObjectByRef(next);
+  return target && !target->IsDeleted() ? target : nullptr;
+}
+
+void TMainForm::PopupMenuChPagPopup() {
+  if (FHelpMode) return;
+  Vaiaprossimaslide1->setEnabled(false);
+  Vaiaprossimaslide1->setText(QStringLiteral("Vai a prossima &diapositiva"));
+  Vaiaprossimaslide1->setData(QVariant());
+  if (!Editor->CurrentBox()) return;
+  const TAEHoggetto* slide = nextSlideOfCurrentPage();
+  if (!slide) return;
+  const ObjectRef ref = MakeRef(PageKind, slide->Index());
+  Vaiaprossimaslide1->setEnabled(true);
+  Vaiaprossimaslide1->setText(QStringLiteral("Vai a prossima &diapositiva (") + documentText(slide->GetName()) +
+                              QStringLiteral(" @") + QString::number(ref) + QLatin1Char(')'));
+  Vaiaprossimaslide1->setData(ref);
+}
+
+void TMainForm::Vaiaprossimaslide1Click() {
+  command(MainCommand::NextSlide, [this] {
+    bool ok = false;
+    const int ref = Vaiaprossimaslide1->data().toInt(&ok);
+    if (!ok || ref < 0 || RefKind(ref) != PageKind) return;
+    const TAEHoggetto* slide = mainAEHset->ObjectByRef(ref);
+    if (!slide || slide->IsDeleted()) return;
+    Editor->SetMainPageNumber(RefIndex(ref));
+  });
+}

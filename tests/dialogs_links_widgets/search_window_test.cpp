@@ -1,0 +1,437 @@
+// The find, replace and keyword-search window: the rules it runs by (the
+// word boxes closed up, the stepping to the following pages, keyword slots,
+// the bound replace and snippet loops), and the window over a document
+// shown in a real frame set: find in the page and in the following pages,
+// replace all, the keyword tab, the read-only rule and its options.
+
+#include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/search_window.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/page_search.h"
+#include "document/widgets/object_list_view.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+// --- the rules -----------------------------------------------------------------------------------
+
+TEST(SearchRules, WordBoxesCloseUp) {
+  struct Case {
+    const char* name;
+    SearchTerms given, expected;
+  } cases[] = {
+      {"all filled stay", {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"an empty word takes its companion", {"", "b", "c", "d"}, {"b", "", "c", "d"}},
+      {"only the alternative: it moves up", {"", "", "c", ""}, {"c", "", "", ""}},
+      {"the alternative pair moves up", {"", "", "c", "d"}, {"c", "d", "", ""}},
+      {"only the alternative's companion", {"", "", "", "d"}, {"d", "", "", ""}},
+      {"an empty alternative takes its companion", {"a", "", "", "d"}, {"a", "", "d", ""}},
+      {"nothing at all", {"", "", "", ""}, {"", "", "", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CloseUpSearchTerms(c.given), c.expected) << c.name;
+}
+
+class SearchDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+  }
+  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
+
+  TAEHoggetto* keyword(const std::string& name) {
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(TOggettiHel::keyword);
+    made->SetDocument(&pages.doc);
+    made->Clear();
+    made->InitDefaults();
+    made->SetName(name);
+    return TAEHoggetto::RegisterInSet(std::move(made));
+  }
+  // A page made here starts with its keyword slots empty (-1).
+  TAEHoggetto* page(const std::string& text) {
+    TAEHoggetto* made = pages.page(text);
+    for (int slot = 0; slot < rec::page::KeywordCount; ++slot)
+      made->Record().setI32(rec::page::Keywords + 4 * slot, -1);
+    return made;
+  }
+  static void giveKeyword(TAEHoggetto* page, int slot, const TAEHoggetto* word) {
+    page->Record().setI32(rec::page::Keywords + 4 * slot, word->Index());
+  }
+
+  PagesDocument pages;
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
+};
+
+// Slots 0 to 4: a match, no match, a deleted match, a match, a match with
+// the word in capitals.
+TEST_F(SearchDocumentTest, FollowingPagesAreSteppedInSlotOrder) {
+  pages.page("mela e pera");
+  pages.page("niente");
+  TAEHoggetto* deleted = pages.page("mela");
+  pages.page("la mela");
+  pages.page("MELA");
+  // Deleted once every page has its slot (a deleted slot takes the next page).
+  deleted->SetSubtype(3);
+  const SearchTerms mela{"mela", {}, {}, {}};
+  struct Case {
+    const char* name;
+    int shown;
+    int options;
+    int expected;
+  } cases[] = {
+      {"no page shown: slot 0 too", -1, 0, 0},
+      {"the page shown is never searched", 0, 0, 3},
+      {"past a deleted page", 1, 0, 3},
+      {"case folded", 3, 0, 4},
+      {"matching case: none after", 3, stMatchCase, -1},
+      {"after the last slot", 4, 0, -1},
+      {"past the end", 9, 0, -1},
+  };
+  for (const Case& c : cases) {
+    std::string found;
+    EXPECT_EQ(FindNextMatchingPage(pages.doc, c.shown, mela, c.options, found), c.expected) << c.name;
+    EXPECT_EQ(found.empty(), c.expected < 0) << c.name;
+  }
+  // The pairs: "pera" with "mela", or the alternative.
+  std::string found;
+  EXPECT_EQ(FindNextMatchingPage(pages.doc, -1, {"pera", "mela", {}, {}}, 0, found), 0);
+  EXPECT_EQ(FindNextMatchingPage(pages.doc, 0, {"pera", {}, "niente", {}}, 0, found), 1);
+  EXPECT_EQ(found, "niente");
+}
+
+TEST_F(SearchDocumentTest, AKeywordInAnyOfTheTwentySlotsCounts) {
+  TAEHoggetto* shown = page("x");
+  TAEHoggetto* word = keyword("alfa");
+  EXPECT_FALSE(PageHasKeyword(*shown, word->Index()));
+  giveKeyword(shown, 19, word);
+  EXPECT_TRUE(PageHasKeyword(*shown, word->Index()));
+  EXPECT_FALSE(PageHasKeyword(*shown, word->Index() + 1));
+}
+
+// A text of one paragraph with a caret; find continues after the selection.
+struct FakePage {
+  std::string text;
+  std::size_t selStart = 0, selEnd = 0;
+  std::string pattern, replacement;
+  std::optional<FoundPlace> find() {
+    const std::size_t at = text.find(pattern, selEnd);
+    if (at == std::string::npos) return std::nullopt;
+    selStart = at;
+    selEnd = at + pattern.size();
+    return FoundPlace{this, 0, static_cast<int>(at)};
+  }
+  void replace() {
+    text.replace(selStart, selEnd - selStart, replacement);
+    selStart = selEnd = selStart + replacement.size();
+  }
+};
+
+TEST(SearchRules, ReplacingAWordByATextHoldingItEnds) {
+  FakePage page{"a ba a", 0, 0, "a", "aa"};
+  ReplaceLoopSteps steps;
+  steps.FindNext = [&page] { return page.find(); };
+  steps.Replace = [&page] { page.replace(); };
+  const ReplaceLoopResult result = RunReplaceLoop(steps);
+  EXPECT_EQ(result.End, ReplaceEnd::NothingMore);
+  EXPECT_EQ(result.Replaced, 3);
+  EXPECT_EQ(page.text, "aa baa aa");
+}
+
+TEST(SearchRules, AnsweringNoSkipsAndCancelStops) {
+  FakePage page{"a a a", 0, 0, "a", "b"};
+  std::vector<ReplaceAnswer> answers{ReplaceAnswer::No, ReplaceAnswer::Yes, ReplaceAnswer::Cancel};
+  std::size_t asked = 0;
+  ReplaceLoopSteps steps;
+  steps.FindNext = [&page] { return page.find(); };
+  steps.Ask = [&] { return answers[asked++]; };
+  steps.Replace = [&page] { page.replace(); };
+  const ReplaceLoopResult result = RunReplaceLoop(steps);
+  EXPECT_EQ(result.End, ReplaceEnd::Cancelled);
+  EXPECT_EQ(result.Replaced, 1);
+  EXPECT_EQ(page.text, "a b a");
+}
+
+TEST(SearchRules, ASearchThatDoesNotMoveOnEndsTheLoop) {
+  int replaced = 0;
+  ReplaceLoopSteps steps;
+  // Always the same place, as a search that restarts from the top would.
+  steps.FindNext = [] { return std::optional<FoundPlace>(FoundPlace{nullptr, 2, 5}); };
+  steps.Replace = [&replaced] { ++replaced; };
+  EXPECT_EQ(RunReplaceLoop(steps).Replaced, 1);
+  EXPECT_EQ(replaced, 1);
+}
+
+TEST(SearchRules, SnippetSearchGoesThroughTheItemsAndAlwaysEnds) {
+  struct Host {
+    int shown = -1;
+    int items = 3;
+    int holding = -1;  // the item that holds the text
+    int requests = 0;
+    bool stuck = false;   // never moves on
+    bool throws = false;  // every request fails
+  };
+  auto run = [](Host& host) {
+    SnippetSearchSteps steps;
+    steps.ShowsItem = [&host] { return host.shown >= 0; };
+    steps.FindInItem = [&host] { return host.shown == host.holding; };
+    steps.NextItem = [&host] {
+      ++host.requests;
+      if (host.throws) throw std::runtime_error("host");
+      if (host.stuck) return false;
+      if (host.shown + 1 >= host.items) return true;
+      ++host.shown;
+      return false;
+    };
+    steps.ItemId = [&host]() -> std::optional<std::int64_t> {
+      if (host.shown < 0) return std::nullopt;
+      return host.shown;
+    };
+    return RunSnippetSearch(steps);
+  };
+  Host found;
+  found.holding = 2;
+  EXPECT_TRUE(run(found));
+  EXPECT_EQ(found.shown, 2);
+  Host none;
+  EXPECT_FALSE(run(none));
+  EXPECT_EQ(none.shown, 2);
+  Host stuck;
+  stuck.shown = 0;
+  stuck.stuck = true;
+  EXPECT_FALSE(run(stuck));
+  EXPECT_LE(stuck.requests, 2);
+  Host failing;
+  failing.shown = 0;
+  failing.throws = true;
+  EXPECT_FALSE(run(failing));
+  EXPECT_LE(failing.requests, 3);
+}
+
+// --- the window in document mode ----------------------------------------------------------------
+
+class SearchWindowTest : public SearchDocumentTest {
+ protected:
+  void SetUp() override {
+    SearchDocumentTest::SetUp();
+    page("copertina");
+    page("una mela, due mele");
+    page("niente");
+    page("mela");
+    editor = shownFrameSet(pages.doc, clock);
+    editor->SetSaveOnExit(true);
+    editor->SetMainPageNumber(0);
+  }
+  std::unique_ptr<TFcerca> window() {
+    SearchWindowHost host;
+    host.Document = &pages.doc;
+    host.MainEditor = editor.get();
+    host.ShowStatus = [this](const QString& text) { status = text; };
+    host.HoldSaveReminder = [this](bool hold) { reminderHeld += hold ? 1 : -1; };
+    auto made = std::make_unique<TFcerca>(std::move(host));
+    made->FormShow();
+    return made;
+  }
+  // The stored text of the page, its paragraph breaks left out.
+  std::string pageText(int index) {
+    const int shown = editor->MainPageNumber();
+    editor->SetMainPageNumber(-1);
+    std::string text;
+    pages.doc.ObjectAt(PageKind, index)->PlainText(2, text);
+    editor->SetMainPageNumber(shown);
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    return text;
+  }
+
+  FakeClock clock;
+  std::unique_ptr<TInsiemeCornici> editor;
+  QString status;
+  int reminderHeld = 0;
+};
+
+TEST_F(SearchWindowTest, FindInThePageThenStartsAgainFromTheTop) {
+  editor->SetMainPageNumber(1);
+  auto w = window();
+  w->Edit2->setEditText(QStringLiteral("MEL"));
+  EXPECT_TRUE(w->BCNellaPaginaClick());
+  EXPECT_EQ(w->BCNellaPagina->text(), QStringLiteral("&Continua nella pagina  F3"));
+  EXPECT_TRUE(w->FormKeyDown(Qt::Key_F3));
+  EXPECT_EQ(w->BCNellaPagina->text(), QStringLiteral("&Continua nella pagina  F3"));
+  EXPECT_FALSE(w->BCNellaPaginaClick());
+  EXPECT_EQ(w->BCNellaPagina->text(), QStringLiteral("Ricerca nella pagina terminata"));
+  EXPECT_EQ(status, QStringLiteral("Ricerca nella pagina terminata"));
+  EXPECT_TRUE(w->BCNellaPagina->isEnabled());
+  // The next search starts again from the top of the page.
+  EXPECT_TRUE(w->BCNellaPaginaClick());
+  EXPECT_EQ(reminderHeld, 0);
+  EXPECT_EQ(w->Edit2->count(), 1);
+
+  // Matching case, the capitals are not there; whole words, "mel" is no word.
+  w->CBcaps1->setChecked(false);
+  EXPECT_FALSE(w->CBcaps->isChecked());
+  EXPECT_FALSE(w->BCNellaPaginaClick());
+  w->CBcaps->setChecked(true);
+  EXPECT_TRUE(w->CBcaps1->isChecked());
+  w->CBcomp->setChecked(true);
+  w->ResetPageSearch();
+  EXPECT_FALSE(w->BCNellaPaginaClick());
+}
+
+TEST_F(SearchWindowTest, F4StepsThroughTheFollowingPagesAndWrapsToSlotZero) {
+  auto w = window();
+  w->Edit2->setEditText(QStringLiteral("mela"));
+  EXPECT_TRUE(w->FormKeyDown(Qt::Key_F4));
+  EXPECT_EQ(editor->MainPageNumber(), 1);
+  EXPECT_TRUE(w->BContinuaNellIpertestoClick());
+  EXPECT_EQ(editor->MainPageNumber(), 3);
+  // No later page: slot 0 is shown and the search reports its end.
+  EXPECT_FALSE(w->BContinuaNellIpertestoClick());
+  EXPECT_EQ(editor->MainPageNumber(), 0);
+  EXPECT_EQ(status, QStringLiteral("Ricerca nell'ipertesto terminata"));
+  // Again: slot 1 comes first.
+  EXPECT_TRUE(w->BContinuaNellIpertestoClick());
+  EXPECT_EQ(editor->MainPageNumber(), 1);
+  // The alternative alone lists its pages.
+  w->BcancelClick();
+  w->Edit5->setEditText(QStringLiteral("niente"));
+  EXPECT_EQ(w->Edit2->currentText(), QStringLiteral("niente"));
+  EXPECT_TRUE(w->Edit5->currentText().isEmpty());
+  w->SpeedButton1Click();
+  ASSERT_EQ(w->AEHListViewPagPar->topLevelItemCount(), 1);
+  EXPECT_EQ(w->AEHListViewPagPar->ObjectOfItem(w->AEHListViewPagPar->topLevelItem(0))->Index(), 2);
+}
+
+TEST_F(SearchWindowTest, ReplaceAllEndsAndTheHypertextReplacementVisitsEveryPage) {
+  editor->SetMainPageNumber(1);
+  auto w = window();
+  w->CBconfT->setChecked(false);
+  w->EsostSrc->setEditText(QStringLiteral("mel"));
+  w->EsostDest->setEditText(QStringLiteral("mmel"));
+  w->BsostTutteClick();
+  EXPECT_EQ(status, QStringLiteral("Sostituzione nella pagina terminata"));
+  EXPECT_EQ(pageText(1), "una mmela, due mmele");
+
+  editor->SetMainPageNumber(2);
+  w->RGparti->SetItemIndex(0);
+  w->PageControl1->setCurrentWidget(w->TSsost);
+  EXPECT_TRUE(w->FormKeyDown(Qt::Key_F4));
+  EXPECT_EQ(status, QStringLiteral("Sostituzione nell'ipertesto terminata"));
+  EXPECT_EQ(pageText(1), "una mmmela, due mmmele");
+  EXPECT_EQ(pageText(3), "mmela");
+  EXPECT_EQ(pageText(0), "copertina");
+}
+
+TEST_F(SearchWindowTest, CancelInTheHypertextReplacementStopsAtOnce) {
+  auto w = window();
+  w->EsostSrc->setEditText(QStringLiteral("mela"));
+  w->EsostDest->setEditText(QStringLiteral("pera"));
+  w->RGparti->SetItemIndex(0);
+  testing_support::MessageScript script;
+  script.answer(6);  // Yes
+  script.answer(2);  // Cancel
+  w->BSostTutteIpertestoClick();
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Sostituisco mela? (-> pera) ?"));
+  EXPECT_EQ(pageText(1), "una pera, due mele");
+  EXPECT_EQ(pageText(3), "mela");
+}
+
+TEST_F(SearchWindowTest, AReadOnlyEditorOffersNoReplacing) {
+  auto w = window();
+  const int replaceTab = w->PageControl1->indexOf(w->TSsost);
+  w->PageControl1->setCurrentWidget(w->TSsost);
+  editor->SetReadOnly(true);
+  w->ResetPageSearch();
+  EXPECT_FALSE(w->PageControl1->isTabVisible(replaceTab));
+  EXPECT_EQ(w->PageControl1->currentWidget(), w->TSparola);
+  w->EsostSrc->setEditText(QStringLiteral("copertina"));
+  w->EsostDest->setEditText(QStringLiteral("x"));
+  w->CBconfT->setChecked(false);
+  w->BsostTutteClick();
+  w->BsostClick();
+  EXPECT_EQ(pageText(0), "copertina");
+  editor->SetReadOnly(false);
+  w->FormActivate();
+  EXPECT_TRUE(w->PageControl1->isTabVisible(replaceTab));
+}
+
+TEST_F(SearchWindowTest, KeywordTabListsThePagesOfTheKeywordTyped) {
+  TAEHoggetto* beta = keyword("Beta");
+  TAEHoggetto* alfa = keyword("alfa");
+  giveKeyword(pages.doc.ObjectAt(PageKind, 3), 19, alfa);
+  giveKeyword(pages.doc.ObjectAt(PageKind, 2), 0, beta);
+  auto w = window();
+  w->Edit1->setText(QStringLiteral("AL"));
+  w->Edit1KeyPress();
+  EXPECT_EQ(w->AEHListViewKW->SelectedObject(), alfa);
+  EXPECT_EQ(w->Label3->text(), QStringLiteral("Pagine che contengono \"alfa\""));
+  ASSERT_EQ(w->AEHListViewPag->topLevelItemCount(), 1);
+  EXPECT_EQ(w->AEHListViewPag->ObjectOfItem(w->AEHListViewPag->topLevelItem(0))->Index(), 3);
+  // Two letters no keyword begins with: no selection, the pages stay.
+  w->Edit1->setText(QStringLiteral("zz"));
+  w->Edit1KeyPress();
+  EXPECT_EQ(w->AEHListViewKW->SelectedObject(), nullptr);
+  EXPECT_EQ(w->AEHListViewPag->topLevelItemCount(), 1);
+  w->AEHListViewPag->setCurrentItem(w->AEHListViewPag->topLevelItem(0));
+  w->AEHListViewPagClick();
+  EXPECT_EQ(editor->MainPageNumber(), 3);
+  w->ResetKeywordLists();
+  EXPECT_EQ(w->SelectedKeyword(), -1);
+  EXPECT_EQ(w->AEHListViewPag->topLevelItemCount(), 0);
+}
+
+TEST_F(SearchWindowTest, WithoutKeywordsTheAuthorIsToldHowToDefineThem) {
+  auto w = window();
+  testing_support::MessageScript script;
+  w->Edit1->setText(QStringLiteral("a"));
+  w->Edit1KeyPress();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Nessuna parola chiave definita. Usare \"Ipertesto >Parole chiave\" "
+                                                   "per definire parole chiave."));
+}
+
+TEST_F(SearchWindowTest, OptionsAreKeptPerMode) {
+  {
+    auto w = window();
+    w->CBcomp->setChecked(true);
+    w->CBcaps->setChecked(false);
+    w->CBconferma->setChecked(true);
+    w->CBconfT->setChecked(false);
+    w->RGparti->SetItemIndex(0);
+    w->SaveOptions();
+  }
+  auto w = window();
+  EXPECT_TRUE(w->CBcomp1->isChecked());
+  EXPECT_FALSE(w->CBcaps1->isChecked());
+  EXPECT_TRUE(w->CBconferma->isChecked());
+  EXPECT_FALSE(w->CBconfT->isChecked());
+  EXPECT_EQ(w->RGparti->ItemIndex(), 0);
+  EXPECT_EQ(w->SearchOptionsByte(), stWholeWord | stMatchCase);
+  // Snippet mode reads its own.
+  TWrapperPanel panel;
+  TFcerca snippet;
+  snippet.WrapperPanel = &panel;
+  snippet.FormShow();
+  EXPECT_FALSE(snippet.CBcomp->isChecked());
+  EXPECT_TRUE(snippet.CBcaps->isChecked());
+  EXPECT_FALSE(snippet.PageControl1->isTabVisible(snippet.PageControl1->indexOf(snippet.TSkey)));
+  EXPECT_FALSE(snippet.BContinuaNellIpertesto->isVisibleTo(&snippet));
+  EXPECT_TRUE(snippet.BAllHtml->isVisibleTo(&snippet));
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The word count: the selection, the page being edited (its text as edited,
+// also in the hypertext's totals), the hypertext page by page, the wait for
+// "Conta!" in a large document, the options and closing while it counts.
+
+#include "dialogs/links/widgets/word_count_dialog.h"
+#include "document/page_object.h"
+#include "editor/plain_text_exchange.h"
+#include "editor/text_attributes.h"
+#include "foundation/option_store.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+
+class WordCountTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+  }
+  void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
+
+  std::unique_ptr<TFwordcount> dialog() {
+    WordCountHost host;
+    host.Document = &pages.doc;
+    host.MainEditor = editor.get();
+    return std::make_unique<TFwordcount>(std::move(host));
+  }
+  // The editor shows the page with the caret at the end of its text.
+  TAEHbox* edit(TAEHoggetto* page) {
+    editor = shownFrameSet(pages.doc, clock);
+    editor->SetReadOnly(false);
+    editor->SetMainPageNumber(page->Index());
+    TAEHbox* box = editor->MainPageBox();
+    editor->SetActiveControl(box);
+    box->SetSelection(box->TextEndPos(), box->TextEndPos());
+    return box;
+  }
+  static QStringList row(QLabel* words, QLabel* paragraphs, QLabel* characters) {
+    return {words->text(), paragraphs->text(), characters->text()};
+  }
+
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
+  FakeClock clock;
+  PagesDocument pages;
+  std::unique_ptr<TInsiemeCornici> editor;
+  testing_support::MessageScript messages;
+};
+
+TEST_F(WordCountTest, TheEditedPageCountsAsEditedInTheHypertextToo) {
+  TAEHoggetto* first = pages.page("Roma 1999 porta-finestra");
+  pages.page("due parole");
+  TAEHbox* box = edit(first);
+  PastePlainText(box->SelAttributes(), QStringLiteral(" Nuove"));
+  // "Nuove" selected.
+  TextPosition end = box->TextEndPos();
+  TextPosition start = end;
+  start.character -= 5;
+  box->SetSelection(start, end);
+
+  auto d = dialog();
+  d->show();
+  EXPECT_EQ(d->windowTitle(), "Conteggio parole");
+  EXPECT_EQ(row(d->LSelText, d->LselTextPar, d->LselTextChar), (QStringList{"1", "0", "5"}));
+  // Roma, porta, finestra, Nuove: the year counts only as a number.
+  EXPECT_EQ(d->PageTotals().Words, 4);
+  EXPECT_EQ(d->Lpage->text(), "4");
+  // The page being edited with its new word, the other with its stored text.
+  EXPECT_EQ(d->HypertextTotals().Words, 4 + 2);
+  EXPECT_EQ(d->Lhypertext->text(), "6");
+  EXPECT_EQ(d->HypertextTotals().Characters, d->PageTotals().Characters + 9);
+  EXPECT_FALSE(d->BCalcHyp->isVisible());
+  EXPECT_FALSE(d->ProgressBar1->isVisible());
+  EXPECT_FALSE(d->Busy());
+
+  // Numbers as words: the year joins, and the totals are counted again.
+  d->CBnumbers->setChecked(true);
+  EXPECT_EQ(d->Options(), 1);
+  EXPECT_EQ(d->PageTotals().Words, 5);
+  EXPECT_EQ(d->HypertextTotals().Words, 5 + 2);
+  // Separators as characters.
+  const int characters = d->PageTotals().Characters;
+  d->CBspaces->setChecked(true);
+  EXPECT_EQ(d->Options(), 3);
+  EXPECT_GT(d->PageTotals().Characters, characters);
+  d->Button1Click();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(ReadOption(QStringLiteral("WordCountNumbers")), "1");
+  EXPECT_EQ(ReadOption(QStringLiteral("WordCountSpaces")), "1");
+
+  // The options come back next time.
+  auto again = dialog();
+  EXPECT_TRUE(again->CBnumbers->isChecked());
+  EXPECT_TRUE(again->CBspaces->isChecked());
+  EXPECT_EQ(again->Options(), 3);
+}
+
+TEST_F(WordCountTest, WithoutAnEditorOnlyTheHypertextCounts) {
+  pages.page("uno due tre");
+  TAEHoggetto* gone = pages.page("quattro cinque");
+  gone->SetSubtype(3);  // deleted
+  auto d = dialog();
+  d->show();
+  EXPECT_EQ(row(d->LSelText, d->LselTextPar, d->LselTextChar), (QStringList{"0", "0", "0"}));
+  EXPECT_EQ(row(d->Lpage, d->LpagePar, d->LpageChar), (QStringList{"0", "0", "0"}));
+  EXPECT_EQ(d->Lhypertext->text(), "3");
+}
+
+TEST_F(WordCountTest, ALargeHypertextWaitsForConta) {
+  for (int i = 0; i < TFwordcount::AutoCountLimit + 1; ++i) pages.page("una pagina");
+  auto d = dialog();
+  d->show();
+  EXPECT_EQ(d->Lhypertext->text(), "???");
+  EXPECT_TRUE(d->BCalcHyp->isVisible());
+  // An option changed goes on waiting.
+  d->CBnumbers->setChecked(true);
+  EXPECT_EQ(d->Lhypertext->text(), "???");
+
+  std::vector<int> counted;
+  bool barShown = true;
+  d->OnPageCounted = [&](int page) {
+    counted.push_back(page);
+    barShown = barShown && d->ProgressBar1->isVisible();
+    // Closing while the count runs is refused.
+    d->Button1Click();
+    EXPECT_TRUE(d->isVisible());
+  };
+  d->BCalcHypClick();
+  EXPECT_EQ(counted.size(), 51u);
+  EXPECT_TRUE(barShown);
+  EXPECT_FALSE(d->ProgressBar1->isVisible());
+  EXPECT_FALSE(d->BCalcHyp->isVisible());
+  EXPECT_EQ(d->Lhypertext->text(), QString::number(2 * 51));
+  // The presses made while counting did not close it; the next one does.
+  EXPECT_TRUE(d->isVisible());
+  d->Button1Click();
+  EXPECT_FALSE(d->isVisible());
+}
+
+} // namespace

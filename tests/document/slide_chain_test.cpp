@@ -1,0 +1,148 @@
+// Slide chains: reading the chain after a start page (negative delays, the
+// end of the chain, cycles) and writing it back (the tail and the start page
+// keep their own values; an empty list changes nothing).
+
+#include "document/record_layout.h"
+#include "document/slide_chain.h"
+#include "object_fixtures.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Slides in failure messages as they read.
+inline void PrintTo(const SlideStep& slide, std::ostream* out) {
+  *out << "{page " << slide.Page << ", " << slide.Delay << " s}";
+}
+
+namespace {
+
+class SlideChainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 6; ++i) pages.push_back(fixtures::add(doc, TOggettiHel::testoHtml));
+  }
+
+  // Page i shows for delay seconds and moves on to page next (-1: none).
+  void link(int i, int delay, int next) {
+    TAEHoggetto& page = *pages[static_cast<std::size_t>(i)];
+    page.Record().setI16(rec::page::SlideDelay, static_cast<std::int16_t>(delay));
+    page.Record().setI32(rec::page::NextSlide, next < 0 ? -1 : pages[static_cast<std::size_t>(next)]->GetRef());
+  }
+  int delay(int i) const { return pages[static_cast<std::size_t>(i)]->Record().i16(rec::page::SlideDelay); }
+  ObjectRef next(int i) const { return pages[static_cast<std::size_t>(i)]->Record().i32(rec::page::NextSlide); }
+  ObjectRef ref(int i) const { return pages[static_cast<std::size_t>(i)]->GetRef(); }
+  SlideStep step(int i, int seconds) const { return {ref(i), seconds}; }
+
+  std::vector<SlideStep> read(int start) { return readSlideChain(doc, *pages[static_cast<std::size_t>(start)]); }
+  void write(int start, const std::vector<SlideStep>& slides) {
+    writeSlideChain(doc, *pages[static_cast<std::size_t>(start)], slides);
+  }
+
+  TAEHset doc;
+  std::vector<TAEHoggetto*> pages;
+  testing_support::MessageScript script;
+};
+
+TEST_F(SlideChainTest, ReadingFollowsTheChainUntilItEndsOrComesBack) {
+  struct Link {
+    int page, delay, next;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Link> links;
+    std::vector<std::pair<int, int>> expected;  // page, delay
+  };
+  const Case cases[] = {
+      {"start page with a negative delay", {{0, -1, 1}, {1, 3, 2}, {2, 4, -1}}, {}},
+      {"start page without a next page", {{0, 5, -1}}, {}},
+      {"chain to a page without next", {{0, 5, 1}, {1, 3, 2}, {2, 4, -1}}, {{1, 3}, {2, 0}}},
+      {"chain back to the start page", {{0, 5, 1}, {1, 3, 2}, {2, 4, 0}}, {{1, 3}, {2, 4}}},
+      {"a page with a negative delay ends it", {{0, 5, 1}, {1, -1, 2}, {2, 4, -1}}, {{1, 0}}},
+      {"a cycle that misses the start page", {{0, 5, 1}, {1, 3, 2}, {2, 4, 3}, {3, 6, 1}}, {{1, 3}, {2, 4}, {3, 6}}},
+      {"a page that moves on to itself", {{0, 5, 1}, {1, 3, 1}}, {{1, 3}}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 6; ++i) link(i, -1, -1);
+    for (const Link& l : c.links) link(l.page, l.delay, l.next);
+    std::vector<SlideStep> expected;
+    for (const auto& [page, seconds] : c.expected) expected.push_back(step(page, seconds));
+    EXPECT_EQ(read(0), expected) << c.name;
+  }
+}
+
+TEST_F(SlideChainTest, ReadingEndsAtANextPageThatIsGone) {
+  link(0, 5, 1);
+  link(1, 3, 2);
+  link(2, 4, -1);
+  pages[2]->Clear();
+  EXPECT_EQ(read(0), (std::vector<SlideStep>{step(1, 0)}));
+}
+
+TEST_F(SlideChainTest, WritingLinksTheSlidesAndLeavesTailAndStartTheirOwn) {
+  link(0, 7, 5);
+  link(1, 1, -1);
+  link(2, 9, 4);
+  write(0, {step(1, 3), step(3, 8), step(2, 4)});
+
+  EXPECT_EQ(next(0), ref(1));
+  EXPECT_EQ(delay(0), 7);  // the start page keeps its delay
+  EXPECT_EQ(next(1), ref(3));
+  EXPECT_EQ(delay(1), 3);
+  EXPECT_EQ(next(3), ref(2));
+  EXPECT_EQ(delay(3), 8);
+  EXPECT_EQ(next(2), ref(4));  // the last slide keeps its next page and delay
+  EXPECT_EQ(delay(2), 9);
+}
+
+// Taking the last slide off the list and writing leaves the slide before it
+// pointing at it: the chain read again still ends with that page.
+TEST_F(SlideChainTest, RemovingTheLastSlideLeavesItsPredecessorPointingAtIt) {
+  link(0, 5, 1);
+  link(1, 3, 2);
+  link(2, 4, -1);
+  std::vector<SlideStep> slides = read(0);
+  ASSERT_EQ(slides.size(), 2u);
+  slides.pop_back();
+  write(0, slides);
+  EXPECT_EQ(next(1), ref(2));
+  EXPECT_EQ(read(0), (std::vector<SlideStep>{step(1, 3), step(2, 0)}));
+}
+
+TEST_F(SlideChainTest, WritingNothingChangesNothingAndGonePagesAreLeftOut) {
+  link(0, 5, 1);
+  link(1, 3, 2);
+  link(2, 4, -1);
+  std::vector<ObjectRecord> before;
+  for (const TAEHoggetto* page : pages) before.push_back(page->Record());
+  write(0, {});
+  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->Record(), before[i]) << "page " << i;
+
+  pages[3]->Clear();
+  write(0, {step(3, 2), step(4, 6), {MakeRef(KindOrdinal(TOggettiHel::testoHtml), 4000), 1}, step(5, 2)});
+  EXPECT_EQ(next(0), ref(4));
+  EXPECT_EQ(next(4), ref(5));
+  EXPECT_EQ(delay(4), 6);
+}
+
+TEST_F(SlideChainTest, ARoundTripKeepsTheChain) {
+  link(0, 5, 1);
+  link(1, 3, 2);
+  link(2, 4, 3);
+  link(3, 2, -1);
+  std::vector<ObjectRecord> before;
+  for (const TAEHoggetto* page : pages) before.push_back(page->Record());
+  write(0, read(0));
+  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->Record(), before[i]) << "page " << i;
+}
+
+TEST(SlideDelayTextTest, ANumberOrOne) {
+  const std::pair<const char*, int> cases[] = {{"5", 5},   {" 12 ", 12},    {"-1", -1},  {"0", 0},
+                                               {"abc", 1}, {"", 1},         {"3.5", 1},  {"99999", 32767},
+                                               {"-70000", -32768}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(slideDelayFromText(QString::fromLatin1(text)), value) << text;
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// The keywords window, the slide sequence and the index from the main window:
+// Ctrl+K shows the window on the page being edited; global keywords are made,
+// renamed in place, added to the page (button and drop), searched, listed by
+// page and deleted after the question, from every slot of every page and from
+// the page shown, whose commit then keeps them out; "&Diapositive..." closes
+// the page, runs the dialog on it and shows it again; "Indice..." writes the
+// dialog's lines at the caret.
+
+#include "document/page_keywords.h"
+#include "document/record_layout.h"
+#include "document/slide_chain.h"
+#include "document/widgets/object_list_view.h"
+#include "main_form_fixture.h"
+#include "mainwindow/widgets/index_dialog.h"
+#include "mainwindow/widgets/keywords_window.h"
+#include "mainwindow/widgets/slides_dialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace main_form_testing;
+
+constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+
+void setSlot(TAEHoggetto& page, int slot, int keyword) { page.Record().setI32(rec::page::Keywords + 4 * slot, keyword); }
+
+// A stored hypertext: the pages "Uno", "Due", "Tre" (slots 0 to 2) and the
+// keywords "mare" (0) and "sole" (1); "Uno" holds "mare" in slots 1 and 6,
+// "Due" holds it in slot 0, "Tre" holds "sole"; "Uno" moves on to "Due"
+// after 4 seconds.
+void writeDocument(const QString& file) {
+  TAEHset doc;
+  doc.New();
+  for (const char* name : {"mare", "sole"}) {
+    auto keyword = std::make_unique<TAEHoggetto>();
+    keyword->SetKind(TOggettiHel::keyword);
+    keyword->SetDocument(&doc);
+    keyword->Clear();
+    keyword->InitDefaults();
+    keyword->SetName(name);
+    ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(keyword)), nullptr);
+  }
+  std::vector<TAEHoggetto*> pages;
+  for (const char* name : {"Uno", "Due", "Tre"}) {
+    auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
+    page->SetKind(TOggettiHel::testoHtml);
+    page->SetDocument(&doc);
+    page->Clear();
+    page->InitDefaults();
+    page->SetContent(QByteArray("<Z S0 >contenuto") + QByteArray(1, '\0'));
+    page->SetName(name);
+    page->Record().setI32(rec::page::HeaderPage, -1);
+    page->Record().setI32(rec::page::FooterPage, -1);
+    pages.push_back(TAEHoggetto::RegisterInSet(std::move(page)));
+  }
+  setSlot(*pages[0], 1, 0);
+  setSlot(*pages[0], 6, 0);
+  setSlot(*pages[1], 0, 0);
+  setSlot(*pages[2], 0, 1);
+  pages[0]->Record().setI16(rec::page::SlideDelay, 4);
+  pages[0]->Record().setI32(rec::page::NextSlide, pages[1]->GetRef());
+  ASSERT_TRUE(doc.SaveToFile(file));
+}
+
+class MainFormKeywordsTest : public MainFormFixture {
+ protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    file = folder.filePath(QStringLiteral("parole.aeh"));
+    writeDocument(file);
+  }
+
+  static TAEHoggetto* page(TMainForm& form, int index) { return form.mainAEHset->ObjectAt(PageKind, index); }
+  static TAEHoggetto* keyword(TMainForm& form, int index) { return form.mainAEHset->ObjectAt(KeywordKind, index); }
+
+  static QStringList keyList(const TFKeywords& window) {
+    QStringList names;
+    for (int i = 0; i < window.KeyList->count(); ++i) names << window.KeyList->item(i)->text();
+    return names;
+  }
+  static QStringList listed(const QTreeWidget& list) {
+    QStringList names;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) names << list.topLevelItem(i)->text(0);
+    return names;
+  }
+  static void select(QTreeWidget& list, const QString& name) {
+    list.clearSelection();
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+      if (list.topLevelItem(i)->text(0) != name) continue;
+      list.setCurrentItem(list.topLevelItem(i));
+      list.topLevelItem(i)->setSelected(true);
+    }
+  }
+
+  // The window shown by "Parole c&hiave...".
+  static TFKeywords& keywordsWindow(TMainForm& form) {
+    EXPECT_TRUE(form.dispatch(MainCommand::PageKeywords));
+    settle();
+    EXPECT_TRUE(form.FKeywords && form.FKeywords->isVisible());
+    return *form.FKeywords;
+  }
+
+  QString file;
+};
+
+TEST_F(MainFormKeywordsTest, CtrlKShowsThePageKeywordsAndTheWindowStays) {
+  auto form = start({file});
+  ASSERT_EQ(form->Editor->MainPageNumber(), 0);
+  ASSERT_NE(form->Parolechiave1, nullptr);
+  EXPECT_TRUE(form->Parolechiave1->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_K)));
+  EXPECT_TRUE(form->Ipertesto1->actions().contains(form->Parolechiave1));
+  EXPECT_TRUE(form->Ipertesto1->actions().contains(form->Slides1));
+  EXPECT_NE(form->findChild<QWidget*>(QStringLiteral("KeyPageButton")), nullptr);
+
+  TFKeywords& window = keywordsWindow(*form);
+  // "mare" twice: one row per slot.
+  EXPECT_EQ(keyList(window), (QStringList{"mare", "mare"}));
+  EXPECT_EQ(listed(*window.AEHListViewKW).size(), 2);
+  TFKeywords* first = &window;
+  window.close();
+  form->KeyPageButtonClick();
+  EXPECT_EQ(form->FKeywords.data(), first);
+  EXPECT_TRUE(first->isVisible());
+
+  // An edit start in another page's box gives the window that page.
+  form->Editor->SetMainPageNumber(2);
+  QApplication::setActiveWindow(form.get());
+  settle();
+  type(*form, QStringLiteral("x"));
+  EXPECT_EQ(keyList(*first), QStringList{"sole"});
+}
+
+TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedByPage) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  TAEHtesto* shown = window.ShownPage();
+  ASSERT_NE(shown, nullptr);
+
+  window.NuovaParolaGlobaleClick();
+  auto* editor = window.AEHListViewKW->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), QStringLiteral("Nuova parola chiave"));
+  editor->setText(QStringLiteral("vento"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(form->mainAEHset->LiveCount(KeywordKind), 3);
+  EXPECT_TRUE(listed(*window.AEHListViewKW).contains(QStringLiteral("vento")));
+
+  // Added with the button; a second time changes nothing.
+  select(*window.AEHListViewKW, QStringLiteral("vento"));
+  form->Editor->Modified = false;
+  window.AddKeyGloToPageClick();
+  window.AddKeyGloToPageClick();
+  EXPECT_EQ(keyList(window), (QStringList{"vento", "mare", "mare"}));
+  EXPECT_TRUE(form->Editor->Modified);
+
+  // Dropped from the global list.
+  select(*window.AEHListViewKW, QStringLiteral("sole"));
+  EXPECT_TRUE(TFKeywords::KeyListDragOver(window.AEHListViewKW));
+  EXPECT_FALSE(TFKeywords::KeyListDragOver(window.KeyList));
+  window.KeyListDragDrop(window.AEHListViewKW);
+  EXPECT_EQ(keyList(window), (QStringList{"vento", "mare", "sole", "mare"}));
+
+  // Searched: the next keyword containing the text, and the pages holding it
+  // (the page shown by the slots of its instance).
+  window.CBListaPag->setChecked(true);
+  window.AEHListViewKW->clearSelection();
+  window.AskSearchText = [](QString& text) {
+    text = QStringLiteral("OL");
+    return true;
+  };
+  window.CercaKeyClick();
+  ASSERT_NE(window.AEHListViewKW->SelectedItem(), nullptr);
+  EXPECT_EQ(window.AEHListViewKW->SelectedItem()->text(0), QStringLiteral("sole"));
+  EXPECT_EQ(window.CBListaPag->text(), QStringLiteral("Pagine che contengono \"sole\""));
+  QStringList pages = listed(*window.AEHListViewPag);
+  pages.sort();
+  EXPECT_EQ(pages, (QStringList{"Tre", "Uno"}));
+  window.CBListaPag->setChecked(false);
+  window.CBListaPagClick();
+  EXPECT_EQ(window.AEHListViewPag->topLevelItemCount(), 0);
+
+  // The page's keywords go, the selected ones only.
+  window.KeyList->clearSelection();
+  window.KeyList->item(0)->setSelected(true);
+  window.KeyList->item(2)->setSelected(true);
+  window.CancellaParolaChiaveClick();
+  EXPECT_EQ(keyList(window), (QStringList{"mare", "mare"}));
+
+  // The commit keeps what the window did.
+  form->Editor->SetMainPageNumber(-1);
+  EXPECT_EQ(pageKeywordSlots(*page(*form, 0))[1], 0);
+  EXPECT_FALSE(pageHasKeyword(*page(*form, 0), 1));
+}
+
+TEST_F(MainFormKeywordsTest, GlobalDeleteTakesTheKeywordFromEverySlotAndTheShownPage) {
+  auto form = start({file});
+  TFKeywords& window = keywordsWindow(*form);
+  select(*window.AEHListViewKW, QStringLiteral("mare"));
+
+  script.answer(7);
+  window.CancellaKeyGlobClick();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Sto per cancellare la parola chiave globale scelta, e per "
+                                                    "rimuoverla da tutte le pagine. Sei sicuro?"));
+  EXPECT_FALSE(keyword(*form, 0)->IsDeleted());
+  EXPECT_EQ(listed(*window.AEHListViewKW).size(), 2);
+  EXPECT_EQ(keyList(window).size(), 2);
+
+  form->Editor->Modified = false;
+  script.answer(6);
+  window.CancellaKeyGlobClick();
+  EXPECT_TRUE(keyword(*form, 0)->IsDeleted());
+  EXPECT_EQ(listed(*window.AEHListViewKW), QStringList{"sole"});
+  EXPECT_EQ(keyList(window), QStringList{});
+  EXPECT_FALSE(pageHasKeyword(*window.ShownPage(), 0));
+  EXPECT_FALSE(pageHasKeyword(*page(*form, 1), 0));
+  EXPECT_TRUE(pageHasKeyword(*page(*form, 2), 1));
+  EXPECT_TRUE(form->Editor->Modified);
+
+  // The page shown is committed without the keyword, in both its slots.
+  form->Editor->SetMainPageNumber(-1);
+  EXPECT_FALSE(pageHasKeyword(*page(*form, 0), 0));
+  EXPECT_TRUE(form->IsModified());
+}
+
+TEST_F(MainFormKeywordsTest, SlidesRunOnTheClosedPageAndShowItAgain) {
+  auto form = start({file});
+  form->Editor->SetMainPageNumber(0);
+  settle();
+  bool ran = false;
+  form->SlidesDialogHook = [&](TFslides& dialog) {
+    ran = true;
+    dialog.show();
+    settle();
+    EXPECT_EQ(form->Editor->MainPageNumber(), -1);
+    EXPECT_EQ(dialog.StartPage, page(*form, 0));
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 1);
+    dialog.ListView1->topLevelItem(0)->setText(TFslides::ColDelay, QStringLiteral("7"));
+    dialog.AddSlide(page(*form, 2)->GetRef(), 6, false);
+    dialog.BOkClick();
+    return dialog.result();
+  };
+  ASSERT_TRUE(form->dispatch(MainCommand::Slides));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(form->FReady, 1);
+  // The last slide keeps its own delay (none) and next page.
+  const std::vector<SlideStep> expected{{page(*form, 1)->GetRef(), 7}, {page(*form, 2)->GetRef(), 0}};
+  EXPECT_EQ(readSlideChain(*form->mainAEHset, *page(*form, 0)), expected);
+}
+
+TEST_F(MainFormKeywordsTest, IndexGoesAtTheCaretAfterOkOnly) {
+  auto form = start({file});
+  type(*form, QStringLiteral("A"));
+  ASSERT_TRUE(form->Indice1 && form->Inserisci1->actions().contains(form->Indice1));
+
+  form->IndexDialogHook = [](TFindice& dialog) {
+    dialog.BAnnullaClick();
+    return dialog.result();
+  };
+  const std::string before = stored(*form);
+  ASSERT_TRUE(form->dispatch(MainCommand::InsertIndex));
+  EXPECT_EQ(stored(*form), before);
+
+  form->IndexDialogHook = [](TFindice& dialog) {
+    dialog.PageControl1->setCurrentWidget(dialog.TSlineare);
+    dialog.CBsel->setChecked(false);
+    dialog.RGcoll->SetItemIndex(0);
+    dialog.BokClick();
+    return dialog.result();
+  };
+  ASSERT_TRUE(form->dispatch(MainCommand::InsertIndex));
+  const std::string text = stored(*form);
+  for (const char* name : {"Uno", "Due", "Tre"}) EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+  EXPECT_EQ(form->FReady, 1);
+}
+
+} // namespace

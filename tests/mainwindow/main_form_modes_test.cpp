@@ -1,0 +1,342 @@
+// Edit and preview modes with the edit password, the items each mode shows,
+// and the commands on the page shown: frames, page tree, reload, header and
+// footer, next slide.
+
+#include "document/document_container.h"
+#include "document/record_layout.h"
+#include "document/widgets/ordered_tree.h"
+#include "foundation/letter_digest.h"
+#include "mainwindow/mode_items.h"
+#include "main_form_fixture.h"
+
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace main_form_testing;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+// --- the rule as data ----------------------------------------------------------------------------
+
+TEST(ModeItemsTest, EachNameIsShownInTheModesItsRuleSays) {
+  struct Case {
+    const char* name;
+    bool edit, preview, help;
+  };
+  const Case cases[] = {
+      {"EditCutItem", true, false, false},       {"Formato1", true, false, false},
+      {"ToolbarEdit", true, false, false},       {"Incolla12", true, false, false},
+      {"Ricaricapagina1", false, true, true},    {"Taglia9", false, false, false},
+      {"Immagine2", true, false, false},         {"FileOpenItem", true, true, true},
+      {"Sololettura1", true, true, true},        {"", true, true, true},
+  };
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.name);
+    EXPECT_EQ(shownInMode(name, WindowMode::Edit), c.edit) << c.name;
+    EXPECT_EQ(shownInMode(name, WindowMode::Preview), c.preview) << c.name;
+    EXPECT_EQ(shownInMode(name, WindowMode::Help), c.help) << c.name;
+  }
+}
+
+TEST(ModeItemsTest, ThePasswordIsAskedOnlyWithADigestAndACancelNeverAgrees) {
+  const std::string digest = Md5Letters("segreto", 16).substr(2, 14);
+  const std::string right = "segreto", wrong = "Segreto", empty;
+  EXPECT_FALSE(editPasswordAsked("."));
+  EXPECT_FALSE(editPasswordAsked(""));
+  EXPECT_TRUE(editPasswordAsked(digest));
+  EXPECT_TRUE(editPasswordAgrees(".", nullptr));
+  EXPECT_TRUE(editPasswordAgrees(digest, &right));
+  EXPECT_FALSE(editPasswordAgrees(digest, &wrong));
+  EXPECT_FALSE(editPasswordAgrees(digest, &empty));
+  EXPECT_FALSE(editPasswordAgrees(digest, nullptr));
+}
+
+// --- the window ------------------------------------------------------------------------------------
+
+class MainFormModesTest : public MainFormFixture {
+ protected:
+  // The password box answered by the test: nullopt is Cancel.
+  void answerPassword(TMainForm& form, std::optional<QString> answer) {
+    form.EditPasswordHook = [this, answer](QString& text) {
+      ++asked;
+      if (answer) text = *answer;
+      return answer.has_value();
+    };
+  }
+
+  // A hypertext whose edit password is "segreto": it opens in preview.
+  QString protectedFile() {
+    const QString file = folder.filePath(QStringLiteral("protetto.aeh"));
+    TAEHset doc;
+    doc.New();
+    doc.Header().setU8(hdr::ReadOnly, 1);
+    doc.Header().setStr(hdr::EditPassword, 16, "segreto");
+    EXPECT_TRUE(doc.SaveToFile(file));
+    return file;
+  }
+
+  // Pages 0 to count - 1, named P0, P1, ...
+  static void pagesUpTo(TMainForm& form, int count) {
+    TAEHset& doc = *form.mainAEHset;
+    TAEHoggetto* model = doc.ObjectAt(PageKind, form.Editor->MainPageNumber());
+    ASSERT_NE(model, nullptr);
+    while (doc.KindCount(PageKind) < count) {
+      std::unique_ptr<TAEHtesto> page(new TAEHtesto);
+      ASSERT_TRUE(page->Assign(*model));
+      TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(page.release()), -1);
+    }
+    for (int i = 0; i < count; ++i)
+      if (TAEHoggetto* page = doc.ObjectAt(PageKind, i)) page->SetName("P" + std::to_string(i));
+  }
+
+  // Counts the pages the editor shows from now on (a reload shows one).
+  void countShownPages(TMainForm& form) {
+    auto previous = form.Editor->OnPageChanged;
+    form.Editor->OnPageChanged = [this, previous, editor = form.Editor](QObject* sender) {
+      if (editor->MainPageNumber() >= 0) ++shownPages;
+      if (previous) previous(sender);
+    };
+  }
+
+  // The page the box shows (its working copy), with the box focused.
+  static TAEHtesto* currentPage(TMainForm& form) {
+    box(form)->setFocus();
+    settle();
+    return form.GetCurrentPage();
+  }
+
+  static bool inEditMode(TMainForm& form) { return !form.Editor->ReadOnly; }
+
+  int asked = 0;
+  int shownPages = 0;
+};
+
+TEST_F(MainFormModesTest, WithoutAPasswordF11SwitchesBothWaysWithoutAsking) {
+  auto form = start();
+  answerPassword(*form, QStringLiteral("x"));
+  ASSERT_TRUE(inEditMode(*form));
+  EXPECT_TRUE(form->EditButton->isChecked());
+  EXPECT_FALSE(form->Sololettura1->isChecked());
+
+  form->Sololettura1->trigger();
+  EXPECT_FALSE(inEditMode(*form));
+  EXPECT_TRUE(form->Sololettura1->isChecked());
+  EXPECT_FALSE(form->EditButton->isChecked());
+
+  form->Sololettura1->trigger();
+  EXPECT_TRUE(inEditMode(*form));
+  EXPECT_TRUE(form->EditButton->isChecked());
+  EXPECT_FALSE(form->Sololettura1->isChecked());
+
+  // The toolbar toggle does the same.
+  form->EditButton->trigger();
+  EXPECT_FALSE(inEditMode(*form));
+  form->EditButton->trigger();
+  EXPECT_TRUE(inEditMode(*form));
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(MainFormModesTest, AWrongOrCancelledPasswordStaysInPreview) {
+  auto form = start();
+  form->OpenFile(protectedFile(), false);
+  settle();
+  ASSERT_FALSE(inEditMode(*form));
+
+  struct Case {
+    const char* name;
+    std::optional<QString> answer;
+  };
+  for (const Case& c : {Case{"wrong", QStringLiteral("sbagliata")}, Case{"cancelled", std::nullopt}}) {
+    script.clear();
+    answerPassword(*form, c.answer);
+    form->EditButton->trigger();
+    EXPECT_FALSE(inEditMode(*form)) << c.name;
+    EXPECT_FALSE(form->EditButton->isChecked()) << c.name;
+    EXPECT_TRUE(form->Sololettura1->isChecked()) << c.name;
+    ASSERT_EQ(script.boxes().size(), 1u) << c.name;
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Password errata!")) << c.name;
+  }
+  EXPECT_EQ(asked, 2);
+
+  script.clear();
+  answerPassword(*form, QStringLiteral("segreto"));
+  form->Sololettura1->trigger();
+  EXPECT_TRUE(inEditMode(*form));
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(form->FEditUsed, 1);
+}
+
+TEST_F(MainFormModesTest, TheItemsFollowTheModeByName) {
+  auto form = start();
+  // An item another part of the window makes later follows the rule too.
+  auto* later = new QAction(QStringLiteral("Diapositive"), form.get());
+  later->setObjectName(QStringLiteral("Slides1"));
+  QAction* cutInTable = form->PopupMenuTabella->findChild<QAction*>(QStringLiteral("Taglia3"));
+  ASSERT_NE(cutInTable, nullptr);
+
+  const auto shown = [&] {
+    return std::vector<bool>{form->EditCutItem->isVisible(),      form->FileSaveItem->isVisible(),
+                             form->Formato1->menuAction()->isVisible(), form->Inserisci1->menuAction()->isVisible(),
+                             form->Mostracornici1->isVisible(),    cutInTable->isVisible(),
+                             later->isVisible(),                   form->Ricaricapagina1->isVisible()};
+  };
+  form->ApplyItemsByMode();
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, true, true, true, false}));
+  form->Sololettura1->trigger();
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false, false, false, false, true}));
+  // The commands the modes share stay.
+  EXPECT_TRUE(form->FileOpenItem->isVisible());
+  EXPECT_TRUE(form->CoverButton->isVisible());
+  form->Sololettura1->trigger();
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, true, true, true, false}));
+}
+
+TEST_F(MainFormModesTest, LeavingEditModeOnAPageWithANextSlideReloadsItOnce) {
+  auto form = start();
+  pagesUpTo(*form, 2);
+  form->Editor->SetMainPageNumber(0);
+  settle();
+  TAEHtesto* page = currentPage(*form);
+  ASSERT_NE(page, nullptr);
+  page->Record().setI32(rec::page::NextSlide, MakeRef(PageKind, 1));
+  // The slide show, once started, waits long enough for the test.
+  page->Record().setI16(rec::page::SlideDelay, 3600);
+  // A zone added meanwhile asks for a refresh too: still one reload.
+  form->FRefreshOnPreview = 1;
+  form->Editor->Modified = true;
+  countShownPages(*form);
+
+  form->Sololettura1->trigger();
+  settle();
+  EXPECT_EQ(shownPages, 1);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(form->FRefreshOnPreview, 0);
+  // The reload stored the page with its slide.
+  EXPECT_EQ(form->mainAEHset->ObjectAt(PageKind, 0)->Record().i32(rec::page::NextSlide), MakeRef(PageKind, 1));
+
+  // Without a slide and without changes nothing is shown again.
+  form->Sololettura1->trigger();
+  currentPage(*form)->Record().setI32(rec::page::NextSlide, -1);
+  shownPages = 0;
+  form->Sololettura1->trigger();
+  settle();
+  EXPECT_EQ(shownPages, 0);
+}
+
+TEST_F(MainFormModesTest, NoHeaderMarksTheEditorModifiedAndReloadsAfterTheCommand) {
+  auto form = start();
+  pagesUpTo(*form, 2);
+  TAEHtesto* page = currentPage(*form);
+  ASSERT_NE(page, nullptr);
+  page->Record().setI32(rec::page::HeaderPage, 1);
+  form->Editor->Modified = false;
+  countShownPages(*form);
+
+  form->Nessunaintestazione1->trigger();
+  EXPECT_EQ(page->Record().i32(rec::page::HeaderPage), -2);
+  EXPECT_TRUE(form->Editor->Modified);
+  EXPECT_EQ(shownPages, 0);
+  settle();
+  EXPECT_EQ(shownPages, 1);
+  const int shown = form->Editor->MainPageNumber();
+  EXPECT_EQ(form->mainAEHset->ObjectAt(PageKind, shown)->Record().i32(rec::page::HeaderPage), -2);
+
+  // The footer alike; a read-only editor changes no page.
+  form->Sololettura1->trigger();
+  page = currentPage(*form);
+  ASSERT_NE(page, nullptr);
+  const std::int32_t footer = page->Record().i32(rec::page::FooterPage);
+  form->Nessunpidipagina1Click();
+  EXPECT_EQ(page->Record().i32(rec::page::FooterPage), footer);
+}
+
+TEST_F(MainFormModesTest, TheNextSlideItemNamesTheSlideOrIsDisabled) {
+  auto form = start();
+  pagesUpTo(*form, 2);
+  form->Editor->SetMainPageNumber(0);
+  settle();
+  TAEHtesto* page = currentPage(*form);
+  ASSERT_NE(page, nullptr);
+  page->Record().setI32(rec::page::NextSlide, -1);
+  form->PopupMenuChPagPopup();
+  EXPECT_FALSE(form->Vaiaprossimaslide1->isEnabled());
+  EXPECT_EQ(form->Vaiaprossimaslide1->text(), QStringLiteral("Vai a prossima &diapositiva"));
+  EXPECT_TRUE(form->PopupMenuChPag->actions().contains(form->Vaiaprossimaslide1));
+
+  page->Record().setI32(rec::page::NextSlide, MakeRef(PageKind, 1));
+  form->PopupMenuChPagPopup();
+  EXPECT_TRUE(form->Vaiaprossimaslide1->isEnabled());
+  EXPECT_EQ(form->Vaiaprossimaslide1->text(), QStringLiteral("Vai a prossima &diapositiva (P1 @1)"));
+  form->Vaiaprossimaslide1->trigger();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+}
+
+TEST_F(MainFormModesTest, HeaderAndFooterItemsShowTheirPages) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  form->Editor->SetMainPageNumber(0);
+  settle();
+  TAEHtesto* page = currentPage(*form);
+  ASSERT_NE(page, nullptr);
+  page->Record().setI32(rec::page::HeaderPage, 1);
+  page->Record().setI32(rec::page::FooterPage, -2);
+  form->Editor->Modified = false;
+  form->VaiAPie1->trigger();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  form->VaiATestata1->trigger();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+}
+
+TEST_F(MainFormModesTest, FramesCoverSummaryAndThePageTree) {
+  auto form = start();
+  pagesUpTo(*form, 3);
+  // The frames view and the advanced frame-set button.
+  ASSERT_TRUE(form->Editor->ShowNested());
+  EXPECT_TRUE(form->PropCorn->isVisible());
+  form->NestedButton->trigger();
+  EXPECT_FALSE(form->Editor->ShowNested());
+  EXPECT_FALSE(form->Mostracornici1->isChecked());
+  EXPECT_FALSE(form->PropCorn->isVisible());
+  form->Mostracornici1->trigger();
+  EXPECT_TRUE(form->Editor->ShowNested());
+  EXPECT_TRUE(form->NestedButton->isChecked());
+  EXPECT_TRUE(form->PropCorn->isVisible());
+
+  // Cover and summary.
+  form->Editor->SetMainPageNumber(2);
+  settle();
+  form->CoverButton->trigger();
+  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+  form->Editor->SetMainPageNumber(2);
+  form->SummaryButton->trigger();
+  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->MainPageIndex());
+
+  // The page tree: a click shows the page through the pending action.
+  ASSERT_NE(form->FTocTree, nullptr);
+  EXPECT_TRUE(form->FTocTree->isHidden());
+  form->Seetree1->trigger();
+  EXPECT_FALSE(form->FTocTree->isHidden());
+  EXPECT_FALSE(form->FTocSplitter->isHidden());
+  EXPECT_TRUE(form->Seetree1->isChecked());
+  ASSERT_NE(form->FTocTree->SelectRef(MakeRef(PageKind, 1)), nullptr);
+  form->TocTreeClick();
+  EXPECT_EQ(form->FPendingAction, paTreeClick);
+  form->RunPendingAction();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_EQ(form->FPendingAction, paIdle);
+  // Delete is no move in the tree.
+  form->FPendingAction = paIdle;
+  form->TocTreeKeyUp(Qt::Key_Delete);
+  EXPECT_EQ(form->FPendingAction, paIdle);
+  form->Seetree1->trigger();
+  EXPECT_TRUE(form->FTocTree->isHidden());
+  EXPECT_FALSE(form->Seetree1->isChecked());
+}
+
+} // namespace

@@ -1,0 +1,338 @@
+// The main window's page commands: the page number box (Enter, its buttons,
+// red past the end), page +1 and page -1 over deleted pages, choosing,
+// making and pasting pages through the link-target chooser, and a copy of
+// the selection saved as a template.
+
+#include "dialogs/links/widgets/link_target_chooser.h"
+#include "document/widgets/object_list_view.h"
+#include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/tool_bar.h"
+#include "main_form_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QPushButton>
+
+namespace {
+
+using namespace main_form_testing;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+class MainFormPagesTest : public MainFormFixture {
+ protected:
+  // Pages added to the open document up to count pages, titled "P<index>".
+  static void pagesUpTo(TMainForm& form, int count) {
+    TAEHset& doc = *form.mainAEHset;
+    TAEHoggetto* model = doc.ObjectAt(PageKind, std::max(form.Editor->MainPageNumber(), 0));
+    ASSERT_NE(model, nullptr);
+    while (doc.KindCount(PageKind) < count) {
+      std::unique_ptr<TAEHtesto> page(new TAEHtesto);
+      ASSERT_TRUE(page->Assign(*model));
+      TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(page.release()), -1);
+    }
+    for (int i = 0; i < count; ++i)
+      if (TAEHoggetto* page = doc.ObjectAt(PageKind, i)) page->SetName("P" + std::to_string(i));
+  }
+  static void deletePage(TMainForm& form, int index) {
+    TAEHoggetto* page = form.mainAEHset->ObjectAt(PageKind, index);
+    ASSERT_NE(page, nullptr);
+    page->SetSubtype(3);
+    ASSERT_TRUE(page->IsDeleted());
+  }
+  static void show(TMainForm& form, int page) {
+    form.Editor->SetMainPageNumber(page);
+    settle();
+  }
+  static void typeIntoBox(TMainForm& form, const QString& number) {
+    form.PageNumber->setText(number);
+    QTest::keyClick(form.PageNumber, Qt::Key_Return);
+    settle();
+  }
+  static QColor boxTextColour(TMainForm& form) { return form.PageNumber->palette().color(QPalette::Text); }
+  static int pageCount(TMainForm& form) { return form.mainAEHset->KindCount(PageKind); }
+  // The text of the page a document stores at an index.
+  static std::string pageText(const TAEHset& doc, int index) {
+    const TAEHoggetto* page = doc.ObjectAt(PageKind, index);
+    if (!page) return {};
+    QByteArray bytes = page->ContentBytes();
+    if (bytes.endsWith('\0')) bytes.chop(1);
+    return bytes.toStdString();
+  }
+};
+
+} // namespace
+
+TEST_F(MainFormPagesTest, TheBoxShowsThePageAndEnterGoesToTheNumberTyped) {
+  auto form = start();
+  ASSERT_NE(form->PageNumber, nullptr);
+  EXPECT_TRUE(form->ToolbarHistory->isAncestorOf(form->PageNumber));
+  EXPECT_EQ(form->PageNumber->toolTip(), "Sfoglia pagine sequenzialmente");
+  pagesUpTo(*form, 4);
+  const QColor windowText = boxTextColour(*form);
+
+  // The box follows the page shown, whoever changes it.
+  show(*form, 2);
+  EXPECT_EQ(form->PageNumber->Value(), 2);
+  form->RecentPageClick(3);
+  settle();
+  EXPECT_EQ(form->PageNumber->Value(), 3);
+
+  typeIntoBox(*form, "1");
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_FALSE(form->PageNumberPastEnd());
+
+  // Past the last slot: red, and a new page just past the last slot.
+  typeIntoBox(*form, "9");
+  EXPECT_EQ(pageCount(*form), 5);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 4);
+  EXPECT_EQ(form->PageNumber->Value(), 4);
+  EXPECT_TRUE(form->PageNumberPastEnd());
+  EXPECT_EQ(boxTextColour(*form), QColor(255, 0, 0));
+
+  // Negative or unreadable: page 0, in the window-text colour again.
+  for (const char* typed : {"-3", "abc"}) {
+    show(*form, 2);
+    typeIntoBox(*form, typed);
+    EXPECT_EQ(form->Editor->MainPageNumber(), 0) << typed;
+    EXPECT_EQ(boxTextColour(*form), windowText) << typed;
+  }
+  EXPECT_EQ(pageCount(*form), 5);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(MainFormPagesTest, TheButtonsAndPagePlusMinusStepOverDeletedPages) {
+  auto form = start();
+  pagesUpTo(*form, 4);
+  deletePage(*form, 2);
+  show(*form, 1);
+
+  form->PageNumber->UpClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  form->PageNumber->DownClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+
+  EXPECT_TRUE(form->dispatch(MainCommand::PagePlus));
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  EXPECT_EQ(form->PageNumber->Value(), 3);
+  // From the last page: a new page, red. The document files it in the
+  // first free slot, which the deleted page gave up.
+  EXPECT_TRUE(form->dispatch(MainCommand::PagePlus));
+  settle();
+  EXPECT_TRUE(form->PageNumberPastEnd());
+  EXPECT_EQ(pageCount(*form), 4);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_FALSE(form->mainAEHset->ObjectAt(PageKind, 2)->IsDeleted());
+  EXPECT_EQ(form->PageNumber->Value(), 2);
+  EXPECT_TRUE(form->dispatch(MainCommand::PageMinus));
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_FALSE(form->PageNumberPastEnd());
+
+  // The keys: Ctrl with minus, on page 0 it stays there.
+  show(*form, 0);
+  form->Editor->RefocusActiveControl();
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_Minus,
+                  Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_EQ(form->PageNumber->Value(), 0);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_Plus,
+                  Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+
+  // Outside edit mode neither the buttons nor the commands browse.
+  form->Editor->SetReadOnly(true);
+  form->updateCommandStatus();
+  EXPECT_FALSE(form->dispatch(MainCommand::PagePlus));
+  form->PageNumber->UpClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_EQ(form->PageNumber->Value(), 1);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(MainFormPagesTest, ThePageMenusOfferTheCommands) {
+  auto form = start();
+  const QList<QAction*> hypertext = form->Ipertesto1->actions();
+  for (QAction* item : {form->Paginedellipertesto1, form->Pagina11, form->Pagina12, form->Nuovapagina2,
+                        form->Incollapaginada1, form->Pastefromtemplate1, form->Copytotemplate1}) {
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(hypertext.contains(item)) << item->objectName().toStdString();
+  }
+  // The history's items come first.
+  EXPECT_LT(hypertext.indexOf(form->Vaiapagina1->menuAction()), hypertext.indexOf(form->Paginedellipertesto1));
+  EXPECT_EQ(form->Nuovapagina2->text(), "Aggiungi nuova pagina");
+  EXPECT_EQ(form->Paginedellipertesto1->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F12));
+  // "Vai a pagina" and the box's menu choose a page before their recent pages.
+  const QList<QAction*> goTo = form->Vaiapagina1->actions();
+  EXPECT_EQ(goTo.indexOf(form->Sceglidaanteprima1), goTo.indexOf(form->N37) - 1);
+  EXPECT_EQ(form->Sceglidaanteprima1->text(), "&Scegli da anteprima...");
+  const QList<QAction*> boxMenu = form->PopupMenuChPag->actions();
+  EXPECT_LT(boxMenu.indexOf(form->MenuItem1), boxMenu.indexOf(form->N39));
+  EXPECT_EQ(form->MenuItem1->text(), "&Vai a pagina...");
+  EXPECT_EQ(form->PageNumber->contextMenuPolicy(), Qt::CustomContextMenu);
+  // The new page: the Insert menu after the self-referencing link, and the
+  // button NuovaPagina on the main toolbar.
+  const QList<QAction*> insert = form->Inserisci1->actions();
+  EXPECT_EQ(insert.indexOf(form->Nuovapagina1), insert.indexOf(form->Collegamentoautoreferente1) + 1);
+  EXPECT_EQ(form->Nuovapagina1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+  EXPECT_NE(form->ToolbarFile->findChild<QWidget*>(QStringLiteral("NuovaPagina")), nullptr);
+}
+
+TEST_F(MainFormPagesTest, AChosenPageIsShownAndCancelChangesNothing) {
+  auto form = start();
+  pagesUpTo(*form, 4);
+  show(*form, 1);
+  int runs = 0;
+  bool cancel = false;
+  form->LinkChooserHook = [&](TFCollega& chooser) {
+    ++runs;
+    chooser.FormShow();
+    EXPECT_EQ(chooser.Mode, 6);
+    EXPECT_EQ(chooser.windowTitle(), "Visualizza...");
+    // It opens on the page shown.
+    const TAEHoggetto* selected = chooser.AEHListViewPag->SelectedObject();
+    EXPECT_TRUE(selected && selected->Index() == 1);
+    if (cancel) {
+      chooser.BAnnullaClick();
+      return chooser.result();
+    }
+    chooser.AEHListViewPag->SelectRef(form->mainAEHset->ObjectAt(PageKind, 3)->GetRef());
+    chooser.AEHListViewPagClick();
+    chooser.BOkClick();
+    return chooser.result();
+  };
+  form->MenuItem1->trigger();
+  settle();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  EXPECT_EQ(form->PageNumber->Value(), 3);
+
+  show(*form, 1);
+  cancel = true;
+  form->Paginedellipertesto1->trigger();
+  settle();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_EQ(pageCount(*form), 4);
+}
+
+TEST_F(MainFormPagesTest, ANewPageIsMadeAndShownAfterThePageShownIsStored) {
+  auto form = start();
+  type(*form, QStringLiteral("prima"));
+  const int before = pageCount(*form);
+  form->LinkChooserHook = [&](TFCollega& chooser) {
+    chooser.FormShow();
+    EXPECT_EQ(chooser.Mode, 9);
+    EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSvuota);
+    // The page edited is already stored when the chooser opens.
+    EXPECT_NE(pageText(*form->mainAEHset, 0).find("prima"), std::string::npos);
+    chooser.BOkClick();
+    return chooser.result();
+  };
+  auto* button = qobject_cast<QToolButton*>(form->ToolbarFile->findChild<QWidget*>(QStringLiteral("NuovaPagina")));
+  ASSERT_NE(button, nullptr);
+  button->click();
+  settle();
+  ASSERT_EQ(pageCount(*form), before + 1);
+  EXPECT_EQ(form->Editor->MainPageNumber(), before);
+  EXPECT_EQ(form->PageNumber->Value(), before);
+  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(MainFormPagesTest, CopyToTemplateWithoutASelectionOnlyTellsTheAuthor) {
+  auto form = start();
+  type(*form, QStringLiteral("testo"));
+  saveAs = folder.filePath(QStringLiteral("mai.aeh"));
+  form->Copytotemplate1->trigger();
+  settle();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes().front().text, "Seleziona prima un'immagine o un blocco di testo!");
+  EXPECT_TRUE(proposed.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(saveAs));
+}
+
+TEST_F(MainFormPagesTest, TheSelectionBecomesATemplateThatPastesIntoAPage) {
+  auto form = start();
+  type(*form, QStringLiteral("Ciao mondo"));
+  TAEHbox* b = box(*form);
+  const int p = b->GetSelStart().paragraph;
+  b->SetSelection({p, 5}, {p, 10});
+  ASSERT_TRUE(b->HasSelection);
+  const std::string pageBefore = stored(*form);
+  const int pagesBefore = pageCount(*form);
+  const int undoBefore = form->mainAEHset->UndoList().UndoCount();
+
+  // A name of another type still gives a hypertext.
+  const QString templates = form->PageTemplatesFolder();
+  saveAs = QDir(templates).filePath(QStringLiteral("saluto.txt"));
+  form->Copytotemplate1->trigger();
+  settle();
+  EXPECT_EQ(proposed, QDir(templates).filePath(QStringLiteral("Template_Senza titolo_1.aeh")));
+  const QString written = saveAs + QStringLiteral(".aeh");
+  ASSERT_TRUE(QFileInfo::exists(written));
+  EXPECT_FALSE(QFileInfo::exists(saveAs));
+  EXPECT_TRUE(script.boxes().empty());
+  {
+    TAEHset copy;
+    ASSERT_TRUE(copy.LoadFromFile(written));
+    const std::string text = pageText(copy, 0);
+    EXPECT_NE(text.find("mondo"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Ciao"), std::string::npos) << text;
+  }
+  // The author's document is as it was.
+  EXPECT_EQ(stored(*form), pageBefore);
+  EXPECT_EQ(pageCount(*form), pagesBefore);
+  EXPECT_EQ(form->mainAEHset->UndoList().UndoCount(), undoBefore);
+
+  // "Incolla da modello..." finds it in the chooser's templates and pastes it
+  // into the page shown.
+  show(*form, pagesBefore);
+  ASSERT_EQ(form->Editor->MainPageNumber(), pagesBefore);
+  form->LinkChooserHook = [&](TFCollega& chooser) {
+    chooser.FormShow();
+    EXPECT_EQ(chooser.Mode, 11);
+    EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSmodelli);
+    EXPECT_EQ(QFileInfo(chooser.EditMod->text()).fileName(), QStringLiteral("saluto.txt.aeh"));
+    chooser.BOkClick();
+    return chooser.result();
+  };
+  form->Pastefromtemplate1->trigger();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), pagesBefore);
+  EXPECT_NE(stored(*form).find("mondo"), std::string::npos) << stored(*form);
+  EXPECT_EQ(pageCount(*form), pagesBefore + 1);
+}
+
+TEST_F(MainFormPagesTest, APageOfTheHypertextPastesIntoThePageShown) {
+  auto form = start();
+  type(*form, QStringLiteral("originale"));
+  const int second = pageCount(*form);
+  show(*form, second);
+  form->LinkChooserHook = [&](TFCollega& chooser) {
+    chooser.FormShow();
+    EXPECT_EQ(chooser.Mode, 10);
+    EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSlinkInternoC);
+    chooser.AEHListViewPag->SelectRef(form->mainAEHset->ObjectAt(PageKind, 0)->GetRef());
+    chooser.AEHListViewPagClick();
+    chooser.BOkClick();
+    return chooser.result();
+  };
+  form->Incollapaginada1->trigger();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), second);
+  EXPECT_EQ(pageCount(*form), second + 1);
+  EXPECT_NE(stored(*form).find("originale"), std::string::npos) << stored(*form);
+  EXPECT_TRUE(form->IsModified());
+}

@@ -1,0 +1,225 @@
+// The tools' commands of the main window (word count, toolbars, window list),
+// the about box and the start-up splash; the window list and the toolbar
+// dialogs themselves.
+
+#include "dialogs/links/widgets/about_box.h"
+#include "dialogs/links/widgets/word_count_dialog.h"
+#include "foundation/widgets/tool_bar.h"
+#include "main_form_fixture.h"
+#include "mainwindow/widgets/window_list_dialogs.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace main_form_testing;
+using Id = MainCommand;
+
+class ToolsTest : public MainFormFixture {};
+
+QStringList menuNames(QMenu* menu) {
+  QStringList names;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) names << action->objectName();
+  return names;
+}
+
+TEST_F(ToolsTest, TheToolsAndTheAboutBoxAreInTheirMenusAndOpenTheirDialogs) {
+  auto form = start();
+  EXPECT_EQ(menuNames(form->Strumenti1), (QStringList{"Wordcount1", "Toolbars1", "Finestre1"}));
+  EXPECT_TRUE(menuNames(form->HelpMenu).contains("HelpAboutItem"));
+  EXPECT_EQ(form->Finestre1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_0));
+  QStringList opened;
+  form->ToolDialogHook = [&](QDialog& dialog) {
+    opened << dialog.windowTitle();
+    // Each runs while the window is busy.
+    EXPECT_EQ(form->FIdle, 0);
+    dialog.show();
+    dialog.reject();
+    return dialog.result();
+  };
+  for (Id id : {Id::WordCount, Id::Toolbars, Id::WindowList, Id::About}) EXPECT_TRUE(form->dispatch(id));
+  EXPECT_EQ(opened, (QStringList{"Conteggio parole", "Toolbars", "Finestre", "Informazioni"}));
+  EXPECT_EQ(form->FIdle, 1);
+  EXPECT_EQ(form->FReady, 1);
+}
+
+TEST_F(ToolsTest, InTheHelpViewerOnlyTheAboutBoxOpens) {
+  auto form = start({QStringLiteral("/HELP")});
+  ASSERT_EQ(form->FHelpMode, 1);
+  int shown = 0;
+  form->ToolDialogHook = [&](QDialog&) {
+    ++shown;
+    return int(QDialog::Rejected);
+  };
+  form->Wordcount1Click();
+  form->Toolbars1Click();
+  form->Finestre1Click();
+  EXPECT_EQ(shown, 0);
+  EXPECT_FALSE(form->Wordcount1->isEnabled());
+  form->HelpAbout(nullptr);
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ToolsTest, TheAboutBoxShowsItsButtonCaptionedByTheSender) {
+  auto form = start();
+  QString caption;
+  bool buttonShown = false;
+  form->ToolDialogHook = [&](QDialog& dialog) {
+    auto* about = qobject_cast<TFabout*>(&dialog);
+    EXPECT_NE(about, nullptr);
+    if (!about) return int(QDialog::Rejected);
+    caption = about->BOk->text();
+    buttonShown = about->BOk->isVisibleTo(about);
+    return int(QDialog::Accepted);
+  };
+  form->HelpAbout(nullptr);
+  EXPECT_TRUE(buttonShown);
+  EXPECT_EQ(caption, "OK");
+  form->HelpAbout(form.get());
+  EXPECT_EQ(caption, "Chiudere");
+}
+
+TEST_F(ToolsTest, TheWordCountCountsThePageBeingEdited) {
+  auto form = start();
+  type(*form, QStringLiteral("Roma 1999 porta-finestra"));
+  int words = -1;
+  form->ToolDialogHook = [&](QDialog& dialog) {
+    auto* count = qobject_cast<TFwordcount*>(&dialog);
+    EXPECT_NE(count, nullptr);
+    if (!count) return int(QDialog::Rejected);
+    dialog.show();
+    words = count->HypertextTotals().Words;
+    count->Button1Click();
+    return dialog.result();
+  };
+  form->Wordcount1Click();
+  EXPECT_EQ(words, 3);
+}
+
+TEST_F(ToolsTest, TheSplashBecomesTheAboutBoxAndGoesWithItsTimer) {
+  SplashForm = std::make_unique<TFabout>(nullptr, true);
+  SplashForm->show();
+  QPointer<TFabout> splash = SplashForm.get();
+  auto form = start();
+  ASSERT_TRUE(splash);
+  EXPECT_FALSE(splash->ImageSS->isVisible());
+  EXPECT_TRUE(splash->Shape1->isVisible());
+  EXPECT_EQ(form->FSplashTimer->interval(), 1500);
+  EXPECT_TRUE(form->FSplashTimer->isActive());
+  form->CloseSplash();
+  EXPECT_FALSE(splash);
+  EXPECT_FALSE(SplashForm);
+  EXPECT_FALSE(form->FSplashTimer->isActive());
+  // Without a splash the timer finds nothing to free.
+  form->CloseSplash();
+}
+
+// --- the window list -------------------------------------------------------------------------------
+
+TEST_F(ToolsTest, TheWindowListShowsAndClosesTheOtherWindows) {
+  auto form = start();
+  {
+    // No other window: the list is empty and the buttons do nothing.
+    TFFinestre dialog(form.get());
+    dialog.show();
+    EXPECT_EQ(dialog.ListBox1->count(), 0);
+    dialog.BchiudiClick();
+    dialog.BMostraClick();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.BAnnullaClick();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  }
+  QWidget first;
+  first.setWindowTitle(QStringLiteral("Prima finestra"));
+  first.show();
+  QWidget second;
+  second.setWindowTitle(QStringLiteral("Seconda finestra"));
+  second.show();
+  QWidget hidden;
+  hidden.setWindowTitle(QStringLiteral("Nascosta"));
+  {
+    TFFinestre dialog(form.get());
+    dialog.show();
+    QStringList captions;
+    for (int i = 0; i < dialog.ListBox1->count(); ++i) captions << dialog.ListBox1->item(i)->text();
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"Prima finestra", "Seconda finestra"}));
+    const int row = dialog.WindowAt(0) == &first ? 0 : 1;
+    dialog.ListBox1->setCurrentRow(row);
+    first.showMinimized();
+    dialog.BMostraClick();
+    EXPECT_FALSE(first.isMinimized());
+    dialog.ListBox1->setCurrentRow(row);
+    dialog.BchiudiClick();
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_EQ(dialog.ListBox1->count(), 1);
+    EXPECT_EQ(dialog.WindowAt(0), &second);
+    dialog.BOkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(second.isVisible());
+  }
+  first.show();
+  {
+    TFFinestre dialog(form.get());
+    dialog.show();
+    EXPECT_EQ(dialog.ListBox1->count(), 2);
+    dialog.BchiudiTuttoClick();
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+}
+
+// --- the toolbars ----------------------------------------------------------------------------------
+
+TEST_F(ToolsTest, TheToolbarDialogListsTheDockedToolbarsAndSetsTheirModes) {
+  auto form = start();
+  form->removeToolBar(form->ToolbarTable);
+  form->addToolBar(Qt::LeftToolBarArea, form->ToolbarTable);
+  form->ToolbarTable->show();
+  const std::vector<TQoToolBar97*> docked = DockedToolbars(*form);
+  ASSERT_FALSE(docked.empty());
+  // The top dock first, the left one after it.
+  EXPECT_EQ(docked.front(), form->ToolbarFile);
+  EXPECT_EQ(docked.back(), form->ToolbarTable);
+
+  TFtoolbar dialog(form.get());
+  dialog.show();
+  ASSERT_EQ(dialog.ListaTool->count(), static_cast<int>(docked.size()));
+  EXPECT_EQ(dialog.ListaTool->item(0)->text(), form->ToolbarFile->windowTitle());
+  EXPECT_EQ(dialog.RGsel->ItemIndex(), vmAuto);
+  EXPECT_EQ(dialog.RGglob->ItemIndex(), vmAuto);
+
+  // Choosing a mode applies it at once; cancelling keeps it.
+  dialog.ListaTool->setCurrentRow(0);
+  dialog.RGsel->findChildren<QRadioButton*>().at(vmEverInvisible)->click();
+  EXPECT_EQ(form->ToolbarFile->VisibleMode(), vmEverInvisible);
+  EXPECT_FALSE(form->ToolbarFile->isVisible());
+  dialog.ListaTool->setCurrentRow(1);
+  EXPECT_EQ(dialog.RGsel->ItemIndex(), docked[1]->VisibleMode());
+  dialog.ListaTool->setCurrentRow(0);
+  EXPECT_EQ(dialog.RGsel->ItemIndex(), vmEverInvisible);
+  dialog.BAnnullaClick();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(form->ToolbarFile->VisibleMode(), vmEverInvisible);
+
+  // Every listed toolbar at once, the hidden one included.
+  TFtoolbar global(form.get());
+  global.show();
+  EXPECT_EQ(global.ListaTool->count(), static_cast<int>(docked.size()));
+  global.RGglob->SetItemIndex(vmEverVisible);
+  global.BapplicaGlobClick();
+  for (TQoToolBar97* bar : docked) EXPECT_EQ(bar->VisibleMode(), vmEverVisible) << bar->objectName().toStdString();
+  EXPECT_TRUE(form->ToolbarFile->isVisible());
+  global.BOkClick();
+  EXPECT_EQ(global.result(), QDialog::Accepted);
+}
+
+} // namespace
