@@ -56,9 +56,11 @@ struct SearchDocument {
   std::unique_ptr<TFcerca> window;
 };
 
+// Made once and kept to the end of the process: its widgets must not be
+// destroyed after the application object the runner owns.
 SearchDocument& shared() {
-  static SearchDocument document;
-  return document;
+  static SearchDocument* const document = new SearchDocument;
+  return *document;
 }
 
 void BM_FindToTheLastPage(benchmark::State& state) {
