@@ -65,6 +65,9 @@ class MainFormFixture : public ::testing::Test {
       file = openName;
       return true;
     };
+    // The tools' dialogs and the list of save errors close at once unless a
+    // test reads them (a modal window would wait for a click).
+    form->ToolDialogHook = [](QDialog&) { return 0; };
     form->show();
     QApplication::setActiveWindow(form.get());
     if (startSize.isValid()) form->resize(startSize);
