@@ -254,7 +254,9 @@ void TFErr::finishDownload() {
   reportOutcome();
 }
 
-void TFErr::failDownload() {
+// The reply is let go and the file received so far thrown away: the target
+// stays as it was.
+void TFErr::dropTransfer() {
   if (reply_) {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
@@ -266,6 +268,10 @@ void TFErr::failDownload() {
     incoming_->cancelWriting();
     incoming_.reset();
   }
+}
+
+void TFErr::failDownload() {
+  dropTransfer();
   if (deadline_) deadline_->stop();
   state_ = dsFailed;
   reportOutcome();
@@ -283,17 +289,7 @@ void TFErr::reportOutcome() {
 
 void TFErr::abortDownload() {
   if (state_ != dsRunning) return;
-  if (reply_) {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-  }
-  if (incoming_) {
-    incoming_->cancelWriting();
-    incoming_.reset();
-  }
+  dropTransfer();
   state_ = dsFailed;
 }
 

@@ -108,6 +108,7 @@ class TFErr : public PropertyForm {
   void receive();
   void finishDownload();
   // The download fails: nothing it wrote stays.
+  void dropTransfer();
   void failDownload();
   void reportOutcome();
   void abortDownload();
