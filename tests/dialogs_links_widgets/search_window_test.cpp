@@ -5,6 +5,7 @@
 // replace all, the keyword tab, the read-only rule and its options.
 
 #include "dialogs/links/widgets/action_links_dialog.h"
+#include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/page_search.h"
@@ -432,6 +433,57 @@ TEST_F(SearchWindowTest, OptionsAreKeptPerMode) {
   EXPECT_FALSE(snippet.PageControl1->isTabVisible(snippet.PageControl1->indexOf(snippet.TSkey)));
   EXPECT_FALSE(snippet.BContinuaNellIpertesto->isVisibleTo(&snippet));
   EXPECT_TRUE(snippet.BAllHtml->isVisibleTo(&snippet));
+}
+
+// --- snippet mode: the album's items -----------------------------------------------------------------
+
+TEST_F(SearchDocumentTest, TheAlbumSearchMovesThroughItsSnippets) {
+  auto code = [this](const std::string& name, const QString& html) {
+    auto made = std::make_unique<TAEHoggetto>();
+    made->SetKind(TOggettiHel::shortObj);
+    made->SetDocument(&pages.doc);
+    made->Clear();
+    made->InitDefaults();
+    made->SetSubtype(11);
+    made->SetName(name);
+    TAEHoggetto* object = TAEHoggetto::RegisterInSet(std::move(made));
+    TWrapperPanel writer;
+    writer.SetHtmlText(html);
+    writer.SaveToStream(*object);
+    return object;
+  };
+  pages.page("copertina");
+  code("a", QStringLiteral("<b>niente</b>"));
+  TAEHoggetto* second = code("b", QStringLiteral("<i>trova</i>"));
+  AlbumHost host;
+  host.Links.Document = &pages.doc;
+  TFalbum album(std::move(host));
+  album.SetTab(TFalbum::TabHtml);
+  album.AEHListViewImg->SortByColumn(TAEHListView::ColTitle);
+  album.AEHListViewImg->setCurrentItem(album.AEHListViewImg->topLevelItem(0));
+  album.AEHListViewImgClick();
+  album.SearchInSnippet();
+  TFcerca* finder = album.SearchWindow();
+  ASSERT_NE(finder, nullptr);
+  EXPECT_TRUE(finder->SnippetMode());
+  finder->Edit2->setEditText(QStringLiteral("trova"));
+  EXPECT_TRUE(finder->BContinuaNellIpertestoClick());
+  EXPECT_EQ(album.SnippetObject(), second);
+  // Nothing further: the last item stops the search.
+  EXPECT_FALSE(finder->BContinuaNellIpertestoClick());
+  EXPECT_EQ(album.SnippetObject(), second);
+  // Replacing through the items.
+  finder->CBconfT->setChecked(false);
+  finder->EsostSrc->setEditText(QStringLiteral("niente"));
+  finder->EsostDest->setEditText(QStringLiteral("tutto"));
+  album.AEHListViewImg->clearSelection();
+  album.AEHListViewImg->setCurrentItem(album.AEHListViewImg->topLevelItem(0));
+  album.AEHListViewImgClick();
+  finder->BSostTutteIpertestoClick();
+  album.SyncSnippet(false);
+  TWrapperPanel reader;
+  reader.LoadFromStream(album.AEHListViewImg->ObjectOfItem(album.AEHListViewImg->topLevelItem(0)));
+  EXPECT_EQ(reader.GetHtmlText(), QStringLiteral("<b>tutto</b>"));
 }
 
 } // namespace

@@ -633,7 +633,8 @@ void TFcerca::AEHListViewPagParClick() {
 }
 
 bool TFcerca::askNextItem() {
-  bool stop = true;
+  // The host sets Stop only when it has no further item.
+  bool stop = false;
   if (OnNextItem) OnNextItem(this, stop);
   return stop;
 }
