@@ -6,6 +6,7 @@
 #include "document/record_layout.h"
 #include "document/widgets/ordered_tree.h"
 #include "foundation/letter_digest.h"
+#include "foundation/widgets/tool_bar.h"
 #include "mainwindow/mode_items.h"
 #include "main_form_fixture.h"
 
@@ -190,7 +191,15 @@ TEST_F(MainFormModesTest, TheItemsFollowTheModeByName) {
   // The commands the modes share stay.
   EXPECT_TRUE(form->FileOpenItem->isVisible());
   EXPECT_TRUE(form->CoverButton->isVisible());
+  // The toolbar's new, save and export buttons go; the File menu keeps "new".
+  for (const char* name : {"NewButton", "BfileSave", "BFileExport"}) {
+    auto* button = form->ToolbarFile->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_FALSE(button->isVisible()) << name;
+  }
+  EXPECT_TRUE(form->FileNewItem->isVisible());
   form->Sololettura1->trigger();
+  EXPECT_TRUE(form->ToolbarFile->findChild<QAction*>(QStringLiteral("NewButton"))->isVisible());
   EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, true, true, true, false}));
 }
 

@@ -734,8 +734,8 @@ const std::vector<MenuLayout>& mainMenus() {
 const std::vector<ToolbarLayout>& mainToolbars() {
   static const std::vector<ToolbarLayout> toolbars{
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
-       {item(Id::FileNew), namedItem(Id::NewPage, "NuovaPagina"), item(Id::FileOpen), item(Id::FileSave),
-        item(Id::ExportPages), item(Id::ImportPages),
+       {namedItem(Id::FileNew, "NewButton"), namedItem(Id::NewPage, "NuovaPagina"), item(Id::FileOpen),
+        namedItem(Id::FileSave, "BfileSave"), namedItem(Id::ExportPages, "BFileExport"), item(Id::ImportPages),
         item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
         item(Id::UndoSeveral), separator(), item(Id::EditMode), item(Id::CoverPage), item(Id::SummaryPage),
         item(Id::KeywordSearchButton), separator(), namedItem(Id::PageKeywords, "KeyPageButton")}},

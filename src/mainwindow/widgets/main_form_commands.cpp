@@ -92,8 +92,10 @@ void TMainForm::fillFromLayout(QWidget* target, const std::vector<CommandItem>& 
         CommandActions& actions = commands_.at(indexOf(item.Command));
         QAction* action = actions.Own;
         // A toolbar shows the command's own action when it has one; a button
-        // that gives way to boxes, or a command without one, has its own item.
-        if (item.Name && (!bar || !action || isSlaveButton(item.Name))) {
+        // that gives way to boxes, one that the mode shows or hides apart from
+        // the menus' item, or a command without one, has its own item.
+        if (item.Name && (!bar || !action || isSlaveButton(item.Name) ||
+                          modeRuleOf(QString::fromLatin1(item.Name)) != ModeRule::Both)) {
           const MainCommandEntry& entry = commandEntry(item.Command);
           action = makeCommandItem(entry, target, item.Name);
           if (bar) {
