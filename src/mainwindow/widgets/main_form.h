@@ -412,7 +412,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // OpenHypertextAddress, in the combo of ToolbarHistory. The recent pages:
   // the items after the separator of four menus, the newest first, each
   // tagged with its page index.
-  QToolBar* ToolbarHistory = nullptr;
+  TQoToolBar97* ToolbarHistory = nullptr;
   QComboBox* HistoryCombo = nullptr;
   QAction *BPrecedente = nullptr, *Bseguente = nullptr, *Indietro1 = nullptr, *Avanti1 = nullptr;
   QMenu* Ipertesto1 = nullptr;

@@ -4,6 +4,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/main_form.h"
 
 #include "dialogs/links/widgets/search_window.h"
@@ -35,7 +36,7 @@ QList<QAction*> recentItems(QMenu* menu, QAction* separator) {
 } // namespace
 
 void TMainForm::buildPageNavigation() {
-  ToolbarHistory = new QToolBar(QStringLiteral("Pagine visitate"), this);
+  ToolbarHistory = new TQoToolBar97(QStringLiteral("Pagine visitate"), this);
   ToolbarHistory->setObjectName(QStringLiteral("ToolbarHistory"));
   BPrecedente =
       ToolbarHistory->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Precedente"));

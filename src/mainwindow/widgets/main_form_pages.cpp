@@ -15,6 +15,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/tool_bar.h"
 #include "mainwindow/file_command_rules.h"
 #include "mainwindow/page_stepping.h"
 #include "mainwindow/widgets/main_form.h"
