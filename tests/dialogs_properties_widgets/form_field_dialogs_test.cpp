@@ -14,6 +14,12 @@
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -187,6 +193,35 @@ TEST_F(FormFieldDialogsTest, AServerSideFieldKeepsItsFileNameAndLiveListBytes) {
     d.BOkClick();
   });
   EXPECT_EQ(old->Subtype(), 1);
+}
+
+// Hovering a kind tab names it; the server-side samples keep their second
+// item whatever is clicked.
+TEST_F(FormFieldDialogsTest, TabHintsAndSampleControlsOnlyShow) {
+  std::unique_ptr<TAEHoggetto> made;
+  EditFormField(host, nullptr, made, nullptr, [](TFmoduli& d) {
+    QTabBar* bar = d.PageControl1->tabBar();
+    QMouseEvent move(QEvent::MouseMove, QPointF(bar->tabRect(2).center()), QPointF(bar->mapToGlobal(bar->tabRect(2).center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &move);
+    QString caption = d.PageControl1->tabText(2).trimmed().remove(QLatin1Char('&'));
+    EXPECT_EQ(d.LabelScegli->text(), QStringLiteral("(") + caption + QStringLiteral(")"));
+    EXPECT_TRUE(d.HintTimer->isActive());
+    EXPECT_EQ(d.HintTimer->interval(), 500);
+  });
+  EditServerField(host, nullptr, made, nullptr, [](TFdin& d) {
+    auto* list = d.findChild<QListWidget*>(QStringLiteral("TSlistaSample"));
+    auto* combo = d.findChild<QComboBox*>(QStringLiteral("TScomboSample"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(combo, nullptr);
+    list->setCurrentRow(0);
+    emit list->itemClicked(list->item(0));
+    EXPECT_EQ(list->currentRow(), 1);
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_NE(d.findChild<QListWidget*>(QStringLiteral("TSvivaSample")), nullptr);
+  });
 }
 
 } // namespace

@@ -8,15 +8,20 @@
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -96,6 +101,13 @@ TFmoduli::TFmoduli(PropertyDialogHost host, QWidget* parent)
     forms[i]->addRow(id);
     PageControl1->addTab(sheets[i], QString::fromUtf8(SheetCaptions[i]));
   }
+  HintTimer = new QTimer(this);
+  HintTimer->setObjectName(QStringLiteral("HintTimer"));
+  HintTimer->setSingleShot(true);
+  HintTimer->setInterval(500);
+  connect(HintTimer, &QTimer::timeout, this, [] { QToolTip::hideText(); });
+  PageControl1->tabBar()->setMouseTracking(true);
+  PageControl1->tabBar()->installEventFilter(this);
   const QString initial = QStringLiteral("eventuale contenuto iniziale");
   const QString show = QStringLiteral("Visualizza contenuto iniziale");
   const QString width = QStringLiteral("Larghezza casella:");
@@ -188,7 +200,25 @@ void TFmoduli::EcomboTotRowsChange() {
   SetGridRows(StringGrid2, EcomboTotRows->Value() + 1);
 }
 
+void TFmoduli::KindTabHovered(int index) {
+  if (index == hoveredTab_) return;
+  hoveredTab_ = index;
+  if (index < 0) return;
+  QString caption = PageControl1->tabText(index);
+  while (caption.startsWith(QLatin1Char(' '))) caption.remove(0, 1);
+  caption.remove(QLatin1Char('&'));
+  LabelScegli->setText(QStringLiteral("(") + caption + QStringLiteral(")"));
+  QToolTip::showText(QCursor::pos(), caption, PageControl1->tabBar());
+  HintTimer->start();
+}
+
 bool TFmoduli::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PageControl1->tabBar()) {
+    if (event->type() == QEvent::MouseMove)
+      KindTabHovered(PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    else if (event->type() == QEvent::Leave)
+      hoveredTab_ = -1;
+  }
   // Down on a grid's last row adds a row.
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
     auto* g = qobject_cast<QTableWidget*>(watched);

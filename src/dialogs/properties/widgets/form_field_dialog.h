@@ -16,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
+class QTimer;
 class TWrapperPanel;
 class TQoSpinEdit;
 
@@ -50,6 +51,8 @@ class TFmoduli : public PropertyForm {
   QLineEdit* EparCombo = nullptr; // hidden
   TWrapperPanel* WrapperPanel1 = nullptr;
   QPushButton *BOk = nullptr, *BAnnulla = nullptr;
+  // Hides the hint of the kind tab under the mouse 500 ms after it showed.
+  QTimer* HintTimer = nullptr;
 
   // --- inputs, fields and result ----------------------------------------------------------------
   // The field edited; none to make one.
@@ -69,6 +72,9 @@ class TFmoduli : public PropertyForm {
   static void SetGridRows(QTableWidget* grid, int rows);
   void ElistTotRowsChange();
   void EcomboTotRowsChange();
+  // The mouse over kind tab index: its caption as the window's hint and in
+  // LabelScegli, until HintTimer hides the hint.
+  void KindTabHovered(int index);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -78,6 +84,7 @@ class TFmoduli : public PropertyForm {
   void fillFrom(const TAEHoggetto& field);
   PropertyDialogHost host_;
   bool shownOnce_ = false;
+  int hoveredTab_ = -1;
 };
 
 // Runs the dialog on a field (none: a new one). Returns the dialog's result;

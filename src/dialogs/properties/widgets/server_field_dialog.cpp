@@ -8,9 +8,12 @@
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -46,6 +49,37 @@ QLabel* sample(QWidget* parent, const QString& text) {
   label->setWordWrap(true);
   label->setEnabled(false);
   return label;
+}
+
+// A sample source file and the control the reader makes of it. Both only
+// show: a click on the control selects its second item again.
+constexpr char SampleSource[] = "Mele,1,\nPere,2,X\nUva,3,";
+constexpr char SampleLiveSource[] = "Listino di oggi\nMele,1,\nPere,2,X\nUva,3,";
+
+void addSamples(QWidget* sheet, QFormLayout& form, const char* source, bool combo) {
+  auto* text = new QPlainTextEdit(QString::fromLatin1(source), sheet);
+  text->setObjectName(sheet->objectName() + QStringLiteral("Source"));
+  text->setReadOnly(true);
+  text->setMaximumHeight(text->fontMetrics().lineSpacing() * 5);
+  QStringList items{QStringLiteral("Mele"), QStringLiteral("Pere"), QStringLiteral("Uva")};
+  QWidget* control = nullptr;
+  if (combo) {
+    auto* box = new QComboBox(sheet);
+    box->addItems(items);
+    box->setCurrentIndex(1);
+    QObject::connect(box, &QComboBox::activated, box, [box] { box->setCurrentIndex(1); });
+    control = box;
+  } else {
+    auto* list = new QListWidget(sheet);
+    list->addItems(items);
+    list->setCurrentRow(1);
+    list->setMaximumHeight(list->sizeHintForRow(0) * 4);
+    QObject::connect(list, &QListWidget::itemClicked, list, [list] { list->setCurrentRow(1); });
+    control = list;
+  }
+  control->setObjectName(sheet->objectName() + QStringLiteral("Sample"));
+  form.addRow(QStringLiteral("Sorgente:"), text);
+  form.addRow(QStringLiteral("Risultato:"), control);
 }
 
 } // namespace
@@ -90,15 +124,18 @@ TFdin::TFdin(PropertyDialogHost host, QWidget* parent)
   forms[1]->addRow(QStringLiteral("Righe totali:"), ElistTotRows);
   forms[1]->addRow(CBmultiple);
   forms[1]->addRow(sample(list, QStringLiteral("Esempio di sorgente: una voce per riga (testo, id linea, X=selez.).")));
+  addSamples(list, *forms[1], SampleSource, false);
   QWidget* const combo = PageControl1->widget(2);
   EcomboTotRows = spin(combo, "EcomboTotRows", 6);
   forms[2]->addRow(QStringLiteral("Righe totali:"), EcomboTotRows);
   forms[2]->addRow(sample(combo, QStringLiteral("Esempio di sorgente: una voce per riga (testo, id linea, X=selez.).")));
+  addSamples(combo, *forms[2], SampleSource, true);
   QWidget* const live = PageControl1->widget(3);
   EnumRemarks = spin(live, "EnumRemarks", 1);
   Espaces = spin(live, "Espaces", 1);
   forms[3]->addRow(QStringLiteral("Righe di commento:"), EnumRemarks);
   forms[3]->addRow(QStringLiteral("Spazio fra righe:"), Espaces);
+  addSamples(live, *forms[3], SampleLiveSource, false);
   forms[4]->addRow(sample(PageControl1->widget(4),
                           QStringLiteral("La sorgente selezionata sarà riversata direttamente a video.")));
   forms[UnsupportedSheet]->addRow(sample(PageControl1->widget(UnsupportedSheet),
