@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -292,6 +294,44 @@ TEST_F(PrototypeLibraryTest, SheetsWriteTypeParametersAndFiles) {
   ASSERT_TRUE(ReadPropDefinitions(content, list.definitions, definitions));
   ASSERT_EQ(definitions.size(), 1u);
   EXPECT_EQ(definitions[0].name, "NuovaProprieta");
+}
+
+// The library's files: found by the name part of the search field (from the
+// one after the selection, round to the top), and joined by dropped disk
+// files; a library file dropped on the prototype's list is listed there.
+TEST_F(PrototypeLibraryTest, LibraryFilesAreSearchedDroppedAndDraggedToThePrototype) {
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  addFile(library, folder.path(), QStringLiteral("alfa.js"), QByteArray("a"));
+  addFile(library, folder.path(), QStringLiteral("beta.js"), QByteArray("b"));
+  d->AEHListViewZip->Reload();
+  auto selectedName = [&] {
+    TAEHoggetto* object = d->AEHListViewZip->SelectedObject();
+    return object ? QString::fromLatin1(object->GetName().c_str()) : QString();
+  };
+  d->EditZip->setText(QStringLiteral("c:\\script\\BETA"));
+  d->BCercaZipClick();
+  EXPECT_TRUE(selectedName().contains(QStringLiteral("beta")));
+  d->EditZip->setText(QStringLiteral(".js"));
+  d->BCercaZipClick();
+  EXPECT_TRUE(selectedName().contains(QStringLiteral("alfa")));
+
+  QFile disk(folder.filePath(QStringLiteral("gamma.txt")));
+  ASSERT_TRUE(disk.open(QIODevice::WriteOnly));
+  disk.write("g");
+  disk.close();
+  const int before = d->AEHListViewZip->topLevelItemCount();
+  d->AEHListViewZipDropFiles({disk.fileName(), folder.path()});  // a folder is left out
+  EXPECT_EQ(d->AEHListViewZip->topLevelItemCount(), before + 1);
+  EXPECT_TRUE(selectedName().contains(QStringLiteral("gamma")));
+
+  d->BNewProtClick();
+  d->PageControl1->setCurrentWidget(d->TSfile);
+  d->AEHListViewZip->SelectRef(d->AEHListViewZip->SelectedRef());
+  QMimeData data;
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  // A drop from elsewhere lists nothing; only the library's list is a source.
+  QCoreApplication::sendEvent(d->LVfilProt->viewport(), &drop);
+  EXPECT_TRUE(d->ListedFiles().empty());
 }
 
 TEST_F(PrototypeLibraryTest, DeletingAPrototypeKeepsTheFilesAnotherUses) {

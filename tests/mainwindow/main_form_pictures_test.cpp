@@ -147,6 +147,55 @@ TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
   EXPECT_EQ(none, nullptr);
 }
 
+TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  const QString file = pictureFile("foto.jpg", QSize(24, 12));
+  const int imagesBefore = form->mainAEHset->KindCount(static_cast<int>(TOggettiHel::immagine));
+  int mode = -1;
+  QString preset;
+  bool chooserOk = true;
+  form->ImageChooserHook = [&](TFimmagini& chooser) {
+    mode = chooser.Mode;
+    preset = chooser.PresetFile;
+    chooser.FormShow();
+    if (chooserOk)
+      chooser.BOkClick();
+    else
+      chooser.reject();
+    return chooser.result();
+  };
+  int propertiesShown = 0;
+  form->RunPropertyDialog = [&](QDialog& dialog) {
+    ++propertiesShown;
+    auto* properties = qobject_cast<TFPropImm*>(&dialog);
+    if (!properties || !properties->FormShow()) return static_cast<int>(QDialog::Rejected);
+    properties->BOkClick();
+    return properties->result();
+  };
+  // Cancelled in the chooser: nothing is asked further and nothing enters.
+  chooserOk = false;
+  form->EditorDropFile(nullptr, {file}, nullptr);
+  settle();
+  EXPECT_EQ(mode, 3);
+  EXPECT_EQ(preset, file);
+  EXPECT_EQ(propertiesShown, 0);
+  EXPECT_EQ(firstPicture(box(*form)), nullptr);
+
+  chooserOk = true;
+  form->EditorDropFile(nullptr, {file}, nullptr);
+  settle();
+  EXPECT_EQ(propertiesShown, 1);
+  TMyyImage* picture = firstPicture(box(*form));
+  ASSERT_NE(picture, nullptr);
+  TAEHoggetto* image = form->mainAEHset->ObjectAt(static_cast<int>(TOggettiHel::immagine),
+                                                  picture->DocObject->Record().i32(rec::instance::Picture));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Record().i16(rec::picture::Width), 24);
+  EXPECT_EQ(form->mainAEHset->KindCount(static_cast<int>(TOggettiHel::immagine)), imagesBefore + 1);
+  EXPECT_TRUE(form->IsModified());
+}
+
 TEST_F(MainFormPicturesTest, APlugInLinkIsEditedByItsPlugInProgram) {
   auto form = start();
   {

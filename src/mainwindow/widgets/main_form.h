@@ -967,6 +967,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   PropertyDialogHost objectDialogHost();
   int runObjectDialog(QDialog& dialog);
   bool insertAtCaret(std::unique_ptr<TAEHoggetto> object);
+  // A picture file dropped on a text box: chooser, properties, insertion.
+  void insertDroppedPicture(const QString& file);
   bool canInsertObject() const;
   void runPrototypeLibrary();
   void buildPageNavigation();

@@ -10,7 +10,9 @@
 
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/links/widgets/report_windows.h"
+#include "dialogs/properties/widgets/image_properties_dialog.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
@@ -310,6 +312,28 @@ void TMainForm::RecentFileClick(const QString& fileName) {
   });
 }
 
+// A picture dropped on a text box: the image chooser on the file, then the
+// picture's properties; OK of both inserts the new picture at the caret.
+void TMainForm::insertDroppedPicture(const QString& file) {
+  activateWindow();
+  raise();
+  TFimmagini chooser(mainAEHset, this);
+  chooser.Mode = 3;
+  chooser.PresetFile = file;
+  const int chosen = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
+  if (chosen != 1 || !chooser.ChosenImage) return;
+  TFPropImm properties(propertyDialogHost(), this);
+  std::unique_ptr<TAEHoggetto> fresh = chooser.ReleaseChosen(chooser.ChosenImage);
+  if (fresh)
+    properties.SetChosenImage(nullptr, std::move(fresh));
+  else
+    properties.SetChosenImage(chooser.ChosenImage);
+  const int result = RunPropertyDialog ? RunPropertyDialog(properties) : properties.exec();
+  if (result != QDialog::Accepted || !properties.NewInstance) return;
+  properties.NewInstance->SetFloating(false);
+  if (insertAtCaret(std::move(properties.NewInstance))) SetModified(true);
+}
+
 void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
   if (files.isEmpty()) return;
   command(CommandRules{CommandGuard::Ready, true}, [this, files] {
@@ -319,6 +343,8 @@ void TMainForm::EditorDropFile(QObject*, const QStringList& files, QObject*) {
       if (QuerySaveChanges()) LoadDocument(file, false);
     } else if (!FHelpMode && action == OpenAction::Special) {
       OpenSpecialFile(file, lowerExtension(file));
+    } else if (!FHelpMode && action == OpenAction::Picture && textAttributes()) {
+      insertDroppedPicture(file);
     } else if (!FHelpMode && (action == OpenAction::Import || action == OpenAction::Html)) {
       ImportDroppedFiles(files);
     }

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,10 +24,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -173,6 +177,18 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   AEHListViewZip->setObjectName(QStringLiteral("AEHListViewZip"));
   AEHListViewZip->SetObjects(TOggettiHel::genLink);
   files->addWidget(AEHListViewZip, 1, 0);
+  auto* zipSearch = new QHBoxLayout;
+  EditZip = new QLineEdit(TSfile);
+  EditZip->setObjectName(QStringLiteral("EditZip"));
+  BCercaZip = NamedButton(TSfile, "BCercaZip", QStringLiteral("Cerca"));
+  zipSearch->addWidget(EditZip, 1);
+  zipSearch->addWidget(BCercaZip);
+  files->addLayout(zipSearch, 2, 0);
+  // A library file dragged onto the prototype's list is added to it; disk
+  // files dropped on the library's list join the library.
+  AEHListViewZip->setDragEnabled(true);
+  AEHListViewZip->setAcceptDrops(true);
+  AEHListViewZip->viewport()->installEventFilter(this);
   auto* fileButtons = new QVBoxLayout;
   BDaLibAProt = NamedButton(TSfile, "BDaLibAProt", QStringLiteral("Aggiungi file in lista"));
   BMettiInLibCorrenteEInProtCorrente =
@@ -186,6 +202,8 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   LVfilProt = new QListWidget(TSfile);
   LVfilProt->setObjectName(QStringLiteral("LVfilProt"));
   files->addWidget(LVfilProt, 1, 2);
+  LVfilProt->setAcceptDrops(true);
+  LVfilProt->viewport()->installEventFilter(this);
   PageControl1->addTab(TSfile, QStringLiteral("File associati a prototipo"));
 
   // --- html ---
@@ -218,6 +236,8 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   connect(BAddParam, &QPushButton::clicked, this, [this] { BAddParamClick(); });
   connect(BCancPar, &QPushButton::clicked, this, [this] { BCancParClick(); });
   connect(BDaLibAProt, &QPushButton::clicked, this, [this] { BDaLibAProtClick(); });
+  connect(BCercaZip, &QPushButton::clicked, this, [this] { BCercaZipClick(); });
+  connect(EditZip, &QLineEdit::returnPressed, this, [this] { BCercaZipClick(); });
   connect(BMettiInLibCorrenteEInProtCorrente, &QPushButton::clicked, this,
           [this] { BMettiInLibCorrenteEInProtCorrenteClick(); });
   connect(Bcanc, &QPushButton::clicked, this, [this] { BcancClick(); });
@@ -526,6 +546,67 @@ void TFcustomC::BMettiInLibCorrenteEInProtCorrenteClick() {
 
 void TFcustomC::BcancClick() { delete LVfilProt->currentItem(); }
 
+void TFcustomC::BCercaZipClick() {
+  QString wanted = EditZip->text().trimmed();
+  wanted = wanted.mid(std::max(wanted.lastIndexOf(QLatin1Char('/')), wanted.lastIndexOf(QLatin1Char('\\'))) + 1);
+  const int count = AEHListViewZip->topLevelItemCount();
+  if (wanted.isEmpty() || count == 0) return;
+  const int from = AEHListViewZip->currentItem() ? AEHListViewZip->indexOfTopLevelItem(AEHListViewZip->currentItem()) : -1;
+  for (int step = 1; step <= count; ++step) {
+    QTreeWidgetItem* item = AEHListViewZip->topLevelItem((from + step) % count);
+    if (!item->text(0).contains(wanted, Qt::CaseInsensitive)) continue;
+    AEHListViewZip->clearSelection();
+    AEHListViewZip->setCurrentItem(item);
+    item->setSelected(true);
+    AEHListViewZip->scrollToItem(item);
+    updateSelectionState();
+    return;
+  }
+}
+
+void TFcustomC::AEHListViewZipDropFiles(const QStringList& files) {
+  if (!library_) return;
+  TAEHoggetto* last = nullptr;
+  for (const QString& file : files)
+    if (QFileInfo(file).isFile())
+      if (TAEHoggetto* object = library_->AddFileObject(file)) last = object;
+  AEHListViewZip->Reload();
+  if (last) AEHListViewZip->SelectRef(last->GetRef());
+}
+
+bool TFcustomC::eventFilter(QObject* watched, QEvent* event) {
+  const bool onLibrary = watched == AEHListViewZip->viewport();
+  const bool onPrototype = watched == LVfilProt->viewport();
+  if (!onLibrary && !onPrototype) return PropertyForm::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDropEvent*>(event);
+      const bool wanted = onLibrary ? drag->mimeData()->hasUrls() : drag->source() == AEHListViewZip;
+      if (wanted)
+        drag->acceptProposedAction();
+      else
+        drag->ignore();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (onLibrary && drop->mimeData()->hasUrls()) {
+        QStringList files;
+        for (const QUrl& url : drop->mimeData()->urls())
+          if (url.isLocalFile()) files << url.toLocalFile();
+        AEHListViewZipDropFiles(files);
+      } else if (onPrototype && drop->source() == AEHListViewZip) {
+        BDaLibAProtClick();
+      }
+      drop->acceptProposedAction();
+      return true;
+    }
+    default:
+      return PropertyForm::eventFilter(watched, event);
+  }
+}
+
 void TFcustomC::AEHListViewZipDel(QTreeWidgetItem* item, bool& allow) {
   allow = false;
   TAEHoggetto* file = AEHListViewZip->ObjectOfItem(item);
@@ -614,6 +695,10 @@ void TFcustomC::BImportaClick() {
 void TFcustomC::BOkClick() {
   if (EditFileAI->hasFocus()) {
     EditFileAIChange();
+    return;
+  }
+  if (EditZip->hasFocus()) {
+    BCercaZipClick();
     return;
   }
   if (loaded_) StoreLoadedPrototype();

@@ -65,6 +65,10 @@ class TFcustomC : public PropertyForm {
   TQoPropList* QoPropList1 = nullptr;
   QPushButton *BAddParam = nullptr, *BCancPar = nullptr;
   TAEHListView* AEHListViewZip = nullptr;
+  // The search of the library's files: the next whose caption holds the
+  // file-name part of EditZip.
+  QLineEdit* EditZip = nullptr;
+  QPushButton* BCercaZip = nullptr;
   QListWidget* LVfilProt = nullptr;
   QPushButton *BDaLibAProt = nullptr, *BMettiInLibCorrenteEInProtCorrente = nullptr, *Bcanc = nullptr;
   TWrapperPanel* WrapperPanel1 = nullptr;
@@ -93,10 +97,17 @@ class TFcustomC : public PropertyForm {
   void BMettiInLibCorrenteEInProtCorrenteClick();
   void BcancClick();
   void AEHListViewZipDel(QTreeWidgetItem* item, bool& allow);
+  void BCercaZipClick();
+  // Disk files dropped on the library's list join the library.
+  void AEHListViewZipDropFiles(const QStringList& files);
   void EditFileAIChange();
   void BImportaClick();
 
   TAEHoggetto* CurrentPrototype() const { return current_; }
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
   TAEHoggetto* LoadedPrototype() const { return loaded_; }
   // The file references LVfilProt lists (0 for an entry whose file is gone).
   std::vector<ObjectRef> ListedFiles() const;
