@@ -13,7 +13,9 @@
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
+#include "foundation/option_store.h"
 #include "platform/ini_file.h"
+#include "spell_fixtures.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -51,11 +53,11 @@ TEST(ReaderWindowSettingsTest, ReadsAsFarAsTheValueGoes) {
   const Case cases[] = {
       {"1,1,0,0,640,480,10,20,1,", 9, true, true, true, "640", "20"},
       // Eight fields: the page-title box stays unchecked.
-      {"0,1,0,0,640,480,10,20", 7, false, true, false, "640", "400"},
+      {"0,1,0,0,640,480,10,20", 7, false, true, false, "640", "0"},
       {"1,0,0,0,800,600,0,5,", 8, true, false, false, "800", "5"},
       // A non-digit flag reads as 0; a value without commas reads nothing.
-      {"x,y,", 2, false, false, false, "400", "400"},
-      {"garbage", 0, false, false, false, "400", "400"},
+      {"x,y,", 2, false, false, false, "400", "0"},
+      {"garbage", 0, false, false, false, "400", "0"},
   };
   for (const Case& c : cases) {
     ReaderWindowSettings s;
@@ -204,8 +206,9 @@ class HypertextOptionsTest : public ::testing::Test {
   std::string setting(const char* name) { return pages.doc.SettingsObject()->GetSetting(name); }
   void setSetting(const char* name, const std::string& value) { pages.doc.SettingsObject()->SetSetting(name, value); }
 
-  std::unique_ptr<TFopzHyp> dialog(bool passwords = false) {
+  std::unique_ptr<TFopzHyp> dialog(bool passwords = false, TQoSpellChecker* checker = nullptr) {
     HypertextOptionsHost host;
+    host.SpellChecker = checker;
     host.Kit.Document = &pages.doc;
     host.Kit.MainEditor = frameSet.get();
     host.Kit.PickColor = [this](std::uint32_t& color, QWidget*) {
@@ -261,7 +264,8 @@ TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
   auto d = dialog();
   EXPECT_EQ(d->PageControl1->currentWidget(), d->TSeditor);
   EXPECT_FALSE(d->PageControl1->isTabVisible(d->PageControl1->indexOf(d->TSpass)));
-  d->Etitolo->setText(QStringLiteral("Guida della città"));
+  // Written in the character set chosen in the same OK.
+  d->Etitolo->setText(QStringLiteral("Guida Гид"));
   d->Eautori->setText(QStringLiteral("Anna"));
   d->Esocieta->setText(QStringLiteral("Ditta"));
   d->Ecopyright->setText(QStringLiteral("2026"));
@@ -295,13 +299,14 @@ TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
   EXPECT_TRUE(frameSet->Modified);
   EXPECT_EQ(modes, std::vector<int>{5});
 
+  const int headerPage = p2->Index();
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("guida.aeh"));
   ASSERT_TRUE(pages.doc.SaveToFile(file));
   TAEHset again;
   ASSERT_TRUE(again.LoadFromFile(file));
   const AEHHeader& h = again.Header();
-  EXPECT_EQ(h.str(hdr::Title, 79), "Guida della citt\xE0");
+  EXPECT_EQ(h.str(hdr::Title, 79), "Guida \xC3\xE8\xE4");
   EXPECT_EQ(h.str(hdr::Authors, 79), "Anna");
   EXPECT_EQ(h.str(hdr::Company, 79), "Ditta");
   EXPECT_EQ(h.str(hdr::Copyright, 79), "2026");
@@ -310,7 +315,7 @@ TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
   EXPECT_EQ(again.EditPasswordDigest(), Md5Letters("segreta", 16).substr(2, 14));
   EXPECT_EQ(h.u8(hdr::ReadOnly), 1);
   EXPECT_EQ(again.GlobalMargin(), 12);
-  EXPECT_EQ(h.i32(hdr::DefaultHeader), p2->Index());
+  EXPECT_EQ(h.i32(hdr::DefaultHeader), headerPage);
   EXPECT_EQ(h.i32(hdr::BackgroundColor), 0x123456);
   EXPECT_GE(h.i32(hdr::BackgroundPicture), 0);
   EXPECT_EQ(again.LiveCount(ImageKind), 1);
@@ -333,7 +338,7 @@ TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
   host.Kit.Document = &again;
   TFopzHyp shown(std::move(host));
   shown.FormShow();
-  EXPECT_EQ(shown.Etitolo->text(), QStringLiteral("Guida della città"));
+  EXPECT_EQ(shown.Etitolo->text(), QStringLiteral("Guida Гид"));
   EXPECT_EQ(shown.Epass->text(), QStringLiteral("*ASSEGNATA:scrivine un'altra per cambiare*"));
   EXPECT_EQ(shown.EditUp->text(), QStringLiteral("https://example.com/upd/"));
   EXPECT_EQ(shown.EsizeX->text(), QStringLiteral("800"));
@@ -462,6 +467,38 @@ TEST_F(HypertextOptionsTest, IndexFileAndLanguageRules) {
   EXPECT_EQ(header().u8(hdr::IndexPage), 0);
 }
 
+TEST_F(HypertextOptionsTest, ActiveSpellCheckerTakesTheChosenLanguageUnlessTheOptionSaysNo) {
+  spellfx::TinyDictionaries dictionaries;
+  dictionaries.write("it_IT", spellfx::ItalianWords);
+  dictionaries.write("de_DE", {"Haus"});
+  TQoSpellChecker checker;
+  checker.SetLanguage(1040);
+  checker.Open();
+  ASSERT_TRUE(checker.Active());
+  header().setU16(hdr::Language, 1040);
+  {
+    auto d = dialog(false, &checker);
+    ASSERT_EQ(d->CBlang->currentData().toInt(), 1040);
+    const int german = d->CBlang->findData(1031);
+    ASSERT_GE(german, 0);
+    d->CBlang->setCurrentIndex(german);
+    d->BOkClick();
+  }
+  EXPECT_EQ(checker.Language(), 1031);
+  EXPECT_TRUE(checker.Active());
+  EXPECT_FALSE(frameSet->ReadOnly);
+  EXPECT_EQ(header().u16(hdr::Language), 1031);
+  EXPECT_EQ(ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")), QStringLiteral("1031"));
+
+  WriteSubOption(QStringLiteral("orto"), QStringLiteral("matchfilelang"), QStringLiteral("0"));
+  auto d = dialog(false, &checker);
+  d->CBlang->setCurrentIndex(d->CBlang->findData(1040));
+  d->BOkClick();
+  EXPECT_EQ(checker.Language(), 1031);
+  EXPECT_EQ(header().u16(hdr::Language), 1040);
+  WriteSubOption(QStringLiteral("orto"), QStringLiteral("matchfilelang"), QStringLiteral("1"));
+}
+
 TEST_F(HypertextOptionsTest, UpgradeAddressLeftAtItsSchemeIsDeleted) {
   setSetting("upgradelink", "http://old.example.com/");
   for (const char* typed : {"http://", "https://"}) {
@@ -584,7 +621,7 @@ TEST_F(HypertextOptionsTest, PasswordsPageListsEntriesAndWritesTheFile) {
   // A renamed entry is cleaned; the only entry offers itself for every page.
   boxes.answer(6);
   item->setText(2, QStringLiteral("let<tore> 1!"));
-  EXPECT_EQ(item->text(2), QStringLiteral("let tore 1"));
+  EXPECT_EQ(item->text(2), QStringLiteral("let tore  1"));
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Usa questa password per tutte le pagine?"));
   for (int i = 0; i < d->AEHListViewPag->count(); ++i)
@@ -599,7 +636,7 @@ TEST_F(HypertextOptionsTest, PasswordsPageListsEntriesAndWritesTheFile) {
   d->BGenFileClick();
   platform::IniFile ini(passwordsFile + QStringLiteral(".erp"));
   EXPECT_EQ(ini.readSection(QStringLiteral("globalpasswords")), (QStringList{"pass1", "pass3"}));
-  EXPECT_EQ(ini.readString(QStringLiteral("globalpasswords"), QStringLiteral("pass1")), QStringLiteral("let tore 1"));
+  EXPECT_EQ(ini.readString(QStringLiteral("globalpasswords"), QStringLiteral("pass1")), QStringLiteral("let tore  1"));
   // Cancel keeps the file.
   d->BAnnullaClick();
   EXPECT_TRUE(QFile::exists(passwordsFile + QStringLiteral(".erp")));

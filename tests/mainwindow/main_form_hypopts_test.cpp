@@ -6,6 +6,7 @@
 #include "dialogs/properties/widgets/hypertext_options_dialog.h"
 #include "document/record_layout.h"
 #include "main_form_fixture.h"
+#include "mainwindow/widgets/main_commands.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -61,8 +62,10 @@ TEST_F(MainFormHypoptsTest, PropertiesItemOpensTheDialogAndOkWritesTheDocument) 
   EXPECT_EQ(std::as_const(*form->mainAEHset).Header().str(hdr::Title, 79), "Nuovo titolo");
   EXPECT_TRUE(form->Editor->Modified);
 
+  // The passwords item is hidden (so disabled as an action): it runs from
+  // its table entry.
   title.clear();
-  EXPECT_TRUE(form->dispatch(MainCommand::HypertextPasswords));
+  commandEntry(MainCommand::HypertextPasswords).Run(*form);
   settle();
   EXPECT_EQ(opened, 2);
   EXPECT_TRUE(onPasswords);

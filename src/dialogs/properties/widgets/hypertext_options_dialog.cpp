@@ -192,7 +192,7 @@ TFopzHyp::TFopzHyp(HypertextOptionsHost host, QWidget* parent)
   PageControl1->setCurrentWidget(TSeditor);
 
   AddOkCancelRow(this, layout, BOk, BAnnulla);
-  resize(720, 520);
+  resize(800, 540);
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
@@ -910,7 +910,9 @@ void TFopzHyp::BCancPassClick() {
 void TFopzHyp::ListViewPassEdited(QTreeWidgetItem* item, int column) {
   if (!item || Updating) return;
   if (column == 0 || column == 2) {
-    const QString clean = QString::fromLatin1(AlnumOrBlank(SanitizeName(item->text(column).toStdString())));
+    // Blanks at the ends would not survive the passwords file.
+    const QString clean =
+        QString::fromLatin1(TrimBlanks(AlnumOrBlank(SanitizeName(item->text(column).toStdString()))));
     if (clean != item->text(column)) {
       const QSignalBlocker block(ListViewPass);
       item->setText(column, clean);
