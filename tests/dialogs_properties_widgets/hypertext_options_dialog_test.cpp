@@ -513,6 +513,27 @@ TEST_F(HypertextOptionsTest, UpgradeAddressLeftAtItsSchemeIsDeleted) {
   EXPECT_EQ(dialog()->EditUp->text(), QStringLiteral("http://"));
 }
 
+TEST_F(HypertextOptionsTest, UpgradeTestOpensOnlyAWebAddressWithThePublicationName) {
+  pages.doc.SetAEHFileNameField(QStringLiteral("/dati/Guida.aeh"));
+  testing_support::LaunchRecorder launches;
+  auto d = dialog();
+  d->EditUp->setText(QStringLiteral("https://example.com/upd/"));
+  boxes.answer(7);
+  d->BtestUpdClick();
+  EXPECT_TRUE(launches.opened.isEmpty());
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("https://example.com/upd/guida.aeh\n")));
+  boxes.answer(6);
+  d->BtestUpdClick();
+  EXPECT_EQ(launches.opened, QStringList{QStringLiteral("https://example.com/upd/guida.aeh")});
+  // An address that is no web address is refused.
+  d->EditUp->setText(QStringLiteral("file:///etc/"));
+  boxes.answer(6);
+  d->BtestUpdClick();
+  EXPECT_EQ(launches.opened.size(), 1);
+  EXPECT_TRUE(boxes.boxes().back().text.startsWith(QStringLiteral("Indirizzo non valido")));
+}
+
 TEST_F(HypertextOptionsTest, PagesNamingNothingShowTheFirstAndHeaderChoiceMarksPagesAtOnce) {
   header().setI32(hdr::MainPage, 40);
   header().setI32(hdr::StartPage, -3);
