@@ -338,6 +338,9 @@ const Row StatusTable[] = {
     {Id::PageKeywords, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::Slides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::InsertIndex, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The hypertext's options work on the whole document in edit mode.
+    {Id::HypertextProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::HypertextPasswords, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -474,7 +477,8 @@ TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
 TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpViewerMode) {
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
   const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
-                                Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter};
+                                Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter,
+                                Id::HypertextPasswords};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
   for (const WindowMode mode : AllWindowModes) {

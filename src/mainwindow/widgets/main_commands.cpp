@@ -53,6 +53,8 @@ CommandStatus editModeOnly(const CommandContext& context) { return {context.Mode
 
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
+// Not offered in the menus, and running in edit mode only.
+CommandStatus hiddenInEditMode(const CommandContext& context) { return {context.Mode == WindowMode::Edit, false, false}; }
 
 // The edit/preview switch: down in edit mode; the read-only item is checked
 // outside it. The help viewer has no switch.
@@ -590,6 +592,12 @@ const MainCommandEntry Commands[] = {
     // Asks FReady but leaves it set.
     {.Id = Id::InsertIndex, .Name = "Indice1", .Member = &TMainForm::Indice1, .Caption = "Indice...",
      .Rules = WhileBusy, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Indice1Click(); }},
+    // --- the hypertext's options (the passwords item opens them on the passwords) ---------------
+    {.Id = Id::HypertextProperties, .Name = "Proprietaipertesto1", .Member = &TMainForm::Proprietaipertesto1,
+     .Caption = "&Proprietà dell'ipertesto corrente...", .Icon = "document-properties", .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Proprietaipertesto1Click(0); }},
+    {.Id = Id::HypertextPasswords, .Name = "Passwords1", .Member = &TMainForm::Passwords1, .Caption = "Pass&word...",
+     .Rules = Guarded, .Status = hiddenInEditMode, .Run = [](TMainForm& f) { f.Proprietaipertesto1Click(1); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -695,6 +703,7 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::ChoosePage), item(Id::PagePlus), item(Id::PageMinus), separator(),
         namedItem(Id::NewPage, "Nuovapagina2"), item(Id::PastePage), item(Id::PasteFromTemplate),
         item(Id::CopyToTemplate), separator(), item(Id::PageKeywords), item(Id::Slides), separator(),
+        item(Id::HypertextProperties), item(Id::HypertextPasswords), separator(),
         item(Id::ReadOnlyMode), separator(),
         namedItem(Id::CoverPage, "Copertina1"), namedItem(Id::SummaryPage, "Sommario1"), item(Id::ReloadPage),
         separator(), item(Id::GoToHeader), item(Id::GoToFooter), item(Id::NoHeader), item(Id::NoFooter), separator(),

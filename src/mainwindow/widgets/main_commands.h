@@ -209,6 +209,9 @@ enum class MainCommand {
   PageKeywords,
   Slides,
   InsertIndex,
+  // The hypertext's options
+  HypertextProperties,
+  HypertextPasswords,
   Count
 };
 

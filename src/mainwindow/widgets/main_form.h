@@ -69,6 +69,7 @@ struct HypertextSearchHost;
 class TFKeywords;
 class TFslides;
 class TFindice;
+class TFopzHyp;
 struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
@@ -773,6 +774,14 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // (tests); each answers the dialog's result.
   std::function<int(TFslides& dialog)> SlidesDialogHook;
   std::function<int(TFindice& dialog)> IndexDialogHook;
+  // --- the hypertext's options (main_form_hypopts.cpp) -------------------------------------------
+  QAction *Proprietaipertesto1 = nullptr, *Passwords1 = nullptr;
+  // The hypertext options dialog on the open document; Tag 1 opens it on
+  // the passwords. Nothing in help-viewer mode, when resources are low or
+  // while it is open; the editor takes the focus back afterwards.
+  void Proprietaipertesto1Click(int Tag);
+  // Runs the hypertext options dialog in place of showing it (tests).
+  std::function<int(TFopzHyp& dialog)> HypertextOptionsHook;
   // --- insertion commands (main_form_insert.cpp) -------------------------------------------
   // Each puts a new object at the caret of the active text box, made by its
   // dialog (nothing after Cancel), as one undo step. The Insert menu's items
