@@ -660,9 +660,10 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
   head_.clear();
   description_ = descriptionMarkup(fieldValue("$$desc$$"));
 
-  if (in_.CopyTemplate) in_.CopyTemplate(*page);
-  TAEHoggetto* stored = doc_.ObjectAt(PageKind, page->Index());
-  if (stored != page) throw std::runtime_error("La pagina di prodotto non è più nel documento.");
+  const int index = page->Index();
+  if (in_.CopyTemplate) in_.CopyTemplate(index);
+  page = dynamic_cast<TAEHtesto*>(doc_.ObjectAt(PageKind, index));
+  if (!page) throw std::runtime_error("La pagina di prodotto non è più nel documento.");
   pending_.push_back(page);
 
   QByteArray content = page->ContentBytes();

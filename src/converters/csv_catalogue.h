@@ -43,10 +43,12 @@ struct CsvCatalogueInput {
   TAEHoggetto* ProdHeaderPage = nullptr;
   TAEHoggetto* ProdFooterPage = nullptr;
   TAEHoggetto* BuyPicture = nullptr;
-  // Fills a new product page with a copy of the template: its text, with the
-  // objects it refers to, and its background. The page's content is then
-  // read as the template's text.
-  std::function<void(TAEHtesto& page)> CopyTemplate;
+  // Fills the new product page at that page index with a copy of the
+  // template: its text, with the objects it refers to, and its background.
+  // It may store the page as a new object in the same slot: the generator
+  // fetches the page again afterwards, and its content is then read as the
+  // template's text.
+  std::function<void(int pageIndex)> CopyTemplate;
   // A long description in HTML made into page markup; false when it cannot
   // be converted (the value is then used as text). Unset: used as text.
   std::function<bool(const std::string& html, std::string& markup)> HtmlToMarkup;

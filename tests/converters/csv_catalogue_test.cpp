@@ -102,7 +102,9 @@ class CsvCatalogueRun : public ::testing::Test {
 
   void useTemplate(const std::string& text) {
     templatePage = addPage(doc, text);
-    input.CopyTemplate = [this](TAEHtesto& page) { page.SetContent(templatePage->ContentBytes()); };
+    input.CopyTemplate = [this](int index) {
+      doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templatePage->ContentBytes());
+    };
   }
   void columns(std::initializer_list<int> on) {
     input.Settings.Columns.fill(false);
