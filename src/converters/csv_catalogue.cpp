@@ -752,7 +752,6 @@ CsvCatalogueResult Generator::run() {
     for (line_ = 0; line_ < lines_.size(); ++line_) {
       if (lines_[line_].empty()) continue;
       split(lines_[line_], fields_);
-      const std::size_t lineNumber = line_;
       if (withSub) {
         std::vector<TAEHoggetto*>* cat = withCat ? categories.find(lower(fieldValue("$$category$$"))) : nullptr;
         std::vector<TAEHoggetto*>* sub =
@@ -765,7 +764,8 @@ CsvCatalogueResult Generator::run() {
         TAEHtesto* product = buildProductPage(nullptr, nullptr, std::string(), std::string());
         std::string entry = cleanValue("$$title$$");
         if (entry.empty()) entry = cleanValue("$$short$$");
-        if (entry.empty()) entry = "Pagina " + std::to_string(lineNumber + 1);
+        // The line the page ended on ("$$gonext$$" moves it on).
+        if (entry.empty()) entry = "Pagina " + std::to_string(line_ + 1);
         mainText += hx_ + productLink(product) + entry + "<%>";
       }
     }

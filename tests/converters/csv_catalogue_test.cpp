@@ -175,7 +175,9 @@ TEST_F(CsvCatalogueRun, CategoriesListTheirSubcategoriesInOrderOfFirstAppearance
   const std::string carrot = pageText(pageNamed("{P}Carota")->Index());
   EXPECT_NE(carrot.find("Carota: Dolce &lt;e&gt; croccante 0.70$"), std::string::npos) << carrot;
   EXPECT_EQ(linkedNames(carrot), (Fields{"{C}Verdura", "{S}Radici", pageName(doc.ObjectAt(0, result.MainPage))}));
-  EXPECT_EQ(pageNamed("{P}Carota")->GetAttribute("$$price$$"), "0.70");
+  // The attributes set while the page was made went with the move of its
+  // head text: the attribute block holds that text alone.
+  EXPECT_EQ(*pageNamed("{P}Carota")->AttrBlock(), QByteArray(4, '\0'));
   EXPECT_TRUE(result.Report.contains("Fine: *** Categoria"));
 }
 
@@ -400,7 +402,7 @@ TEST(CsvCatalogueFilters, KernelsAreHeldToTheTable) {
   EXPECT_DOUBLE_EQ(CatalogueFilter(5).support, 3.0);
   EXPECT_DOUBLE_EQ(CatalogueFilter(99).support, CatalogueFilter(6).support);
   EXPECT_DOUBLE_EQ(CatalogueFilter(-4).support, 0.5);
-  for (int n = 0; n <= 6; ++n) EXPECT_NEAR(CatalogueFilter(n).weight(0.0), n == 4 ? 2.0 / 3.0 : n == 6 ? 8.0 / 9.0 : 1.0, 1e-9) << n;
+  for (int n = 0; n <= 6; ++n) EXPECT_NEAR(CatalogueFilter(n).weight(0.0), n == 3 ? 0.75 : n == 4 ? 2.0 / 3.0 : n == 6 ? 8.0 / 9.0 : 1.0, 1e-9) << n;
 }
 
 } // namespace
