@@ -5,9 +5,10 @@
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
-#include "editor/text_fragment_transfer.h"
+#include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/stream_text.h"
@@ -91,6 +92,8 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   Esep = namedEdit(main, "Esep", QStringLiteral(";"), 1);
   Edelimiter = namedEdit(main, "Edelimiter", QStringLiteral("\""), 1);
   Ecurrency = namedEdit(main, "Ecurrency", QStringLiteral("$"));
+  for (QLineEdit* edit : {Esep, Edelimiter}) edit->setMaximumWidth(40);
+  Ecurrency->setMaximumWidth(80);
   dialect->addRow(QStringLiteral("Separatore:"), Esep);
   dialect->addRow(QStringLiteral("Delimitatore:"), Edelimiter);
   dialect->addRow(QStringLiteral("Valuta:"), Ecurrency);
@@ -224,8 +227,10 @@ TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
   bg->addWidget(CBsfondo);
   bg->addWidget(BP_imagebgpop);
   prodForm->addRow(QString(), bg);
+  RP_imagekind->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   prodLayout->addWidget(RP_imagekind, 0, 0);
   prodLayout->addLayout(prodForm, 1, 0);
+  prodLayout->setRowStretch(2, 1);
   auto* buy = new QVBoxLayout;
   buy->addWidget(new QLabel(QStringLiteral("Testo del collegamento di acquisto:"), prod));
   buy->addWidget(EbuylinktextP);
@@ -389,7 +394,10 @@ void TFcsv::FormShow() {}
 
 QString TFcsv::templateFolder() const {
   if (!host_.TemplateFolder.isEmpty()) return host_.TemplateFolder;
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/CatTemplates");
+  const QString program = QCoreApplication::applicationDirPath();
+  const QString folder = program + QStringLiteral("/CatTemplates");
+  if (QFileInfo(folder).isDir()) return folder;
+  return PathFourLevelsUp(program + QLatin1Char('/')) + QStringLiteral("CatTemplates");
 }
 
 CsvCatalogueSettings TFcsv::CurrentSettings() const {
@@ -792,17 +800,19 @@ void TFcsv::copyTemplate(int pageIndex) {
   PreviewMod->SelectAll();
   link_chooser::copyBox(*source, false, fragment, background);
   source->ClearSelection();
+  // The editor stores the page it lets go of: the copy becomes the page.
+  const bool saveOnExit = editor->SaveOnExit();
+  editor->SetSaveOnExit(true);
   editor->SetMainPageNumber(pageIndex);
   if (TAEHbox* target = link_chooser::boxShowing(editor, pageIndex)) {
     if (fragment.size() > 0) {
-      FragmentPasteOptions options;
-      options.AdoptStyle = true;
-      options.PageView = target->parentWidget();
-      PasteTextFragment(*target, target->TextStartPos(), fragment, options);
+      TAEHTextAttributes pasted(*target);
+      pasted.PasteFragment(fragment, QStringLiteral("Copy Da pagina esistente"), true);
     }
     target->LoadBackground(background);
   }
   editor->SetMainPageNumber(-1);
+  editor->SetSaveOnExit(saveOnExit);
 }
 
 void TFcsv::BOkClick() {

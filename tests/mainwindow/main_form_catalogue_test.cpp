@@ -1,0 +1,63 @@
+// The CSV catalogue command: where the author finds it, what a cancelled
+// dialog leaves, and the template it opens for editing.
+
+#include "dialogs/properties/widgets/csv_catalogue_dialog.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "foundation/widgets/file_list_view.h"
+#include "main_form_fixture.h"
+#include "page_fixtures.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace main_form_testing;
+using Id = MainCommand;
+
+class CatalogueCommandTest : public MainFormFixture {};
+
+TEST_F(CatalogueCommandTest, TheCommandIsInTheFileMenuAndCancelChangesNothing) {
+  auto form = start();
+  ASSERT_NE(form->ImportfromdatabaseCSV1, nullptr);
+  EXPECT_EQ(form->ImportfromdatabaseCSV1->text(), QStringLiteral("Importa da database / CSV..."));
+  EXPECT_TRUE(form->FileMenu->actions().contains(form->ImportfromdatabaseCSV1));
+  int runs = 0;
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    ++runs;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Importa da database (CSV)"));
+    dialog.BAnnullaClick();
+  };
+  const int pages = form->mainAEHset->KindCount(0);
+  EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(form->mainAEHset->KindCount(0), pages);
+}
+
+TEST_F(CatalogueCommandTest, EditingTheTemplateOpensItAsTheDocument) {
+  const QString folderPath = folder.filePath("modelli");
+  ASSERT_TRUE(QDir().mkpath(folderPath));
+  const QString model = folderPath + QStringLiteral("/prodotto.aeh");
+  {
+    TAEHset doc;
+    doc.New();
+    pagefixtures::addPage(doc, "<Z S0 >$$title$$");
+    ASSERT_TRUE(doc.SaveToFile(model));
+  }
+  auto form = start();
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    dialog.ModelliList->SetDirectory(folderPath);
+    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
+    dialog.PreviewTemplate();
+    dialog.BEditTemplClick();
+  };
+  EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
+  settle();
+  EXPECT_EQ(QFileInfo(form->mainAEHset->AEHFileName()).canonicalFilePath(), QFileInfo(model).canonicalFilePath());
+}
+
+} // namespace
