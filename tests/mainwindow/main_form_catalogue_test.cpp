@@ -9,7 +9,10 @@
 #include "main_form_fixture.h"
 #include "page_fixtures.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -58,6 +61,57 @@ TEST_F(CatalogueCommandTest, EditingTheTemplateOpensItAsTheDocument) {
   EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
   settle();
   EXPECT_EQ(QFileInfo(form->mainAEHset->AEHFileName()).canonicalFilePath(), QFileInfo(model).canonicalFilePath());
+}
+
+TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMainPage) {
+  const QString folderPath = folder.filePath("modelli");
+  ASSERT_TRUE(QDir().mkpath(folderPath));
+  const QString model = folderPath + QStringLiteral("/prodotto.aeh");
+  {
+    TAEHset doc;
+    doc.New();
+    pagefixtures::addPage(doc, "<Z S0 >$$title$$: $$desc$$ - $$contentslink$$");
+    ASSERT_TRUE(doc.SaveToFile(model));
+  }
+  const QString csv = folder.filePath("lista.csv");
+  {
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Mela;\"Rossa <dolce>\"\nPera;\"Verde\"\n");
+  }
+  auto form = start();
+  int reports = 0;
+  form->ToolDialogHook = [&](QDialog&) {
+    ++reports;
+    return 1;
+  };
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    for (QCheckBox* box : dialog.Columns) box->setChecked(false);
+    dialog.Columns[csvcol::Title]->setChecked(true);
+    dialog.Columns[csvcol::Desc]->setChecked(true);
+    dialog.UpdateExamples();
+    dialog.CB_deschtml->setChecked(false);
+    dialog.CsvFileName = csv;
+    dialog.ModelliList->SetDirectory(folderPath);
+    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
+    dialog.PreviewTemplate();
+    dialog.BOkClick();
+  };
+  EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
+  settle();
+  EXPECT_EQ(reports, 1);
+  std::string pear;
+  for (int i = 0; i < form->mainAEHset->KindCount(0); ++i) {
+    TAEHoggetto* page = form->mainAEHset->ObjectAt(0, i);
+    if (page && page->GetName() == "{P}Mela") {
+      const std::string text = page->ContentBytes().toStdString();
+      EXPECT_NE(text.find("Mela: Rossa &lt;dolce&gt; - "), std::string::npos) << text;
+    }
+    if (page && page->GetName() == "{P}Pera") pear = page->ContentBytes().toStdString();
+  }
+  EXPECT_NE(pear.find("Pera: Verde"), std::string::npos) << pear;
+  EXPECT_TRUE(form->IsModified());
+  EXPECT_GE(form->Editor->MainPageNumber(), 0);
 }
 
 } // namespace
