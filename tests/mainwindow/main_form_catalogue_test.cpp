@@ -114,4 +114,46 @@ TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMa
   EXPECT_GE(form->Editor->MainPageNumber(), 0);
 }
 
+TEST_F(CatalogueCommandTest, AnHtmlDescriptionGoesThroughTheHtmlImporter) {
+  const QString folderPath = folder.filePath("modelli");
+  ASSERT_TRUE(QDir().mkpath(folderPath));
+  const QString model = folderPath + QStringLiteral("/prodotto.aeh");
+  {
+    TAEHset doc;
+    doc.New();
+    pagefixtures::addPage(doc, "<Z S0 >$$desc$$");
+    ASSERT_TRUE(doc.SaveToFile(model));
+  }
+  const QString csv = folder.filePath("lista.csv");
+  {
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Mela;\"<b>Forte</b> e &amp; dolce\"\n");
+  }
+  auto form = start();
+  form->ToolDialogHook = [](QDialog&) { return 1; };
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    for (QCheckBox* box : dialog.Columns) box->setChecked(false);
+    dialog.Columns[csvcol::Title]->setChecked(true);
+    dialog.Columns[csvcol::Desc]->setChecked(true);
+    dialog.UpdateExamples();
+    dialog.CB_deschtml->setChecked(true);
+    dialog.CsvFileName = csv;
+    dialog.ModelliList->SetDirectory(folderPath);
+    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
+    dialog.PreviewTemplate();
+    dialog.BOkClick();
+  };
+  EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
+  settle();
+  std::string text;
+  for (int i = 0; i < form->mainAEHset->KindCount(0); ++i) {
+    TAEHoggetto* page = form->mainAEHset->ObjectAt(0, i);
+    if (page && page->GetName() == "{P}Mela") text = page->ContentBytes().toStdString();
+  }
+  EXPECT_NE(text.find("Forte"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("&lt;b"), std::string::npos) << text;
+}
+
 } // namespace
