@@ -2,6 +2,7 @@
 // document made in the test, with a template page of the same document.
 
 #include "converters/csv_catalogue.h"
+#include "converters/window_features.h"
 
 #include "converter_fixtures.h"
 #include "document/page_object.h"
@@ -318,6 +319,36 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   // The auxiliary picture keeps its size, converted from the bitmap.
   EXPECT_NE(pageText(result.ProductPages[1]).find("File non trovato: "), std::string::npos);
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
+}
+
+TEST_F(CsvCatalogueRun, APopupPictureOpensAWindowSizedToThePicture) {
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Title, csvcol::Image});
+  input.Settings.ImageKind = 2;
+  input.Settings.AutoSize = true;
+  input.Settings.SizeX = input.Settings.SizeY = 500;
+  input.Settings.Resize = 100;
+  QImage picture(640, 480, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(dir.filePath("foto.png")));
+  writeCsv("A;foto.png\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const std::string text = pageText(result.ProductPages[0]);
+  TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(text.c_str() + text.find("<$") + 2)));
+  ASSERT_EQ(link->Kind(), TOggettiHel::speclink);
+  EXPECT_EQ(link->Record().u8(rec::speclink::Mode), 2);
+  EXPECT_EQ(link->Record().str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), "zoom");
+  const TWindowFeatures features = TWindowFeatures::FromStream(link->ContentBytes());
+  EXPECT_EQ(features.Width, 1139);
+  EXPECT_EQ(features.Height, 979);
+  EXPECT_TRUE(features.Resizable());
+  EXPECT_TRUE(features.ScrollBars());
+  EXPECT_EQ(text.substr(text.size() - 4), "<%> ");
+  // The popup page shows the picture at its own size.
+  TAEHoggetto* popup = doc.ObjectByRef(link->Record().i32(rec::speclink::Target));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_NE(pageText(popup->Index()).find("<$10"), std::string::npos);
 }
 
 TEST_F(CsvCatalogueRun, HeadTextMovesIntoTheAttributeBlock) {
