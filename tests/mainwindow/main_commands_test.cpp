@@ -140,6 +140,7 @@ const Row StatusTable[] = {
     // help-viewer mode.
     {Id::ImportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ImportTextFiles, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ImportCsvCatalogue, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportHtml, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportWinHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
@@ -479,7 +480,7 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
   const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
                                 Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter,
                                 Id::HypertextPasswords};
-  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
+  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;

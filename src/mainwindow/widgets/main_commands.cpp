@@ -146,6 +146,9 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::ImportTextFiles, .Name = "Filesditesto1", .Member = &TMainForm::Filesditesto1,
      .Caption = "&Files di testo...", .Rules = Guarded, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Importa1Click(); }},
+    {.Id = Id::ImportCsvCatalogue, .Name = "ImportfromdatabaseCSV1", .Member = &TMainForm::ImportfromdatabaseCSV1,
+     .Caption = "Importa da database / CSV...", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.ImportfromdatabaseCSV1Click(); }},
 
     // --- undo, clipboard, selection ----------------------------------------------------------
     {.Id = Id::Undo, .Name = "EditUndoItem", .Member = &TMainForm::EditUndoItem, .Caption = "&Undo",
@@ -667,8 +670,8 @@ const std::vector<MenuLayout>& mainMenus() {
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
-        item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
+       {item(Id::FileNew), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages), item(Id::ImportTextFiles),
+        item(Id::ImportCsvCatalogue), separator(), item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
         item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
         item(Id::Print), item(Id::PrintAll), item(Id::DefaultPageOrder), item(Id::PrinterSetup), item(Id::PageMargins),
         separator(), item(Id::FileExit), separator("Nrecent")}},

@@ -46,6 +46,7 @@ enum class MainCommand {
   // Import
   ImportPages,
   ImportTextFiles,
+  ImportCsvCatalogue,
   // Clipboard, undo, selection
   Undo,
   UndoSeveral,

@@ -51,6 +51,7 @@ class TAEHtoTxt;
 class TAEHtortf;
 class TFexp;
 class TFimp;
+class TFcsv;
 class TFprint;
 class TAEHorderedTree;
 class TAEHoggetto;
@@ -132,6 +133,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QAction *Proprietpaginasfondo1 = nullptr, *AdinizioPagina1 = nullptr, *Intestazioneepi1 = nullptr,
           *Diapositive1 = nullptr;
   QAction *Importa1 = nullptr, *Filesditesto1 = nullptr;
+  // "Importa da database / CSV..." (main_form_catalogue.cpp).
+  QAction* ImportfromdatabaseCSV1 = nullptr;
   QAction *FilePrintItem = nullptr, *Stampatutte1 = nullptr, *Ordinepredefinitopagine1 = nullptr,
           *Impostastampante1 = nullptr, *Impostamargini1 = nullptr;
   QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
@@ -511,6 +514,15 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // and every further file of its format (a Word document first is refused
   // with a message).
   void ImportDroppedFiles(const QStringList& files);
+
+  // --- the CSV catalogue (main_form_catalogue.cpp) -----------------------------------------
+  // The catalogue dialog (TFcsv), modal: after a generation the controls are
+  // refreshed; "edit the template" opens the template chosen in it as the
+  // document once the dialog is gone.
+  void ImportfromdatabaseCSV1Click();
+  // Runs the dialog in place of showing it (tests fill it and call its
+  // handlers, then close it with a result).
+  std::function<void(TFcsv& dialog)> CsvCatalogueHook;
 
   // --- tables and form fields (main_form_tables.cpp) ------------------------------------------
   // The table the table commands act on: the active table view (Cell
