@@ -199,7 +199,8 @@ void fillOrder(TFCart& cart) {
   cart.Eaddress->setText(QStringLiteral("Via Roma 1"));
   cart.Email->setText(QStringLiteral("mario@example.com"));
   cart.Ephone->setText(QStringLiteral("06 123"));
-  cart.Memo1->setPlainText(QStringLiteral("citofono B\nsecondo piano"));
+  // A last line break adds no line.
+  cart.Memo1->setPlainText(QStringLiteral("citofono B\nsecondo piano\n"));
 }
 
 TEST_F(ShoppingCartTest, OrderIsPostedToTheShopsScript) {

@@ -426,6 +426,8 @@ CartOrder TFCart::Order() {
   order.Remarks = Eremarks->text();
   const QString memo = Memo1->toPlainText();
   if (!memo.isEmpty()) order.Memo = memo.split(QLatin1Char('\n'));
+  // A text that ends with a line break has no empty line after it.
+  if (memo.endsWith(QLatin1Char('\n'))) order.Memo.removeLast();
   return order;
 }
 
@@ -504,8 +506,14 @@ void TFCart::BPrintClick() {
   setup->UpdatePageMetrics();
   const int pageWidth = painter.device()->width();
   const int pageHeight = painter.device()->height();
-  const int H = static_cast<int>(std::lround((setup->MarginLeft() + setup->MarginRight()) * setup->PixelsPerHundredthX()));
-  const int V = static_cast<int>(std::lround((setup->MarginTop() + setup->MarginBottom()) * setup->PixelsPerHundredthY()));
+  // The margins in hundredths of a millimetre, whatever the set-up's unit.
+  const double toHundredths = MarginLayoutUnit(setup->Options()) == QPageLayout::Inch
+                                  ? 2540.0 / MarginsPerLayoutUnit(setup->Options())
+                                  : 1.0;
+  const int H = static_cast<int>(
+      std::lround((setup->MarginLeft() + setup->MarginRight()) * toHundredths * setup->PixelsPerHundredthX()));
+  const int V = static_cast<int>(
+      std::lround((setup->MarginTop() + setup->MarginBottom()) * toHundredths * setup->PixelsPerHundredthY()));
   const int W = pageWidth - H;
   const int x0 = H / 2;
   const int u = W / 20;
