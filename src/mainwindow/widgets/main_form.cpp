@@ -545,6 +545,11 @@ void TMainForm::FormClose() {
   FIdle = 0;
   MainWindowClosing = true;
   try {
+    ReleaseCart();
+  } catch (...) {
+    absorbFailure("the window closes whatever its cart does");
+  }
+  try {
     Editor->SetMainPageNumber(-1);
     Editor->AutoSpellCheck = false;
     Editor->SetReadOnly(true);
@@ -565,6 +570,7 @@ void TMainForm::FormDestroy() {
   } catch (...) {
     absorbFailure("the window goes whatever its settings do; nobody is left to tell");
   }
+  ReleaseCart();
   FPendingTimer->SetEnabled(false);
   if (MainForm == this) Qo100Timer->SetEnabled(false);
 }

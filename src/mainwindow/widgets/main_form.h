@@ -756,6 +756,11 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The searches window (made when missing) shown on a tab; a window made
   // here stays in front when onTopByOption and the option "CercaTop" say so.
   void ShowSearchWindow(int tab, bool onTopByOption);
+  // The shopping cart of an add-to-cart link (the article), or shown alone
+  // (nullptr); the cart's host is this window while it lives.
+  void OpenCart(TAEHoggetto* article);
+  // Frees the cart and takes this window out of the cart's host.
+  void ReleaseCart();
   // A document was loaded: the searches window refreshes what it shows.
   void MarkSearchesOutdated();
   // The searches window scans meanwhile: the save reminder waits.

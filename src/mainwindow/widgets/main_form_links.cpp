@@ -180,7 +180,9 @@ void TMainForm::carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj
     case LinkAction::Plugin: OpenLinkPlugin(target, PluginWindowHook); break;
     case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
     case LinkAction::KeywordSearch: CercaKeyButtonClick(false); break;
-    // The cart and the auto import come with their windows.
+    case LinkAction::AddToCart: OpenCart(target); break;
+    case LinkAction::ShowCart: OpenCart(nullptr); break;
+    // The auto import comes with its window.
     default: break;
   }
 }
