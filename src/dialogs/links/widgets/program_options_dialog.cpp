@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,7 +178,7 @@ bool FolderHoldsDictionaries(const QString& folder) {
 // --- building ---------------------------------------------------------------------------------
 
 TFopzProg::TFopzProg(ProgramOptionsHost host, QWidget* parent)
-    : PropertyForm(QStringLiteral("FopzProg"), QSize(660, 470), parent), host_(std::move(host)) {
+    : PropertyForm(QStringLiteral("FopzProg"), QSize(680, 470), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Opzioni del programma"));
   auto* layout = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
@@ -300,7 +301,7 @@ QWidget* TFopzProg::buildExtensionsTab() {
   ListViewExt = namedList(TShelper, "ListViewExt");
   ListViewExt->setHeaderHidden(true);
   ListViewExt->setColumnCount(1);
-  ListViewExt->setMaximumWidth(130);
+  ListViewExt->setFixedWidth(130);
   ListViewExt->installEventFilter(this);
   connect(ListViewExt, &QTreeWidget::currentItemChanged, this, [this] { ListViewExtSelect(); });
 
@@ -328,10 +329,8 @@ QWidget* TFopzProg::buildExtensionsTab() {
   auto* row = new QHBoxLayout;
   auto* listColumn = new QVBoxLayout;
   listColumn->addWidget(ListViewExt, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(BAggiungi);
-  buttons->addWidget(BcancExt);
-  listColumn->addLayout(buttons);
+  listColumn->addWidget(BAggiungi);
+  listColumn->addWidget(BcancExt);
   row->addLayout(listColumn);
   auto* values = new QVBoxLayout;
   values->addWidget(RGcomp);
@@ -688,12 +687,12 @@ void TFopzProg::ListViewExtSelect() {
   if (loading_) return;
   QTreeWidgetItem* item = ListViewExt->currentItem();
   if (!item) return;
-  showing_ = true;
+  const bool wasShowing = std::exchange(showing_, true);
   const int comp = item->data(0, CompRole).toInt();
   RGcomp->SetItemIndex(comp >= 0 && comp <= 3 ? comp : 0);
   Edescriz->setText(item->data(0, DescriptionRole).toString());
   EappPath->setText(item->data(0, AppPathRole).toString());
-  showing_ = false;
+  showing_ = wasShowing;
 }
 
 void TFopzProg::ExtControlsChange() {
@@ -763,9 +762,9 @@ void TFopzProg::ListViewBrowserSelect() {
   if (loading_) return;
   QTreeWidgetItem* item = ListViewBrowser->currentItem();
   if (!item) return;
-  showing_ = true;
+  const bool wasShowing = std::exchange(showing_, true);
   EbrowseP->setText(item->text(1));
-  showing_ = false;
+  showing_ = wasShowing;
 }
 
 void TFopzProg::EbrowsePChange() {
