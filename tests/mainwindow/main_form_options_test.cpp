@@ -36,10 +36,11 @@ class MainFormOptionsTest : public MainFormFixture {
   }
   // The options dialogs the window runs, each answered by answer.
   void watchOptions(TMainForm& form) {
-    form.ToolDialogHook = [this](QDialog& dialog) {
+    form.ToolDialogHook = [this, &form](QDialog& dialog) {
       auto* options = qobject_cast<TFopzProg*>(&dialog);
       if (!options) return int(QDialog::Rejected);
-      opened.push_back({options->PageControl1->currentIndex(), options->LabelExt->text(), options->LabelExt2->text()});
+      opened.push_back({options->PageControl1->currentIndex(), options->LabelExt->text(), options->LabelExt2->text(),
+                        form.Editor->MainPageNumber()});
       options->show();
       if (answer) answer(*options);
       if (options->isVisible()) options->reject();
@@ -50,6 +51,7 @@ class MainFormOptionsTest : public MainFormFixture {
   struct Opened {
     int tab;
     QString labelExt, labelExt2;
+    int pageShown;
   };
   std::vector<Opened> opened;
   std::function<void(TFopzProg&)> answer;
@@ -108,7 +110,14 @@ TEST_F(MainFormOptionsTest, OkAppliesTheSettingsToTheWindow) {
     options.EformLim->setText("8");
     options.BOkClick();
   };
+  const int page = form->Editor->MainPageNumber();
+  ASSERT_GE(page, 0);
   EXPECT_TRUE(form->dispatch(Id::ProgramOptions));
+  // The editor shows no page while the options are open, and its page after.
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].pageShown, -1);
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), page);
   EXPECT_FALSE(form->mainAEHset->Backups);
   EXPECT_EQ(form->Settings.FormLimit, 8);
   EXPECT_EQ(ReadOption("Bak"), "0");
@@ -138,6 +147,9 @@ TEST_F(MainFormOptionsTest, TheFileLinkWindowAndTheImageEditorOpenTheExtensions)
   EXPECT_TRUE(advanced);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].tab, 1);
+  // Opened over the page, the options leave it shown.
+  EXPECT_EQ(opened[0].pageShown, form->Editor->MainPageNumber());
+  EXPECT_GE(opened[0].pageShown, 0);
   EXPECT_FALSE(opened[0].labelExt2.isEmpty());
 
   // "&Opzioni..." of the picture's editor: its own explanation.

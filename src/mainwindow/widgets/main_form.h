@@ -887,7 +887,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void Controlloortografia1Click();
   void Controlloortografiaipertesto1Click();
   // The program options opened on a tab (0 "Editor", 1 "Estensioni/
-  // applicazioni", 2 "Ortografia", 3 "Browser"), modally; the dialog's result.
+  // applicazioni", 2 "Ortografia", 3 "Browser"), modally, by a window over
+  // the page (the page stays shown); the dialog's result.
   int OpenProgramOptions(int tab);
   // The options on their extensions tab for the external image editor, with
   // its own explanation.

@@ -23,13 +23,19 @@ ProgramOptionsHost TMainForm::programOptionsHost() {
 }
 
 int TMainForm::OpenProgramOptions(int tab) {
-  TFopzProg dialog(programOptionsHost());
+  ProgramOptionsHost host = programOptionsHost();
+  // Opened from a window over the page (the file-link window, a plug-in's):
+  // the page and its views stay.
+  host.HideEditorPage = false;
+  TFopzProg dialog(std::move(host));
   if (tab >= 0 && tab < dialog.PageControl1->count()) dialog.PageControl1->setCurrentIndex(tab);
   return runToolDialog(dialog);
 }
 
 int TMainForm::OpenProgramOptionsForImages() {
-  TFopzProg dialog(programOptionsHost());
+  ProgramOptionsHost host = programOptionsHost();
+  host.HideEditorPage = false;
+  TFopzProg dialog(std::move(host));
   dialog.PageControl1->setCurrentIndex(TFopzProg::TabExtensions);
   dialog.LabelExt->setText(QStringLiteral("Inserisci qui le corrispondenze per l'elaborazione di immagini:"));
   dialog.LabelExt2->clear();
@@ -40,7 +46,9 @@ void TMainForm::Opzionidelprogramma1Click() {
   command(MainCommand::ProgramOptions, [this] {
     if (LowResources(true)) return;
     try {
-      OpenProgramOptions(TFopzProg::TabEditor);
+      TFopzProg dialog(programOptionsHost());
+      dialog.PageControl1->setCurrentIndex(TFopzProg::TabEditor);
+      runToolDialog(dialog);
     } catch (...) {
       // The speller starts below whatever the dialog did; the error is the
       // command's to report.

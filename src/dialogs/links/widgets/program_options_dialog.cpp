@@ -198,7 +198,7 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, QWidget* parent)
 
   // The editor shows no page while its options change under it.
   try {
-    if (host_.MainEditor) {
+    if (host_.MainEditor && host_.HideEditorPage) {
       editorPage_ = host_.MainEditor->MainPageNumber();
       host_.MainEditor->SetMainPageNumber(-1);
     }

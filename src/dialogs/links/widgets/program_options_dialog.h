@@ -53,6 +53,10 @@ struct ProgramOptionsHost {
   // read-only while the checker changes language, its background spelling
   // goes off with the checker, and its page is shown again after OK.
   QPointer<TAEHCustomFrameSet> MainEditor;
+  // Whether the editor's page is hidden while the dialog is open. An opener
+  // that is itself a window over the page (a clicked link's, a picture's)
+  // keeps it: hiding it would take the page's views from under that window.
+  bool HideEditorPage = true;
   // TMainForm.ApplySettings.
   std::function<void()> ApplySettings;
   // The main window stops keeping its placement (the stored placements were
