@@ -70,6 +70,8 @@ CommandStatus framesStatus(const CommandContext& context) { return {true, contex
 CommandStatus frameSetButtonStatus(const CommandContext& context) { return {true, false, context.FramesShown}; }
 CommandStatus pageTreeStatus(const CommandContext& context) { return {true, context.TreeShown, true}; }
 CommandStatus nextSlideStatus(const CommandContext& context) { return {context.HasNextSlide, false, true}; }
+// The spelling checks: only while the speller is open.
+CommandStatus spellingStatus(const CommandContext& context) { return {context.SpellerActive, false, true}; }
 
 const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
@@ -575,6 +577,16 @@ const MainCommandEntry Commands[] = {
     // The about box keeps the window busy (FIdle), not the command guard.
     {.Id = Id::About, .Name = "HelpAboutItem", .Member = &TMainForm::HelpAboutItem, .Caption = "&Informazioni...",
      .Icon = "help-about", .Rules = WhileBusyAlsoInHelp, .Run = [](TMainForm& f) { f.HelpAbout(nullptr); }},
+    {.Id = Id::ProgramOptions, .Name = "Opzionidelprogramma1", .Member = &TMainForm::Opzionidelprogramma1,
+     .Caption = "&Opzioni del programma...", .Icon = "preferences-system", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Opzionidelprogramma1Click(); }},
+    {.Id = Id::SpellCheckPage, .Name = "Controlloortografia1", .Member = &TMainForm::Controlloortografia1,
+     .Caption = "&Controllo ortografia pagina...", .Icon = "tools-check-spelling", .Keys = {Qt::Key_F7},
+     .Rules = Guarded, .Status = spellingStatus, .Run = [](TMainForm& f) { f.Controlloortografia1Click(); }},
+    {.Id = Id::SpellCheckHypertext, .Name = "Controlloortografiaipertesto1",
+     .Member = &TMainForm::Controlloortografiaipertesto1, .Caption = "Controllo ortografia &ipertesto...",
+     .Keys = {Qt::CTRL | Qt::Key_F7}, .Rules = Guarded, .Status = spellingStatus,
+     .Run = [](TMainForm& f) { f.Controlloortografiaipertesto1Click(); }},
     // --- hypertext searches and link exploration ----------------------------------------------
     // Offered in edit mode only.
     {.Id = Id::HypertextSearches, .Name = "Ricercheipertestualiecancellazioni1",
@@ -737,7 +749,8 @@ const std::vector<MenuLayout>& mainMenus() {
         namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn1")}},
       {&TMainForm::Oggetto1, "Oggetto1", "&Oggetto", true, {namedItem(Id::SimpleObjectProperties, "Propriet2")}},
       {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false,
-       {item(Id::WordCount), item(Id::Toolbars), item(Id::WindowList)}},
+       {item(Id::SpellCheckPage), item(Id::SpellCheckHypertext), item(Id::WordCount), separator(),
+        item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::ProgramOptions)}},
       {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {item(Id::About)}},
   };
   return menus;

@@ -203,6 +203,10 @@ enum class MainCommand {
   Toolbars,
   WindowList,
   About,
+  // The program options, the spelling of the page and of the hypertext
+  ProgramOptions,
+  SpellCheckPage,
+  SpellCheckHypertext,
   // Hypertext searches and link exploration
   HypertextSearches,
   LinkExploration,

@@ -374,6 +374,7 @@ void TMainForm::restorePlacement() {
 }
 
 void TMainForm::storePlacement() {
+  if (!FStorePlacement) return;
   WriteSubOption(QStringLiteral("forms\\MainForm"), QStringLiteral("geometry"),
                  QString::fromLatin1(saveGeometry().toBase64()));
   WriteSubOption(QString::fromLatin1(ToolbarKey), QStringLiteral("state"), QString::fromLatin1(saveState().toBase64()));

@@ -83,6 +83,8 @@ class TQoRuler;
 class TQoSingleTimer;
 class TQoToolBar97;
 class TFFiles;
+class TFopzProg;
+struct ProgramOptionsHost;
 class TFlinkPlugin;
 class TFeditLink;
 class TFimmagini;
@@ -901,6 +903,27 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Frees the start-up splash 1500 ms after the window was made.
   QTimer* FSplashTimer = nullptr;
   void CloseSplash();
+  // --- program options and spelling (main_form_options.cpp) ----------------------------------
+  // "&Opzioni del programma...", and the modal spelling check of the page
+  // from the caret (F7) and of every page (Ctrl+F7), enabled while the
+  // speller is open; none in help-viewer mode.
+  QAction *Opzionidelprogramma1 = nullptr, *Controlloortografia1 = nullptr,
+          *Controlloortografiaipertesto1 = nullptr;
+  void Opzionidelprogramma1Click();
+  void Controlloortografia1Click();
+  void Controlloortografiaipertesto1Click();
+  // The program options opened on a tab (0 "Editor", 1 "Estensioni/
+  // applicazioni", 2 "Ortografia", 3 "Browser"), modally, by a window over
+  // the page (the page stays shown); the dialog's result.
+  int OpenProgramOptions(int tab);
+  // The options on their extensions tab for the external image editor, with
+  // its own explanation.
+  int OpenProgramOptionsForImages();
+  // What the options dialog borrows of the window.
+  ProgramOptionsHost programOptionsHost();
+  // Cleared when the stored placements are reset: the window keeps its own
+  // no more until the program ends.
+  bool FStorePlacement = true;
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.

@@ -19,6 +19,7 @@
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/object_views/table_view.h"
+#include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/measure_units.h"
@@ -189,6 +190,7 @@ CommandContext TMainForm::commandContext() const {
     context.ObjectLinkSubtype = objectLink->Subtype();
   }
   context.AnchorInserted = FLastAnchor >= 0;
+  context.SpellerActive = QoSpellChecker1 && QoSpellChecker1->Active();
   if (auto* picture = qobject_cast<TMyyImage*>(active)) context.PictureFreePlaced = picture->FreePlaced;
   if (auto* cell = qobject_cast<TAEHbox*>(active)) {
     if (auto* table = qobject_cast<TMyyTable*>(cell->parentWidget())) {

@@ -433,6 +433,8 @@ void TMainForm::OpenFileLink(TAEHoggetto* Link) {
   TFFiles window(this);
   window.LinkObject = Link;
   window.ShowHook = FileLinkWindowHook;
+  // "A&vanzate...": the options of the extensions ("Estensioni/applicazioni").
+  window.OnAdvanced = [this] { OpenProgramOptions(1); };
   if (SaveDialogHook) {
     window.SaveDialogHook = [this](QString& fileName) {
       int kind = 1;

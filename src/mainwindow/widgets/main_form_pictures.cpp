@@ -83,6 +83,7 @@ void TMainForm::EditaImgClick() {
     window.TargetInstance = instance;
     window.TargetImage = image;
     window.MainEditor = Editor;
+    window.OnOptions = [this] { OpenProgramOptionsForImages(); };
     const int result = EditImageHook ? EditImageHook(window) : window.exec();
     if (result != 1) return;
     mainAEHset->SetModified(true);
