@@ -57,6 +57,11 @@ struct CommandContext {
   bool TreeShown = false;
   // The current page has a next slide (a live page).
   bool HasNextSlide = false;
+  // Plug-in programs of each kind are declared.
+  bool TextPlugins = false;
+  bool ImagePlugins = false;
+  bool ObjectPlugins = false;
+  bool LinkPlugins = false;
 };
 
 struct CommandStatus {
