@@ -72,11 +72,11 @@ TEST_F(MachineSettingsTest, TheUsersMachineHiveComesFirstThenEachSystemFolder) {
   // The user's own machine hive speaks before the administrator's.
   Registry local(RegistryHive::LocalMachine);
   ASSERT_TRUE(local.openKey(Kind + QStringLiteral("Alfa"), true));
-  local.writeString(QStringLiteral("effectPath"), QStringLiteral("/home/alfa"));
+  local.writeString(QStringLiteral("effectPath"), QStringLiteral("/opt/utente/alfa"));
   ASSERT_TRUE(local.openKey(Kind + QStringLiteral("Onde"), true));
-  local.writeString(QStringLiteral("effectPath"), QStringLiteral("/home/onde"));
+  local.writeString(QStringLiteral("effectPath"), QStringLiteral("/opt/utente/onde"));
   EXPECT_EQ(machine.subkeyNames(Kind), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Onde")}));
-  EXPECT_EQ(machine.readString(Kind + QStringLiteral("Onde"), QStringLiteral("effectPath")), QStringLiteral("/home/onde"));
+  EXPECT_EQ(machine.readString(Kind + QStringLiteral("Onde"), QStringLiteral("effectPath")), QStringLiteral("/opt/utente/onde"));
   EXPECT_EQ(machine.readString(Kind + QStringLiteral("Zeta"), QStringLiteral("effectPath")), QStringLiteral("/opt/zeta"));
 }
 
