@@ -59,6 +59,11 @@ struct CommandContext {
   bool HasNextSlide = false;
   // The spell checker's engine is open.
   bool SpellerActive = false;
+  // Plug-in programs of each kind are declared.
+  bool TextPlugins = false;
+  bool ImagePlugins = false;
+  bool ObjectPlugins = false;
+  bool LinkPlugins = false;
 };
 
 struct CommandStatus {

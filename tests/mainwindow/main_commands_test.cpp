@@ -348,6 +348,15 @@ const Row StatusTable[] = {
     // The hypertext's options work on the whole document in edit mode.
     {Id::HypertextProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::HypertextPasswords, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The plug-in buttons work on the text or the picture edited; the items
+    // that look for plug-ins open a web page in any mode but the help viewer.
+    {Id::TextPluginButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ObjectPluginButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImagePluginButton, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::FindTextPlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FindImagePlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FindObjectPlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FindLinkPlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -503,12 +512,15 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
                                 Id::HypertextPasswords};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
+  // Without declared plug-ins their buttons are hidden (main_form_plugins_test).
+  const std::set<Id> pluginButtons{Id::TextPluginButton, Id::ImagePluginButton, Id::ObjectPluginButton};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;
     for (const MainCommandEntry& entry : mainCommands()) {
       // What preview mode hides, it hides by the items' names (mode_items).
-      const bool hidden = neverShown.count(entry.Id) || (mode == WindowMode::Help && hiddenInHelp.count(entry.Id));
+      const bool hidden = neverShown.count(entry.Id) || pluginButtons.count(entry.Id) ||
+                          (mode == WindowMode::Help && hiddenInHelp.count(entry.Id));
       EXPECT_EQ(statusOf(entry, context).Visible, !hidden) << nameOf(entry) << " in " << modeName(mode);
     }
   }

@@ -73,6 +73,28 @@ CommandStatus nextSlideStatus(const CommandContext& context) { return {context.H
 // The spelling checks: only while the speller is open.
 CommandStatus spellingStatus(const CommandContext& context) { return {context.SpellerActive, false, true}; }
 
+// The plug-in buttons are there while plug-ins of their kind are declared;
+// "&Cerca..." only while none is.
+CommandStatus textPluginStatus(const CommandContext& context) {
+  CommandStatus status = textFormatStatus(context);
+  status.Visible = context.TextPlugins;
+  return status;
+}
+CommandStatus objectPluginStatus(const CommandContext& context) {
+  CommandStatus status = textFormatStatus(context);
+  status.Visible = context.ObjectPlugins;
+  return status;
+}
+CommandStatus imagePluginStatus(const CommandContext& context) {
+  CommandStatus status = picturePropertiesStatus(context);
+  status.Visible = context.ImagePlugins;
+  return status;
+}
+CommandStatus findTextPluginsStatus(const CommandContext& context) { return {true, false, !context.TextPlugins}; }
+CommandStatus findImagePluginsStatus(const CommandContext& context) { return {true, false, !context.ImagePlugins}; }
+CommandStatus findObjectPluginsStatus(const CommandContext& context) { return {true, false, !context.ObjectPlugins}; }
+CommandStatus findLinkPluginsStatus(const CommandContext& context) { return {true, false, !context.LinkPlugins}; }
+
 const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
     {.Id = Id::FileNew, .Name = "FileNewItem", .Member = &TMainForm::FileNewItem, .Caption = "&Nuovo ipertesto",
@@ -613,6 +635,25 @@ const MainCommandEntry Commands[] = {
      .Status = editModeOnly, .Run = [](TMainForm& f) { f.Proprietaipertesto1Click(0); }},
     {.Id = Id::HypertextPasswords, .Name = "Passwords1", .Member = &TMainForm::Passwords1, .Caption = "Pass&word...",
      .Rules = Guarded, .Status = hiddenInEditMode, .Run = [](TMainForm& f) { f.Proprietaipertesto1Click(1); }},
+    // --- plug-in programs -----------------------------------------------------------------------
+    // The buttons (items of their toolbars) drop their menu down; the
+    // plug-ins' items run them (BuildPluginMenus).
+    {.Id = Id::TextPluginButton, .Caption = "Plugin", .OwnIcon = "plugin_text",
+     .Rules = Guarded, .Status = textPluginStatus, .Run = [](TMainForm& f) { f.PluginButtonClick("BPluginText"); }},
+    {.Id = Id::ImagePluginButton, .Caption = "Edit Immagine con plugin",
+     .OwnIcon = "plugin_image", .Rules = Guarded, .Status = imagePluginStatus,
+     .Run = [](TMainForm& f) { f.PluginButtonClick("BPluginImg"); }},
+    {.Id = Id::ObjectPluginButton, .Caption = "Inserire oggetto (plugin)",
+     .OwnIcon = "plugin_object", .Rules = Guarded, .Status = objectPluginStatus,
+     .Run = [](TMainForm& f) { f.PluginButtonClick("BPluginObj"); }},
+    {.Id = Id::FindTextPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findTextPluginsStatus,
+     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+    {.Id = Id::FindImagePlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findImagePluginsStatus,
+     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+    {.Id = Id::FindObjectPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findObjectPluginsStatus,
+     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+    {.Id = Id::FindLinkPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findLinkPluginsStatus,
+     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -679,6 +720,15 @@ const std::vector<MenuLayout>& mainMenus() {
                                    namedItem(Id::InsertHtml, "Javascriptinmezzoaltesto1")}};
   static const MenuLayout html{nullptr, "Html2", "&Html", false,
                                {namedItem(Id::PageHead, "Adiniziopagina1"), item(Id::InsertHtml)}};
+  // The plug-in submenus; BuildPluginMenus adds the plug-ins after "&Cerca...".
+  static const MenuLayout textPlugins{nullptr, "PluginText1", "Plu&gin testo...", false,
+                                      {namedItem(Id::FindTextPlugins, "FPluginText1")}};
+  static const MenuLayout objectPlugins{nullptr, "PluginObj1", "Plugin oggetto...", false,
+                                        {namedItem(Id::FindObjectPlugins, "FPluginObj1")}};
+  static const MenuLayout linkPlugins{nullptr, "Pluginlink1", "(plugin) Collegamento a...", false,
+                                      {namedItem(Id::FindLinkPlugins, "FPluginlink1")}};
+  static const MenuLayout imagePlugins{nullptr, "PluginImg1", "Plu&gin...", false,
+                                       {namedItem(Id::FindImagePlugins, "FPluginImg1")}};
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
@@ -698,8 +748,9 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertPicture), item(Id::InsertTable),
         item(Id::InsertFloatingFrame), item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash),
         submenu(forms), submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html),
-        item(Id::InsertCustomComponent), item(Id::InsertIndex), separator("N20"), item(Id::SelfLink), item(Id::NewPage),
-        item(Id::InsertAnchor), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
+        item(Id::InsertCustomComponent), item(Id::InsertIndex), separator("N20"), submenu(textPlugins), submenu(objectPlugins),
+        item(Id::SelfLink), item(Id::NewPage), item(Id::InsertAnchor), item(Id::EmailLink), item(Id::LinkSelection),
+        item(Id::SpecialLink), submenu(linkPlugins), item(Id::CartLink),
         item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scriptPositions), separator(), item(Id::AlignLeft),
@@ -736,7 +787,7 @@ const std::vector<MenuLayout>& mainMenus() {
        {namedItem(Id::ImageHalfSize, "N501"), namedItem(Id::ImageFullSize, "N1001"), separator(),
         namedItem(Id::AddZone, "Aggiungizona1"), namedItem(Id::ToBack, "Sfondo1"),
         namedItem(Id::ToFront, "PrimoPiano1"), separator(), namedItem(Id::ImageProperties, "ProprietaImmag1"),
-        namedItem(Id::EditPicture, "Edita2")}},
+        namedItem(Id::EditPicture, "Edita2"), submenu(imagePlugins)}},
       {&TMainForm::Tabella2, "Tabella2", "T&abella", true,
        {item(Id::TableProperties), namedItem(Id::SelectTable, "Selezionatabella2"), separator(),
         namedItem(Id::AddColumn, "Aggiungicolonna2"), namedItem(Id::AddRow, "Aggiungiriga2"),
@@ -774,7 +825,8 @@ const std::vector<ToolbarLayout>& mainToolbars() {
       // The bars of the edited object, on only while their object is edited.
       {&TMainForm::ToolBarImage, "ToolBarImage", "Immagini",
        {item(Id::AddZone), item(Id::DeleteZone), separator(), item(Id::ToBack), item(Id::ToFront), separator(),
-        namedItem(Id::ImageProperties, "ImageProp"), namedItem(Id::EditPicture, "BEditImage")}},
+        namedItem(Id::ImageProperties, "ImageProp"), namedItem(Id::EditPicture, "BEditImage"),
+        namedItem(Id::ImagePluginButton, "BPluginImg")}},
       {&TMainForm::ToolbarTable, "ToolbarTable", "Tabelle",
        {namedItem(Id::TableProperties, "TableProp"), separator(), item(Id::AddColumn), item(Id::AddRow),
         namedItem(Id::TableAddRowsColumns, "BaggInTab"), separator(), item(Id::DeleteRow), item(Id::DeleteColumn)}},
@@ -785,7 +837,8 @@ const std::vector<ToolbarLayout>& mainToolbars() {
        {namedItem(Id::InsertPicture, "ImageButton"), namedItem(Id::InsertTable, "TableButton"),
         namedItem(Id::InsertFormField, "InputsButton"), namedItem(Id::InsertFormButton, "ButtonButton"),
         namedItem(Id::InsertMultimedia, "AniButton"), namedItem(Id::InsertFloatingFrame, "FloatingButton"),
-        namedItem(Id::InsertCustomComponent, "CustomButton")}},
+        namedItem(Id::InsertCustomComponent, "CustomButton"), namedItem(Id::TextPluginButton, "BPluginText"),
+        namedItem(Id::ObjectPluginButton, "BPluginObj")}},
   };
   return toolbars;
 }
@@ -796,6 +849,8 @@ const std::vector<MenuLayout>& contextMenus() {
                                         namedItem(Id::DeleteColumn, "Eliminacolonna1")}};
   static const MenuLayout tableRows{nullptr, "Righe1", "&Righe", false,
                                     {namedItem(Id::AddRow, "Aggiungiriga1"), namedItem(Id::DeleteRow, "Eliminariga1")}};
+  static const MenuLayout imagePlugins{nullptr, "PluginImg2", "Plu&gin...", false,
+                                       {namedItem(Id::FindImagePlugins, "FPluginImg2")}};
   static const std::vector<MenuLayout> menus{
       {&TMainForm::PopupMenuCorniceUnica, "PopupMenuCorniceUnica", nullptr, false,
        withItems(textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1"),
@@ -822,7 +877,7 @@ const std::vector<MenuLayout>& contextMenus() {
        {namedItem(Id::FollowPictureLink, "Segui1"), namedItem(Id::PictureLink, "DefCollImage"),
         namedItem(Id::PictureSpecialLink, "DefCollSpecImage"), namedItem(Id::PictureLinkProperties, "Linkproperties1"),
         namedItem(Id::RemovePictureLink, "Removelink1"), separator(), namedItem(Id::ImageProperties, "ProprietImmag1"),
-        namedItem(Id::EditPicture, "Edita1"), namedItem(Id::ImageRollover, "Rollover1"),
+        namedItem(Id::EditPicture, "Edita1"), namedItem(Id::ImageRollover, "Rollover1"), submenu(imagePlugins),
         namedItem(Id::SaveImageAs, "Saveas1"), separator(), namedItem(Id::ImageHalfSize, "Img50perc"),
         namedItem(Id::ImageFullSize, "Img100perc"), namedItem(Id::AddZone, "AggiungiZona2"),
         namedItem(Id::ToBack, "Sfondo2"), namedItem(Id::ToFront, "Primopiano2")}},

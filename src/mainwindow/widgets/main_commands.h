@@ -217,6 +217,15 @@ enum class MainCommand {
   // The hypertext's options
   HypertextProperties,
   HypertextPasswords,
+  // Plug-in programs: the drop-down buttons, and the items that look for
+  // plug-ins where none of a kind is declared
+  TextPluginButton,
+  ImagePluginButton,
+  ObjectPluginButton,
+  FindTextPlugins,
+  FindImagePlugins,
+  FindObjectPlugins,
+  FindLinkPlugins,
   Count
 };
 

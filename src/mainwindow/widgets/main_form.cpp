@@ -151,6 +151,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   writeDefaultConfigurations();
   SetCaption(QString::fromLatin1(UntitledName));
   ApplySettings();
+  BuildPluginMenus();
   LoadExportOptions();
   // The file lists follow these from now on (the options dialog changes them).
   FolderMonitor = Settings.FolderMonitor;

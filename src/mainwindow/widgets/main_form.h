@@ -90,6 +90,8 @@ class TFeditLink;
 class TFimmagini;
 class TFimgFromClip;
 class TFeditImg;
+class TFbottoni;
+struct PluginTextLook;
 class TMyyImage;
 class TMyyZona;
 class TMyyFloating;
@@ -988,6 +990,48 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // (FCaretWasShown: it was shown before).
   void RulerMoveStart();
   void RulerMoveStop();
+
+  // --- plug-in programs (main_form_plugins.cpp) -----------------------------------------------
+  // Outside programs declared in the settings (plugin_declarations.h), read
+  // once at creation. The two-line lists hold program and parameters of each
+  // plug-in, the HTML post-processing list a third line with its kind, the
+  // link list the plug-ins' key names; an item's data is its plug-in's
+  // number in its list.
+  QStringList FTextPlugins, FImageEditPlugins, FImagePlugins, FHtmlPostPlugins, FLinkPlugins;
+  // The drop-downs of BPluginText, BPluginImg and BPluginObj; the object
+  // plug-ins for the image chooser and the HTML post-processing plug-ins
+  // for the export dialogs, as items without click events.
+  QMenu *FTextPluginMenu = nullptr, *FImageEditPluginMenu = nullptr, *FObjectPluginMenu = nullptr,
+        *FImagePluginMenu = nullptr, *FHtmlPostPluginMenu = nullptr;
+  // The submenus: "Plu&gin testo...", "Plugin oggetto..." and "(plugin)
+  // Collegamento a..." of the insertion menu, "Plu&gin..." of the picture
+  // menus, and Pluginlink2, which the picture, zone and text context menus
+  // share.
+  QMenu *PluginText1 = nullptr, *PluginObj1 = nullptr, *Pluginlink1 = nullptr, *PluginImg1 = nullptr,
+        *PluginImg2 = nullptr, *Pluginlink2 = nullptr;
+  void BuildPluginMenus();
+  // A value of a plug-in key ("<kind>\<name>"): the user's, else the machine's.
+  QString ReadPluginValue(const QString& KindAndName, const QString& ValueName) const;
+  void RunTextPlugin(QAction* Sender);
+  void RunImagePlugin(QAction* Sender);
+  void RunObjectPlugin(QAction* Sender);
+  void LinkPluginClick(QAction* Sender);
+  void LinkPluginImageClick(QAction* Sender);
+  // "&Cerca...": the web page of plug-ins.
+  void FPluginImg1Click();
+  // The main part of a plug-in button drops its menu down.
+  void PluginButtonClick(const char* Button);
+  // The form-button dialog while it is open: the text plug-ins draw its
+  // button's picture.
+  QPointer<TFbottoni> FButtonDialog;
+  // Lends the text plug-ins to a form-button dialog.
+  void LendTextPlugins(TFbottoni& Dialog);
+  // Gives the image chooser the object plug-ins and the look at the caret.
+  void LendImagePlugins(TFimmagini& Chooser);
+  // The look of the text at the caret of the active text box.
+  PluginTextLook CaretLook() const;
+  // The picture a text or object plug-in made takes the selected text's place.
+  bool replaceSelection(std::unique_ptr<TAEHoggetto> Instance);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

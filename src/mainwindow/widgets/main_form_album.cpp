@@ -71,6 +71,7 @@ int TMainForm::ShowAlbum(int tab, TAEHoggetto* preset) {
   host.ChooseImage = [this](QWidget* parent, TAEHoggetto*& registered) -> std::unique_ptr<TAEHoggetto> {
     registered = nullptr;
     TFimmagini chooser(mainAEHset, parent);
+    LendImagePlugins(chooser);
     chooser.Mode = 2;
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
     if (result != 1 || !chooser.ChosenImage) return nullptr;

@@ -201,6 +201,10 @@ CommandContext TMainForm::commandContext() const {
   context.FramesShown = Editor->ShowNested();
   context.TreeShown = FTocTree && !FTocTree->isHidden();
   context.HasNextSlide = nextSlideOfCurrentPage() != nullptr;
+  context.TextPlugins = !FTextPlugins.isEmpty();
+  context.ImagePlugins = !FImageEditPlugins.isEmpty();
+  context.ObjectPlugins = !FImagePlugins.isEmpty();
+  context.LinkPlugins = !FLinkPlugins.isEmpty();
   return context;
 }
 

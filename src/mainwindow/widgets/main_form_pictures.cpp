@@ -26,6 +26,7 @@ void TMainForm::ImageButtonClick() {
     if (!canInsertObject()) return;
     const bool hadActiveControl = Editor->ActiveControl != nullptr;
     TFimmagini chooser(mainAEHset, this);
+    LendImagePlugins(chooser);
     chooser.Mode = 4;
     chooser.OnHelp = nullptr;
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
@@ -95,6 +96,7 @@ void TMainForm::EditaImgClick() {
 ImageChoice TMainForm::chooseImage(const ImageRequest& request, QWidget* parent) {
   ImageChoice choice;
   TFimmagini chooser(mainAEHset, parent);
+  LendImagePlugins(chooser);
   if (!request.DroppedFile.isEmpty()) {
     chooser.Mode = 3;
     chooser.PresetFile = request.DroppedFile;
