@@ -57,6 +57,8 @@ struct CommandContext {
   bool TreeShown = false;
   // The current page has a next slide (a live page).
   bool HasNextSlide = false;
+  // The page remarks panel is shown.
+  bool RemarksShown = false;
 };
 
 struct CommandStatus {

@@ -209,6 +209,15 @@ enum class MainCommand {
   PageKeywords,
   Slides,
   InsertIndex,
+  // Skins, page remarks, frame layouts and the HTML export options
+  Skin,
+  ShowRemarks,
+  SaveFrameLayout,
+  LoadFrameLayoutAsked,
+  LoadFrameLayout,
+  LoadFrameLayoutMenu,
+  ExportOptions,
+  ExportOptionsPreview,
   Count
 };
 

@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -198,6 +199,7 @@ CommandContext TMainForm::commandContext() const {
   }
   context.FramesShown = Editor->ShowNested();
   context.TreeShown = FTocTree && !FTocTree->isHidden();
+  context.RemarksShown = FRemarksMemo && !FRemarksMemo->isHidden();
   context.HasNextSlide = nextSlideOfCurrentPage() != nullptr;
   return context;
 }
