@@ -64,6 +64,8 @@ struct CommandContext {
   bool ImagePlugins = false;
   bool ObjectPlugins = false;
   bool LinkPlugins = false;
+  // The page remarks panel is shown.
+  bool RemarksShown = false;
 };
 
 struct CommandStatus {

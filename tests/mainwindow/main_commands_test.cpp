@@ -357,6 +357,17 @@ const Row StatusTable[] = {
     {Id::FindImagePlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::FindObjectPlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::FindLinkPlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // The skin, the remarks panel and the export options work on the whole
+    // window, not in help-viewer mode; the frame layouts of the frame menus
+    // in edit mode only, the Format menu's item wherever that menu is shown.
+    {Id::Skin, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ShowRemarks, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::SaveFrameLayout, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LoadFrameLayoutAsked, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LoadFrameLayout, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LoadFrameLayoutMenu, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ExportOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ExportOptionsPreview, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {

@@ -35,6 +35,7 @@ TEST_F(ToolsTest, TheToolsAndTheAboutBoxAreInTheirMenusAndOpenTheirDialogs) {
   EXPECT_EQ(menuNames(form->Strumenti1),
             (QStringList{"Controlloortografia1", "Controlloortografiaipertesto1", "Wordcount1", "Toolbars1",
                          "Finestre1", "Opzionidelprogramma1"}));
+            (QStringList{"Wordcount1", "Toolbars1", "Finestre1", "HTMLoptions1", "Skin1"}));
   EXPECT_TRUE(menuNames(form->HelpMenu).contains("HelpAboutItem"));
   EXPECT_EQ(form->Finestre1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_0));
   QStringList opened;

@@ -94,6 +94,8 @@ CommandStatus findTextPluginsStatus(const CommandContext& context) { return {tru
 CommandStatus findImagePluginsStatus(const CommandContext& context) { return {true, false, !context.ImagePlugins}; }
 CommandStatus findObjectPluginsStatus(const CommandContext& context) { return {true, false, !context.ObjectPlugins}; }
 CommandStatus findLinkPluginsStatus(const CommandContext& context) { return {true, false, !context.LinkPlugins}; }
+// The remarks item is checked while the remarks panel is shown.
+CommandStatus remarksStatus(const CommandContext& context) { return {true, context.RemarksShown, true}; }
 
 const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
@@ -463,7 +465,7 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertGenericObject, .Name = "EmbedpluginactiveX1", .Member = &TMainForm::EmbedpluginactiveX1,
      .Caption = "&Embed/Java/activeX...", .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.EmbedpluginactiveX1Click(); }},
-    // The toolbar button drops down the quick components (PopupCustom).
+    // The toolbar button drops down the quick components (PopupMenuCus).
     {.Id = Id::InsertCustomComponent, .Name = "Componentepersonalizzato1", .Member = &TMainForm::Componentepersonalizzato1,
      .Caption = "Componente &personalizzato...", .Hint = "Inserisci custom", .OwnIcon = "insert_custom",
      .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Componentepersonalizzato1Click(); }},
@@ -654,6 +656,28 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
     {.Id = Id::FindLinkPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findLinkPluginsStatus,
      .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+    // --- skins, page remarks, frame layouts, HTML export options ------------------------------
+    {.Id = Id::Skin, .Name = "Skin1", .Member = &TMainForm::Skin1, .Caption = "&Skin...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Skin1Click(); }},
+    // The panel keeps its own re-entry guard; it opens and closes while
+    // other commands run.
+    {.Id = Id::ShowRemarks, .Name = "AddShowremarks1", .Member = &TMainForm::AddShowremarks1,
+     .Caption = "A&ggiungi/Mostra commenti", .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = remarksStatus,
+     .Run = [](TMainForm& f) { f.AddShowremarks1Click(f.AddShowremarks1); }},
+    // The frame layouts of the page shown: the frame menus' items.
+    {.Id = Id::SaveFrameLayout, .Caption = "Salva &disposizione cornici...", .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.SalvaDispCorniciClick(); }},
+    {.Id = Id::LoadFrameLayoutAsked, .Caption = "C&arica disposizione cornici...", .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Caricadisposizionecornici1Click(); }},
+    {.Id = Id::LoadFrameLayout, .Caption = "C&arica disposizione cornici...", .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Caricadisposizionecornici2Click(); }},
+    {.Id = Id::LoadFrameLayoutMenu, .Name = "Caricadisposizionecornici3",
+     .Member = &TMainForm::Caricadisposizionecornici3, .Caption = "Carica &disposizione cornici / frames...",
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.Caricadisposizionecornici2Click(); }},
+    {.Id = Id::ExportOptions, .Name = "HTMLoptions1", .Member = &TMainForm::HTMLoptions1,
+     .Caption = "Opzioni &HTML...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.HTMLoptions1Click(); }},
+    {.Id = Id::ExportOptionsPreview, .Name = "Html3", .Member = &TMainForm::Html3, .Caption = "&Html...",
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Html3Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -758,11 +782,11 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat),
         separator(), item(Id::LinkProperties), item(Id::FollowLinkAtCaret), item(Id::RemoveLink), separator(),
         item(Id::StyleList), item(Id::ParagraphStyle), item(Id::NewStyle), separator(),
-        item(Id::FrameSetProperties)}},
+        item(Id::FrameSetProperties), item(Id::LoadFrameLayoutMenu)}},
       // The items of the configured browsers follow N28.
       {&TMainForm::Pagina1, "Pagina1", "&Pagina", true,
        {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides), separator(),
-        item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
+        item(Id::PageList), item(Id::DeletePages), item(Id::Album), separator(), item(Id::ShowRemarks)}},
       // The history's items (back, forward, "&Vai a pagina") go first
       // (buildPageNavigation).
       {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false,
@@ -780,7 +804,7 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext), separator(), item(Id::HypertextSearches),
         item(Id::LinkExploration)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
-       {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
+       {item(Id::PreviewPage), item(Id::PreviewAll), separator(), item(Id::ExportOptionsPreview), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its
       // control and hides the others.
       {&TMainForm::Immagine2, "Immagine2", "&Immagine", true,
@@ -802,6 +826,8 @@ const std::vector<MenuLayout>& mainMenus() {
       {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false,
        {item(Id::SpellCheckPage), item(Id::SpellCheckHypertext), item(Id::WordCount), separator(),
         item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::ProgramOptions)}},
+       {item(Id::WordCount), item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::ExportOptions),
+        item(Id::Skin)}},
       {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {item(Id::About)}},
   };
   return menus;
@@ -854,11 +880,15 @@ const std::vector<MenuLayout>& contextMenus() {
   static const std::vector<MenuLayout> menus{
       {&TMainForm::PopupMenuCorniceUnica, "PopupMenuCorniceUnica", nullptr, false,
        withItems(textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1"),
-                 {separator(), namedItem(Id::PageProperties, "Proprietpagina1")})},
+                 {separator(), namedItem(Id::PageProperties, "Proprietpagina1"),
+                  namedItem(Id::LoadFrameLayout, "Caricadisposizionecornici2")})},
+      // A frame's menu: loading a layout over the frames shown asks first.
       {&TMainForm::PopupMenuCorniceFiglia, "PopupMenuCorniceFiglia", nullptr, false,
        withItems(textMenu("Taglia2", "Copia2", "Incolla2", "SelezionaTutto2", "CopiaSfondoincartellaappunti2"),
                  {separator(), namedItem(Id::PageProperties, "ProprietPagina2"),
-                  namedItem(Id::PageInFrame, "PscegliPag1"), item(Id::EditFrameAlone)})},
+                  namedItem(Id::PageInFrame, "PscegliPag1"), item(Id::EditFrameAlone),
+                  namedItem(Id::SaveFrameLayout, "SalvaDispCornici"),
+                  namedItem(Id::LoadFrameLayoutAsked, "Caricadisposizionecornici1")})},
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
        withItems(textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3"),
                  {separator(), namedItem(Id::TableProperties, "Propriet1"),

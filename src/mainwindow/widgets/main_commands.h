@@ -226,6 +226,15 @@ enum class MainCommand {
   FindImagePlugins,
   FindObjectPlugins,
   FindLinkPlugins,
+  // Skins, page remarks, frame layouts and the HTML export options
+  Skin,
+  ShowRemarks,
+  SaveFrameLayout,
+  LoadFrameLayoutAsked,
+  LoadFrameLayout,
+  LoadFrameLayoutMenu,
+  ExportOptions,
+  ExportOptionsPreview,
   Count
 };
 

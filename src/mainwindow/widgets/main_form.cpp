@@ -10,6 +10,7 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/about_box.h"
+#include "dialogs/links/widgets/cursor_set.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"
@@ -136,6 +137,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildPrinting();
   buildModes();
   buildTools();
+  buildSkins();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -324,6 +326,9 @@ void TMainForm::ApplySettings() {
   }
   ApplySearchesWindowOnTop();
   BuildBrowserMenu();
+  // The left border strip, and the mouse cursors of the set chosen.
+  PanelBordo->setVisible(ReadOption(QStringLiteral("BordoSx")) == QLatin1String("1"));
+  LoadCursorSet();
   FIdle = idle;
 }
 

@@ -28,6 +28,7 @@
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -98,6 +99,10 @@ class TMyyFloating;
 struct LinkPlan;
 struct PropertyDialogHost;
 class QDialog;
+class QPlainTextEdit;
+class TQoPanel;
+class TFpropCorn;
+class TFopzExp;
 
 // Thrown by a save question answered Cancel: the command that asked ends
 // without doing anything more.
@@ -655,14 +660,14 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void WMMouseWheel();
 
   // --- objects embedded in page text (main_form_objects.cpp) -----------------------------
-  // The prototype library: a document of its own ("*.cus"), loaded from the
-  // option "DefaultLib" when first needed, and the path it is saved to.
+  // The prototype library: a document of its own ("*.cus"), loaded by
+  // LoadPrototypeLibrary when first needed, and the path it is saved to.
   std::unique_ptr<TAEHset> AEHsetLib;
   QString AEHsetLibPath;
   TAEHset* PrototypeLibrary();
   // The custom components' pop-up: insertion, the library, and the
   // prototypes marked for quick access (each item's data: the reference).
-  QMenu* PopupCustom = nullptr;
+  QMenu* PopupMenuCus = nullptr;
   void RebuildCustomMenu();
   // "Componenti personalizzati (librerie)..." and a "*.cus" file opened.
   void Componentipersonalizzati1Click();
@@ -927,6 +932,55 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // no more until the program ends.
   bool FStorePlacement = true;
 
+  // --- skins, page remarks, frame layouts, export options (main_form_skins.cpp) ------------
+  // The skin: the picture of the option "skinf" tiled behind the toolbar
+  // areas, the ruler and the left border strip. The remarks panel: the
+  // author's note on the page shown, left of the editor, kept in the
+  // document setting "remark" + the page's number. Frame layouts: the frames
+  // of the page shown saved to and loaded from "*.frm" files of the folder
+  // "ModelliCornici" in the user's data folder.
+  QAction *Skin1 = nullptr, *AddShowremarks1 = nullptr, *Caricadisposizionecornici3 = nullptr,
+          *HTMLoptions1 = nullptr, *Html3 = nullptr;
+  // The skin's picture as loaded (null: no skin).
+  QImage ImageBg2;
+  // The left border strip, shown when "BordoSx" is "1".
+  TQoPanel* PanelBordo = nullptr;
+  QPlainTextEdit* FRemarksMemo = nullptr;
+  QWidget* FRemarksSplitter = nullptr;
+  // 1 after the author changed the remark shown.
+  int FRemarksMemoTag = 0;
+  // Set by a document load: the panel opens by itself when the first page
+  // shown has a remark.
+  quint8 FShowRemarksPending = 0;
+  bool FRemarksSwitching = false;
+  // The folder of the frame layouts (made at start when missing).
+  QString FrameLayoutFolder() const;
+  // Answer the skin's picture dialog, the layout save dialog, the frame-set
+  // dialog and the export options dialog in place of showing them (tests).
+  // The file hooks get the file proposed: true with a file chosen.
+  std::function<bool(QString& fileName)> SkinDialogHook;
+  std::function<bool(QString& fileName)> FrameLayoutSaveHook;
+  std::function<int(TFpropCorn& dialog)> FrameSetDialogHook;
+  std::function<int(TFopzExp& dialog)> ExportOptionsHook;
+  void Skin1Click();
+  void ApplySkin();
+  // With a Sender the panel flips; without one it follows AddShowremarks1.
+  void AddShowremarks1Click(QObject* Sender);
+  void RemarksMemoChange();
+  void LoadPageRemark();
+  void StorePageRemark();
+  // Before every page change of the editor.
+  void EditorPageChanging();
+  void SalvaDispCorniciClick();
+  void Caricadisposizionecornici1Click();
+  void Caricadisposizionecornici2Click();
+  // The library of the option "DefaultLib" when it names a "*.cus" file,
+  // else "Custom/default.cus" of the user's data folder (made empty when
+  // missing).
+  void LoadPrototypeLibrary();
+  void HTMLoptions1Click();
+  void Html3Click();
+
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
   CommandContext commandContext() const;
@@ -1073,6 +1127,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The splash timer (main_form_tools.cpp).
   void buildTools();
   int runToolDialog(QDialog& dialog);
+  // The border strip, the remarks panel and its bar (main_form_skins.cpp).
+  void buildSkins();
+  int runExportOptions();
   // The quick special-link menus and the editor's link menus (after the
   // page navigation made the quick menus).
   void buildLinkMenus();

@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -200,6 +201,7 @@ CommandContext TMainForm::commandContext() const {
   }
   context.FramesShown = Editor->ShowNested();
   context.TreeShown = FTocTree && !FTocTree->isHidden();
+  context.RemarksShown = FRemarksMemo && !FRemarksMemo->isHidden();
   context.HasNextSlide = nextSlideOfCurrentPage() != nullptr;
   context.TextPlugins = !FTextPlugins.isEmpty();
   context.ImagePlugins = !FImageEditPlugins.isEmpty();
