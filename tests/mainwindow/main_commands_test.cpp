@@ -338,6 +338,23 @@ const Row StatusTable[] = {
     {Id::PageKeywords, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::Slides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::InsertIndex, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // Help and the program's web pages answer in every mode, the help
+    // viewer's too; the examples, their editing and the presentation are for
+    // the authoring window only. The e-mail options and the debugger switch
+    // work in every mode.
+    {Id::Debugger, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::EmailOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::HelpContents, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::HelpSearch, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::QuickPresentation, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Examples, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Forum, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ExamplesInEditor, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Help, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::OnlineHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::OtherPrograms, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ContactUs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::DownloadImageEditing, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
 };
 
 const char* modeName(WindowMode mode) {

@@ -32,7 +32,8 @@ QStringList menuNames(QMenu* menu) {
 
 TEST_F(ToolsTest, TheToolsAndTheAboutBoxAreInTheirMenusAndOpenTheirDialogs) {
   auto form = start();
-  EXPECT_EQ(menuNames(form->Strumenti1), (QStringList{"Wordcount1", "Toolbars1", "Finestre1"}));
+  EXPECT_EQ(menuNames(form->Strumenti1),
+            (QStringList{"Wordcount1", "Toolbars1", "Finestre1", "Emailoptions1", "Debugger1"}));
   EXPECT_TRUE(menuNames(form->HelpMenu).contains("HelpAboutItem"));
   EXPECT_EQ(form->Finestre1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_0));
   QStringList opened;

@@ -209,6 +209,22 @@ enum class MainCommand {
   PageKeywords,
   Slides,
   InsertIndex,
+  // Tools and help: the help hypertext and the examples, the quick
+  // presentation, the program's web pages, the e-mail options and the
+  // debugger switch
+  Debugger,
+  EmailOptions,
+  HelpContents,
+  HelpSearch,
+  QuickPresentation,
+  Examples,
+  Forum,
+  ExamplesInEditor,
+  Help,
+  OnlineHelp,
+  OtherPrograms,
+  ContactUs,
+  DownloadImageEditing,
   Count
 };
 

@@ -136,6 +136,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildPrinting();
   buildModes();
   buildTools();
+  buildHelp();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -417,13 +418,25 @@ void TMainForm::FormShow() {
       FRecentFiles.load();
       rebuildRecentMenu();
     }
+    // "/INIT" plays the presentation at once.
+    if (line.QuickPresentation) ShowQuickPresentation();
+    // The help viewer without a document shows the help hypertext.
+    QString startFile = line.StartFile;
+    if (FHelpMode && startFile.isEmpty()) startFile = HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
-    else if (!line.StartFile.isEmpty() && QFileInfo::exists(line.StartFile)) OpenFile(line.StartFile, false);
+    else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) OpenFile(startFile, false);
     else OpenStartDocument();
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
-    if (!FHelpMode) UpdatePasteCommands();
+    // The examples in the editor are offered when their index is there.
+    FExamplesIndexFound = false;
+    if (!FHelpMode) helpFile(QStringLiteral("index.aeh"), &FExamplesIndexFound);
+    updateCommandStatus();
+    if (!FHelpMode) {
+      UpdatePasteCommands();
+      if (ReadOption(QStringLiteral("demoShown")) != QLatin1String("1")) ShowQuickPresentation();
+    }
   } catch (...) {
     MsgError(caughtFailureText());
   }

@@ -199,6 +199,9 @@ CommandContext TMainForm::commandContext() const {
   context.FramesShown = Editor->ShowNested();
   context.TreeShown = FTocTree && !FTocTree->isHidden();
   context.HasNextSlide = nextSlideOfCurrentPage() != nullptr;
+  context.ExamplesIndexFound = FExamplesIndexFound;
+  context.NoPictureProgram = FNoPictureProgram;
+  context.DebuggerOn = FDebuggerOn;
   return context;
 }
 

@@ -27,7 +27,7 @@ void TMainForm::ImageButtonClick() {
     const bool hadActiveControl = Editor->ActiveControl != nullptr;
     TFimmagini chooser(mainAEHset, this);
     chooser.Mode = 4;
-    chooser.OnHelp = nullptr;
+    chooser.OnHelp = [this] { ShowHelp(nullptr); };
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
     if (result != 1) return;
     int inserted = 0;
@@ -94,6 +94,7 @@ void TMainForm::EditaImgClick() {
 ImageChoice TMainForm::chooseImage(const ImageRequest& request, QWidget* parent) {
   ImageChoice choice;
   TFimmagini chooser(mainAEHset, parent);
+  chooser.OnHelp = [this] { ShowHelp(nullptr); };
   if (!request.DroppedFile.isEmpty()) {
     chooser.Mode = 3;
     chooser.PresetFile = request.DroppedFile;
