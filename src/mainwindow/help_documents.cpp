@@ -43,8 +43,9 @@ std::string linkStart(ObjectRef target) {
   return std::string("<$") + digits + ">";
 }
 
+// The page's title, centred and large, with an empty line below it.
 std::string heading(TAEHset& document, const char* title) {
-  return "<Z S0 A2 ><Y s18 g1 >" + escaped(bytesOf(document, title)) + "<Y s10 g0 >";
+  return "<Z S0 A2 ><Y s18 g1 >" + escaped(bytesOf(document, title)) + "<Z S0 >";
 }
 
 std::string paragraph(TAEHset& document, const char* text) {
@@ -73,11 +74,13 @@ void setText(TAEHoggetto& page, const std::string& markup) {
   page.SetContent(QByteArray(markup.data(), static_cast<qsizetype>(markup.size())) + QByteArray(1, '\0'));
 }
 
-// The document's title, its authors and its language (Italian).
+// The document's title, its authors, its language (Italian) and its white
+// pages.
 void setTitle(TAEHset& document, const char* title) {
   document.Header().setStr(hdr::Title, 79, bytesOf(document, title));
   document.Header().setStr(hdr::Authors, 79, "Quillory");
   document.Header().setU16(hdr::Language, 1040);
+  document.Header().setI32(hdr::BackgroundColor, 0xFFFFFF);
 }
 
 const std::vector<Topic>& helpTopics() {
@@ -170,7 +173,8 @@ void BuildPresentationDocument(TAEHset& document) {
   std::vector<TAEHoggetto*> pages;
   for (const Slide& slide : slides()) pages.push_back(addPage(document, slide.title));
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    setText(*pages[i], heading(document, slides()[i].title) + paragraph(document, slides()[i].text));
+    setText(*pages[i], heading(document, slides()[i].title) + "<Z S0 A2 ><Y s14 >" +
+                           escaped(bytesOf(document, slides()[i].text)));
     // Each slide moves on to the next after its delay; the last stays.
     pages[i]->Record().setI16(rec::page::SlideDelay, PresentationSlideDelay);
     pages[i]->Record().setI32(rec::page::NextSlide, i + 1 < pages.size() ? pages[i + 1]->GetRef() : -1);

@@ -490,10 +490,16 @@ TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
 
 TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpViewerMode) {
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
+  // The old help entries and the debugger switch are hidden too; the
+  // examples in the editor and the picture editor's download wait for their
+  // facts (below).
   const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
-                                Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter};
+                                Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter,
+                                Id::Debugger,          Id::HelpContents,  Id::HelpSearch,       Id::Examples,
+                                Id::ExamplesInEditor,  Id::DownloadImageEditing};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
-                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
+                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode,
+                                  Id::QuickPresentation, Id::OtherPrograms};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;
@@ -503,6 +509,11 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
       EXPECT_EQ(statusOf(entry, context).Visible, !hidden) << nameOf(entry) << " in " << modeName(mode);
     }
   }
+  CommandContext context;
+  context.ExamplesIndexFound = true;
+  context.NoPictureProgram = true;
+  EXPECT_TRUE(statusOf(commandEntry(Id::ExamplesInEditor), context).Visible);
+  EXPECT_TRUE(statusOf(commandEntry(Id::DownloadImageEditing), context).Visible);
 }
 
 // --- the window -----------------------------------------------------------------------------------

@@ -36,6 +36,7 @@ class HelpTest : public MainFormFixture {
   // A help folder of the test's own holding the files named.
   QString helpFolder(const QStringList& files) {
     const QString path = folder.filePath(QStringLiteral("es_aeh"));
+    QDir(path).removeRecursively();
     QDir().mkpath(path);
     for (const QString& name : files) {
       QFile file(QDir(path).filePath(name));
@@ -84,7 +85,6 @@ TEST_F(HelpTest, TheHelpHypertextRunsInASecondInstanceInHelpViewerMode) {
       {"then the examples index", {"index.aeh"}, "index.aeh"},
   };
   for (const Case& c : cases) {
-    QDir(folder.filePath(QStringLiteral("es_aeh"))).removeRecursively();
     const QString help = helpFolder(c.files);
     auto form = startWithHelp(help);
     testing_support::LaunchRecorder launcher;
@@ -180,7 +180,8 @@ TEST_F(HelpTest, TheExamplesOpenInTheEditor) {
   const QString help = folder.filePath(QStringLiteral("es_aeh"));
   ASSERT_TRUE(WriteHelpDocuments(help));
   auto form = startWithHelp(help);
-  EXPECT_TRUE(form->dispatch(Id::ExamplesInEditor));
+  // Offered only with the examples index; the handler opens the help.
+  form->Esempiineditor1Click();
   EXPECT_EQ(form->mainAEHset->AEHFileName(), QDir(help).filePath(QStringLiteral("indexQY.aeh")));
   EXPECT_TRUE(script.boxes().empty());
 }
@@ -228,11 +229,12 @@ TEST_F(HelpTest, AMissingPresentationIsToldAndTheFirstWordStillFollows) {
 
 TEST_F(HelpTest, TheDebuggerSwitchIsAStoredCheckMark) {
   auto form = startWithHelp(helpFolder({}));
+  // A hidden item: its handler is all there is.
   EXPECT_FALSE(form->Debugger1->isChecked());
-  EXPECT_TRUE(form->dispatch(Id::Debugger));
+  form->Debugger1Click();
   EXPECT_TRUE(form->Debugger1->isChecked());
   EXPECT_EQ(ReadOption(QStringLiteral("dbdebuggerwin")), QStringLiteral("1"));
-  EXPECT_TRUE(form->dispatch(Id::Debugger));
+  form->Debugger1Click();
   EXPECT_FALSE(form->Debugger1->isChecked());
   EXPECT_EQ(ReadOption(QStringLiteral("dbdebuggerwin")), QStringLiteral("0"));
   // A new window starts with the stored state.
@@ -245,12 +247,17 @@ TEST_F(HelpTest, TheDebuggerSwitchIsAStoredCheckMark) {
 TEST_F(HelpTest, TheWebLinksOpenTheProgramsPages) {
   auto form = startWithHelp(helpFolder({}));
   testing_support::LaunchRecorder launcher;
-  for (Id id : {Id::OnlineHelp, Id::Forum, Id::ContactUs, Id::OtherPrograms, Id::DownloadImageEditing})
-    EXPECT_TRUE(form->dispatch(id));
+  for (Id id : {Id::OnlineHelp, Id::Forum, Id::ContactUs, Id::OtherPrograms}) EXPECT_TRUE(form->dispatch(id));
+  form->DownloadImageEditingSoftware1Click();
   EXPECT_EQ(launcher.opened, (QStringList{WebPageAddress(WebPage::OnlineHelp), WebPageAddress(WebPage::Forum),
                                           WebPageAddress(WebPage::Contact), WebPageAddress(WebPage::OtherPrograms),
                                           WebPageAddress(WebPage::ImageEditors)}));
-  // The picture menu offers the download only while no program edits pictures.
+  // The picture menu offers the download only while no program edits
+  // pictures: the desktop is asked when the menu first opens.
+  EXPECT_FALSE(form->FPictureProgramAsked);
+  EXPECT_FALSE(form->DownloadImageEditingSoftware1->isVisible());
+  emit form->PopupMenuImmagine->aboutToShow();
+  EXPECT_TRUE(form->FPictureProgramAsked);
   EXPECT_EQ(form->DownloadImageEditingSoftware1->isVisible(), form->FNoPictureProgram);
 }
 

@@ -9,6 +9,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/demo_window.h"
 #include "dialogs/links/widgets/about_box.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
@@ -490,7 +491,8 @@ void TMainForm::OpenStartDocument() {
 // --- activation ---------------------------------------------------------------------------
 
 void TMainForm::AppActivate() {
-  if (MainWindowClosing) return;
+  // While the presentation plays, activation is the presentation's.
+  if (MainWindowClosing || (Fdemo && Fdemo->isVisible())) return;
   statusBar()->clearMessage();
   try {
     if (isVisible()) Editor->RefocusActiveControl();
@@ -501,7 +503,7 @@ void TMainForm::AppActivate() {
 }
 
 void TMainForm::AppDeActivate() {
-  if (MainWindowClosing) return;
+  if (MainWindowClosing || (Fdemo && Fdemo->isVisible())) return;
   statusBar()->showMessage(QStringLiteral("Background..."));
   FIdleBeforeDeactivate = FIdle;
   FIdle = 0;

@@ -917,6 +917,10 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // are shown there.
   QPointer<TFdemo> Fdemo;
   bool FExamplesIndexFound = false;
+  // Whether the desktop has a program for ".JPG", asked once
+  // (CheckPictureProgram) when the picture menu first opens.
+  void CheckPictureProgram();
+  bool FPictureProgramAsked = false;
   bool FNoPictureProgram = false;
   bool FDebuggerOn = false;
 

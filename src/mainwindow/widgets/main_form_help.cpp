@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QToolBar>
 
@@ -76,6 +77,16 @@ QString TMainForm::HelpFileName() const {
 
 void TMainForm::buildHelp() {
   FDebuggerOn = ReadOption(QStringLiteral("dbdebuggerwin")) == QLatin1String("1");
+  // Asking the desktop reads its whole list of programs (seconds on a full
+  // desktop): it is asked when the picture menu first opens, not at start.
+  connect(PopupMenuImmagine, &QMenu::aboutToShow, this, [this] {
+    if (FPictureProgramAsked) return;
+    CheckPictureProgram();
+    updateCommandStatus();
+  });
+}
+
+void TMainForm::CheckPictureProgram() {
   // The download of a picture editor is offered only to a desktop that has
   // no program for pictures.
   TATShell shell;
@@ -83,6 +94,7 @@ void TMainForm::buildHelp() {
   QString program;
   shell.GetRegisteredApp(program);
   FNoPictureProgram = program.isEmpty();
+  FPictureProgramAsked = true;
 }
 
 void TMainForm::ShowHelp(QWidget*) { Help1Click(); }
