@@ -135,7 +135,7 @@ const std::vector<Slide>& slides() {
       {"Esporta e pubblica",
        "Quando l'ipertesto è pronto, esportalo come sito HTML o come documento e pubblicalo in rete."},
       {"Buon lavoro!",
-       "Premi F1 in qualunque momento per aprire la guida. Premi Stop per chiudere la presentazione."},
+       "Premi Stop per chiudere la presentazione; poi F1 apre la guida in qualunque momento."},
   };
   return list;
 }
