@@ -66,6 +66,12 @@ struct CommandContext {
   bool LinkPlugins = false;
   // The page remarks panel is shown.
   bool RemarksShown = false;
+  // The examples index ("index.aeh") was found when the window was shown.
+  bool ExamplesIndexFound = false;
+  // The desktop has no program for pictures (".JPG") to edit them with.
+  bool NoPictureProgram = false;
+  // The debugger window is switched on ("dbdebuggerwin").
+  bool DebuggerOn = false;
 };
 
 struct CommandStatus {

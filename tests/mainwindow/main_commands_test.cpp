@@ -368,6 +368,23 @@ const Row StatusTable[] = {
     {Id::LoadFrameLayoutMenu, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportOptionsPreview, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // Help and the program's web pages answer in every mode, the help
+    // viewer's too; the examples, their editing and the presentation are for
+    // the authoring window only. The e-mail options and the debugger switch
+    // work in every mode.
+    {Id::Debugger, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::EmailOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::HelpContents, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::HelpSearch, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::QuickPresentation, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Examples, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Forum, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ExamplesInEditor, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Help, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::OnlineHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::OtherPrograms, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ContactUs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::DownloadImageEditing, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -518,6 +535,9 @@ TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
 
 TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpViewerMode) {
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
+  // The old help entries and the debugger switch are hidden too; the
+  // examples in the editor and the picture editor's download wait for their
+  // facts (below).
   const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
                                 Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter,
                                 Id::HypertextPasswords};
@@ -525,6 +545,11 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
   // Without declared plug-ins their buttons are hidden (main_form_plugins_test).
   const std::set<Id> pluginButtons{Id::TextPluginButton, Id::ImagePluginButton, Id::ObjectPluginButton};
+                                Id::Debugger,          Id::HelpContents,  Id::HelpSearch,       Id::Examples,
+                                Id::ExamplesInEditor,  Id::DownloadImageEditing};
+  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
+                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode,
+                                  Id::QuickPresentation, Id::OtherPrograms};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;
@@ -535,6 +560,11 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
       EXPECT_EQ(statusOf(entry, context).Visible, !hidden) << nameOf(entry) << " in " << modeName(mode);
     }
   }
+  CommandContext context;
+  context.ExamplesIndexFound = true;
+  context.NoPictureProgram = true;
+  EXPECT_TRUE(statusOf(commandEntry(Id::ExamplesInEditor), context).Visible);
+  EXPECT_TRUE(statusOf(commandEntry(Id::DownloadImageEditing), context).Visible);
 }
 
 // --- the window -----------------------------------------------------------------------------------

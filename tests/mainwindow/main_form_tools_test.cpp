@@ -36,6 +36,7 @@ TEST_F(ToolsTest, TheToolsAndTheAboutBoxAreInTheirMenusAndOpenTheirDialogs) {
             (QStringList{"Controlloortografia1", "Controlloortografiaipertesto1", "Wordcount1", "Toolbars1",
                          "Finestre1", "Opzionidelprogramma1"}));
             (QStringList{"Wordcount1", "Toolbars1", "Finestre1", "HTMLoptions1", "Skin1"}));
+            (QStringList{"Wordcount1", "Toolbars1", "Finestre1", "Emailoptions1", "Debugger1"}));
   EXPECT_TRUE(menuNames(form->HelpMenu).contains("HelpAboutItem"));
   EXPECT_EQ(form->Finestre1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_0));
   QStringList opened;

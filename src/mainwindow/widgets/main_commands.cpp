@@ -678,6 +678,51 @@ const MainCommandEntry Commands[] = {
      .Caption = "Opzioni &HTML...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.HTMLoptions1Click(); }},
     {.Id = Id::ExportOptionsPreview, .Name = "Html3", .Member = &TMainForm::Html3, .Caption = "&Html...",
      .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Html3Click(); }},
+    // --- tools and help: help, examples, presentation, web pages ----------------------------
+    // A hidden switch; its check mark is the stored option.
+    {.Id = Id::Debugger, .Name = "Debugger1", .Member = &TMainForm::Debugger1, .Caption = "&Debugger...",
+     .Rules = Anytime, .Toggles = Toggle::Own,
+     .Status = [](const CommandContext& c) { return CommandStatus{true, c.DebuggerOn, false}; },
+     .Run = [](TMainForm& f) { f.Debugger1Click(); }},
+    {.Id = Id::EmailOptions, .Name = "Emailoptions1", .Member = &TMainForm::Emailoptions1,
+     .Caption = "Opzioni e&mail...", .Icon = "mail-send", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Emailoptions1Click(); }},
+    {.Id = Id::HelpContents, .Name = "HelpContentsItem", .Member = &TMainForm::HelpContentsItem,
+     .Caption = "&Indice", .Rules = Anytime, .Status = notShown, .Run = [](TMainForm& f) { f.HelpContents(); }},
+    {.Id = Id::HelpSearch, .Name = "HelpSearchItem", .Member = &TMainForm::HelpSearchItem,
+     .Caption = "&Cerca aiuto su...", .Rules = Anytime, .Status = notShown,
+     .Run = [](TMainForm& f) { f.HelpSearch(); }},
+    // Keeps the window busy (FIdle) while it plays.
+    {.Id = Id::QuickPresentation, .Name = "Mostrademo1", .Member = &TMainForm::Mostrademo1,
+     .Caption = "Mostra &presentazione veloce...", .Icon = "media-playback-start", .Rules = WhileBusy,
+     .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Mostrademo1Click(); }},
+    // The older entry of the help: the window shows Help1 with F1 in its
+    // place, so the key stays with Help1 alone.
+    {.Id = Id::Examples, .Name = "Esempi1", .Member = &TMainForm::Esempi1, .Caption = "Help - &Esempi...",
+     .Rules = CommandRules{CommandGuard::Free, false}, .Status = notShown,
+     .Run = [](TMainForm& f) { f.Esempi1Click(); }},
+    {.Id = Id::Forum, .Name = "Support1", .Member = &TMainForm::Support1, .Caption = "&Forum (online)",
+     .Rules = Anytime, .Run = [](TMainForm& f) { f.Support1Click(); }},
+    {.Id = Id::ExamplesInEditor, .Name = "Esempiineditor1", .Member = &TMainForm::Esempiineditor1,
+     .Caption = "Esempi (in editor)...", .Rules = Guarded,
+     .Status = [](const CommandContext& c) { return CommandStatus{true, false, c.ExamplesIndexFound}; },
+     .Run = [](TMainForm& f) { f.Esempiineditor1Click(); }},
+    // Dialogs ask for help while their own command runs: no guard.
+    {.Id = Id::Help, .Name = "Help1", .Member = &TMainForm::Help1, .Caption = "&Help...", .Icon = "help-contents",
+     .Keys = {QKeyCombination(Qt::Key_F1)}, .Rules = Anytime, .Run = [](TMainForm& f) { f.Help1Click(); }},
+    {.Id = Id::OnlineHelp, .Name = "Helponline1", .Member = &TMainForm::Helponline1, .Caption = "He&lp (online)",
+     .Rules = Anytime, .Run = [](TMainForm& f) { f.Helponline1Click(); }},
+    {.Id = Id::OtherPrograms, .Name = "LealtreversionidiOxel1", .Member = &TMainForm::LealtreversionidiOxel1,
+     .Caption = "Gli altri programmi &Brenwick (online)...", .Rules = Anytime, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.LealtreversionidiOxel1Click(); }},
+    {.Id = Id::ContactUs, .Name = "Contactus1", .Member = &TMainForm::Contactus1, .Caption = "Scrivici (online)...",
+     .Rules = Anytime, .Run = [](TMainForm& f) { f.Contactus1Click(); }},
+    // In the picture menu, only while the desktop has no program for pictures.
+    {.Id = Id::DownloadImageEditing, .Name = "DownloadImageEditingSoftware1",
+     .Member = &TMainForm::DownloadImageEditingSoftware1, .Caption = "Scarica software per editare immagini...",
+     .Rules = Anytime,
+     .Status = [](const CommandContext& c) { return CommandStatus{true, false, c.NoPictureProgram}; },
+     .Run = [](TMainForm& f) { f.DownloadImageEditingSoftware1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -829,6 +874,12 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::WordCount), item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::ExportOptions),
         item(Id::Skin)}},
       {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {item(Id::About)}},
+       {item(Id::WordCount), item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::EmailOptions),
+        item(Id::Debugger)}},
+      {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false,
+       {item(Id::Help), item(Id::Examples), item(Id::HelpContents), item(Id::HelpSearch), item(Id::ExamplesInEditor),
+        item(Id::QuickPresentation), separator(), item(Id::OnlineHelp), item(Id::Forum), item(Id::ContactUs),
+        item(Id::OtherPrograms), separator(), item(Id::About)}},
   };
   return menus;
 }
@@ -908,6 +959,7 @@ const std::vector<MenuLayout>& contextMenus() {
         namedItem(Id::PictureSpecialLink, "DefCollSpecImage"), namedItem(Id::PictureLinkProperties, "Linkproperties1"),
         namedItem(Id::RemovePictureLink, "Removelink1"), separator(), namedItem(Id::ImageProperties, "ProprietImmag1"),
         namedItem(Id::EditPicture, "Edita1"), namedItem(Id::ImageRollover, "Rollover1"), submenu(imagePlugins),
+        namedItem(Id::EditPicture, "Edita1"), item(Id::DownloadImageEditing), namedItem(Id::ImageRollover, "Rollover1"),
         namedItem(Id::SaveImageAs, "Saveas1"), separator(), namedItem(Id::ImageHalfSize, "Img50perc"),
         namedItem(Id::ImageFullSize, "Img100perc"), namedItem(Id::AddZone, "AggiungiZona2"),
         namedItem(Id::ToBack, "Sfondo2"), namedItem(Id::ToFront, "Primopiano2")}},

@@ -235,6 +235,22 @@ enum class MainCommand {
   LoadFrameLayoutMenu,
   ExportOptions,
   ExportOptionsPreview,
+  // Tools and help: the help hypertext and the examples, the quick
+  // presentation, the program's web pages, the e-mail options and the
+  // debugger switch
+  Debugger,
+  EmailOptions,
+  HelpContents,
+  HelpSearch,
+  QuickPresentation,
+  Examples,
+  Forum,
+  ExamplesInEditor,
+  Help,
+  OnlineHelp,
+  OtherPrograms,
+  ContactUs,
+  DownloadImageEditing,
   Count
 };
 

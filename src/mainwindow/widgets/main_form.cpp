@@ -9,6 +9,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/demo_window.h"
 #include "dialogs/links/widgets/about_box.h"
 #include "dialogs/links/widgets/cursor_set.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -138,6 +139,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildModes();
   buildTools();
   buildSkins();
+  buildHelp();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -424,13 +426,25 @@ void TMainForm::FormShow() {
       FRecentFiles.load();
       rebuildRecentMenu();
     }
+    // "/INIT" plays the presentation at once.
+    if (line.QuickPresentation) ShowQuickPresentation();
+    // The help viewer without a document shows the help hypertext.
+    QString startFile = line.StartFile;
+    if (FHelpMode && startFile.isEmpty()) startFile = HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
-    else if (!line.StartFile.isEmpty() && QFileInfo::exists(line.StartFile)) OpenFile(line.StartFile, false);
+    else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) OpenFile(startFile, false);
     else OpenStartDocument();
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
-    if (!FHelpMode) UpdatePasteCommands();
+    // The examples in the editor are offered when their index is there.
+    FExamplesIndexFound = false;
+    if (!FHelpMode) helpFile(QStringLiteral("index.aeh"), &FExamplesIndexFound);
+    updateCommandStatus();
+    if (!FHelpMode) {
+      UpdatePasteCommands();
+      if (ReadOption(QStringLiteral("demoShown")) != QLatin1String("1")) ShowQuickPresentation();
+    }
   } catch (...) {
     MsgError(caughtFailureText());
   }
@@ -484,7 +498,8 @@ void TMainForm::OpenStartDocument() {
 // --- activation ---------------------------------------------------------------------------
 
 void TMainForm::AppActivate() {
-  if (MainWindowClosing) return;
+  // While the presentation plays, activation is the presentation's.
+  if (MainWindowClosing || (Fdemo && Fdemo->isVisible())) return;
   statusBar()->clearMessage();
   try {
     if (isVisible()) Editor->RefocusActiveControl();
@@ -495,7 +510,7 @@ void TMainForm::AppActivate() {
 }
 
 void TMainForm::AppDeActivate() {
-  if (MainWindowClosing) return;
+  if (MainWindowClosing || (Fdemo && Fdemo->isVisible())) return;
   statusBar()->showMessage(QStringLiteral("Background..."));
   FIdleBeforeDeactivate = FIdle;
   FIdle = 0;

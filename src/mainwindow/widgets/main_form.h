@@ -103,6 +103,7 @@ class QPlainTextEdit;
 class TQoPanel;
 class TFpropCorn;
 class TFopzExp;
+class TFdemo;
 
 // Thrown by a save question answered Cancel: the command that asked ends
 // without doing anything more.
@@ -981,6 +982,53 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void HTMLoptions1Click();
   void Html3Click();
 
+  // --- tools and help (main_form_help.cpp) ---------------------------------------------------
+  // The help hypertext runs in a second instance of the program ("/HELP"
+  // and its path); the examples, the quick presentation and the program's
+  // web pages are reached from the help menu.
+  QAction *Debugger1 = nullptr, *Emailoptions1 = nullptr, *HelpContentsItem = nullptr, *HelpSearchItem = nullptr,
+          *Mostrademo1 = nullptr, *Esempi1 = nullptr, *Support1 = nullptr, *Esempiineditor1 = nullptr,
+          *Help1 = nullptr, *Helponline1 = nullptr, *LealtreversionidiOxel1 = nullptr, *Contactus1 = nullptr,
+          *DownloadImageEditingSoftware1 = nullptr;
+  // The folders searched for the help, examples and presentation
+  // hypertexts, in order; empty: the program's (programHelpFolders()).
+  QStringList HelpFolders;
+  // The help entry of dialogs (their F1 key and help buttons): Help1Click.
+  void ShowHelp(QWidget* Sender);
+  // The help hypertext: "indexQY.aeh", else "quick_indexQY.aeh", else
+  // "index.aeh" (in the first folder when none exists).
+  QString HelpFileName() const;
+  // "demoPRO.aeh" played in the presentation window; the first time, a
+  // word on where help is found ("demoShown").
+  void ShowQuickPresentation();
+  void Debugger1Click();
+  void Emailoptions1Click();
+  void HelpContents();
+  void HelpSearch();
+  void HelpHowToUse();
+  void Mostrademo1Click();
+  void Esempi1Click();
+  void Esempiineditor1Click();
+  void Help1Click();
+  void Helponline1Click();
+  void Support1Click();
+  void Contactus1Click();
+  void LealtreversionidiOxel1Click();
+  void DownloadImageEditingSoftware1Click();
+  // Runs the presentation window in place of showing it modally (tests);
+  // answers its result.
+  std::function<int(TFdemo& demo)> DemoHook;
+  // The presentation window while it plays; links that name "DemoWindow"
+  // are shown there.
+  QPointer<TFdemo> Fdemo;
+  bool FExamplesIndexFound = false;
+  // Whether the desktop has a program for ".JPG", asked once
+  // (CheckPictureProgram) when the picture menu first opens.
+  void CheckPictureProgram();
+  bool FPictureProgramAsked = false;
+  bool FNoPictureProgram = false;
+  bool FDebuggerOn = false;
+
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
   CommandContext commandContext() const;
@@ -1130,6 +1178,12 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The border strip, the remarks panel and its bar (main_form_skins.cpp).
   void buildSkins();
   int runExportOptions();
+  // The debugger switch and the picture editor's download (main_form_help.cpp).
+  void buildHelp();
+  QStringList helpFolders() const;
+  // The file of that name in the first help folder that has it; else the
+  // name in the first folder (found false).
+  QString helpFile(const QString& name, bool* found = nullptr) const;
   // The quick special-link menus and the editor's link menus (after the
   // page navigation made the quick menus).
   void buildLinkMenus();

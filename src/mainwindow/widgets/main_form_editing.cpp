@@ -207,6 +207,9 @@ CommandContext TMainForm::commandContext() const {
   context.ImagePlugins = !FImageEditPlugins.isEmpty();
   context.ObjectPlugins = !FImagePlugins.isEmpty();
   context.LinkPlugins = !FLinkPlugins.isEmpty();
+  context.ExamplesIndexFound = FExamplesIndexFound;
+  context.NoPictureProgram = FNoPictureProgram;
+  context.DebuggerOn = FDebuggerOn;
   return context;
 }
 

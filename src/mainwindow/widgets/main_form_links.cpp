@@ -17,6 +17,8 @@
 #include "foundation/option_store.h"
 #include "foundation/program_state.h"
 #include "mainwindow/widgets/main_form.h"
+
+#include "dialogs/links/widgets/demo_window.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -220,6 +222,13 @@ void TMainForm::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int 
     if (!window) continue;
     if (QObject* frame = window->FindTargetFrame(Name)) {
       window->ShowLinkTarget(frame, Target, Anchor, TFseparato::AsItIs, Frames);
+      return;
+    }
+  }
+  // The presentation window, while it plays, is a target of its own.
+  if (Fdemo) {
+    if (QObject* frame = Fdemo->FindTargetFrame(Name)) {
+      Fdemo->ShowLinkTarget(frame, Target, Anchor, Frames);
       return;
     }
   }

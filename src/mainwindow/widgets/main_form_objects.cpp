@@ -51,6 +51,7 @@ PropertyDialogHost TMainForm::objectDialogHost() {
   PropertyDialogHost host;
   host.Document = mainAEHset;
   host.MainEditor = Editor;
+  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };

@@ -29,6 +29,7 @@ PropertyDialogHost TMainForm::propertyDialogHost() {
   PropertyDialogHost host;
   host.Document = mainAEHset;
   host.MainEditor = Editor;
+  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
