@@ -95,6 +95,10 @@ const MainCommandEntry Commands[] = {
      .Keys = {Qt::CTRL | Qt::Key_F10}, .Rules = Guarded, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Trovafile1Click(); }},
 
+    // A new hypertext from a template or from another hypertext taken as a model.
+    {.Id = Id::NewFromTemplate, .Name = "Nuovoda1", .Member = &TMainForm::Nuovoda1, .Caption = "N&uovo da...",
+     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Nuovoda1Click(); }},
+
     // --- export and preview ----------------------------------------------------------------------
     {.Id = Id::ExportPages, .Name = "Esporta1", .Member = &TMainForm::Esporta1,
      .Caption = "Salva altri formati / esp&orta pagine...", .Hint = "Esporta pagine", .Icon = "document-export", .OwnIcon = "export",
@@ -454,6 +458,13 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertAnchor, .Name = "Ancora1", .Member = &TMainForm::Ancora1, .Caption = "Anco&ra",
      .Keys = {Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.Ancora1Click(); }},
+    {.Id = Id::InsertSymbol, .Name = "Simbolo1", .Member = &TMainForm::Simbolo1, .Caption = "&Simbolo...",
+     .Keys = {Qt::SHIFT | Qt::Key_F2}, .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Simbolo1Click(); }},
+    // Pages made from picture files, starting in the page shown.
+    {.Id = Id::InsertGallery, .Name = "Imagegalleryphotoalbum1", .Member = &TMainForm::Imagegalleryphotoalbum1,
+     .Caption = "Galleria immagini / album foto...", .Rules = Guarded, .Status = editModeOnly,
+     .Run = [](TMainForm& f) { f.Imagegalleryphotoalbum1Click(); }},
     // --- form buttons ---------------------------------------------------------------------------
     // The notice of the first button comes before the guard's ready test:
     // the handler applies the rules itself.
@@ -659,7 +670,7 @@ const std::vector<MenuLayout>& mainMenus() {
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
+       {item(Id::FileNew), item(Id::NewFromTemplate), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
         item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
         item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
         item(Id::Print), item(Id::PrintAll), item(Id::DefaultPageOrder), item(Id::PrinterSetup), item(Id::PageMargins),
@@ -675,8 +686,8 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertPicture), item(Id::InsertTable),
         item(Id::InsertFloatingFrame), item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash),
         submenu(forms), submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html),
-        item(Id::InsertCustomComponent), item(Id::InsertIndex), separator("N20"), item(Id::SelfLink), item(Id::NewPage),
-        item(Id::InsertAnchor), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
+        item(Id::InsertCustomComponent), item(Id::InsertIndex), item(Id::InsertGallery), separator("N20"),
+        item(Id::SelfLink), item(Id::NewPage), item(Id::InsertAnchor), item(Id::InsertSymbol), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
         item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scriptPositions), separator(), item(Id::AlignLeft),

@@ -29,6 +29,7 @@ enum class MainCommand {
   SaveAsTemplate,
   FileExit,
   FindFile,
+  NewFromTemplate,
   // Export and preview
   ExportPages,
   ExportHtml,
@@ -161,6 +162,8 @@ enum class MainCommand {
   InsertWindowLauncher,
   InsertFloatingFrame,
   InsertAnchor,
+  InsertSymbol,
+  InsertGallery,
   // Form buttons
   InsertFormButton,
   // Find, replace and keyword search
