@@ -9,6 +9,7 @@
 #include "converters/picture_gallery.h"
 #include "document/document_container.h"
 #include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "test_support.h"
@@ -28,6 +29,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The file lists run their folder monitor on the shared clock, which the main
+// window starts in the program.
+class SharedClockOn {
+ public:
+  SharedClockOn() { Qo100Timer->SetEnabled(true); }
+  ~SharedClockOn() { Qo100Timer->SetEnabled(false); }
+};
 
 // --- the symbol grid and the anchor -------------------------------------------------------------
 
@@ -140,7 +149,9 @@ class NewHypertextDialogTest : public ::testing::Test {
     return d;
   }
 
+  SharedClockOn clock;
   QTemporaryDir folder;
+  testing_support::MessageScript messages;
 };
 
 TEST_F(NewHypertextDialogTest, AnEmptyTemplatesFolderLeavesOkDisabledUntilNuovo) {
@@ -233,6 +244,7 @@ class GalleryDialogTest : public ::testing::Test {
     return path;
   }
 
+  SharedClockOn clock;
   QTemporaryDir folder;
   TAEHset doc;
   int shown = 0;
@@ -265,7 +277,7 @@ TEST_F(GalleryDialogTest, SettingsHaveTheirDefaultsAndRangesAndAreKeptByCrea) {
   auto again = dialog();
   EXPECT_EQ(again->EperPage->Value(), 2);
   EXPECT_TRUE(again->CBresize->isChecked());
-  EXPECT_EQ(again->Edir->text(), folder.path());
+  EXPECT_EQ(again->Edir->text(), folder.path() + QLatin1Char('/'));
   const GallerySettings s = again->Settings();
   EXPECT_EQ(s.PerPage, 2);
   EXPECT_TRUE(s.Resample);

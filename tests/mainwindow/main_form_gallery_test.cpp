@@ -12,11 +12,15 @@
 #include "editor/paragraph.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/spin_edit.h"
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/start_tips.h"
 
+#include <QCheckBox>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -55,7 +59,7 @@ TEST_F(MainFormGalleryTest, ASymbolIsTypedAtTheCaretAsOneStepAndTheCaretMovesPas
   };
   form->Simbolo1Click();
   settle();
-  EXPECT_NE(stored(*form).find("ab\xC1" "c<"), std::string::npos) << stored(*form);
+  EXPECT_EQ(stored(*form), "<Z S0 >ab\xC1" "c");
   EXPECT_TRUE(form->FReady);
 }
 
@@ -212,10 +216,11 @@ TEST_F(MainFormGalleryTest, TheGalleryMakesTwelvePicturesIntoPagesOfTheSavedDocu
   EXPECT_TRUE(form->IsModified());
   EXPECT_TRUE(form->FReady);
 
-  // The page shown holds what the author typed, then ten thumbnails.
+  // The page shown holds what the author typed, then ten thumbnails (as the
+  // document keeps them: picture instances of its own).
   const int page = form->Editor->MainPageNumber();
   ASSERT_GE(page, 0);
-  const std::string text = stored(*form);
+  const std::string text(StoredPageText(form->mainAEHset->ObjectAt(PageKind, page)->ContentBytes()));
   EXPECT_NE(text.find("Album"), std::string::npos) << text;
   EXPECT_NE(text.find("Pagina 1"), std::string::npos);
   int thumbnails = 0;

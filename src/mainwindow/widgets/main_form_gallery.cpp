@@ -107,6 +107,8 @@ void TMainForm::Simbolo1Click() {
     auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
     TAEHTextAttributes* text = textAttributes();
     if (!box || !text) return;
+    // The symbol is a step of its own, not part of the typing before it.
+    text->TypingOpen = false;
     if (!text->InsertChar(dialog.Symbol)) return;
     box->CaretNextChar();
     Editor->Modified = true;

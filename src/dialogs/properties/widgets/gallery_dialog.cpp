@@ -214,12 +214,12 @@ void TFgallery::buildOptionsTab() {
   thumbForm->addRow(QStringLiteral("righe per pagina:"), EperPage);
   thumbForm->addRow(QStringLiteral("fattore qualità jpeg:"), Equality);
   thumbForm->addRow(QStringLiteral("filtro (1..6):"), efi2);
+  layout->addWidget(thumbs, 1, 0);
   Rallinea = new TRadioGroup(QStringLiteral("Posizione:"),
-                             {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, thumbs);
+                             {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, TSopzioni);
   Rallinea->setObjectName(QStringLiteral("Rallinea"));
   Rallinea->SetItemIndex(0);
-  thumbForm->addRow(Rallinea);
-  layout->addWidget(thumbs, 1, 0);
+  layout->addWidget(Rallinea, 2, 0);
 
   // Large pictures.
   auto* large = new QGroupBox(QStringLiteral("Immagini grandi"), TSopzioni);
@@ -242,7 +242,7 @@ void TFgallery::buildOptionsTab() {
                                    TSopzioni);
   RGgallerykind2->setObjectName(QStringLiteral("RGgallerykind2"));
   RGgallerykind2->SetItemIndex(0);
-  layout->addWidget(RGgallerykind2, 2, 0);
+  layout->addWidget(RGgallerykind2, 3, 0, 1, 2);
 
   auto* popup = new QGroupBox(QStringLiteral("Proprietà popup:"), TSopzioni);
   auto* popupForm = new QFormLayout(popup);
@@ -281,8 +281,11 @@ void TFgallery::buildOptionsTab() {
   CBtextindex = NamedCheckBox(pages, "CBtextindex", QStringLiteral("crea una pagina indice di testo"));
   CBtextindex->hide();
   pagesGrid->setColumnStretch(3, 1);
-  layout->addWidget(pages, 3, 0, 1, 2);
-  layout->setRowStretch(4, 1);
+  layout->addWidget(pages, 4, 0, 1, 2);
+  layout->setRowStretch(5, 1);
+  // The spin edits give way to almost nothing: the sheet keeps the room its
+  // rows ask for, so that the dialog never squeezes them.
+  TSopzioni->setMinimumSize(TSopzioni->sizeHint());
   PageControl1->addTab(TSopzioni, QStringLiteral("Opzioni"));
 }
 
