@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -79,6 +80,7 @@ TFgallery::TFgallery(GalleryDialogHost host, QWidget* parent)
   setWindowTitle(QStringLiteral("Galleria immagini / album foto"));
   KeepSize = true;
   setAcceptDrops(true);
+  resize(740, 700);
   auto* layout = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -188,13 +190,18 @@ void TFgallery::buildPathTab() {
 }
 
 void TFgallery::buildOptionsTab() {
-  TSopzioni = new QWidget;
-  TSopzioni->setObjectName(QStringLiteral("TSopzioni"));
-  auto* layout = new QGridLayout(TSopzioni);
+  // The sheet scrolls rather than squeezing its rows in a small window.
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("TSopzioni"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  TSopzioni = scroll;
+  auto* sheet = new QWidget(scroll);
+  auto* layout = new QGridLayout(sheet);
 
   auto* titleRow = new QHBoxLayout;
-  auto* titleLabel = new QLabel(QStringLiteral("Titolo:"), TSopzioni);
-  Etitle = new QLineEdit(TSopzioni);
+  auto* titleLabel = new QLabel(QStringLiteral("Titolo:"), sheet);
+  Etitle = new QLineEdit(sheet);
   Etitle->setObjectName(QStringLiteral("Etitle"));
   titleLabel->setBuddy(Etitle);
   titleRow->addWidget(titleLabel);
@@ -202,7 +209,7 @@ void TFgallery::buildOptionsTab() {
   layout->addLayout(titleRow, 0, 0, 1, 2);
 
   // Thumbnails.
-  auto* thumbs = new QGroupBox(QStringLiteral("Miniature (JPEG):"), TSopzioni);
+  auto* thumbs = new QGroupBox(QStringLiteral("Miniature (JPEG):"), sheet);
   auto* thumbForm = new QFormLayout(thumbs);
   Ethwidth = NamedSpin(thumbs, "Ethwidth", 120, 10, 1000);
   EperRow = NamedSpin(thumbs, "EperRow", 5, 1, 100);
@@ -216,13 +223,13 @@ void TFgallery::buildOptionsTab() {
   thumbForm->addRow(QStringLiteral("filtro (1..6):"), efi2);
   layout->addWidget(thumbs, 1, 0);
   Rallinea = new TRadioGroup(QStringLiteral("Posizione:"),
-                             {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, TSopzioni);
+                             {QStringLiteral("Basso"), QStringLiteral("Centro"), QStringLiteral("Alto")}, sheet);
   Rallinea->setObjectName(QStringLiteral("Rallinea"));
   Rallinea->SetItemIndex(0);
   layout->addWidget(Rallinea, 2, 0);
 
   // Large pictures.
-  auto* large = new QGroupBox(QStringLiteral("Immagini grandi"), TSopzioni);
+  auto* large = new QGroupBox(QStringLiteral("Immagini grandi"), sheet);
   auto* largeForm = new QFormLayout(large);
   CBresize = NamedCheckBox(large, "CBresize", QStringLiteral("resample immagini grandi (X, pixel):"));
   Eresize = NamedSpin(large, "Eresize", 460, 10, 10000);
@@ -239,12 +246,12 @@ void TFgallery::buildOptionsTab() {
   RGgallerykind2 = new TRadioGroup(QStringLiteral("Ciascuna immagine in miniatura / icona collega a:"),
                                    {QStringLiteral("una semplice pagina"), QStringLiteral("una finestra popup"),
                                     QStringLiteral("una finestra/cornice di nome specificato nelle Opzioni")},
-                                   TSopzioni);
+                                   sheet);
   RGgallerykind2->setObjectName(QStringLiteral("RGgallerykind2"));
   RGgallerykind2->SetItemIndex(0);
   layout->addWidget(RGgallerykind2, 3, 0, 1, 2);
 
-  auto* popup = new QGroupBox(QStringLiteral("Proprietà popup:"), TSopzioni);
+  auto* popup = new QGroupBox(QStringLiteral("Proprietà popup:"), sheet);
   auto* popupForm = new QFormLayout(popup);
   EpopName = new QLineEdit(QStringLiteral("the_large"), popup);
   EpopName->setObjectName(QStringLiteral("EpopName"));
@@ -259,7 +266,7 @@ void TFgallery::buildOptionsTab() {
   layout->addWidget(popup, 2, 1);
 
   // The new pages.
-  auto* pages = new QGroupBox(QStringLiteral("Nuove pagine"), TSopzioni);
+  auto* pages = new QGroupBox(QStringLiteral("Nuove pagine"), sheet);
   auto* pagesGrid = new QGridLayout(pages);
   SColSfondo2 = new TColorShape(pages);
   SColSfondo2->setObjectName(QStringLiteral("SColSfondo2"));
@@ -283,9 +290,8 @@ void TFgallery::buildOptionsTab() {
   pagesGrid->setColumnStretch(3, 1);
   layout->addWidget(pages, 4, 0, 1, 2);
   layout->setRowStretch(5, 1);
-  // The spin edits give way to almost nothing: the sheet keeps the room its
-  // rows ask for, so that the dialog never squeezes them.
-  TSopzioni->setMinimumSize(TSopzioni->sizeHint());
+  sheet->setMinimumSize(sheet->sizeHint());
+  scroll->setWidget(sheet);
   PageControl1->addTab(TSopzioni, QStringLiteral("Opzioni"));
 }
 
