@@ -136,6 +136,7 @@ const Row StatusTable[] = {
     {Id::SaveAsTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::FileExit, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::FindFile, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::NewFromTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     // Export and preview act on the document whatever is selected; not in
     // help-viewer mode.
     {Id::ImportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
@@ -283,6 +284,9 @@ const Row StatusTable[] = {
     {Id::InsertWindowLauncher, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::InsertFloatingFrame, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertSymbol, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The gallery makes pages from the one shown, whatever is selected in it.
+    {Id::InsertGallery, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // A new form button goes into a text.
     {Id::InsertFormButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // The searches work in every mode, also in help-viewer mode; replacing
@@ -374,6 +378,7 @@ const Row StatusTable[] = {
     // work in every mode.
     {Id::Debugger, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::EmailOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::PrototypeLibrary, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::HelpContents, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::HelpSearch, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::QuickPresentation, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
@@ -541,7 +546,7 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
   const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
                                 Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter,
                                 Id::HypertextPasswords};
-  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
+  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::NewFromTemplate, Id::ImportPages, Id::ImportTextFiles, Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
   // Without declared plug-ins their buttons are hidden (main_form_plugins_test).
   const std::set<Id> pluginButtons{Id::TextPluginButton, Id::ImagePluginButton, Id::ObjectPluginButton};

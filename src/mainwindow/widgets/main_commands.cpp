@@ -123,6 +123,10 @@ const MainCommandEntry Commands[] = {
      .Keys = {Qt::CTRL | Qt::Key_F10}, .Rules = Guarded, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Trovafile1Click(); }},
 
+    // A new hypertext from a template or from another hypertext taken as a model.
+    {.Id = Id::NewFromTemplate, .Name = "Nuovoda1", .Member = &TMainForm::Nuovoda1, .Caption = "N&uovo da...",
+     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Nuovoda1Click(); }},
+
     // --- export and preview ----------------------------------------------------------------------
     {.Id = Id::ExportPages, .Name = "Esporta1", .Member = &TMainForm::Esporta1,
      .Caption = "Salva altri formati / esp&orta pagine...", .Hint = "Esporta pagine", .Icon = "document-export", .OwnIcon = "export",
@@ -485,6 +489,13 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertAnchor, .Name = "Ancora1", .Member = &TMainForm::Ancora1, .Caption = "Anco&ra",
      .Keys = {Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.Ancora1Click(); }},
+    {.Id = Id::InsertSymbol, .Name = "Simbolo1", .Member = &TMainForm::Simbolo1, .Caption = "&Simbolo...",
+     .Keys = {Qt::SHIFT | Qt::Key_F2}, .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Simbolo1Click(); }},
+    // Pages made from picture files, starting in the page shown.
+    {.Id = Id::InsertGallery, .Name = "Imagegalleryphotoalbum1", .Member = &TMainForm::Imagegalleryphotoalbum1,
+     .Caption = "Galleria immagini / album foto...", .Rules = Guarded, .Status = editModeOnly,
+     .Run = [](TMainForm& f) { f.Imagegalleryphotoalbum1Click(); }},
     // --- form buttons ---------------------------------------------------------------------------
     // The notice of the first button comes before the guard's ready test:
     // the handler applies the rules itself.
@@ -684,6 +695,9 @@ const MainCommandEntry Commands[] = {
      .Rules = Anytime, .Toggles = Toggle::Own,
      .Status = [](const CommandContext& c) { return CommandStatus{true, c.DebuggerOn, false}; },
      .Run = [](TMainForm& f) { f.Debugger1Click(); }},
+    {.Id = Id::PrototypeLibrary, .Name = "Componentipersonalizzati1",
+     .Caption = "Componenti &personalizzati (librerie)...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Componentipersonalizzati1Click(); }},
     {.Id = Id::EmailOptions, .Name = "Emailoptions1", .Member = &TMainForm::Emailoptions1,
      .Caption = "Opzioni e&mail...", .Icon = "mail-send", .Rules = GuardedAlsoInHelp,
      .Run = [](TMainForm& f) { f.Emailoptions1Click(); }},
@@ -801,8 +815,9 @@ const std::vector<MenuLayout>& mainMenus() {
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages), item(Id::ImportTextFiles),
-        item(Id::ImportCsvCatalogue), separator(), item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
+       {item(Id::FileNew), item(Id::NewFromTemplate), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages),
+        item(Id::ImportTextFiles), item(Id::ImportCsvCatalogue), separator(), item(Id::FileSave), item(Id::FileSaveAs),
+        item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
         item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
         item(Id::Print), item(Id::PrintAll), item(Id::DefaultPageOrder), item(Id::PrinterSetup), item(Id::PageMargins),
         separator(), item(Id::FileExit), separator("Nrecent")}},
@@ -817,9 +832,10 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertPicture), item(Id::InsertTable),
         item(Id::InsertFloatingFrame), item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash),
         submenu(forms), submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html),
-        item(Id::InsertCustomComponent), item(Id::InsertIndex), separator("N20"), submenu(textPlugins), submenu(objectPlugins),
-        item(Id::SelfLink), item(Id::NewPage), item(Id::InsertAnchor), item(Id::EmailLink), item(Id::LinkSelection),
-        item(Id::SpecialLink), submenu(linkPlugins), item(Id::CartLink),
+        item(Id::InsertCustomComponent), item(Id::InsertIndex), item(Id::InsertGallery), separator("N20"),
+        submenu(textPlugins), submenu(objectPlugins), item(Id::SelfLink), item(Id::NewPage), item(Id::InsertAnchor),
+        item(Id::InsertSymbol), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), submenu(linkPlugins),
+        item(Id::CartLink),
         item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scriptPositions), separator(), item(Id::AlignLeft),
@@ -869,13 +885,9 @@ const std::vector<MenuLayout>& mainMenus() {
         namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn1")}},
       {&TMainForm::Oggetto1, "Oggetto1", "&Oggetto", true, {namedItem(Id::SimpleObjectProperties, "Propriet2")}},
       {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false,
-       {item(Id::SpellCheckPage), item(Id::SpellCheckHypertext), item(Id::WordCount), separator(),
-        item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::ProgramOptions)}},
-       {item(Id::WordCount), item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::ExportOptions),
-        item(Id::Skin)}},
-      {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {item(Id::About)}},
-       {item(Id::WordCount), item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::EmailOptions),
-        item(Id::Debugger)}},
+       {item(Id::SpellCheckPage), item(Id::SpellCheckHypertext), item(Id::WordCount), item(Id::Debugger), separator(),
+        item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::ProgramOptions), item(Id::EmailOptions),
+        item(Id::ExportOptions), item(Id::PrototypeLibrary), item(Id::Skin)}},
       {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false,
        {item(Id::Help), item(Id::Examples), item(Id::HelpContents), item(Id::HelpSearch), item(Id::ExamplesInEditor),
         item(Id::QuickPresentation), separator(), item(Id::OnlineHelp), item(Id::Forum), item(Id::ContactUs),

@@ -29,6 +29,7 @@ enum class MainCommand {
   SaveAsTemplate,
   FileExit,
   FindFile,
+  NewFromTemplate,
   // Export and preview
   ExportPages,
   ExportHtml,
@@ -162,6 +163,8 @@ enum class MainCommand {
   InsertWindowLauncher,
   InsertFloatingFrame,
   InsertAnchor,
+  InsertSymbol,
+  InsertGallery,
   // Form buttons
   InsertFormButton,
   // Find, replace and keyword search
@@ -240,6 +243,7 @@ enum class MainCommand {
   // debugger switch
   Debugger,
   EmailOptions,
+  PrototypeLibrary,
   HelpContents,
   HelpSearch,
   QuickPresentation,

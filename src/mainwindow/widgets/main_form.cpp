@@ -12,6 +12,7 @@
 #include "dialogs/links/widgets/demo_window.h"
 #include "dialogs/links/widgets/about_box.h"
 #include "dialogs/links/widgets/cursor_set.h"
+#include "dialogs/properties/widgets/tips_window.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"
@@ -28,6 +29,7 @@
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
+#include "mainwindow/widgets/start_tips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -448,6 +450,17 @@ void TMainForm::FormShow() {
   } catch (...) {
     MsgError(caughtFailureText());
   }
+  // The tips window gives way to a start action, or goes when the author
+  // wants it to ("autoHideTip"); else it stays, captioned as tips.
+  try {
+    if (FPendingAction != paNone && TipsForm) HideTipsWindow("4");
+    else if (!FHelpMode && TipsForm) {
+      if (ReadOption(QStringLiteral("autoHideTip")) == QLatin1String("1")) HideTipsWindow("3");
+      else TipsForm->setWindowTitle(QStringLiteral("Suggerimenti"));
+    }
+  } catch (...) {
+    absorbFailure("the tips window is a greeting; the start goes on without it");
+  }
   FPendingTimer->SetEnabled(true);
   FIdle = 1;
 }
@@ -489,6 +502,11 @@ void TMainForm::Pubblicaipertestoinrete2Click() {
 
 void TMainForm::OpenStartDocument() {
   mainAEHset->New();
+  // "Mostra questa finestra al prossimo avvio": the new-hypertext chooser
+  // first; what it chooses is the start document.
+  if (!FHelpMode && ReadOption(QStringLiteral("NuovoDa")) == QLatin1String("1") &&
+      RunNewHypertextChooser(QString(), false))
+    return;
   QString last = ReadOption(QStringLiteral("LastFile"));
   if (!last.isEmpty() && !QFileInfo::exists(last)) last.clear();
   if (!last.isEmpty() && ReadOption(QStringLiteral("AtStartBlank")) != QLatin1String("1")) OpenFile(last, false);

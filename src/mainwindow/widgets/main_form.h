@@ -87,6 +87,10 @@ class TFFiles;
 class TFopzProg;
 struct ProgramOptionsHost;
 class TFlinkPlugin;
+class TFNewHyp;
+class TFancora;
+class TFInsSym;
+class TFgallery;
 class TFeditLink;
 class TFimmagini;
 class TFimgFromClip;
@@ -853,6 +857,26 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The template of a new Flash movie's HTML; empty: the program's own
   // "Utils/flash.txt".
   QString FlashTemplateFile;
+  // --- new from template, symbols, anchors, the picture gallery (main_form_gallery.cpp) ------
+  QAction *Nuovoda1 = nullptr, *Simbolo1 = nullptr, *Imagegalleryphotoalbum1 = nullptr;
+  // "N&uovo da...": the new-hypertext chooser; the chosen file loads as a
+  // new untitled document, none chosen gives an empty one.
+  void Nuovoda1Click();
+  // The chooser (preset: a hypertext to open it on); true when the author
+  // chose (and the document was replaced), false after "Ultimo file".
+  bool RunNewHypertextChooser(const QString& preset, bool askSave);
+  // "&Simbolo..." (Shift+F2): one character of the grid typed at the caret.
+  void Simbolo1Click();
+  // The anchor marker's number (EditObjectProperties); false for another object.
+  bool EditAnchorProperties(TAEHoggetto* object);
+  // "Galleria immagini / album foto...": the document saved as a file first.
+  void Imagegalleryphotoalbum1Click();
+  // Run the dialogs in place of showing them modally (tests); each answers
+  // the dialog's result.
+  std::function<int(TFNewHyp& dialog)> NewHypertextHook;
+  std::function<int(TFInsSym& dialog)> SymbolDialogHook;
+  std::function<int(TFancora& dialog)> AnchorDialogHook;
+  std::function<int(TFgallery& dialog)> GalleryDialogHook;
   // --- pictures (main_form_pictures.cpp) ----------------------------------------------------
   // "&Immagine/mappa..." (Ctrl+G): the image chooser for several pictures,
   // one picture instance each at the caret.

@@ -218,12 +218,13 @@ void TMainForm::OpenHtmlFile(const QString& fileName, bool askSave) {
       return;
     }
     case 4:
-      // A copy: the hypertext's content as a new, unnamed document (its edit
-      // password still decides the mode).
-      if (askSave && !QuerySaveChanges()) return;
-      LoadDocument(source, true);
-      mainAEHset->SetModified(true);
-      SetModified(true);
+      // A copy: the new-hypertext chooser opens on the hypertext; what it
+      // chooses loads as a new, unnamed document (its edit password still
+      // decides the mode).
+      if (RunNewHypertextChooser(source, askSave) && FFileName == QLatin1String(UntitledName)) {
+        mainAEHset->SetModified(true);
+        SetModified(true);
+      }
       refocus();
       return;
     case 5:
