@@ -9,6 +9,7 @@
 #include "foundation/graphic.h"
 #include "foundation/html_entities.h"
 #include "foundation/jpeg_codec.h"
+#include "foundation/resample_filters.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -18,59 +19,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <numbers>
 #include <map>
 #include <memory>
 #include <stdexcept>
 
 // --- filters and the placeholder scan ------------------------------------------------
 
-namespace {
-
-double boxWeight(double x) { return std::fabs(x) <= 0.5 ? 1.0 : 0.0; }
-double triangleWeight(double x) {
-  x = std::fabs(x);
-  return x < 1.0 ? 1.0 - x : 0.0;
-}
-double hermiteWeight(double x) {
-  x = std::fabs(x);
-  return x < 1.0 ? (2.0 * x - 3.0) * x * x + 1.0 : 0.0;
-}
-double bSplineWeight(double x) {
-  x = std::fabs(x);
-  if (x < 1.0) return 0.5 * x * x * x - x * x + 2.0 / 3.0;
-  if (x < 2.0) {
-    x = 2.0 - x;
-    return x * x * x / 6.0;
-  }
-  return 0.0;
-}
-double sinc(double x) {
-  if (x == 0.0) return 1.0;
-  x *= std::numbers::pi;
-  return std::sin(x) / x;
-}
-double lanczos3Weight(double x) {
-  x = std::fabs(x);
-  return x < 3.0 ? sinc(x) * sinc(x / 3.0) : 0.0;
-}
-double mitchellWeight(double x) {
-  constexpr double B = 1.0 / 3.0, C = 1.0 / 3.0;
-  x = std::fabs(x);
-  const double x2 = x * x, x3 = x2 * x;
-  if (x < 1.0) return ((12 - 9 * B - 6 * C) * x3 + (-18 + 12 * B + 6 * C) * x2 + (6 - 2 * B)) / 6.0;
-  if (x < 2.0) return ((-B - 6 * C) * x3 + (6 * B + 30 * C) * x2 + (-12 * B - 48 * C) * x + (8 * B + 24 * C)) / 6.0;
-  return 0.0;
-}
-
-} // namespace
-
-ResampleFilter CatalogueFilter(int number) {
-  static const ResampleFilter filters[7] = {{&boxWeight, 0.5},     {&triangleWeight, 1.0}, {&hermiteWeight, 1.0},
-                                            {&BellWeight, 1.5},    {&bSplineWeight, 2.0},  {&lanczos3Weight, 3.0},
-                                            {&mitchellWeight, 2.0}};
-  return filters[std::clamp(number, 0, 6)];
-}
+// The shared kernels; a number out of the table is held to its nearer end.
+ResampleFilter CatalogueFilter(int number) { return ResampleFilterNumber(std::clamp(number, 0, 6)); }
 
 std::string MarkPlaceholders(const std::string& t) {
   std::string out;

@@ -456,7 +456,10 @@ void TMainForm::FormShow() {
     if (FPendingAction != paNone && TipsForm) HideTipsWindow("4");
     else if (!FHelpMode && TipsForm) {
       if (ReadOption(QStringLiteral("autoHideTip")) == QLatin1String("1")) HideTipsWindow("3");
-      else TipsForm->setWindowTitle(QStringLiteral("Suggerimenti"));
+      else {
+        TipsForm->setWindowTitle(QStringLiteral("Suggerimenti"));
+        TipsForm->ShowHelp = [this](QWidget* tips) { ShowHelp(tips); };
+      }
     }
   } catch (...) {
     absorbFailure("the tips window is a greeting; the start goes on without it");

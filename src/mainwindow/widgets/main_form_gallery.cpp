@@ -58,6 +58,7 @@ bool TMainForm::RunNewHypertextChooser(const QString& preset, bool askSave) {
   NewHypertextHost host;
   host.TemplatesFolder = NewHypertextTemplatesFolder(TemplatesFolder());
   host.ViewFactories = mainAEHset->ViewFactories;
+  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   TFNewHyp dialog(std::move(host), this);
   dialog.ChosenFile = preset;
   int result = 0;

@@ -18,6 +18,7 @@ ProgramOptionsHost TMainForm::programOptionsHost() {
   host.DocumentLanguage = [this] { return static_cast<int>(mainAEHset->Header().u16(hdr::Language)); };
   host.MainEditor = Editor;
   host.ApplySettings = [this] { ApplySettings(); };
+  host.ShowHelp = [this](QWidget* form) { ShowHelp(form); };
   host.StopPlacementStorage = [this] { FStorePlacement = false; };
   return host;
 }

@@ -114,6 +114,7 @@ void loadFrameLayout(TMainForm& form) {
   PropertyDialogHost host;
   host.Document = form.mainAEHset;
   host.MainEditor = form.Editor;
+  host.ShowHelp = [&form](QWidget* dialog) { form.ShowHelp(dialog); };
   TFpropCorn frames(host, &form);
   frames.ModelFolder = form.FrameLayoutFolder();
   frames.PageControl1->setCurrentWidget(frames.TSmodello);
@@ -379,6 +380,7 @@ int TMainForm::runExportOptions() {
   host.Converter = mainAEHtoHtml.get();
   host.Document = mainAEHset;
   host.Reload = [this] { LoadExportOptions(); };
+  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   TFopzExp dialog(host, this);
   if (ExportOptionsHook) {
     dialog.FormShow();
