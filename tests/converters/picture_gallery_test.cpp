@@ -17,12 +17,12 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace {
@@ -51,9 +51,9 @@ std::string pageLinkTo(int page) {
 // The indexes of the picture instances a text shows, in order.
 std::vector<int> instancesIn(const std::string& text) {
   std::vector<int> found;
-  static const std::regex instance("<\\$10([0-9a-f]{6})>");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), instance); it != std::sregex_iterator(); ++it)
-    found.push_back(std::stoi((*it)[1].str(), nullptr, 16));
+  static const QRegularExpression instance(QStringLiteral("<\\$10([0-9a-f]{6})>"));
+  for (const QRegularExpressionMatch& match : instance.globalMatch(QString::fromLatin1(text)))
+    found.push_back(match.captured(1).toInt(nullptr, 16));
   return found;
 }
 
@@ -250,10 +250,14 @@ TEST_F(PictureGalleryTest, PopupAndNamedWindowLinksAreSpecialLinks) {
     const GalleryResult result = MakeGallery(album, start, files, settings);
     ASSERT_EQ(result.DetailPages.size(), 2u);
     const std::string index = pageText(album, result.IndexPages[0]);
-    static const std::regex special("<\\$0a([0-9a-f]{6})><\\$10");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(index, match, special)) << index;
-    const TAEHoggetto* link = album.ObjectAt(KindOrdinal(TOggettiHel::speclink), std::stoi(match[1].str(), nullptr, 16));
+    // The reference of the first special link whose text matches.
+    auto linkIn = [](const std::string& text, const QString& pattern) {
+      const QRegularExpressionMatch match = QRegularExpression(pattern).match(QString::fromLatin1(text));
+      return match.hasMatch() ? match.captured(1).toInt(nullptr, 16) : -1;
+    };
+    const int linkRef = linkIn(index, QStringLiteral("<\\$0a([0-9a-f]{6})><\\$10"));
+    ASSERT_GE(linkRef, 0) << index;
+    const TAEHoggetto* link = album.ObjectAt(KindOrdinal(TOggettiHel::speclink), linkRef);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Subtype(), 1);
     EXPECT_EQ(link->Record().i32(rec::speclink::Target), result.DetailPages[0]);
@@ -272,8 +276,9 @@ TEST_F(PictureGalleryTest, PopupAndNamedWindowLinksAreSpecialLinks) {
     }
     // The detail pages link on in the same window and carry no navigation line.
     const std::string detail = pageText(album, result.DetailPages[0]);
-    ASSERT_TRUE(std::regex_search(detail, match, std::regex("<\\$0a([0-9a-f]{6})>Seguente")));
-    const TAEHoggetto* next = album.ObjectAt(KindOrdinal(TOggettiHel::speclink), std::stoi(match[1].str(), nullptr, 16));
+    const int nextRef = linkIn(detail, QStringLiteral("<\\$0a([0-9a-f]{6})>Seguente"));
+    ASSERT_GE(nextRef, 0) << detail;
+    const TAEHoggetto* next = album.ObjectAt(KindOrdinal(TOggettiHel::speclink), nextRef);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->Record().u8(rec::speclink::Mode), 0);
     EXPECT_EQ(next->Record().i32(rec::speclink::Target), result.DetailPages[1]);

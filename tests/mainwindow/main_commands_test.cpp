@@ -545,16 +545,14 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
   // facts (below).
   const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
                                 Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter,
-                                Id::HypertextPasswords};
-  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::NewFromTemplate, Id::ImportPages, Id::ImportTextFiles, Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
-                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
-  // Without declared plug-ins their buttons are hidden (main_form_plugins_test).
-  const std::set<Id> pluginButtons{Id::TextPluginButton, Id::ImagePluginButton, Id::ObjectPluginButton};
-                                Id::Debugger,          Id::HelpContents,  Id::HelpSearch,       Id::Examples,
-                                Id::ExamplesInEditor,  Id::DownloadImageEditing};
-  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
+                                Id::HypertextPasswords, Id::Debugger,     Id::HelpContents,     Id::HelpSearch,
+                                Id::Examples,          Id::ExamplesInEditor, Id::DownloadImageEditing};
+  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::NewFromTemplate, Id::ImportPages, Id::ImportTextFiles,
+                                  Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode,
                                   Id::QuickPresentation, Id::OtherPrograms};
+  // Without declared plug-ins their buttons are hidden (main_form_plugins_test).
+  const std::set<Id> pluginButtons{Id::TextPluginButton, Id::ImagePluginButton, Id::ObjectPluginButton};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;
