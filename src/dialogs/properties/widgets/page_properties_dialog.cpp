@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,6 +136,7 @@ TFpropTesto::~TFpropTesto() {
 }
 
 void TFpropTesto::done(int result) {
+  TimerPag->stop();
   releasePreviews();
   PropertyForm::done(result);
 }
@@ -370,6 +372,11 @@ void TFpropTesto::buildFrameSheet() {
   icPropCornice = link_chooser::makePreview(TScornici, "icPropCornice");
   icPropCornice->setMinimumSize(200, 120);
   SpeedButton1 = backButton(TScornici, "SpeedButton1");
+  TimerPag = new QTimer(this);
+  TimerPag->setObjectName(QStringLiteral("TimerPag"));
+  TimerPag->setSingleShot(true);
+  TimerPag->setInterval(100);
+  connect(TimerPag, &QTimer::timeout, this, [this] { TimerPagTimer(); });
   layout->addWidget(RGnuova, 0, 1, 1, 3);
   layout->addWidget(AEHListViewPag, 1, 1, 1, 3);
   layout->addWidget(Edit1, 2, 1);
@@ -560,6 +567,11 @@ void TFpropTesto::prepareFrameSheet() {
   else
     selectPageInList(frameCurrentPageRef());
   showListPageInPreview();
+  TimerPag->start();
+}
+
+void TFpropTesto::TimerPagTimer() {
+  if (RGnuova->ItemIndex() != FrameNew) selectPageInList(framePageRef());
 }
 
 void TFpropTesto::showListPageInPreview() {

@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class TAEHFrame;
 class TInsiemeCornici;
 class TQoSpinEdit;
@@ -74,6 +75,8 @@ class TFpropTesto : public PropertyForm {
   QPushButton* BCerca;
   TInsiemeCornici* icPropCornice;
   QPushButton* SpeedButton1;
+  // Selects the frame's page in the list once more when the sheet has settled.
+  QTimer* TimerPag;
   QPushButton *BOk, *BAnnulla;
 
   // --- handlers --------------------------------------------------------------------------------
@@ -108,6 +111,7 @@ class TFpropTesto : public PropertyForm {
   void icPropCorniceDoLink(TAEHoggetto* target);
   // Back in a preview's history.
   void SpeedButton1Click();
+  void TimerPagTimer();
   void SpeedButton2Click();
   void SpeedButton4Click();
   void BindietroCClick();
