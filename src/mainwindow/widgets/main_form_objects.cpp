@@ -7,6 +7,7 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
@@ -162,6 +163,7 @@ int TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
     dialog.PrototypeRef = prototype;
     dialog.Library = PrototypeLibrary();
     dialog.OpenLibrary = [this] { runPrototypeLibrary(); };
+    dialog.EditAlbumFile = [this](TAEHoggetto* file) { ShowAlbum(TFalbum::TabFiles, file); };
     dialog.FormShow();
     result = runObjectDialog(dialog);
     if (result == QDialog::Accepted) insertAtCaret(std::move(dialog.NewObject));
@@ -201,6 +203,7 @@ bool TMainForm::EditMediaObjectProperties(TAEHoggetto* object) {
       TFmultimedia dialog(objectDialogHost(), this);
       dialog.Oggetto = object;
       dialog.Library = PrototypeLibrary();
+      dialog.EditAlbumFile = [this](TAEHoggetto* file) { ShowAlbum(TFalbum::TabFiles, file); };
       dialog.FormShow();
       runObjectDialog(dialog);
       return true;
