@@ -48,6 +48,7 @@ bool pastePageFrom(TMainForm& form, const QString& hypertext, int page) {
   host.MainEditor = form.Editor;
   host.CurrentPageInstance = [&form] { return form.GetCurrentPage(); };
   host.ShowPage = [&form](int shown) { form.Editor->SetMainPageNumber(shown); };
+  host.ShowHelp = [&form](QWidget* dialog) { form.ShowHelp(dialog); };
   LinkTargetRequest request;
   request.Mode = 10;
   request.SourceFile = hypertext;

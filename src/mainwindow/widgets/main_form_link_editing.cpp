@@ -105,6 +105,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
     return !IsModified();
   };
   host.ShowPage = [this](int page) { Editor->SetMainPageNumber(page); };
+  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   host.AddRecentPage = [this](ObjectRef ref) {
     if (const TAEHoggetto* page = mainAEHset->ObjectByRef(ref)) AddRecentPage(page->Index());
   };
