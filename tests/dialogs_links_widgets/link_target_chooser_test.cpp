@@ -125,6 +125,25 @@ TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsWithItsUnsavedTextAndLea
   EXPECT_EQ(editor->MainPageNumber(), first->Index());
 }
 
+// "Cornici" shows the preview's page with its frames and is kept for the
+// next chooser as "previewframes".
+TEST_F(LinkTargetChooserTest, TheFramesBoxSwitchesThePreviewAndIsRemembered) {
+  WriteOption(QStringLiteral("previewframes"), QString());
+  {
+    auto d = chooser(0);
+    EXPECT_FALSE(d->CBframes->isChecked());
+    EXPECT_FALSE(d->Preview->ShowNested());
+    d->CBframes->click();
+    EXPECT_TRUE(d->Preview->ShowNested());
+    EXPECT_EQ(ReadOption(QStringLiteral("previewframes")), QStringLiteral("1"));
+  }
+  auto d = chooser(0);
+  EXPECT_TRUE(d->CBframes->isChecked());
+  EXPECT_TRUE(d->Preview->ShowNested());
+  d->CBframes->click();
+  EXPECT_EQ(ReadOption(QStringLiteral("previewframes")), QStringLiteral("0"));
+}
+
 TEST_F(LinkTargetChooserTest, ThePageTabReturnsThePageAndChangesPageOnlyInModesZeroAndNine) {
   struct Case { int mode; int changePage; };
   for (const Case c : {Case{0, 1}, Case{5, 0}}) {

@@ -103,6 +103,10 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     Bsumm = button(right, "Bsumm", QStringLiteral("Sommario"));
     CurPage = button(right, "CurPage", QStringLiteral("Corrente"));
     for (QPushButton* b : {BIndietro, BCoper, Bsumm, CurPage}) nav->addWidget(b);
+    CBframes = new QCheckBox(QStringLiteral("Cornici"), right);
+    CBframes->setObjectName(QStringLiteral("CBframes"));
+    CBframes->setToolTip(QStringLiteral("Mostra la pagina con le sue cornici"));
+    nav->addWidget(CBframes);
     nav->addStretch(1);
     LabelAggiornata = new QLabel(QStringLiteral("Preview aggiornata da editor"), right);
     LabelAggiornata->setObjectName(QStringLiteral("LabelAggiornata"));
@@ -253,6 +257,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     if (BOk->isEnabled()) BOkClick();
   });
   connect(BIndietro, &QPushButton::clicked, this, [this] { Preview->ShowLastVisited(); });
+  connect(CBframes, &QCheckBox::clicked, this, [this] { CBframesClick(); });
   auto selectShown = [this](int page) {
     if (page >= 0) AEHListViewPag->SelectRef(MakeRef(PageKind, page));
   };
@@ -418,6 +423,10 @@ void TFCollega::FormShow() {
     EditAncor->setPalette(palette);
   }
   CBsfondo->setVisible(Mode >= 9 && Mode <= 11);
+  if (ReadOption(QStringLiteral("previewframes")) == QLatin1String("1")) {
+    CBframes->setChecked(true);
+    Preview->SetShowNested(true);
+  }
   for (TInsiemeCornici* p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) p->AnchorPreview = anchors;
   Preview->SetAutoJump(Mode != 3);
   htmlFile_.clear();
@@ -949,4 +958,9 @@ LinkTargetChoice ChooseLinkTarget(const LinkDialogHost& host, const LinkTargetRe
   choice.ChangePage = dialog.ChangePage;
   choice.Anchor = dialog.Anchor();
   return choice;
+}
+
+void TFCollega::CBframesClick() {
+  Preview->SetShowNested(CBframes->isChecked());
+  WriteOption(QStringLiteral("previewframes"), CBframes->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -92,6 +92,9 @@ class TFCollega : public QDialog {
   TInsiemeCornici* PreviewTmp = nullptr;
   QLabel* LabelAggiornata = nullptr;
   QPushButton *BIndietro = nullptr, *BCoper = nullptr, *Bsumm = nullptr, *CurPage = nullptr;
+  // The preview shows a page with its frames; kept as the option "previewframes".
+  QCheckBox* CBframes = nullptr;
+  void CBframesClick();
   // Other hypertext: the hypertext files of a folder, then the pages of the
   // file chosen.
   TQoFileListView* FileListAI = nullptr;
