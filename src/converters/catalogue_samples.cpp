@@ -226,7 +226,7 @@ CsvCatalogueSettings exampleSettings() {
   s.DoubleDel = true;
   s.DescHtml = false;
   // Without a folder: the dialog looks for it among the templates.
-  s.TemplateFile = QString::fromLatin1(templates().front().file);
+  s.TemplateFile = QString::fromLatin1(templates().back().file);
   return s;
 }
 

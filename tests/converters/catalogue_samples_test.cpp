@@ -67,7 +67,7 @@ TEST_F(CatalogueSamples, TheFolderHoldsTemplatesListPicturesAndSettings) {
   ASSERT_TRUE(LoadCsvCatalogueSettings(examplePath(CatalogueExampleSettings), &doc, settings, &warnings));
   EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
   EXPECT_EQ(settings.Currency, QStringLiteral("€"));
-  EXPECT_EQ(settings.TemplateFile, CatalogueTemplateNames().front());
+  EXPECT_EQ(settings.TemplateFile, CatalogueTemplateNames().back());
   const std::vector<std::string> ids = SplitIdentifierLine(CsvIdentifierLine(settings.Columns));
   std::vector<std::string> lines;
   ASSERT_TRUE(ReadCsvLines(examplePath(CatalogueExampleCsv), doc.CodePage(), lines));
