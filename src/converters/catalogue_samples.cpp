@@ -163,10 +163,13 @@ const std::vector<Template>& templates() {
       {"scheda_prodotto.aeh",
        "Scheda prodotto",
        {"<Z S0 >$$contentslink$$ &gt; $$catlink$$ &gt; $$subcatlink$$",
+        "<Z S0 >",
         "<Z S0 A2 ><Y s18 g1 >$$title$$",
         "<Z S0 A2 >$$image$$",
+        "<Z S0 >",
         "<Z S0 >$$desc$$",
         "<Z S0 >Codice articolo: $$id$$",
+        "<Z S0 >",
         "<Z S0 ><Y s14 g1 >Prezzo: $$price$$ $$currency$$",
         "<Z S0 >$$buytext$$"}},
       {"scheda_vetrina.aeh",
@@ -175,7 +178,9 @@ const std::vector<Template>& templates() {
         "<Z S0 A2 ><Y s20 g1 >$$title$$",
         "<Z S0 A2 ><Y s16 >$$price$$ $$currency$$",
         "<Z S0 A2 >$$buytext$$",
+        "<Z S0 >",
         "<Z S0 >$$desc$$",
+        "<Z S0 >",
         "<Z S0 A2 >Altri prodotti: $$subcatlink$$ - $$catlink$$ - $$contentslink$$"}},
   };
   return list;

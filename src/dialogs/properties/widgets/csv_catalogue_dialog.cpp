@@ -72,7 +72,7 @@ QString captionHead(const QString& caption) {
 } // namespace
 
 TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
-    : PropertyForm(QStringLiteral("TFcsv"), QSize(720, 560), parent), host_(std::move(host)) {
+    : PropertyForm(QStringLiteral("TFcsv"), QSize(720, 680), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Importa da database (CSV)"));
   setAcceptDrops(true);
   AEHsetMod = std::make_unique<TAEHset>();
