@@ -284,6 +284,8 @@ bool WriteCatalogueSamples(const QString& folder, QString* error) {
     TAEHset document;
     BuildCatalogueTemplate(document, name);
     const QString path = root.filePath(name);
+    // A new file each time: saving over one would leave its backup beside it.
+    QFile::remove(path);
     if (!document.SaveToFile(path)) return fail(error, QStringLiteral("cannot write ") + path);
   }
   const QDir exampleDir(example);

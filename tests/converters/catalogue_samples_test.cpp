@@ -48,6 +48,16 @@ TEST_F(CatalogueSamples, TheFolderHoldsTemplatesListPicturesAndSettings) {
       EXPECT_NE(text.find(placeholder), std::string::npos) << name.toStdString() << " " << placeholder;
   }
   EXPECT_FALSE(BuildCatalogueTemplate(*std::make_unique<TAEHset>(), QStringLiteral("nessuno.aeh")));
+  // Written again (a later build) over the same folder: nothing but the data.
+  ASSERT_TRUE(WriteCatalogueSamples(dir.path()));
+  QStringList expected = CatalogueTemplateNames();
+  expected << QString::fromLatin1(CatalogueExampleName);
+  expected.sort();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
+  QStringList exampleFiles = CatalogueExamplePictures();
+  exampleFiles << QString::fromLatin1(CatalogueExampleCsv) << QString::fromLatin1(CatalogueExampleSettings);
+  exampleFiles.sort();
+  EXPECT_EQ(example.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), exampleFiles);
 
   const QStringList pictures = CatalogueExamplePictures();
   EXPECT_GE(pictures.size(), 8);
