@@ -3,6 +3,7 @@
 // copied from a template file through the main editor.
 
 #include "dialogs/properties/widgets/csv_catalogue_dialog.h"
+#include "converters/catalogue_samples.h"
 #include "document/page_object.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,11 +55,11 @@ class CsvCatalogueDialogTest : public ::testing::Test {
 
   void TearDown() override { Qo100Timer->SetEnabled(false); }
 
-  std::unique_ptr<TFcsv> dialog() {
+  std::unique_ptr<TFcsv> dialog(const QString& templates = QString()) {
     CsvCatalogueHost host;
     host.Properties.Document = &pages.doc;
     host.Properties.MainEditor = frameSet.get();
-    host.TemplateFolder = dir.filePath("templates");
+    host.TemplateFolder = templates.isEmpty() ? dir.filePath("templates") : templates;
     host.ShowReport = [this](const QStringList& lines, QWidget*) { reports << lines; };
     host.SaveSettingsHook = [this](QString& file) {
       file = dir.filePath("impostazioni.ini");
@@ -179,6 +181,54 @@ TEST_F(CsvCatalogueDialogTest, CreateCopiesTheTemplateThroughTheEditor) {
     EXPECT_NE(text.find("Mela verde costa 1.40$"), std::string::npos) << text;
   }
   EXPECT_TRUE(found);
+}
+
+// The shipped folder through the dialog: its templates are listed and the
+// first one is chosen past the example folder; the example settings switch
+// on the example list's columns and choose their template from the
+// templates folder; "Crea" makes a page for each product.
+TEST_F(CsvCatalogueDialogTest, TheShippedExampleRunsThroughTheDialog) {
+  const QString shipped = dir.filePath("CatTemplates");
+  QString error;
+  ASSERT_TRUE(WriteCatalogueSamples(shipped, &error)) << error.toStdString();
+  const QDir example(QDir(shipped).filePath(CatalogueExampleName));
+  auto d = dialog(shipped);
+
+  d->PageControl1->setCurrentIndex(3);
+  QStringList listed;
+  for (int i = 0; i < d->ModelliList->ItemCount(); ++i) {
+    const QString name = QFileInfo(d->ModelliList->ItemFilePath(i)).fileName();
+    if (name.endsWith(QLatin1String(".aeh"))) listed << name;
+  }
+  EXPECT_EQ(listed, CatalogueTemplateNames());
+  EXPECT_EQ(d->TemplatePath(), QDir(shipped).filePath(CatalogueTemplateNames().front()));
+  EXPECT_NE(d->PreviewMod->MainPageNumber(), -1);
+
+  d->LoadSettings(example.filePath(CatalogueExampleSettings));
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(d->Ecurrency->text(), QStringLiteral("€"));
+  for (int c : {csvcol::Category, csvcol::Subcategory, csvcol::Title, csvcol::Desc, csvcol::Id, csvcol::Price,
+                csvcol::Image})
+    EXPECT_TRUE(d->Columns[static_cast<std::size_t>(c)]->isChecked()) << c;
+  EXPECT_FALSE(d->Columns[csvcol::Email]->isChecked());
+  // The settings name their template without a folder.
+  EXPECT_EQ(d->TemplatePath(), QDir(shipped).filePath(CatalogueTemplateNames().back()));
+
+  d->CsvFileName = example.filePath(CatalogueExampleCsv);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  int products = 0;
+  for (int i = 0; i < pages.doc.KindCount(0); ++i) {
+    TAEHoggetto* page = pages.doc.ObjectAt(0, i);
+    if (!page || page->GetName().rfind("{P}", 0) != 0) continue;
+    ++products;
+    const std::string text = page->ContentBytes().toStdString();
+    EXPECT_EQ(text.find("$$"), std::string::npos) << page->GetName() << ": " << text;
+    if (page->GetName() == "{P}Cucitrice da tavolo") {
+      EXPECT_NE(text.find("15.00"), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(products, CatalogueExamplePictures().size());
 }
 
 } // namespace

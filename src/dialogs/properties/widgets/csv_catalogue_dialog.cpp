@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/csv_catalogue_dialog.h"
 
+#include "converters/catalogue_samples.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/properties/widgets/dialog_parts.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -70,7 +72,7 @@ QString captionHead(const QString& caption) {
 } // namespace
 
 TFcsv::TFcsv(CsvCatalogueHost host, QWidget* parent)
-    : PropertyForm(QStringLiteral("TFcsv"), QSize(720, 560), parent), host_(std::move(host)) {
+    : PropertyForm(QStringLiteral("TFcsv"), QSize(720, 680), parent), host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Importa da database (CSV)"));
   setAcceptDrops(true);
   AEHsetMod = std::make_unique<TAEHset>();
@@ -395,8 +397,8 @@ void TFcsv::FormShow() {}
 QString TFcsv::templateFolder() const {
   if (!host_.TemplateFolder.isEmpty()) return host_.TemplateFolder;
   const QString program = QCoreApplication::applicationDirPath();
-  const QString folder = program + QStringLiteral("/CatTemplates");
-  if (QFileInfo(folder).isDir()) return folder;
+  const QString folder = CatalogueTemplatesFolder(program);
+  if (!folder.isEmpty()) return folder;
   return PathFourLevelsUp(program + QLatin1Char('/')) + QStringLiteral("CatTemplates");
 }
 
@@ -529,8 +531,13 @@ void TFcsv::applySettings(const CsvCatalogueSettings& s) {
   }
   Eimagepath->setText(s.ImagePath);
   if (!s.TemplateFile.isEmpty()) {
-    EditMod->setText(s.TemplateFile);
-    if (QFileInfo::exists(s.TemplateFile)) CercaModClick();
+    // A template named without a folder (as the shipped example names its
+    // own) is one of the templates folder.
+    QString file = s.TemplateFile;
+    if (QFileInfo(file).isRelative() && !file.contains(QLatin1Char('/')))
+      file = QDir(templateFolder()).filePath(file);
+    EditMod->setText(file);
+    if (QFileInfo::exists(file)) CercaModClick();
   }
 }
 
@@ -683,6 +690,15 @@ QString TFcsv::TemplatePath() const {
 void TFcsv::EnterTemplateSheet() {
   QString folder = templateFolder();
   if (ModelliList->Directory() != folder) ModelliList->SetDirectory(folder);
+  // With no template chosen the first one is, past the sub-folders listed
+  // before it (the example folder lies among the templates).
+  if (TemplatePath().isEmpty()) {
+    for (int i = 0; i < ModelliList->ItemCount(); ++i) {
+      if (ModelliList->ItemFilePath(i).isEmpty()) continue;
+      ModelliList->SetItemIndex(i);
+      break;
+    }
+  }
   PreviewTemplate();
   EditMod->setFocus();
 }
