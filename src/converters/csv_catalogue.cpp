@@ -46,7 +46,10 @@ std::string MarkPlaceholders(const std::string& t) {
     }
     if (c == '<') {
       const std::size_t end = tagEnd(i);
-      if (!inName) out.append(t, i, end - i);
+      // The markers never come from the text, not even inside a tag.
+      if (!inName)
+        for (std::size_t k = i; k < end; ++k)
+          if (t[k] != '\1' && t[k] != '\2') out.push_back(t[k]);
       i = end;
       continue;
     }

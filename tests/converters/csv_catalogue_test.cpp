@@ -84,6 +84,7 @@ TEST(CsvCatalogueDialect, MarksPlaceholdersThroughMarkup) {
       {"a dollar, a tag and a letter go", "x$<F 1>y", "xy"},
       {"dollars inside a tag are no placeholder", "<A $$x$$>t", "<A $$x$$>t"},
       {"a lone dollar stays", "5$ and $", "5$ and $"},
+      {"marker bytes of the text go, inside a tag too", std::string("a\2<F\2 1>b\1"), "a<F 1>b"},
   };
   for (const Case& c : cases) EXPECT_EQ(MarkPlaceholders(c.text), c.expected) << c.name;
 }

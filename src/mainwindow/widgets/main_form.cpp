@@ -418,6 +418,7 @@ void TMainForm::FormShow() {
         if (menu.HiddenInHelp) (this->*menu.Member)->menuAction()->setVisible(false);
       ToolbarFormato->hide();
       ToolbarParag->hide();
+      ToolbarHistory->hide();
       Editor->SetReadOnly(true);
       MakeHelpSearchEdit();
       updateCommandStatus();

@@ -37,6 +37,7 @@
 #include <functional>
 #include <vector>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QToolBar;
@@ -1158,6 +1159,12 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   PluginTextLook CaretLook() const;
   // The picture a text or object plug-in made takes the selected text's place.
   bool replaceSelection(std::unique_ptr<TAEHoggetto> Instance);
+  // The selection's plain text ("" when none can be read), or nothing
+  // without an active control (the editor is refocused).
+  std::optional<QString> pluginSelection();
+  // Runs a text (mode 2) or object (mode 3) plug-in on that text, or shows
+  // its command line for "debug"; refocuses the editor.
+  void runSelectionPlugin(int Mode, const QString& Program, const QString& Own, const QString& Text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

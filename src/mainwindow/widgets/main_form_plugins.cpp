@@ -209,6 +209,40 @@ bool pluginLines(const QStringList& list, int tag, QString& program, QString& pa
 
 } // namespace
 
+std::optional<QString> TMainForm::pluginSelection() {
+  if (!Editor->ActiveControl) {
+    refocus();
+    return std::nullopt;
+  }
+  QString text;
+  if (TAEHTextAttributes* attributes =
+          qobject_cast<TAEHbox*>(Editor->ActiveControl.data()) ? textAttributes() : nullptr) {
+    try {
+      text = documentText(attributes->GetSelText());
+    } catch (...) {
+      absorbFailure("a selection that cannot be read counts as none");
+    }
+  }
+  return text;
+}
+
+void TMainForm::runSelectionPlugin(int Mode, const QString& Program, const QString& Own, const QString& Text) {
+  const PluginTextLook look = CaretLook();
+  if (ShowDebugPluginCall(Program, Own + PluginLookText(Text, look))) {
+    refocus();
+    return;
+  }
+  TFeditImg window(mainAEHset, this);
+  window.Mode = Mode;
+  window.Program = Program;
+  window.Parameters = Own;
+  window.Switches = PluginLookArguments(Text, look);
+  window.MainEditor = Editor;
+  window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> instance) { return replaceSelection(std::move(instance)); };
+  if ((EditImageHook ? EditImageHook(window) : window.exec()) == 1) SetModified(true);
+  refocus();
+}
+
 void TMainForm::RunTextPlugin(QAction* Sender) {
   if (FHelpMode) return;
   const int tag = tagOf(Sender);
@@ -220,38 +254,14 @@ void TMainForm::RunTextPlugin(QAction* Sender) {
   command(PluginRun, [this, tag] {
     QString program, own;
     if (!pluginLines(FTextPlugins, tag, program, own)) return;
-    if (!Editor->ActiveControl) {
-      refocus();
-      return;
-    }
-    QString text;
-    if (TAEHTextAttributes* attributes =
-            qobject_cast<TAEHbox*>(Editor->ActiveControl.data()) ? textAttributes() : nullptr) {
-      try {
-        text = documentText(attributes->GetSelText());
-      } catch (...) {
-        absorbFailure("a selection that cannot be read counts as none");
-      }
-    }
-    if (text.isEmpty()) {
+    const std::optional<QString> text = pluginSelection();
+    if (!text) return;
+    if (text->isEmpty()) {
       MsgInfo(QString::fromUtf8(SelectTextFirst));
       refocus();
       return;
     }
-    const PluginTextLook look = CaretLook();
-    if (ShowDebugPluginCall(program, own + PluginLookText(text, look))) {
-      refocus();
-      return;
-    }
-    TFeditImg window(mainAEHset, this);
-    window.Mode = 2;
-    window.Program = program;
-    window.Parameters = own;
-    window.Switches = PluginLookArguments(text, look);
-    window.MainEditor = Editor;
-    window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> instance) { return replaceSelection(std::move(instance)); };
-    if ((EditImageHook ? EditImageHook(window) : window.exec()) == 1) SetModified(true);
-    refocus();
+    runSelectionPlugin(2, program, own, *text);
   });
 }
 
@@ -261,34 +271,9 @@ void TMainForm::RunObjectPlugin(QAction* Sender) {
   command(PluginRun, [this, tag] {
     QString program, own;
     if (!pluginLines(FImagePlugins, tag, program, own)) return;
-    if (!Editor->ActiveControl) {
-      refocus();
-      return;
-    }
-    QString text;
-    if (TAEHTextAttributes* attributes =
-            qobject_cast<TAEHbox*>(Editor->ActiveControl.data()) ? textAttributes() : nullptr) {
-      try {
-        text = documentText(attributes->GetSelText());
-      } catch (...) {
-        absorbFailure("a selection that cannot be read counts as none");
-      }
-    }
-    if (text.isEmpty()) text = QString::fromLatin1(SampleText);
-    const PluginTextLook look = CaretLook();
-    if (ShowDebugPluginCall(program, own + PluginLookText(text, look))) {
-      refocus();
-      return;
-    }
-    TFeditImg window(mainAEHset, this);
-    window.Mode = 3;
-    window.Program = program;
-    window.Parameters = own;
-    window.Switches = PluginLookArguments(text, look);
-    window.MainEditor = Editor;
-    window.InsertAtCaret = [this](std::unique_ptr<TAEHoggetto> instance) { return replaceSelection(std::move(instance)); };
-    if ((EditImageHook ? EditImageHook(window) : window.exec()) == 1) SetModified(true);
-    refocus();
+    const std::optional<QString> text = pluginSelection();
+    if (!text) return;
+    runSelectionPlugin(3, program, own, text->isEmpty() ? QString::fromLatin1(SampleText) : *text);
   });
 }
 

@@ -423,10 +423,10 @@ void TFCollega::FormShow() {
     EditAncor->setPalette(palette);
   }
   CBsfondo->setVisible(Mode >= 9 && Mode <= 11);
-  if (ReadOption(QStringLiteral("previewframes")) == QLatin1String("1")) {
-    CBframes->setChecked(true);
-    Preview->SetShowNested(true);
-  }
+  // "previewframes" as the author left it; without it the preview's own way.
+  const QString frames = ReadOption(QStringLiteral("previewframes"));
+  if (frames == QLatin1String("1") || frames == QLatin1String("0")) Preview->SetShowNested(frames == QLatin1String("1"));
+  CBframes->setChecked(Preview->ShowNested());
   for (TInsiemeCornici* p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) p->AnchorPreview = anchors;
   Preview->SetAutoJump(Mode != 3);
   htmlFile_.clear();
