@@ -57,6 +57,21 @@ struct CommandContext {
   bool TreeShown = false;
   // The current page has a next slide (a live page).
   bool HasNextSlide = false;
+  // The spell checker's engine is open.
+  bool SpellerActive = false;
+  // Plug-in programs of each kind are declared.
+  bool TextPlugins = false;
+  bool ImagePlugins = false;
+  bool ObjectPlugins = false;
+  bool LinkPlugins = false;
+  // The page remarks panel is shown.
+  bool RemarksShown = false;
+  // The examples index ("index.aeh") was found when the window was shown.
+  bool ExamplesIndexFound = false;
+  // The desktop has no program for pictures (".JPG") to edit them with.
+  bool NoPictureProgram = false;
+  // The debugger window is switched on ("dbdebuggerwin").
+  bool DebuggerOn = false;
 };
 
 struct CommandStatus {

@@ -8,6 +8,7 @@
 #include "document/document_object.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
+#include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/text_attributes.h"
@@ -122,6 +123,25 @@ TEST_F(LinkTargetChooserTest, ThePageBeingEditedPreviewsWithItsUnsavedTextAndLea
   // The editor's text and selection are as they were.
   EXPECT_EQ(firstText(edited), "Prima!");
   EXPECT_EQ(editor->MainPageNumber(), first->Index());
+}
+
+// "Cornici" shows the preview's page with its frames and is kept for the
+// next chooser as "previewframes".
+TEST_F(LinkTargetChooserTest, TheFramesBoxSwitchesThePreviewAndIsRemembered) {
+  WriteOption(QStringLiteral("previewframes"), QString());
+  bool shown = false;
+  {
+    auto d = chooser(0);
+    shown = d->Preview->ShowNested();
+    EXPECT_EQ(d->CBframes->isChecked(), shown);
+    d->CBframes->click();
+    EXPECT_EQ(d->Preview->ShowNested(), !shown);
+    EXPECT_EQ(ReadOption(QStringLiteral("previewframes")), shown ? QStringLiteral("0") : QStringLiteral("1"));
+  }
+  // The next chooser starts as the author left the last one.
+  auto d = chooser(0);
+  EXPECT_EQ(d->CBframes->isChecked(), !shown);
+  EXPECT_EQ(d->Preview->ShowNested(), !shown);
 }
 
 TEST_F(LinkTargetChooserTest, ThePageTabReturnsThePageAndChangesPageOnlyInModesZeroAndNine) {
@@ -731,9 +751,18 @@ TEST_F(ChooserFileTest, TheDiskFolderIsRememberedOnlyWhenTheDiskListWasUsed) {
     d->BAnnullaClick();
   }
   EXPECT_EQ(QDir(ReadOption(QStringLiteral("LinkFromDisk"))), QDir(folder.path()));
-  // The next chooser's disk list starts there.
+  // The next chooser's disk list starts there; its folder box names the
+  // folder and goes up from it.
   auto d = fileChooser();
   EXPECT_EQ(QDir(d->QoFileListViewZip->Directory()), QDir(folder.path()));
+  const int current = d->FileComboZip->currentIndex();
+  ASSERT_GT(current, 0);
+  EXPECT_EQ(d->FileComboZip->ItemDisplayName(current), QDir(folder.path()).dirName());
+  d->FileComboZip->ItemChosen(current - 1);
+  QDir parent(folder.path());
+  parent.cdUp();
+  EXPECT_EQ(QDir(d->QoFileListViewZip->Directory()), parent);
+  EXPECT_EQ(d->FileComboZip->ItemDisplayName(d->FileComboZip->currentIndex()), parent.dirName());
 }
 
 TEST_F(ChooserFileTest, BrowsingForAFileCarriesItAndClosesTheChooser) {
@@ -891,6 +920,46 @@ TEST_F(LinkTargetChooserTest, ATabNamesItselfUnderTheMouseUntilTheHintTick) {
   EXPECT_FALSE(d->StartTimer->Enabled);
   // Where a page is chosen for a property there is no tab row to explain.
   EXPECT_TRUE(chooser(5)->PanelTopp->isHidden());
+}
+
+TEST_F(LinkTargetChooserTest, TheHintOfAnyControlKeepsTheTabCaptionForAnotherHintTick) {
+  auto d = chooser(0);
+  d->PageControl1TabTrack(d->PageControl1->indexOf(d->TSinternet));
+  ASSERT_TRUE(d->HintTimer->Enabled);
+  // Most of the tick has passed when the mouse reaches a view button.
+  d->HintTimer->Countdown = 100;
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(d->BintI, &enter);
+  EXPECT_EQ(d->HintTimer->Countdown, 900);
+  EXPECT_EQ(d->LabelLAb->text(), QStringLiteral("(Indirizzo internet - programma)"));
+  // A control without a hint, or one of another window, leaves the tick alone.
+  d->HintTimer->Countdown = 100;
+  QApplication::sendEvent(d->Edit1, &enter);
+  QToolButton elsewhere;
+  elsewhere.setToolTip(QStringLiteral("altro"));
+  QApplication::sendEvent(&elsewhere, &enter);
+  EXPECT_EQ(d->HintTimer->Countdown, 100);
+  // Once the dialog is closed, hints are no longer its business.
+  d->reject();
+  EXPECT_FALSE(d->HintTimer->Enabled);
+  QApplication::sendEvent(d->BintI, &enter);
+  EXPECT_FALSE(d->HintTimer->Enabled);
+}
+
+TEST_F(LinkTargetChooserTest, F1OpensTheHelpOnTheChooserAndIsTaken) {
+  LinkDialogHost host;
+  host.Document = &pages.doc;
+  std::vector<QWidget*> helped;
+  host.ShowHelp = [&helped](QWidget* dialog) { helped.push_back(dialog); };
+  TFCollega d(host);
+  d.FormShow();
+  EXPECT_TRUE(d.FormKeyDown(Qt::Key_F1, Qt::NoModifier));
+  ASSERT_EQ(helped.size(), 1U);
+  EXPECT_EQ(helped[0], &d);
+  EXPECT_FALSE(d.FormKeyDown(Qt::Key_F1, Qt::ShiftModifier));
+  EXPECT_EQ(helped.size(), 1U);
+  // Without a help to open the key is still the dialog's.
+  EXPECT_TRUE(chooser(0)->FormKeyDown(Qt::Key_F1, Qt::NoModifier));
 }
 
 TEST_F(LinkTargetChooserTest, APickedAnchorBlinksThreeTimes) {

@@ -14,9 +14,11 @@
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -311,6 +313,32 @@ TEST_F(FormButtonDialogTest, APluginGetsTheCaptionAndTheFontTailByteForByte) {
   EXPECT_EQ(messages.boxes()[0].text,
             QStringLiteral("DEBUG | -b /Icaption=\"Vai\" /Ifont=\"Arial\" /Isize=10 /Icolor=#000000 /Ibg=#FFFFFF "
                            "/Ib=0 /Ii=0 "));
+}
+
+// The caption reaches the plug-in as one argument, its quotes and blanks as
+// typed; the switches after it stay arguments of their own.
+TEST_F(FormButtonDialogTest, APluginProgramGetsTheCaptionAsOneArgument) {
+  QTemporaryDir folder;
+  const QString received = folder.filePath(QStringLiteral("ricevuti.txt"));
+  const QString program = folder.filePath(QStringLiteral("disegna.sh"));
+  {
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(received).toUtf8());
+  }
+  ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  auto d = dialog(nullptr, QStringLiteral("Vai"));
+  d->Ecaption->setText(QStringLiteral("Il \"mio\"  tasto"));
+  d->TextPlugins = {program, QStringLiteral("-t \"due parole\"")};
+  d->RunImagePlugin(0);
+  QFile file(received);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList arguments = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  ASSERT_EQ(arguments.size(), 11);
+  EXPECT_EQ(arguments.mid(0, 9),
+            (QStringList{"-t", "due parole", "/Icaption=Il \"mio\"  tasto", "/Ifont=Arial", "/Isize=10", "/Icolor=#000000",
+                         "/Ibg=#FFFFFF", "/Ib=0", "/Ii=0"}));
+  EXPECT_TRUE(arguments.at(9).endsWith(QStringLiteral(".gif")));
 }
 
 } // namespace

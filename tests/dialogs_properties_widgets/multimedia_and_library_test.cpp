@@ -1,7 +1,8 @@
 // The multimedia dialog and the prototype library: what each sheet writes,
 // the GIF and Flash hand-overs, placing a library prototype into the open
 // document, the preview copy's name, and the library's prototypes, files,
-// groups and its file on disk.
+// groups and its file on disk; the custom sheet's previews of the objects
+// its parameters refer to.
 
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
@@ -9,7 +10,9 @@
 #include "document/prototype_files.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
+#include "document/undo_list.h"
 #include "document/widgets/property_grid.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
@@ -218,6 +221,58 @@ TEST_F(MultimediaDialogTest, ALibraryPrototypeIsTakenIntoTheDocumentOnceByName) 
   none->BOkClick();
   EXPECT_FALSE(none->NewObject);
   EXPECT_NE(none->result(), QDialog::Accepted);
+}
+
+TEST_F(MultimediaDialogTest, TheCustomSheetPreviewsWhatAParameterRefersTo) {
+  TAEHoggetto* page = pages.page("Seconda");
+  const int pageCount = pages.doc.KindCount(static_cast<int>(TOggettiHel::testoHtml));
+  const int undoCount = pages.doc.UndoList().UndoCount();
+  const bool modified = pages.doc.Modified();
+  const auto ref = [](const TAEHoggetto* object) { return std::to_string(object->GetRef()); };
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    auto d = dialog(nullptr, TFmultimedia::MediaSheet);
+    std::vector<TAEHoggetto*> edited;
+    d->EditAlbumFile = [&edited](TAEHoggetto* file) { edited.push_back(file); };
+    d->CBante->setChecked(true);
+    TProp pageParam{propkind::Pagina, "pagina", ref(page)};
+    d->QoPropList1ShowObj(pageParam);
+    EXPECT_FALSE(d->AEHframeSet1->isHidden());
+    EXPECT_EQ(d->AEHframeSet1->MainPageNumber(), page->Index());
+    EXPECT_TRUE(d->BEditaFile->isHidden());
+    // A file of the album offers "Edita file..." for it, and no page.
+    TProp fileParam{propkind::FileAlbum, "file", ref(media)};
+    d->QoPropList1ShowObj(fileParam);
+    EXPECT_TRUE(d->AEHframeSet1->isHidden());
+    EXPECT_EQ(d->AEHframeSet1->LinkedAEHset(), nullptr);
+    ASSERT_FALSE(d->BEditaFile->isHidden());
+    d->BEditaFile->click();
+    EXPECT_EQ(edited, std::vector<TAEHoggetto*>{media});
+    // A stale reference, another kind, or "Anteprima" unchecked: nothing shown.
+    for (TProp hidden : {TProp{propkind::Pagina, "pagina", "123456"}, TProp{propkind::Stringa, "s", ref(page)}}) {
+      d->QoPropList1ShowObj(hidden);
+      EXPECT_TRUE(d->AEHframeSet1->isHidden());
+      EXPECT_TRUE(d->BEditaFile->isHidden());
+    }
+    d->CBante->setChecked(false);
+    d->QoPropList1ShowObj(pageParam);
+    EXPECT_TRUE(d->AEHframeSet1->isHidden());
+    d->CBante->setChecked(true);
+    d->QoPropList1ShowObj(pageParam);
+    ASSERT_EQ(d->AEHframeSet1->LinkedAEHset(), &pages.doc);
+    if (ok) {
+      chosen = media;
+      d->BOkClick();
+      ASSERT_EQ(d->result(), QDialog::Accepted);
+    } else {
+      d->BAnnullaClick();
+    }
+    // The preview lets go of the document on every close and left nothing in it.
+    EXPECT_EQ(d->AEHframeSet1->LinkedAEHset(), nullptr);
+    EXPECT_EQ(pages.doc.KindCount(static_cast<int>(TOggettiHel::testoHtml)), pageCount);
+    EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoCount);
+    EXPECT_EQ(pages.doc.Modified(), modified);
+  }
 }
 
 class PrototypeLibraryTest : public ::testing::Test {

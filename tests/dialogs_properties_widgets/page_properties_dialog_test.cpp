@@ -1,19 +1,24 @@
 // The page properties dialog on a page shown in a frame set: what OK writes
 // into the page instance and the frame, what Cancel leaves alone, the header
 // and footer coding, the slide sheet that writes only once visited, the
-// background bits, and the frame sheet of a page in a sub-frame.
+// background bits, the frame sheet of a page in a sub-frame, and the
+// read-only previews that leave the document as they found it.
 
 #include "dialogs/properties/widgets/page_properties_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/undo_list.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "document/page_object.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -194,6 +199,112 @@ TEST_F(PagePropertiesTest, APageInASubFrameShowsTheFrameSheet) {
   EXPECT_EQ(sub->NameText(), QStringLiteral("indice"));
   EXPECT_EQ(sub->Record.Border(), 0);
   EXPECT_EQ(sub->ParentFrame()->Record.BarWidth(), 7);
+}
+
+// What a preview could leave behind in the document: pages, undo steps, the
+// modified flag, frame sets still registered with it.
+struct DocumentTrace {
+  explicit DocumentTrace(TAEHset& doc)
+      : pages(doc.KindCount(static_cast<int>(TOggettiHel::testoHtml))), undo(doc.UndoList().UndoCount()),
+        modified(doc.Modified()),
+        frameSets(std::count_if(doc.FrameSets().begin(), doc.FrameSets().end(),
+                                [](const DocumentFrameSet* set) { return set != nullptr; })) {}
+  bool operator==(const DocumentTrace&) const = default;
+  int pages;
+  int undo;
+  bool modified;
+  std::ptrdiff_t frameSets;
+};
+
+TEST_F(PagePropertiesTest, PreviewsShowTheChosenPagesAndLeaveTheDocumentAsItWas) {
+  TAEHoggetto* third = pages.page("Terza");
+  const DocumentTrace before(pages.doc);
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    ObjectRecord& r = frame->PageObject()->Record();
+    r.setI32(rec::page::HeaderPage, static_cast<std::int32_t>(other->GetRef()));
+    r.setI32(rec::page::FooterPage, -2);
+    r.setI32(rec::page::NextSlide, static_cast<std::int32_t>(third->GetRef()));
+    r.setI16(rec::page::SlideDelay, 5);
+    auto d = dialog(TFpropTesto::SheetHeaderFooter);
+    EXPECT_EQ(d->ICheader->MainPageNumber(), other->Index());
+    EXPECT_LT(d->ICfooter->MainPageNumber(), 0);
+    EXPECT_EQ(d->icCambia->MainPageNumber(), third->Index());
+    // "globale" without a document default shows no page.
+    d->RGhead->SetItemIndex(1);
+    d->RGheadClick(false);
+    EXPECT_LT(d->ICheader->MainPageNumber(), 0);
+    // A link followed in the footer preview makes that page the footer.
+    d->ICfooterDoLink(third);
+    EXPECT_EQ(d->RGfoot->ItemIndex(), 2);
+    EXPECT_EQ(d->FooterObject(), third);
+    EXPECT_EQ(d->ICfooter->MainPageNumber(), third->Index());
+    d->PageControl1->setCurrentWidget(d->TSaltro);
+    d->icCambiaDoLink(other);
+    EXPECT_EQ(d->SlideTarget(), other);
+    EXPECT_EQ(d->icCambia->MainPageNumber(), other->Index());
+    d->BindietroCClick();
+    d->SpeedButton4Click();
+    if (ok)
+      d->BOkClick();
+    else
+      d->BAnnullaClick();
+    EXPECT_TRUE(d->PreviewsReleased());
+    EXPECT_EQ(DocumentTrace(pages.doc), before);
+    if (ok) {
+      EXPECT_EQ(shown().i32(rec::page::FooterPage), static_cast<std::int32_t>(third->GetRef()));
+    }
+  }
+  // Closing by the window (Escape) lets go of the previews as well.
+  auto d = dialog(TFpropTesto::SheetHeaderFooter);
+  d->reject();
+  EXPECT_TRUE(d->PreviewsReleased());
+  EXPECT_EQ(DocumentTrace(pages.doc), before);
+}
+
+TEST_F(PagePropertiesTest, ASlideTargetThatIsNoPageHidesItsPreview) {
+  auto address = std::make_unique<TAEHoggetto>();
+  address->SetKind(TOggettiHel::internetLink);
+  address->SetDocument(&pages.doc);
+  address->Clear();
+  address->InitDefaults();
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(std::move(address));
+  ASSERT_TRUE(link);
+  frame->PageObject()->Record().setI32(rec::page::NextSlide, static_cast<std::int32_t>(link->GetRef()));
+  auto d = dialog(TFpropTesto::SheetSlides);
+  EXPECT_EQ(d->SlideTarget(), link);
+  EXPECT_TRUE(d->icCambia->isHidden());
+  EXPECT_LT(d->icCambia->MainPageNumber(), 0);
+  // A link to something else than a page, followed in a preview, changes nothing.
+  d->icCambiaDoLink(link);
+  d->ICheaderDoLink(link);
+  EXPECT_EQ(d->HeaderObject(), nullptr);
+}
+
+TEST_F(PagePropertiesTest, TheFramePreviewFollowsThePageListAndItsLinksSelectInTheList) {
+  TAEHoggetto* third = pages.page("Terza");
+  frameSet->SetSaveOnExit(true);
+  frame->SplitFrame(1, 200);
+  TAEHFrame* sub = frame->SubFrames[0];
+  sub->ShowPage(other);
+  frame = sub;
+  const DocumentTrace before(pages.doc);
+  auto d = dialog(TFpropTesto::SheetFrame);
+  ASSERT_TRUE(d->FrameSheetShown());
+  EXPECT_FALSE(d->icPropCornice->isHidden());
+  EXPECT_EQ(d->icPropCornice->MainPageNumber(), other->Index());
+  d->icPropCorniceDoLink(third);
+  EXPECT_EQ(d->AEHListViewPag->currentItem()->data(Qt::UserRole).toInt(), static_cast<int>(third->GetRef()));
+  EXPECT_EQ(d->icPropCornice->MainPageNumber(), third->Index());
+  EXPECT_EQ(d->RGnuova->ItemIndex(), 2);
+  // "nuova" shows no page.
+  d->RGnuova->SetItemIndex(0);
+  d->RGnuovaClick();
+  EXPECT_TRUE(d->icPropCornice->isHidden());
+  EXPECT_LT(d->icPropCornice->MainPageNumber(), 0);
+  d->BAnnullaClick();
+  EXPECT_TRUE(d->PreviewsReleased());
+  EXPECT_EQ(DocumentTrace(pages.doc), before);
 }
 
 } // namespace

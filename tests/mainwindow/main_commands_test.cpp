@@ -136,10 +136,12 @@ const Row StatusTable[] = {
     {Id::SaveAsTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::FileExit, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::FindFile, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::NewFromTemplate, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     // Export and preview act on the document whatever is selected; not in
     // help-viewer mode.
     {Id::ImportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ImportTextFiles, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ImportCsvCatalogue, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportPages, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportHtml, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportWinHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
@@ -282,6 +284,9 @@ const Row StatusTable[] = {
     {Id::InsertWindowLauncher, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::InsertFloatingFrame, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::InsertAnchor, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::InsertSymbol, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The gallery makes pages from the one shown, whatever is selected in it.
+    {Id::InsertGallery, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // A new form button goes into a text.
     {Id::InsertFormButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // The searches work in every mode, also in help-viewer mode; replacing
@@ -329,6 +334,12 @@ const Row StatusTable[] = {
     {Id::Toolbars, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::WindowList, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::About, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // The program options: not in help-viewer mode. The spelling checks wait
+    // for an open speller, which these contexts do not have (see
+    // TheSpellingChecksFollowTheSpeller).
+    {Id::ProgramOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::SpellCheckPage, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::SpellCheckHypertext, {Nowhere, Nowhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     // The hypertext searches and the link exploration: in edit mode,
     // whatever is selected.
     {Id::HypertextSearches, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
@@ -338,6 +349,47 @@ const Row StatusTable[] = {
     {Id::PageKeywords, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::Slides, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::InsertIndex, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The hypertext's options work on the whole document in edit mode.
+    {Id::HypertextProperties, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::HypertextPasswords, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The plug-in buttons work on the text or the picture edited; the items
+    // that look for plug-ins open a web page in any mode but the help viewer.
+    {Id::TextPluginButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ObjectPluginButton, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::ImagePluginButton, {OnPicture, OnPicture}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::FindTextPlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FindImagePlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FindObjectPlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FindLinkPlugins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // The skin, the remarks panel and the export options work on the whole
+    // window, not in help-viewer mode; the frame layouts of the frame menus
+    // in edit mode only, the Format menu's item wherever that menu is shown.
+    {Id::Skin, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ShowRemarks, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::SaveFrameLayout, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LoadFrameLayoutAsked, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LoadFrameLayout, {Everywhere, Everywhere}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    {Id::LoadFrameLayoutMenu, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ExportOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ExportOptionsPreview, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // Help and the program's web pages answer in every mode, the help
+    // viewer's too; the examples, their editing and the presentation are for
+    // the authoring window only. The e-mail options and the debugger switch
+    // work in every mode.
+    {Id::Debugger, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::EmailOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::PrototypeLibrary, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::HelpContents, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::HelpSearch, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::QuickPresentation, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Examples, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Forum, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ExamplesInEditor, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::Help, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::OnlineHelp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::OtherPrograms, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::ContactUs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    {Id::DownloadImageEditing, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -397,6 +449,21 @@ TEST(CommandStatusTest, StackingNeedsAFreePictureAndDeletionASecondRowOrColumn) 
   // The table itself has no cell to delete at.
   context.Selection = SelectionClass::Table;
   EXPECT_FALSE(statusOf(commandEntry(Id::DeleteRow), context).Enabled);
+}
+
+TEST(CommandStatusTest, TheSpellingChecksFollowTheSpeller) {
+  for (const Id id : {Id::SpellCheckPage, Id::SpellCheckHypertext}) {
+    for (const WindowMode mode : AllWindowModes) {
+      for (const bool open : {false, true}) {
+        CommandContext context;
+        context.Selection = SelectionClass::TextBox;
+        context.Mode = mode;
+        context.SpellerActive = open;
+        EXPECT_EQ(statusOf(commandEntry(id), context).Enabled, open && mode != WindowMode::Help)
+            << nameOf(commandEntry(id)) << " in " << modeName(mode) << (open ? " with" : " without") << " a speller";
+      }
+    }
+  }
 }
 
 TEST(CommandStatusTest, ACutHoldsCutAndCopyOffWhateverIsSelected) {
@@ -473,19 +540,34 @@ TEST(CommandStatusTest, APictureOrZoneChecksTheLinkItemOfItsLink) {
 
 TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpViewerMode) {
   // Exporting HTML or WinHelp alone is kept for callers, never offered.
+  // The old help entries and the debugger switch are hidden too; the
+  // examples in the editor and the picture editor's download wait for their
+  // facts (below).
   const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
-                                Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter};
-  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::ImportPages, Id::ImportTextFiles, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
-                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode};
+                                Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter,
+                                Id::HypertextPasswords, Id::Debugger,     Id::HelpContents,     Id::HelpSearch,
+                                Id::Examples,          Id::ExamplesInEditor, Id::DownloadImageEditing};
+  const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::NewFromTemplate, Id::ImportPages, Id::ImportTextFiles,
+                                  Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
+                                  Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode,
+                                  Id::QuickPresentation, Id::OtherPrograms};
+  // Without declared plug-ins their buttons are hidden (main_form_plugins_test).
+  const std::set<Id> pluginButtons{Id::TextPluginButton, Id::ImagePluginButton, Id::ObjectPluginButton};
   for (const WindowMode mode : AllWindowModes) {
     CommandContext context;
     context.Mode = mode;
     for (const MainCommandEntry& entry : mainCommands()) {
       // What preview mode hides, it hides by the items' names (mode_items).
-      const bool hidden = neverShown.count(entry.Id) || (mode == WindowMode::Help && hiddenInHelp.count(entry.Id));
+      const bool hidden = neverShown.count(entry.Id) || pluginButtons.count(entry.Id) ||
+                          (mode == WindowMode::Help && hiddenInHelp.count(entry.Id));
       EXPECT_EQ(statusOf(entry, context).Visible, !hidden) << nameOf(entry) << " in " << modeName(mode);
     }
   }
+  CommandContext context;
+  context.ExamplesIndexFound = true;
+  context.NoPictureProgram = true;
+  EXPECT_TRUE(statusOf(commandEntry(Id::ExamplesInEditor), context).Visible);
+  EXPECT_TRUE(statusOf(commandEntry(Id::DownloadImageEditing), context).Visible);
 }
 
 // --- the window -----------------------------------------------------------------------------------

@@ -116,7 +116,7 @@ TEST_F(ExportCommandsTest, TheMenusOfferTheExportAndPreviewCommandsOnly) {
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
   // Publishing comes with its own dialogs.
   for (const char* name : {"Pubblicaipertestoinrete2", "FTPgenerico1",
-                           "CdRom1", "Configurazione1", "Html3", "Opzioni2"})
+                           "CdRom1", "Configurazione1", "Opzioni2"})
     EXPECT_EQ(form->findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
@@ -165,7 +165,7 @@ TEST_F(ExportCommandsTest, AConfiguredBrowserGetsTheAddressAsItsOwnArgument) {
   for (QAction* item : form->Anteprima1->actions())
     if (!item->isSeparator()) captions << item->text();
   EXPECT_EQ(captions, (QStringList{"&Corrente pagina in browser di default", "&Tutto l'ipertesto in browser di default",
-                                   "Corrente pagina in A", "Tutto l'ipertesto in A", "Corrente pagina in B",
+                                   "&Html...", "Corrente pagina in A", "Tutto l'ipertesto in A", "Corrente pagina in B",
                                    "Tutto l'ipertesto in B"}))
       << "applying the settings again adds nothing";
   EXPECT_TRUE(form->N28->isVisible());

@@ -298,7 +298,8 @@ TEST_F(MainFeedbackTest, ARightClickInTheTextShowsTheFrameSetsMenu) {
     if (!action->isSeparator()) texts << action->text();
   EXPECT_EQ(texts, (QStringList{"&Taglia", "&Inserisci", "&Copia", "&Incolla", "&Seleziona tutto",
                                 "Copia s&fondo in cartella appunti", "&Proprietà pagina, sfondo...",
-                                "Collegamento speciale &veloce a"}));
+                                "C&arica disposizione cornici...",
+                                "Collegamento speciale &veloce a", "(plugin) Collegamento a..."}));
   shown->close();
   settle();
 

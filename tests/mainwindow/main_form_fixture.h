@@ -6,6 +6,7 @@
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/option_store.h"
 #include "mainwindow/widgets/main_form.h"
 #include "test_support.h"
 
@@ -45,6 +46,9 @@ class MainFormFixture : public ::testing::Test {
   void SetUp() override {
     previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+    // The quick presentation has been seen: the window starts without it
+    // (the help tests start it themselves).
+    WriteOption(QStringLiteral("demoShown"), QStringLiteral("1"));
   }
   void TearDown() override { qputenv("QUILLORY_CONFIG_DIR", previousConfig_); }
 

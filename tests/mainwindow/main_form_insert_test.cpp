@@ -370,8 +370,8 @@ TEST_F(MainFormInsertTest, TheContextMenusShowTheInsertMenusItemsInItsOrder) {
   for (const char* name : {"TableButton", "InputsButton", "AniButton", "FloatingButton", "CustomButton"})
     EXPECT_NE(form->ToolbarInserimenti->findChild<QToolButton*>(QString::fromLatin1(name)), nullptr) << name;
   auto* custom = form->ToolbarInserimenti->findChild<QToolButton*>(QStringLiteral("CustomButton"));
-  EXPECT_EQ(custom->menu(), form->PopupCustom);
-  EXPECT_NE(form->PopupCustom->findChild<QAction*>(QStringLiteral("MenuItem12")), nullptr);
+  EXPECT_EQ(custom->menu(), form->PopupMenuCus);
+  EXPECT_NE(form->PopupMenuCus->findChild<QAction*>(QStringLiteral("MenuItem12")), nullptr);
   EXPECT_EQ(form->Editor->PopupInput.data(), form->PopupMenuInput);
   EXPECT_EQ(form->Editor->PopupInactive.data(), form->PopupHeader);
 }

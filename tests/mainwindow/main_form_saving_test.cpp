@@ -534,6 +534,14 @@ TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
   const QString left = dir.filePath(QStringLiteral("tmp/quillory-%1-aB3xYz").arg(ended));
   ASSERT_TRUE(dir.mkpath(left));
 
+  // The program starts without its quick presentation, which would wait
+  // for a click.
+  {
+    const QByteArray ours = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+    WriteOption(QStringLiteral("demoShown"), QStringLiteral("1"));
+    qputenv("QUILLORY_CONFIG_DIR", ours);
+  }
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");

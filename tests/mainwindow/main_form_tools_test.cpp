@@ -32,7 +32,10 @@ QStringList menuNames(QMenu* menu) {
 
 TEST_F(ToolsTest, TheToolsAndTheAboutBoxAreInTheirMenusAndOpenTheirDialogs) {
   auto form = start();
-  EXPECT_EQ(menuNames(form->Strumenti1), (QStringList{"Wordcount1", "Toolbars1", "Finestre1"}));
+  EXPECT_EQ(menuNames(form->Strumenti1),
+            (QStringList{"Controlloortografia1", "Controlloortografiaipertesto1", "Wordcount1", "Debugger1", "Toolbars1",
+                         "Finestre1", "Opzionidelprogramma1", "Emailoptions1", "HTMLoptions1",
+                         "Componentipersonalizzati1", "Skin1"}));
   EXPECT_TRUE(menuNames(form->HelpMenu).contains("HelpAboutItem"));
   EXPECT_EQ(form->Finestre1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_0));
   QStringList opened;

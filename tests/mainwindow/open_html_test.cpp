@@ -5,6 +5,7 @@
 #include "converters/converter_base.h"
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/link_target_chooser.h"
+#include "dialogs/properties/widgets/new_hypertext_dialog.h"
 #include "document/widgets/object_list_view.h"
 #include "document/document_object.h"
 #include "main_form_fixture.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -272,10 +274,18 @@ TEST_F(OpenHtmlTest, AnExportedPageOpensItsHypertextAtThePageOrACopyOfIt) {
   EXPECT_EQ(form->Editor->MainPageNumber(), 1);
   EXPECT_TRUE(script.boxes().empty());
 
-  // 4: a copy of it, unnamed.
+  // 4: a copy of it, unnamed, through the new-hypertext chooser opened on it.
+  QString preset;
+  form->NewHypertextHook = [&](TFNewHyp& chooser) {
+    preset = chooser.EditFileAI->text();
+    EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSdaEsis);
+    chooser.BOkClick();
+    return chooser.result();
+  };
   choose(*form, 4);
   form->OpenFile(exportedPage, false);
   settle();
+  EXPECT_EQ(QFileInfo(preset).canonicalFilePath(), QFileInfo(book).canonicalFilePath());
   EXPECT_EQ(form->FFileName, QString::fromLatin1(UntitledName));
   EXPECT_EQ(pageCount(*form->mainAEHset), bookPages);
   EXPECT_TRUE(form->IsModified());

@@ -53,6 +53,8 @@ CommandStatus editModeOnly(const CommandContext& context) { return {context.Mode
 
 // Commands kept for their keys and callers, not offered in the menus.
 CommandStatus notShown(const CommandContext&) { return {true, false, false}; }
+// Not offered in the menus, and running in edit mode only.
+CommandStatus hiddenInEditMode(const CommandContext& context) { return {context.Mode == WindowMode::Edit, false, false}; }
 
 // The edit/preview switch: down in edit mode; the read-only item is checked
 // outside it. The help viewer has no switch.
@@ -68,6 +70,32 @@ CommandStatus framesStatus(const CommandContext& context) { return {true, contex
 CommandStatus frameSetButtonStatus(const CommandContext& context) { return {true, false, context.FramesShown}; }
 CommandStatus pageTreeStatus(const CommandContext& context) { return {true, context.TreeShown, true}; }
 CommandStatus nextSlideStatus(const CommandContext& context) { return {context.HasNextSlide, false, true}; }
+// The spelling checks: only while the speller is open.
+CommandStatus spellingStatus(const CommandContext& context) { return {context.SpellerActive, false, true}; }
+
+// The plug-in buttons are there while plug-ins of their kind are declared;
+// "&Cerca..." only while none is.
+CommandStatus textPluginStatus(const CommandContext& context) {
+  CommandStatus status = textFormatStatus(context);
+  status.Visible = context.TextPlugins;
+  return status;
+}
+CommandStatus objectPluginStatus(const CommandContext& context) {
+  CommandStatus status = textFormatStatus(context);
+  status.Visible = context.ObjectPlugins;
+  return status;
+}
+CommandStatus imagePluginStatus(const CommandContext& context) {
+  CommandStatus status = picturePropertiesStatus(context);
+  status.Visible = context.ImagePlugins;
+  return status;
+}
+CommandStatus findTextPluginsStatus(const CommandContext& context) { return {true, false, !context.TextPlugins}; }
+CommandStatus findImagePluginsStatus(const CommandContext& context) { return {true, false, !context.ImagePlugins}; }
+CommandStatus findObjectPluginsStatus(const CommandContext& context) { return {true, false, !context.ObjectPlugins}; }
+CommandStatus findLinkPluginsStatus(const CommandContext& context) { return {true, false, !context.LinkPlugins}; }
+// The remarks item is checked while the remarks panel is shown.
+CommandStatus remarksStatus(const CommandContext& context) { return {true, context.RemarksShown, true}; }
 
 const MainCommandEntry Commands[] = {
     // --- the document's file ---------------------------------------------------------------
@@ -94,6 +122,10 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::FindFile, .Name = "Trovafile1", .Member = &TMainForm::Trovafile1, .Caption = "&Trova file...",
      .Keys = {Qt::CTRL | Qt::Key_F10}, .Rules = Guarded, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Trovafile1Click(); }},
+
+    // A new hypertext from a template or from another hypertext taken as a model.
+    {.Id = Id::NewFromTemplate, .Name = "Nuovoda1", .Member = &TMainForm::Nuovoda1, .Caption = "N&uovo da...",
+     .Rules = Guarded, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Nuovoda1Click(); }},
 
     // --- export and preview ----------------------------------------------------------------------
     {.Id = Id::ExportPages, .Name = "Esporta1", .Member = &TMainForm::Esporta1,
@@ -144,6 +176,9 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::ImportTextFiles, .Name = "Filesditesto1", .Member = &TMainForm::Filesditesto1,
      .Caption = "&Files di testo...", .Rules = Guarded, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Importa1Click(); }},
+    {.Id = Id::ImportCsvCatalogue, .Name = "ImportfromdatabaseCSV1", .Member = &TMainForm::ImportfromdatabaseCSV1,
+     .Caption = "Importa da database / CSV...", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.ImportfromdatabaseCSV1Click(); }},
 
     // --- undo, clipboard, selection ----------------------------------------------------------
     {.Id = Id::Undo, .Name = "EditUndoItem", .Member = &TMainForm::EditUndoItem, .Caption = "&Undo",
@@ -434,7 +469,7 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertGenericObject, .Name = "EmbedpluginactiveX1", .Member = &TMainForm::EmbedpluginactiveX1,
      .Caption = "&Embed/Java/activeX...", .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.EmbedpluginactiveX1Click(); }},
-    // The toolbar button drops down the quick components (PopupCustom).
+    // The toolbar button drops down the quick components (PopupMenuCus).
     {.Id = Id::InsertCustomComponent, .Name = "Componentepersonalizzato1", .Member = &TMainForm::Componentepersonalizzato1,
      .Caption = "Componente &personalizzato...", .Hint = "Inserisci custom", .OwnIcon = "insert_custom",
      .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Componentepersonalizzato1Click(); }},
@@ -454,6 +489,13 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::InsertAnchor, .Name = "Ancora1", .Member = &TMainForm::Ancora1, .Caption = "Anco&ra",
      .Keys = {Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.Ancora1Click(); }},
+    {.Id = Id::InsertSymbol, .Name = "Simbolo1", .Member = &TMainForm::Simbolo1, .Caption = "&Simbolo...",
+     .Keys = {Qt::SHIFT | Qt::Key_F2}, .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.Simbolo1Click(); }},
+    // Pages made from picture files, starting in the page shown.
+    {.Id = Id::InsertGallery, .Name = "Imagegalleryphotoalbum1", .Member = &TMainForm::Imagegalleryphotoalbum1,
+     .Caption = "Galleria immagini / album foto...", .Rules = Guarded, .Status = editModeOnly,
+     .Run = [](TMainForm& f) { f.Imagegalleryphotoalbum1Click(); }},
     // --- form buttons ---------------------------------------------------------------------------
     // The notice of the first button comes before the guard's ready test:
     // the handler applies the rules itself.
@@ -570,6 +612,16 @@ const MainCommandEntry Commands[] = {
     // The about box keeps the window busy (FIdle), not the command guard.
     {.Id = Id::About, .Name = "HelpAboutItem", .Member = &TMainForm::HelpAboutItem, .Caption = "&Informazioni...",
      .Icon = "help-about", .Rules = WhileBusyAlsoInHelp, .Run = [](TMainForm& f) { f.HelpAbout(nullptr); }},
+    {.Id = Id::ProgramOptions, .Name = "Opzionidelprogramma1", .Member = &TMainForm::Opzionidelprogramma1,
+     .Caption = "&Opzioni del programma...", .Icon = "preferences-system", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Opzionidelprogramma1Click(); }},
+    {.Id = Id::SpellCheckPage, .Name = "Controlloortografia1", .Member = &TMainForm::Controlloortografia1,
+     .Caption = "&Controllo ortografia pagina...", .Icon = "tools-check-spelling", .Keys = {Qt::Key_F7},
+     .Rules = Guarded, .Status = spellingStatus, .Run = [](TMainForm& f) { f.Controlloortografia1Click(); }},
+    {.Id = Id::SpellCheckHypertext, .Name = "Controlloortografiaipertesto1",
+     .Member = &TMainForm::Controlloortografiaipertesto1, .Caption = "Controllo ortografia &ipertesto...",
+     .Keys = {Qt::CTRL | Qt::Key_F7}, .Rules = Guarded, .Status = spellingStatus,
+     .Run = [](TMainForm& f) { f.Controlloortografiaipertesto1Click(); }},
     // --- hypertext searches and link exploration ----------------------------------------------
     // Offered in edit mode only.
     {.Id = Id::HypertextSearches, .Name = "Ricercheipertestualiecancellazioni1",
@@ -590,6 +642,103 @@ const MainCommandEntry Commands[] = {
     // Asks FReady but leaves it set.
     {.Id = Id::InsertIndex, .Name = "Indice1", .Member = &TMainForm::Indice1, .Caption = "Indice...",
      .Rules = WhileBusy, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Indice1Click(); }},
+    // --- the hypertext's options (the passwords item opens them on the passwords) ---------------
+    {.Id = Id::HypertextProperties, .Name = "Proprietaipertesto1", .Member = &TMainForm::Proprietaipertesto1,
+     .Caption = "&Proprietà dell'ipertesto corrente...", .Icon = "document-properties", .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Proprietaipertesto1Click(0); }},
+    {.Id = Id::HypertextPasswords, .Name = "Passwords1", .Member = &TMainForm::Passwords1, .Caption = "Pass&word...",
+     .Rules = Guarded, .Status = hiddenInEditMode, .Run = [](TMainForm& f) { f.Proprietaipertesto1Click(1); }},
+    // --- plug-in programs -----------------------------------------------------------------------
+    // The buttons (items of their toolbars) drop their menu down; the
+    // plug-ins' items run them (BuildPluginMenus).
+    {.Id = Id::TextPluginButton, .Caption = "Plugin", .OwnIcon = "plugin_text",
+     .Rules = Guarded, .Status = textPluginStatus, .Run = [](TMainForm& f) { f.PluginButtonClick("BPluginText"); }},
+    {.Id = Id::ImagePluginButton, .Caption = "Edit Immagine con plugin",
+     .OwnIcon = "plugin_image", .Rules = Guarded, .Status = imagePluginStatus,
+     .Run = [](TMainForm& f) { f.PluginButtonClick("BPluginImg"); }},
+    {.Id = Id::ObjectPluginButton, .Caption = "Inserire oggetto (plugin)",
+     .OwnIcon = "plugin_object", .Rules = Guarded, .Status = objectPluginStatus,
+     .Run = [](TMainForm& f) { f.PluginButtonClick("BPluginObj"); }},
+    {.Id = Id::FindTextPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findTextPluginsStatus,
+     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+    {.Id = Id::FindImagePlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findImagePluginsStatus,
+     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+    {.Id = Id::FindObjectPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findObjectPluginsStatus,
+     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+    {.Id = Id::FindLinkPlugins, .Caption = "&Cerca...", .Rules = Guarded, .Status = findLinkPluginsStatus,
+     .Run = [](TMainForm& f) { f.FPluginImg1Click(); }},
+    // --- skins, page remarks, frame layouts, HTML export options ------------------------------
+    {.Id = Id::Skin, .Name = "Skin1", .Member = &TMainForm::Skin1, .Caption = "&Skin...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Skin1Click(); }},
+    // The panel keeps its own re-entry guard; it opens and closes while
+    // other commands run.
+    {.Id = Id::ShowRemarks, .Name = "AddShowremarks1", .Member = &TMainForm::AddShowremarks1,
+     .Caption = "A&ggiungi/Mostra commenti", .Rules = WhileBusy, .Toggles = Toggle::Own, .Status = remarksStatus,
+     .Run = [](TMainForm& f) { f.AddShowremarks1Click(f.AddShowremarks1); }},
+    // The frame layouts of the page shown: the frame menus' items.
+    {.Id = Id::SaveFrameLayout, .Caption = "Salva &disposizione cornici...", .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.SalvaDispCorniciClick(); }},
+    {.Id = Id::LoadFrameLayoutAsked, .Caption = "C&arica disposizione cornici...", .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Caricadisposizionecornici1Click(); }},
+    {.Id = Id::LoadFrameLayout, .Caption = "C&arica disposizione cornici...", .Rules = Guarded,
+     .Status = editModeOnly, .Run = [](TMainForm& f) { f.Caricadisposizionecornici2Click(); }},
+    {.Id = Id::LoadFrameLayoutMenu, .Name = "Caricadisposizionecornici3",
+     .Member = &TMainForm::Caricadisposizionecornici3, .Caption = "Carica &disposizione cornici / frames...",
+     .Rules = Guarded, .Run = [](TMainForm& f) { f.Caricadisposizionecornici2Click(); }},
+    {.Id = Id::ExportOptions, .Name = "HTMLoptions1", .Member = &TMainForm::HTMLoptions1,
+     .Caption = "Opzioni &HTML...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.HTMLoptions1Click(); }},
+    {.Id = Id::ExportOptionsPreview, .Name = "Html3", .Member = &TMainForm::Html3, .Caption = "&Html...",
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Html3Click(); }},
+    // --- tools and help: help, examples, presentation, web pages ----------------------------
+    // A hidden switch; its check mark is the stored option.
+    {.Id = Id::Debugger, .Name = "Debugger1", .Member = &TMainForm::Debugger1, .Caption = "&Debugger...",
+     .Rules = Anytime, .Toggles = Toggle::Own,
+     .Status = [](const CommandContext& c) { return CommandStatus{true, c.DebuggerOn, false}; },
+     .Run = [](TMainForm& f) { f.Debugger1Click(); }},
+    // An item of the tools menu of its own (namedItem), beside the one of
+    // the custom components' menu.
+    {.Id = Id::PrototypeLibrary,
+     .Caption = "Componenti &personalizzati (librerie)...", .Rules = Guarded,
+     .Run = [](TMainForm& f) { f.Componentipersonalizzati1Click(); }},
+    {.Id = Id::EmailOptions, .Name = "Emailoptions1", .Member = &TMainForm::Emailoptions1,
+     .Caption = "Opzioni e&mail...", .Icon = "mail-send", .Rules = GuardedAlsoInHelp,
+     .Run = [](TMainForm& f) { f.Emailoptions1Click(); }},
+    {.Id = Id::HelpContents, .Name = "HelpContentsItem", .Member = &TMainForm::HelpContentsItem,
+     .Caption = "&Indice", .Rules = Anytime, .Status = notShown, .Run = [](TMainForm& f) { f.HelpContents(); }},
+    {.Id = Id::HelpSearch, .Name = "HelpSearchItem", .Member = &TMainForm::HelpSearchItem,
+     .Caption = "&Cerca aiuto su...", .Rules = Anytime, .Status = notShown,
+     .Run = [](TMainForm& f) { f.HelpSearch(); }},
+    // Keeps the window busy (FIdle) while it plays.
+    {.Id = Id::QuickPresentation, .Name = "Mostrademo1", .Member = &TMainForm::Mostrademo1,
+     .Caption = "Mostra &presentazione veloce...", .Icon = "media-playback-start", .Rules = WhileBusy,
+     .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Mostrademo1Click(); }},
+    // The older entry of the help: the window shows Help1 with F1 in its
+    // place, so the key stays with Help1 alone.
+    {.Id = Id::Examples, .Name = "Esempi1", .Member = &TMainForm::Esempi1, .Caption = "Help - &Esempi...",
+     .Rules = CommandRules{CommandGuard::Free, false}, .Status = notShown,
+     .Run = [](TMainForm& f) { f.Esempi1Click(); }},
+    {.Id = Id::Forum, .Name = "Support1", .Member = &TMainForm::Support1, .Caption = "&Forum (online)",
+     .Rules = Anytime, .Run = [](TMainForm& f) { f.Support1Click(); }},
+    {.Id = Id::ExamplesInEditor, .Name = "Esempiineditor1", .Member = &TMainForm::Esempiineditor1,
+     .Caption = "Esempi (in editor)...", .Rules = Guarded,
+     .Status = [](const CommandContext& c) { return CommandStatus{true, false, c.ExamplesIndexFound}; },
+     .Run = [](TMainForm& f) { f.Esempiineditor1Click(); }},
+    // Dialogs ask for help while their own command runs: no guard.
+    {.Id = Id::Help, .Name = "Help1", .Member = &TMainForm::Help1, .Caption = "&Help...", .Icon = "help-contents",
+     .Keys = {QKeyCombination(Qt::Key_F1)}, .Rules = Anytime, .Run = [](TMainForm& f) { f.Help1Click(); }},
+    {.Id = Id::OnlineHelp, .Name = "Helponline1", .Member = &TMainForm::Helponline1, .Caption = "He&lp (online)",
+     .Rules = Anytime, .Run = [](TMainForm& f) { f.Helponline1Click(); }},
+    {.Id = Id::OtherPrograms, .Name = "LealtreversionidiOxel1", .Member = &TMainForm::LealtreversionidiOxel1,
+     .Caption = "Gli altri programmi &Brenwick (online)...", .Rules = Anytime, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.LealtreversionidiOxel1Click(); }},
+    {.Id = Id::ContactUs, .Name = "Contactus1", .Member = &TMainForm::Contactus1, .Caption = "Scrivici (online)...",
+     .Rules = Anytime, .Run = [](TMainForm& f) { f.Contactus1Click(); }},
+    // In the picture menu, only while the desktop has no program for pictures.
+    {.Id = Id::DownloadImageEditing, .Name = "DownloadImageEditingSoftware1",
+     .Member = &TMainForm::DownloadImageEditingSoftware1, .Caption = "Scarica software per editare immagini...",
+     .Rules = Anytime,
+     .Status = [](const CommandContext& c) { return CommandStatus{true, false, c.NoPictureProgram}; },
+     .Run = [](TMainForm& f) { f.DownloadImageEditingSoftware1Click(); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }
@@ -656,11 +805,21 @@ const std::vector<MenuLayout>& mainMenus() {
                                    namedItem(Id::InsertHtml, "Javascriptinmezzoaltesto1")}};
   static const MenuLayout html{nullptr, "Html2", "&Html", false,
                                {namedItem(Id::PageHead, "Adiniziopagina1"), item(Id::InsertHtml)}};
+  // The plug-in submenus; BuildPluginMenus adds the plug-ins after "&Cerca...".
+  static const MenuLayout textPlugins{nullptr, "PluginText1", "Plu&gin testo...", false,
+                                      {namedItem(Id::FindTextPlugins, "FPluginText1")}};
+  static const MenuLayout objectPlugins{nullptr, "PluginObj1", "Plugin oggetto...", false,
+                                        {namedItem(Id::FindObjectPlugins, "FPluginObj1")}};
+  static const MenuLayout linkPlugins{nullptr, "Pluginlink1", "(plugin) Collegamento a...", false,
+                                      {namedItem(Id::FindLinkPlugins, "FPluginlink1")}};
+  static const MenuLayout imagePlugins{nullptr, "PluginImg1", "Plu&gin...", false,
+                                       {namedItem(Id::FindImagePlugins, "FPluginImg1")}};
   static const std::vector<MenuLayout> menus{
       // The recent files follow the separator Nrecent.
       {&TMainForm::FileMenu, "FileMenu", "&File", false,
-       {item(Id::FileNew), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages), item(Id::ImportTextFiles), separator(),
-        item(Id::FileSave), item(Id::FileSaveAs), item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
+       {item(Id::FileNew), item(Id::NewFromTemplate), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages),
+        item(Id::ImportTextFiles), item(Id::ImportCsvCatalogue), separator(), item(Id::FileSave), item(Id::FileSaveAs),
+        item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
         item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
         item(Id::Print), item(Id::PrintAll), item(Id::DefaultPageOrder), item(Id::PrinterSetup), item(Id::PageMargins),
         separator(), item(Id::FileExit), separator("Nrecent")}},
@@ -675,8 +834,10 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::ImportTextFiles), separator("N11"), item(Id::InsertPicture), item(Id::InsertTable),
         item(Id::InsertFloatingFrame), item(Id::InsertMultimedia), item(Id::InsertGenericObject), item(Id::InsertFlash),
         submenu(forms), submenu(ofPage), submenu(scripts), item(Id::InsertRemark), submenu(html),
-        item(Id::InsertCustomComponent), item(Id::InsertIndex), separator("N20"), item(Id::SelfLink), item(Id::NewPage),
-        item(Id::InsertAnchor), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), item(Id::CartLink),
+        item(Id::InsertCustomComponent), item(Id::InsertIndex), item(Id::InsertGallery), separator("N20"),
+        submenu(textPlugins), submenu(objectPlugins), item(Id::SelfLink), item(Id::NewPage), item(Id::InsertAnchor),
+        item(Id::InsertSymbol), item(Id::EmailLink), item(Id::LinkSelection), item(Id::SpecialLink), submenu(linkPlugins),
+        item(Id::CartLink),
         item(Id::LinkExternalFile), item(Id::LinkEmbeddedFile), separator("N21"), item(Id::LinkFollowingPage)}},
       {&TMainForm::Formato1, "Formato1", "Fo&rmato", true,
        {item(Id::Font), item(Id::Bold), item(Id::Italic), submenu(scriptPositions), separator(), item(Id::AlignLeft),
@@ -684,17 +845,18 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::Numbers), item(Id::DecreaseIndent), item(Id::IncreaseIndent), separator(), item(Id::Reformat),
         separator(), item(Id::LinkProperties), item(Id::FollowLinkAtCaret), item(Id::RemoveLink), separator(),
         item(Id::StyleList), item(Id::ParagraphStyle), item(Id::NewStyle), separator(),
-        item(Id::FrameSetProperties)}},
+        item(Id::FrameSetProperties), item(Id::LoadFrameLayoutMenu)}},
       // The items of the configured browsers follow N28.
       {&TMainForm::Pagina1, "Pagina1", "&Pagina", true,
        {item(Id::PageProperties), item(Id::PageHead), item(Id::PageHeaderFooter), item(Id::PageSlides), separator(),
-        item(Id::PageList), item(Id::DeletePages), item(Id::Album)}},
+        item(Id::PageList), item(Id::DeletePages), item(Id::Album), separator(), item(Id::ShowRemarks)}},
       // The history's items (back, forward, "&Vai a pagina") go first
       // (buildPageNavigation).
       {&TMainForm::Ipertesto1, "Ipertesto1", "&Ipertesto", false,
        {item(Id::ChoosePage), item(Id::PagePlus), item(Id::PageMinus), separator(),
         namedItem(Id::NewPage, "Nuovapagina2"), item(Id::PastePage), item(Id::PasteFromTemplate),
         item(Id::CopyToTemplate), separator(), item(Id::PageKeywords), item(Id::Slides), separator(),
+        item(Id::HypertextProperties), item(Id::HypertextPasswords), separator(),
         item(Id::ReadOnlyMode), separator(),
         namedItem(Id::CoverPage, "Copertina1"), namedItem(Id::SummaryPage, "Sommario1"), item(Id::ReloadPage),
         separator(), item(Id::GoToHeader), item(Id::GoToFooter), item(Id::NoHeader), item(Id::NoFooter), separator(),
@@ -705,14 +867,14 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext), separator(), item(Id::HypertextSearches),
         item(Id::LinkExploration)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
-       {item(Id::PreviewPage), item(Id::PreviewAll), separator("N28")}},
+       {item(Id::PreviewPage), item(Id::PreviewAll), separator(), item(Id::ExportOptionsPreview), separator("N28")}},
       // The menus of the edited object: an edit start shows the one of its
       // control and hides the others.
       {&TMainForm::Immagine2, "Immagine2", "&Immagine", true,
        {namedItem(Id::ImageHalfSize, "N501"), namedItem(Id::ImageFullSize, "N1001"), separator(),
         namedItem(Id::AddZone, "Aggiungizona1"), namedItem(Id::ToBack, "Sfondo1"),
         namedItem(Id::ToFront, "PrimoPiano1"), separator(), namedItem(Id::ImageProperties, "ProprietaImmag1"),
-        namedItem(Id::EditPicture, "Edita2")}},
+        namedItem(Id::EditPicture, "Edita2"), submenu(imagePlugins)}},
       {&TMainForm::Tabella2, "Tabella2", "T&abella", true,
        {item(Id::TableProperties), namedItem(Id::SelectTable, "Selezionatabella2"), separator(),
         namedItem(Id::AddColumn, "Aggiungicolonna2"), namedItem(Id::AddRow, "Aggiungiriga2"),
@@ -725,8 +887,13 @@ const std::vector<MenuLayout>& mainMenus() {
         namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn1")}},
       {&TMainForm::Oggetto1, "Oggetto1", "&Oggetto", true, {namedItem(Id::SimpleObjectProperties, "Propriet2")}},
       {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false,
-       {item(Id::WordCount), item(Id::Toolbars), item(Id::WindowList)}},
-      {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false, {item(Id::About)}},
+       {item(Id::SpellCheckPage), item(Id::SpellCheckHypertext), item(Id::WordCount), item(Id::Debugger), separator(),
+        item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::ProgramOptions), item(Id::EmailOptions),
+        item(Id::ExportOptions), namedItem(Id::PrototypeLibrary, "Componentipersonalizzati1"), item(Id::Skin)}},
+      {&TMainForm::HelpMenu, "HelpMenu", "&? - Guida", false,
+       {item(Id::Help), item(Id::Examples), item(Id::HelpContents), item(Id::HelpSearch), item(Id::ExamplesInEditor),
+        item(Id::QuickPresentation), separator(), item(Id::OnlineHelp), item(Id::Forum), item(Id::ContactUs),
+        item(Id::OtherPrograms), separator(), item(Id::About)}},
   };
   return menus;
 }
@@ -749,7 +916,8 @@ const std::vector<ToolbarLayout>& mainToolbars() {
       // The bars of the edited object, on only while their object is edited.
       {&TMainForm::ToolBarImage, "ToolBarImage", "Immagini",
        {item(Id::AddZone), item(Id::DeleteZone), separator(), item(Id::ToBack), item(Id::ToFront), separator(),
-        namedItem(Id::ImageProperties, "ImageProp"), namedItem(Id::EditPicture, "BEditImage")}},
+        namedItem(Id::ImageProperties, "ImageProp"), namedItem(Id::EditPicture, "BEditImage"),
+        namedItem(Id::ImagePluginButton, "BPluginImg")}},
       {&TMainForm::ToolbarTable, "ToolbarTable", "Tabelle",
        {namedItem(Id::TableProperties, "TableProp"), separator(), item(Id::AddColumn), item(Id::AddRow),
         namedItem(Id::TableAddRowsColumns, "BaggInTab"), separator(), item(Id::DeleteRow), item(Id::DeleteColumn)}},
@@ -760,7 +928,8 @@ const std::vector<ToolbarLayout>& mainToolbars() {
        {namedItem(Id::InsertPicture, "ImageButton"), namedItem(Id::InsertTable, "TableButton"),
         namedItem(Id::InsertFormField, "InputsButton"), namedItem(Id::InsertFormButton, "ButtonButton"),
         namedItem(Id::InsertMultimedia, "AniButton"), namedItem(Id::InsertFloatingFrame, "FloatingButton"),
-        namedItem(Id::InsertCustomComponent, "CustomButton")}},
+        namedItem(Id::InsertCustomComponent, "CustomButton"), namedItem(Id::TextPluginButton, "BPluginText"),
+        namedItem(Id::ObjectPluginButton, "BPluginObj")}},
   };
   return toolbars;
 }
@@ -771,14 +940,20 @@ const std::vector<MenuLayout>& contextMenus() {
                                         namedItem(Id::DeleteColumn, "Eliminacolonna1")}};
   static const MenuLayout tableRows{nullptr, "Righe1", "&Righe", false,
                                     {namedItem(Id::AddRow, "Aggiungiriga1"), namedItem(Id::DeleteRow, "Eliminariga1")}};
+  static const MenuLayout imagePlugins{nullptr, "PluginImg2", "Plu&gin...", false,
+                                       {namedItem(Id::FindImagePlugins, "FPluginImg2")}};
   static const std::vector<MenuLayout> menus{
       {&TMainForm::PopupMenuCorniceUnica, "PopupMenuCorniceUnica", nullptr, false,
        withItems(textMenu("Taglia1", "Copia1", "Incolla1", "Selezionatutto1", "CopiaSfondoincartellaappunti1"),
-                 {separator(), namedItem(Id::PageProperties, "Proprietpagina1")})},
+                 {separator(), namedItem(Id::PageProperties, "Proprietpagina1"),
+                  namedItem(Id::LoadFrameLayout, "Caricadisposizionecornici2")})},
+      // A frame's menu: loading a layout over the frames shown asks first.
       {&TMainForm::PopupMenuCorniceFiglia, "PopupMenuCorniceFiglia", nullptr, false,
        withItems(textMenu("Taglia2", "Copia2", "Incolla2", "SelezionaTutto2", "CopiaSfondoincartellaappunti2"),
                  {separator(), namedItem(Id::PageProperties, "ProprietPagina2"),
-                  namedItem(Id::PageInFrame, "PscegliPag1"), item(Id::EditFrameAlone)})},
+                  namedItem(Id::PageInFrame, "PscegliPag1"), item(Id::EditFrameAlone),
+                  namedItem(Id::SaveFrameLayout, "SalvaDispCornici"),
+                  namedItem(Id::LoadFrameLayoutAsked, "Caricadisposizionecornici1")})},
       {&TMainForm::PopupMenuTabella, "PopupMenuTabella", nullptr, false,
        withItems(textMenu("Taglia3", "Copia3", "Incolla3", "Selezionatutto3", "CopiaSfondoincartellaappunti3"),
                  {separator(), namedItem(Id::TableProperties, "Propriet1"),
@@ -797,7 +972,8 @@ const std::vector<MenuLayout>& contextMenus() {
        {namedItem(Id::FollowPictureLink, "Segui1"), namedItem(Id::PictureLink, "DefCollImage"),
         namedItem(Id::PictureSpecialLink, "DefCollSpecImage"), namedItem(Id::PictureLinkProperties, "Linkproperties1"),
         namedItem(Id::RemovePictureLink, "Removelink1"), separator(), namedItem(Id::ImageProperties, "ProprietImmag1"),
-        namedItem(Id::EditPicture, "Edita1"), namedItem(Id::ImageRollover, "Rollover1"),
+        namedItem(Id::EditPicture, "Edita1"), item(Id::DownloadImageEditing), namedItem(Id::ImageRollover, "Rollover1"),
+        submenu(imagePlugins),
         namedItem(Id::SaveImageAs, "Saveas1"), separator(), namedItem(Id::ImageHalfSize, "Img50perc"),
         namedItem(Id::ImageFullSize, "Img100perc"), namedItem(Id::AddZone, "AggiungiZona2"),
         namedItem(Id::ToBack, "Sfondo2"), namedItem(Id::ToFront, "Primopiano2")}},

@@ -29,6 +29,7 @@ enum class MainCommand {
   SaveAsTemplate,
   FileExit,
   FindFile,
+  NewFromTemplate,
   // Export and preview
   ExportPages,
   ExportHtml,
@@ -46,6 +47,7 @@ enum class MainCommand {
   // Import
   ImportPages,
   ImportTextFiles,
+  ImportCsvCatalogue,
   // Clipboard, undo, selection
   Undo,
   UndoSeveral,
@@ -161,6 +163,8 @@ enum class MainCommand {
   InsertWindowLauncher,
   InsertFloatingFrame,
   InsertAnchor,
+  InsertSymbol,
+  InsertGallery,
   // Form buttons
   InsertFormButton,
   // Find, replace and keyword search
@@ -202,6 +206,10 @@ enum class MainCommand {
   Toolbars,
   WindowList,
   About,
+  // The program options, the spelling of the page and of the hypertext
+  ProgramOptions,
+  SpellCheckPage,
+  SpellCheckHypertext,
   // Hypertext searches and link exploration
   HypertextSearches,
   LinkExploration,
@@ -209,6 +217,44 @@ enum class MainCommand {
   PageKeywords,
   Slides,
   InsertIndex,
+  // The hypertext's options
+  HypertextProperties,
+  HypertextPasswords,
+  // Plug-in programs: the drop-down buttons, and the items that look for
+  // plug-ins where none of a kind is declared
+  TextPluginButton,
+  ImagePluginButton,
+  ObjectPluginButton,
+  FindTextPlugins,
+  FindImagePlugins,
+  FindObjectPlugins,
+  FindLinkPlugins,
+  // Skins, page remarks, frame layouts and the HTML export options
+  Skin,
+  ShowRemarks,
+  SaveFrameLayout,
+  LoadFrameLayoutAsked,
+  LoadFrameLayout,
+  LoadFrameLayoutMenu,
+  ExportOptions,
+  ExportOptionsPreview,
+  // Tools and help: the help hypertext and the examples, the quick
+  // presentation, the program's web pages, the e-mail options and the
+  // debugger switch
+  Debugger,
+  EmailOptions,
+  PrototypeLibrary,
+  HelpContents,
+  HelpSearch,
+  QuickPresentation,
+  Examples,
+  Forum,
+  ExamplesInEditor,
+  Help,
+  OnlineHelp,
+  OtherPrograms,
+  ContactUs,
+  DownloadImageEditing,
   Count
 };
 

@@ -9,7 +9,10 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "dialogs/links/widgets/demo_window.h"
 #include "dialogs/links/widgets/about_box.h"
+#include "dialogs/links/widgets/cursor_set.h"
+#include "dialogs/properties/widgets/tips_window.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"
@@ -26,6 +29,7 @@
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
+#include "mainwindow/widgets/start_tips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -136,6 +140,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildPrinting();
   buildModes();
   buildTools();
+  buildSkins();
+  buildHelp();
 
   TimerSave = new QTimer(this);
   TimerSave->setObjectName(QStringLiteral("TimerSave"));
@@ -151,6 +157,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   writeDefaultConfigurations();
   SetCaption(QString::fromLatin1(UntitledName));
   ApplySettings();
+  BuildPluginMenus();
   LoadExportOptions();
   // The file lists follow these from now on (the options dialog changes them).
   FolderMonitor = Settings.FolderMonitor;
@@ -323,6 +330,9 @@ void TMainForm::ApplySettings() {
   }
   ApplySearchesWindowOnTop();
   BuildBrowserMenu();
+  // The left border strip, and the mouse cursors of the set chosen.
+  PanelBordo->setVisible(ReadOption(QStringLiteral("BordoSx")) == QLatin1String("1"));
+  LoadCursorSet();
   FIdle = idle;
 }
 
@@ -374,6 +384,7 @@ void TMainForm::restorePlacement() {
 }
 
 void TMainForm::storePlacement() {
+  if (!FStorePlacement) return;
   WriteSubOption(QStringLiteral("forms\\MainForm"), QStringLiteral("geometry"),
                  QString::fromLatin1(saveGeometry().toBase64()));
   WriteSubOption(QString::fromLatin1(ToolbarKey), QStringLiteral("state"), QString::fromLatin1(saveState().toBase64()));
@@ -407,6 +418,7 @@ void TMainForm::FormShow() {
         if (menu.HiddenInHelp) (this->*menu.Member)->menuAction()->setVisible(false);
       ToolbarFormato->hide();
       ToolbarParag->hide();
+      ToolbarHistory->hide();
       Editor->SetReadOnly(true);
       MakeHelpSearchEdit();
       updateCommandStatus();
@@ -417,15 +429,41 @@ void TMainForm::FormShow() {
       FRecentFiles.load();
       rebuildRecentMenu();
     }
+    // "/INIT" plays the presentation at once.
+    if (line.QuickPresentation) ShowQuickPresentation();
+    // The help viewer without a document shows the help hypertext.
+    QString startFile = line.StartFile;
+    if (FHelpMode && startFile.isEmpty()) startFile = HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
-    else if (!line.StartFile.isEmpty() && QFileInfo::exists(line.StartFile)) OpenFile(line.StartFile, false);
+    else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) OpenFile(startFile, false);
     else OpenStartDocument();
     // A start file that is no document (an FTP configuration, a file without
     // a reader yet) leaves the start document to be shown.
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
-    if (!FHelpMode) UpdatePasteCommands();
+    // The examples in the editor are offered when their index is there.
+    FExamplesIndexFound = false;
+    if (!FHelpMode) helpFile(QStringLiteral("index.aeh"), &FExamplesIndexFound);
+    updateCommandStatus();
+    if (!FHelpMode) {
+      UpdatePasteCommands();
+      if (ReadOption(QStringLiteral("demoShown")) != QLatin1String("1")) ShowQuickPresentation();
+    }
   } catch (...) {
     MsgError(caughtFailureText());
+  }
+  // The tips window gives way to a start action, or goes when the author
+  // wants it to ("autoHideTip"); else it stays, captioned as tips.
+  try {
+    if (FPendingAction != paNone && TipsForm) HideTipsWindow("4");
+    else if (!FHelpMode && TipsForm) {
+      if (ReadOption(QStringLiteral("autoHideTip")) == QLatin1String("1")) HideTipsWindow("3");
+      else {
+        TipsForm->setWindowTitle(QStringLiteral("Suggerimenti"));
+        TipsForm->ShowHelp = [this](QWidget* tips) { ShowHelp(tips); };
+      }
+    }
+  } catch (...) {
+    absorbFailure("the tips window is a greeting; the start goes on without it");
   }
   FPendingTimer->SetEnabled(true);
   FIdle = 1;
@@ -468,6 +506,11 @@ void TMainForm::Pubblicaipertestoinrete2Click() {
 
 void TMainForm::OpenStartDocument() {
   mainAEHset->New();
+  // "Mostra questa finestra al prossimo avvio": the new-hypertext chooser
+  // first; what it chooses is the start document.
+  if (!FHelpMode && ReadOption(QStringLiteral("NuovoDa")) == QLatin1String("1") &&
+      RunNewHypertextChooser(QString(), false))
+    return;
   QString last = ReadOption(QStringLiteral("LastFile"));
   if (!last.isEmpty() && !QFileInfo::exists(last)) last.clear();
   if (!last.isEmpty() && ReadOption(QStringLiteral("AtStartBlank")) != QLatin1String("1")) OpenFile(last, false);
@@ -477,7 +520,8 @@ void TMainForm::OpenStartDocument() {
 // --- activation ---------------------------------------------------------------------------
 
 void TMainForm::AppActivate() {
-  if (MainWindowClosing) return;
+  // While the presentation plays, activation is the presentation's.
+  if (MainWindowClosing || (Fdemo && Fdemo->isVisible())) return;
   statusBar()->clearMessage();
   try {
     if (isVisible()) Editor->RefocusActiveControl();
@@ -488,7 +532,7 @@ void TMainForm::AppActivate() {
 }
 
 void TMainForm::AppDeActivate() {
-  if (MainWindowClosing) return;
+  if (MainWindowClosing || (Fdemo && Fdemo->isVisible())) return;
   statusBar()->showMessage(QStringLiteral("Background..."));
   FIdleBeforeDeactivate = FIdle;
   FIdle = 0;
@@ -545,6 +589,11 @@ void TMainForm::FormClose() {
   FIdle = 0;
   MainWindowClosing = true;
   try {
+    ReleaseCart();
+  } catch (...) {
+    absorbFailure("the window closes whatever its cart does");
+  }
+  try {
     Editor->SetMainPageNumber(-1);
     Editor->AutoSpellCheck = false;
     Editor->SetReadOnly(true);
@@ -565,6 +614,7 @@ void TMainForm::FormDestroy() {
   } catch (...) {
     absorbFailure("the window goes whatever its settings do; nobody is left to tell");
   }
+  ReleaseCart();
   FPendingTimer->SetEnabled(false);
   if (MainForm == this) Qo100Timer->SetEnabled(false);
 }

@@ -28,6 +28,7 @@
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -36,6 +37,7 @@
 #include <functional>
 #include <vector>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QToolBar;
@@ -51,6 +53,7 @@ class TAEHtoTxt;
 class TAEHtortf;
 class TFexp;
 class TFimp;
+class TFcsv;
 class TFprint;
 class TAEHorderedTree;
 class TAEHoggetto;
@@ -69,6 +72,7 @@ struct HypertextSearchHost;
 class TFKeywords;
 class TFslides;
 class TFindice;
+class TFopzHyp;
 struct ImportDialogHost;
 class TAEHParaAttributes;
 class TAEHTextAttributes;
@@ -81,17 +85,30 @@ class TQoRuler;
 class TQoSingleTimer;
 class TQoToolBar97;
 class TFFiles;
+class TFopzProg;
+struct ProgramOptionsHost;
 class TFlinkPlugin;
+class TFNewHyp;
+class TFancora;
+class TFInsSym;
+class TFgallery;
 class TFeditLink;
 class TFimmagini;
 class TFimgFromClip;
 class TFeditImg;
+class TFbottoni;
+struct PluginTextLook;
 class TMyyImage;
 class TMyyZona;
 class TMyyFloating;
 struct LinkPlan;
 struct PropertyDialogHost;
 class QDialog;
+class QPlainTextEdit;
+class TQoPanel;
+class TFpropCorn;
+class TFopzExp;
+class TFdemo;
 
 // Thrown by a save question answered Cancel: the command that asked ends
 // without doing anything more.
@@ -131,6 +148,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QAction *Proprietpaginasfondo1 = nullptr, *AdinizioPagina1 = nullptr, *Intestazioneepi1 = nullptr,
           *Diapositive1 = nullptr;
   QAction *Importa1 = nullptr, *Filesditesto1 = nullptr;
+  // "Importa da database / CSV..." (main_form_catalogue.cpp).
+  QAction* ImportfromdatabaseCSV1 = nullptr;
   QAction *FilePrintItem = nullptr, *Stampatutte1 = nullptr, *Ordinepredefinitopagine1 = nullptr,
           *Impostastampante1 = nullptr, *Impostamargini1 = nullptr;
   QAction *EditUndoItem = nullptr, *UndoDrop = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr,
@@ -511,6 +530,15 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // with a message).
   void ImportDroppedFiles(const QStringList& files);
 
+  // --- the CSV catalogue (main_form_catalogue.cpp) -----------------------------------------
+  // The catalogue dialog (TFcsv), modal: after a generation the controls are
+  // refreshed; "edit the template" opens the template chosen in it as the
+  // document once the dialog is gone.
+  void ImportfromdatabaseCSV1Click();
+  // Runs the dialog in place of showing it (tests fill it and call its
+  // handlers, then close it with a result).
+  std::function<void(TFcsv& dialog)> CsvCatalogueHook;
+
   // --- tables and form fields (main_form_tables.cpp) ------------------------------------------
   // The table the table commands act on: the active table view (Cell
   // none), the table of the active cell box (that box the Cell), else the
@@ -638,14 +666,14 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void WMMouseWheel();
 
   // --- objects embedded in page text (main_form_objects.cpp) -----------------------------
-  // The prototype library: a document of its own ("*.cus"), loaded from the
-  // option "DefaultLib" when first needed, and the path it is saved to.
+  // The prototype library: a document of its own ("*.cus"), loaded by
+  // LoadPrototypeLibrary when first needed, and the path it is saved to.
   std::unique_ptr<TAEHset> AEHsetLib;
   QString AEHsetLibPath;
   TAEHset* PrototypeLibrary();
   // The custom components' pop-up: insertion, the library, and the
   // prototypes marked for quick access (each item's data: the reference).
-  QMenu* PopupCustom = nullptr;
+  QMenu* PopupMenuCus = nullptr;
   void RebuildCustomMenu();
   // "Componenti personalizzati (librerie)..." and a "*.cus" file opened.
   void Componentipersonalizzati1Click();
@@ -743,6 +771,11 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The searches window (made when missing) shown on a tab; a window made
   // here stays in front when onTopByOption and the option "CercaTop" say so.
   void ShowSearchWindow(int tab, bool onTopByOption);
+  // The shopping cart of an add-to-cart link (the article), or shown alone
+  // (nullptr); the cart's host is this window while it lives.
+  void OpenCart(TAEHoggetto* article);
+  // Frees the cart and takes this window out of the cart's host.
+  void ReleaseCart();
   // A document was loaded: the searches window refreshes what it shows.
   void MarkSearchesOutdated();
   // The searches window scans meanwhile: the save reminder waits.
@@ -773,6 +806,14 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // (tests); each answers the dialog's result.
   std::function<int(TFslides& dialog)> SlidesDialogHook;
   std::function<int(TFindice& dialog)> IndexDialogHook;
+  // --- the hypertext's options (main_form_hypopts.cpp) -------------------------------------------
+  QAction *Proprietaipertesto1 = nullptr, *Passwords1 = nullptr;
+  // The hypertext options dialog on the open document; Tag 1 opens it on
+  // the passwords. Nothing in help-viewer mode, when resources are low or
+  // while it is open; the editor takes the focus back afterwards.
+  void Proprietaipertesto1Click(int Tag);
+  // Runs the hypertext options dialog in place of showing it (tests).
+  std::function<int(TFopzHyp& dialog)> HypertextOptionsHook;
   // --- insertion commands (main_form_insert.cpp) -------------------------------------------
   // Each puts a new object at the caret of the active text box, made by its
   // dialog (nothing after Cancel), as one undo step. The Insert menu's items
@@ -817,6 +858,26 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The template of a new Flash movie's HTML; empty: the program's own
   // "Utils/flash.txt".
   QString FlashTemplateFile;
+  // --- new from template, symbols, anchors, the picture gallery (main_form_gallery.cpp) ------
+  QAction *Nuovoda1 = nullptr, *Simbolo1 = nullptr, *Imagegalleryphotoalbum1 = nullptr;
+  // "N&uovo da...": the new-hypertext chooser; the chosen file loads as a
+  // new untitled document, none chosen gives an empty one.
+  void Nuovoda1Click();
+  // The chooser (preset: a hypertext to open it on); true when the author
+  // chose (and the document was replaced), false after "Ultimo file".
+  bool RunNewHypertextChooser(const QString& preset, bool askSave);
+  // "&Simbolo..." (Shift+F2): one character of the grid typed at the caret.
+  void Simbolo1Click();
+  // The anchor marker's number (EditObjectProperties); false for another object.
+  bool EditAnchorProperties(TAEHoggetto* object);
+  // "Galleria immagini / album foto...": the document saved as a file first.
+  void Imagegalleryphotoalbum1Click();
+  // Run the dialogs in place of showing them modally (tests); each answers
+  // the dialog's result.
+  std::function<int(TFNewHyp& dialog)> NewHypertextHook;
+  std::function<int(TFInsSym& dialog)> SymbolDialogHook;
+  std::function<int(TFancora& dialog)> AnchorDialogHook;
+  std::function<int(TFgallery& dialog)> GalleryDialogHook;
   // --- pictures (main_form_pictures.cpp) ----------------------------------------------------
   // "&Immagine/mappa..." (Ctrl+G): the image chooser for several pictures,
   // one picture instance each at the caret.
@@ -875,6 +936,123 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Frees the start-up splash 1500 ms after the window was made.
   QTimer* FSplashTimer = nullptr;
   void CloseSplash();
+  // --- program options and spelling (main_form_options.cpp) ----------------------------------
+  // "&Opzioni del programma...", and the modal spelling check of the page
+  // from the caret (F7) and of every page (Ctrl+F7), enabled while the
+  // speller is open; none in help-viewer mode.
+  QAction *Opzionidelprogramma1 = nullptr, *Controlloortografia1 = nullptr,
+          *Controlloortografiaipertesto1 = nullptr;
+  void Opzionidelprogramma1Click();
+  void Controlloortografia1Click();
+  void Controlloortografiaipertesto1Click();
+  // The program options opened on a tab (0 "Editor", 1 "Estensioni/
+  // applicazioni", 2 "Ortografia", 3 "Browser"), modally, by a window over
+  // the page (the page stays shown); the dialog's result.
+  int OpenProgramOptions(int tab);
+  // The options on their extensions tab for the external image editor, with
+  // its own explanation.
+  int OpenProgramOptionsForImages();
+  // What the options dialog borrows of the window.
+  ProgramOptionsHost programOptionsHost();
+  // Cleared when the stored placements are reset: the window keeps its own
+  // no more until the program ends.
+  bool FStorePlacement = true;
+
+  // --- skins, page remarks, frame layouts, export options (main_form_skins.cpp) ------------
+  // The skin: the picture of the option "skinf" tiled behind the toolbar
+  // areas, the ruler and the left border strip. The remarks panel: the
+  // author's note on the page shown, left of the editor, kept in the
+  // document setting "remark" + the page's number. Frame layouts: the frames
+  // of the page shown saved to and loaded from "*.frm" files of the folder
+  // "ModelliCornici" in the user's data folder.
+  QAction *Skin1 = nullptr, *AddShowremarks1 = nullptr, *Caricadisposizionecornici3 = nullptr,
+          *HTMLoptions1 = nullptr, *Html3 = nullptr;
+  // The skin's picture as loaded (null: no skin).
+  QImage ImageBg2;
+  // The left border strip, shown when "BordoSx" is "1".
+  TQoPanel* PanelBordo = nullptr;
+  QPlainTextEdit* FRemarksMemo = nullptr;
+  QWidget* FRemarksSplitter = nullptr;
+  // 1 after the author changed the remark shown.
+  int FRemarksMemoTag = 0;
+  // Set by a document load: the panel opens by itself when the first page
+  // shown has a remark.
+  quint8 FShowRemarksPending = 0;
+  bool FRemarksSwitching = false;
+  // The folder of the frame layouts (made at start when missing).
+  QString FrameLayoutFolder() const;
+  // Answer the skin's picture dialog, the layout save dialog, the frame-set
+  // dialog and the export options dialog in place of showing them (tests).
+  // The file hooks get the file proposed: true with a file chosen.
+  std::function<bool(QString& fileName)> SkinDialogHook;
+  std::function<bool(QString& fileName)> FrameLayoutSaveHook;
+  std::function<int(TFpropCorn& dialog)> FrameSetDialogHook;
+  std::function<int(TFopzExp& dialog)> ExportOptionsHook;
+  void Skin1Click();
+  void ApplySkin();
+  // With a Sender the panel flips; without one it follows AddShowremarks1.
+  void AddShowremarks1Click(QObject* Sender);
+  void RemarksMemoChange();
+  void LoadPageRemark();
+  void StorePageRemark();
+  // Before every page change of the editor.
+  void EditorPageChanging();
+  void SalvaDispCorniciClick();
+  void Caricadisposizionecornici1Click();
+  void Caricadisposizionecornici2Click();
+  // The library of the option "DefaultLib" when it names a "*.cus" file,
+  // else "Custom/default.cus" of the user's data folder (made empty when
+  // missing).
+  void LoadPrototypeLibrary();
+  void HTMLoptions1Click();
+  void Html3Click();
+
+  // --- tools and help (main_form_help.cpp) ---------------------------------------------------
+  // The help hypertext runs in a second instance of the program ("/HELP"
+  // and its path); the examples, the quick presentation and the program's
+  // web pages are reached from the help menu.
+  QAction *Debugger1 = nullptr, *Emailoptions1 = nullptr, *HelpContentsItem = nullptr, *HelpSearchItem = nullptr,
+          *Mostrademo1 = nullptr, *Esempi1 = nullptr, *Support1 = nullptr, *Esempiineditor1 = nullptr,
+          *Help1 = nullptr, *Helponline1 = nullptr, *LealtreversionidiOxel1 = nullptr, *Contactus1 = nullptr,
+          *DownloadImageEditingSoftware1 = nullptr;
+  // The folders searched for the help, examples and presentation
+  // hypertexts, in order; empty: the program's (programHelpFolders()).
+  QStringList HelpFolders;
+  // The help entry of dialogs (their F1 key and help buttons): Help1Click.
+  void ShowHelp(QWidget* Sender);
+  // The help hypertext: "indexQY.aeh", else "quick_indexQY.aeh", else
+  // "index.aeh" (in the first folder when none exists).
+  QString HelpFileName() const;
+  // "demoPRO.aeh" played in the presentation window; the first time, a
+  // word on where help is found ("demoShown").
+  void ShowQuickPresentation();
+  void Debugger1Click();
+  void Emailoptions1Click();
+  void HelpContents();
+  void HelpSearch();
+  void HelpHowToUse();
+  void Mostrademo1Click();
+  void Esempi1Click();
+  void Esempiineditor1Click();
+  void Help1Click();
+  void Helponline1Click();
+  void Support1Click();
+  void Contactus1Click();
+  void LealtreversionidiOxel1Click();
+  void DownloadImageEditingSoftware1Click();
+  // Runs the presentation window in place of showing it modally (tests);
+  // answers its result.
+  std::function<int(TFdemo& demo)> DemoHook;
+  // The presentation window while it plays; links that name "DemoWindow"
+  // are shown there.
+  QPointer<TFdemo> Fdemo;
+  bool FExamplesIndexFound = false;
+  // Whether the desktop has a program for ".JPG", asked once
+  // (CheckPictureProgram) when the picture menu first opens.
+  void CheckPictureProgram();
+  bool FPictureProgramAsked = false;
+  bool FNoPictureProgram = false;
+  bool FDebuggerOn = false;
 
   // --- the command table ------------------------------------------------------------------
   // The facts the status functions answer from, as they are now.
@@ -940,6 +1118,54 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void RulerMoveStart();
   void RulerMoveStop();
 
+  // --- plug-in programs (main_form_plugins.cpp) -----------------------------------------------
+  // Outside programs declared in the settings (plugin_declarations.h), read
+  // once at creation. The two-line lists hold program and parameters of each
+  // plug-in, the HTML post-processing list a third line with its kind, the
+  // link list the plug-ins' key names; an item's data is its plug-in's
+  // number in its list.
+  QStringList FTextPlugins, FImageEditPlugins, FImagePlugins, FHtmlPostPlugins, FLinkPlugins;
+  // The drop-downs of BPluginText, BPluginImg and BPluginObj; the object
+  // plug-ins for the image chooser and the HTML post-processing plug-ins
+  // for the export dialogs, as items without click events.
+  QMenu *FTextPluginMenu = nullptr, *FImageEditPluginMenu = nullptr, *FObjectPluginMenu = nullptr,
+        *FImagePluginMenu = nullptr, *FHtmlPostPluginMenu = nullptr;
+  // The submenus: "Plu&gin testo...", "Plugin oggetto..." and "(plugin)
+  // Collegamento a..." of the insertion menu, "Plu&gin..." of the picture
+  // menus, and Pluginlink2, which the picture, zone and text context menus
+  // share.
+  QMenu *PluginText1 = nullptr, *PluginObj1 = nullptr, *Pluginlink1 = nullptr, *PluginImg1 = nullptr,
+        *PluginImg2 = nullptr, *Pluginlink2 = nullptr;
+  void BuildPluginMenus();
+  // A value of a plug-in key ("<kind>\<name>"): the user's, else the machine's.
+  QString ReadPluginValue(const QString& KindAndName, const QString& ValueName) const;
+  void RunTextPlugin(QAction* Sender);
+  void RunImagePlugin(QAction* Sender);
+  void RunObjectPlugin(QAction* Sender);
+  void LinkPluginClick(QAction* Sender);
+  void LinkPluginImageClick(QAction* Sender);
+  // "&Cerca...": the web page of plug-ins.
+  void FPluginImg1Click();
+  // The main part of a plug-in button drops its menu down.
+  void PluginButtonClick(const char* Button);
+  // The form-button dialog while it is open: the text plug-ins draw its
+  // button's picture.
+  QPointer<TFbottoni> FButtonDialog;
+  // Lends the text plug-ins to a form-button dialog.
+  void LendTextPlugins(TFbottoni& Dialog);
+  // Gives the image chooser the object plug-ins and the look at the caret.
+  void LendImagePlugins(TFimmagini& Chooser);
+  // The look of the text at the caret of the active text box.
+  PluginTextLook CaretLook() const;
+  // The picture a text or object plug-in made takes the selected text's place.
+  bool replaceSelection(std::unique_ptr<TAEHoggetto> Instance);
+  // The selection's plain text ("" when none can be read), or nothing
+  // without an active control (the editor is refocused).
+  std::optional<QString> pluginSelection();
+  // Runs a text (mode 2) or object (mode 3) plug-in on that text, or shows
+  // its command line for "debug"; refocuses the editor.
+  void runSelectionPlugin(int Mode, const QString& Program, const QString& Own, const QString& Text);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -980,6 +1206,15 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The splash timer (main_form_tools.cpp).
   void buildTools();
   int runToolDialog(QDialog& dialog);
+  // The border strip, the remarks panel and its bar (main_form_skins.cpp).
+  void buildSkins();
+  int runExportOptions();
+  // The debugger switch and the picture editor's download (main_form_help.cpp).
+  void buildHelp();
+  QStringList helpFolders() const;
+  // The file of that name in the first help folder that has it; else the
+  // name in the first folder (found false).
+  QString helpFile(const QString& name, bool* found = nullptr) const;
   // The quick special-link menus and the editor's link menus (after the
   // page navigation made the quick menus).
   void buildLinkMenus();

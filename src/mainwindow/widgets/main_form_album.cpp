@@ -35,6 +35,7 @@ int TMainForm::DeleteAlbumObjects(std::vector<TAEHoggetto*>& List, bool OnlyUnus
   IdleCleared idle(FIdle);
   TFCancella cleanup(mainAEHset, Editor, this);
   cleanup.OnlyUnused = OnlyUnused;
+  cleanup.ShowHelp = [this](QWidget* form) { ShowHelp(form); };
   cleanup.SetObjects(List);
   if (CleanupHook)
     CleanupHook(cleanup);
@@ -51,6 +52,7 @@ int TMainForm::ShowAlbum(int tab, TAEHoggetto* preset) {
     DeleteAlbumObjects(list, onlyUnused);
   };
   host.SetModified = [this] { SetModified(true); };
+  host.ShowHelp = [this](QWidget* form) { ShowHelp(form); };
   host.RefreshPage = [this] { RefreshPage(); };
   host.OpenFileHook = OpenDialogHook;
   host.ChooserRun = LinkChooserHook;
@@ -71,7 +73,9 @@ int TMainForm::ShowAlbum(int tab, TAEHoggetto* preset) {
   host.ChooseImage = [this](QWidget* parent, TAEHoggetto*& registered) -> std::unique_ptr<TAEHoggetto> {
     registered = nullptr;
     TFimmagini chooser(mainAEHset, parent);
+    LendImagePlugins(chooser);
     chooser.Mode = 2;
+    chooser.OnHelp = [this] { ShowHelp(nullptr); };
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
     if (result != 1 || !chooser.ChosenImage) return nullptr;
     std::unique_ptr<TAEHoggetto> fresh = chooser.ReleaseChosen(chooser.ChosenImage);

@@ -51,7 +51,8 @@ void TMainForm::ButtonButtonClick() {
       std::unique_ptr<TAEHoggetto> made;
       std::function<void(TFbottoni&)> run;
       if (RunPropertyDialog) run = [this](TFbottoni& dialog) { RunPropertyDialog(dialog); };
-      EditFormButton(propertyDialogHost(), nullptr, caption, tail, made, this, run);
+      EditFormButton(propertyDialogHost(), nullptr, caption, tail, made, this, run,
+                     [this](TFbottoni& dialog) { LendTextPlugins(dialog); });
       return made;
     });
     refocus();
@@ -63,6 +64,8 @@ bool TMainForm::EditFormButtonProperties(TAEHoggetto* Button) {
   std::unique_ptr<TAEHoggetto> made;
   std::function<void(TFbottoni&)> run;
   if (RunPropertyDialog) run = [this](TFbottoni& dialog) { RunPropertyDialog(dialog); };
-  if (EditFormButton(propertyDialogHost(), Button, QString(), QString(), made, this, run) == 1) SetModified(true);
+  if (EditFormButton(propertyDialogHost(), Button, QString(), QString(), made, this, run,
+                     [this](TFbottoni& dialog) { LendTextPlugins(dialog); }) == 1)
+    SetModified(true);
   return true;
 }

@@ -19,6 +19,7 @@
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/object_views/table_view.h"
+#include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/measure_units.h"
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -189,6 +191,7 @@ CommandContext TMainForm::commandContext() const {
     context.ObjectLinkSubtype = objectLink->Subtype();
   }
   context.AnchorInserted = FLastAnchor >= 0;
+  context.SpellerActive = QoSpellChecker1 && QoSpellChecker1->Active();
   if (auto* picture = qobject_cast<TMyyImage*>(active)) context.PictureFreePlaced = picture->FreePlaced;
   if (auto* cell = qobject_cast<TAEHbox*>(active)) {
     if (auto* table = qobject_cast<TMyyTable*>(cell->parentWidget())) {
@@ -198,7 +201,15 @@ CommandContext TMainForm::commandContext() const {
   }
   context.FramesShown = Editor->ShowNested();
   context.TreeShown = FTocTree && !FTocTree->isHidden();
+  context.RemarksShown = FRemarksMemo && !FRemarksMemo->isHidden();
   context.HasNextSlide = nextSlideOfCurrentPage() != nullptr;
+  context.TextPlugins = !FTextPlugins.isEmpty();
+  context.ImagePlugins = !FImageEditPlugins.isEmpty();
+  context.ObjectPlugins = !FImagePlugins.isEmpty();
+  context.LinkPlugins = !FLinkPlugins.isEmpty();
+  context.ExamplesIndexFound = FExamplesIndexFound;
+  context.NoPictureProgram = FNoPictureProgram;
+  context.DebuggerOn = FDebuggerOn;
   return context;
 }
 

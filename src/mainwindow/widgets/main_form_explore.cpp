@@ -4,6 +4,7 @@
 // save reminder, and freed on ACM_DESTROY once it has closed.
 
 #include "dialogs/links/widgets/hypertext_search_window.h"
+#include "dialogs/links/widgets/shopping_cart.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
@@ -90,12 +91,14 @@ void TMainForm::AcmDestroy(const TPrivateMessage& message) {
   try {
     switch (message.LParam.number()) {
       case 0: {
-        // Separate viewer windows free themselves; of the windows that ask
-        // here, the searches window is the one this program has.
+        // Separate viewer windows free themselves; the windows that ask here
+        // are the searches window and the shopping cart.
         QObject* window = message.WParam.control();
         if (window && window == FFricerca.data()) {
           FFricerca->deleteLater();
           FFricerca = nullptr;
+        } else {
+          FreeCartWindow(window);
         }
         break;
       }

@@ -83,6 +83,8 @@ void TMainForm::refocus() {
 // --- question, caption ------------------------------------------------------------------------
 
 bool TMainForm::QuerySaveChanges() {
+  // A remark being typed counts as a change of the document.
+  StorePageRemark();
   if (FHelpMode || !IsModified()) return true;
   const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(FFileName));
   if (answer == 2) throw CommandAborted{};
@@ -178,6 +180,8 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   const bool edit = !FHelpMode && mainAEHset->EditPasswordDigest() == ".";
   applyEditMode(edit);
   FEditUsed = edit ? 1 : 0;
+  // The remarks panel opens by itself when the first page has a remark.
+  FShowRemarksPending = FHelpMode ? 0 : 1;
   Editor->ShowCoverPage();
   if (Fcerca) {
     try {
@@ -410,7 +414,10 @@ void TMainForm::SaveDocument() {
 
 // A save writes the document and goes on from the written file, whose pages
 // are shown anew: the caret is put back where it was.
-void TMainForm::BeforeSave() { Editor->SaveCaretPath(FCaretPath); }
+void TMainForm::BeforeSave() {
+  StorePageRemark();
+  Editor->SaveCaretPath(FCaretPath);
+}
 
 void TMainForm::AfterSave() {
   try {
@@ -419,6 +426,7 @@ void TMainForm::AfterSave() {
     absorbFailure("the caret goes back as near as it can; the save itself is done");
   }
   FCaretPath.clear();
+  LoadPageRemark();
 }
 
 bool TMainForm::runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex) {

@@ -95,6 +95,7 @@ void TMainForm::EditorPageChanged() {
   if (Fcerca) Fcerca->ResetPageSearch();
   const int page = Editor->MainPageNumber();
   if (page < 0) return;
+  LoadPageRemark();
   ShowPageNumber(page);
   const QString address = VisitedPages::AddressOf(mainAEHset->AEHFileName(), page);
   if (!FHistoryRecording || Editor->IsShowingTmpFrameSet || address == FHistory.SelectedAddress()) return;

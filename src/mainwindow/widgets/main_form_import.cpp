@@ -48,6 +48,7 @@ bool pastePageFrom(TMainForm& form, const QString& hypertext, int page) {
   host.MainEditor = form.Editor;
   host.CurrentPageInstance = [&form] { return form.GetCurrentPage(); };
   host.ShowPage = [&form](int shown) { form.Editor->SetMainPageNumber(shown); };
+  host.ShowHelp = [&form](QWidget* dialog) { form.ShowHelp(dialog); };
   LinkTargetRequest request;
   request.Mode = 10;
   request.SourceFile = hypertext;
@@ -218,12 +219,13 @@ void TMainForm::OpenHtmlFile(const QString& fileName, bool askSave) {
       return;
     }
     case 4:
-      // A copy: the hypertext's content as a new, unnamed document (its edit
-      // password still decides the mode).
-      if (askSave && !QuerySaveChanges()) return;
-      LoadDocument(source, true);
-      mainAEHset->SetModified(true);
-      SetModified(true);
+      // A copy: the new-hypertext chooser opens on the hypertext; what it
+      // chooses loads as a new, unnamed document (its edit password still
+      // decides the mode).
+      if (RunNewHypertextChooser(source, askSave) && FFileName == QLatin1String(UntitledName)) {
+        mainAEHset->SetModified(true);
+        SetModified(true);
+      }
       refocus();
       return;
     case 5:

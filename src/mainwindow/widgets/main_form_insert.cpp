@@ -228,7 +228,7 @@ void TMainForm::buildInsertMenus() {
   // the quick ones.
   RebuildCustomMenu();
   if (auto* button = ToolbarInserimenti->findChild<QToolButton*>(QStringLiteral("CustomButton"))) {
-    button->setMenu(PopupCustom);
+    button->setMenu(PopupMenuCus);
     button->setPopupMode(QToolButton::MenuButtonPopup);
   }
 
@@ -243,11 +243,11 @@ void TMainForm::buildInsertMenus() {
 
   connect(Inserisci1, &QMenu::aboutToShow, this, [this] { Inserisci1Click(); });
   for (QMenu* menu : findChildren<QMenu*>()) {
-    if (!menu->objectName().startsWith(QStringLiteral("Popup")) || menu == PopupCustom) continue;
+    if (!menu->objectName().startsWith(QStringLiteral("Popup")) || menu == PopupMenuCus) continue;
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { PopupDefocusFormPopup(menu); });
   }
-  if (PopupCustom)
-    connect(PopupCustom, &QMenu::aboutToShow, this, [this] { PopupDefocusFormPopup(PopupCustom); });
+  if (PopupMenuCus)
+    connect(PopupMenuCus, &QMenu::aboutToShow, this, [this] { PopupDefocusFormPopup(PopupMenuCus); });
 }
 
 void TMainForm::GatherInsertMenu(QMenu* Target) {

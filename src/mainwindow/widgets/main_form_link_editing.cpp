@@ -27,7 +27,6 @@
 
 #include "dialogs/links/widgets/external_editor.h"
 #include "platform/code_page.h"
-#include "platform/registry.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -106,6 +105,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
     return !IsModified();
   };
   host.ShowPage = [this](int page) { Editor->SetMainPageNumber(page); };
+  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   host.AddRecentPage = [this](ObjectRef ref) {
     if (const TAEHoggetto* page = mainAEHset->ObjectByRef(ref)) AddRecentPage(page->Index());
   };
@@ -245,19 +245,11 @@ TAEHoggetto* TMainForm::EditPluginLink(TAEHoggetto* Link, const QString& Name, b
   Edited = false;
   QString name = Name;
   if (Link && Link->HasContent()) name = QString::fromUtf8(Link->ContentBytes()).section(QStringLiteral("\r\n"), 0, 0);
-  const QString key = QStringLiteral("\\SOFTWARE\\BW\\oxel\\PluginLink\\") + name + QLatin1Char('\\');
-  auto readValue = [&key](const QString& value) {
-    for (const platform::RegistryHive hive : {platform::RegistryHive::CurrentUser, platform::RegistryHive::LocalMachine}) {
-      platform::Registry registry(hive);
-      if (!registry.openKey(key, false)) continue;
-      try {
-        if (const QString text = registry.readString(value); !text.isEmpty()) return text;
-      } catch (...) {
-        absorbFailure("a plug-in setting that is not a string counts as empty");
-      }
-    }
-    return QString();
-  };
+  // A document names the plug-in: a name that would reach below another
+  // key names none.
+  if (name.isEmpty() || name.contains(QLatin1Char('\\'))) return Link;
+  const QString plugin = QStringLiteral("PluginLink\\") + name;
+  auto readValue = [this, &plugin](const QString& value) { return ReadPluginValue(plugin, value); };
   const QString program = readValue(QStringLiteral("effectPath"));
   if (program.isEmpty()) return Link;
   // The exported file of the page shown, as the plug-in reads paths.
@@ -278,6 +270,13 @@ TAEHoggetto* TMainForm::EditPluginLink(TAEHoggetto* Link, const QString& Name, b
   window.PluginName = name;
   window.LinkObject = Link;
   if ((EditImageHook ? EditImageHook(window) : window.exec()) != 1) return Link;
+  if (window.FreshLink) {
+    // A new link goes into the page instance it will be used in.
+    auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data());
+    TAEHtesto* instance = box ? box->PageInstance() : GetCurrentPage();
+    if (!instance) return Link;
+    instance->AddLocalObject(std::move(window.FreshLink));
+  }
   Edited = true;
   mainAEHset->SetModified(true);
   SetModified(true);

@@ -17,6 +17,8 @@
 #include "foundation/option_store.h"
 #include "foundation/program_state.h"
 #include "mainwindow/widgets/main_form.h"
+
+#include "dialogs/links/widgets/demo_window.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -180,7 +182,9 @@ void TMainForm::carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj
     case LinkAction::Plugin: OpenLinkPlugin(target, PluginWindowHook); break;
     case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
     case LinkAction::KeywordSearch: CercaKeyButtonClick(false); break;
-    // The cart and the auto import come with their windows.
+    case LinkAction::AddToCart: OpenCart(target); break;
+    case LinkAction::ShowCart: OpenCart(nullptr); break;
+    // The auto import comes with its window.
     default: break;
   }
 }
@@ -218,6 +222,13 @@ void TMainForm::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int 
     if (!window) continue;
     if (QObject* frame = window->FindTargetFrame(Name)) {
       window->ShowLinkTarget(frame, Target, Anchor, TFseparato::AsItIs, Frames);
+      return;
+    }
+  }
+  // The presentation window, while it plays, is a target of its own.
+  if (Fdemo) {
+    if (QObject* frame = Fdemo->FindTargetFrame(Name)) {
+      Fdemo->ShowLinkTarget(frame, Target, Anchor, Frames);
       return;
     }
   }
@@ -431,6 +442,8 @@ void TMainForm::OpenFileLink(TAEHoggetto* Link) {
   TFFiles window(this);
   window.LinkObject = Link;
   window.ShowHook = FileLinkWindowHook;
+  // "A&vanzate...": the options of the extensions ("Estensioni/applicazioni").
+  window.OnAdvanced = [this] { OpenProgramOptions(1); };
   if (SaveDialogHook) {
     window.SaveDialogHook = [this](QString& fileName) {
       int kind = 1;

@@ -7,6 +7,7 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
@@ -51,6 +52,7 @@ PropertyDialogHost TMainForm::objectDialogHost() {
   PropertyDialogHost host;
   host.Document = mainAEHset;
   host.MainEditor = Editor;
+  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
@@ -82,16 +84,7 @@ bool TMainForm::canInsertObject() const {
 // --- the prototype library ------------------------------------------------------------------------
 
 TAEHset* TMainForm::PrototypeLibrary() {
-  if (AEHsetLib) return AEHsetLib.get();
-  AEHsetLib = std::make_unique<TAEHset>();
-  AEHsetLib->SetUndoDeep(0);
-  QString path = ReadOption(QStringLiteral("DefaultLib"));
-  if (path.isEmpty()) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    path = folder + QStringLiteral("/prototipi.cus");
-  }
-  AEHsetLibPath = path;
-  if (QFileInfo::exists(path)) AEHsetLib->SetAEHFileName(path);
+  if (!AEHsetLib) LoadPrototypeLibrary();
   return AEHsetLib.get();
 }
 
@@ -124,28 +117,38 @@ void TMainForm::OpenPrototypeLibrary(const QString& fileName) {
 }
 
 void TMainForm::RebuildCustomMenu() {
-  if (!PopupCustom) {
-    PopupCustom = new QMenu(QStringLiteral("Componenti personalizzati"), this);
-    PopupCustom->setObjectName(QStringLiteral("PopupCustom"));
+  if (!PopupMenuCus) {
+    PopupMenuCus = new QMenu(QStringLiteral("Componenti personalizzati"), this);
+    PopupMenuCus->setObjectName(QStringLiteral("PopupMenuCus"));
+    // The quick items go above this separator; a menu without them shows none.
+    PopupMenuCus->addSeparator()->setObjectName(QStringLiteral("N60"));
+    QAction* insert = PopupMenuCus->addAction(QStringLiteral("&Inserisci..."));
+    insert->setObjectName(QStringLiteral("MenuItem12"));
+    connect(insert, &QAction::triggered, this, [this] { MenuItem12Click(); });
+    QAction* libraryItem = PopupMenuCus->addAction(QStringLiteral("Componenti &personalizzati (librerie)..."));
+    connect(libraryItem, &QAction::triggered, this, [this] { Componentipersonalizzati1Click(); });
   }
-  PopupCustom->clear();
-  QAction* insert = PopupCustom->addAction(QStringLiteral("&Inserisci..."));
-  insert->setObjectName(QStringLiteral("MenuItem12"));
-  connect(insert, &QAction::triggered, this, [this] { MenuItem12Click(); });
-  QAction* libraryItem = PopupCustom->addAction(QStringLiteral("Componenti &personalizzati (librerie)..."));
-  connect(libraryItem, &QAction::triggered, this, [this] { Componentipersonalizzati1Click(); });
+  if (FHelpMode) return;
+  // Every item above the last separator goes.
+  const QList<QAction*> items = PopupMenuCus->actions();
+  qsizetype last = -1;
+  for (qsizetype i = items.size() - 1; i >= 0 && last < 0; --i)
+    if (items.at(i)->isSeparator()) last = i;
+  for (qsizetype i = 0; i < last; ++i) {
+    PopupMenuCus->removeAction(items.at(i));
+    delete items.at(i);
+  }
+  QAction* before = PopupMenuCus->actions().value(0);
   TAEHset* library = PrototypeLibrary();
   const int kind = static_cast<int>(TOggettiHel::custom);
-  bool separated = false;
   for (int i = 0; i < library->KindCount(kind); ++i) {
     const TAEHoggetto* prototype = library->ObjectAt(kind, i);
     if (!prototype || prototype->IsDeleted() || prototype->Record().u8(59) != 1) continue;
-    if (!separated) PopupCustom->addSeparator();
-    separated = true;
-    QAction* item = PopupCustom->addAction(documentText(prototype->GetName()));
+    auto* item = new QAction(documentText(prototype->GetName()), PopupMenuCus);
     const ObjectRef ref = prototype->GetRef();
     item->setData(ref);
     connect(item, &QAction::triggered, this, [this, ref] { InsertCustomObject(ref); });
+    PopupMenuCus->insertAction(before, item);
   }
 }
 
@@ -160,6 +163,7 @@ int TMainForm::InsertMultimedia(int sheet, ObjectRef prototype) {
     dialog.PrototypeRef = prototype;
     dialog.Library = PrototypeLibrary();
     dialog.OpenLibrary = [this] { runPrototypeLibrary(); };
+    dialog.EditAlbumFile = [this](TAEHoggetto* file) { ShowAlbum(TFalbum::TabFiles, file); };
     dialog.FormShow();
     result = runObjectDialog(dialog);
     if (result == QDialog::Accepted) insertAtCaret(std::move(dialog.NewObject));
@@ -199,6 +203,7 @@ bool TMainForm::EditMediaObjectProperties(TAEHoggetto* object) {
       TFmultimedia dialog(objectDialogHost(), this);
       dialog.Oggetto = object;
       dialog.Library = PrototypeLibrary();
+      dialog.EditAlbumFile = [this](TAEHoggetto* file) { ShowAlbum(TFalbum::TabFiles, file); };
       dialog.FormShow();
       runObjectDialog(dialog);
       return true;

@@ -26,8 +26,9 @@ void TMainForm::ImageButtonClick() {
     if (!canInsertObject()) return;
     const bool hadActiveControl = Editor->ActiveControl != nullptr;
     TFimmagini chooser(mainAEHset, this);
+    LendImagePlugins(chooser);
     chooser.Mode = 4;
-    chooser.OnHelp = nullptr;
+    chooser.OnHelp = [this] { ShowHelp(nullptr); };
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
     if (result != 1) return;
     int inserted = 0;
@@ -83,6 +84,7 @@ void TMainForm::EditaImgClick() {
     window.TargetInstance = instance;
     window.TargetImage = image;
     window.MainEditor = Editor;
+    window.OnOptions = [this] { OpenProgramOptionsForImages(); };
     const int result = EditImageHook ? EditImageHook(window) : window.exec();
     if (result != 1) return;
     mainAEHset->SetModified(true);
@@ -94,6 +96,8 @@ void TMainForm::EditaImgClick() {
 ImageChoice TMainForm::chooseImage(const ImageRequest& request, QWidget* parent) {
   ImageChoice choice;
   TFimmagini chooser(mainAEHset, parent);
+  LendImagePlugins(chooser);
+  chooser.OnHelp = [this] { ShowHelp(nullptr); };
   if (!request.DroppedFile.isEmpty()) {
     chooser.Mode = 3;
     chooser.PresetFile = request.DroppedFile;

@@ -29,6 +29,7 @@ PropertyDialogHost TMainForm::propertyDialogHost() {
   PropertyDialogHost host;
   host.Document = mainAEHset;
   host.MainEditor = Editor;
+  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };
@@ -88,9 +89,8 @@ bool TMainForm::EditObjectProperties(TAEHoggetto* Object) {
   bool handled = false;
   command(CommandRules{CommandGuard::Idle, false}, [&] {
     if (LowResources(true)) return;
-    // An anchor (kind 11, subtype 14) has no dialog yet.
     handled = EditMediaObjectProperties(Object) || EditFormObjectProperties(Object) ||
-              EditFormButtonProperties(Object);
+              EditFormButtonProperties(Object) || EditAnchorProperties(Object);
   });
   Editor->RefocusActiveControl();
   return handled;

@@ -21,7 +21,9 @@ void TMainForm::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg) {
   if (tipo == placeholder::Image) {
     // One of the document's own pictures, the current one preselected.
     TFimmagini chooser(mainAEHset, this);
+    LendImagePlugins(chooser);
     chooser.Mode = 1;
+    chooser.OnHelp = [this] { ShowHelp(nullptr); };
     chooser.PresetRef = tagg;
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
     if (result == 1 && chooser.ChosenImage)

@@ -21,6 +21,7 @@ PropertyDialogHost dialogHostOf(TMainForm& form) {
   PropertyDialogHost host;
   host.Document = form.mainAEHset;
   host.MainEditor = form.Editor;
+  host.ShowHelp = [&form](QWidget* dialog) { form.ShowHelp(dialog); };
   return host;
 }
 

@@ -11,6 +11,8 @@
 #include "mainwindow/self_install.h"
 #include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/main_form.h"
+#include "mainwindow/widgets/start_tips.h"
+#include "dialogs/properties/widgets/tips_window.h"
 #include "platform/qt_translations.h"
 #include "platform/termination_signals.h"
 #include "platform/widgets/message_box_presenter.h"
@@ -37,10 +39,13 @@ void RunAfterExit() {
 
 // The about box as a splash while the program starts, unless the program was
 // given parameters (a document, a switch). The option "tipOfTheDay" asks for
-// the tips window in its place; this program has none, so nothing shows then.
+// the tips window in its place.
 void ShowSplashOrTips(const QStringList& parameters) {
   if (!parameters.isEmpty()) return;
-  if (ReadOption(QStringLiteral("tipOfTheDay")) == QLatin1String("1")) return;
+  if (ReadOption(QStringLiteral("tipOfTheDay")) == QLatin1String("1")) {
+    ShowTipsWindow();
+    return;
+  }
   SplashForm = std::make_unique<TFabout>(nullptr, true);
   SplashForm->show();
   SplashForm->repaint();
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
     form.show();
     result = app.exec();
     SplashForm.reset();
+    delete TipsForm.data();
   }
   RunAfterExit();
   return result;

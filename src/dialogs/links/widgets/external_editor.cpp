@@ -155,18 +155,19 @@ TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWa
   return wait;
 }
 
-QStringList PluginArguments(const QString& parameters, const QString& dataFile) {
+QStringList PluginArguments(const QString& parameters, const QString& dataFile, const QStringList& switches) {
   QStringList arguments = QProcess::splitCommand(parameters);
-  if (!parameters.trimmed().isEmpty() && !dataFile.isEmpty()) arguments << dataFile;
+  arguments << switches;
+  if ((!parameters.trimmed().isEmpty() || !switches.isEmpty()) && !dataFile.isEmpty()) arguments << dataFile;
   return arguments;
 }
 
 TProcessWait* StartPlugin(const QString& program, const QString& parameters, const QString& dataFile,
-                          std::function<void(TProcessWait*)> onDone) {
+                          std::function<void(TProcessWait*)> onDone, const QStringList& switches) {
   if (program.isEmpty()) return nullptr;
-  const bool withData = !parameters.trimmed().isEmpty() && !dataFile.isEmpty();
+  const bool withData = (!parameters.trimmed().isEmpty() || !switches.isEmpty()) && !dataFile.isEmpty();
   const QString folder = withData ? QFileInfo(dataFile).absolutePath() : QFileInfo(program).path();
-  TProcessWait* wait = ExternalPrograms::instance().Start(program, PluginArguments(parameters, dataFile),
+  TProcessWait* wait = ExternalPrograms::instance().Start(program, PluginArguments(parameters, dataFile, switches),
                                                           folder == QLatin1String(".") ? QString() : folder);
   if (wait) wait->OnDone = std::move(onDone);
   return wait;
@@ -183,20 +184,43 @@ bool ShowDebugPluginCall(const QString& program, const QString& parameters) {
   return true;
 }
 
-QString ImagePluginParameters(const QString& own, const PluginTextLook& look) {
-  auto hex = [](std::uint32_t color) {
-    // The document keeps colours as 0x00BBGGRR; plug-ins read RRGGBB.
-    return QString::fromStdString(ColorToHex(color)).toUpper();
-  };
-  QString caption = QStringLiteral("TestTextPleaseDisregard");
-  caption.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+namespace {
+
+// The document keeps colours as 0x00BBGGRR; plug-ins read RRGGBB.
+QString pluginColor(std::uint32_t color) { return QString::fromStdString(ColorToHex(color & 0xFFFFFF)).toUpper(); }
+
+// The look switches after the caption, each as the program receives it.
+QStringList lookSwitches(const PluginTextLook& look, const QString& fontName) {
+  return {QStringLiteral("/Ifont=") + fontName,
+          QStringLiteral("/Isize=") + QString::number(look.FontSize),
+          QStringLiteral("/Icolor=#") + pluginColor(look.FontColor),
+          QStringLiteral("/Ibg=#") + pluginColor(look.Background),
+          QStringLiteral("/Ib=") + (look.Bold ? QLatin1Char('1') : QLatin1Char('0')),
+          QStringLiteral("/Ii=") + (look.Italic ? QLatin1Char('1') : QLatin1Char('0'))};
+}
+
+QString fontNameOf(const PluginTextLook& look) {
   QString fontName = look.FontName;
   fontName.remove(QLatin1Char('"'));
-  return own + QStringLiteral(" /Icaption=\"") + caption + QStringLiteral("\" /Ifont=\"") + fontName +
-         QStringLiteral("\" /Isize=") + QString::number(look.FontSize) + QStringLiteral(" /Icolor=#") +
-         hex(look.FontColor) + QStringLiteral(" /Ibg=#") + hex(look.Background) + QStringLiteral(" /Ib=") +
-         (look.Bold ? QLatin1Char('1') : QLatin1Char('0')) + QStringLiteral(" /Ii=") +
-         (look.Italic ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char(' ');
+  return fontName;
+}
+
+} // namespace
+
+QString ImagePluginParameters(const QString& own, const PluginTextLook& look) {
+  return own + PluginLookText(QStringLiteral("TestTextPleaseDisregard"), look);
+}
+
+QStringList PluginLookArguments(const QString& caption, const PluginTextLook& look) {
+  return QStringList{QStringLiteral("/Icaption=") + caption} + lookSwitches(look, fontNameOf(look));
+}
+
+QString PluginLookText(const QString& caption, const PluginTextLook& look) {
+  QString quoted = caption;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  QStringList switches = lookSwitches(look, QLatin1Char('"') + fontNameOf(look) + QLatin1Char('"'));
+  switches.prepend(QStringLiteral("/Icaption=\"") + quoted + QLatin1Char('"'));
+  return QLatin1Char(' ') + switches.join(QLatin1Char(' ')) + QLatin1Char(' ');
 }
 
 namespace {
@@ -432,7 +456,7 @@ void TFeditImg::BokClick() {
   auto done = [self](TProcessWait* wait) {
     if (self) self->ProcessDone(wait);
   };
-  wait_ = Mode == 0 ? StartEditor(DataFile, done) : StartPlugin(Program, Parameters, DataFile, done);
+  wait_ = Mode == 0 ? StartEditor(DataFile, done) : StartPlugin(Program, Parameters, DataFile, done, Switches);
   if (wait_) {
     Label1->setText(Mode == 0 ? QStringLiteral("Immagine in corso di edit...") : RunningText);
     Label1->repaint();
@@ -579,7 +603,8 @@ bool TFeditImg::finishLink() {
       fresh->Clear();
       fresh->InitDefaults();
       fresh->Record().setI32(rec::speclink::Anchor, -1);
-      LinkObject = TAEHoggetto::RegisterInSet(std::move(fresh));
+      FreshLink = std::move(fresh);
+      LinkObject = FreshLink.get();
     }
     if (!LinkObject) return false;
     PluginLinkText link{text, readWhole(withSuffix(DataFile, QStringLiteral(".psc")))};

@@ -86,14 +86,15 @@ extern std::function<QString()> AskApplicationHook;
 // The editor of the file, started on it in its folder; nullptr when none.
 TProcessWait* StartEditor(const QString& fileName, std::function<void(TProcessWait*)> onDone);
 // The arguments a plug-in gets: its parameters split as a command line
-// splits them (quoted parts stay one argument), then the exchange file
-// when both are given.
-QStringList PluginArguments(const QString& parameters, const QString& dataFile);
-// A plug-in with its parameters and exchange file: started in the exchange
-// file's folder when both are given, else in the program's own folder.
-// nullptr when the program is empty or did not start.
+// splits them (quoted parts stay one argument), the switches that follow
+// them, each one argument as it stands, then the exchange file when there
+// are parameters or switches.
+QStringList PluginArguments(const QString& parameters, const QString& dataFile, const QStringList& switches = {});
+// A plug-in with its parameters, switches and exchange file: started in the
+// exchange file's folder when it is passed, else in the program's own
+// folder. nullptr when the program is empty or did not start.
 TProcessWait* StartPlugin(const QString& program, const QString& parameters, const QString& dataFile,
-                          std::function<void(TProcessWait*)> onDone);
+                          std::function<void(TProcessWait*)> onDone, const QStringList& switches = {});
 // Cuts the wait's end event. True: there is nothing left to wait for.
 bool StopWaiting(TProcessWait* wait);
 
@@ -113,6 +114,15 @@ struct PluginTextLook {
   bool Italic = false;
 };
 QString ImagePluginParameters(const QString& own, const PluginTextLook& look);
+// The same switches for a caption of the author's (the selected text), as
+// the program receives them: one argument each, "/Icaption=" and the
+// caption as it stands, quotes and blanks included, then the look. No
+// shell and no splitting ever sees the caption.
+QStringList PluginLookArguments(const QString& caption, const PluginTextLook& look);
+// Those switches as a command line writes them (what "debug" shows): each
+// after a blank, the caption and the font name in double quotes with the
+// caption's double quotes doubled, and a final blank.
+QString PluginLookText(const QString& caption, const PluginTextLook& look);
 
 // The link text and head script of a plug-in link's data (after the plug-in
 // name and the empty line), and the data made back from them.
@@ -139,6 +149,9 @@ class TFeditImg : public QDialog {
   TAEHoggetto* TargetInstance = nullptr;
   TAEHoggetto* TargetImage = nullptr;
   QString Program, Parameters;
+  // Arguments that follow the split parameters as they stand (the look
+  // switches of text and object plug-ins).
+  QStringList Switches;
   QString PluginName;
   TAEHoggetto* LinkObject = nullptr;
   QString RunningText;
@@ -158,6 +171,9 @@ class TFeditImg : public QDialog {
   // dialog, in modes 2 and 3 (unregistered, the caller's).
   TAEHoggetto* ResultImage = nullptr;
   std::unique_ptr<TAEHoggetto> FreshResultImage;
+  // Mode 6 without a link to edit: the new link (LinkObject points at it).
+  // A link lives in the page it is used in: the caller hands it there.
+  std::unique_ptr<TAEHoggetto> FreshLink;
   QString DataFile;
 
   // --- components ----------------------------------------------------------------------------------

@@ -432,7 +432,10 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   // The image plug-ins hang on both "Plugin" buttons once the caller set them.
   for (QPushButton* b : {BPluginImg, BPluginImg2}) {
     connect(b, &QPushButton::clicked, this, [this, b] {
-      if (ImagePlugins.empty()) return;
+      if (ImagePlugins.empty()) {
+        if (OnFindPlugins) OnFindPlugins();
+        return;
+      }
       QMenu menu;
       for (int i = 0; i < static_cast<int>(ImagePlugins.size()); ++i)
         menu.addAction(ImagePlugins[static_cast<size_t>(i)].Caption, this, [this, i] { RunImagePlugin(i); });
@@ -464,8 +467,8 @@ void TFimmagini::FormShow() {
   const auto selection = Mode == 4 ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
   AEHListViewImg->setSelectionMode(selection);
   AEHListViewAI->setSelectionMode(selection);
-  BPluginImg->setEnabled(!ImagePlugins.empty());
-  BPluginImg2->setEnabled(!ImagePlugins.empty());
+  BPluginImg->setEnabled(!ImagePlugins.empty() || OnFindPlugins);
+  BPluginImg2->setEnabled(!ImagePlugins.empty() || OnFindPlugins);
   const bool hasImages = document_ && document_->LiveCount(static_cast<int>(TOggettiHel::immagine)) > 0;
   switch (Mode) {
     case 1:

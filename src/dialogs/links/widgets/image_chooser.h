@@ -76,6 +76,8 @@ class TFimmagini : public QDialog {
   // caret they are told, the main editor they may insert into.
   std::vector<ImagePluginEntry> ImagePlugins;
   std::function<PluginTextLook()> TextLook;
+  // "Plugin" with no plug-in to offer: where plug-ins can be found.
+  std::function<void()> OnFindPlugins;
   // Runs the plug-in window in place of showing it modally (tests).
   std::function<int(TFeditImg&)> EditWindowHook;
   // F1.

@@ -48,6 +48,8 @@ struct LinkDialogHost {
   // The object of a snippet placeholder (subtype 21 to 24): tagg in, the
   // chosen reference out, unchanged when cancelled (TMainForm.ChooseRifObject).
   std::function<void(QObject* Sender, int tipo, std::int32_t& tagg)> ChooseRif;
+  // The program's help on a dialog (TMainForm.ShowHelp), from F1.
+  std::function<void(QWidget* dialog)> ShowHelp;
 };
 
 // --- the link-target chooser (TFCollega) -----------------------------------------------------

@@ -103,6 +103,10 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     Bsumm = button(right, "Bsumm", QStringLiteral("Sommario"));
     CurPage = button(right, "CurPage", QStringLiteral("Corrente"));
     for (QPushButton* b : {BIndietro, BCoper, Bsumm, CurPage}) nav->addWidget(b);
+    CBframes = new QCheckBox(QStringLiteral("Cornici"), right);
+    CBframes->setObjectName(QStringLiteral("CBframes"));
+    CBframes->setToolTip(QStringLiteral("Mostra la pagina con le sue cornici"));
+    nav->addWidget(CBframes);
     nav->addStretch(1);
     LabelAggiornata = new QLabel(QStringLiteral("Preview aggiornata da editor"), right);
     LabelAggiornata->setObjectName(QStringLiteral("LabelAggiornata"));
@@ -196,6 +200,8 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     BmodR = views[2];
     lv->addLayout(tools);
     lv->addWidget(ModelliList, 1);
+    // Without a template folder the list is hidden and its controls stay at the top.
+    lv->addStretch(0);
     auto* right = new QWidget(TSmodelli);
     auto* rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
@@ -251,6 +257,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     if (BOk->isEnabled()) BOkClick();
   });
   connect(BIndietro, &QPushButton::clicked, this, [this] { Preview->ShowLastVisited(); });
+  connect(CBframes, &QCheckBox::clicked, this, [this] { CBframesClick(); });
   auto selectShown = [this](int page) {
     if (page >= 0) AEHListViewPag->SelectRef(MakeRef(PageKind, page));
   };
@@ -318,6 +325,14 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
 }
 
 bool TFCollega::eventFilter(QObject* watched, QEvent* event) {
+  // While the dialog is shown, every hint of one of its controls starts the
+  // hint tick again, so the tab caption above the tabs stays until the mouse
+  // has rested 900 ms away from the controls that explain themselves.
+  if (event->type() == QEvent::ToolTip || event->type() == QEvent::Enter) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget != PageControl1->tabBar() && !widget->toolTip().isEmpty() && isAncestorOf(widget))
+      RestartHintTimer();
+  }
   if (watched == PageControl1->tabBar()) {
     if (event->type() == QEvent::MouseMove)
       PageControl1TabTrack(PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
@@ -335,12 +350,17 @@ void TFCollega::setAnchorBackground(QPalette::ColorRole role) {
   EditAncor->setPalette(palette);
 }
 
+void TFCollega::RestartHintTimer() {
+  HintTimer->SetEnabled(false);
+  HintTimer->SetEnabled(true);
+}
+
 void TFCollega::PageControl1TabTrack(int index) {
   if (index < 0 || !PageControl1->isTabVisible(index)) return;
   const QString caption = PageControl1->tabText(index).trimmed().remove(QLatin1Char('&'));
   PageControl1->tabBar()->setToolTip(caption);
   LabelLAb->setText(QLatin1Char('(') + caption + QLatin1Char(')'));
-  HintTimer->SetEnabled(true);
+  RestartHintTimer();
 }
 
 void TFCollega::StartTimerTick() {
@@ -350,6 +370,7 @@ void TFCollega::StartTimerTick() {
 }
 
 TFCollega::~TFCollega() {
+  qApp->removeEventFilter(this);
   for (TQoSingleTimer* timer : {StartTimer, AncorTimer, HintTimer}) Qo100Timer->RemoveTimer(timer);
   // The previews let go of the documents before the documents go.
   releaseLivePreview();
@@ -378,6 +399,9 @@ void TFCollega::showEvent(QShowEvent* event) {
 }
 
 void TFCollega::FormShow() {
+  // The application's hints go through the dialog while it is shown.
+  qApp->removeEventFilter(this);
+  qApp->installEventFilter(this);
   Chosen = nullptr;
   NewLink.reset();
   NewPage = -1;
@@ -399,6 +423,10 @@ void TFCollega::FormShow() {
     EditAncor->setPalette(palette);
   }
   CBsfondo->setVisible(Mode >= 9 && Mode <= 11);
+  // "previewframes" as the author left it; without it the preview's own way.
+  const QString frames = ReadOption(QStringLiteral("previewframes"));
+  if (frames == QLatin1String("1") || frames == QLatin1String("0")) Preview->SetShowNested(frames == QLatin1String("1"));
+  CBframes->setChecked(Preview->ShowNested());
   for (TInsiemeCornici* p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) p->AnchorPreview = anchors;
   Preview->SetAutoJump(Mode != 3);
   htmlFile_.clear();
@@ -812,6 +840,10 @@ bool TFCollega::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     preview->CopyToClipboard();
     return true;
   }
+  if (key == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+    if (host_.ShowHelp) host_.ShowHelp(this);
+    return true;
+  }
   if ((key != Qt::Key_F3 && key != Qt::Key_F5) || modifiers != Qt::NoModifier) return false;
   if (onTab(TSlinkInterno) || onTab(TSlinkInternoC)) BCercaClick();
   else if (onTab(TSaltroIpertesto) || onTab(TSaltroIpertestoC)) EditFileAI->hasFocus() ? CercaFileAIClick() : BCercaAIClick();
@@ -898,6 +930,7 @@ void TFCollega::done(int result) {
   if (usedHtml_ && !HtmlFiles->Directory().isEmpty()) WriteOption(QStringLiteral("LinkFromH"), HtmlFiles->Directory());
   if (usedDisk_ && !QoFileListViewZip->Directory().isEmpty())
     WriteOption(QStringLiteral("LinkFromDisk"), QoFileListViewZip->Directory());
+  qApp->removeEventFilter(this);
   StartTimer->SetEnabled(false);
   HintTimer->SetEnabled(false);
   releaseLivePreview();
@@ -925,4 +958,9 @@ LinkTargetChoice ChooseLinkTarget(const LinkDialogHost& host, const LinkTargetRe
   choice.ChangePage = dialog.ChangePage;
   choice.Anchor = dialog.Anchor();
   return choice;
+}
+
+void TFCollega::CBframesClick() {
+  Preview->SetShowNested(CBframes->isChecked());
+  WriteOption(QStringLiteral("previewframes"), CBframes->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -38,6 +38,7 @@ class QWidget;
 class TAEHListView;
 class TAEHtoHtml;
 class TInsiemeCornici;
+class TQoFileComboBox;
 class TQoFileListView;
 class TQoSingleTimer;
 class TQoSpinEdit;
@@ -91,6 +92,9 @@ class TFCollega : public QDialog {
   TInsiemeCornici* PreviewTmp = nullptr;
   QLabel* LabelAggiornata = nullptr;
   QPushButton *BIndietro = nullptr, *BCoper = nullptr, *Bsumm = nullptr, *CurPage = nullptr;
+  // The preview shows a page with its frames; kept as the option "previewframes".
+  QCheckBox* CBframes = nullptr;
+  void CBframesClick();
   // Other hypertext: the hypertext files of a folder, then the pages of the
   // file chosen.
   TQoFileListView* FileListAI = nullptr;
@@ -115,6 +119,8 @@ class TFCollega : public QDialog {
   QTabWidget* PageControlZip = nullptr;
   QWidget *TSdisco = nullptr, *TSalbum = nullptr;
   TQoFileListView* QoFileListViewZip = nullptr;
+  // The folder box of the disk list.
+  TQoFileComboBox* FileComboZip = nullptr;
   QComboBox* FilterComboBoxZip = nullptr;
   QLineEdit* EditFileZip = nullptr;
   QPushButton *BCercaFileZip = nullptr, *BZipBack = nullptr, *BzipRel = nullptr, *BbrowseImage = nullptr;
@@ -162,6 +168,9 @@ class TFCollega : public QDialog {
   // The mouse over a tab (index among all tabs; -1 none): its caption as the
   // hint and in LabelLAb, until the hint tick clears both.
   void PageControl1TabTrack(int index);
+  // A hint shown (the tab under the mouse, or any control of the dialog
+  // that explains itself) starts the 900 ms hint tick again.
+  void RestartHintTimer();
   void PageControl1Change();
   void UpdateOkButtons();
   void BCercaClick();
@@ -226,10 +235,10 @@ class TFCollega : public QDialog {
   // true with a file chosen. Tests answer instead of the dialog: file holds
   // the name sought (empty for "Trova file...").
   std::function<bool(QString& file)> FindFileHook;
-  // F3 or F5 runs the search of the tab shown (on the other-hypertext tabs
-  // the file search while its field has the focus, else the page search);
-  // Ctrl+C or Ctrl+Insert copies from the tab's preview. True when the key
-  // was taken.
+  // F1 opens the program's help on the dialog. F3 or F5 runs the search of
+  // the tab shown (on the other-hypertext tabs the file search while its
+  // field has the focus, else the page search); Ctrl+C or Ctrl+Insert copies
+  // from the tab's preview. True when the key was taken.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void BOkClick();
   void BokNotChangeClick();

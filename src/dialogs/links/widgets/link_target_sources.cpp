@@ -18,6 +18,7 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/file_list_view.h"
 
@@ -194,6 +195,15 @@ void TFCollega::buildFileTab() {
   BzipRel = button(TSdisco, "BzipRel", QStringLiteral("Aggiorna"));
   // "Aggiorna" beside "Directory precedente".
   diskTools->insertWidget(1, BzipRel);
+  // The folder the list shows, and the folders above it, to go back up in
+  // one step.
+  FileComboZip = new TQoFileComboBox(TSdisco);
+  FileComboZip->setObjectName(QStringLiteral("FileComboZip"));
+  FileComboZip->SetLinkedFileList(QoFileListViewZip);
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(new QLabel(QStringLiteral("Cartella:"), TSdisco));
+  folderRow->addWidget(FileComboZip, 1);
+  disk->insertLayout(0, folderRow);
 
   // From the album of carried files.
   TSalbum = tab(PageControlZip, "TSalbum", QStringLiteral("Da album interno"));

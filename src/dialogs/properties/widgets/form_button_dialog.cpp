@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -372,12 +373,16 @@ void TFbottoni::RunImagePlugin(int tag) {
     MsgInfo(program + QStringLiteral(" | ") + parameters);
     return;
   }
-  // The external-program window runs the plug-in with these parameters; the
-  // picture it makes stays unregistered until the button takes it.
+  // The external-program window runs the plug-in; the picture it makes
+  // stays unregistered until the button takes it. The caption goes as an
+  // argument of its own: split with the rest, its quotes would join or
+  // break the switches that follow it.
   TFeditImg window(host_.Document, this);
   window.Mode = 2;
   window.Program = program;
-  window.Parameters = parameters;
+  window.Parameters = TextPlugins.at(2 * tag + 1);
+  window.Switches = QStringList{QStringLiteral("/Icaption=") + Ecaption->text()} +
+                    QProcess::splitCommand(PluginTail.startsWith(QLatin1Char('"')) ? PluginTail.mid(1) : PluginTail);
   window.ForFormButton = true;
   if (window.exec() != 1) return;
   if (window.FreshResultImage)
@@ -504,8 +509,9 @@ void TFbottoni::keyPressEvent(QKeyEvent* event) {
 
 int EditFormButton(PropertyDialogHost host, TAEHoggetto* button, const QString& defaultCaption,
                    const QString& pluginTail, std::unique_ptr<TAEHoggetto>& made, QWidget* parent,
-                   const std::function<void(TFbottoni&)>& run) {
+                   const std::function<void(TFbottoni&)>& run, const std::function<void(TFbottoni&)>& prepare) {
   TFbottoni dialog(std::move(host), parent);
+  if (prepare) prepare(dialog);
   dialog.Button = button;
   dialog.DefaultCaption = defaultCaption;
   if (!pluginTail.isEmpty()) dialog.PluginTail = pluginTail;

@@ -136,7 +136,9 @@ class TFbottoni : public PropertyForm {
 };
 
 // Runs the dialog on a button (none: a new one, captioned defaultCaption).
-// Returns the dialog's result; a new button is handed back in made.
+// Returns the dialog's result; a new button is handed back in made. prepare
+// sees the dialog before it shows (the main window lends its plug-ins).
 int EditFormButton(PropertyDialogHost host, TAEHoggetto* button, const QString& defaultCaption,
                    const QString& pluginTail, std::unique_ptr<TAEHoggetto>& made, QWidget* parent,
-                   const std::function<void(TFbottoni&)>& run = {});
+                   const std::function<void(TFbottoni&)>& run = {},
+                   const std::function<void(TFbottoni&)>& prepare = {});

@@ -1,6 +1,7 @@
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
+#include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/custom_properties.h"
@@ -10,6 +11,7 @@
 #include "document/prototype_files.h"
 #include "document/widgets/ordered_tree.h"
 #include "document/widgets/property_grid.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/media/media_player.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -204,6 +206,11 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   AImageDisplay1->setAlignment(Qt::AlignCenter);
   AImageDisplay1->setMinimumHeight(90);
   right->addWidget(AImageDisplay1);
+  AEHframeSet1 = link_chooser::makePreview(TScustom, "AEHframeSet1");
+  AEHframeSet1->setMinimumSize(200, 150);
+  right->addWidget(AEHframeSet1, 1);
+  BEditaFile = NamedButton(TScustom, "BEditaFile", QStringLiteral("Edita file..."));
+  right->addWidget(BEditaFile);
   custom->addLayout(right, 1);
   PageControl1->addTab(TScustom, QStringLiteral("Custom"));
 
@@ -217,6 +224,7 @@ TFmultimedia::TFmultimedia(PropertyDialogHost host, QWidget* parent)
   connect(RBaudio, &QRadioButton::clicked, this, [this] { RGtipoClick(); });
   connect(RBvideo, &QRadioButton::clicked, this, [this] { RGtipoClick(); });
   connect(BProt, &QPushButton::clicked, this, [this] { BProtClick(); });
+  connect(BEditaFile, &QPushButton::clicked, this, [this] { BEditaFileClick(); });
   AEHorderedTree1->OnClick = [this](QObject*) { AEHorderedTree1Click(); };
   connect(AEHorderedTree1, &QTreeWidget::currentItemChanged, this, [this] { AEHorderedTree1Click(); });
   QoPropList1->OnEdit = [this](QObject*, TProp& prop) { QoPropList1Edit(prop); };
@@ -233,6 +241,7 @@ TFmultimedia::~TFmultimedia() {
   DisconnectControls(this);
   AEHorderedTree1->OnClick = nullptr;
   dropPreview();
+  hideObjectPreviews();
 }
 
 void TFmultimedia::showOnlySheet(QWidget* sheet) {
@@ -243,7 +252,7 @@ void TFmultimedia::showOnlySheet(QWidget* sheet) {
 void TFmultimedia::FormShow() {
   UpdatingScope updating(*this);
   CBante->setChecked(ReadOption(QStringLiteral("MMAnte")) != QStringLiteral("0"));
-  AImageDisplay1->hide();
+  hideObjectPreviews();
   if (host_.Document) QoPropList1->SetCodePage(DocumentCodePage(host_.Document));
   if (Oggetto) {
     setWindowTitle(QStringLiteral("Proprietà oggetto multimediale"));
@@ -461,15 +470,43 @@ void TFmultimedia::QoPropList1Edit(TProp& prop) {
   QoPropList1ShowObj(prop);
 }
 
-void TFmultimedia::QoPropList1ShowObj(TProp& prop) {
+void TFmultimedia::hideObjectPreviews() {
   AImageDisplay1->hide();
-  if (!CBante->isChecked() || prop.kind != propkind::Immagine) return;
+  AImageDisplay1->clear();
+  AEHframeSet1->hide();
+  if (AEHframeSet1->LinkedAEHset()) {
+    AEHframeSet1->ClosePage();
+    AEHframeSet1->SetLinkedAEHset(nullptr);
+  }
+  BEditaFile->hide();
+  previewedFile_ = nullptr;
+}
+
+void TFmultimedia::QoPropList1ShowObj(TProp& prop) {
+  hideObjectPreviews();
+  if (!CBante->isChecked() || closed_) return;
   const std::optional<std::int32_t> ref = ParsePropInt(prop.value);
-  TAEHoggetto* image = ref && document() ? document()->ObjectByRef(*ref) : nullptr;
-  const QImage shown = pictureImage(image);
-  if (shown.isNull()) return;
-  AImageDisplay1->setPixmap(QPixmap::fromImage(shown.scaledToHeight(90)));
-  AImageDisplay1->show();
+  TAEHoggetto* object = ref && document() ? document()->ObjectByRef(*ref) : nullptr;
+  if (!live(object)) return;
+  if (prop.kind == propkind::Pagina || prop.kind == propkind::FileAlbum) {
+    if (object->Kind() == TOggettiHel::testoHtml) {
+      AEHframeSet1->SetLinkedAEHset(document());
+      AEHframeSet1->SetMainPageNumber(object->Index());
+      AEHframeSet1->show();
+    } else if (object->Kind() == TOggettiHel::genLink && EditAlbumFile) {
+      previewedFile_ = object;
+      BEditaFile->show();
+    }
+  } else if (prop.kind == propkind::Immagine) {
+    const QImage shown = pictureImage(object);
+    if (shown.isNull()) return;
+    AImageDisplay1->setPixmap(QPixmap::fromImage(shown.scaledToHeight(90)));
+    AImageDisplay1->show();
+  }
+}
+
+void TFmultimedia::BEditaFileClick() {
+  if (previewedFile_ && EditAlbumFile) EditAlbumFile(previewedFile_);
 }
 
 void TFmultimedia::BOkClick() {
@@ -534,6 +571,7 @@ void TFmultimedia::FormClose() {
   WriteOptionByte(QStringLiteral("MMAnte"), CBante->isChecked() ? 1 : 0);
   dropPreview();
   DisplayImg->clear();
+  hideObjectPreviews();
   altImage_.Reset();
 }
 

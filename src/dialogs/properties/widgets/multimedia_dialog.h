@@ -8,6 +8,11 @@
 // A prototype chosen from the library is taken into the open document when
 // OK places it (a prototype of the same name there is refilled from the
 // library, so every component of that name follows the latest definition).
+//
+// With "Anteprima" checked the custom sheet previews the object the selected
+// parameter refers to: a picture, a page of the open document (read-only, it
+// stores nothing and lets go of the document when the dialog closes), or, for
+// a file of the album, a button that opens it there.
 
 #include "dialogs/properties/widgets/property_kit.h"
 
@@ -21,6 +26,7 @@ class QRadioButton;
 class QTabWidget;
 struct TProp;
 class TAEHorderedTree;
+class TInsiemeCornici;
 class TMyMediaPlayer;
 class TQoPropList;
 class TQoSpinEdit;
@@ -53,6 +59,9 @@ class TFmultimedia : public PropertyForm {
   TAEHset* Library = nullptr;
   // "..." opens the library dialog (TFcustomC) on its library sheet.
   std::function<void()> OpenLibrary;
+  // "Edita file..." opens the album (TFalbum) on its files with the file
+  // object; none: the button is never offered.
+  std::function<void(TAEHoggetto* file)> EditAlbumFile;
   std::unique_ptr<TAEHoggetto> NewObject;
 
   // --- components --------------------------------------------------------------------------
@@ -80,6 +89,8 @@ class TFmultimedia : public PropertyForm {
   QCheckBox *CBpercentCus = nullptr, *CBante = nullptr;
   TQoPropList* QoPropList1 = nullptr;
   QLabel* AImageDisplay1 = nullptr;
+  TInsiemeCornici* AEHframeSet1 = nullptr;
+  QPushButton* BEditaFile = nullptr;
   QPushButton *BOk = nullptr, *BAnnulla = nullptr;
 
   // --- handlers ----------------------------------------------------------------------------
@@ -96,11 +107,14 @@ class TFmultimedia : public PropertyForm {
   void QoPropList1Edit(TProp& prop);
   void QoPropList1ShowObj(TProp& prop);
   void QoPropList1GetName(const std::string& value, std::string& text);
+  void BEditaFileClick();
 
   // What the dialog holds.
   TAEHoggetto* MediaFile() const { return mediaFile_; }
   TAEHoggetto* AlternativeImage() const { return altImage_.get(); }
   TAEHoggetto* ChosenPrototype() const { return prototype_; }
+  // The file object "Edita file..." opens (none when the button is hidden).
+  TAEHoggetto* PreviewedFile() const { return previewedFile_; }
   // Where the preview copy of the media file went (empty: none).
   QString PreviewCopy() const { return previewCopy_; }
   // Chooses a media file object as the file chooser would (its name decides).
@@ -121,6 +135,7 @@ class TFmultimedia : public PropertyForm {
   void showMediaName();
   void showAltImage();
   void showOnlySheet(QWidget* sheet);
+  void hideObjectPreviews();
   TAEHset* document() const { return host_.Document; }
 
   PropertyDialogHost host_;
@@ -128,6 +143,7 @@ class TFmultimedia : public PropertyForm {
   PendingObject altImage_;
   TAEHoggetto* prototype_ = nullptr;
   ObjectRef mainObjectRef_ = NoRef;
+  TAEHoggetto* previewedFile_ = nullptr;
   QString previewCopy_;
   bool closed_ = false;
   std::unique_ptr<SnippetSearchWindow> genericSearch_;

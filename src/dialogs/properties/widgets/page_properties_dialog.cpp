@@ -1,5 +1,6 @@
 #include "dialogs/properties/widgets/page_properties_dialog.h"
 
+#include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/document_container.h"
@@ -10,9 +11,11 @@
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/picture_saving.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +68,14 @@ TColorShape* shape(QWidget* parent, const char* name) {
   s->setObjectName(QLatin1String(name));
   s->setFixedSize(40, 22);
   return s;
+}
+
+// The back button of a preview.
+QPushButton* backButton(QWidget* parent, const char* name) {
+  QPushButton* b = NamedButton(parent, name, QStringLiteral("<"));
+  b->setToolTip(QStringLiteral("Indietro"));
+  b->setFixedWidth(32);
+  return b;
 }
 
 QWidget* sheet(QTabWidget* tabs, const char* name, const QString& caption) {
@@ -118,7 +130,50 @@ TFpropTesto::TFpropTesto(PropertyDialogHost host, QWidget* parent)
   };
 }
 
-TFpropTesto::~TFpropTesto() = default;
+TFpropTesto::~TFpropTesto() {
+  for (TInsiemeCornici* preview : {ICheader, ICfooter, icCambia, icPropCornice}) preview->OnDoLink = nullptr;
+  releasePreviews();
+}
+
+void TFpropTesto::done(int result) {
+  TimerPag->stop();
+  releasePreviews();
+  PropertyForm::done(result);
+}
+
+void TFpropTesto::releasePreviews() {
+  for (TInsiemeCornici* preview : {ICheader, ICfooter, icCambia, icPropCornice}) {
+    if (preview->LinkedAEHset()) {
+      preview->ClosePage();
+      preview->SetLinkedAEHset(nullptr);
+    }
+  }
+}
+
+bool TFpropTesto::PreviewsReleased() const {
+  for (TInsiemeCornici* preview : {ICheader, ICfooter, icCambia, icPropCornice})
+    if (preview->LinkedAEHset()) return false;
+  return true;
+}
+
+void TFpropTesto::showInPreview(TInsiemeCornici* preview, TAEHoggetto* page) {
+  const bool shown = page && document_ && page->Document() == document_ && !page->IsDeleted() &&
+                     page->Kind() == TOggettiHel::testoHtml;
+  if (!shown) {
+    if (preview->LinkedAEHset()) preview->ClosePage();
+    return;
+  }
+  if (preview->LinkedAEHset() != document_) preview->SetLinkedAEHset(document_);
+  if (preview->MainPageNumber() != page->Index()) preview->SetMainPageNumber(page->Index());
+}
+
+void TFpropTesto::changeEvent(QEvent* event) {
+  PropertyForm::changeEvent(event);
+  // A display of few colours loses the previews' pictures while another
+  // program is active: they are painted again.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && LowColorDisplay)
+    for (TInsiemeCornici* preview : {ICheader, ICfooter, icCambia, icPropCornice}) preview->update();
+}
 
 void TFpropTesto::buildTextSheet() {
   auto* grid = new QGridLayout(TSprop);
@@ -224,23 +279,28 @@ void TFpropTesto::buildHeaderSheet() {
   RGfoot->setObjectName(QStringLiteral("RGfoot"));
   Bhead = NamedButton(TShead, "Bhead", QStringLiteral("Scegli pagina..."));
   Bfoot = NamedButton(TShead, "Bfoot", QStringLiteral("Scegli pagina..."));
-  ICheader = new QLabel(TShead);
-  ICheader->setObjectName(QStringLiteral("ICheader"));
-  ICfooter = new QLabel(TShead);
-  ICfooter->setObjectName(QStringLiteral("ICfooter"));
-  for (QLabel* preview : {ICheader, ICfooter}) {
-    preview->setFrameStyle(QFrame::Sunken | QFrame::Panel);
-    preview->setMinimumHeight(60);
-    preview->setWordWrap(true);
+  ICheader = link_chooser::makePreview(TShead, "ICheader");
+  ICfooter = link_chooser::makePreview(TShead, "ICfooter");
+  SpeedButton2 = backButton(TShead, "SpeedButton2");
+  SpeedButton4 = backButton(TShead, "SpeedButton4");
+  // The two previews share the height of the sheet evenly.
+  for (TInsiemeCornici* preview : {ICheader, ICfooter}) preview->setMinimumSize(240, 90);
+  for (int footer = 0; footer < 2; ++footer) {
+    const int row = footer * 4;
+    layout->addWidget(footer ? RGfoot : RGhead, row, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(footer ? Bfoot : Bhead);
+    buttons->addWidget(footer ? SpeedButton4 : SpeedButton2);
+    buttons->addStretch();
+    layout->addLayout(buttons, row + 1, 0);
+    layout->addWidget(footer ? ICfooter : ICheader, row, 1, 4, 1);
+    layout->setRowStretch(row + 2, 1);
   }
-  layout->addWidget(RGhead, 0, 0);
-  layout->addWidget(Bhead, 1, 0);
-  layout->addWidget(ICheader, 0, 1, 2, 1);
-  layout->addWidget(RGfoot, 2, 0);
-  layout->addWidget(Bfoot, 3, 0);
-  layout->addWidget(ICfooter, 2, 1, 2, 1);
   layout->setColumnStretch(1, 1);
-  layout->setRowStretch(4, 1);
+  ICheader->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { ICheaderDoLink(target); };
+  ICfooter->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { ICfooterDoLink(target); };
+  connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+  connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
   for (auto* group : {RGhead, RGfoot}) {
     const bool footer = group == RGfoot;
     for (QAbstractButton* b : group->findChildren<QAbstractButton*>())
@@ -260,12 +320,20 @@ void TFpropTesto::buildSlideSheet() {
   layout->addWidget(CBchangepage, 0, 0);
   layout->addWidget(Ecambia, 0, 1);
   layout->addWidget(new QLabel(QStringLiteral("secondi"), TSaltro), 0, 2);
-  layout->addWidget(BscegliPagC, 1, 0);
+  BindietroC = backButton(TSaltro, "BindietroC");
+  icCambia = link_chooser::makePreview(TSaltro, "icCambia");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(BscegliPagC);
+  buttons->addWidget(BindietroC);
+  layout->addLayout(buttons, 1, 0);
   layout->addWidget(Label8, 1, 1, 1, 3);
+  layout->addWidget(icCambia, 2, 0, 1, 4);
   layout->setColumnStretch(3, 1);
   layout->setRowStretch(2, 1);
   connect(CBchangepage, &QCheckBox::clicked, this, [this] { CBchangepageClick(); });
   connect(BscegliPagC, &QPushButton::clicked, this, [this] { BscegliPagCClick(); });
+  connect(BindietroC, &QPushButton::clicked, this, [this] { BindietroCClick(); });
+  icCambia->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { icCambiaDoLink(target); };
 }
 
 void TFpropTesto::buildFrameSheet() {
@@ -300,12 +368,26 @@ void TFpropTesto::buildFrameSheet() {
   left->addRow(RGdim);
   left->addRow(QStringLiteral("Valore:"), EditPerc);
   left->addRow(QStringLiteral("Bordo fra cornici:"), EditSpaz);
-  layout->addLayout(left, 0, 0, 3, 1);
-  layout->addWidget(RGnuova, 0, 1, 1, 2);
-  layout->addWidget(AEHListViewPag, 1, 1, 1, 2);
+  layout->addLayout(left, 0, 0, 4, 1);
+  icPropCornice = link_chooser::makePreview(TScornici, "icPropCornice");
+  icPropCornice->setMinimumSize(200, 120);
+  SpeedButton1 = backButton(TScornici, "SpeedButton1");
+  TimerPag = new QTimer(this);
+  TimerPag->setObjectName(QStringLiteral("TimerPag"));
+  TimerPag->setSingleShot(true);
+  TimerPag->setInterval(100);
+  connect(TimerPag, &QTimer::timeout, this, [this] { TimerPagTimer(); });
+  layout->addWidget(RGnuova, 0, 1, 1, 3);
+  layout->addWidget(AEHListViewPag, 1, 1, 1, 3);
   layout->addWidget(Edit1, 2, 1);
   layout->addWidget(BCerca, 2, 2);
+  layout->addWidget(SpeedButton1, 2, 3);
+  layout->addWidget(icPropCornice, 3, 1, 1, 3);
   layout->setColumnStretch(1, 1);
+  layout->setRowStretch(1, 1);
+  layout->setRowStretch(3, 2);
+  icPropCornice->OnDoLink = [this](QObject*, QObject*, TAEHoggetto* target) { icPropCorniceDoLink(target); };
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 
   for (QAbstractButton* b : RGdim->findChildren<QAbstractButton*>())
     connect(b, &QAbstractButton::clicked, this, [this] { RGdimClick(); });
@@ -413,7 +495,7 @@ void TFpropTesto::FormShow() {
     EditSpaz->setEnabled(!root);
     if (!root) EditSpaz->SetValue(Frame->ParentFrame()->Record.BarWidth());
     frameShowedNewPage_ = Frame->Page && Frame->Page->NewPage;
-    openingFrameRef_ = fr.PageRef();
+    openingFrameRef_ = frameCurrentPageRef();
     if (frameShowedNewPage_)
       RGnuova->SetItemIndex(FrameNew);
     else
@@ -441,6 +523,14 @@ bool TFpropTesto::frameSetMainPage(std::int32_t reference) const {
   return Frame && Frame->FrameSet && reference >= 0 && reference == Frame->FrameSet->MainPageNumber();
 }
 
+std::int32_t TFpropTesto::frameCurrentPageRef() const {
+  if (!Frame) return -1;
+  if (Frame->Record.PageRef() >= 0) return Frame->Record.PageRef();
+  // A frame whose record names no page yet: the page its view shows.
+  const TAEHtesto* stored = Frame->Page ? Frame->Page->StoredPage : nullptr;
+  return stored ? static_cast<std::int32_t>(stored->GetRef()) : -1;
+}
+
 std::int32_t TFpropTesto::framePageRef() const {
   QListWidgetItem* item = AEHListViewPag->currentItem();
   return item ? item->data(Qt::UserRole).toInt() : -1;
@@ -466,11 +556,27 @@ void TFpropTesto::prepareFrameSheet() {
   AEHListViewPag->setVisible(!fresh);
   Edit1->setVisible(!fresh);
   BCerca->setVisible(!fresh);
-  if (fresh) return;
+  icPropCornice->setVisible(!fresh);
+  SpeedButton1->setVisible(!fresh);
+  if (fresh) {
+    showInPreview(icPropCornice, nullptr);
+    return;
+  }
   if (RGnuova->ItemIndex() == FrameMaster && Frame && Frame->FrameSet)
     selectPageInList(Frame->FrameSet->MainPageNumber());
   else
-    selectPageInList(Frame ? Frame->Record.PageRef() : -1);
+    selectPageInList(frameCurrentPageRef());
+  showListPageInPreview();
+  TimerPag->start();
+}
+
+void TFpropTesto::TimerPagTimer() {
+  if (RGnuova->ItemIndex() != FrameNew) selectPageInList(framePageRef());
+}
+
+void TFpropTesto::showListPageInPreview() {
+  const std::int32_t reference = framePageRef();
+  showInPreview(icPropCornice, document_ && reference >= 0 ? document_->ObjectByRef(reference) : nullptr);
 }
 
 void TFpropTesto::reloadPageList() {
@@ -506,7 +612,18 @@ void TFpropTesto::selectPageInList(std::int32_t reference) {
 void TFpropTesto::AEHListViewPagClick() {
   if (Updating) return;
   UpdatingScope updating(*this);
+  showListPageInPreview();
   RGnuova->SetItemIndex(frameSetMainPage(framePageRef()) ? FrameMaster : FrameExisting);
+}
+
+void TFpropTesto::icPropCorniceDoLink(TAEHoggetto* target) {
+  if (!target || target->Kind() != TOggettiHel::testoHtml) return;
+  selectPageInList(static_cast<std::int32_t>(target->GetRef()));
+  if (framePageRef() == static_cast<std::int32_t>(target->GetRef())) AEHListViewPagClick();
+}
+
+void TFpropTesto::SpeedButton1Click() {
+  if (icPropCornice->LinkedAEHset()) icPropCornice->ShowLastVisited();
 }
 
 void TFpropTesto::BCercaClick() {
@@ -615,7 +732,7 @@ TAEHoggetto* TFpropTesto::choosePage(TAEHoggetto* preset) {
 void TFpropTesto::refreshHeaderFooter() {
   for (bool footer : {false, true}) {
     TRadioGroup* group = footer ? RGfoot : RGhead;
-    QLabel* preview = footer ? ICfooter : ICheader;
+    TInsiemeCornici* preview = footer ? ICfooter : ICheader;
     TAEHoggetto* shown = nullptr;
     if (group->ItemIndex() == HeadHere) {
       shown = footer ? footer_ : header_;
@@ -623,7 +740,7 @@ void TFpropTesto::refreshHeaderFooter() {
       const std::int32_t index = (footer ? GlobalFooter : GlobalHeader).Get(std::as_const(*document_).Header());
       shown = index >= 0 ? document_->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index) : nullptr;
     }
-    preview->setText(titleOf(shown));
+    showInPreview(preview, shown);
   }
 }
 
@@ -635,6 +752,24 @@ void TFpropTesto::RGheadClick(bool footer) {
     return;
   }
   refreshHeaderFooter();
+}
+
+void TFpropTesto::previewLinkToHeaderFooter(bool footer, TAEHoggetto* target) {
+  if (!target || target->Kind() != TOggettiHel::testoHtml) return;
+  (footer ? footer_ : header_) = target;
+  {
+    UpdatingScope updating(*this);
+    (footer ? RGfoot : RGhead)->SetItemIndex(HeadHere);
+  }
+  refreshHeaderFooter();
+}
+
+void TFpropTesto::SpeedButton2Click() {
+  if (ICheader->LinkedAEHset()) ICheader->ShowLastVisited();
+}
+
+void TFpropTesto::SpeedButton4Click() {
+  if (ICfooter->LinkedAEHset()) ICfooter->ShowLastVisited();
 }
 
 void TFpropTesto::chooseHeaderFooter(bool footer) {
@@ -649,13 +784,28 @@ void TFpropTesto::chooseHeaderFooter(bool footer) {
 
 void TFpropTesto::refreshSlide() {
   BscegliPagC->setEnabled(CBchangepage->isChecked());
+  BindietroC->setEnabled(CBchangepage->isChecked());
   Label8->setText(titleOf(slideTarget_));
+  // A page is shown; any other target (a file, an address) is not.
+  const bool page = slideTarget_ && slideTarget_->Kind() == TOggettiHel::testoHtml;
+  icCambia->setVisible(page);
+  showInPreview(icCambia, page ? slideTarget_ : nullptr);
 }
 
 void TFpropTesto::CBchangepageClick() {
   if (Updating) return;
   if (!CBchangepage->isChecked()) slideTarget_ = nullptr;
   refreshSlide();
+}
+
+void TFpropTesto::icCambiaDoLink(TAEHoggetto* target) {
+  if (!target || target->Kind() != TOggettiHel::testoHtml || !CBchangepage->isChecked()) return;
+  slideTarget_ = target;
+  refreshSlide();
+}
+
+void TFpropTesto::BindietroCClick() {
+  if (icCambia->LinkedAEHset()) icCambia->ShowLastVisited();
 }
 
 void TFpropTesto::BscegliPagCClick() {

@@ -5,6 +5,11 @@
 // slide show's page change, and, for a page in a sub-frame, the frame. It
 // writes into the page instance's record (the editor commits it later) and
 // the frame's record, and repaints the view at once; it records no undo step.
+//
+// Four read-only previews show pages of the open document: the header and
+// the footer, the slide show's next page and the page of the frame. They
+// never store a page or record an undo step, and let go of the document on
+// every way the dialog closes.
 
 #include "dialogs/properties/widgets/property_kit.h"
 
@@ -17,7 +22,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class TAEHFrame;
+class TInsiemeCornici;
 class TQoSpinEdit;
 class TWrapperPanel;
 class SnippetSearchWindow;
@@ -50,11 +57,14 @@ class TFpropTesto : public PropertyForm {
   QLabel* DisplaySf;
   TRadioGroup *RGhead, *RGfoot;
   QPushButton *Bhead, *Bfoot;
-  QLabel *ICheader, *ICfooter;
+  TInsiemeCornici *ICheader, *ICfooter;
+  QPushButton *SpeedButton2, *SpeedButton4;
   QCheckBox* CBchangepage;
   TQoSpinEdit* Ecambia;
   QPushButton* BscegliPagC;
   QLabel* Label8;
+  TInsiemeCornici* icCambia;
+  QPushButton* BindietroC;
   TWrapperPanel* WrapperPanel1;
   QLineEdit* EditTitCor;
   QCheckBox *CBborder, *CBscroll, *CBsize;
@@ -63,6 +73,10 @@ class TFpropTesto : public PropertyForm {
   QListWidget* AEHListViewPag;
   QLineEdit* Edit1;
   QPushButton* BCerca;
+  TInsiemeCornici* icPropCornice;
+  QPushButton* SpeedButton1;
+  // Selects the frame's page in the list once more when the sheet has settled.
+  QTimer* TimerPag;
   QPushButton *BOk, *BAnnulla;
 
   // --- handlers --------------------------------------------------------------------------------
@@ -89,6 +103,18 @@ class TFpropTesto : public PropertyForm {
   void BfootClick() { chooseHeaderFooter(true); }
   void CBchangepageClick();
   void BscegliPagCClick();
+  // A link followed inside a preview: a page becomes the header, the footer,
+  // the slide show's next page, or the frame's page.
+  void ICheaderDoLink(TAEHoggetto* target) { previewLinkToHeaderFooter(false, target); }
+  void ICfooterDoLink(TAEHoggetto* target) { previewLinkToHeaderFooter(true, target); }
+  void icCambiaDoLink(TAEHoggetto* target);
+  void icPropCorniceDoLink(TAEHoggetto* target);
+  // Back in a preview's history.
+  void SpeedButton1Click();
+  void TimerPagTimer();
+  void SpeedButton2Click();
+  void SpeedButton4Click();
+  void BindietroCClick();
 
   // What the dialog holds, for the tests.
   TAEHoggetto* HeaderObject() const { return header_; }
@@ -100,10 +126,15 @@ class TFpropTesto : public PropertyForm {
   SnippetSearchWindow& HeadSearch() { return *headSearch_; }
   // The header or footer value changed on OK.
   bool HeadFootChanged() const { return headFootChanged_; }
+  // The previews, all four, linked to no document: after the dialog closed.
+  bool PreviewsReleased() const;
+
+  void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildTextSheet();
@@ -120,7 +151,12 @@ class TFpropTesto : public PropertyForm {
   TAEHoggetto* choosePage(TAEHoggetto* preset);
   QString titleOf(TAEHoggetto* object) const;
   std::int32_t framePageRef() const;
+  std::int32_t frameCurrentPageRef() const;
   bool frameSetMainPage(std::int32_t reference) const;
+  void showInPreview(TInsiemeCornici* preview, TAEHoggetto* page);
+  void showListPageInPreview();
+  void previewLinkToHeaderFooter(bool footer, TAEHoggetto* target);
+  void releasePreviews();
 
   PropertyDialogHost host_;
   TAEHset* document_;

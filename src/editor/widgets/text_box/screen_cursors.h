@@ -16,3 +16,15 @@ QCursor ScreenCursor(int number);
 bool HasScreenCursor(int number);
 // The resource name of a cursor number ("HANDPNT"), empty for none.
 QString ScreenCursorName(int number);
+
+// The number of the cursor text boxes show over editable text: a number of
+// the table, or SystemTextCursor for the system's own text cursor.
+constexpr int SystemTextCursor = -4;
+extern int TextEditCursor;
+// Puts a cursor into the table under its number.
+void SetScreenCursor(int number, const QCursor& cursor);
+// A cursor picture by its resource name: a table name ("HANDPNT"), or
+// "EDIT" (a text cursor), each also with the prefix of a set: "B" drawn
+// high-contrast, "S" large, "G" large and high-contrast. False for a name
+// the program has no picture for.
+bool LoadCursorResource(const QString& name, QCursor& cursor);

@@ -360,7 +360,7 @@ void TAEHbox::hover(const TAEHTextPos& at, int x, int y) {
     HintLink = -1;
     setToolTip(QString());
     setCursor(plainPointer ? QCursor(Qt::ArrowCursor)
-                           : overSelection ? QCursor(Qt::DragMoveCursor) : QCursor(Qt::IBeamCursor));
+                           : overSelection ? QCursor(Qt::DragMoveCursor) : ScreenCursor(TextEditCursor));
     return;
   }
   setCursor(plainPointer ? ScreenCursor(2) : overSelection ? QCursor(Qt::DragMoveCursor) : ScreenCursor(4));

@@ -1,0 +1,780 @@
+#include "converters/csv_catalogue.h"
+
+#include "converters/window_features.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/table_layout.h"
+#include "foundation/graphic.h"
+#include "foundation/html_entities.h"
+#include "foundation/jpeg_codec.h"
+#include "foundation/resample_filters.h"
+#include "foundation/text_utils.h"
+#include "platform/code_page.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+// --- filters and the placeholder scan ------------------------------------------------
+
+// The shared kernels; a number out of the table is held to its nearer end.
+ResampleFilter CatalogueFilter(int number) { return ResampleFilterNumber(std::clamp(number, 0, 6)); }
+
+std::string MarkPlaceholders(const std::string& t) {
+  std::string out;
+  out.reserve(t.size());
+  const std::size_t n = t.size();
+  bool inName = false;
+  const auto tagEnd = [&](std::size_t from) {
+    const std::size_t close = t.find('>', from);
+    return close == std::string::npos ? n : close + 1;
+  };
+  std::size_t i = 0;
+  while (i < n) {
+    const char c = t[i];
+    if (c == '\1' || c == '\2') {
+      ++i;
+      continue;
+    }
+    if (c == '<') {
+      const std::size_t end = tagEnd(i);
+      // The markers never come from the text, not even inside a tag.
+      if (!inName)
+        for (std::size_t k = i; k < end; ++k)
+          if (t[k] != '\1' && t[k] != '\2') out.push_back(t[k]);
+      i = end;
+      continue;
+    }
+    if (c != '$') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (i + 1 >= n) {  // a "$" that ends the text
+      out.push_back('$');
+      ++i;
+      continue;
+    }
+    if (t[i + 1] == '$') {
+      out.push_back(inName ? '\2' : '\1');
+      inName = !inName;
+      i += 2;
+      continue;
+    }
+    if (t[i + 1] == '<') {
+      std::size_t k = i + 1;
+      while (k < n && t[k] == '<') k = tagEnd(k);
+      if (k < n && t[k] == '$') {
+        out.push_back(inName ? '\2' : '\1');
+        inName = !inName;
+        i = k + 1;
+      } else {
+        i = k;  // the "$" and the tags go; a name goes on
+      }
+      continue;
+    }
+    if (!inName) {
+      out.push_back('$');
+      if (t[i + 1] != '\1' && t[i + 1] != '\2') out.push_back(t[i + 1]);
+    } else {
+      out.push_back('\2');
+      inName = false;
+    }
+    i += 2;
+  }
+  return out;
+}
+
+std::string MarkupText(const std::string& value) { return HtmlEscapeTabs(value); }
+
+// --- the generation ------------------------------------------------------------------
+
+namespace {
+
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+
+std::string refMarkup(ObjectRef ref) { return "<$" + IntToHexLower(static_cast<std::uint32_t>(ref), 8) + ">"; }
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+  const std::size_t n = std::char_traits<char>::length(prefix);
+  if (text.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool isWebAddress(const std::string& v) {
+  return startsWithNoCase(v, "http://") || startsWithNoCase(v, "https://") || startsWithNoCase(v, "ftp://");
+}
+
+std::string lower(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The ordered table of categories or subcategories: keys in the order first met.
+struct GroupTable {
+  std::vector<std::pair<std::string, std::vector<TAEHoggetto*>>> entries;
+  std::vector<TAEHoggetto*>* find(const std::string& key) {
+    for (auto& e : entries) {
+      if (e.first == key) return &e.second;
+    }
+    return nullptr;
+  }
+};
+
+class Generator {
+ public:
+  explicit Generator(const CsvCatalogueInput& input) : in_(input), s_(input.Settings), doc_(*input.Document) {
+    codePage_ = doc_.CodePage();
+    csvFolder_ = QFileInfo(input.CsvFile).absolutePath() + QLatin1Char('/');
+  }
+
+  CsvCatalogueResult run();
+
+ private:
+  // --- pieces of Part "links and pictures" ---
+  void report(const QString& line) {
+    result_.Report << line;
+    if (in_.OnReport) in_.OnReport(line);
+  }
+  QString text(const std::string& bytes) const { return platform::toUnicode(bytes, codePage_); }
+  std::string bytes(const QString& t) const { return platform::fromUnicode(t, codePage_); }
+  std::string fieldValue(const std::string& id) const {
+    for (std::size_t i = 0; i < in_.Identifiers.size(); ++i) {
+      if (in_.Identifiers[i] == id) return i < fields_.size() ? fields_[i] : std::string();
+    }
+    return {};
+  }
+  bool hasField(const std::string& id) const {
+    for (std::size_t i = 0; i < in_.Identifiers.size(); ++i) {
+      if (in_.Identifiers[i] == id) return i < fields_.size();
+    }
+    return false;
+  }
+  std::string cleanValue(const std::string& id) const { return TypographicText(fieldValue(id)); }
+  bool hasColumn(int column) const { return s_.Columns[static_cast<std::size_t>(column)]; }
+
+  TAEHtesto* newGeneratedPage();
+  TAEHoggetto* registerObject(std::unique_ptr<TAEHoggetto> object) {
+    TAEHoggetto* made = TAEHoggetto::RegisterInSet(std::move(object), -1);
+    if (!made) throw std::runtime_error("Impossibile registrare un oggetto nel documento.");
+    return made;
+  }
+  std::unique_ptr<TAEHoggetto> newObject(TOggettiHel kind) {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetKind(kind);
+    object->SetDocument(&doc_);
+    object->Clear();
+    object->InitDefaults();
+    return object;
+  }
+  TAEHoggetto* newSpecialPageLink(ObjectRef target);
+  TAEHoggetto* newUrlObject(const std::string& address);
+  std::string addressLink(const std::string& address);
+  std::string productLink(TAEHoggetto* page);
+  std::string sectionLink(TAEHoggetto* page) {
+    return s_.NormLink ? refMarkup(page->GetRef()) : refMarkup(newSpecialPageLink(page->GetRef())->GetRef());
+  }
+  std::string navigationLink(TAEHoggetto* page) {
+    return s_.NormalLinkProd ? refMarkup(page->GetRef()) : refMarkup(newSpecialPageLink(page->GetRef())->GetRef());
+  }
+  std::string title(const TAEHoggetto* page) const {
+    std::string t;
+    page->GetPageTitle(t);
+    return MarkupText(t);
+  }
+  QString picturePath(const std::string& file) const;
+  TAEHoggetto* scaledPicture(const QString& path, bool resize, bool antialias, int quality, int filter, int width);
+  std::string pictureInstance(TAEHoggetto* picture, const std::string& name);
+
+  // --- category, subcategory and thumbnail pages ---
+  TAEHtesto* newCategoryPage(const std::string& value);
+  TAEHtesto* newSubcategoryPage(const std::string& value, const std::string& category, bool withCategory);
+  void buildThumbnailPages(const std::string& start, TAEHtesto* sub, const std::vector<TAEHoggetto*>& list);
+  void setHeaderFooter(TAEHoggetto* page, TAEHoggetto* header, TAEHoggetto* footer) {
+    if (header) page->Record().setI32(rec::page::HeaderPage, header->Index());
+    if (footer) page->Record().setI32(rec::page::FooterPage, footer->Index());
+  }
+  void setText(TAEHoggetto* page, const std::string& markup) {
+    page->SetContent(QByteArray(markup.data(), static_cast<qsizetype>(markup.size())));
+  }
+  void moveHeadText(TAEHtesto* page);
+
+  // --- product pages ---
+  TAEHtesto* buildProductPage(TAEHoggetto* category, TAEHoggetto* subcategory, const std::string& categoryName,
+                              const std::string& subcategoryName);
+  std::string placeholderText(const std::string& placeholder, TAEHtesto* page);
+  void goNext();
+  std::string descriptionMarkup(const std::string& value);
+  std::string productPicture(TAEHtesto* page);
+  std::string buyLink();
+  void clearCaches() {
+    popupPage_ = nullptr;
+    fullPicture_ = productPicture_ = auxPicture_ = nullptr;
+    picturesMade_ = auxMade_ = false;
+  }
+  void split(const std::string& line, std::vector<std::string>& out) const {
+    out.clear();
+    SplitCsvFields(line, bytes(s_.Separator), bytes(s_.Delimiter), s_.DoubleDel, out);
+  }
+
+  const CsvCatalogueInput& in_;
+  CsvCatalogueSettings s_;
+  TAEHset& doc_;
+  int codePage_ = 1252;
+  QString csvFolder_;
+  CsvCatalogueResult result_;
+  std::string ht_, hx_, h0_ = "<Z S0 >";
+  std::vector<std::string> lines_;
+  std::size_t line_ = 0;
+  std::vector<std::string> fields_;
+  TAEHtesto* main_ = nullptr;
+  std::vector<TAEHtesto*> pending_;
+  // The product page under way.
+  TAEHoggetto* category_ = nullptr;
+  TAEHoggetto* subcategory_ = nullptr;
+  std::string categoryName_, subcategoryName_;
+  std::string description_;
+  bool exhausted_ = false;
+  std::string head_;
+  TAEHtesto* popupPage_ = nullptr;
+  TAEHoggetto* fullPicture_ = nullptr;
+  TAEHoggetto* productPicture_ = nullptr;
+  TAEHoggetto* auxPicture_ = nullptr;
+  bool picturesMade_ = false, auxMade_ = false;
+  QString productPicturePath_;
+};
+
+TAEHtesto* Generator::newGeneratedPage() {
+  auto page = std::make_unique<TAEHtesto>();
+  page->SetKind(TOggettiHel::testoHtml);
+  page->SetDocument(&doc_);
+  page->Clear();
+  page->InitDefaults();
+  const int wished = doc_.KindCount(PageKind) == 0 ? 0 : -1;
+  TAEHtesto* made = TAEHoggetto::RegisterInSet(std::move(page), wished);
+  if (!made) throw std::runtime_error("Impossibile aggiungere una pagina al documento.");
+  if (!made->HasContent()) made->SetContent(QByteArray());
+  return made;
+}
+
+TAEHoggetto* Generator::newSpecialPageLink(ObjectRef target) {
+  auto link = newObject(TOggettiHel::speclink);
+  link->SetSubtype(1);
+  ObjectRecord& r = link->Record();
+  r.setI32(rec::speclink::Target, target);
+  r.setI32(rec::speclink::Anchor, -1);
+  r.setU8(rec::speclink::WindowTarget, 0);
+  r.setU8(rec::speclink::Mode, 0);
+  r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "");
+  return registerObject(std::move(link));
+}
+
+TAEHoggetto* Generator::newUrlObject(const std::string& address) {
+  std::unique_ptr<TAEHoggetto> link = doc_.NewLinkObject(address.substr(0, 127));
+  if (!link) throw std::runtime_error("Impossibile creare un collegamento Internet.");
+  return registerObject(std::move(link));
+}
+
+std::string Generator::addressLink(const std::string& address) {
+  if (address.size() <= 126) return refMarkup(newUrlObject(address)->GetRef());
+  TAEHoggetto* link = newSpecialPageLink(NoRef);
+  link->SetSubtype(10);
+  const std::string content = "LongLinkPlug\r\n\r\n" + TrimTrailingCrLf(address) + "\r\n$$qorv-heads$$\r\n";
+  link->SetContent(QByteArray(content.data(), static_cast<qsizetype>(content.size())));
+  return refMarkup(link->GetRef());
+}
+
+std::string Generator::productLink(TAEHoggetto* page) {
+  if (s_.NormalLinkProd) return refMarkup(page->GetRef());
+  TAEHoggetto* link = newSpecialPageLink(page->GetRef());
+  if (const TAEHoggetto* t = in_.ProductLinkTemplate) {
+    ObjectRecord& r = link->Record();
+    r.setU8(rec::speclink::WindowTarget, static_cast<std::uint8_t>(t->Record().u8(rec::speclink::WindowTarget)));
+    link->SetSubtype(t->Subtype());
+    r.setU8(rec::speclink::Mode, static_cast<std::uint8_t>(t->Record().u8(rec::speclink::Mode)));
+    std::string name = t->Record().str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+    r.setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, name.substr(0, 19));
+    if (t->HasAttrBlock() && !t->AttrBlock()->isEmpty()) link->SetAttrBlock(*t->AttrBlock());
+    const QByteArray content = t->ContentBytes();
+    if (!content.isEmpty()) link->SetContent(content);
+  }
+  return refMarkup(link->GetRef());
+}
+
+QString Generator::picturePath(const std::string& file) const {
+  QString folder = csvFolder_;
+  if (!s_.ImagePath.isEmpty()) folder = platform::withTrailingSlash(platform::nativePath(s_.ImagePath));
+  const QString joined = folder + platform::nativePath(text(file));
+  const QString found = platform::findFileNoCase(joined);
+  return found.isEmpty() ? joined : found;
+}
+
+TAEHoggetto* Generator::scaledPicture(const QString& path, bool resize, bool antialias, int quality, int filter,
+                                      int width) {
+  report(QStringLiteral("Elaborazione: ") + path + QStringLiteral(" (Immagine )"));
+  if (!QFileInfo(path).isFile()) return nullptr;
+  const bool isBitmap = QFileInfo(path).suffix().toLower() == QLatin1String("bmp");
+  if ((!resize && !isBitmap) || (resize && width <= 0)) return doc_.ImportImage(path);
+  std::optional<TGraphic> graphic = TGraphic::loadFromFile(path);
+  if (!graphic || graphic->empty()) return nullptr;
+  const QImage source = graphic->image();
+  const int targetWidth = resize ? std::min(width, 10000) : source.width();
+  const int targetHeight =
+      source.width() > 0 ? static_cast<int>(static_cast<long long>(source.height()) * targetWidth / source.width()) : 0;
+  if (targetWidth <= 0 || targetHeight <= 0) return nullptr;
+  const QSize target(targetWidth, targetHeight);
+  const QImage scaled = antialias ? ScalePicture(source, target, CatalogueFilter(filter))
+                                  : source.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  std::optional<QByteArray> jpeg = encodeJpeg(scaled, std::clamp(quality, 0, 100));
+  if (!jpeg) return nullptr;
+  const QString file = doc_.UniqueTempFileName(QFileInfo(path).completeBaseName() + QStringLiteral("_sca_.jpg"));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || out.write(*jpeg) != jpeg->size()) return nullptr;
+  out.close();
+  return doc_.ImportImage(file);
+}
+
+std::string Generator::pictureInstance(TAEHoggetto* picture, const std::string& name) {
+  if (!picture) return "[*]";
+  std::unique_ptr<TAEHoggetto> instance = doc_.AddImmagineNew(picture);
+  if (!instance) return "[*]";
+  if (!name.empty()) instance->Record().setStr(rec::instance::Name, 32, name.substr(0, 32));
+  TAEHoggetto* made = registerObject(std::move(instance));
+  return "<$10" + IntToHexLower(static_cast<std::uint32_t>(made->Index()), 6) + ">";
+}
+
+TAEHtesto* Generator::newCategoryPage(const std::string& value) {
+  TAEHtesto* page = newGeneratedPage();
+  page->SetName(value.empty() ? std::string("Unnamed category") : "{C}" + value);
+  if (s_.SetAsKey && !value.empty()) page->AddKeywords({value}, nullptr, false);
+  return page;
+}
+
+TAEHtesto* Generator::newSubcategoryPage(const std::string& value, const std::string& category, bool withCategory) {
+  TAEHtesto* page = newGeneratedPage();
+  page->SetName(value.empty() ? std::string("Unnamed subcategory") : "{S}" + value);
+  if (s_.SetAsKey) {
+    std::vector<std::string> keys;
+    if (withCategory && !category.empty()) keys.push_back(category);
+    if (!value.empty()) keys.push_back(value);
+    if (!keys.empty()) page->AddKeywords(keys, nullptr, false);
+  }
+  return page;
+}
+
+void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, const std::vector<TAEHoggetto*>& list) {
+  // The products follow the subcategory page in its list.
+  const std::vector<TAEHoggetto*> products(list.begin() + 1, list.end());
+  const int p = static_cast<int>(products.size());
+  const int perRow = std::clamp(s_.PerRow, 1, MaxTableColumns);
+  const int rowsPerPage = std::max(1, s_.PerPage);
+  const long long perPage = static_cast<long long>(perRow) * rowsPerPage;
+  const int n = std::max(1, static_cast<int>((p + perPage - 1) / perPage));
+  std::vector<TAEHoggetto*> pages{sub};
+  for (int i = 1; i < n; ++i) pages.push_back(newGeneratedPage());
+  const int rows = s_.ThumbText ? 2 : 1;
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    std::string t = start;
+    for (int row = 0; row < rowsPerPage && k < p; ++row) {
+      auto table = newObject(TOggettiHel::tabellaHtml);
+      ObjectRecord& r = table->Record();
+      r.setU8(rec::table::Rows, static_cast<std::uint8_t>(rows));
+      r.setU8(rec::table::Columns, static_cast<std::uint8_t>(perRow));
+      r.setU8(tablerec::PercentFlag, 1);
+      WriteTableColumns(r, std::vector<TableColumn>(static_cast<std::size_t>(perRow),
+                                                    {ColumnKind::Percent, 100 / perRow}));
+      TAEHoggetto* made = registerObject(std::move(table));
+      t += refMarkup(made->GetRef());
+      const int first = k;
+      for (int c = 0; c < perRow; ++c) {
+        if (k >= p) {
+          t += hx_ + "<T>";
+          continue;
+        }
+        TAEHoggetto* product = products[static_cast<std::size_t>(k++)];
+        std::string image;
+        product->FindAttribute("$$image$$", image);
+        TAEHoggetto* picture = scaledPicture(picturePath(image), true, s_.AntialiasS, s_.QualityS, s_.FilterS,
+                                             std::max(1, s_.ThumbWidth));
+        std::string plain;
+        product->GetPageTitle(plain);
+        t += hx_ + productLink(product) + pictureInstance(picture, plain) + "<%>" + "<T>";
+      }
+      if (s_.ThumbText) {
+        for (int c = 0; c < perRow; ++c) {
+          const int at = first + c;
+          if (at >= p) t += hx_ + "<T>";
+          else {
+            TAEHoggetto* product = products[static_cast<std::size_t>(at)];
+            t += hx_ + productLink(product) + title(product) + "<%>" + "<T>";
+          }
+        }
+      }
+    }
+    t += hx_ + hx_ + sectionLink(main_) + "Indice" + "<%> ";
+    if (n > 1) t += sectionLink(sub) + title(sub) + "<%> ";
+    if (i > 0) t += navigationLink(pages[static_cast<std::size_t>(i - 1)]) + "&lt; Pagina " + std::to_string(i) + "<%> ";
+    if (i < n - 1)
+      t += navigationLink(pages[static_cast<std::size_t>(i + 1)]) + "Pagina " + std::to_string(i + 2) + "&gt;<%> ";
+    t += h0_;
+    setText(pages[static_cast<std::size_t>(i)], t);
+    setHeaderFooter(pages[static_cast<std::size_t>(i)], in_.SubHeaderPage, in_.SubFooterPage);
+  }
+}
+
+void Generator::moveHeadText(TAEHtesto* page) {
+  const std::string head = page->GetAttribute("$$head$$");
+  QByteArray block(4, '\0');
+  block.append(head.data(), static_cast<qsizetype>(head.size()));
+  page->SetAttrBlock(block);
+}
+
+std::string Generator::descriptionMarkup(const std::string& value) {
+  if (s_.DescHtml && in_.HtmlToMarkup) {
+    std::string markup;
+    try {
+      if (in_.HtmlToMarkup("<HTML>" + value + "</HTML>", markup)) return markup;
+    } catch (const std::exception&) {
+    }
+  }
+  return MarkupText(value);
+}
+
+void Generator::goNext() {
+  if (line_ + 1 >= lines_.size()) {
+    exhausted_ = true;
+    return;
+  }
+  std::size_t next = line_ + 1;
+  while (next < lines_.size() && lines_[next].empty()) ++next;
+  if (next >= lines_.size()) return;
+  split(lines_[next], fields_);
+  const bool otherCategory = !categoryName_.empty() && lower(cleanValue("$$category$$")) != lower(categoryName_);
+  const bool otherSub = !subcategoryName_.empty() && lower(cleanValue("$$subcategory$$")) != lower(subcategoryName_);
+  if (otherCategory || otherSub) {
+    exhausted_ = true;
+    return;
+  }
+  line_ = next;
+  description_ = descriptionMarkup(fieldValue("$$desc$$"));
+  clearCaches();
+}
+
+std::string Generator::productPicture(TAEHtesto* page) {
+  const QString path = picturePath(fieldValue("$$image$$"));
+  if (!picturesMade_) {
+    picturesMade_ = true;
+    productPicturePath_ = path;
+    if (QFileInfo(path).isFile()) {
+      productPicture_ = scaledPicture(path, s_.ImageKind == 1 || s_.ImageKind == 2, s_.AntialiasP, s_.QualityP,
+                                      s_.FilterP, s_.Resize);
+      if (s_.ImageKind == 2) fullPicture_ = scaledPicture(path, false, false, 1, 1, 1);
+    }
+  }
+  if (!productPicture_) return "File non trovato: " + MarkupText(bytes(path));
+  std::string pageTitle;
+  page->GetPageTitle(pageTitle);
+  if (s_.ImageKind != 2) return pictureInstance(productPicture_, pageTitle);
+  if (!popupPage_) {
+    popupPage_ = newGeneratedPage();
+    setText(popupPage_, ht_ + cleanValue("$$title$$") + hx_ + hx_ + pictureInstance(fullPicture_, pageTitle));
+  }
+  TAEHoggetto* link = newSpecialPageLink(popupPage_->GetRef());
+  link->Record().setU8(rec::speclink::Mode, 2);
+  link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, "zoom");
+  TWindowFeatures features;
+  features.Left = TWindowFeatures::NotGiven;
+  features.Top = 0;
+  features.ScreenX = TWindowFeatures::NotGiven;
+  features.ScreenY = 0;
+  int w = s_.SizeX, h = s_.SizeY;
+  if (s_.AutoSize && fullPicture_) {
+    w += fullPicture_->Record().u16(rec::picture::Width) - 1;
+    h += fullPicture_->Record().u16(rec::picture::Height) - 1;
+  }
+  features.Width = TWindowFeatures::Clamp16(w);
+  features.Height = TWindowFeatures::Clamp16(h);
+  features.Flags = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0};
+  link->SetContent(features.Write());
+  return refMarkup(link->GetRef()) + pictureInstance(productPicture_, pageTitle) + "<%> ";
+}
+
+std::string Generator::buyLink() {
+  const std::string n = std::to_string(line_);
+  if (s_.BuyLink == 0) {
+    TAEHoggetto* link = newSpecialPageLink(NoRef);
+    link->SetSubtype(7);
+    std::string code = cleanValue("$$id$$");
+    if (code.empty()) code = "autom" + n;
+    code = SafeFileChars(AlnumOrUnderscore(code));
+    std::string price = cleanValue("$$price$$");
+    if (price.empty()) price = "1.00";
+    std::string description = cleanValue("$$short$$");
+    if (description.empty()) description = cleanValue("$$title$$");
+    if (description.empty()) description = "item" + n;
+    const std::string content = code + "\r\n" + price + "\r\n" + bytes(s_.Currency) + "\r\n" +
+                                TypographicText(description) + "\r\n";
+    link->SetContent(QByteArray(content.data(), static_cast<qsizetype>(content.size())));
+    return refMarkup(link->GetRef());
+  }
+  if (s_.BuyLink == 1) {
+    const std::string address = fieldValue("$$carturl$$");
+    if (address.size() > 126) return addressLink(address);
+    TAEHoggetto* url = newUrlObject(address);
+    return refMarkup(newSpecialPageLink(url->GetRef())->GetRef());
+  }
+  return {};
+}
+
+std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto* page) {
+  if (exhausted_) return {};
+  const std::string& p = placeholder;
+  if (p == "$$gonext$$") {
+    goNext();
+    return {};
+  }
+  if (p == "$$desc$$") return description_;
+  if (p == "$$image$$") return productPicture(page);
+  if (p == "$$auximage$$") {
+    const QString path = picturePath(fieldValue("$$auximage$$"));
+    if (!auxMade_) {
+      auxMade_ = true;
+      if (QFileInfo(path).isFile())
+        auxPicture_ = scaledPicture(path, false, s_.AntialiasP, s_.QualityP, s_.FilterP, s_.Resize);
+    }
+    if (!auxPicture_) return "File non trovato: " + MarkupText(bytes(path));
+    return pictureInstance(auxPicture_, std::string());
+  }
+  if (p == "$$currency$$") return HtmlEscapeTabs(bytes(s_.Currency));
+  if (p == "$$url$$" || p == "$$auxurl$$") {
+    const std::string v = fieldValue(p);
+    return addressLink(isWebAddress(v) ? v : "http://" + v) + MarkupText(v) + "<%>";
+  }
+  if (p == "$$email$$") {
+    const std::string v = fieldValue(p);
+    return addressLink(startsWithNoCase(v, "mailto:") ? v : "mailto:" + v) + MarkupText(v) + "<%>";
+  }
+  if (p == "$$data$$") {
+    const std::string v = fieldValue(p);
+    if (isWebAddress(v)) return addressLink(v) + MarkupText(v) + "<%>";
+    const QString joined = csvFolder_ + platform::nativePath(text(v));
+    const QString found = platform::findFileNoCase(joined);
+    const QString path = found.isEmpty() ? joined : found;
+    // Only a regular file is carried: never a folder, a device or a pipe.
+    const QFileInfo info(path);
+    if (v.empty() || !info.isFile() || (!info.isSymLink() && !info.exists())) return "File non trovato: " + MarkupText(bytes(path));
+    if (info.isSymLink() && !QFileInfo(info.symLinkTarget()).isFile()) return "File non trovato: " + MarkupText(bytes(path));
+    TAEHoggetto* file = doc_.AddFileObject(path);
+    if (!file) return "File non trovato: " + MarkupText(bytes(path));
+    file->Record().setU8(84, 1);  // launched without asking the reader
+    return refMarkup(file->GetRef()) + MarkupText(bytes(QFileInfo(platform::nativePath(text(v))).fileName())) + "<%>";
+  }
+  if (p == "$$buytext$$") return buyLink() + MarkupText(bytes(s_.BuyLinkText)) + "<%>";
+  if (p == "$$buyimage$$") {
+    const std::string linkText = bytes(s_.BuyLinkText);
+    const std::string link = buyLink();
+    return link + (in_.BuyPicture ? pictureInstance(in_.BuyPicture, linkText) : "??" + MarkupText(linkText)) + "<%>";
+  }
+  if (p == "$$subcatlink$$") return subcategory_ ? sectionLink(subcategory_) + title(subcategory_) + "<%>" : "";
+  if (p == "$$catlink$$") return category_ ? sectionLink(category_) + title(category_) + "<%>" : "";
+  if (p == "$$contentslink$$") return sectionLink(main_) + "Indice" + "<%>";
+  if (p == "$$head$$") {
+    const std::string v = fieldValue(p);
+    head_ += v;
+    return MarkupText(v);
+  }
+  return cleanValue(p);
+}
+
+TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subcategory,
+                                       const std::string& categoryName, const std::string& subcategoryName) {
+  TAEHtesto* page = newGeneratedPage();
+  clearCaches();
+  exhausted_ = false;
+  category_ = category;
+  subcategory_ = subcategory;
+  categoryName_ = categoryName;
+  subcategoryName_ = subcategoryName;
+  std::string name = cleanValue("$$title$$");
+  if (name.empty()) name = cleanValue("$$short$$");
+  report(QStringLiteral("Elaborazione: ") + text(name) + QStringLiteral("( Prodotto)"));
+  if (!name.empty()) page->SetName("{P}" + name);
+  setHeaderFooter(page, in_.ProdHeaderPage, in_.ProdFooterPage);
+  for (const char* id : {"$$id$$", "$$short$$", "$$title$$", "$$price$$", "$$carturl$$", "$$image$$"}) {
+    if (hasField(id)) page->SetAttribute(id, fieldValue(id));
+  }
+  head_.clear();
+  description_ = descriptionMarkup(fieldValue("$$desc$$"));
+
+  const int index = page->Index();
+  if (in_.CopyTemplate) in_.CopyTemplate(index);
+  page = dynamic_cast<TAEHtesto*>(doc_.ObjectAt(PageKind, index));
+  if (!page) throw std::runtime_error("La pagina di prodotto non è più nel documento.");
+  pending_.push_back(page);
+
+  QByteArray content = page->ContentBytes();
+  if (!content.isEmpty() && content.back() == '\0') content.chop(1);
+  page->SetContent(QByteArray());
+  const std::string marked = MarkPlaceholders(content.toStdString());
+  report(QStringLiteral("Elaborazione: ") + text(name) + QStringLiteral("(Prodotto;Da modello)"));
+
+  std::string out;
+  out.reserve(marked.size());
+  for (std::size_t i = 0; i < marked.size();) {
+    if (marked[i] != '\1') {
+      out.push_back(marked[i++]);
+      continue;
+    }
+    const std::size_t close = marked.find('\2', i + 1);
+    const std::size_t end = close == std::string::npos ? marked.size() : close;
+    const std::string placeholder = "$$" + marked.substr(i + 1, end - i - 1) + "$$";
+    std::string replacement;
+    try {
+      replacement = placeholderText(placeholder, page);
+    } catch (const std::exception& e) {
+      report(QStringLiteral("Errore: ") + text(placeholder) + QStringLiteral(" - ") + QString::fromUtf8(e.what()));
+    }
+    out += replacement;
+    i = close == std::string::npos ? marked.size() : close + 1;
+  }
+  setText(page, out);
+
+  std::vector<std::string> keys;
+  SplitCsvFields(fieldValue("$$keys$$"), ",", bytes(s_.Delimiter), s_.DoubleDel, keys);
+  if (s_.SetAsKey) {
+    if (!categoryName.empty()) keys.push_back(categoryName);
+    if (!subcategoryName.empty()) keys.push_back(subcategoryName);
+  }
+  keys.erase(std::remove(keys.begin(), keys.end(), std::string()), keys.end());
+  if (!keys.empty()) page->AddKeywords(keys, nullptr, false);
+  placeholderText("$$head$$", page);
+  page->SetAttribute("$$head$$", head_);
+  std::string pageTitle;
+  page->GetPageTitle(pageTitle);
+  report(QStringLiteral("Fine: ") + text(pageTitle) + QStringLiteral(" (Prodotto)"));
+  result_.ProductPages.push_back(page->Index());
+  return page;
+}
+
+CsvCatalogueResult Generator::run() {
+  try {
+    ht_ = "<Z S" + std::to_string(in_.TitleStyle) + " >";
+    hx_ = "<Z S" + std::to_string(in_.TextStyle) + " >";
+    report(QStringLiteral("Elaborazione: *** ") + in_.CsvFile);
+    if (!ReadCsvLines(in_.CsvFile, codePage_, lines_))
+      throw std::runtime_error(("Impossibile leggere il file " + in_.CsvFile.toStdString()).c_str());
+    main_ = newGeneratedPage();
+    result_.MainPage = main_->Index();
+    std::string mainText = ht_ + "Main" + h0_;
+    const bool withSub = hasColumn(csvcol::Subcategory);
+    const bool withCat = withSub && hasColumn(csvcol::Category);
+    GroupTable categories, subcategories;
+
+    if (withSub) {
+      report(withCat ? QStringLiteral("Elaborazione: ** Categoria, SottoCategoria")
+                     : QStringLiteral("Elaborazione: ** SottoCategoria"));
+      for (const std::string& line : lines_) {
+        if (line.empty()) continue;
+        split(line, fields_);
+        const bool hasCat = withCat && hasField("$$category$$");
+        if (hasCat) {
+          const std::string key = lower(fieldValue("$$category$$"));
+          if (!categories.find(key))
+            categories.entries.push_back({key, {newCategoryPage(fieldValue("$$category$$"))}});
+        }
+        if (hasField("$$subcategory$$")) {
+          const std::string key = lower(fieldValue("$$subcategory$$"));
+          if (!subcategories.find(key)) {
+            TAEHtesto* sub = newSubcategoryPage(fieldValue("$$subcategory$$"), fieldValue("$$category$$"), hasCat);
+            subcategories.entries.push_back({key, {sub}});
+            if (hasCat) categories.find(lower(fieldValue("$$category$$")))->push_back(sub);
+          }
+        }
+      }
+      report(withCat ? QStringLiteral("Fine: ** Categoria, SottoCategoria") : QStringLiteral("Fine: ** SottoCategoria"));
+    }
+
+    report(QStringLiteral("Elaborazione: ** Prodotto"));
+    for (line_ = 0; line_ < lines_.size(); ++line_) {
+      if (lines_[line_].empty()) continue;
+      split(lines_[line_], fields_);
+      if (withSub) {
+        std::vector<TAEHoggetto*>* cat = withCat ? categories.find(lower(fieldValue("$$category$$"))) : nullptr;
+        std::vector<TAEHoggetto*>* sub =
+            hasField("$$subcategory$$") ? subcategories.find(lower(fieldValue("$$subcategory$$"))) : nullptr;
+        TAEHtesto* product = buildProductPage(cat ? cat->front() : nullptr, sub ? sub->front() : nullptr,
+                                              withCat ? cleanValue("$$category$$") : std::string(),
+                                              cleanValue("$$subcategory$$"));
+        if (sub) sub->push_back(product);
+      } else {
+        TAEHtesto* product = buildProductPage(nullptr, nullptr, std::string(), std::string());
+        std::string entry = cleanValue("$$title$$");
+        if (entry.empty()) entry = cleanValue("$$short$$");
+        // The line the page ended on ("$$gonext$$" moves it on).
+        if (entry.empty()) entry = "Pagina " + std::to_string(line_ + 1);
+        mainText += hx_ + productLink(product) + entry + "<%>";
+      }
+    }
+
+    report(QStringLiteral("Elaborazione: *** SottoCategoria"));
+    for (auto& [key, list] : subcategories.entries) {
+      TAEHoggetto* sub = list.front();
+      if (!withCat) mainText += hx_ + sectionLink(sub) + title(sub) + "<%>";
+      std::string t = ht_ + "SottoCategoria: " + title(sub) + h0_;
+      if (s_.Thumb) {
+        buildThumbnailPages(t, static_cast<TAEHtesto*>(sub), list);
+      } else {
+        for (std::size_t i = 1; i < list.size(); ++i) t += hx_ + productLink(list[i]) + title(list[i]) + "<%>";
+        t += hx_ + hx_ + sectionLink(main_) + "Indice" + "<%>" + h0_;
+        setText(sub, t);
+        setHeaderFooter(sub, in_.SubHeaderPage, in_.SubFooterPage);
+      }
+    }
+    report(QStringLiteral("Fine: *** SottoCategoria"));
+
+    report(QStringLiteral("Elaborazione: *** Categoria"));
+    for (auto& [key, list] : categories.entries) {
+      TAEHoggetto* cat = list.front();
+      mainText += hx_ + sectionLink(cat) + title(cat) + "<%>";
+      std::string t = ht_ + "Categoria: " + title(cat) + h0_;
+      for (std::size_t i = 1; i < list.size(); ++i) t += hx_ + sectionLink(list[i]) + title(list[i]) + "<%>";
+      t += hx_ + hx_ + sectionLink(main_) + "Indice" + "<%>" + h0_;
+      setText(cat, t);
+    }
+    report(QStringLiteral("Fine: *** Categoria"));
+    mainText += h0_;
+    setText(main_, mainText);
+  } catch (const std::exception& e) {
+    result_.Failed = true;
+    report(QString::fromUtf8(e.what()));
+  }
+  for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) moveHeadText(*it);
+  pending_.clear();
+  return result_;
+}
+
+} // namespace
+
+CsvCatalogueResult GenerateCsvCatalogue(const CsvCatalogueInput& input) {
+  if (!input.Document) {
+    CsvCatalogueResult none;
+    none.Failed = true;
+    none.Report << QStringLiteral("Nessun documento aperto.");
+    return none;
+  }
+  Generator generator(input);
+  return generator.run();
+}

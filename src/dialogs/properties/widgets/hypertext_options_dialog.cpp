@@ -1,0 +1,1185 @@
+#include "dialogs/properties/widgets/hypertext_options_dialog.h"
+
+#include "converters/html_export.h"
+#include "dialogs/links/widgets/search_window.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
+#include "dialogs/properties/widgets/hypertext_options_rules.h"
+#include "document/document_container.h"
+#include "document/record_layout.h"
+#include "editor/private_messages.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/spelling/spell_checker.h"
+#include "foundation/html_entities.h"
+#include "foundation/letter_digest.h"
+#include "foundation/locale_info.h"
+#include "foundation/low_resources.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
+#include "foundation/text_utils.h"
+#include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/spin_edit.h"
+#include "platform/process.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+// The header fields this dialog edits.
+const TextField Title{hdr::Title, 79};
+const TextField Authors{hdr::Authors, 79};
+const TextField Company{hdr::Company, 79};
+const TextField Copyright{hdr::Copyright, 79};
+// The description's field: 1258 bytes from offset 84, zero-terminated; its
+// last byte is kept 0 so that a full field still ends.
+constexpr int DescriptionEnd = hdr::Description + 1258;
+const ByteField ReadOnlyFlag{hdr::ReadOnly};
+const Int32Field ContentsPage{hdr::MainPage};
+const Int32Field CoverPage{hdr::StartPage};
+const Int32Field HeaderPage{hdr::DefaultHeader};
+const Int32Field FooterPage{hdr::DefaultFooter};
+const ColorField BackgroundColor{hdr::BackgroundColor};
+const Int32Field BackgroundPicture{hdr::BackgroundPicture};
+const ColorField TextColor{hdr::TextColor};
+const ColorField LinkColor{hdr::LinkColor};
+const ColorField VisitedColor{hdr::VisitedColor};
+const ByteField IndexPageFlag{hdr::IndexPage};
+const ByteField TocShown{hdr::PageTreeShown};
+const ByteField CellImages{hdr::FixedBackground};
+const ByteField ForceFullScreen{hdr::FullScreen};
+const ByteField WindowMode{hdr::WindowSize};
+constexpr int ButtonSummary = hdr::ButtonFlags, ButtonSearch = hdr::ButtonFlags + 1,
+              ButtonHelp = hdr::ButtonFlags + 2, NoCoverButton = hdr::ButtonFlags + 3,
+              NoButtons = hdr::ButtonFlags + 5;
+
+// What the edit-password box shows while a password is set.
+const char* const AssignedPassword = "*ASSEGNATA:scrivine un'altra per cambiare*";
+// The cart's form defaults.
+const char* const DefaultCartEmail = "mailto:ordini@example.com";
+const char* const DefaultCartRemark = "(usa Ipertesto >Proprietà corrente ipertesto per cambiare questa linea)";
+constexpr std::uint32_t DefaultOddColor = 0xFFF080, DefaultEvenColor = 0xFFE080;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+constexpr int ImageKind = static_cast<int>(TOggettiHel::immagine);
+
+QWidget* sheet(QTabWidget* tabs, const char* name, const QString& caption) {
+  auto* page = new QWidget(tabs);
+  page->setObjectName(QLatin1String(name));
+  tabs->addTab(page, caption);
+  return page;
+}
+
+QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength = -1) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  if (maxLength > 0) edit->setMaxLength(maxLength);
+  return edit;
+}
+
+TColorShape* shape(QWidget* parent, const char* name) {
+  auto* s = new TColorShape(parent);
+  s->setObjectName(QLatin1String(name));
+  s->setFixedSize(40, 22);
+  return s;
+}
+
+QLabel* pageLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(QStringLiteral("..."), parent);
+  label->setObjectName(QLatin1String(name));
+  label->setFrameStyle(QFrame::Sunken | QFrame::Panel);
+  label->setMinimumWidth(180);
+  return label;
+}
+
+// A colour read from a setting: the default when absent, white when it is no number.
+std::uint32_t settingColor(const std::string& value, std::uint32_t absent) {
+  if (value.empty()) return absent;
+  bool ok = false;
+  const qlonglong number = QString::fromLatin1(value.c_str()).trimmed().toLongLong(&ok);
+  return ok ? static_cast<std::uint32_t>(number) & 0xFFFFFF : 0xFFFFFF;
+}
+
+} // namespace
+
+// --- TFcartcustom ------------------------------------------------------------------------------
+
+TFcartcustom::TFcartcustom(QWidget* parent)
+    : PropertyForm(QStringLiteral("TFcartcustom"), QSize(320, 220), parent) {
+  setWindowTitle(QStringLiteral("Campi personalizzati per il carrello"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Inserisci campi personalizzati (custom) uno per linea:"), this));
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  layout->addWidget(Memo1, 1);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  Bok = NamedButton(this, "Bok", QStringLiteral("&Ok"));
+  Bok->setDefault(true);
+  Bannulla = NamedButton(this, "Bannulla", QStringLiteral("A&nnulla"));
+  row->addWidget(Bok);
+  row->addWidget(Bannulla);
+  layout->addLayout(row);
+  resize(380, 260);
+  connect(Bok, &QPushButton::clicked, this, [this] { BokClick(); });
+  connect(Bannulla, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TFcartcustom::FormShow() { Memo1->setPlainText(CustomFields); }
+
+void TFcartcustom::BokClick() {
+  QString joined;
+  for (const QString& line : Memo1->toPlainText().split(QLatin1Char('\n'))) {
+    QString clean = line;
+    clean.remove(QLatin1Char('\r'));
+    if (clean.isEmpty()) continue;
+    joined += clean + QStringLiteral("\r\n");
+  }
+  CustomFields = joined;
+  accept();
+}
+
+// --- TFopzHyp: building ------------------------------------------------------------------------
+
+TFopzHyp::TFopzHyp(HypertextOptionsHost host, QWidget* parent)
+    : PropertyForm(QStringLiteral("TFopzHyp"), QSize(648, 422), parent), host_(std::move(host)),
+      document_(host_.Kit.Document) {
+  setWindowTitle(QStringLiteral("Opzioni dell'ipertesto"));
+  auto* layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(PageControl1, 1);
+  TSeditor = sheet(PageControl1, "TSeditor", QStringLiteral("Informazioni"));
+  TSglobali = sheet(PageControl1, "TSglobali", QStringLiteral("Impostazioni di pagina, sfondo"));
+  TScart = sheet(PageControl1, "TScart", QStringLiteral("Carrello"));
+  TSshow = sheet(PageControl1, "TSshow", QStringLiteral("Opzioni visualizzazione / reader"));
+  TScss = sheet(PageControl1, "TScss", QStringLiteral("CSS"));
+  TSpass = sheet(PageControl1, "TSpass", QStringLiteral("Passwords"));
+  TSserver = sheet(PageControl1, "TSserver", QStringLiteral("Internet"));
+  buildInfoPage();
+  buildGlobalPage();
+  buildCartPage();
+  buildReaderPage();
+  buildCssPage();
+  buildPasswordPage();
+  buildInternetPage();
+  PageControl1->setTabVisible(PageControl1->indexOf(TSpass), false);
+  PageControl1->setTabVisible(PageControl1->indexOf(TSserver), false);
+  PageControl1->setCurrentWidget(TSeditor);
+
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
+  resize(800, 540);
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+
+  charsetTimer_ = Qo100Timer->AddTimer();
+  charsetTimer_->SetInterval(200);
+  charsetTimer_->SetOnTimer([this](TQoSingleTimer*) { CharsetTick(); });
+}
+
+TFopzHyp::~TFopzHyp() {
+  cssSearch_.reset();
+  Qo100Timer->RemoveTimer(charsetTimer_);
+}
+
+void TFopzHyp::buildInfoPage() {
+  auto* grid = new QGridLayout(TSeditor);
+  Etitolo = namedEdit(TSeditor, "Etitolo", 79);
+  Eautori = namedEdit(TSeditor, "Eautori", 150);
+  Esocieta = namedEdit(TSeditor, "Esocieta", 150);
+  Ecopyright = namedEdit(TSeditor, "Ecopyright", 150);
+  Memo1 = new QPlainTextEdit(TSeditor);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Evers = namedEdit(TSeditor, "Evers");
+  Evers->setReadOnly(true);
+  cbReadOnly = NamedCheckBox(TSeditor, "cbReadOnly", QStringLiteral("Aeh sola lettura. Pass per l'edit:"));
+  cbReadOnly->setToolTip(QStringLiteral("Blocca la modifica accidentale del file; non protegge il contenuto."));
+  Epass = namedEdit(TSeditor, "Epass");
+  Eprefix = namedEdit(TSeditor, "Eprefix");
+  Echarset = namedEdit(TSeditor, "Echarset", 150);
+  CBchar = new QComboBox(TSeditor);
+  CBchar->setObjectName(QStringLiteral("CBchar"));
+  EMargin = NamedSpin(TSeditor, "EMargin", -1, 1000000);
+
+  int row = 0;
+  auto add = [&](const QString& caption, QWidget* w, int span = 3) {
+    grid->addWidget(new QLabel(caption, TSeditor), row, 0);
+    grid->addWidget(w, row++, 1, 1, span);
+  };
+  add(QStringLiteral("Titolo:"), Etitolo);
+  add(QStringLiteral("Autori:"), Eautori);
+  add(QStringLiteral("Ditta/società:"), Esocieta);
+  add(QStringLiteral("Copyright:"), Ecopyright);
+  grid->addWidget(new QLabel(QStringLiteral("Altre informazioni:"), TSeditor), row, 0, Qt::AlignTop);
+  grid->addWidget(Memo1, row++, 1, 1, 3);
+  grid->setRowStretch(row - 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Versione:"), TSeditor), row, 0);
+  grid->addWidget(Evers, row, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Prefisso per export:"), TSeditor), row, 2);
+  grid->addWidget(Eprefix, row++, 3);
+  grid->addWidget(cbReadOnly, row, 0, 1, 2);
+  grid->addWidget(Epass, row++, 2, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Charset:"), TSeditor), row, 0);
+  grid->addWidget(Echarset, row, 1);
+  grid->addWidget(CBchar, row++, 2, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Margini:"), TSeditor), row, 0);
+  grid->addWidget(EMargin, row++, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+
+  connect(CBchar, QOverload<int>::of(&QComboBox::activated), this, [this] { CBcharClick(); });
+}
+
+void TFopzHyp::buildGlobalPage() {
+  auto* layout = new QVBoxLayout(TSglobali);
+  auto* pagesBox = new QGridLayout;
+  LabelS = pageLabel(TSglobali, "LabelS");
+  LabelC = pageLabel(TSglobali, "LabelC");
+  LabelH = pageLabel(TSglobali, "LabelH");
+  LabelF = pageLabel(TSglobali, "LabelF");
+  Bintest = NamedButton(TSglobali, "Bintest", QStringLiteral("scegli..."));
+  BscegliS = NamedButton(TSglobali, "BscegliS", QStringLiteral("scegli..."));
+  BscegliC = NamedButton(TSglobali, "BscegliC", QStringLiteral("scegli..."));
+  BscegliF = NamedButton(TSglobali, "BscegliF", QStringLiteral("scegli..."));
+  BnessunaH = NamedButton(TSglobali, "BnessunaH", QStringLiteral("Nessuna"));
+  BnessunaF = NamedButton(TSglobali, "BnessunaF", QStringLiteral("Nessuna"));
+  const QString captions[4] = {QStringLiteral("Pagina definita come sommario:"),
+                               QStringLiteral("Pagina definita come copertina:"),
+                               QStringLiteral("Usa come intestazione per tutto l'ipertesto la pagina:"),
+                               QStringLiteral("Usa come piè di pagina per tutto l'ipertesto la pagina:")};
+  QLabel* labels[4] = {LabelS, LabelC, LabelH, LabelF};
+  QPushButton* choose[4] = {BscegliS, BscegliC, Bintest, BscegliF};
+  for (int i = 0; i < 4; ++i) {
+    auto* caption = new QLabel(captions[i], TSglobali);
+    pagesBox->addWidget(caption, i, 0);
+    pagesBox->addWidget(labels[i], i, 1);
+    pagesBox->addWidget(choose[i], i, 2);
+    if (i == 2) pagesBox->addWidget(BnessunaH, i, 3);
+    if (i == 3) pagesBox->addWidget(BnessunaF, i, 3);
+    connect(choose[i], &QPushButton::clicked, this, [this, i] { ChoosePageClick(i); });
+    // A click on the page's name chooses too.
+    labels[i]->installEventFilter(this);
+    labels[i]->setProperty("pageChoice", i);
+    choose[i]->setIcon(Bintest->icon());
+  }
+  pagesBox->setColumnStretch(1, 1);
+  layout->addLayout(pagesBox);
+  connect(BnessunaH, &QPushButton::clicked, this, [this] { BnessunaHClick(); });
+  connect(BnessunaF, &QPushButton::clicked, this, [this] { BnessunaFClick(); });
+
+  auto* background = new QGroupBox(QStringLiteral("Come sfondo per ogni nuova pagina di questo ipertesto:"), TSglobali);
+  auto* bg = new QGridLayout(background);
+  SColSfondo = shape(background, "SColSfondo");
+  SColSfondo2 = shape(background, "SColSfondo2");
+  BcoloreSfondo = NamedButton(background, "BcoloreSfondo", QStringLiteral("Colore..."));
+  CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("usa immagine come sfondo"));
+  DisplaySf = NamedDisplay(background, "DisplaySf", QSize(96, 72));
+  BVisImmagine = NamedButton(background, "BVisImmagine", QStringLiteral("Immagine..."));
+  BAllSfondo = NamedButton(background, "BAllSfondo", QStringLiteral("Questo sfondo per tutto l'ipertesto"));
+  bg->addWidget(SColSfondo, 0, 0);
+  bg->addWidget(new QLabel(QStringLiteral("usa colore:"), background), 0, 1);
+  bg->addWidget(SColSfondo2, 0, 2);
+  bg->addWidget(BcoloreSfondo, 0, 3);
+  bg->addWidget(CBsfondo, 1, 0, 1, 4);
+  bg->addWidget(DisplaySf, 2, 0, 2, 2);
+  bg->addWidget(BVisImmagine, 2, 2, 1, 2);
+  bg->addWidget(BAllSfondo, 3, 2, 1, 2);
+  bg->setColumnStretch(4, 1);
+
+  auto* html = new QGroupBox(QStringLiteral("Colori Html 2 (testo, link, link seguito):"), TSglobali);
+  auto* hg = new QGridLayout(html);
+  ShText = shape(html, "ShText");
+  ShLinkNorm = shape(html, "ShLinkNorm");
+  ShLinkFoll = shape(html, "ShLinkFoll");
+  Btext = NamedButton(html, "Btext", QStringLiteral("Testo..."));
+  BlinkNorm = NamedButton(html, "BlinkNorm", QStringLiteral("Link..."));
+  BlinkFoll = NamedButton(html, "BlinkFoll", QStringLiteral("Link seguito..."));
+  hg->addWidget(ShText, 0, 0);
+  hg->addWidget(Btext, 0, 1);
+  hg->addWidget(ShLinkNorm, 1, 0);
+  hg->addWidget(BlinkNorm, 1, 1);
+  hg->addWidget(ShLinkFoll, 2, 0);
+  hg->addWidget(BlinkFoll, 2, 1);
+  hg->setRowStretch(3, 1);
+
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(background, 2);
+  middle->addWidget(html, 1);
+  layout->addLayout(middle);
+
+  auto* other = new QGridLayout;
+  CBindex = NamedCheckBox(TSglobali, "CBindex", QStringLiteral("nome file copertina (Html):"));
+  Eindex = namedEdit(TSglobali, "Eindex");
+  Eindex->setText(QStringLiteral("index.htm"));
+  CBimage00 = NamedCheckBox(TSglobali, "CBimage00", QStringLiteral("immagini in caselle tabelle a 0,0"));
+  EtitlePrefix = namedEdit(TSglobali, "EtitlePrefix", 79);
+  CBlang = new QComboBox(TSglobali);
+  CBlang->setObjectName(QStringLiteral("CBlang"));
+  other->addWidget(CBindex, 0, 0);
+  other->addWidget(Eindex, 0, 1);
+  other->addWidget(CBimage00, 0, 2, 1, 2);
+  other->addWidget(new QLabel(QStringLiteral("<title> prefix:"), TSglobali), 1, 0);
+  other->addWidget(EtitlePrefix, 1, 1);
+  other->addWidget(new QLabel(QStringLiteral("Lingua:"), TSglobali), 1, 2);
+  other->addWidget(CBlang, 1, 3);
+  other->setColumnStretch(1, 1);
+  other->setColumnStretch(3, 1);
+  layout->addLayout(other);
+  layout->addStretch(1);
+  // The "<title>" caption is plain text, not markup.
+  for (QLabel* label : TSglobali->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+
+  connect(BcoloreSfondo, &QPushButton::clicked, this, [this] { BcoloreSfondoClick(); });
+  SColSfondo->OnClick = SColSfondo2->OnClick = [this] { BcoloreSfondoClick(); };
+  connect(Btext, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, ShText, this); });
+  connect(BlinkNorm, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, ShLinkNorm, this); });
+  connect(BlinkFoll, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, ShLinkFoll, this); });
+  ShText->OnClick = [this] { PickShapeColor(host_.Kit, ShText, this); };
+  ShLinkNorm->OnClick = [this] { PickShapeColor(host_.Kit, ShLinkNorm, this); };
+  ShLinkFoll->OnClick = [this] { PickShapeColor(host_.Kit, ShLinkFoll, this); };
+  connect(CBsfondo, &QCheckBox::clicked, this, [this] { CBsfondoClick(); });
+  connect(BVisImmagine, &QPushButton::clicked, this, [this] { BVisImmagineClick(); });
+  DisplaySf->installEventFilter(this);
+  connect(BAllSfondo, &QPushButton::clicked, this, [this] { BAllSfondoClick(); });
+}
+
+void TFopzHyp::buildCartPage() {
+  auto* layout = new QVBoxLayout(TScart);
+  auto* fields = new QGridLayout;
+  Email = namedEdit(TScart, "Email", 79);
+  Email->setText(QLatin1String(DefaultCartEmail));
+  Eremark = namedEdit(TScart, "Eremark");
+  Eremark->setText(QString::fromUtf8(DefaultCartRemark));
+  Efax = namedEdit(TScart, "Efax", 150);
+  Shape1 = shape(TScart, "Shape1");
+  Shape1->SetColorValue(DefaultOddColor);
+  Shape2 = shape(TScart, "Shape2");
+  Shape2->SetColorValue(DefaultEvenColor);
+  Bpari = NamedButton(TScart, "Bpari", QStringLiteral("Pari..."));
+  Bdispari = NamedButton(TScart, "Bdispari", QStringLiteral("Dispari..."));
+  BCustom = NamedButton(TScart, "BCustom", QStringLiteral("Custom..."));
+  fields->addWidget(new QLabel(QStringLiteral("Manda i dati a:"), TScart), 0, 0);
+  fields->addWidget(Email, 0, 1, 1, 5);
+  fields->addWidget(new QLabel(QStringLiteral("Commenti:"), TScart), 1, 0);
+  fields->addWidget(Eremark, 1, 1, 1, 5);
+  fields->addWidget(new QLabel(QStringLiteral("Numero Fax:"), TScart), 2, 0);
+  fields->addWidget(Efax, 2, 1);
+  fields->addWidget(new QLabel(QStringLiteral("Colori:"), TScart), 3, 0);
+  auto* colours = new QHBoxLayout;
+  colours->addWidget(Shape1);
+  colours->addWidget(Bpari);
+  colours->addWidget(Shape2);
+  colours->addWidget(Bdispari);
+  colours->addStretch(1);
+  colours->addWidget(BCustom);
+  fields->addLayout(colours, 3, 1, 1, 5);
+  fields->setColumnStretch(1, 1);
+  layout->addLayout(fields);
+  WrapperPanel2 = new TWrapperPanel(TScart);
+  WrapperPanel2->setObjectName(QStringLiteral("WrapperPanel2"));
+  WrapperPanel2->SetMask(QStringLiteral("*.js;"));
+  WrapperPanel2->OnGetRif = host_.Kit.Links.ChooseRif;
+  WrapperPanel2->SetMainAEHset(document_);
+  layout->addWidget(WrapperPanel2, 1);
+
+  connect(Bpari, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, Shape1, this); });
+  connect(Bdispari, &QPushButton::clicked, this, [this] { PickShapeColor(host_.Kit, Shape2, this); });
+  Shape1->OnClick = [this] { PickShapeColor(host_.Kit, Shape1, this); };
+  Shape2->OnClick = [this] { PickShapeColor(host_.Kit, Shape2, this); };
+  connect(BCustom, &QPushButton::clicked, this, [this] { BCustomClick(); });
+}
+
+void TFopzHyp::buildReaderPage() {
+  auto* layout = new QGridLayout(TSshow);
+  CBallscreen = new TRadioGroup(QStringLiteral("Finestra lettore / Reader"),
+                                {QStringLiteral("normale"), QStringLiteral("apri a tutto schermo"),
+                                 QStringLiteral("centra"), QStringLiteral("usa X, Y per la posizione")},
+                                TSshow);
+  CBallscreen->setObjectName(QStringLiteral("CBallscreen"));
+  CBfull = NamedCheckBox(TSshow, "CBfull", QStringLiteral("forza il \"tutto schermo\""));
+  CBviewTOC = NamedCheckBox(TSshow, "CBviewTOC", QStringLiteral("mostra TOC"));
+  CBsize = NamedCheckBox(TSshow, "CBsize", QStringLiteral("apri con dimensioni X e Y:"));
+  EsizeX = NamedSpin(TSshow, "EsizeX", 100, 30000);
+  EsizeY = NamedSpin(TSshow, "EsizeY", 100, 30000);
+  EsizeX->SetValue(400);
+  EsizeY->SetValue(400);
+  EposX = NamedSpin(TSshow, "EposX", -30000, 30000);
+  EposY = NamedSpin(TSshow, "EposY", -30000, 30000);
+  EposX->SetValue(0);
+  EposY->SetValue(0);
+  CBnoMainMenu = NamedCheckBox(TSshow, "CBnoMainMenu", QStringLiteral("no main menu"));
+  CBnoToolbars = NamedCheckBox(TSshow, "CBnoToolbars", QStringLiteral("no toolbars"));
+  CBnoTopBar = NamedCheckBox(TSshow, "CBnoTopBar", QStringLiteral("no top bar"));
+  CBpagetitle =
+      NamedCheckBox(TSshow, "CBpagetitle", QStringLiteral("nella top bar, mostra solo il titolo pagina"));
+  CBpagetitle->setEnabled(false);
+  EditUp = namedEdit(TSshow, "EditUp");
+  BtestUpd = NamedButton(TSshow, "BtestUpd", QStringLiteral("Browser test..."));
+
+  layout->addWidget(CBallscreen, 0, 0, 3, 1);
+  layout->addWidget(CBfull, 0, 1, 1, 3);
+  layout->addWidget(CBviewTOC, 1, 1, 1, 3);
+  auto* size = new QGridLayout;
+  size->addWidget(CBsize, 0, 0);
+  size->addWidget(new QLabel(QStringLiteral("X:"), TSshow), 0, 1);
+  size->addWidget(EsizeX, 0, 2);
+  size->addWidget(new QLabel(QStringLiteral("Y:"), TSshow), 0, 3);
+  size->addWidget(EsizeY, 0, 4);
+  size->addWidget(new QLabel(QStringLiteral("posizione X, Y:"), TSshow), 1, 0);
+  size->addWidget(new QLabel(QStringLiteral("X:"), TSshow), 1, 1);
+  size->addWidget(EposX, 1, 2);
+  size->addWidget(new QLabel(QStringLiteral("Y:"), TSshow), 1, 3);
+  size->addWidget(EposY, 1, 4);
+  size->setColumnStretch(5, 1);
+  layout->addLayout(size, 3, 0, 1, 4);
+  auto* bars = new QVBoxLayout;
+  for (QCheckBox* box : {CBnoMainMenu, CBnoToolbars, CBnoTopBar, CBpagetitle}) bars->addWidget(box);
+  layout->addLayout(bars, 4, 0, 1, 4);
+  auto* upgrade = new QHBoxLayout;
+  upgrade->addWidget(new QLabel(QStringLiteral("Consenti di scaricare upgrade da (cartella):"), TSshow));
+  upgrade->addWidget(EditUp, 1);
+  upgrade->addWidget(BtestUpd);
+  layout->addLayout(upgrade, 5, 0, 1, 4);
+  layout->setRowStretch(6, 1);
+  layout->setColumnStretch(3, 1);
+
+  connect(EditUp, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (text == text.toLower()) return;
+    const int cursor = EditUp->cursorPosition();
+    EditUp->setText(text.toLower());
+    EditUp->setCursorPosition(cursor);
+  });
+  connect(BtestUpd, &QPushButton::clicked, this, [this] { BtestUpdClick(); });
+}
+
+void TFopzHyp::buildCssPage() {
+  auto* layout = new QVBoxLayout(TScss);
+  WrapperPanelCSS = new TWrapperPanel(TScss);
+  WrapperPanelCSS->setObjectName(QStringLiteral("WrapperPanelCSS"));
+  WrapperPanelCSS->SetMask(QStringLiteral("*.css;"));
+  WrapperPanelCSS->OnGetRif = host_.Kit.Links.ChooseRif;
+  WrapperPanelCSS->SetMainAEHset(document_);
+  layout->addWidget(WrapperPanelCSS, 3);
+  layout->addWidget(new QLabel(QStringLiteral("Automatic CSS file:"), TScss));
+  MemoCss = new QPlainTextEdit(TScss);
+  MemoCss->setObjectName(QStringLiteral("MemoCss"));
+  MemoCss->setReadOnly(true);
+  layout->addWidget(MemoCss, 1);
+  cssSearch_ = std::make_unique<SnippetSearchWindow>(this, WrapperPanelCSS);
+  WrapperPanelCSS->SetOnSearchButton([this](QObject*) { OpenSearchWindow(); });
+}
+
+void TFopzHyp::buildPasswordPage() {
+  auto* layout = new QGridLayout(TSpass);
+  ListViewPass = new QTreeWidget(TSpass);
+  ListViewPass->setObjectName(QStringLiteral("ListViewPass"));
+  ListViewPass->setHeaderLabels({QStringLiteral("Pass autore"), QStringLiteral("#"), QStringLiteral("Pass lettore")});
+  ListViewPass->setRootIsDecorated(false);
+  ListViewPass->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  AEHListViewPag = new QListWidget(TSpass);
+  AEHListViewPag->setObjectName(QStringLiteral("AEHListViewPag"));
+  BAggiungi = NamedButton(TSpass, "BAggiungi", QStringLiteral("Aggiungi password"));
+  BCancPass = NamedButton(TSpass, "BCancPass", QStringLiteral("Cancella selezionata"));
+  BGenFile = NamedButton(TSpass, "BGenFile", QStringLiteral("Genera file .ERP"));
+  layout->addWidget(new QLabel(QStringLiteral("Password globali:"), TSpass), 0, 0);
+  layout->addWidget(new QLabel(QStringLiteral("Pagine della password selezionata:"), TSpass), 0, 1);
+  layout->addWidget(ListViewPass, 1, 0);
+  layout->addWidget(AEHListViewPag, 1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(BAggiungi);
+  buttons->addWidget(BCancPass);
+  buttons->addStretch(1);
+  buttons->addWidget(BGenFile);
+  layout->addLayout(buttons, 2, 0, 1, 2);
+  layout->setRowStretch(1, 1);
+
+  connect(BAggiungi, &QPushButton::clicked, this, [this] { BAggiungiClick(); });
+  connect(BCancPass, &QPushButton::clicked, this, [this] { BCancPassClick(); });
+  connect(BGenFile, &QPushButton::clicked, this, [this] { BGenFileClick(); });
+  connect(ListViewPass, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item, int column) { ListViewPassEdited(item, column); });
+  connect(ListViewPass, &QTreeWidget::itemSelectionChanged, this, [this] { ListViewPassSelect(); });
+  connect(AEHListViewPag, &QListWidget::itemChanged, this, [this] { AEHListViewPagChanged(); });
+}
+
+void TFopzHyp::buildInternetPage() {
+  auto* layout = new QVBoxLayout(TSserver);
+  CSommario = NamedCheckBox(TSserver, "CSommario", QStringLiteral("Pulsante \"Sommario\""));
+  CCerca = NamedCheckBox(TSserver, "CCerca", QStringLiteral("Pulsante \"Cerca\""));
+  CGuida = NamedCheckBox(TSserver, "CGuida", QStringLiteral("Pulsante \"Guida\""));
+  CCopertina = NamedCheckBox(TSserver, "CCopertina", QStringLiteral("Pulsante \"Copertina\""));
+  cVisPulsanti = NamedCheckBox(TSserver, "cVisPulsanti", QStringLiteral("Nessun pulsante"));
+  for (QCheckBox* box : {CSommario, CCerca, CGuida, CCopertina, cVisPulsanti}) layout->addWidget(box);
+  layout->addStretch(1);
+}
+
+// --- model access ------------------------------------------------------------------------------
+
+std::string TFopzHyp::setting(const char* name) const {
+  TAEHoggetto* settings = document_ ? document_->SettingsObject() : nullptr;
+  return settings ? settings->GetSetting(name) : std::string();
+}
+
+void TFopzHyp::setSetting(const char* name, const std::string& value) {
+  if (TAEHoggetto* settings = document_ ? document_->SettingsObject() : nullptr) settings->SetSetting(name, value);
+}
+
+QString TFopzHyp::text(const std::string& b) const { return DocumentText(document_, b); }
+std::string TFopzHyp::bytes(const QString& t, int capacity) const { return DocumentBytes(document_, t, capacity); }
+
+// --- showing -----------------------------------------------------------------------------------
+
+void TFopzHyp::showEvent(QShowEvent* event) {
+  PropertyForm::showEvent(event);
+  if (!event->spontaneous() && !shown_) {
+    shown_ = true;
+    FormShow();
+  }
+}
+
+void TFopzHyp::FormShow() {
+  if (!document_) return;
+  UpdatingScope updating(*this);
+  AEHHeader& h = document_->Header();
+
+  Evers->setText(QString::number(document_->SaveCounter()));
+  Etitolo->setText(Title.Get(h, document_));
+  Eautori->setText(Authors.Get(h, document_));
+  Esocieta->setText(Company.Get(h, document_));
+  Ecopyright->setText(Copyright.Get(h, document_));
+  Eprefix->setText(text(SafeExportPrefix(document_->GetExpPrefix())));
+  const std::string digest = document_->EditPasswordDigest();
+  Epass->setText(digest.empty() || digest == "." ? QString() : QString::fromUtf8(AssignedPassword));
+  Echarset->setText(text(document_->GetCharSet()));
+  EMargin->SetValue(document_->GlobalMargin());
+  CBindex->setChecked(IndexPageFlag.Get(h) != 0);
+  CBimage00->setChecked(CellImages.Get(h) != 0);
+
+  auto pageAt = [this](std::int32_t index) -> TAEHoggetto* {
+    TAEHoggetto* page = index >= 0 ? document_->ObjectAt(PageKind, index) : nullptr;
+    return page && !page->IsDeleted() ? page : nullptr;
+  };
+  auto firstPage = [&] { return pageAt(0); };
+  pages_[0] = pageAt(ContentsPage.Get(h));
+  if (!pages_[0]) pages_[0] = firstPage();
+  pages_[1] = pageAt(CoverPage.Get(h));
+  if (!pages_[1]) pages_[1] = firstPage();
+  pages_[2] = pageAt(HeaderPage.Get(h));
+  pages_[3] = pageAt(FooterPage.Get(h));
+  const std::int32_t imageIndex = BackgroundPicture.Get(h);
+  TAEHoggetto* image = imageIndex >= 0 ? document_->ObjectAt(ImageKind, imageIndex) : nullptr;
+  if (image && !image->IsDeleted())
+    background_.SetBorrowed(image);
+  else
+    background_.Reset();
+  CBsfondo->setChecked(imageIndex >= 0);
+  SColSfondo->SetColorValue(BackgroundColor.Get(h));
+  SColSfondo2->SetColorValue(BackgroundColor.Get(h));
+  ShText->SetColorValue(TextColor.Get(h));
+  ShLinkNorm->SetColorValue(LinkColor.Get(h));
+  ShLinkFoll->SetColorValue(VisitedColor.Get(h));
+  refreshBackground();
+  refreshPageLabels();
+
+  // A description that fills its field still ends inside it.
+  h.setU8(DescriptionEnd - 1, 0);
+  {
+    const char* start = reinterpret_cast<const char*>(h.data() + hdr::Description);
+    Memo1->setPlainText(text(std::string(start, strnlen(start, DescriptionEnd - hdr::Description))));
+  }
+
+  CBviewTOC->setChecked(TocShown.Get(h) != 0);
+  CBallscreen->SetItemIndex(std::min(WindowMode.Get(h), 3));
+  CBfull->setChecked(ForceFullScreen.Get(h) != 0);
+  const std::string window = setting("rdwindow");
+  if (!window.empty()) {
+    ReaderWindowSettings s;
+    s.Width = EsizeX->text();
+    s.Height = EsizeY->text();
+    s.X = EposX->text();
+    s.Y = EposY->text();
+    const int read = ParseReaderWindowSettings(window, s);
+    if (read >= 1) CBsize->setChecked(s.OpenWithSize && WindowMode.Get(h) != 1);
+    if (read >= 2) CBnoMainMenu->setChecked(s.NoMainMenu);
+    if (read >= 3) CBnoToolbars->setChecked(s.NoToolbars);
+    if (read >= 4) CBnoTopBar->setChecked(s.NoTopBar);
+    if (read >= 5) EsizeX->setText(s.Width);
+    if (read >= 6) EsizeY->setText(s.Height);
+    if (read >= 7) EposX->setText(s.X);
+    if (read >= 8) EposY->setText(s.Y);
+    CBpagetitle->setChecked(read >= 9 && s.PageTitleOnly);
+  } else {
+    const bool fullScreen = WindowMode.Get(h) == 1;
+    CBnoMainMenu->setChecked(fullScreen);
+    CBnoToolbars->setChecked(fullScreen);
+    CBnoTopBar->setChecked(fullScreen);
+  }
+
+  cbReadOnly->setChecked(ReadOnlyFlag.Get(h) != 0);
+  CSommario->setChecked(h.u8(ButtonSummary) != 0);
+  CCerca->setChecked(h.u8(ButtonSearch) != 0);
+  CGuida->setChecked(h.u8(ButtonHelp) != 0);
+  CCopertina->setChecked(h.u8(NoCoverButton) == 0);
+  cVisPulsanti->setChecked(h.u8(NoButtons) != 0);
+  shownHeader_ = pages_[2];
+  shownFooter_ = pages_[3];
+  PageControl1->setCurrentWidget(TSeditor);
+
+  // Spelling languages, sorted, each with its locale id.
+  std::vector<SpellLanguageItem> languages;
+  GetSpellLanguages(languages, 0);
+  std::sort(languages.begin(), languages.end(),
+            [](const SpellLanguageItem& a, const SpellLanguageItem& b) { return a.Name.localeAwareCompare(b.Name) < 0; });
+  CBlang->clear();
+  const int language = h.u16(hdr::Language);
+  for (const SpellLanguageItem& item : languages) CBlang->addItem(item.Name, item.Language);
+  int selected = CBlang->findData(language);
+  if (selected < 0) {
+    CBlang->addItem(QStringLiteral("(") + LocaleLanguageName(language) + QStringLiteral(")"), language);
+    selected = CBlang->count() - 1;
+  }
+  CBlang->setCurrentIndex(selected);
+
+  CBchar->clear();
+  for (const WebCharset& row : WebCharsetTable) CBchar->addItem(QLatin1String(row.Name), row.FontCharset);
+  CBchar->setCurrentIndex(WebCharsetRow(document_->GetFontCharSet()));
+
+  Eindex->setText(text(setting("index")));
+  EtitlePrefix->setText(text(setting("titleprefix")));
+  const std::string upgrade = setting("upgradelink");
+  EditUp->setText(upgrade.empty() ? QStringLiteral("http://") : text(upgrade).toLower());
+
+  if (OpenOnPasswords) {
+    // Reached only from the passwords command: its tab is shown then.
+    PageControl1->setTabVisible(PageControl1->indexOf(TSpass), true);
+    PageControl1->setCurrentWidget(TSpass);
+  }
+  if (AEHListViewPag->count() == 0) {
+    for (int i = 0; i < document_->KindCount(PageKind); ++i) {
+      TAEHoggetto* page = document_->ObjectAt(PageKind, i);
+      if (!page || page->IsDeleted()) continue;
+      auto* item = new QListWidgetItem(text(page->GetName()), AEHListViewPag);
+      item->setData(Qt::UserRole, i);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
+    }
+  }
+
+  // Cart.
+  if (const std::string v = setting("cartemail"); !v.empty()) Email->setText(text(v));
+  if (const std::string v = setting("cartremark"); !v.empty()) Eremark->setText(text(v));
+  if (const std::string v = setting("cartfax"); !v.empty()) Efax->setText(text(v));
+  if (const std::string v = setting("cartcolp"); !v.empty()) Shape1->SetColorValue(settingColor(v, DefaultOddColor));
+  if (const std::string v = setting("cartcold"); !v.empty()) Shape2->SetColorValue(settingColor(v, DefaultEvenColor));
+  const QString cart = CartTemplateFile(text(setting("cart")));
+  if (QFileInfo(cart).isFile()) {
+    WrapperPanel2->LoadTemplate(cart);
+    loadedCart_ = WrapperPanel2->GetHtmlBytes();
+  }
+  Updating = false;
+}
+
+void TFopzHyp::refreshPageLabels() {
+  QLabel* labels[4] = {LabelS, LabelC, LabelH, LabelF};
+  for (int i = 0; i < 4; ++i) labels[i]->setText(pages_[i] ? text(pages_[i]->GetName()) : QStringLiteral("..."));
+}
+
+void TFopzHyp::refreshBackground() {
+  DisplaySf->setVisible(CBsfondo->isChecked());
+  DisplaySf->setPixmap(CBsfondo->isChecked() ? PreviewOf(background_.get(), DisplaySf->size()) : QPixmap());
+}
+
+void TFopzHyp::PageControl1Change() {
+  if (Updating || PageControl1->currentWidget() != TScss) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  WrapperPanelCSS->SetHtmlText(text(setting("css-add")));
+  MemoCss->setPlainText(host_.HtmlConverter ? text(host_.HtmlConverter->GenerateCss()) : QString());
+  QApplication::restoreOverrideCursor();
+  cssVisited_ = true;
+}
+
+// --- pages -------------------------------------------------------------------------------------
+
+void TFopzHyp::ChoosePageClick(int which) {
+  if (which < 0 || which > 3) return;
+  LinkTargetRequest request;
+  request.Mode = 5;
+  request.InitialObject = pages_[which];
+  LinkTargetChoice choice = ChooseTargetWith(host_.Kit, request, this);
+  if (!choice.Ok || !choice.Chosen) return;
+  pages_[which] = choice.Chosen;
+  refreshPageLabels();
+  if (which >= 2) MarkAllPagesChanged();
+}
+
+void TFopzHyp::BnessunaHClick() {
+  pages_[2] = nullptr;
+  refreshPageLabels();
+}
+
+void TFopzHyp::BnessunaFClick() {
+  pages_[3] = nullptr;
+  refreshPageLabels();
+}
+
+template <class Work>
+void TFopzHyp::withoutShownPage(Work work) {
+  TAEHCustomFrameSet* editor = host_.Kit.MainEditor;
+  const int shown = editor ? editor->MainPageNumber() : -1;
+  if (editor) editor->SetMainPageNumber(-1);
+  try {
+    work();
+  } catch (const std::exception& e) {
+    MsgError(QString::fromUtf8(e.what()));
+  }
+  if (editor && shown >= 0) editor->SetMainPageNumber(shown);
+  raise();
+  activateWindow();
+}
+
+namespace {
+
+// Raises the page's stamp to the save before the next one, so that the
+// exporters count it as changed.
+void markChanged(TAEHoggetto* page, std::int32_t stamp) {
+  if (page->GetStamp() < stamp) page->SetStamp(stamp);
+}
+
+} // namespace
+
+void TFopzHyp::MarkAllPagesChanged() {
+  if (!document_) return;
+  withoutShownPage([this] {
+    const std::int32_t stamp = document_->SaveCounter() - 1;
+    for (int i = 0; i < document_->KindCount(PageKind); ++i) {
+      TAEHoggetto* page = document_->ObjectAt(PageKind, i);
+      if (page && !page->IsDeleted()) markChanged(page, stamp);
+    }
+  });
+}
+
+// --- background --------------------------------------------------------------------------------
+
+void TFopzHyp::BVisImmagineClick() {
+  ImageRequest request;
+  request.Mode = 0;
+  request.Preselected = background_.IsRegistered() ? background_.get() : nullptr;
+  ImageChoice choice = ChooseImageWith(host_.Kit, request, this);
+  if (!choice.Ok || !choice.Chosen) return;
+  // Setting another object frees one the dialog owned.
+  if (choice.Fresh)
+    background_.SetOwned(std::move(choice.Fresh));
+  else
+    background_.SetBorrowed(choice.Chosen);
+  CBsfondo->setChecked(true);
+  refreshBackground();
+}
+
+void TFopzHyp::CBsfondoClick() { refreshBackground(); }
+
+void TFopzHyp::BcoloreSfondoClick() {
+  if (PickShapeColor(host_.Kit, SColSfondo2, this)) SColSfondo->SetColorValue(SColSfondo2->ColorValue());
+}
+
+void TFopzHyp::BAllSfondoClick() {
+  if (!document_ || MsgYesNo(QStringLiteral("Sei sicuro?\rNon sarà possibile annullare.")) != 6) return;
+  withoutShownPage([this] {
+    TAEHoggetto* image = CBsfondo->isChecked() && background_ ? background_.Register() : nullptr;
+    const std::int32_t index = image ? image->Index() : -1;
+    const std::uint32_t colour = SColSfondo2->ColorValue() & 0xFFFFFF;
+    const std::int32_t stamp = document_->SaveCounter() - 1;
+    for (int i = 0; i < document_->KindCount(PageKind); ++i) {
+      TAEHoggetto* page = document_->ObjectAt(PageKind, i);
+      if (!page || page->IsDeleted()) continue;
+      ObjectRecord& r = page->Record();
+      r.setI32(rec::page::BackgroundColor, static_cast<std::int32_t>(colour));
+      r.setI32(rec::page::BackgroundPicture, index);
+      markChanged(page, stamp);
+    }
+    if (host_.Kit.MainEditor) host_.Kit.MainEditor->Modified = true;
+  });
+}
+
+// --- character set -----------------------------------------------------------------------------
+
+void TFopzHyp::CBcharClick() {
+  if (Updating) return;
+  charsetTimer_->Reload();
+  charsetTimer_->SetEnabled(true);
+}
+
+void TFopzHyp::CharsetTick() {
+  charsetTimer_->SetEnabled(false);
+  const int row = CBchar->currentIndex();
+  if (row >= 0 && row < static_cast<int>(WebCharsetTable.size()) && WebCharsetTable[row].WebName)
+    Echarset->setText(QLatin1String(WebCharsetTable[row].WebName));
+  MsgWarning(QStringLiteral("Dopo un cambio di charset, per alcuni scopi, o se rilevate errori, potrebbe essere "
+                            "necessario riscrivere tutto il testo"));
+}
+
+// --- upgrade test and custom cart fields -------------------------------------------------------
+
+void TFopzHyp::BtestUpdClick() {
+  if (!document_) return;
+  const QString url = (EditUp->text() + QFileInfo(document_->AEHFileName()).fileName()).toLower();
+  const QString question =
+      QStringLiteral("Ora proverò (con il tuo browser predefinito) lo scaricamento di ") + url + QLatin1Char('\n') +
+      QStringLiteral("Se funziona correttamente, anche il tuo utente finale riuscirà a upgradare automaticamente il "
+                     "tuo lavoro con la versione aggiornata presente in tale file. NOTA: i nomi devono essere tutto "
+                     "minuscolo.");
+  if (MsgYesNo(question) != 6) return;
+  // Only a web address goes to the browser; anything else would open a
+  // local file or program.
+  const QUrl address(url, QUrl::StrictMode);
+  if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+    MsgError(QStringLiteral("Indirizzo non valido: ") + url);
+    return;
+  }
+  platform::openWithDesktop(address.toString());
+}
+
+void TFopzHyp::BCustomClick() {
+  TFcartcustom custom(this);
+  custom.CustomFields = text(setting("cartcustom"));
+  custom.FormShow();
+  const int result = host_.RunDialog ? host_.RunDialog(custom) : custom.exec();
+  // Written at once, also when the dialog was not confirmed.
+  setSetting("cartcustom", bytes(result == QDialog::Accepted ? custom.CustomFields : text(setting("cartcustom"))));
+}
+
+void TFopzHyp::OpenSearchWindow() {
+  if (LowResources(true)) return;
+  cssSearch_->Open();
+}
+
+// --- passwords ---------------------------------------------------------------------------------
+
+void TFopzHyp::BAggiungiClick() {
+  while (std::any_of(passwordPages_.begin(), passwordPages_.end(),
+                     [this](const auto& entry) { return entry.first == nextPasswordNumber_; }))
+    ++nextPasswordNumber_;
+  const int number = nextPasswordNumber_++;
+  auto* item = new QTreeWidgetItem(ListViewPass);
+  {
+    const QSignalBlocker block(ListViewPass);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setText(0, QStringLiteral("password") + QString::number(number));
+    item->setText(1, QString::number(number));
+    item->setText(2, QStringLiteral("lettore") + QString::number(number));
+    item->setData(0, Qt::UserRole, number);
+  }
+  passwordPages_.push_back({number, {}});
+  ListViewPass->setCurrentItem(item);
+  if (ListViewPass->isVisible()) ListViewPass->editItem(item, 0);
+}
+
+void TFopzHyp::BCancPassClick() {
+  QTreeWidgetItem* item = ListViewPass->currentItem();
+  if (!item) return;
+  const int number = item->data(0, Qt::UserRole).toInt();
+  std::erase_if(passwordPages_, [number](const auto& entry) { return entry.first == number; });
+  delete item;
+  ListViewPassSelect();
+}
+
+void TFopzHyp::ListViewPassEdited(QTreeWidgetItem* item, int column) {
+  if (!item || Updating) return;
+  if (column == 0 || column == 2) {
+    // Blanks at the ends would not survive the passwords file.
+    const QString clean =
+        QString::fromLatin1(TrimBlanks(AlnumOrBlank(SanitizeName(item->text(column).toStdString()))));
+    if (clean != item->text(column)) {
+      const QSignalBlocker block(ListViewPass);
+      item->setText(column, clean);
+    }
+  }
+  BOk->setDefault(true);
+  if (ListViewPass->topLevelItemCount() == 1 && MsgYesNo(QStringLiteral("Usa questa password per tutte le pagine?")) == 6) {
+    for (int i = 0; i < AEHListViewPag->count(); ++i) AEHListViewPag->item(i)->setCheckState(Qt::Checked);
+  }
+}
+
+void TFopzHyp::ListViewPassSelect() {
+  QTreeWidgetItem* item = ListViewPass->currentItem();
+  const int number = item ? item->data(0, Qt::UserRole).toInt() : 0;
+  const std::vector<int>* checked = nullptr;
+  for (const auto& entry : passwordPages_)
+    if (entry.first == number) checked = &entry.second;
+  const QSignalBlocker block(AEHListViewPag);
+  for (int i = 0; i < AEHListViewPag->count(); ++i) {
+    QListWidgetItem* page = AEHListViewPag->item(i);
+    const int index = page->data(Qt::UserRole).toInt();
+    const bool on = checked && std::find(checked->begin(), checked->end(), index) != checked->end();
+    page->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  }
+  AEHListViewPag->setEnabled(item != nullptr);
+}
+
+void TFopzHyp::AEHListViewPagChanged() {
+  QTreeWidgetItem* item = ListViewPass->currentItem();
+  if (!item) return;
+  const int number = item->data(0, Qt::UserRole).toInt();
+  for (auto& entry : passwordPages_) {
+    if (entry.first != number) continue;
+    entry.second.clear();
+    for (int i = 0; i < AEHListViewPag->count(); ++i)
+      if (AEHListViewPag->item(i)->checkState() == Qt::Checked)
+        entry.second.push_back(AEHListViewPag->item(i)->data(Qt::UserRole).toInt());
+  }
+}
+
+bool TFopzHyp::WriteGlobalPasswords(const QString& fileName) {
+  std::vector<std::pair<int, QString>> entries;
+  for (int i = 0; i < ListViewPass->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = ListViewPass->topLevelItem(i);
+    entries.emplace_back(item->data(0, Qt::UserRole).toInt(), item->text(2));
+  }
+  QString error;
+  if (WriteGlobalPasswordsFile(fileName, entries, &error)) return true;
+  MsgError(QStringLiteral("Impossibile salvare il file ") + fileName + QLatin1Char('\n') + error);
+  return false;
+}
+
+void TFopzHyp::BGenFileClick() {
+  const QString folder = document_ ? QFileInfo(document_->AEHFileName()).absolutePath() : QString();
+  QString fileName;
+  if (host_.AskPasswordsFileName) {
+    fileName = host_.AskPasswordsFileName(folder, this);
+  } else {
+    TQoSaveDialog save(this);
+    save.SetDefaultExt(QStringLiteral("erp"));
+    save.SetFilter(QStringLiteral("Password globali (*.erp)|*.erp"));
+    save.SetInitialDir(folder);
+    save.SetOwnerWindow(this);
+    if (save.Execute()) fileName = save.FileName();
+  }
+  if (fileName.isEmpty()) return;
+  if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".erp");
+  WriteGlobalPasswords(fileName);
+}
+
+bool TFopzHyp::editingPassword() const {
+  // The editor of an entry renamed in place is a line edit inside the list.
+  QWidget* focus = QApplication::focusWidget();
+  return focus && qobject_cast<QLineEdit*>(focus) && ListViewPass->isAncestorOf(focus);
+}
+
+bool TFopzHyp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const QVariant which = watched->property("pageChoice");
+    if (which.isValid()) {
+      ChoosePageClick(which.toInt());
+      return true;
+    }
+  }
+  if (watched == DisplaySf && event->type() == QEvent::MouseButtonDblClick) {
+    BVisImmagineClick();
+    return true;
+  }
+  return PropertyForm::eventFilter(watched, event);
+}
+
+// --- keys --------------------------------------------------------------------------------------
+
+void TFopzHyp::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+    PropertyForm::keyPressEvent(event);
+    return;
+  }
+  if (event->key() == Qt::Key_F1) {
+    if (host_.Kit.ShowHelp) host_.Kit.ShowHelp(this);
+    return;
+  }
+  if (PageControl1->currentWidget() == TScss) {
+    if (cssSearch_->Window()) {
+      if (cssSearch_->Key(event->key(), event->modifiers())) return;
+    } else if (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) {
+      OpenSearchWindow();
+      return;
+    }
+  }
+  if (event->key() == Qt::Key_Delete && ListViewPass->hasFocus() && !editingPassword()) {
+    BCancPassClick();
+    return;
+  }
+  PropertyForm::keyPressEvent(event);
+}
+
+// --- OK and closing ----------------------------------------------------------------------------
+
+void TFopzHyp::applySpellLanguage(int chosen, bool& languageChanged) {
+  TQoSpellChecker* checker = host_.SpellChecker;
+  AEHHeader& h = document_->Header();
+  const int former = h.u16(hdr::Language);
+  const QString match = ReadSubOption(QStringLiteral("orto"), QStringLiteral("matchfilelang"));
+  if (match != QLatin1String("0") && checker->Language() != chosen) {
+    TAEHCustomFrameSet* editor = host_.Kit.MainEditor;
+    const bool wasReadOnly = editor && editor->ReadOnly;
+    if (editor) editor->SetReadOnly(true);
+    try {
+      checker->Close();
+      checker->SetLanguage(chosen);
+      checker->Open();
+      WriteSubOption(QStringLiteral("orto"), QStringLiteral("lang"), QString::number(chosen));
+    } catch (const std::exception&) {
+      checker->Close();
+      checker->SetLanguage(former);
+      checker->Open();
+    }
+    if (editor && !wasReadOnly) editor->SetReadOnly(false);
+    languageChanged = true;
+  }
+  h.setU16(hdr::Language, static_cast<std::uint16_t>(chosen));
+}
+
+void TFopzHyp::BOkClick() {
+  // An entry of the password list being renamed keeps the dialog open.
+  if (editingPassword()) return;
+  if (!document_) {
+    reject();
+    return;
+  }
+  AEHHeader& h = document_->Header();
+
+  if (cssVisited_) setSetting("css-add", WrapperPanelCSS->GetHtmlBytes().toStdString());
+
+  PageControl1->setCurrentWidget(TScart);
+  const QByteArray script = WrapperPanel2->GetHtmlBytes();
+  const CartTemplateSave cart = CartTemplateTarget(WrapperPanel2->TemplateFile, script != loadedCart_);
+  if (!cart.WriteTo.isEmpty()) {
+    // A failure leaves the stored name as chosen; the author was told.
+    QDir().mkpath(QFileInfo(cart.WriteTo).absolutePath());
+    WrapperPanel2->SaveTemplate(cart.WriteTo);
+  }
+  if (cart.Stored) setSetting("cart", bytes(*cart.Stored));
+  setSetting("cartemail", ApostropheToEntity(bytes(Email->text())));
+  setSetting("cartremark", ApostropheToEntity(bytes(Eremark->text())));
+  setSetting("cartfax", ApostropheToEntity(bytes(Efax->text())));
+  setSetting("cartcolp", std::to_string(Shape1->ColorValue() & 0xFFFFFF));
+  setSetting("cartcold", std::to_string(Shape2->ColorValue() & 0xFFFFFF));
+
+  setSetting("index", bytes(Eindex->text()));
+  setSetting("titleprefix", bytes(EtitlePrefix->text(), 79));
+  if (const std::optional<QString> link = UpgradeLinkValue(EditUp->text()))
+    setSetting("upgradelink", bytes(*link));
+  else if (!setting("upgradelink").empty())
+    setSetting("upgradelink", std::string());
+
+  // The edit lock.
+  const QString password = Epass->text();
+  if (password.isEmpty()) {
+    h.setStr(hdr::EditPassword, 16, std::string());
+  } else if (password != QString::fromUtf8(AssignedPassword)) {
+    h.setStr(hdr::EditPassword, 16, EditPasswordMarker);
+    setSetting("NewPHa_h", Md5Letters(bytes(password), 16).substr(2, 14));
+    cbReadOnly->setChecked(true);
+  }
+
+  document_->SetCharSet(bytes(Echarset->text()));
+  document_->SetGlobalMargin(EMargin->Value());
+  const int row = CBchar->currentIndex();
+  if (row >= 0 && row < static_cast<int>(WebCharsetTable.size()))
+    document_->SetFontCharSet(WebCharsetTable[row].FontCharset);
+  const std::string prefix = SafeExportPrefix(bytes(Eprefix->text()));
+  document_->SetExpPrefix(prefix);
+  if (host_.HtmlConverter) host_.HtmlConverter->FPrefixCache = prefix;
+
+  Title.Set(h, document_, Etitolo->text());
+  Authors.Set(h, document_, Eautori->text());
+  Company.Set(h, document_, Esocieta->text());
+  Copyright.Set(h, document_, Ecopyright->text());
+  {
+    const std::string description = bytes(Memo1->toPlainText(), hdr::DescriptionCapacity);
+    h.fill(hdr::Description, DescriptionEnd - hdr::Description, 0);
+    std::copy(description.begin(), description.end(), h.data() + hdr::Description);
+  }
+
+  auto indexOf = [](TAEHoggetto* page, std::int32_t none) { return page ? page->Index() : none; };
+  ContentsPage.Set(h, indexOf(pages_[0], 0));
+  CoverPage.Set(h, indexOf(pages_[1], 0));
+  HeaderPage.Set(h, indexOf(pages_[2], -1));
+  FooterPage.Set(h, indexOf(pages_[3], -1));
+  BackgroundColor.Set(h, SColSfondo2->ColorValue());
+  TextColor.Set(h, ShText->ColorValue());
+  LinkColor.Set(h, ShLinkNorm->ColorValue());
+  VisitedColor.Set(h, ShLinkFoll->ColorValue());
+  TAEHoggetto* image = CBsfondo->isChecked() && background_ ? background_.Register() : nullptr;
+  BackgroundPicture.Set(h, image ? image->Index() : -1);
+
+  WindowMode.Set(h, std::max(0, CBallscreen->ItemIndex()));
+  ForceFullScreen.Set(h, CBfull->isChecked() ? 1 : 0);
+  TocShown.Set(h, CBviewTOC->isChecked() ? 1 : 0);
+  ReaderWindowSettings s;
+  s.OpenWithSize = CBsize->isChecked();
+  s.NoMainMenu = CBnoMainMenu->isChecked();
+  s.NoToolbars = CBnoToolbars->isChecked();
+  s.NoTopBar = CBnoTopBar->isChecked();
+  s.Width = EsizeX->text();
+  s.Height = EsizeY->text();
+  s.X = EposX->text();
+  s.Y = EposY->text();
+  s.PageTitleOnly = CBpagetitle->isChecked();
+  setSetting("rdwindow", FormatReaderWindowSettings(s));
+
+  ReadOnlyFlag.Set(h, cbReadOnly->isChecked() ? 1 : 0);
+  h.setU8(ButtonSummary, CSommario->isChecked() ? 1 : 0);
+  h.setU8(ButtonSearch, CCerca->isChecked() ? 1 : 0);
+  h.setU8(ButtonHelp, CGuida->isChecked() ? 1 : 0);
+  h.setU8(NoCoverButton, CCopertina->isChecked() ? 0 : 1);
+  h.setU8(NoButtons, cVisPulsanti->isChecked() ? 1 : 0);
+
+  bool languageChanged = false;
+  if (host_.SpellChecker && host_.SpellChecker->Active()) {
+    const int chosen = CBlang->currentIndex() >= 0 ? CBlang->currentData().toInt() : h.u16(hdr::Language);
+    applySpellLanguage(chosen, languageChanged);
+  }
+
+  IndexPageFlag.Set(h, CBindex->isChecked() ? 1 : 0);
+  CellImages.Set(h, CBimage00->isChecked() ? 1 : 0);
+  if (Eindex->text().isEmpty()) {
+    IndexPageFlag.Set(h, 0);
+  } else if (CBindex->isChecked()) {
+    const QString extension = QFileInfo(Eindex->text()).suffix().toLower();
+    if (extension != QLatin1String("htm") && extension != QLatin1String("html"))
+      MsgError(QStringLiteral("Il nome indicato dovrebbe finire con .htm o .html"));
+  }
+
+  TAEHCustomFrameSet* editor = host_.Kit.MainEditor;
+  if (editor && (pages_[2] != shownHeader_ || pages_[3] != shownFooter_ || languageChanged))
+    postPrivateMessage(editor, ACM_RELOADPAGE, editor->MainPageNumber());
+  if (editor) editor->Modified = true;
+  accept();
+}
+
+void TFopzHyp::done(int result) {
+  charsetTimer_->SetEnabled(false);
+  DisplaySf->setPixmap(QPixmap());
+  // A new picture chosen and then cancelled never enters the document.
+  if (background_.IsOwned()) background_.Reset();
+  PropertyForm::done(result);
+}

@@ -1,0 +1,440 @@
+// The CSV catalogue: the dialect, the settings file and the generation over a
+// document made in the test, with a template page of the same document.
+
+#include "converters/csv_catalogue.h"
+#include "converters/window_features.h"
+
+#include "converter_fixtures.h"
+#include "document/page_object.h"
+#include "foundation/text_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace convfx;
+
+namespace {
+
+std::vector<std::string> split(const std::string& line, const std::string& sep = ";", const std::string& del = "\"",
+                               bool doubled = true) {
+  std::vector<std::string> fields;
+  SplitCsvFields(line, sep, del, doubled, fields);
+  return fields;
+}
+
+using Fields = std::vector<std::string>;
+
+TEST(CsvCatalogueDialect, SplitsLinesAsTheDialectSays) {
+  struct Case {
+    const char* name;
+    std::string line, sep;
+    bool doubled;
+    Fields expected;
+  };
+  const Case cases[] = {
+      {"plain fields", "a;b;c", ";", true, {"a", "b", "c"}},
+      {"a closing separator adds no field", "a;b;", ";", true, {"a", "b"}},
+      {"a leading separator gives an empty field", ";a", ";", true, {"", "a"}},
+      {"a quoted field holds the separator", "\"a;b\";c", ";", true, {"a;b", "c"}},
+      {"a quoted empty field", "\"\";c", ";", true, {"", "c"}},
+      {"a doubled delimiter is one", "\"say \"\"hi\"\" now\";x", ";", true, {"say \"hi\" now", "x"}},
+      {"without decoding the pair stays", "\"a\"\"b\";x", ";", false, {"a\"\"b", "x"}},
+      {"a field ending in a doubled delimiter runs on", "\"a\"\"\";b\";c", ";", true, {"a\"\";b", "c"}},
+      {"an unclosed quoted field loses its last character", "\"abc", ";", true, {"ab"}},
+      {"quotes inside an unquoted field stay", "a\"b;c", ";", true, {"a\"b", "c"}},
+      {"no separator: the whole line", "a;b;c", "", true, {"a;b;c"}},
+      {"blanks are kept", " a ; b", ";", true, {" a ", " b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split(c.line, c.sep, "\"", c.doubled), c.expected) << c.name;
+}
+
+TEST(CsvCatalogueDialect, PriceCheckAndIdentifiers) {
+  EXPECT_EQ(PriceCheck(""), "(vuoto)");
+  EXPECT_EQ(PriceCheck("10.99"), "(OK)");
+  EXPECT_EQ(PriceCheck("10,99"), "(caratteri non corretti: ,)");
+  EXPECT_EQ(SplitIdentifierLine("$$title$$, $$desc$$, "), (Fields{"$$title$$", "$$desc$$"}));
+  std::array<bool, CsvColumnCount> on{};
+  on[csvcol::Title] = on[csvcol::Price] = true;
+  EXPECT_EQ(CsvIdentifierLine(on), "$$title$$, $$price$$, ");
+  EXPECT_EQ(CsvExampleLine(on, ";", "\"", false), "Nome prodotto o titolo;10.99;");
+}
+
+TEST(CsvCatalogueDialect, ParseTestOfAFileWithoutLinesIsAnError) {
+  QStringList report;
+  QString error;
+  EXPECT_FALSE(CsvParseTest({"", ""}, {"$$title$$"}, ";", "\"", true, QString(), 1252, report, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(CsvParseTest({"", "Nome;1,5"}, {"$$title$$", "$$price$$"}, ";", "\"", true, QString(), 1252, report,
+                           error));
+  EXPECT_EQ(report, (QStringList{"$$title$$ = Nome", "$$price$$ = 1,5 (caratteri non corretti: ,)"}));
+}
+
+TEST(CsvCatalogueDialect, MarksPlaceholdersThroughMarkup) {
+  struct Case {
+    const char* name;
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {"plain", "a $$title$$ b", "a \1title\2 b"},
+      {"a font change inside the name", "$$ti<F 1>tle$$", "\1title\2"},
+      {"a tag between the two dollars", "$<F 1>$title$$", "\1title\2"},
+      {"a dollar, a tag and a letter go", "x$<F 1>y", "xy"},
+      {"dollars inside a tag are no placeholder", "<A $$x$$>t", "<A $$x$$>t"},
+      {"a lone dollar stays", "5$ and $", "5$ and $"},
+      {"marker bytes of the text go, inside a tag too", std::string("a\2<F\2 1>b\1"), "a<F 1>b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MarkPlaceholders(c.text), c.expected) << c.name;
+}
+
+// --- the generation -------------------------------------------------------------------------
+
+class CsvCatalogueRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    doc.New();
+    plainStyleZero(doc);
+    input.Document = &doc;
+    input.CsvFile = dir.filePath("list.csv");
+    input.Settings.DescHtml = false;
+  }
+
+  void useTemplate(const std::string& text) {
+    templatePage = addPage(doc, text);
+    input.CopyTemplate = [this](int index) {
+      doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templatePage->ContentBytes());
+    };
+  }
+  void columns(std::initializer_list<int> on) {
+    input.Settings.Columns.fill(false);
+    for (int c : on) input.Settings.Columns[static_cast<std::size_t>(c)] = true;
+    input.Identifiers = SplitIdentifierLine(CsvIdentifierLine(input.Settings.Columns));
+  }
+  void writeCsv(const std::string& text) { writeFile(input.CsvFile, bytes(text)); }
+  std::string pageText(int index) const {
+    QByteArray content = doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index)->ContentBytes();
+    return content.toStdString();
+  }
+  std::string pageName(const TAEHoggetto* page) const { return page->GetName(); }
+  TAEHoggetto* pageNamed(const std::string& name) const {
+    for (int i = 0; i < doc.KindCount(0); ++i) {
+      TAEHoggetto* page = doc.ObjectAt(0, i);
+      if (page && page->GetName() == name) return page;
+    }
+    return nullptr;
+  }
+  // The link targets of a page's text in order: a page's own reference, or
+  // the target of a special link.
+  std::vector<std::string> linkedNames(const std::string& text) const {
+    std::vector<std::string> names;
+    for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at + 2)) {
+      const ObjectRef ref = static_cast<ObjectRef>(ParseHex8(text.c_str() + at + 2));
+      TAEHoggetto* object = doc.ObjectByRef(ref);
+      if (!object) continue;
+      if (object->Kind() == TOggettiHel::speclink) object = doc.ObjectByRef(object->Record().i32(rec::speclink::Target));
+      if (object && object->Kind() == TOggettiHel::testoHtml) names.push_back(object->GetName());
+    }
+    return names;
+  }
+
+  QTemporaryDir dir;
+  TAEHset doc;
+  TAEHoggetto* templatePage = nullptr;
+  CsvCatalogueInput input;
+};
+
+// Six lines, not grouped by category; two category spellings that differ in case.
+const char* const SixLines =
+    "Frutta;Mele;Mela rossa;Dolce;1.50\r\n"
+    "Verdura;Foglie;Lattuga;Fresca;0.90\n"
+    "\n"
+    "frutta;Agrumi & co;Arancia;Succosa;2.00\r"
+    "Frutta;Mele;Mela verde;Aspra;1.40\n"
+    "Verdura;Radici;Carota;Dolce <e> croccante;0.70\n";
+
+TEST_F(CsvCatalogueRun, CategoriesListTheirSubcategoriesInOrderOfFirstAppearance) {
+  useTemplate("<Z S0 >$$title$$: $$desc$$ $$price$$$$currency$$<Z S0 >$$catlink$$ $$subcatlink$$ $$contentslink$$");
+  columns({csvcol::Category, csvcol::Subcategory, csvcol::Title, csvcol::Desc, csvcol::Price});
+  input.Settings.NormLink = true;
+  input.Settings.NormalLinkProd = true;
+  writeCsv(SixLines);
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed) << result.Report.join("\n").toStdString();
+  EXPECT_EQ(result.ProductPages.size(), 5u);
+
+  // The main page lists the categories only, the first spelling named.
+  EXPECT_EQ(linkedNames(pageText(result.MainPage)), (Fields{"{C}Frutta", "{C}Verdura"}));
+  EXPECT_EQ(linkedNames(pageText(pageNamed("{C}Frutta")->Index())), (Fields{"{S}Mele", "{S}Agrumi & co", pageName(doc.ObjectAt(0, result.MainPage))}));
+  EXPECT_EQ(linkedNames(pageText(pageNamed("{C}Verdura")->Index()))[1], "{S}Radici");
+  // "&" in a subcategory is found in the product phase.
+  EXPECT_EQ(linkedNames(pageText(pageNamed("{S}Agrumi & co")->Index()))[0], "{P}Arancia");
+  EXPECT_EQ(linkedNames(pageText(pageNamed("{S}Mele")->Index())), (Fields{"{P}Mela rossa", "{P}Mela verde", pageName(doc.ObjectAt(0, result.MainPage))}));
+
+  // Product page: values in, links to its category, subcategory and main page.
+  const std::string carrot = pageText(pageNamed("{P}Carota")->Index());
+  EXPECT_NE(carrot.find("Carota: Dolce &lt;e&gt; croccante 0.70$"), std::string::npos) << carrot;
+  EXPECT_EQ(linkedNames(carrot), (Fields{"{C}Verdura", "{S}Radici", pageName(doc.ObjectAt(0, result.MainPage))}));
+  // The attributes set while the page was made went with the move of its
+  // head text: the attribute block holds that text alone.
+  EXPECT_EQ(*pageNamed("{P}Carota")->AttrBlock(), QByteArray(4, '\0'));
+  EXPECT_TRUE(result.Report.contains("Fine: *** Categoria"));
+}
+
+TEST_F(CsvCatalogueRun, WithoutSubcategoriesTheMainPageListsTheProducts) {
+  useTemplate("<Z S0 >$$title$$ $$gonext$$ $$title$$");
+  columns({csvcol::Title, csvcol::Short});
+  input.Settings.NormalLinkProd = true;
+  writeCsv("Uno;u\n;\nTre;t\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  // Without a group "$$gonext$$" moves on: the first page holds the first two
+  // lines, the third line gets a page of its own whose "$$gonext$$" ends it.
+  ASSERT_EQ(result.ProductPages.size(), 2u);
+  EXPECT_EQ(pageText(result.ProductPages[0]), "<Z S0 >Uno  ");
+  EXPECT_EQ(pageText(result.ProductPages[1]), "<Z S0 >Tre  ");
+  // The entry of the first page is taken from the last line it used: empty
+  // title and short text give "Pagina" + its line number.
+  const std::string main = pageText(result.MainPage);
+  EXPECT_NE(main.find(">Pagina 2<%>"), std::string::npos) << main;
+  EXPECT_NE(main.find(">Tre<%>"), std::string::npos) << main;
+}
+
+TEST_F(CsvCatalogueRun, ThumbnailPagesSplitAfterPerRowTimesPerPage) {
+  useTemplate("<Z S0 >$$title$$");
+  columns({csvcol::Subcategory, csvcol::Title});
+  input.Settings.Thumb = true;
+  input.Settings.NormLink = input.Settings.NormalLinkProd = true;
+  std::string csv;
+  for (int i = 1; i <= 26; ++i) csv += "Sub;P" + std::to_string(i) + "\n";
+  writeCsv(csv);
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  TAEHoggetto* sub = pageNamed("{S}Sub");
+  const std::string first = pageText(sub->Index());
+  // Five tables of five products on the first page, one on the second.
+  int tables = 0;
+  for (int i = 0; i < doc.KindCount(static_cast<int>(TOggettiHel::tabellaHtml)); ++i) {
+    TAEHoggetto* table = doc.ObjectAt(static_cast<int>(TOggettiHel::tabellaHtml), i);
+    if (table && table->Registered() && !table->IsDeleted()) ++tables;
+  }
+  EXPECT_EQ(tables, 6);
+  // A picture that does not exist shows "[*]"; the first page links to the
+  // second and not back.
+  EXPECT_NE(first.find("[*]<%><T>"), std::string::npos);
+  EXPECT_NE(first.find("Pagina 2&gt;<%> "), std::string::npos);
+  EXPECT_EQ(first.find("&lt; Pagina"), std::string::npos);
+  TAEHoggetto* second = nullptr;
+  for (int i = 0; i < doc.KindCount(0); ++i) {
+    const std::string t = pageText(i);
+    if (t.find("&lt; Pagina 1<%> ") != std::string::npos) second = doc.ObjectAt(0, i);
+  }
+  ASSERT_NE(second, nullptr);
+  const std::string secondText = pageText(second->Index());
+  EXPECT_EQ(secondText.find("Pagina 3"), std::string::npos);
+  EXPECT_EQ(linkedNames(secondText).front(), "{P}P26");
+}
+
+TEST_F(CsvCatalogueRun, SettingsOfZeroPerRowOrPageStillEnd) {
+  useTemplate("<Z S0 >$$title$$");
+  columns({csvcol::Subcategory, csvcol::Title});
+  input.Settings.Thumb = true;
+  input.Settings.PerRow = 0;
+  input.Settings.PerPage = -3;
+  writeCsv("S;a\nS;b\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  EXPECT_FALSE(result.Failed);
+}
+
+TEST_F(CsvCatalogueRun, LinksFilesAndAddresses) {
+  useTemplate("<Z S0 >$$url$$|$$email$$|$$data$$");
+  columns({csvcol::Title, csvcol::Url, csvcol::Email, csvcol::Data});
+  writeFile(dir.filePath("info.pdf"), "%PDF");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+  const std::string longAddress = "http://x.it/" + std::string(127, 'a');
+  writeCsv("A;x.it;MAILTO:a@b.it;info.pdf\n"
+           "B;" + longAddress + ";c@d.it;folder\n"
+           "C;;;/dev/null\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const auto linkOf = [&](const std::string& text, int nth) {
+    std::size_t at = 0;
+    for (int i = 0; i <= nth; ++i) at = text.find("<$", i ? at + 2 : 0);
+    return doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(text.c_str() + at + 2)));
+  };
+  const std::string a = pageText(result.ProductPages[0]);
+  EXPECT_EQ(linkOf(a, 0)->GetName(), "http://x.it");
+  EXPECT_NE(a.find(">x.it<%>"), std::string::npos);
+  EXPECT_EQ(linkOf(a, 1)->GetName(), "MAILTO:a@b.it");
+  TAEHoggetto* file = linkOf(a, 2);
+  ASSERT_EQ(file->Kind(), TOggettiHel::genLink);
+  EXPECT_EQ(file->Record().u8(84), 1);
+  EXPECT_NE(a.find(">info.pdf<%>"), std::string::npos);
+  // An address over 126 characters is a plug-in link; a folder and a device
+  // are never carried.
+  const std::string b = pageText(result.ProductPages[1]);
+  TAEHoggetto* plugin = linkOf(b, 0);
+  ASSERT_EQ(plugin->Kind(), TOggettiHel::speclink);
+  EXPECT_EQ(plugin->Subtype(), 10);
+  EXPECT_EQ(plugin->ContentBytes().toStdString(), "LongLinkPlug\r\n\r\n" + longAddress + "\r\n$$qorv-heads$$\r\n");
+  EXPECT_NE(b.find("File non trovato: "), std::string::npos);
+  EXPECT_NE(pageText(result.ProductPages[2]).find("File non trovato: "), std::string::npos);
+}
+
+TEST_F(CsvCatalogueRun, BuiltInCartLinkOfAnEmptyLine) {
+  useTemplate("<Z S0 >$$buytext$$");
+  columns({csvcol::Title, csvcol::Price});
+  writeCsv(";\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const std::string text = pageText(result.ProductPages[0]);
+  TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(text.c_str() + text.find("<$") + 2)));
+  ASSERT_EQ(link->Subtype(), 7);
+  EXPECT_EQ(link->ContentBytes().toStdString(), "autom0\r\n1.00\r\n$\r\nitem0\r\n");
+  EXPECT_NE(text.find(">Aggiungi a lista della spesa<%>"), std::string::npos);
+}
+
+TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
+  useTemplate("<Z S0 >$$image$$ $$auximage$$");
+  columns({csvcol::Title, csvcol::Image, csvcol::AuxImage});
+  input.Settings.ImageKind = 1;
+  input.Settings.Resize = 200;
+  QImage picture(800, 600, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(dir.filePath("big.bmp")));
+  writeCsv("A;big.bmp;big.bmp\nB;missing.jpg;missing.jpg\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const std::string a = pageText(result.ProductPages[0]);
+  const std::size_t at = a.find("<$10");
+  ASSERT_NE(at, std::string::npos) << a;
+  TAEHoggetto* instance = doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(a.c_str() + at + 2)));
+  ASSERT_NE(instance, nullptr);
+  TAEHoggetto* scaled = doc.ObjectByRef(MakeRef(static_cast<int>(TOggettiHel::immagine),
+                                                instance->Record().i32(rec::instance::Picture) & 0xFFFFFF));
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(scaled->Record().u16(rec::picture::Width), 200);
+  EXPECT_EQ(scaled->Record().u16(rec::picture::Height), 150);
+  // The auxiliary picture keeps its size, converted from the bitmap.
+  EXPECT_NE(pageText(result.ProductPages[1]).find("File non trovato: "), std::string::npos);
+  EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
+}
+
+TEST_F(CsvCatalogueRun, APopupPictureOpensAWindowSizedToThePicture) {
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Title, csvcol::Image});
+  input.Settings.ImageKind = 2;
+  input.Settings.AutoSize = true;
+  input.Settings.SizeX = input.Settings.SizeY = 500;
+  input.Settings.Resize = 100;
+  QImage picture(640, 480, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(dir.filePath("foto.png")));
+  writeCsv("A;foto.png\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const std::string text = pageText(result.ProductPages[0]);
+  TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(text.c_str() + text.find("<$") + 2)));
+  ASSERT_EQ(link->Kind(), TOggettiHel::speclink);
+  EXPECT_EQ(link->Record().u8(rec::speclink::Mode), 2);
+  EXPECT_EQ(link->Record().str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), "zoom");
+  const TWindowFeatures features = TWindowFeatures::FromStream(link->ContentBytes());
+  EXPECT_EQ(features.Width, 1139);
+  EXPECT_EQ(features.Height, 979);
+  EXPECT_TRUE(features.Resizable());
+  EXPECT_TRUE(features.ScrollBars());
+  EXPECT_EQ(text.substr(text.size() - 4), "<%> ");
+  // The popup page shows the picture at its own size.
+  TAEHoggetto* popup = doc.ObjectByRef(link->Record().i32(rec::speclink::Target));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_NE(pageText(popup->Index()).find("<$10"), std::string::npos);
+}
+
+TEST_F(CsvCatalogueRun, HeadTextMovesIntoTheAttributeBlock) {
+  useTemplate("<Z S0 >$$title$$ $$head$$");
+  columns({csvcol::Title, csvcol::Head});
+  writeCsv("A;\"<meta name='x'>\"\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  TAEHoggetto* page = doc.ObjectAt(0, result.ProductPages[0]);
+  const QByteArray block = *page->AttrBlock();
+  EXPECT_EQ(block.mid(4).toStdString(), "<meta name='x'><meta name='x'>");
+  EXPECT_EQ(pageText(page->Index()), "<Z S0 >A &lt;meta name='x'&gt;");
+}
+
+TEST_F(CsvCatalogueRun, AMissingFileEndsTheRunWithItsReport) {
+  useTemplate("<Z S0 >$$title$$");
+  columns({csvcol::Title});
+  input.CsvFile = dir.filePath("none.csv");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  EXPECT_TRUE(result.Failed);
+  EXPECT_TRUE(result.Report.last().contains("none.csv"));
+}
+
+// --- the settings file -------------------------------------------------------------------------
+
+TEST(CsvCatalogueSettingsFile, RoundTripsAndChecksWhatItReads) {
+  QTemporaryDir dir;
+  TAEHset doc;
+  doc.New();
+  TAEHoggetto* header = addPage(doc, "<Z S0 >h");
+  const QString path = dir.filePath("set.ini");
+
+  CsvCatalogueSettings saved;
+  saved.Separator = ",";
+  saved.Currency = "EUR";
+  saved.Columns[csvcol::Keys] = true;
+  saved.PerRow = 3;
+  saved.ProdHeaderPage = header->GetRef();
+  saved.BuyLinkText = "Compra";
+  saved.HasProdLinkData = true;
+  saved.ProdLinkData = "0a0b";
+  saved.ProdLinkTargetName = "finestra";
+  saved.TemplateFile = "/t/modello.aeh";
+  ASSERT_TRUE(SaveCsvCatalogueSettings(path, saved));
+
+  CsvCatalogueSettings read;
+  QStringList warnings;
+  ASSERT_TRUE(LoadCsvCatalogueSettings(path, &doc, read, &warnings));
+  EXPECT_TRUE(warnings.isEmpty());
+  EXPECT_EQ(read.Separator, ",");
+  EXPECT_EQ(read.Currency, "EUR");
+  EXPECT_TRUE(read.Columns[csvcol::Keys]);
+  EXPECT_EQ(read.PerRow, 3);
+  EXPECT_EQ(read.ProdHeaderPage, header->GetRef());
+  EXPECT_EQ(read.BuyLinkText, "Compra");
+  EXPECT_EQ(read.ProdLinkData, "0a0b");
+  EXPECT_EQ(read.ProdLinkTargetName, "finestra");
+  EXPECT_EQ(read.TemplateFile, "/t/modello.aeh");
+
+  // Values a hand-written file may bring: a picture key naming a page, a page
+  // key naming nothing, counts of zero, bad hex.
+  writeFile(path, "[sub]\r\nperrow=0\r\nperpage=-2\r\nSheaderObj_tag=99999\r\nprodlinkk_data=zz1\r\n"
+                  "[prod]\r\nOggettoImgBuyP_tag=" + QByteArray::number(header->GetRef()) + "\r\n");
+  CsvCatalogueSettings checked;
+  warnings.clear();
+  ASSERT_TRUE(LoadCsvCatalogueSettings(path, &doc, checked, &warnings));
+  EXPECT_EQ(checked.PerRow, 1);
+  EXPECT_EQ(checked.PerPage, 1);
+  EXPECT_EQ(checked.SubHeaderPage, NoRef);
+  EXPECT_EQ(checked.BuyPicture, NoRef);
+  EXPECT_FALSE(checked.HasProdLinkData);
+  EXPECT_EQ(warnings.size(), 3);
+  // Missing keys take the file's defaults; the buy-link text keeps its value.
+  EXPECT_EQ(checked.ImageKind, 1);
+  EXPECT_EQ(checked.Resize, 400);
+  EXPECT_EQ(checked.BuyLinkText, "Aggiungi a lista della spesa");
+  EXPECT_FALSE(LoadCsvCatalogueSettings(dir.filePath("none.ini"), &doc, checked));
+}
+
+TEST(CsvCatalogueFilters, KernelsAreHeldToTheTable) {
+  EXPECT_DOUBLE_EQ(CatalogueFilter(0).support, 0.5);
+  EXPECT_DOUBLE_EQ(CatalogueFilter(5).support, 3.0);
+  EXPECT_DOUBLE_EQ(CatalogueFilter(99).support, CatalogueFilter(6).support);
+  EXPECT_DOUBLE_EQ(CatalogueFilter(-4).support, 0.5);
+  for (int n = 0; n <= 6; ++n) EXPECT_NEAR(CatalogueFilter(n).weight(0.0), n == 3 ? 0.75 : n == 4 ? 2.0 / 3.0 : n == 6 ? 8.0 / 9.0 : 1.0, 1e-9) << n;
+}
+
+} // namespace

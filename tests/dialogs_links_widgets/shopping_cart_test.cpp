@@ -1,0 +1,346 @@
+// The shopping cart: articles added by links (one row per code, letter case
+// ignored), quantities and totals, the document's cart settings, closing
+// (which empties it), orders sent to the loopback mail and web peers and
+// checked byte for byte, and the printed order.
+
+#include "dialogs/links/widgets/shopping_cart.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "loopback_peers.h"
+#include "foundation/color_value.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/page_setup_dialog.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+class ShoppingCartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousLocale_ = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    previousHost_ = CartServices();
+    CartServices() = CartHost{};
+    CartServices().RequestDestroy = [this](TFCart* window) {
+      ++destroyRequests;
+      FreeCartWindow(window);
+    };
+    CartServices().AskEmailSettings = [this] {
+      ++emailSettingsAsked;
+      return false;
+    };
+    doc.SetAEHFileNameField(QStringLiteral("negozio.aeh"));
+  }
+  void TearDown() override {
+    delete CartWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CartServices() = previousHost_;
+    QLocale::setDefault(previousLocale_);
+    WriteOption(QStringLiteral("email1"), QString());
+    WriteOption(QStringLiteral("smtp1"), QString());
+  }
+
+  TAEHoggetto* article(const QByteArray& lines) {
+    auto link = std::make_unique<TAEHoggetto>();
+    link->SetKind(TOggettiHel::speclink);
+    link->SetDocument(&doc);
+    link->Clear();
+    link->InitDefaults();
+    link->SetSubtype(7);
+    link->SetContent(lines);
+    links.push_back(std::move(link));
+    return links.back().get();
+  }
+  void setting(const char* name, const char* value) { doc.SettingsObject()->SetSetting(name, value); }
+
+  TAEHset doc;
+  std::vector<std::unique_ptr<TAEHoggetto>> links;
+  int destroyRequests = 0;
+  int emailSettingsAsked = 0;
+  testing_support::MessageScript boxes;
+
+ private:
+  QLocale previousLocale_;
+  CartHost previousHost_;
+};
+
+QColor rowColor(TCartElem* row) { return row->Shape->palette().color(QPalette::Window); }
+
+TEST_F(ShoppingCartTest, SameArticleTwiceIsOneRowWithQuantityTwo) {
+  AddToCart(article("Pen-1\r\n2,5\r\n€\r\nPenna blu"));
+  TFCart* cart = CartWindow();
+  ASSERT_NE(cart, nullptr);
+  EXPECT_TRUE(cart->isVisible());
+  EXPECT_EQ(cart->windowTitle(), QStringLiteral("Carrello della spesa - shopping cart"));
+  AddToCart(article("Zaino\r\n40\r\n€\r\nZaino grande"));
+  // The same code in other letters is the same article; its latest spelling counts.
+  AddToCart(article("PEN-1\r\n3\r\n€\r\nPenna nera"));
+  ASSERT_EQ(CartWindow(), cart);
+  ASSERT_EQ(cart->RowCount(), 2);
+  TCartElem* pen = cart->Row(0);
+  EXPECT_EQ(pen->Equant->text(), QStringLiteral("2"));
+  EXPECT_EQ(pen->Code, QStringLiteral("PEN-1"));
+  EXPECT_EQ(pen->Lunit->text(), QStringLiteral("€ 3,00"));
+  EXPECT_EQ(pen->Ltot->text(), QStringLiteral("€ 6,00"));
+  EXPECT_EQ(pen->Lnum->text(), QStringLiteral("1"));
+  EXPECT_EQ(cart->Row(1)->Lnum->text(), QStringLiteral("2"));
+  EXPECT_EQ(cart->Row(1)->Top(), cart->RowHeight());
+  EXPECT_EQ(cart->PanelMiddle->height(), 2 * cart->RowHeight());
+  EXPECT_EQ(cart->LabelTot->text(), QStringLiteral("€ 46,00"));
+  // Showing without an article adds nothing.
+  AddToCart(nullptr);
+  EXPECT_EQ(cart->RowCount(), 2);
+}
+
+TEST_F(ShoppingCartTest, QuantitiesEditedByTheBuyerUpdateTheTotals) {
+  AddToCart(article("a\r\n2,5\r\n$\r\nuno"));
+  AddToCart(article("b\r\n1\r\n$\r\ndue"));
+  TFCart* cart = CartWindow();
+  cart->Row(0)->Equant->setText(QStringLiteral("4"));
+  cart->Row(1)->Equant->setText(QStringLiteral("tre"));
+  cart->Brefresh->click();
+  EXPECT_EQ(cart->Row(1)->Equant->text(), QStringLiteral("1"));
+  EXPECT_EQ(cart->Row(0)->Ltot->text(), QStringLiteral("$ 10,00"));
+  EXPECT_EQ(cart->LabelTot->text(), QStringLiteral("$ 11,00"));
+}
+
+TEST_F(ShoppingCartTest, DocumentSettingsGiveColoursFieldsRemarkAndSendingHint) {
+  setting("cartcolp", "$00FF00");
+  setting("cartcold", "255");
+  setting("cartRemark", "Spedizione gratuita");
+  setting("cartfax", "06 1234");
+  setting("cartemail", "mailto:negozio@example.com");
+  setting("cartcustom", "Taglia scarpe\r\nColore");
+  for (const char* code : {"a", "b", "c"}) AddToCart(article(QByteArray(code) + "\r\n1\r\n$\r\nx"));
+  TFCart* cart = CartWindow();
+  EXPECT_EQ(rowColor(cart->Row(0)), QColorOf(255));
+  EXPECT_EQ(rowColor(cart->Row(1)), QColorOf(0x00FF00));
+  EXPECT_EQ(rowColor(cart->Row(2)), QColorOf(255));
+  ASSERT_EQ(cart->CustomFieldCount(), 2);
+  EXPECT_TRUE(cart->PanelBottomM->isVisible());
+  EXPECT_EQ(cart->Lremark->text(), QStringLiteral("Spedizione gratuita"));
+  EXPECT_EQ(cart->Lsend->text(), QStringLiteral("Premi Invia per spedire i dati via Internet (o stampa il modulo e "
+                                                "invialo al numero fax: 06 1234)"));
+  EXPECT_TRUE(cart->BSend->isVisible());
+}
+
+TEST_F(ShoppingCartTest, WithoutRecipientNoSendingAndDefaultColours) {
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  AddToCart(article("b\r\n1\r\n$\r\nx"));
+  TFCart* cart = CartWindow();
+  EXPECT_FALSE(cart->BSend->isVisible());
+  EXPECT_FALSE(cart->Lsend->isVisible());
+  EXPECT_FALSE(cart->PanelBottomM->isVisible());
+  EXPECT_EQ(rowColor(cart->Row(0)), QColorOf(CartOddRowColor));
+  EXPECT_EQ(rowColor(cart->Row(1)), QColorOf(CartEvenRowColor));
+}
+
+TEST_F(ShoppingCartTest, ArticleThatIsNoneReachesTheCallerAndLeavesTheCart) {
+  EXPECT_THROW(AddToCart(article("a\r\ncaro\r\n$\r\nx")), std::runtime_error);
+  EXPECT_EQ(CartWindow(), nullptr);
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  TFCart* cart = CartWindow();
+  EXPECT_THROW(AddToCart(article("b\r\n1")), std::runtime_error);
+  EXPECT_EQ(CartWindow(), cart);
+  EXPECT_EQ(cart->RowCount(), 1);
+}
+
+TEST_F(ShoppingCartTest, ClosingAsksAndOnlyYesEmptiesTheCart) {
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  QPointer<TFCart> cart = CartWindow();
+  boxes.answer(7);
+  cart->Breset->click();
+  EXPECT_TRUE(cart->isVisible());
+  EXPECT_EQ(cart->RowCount(), 1);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Questo significa vuotare il carrello. Sei sicuro?"));
+  boxes.answer(6);
+  cart->close();
+  EXPECT_EQ(destroyRequests, 1);
+  EXPECT_EQ(CartWindow(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(cart.isNull());
+  // The next article opens a new, empty cart.
+  AddToCart(article("b\r\n1\r\n$\r\nx"));
+  ASSERT_NE(CartWindow(), nullptr);
+  EXPECT_EQ(CartWindow()->RowCount(), 1);
+}
+
+// Two rows and a custom field whose name holds a blank, as the shop receives them.
+QByteArray expectedOrder() {
+  return "it_Pen-1=0\r\nitq_Pen-1=3\r\nitu_Pen-1=2,50\r\nitd_Pen-1=Penna blu\r\n"
+         "it_Zaino=1\r\nitq_Zaino=1\r\nitu_Zaino=40,00\r\nitd_Zaino=Zaino grande\r\n"
+         "idcustom_Taglia_scarpe=42\r\n"
+         "name=Mario Rossi\r\naddress=Via Roma 1\r\nemail=mario@example.com\r\nphone=06 123\r\nremark=\r\n"
+         "remark2=citofono B\r\nsecondo piano\r\n\r\n";
+}
+
+void fillOrder(TFCart& cart) {
+  cart.Row(0)->Equant->setText(QStringLiteral("3"));
+  cart.CustomField(0)->setText(QStringLiteral("42"));
+  cart.Ename->setText(QStringLiteral("Mario Rossi"));
+  cart.Eaddress->setText(QStringLiteral("Via Roma 1"));
+  cart.Email->setText(QStringLiteral("mario@example.com"));
+  cart.Ephone->setText(QStringLiteral("06 123"));
+  // A last line break adds no line.
+  cart.Memo1->setPlainText(QStringLiteral("citofono B\nsecondo piano\n"));
+}
+
+TEST_F(ShoppingCartTest, OrderIsPostedToTheShopsScript) {
+  peers::HttpServer server;
+  setting("cartemail", server.address(QStringLiteral("/ordine.php")).toUtf8().constData());
+  setting("cartCustom", "Taglia scarpe");
+  AddToCart(article("Pen-1\r\n2,5\r\n€\r\nPenna blu"));
+  AddToCart(article("Zaino\r\n40\r\n€\r\nZaino grande"));
+  TFCart* cart = CartWindow();
+  fillOrder(*cart);
+  cart->BSend->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 10000));
+  EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Dati del carrello inviati."));
+  ASSERT_EQ(server.requests.size(), 1);
+  EXPECT_EQ(server.requests[0].method, "POST");
+  EXPECT_EQ(server.requests[0].path, "/ordine.php");
+  EXPECT_EQ(server.requests[0].body, expectedOrder());
+  // Sending does not empty the cart.
+  EXPECT_EQ(cart->RowCount(), 2);
+}
+
+TEST_F(ShoppingCartTest, RefusedPostIsReportedAsNotSent) {
+  peers::HttpServer server;
+  server.statusOf["POST"] = 500;
+  setting("cartemail", server.address(QStringLiteral("/ordine.php")).toUtf8().constData());
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  CartWindow()->BSend->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 10000));
+  EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Dati del carrello non inviati: ")));
+  EXPECT_TRUE(boxes.boxes()[0].text.endsWith(QStringLiteral("[500]")));
+}
+
+TEST_F(ShoppingCartTest, OrderIsMailedToTheShop) {
+  peers::SmtpServer server;
+  if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
+  WriteOption(QStringLiteral("email1"), QStringLiteral("cliente@example.com"));
+  WriteOption(QStringLiteral("smtp1"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+  setting("cartemail", "mailto:negozio@example.com");
+  setting("cartCustom", "Taglia scarpe");
+  AddToCart(article("Pen-1\r\n2,5\r\n€\r\nPenna blu"));
+  AddToCart(article("Zaino\r\n40\r\n€\r\nZaino grande"));
+  fillOrder(*CartWindow());
+  CartWindow()->BSend->click();
+  ASSERT_TRUE(server.waitForMails(1));
+  const peers::Mail& mail = server.mails[0];
+  EXPECT_EQ(mail.from, QStringLiteral("cliente@example.com"));
+  EXPECT_EQ(mail.to, QStringList{QStringLiteral("negozio@example.com")});
+  EXPECT_EQ(mail.header(QStringLiteral("Subject")),
+            QStringLiteral("ORDINE: contenuto del Carrello della spesa (negozio.aeh)"));
+  EXPECT_EQ(mail.body(), expectedOrder());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 10000));
+  EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Dati del carrello inviati."));
+}
+
+TEST_F(ShoppingCartTest, MailThatFailsOrHasNoSenderIsReportedAsNotSent) {
+  setting("cartemail", "mailto:negozio@example.com");
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  // No sender address: the e-mail settings are asked for, then nothing is sent.
+  CartWindow()->BSend->click();
+  EXPECT_EQ(emailSettingsAsked, 1);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Ordine non inviato")));
+  boxes.clear();
+  WriteOption(QStringLiteral("email1"), QStringLiteral("cliente@example.com"));
+  WriteOption(QStringLiteral("smtp1"), QStringLiteral("127.0.0.1:%1").arg(peers::closedPort()));
+  CartWindow()->BSend->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().empty(); }, 20000));
+  EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Dati del carrello non inviati: ")));
+}
+
+TEST_F(ShoppingCartTest, RecipientThatIsNoMailAddressIsRefused) {
+  WriteOption(QStringLiteral("email1"), QStringLiteral("cliente@example.com"));
+  setting("cartemail", "mailto:negozio@example.com\r\nBcc: altri@example.com");
+  AddToCart(article("a\r\n1\r\n$\r\nx"));
+  CartWindow()->BSend->click();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Ordine non inviato")));
+}
+
+QStringList pdfSheets(const QString& pdf) {
+  QProcess run;
+  run.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+  if (!run.waitForFinished(60000)) return {};
+  QStringList sheets = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\f'));
+  if (!sheets.isEmpty() && sheets.last().trimmed().isEmpty()) sheets.removeLast();
+  return sheets;
+}
+
+class ShoppingCartPrintTest : public ShoppingCartTest {
+ protected:
+  void SetUp() override {
+    ShoppingCartTest::SetUp();
+    setup = std::make_unique<TPageSetupDialog>();
+    CartServices().PageSetup = setup.get();
+    file_ = Printer()->outputFileName();
+    Printer()->setOutputFileName(dir.filePath(QStringLiteral("carrello.pdf")));
+  }
+  void TearDown() override {
+    Printer()->setOutputFileName(file_);
+    ShoppingCartTest::TearDown();
+  }
+  QString pdf() const { return dir.filePath(QStringLiteral("carrello.pdf")); }
+  std::unique_ptr<TPageSetupDialog> setup;
+  QTemporaryDir dir;
+
+ private:
+  QString file_;
+};
+
+TEST_F(ShoppingCartPrintTest, PrintedOrderHoldsRowsTotalRemarkAndBuyer) {
+  setting("cartRemark", "Prezzi IVA inclusa");
+  setting("cartCustom", "Taglia scarpe");
+  AddToCart(article("Pen-1\r\n2,5\r\n€\r\nPenna blu"));
+  AddToCart(article("Zaino\r\n40\r\n€\r\nZaino grande"));
+  fillOrder(*CartWindow());
+  CartWindow()->BPrint->click();
+  const QStringList sheets = pdfSheets(pdf());
+  ASSERT_EQ(sheets.size(), 1);
+  const QString& text = sheets[0];
+  for (const char* expected : {"Scontrino (Carrello della spesa - shopping cart)", "Quantità", "Descrizione",
+                               "Pen-1", "Penna blu", "7,50", "40,00", "(47,50)", "Prezzi IVA inclusa",
+                               "Nome: Mario Rossi", "Indirizzo: Via Roma 1", "Taglia scarpe 42", "secondo piano"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ShoppingCartPrintTest, LongOrderRepeatsTheHeadingsOnEveryPage) {
+  for (int i = 1; i <= 90; ++i) AddToCart(article(QByteArray("art") + QByteArray::number(i) + "\r\n1\r\n$\r\nx"));
+  CartWindow()->BPrint->click();
+  const QStringList sheets = pdfSheets(pdf());
+  ASSERT_GE(sheets.size(), 2);
+  for (const QString& sheet : sheets) {
+    const QStringList lines = sheet.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    // The headings lead every page after the first (the first has the title above them).
+    const QString& headings = sheet == sheets[0] ? lines.value(1) : lines[0];
+    EXPECT_TRUE(headings.contains(QStringLiteral("Quantità")) && headings.contains(QStringLiteral("Totale")))
+        << headings.toStdString();
+  }
+  EXPECT_TRUE(sheets.join(QLatin1Char(' ')).contains(QStringLiteral("art90")));
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// The catalogue dialog: its column rules and examples, the parse test, the
+// settings file through its buttons, and a whole run whose product pages are
+// copied from a template file through the main editor.
+
+#include "dialogs/properties/widgets/csv_catalogue_dialog.h"
+#include "converters/catalogue_samples.h"
+#include "document/page_object.h"
+#include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/spin_edit.h"
+#include "frame_set_fixtures.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace framefx;
+
+void writeText(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+class CsvCatalogueDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    Qo100Timer->SetEnabled(true);
+    // Each test starts without a settings file read from an earlier one.
+    WriteSubOption(QStringLiteral("csv"), QStringLiteral("last_csvset_file"), QString());
+    frameSet = shownFrameSet(pages.doc, clock);
+    pages.page("Prima pagina");
+    // The template: a hypertext of one page with placeholders.
+    TAEHset model;
+    model.New();
+    plainStyleZero(model);
+    addPage(model, "<Z S0 >$$title$$ costa $$price$$$$currency$$");
+    templateFile = dir.filePath("templates/prodotto.aeh");
+    QDir(dir.path()).mkdir("templates");
+    ASSERT_TRUE(model.SaveToFile(templateFile));
+  }
+
+  void TearDown() override { Qo100Timer->SetEnabled(false); }
+
+  std::unique_ptr<TFcsv> dialog(const QString& templates = QString()) {
+    CsvCatalogueHost host;
+    host.Properties.Document = &pages.doc;
+    host.Properties.MainEditor = frameSet.get();
+    host.TemplateFolder = templates.isEmpty() ? dir.filePath("templates") : templates;
+    host.ShowReport = [this](const QStringList& lines, QWidget*) { reports << lines; };
+    host.SaveSettingsHook = [this](QString& file) {
+      file = dir.filePath("impostazioni.ini");
+      return true;
+    };
+    host.LoadSettingsHook = [this](QString& file) {
+      file = dir.filePath("impostazioni.ini");
+      return true;
+    };
+    auto d = std::make_unique<TFcsv>(host);
+    d->FormShow();
+    return d;
+  }
+
+  static void only(TFcsv& d, std::initializer_list<int> columns) {
+    for (QCheckBox* box : d.Columns) box->setChecked(false);
+    for (int c : columns) d.Columns[static_cast<std::size_t>(c)]->setChecked(true);
+    d.UpdateExamples();
+  }
+
+  testing_support::MessageScript boxes;
+  QTemporaryDir dir;
+  PagesDocument pages;
+  FakeClock clock;
+  std::unique_ptr<TInsiemeCornici> frameSet;
+  QString templateFile;
+  QStringList reports;
+};
+
+TEST_F(CsvCatalogueDialogTest, ColumnRulesKeepTheLineMeaningful) {
+  auto d = dialog();
+  // Categories need subcategories.
+  d->Columns[csvcol::Subcategory]->setChecked(false);
+  d->ColumnClicked(csvcol::Subcategory);
+  EXPECT_FALSE(d->Columns[csvcol::Category]->isChecked());
+  d->Columns[csvcol::Category]->setChecked(true);
+  d->ColumnClicked(csvcol::Category);
+  EXPECT_FALSE(d->Columns[csvcol::Category]->isChecked());
+  // Unchecking every column but the head checks the title again.
+  for (int i = csvcol::Title; i < CsvColumnCount; ++i) {
+    d->Columns[static_cast<std::size_t>(i)]->setChecked(i == csvcol::Head);
+    d->ColumnClicked(i);
+  }
+  EXPECT_TRUE(d->Columns[csvcol::Title]->isChecked());
+  EXPECT_EQ(d->Memo3->toPlainText(), QStringLiteral("$$title$$, $$head$$, "));
+  EXPECT_TRUE(d->Memo2->toPlainText().startsWith(QStringLiteral("Nome prodotto o titolo;")));
+}
+
+TEST_F(CsvCatalogueDialogTest, SettingsFileRoundTripsThroughTheButtons) {
+  auto d = dialog();
+  d->Esep->setText(QStringLiteral(","));
+  d->EperRow->SetValue(7);
+  d->CBS_thumb->setChecked(true);
+  d->EbuylinktextP->setText(QStringLiteral("Compra ora"));
+  d->BSaveClick();
+  EXPECT_EQ(d->Lsetfile->text(), dir.filePath("impostazioni.ini"));
+
+  auto other = dialog();  // reads the settings file last saved
+  EXPECT_EQ(other->Esep->text(), QStringLiteral(","));
+  EXPECT_EQ(other->EperRow->Value(), 7);
+  EXPECT_TRUE(other->CBS_thumb->isChecked());
+  EXPECT_EQ(other->EbuylinktextP->text(), QStringLiteral("Compra ora"));
+  other->Esep->setText(QStringLiteral(";"));
+  other->BloadClick();
+  EXPECT_EQ(other->Esep->text(), QStringLiteral(","));
+}
+
+TEST_F(CsvCatalogueDialogTest, ParseTestReportsEachFieldAndAnEmptyFileIsAnError) {
+  auto d = dialog();
+  d->CsvFileName = dir.filePath("vuoto.csv");
+  writeText(d->CsvFileName, "\r\n\r\n");
+  d->BParsingTestClick();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(reports.isEmpty());
+
+  d->CsvFileName = dir.filePath("lista.csv");
+  writeText(d->CsvFileName, "Frutta;Mele;Mela;\"Buona\";u;e;d;i;1,50;foto.jpg;\n");
+  d->BParsingTestClick();
+  EXPECT_TRUE(reports.contains(QStringLiteral("$$title$$ = Mela")));
+  EXPECT_TRUE(reports.contains(QStringLiteral("$$price$$ = 1,50 (caratteri non corretti: ,)")));
+  EXPECT_TRUE(reports.contains(QStringLiteral("$$image$$ = (KO: File non trovato: ) foto.jpg")));
+}
+
+TEST_F(CsvCatalogueDialogTest, AMissingCsvFileOrTemplateMakesNothing) {
+  auto d = dialog();
+  const int pagesBefore = pages.doc.KindCount(0);
+  d->CsvFileName = dir.filePath("nessuno.csv");
+  d->BOkClick();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("File non trovato: ")));
+  d->CsvFileName = dir.filePath("lista.csv");
+  writeText(d->CsvFileName, "Mela\n");
+  d->BOkClick();  // no template chosen
+  EXPECT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(d->PageControl1->currentIndex(), 3);
+  EXPECT_EQ(pages.doc.KindCount(0), pagesBefore);
+}
+
+TEST_F(CsvCatalogueDialogTest, CreateCopiesTheTemplateThroughTheEditor) {
+  auto d = dialog();
+  d->CsvFileName = dir.filePath("lista.csv");
+  writeText(d->CsvFileName, "Mele;Mela rossa;\"Dolce\";1.50;x.jpg;\nMele;Mela verde;\"Aspra\";1.40;x.jpg;\n");
+  only(*d, {csvcol::Subcategory, csvcol::Title, csvcol::Desc, csvcol::Price, csvcol::Image});
+  d->CB_deschtml->setChecked(false);
+  d->PageControl1->setCurrentIndex(3);
+  ASSERT_EQ(d->TemplatePath(), templateFile);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  ASSERT_EQ(reports.size() > 0, true);
+  EXPECT_EQ(reports.first(), QStringLiteral("Elaborazione: *** ") + d->CsvFileName);
+  ASSERT_GE(d->LastMainPage, 0);
+  EXPECT_EQ(frameSet->MainPageNumber(), d->LastMainPage);
+  bool found = false;
+  for (int i = 0; i < pages.doc.KindCount(0); ++i) {
+    TAEHoggetto* page = pages.doc.ObjectAt(0, i);
+    if (!page || page->GetName() != "{P}Mela verde") continue;
+    found = true;
+    const std::string text = page->ContentBytes().toStdString();
+    EXPECT_NE(text.find("Mela verde costa 1.40$"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(found);
+}
+
+// The shipped folder through the dialog: its templates are listed and the
+// first one is chosen past the example folder; the example settings switch
+// on the example list's columns and choose their template from the
+// templates folder; "Crea" makes a page for each product.
+TEST_F(CsvCatalogueDialogTest, TheShippedExampleRunsThroughTheDialog) {
+  const QString shipped = dir.filePath("CatTemplates");
+  QString error;
+  ASSERT_TRUE(WriteCatalogueSamples(shipped, &error)) << error.toStdString();
+  const QDir example(QDir(shipped).filePath(CatalogueExampleName));
+  auto d = dialog(shipped);
+
+  d->PageControl1->setCurrentIndex(3);
+  QStringList listed;
+  for (int i = 0; i < d->ModelliList->ItemCount(); ++i) {
+    const QString name = QFileInfo(d->ModelliList->ItemFilePath(i)).fileName();
+    if (name.endsWith(QLatin1String(".aeh"))) listed << name;
+  }
+  EXPECT_EQ(listed, CatalogueTemplateNames());
+  EXPECT_EQ(d->TemplatePath(), QDir(shipped).filePath(CatalogueTemplateNames().front()));
+  EXPECT_NE(d->PreviewMod->MainPageNumber(), -1);
+
+  d->LoadSettings(example.filePath(CatalogueExampleSettings));
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(d->Ecurrency->text(), QStringLiteral("€"));
+  for (int c : {csvcol::Category, csvcol::Subcategory, csvcol::Title, csvcol::Desc, csvcol::Id, csvcol::Price,
+                csvcol::Image})
+    EXPECT_TRUE(d->Columns[static_cast<std::size_t>(c)]->isChecked()) << c;
+  EXPECT_FALSE(d->Columns[csvcol::Email]->isChecked());
+  // The settings name their template without a folder.
+  EXPECT_EQ(d->TemplatePath(), QDir(shipped).filePath(CatalogueTemplateNames().back()));
+
+  d->CsvFileName = example.filePath(CatalogueExampleCsv);
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  int products = 0;
+  for (int i = 0; i < pages.doc.KindCount(0); ++i) {
+    TAEHoggetto* page = pages.doc.ObjectAt(0, i);
+    if (!page || page->GetName().rfind("{P}", 0) != 0) continue;
+    ++products;
+    const std::string text = page->ContentBytes().toStdString();
+    EXPECT_EQ(text.find("$$"), std::string::npos) << page->GetName() << ": " << text;
+    if (page->GetName() == "{P}Cucitrice da tavolo") {
+      EXPECT_NE(text.find("15.00"), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(products, CatalogueExamplePictures().size());
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// The new-hypertext chooser, the tips window, the anchor and symbol dialogs
+// and the picture gallery dialog, offscreen: what each shows, what its
+// buttons hand back and which settings it keeps.
+
+#include "dialogs/properties/widgets/anchor_symbol_dialogs.h"
+#include "dialogs/properties/widgets/gallery_dialog.h"
+#include "dialogs/properties/widgets/new_hypertext_dialog.h"
+#include "dialogs/properties/widgets/tips_window.h"
+#include "converters/picture_gallery.h"
+#include "document/document_container.h"
+#include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/spin_edit.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The file lists run their folder monitor on the shared clock, which the main
+// window starts in the program.
+class SharedClockOn {
+ public:
+  SharedClockOn() { Qo100Timer->SetEnabled(true); }
+  ~SharedClockOn() { Qo100Timer->SetEnabled(false); }
+};
+
+// --- the symbol grid and the anchor -------------------------------------------------------------
+
+TEST(SymbolDialogTest, TheGridHoldsTheCodesFrom32To255AndOkHandsBackTheSelectedOne) {
+  TAEHset doc;
+  doc.New();
+  PropertyDialogHost host;
+  host.Document = &doc;
+  TFInsSym dialog(host);
+  dialog.FontName = QStringLiteral("Liberation Serif");
+  dialog.FormShow();
+  ASSERT_EQ(dialog.StringGrid1->rowCount() * dialog.StringGrid1->columnCount(), 224);
+  EXPECT_EQ(dialog.StringGrid1->item(0, 0)->text(), QStringLiteral(" "));
+  EXPECT_EQ(dialog.StringGrid1->item(1, 1)->text(), QStringLiteral("A"));
+  EXPECT_EQ(dialog.StringGrid1->item(6, 31)->text(), QString(QChar(0xFF)));  // 255 in code page 1252
+  EXPECT_EQ(dialog.StringGrid1->font().family(), QStringLiteral("Liberation Serif"));
+
+  // OK without moving the selection: the first cell, a blank.
+  dialog.Button2Click();
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(dialog.Symbol, ' ');
+
+  TFInsSym other(host);
+  other.FormShow();
+  other.StringGrid1->setCurrentCell(5, 1);
+  EXPECT_TRUE(other.Panel1->isVisibleTo(&other));
+  EXPECT_EQ(other.Panel1->text(), QString(QChar(0xC1)));
+  other.Button2Click();
+  EXPECT_EQ(static_cast<unsigned char>(other.Symbol), 32 + 5 * 32 + 1);
+}
+
+TEST(AnchorDialogTest, TheNumberHasNoLimitsAndTextThatIsNoNumberReadsAsZero) {
+  TFancora dialog(PropertyDialogHost{});
+  const std::pair<const char*, int> cases[] = {{"17", 17}, {"-3", -3}, {"2000000", 2000000}, {"abc", 0}, {"", 0}};
+  for (const auto& [typed, value] : cases) {
+    dialog.Eancora->setText(QString::fromLatin1(typed));
+    EXPECT_EQ(dialog.Eancora->Value(), value) << typed;
+  }
+  dialog.Bcancel->click();
+  EXPECT_EQ(dialog.result(), 2);
+  TFancora accepted(PropertyDialogHost{});
+  accepted.Bok->click();
+  EXPECT_EQ(accepted.result(), 1);
+}
+
+// --- the tips window -----------------------------------------------------------------------------
+
+TEST(TipsWindowTest, ShowsARandomTipAndKeepsItsOptionsWhenClosed) {
+  const QStringList tips = TipsFromText(TipsText);
+  EXPECT_EQ(tips.size(), 65);
+
+  TTipForm form;
+  form.Tips = tips;
+  form.FormShow();
+  EXPECT_TRUE(tips.contains(form.TipText->text()));
+  EXPECT_TRUE(form.Next->isEnabled());
+  for (int i = 0; i < 5; ++i) {
+    form.NextClick();
+    EXPECT_TRUE(tips.contains(form.TipText->text()));
+  }
+
+  // Unchecked and closed with "Chiudi": the option says no, and the guard
+  // says the window was closed.
+  WriteOption(QStringLiteral("TipPassed"), QStringLiteral("KO"));
+  form.ShowAtStart->setChecked(false);
+  form.OkClick();
+  EXPECT_EQ(ReadOption(QStringLiteral("tipOfTheDay")), QStringLiteral("0"));
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("44"));
+
+  // Closed by the window's own button: only the guard.
+  WriteOption(QStringLiteral("TipPassed"), QStringLiteral("KO"));
+  TTipForm closed;
+  closed.show();
+  closed.close();
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("44"));
+  EXPECT_EQ(ReadOption(QStringLiteral("tipOfTheDay")), QStringLiteral("0"));
+}
+
+TEST(TipsWindowTest, OneTipOrNoneLeavesNextDisabled) {
+  TTipForm none;
+  none.FormShow();
+  EXPECT_EQ(none.TipText->text(), QStringLiteral("No tips available !"));
+  EXPECT_FALSE(none.Next->isEnabled());
+  TTipForm one;
+  one.Tips = {QStringLiteral("Un solo suggerimento.")};
+  one.FormShow();
+  EXPECT_EQ(one.TipText->text(), QStringLiteral("Un solo suggerimento."));
+  EXPECT_FALSE(one.Next->isEnabled());
+}
+
+// --- the new-hypertext chooser ---------------------------------------------------------------------
+
+class NewHypertextDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+  QString hypertext(const QString& name) {
+    TAEHset doc;
+    doc.New();
+    const QString path = folder.filePath(name);
+    EXPECT_TRUE(doc.SaveToFile(path));
+    return path;
+  }
+  std::unique_ptr<TFNewHyp> dialog(const QString& templates, const QString& preset = {}) {
+    NewHypertextHost host;
+    host.TemplatesFolder = templates;
+    auto d = std::make_unique<TFNewHyp>(host);
+    d->ChosenFile = preset;
+    d->FormShow();
+    return d;
+  }
+
+  SharedClockOn clock;
+  QTemporaryDir folder;
+  testing_support::MessageScript messages;
+};
+
+TEST_F(NewHypertextDialogTest, AnEmptyTemplatesFolderLeavesOkDisabledUntilNuovo) {
+  QDir(folder.path()).mkdir(QStringLiteral("vuota"));
+  auto d = dialog(folder.filePath(QStringLiteral("vuota")));
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSmodel);
+  EXPECT_FALSE(d->BOk->isEnabled());
+  d->PageControl1->setCurrentWidget(d->TSnuovo);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_TRUE(d->ChosenFile.isEmpty());
+}
+
+TEST_F(NewHypertextDialogTest, TheFirstTemplateIsChosenAndPreviewed) {
+  QDir(folder.path()).mkdir(QStringLiteral("modelli"));
+  const QString first = hypertext(QStringLiteral("modelli/album.aeh"));
+  hypertext(QStringLiteral("modelli/biglietto.aeh"));
+  auto d = dialog(folder.filePath(QStringLiteral("modelli")));
+  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_EQ(QFileInfo(d->EditMod->text()).fileName(), QStringLiteral("album.aeh"));
+  EXPECT_EQ(QFileInfo(d->AEHsetMod()->AEHFileName()).fileName(), QStringLiteral("album.aeh"));
+  // A search by part of the name, whatever its case.
+  d->EditMod->setText(QStringLiteral("BIGL"));
+  d->SearchTemplate();
+  EXPECT_EQ(QFileInfo(d->EditMod->text()).fileName(), QStringLiteral("biglietto.aeh"));
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(QFileInfo(d->ChosenFile).fileName(), QStringLiteral("biglietto.aeh"));
+  EXPECT_TRUE(QFileInfo::exists(first));
+}
+
+TEST_F(NewHypertextDialogTest, APresetHypertextOpensOnDaEsistenteAndAnotherFileDisablesOk) {
+  const QString model = hypertext(QStringLiteral("mio.aeh"));
+  QFile other(folder.filePath(QStringLiteral("note.aeh.txt")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.close();
+  auto d = dialog(folder.path(), model);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSdaEsis);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_EQ(d->AEHsetMod()->AEHFileName(), model);
+  // A folder item: no preview, no OK.
+  d->FileListAI->GoUp();
+  d->PreviewExisting();
+  EXPECT_FALSE(d->BOk->isEnabled());
+  EXPECT_TRUE(d->AEHsetMod()->AEHFileName().isEmpty());
+}
+
+TEST_F(NewHypertextDialogTest, EnterInTheSearchBoxSearchesAndTheCheckBoxIsKept) {
+  QDir(folder.path()).mkdir(QStringLiteral("modelli"));
+  hypertext(QStringLiteral("modelli/uno.aeh"));
+  hypertext(QStringLiteral("modelli/due.aeh"));
+  WriteOption(QStringLiteral("NuovoDa"), QStringLiteral("1"));
+  auto d = dialog(folder.filePath(QStringLiteral("modelli")));
+  EXPECT_TRUE(d->ShowAtStart->isChecked());
+  d->show();
+  QApplication::setActiveWindow(d.get());
+  d->EditMod->setFocus();
+  d->EditMod->setText(QStringLiteral("uno"));
+  QTest::keyClick(d->EditMod, Qt::Key_Return);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(QFileInfo(d->EditMod->text()).fileName(), QStringLiteral("uno.aeh"));
+  d->ShowAtStart->setChecked(false);
+  d->BLastfileClick();
+  EXPECT_EQ(d->result(), 2);
+  EXPECT_EQ(ReadOption(QStringLiteral("NuovoDa")), QStringLiteral("0"));
+}
+
+// --- the picture gallery dialog --------------------------------------------------------------------
+
+class GalleryDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    DeleteSubOptions(QStringLiteral("gallery"));
+    doc.New();
+  }
+  std::unique_ptr<TFgallery> dialog() {
+    GalleryDialogHost host;
+    host.Properties.Document = &doc;
+    host.ShownPage = [this] { return shown; };
+    host.ShowPage = [this](int page) { shownPages.push_back(page); };
+    return std::make_unique<TFgallery>(host);
+  }
+  QString picture(const QString& name) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString path = folder.filePath(name);
+    EXPECT_TRUE(image.save(path, "JPG"));
+    return path;
+  }
+
+  SharedClockOn clock;
+  QTemporaryDir folder;
+  TAEHset doc;
+  int shown = 0;
+  std::vector<int> shownPages;
+  testing_support::MessageScript messages;
+};
+
+TEST_F(GalleryDialogTest, SettingsHaveTheirDefaultsAndRangesAndAreKeptByCrea) {
+  WriteSubOption(QStringLiteral("gallery"), QStringLiteral("perRow"), QStringLiteral("500"));
+  WriteSubOption(QStringLiteral("gallery"), QStringLiteral("fi"), QStringLiteral("6"));
+  WriteSubOption(QStringLiteral("gallery"), QStringLiteral("quality"), QStringLiteral("no"));
+  auto d = dialog();
+  EXPECT_EQ(d->Etitle->text(), QStringLiteral("Immagine "));
+  EXPECT_EQ(d->Ethwidth->Value(), 120);
+  EXPECT_EQ(d->EperRow->Value(), 5);  // out of range
+  EXPECT_EQ(d->EperPage->Value(), 5);
+  EXPECT_EQ(d->efi->Value(), 6);
+  EXPECT_EQ(d->efi2->Value(), 2);
+  EXPECT_EQ(d->Equality->Value(), 75);
+  EXPECT_EQ(d->Eresize->Value(), 460);
+  EXPECT_TRUE(d->CBantialias->isChecked());
+  EXPECT_FALSE(d->CBresize->isChecked());
+  EXPECT_EQ(d->EpopName->text(), QStringLiteral("the_large"));
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpath);
+
+  d->EperPage->SetValue(2);
+  d->CBresize->setChecked(true);
+  d->Edir->setText(folder.path());
+  d->SaveSettings();
+  auto again = dialog();
+  EXPECT_EQ(again->EperPage->Value(), 2);
+  EXPECT_TRUE(again->CBresize->isChecked());
+  EXPECT_EQ(again->Edir->text(), folder.path() + QLatin1Char('/'));
+  const GallerySettings s = again->Settings();
+  EXPECT_EQ(s.PerPage, 2);
+  EXPECT_TRUE(s.Resample);
+  EXPECT_EQ(s.LargeFilter, 6);
+}
+
+TEST_F(GalleryDialogTest, DroppedFilesArePicturesKeptAsTheyAreWritten) {
+  auto d = dialog();
+  d->DropShellFiles({QStringLiteral("/foto/Mare.JPG"), QStringLiteral("/foto/monti.bmp"),
+                     QStringLiteral("/foto/cielo.gif"), QStringLiteral("/foto/Mare.JPG"),
+                     QStringLiteral("/foto/nota.txt"), QStringLiteral("/foto/") + QString(300, QLatin1Char('a')) + ".jpg"});
+  EXPECT_EQ(d->ChosenFiles(), (QStringList{QStringLiteral("/foto/Mare.JPG"), QStringLiteral("/foto/cielo.gif")}));
+  // A bitmap chosen with the browse button is taken.
+  GalleryDialogHost host;
+  host.Properties.Document = &doc;
+  host.BrowsePicture = [](QWidget*) { return QStringLiteral("/foto/Monti.BMP"); };
+  TFgallery browsing(host);
+  browsing.BbrowseImageClick();
+  EXPECT_EQ(browsing.ChosenFiles(), QStringList{QStringLiteral("/foto/Monti.BMP")});
+  browsing.FilesScelti->topLevelItem(0)->setSelected(true);
+  browsing.BcancFilClick();
+  EXPECT_TRUE(browsing.ChosenFiles().isEmpty());
+}
+
+TEST_F(GalleryDialogTest, CreaWithoutPicturesWarnsAndStaysOpen) {
+  auto d = dialog();
+  d->FlashMilliseconds = 0;
+  d->Edir->setText(folder.path());
+  d->BCercaClick();
+  d->PageControl1->setCurrentWidget(d->TSopzioni);
+  d->BOkClick();
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Occorre scegliere almeno un file"));
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpath);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_EQ(d->result(), 0);
+}
+
+TEST_F(GalleryDialogTest, CreaMakesTheAlbumInThePageShownAndShowsItAgain) {
+  auto d = dialog();
+  for (int i = 0; i < 3; ++i) d->AddChosen(picture(QStringLiteral("p%1.jpg").arg(i)));
+  d->Etitle->setText(QStringLiteral("Foto <1>"));
+  const int pagesBefore = doc.LiveCount(KindOrdinal(TOggettiHel::testoHtml));
+  d->BOkClick();
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::testoHtml)), pagesBefore + 3);
+  EXPECT_EQ(shownPages, (std::vector<int>{-1, 0}));
+  // The title as the pages carry it is shown back.
+  EXPECT_EQ(d->Etitle->text(), QStringLiteral("Foto  1 "));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("gallery"), QStringLiteral("Title")), QStringLiteral("Foto <1>"));
+}
+
+} // namespace

@@ -1,0 +1,666 @@
+// The hypertext options dialog on a document of plain pages: what OK writes
+// into the header and the settings (and what survives a save and a reload),
+// the limits of the header texts, the edit lock, the reader window value,
+// the character set rows, the upgrade folder, the cart template kept to the
+// user's template folder, the background that Cancel never leaves behind,
+// the pages marked changed at once, and the passwords file.
+
+#include "dialogs/properties/widgets/hypertext_options_dialog.h"
+#include "dialogs/properties/widgets/hypertext_options_rules.h"
+#include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/page_object.h"
+#include "foundation/letter_digest.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/spin_edit.h"
+#include "frame_set_fixtures.h"
+#include "foundation/option_store.h"
+#include "platform/ini_file.h"
+#include "spell_fixtures.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace framefx;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+constexpr int ImageKind = static_cast<int>(TOggettiHel::immagine);
+
+// --- the values without the dialog ---------------------------------------------------------------
+
+TEST(ReaderWindowSettingsTest, ReadsAsFarAsTheValueGoes) {
+  struct Case {
+    const char* value;
+    int read;
+    bool size, noMenu, pageTitle;
+    const char* width;
+    const char* y;
+  };
+  const Case cases[] = {
+      {"1,1,0,0,640,480,10,20,1,", 9, true, true, true, "640", "20"},
+      // Eight fields: the page-title box stays unchecked.
+      {"0,1,0,0,640,480,10,20", 7, false, true, false, "640", "0"},
+      {"1,0,0,0,800,600,0,5,", 8, true, false, false, "800", "5"},
+      // A non-digit flag reads as 0; a value without commas reads nothing.
+      {"x,y,", 2, false, false, false, "400", "0"},
+      {"garbage", 0, false, false, false, "400", "0"},
+  };
+  for (const Case& c : cases) {
+    ReaderWindowSettings s;
+    EXPECT_EQ(ParseReaderWindowSettings(c.value, s), c.read) << c.value;
+    EXPECT_EQ(s.OpenWithSize, c.size) << c.value;
+    EXPECT_EQ(s.NoMainMenu, c.noMenu) << c.value;
+    EXPECT_EQ(s.PageTitleOnly, c.pageTitle) << c.value;
+    EXPECT_EQ(s.Width, QString::fromLatin1(c.width)) << c.value;
+    EXPECT_EQ(s.Y, QString::fromLatin1(c.y)) << c.value;
+  }
+  EXPECT_EQ(FormatReaderWindowSettings(ReaderWindowSettings{}), "0,0,0,0,400,400,0,0,0,");
+  ReaderWindowSettings round;
+  ASSERT_EQ(ParseReaderWindowSettings("1,0,1,0,1024,768,-5,7,1,", round), 9);
+  EXPECT_EQ(FormatReaderWindowSettings(round), "1,0,1,0,1024,768,-5,7,1,");
+}
+
+TEST(HypertextOptionValuesTest, UpgradeFolderExportPrefixAndCharsetRows) {
+  const std::pair<const char*, const char*> links[] = {
+      {"", nullptr},
+      {"http://", nullptr},
+      {"https://", nullptr},
+      {"  HTTP://  ", nullptr},
+      {"http://Example.com/Upd", "http://example.com/upd/"},
+      {"https://example.com/upd/", "https://example.com/upd/"},
+  };
+  for (const auto& [typed, stored] : links) {
+    const std::optional<QString> value = UpgradeLinkValue(QString::fromLatin1(typed));
+    if (!stored)
+      EXPECT_FALSE(value.has_value()) << typed;
+    else
+      EXPECT_EQ(value.value_or(QString()), QString::fromLatin1(stored)) << typed;
+  }
+
+  const std::pair<const char*, const char*> prefixes[] = {
+      {"sito", "sito"},
+      {"../su", ".._su"},
+      {"a/b\\c:d", "a_b_c_d"},
+      {"x y<z>?", "x_y_z__"},
+  };
+  for (const auto& [typed, safe] : prefixes) EXPECT_EQ(SafeExportPrefix(typed), safe) << typed;
+
+  EXPECT_EQ(WebCharsetRow(0), 0);
+  EXPECT_EQ(WebCharsetRow(204), 14);
+  EXPECT_EQ(WebCharsetRow(0x1EE), 16);  // the low byte counts
+  EXPECT_EQ(WebCharsetRow(77), 1);      // none: "Default"
+}
+
+TEST(GlobalPasswordsFileTest, WrittenForItsOwnerOnlyAlsoOverAnOpenFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("lettori.erp"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[globalpasswords]\r\npass9=vecchia\r\n");
+  }
+  ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther));
+  ASSERT_TRUE(WriteGlobalPasswordsFile(file, {{1, QStringLiteral("alfa")}, {3, QStringLiteral("gamma")}}));
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  platform::IniFile ini(file);
+  EXPECT_EQ(ini.readSection(QStringLiteral("globalpasswords")), (QStringList{"pass1", "pass3"}));
+  EXPECT_EQ(ini.readString(QStringLiteral("GlobalPasswords"), QStringLiteral("PASS3")), QStringLiteral("gamma"));
+
+  // A value that cannot be a line of the file fails and leaves the file.
+  QString error;
+  EXPECT_FALSE(WriteGlobalPasswordsFile(file, {{1, QStringLiteral("a\nb")}}, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(ini.readString(QStringLiteral("globalpasswords"), QStringLiteral("pass1")), QStringLiteral("alfa"));
+}
+
+// The user's data folder of a test: the template folder lies under it.
+class UserDataFolder {
+ public:
+  UserDataFolder() : previous_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path())); }
+  ~UserDataFolder() { qputenv("XDG_DATA_HOME", previous_); }
+  QString path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray previous_;
+};
+
+TEST(CartTemplateTest, WrittenOnlyIntoTheUserTemplateFolder) {
+  UserDataFolder data;
+  const QString user = UserHtmlTemplateFolder();
+  ASSERT_TRUE(user.startsWith(data.path()));
+  ASSERT_TRUE(QDir().mkpath(user));
+  const QString installed = InstalledHtmlTemplateFolder();
+  ASSERT_FALSE(installed.isEmpty()) << "the program's js.js";
+  const QString installedJs = QDir(installed).filePath(QStringLiteral("js.js"));
+  EXPECT_EQ(CartTemplateFile(QString()), installedJs);
+  EXPECT_EQ(CartTemplateFile(QStringLiteral("js.js")), installedJs);
+
+  // The installed template: a copy under its name in the user's folder.
+  CartTemplateSave save = CartTemplateTarget(installedJs, true);
+  EXPECT_EQ(save.Stored.value_or(QString()), QStringLiteral("js.js"));
+  EXPECT_EQ(save.WriteTo, QDir(user).filePath(QStringLiteral("js.js")));
+  save = CartTemplateTarget(installedJs, false);
+  EXPECT_EQ(save.Stored.value_or(QString()), QStringLiteral("js.js"));
+  EXPECT_TRUE(save.WriteTo.isEmpty());
+
+  // A user template is found first and written in place.
+  QFile own(QDir(user).filePath(QStringLiteral("js.js")));
+  ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+  own.close();
+  EXPECT_EQ(CartTemplateFile(QStringLiteral("js.js")), own.fileName());
+  save = CartTemplateTarget(own.fileName(), true);
+  EXPECT_EQ(save.WriteTo, own.fileName());
+
+  // A file elsewhere is never overwritten.
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("carrello.js"));
+  save = CartTemplateTarget(outside, true);
+  EXPECT_EQ(save.WriteTo, QDir(user).filePath(QStringLiteral("carrello.js")));
+  EXPECT_EQ(save.Stored.value_or(QString()), QStringLiteral("carrello.js"));
+  save = CartTemplateTarget(outside, false);
+  EXPECT_TRUE(save.WriteTo.isEmpty());
+  EXPECT_EQ(save.Stored.value_or(QString()), outside);
+
+  // No template loaded: the stored value stays.
+  EXPECT_FALSE(CartTemplateTarget(QString(), true).Stored.has_value());
+  EXPECT_EQ(CartTemplateFile(QStringLiteral("manca.js")), QDir(user).filePath(QStringLiteral("manca.js")));
+}
+
+// --- the dialog ------------------------------------------------------------------------------------
+
+class HypertextOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p0 = pages.page("Copertina");
+    p0->SetName("Copertina");
+    p1 = pages.page("Sommario");
+    p1->SetName("Sommario");
+    p2 = pages.page("Testata");
+    p2->SetName("Testata");
+    frameSet = shownFrameSet(pages.doc, clock);
+    frameSet->SetMainPageNumber(p1->Index());
+    header().setI32(hdr::DefaultHeader, -1);
+    header().setI32(hdr::DefaultFooter, -1);
+    header().setI32(hdr::BackgroundPicture, -1);
+  }
+
+  AEHHeader& header() { return pages.doc.Header(); }
+  std::string setting(const char* name) { return pages.doc.SettingsObject()->GetSetting(name); }
+  void setSetting(const char* name, const std::string& value) { pages.doc.SettingsObject()->SetSetting(name, value); }
+
+  std::unique_ptr<TFopzHyp> dialog(bool passwords = false, TQoSpellChecker* checker = nullptr) {
+    HypertextOptionsHost host;
+    host.SpellChecker = checker;
+    host.Kit.Document = &pages.doc;
+    host.Kit.MainEditor = frameSet.get();
+    host.Kit.PickColor = [this](std::uint32_t& color, QWidget*) {
+      color = pickedColor;
+      return true;
+    };
+    host.Kit.ChooseTarget = [this](const LinkTargetRequest& request, QWidget*) {
+      modes.push_back(request.Mode);
+      LinkTargetChoice choice;
+      choice.Ok = chosenPage != nullptr;
+      choice.Chosen = chosenPage;
+      return choice;
+    };
+    host.Kit.ChooseImage = [this](const ImageRequest&, QWidget*) {
+      ImageChoice choice;
+      choice.Ok = true;
+      choice.Fresh = std::make_unique<TAEHoggetto>();
+      choice.Fresh->SetDocument(&pages.doc);
+      choice.Fresh->SetKind(TOggettiHel::immagine);
+      choice.Fresh->Clear();
+      choice.Fresh->InitDefaults();
+      choice.Chosen = choice.Fresh.get();
+      return choice;
+    };
+    host.RunDialog = [this](QDialog& d) {
+      auto* custom = qobject_cast<TFcartcustom*>(&d);
+      if (!custom || !customText) return 2;
+      custom->Memo1->setPlainText(*customText);
+      custom->BokClick();
+      return custom->result();
+    };
+    host.AskPasswordsFileName = [this](const QString&, QWidget*) { return passwordsFile; };
+    auto d = std::make_unique<TFopzHyp>(std::move(host));
+    d->OpenOnPasswords = passwords;
+    d->FormShow();
+    return d;
+  }
+
+  testing_support::MessageScript boxes;
+  UserDataFolder data;
+  PagesDocument pages;
+  FakeClock clock;
+  std::unique_ptr<TInsiemeCornici> frameSet;
+  TAEHoggetto *p0 = nullptr, *p1 = nullptr, *p2 = nullptr;
+  TAEHoggetto* chosenPage = nullptr;
+  std::uint32_t pickedColor = 0x123456;
+  std::vector<int> modes;
+  std::optional<QString> customText;
+  QString passwordsFile;
+};
+
+TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
+  auto d = dialog();
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSeditor);
+  EXPECT_FALSE(d->PageControl1->isTabVisible(d->PageControl1->indexOf(d->TSpass)));
+  // Written in the character set chosen in the same OK.
+  d->Etitolo->setText(QStringLiteral("Guida Гид"));
+  d->Eautori->setText(QStringLiteral("Anna"));
+  d->Esocieta->setText(QStringLiteral("Ditta"));
+  d->Ecopyright->setText(QStringLiteral("2026"));
+  d->Memo1->setPlainText(QStringLiteral("Una descrizione"));
+  d->Eprefix->setText(QStringLiteral("sito/ieri"));
+  d->Epass->setText(QStringLiteral("segreta"));
+  d->EMargin->setText(QStringLiteral("12"));
+  d->Eindex->setText(QStringLiteral("home.html"));
+  d->CBindex->setChecked(true);
+  d->EtitlePrefix->setText(QStringLiteral("Guida - "));
+  chosenPage = p2;
+  d->ChoosePageClick(2);
+  d->BcoloreSfondoClick();
+  d->BVisImmagineClick();
+  ASSERT_TRUE(d->BackgroundOwned());
+  d->CBallscreen->SetItemIndex(3);
+  d->CBfull->setChecked(true);
+  d->CBsize->setChecked(true);
+  d->CBnoToolbars->setChecked(true);
+  d->EsizeX->setText(QStringLiteral("800"));
+  d->EposY->setText(QStringLiteral("30"));
+  d->EditUp->setText(QStringLiteral("https://example.com/upd"));
+  d->Email->setText(QStringLiteral("mailto:o'neil@example.com"));
+  d->CBchar->setCurrentIndex(14);  // Cirillico
+  d->Echarset->setText(QStringLiteral("windows-1251"));
+  d->PageControl1->setCurrentWidget(d->TScss);
+  EXPECT_TRUE(d->CssVisited());
+  d->WrapperPanelCSS->SetHtmlText(QStringLiteral("p { color: red }"));
+  d->BOkClick();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_TRUE(frameSet->Modified);
+  EXPECT_EQ(modes, std::vector<int>{5});
+
+  const int headerPage = p2->Index();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("guida.aeh"));
+  ASSERT_TRUE(pages.doc.SaveToFile(file));
+  TAEHset again;
+  ASSERT_TRUE(again.LoadFromFile(file));
+  const AEHHeader& h = again.Header();
+  EXPECT_EQ(h.str(hdr::Title, 79), "Guida \xC3\xE8\xE4");
+  EXPECT_EQ(h.str(hdr::Authors, 79), "Anna");
+  EXPECT_EQ(h.str(hdr::Company, 79), "Ditta");
+  EXPECT_EQ(h.str(hdr::Copyright, 79), "2026");
+  EXPECT_STREQ(reinterpret_cast<const char*>(h.data() + hdr::Description), "Una descrizione");
+  EXPECT_EQ(again.GetExpPrefix(), "sito_ieri");
+  EXPECT_EQ(again.EditPasswordDigest(), Md5Letters("segreta", 16).substr(2, 14));
+  EXPECT_EQ(h.u8(hdr::ReadOnly), 1);
+  EXPECT_EQ(again.GlobalMargin(), 12);
+  EXPECT_EQ(h.i32(hdr::DefaultHeader), headerPage);
+  EXPECT_EQ(h.i32(hdr::BackgroundColor), 0x123456);
+  EXPECT_GE(h.i32(hdr::BackgroundPicture), 0);
+  EXPECT_EQ(again.LiveCount(ImageKind), 1);
+  EXPECT_EQ(h.u8(hdr::WindowSize), 3);
+  EXPECT_EQ(h.u8(hdr::FullScreen), 1);
+  EXPECT_EQ(h.u8(hdr::IndexPage), 1);
+  EXPECT_EQ(again.GetFontCharSet(), 204);
+  EXPECT_EQ(again.GetCharSet(), "windows-1251");
+  TAEHoggetto* settings = again.SettingsObject();
+  EXPECT_EQ(settings->GetSetting("rdwindow"), "1,0,1,0,800,400,0,30,0,");
+  EXPECT_EQ(settings->GetSetting("upgradelink"), "https://example.com/upd/");
+  EXPECT_EQ(settings->GetSetting("index"), "home.html");
+  EXPECT_EQ(settings->GetSetting("titleprefix"), "Guida - ");
+  EXPECT_EQ(settings->GetSetting("cartemail"), "mailto:o&#180;neil@example.com");
+  EXPECT_EQ(settings->GetSetting("css-add"), "p { color: red }");
+  EXPECT_EQ(settings->GetSetting("cart"), "js.js");
+
+  // Shown again, the dialog reads back what it wrote.
+  HypertextOptionsHost host;
+  host.Kit.Document = &again;
+  TFopzHyp shown(std::move(host));
+  shown.FormShow();
+  EXPECT_EQ(shown.Etitolo->text(), QStringLiteral("Guida Гид"));
+  EXPECT_EQ(shown.Epass->text(), QStringLiteral("*ASSEGNATA:scrivine un'altra per cambiare*"));
+  EXPECT_EQ(shown.EditUp->text(), QStringLiteral("https://example.com/upd/"));
+  EXPECT_EQ(shown.EsizeX->text(), QStringLiteral("800"));
+  EXPECT_TRUE(shown.CBnoToolbars->isChecked());
+  EXPECT_EQ(shown.CBchar->currentIndex(), 14);
+  EXPECT_EQ(shown.LabelH->text(), QStringLiteral("Testata"));
+}
+
+TEST_F(HypertextOptionsTest, HeaderTextsAreCutAndTheByteAfterTheDescriptionStays) {
+  header().setU8(hdr::PageTree, 0xAB);
+  auto d = dialog();
+  d->Etitolo->setMaxLength(200);
+  d->Etitolo->setText(QString(100, QLatin1Char('t')));
+  d->Eautori->setText(QString(150, QLatin1Char('a')));
+  d->Ecopyright->setText(QString(120, QLatin1Char('c')));
+  d->Memo1->setPlainText(QString(1300, QLatin1Char('d')));
+  d->BOkClick();
+  EXPECT_EQ(header().str(hdr::Title, 255), std::string(79, 't'));
+  EXPECT_EQ(header().str(hdr::Authors, 255), std::string(79, 'a'));
+  EXPECT_EQ(header().str(hdr::Copyright, 255), std::string(79, 'c'));
+  const char* description = reinterpret_cast<const char*>(header().data() + hdr::Description);
+  EXPECT_EQ(std::string(description), std::string(1256, 'd'));
+  EXPECT_EQ(header().u8(hdr::PageTree), 0xAB);
+}
+
+TEST_F(HypertextOptionsTest, EditPasswordBoxAssignedEmptiedOrNew) {
+  setSetting("NewPHa_h", "abcdefghijklmn");
+  header().setStr(hdr::EditPassword, 16, EditPasswordMarker);
+  header().setU8(hdr::ReadOnly, 1);
+  struct Case {
+    const char* typed;  // nullptr: left as shown
+    std::string field;
+    std::string digest;
+  };
+  const Case cases[] = {
+      {nullptr, EditPasswordMarker, "abcdefghijklmn"},
+      {"", "", "abcdefghijklmn"},
+      {"nuova", EditPasswordMarker, Md5Letters("nuova", 16).substr(2, 14)},
+  };
+  for (const Case& c : cases) {
+    auto d = dialog();
+    EXPECT_FALSE(d->Epass->text().isEmpty()) << (c.typed ? c.typed : "(left)");
+    if (c.typed) d->Epass->setText(QString::fromLatin1(c.typed));
+    d->cbReadOnly->setChecked(false);
+    d->BOkClick();
+    EXPECT_EQ(header().str(hdr::EditPassword, 16), c.field) << (c.typed ? c.typed : "(left)");
+    EXPECT_EQ(setting("NewPHa_h"), c.digest) << (c.typed ? c.typed : "(left)");
+    // Only a new password sets the lock again.
+    EXPECT_EQ(header().u8(hdr::ReadOnly), c.typed && *c.typed ? 1 : 0) << (c.typed ? c.typed : "(left)");
+    header().setStr(hdr::EditPassword, 16, EditPasswordMarker);
+    header().setU8(hdr::ReadOnly, 1);
+    setSetting("NewPHa_h", "abcdefghijklmn");
+  }
+}
+
+TEST_F(HypertextOptionsTest, ReaderWindowBoxesFollowTheWindowModeOrTheStoredValue) {
+  header().setU8(hdr::WindowSize, 1);
+  {
+    auto d = dialog();
+    EXPECT_TRUE(d->CBnoMainMenu->isChecked());
+    EXPECT_TRUE(d->CBnoToolbars->isChecked());
+    EXPECT_TRUE(d->CBnoTopBar->isChecked());
+    EXPECT_EQ(d->CBallscreen->ItemIndex(), 1);
+    d->BOkClick();
+    EXPECT_EQ(setting("rdwindow"), "0,1,1,1,400,400,0,0,0,");
+  }
+  // Eight fields; the size box stays off in full screen.
+  setSetting("rdwindow", "1,0,0,1,640,480,5,6,");
+  {
+    auto d = dialog();
+    EXPECT_FALSE(d->CBsize->isChecked());
+    EXPECT_FALSE(d->CBnoMainMenu->isChecked());
+    EXPECT_TRUE(d->CBnoTopBar->isChecked());
+    EXPECT_EQ(d->EposY->text(), QStringLiteral("6"));
+    EXPECT_FALSE(d->CBpagetitle->isChecked());
+  }
+  header().setU8(hdr::WindowSize, 0);
+  setSetting("rdwindow", "1,0,0,0,640,480,5,6,1,");
+  auto d = dialog();
+  EXPECT_TRUE(d->CBsize->isChecked());
+  EXPECT_TRUE(d->CBpagetitle->isChecked());
+}
+
+TEST_F(HypertextOptionsTest, CharsetRowsWithoutAWebNameKeepTheTextAndStillWarn) {
+  auto d = dialog();
+  d->Echarset->setText(QStringLiteral("mio"));
+  for (const int row : {2, 4, 5, 8}) {
+    boxes.clear();
+    d->CBchar->setCurrentIndex(row);
+    d->CBcharClick();
+    EXPECT_TRUE(d->CharsetTimer()->Enabled);
+    d->CharsetTick();
+    EXPECT_FALSE(d->CharsetTimer()->Enabled);
+    ASSERT_EQ(boxes.boxes().size(), 1u) << row;
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QStringLiteral("Dopo un cambio di charset")));
+  }
+  // Greco has one: it replaced the text last.
+  EXPECT_EQ(d->Echarset->text(), QStringLiteral("windows-1253"));
+  d->CBchar->setCurrentIndex(2);
+  d->Echarset->setText(QStringLiteral("mio"));
+  d->CharsetTick();
+  EXPECT_EQ(d->Echarset->text(), QStringLiteral("mio"));
+}
+
+TEST_F(HypertextOptionsTest, IndexFileAndLanguageRules) {
+  header().setU16(hdr::Language, 0x0410);
+  {
+    auto d = dialog();
+    // Without an active spell checker the language stays.
+    d->CBlang->addItem(QStringLiteral("altra"), 0x0409);
+    d->CBlang->setCurrentIndex(d->CBlang->count() - 1);
+    d->CBindex->setChecked(true);
+    d->Eindex->setText(QStringLiteral("inizio.php"));
+    d->BOkClick();
+    EXPECT_EQ(header().u16(hdr::Language), 0x0410);
+    EXPECT_EQ(header().u8(hdr::IndexPage), 1);
+    EXPECT_EQ(setting("index"), "inizio.php");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Il nome indicato dovrebbe finire con .htm o .html"));
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+  }
+  auto d = dialog();
+  d->CBindex->setChecked(true);
+  d->Eindex->clear();
+  d->BOkClick();
+  EXPECT_EQ(header().u8(hdr::IndexPage), 0);
+}
+
+TEST_F(HypertextOptionsTest, ActiveSpellCheckerTakesTheChosenLanguageUnlessTheOptionSaysNo) {
+  spellfx::TinyDictionaries dictionaries;
+  dictionaries.write("it_IT", spellfx::ItalianWords);
+  dictionaries.write("de_DE", {"Haus"});
+  TQoSpellChecker checker;
+  checker.SetLanguage(1040);
+  checker.Open();
+  ASSERT_TRUE(checker.Active());
+  header().setU16(hdr::Language, 1040);
+  {
+    auto d = dialog(false, &checker);
+    ASSERT_EQ(d->CBlang->currentData().toInt(), 1040);
+    const int german = d->CBlang->findData(1031);
+    ASSERT_GE(german, 0);
+    d->CBlang->setCurrentIndex(german);
+    d->BOkClick();
+  }
+  EXPECT_EQ(checker.Language(), 1031);
+  EXPECT_TRUE(checker.Active());
+  EXPECT_FALSE(frameSet->ReadOnly);
+  EXPECT_EQ(header().u16(hdr::Language), 1031);
+  EXPECT_EQ(ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")), QStringLiteral("1031"));
+
+  WriteSubOption(QStringLiteral("orto"), QStringLiteral("matchfilelang"), QStringLiteral("0"));
+  auto d = dialog(false, &checker);
+  d->CBlang->setCurrentIndex(d->CBlang->findData(1040));
+  d->BOkClick();
+  EXPECT_EQ(checker.Language(), 1031);
+  EXPECT_EQ(header().u16(hdr::Language), 1040);
+  WriteSubOption(QStringLiteral("orto"), QStringLiteral("matchfilelang"), QStringLiteral("1"));
+}
+
+TEST_F(HypertextOptionsTest, UpgradeAddressLeftAtItsSchemeIsDeleted) {
+  setSetting("upgradelink", "http://old.example.com/");
+  for (const char* typed : {"http://", "https://"}) {
+    auto d = dialog();
+    EXPECT_EQ(d->EditUp->text(), QStringLiteral("http://old.example.com/"));
+    d->EditUp->setText(QString::fromLatin1(typed));
+    d->BOkClick();
+    EXPECT_EQ(setting("upgradelink"), "") << typed;
+    setSetting("upgradelink", "http://old.example.com/");
+  }
+  setSetting("upgradelink", "");
+  EXPECT_EQ(dialog()->EditUp->text(), QStringLiteral("http://"));
+}
+
+TEST_F(HypertextOptionsTest, UpgradeTestOpensOnlyAWebAddressWithThePublicationName) {
+  pages.doc.SetAEHFileNameField(QStringLiteral("/dati/Guida.aeh"));
+  testing_support::LaunchRecorder launches;
+  auto d = dialog();
+  d->EditUp->setText(QStringLiteral("https://example.com/upd/"));
+  boxes.answer(7);
+  d->BtestUpdClick();
+  EXPECT_TRUE(launches.opened.isEmpty());
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("https://example.com/upd/guida.aeh\n")));
+  boxes.answer(6);
+  d->BtestUpdClick();
+  EXPECT_EQ(launches.opened, QStringList{QStringLiteral("https://example.com/upd/guida.aeh")});
+  // An address that is no web address is refused.
+  d->EditUp->setText(QStringLiteral("file:///etc/"));
+  boxes.answer(6);
+  d->BtestUpdClick();
+  EXPECT_EQ(launches.opened.size(), 1);
+  EXPECT_TRUE(boxes.boxes().back().text.startsWith(QStringLiteral("Indirizzo non valido")));
+}
+
+TEST_F(HypertextOptionsTest, PagesNamingNothingShowTheFirstAndHeaderChoiceMarksPagesAtOnce) {
+  header().setI32(hdr::MainPage, 40);
+  header().setI32(hdr::StartPage, -3);
+  header().setI32(hdr::SaveCounter, 10);
+  for (TAEHoggetto* p : {p0, p1, p2}) p->SetStamp(2);
+  p2->SetStamp(20);
+  {
+    auto d = dialog();
+    EXPECT_EQ(d->ChosenPage(0), p0);
+    EXPECT_EQ(d->LabelS->text(), QStringLiteral("Copertina"));
+    EXPECT_EQ(d->ChosenPage(1), p0);
+    EXPECT_EQ(d->LabelH->text(), QStringLiteral("..."));
+    chosenPage = p1;
+    d->ChoosePageClick(3);
+    EXPECT_EQ(p0->GetStamp(), 9);
+    EXPECT_EQ(p1->GetStamp(), 9);
+    EXPECT_EQ(p2->GetStamp(), 20);
+    // The editor shows its page again.
+    EXPECT_EQ(frameSet->MainPageNumber(), p1->Index());
+    d->BAnnullaClick();
+  }
+  EXPECT_EQ(header().i32(hdr::DefaultFooter), -1);
+  EXPECT_EQ(p0->GetStamp(), 9);
+
+  auto d = dialog();
+  d->BOkClick();
+  EXPECT_EQ(header().i32(hdr::MainPage), p0->Index());
+  EXPECT_EQ(header().i32(hdr::StartPage), p0->Index());
+}
+
+TEST_F(HypertextOptionsTest, CancelledBackgroundNeverEntersTheDocumentAndAllPagesTakeItAtOnce) {
+  {
+    auto d = dialog();
+    d->BVisImmagineClick();
+    EXPECT_TRUE(d->CBsfondo->isChecked());
+    EXPECT_TRUE(d->BackgroundOwned());
+    d->BAnnullaClick();
+    EXPECT_FALSE(d->BackgroundOwned());
+  }
+  EXPECT_EQ(pages.doc.LiveCount(ImageKind), 0);
+  EXPECT_EQ(header().i32(hdr::BackgroundPicture), -1);
+
+  auto d = dialog();
+  d->BVisImmagineClick();
+  d->BcoloreSfondoClick();
+  boxes.answer(6);
+  d->BAllSfondoClick();
+  ASSERT_EQ(pages.doc.LiveCount(ImageKind), 1);
+  const int image = d->BackgroundImage()->Index();
+  for (TAEHoggetto* p : {p0, p1, p2}) {
+    EXPECT_EQ(std::as_const(*p).Record().i32(rec::page::BackgroundPicture), image);
+    EXPECT_EQ(std::as_const(*p).Record().i32(rec::page::BackgroundColor), 0x123456);
+  }
+  d->BAnnullaClick();
+  // Registered for the pages, it stays; the header is unchanged.
+  EXPECT_EQ(pages.doc.LiveCount(ImageKind), 1);
+  EXPECT_EQ(header().i32(hdr::BackgroundPicture), -1);
+}
+
+TEST_F(HypertextOptionsTest, CartSettingsTemplateAndCustomFields) {
+  setSetting("cart", "manca.js");
+  setSetting("cartcolp", "verde");
+  setSetting("cartcustom", "uno\r\n");
+  {
+    auto d = dialog();
+    EXPECT_EQ(d->Shape1->ColorValue(), 0xFFFFFFu);
+    EXPECT_EQ(d->Shape2->ColorValue(), 0xFFE080u);
+    EXPECT_TRUE(d->Email->text().startsWith(QStringLiteral("mailto:")));
+    EXPECT_TRUE(d->WrapperPanel2->GetHtmlText().isEmpty());
+    // A dialog not confirmed leaves the fields; a confirmed one writes at once.
+    d->BCustomClick();
+    EXPECT_EQ(setting("cartcustom"), "uno\r\n");
+    customText = QStringLiteral("due\n\ntre");
+    d->BCustomClick();
+    EXPECT_EQ(setting("cartcustom"), "due\r\ntre\r\n");
+    d->BOkClick();
+  }
+  // The missing template keeps its name.
+  EXPECT_EQ(setting("cart"), "manca.js");
+
+  // The installed template, changed, becomes the user's copy.
+  setSetting("cart", "");
+  auto d = dialog();
+  const QString installed = d->WrapperPanel2->TemplateFile;
+  ASSERT_FALSE(installed.isEmpty());
+  QFile original(installed);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  d->WrapperPanel2->SetHtmlText(QStringLiteral("// mio carrello"));
+  d->BOkClick();
+  EXPECT_EQ(setting("cart"), "js.js");
+  QFile copy(QDir(UserHtmlTemplateFolder()).filePath(QStringLiteral("js.js")));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(copy.readAll().contains("// mio carrello"));
+  original.seek(0);
+  EXPECT_EQ(original.readAll(), before);
+}
+
+TEST_F(HypertextOptionsTest, PasswordsPageListsEntriesAndWritesTheFile) {
+  auto d = dialog(true);
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpass);
+  EXPECT_EQ(d->AEHListViewPag->count(), 3);
+  d->BAggiungiClick();
+  ASSERT_EQ(d->ListViewPass->topLevelItemCount(), 1);
+  QTreeWidgetItem* item = d->ListViewPass->topLevelItem(0);
+  // A renamed entry is cleaned; the only entry offers itself for every page.
+  boxes.answer(6);
+  item->setText(2, QStringLiteral("let<tore> 1!"));
+  EXPECT_EQ(item->text(2), QStringLiteral("let tore  1"));
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Usa questa password per tutte le pagine?"));
+  for (int i = 0; i < d->AEHListViewPag->count(); ++i)
+    EXPECT_EQ(d->AEHListViewPag->item(i)->checkState(), Qt::Checked);
+  d->BAggiungiClick();
+  d->ListViewPass->setCurrentItem(d->ListViewPass->topLevelItem(1));
+  d->BCancPassClick();
+  d->BAggiungiClick();
+
+  QTemporaryDir dir;
+  passwordsFile = dir.filePath(QStringLiteral("lettori"));
+  d->BGenFileClick();
+  platform::IniFile ini(passwordsFile + QStringLiteral(".erp"));
+  EXPECT_EQ(ini.readSection(QStringLiteral("globalpasswords")), (QStringList{"pass1", "pass3"}));
+  EXPECT_EQ(ini.readString(QStringLiteral("globalpasswords"), QStringLiteral("pass1")), QStringLiteral("let tore  1"));
+  // Cancel keeps the file.
+  d->BAnnullaClick();
+  EXPECT_TRUE(QFile::exists(passwordsFile + QStringLiteral(".erp")));
+}
+
+} // namespace

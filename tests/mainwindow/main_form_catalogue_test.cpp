@@ -1,0 +1,159 @@
+// The CSV catalogue command: where the author finds it, what a cancelled
+// dialog leaves, and the template it opens for editing.
+
+#include "dialogs/properties/widgets/csv_catalogue_dialog.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "foundation/widgets/file_list_view.h"
+#include "main_form_fixture.h"
+#include "page_fixtures.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace main_form_testing;
+using Id = MainCommand;
+
+class CatalogueCommandTest : public MainFormFixture {};
+
+TEST_F(CatalogueCommandTest, TheCommandIsInTheFileMenuAndCancelChangesNothing) {
+  auto form = start();
+  ASSERT_NE(form->ImportfromdatabaseCSV1, nullptr);
+  EXPECT_EQ(form->ImportfromdatabaseCSV1->text(), QStringLiteral("Importa da database / CSV..."));
+  EXPECT_TRUE(form->FileMenu->actions().contains(form->ImportfromdatabaseCSV1));
+  int runs = 0;
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    ++runs;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Importa da database (CSV)"));
+    dialog.BAnnullaClick();
+  };
+  const int pages = form->mainAEHset->KindCount(0);
+  EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(form->mainAEHset->KindCount(0), pages);
+}
+
+TEST_F(CatalogueCommandTest, EditingTheTemplateOpensItAsTheDocument) {
+  const QString folderPath = folder.filePath("modelli");
+  ASSERT_TRUE(QDir().mkpath(folderPath));
+  const QString model = folderPath + QStringLiteral("/prodotto.aeh");
+  {
+    TAEHset doc;
+    doc.New();
+    pagefixtures::addPage(doc, "<Z S0 >$$title$$");
+    ASSERT_TRUE(doc.SaveToFile(model));
+  }
+  auto form = start();
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    dialog.ModelliList->SetDirectory(folderPath);
+    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
+    dialog.PreviewTemplate();
+    dialog.BEditTemplClick();
+  };
+  EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
+  settle();
+  EXPECT_EQ(QFileInfo(form->mainAEHset->AEHFileName()).canonicalFilePath(), QFileInfo(model).canonicalFilePath());
+}
+
+TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMainPage) {
+  const QString folderPath = folder.filePath("modelli");
+  ASSERT_TRUE(QDir().mkpath(folderPath));
+  const QString model = folderPath + QStringLiteral("/prodotto.aeh");
+  {
+    TAEHset doc;
+    doc.New();
+    pagefixtures::addPage(doc, "<Z S0 >$$title$$: $$desc$$ - $$contentslink$$");
+    ASSERT_TRUE(doc.SaveToFile(model));
+  }
+  const QString csv = folder.filePath("lista.csv");
+  {
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Mela;\"Rossa <dolce>\"\nPera;\"Verde\"\n");
+  }
+  auto form = start();
+  int reports = 0;
+  form->ToolDialogHook = [&](QDialog&) {
+    ++reports;
+    return 1;
+  };
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    for (QCheckBox* box : dialog.Columns) box->setChecked(false);
+    dialog.Columns[csvcol::Title]->setChecked(true);
+    dialog.Columns[csvcol::Desc]->setChecked(true);
+    dialog.UpdateExamples();
+    dialog.CB_deschtml->setChecked(false);
+    dialog.CsvFileName = csv;
+    dialog.ModelliList->SetDirectory(folderPath);
+    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
+    dialog.PreviewTemplate();
+    dialog.BOkClick();
+  };
+  EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
+  settle();
+  EXPECT_EQ(reports, 1);
+  std::string pear;
+  for (int i = 0; i < form->mainAEHset->KindCount(0); ++i) {
+    TAEHoggetto* page = form->mainAEHset->ObjectAt(0, i);
+    if (page && page->GetName() == "{P}Mela") {
+      const std::string text = page->ContentBytes().toStdString();
+      EXPECT_NE(text.find("Mela: Rossa &lt;dolce&gt; - "), std::string::npos) << text;
+    }
+    if (page && page->GetName() == "{P}Pera") pear = page->ContentBytes().toStdString();
+  }
+  EXPECT_NE(pear.find("Pera: Verde"), std::string::npos) << pear;
+  EXPECT_TRUE(form->IsModified());
+  EXPECT_GE(form->Editor->MainPageNumber(), 0);
+}
+
+TEST_F(CatalogueCommandTest, AnHtmlDescriptionGoesThroughTheHtmlImporter) {
+  const QString folderPath = folder.filePath("modelli");
+  ASSERT_TRUE(QDir().mkpath(folderPath));
+  const QString model = folderPath + QStringLiteral("/prodotto.aeh");
+  {
+    TAEHset doc;
+    doc.New();
+    pagefixtures::addPage(doc, "<Z S0 >$$desc$$");
+    ASSERT_TRUE(doc.SaveToFile(model));
+  }
+  const QString csv = folder.filePath("lista.csv");
+  {
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Mela;\"<b>Forte</b> e &amp; dolce\"\n");
+  }
+  auto form = start();
+  form->ToolDialogHook = [](QDialog&) { return 1; };
+  form->CsvCatalogueHook = [&](TFcsv& dialog) {
+    for (QCheckBox* box : dialog.Columns) box->setChecked(false);
+    dialog.Columns[csvcol::Title]->setChecked(true);
+    dialog.Columns[csvcol::Desc]->setChecked(true);
+    dialog.UpdateExamples();
+    dialog.CB_deschtml->setChecked(true);
+    dialog.CsvFileName = csv;
+    dialog.ModelliList->SetDirectory(folderPath);
+    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
+    dialog.PreviewTemplate();
+    dialog.BOkClick();
+  };
+  EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
+  settle();
+  std::string text;
+  for (int i = 0; i < form->mainAEHset->KindCount(0); ++i) {
+    TAEHoggetto* page = form->mainAEHset->ObjectAt(0, i);
+    if (page && page->GetName() == "{P}Mela") text = page->ContentBytes().toStdString();
+  }
+  EXPECT_NE(text.find("Forte"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("&lt;b"), std::string::npos) << text;
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The window's commands for a new hypertext from a template, symbols,
+// anchors and the picture gallery, and the tips window at start.
+
+#include "dialogs/properties/widgets/anchor_symbol_dialogs.h"
+#include "dialogs/properties/widgets/gallery_dialog.h"
+#include "dialogs/properties/widgets/new_hypertext_dialog.h"
+#include "dialogs/properties/widgets/tips_window.h"
+#include "document/document_container.h"
+#include "document/page_text_services.h"
+#include "document/record_layout.h"
+#include "document/undo_list.h"
+#include "editor/paragraph.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/font_color_boxes.h"
+#include "foundation/widgets/spin_edit.h"
+#include "main_form_fixture.h"
+#include "mainwindow/widgets/start_tips.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace main_form_testing;
+
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+
+class MainFormGalleryTest : public MainFormFixture {};
+
+TEST_F(MainFormGalleryTest, ASymbolIsTypedAtTheCaretAsOneStepAndTheCaretMovesPast) {
+  auto form = start();
+  type(*form, QStringLiteral("ab"));
+  const int steps = form->mainAEHset->UndoList().UndoCount();
+  QString font;
+  form->SymbolDialogHook = [&](TFInsSym& dialog) {
+    font = dialog.FontName;
+    dialog.StringGrid1->setCurrentCell(5, 1);  // 193, "Á"
+    dialog.Button2Click();
+    return dialog.result();
+  };
+  form->Simbolo1Click();
+  settle();
+  EXPECT_EQ(font, form->FontName->currentText());
+  EXPECT_EQ(form->mainAEHset->UndoList().UndoCount(), steps + 1);
+  type(*form, QStringLiteral("c"));
+  EXPECT_NE(stored(*form).find("ab\xC1" "c"), std::string::npos) << stored(*form);
+
+  // Annulla types nothing.
+  form->SymbolDialogHook = [](TFInsSym& dialog) {
+    dialog.Button1->click();
+    return dialog.result();
+  };
+  form->Simbolo1Click();
+  settle();
+  EXPECT_EQ(stored(*form), "<Z S0 >ab\xC1" "c");
+  EXPECT_TRUE(form->FReady);
+}
+
+TEST_F(MainFormGalleryTest, TheAnchorsPropertiesChangeItsNumber) {
+  auto form = start();
+  type(*form, QStringLiteral("a"));
+  form->Ancora1Click();
+  settle();
+  TAEHoggetto* anchor = nullptr;
+  for (const auto& p : box(*form)->Paragraphs)
+    for (int k = 0; k < static_cast<int>(p->Text.size()); ++k)
+      if (TAEHoggetto* o = p->ObjectAt(k); IsAnchorMarker(o)) anchor = o;
+  ASSERT_NE(anchor, nullptr);
+
+  struct Case {
+    const char* typed;
+    bool ok;
+    int number;
+  };
+  for (const Case& c : {Case{"42", true, 42}, Case{"7", false, 42}, Case{"nove", true, 0}}) {
+    SCOPED_TRACE(c.typed);
+    int shownNumber = -1;
+    form->AnchorDialogHook = [&](TFancora& dialog) {
+      shownNumber = dialog.Eancora->Value();
+      dialog.Eancora->setText(QString::fromLatin1(c.typed));
+      (c.ok ? dialog.Bok : dialog.Bcancel)->click();
+      return dialog.result();
+    };
+    EXPECT_TRUE(form->EditObjectProperties(anchor));
+    settle();
+    EXPECT_EQ(AnchorNumber(*anchor), c.number);
+  }
+  // Another object is not the anchor dialog's.
+  EXPECT_FALSE(form->EditAnchorProperties(form->mainAEHset->ObjectAt(PageKind, 0)));
+}
+
+TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
+  // A model with three pages, saved and then left alone.
+  {
+    auto maker = start();
+    for (int i = 0; i < 2; ++i) maker->Editor->SetMainPageNumber(maker->mainAEHset->KindCount(PageKind) + 1);
+    saveAs = folder.filePath(QStringLiteral("modello.aeh"));
+    maker->FileSaveAs();
+    settle();
+  }
+  const QString model = folder.filePath(QStringLiteral("modello.aeh"));
+  ASSERT_TRUE(QFileInfo::exists(model));
+  const QDateTime written = QFileInfo(model).lastModified();
+
+  auto form = start();
+  form->NewHypertextHook = [&](TFNewHyp& dialog) {
+    dialog.PageControl1->setCurrentWidget(dialog.TSdaEsis);
+    dialog.EditFileAI->setText(model);
+    dialog.SearchExisting();
+    dialog.BOkClick();
+    return dialog.result();
+  };
+  form->Nuovoda1Click();
+  settle();
+  EXPECT_EQ(form->FFileName, QStringLiteral("Senza titolo"));
+  EXPECT_GE(form->mainAEHset->LiveCount(PageKind), 3);
+  EXPECT_EQ(QFileInfo(model).lastModified(), written);
+
+  // "Nuovo": an empty hypertext.
+  form->NewHypertextHook = [](TFNewHyp& dialog) {
+    dialog.PageControl1->setCurrentWidget(dialog.TSnuovo);
+    dialog.BOkClick();
+    return dialog.result();
+  };
+  if (form->IsModified()) script.answer(7);  // do not save the changes
+  form->Nuovoda1Click();
+  settle();
+  EXPECT_EQ(form->mainAEHset->LiveCount(PageKind), 1);
+  EXPECT_TRUE(form->FReady);
+}
+
+TEST_F(MainFormGalleryTest, TheStartShowsTheChooserWhenAskedAndUltimoFileGoesOn) {
+  WriteOption(QStringLiteral("NuovoDa"), QStringLiteral("1"));
+  int shown = 0;
+  auto form = std::make_unique<TMainForm>();
+  form->NewHypertextHook = [&](TFNewHyp& dialog) {
+    ++shown;
+    dialog.ShowAtStart->setChecked(false);
+    dialog.BLastfileClick();
+    return dialog.result();
+  };
+  form->ToolDialogHook = [](QDialog&) { return 0; };
+  form->show();
+  settle();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ReadOption(QStringLiteral("NuovoDa")), QStringLiteral("0"));
+  EXPECT_GE(form->Editor->MainPageNumber(), 0);
+}
+
+TEST_F(MainFormGalleryTest, TheTipsWindowIsShownOnceUntilItIsClosed) {
+  WriteOption(QStringLiteral("TipPassed"), QStringLiteral("KO"));
+  ShowTipsWindow();
+  EXPECT_TRUE(TipsForm.isNull());
+
+  WriteOption(QStringLiteral("TipPassed"), QString());
+  ShowTipsWindow();
+  ASSERT_FALSE(TipsForm.isNull());
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("KO"));
+  EXPECT_EQ(TipsForm->windowTitle(), QStringLiteral("Caricamento in corso..."));
+  EXPECT_EQ(TipsForm->Header->text(), QStringLiteral("Benvenuto in Quillory!"));
+  EXPECT_EQ(TipsForm->Tips.size(), 65);
+  EXPECT_TRUE(TipsForm->isVisible());
+
+  // The main window's start re-captions it; "autoHideTip" frees it.
+  {
+    auto form = start();
+    ASSERT_FALSE(TipsForm.isNull());
+    EXPECT_EQ(TipsForm->windowTitle(), QStringLiteral("Suggerimenti"));
+  }
+  TipsForm->OkClick();
+  settle();
+  EXPECT_TRUE(TipsForm.isNull());
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("44"));
+  EXPECT_EQ(ReadOption(QStringLiteral("tipOfTheDay")), QStringLiteral("1"));
+
+  WriteOption(QStringLiteral("autoHideTip"), QStringLiteral("1"));
+  ShowTipsWindow();
+  auto form = start();
+  EXPECT_TRUE(TipsForm.isNull());
+  EXPECT_EQ(ReadOption(QStringLiteral("TipPassed")), QStringLiteral("3"));
+}
+
+TEST_F(MainFormGalleryTest, TheGalleryMakesTwelvePicturesIntoPagesOfTheSavedDocument) {
+  auto form = start();
+  type(*form, QStringLiteral("Album"));
+  QStringList files;
+  for (int i = 0; i < 12; ++i) {
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(QColor(20 * i, 100, 200));
+    files << folder.filePath(QStringLiteral("foto%1.jpg").arg(i));
+    ASSERT_TRUE(image.save(files.last(), "JPG"));
+  }
+
+  // An untitled document is saved first.
+  saveAs = folder.filePath(QStringLiteral("album.aeh"));
+  const int pagesBefore = form->mainAEHset->LiveCount(PageKind);
+  form->GalleryDialogHook = [&](TFgallery& dialog) {
+    for (const QString& file : files) dialog.AddChosen(file);
+    dialog.EperRow->SetValue(5);
+    dialog.EperPage->SetValue(2);
+    dialog.Ethwidth->SetValue(60);
+    dialog.BOkClick();
+    return dialog.result();
+  };
+  form->Imagegalleryphotoalbum1Click();
+  settle();
+  EXPECT_TRUE(QFileInfo::exists(saveAs));
+  EXPECT_EQ(form->mainAEHset->LiveCount(PageKind), pagesBefore + 1 + 12);
+  EXPECT_TRUE(form->IsModified());
+  EXPECT_TRUE(form->FReady);
+
+  // The page shown holds what the author typed, then ten thumbnails (as the
+  // document keeps them: picture instances of its own).
+  const int page = form->Editor->MainPageNumber();
+  ASSERT_GE(page, 0);
+  const std::string text(StoredPageText(form->mainAEHset->ObjectAt(PageKind, page)->ContentBytes()));
+  EXPECT_NE(text.find("Album"), std::string::npos) << text;
+  EXPECT_NE(text.find("Pagina 1"), std::string::npos);
+  int thumbnails = 0;
+  for (std::size_t at = text.find("<$10"); at != std::string::npos; at = text.find("<$10", at + 1)) ++thumbnails;
+  EXPECT_EQ(thumbnails, 10);
+  // The thumbnails' JPEG files are in the document's temporary folder.
+  EXPECT_TRUE(QFileInfo::exists(form->mainAEHset->TempFolder() + QStringLiteral("foto0_thu.jpg")));
+}
+
+} // namespace

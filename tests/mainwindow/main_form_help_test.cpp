@@ -1,0 +1,315 @@
+// The help menu and its tools: the help hypertext in a second instance of
+// the program, the examples, the quick presentation at start and on
+// demand, the program's web pages, the e-mail options and the debugger
+// switch; and the hypertexts the program ships for them.
+
+#include "dialogs/links/widgets/demo_window.h"
+#include "dialogs/links/widgets/word_count_dialog.h"
+#include "document/document_container.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/widgets/dialogs/email_settings_dialog.h"
+#include "foundation/option_store.h"
+#include "main_form_fixture.h"
+#include "mainwindow/help_documents.h"
+#include "mainwindow/web_pages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace main_form_testing;
+using Id = MainCommand;
+
+const QString MissingText = QStringLiteral(
+    "Non trovo la directory degli esempi. Potrebbe essere necessario ripetere l'installazione. (");
+const QString FirstTimeText = QStringLiteral(
+    "Premi F1 quindi fai clic su Tutorial se hai bisogno di aiuto per iniziare.\r\nIl manuale PDF spiega "
+    "l'interfaccia originale del programma e risolve i problemi comuni. Puoi inoltre usare il forum online, o "
+    "contattaci!");
+
+class HelpTest : public MainFormFixture {
+ protected:
+  // A help folder of the test's own holding the files named.
+  QString helpFolder(const QStringList& files) {
+    const QString path = folder.filePath(QStringLiteral("es_aeh"));
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    for (const QString& name : files) {
+      QFile file(QDir(path).filePath(name));
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    return path;
+  }
+
+  std::unique_ptr<TMainForm> startWithHelp(const QString& help, const QStringList& parameters = {}) {
+    auto form = std::make_unique<TMainForm>();
+    form->HelpFolders = {help};
+    form->StartParameters = parameters;
+    form->ToolDialogHook = [](QDialog&) { return 0; };
+    form->DemoHook = [this](TFdemo& demo) {
+      ++presentations;
+      presentedPages = demo.AEHset1->KindCount(static_cast<int>(TOggettiHel::testoHtml));
+      presentedCover = demo.Preview->MainPageNumber();
+      return 1;
+    };
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    settle();
+    return form;
+  }
+
+  QStringList texts() const {
+    QStringList list;
+    for (const auto& box : script.boxes()) list << box.text;
+    return list;
+  }
+
+  int presentations = 0;
+  int presentedPages = -1;
+  int presentedCover = -2;
+};
+
+TEST_F(HelpTest, TheHelpHypertextRunsInASecondInstanceInHelpViewerMode) {
+  struct Case {
+    const char* name;
+    QStringList files;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"help first", {"indexQY.aeh", "quick_indexQY.aeh", "index.aeh"}, "indexQY.aeh"},
+      {"then the quick help", {"quick_indexQY.aeh", "index.aeh"}, "quick_indexQY.aeh"},
+      {"then the examples index", {"index.aeh"}, "index.aeh"},
+  };
+  for (const Case& c : cases) {
+    const QString help = helpFolder(c.files);
+    auto form = startWithHelp(help);
+    testing_support::LaunchRecorder launcher;
+    // F1 in the main window.
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    settle();
+    ASSERT_EQ(launcher.started.size(), 1u) << c.name;
+    EXPECT_EQ(launcher.started[0].program, QCoreApplication::applicationFilePath()) << c.name;
+    EXPECT_EQ(launcher.started[0].arguments,
+              (QStringList{QStringLiteral("/HELP"), QDir(help).filePath(QString::fromLatin1(c.chosen))}))
+        << c.name;
+    EXPECT_EQ(form->HelpFileName(), QDir(help).filePath(QString::fromLatin1(c.chosen)));
+    EXPECT_TRUE(script.boxes().empty()) << c.name;
+  }
+}
+
+TEST_F(HelpTest, AMissingHelpHypertextIsToldAndTheOnlineHelpOpens) {
+  const QString help = helpFolder({});
+  auto form = startWithHelp(help);
+  testing_support::LaunchRecorder launcher;
+  EXPECT_TRUE(form->dispatch(Id::Help));
+  EXPECT_TRUE(launcher.started.empty());
+  const QString path = QDir(help).filePath(QStringLiteral("index.aeh"));
+  EXPECT_EQ(texts(), QStringList{MissingText + path + QLatin1Char(')')});
+  EXPECT_EQ(launcher.opened, QStringList{WebPageAddress(WebPage::OnlineHelp)});
+
+  // The examples in the editor say the same, without the online help.
+  script.clear();
+  launcher.opened.clear();
+  form->Esempiineditor1Click();
+  EXPECT_EQ(texts(), QStringList{MissingText + path + QLatin1Char(')')});
+  EXPECT_TRUE(launcher.opened.isEmpty());
+}
+
+TEST_F(HelpTest, DialogsAskForHelpWhileTheirCommandRuns) {
+  const QString help = helpFolder({QStringLiteral("indexQY.aeh")});
+  auto form = startWithHelp(help);
+  testing_support::LaunchRecorder launcher;
+  // F1 in the word count, which runs under the command guard.
+  form->ToolDialogHook = [](QDialog& dialog) {
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    return 0;
+  };
+  EXPECT_TRUE(form->dispatch(Id::WordCount));
+  // And in the e-mail options.
+  EXPECT_TRUE(form->dispatch(Id::EmailOptions));
+  ASSERT_EQ(launcher.started.size(), 2u);
+  for (const auto& started : launcher.started)
+    EXPECT_EQ(started.arguments, (QStringList{QStringLiteral("/HELP"), QDir(help).filePath(QStringLiteral("indexQY.aeh"))}));
+  EXPECT_EQ(form->FReady, 1);
+}
+
+TEST_F(HelpTest, TheHelpViewerShowsTheHelpHypertextAndKeepsF1) {
+  const QString help = folder.filePath(QStringLiteral("es_aeh"));
+  ASSERT_TRUE(WriteHelpDocuments(help));
+  QFile::copy(QDir(help).filePath(QStringLiteral("indexQY.aeh")), QDir(help).filePath(QStringLiteral("index.aeh")));
+  auto form = startWithHelp(help, {QStringLiteral("/HELP")});
+  ASSERT_EQ(form->FHelpMode, 1);
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), QDir(help).filePath(QStringLiteral("indexQY.aeh")));
+  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+  EXPECT_EQ(presentations, 0);
+  EXPECT_TRUE(form->Help1->isVisible());
+  EXPECT_EQ(form->Help1->shortcut(), QKeySequence(Qt::Key_F1));
+  for (QAction* hidden : {form->Esempi1, form->Esempiineditor1, form->Mostrademo1, form->LealtreversionidiOxel1})
+    EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+
+  testing_support::LaunchRecorder launcher;
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  settle();
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started[0].arguments.value(0), QStringLiteral("/HELP"));
+}
+
+TEST_F(HelpTest, TheHelpMenuOffersItsItemsOutsideTheHelpViewer) {
+  const QString help = helpFolder({QStringLiteral("index.aeh")});
+  auto form = startWithHelp(help);
+  QStringList shown;
+  for (QAction* action : form->HelpMenu->actions())
+    if (!action->isSeparator() && action->isVisible()) shown << action->objectName();
+  EXPECT_EQ(shown, (QStringList{"Help1", "Esempiineditor1", "Mostrademo1", "Helponline1", "Support1", "Contactus1",
+                                "LealtreversionidiOxel1", "HelpAboutItem"}));
+  EXPECT_FALSE(form->Debugger1->isVisible());
+  EXPECT_TRUE(form->Emailoptions1->isVisible());
+
+  // Without the examples index the examples are not offered in the editor.
+  form.reset();
+  auto other = startWithHelp(helpFolder({}));
+  EXPECT_FALSE(other->Esempiineditor1->isVisible());
+}
+
+TEST_F(HelpTest, TheExamplesOpenInTheEditor) {
+  const QString help = folder.filePath(QStringLiteral("es_aeh"));
+  ASSERT_TRUE(WriteHelpDocuments(help));
+  auto form = startWithHelp(help);
+  // Offered only with the examples index; the handler opens the help.
+  form->Esempiineditor1Click();
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), QDir(help).filePath(QStringLiteral("indexQY.aeh")));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(HelpTest, TheQuickPresentationRunsAtTheFirstStartOnly) {
+  const QString help = folder.filePath(QStringLiteral("es_aeh"));
+  ASSERT_TRUE(WriteHelpDocuments(help));
+  WriteOption(QStringLiteral("demoShown"), QString());
+  {
+    auto form = startWithHelp(help);
+    EXPECT_EQ(presentations, 1);
+    EXPECT_EQ(presentedPages, 5);
+    EXPECT_EQ(presentedCover, 0);
+    EXPECT_EQ(texts(), QStringList{FirstTimeText});
+    EXPECT_EQ(ReadOption(QStringLiteral("demoShown")), QStringLiteral("1"));
+    EXPECT_EQ(form->FIdle, 1);
+    // Nothing of the presentation stays.
+    EXPECT_TRUE(form->Fdemo.isNull());
+  }
+  script.clear();
+  {
+    auto form = startWithHelp(help);
+    EXPECT_EQ(presentations, 1);
+    // On demand it plays again, without the first word.
+    EXPECT_TRUE(form->dispatch(Id::QuickPresentation));
+    EXPECT_EQ(presentations, 2);
+    EXPECT_TRUE(script.boxes().empty());
+  }
+  // "/INIT" plays it at once.
+  presentedCover = -2;
+  auto form = startWithHelp(help, {QStringLiteral("/INIT")});
+  EXPECT_EQ(presentations, 3);
+  EXPECT_EQ(presentedCover, 0);
+}
+
+TEST_F(HelpTest, AMissingPresentationIsToldAndTheFirstWordStillFollows) {
+  WriteOption(QStringLiteral("demoShown"), QStringLiteral("0"));
+  const QString help = helpFolder({});
+  auto form = startWithHelp(help);
+  EXPECT_EQ(presentations, 0);
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("File non trovato: ") + QDir(help).filePath(QStringLiteral("demoPRO.aeh")),
+                                  FirstTimeText}));
+  EXPECT_EQ(ReadOption(QStringLiteral("demoShown")), QStringLiteral("1"));
+}
+
+TEST_F(HelpTest, TheDebuggerSwitchIsAStoredCheckMark) {
+  auto form = startWithHelp(helpFolder({}));
+  // A hidden item: its handler is all there is.
+  EXPECT_FALSE(form->Debugger1->isChecked());
+  form->Debugger1Click();
+  EXPECT_TRUE(form->Debugger1->isChecked());
+  EXPECT_EQ(ReadOption(QStringLiteral("dbdebuggerwin")), QStringLiteral("1"));
+  form->Debugger1Click();
+  EXPECT_FALSE(form->Debugger1->isChecked());
+  EXPECT_EQ(ReadOption(QStringLiteral("dbdebuggerwin")), QStringLiteral("0"));
+  // A new window starts with the stored state.
+  WriteOption(QStringLiteral("dbdebuggerwin"), QStringLiteral("1"));
+  form.reset();
+  auto other = startWithHelp(helpFolder({}));
+  EXPECT_TRUE(other->Debugger1->isChecked());
+}
+
+TEST_F(HelpTest, TheWebLinksOpenTheProgramsPages) {
+  auto form = startWithHelp(helpFolder({}));
+  testing_support::LaunchRecorder launcher;
+  for (Id id : {Id::OnlineHelp, Id::Forum, Id::ContactUs, Id::OtherPrograms}) EXPECT_TRUE(form->dispatch(id));
+  form->DownloadImageEditingSoftware1Click();
+  EXPECT_EQ(launcher.opened, (QStringList{WebPageAddress(WebPage::OnlineHelp), WebPageAddress(WebPage::Forum),
+                                          WebPageAddress(WebPage::Contact), WebPageAddress(WebPage::OtherPrograms),
+                                          WebPageAddress(WebPage::ImageEditors)}));
+  // The picture menu offers the download only while no program edits
+  // pictures: the desktop is asked when the menu first opens.
+  EXPECT_FALSE(form->FPictureProgramAsked);
+  EXPECT_FALSE(form->DownloadImageEditingSoftware1->isVisible());
+  emit form->PopupMenuImmagine->aboutToShow();
+  EXPECT_TRUE(form->FPictureProgramAsked);
+  EXPECT_EQ(form->DownloadImageEditingSoftware1->isVisible(), form->FNoPictureProgram);
+}
+
+TEST_F(HelpTest, TheEmailOptionsOpenTheirDialog) {
+  auto form = startWithHelp(helpFolder({}));
+  QString title;
+  form->ToolDialogHook = [&](QDialog& dialog) {
+    title = dialog.windowTitle();
+    EXPECT_EQ(form->FIdle, 0);
+    return 0;
+  };
+  EXPECT_TRUE(form->dispatch(Id::EmailOptions));
+  EXPECT_EQ(title, QStringLiteral("Configurazione email"));
+  EXPECT_EQ(form->FIdle, 1);
+}
+
+// The shipped hypertexts: a contents page whose links reach every topic and
+// back, and slides that follow each other.
+TEST(HelpDocumentsTest, TheShippedHypertextsReadBackWithTheirLinksAndSlides) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteHelpDocuments(dir.path()));
+  const int pageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+  TAEHset help;
+  ASSERT_TRUE(help.LoadFromFile(QDir(dir.path()).filePath(QString::fromLatin1(HelpDocumentName))));
+  ASSERT_EQ(help.KindCount(pageKind), 6);
+  const TAEHoggetto* contents = help.ObjectAt(pageKind, help.StartPageIndex());
+  ASSERT_NE(contents, nullptr);
+  const QByteArray index = contents->ContentBytes();
+  for (int i = 0; i < help.KindCount(pageKind); ++i) {
+    const TAEHoggetto* page = help.ObjectAt(pageKind, i);
+    if (page == contents) continue;
+    char marker[16];
+    std::snprintf(marker, sizeof marker, "<$%08x>", static_cast<unsigned>(page->GetRef()));
+    EXPECT_TRUE(index.contains(marker)) << i;
+    std::snprintf(marker, sizeof marker, "<$%08x>", static_cast<unsigned>(contents->GetRef()));
+    EXPECT_TRUE(page->ContentBytes().contains(marker)) << i;
+  }
+
+  TAEHset demo;
+  ASSERT_TRUE(demo.LoadFromFile(QDir(dir.path()).filePath(QString::fromLatin1(PresentationDocumentName))));
+  const int slides = demo.KindCount(pageKind);
+  ASSERT_GE(slides, 3);
+  const TAEHoggetto* slide = demo.ObjectAt(pageKind, demo.StartPageIndex());
+  int seen = 0;
+  while (slide && seen <= slides) {
+    ++seen;
+    EXPECT_EQ(slide->Record().i16(rec::page::SlideDelay), PresentationSlideDelay);
+    const ObjectRef next = slide->Record().i32(rec::page::NextSlide);
+    slide = next == -1 ? nullptr : demo.ObjectByRef(next);
+  }
+  EXPECT_EQ(seen, slides);
+}
+
+} // namespace

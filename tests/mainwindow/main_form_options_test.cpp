@@ -1,0 +1,198 @@
+// The program options and the spelling commands of the main window: the
+// options open on their tab from the tools menu, the file-link window and the
+// external image editor; after them the speller starts again and the spelling
+// items follow it; F7 and Ctrl+F7 run the checker's dialog.
+
+#include "dialogs/links/widgets/external_editor.h"
+#include "dialogs/links/widgets/file_links.h"
+#include "dialogs/links/widgets/program_options_dialog.h"
+#include "document/document_object.h"
+#include "editor/widgets/object_views/picture_view.h"
+#include "editor/widgets/spelling/speller_dialog.h"
+#include "foundation/option_store.h"
+#include "foundation/widgets/spin_edit.h"
+#include "main_form_fixture.h"
+#include "spell_fixtures.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace main_form_testing;
+using Id = MainCommand;
+
+class MainFormOptionsTest : public MainFormFixture {
+ protected:
+  void SetUp() override {
+    MainFormFixture::SetUp();
+    dictionaries.write("it_IT", spellfx::ItalianWords);
+    WriteOption("SpellPath", dictionaries.path());
+  }
+  // The options dialogs the window runs, each answered by answer.
+  void watchOptions(TMainForm& form) {
+    form.ToolDialogHook = [this, &form](QDialog& dialog) {
+      auto* options = qobject_cast<TFopzProg*>(&dialog);
+      if (!options) return int(QDialog::Rejected);
+      opened.push_back({options->PageControl1->currentIndex(), options->LabelExt->text(), options->LabelExt2->text(),
+                        form.Editor->MainPageNumber()});
+      options->show();
+      if (answer) answer(*options);
+      if (options->isVisible()) options->reject();
+      return options->result();
+    };
+  }
+
+  struct Opened {
+    int tab;
+    QString labelExt, labelExt2;
+    int pageShown;
+  };
+  std::vector<Opened> opened;
+  std::function<void(TFopzProg&)> answer;
+  spellfx::TinyDictionaries dictionaries;
+};
+
+TEST_F(MainFormOptionsTest, TheToolsMenuOffersTheOptionsAndTheSpellingChecks) {
+  auto form = start();
+  const QList<QAction*> items = form->Strumenti1->actions();
+  for (QAction* action : {form->Opzionidelprogramma1, form->Controlloortografia1, form->Controlloortografiaipertesto1})
+    EXPECT_TRUE(items.contains(action)) << action->objectName().toStdString();
+  EXPECT_EQ(form->Opzionidelprogramma1->text(), "&Opzioni del programma...");
+  EXPECT_EQ(form->Controlloortografia1->shortcut(), QKeySequence(Qt::Key_F7));
+  EXPECT_EQ(form->Controlloortografiaipertesto1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
+}
+
+// Spelling switched off in the options closes the speller and disables the
+// two checks; switched on again, they come back.
+TEST_F(MainFormOptionsTest, TheSpellingItemsFollowTheSpellerAfterTheOptions) {
+  auto form = start();
+  ASSERT_TRUE(form->QoSpellChecker1->Active());
+  EXPECT_TRUE(form->Controlloortografia1->isEnabled());
+  EXPECT_TRUE(form->Controlloortografiaipertesto1->isEnabled());
+  watchOptions(*form);
+
+  answer = [](TFopzProg& options) {
+    options.cbdisable->click();
+    options.BOkClick();
+  };
+  EXPECT_TRUE(form->dispatch(Id::ProgramOptions));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].tab, 0);
+  EXPECT_FALSE(form->QoSpellChecker1->Active());
+  EXPECT_FALSE(form->Editor->AutoSpellCheck);
+  EXPECT_FALSE(form->Controlloortografia1->isEnabled());
+  EXPECT_FALSE(form->Controlloortografiaipertesto1->isEnabled());
+
+  // Cancelled after the switch went on: the switch is stored at once.
+  answer = [](TFopzProg& options) {
+    options.cbdisable->click();
+    options.reject();
+  };
+  EXPECT_TRUE(form->dispatch(Id::ProgramOptions));
+  EXPECT_EQ(ReadOption("SpellDisable"), "0");
+  EXPECT_TRUE(form->QoSpellChecker1->Active());
+  EXPECT_TRUE(form->Controlloortografia1->isEnabled());
+  EXPECT_TRUE(form->Controlloortografiaipertesto1->isEnabled());
+}
+
+// OK applies what it stored: the editor's options reach the document.
+TEST_F(MainFormOptionsTest, OkAppliesTheSettingsToTheWindow) {
+  auto form = start();
+  watchOptions(*form);
+  answer = [](TFopzProg& options) {
+    options.CBbak->setChecked(false);
+    options.EformLim->setText("8");
+    options.BOkClick();
+  };
+  const int page = form->Editor->MainPageNumber();
+  ASSERT_GE(page, 0);
+  EXPECT_TRUE(form->dispatch(Id::ProgramOptions));
+  // The editor shows no page while the options are open, and its page after.
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].pageShown, -1);
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), page);
+  EXPECT_FALSE(form->mainAEHset->Backups);
+  EXPECT_EQ(form->Settings.FormLimit, 8);
+  EXPECT_EQ(ReadOption("Bak"), "0");
+}
+
+TEST_F(MainFormOptionsTest, TheFileLinkWindowAndTheImageEditorOpenTheExtensions) {
+  auto form = start({fixture("picture_zones")});
+  watchOptions(*form);
+
+  // "A&vanzate..." of a file link that asks what to do.
+  auto link = std::make_unique<TAEHoggetto>();
+  link->SetKind(TOggettiHel::genLink);
+  link->SetDocument(form->mainAEHset);
+  link->Clear();
+  link->InitDefaults();
+  link->SetFileName("scheda.odt");
+  link->SetContent(QByteArray("dati"));
+  link->Record().setU8(84, 0);  // the author is asked what to do
+  TAEHoggetto* fileLink = TAEHoggetto::RegisterInSet(std::move(link));
+  bool advanced = false;
+  form->FileLinkWindowHook = [&](TFFiles& window) {
+    advanced = window.Bavanzate->isVisibleTo(&window);
+    window.BavanzateClick();
+    return int(QDialog::Rejected);
+  };
+  form->OpenFileLink(fileLink);
+  EXPECT_TRUE(advanced);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].tab, 1);
+  // Opened over the page, the options leave it shown.
+  EXPECT_EQ(opened[0].pageShown, form->Editor->MainPageNumber());
+  EXPECT_GE(opened[0].pageShown, 0);
+  EXPECT_FALSE(opened[0].labelExt2.isEmpty());
+
+  // "&Opzioni..." of the picture's editor: its own explanation.
+  TMyyImage* picture = nullptr;
+  for (const auto& paragraph : box(*form)->Paragraphs)
+    for (TAEHoggetto* object : paragraph->Objects)
+      if (auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr)
+        if (!picture) picture = qobject_cast<TMyyImage*>(view);
+  ASSERT_NE(picture, nullptr);
+  form->EditImageHook = [&](TFeditImg& window) {
+    window.BopzioniClick();
+    return 2;
+  };
+  form->FPopupControl = picture;
+  form->EditaImgClick();
+  form->FPopupControl = nullptr;
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].tab, 1);
+  EXPECT_EQ(opened[1].labelExt, "Inserisci qui le corrispondenze per l'elaborazione di immagini:");
+  EXPECT_EQ(opened[1].labelExt2, "");
+}
+
+// F7 checks the page from the caret, Ctrl+F7 every page: each reaches the
+// checker's dialog on the misspelled word.
+TEST_F(MainFormOptionsTest, TheSpellingChecksReachTheChecker) {
+  auto form = start();
+  ASSERT_TRUE(form->QoSpellChecker1->Active());
+  type(*form, QStringLiteral("la csaa bella"));
+  for (const Id id : {Id::SpellCheckPage, Id::SpellCheckHypertext}) {
+    box(*form)->SetSelectionShown({box(*form)->HeaderCount, 0}, {box(*form)->HeaderCount, 0});
+    QStringList found;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      TQoSpellerDialog* dialog = form->QoSpellChecker1->Dialog();
+      if (!dialog || !dialog->isVisible() || dialog->Status() == 0) return;
+      found << form->QoSpellChecker1->ErrorWord();
+      dialog->BChiudiClick();
+    });
+    driver.start(10);
+    EXPECT_TRUE(form->dispatch(id));
+    driver.stop();
+    EXPECT_EQ(found, QStringList{"csaa"}) << static_cast<int>(id);
+  }
+}
+
+} // namespace

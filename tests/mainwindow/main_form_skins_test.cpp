@@ -1,0 +1,435 @@
+// The skin, the page remarks panel, the frame layouts, the prototype
+// library's file and quick menu, and the HTML export options from the main
+// window.
+
+#include "main_form_fixture.h"
+
+#include "converters/html_export.h"
+#include "dialogs/links/widgets/export_options_dialog.h"
+#include "dialogs/properties/widgets/frame_set_dialog.h"
+#include "foundation/option_store.h"
+#include "foundation/text_utils.h"
+#include "foundation/widgets/ruler.h"
+#include "foundation/widgets/tiled_background.h"
+#include "foundation/widgets/tool_bar.h"
+#include "page_fixtures.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+using main_form_testing::MainFormFixture;
+using main_form_testing::settle;
+
+class MainFormSkinsTest : public MainFormFixture {
+ protected:
+  QString picture(const QString& name, const QColor& color) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(color);
+    const QString path = folder.filePath(name);
+    EXPECT_TRUE(image.save(path));
+    return path;
+  }
+
+  // A second page in the open document; its number.
+  static int addSecondPage(TMainForm& form) {
+    TAEHoggetto* page = pagefixtures::addPage(*form.mainAEHset, "<Z S0 >seconda");
+    return page->Index();
+  }
+
+  static std::string storedRemark(TMainForm& form, int page) {
+    return form.mainAEHset->SettingsObject()->GetSetting("remark" + std::to_string(page));
+  }
+
+  static void showPage(TMainForm& form, int page) {
+    form.Editor->SetMainPageNumber(page);
+    settle();
+  }
+};
+
+// --- the skin ---------------------------------------------------------------------------------
+
+TEST_F(MainFormSkinsTest, ASkinTilesTheToolbarAreasAndTheRulerAndCancelTakesItAway) {
+  auto form = start();
+  const QString skin = picture(QStringLiteral("pelle.png"), Qt::darkCyan);
+  QString proposed;
+  form->SkinDialogHook = [&](QString& file) {
+    proposed = file;
+    file = skin;
+    return true;
+  };
+  form->Skin1Click();
+  EXPECT_EQ(ReadOption(QStringLiteral("skinf")), skin);
+  EXPECT_FALSE(form->ImageBg2.isNull());
+  EXPECT_EQ(form->Ruler->Background().pixelColor(0, 0), QColor(Qt::darkCyan));
+  EXPECT_EQ(form->PanelBordo->Background().size(), QSize(8, 8));
+  // Behind the toolbars, not behind what they hold.
+  const QImage bar = form->ToolbarFile->grab().toImage();
+  EXPECT_EQ(bar.pixelColor(bar.width() - 2, bar.height() - 2), QColor(Qt::darkCyan));
+  EXPECT_TRUE(form->ToolbarFile->palette().window().textureImage().isNull());
+  EXPECT_EQ(form->palette().window().textureImage().size(), QSize(8, 8)) << "the areas around the toolbars";
+  EXPECT_TRUE(form->centralWidget()->palette().window().textureImage().isNull()) << "not the client area";
+  EXPECT_TRUE(form->statusBar()->palette().window().textureImage().isNull());
+
+  // The dialog proposes the skin in use; Cancel removes it.
+  form->SkinDialogHook = [&](QString& file) {
+    proposed = file;
+    return false;
+  };
+  form->Skin1Click();
+  EXPECT_EQ(proposed, skin);
+  EXPECT_TRUE(ReadOption(QStringLiteral("skinf")).isEmpty());
+  EXPECT_TRUE(form->ImageBg2.isNull());
+  EXPECT_TRUE(form->Ruler->Background().isNull());
+  const QImage plainBar = form->ToolbarFile->grab().toImage();
+  EXPECT_NE(plainBar.pixelColor(plainBar.width() - 2, plainBar.height() - 2), QColor(Qt::darkCyan));
+  EXPECT_TRUE(form->palette().window().textureImage().isNull());
+}
+
+TEST_F(MainFormSkinsTest, APictureThatCannotBeReadLeavesTheSkinAndAMissingFileRemovesIt) {
+  auto form = start();
+  const QString skin = picture(QStringLiteral("pelle.png"), Qt::darkRed);
+  const QString broken = folder.filePath(QStringLiteral("rotta.png"));
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("non un'immagine");
+  }
+  QString answer = skin;
+  form->SkinDialogHook = [&](QString& file) {
+    file = answer;
+    return true;
+  };
+  form->Skin1Click();
+  answer = broken;
+  form->Skin1Click();
+  EXPECT_EQ(form->Ruler->Background().pixelColor(0, 0), QColor(Qt::darkRed));
+  answer = folder.filePath(QStringLiteral("manca.png"));
+  form->Skin1Click();
+  EXPECT_TRUE(ReadOption(QStringLiteral("skinf")).isEmpty());
+  EXPECT_TRUE(form->Ruler->Background().isNull());
+}
+
+TEST_F(MainFormSkinsTest, TheSkinAndTheBorderStripComeBackAtTheNextStart) {
+  WriteOption(QStringLiteral("skinf"), picture(QStringLiteral("pelle.png"), Qt::darkGreen));
+  WriteOption(QStringLiteral("BordoSx"), QStringLiteral("1"));
+  auto form = start();
+  EXPECT_EQ(form->Ruler->Background().pixelColor(0, 0), QColor(Qt::darkGreen));
+  EXPECT_FALSE(form->PanelBordo->isHidden());
+  EXPECT_LT(form->PanelBordo->x(), form->Editor->x()) << "left of the editor";
+}
+
+// --- page remarks -------------------------------------------------------------------------------
+
+TEST_F(MainFormSkinsTest, TheRemarkOfThePageLeftIsStoredAndComesBackWithThePage) {
+  auto form = start();
+  const int first = form->Editor->MainPageNumber();
+  ASSERT_GE(first, 0);
+  const int second = addSecondPage(*form);
+  form->dispatch(MainCommand::ShowRemarks);
+  ASSERT_FALSE(form->FRemarksMemo->isHidden());
+  EXPECT_TRUE(form->AddShowremarks1->isChecked());
+  EXPECT_LT(form->FRemarksMemo->x(), form->Editor->x()) << "the panel lies left of the editor";
+
+  form->FRemarksMemo->setPlainText(QStringLiteral("prima riga\nseconda 'riga' \u00A7"));
+  showPage(*form, second);
+  EXPECT_EQ(storedRemark(*form, first), EncodeOneLine("prima riga\r\nseconda 'riga' \xA7"));
+  EXPECT_TRUE(form->FRemarksMemo->toPlainText().isEmpty()) << "the second page has none";
+  EXPECT_TRUE(form->IsModified());
+
+  showPage(*form, first);
+  EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("prima riga\nseconda 'riga' \u00A7"));
+  // Showing a remark is no change of it.
+  EXPECT_EQ(form->FRemarksMemoTag, 0);
+
+  // Cleared, the remark goes.
+  form->FRemarksMemo->clear();
+  showPage(*form, second);
+  EXPECT_TRUE(storedRemark(*form, first).empty());
+  const std::string settings = form->mainAEHset->SettingsObject()->ContentBytes().toStdString();
+  EXPECT_EQ(settings.find("remark"), std::string::npos) << "no empty remark is kept";
+}
+
+TEST_F(MainFormSkinsTest, AnEmptyPanelTouchedOnAPageWithoutRemarkStoresNothing) {
+  auto form = start();
+  const int first = form->Editor->MainPageNumber();
+  const int second = addSecondPage(*form);
+  form->dispatch(MainCommand::ShowRemarks);
+  form->mainAEHset->SetModified(false);
+  form->FRemarksMemo->setPlainText(QStringLiteral("x"));
+  form->FRemarksMemo->clear();
+  EXPECT_EQ(form->FRemarksMemoTag, 1);
+  showPage(*form, second);
+  EXPECT_TRUE(storedRemark(*form, first).empty());
+  EXPECT_FALSE(form->mainAEHset->Modified());
+}
+
+TEST_F(MainFormSkinsTest, HidingThePanelKeepsWhatWasTypedAndAHiddenPanelStoresNothingMore) {
+  auto form = start();
+  const int first = form->Editor->MainPageNumber();
+  const int second = addSecondPage(*form);
+  form->dispatch(MainCommand::ShowRemarks);
+  form->FRemarksMemo->setPlainText(QStringLiteral("da tenere"));
+  form->dispatch(MainCommand::ShowRemarks);
+  EXPECT_TRUE(form->FRemarksMemo->isHidden());
+  EXPECT_FALSE(form->AddShowremarks1->isChecked());
+  EXPECT_EQ(storedRemark(*form, first), "da tenere");
+  showPage(*form, second);
+  showPage(*form, first);
+  EXPECT_EQ(storedRemark(*form, first), "da tenere");
+}
+
+TEST_F(MainFormSkinsTest, ADocumentWhoseFirstPageHasARemarkOpensThePanelOncePerLoad) {
+  const QString file = folder.filePath(QStringLiteral("note.aeh"));
+  const QString plain = folder.filePath(QStringLiteral("senza.aeh"));
+  int second = -1;
+  {
+    auto form = start();
+    const int first = form->Editor->MainPageNumber();
+    second = addSecondPage(*form);
+    form->mainAEHset->SettingsObject()->SetSetting("remark" + std::to_string(second), "solo sulla seconda");
+    ASSERT_TRUE(form->mainAEHset->SaveToFile(plain, 2, 1));
+    form->mainAEHset->SettingsObject()->SetSetting("remark" + std::to_string(first), EncodeOneLine("nota\r\nqui"));
+    ASSERT_TRUE(form->mainAEHset->SaveToFile(file, 2, 1));
+  }
+  auto form = start({file});
+  EXPECT_FALSE(form->FRemarksMemo->isHidden());
+  EXPECT_TRUE(form->AddShowremarks1->isChecked());
+  EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("nota\nqui"));
+
+  // Closed by the author, it stays closed for the rest of this load.
+  form->dispatch(MainCommand::ShowRemarks);
+  showPage(*form, second);
+  showPage(*form, 0);
+  EXPECT_TRUE(form->FRemarksMemo->isHidden());
+
+  // Only the first page shown counts.
+  form->LoadDocument(plain, false);
+  settle();
+  showPage(*form, second);
+  EXPECT_TRUE(form->FRemarksMemo->isHidden());
+  EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("solo sulla seconda"));
+
+  form->LoadDocument(file, false);
+  settle();
+  EXPECT_FALSE(form->FRemarksMemo->isHidden());
+}
+
+TEST_F(MainFormSkinsTest, ARemarkBeingTypedIsSavedWithTheDocument) {
+  auto form = start();
+  const int first = form->Editor->MainPageNumber();
+  form->dispatch(MainCommand::ShowRemarks);
+  form->FRemarksMemo->setPlainText(QStringLiteral("salvata"));
+  saveAs = folder.filePath(QStringLiteral("salvato.aeh"));
+  form->FileSaveAs();
+  settle();
+  ASSERT_TRUE(QFileInfo::exists(saveAs));
+  EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("salvata"));
+  TAEHset reread;
+  ASSERT_TRUE(reread.LoadFromFile(saveAs));
+  EXPECT_EQ(reread.SettingsObject()->GetSetting("remark" + std::to_string(first)), "salvata");
+}
+
+// --- frame layouts --------------------------------------------------------------------------------
+
+TEST_F(MainFormSkinsTest, TheFrameLayoutOfThePageShownIsSavedInTheLayoutsFolder) {
+  auto form = start({main_form_testing::fixture("frames")});
+  ASSERT_TRUE(form->Editor->HasFrameMap());
+  const QString layouts =
+      QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("ModelliCornici"));
+  EXPECT_EQ(form->FrameLayoutFolder(), layouts);
+  EXPECT_TRUE(QFileInfo(layouts).isDir()) << "made at start";
+  QString proposedFile;
+  const QString target = folder.filePath(QStringLiteral("due.frm"));
+  form->FrameLayoutSaveHook = [&](QString& file) {
+    proposedFile = file;
+    file = target;
+    return true;
+  };
+  form->SalvaDispCorniciClick();
+  EXPECT_TRUE(proposedFile.startsWith(layouts));
+  QBuffer expected;
+  expected.open(QIODevice::WriteOnly);
+  form->Editor->SaveFrameMap(expected, 0);
+  QFile written(target);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), expected.data());
+  EXPECT_FALSE(expected.data().isEmpty());
+
+  // Cancelled: nothing is written.
+  form->FrameLayoutSaveHook = [](QString&) { return false; };
+  QFile::remove(target);
+  form->SalvaDispCorniciClick();
+  EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(MainFormSkinsTest, LoadingALayoutOpensTheFrameSetDialogOnItsLayoutFilesAfterTheQuestion) {
+  auto form = start();
+  int opened = 0;
+  form->FrameSetDialogHook = [&](TFpropCorn& dialog) {
+    ++opened;
+    EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.TSmodello);
+    EXPECT_EQ(dialog.ModelFolder, form->FrameLayoutFolder());
+    return 0;
+  };
+  script.answer(7);
+  form->Caricadisposizionecornici1Click();
+  EXPECT_EQ(opened, 0);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Sei sicuro?"));
+  script.answer(6);
+  form->Caricadisposizionecornici1Click();
+  EXPECT_EQ(opened, 1);
+  form->Caricadisposizionecornici2Click();
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(script.boxes().size(), 2u) << "the other items ask nothing";
+  EXPECT_EQ(form->FReady, 1);
+  EXPECT_EQ(form->FIdle, 1);
+}
+
+TEST_F(MainFormSkinsTest, TheFrameLayoutItemsSitInTheFrameMenusAndTheFormatMenu) {
+  auto form = start();
+  for (const auto& [menu, name] : {std::pair{form->PopupMenuCorniceFiglia, "SalvaDispCornici"},
+                                   std::pair{form->PopupMenuCorniceFiglia, "Caricadisposizionecornici1"},
+                                   std::pair{form->PopupMenuCorniceUnica, "Caricadisposizionecornici2"}}) {
+    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_TRUE(menu->actions().contains(item)) << name;
+  }
+  EXPECT_TRUE(form->Formato1->actions().contains(form->Caricadisposizionecornici3));
+  EXPECT_TRUE(form->Strumenti1->actions().contains(form->Skin1));
+  EXPECT_TRUE(form->Strumenti1->actions().contains(form->HTMLoptions1));
+  EXPECT_TRUE(form->Pagina1->actions().contains(form->AddShowremarks1));
+  EXPECT_TRUE(form->AddShowremarks1->isCheckable());
+}
+
+// --- the prototype library ------------------------------------------------------------------------
+
+TEST_F(MainFormSkinsTest, TheLibraryIsTheDefaultOneUnlessTheOptionNamesALibraryFile) {
+  const QString userDefault = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                  .filePath(QStringLiteral("Custom/default.cus"));
+  const QString document = folder.filePath(QStringLiteral("pagine.aeh"));
+  const QString library = folder.filePath(QStringLiteral("Mia.CUS"));
+  {
+    TAEHset doc;
+    ASSERT_TRUE(doc.SaveToFile(document, 2, 1));
+    ASSERT_TRUE(doc.SaveToFile(library, 2, 1));
+  }
+  struct Case {
+    QString option;
+    QString expected;
+  };
+  for (const Case& c : {Case{QString(), userDefault}, Case{document, userDefault}, Case{library, library}}) {
+    WriteOption(QStringLiteral("DefaultLib"), c.option);
+    auto form = start();
+    form->LoadPrototypeLibrary();
+    EXPECT_EQ(form->AEHsetLibPath, c.expected) << c.option.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(c.expected)) << "a missing default library is made empty";
+    EXPECT_EQ(form->AEHsetLib->AEHFileName(), c.expected);
+  }
+}
+
+TEST_F(MainFormSkinsTest, OnlyLivePrototypesMarkedForQuickAccessGoAboveTheLastSeparator) {
+  const QString library = folder.filePath(QStringLiteral("rapidi.cus"));
+  {
+    TAEHset doc;
+    const auto prototype = [&doc](const char* name, bool quick, bool deleted) {
+      std::unique_ptr<TAEHoggetto> o(new TAEHoggetto);
+      o->SetKind(TOggettiHel::custom);
+      o->SetDocument(&doc);
+      o->Clear();
+      o->InitDefaults();
+      o->SetName(name);
+      o->Record().setU8(59, quick ? 1 : 0);
+      TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(o));
+      if (deleted) registered->SetSubtype(0);
+    };
+    prototype("Menu rapido", true, false);
+    prototype("Normale", false, false);
+    prototype("Cancellato", true, true);
+    prototype("Galleria", true, false);
+    ASSERT_TRUE(doc.SaveToFile(library, 2, 1));
+  }
+  WriteOption(QStringLiteral("DefaultLib"), library);
+  auto form = start();
+  const auto quickItems = [&form] {
+    QStringList captions;
+    for (QAction* item : form->PopupMenuCus->actions()) {
+      if (item->isSeparator()) break;
+      captions << item->text();
+    }
+    return captions;
+  };
+  EXPECT_EQ(quickItems(), (QStringList{QStringLiteral("Menu rapido"), QStringLiteral("Galleria")}));
+  form->RebuildCustomMenu();
+  form->RebuildCustomMenu();
+  EXPECT_EQ(quickItems(), (QStringList{QStringLiteral("Menu rapido"), QStringLiteral("Galleria")}));
+  const QList<QAction*> items = form->PopupMenuCus->actions();
+  EXPECT_EQ(items.value(0)->data().toInt(), form->AEHsetLib->ObjectAt(static_cast<int>(TOggettiHel::custom), 0)->GetRef());
+  EXPECT_TRUE(items.contains(form->PopupMenuCus->findChild<QAction*>(QStringLiteral("MenuItem12"))))
+      << "the menu's own items stay below the separator";
+}
+
+// --- HTML export options --------------------------------------------------------------------------
+
+TEST_F(MainFormSkinsTest, TheExportOptionsKeptGloballyOrInTheDocumentReachTheConverterAfterARestart) {
+  const QString file = folder.filePath(QStringLiteral("opzioni.aeh"));
+  {
+    auto form = start();
+    form->ExportOptionsHook = [](TFopzExp& dialog) {
+      EXPECT_TRUE(dialog.RBsetGlobal->isChecked());
+      dialog.CBdir->setChecked(true);
+      dialog.RGext->SetItemIndex(4);
+      dialog.BOkClick();
+      return static_cast<int>(QDialog::Accepted);
+    };
+    form->HTMLoptions1Click();
+    EXPECT_EQ(form->mainAEHtoHtml->ExpTipoExt, 4);
+    // The document keeps options of its own.
+    form->ExportOptionsHook = [](TFopzExp& dialog) {
+      dialog.RBsetCurrent->click();
+      dialog.CBdir->setChecked(false);
+      dialog.RGext->SetItemIndex(0);
+      dialog.Eimages->setText(QStringLiteral("figure"));
+      dialog.BOkClick();
+      return static_cast<int>(QDialog::Accepted);
+    };
+    form->Html3Click();
+    saveAs = file;
+    form->FileSaveAs();
+    settle();
+  }
+  EXPECT_EQ(ReadSubOption(QStringLiteral("htmlexp"), QStringLiteral("expTipoExt")), QStringLiteral("4"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("htmlexp"), QStringLiteral("expGlobal")), QStringLiteral("0"));
+  // Global again; the document's own options still win for it.
+  WriteSubOption(QStringLiteral("htmlexp"), QStringLiteral("expGlobal"), QStringLiteral("1"));
+  auto form = start({file});
+  EXPECT_EQ(form->mainAEHtoHtml->ExpTipoExt, 0);
+  EXPECT_EQ(form->mainAEHtoHtml->ExpImages, QStringLiteral("figure"));
+  bool current = false;
+  form->ExportOptionsHook = [&current](TFopzExp& dialog) {
+    current = dialog.RBsetCurrent->isChecked();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  form->HTMLoptions1Click();
+  EXPECT_TRUE(current);
+  form->FileNew();
+  settle();
+  EXPECT_EQ(form->mainAEHtoHtml->ExpTipoExt, 4) << "a new document takes the global options";
+  EXPECT_TRUE(form->mainAEHtoHtml->ExpSepImage);
+}
+
+} // namespace
