@@ -22,7 +22,43 @@ namespace {
 using namespace main_form_testing;
 using Id = MainCommand;
 
-class CatalogueCommandTest : public MainFormFixture {};
+class CatalogueCommandTest : public MainFormFixture {
+ protected:
+  // A template hypertext in the folder "modelli" whose one page holds text.
+  QString writeTemplate(const char* text) {
+    folderPath = folder.filePath("modelli");
+    EXPECT_TRUE(QDir().mkpath(folderPath));
+    const QString model = folderPath + QStringLiteral("/prodotto.aeh");
+    TAEHset doc;
+    doc.New();
+    pagefixtures::addPage(doc, text);
+    EXPECT_TRUE(doc.SaveToFile(model));
+    return model;
+  }
+  QString writeCsv(const char* bytes) {
+    const QString csv = folder.filePath("lista.csv");
+    QFile file(csv);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return csv;
+  }
+  // The dialog on the template, previewed.
+  void chooseTemplate(TFcsv& dialog, const QString& model) {
+    dialog.ModelliList->SetDirectory(folderPath);
+    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
+    dialog.PreviewTemplate();
+  }
+  // Title and description columns of the list, the description as HTML or text.
+  static void titleAndDescription(TFcsv& dialog, const QString& csv, bool html) {
+    for (QCheckBox* box : dialog.Columns) box->setChecked(false);
+    dialog.Columns[csvcol::Title]->setChecked(true);
+    dialog.Columns[csvcol::Desc]->setChecked(true);
+    dialog.UpdateExamples();
+    dialog.CB_deschtml->setChecked(html);
+    dialog.CsvFileName = csv;
+  }
+  QString folderPath;
+};
 
 TEST_F(CatalogueCommandTest, TheCommandIsInTheFileMenuAndCancelChangesNothing) {
   auto form = start();
@@ -42,20 +78,10 @@ TEST_F(CatalogueCommandTest, TheCommandIsInTheFileMenuAndCancelChangesNothing) {
 }
 
 TEST_F(CatalogueCommandTest, EditingTheTemplateOpensItAsTheDocument) {
-  const QString folderPath = folder.filePath("modelli");
-  ASSERT_TRUE(QDir().mkpath(folderPath));
-  const QString model = folderPath + QStringLiteral("/prodotto.aeh");
-  {
-    TAEHset doc;
-    doc.New();
-    pagefixtures::addPage(doc, "<Z S0 >$$title$$");
-    ASSERT_TRUE(doc.SaveToFile(model));
-  }
+  const QString model = writeTemplate("<Z S0 >$$title$$");
   auto form = start();
   form->CsvCatalogueHook = [&](TFcsv& dialog) {
-    dialog.ModelliList->SetDirectory(folderPath);
-    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
-    dialog.PreviewTemplate();
+    chooseTemplate(dialog, model);
     dialog.BEditTemplClick();
   };
   EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
@@ -64,21 +90,8 @@ TEST_F(CatalogueCommandTest, EditingTheTemplateOpensItAsTheDocument) {
 }
 
 TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMainPage) {
-  const QString folderPath = folder.filePath("modelli");
-  ASSERT_TRUE(QDir().mkpath(folderPath));
-  const QString model = folderPath + QStringLiteral("/prodotto.aeh");
-  {
-    TAEHset doc;
-    doc.New();
-    pagefixtures::addPage(doc, "<Z S0 >$$title$$: $$desc$$ - $$contentslink$$");
-    ASSERT_TRUE(doc.SaveToFile(model));
-  }
-  const QString csv = folder.filePath("lista.csv");
-  {
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Mela;\"Rossa <dolce>\"\nPera;\"Verde\"\n");
-  }
+  const QString model = writeTemplate("<Z S0 >$$title$$: $$desc$$ - $$contentslink$$");
+  const QString csv = writeCsv("Mela;\"Rossa <dolce>\"\nPera;\"Verde\"\n");
   auto form = start();
   int reports = 0;
   form->ToolDialogHook = [&](QDialog&) {
@@ -86,15 +99,8 @@ TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMa
     return 1;
   };
   form->CsvCatalogueHook = [&](TFcsv& dialog) {
-    for (QCheckBox* box : dialog.Columns) box->setChecked(false);
-    dialog.Columns[csvcol::Title]->setChecked(true);
-    dialog.Columns[csvcol::Desc]->setChecked(true);
-    dialog.UpdateExamples();
-    dialog.CB_deschtml->setChecked(false);
-    dialog.CsvFileName = csv;
-    dialog.ModelliList->SetDirectory(folderPath);
-    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
-    dialog.PreviewTemplate();
+    titleAndDescription(dialog, csv, false);
+    chooseTemplate(dialog, model);
     dialog.BOkClick();
   };
   EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
@@ -115,33 +121,13 @@ TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMa
 }
 
 TEST_F(CatalogueCommandTest, AnHtmlDescriptionGoesThroughTheHtmlImporter) {
-  const QString folderPath = folder.filePath("modelli");
-  ASSERT_TRUE(QDir().mkpath(folderPath));
-  const QString model = folderPath + QStringLiteral("/prodotto.aeh");
-  {
-    TAEHset doc;
-    doc.New();
-    pagefixtures::addPage(doc, "<Z S0 >$$desc$$");
-    ASSERT_TRUE(doc.SaveToFile(model));
-  }
-  const QString csv = folder.filePath("lista.csv");
-  {
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Mela;\"<b>Forte</b> e &amp; dolce\"\n");
-  }
+  const QString model = writeTemplate("<Z S0 >$$desc$$");
+  const QString csv = writeCsv("Mela;\"<b>Forte</b> e &amp; dolce\"\n");
   auto form = start();
   form->ToolDialogHook = [](QDialog&) { return 1; };
   form->CsvCatalogueHook = [&](TFcsv& dialog) {
-    for (QCheckBox* box : dialog.Columns) box->setChecked(false);
-    dialog.Columns[csvcol::Title]->setChecked(true);
-    dialog.Columns[csvcol::Desc]->setChecked(true);
-    dialog.UpdateExamples();
-    dialog.CB_deschtml->setChecked(true);
-    dialog.CsvFileName = csv;
-    dialog.ModelliList->SetDirectory(folderPath);
-    dialog.ModelliList->SetItemIndex(dialog.ModelliList->IndexOfPath(model));
-    dialog.PreviewTemplate();
+    titleAndDescription(dialog, csv, true);
+    chooseTemplate(dialog, model);
     dialog.BOkClick();
   };
   EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
