@@ -37,11 +37,6 @@ TAEHbox* boxOf(QObject* control) {
   return nullptr;
 }
 
-TAEHpage* pageViewOf(QWidget* control) {
-  for (QWidget* w = control; w; w = w->parentWidget())
-    if (auto* view = qobject_cast<TAEHpage*>(w)) return view;
-  return nullptr;
-}
 
 // Every toolbar action hands the preview back to the author: link handling
 // switches it off while a link runs.
@@ -347,26 +342,6 @@ void TFdemo::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHb
     case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
     case LinkAction::KeywordSearch: host_.KeywordSearch(); break;
     case LinkAction::OpenHypertext: OpenAddress(plan.Address); break;
-    case LinkAction::RunFile:
-    case LinkAction::SaveFileCopy:
-    case LinkAction::RunProgram:
-    case LinkAction::WriteParameters: host_.RunCommandLink(plan.Address, target, nullptr); break;
-    case LinkAction::OpenAddress: host_.OpenDesktopAddress(plan.Address); break;
-    case LinkAction::OpenFileLink: host_.OpenFileLink(target); break;
-    case LinkAction::ShowInPageFrame:
-      if (box) senderSet->OpenInPageFrame(pageViewOf(box), target, plan.Anchor, plan.Frames);
-      break;
-    case LinkAction::ShowInNamedTarget: host_.ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); break;
-    case LinkAction::ShowInWindow: {
-      TFseparato* window = host_.GetSeparateWindow(plan.Window);
-      window->ApplyWindowFeatures(&plan.Features, plan.Window);
-      window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::NoBars, plan.Frames);
-      break;
-    }
-    case LinkAction::ShowInNewWindow:
-      host_.GetSeparateWindow(QStringLiteral("<<<new"))
-          ->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Normal, plan.Frames);
-      break;
     case LinkAction::ShowInPopup: {
       if (!box) break;
       TFseparato* window = host_.GetSeparateWindow(QStringLiteral("<<<pop"));
@@ -377,19 +352,7 @@ void TFdemo::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHb
     }
     case LinkAction::GotoAnchor: Preview->GotoAnchor(plan.Anchor); break;
     case LinkAction::CloseSelf: done(0); break;
-    case LinkAction::CloseWindow:
-    case LinkAction::CloseMainRefused: host_.TargetWindowAction(plan.Window, 2); break;
-    case LinkAction::PreviousPage:
-    case LinkAction::NextPage:
-      if (box && box->PageInstance()) {
-        const TAEHtesto* page = box->PageInstance();
-        senderSet->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
-                                                                             : page->NextPageIndex());
-      }
-      break;
     case LinkAction::PrintShown: Preview->PrintShownPage(box); break;
-    case LinkAction::PrintNamed:
-    case LinkAction::ShowPrintDialog: host_.TargetWindowAction(plan.Window, 9); break;
-    default: break;
+    default: TFseparato::CarryOutCommonLink(host_, plan, senderSet, box, nullptr); break;
   }
 }

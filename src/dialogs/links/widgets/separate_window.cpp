@@ -392,26 +392,6 @@ void TFseparato::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, T
     case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
     case LinkAction::KeywordSearch: CercaKeyButtonClick(); break;
     case LinkAction::OpenHypertext: OpenHypertextAddress(plan.Address); break;
-    case LinkAction::RunFile:
-    case LinkAction::SaveFileCopy:
-    case LinkAction::RunProgram:
-    case LinkAction::WriteParameters: host_.RunCommandLink(plan.Address, target, this); break;
-    case LinkAction::OpenAddress: host_.OpenDesktopAddress(plan.Address); break;
-    case LinkAction::OpenFileLink: host_.OpenFileLink(target); break;
-    case LinkAction::ShowInPageFrame:
-      if (box) senderSet->OpenInPageFrame(pageViewOf(box), target, plan.Anchor, plan.Frames);
-      break;
-    case LinkAction::ShowInNamedTarget: host_.ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); break;
-    case LinkAction::ShowInWindow: {
-      TFseparato* window = host_.GetSeparateWindow(plan.Window);
-      window->ApplyWindowFeatures(&plan.Features, plan.Window);
-      window->ShowLinkTarget(nullptr, target, plan.Anchor, NoBars, plan.Frames);
-      break;
-    }
-    case LinkAction::ShowInNewWindow:
-      host_.GetSeparateWindow(QStringLiteral("<<<new"))
-          ->ShowLinkTarget(nullptr, target, plan.Anchor, Normal, plan.Frames);
-      break;
     case LinkAction::ShowInPopup: {
       TFseparato* window = host_.GetSeparateWindow(QStringLiteral("<<<pop"));
       window->ApplyWindowFeatures(&plan.Features, plan.Window);
@@ -421,8 +401,38 @@ void TFseparato::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, T
     }
     case LinkAction::GotoAnchor: senderSet->GotoAnchor(plan.Anchor); break;
     case LinkAction::CloseSelf: close(); break;
+    case LinkAction::PrintShown: Preview->PrintShownPage(box); break;
+    case LinkAction::Plugin: OpenLinkPlugin(target); break;
+    case LinkAction::Refused:
+    default: CarryOutCommonLink(host_, plan, senderSet, box, this); break;
+  }
+}
+
+bool TFseparato::CarryOutCommonLink(SeparateWindowHost& host, const LinkPlan& plan, TAEHCustomFrameSet* senderSet,
+                                    TAEHbox* box, TFseparato* window) {
+  TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
+  switch (plan.Action) {
+    case LinkAction::RunFile:
+    case LinkAction::SaveFileCopy:
+    case LinkAction::RunProgram:
+    case LinkAction::WriteParameters: host.RunCommandLink(plan.Address, target, window); return true;
+    case LinkAction::OpenAddress: host.OpenDesktopAddress(plan.Address); return true;
+    case LinkAction::OpenFileLink: host.OpenFileLink(target); return true;
+    case LinkAction::ShowInPageFrame:
+      if (box) senderSet->OpenInPageFrame(pageViewOf(box), target, plan.Anchor, plan.Frames);
+      return true;
+    case LinkAction::ShowInNamedTarget: host.ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); return true;
+    case LinkAction::ShowInWindow: {
+      TFseparato* named = host.GetSeparateWindow(plan.Window);
+      named->ApplyWindowFeatures(&plan.Features, plan.Window);
+      named->ShowLinkTarget(nullptr, target, plan.Anchor, NoBars, plan.Frames);
+      return true;
+    }
+    case LinkAction::ShowInNewWindow:
+      host.GetSeparateWindow(QStringLiteral("<<<new"))->ShowLinkTarget(nullptr, target, plan.Anchor, Normal, plan.Frames);
+      return true;
     case LinkAction::CloseWindow:
-    case LinkAction::CloseMainRefused: host_.TargetWindowAction(plan.Window, 2); break;
+    case LinkAction::CloseMainRefused: host.TargetWindowAction(plan.Window, 2); return true;
     case LinkAction::PreviousPage:
     case LinkAction::NextPage:
       if (box && box->PageInstance()) {
@@ -430,13 +440,10 @@ void TFseparato::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, T
         senderSet->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
                                                                              : page->NextPageIndex());
       }
-      break;
-    case LinkAction::PrintShown: Preview->PrintShownPage(box); break;
+      return true;
     case LinkAction::PrintNamed:
-    case LinkAction::ShowPrintDialog: host_.TargetWindowAction(plan.Window, 9); break;
-    case LinkAction::Plugin: OpenLinkPlugin(target); break;
-    case LinkAction::Refused:
-    default: break;
+    case LinkAction::ShowPrintDialog: host.TargetWindowAction(plan.Window, 9); return true;
+    default: return false;
   }
 }
 

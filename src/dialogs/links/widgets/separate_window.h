@@ -27,6 +27,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class TAEHbox;
+class TAEHCustomFrameSet;
 class TAEHframeSet;
 class TAEHFrame;
 class TAEHoggetto;
@@ -128,6 +129,14 @@ class TFseparato : public QMainWindow {
   void CercaKeyButtonClick();
   void SummaryButtonClick();
   bool IsClosing() const { return closing_; }
+
+  // What every viewer window does alike with a link plan: commands,
+  // addresses and file links through the host, other frames and windows,
+  // page stepping and printing by name (window: the one asking, or none).
+  // False for an action the window carries out itself (its own page,
+  // anchor, popup, closing...).
+  static bool CarryOutCommonLink(SeparateWindowHost& host, const LinkPlan& plan, TAEHCustomFrameSet* senderSet,
+                                 TAEHbox* box, TFseparato* window);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
