@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 TAEHbox* boxOf(QObject* control) {
   for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget()) {
     if (auto* box = qobject_cast<TAEHbox*>(w)) return box;
