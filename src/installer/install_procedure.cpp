@@ -1,0 +1,404 @@
+#include "installer/install_procedure.h"
+
+#include "foundation/file_type_registration.h"
+#include "foundation/install_list.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "installer/lz_expand.h"
+#include "platform/desktop_integration.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Group items and file types a list may ask for: counts in a list are
+// untrusted, and no image needs more.
+constexpr int MaxListedItems = 100;
+
+const QString DefaultIdentifier = QStringLiteral("BWINSTALL");
+
+QString lowered(const QString& text) { return text.toLower(); }
+
+// A file type's extension as the desktop can take it: "." and letters,
+// digits, "_" or "-".
+bool isPlainExtension(const QString& extension) {
+  if (extension.size() < 2 || extension.front() != QLatin1Char('.'))
+    return false;
+  for (qsizetype i = 1; i < extension.size(); ++i) {
+    const QChar c = extension[i];
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('-'))
+      return false;
+  }
+  return true;
+}
+
+// A relative path named by a list: native, without a leading "<appdir>".
+QString listRelativePath(const QString& entry) {
+  QString path = platform::nativePath(entry);
+  if (path.startsWith(QLatin1String("<appdir>"), Qt::CaseInsensitive)) {
+    path.remove(0, 8);
+    if (path.startsWith(QLatin1Char('/')))
+      path.remove(0, 1);
+  }
+  return path;
+}
+
+// The launchers of the group whose shown name is the caption: what adding the
+// item again may replace, so that installing twice leaves one launcher.
+QStringList launchersNamed(const QString& group, const QString& caption) {
+  QStringList found;
+  const QString folder = platform::programGroupFolder(group);
+  if (folder.isEmpty())
+    return found;
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
+    const QString file = dir.filePath(name);
+    if (platform::readShortcut(file).name == caption)
+      found << file;
+  }
+  return found;
+}
+
+} // namespace
+
+QString PublicationUninstallKey(const QString& identifier) {
+  return QString::fromLatin1(WindowsCurrentVersionKey) + QStringLiteral("Uninstall\\") + identifier;
+}
+
+QString AppPathsKey(const QString& programFile) {
+  return QString::fromLatin1(WindowsCurrentVersionKey) + QStringLiteral("App Paths\\") + programFile;
+}
+
+QString InstallIdentifier(const InstallList& list) {
+  const QString identifier = PublicationID(list.readString(QStringLiteral("options"), QStringLiteral("uninst"),
+                                                           QStringLiteral("bwInstall"))
+                                               .toUpper());
+  // An empty identifier would name the publication's list "deinst.lst", the
+  // folder's shared list.
+  return identifier.isEmpty() ? DefaultIdentifier : identifier;
+}
+
+QString GetProgramFilesFolder() {
+  platform::Registry registry(platform::RegistryHive::LocalMachine);
+  if (registry.openKey(QString::fromLatin1(WindowsCurrentVersionKey), false)) {
+    for (const QString& name : {QStringLiteral("ProgramFilesDir"), QStringLiteral("ProgramFilesPath")}) {
+      if (registry.valueType(name) != platform::RegistryValueType::String)
+        continue;
+      const QString folder = registry.readString(name);
+      if (!folder.isEmpty())
+        return platform::nativePath(folder);
+    }
+  }
+  return platform::specialFolder(platform::SpecialFolder::ProgramFiles);
+}
+
+QString ProposedInstallFolder(const InstallList& list) {
+  QString folder = list.readString(QStringLiteral("options"), QStringLiteral("defdir"), QStringLiteral("<programfiles>\\bw\\"));
+  if (folder.startsWith(QLatin1String("<programfiles>"), Qt::CaseInsensitive))
+    folder = GetProgramFilesFolder() + folder.mid(14);
+  folder = platform::nativePath(folder);
+  folder.replace(QStringLiteral("//"), QStringLiteral("/"));
+  return folder;
+}
+
+InstallProcedure::InstallProcedure(const QString& sourceFolder, const QString& listFileName)
+    : SourceFolder(platform::withTrailingSlash(sourceFolder)), ListFileName(platform::safeBaseName(listFileName)) {
+  // The identifier is known from the start, so that the list copied into the
+  // install folder is counted for this publication.
+  InstalledPublicationID = InstallIdentifier(InstallList::fromFile(SourceListPath()));
+}
+
+QString InstallProcedure::SourceListPath() const { return SourceFolder + ListFileName; }
+
+void InstallProcedure::processMessages() {
+  if (Hooks.ProcessMessages)
+    Hooks.ProcessMessages();
+}
+
+void InstallProcedure::addFailed(const QString& entry) {
+  const QString name = lowered(entry);
+  if (!FailedFiles.contains(name))
+    FailedFiles << name;
+}
+
+QString InstallProcedure::installedPath(const QString& relative) const {
+  const QString path = platform::confinedPath(InstallFolder, listRelativePath(relative));
+  if (path.isEmpty())
+    return {};
+  const QString existing = platform::findFileNoCase(path);
+  return existing.isEmpty() || !platform::isInsideFolder(existing, InstallFolder) ? path : existing;
+}
+
+bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
+  QString folder = platform::nativePath(folderText.trimmed());
+  if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
+    MsgError(QStringLiteral("Indicare il percorso completo della directory di installazione."));
+    return false;
+  }
+  folder = QDir::cleanPath(folder);
+  if (!QFileInfo(folder).isDir()) {
+    if (MsgYesNo(QStringLiteral("Alcune directory selezionate non esistono. Posso crearle?")) != 6)
+      return false;
+    if (!QDir().mkpath(folder)) {
+      MsgError(QStringLiteral("Non riesco a creare la directory: ") + folder);
+      return false;
+    }
+  }
+  InstallFolder = platform::withTrailingSlash(folder);
+  // The list is counted with the files, at each copy (CopyFiles).
+  const QString source = SourceListPath();
+  const QString target = InstallFolder + ListFileName;
+  if (QFileInfo(source).canonicalFilePath() != QFileInfo(target).canonicalFilePath())
+    CopyFileTo(source, target);
+  return true;
+}
+
+void InstallProcedure::CountInstalledFile(const QString& path) {
+  DeinstLines.CountInstalledFile(path, InstalledPublicationID);
+}
+
+bool InstallProcedure::CopyCountedFile(const QString& source, const QString& target) {
+  CountInstalledFile(target);
+  // A file copied onto itself (an image installed into its own folder) is
+  // already in place.
+  if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+    return QFileInfo(target).isFile();
+  return CopyFileTo(source, target);
+}
+
+bool InstallProcedure::InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder) {
+  const QString installRoot = platform::withTrailingSlash(installFolder);
+  const QString sourceRoot = platform::withTrailingSlash(sourceFolder);
+  processMessages();
+  const QString path = listRelativePath(entry);
+  if (path.isEmpty() || path == QLatin1String("."))
+    return true;
+  const QString source = platform::confinedPath(sourceRoot, path);
+  const QString target = platform::confinedPath(installRoot, path);
+  if (source.isEmpty() || target.isEmpty()) {
+    addFailed(entry);
+    return false;
+  }
+  // The image was made where names ignore case.
+  const QString existing = platform::findFileNoCase(source);
+  if (existing.isEmpty() || !QFileInfo(existing).isFile() || !platform::isInsideFolder(existing, sourceRoot)) {
+    addFailed(entry);
+    return false;
+  }
+  if (Hooks.StepProgress)
+    Hooks.StepProgress();
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (Hooks.ShowFileName)
+    Hooks.ShowFileName(QStringLiteral("Sto espandendo: ") + lowered(existing) + QStringLiteral("\r\n -> ") + lowered(target));
+  const LzExpansion expansion = LzExpandFile(existing, target);
+  if (Hooks.ShowFileName)
+    Hooks.ShowFileName(QString());
+  if (!expansion.ok) {
+    addFailed(entry);
+    return false;
+  }
+  CountInstalledFile(target);
+  return true;
+}
+
+bool InstallProcedure::FindDisk(int disk) {
+  const QString marker = QStringLiteral("disk") + QString::number(disk) + QStringLiteral(".dsk");
+  if (QFileInfo::exists(SourceFolder + marker))
+    return true;
+  QString next = SourceFolder;
+  while (next.endsWith(QLatin1Char('/')) || next.endsWith(QLatin1Char('\\')))
+    next.chop(1);
+  if (!next.isEmpty()) {
+    next.chop(1);
+    next = next + QString::number(disk) + QLatin1Char('/');
+    if (QFileInfo::exists(next + marker)) {
+      SourceFolder = next;
+      return true;
+    }
+  }
+  if (!Hooks.AskForDisk)
+    return false;
+  QString folder = SourceFolder;
+  const bool ok = Hooks.AskForDisk(
+      QStringLiteral("Inserisci il disco n°") + QString::number(disk) + QStringLiteral(" oppure il corrispondente path."), folder);
+  SourceFolder = platform::withTrailingSlash(platform::nativePath(folder));
+  return ok;
+}
+
+InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
+  FailedFiles.clear();
+  if (Hooks.SetProgress)
+    Hooks.SetProgress(0);
+  if (Hooks.ShowProgress)
+    Hooks.ShowProgress(true);
+  // The counts start from what the folder's list says now, so a second press
+  // after a failed copy counts each file once.
+  const QString deinstPath = InstallFolder + DeinstList::FileName;
+  if (!DeinstLines.LoadFromFile(deinstPath))
+    DeinstLines.Lines().clear();
+  bool success = true;
+  try {
+    InstallList list = InstallList::fromFile(InstallFolder + ListFileName);
+    InstalledPublicationID = InstallIdentifier(list);
+    CountInstalledFile(InstallFolder + ListFileName);
+    list.resetRememberedFolders();
+    const int disks = list.diskCount();
+    const int components = std::max(list.componentCount() - 1, 0);
+    for (int disk = 1; disk <= disks && !Stopped; ++disk) {
+      processMessages();
+      for (int component = 0; component <= components && !Stopped; ++component) {
+        if (ChooseComponents && component > 0 && !(Hooks.ComponentTicked && Hooks.ComponentTicked(component)))
+          continue;
+        for (const InstallListFile& file : list.installerFiles(disk, component)) {
+          if (Stopped)
+            break;
+          QString sourceFolder = SourceFolder;
+          if (!file.sourceFolder.isEmpty()) {
+            sourceFolder = platform::confinedPath(SourceFolder, platform::nativePath(file.sourceFolder));
+            if (sourceFolder.isEmpty()) {
+              addFailed(file.relativePath);
+              success = false;
+              continue;
+            }
+          }
+          if (!InstallFile(file.relativePath, InstallFolder, sourceFolder))
+            success = false;
+          processMessages();
+        }
+      }
+      if (!Stopped && disk < disks)
+        FindDisk(disk + 1);
+    }
+  } catch (const std::exception&) {
+    success = false;
+    MsgError(QStringLiteral("Problemi nell'installazione!"));
+  }
+  if (!Stopped && success)
+    return CopyOutcome::Register;
+  if (Hooks.ShowProgress)
+    Hooks.ShowProgress(false);
+  if (Stopped || FailedFiles.isEmpty())
+    return CopyOutcome::Retry;
+  const QString listed = FailedFiles.join(QStringLiteral("\r\n")).left(100);
+  if (MsgYesNo(QStringLiteral("Mancano o non sono stati installati correttamente i file: \r\n") + listed +
+               QStringLiteral("...") + QStringLiteral("\r\n") +
+               QStringLiteral("Potrebbe essere possibile continuare. Scegliere No per continuare, Sì per interrompere "
+                              "l'installazione.")) == 6) {
+    Stopped = true;
+    return CopyOutcome::Stop;
+  }
+  return CopyOutcome::Register;
+}
+
+void InstallProcedure::registerGroup(const InstallList& list, const QString& group) {
+  const QString groupsSection = QStringLiteral("groups");
+  const int items = std::clamp(list.readInteger(groupsSection, QStringLiteral("num"), 0), 0, MaxListedItems);
+  QString lastFile;
+  for (int n = 0; n < items; ++n) {
+    const QString file = list.readString(groupsSection, QStringLiteral("fil") + QString::number(n), QStringLiteral("."));
+    const QString caption = list.readString(groupsSection, QStringLiteral("com") + QString::number(n), QStringLiteral("."));
+    LastCaption = caption;
+    lastFile = file;
+    if (file == QLatin1String("."))
+      continue;
+    const QString target = installedPath(file);
+    platform::Shortcut item;
+    item.name = caption;
+    item.target = target;
+    item.workingFolder = InstallFolder;
+    if (!target.isEmpty() && !platform::addProgramGroupItem(group, item, launchersNamed(group, caption)).isEmpty())
+      PublicationLines.AddGroupItem(caption);
+    else
+      MsgWarning(QStringLiteral("Non riesco a inserire il programma"));
+  }
+  RunCommand = lastFile.isEmpty() || lastFile == QLatin1String(".") ? QString() : installedPath(lastFile);
+
+  const QString reader = InstallFolder + QString::fromLatin1(ReaderProgramFile);
+  platform::Shortcut uninstall;
+  uninstall.name = QStringLiteral("Uninstall ") + LastCaption;
+  uninstall.target = reader;
+  uninstall.arguments = QStringList{InstalledPublicationID, QStringLiteral("/DEINST")};
+  uninstall.workingFolder = InstallFolder;
+  // The command as one text for the uninstall entry: the folder may hold
+  // blanks, so the program is quoted as a desktop launcher would quote it.
+  UninstallCommand = platform::desktopExecArgument(reader) + QLatin1Char(' ') + InstalledPublicationID + QStringLiteral(" /DEINST");
+  if (!platform::addProgramGroupItem(group, uninstall, launchersNamed(group, uninstall.name)).isEmpty())
+    PublicationLines.AddGroupItem(uninstall.name);
+  else
+    MsgWarning(QStringLiteral("Non riesco a inserire il programma"));
+}
+
+void InstallProcedure::registerFileTypes(const InstallList& list) {
+  const QString extSection = QStringLiteral("ext");
+  const int types = std::clamp(list.readInteger(extSection, QStringLiteral("num"), 0), 0, MaxListedItems);
+  for (int n = 0; n < types; ++n) {
+    const QString index = QString::number(n);
+    const QString extension = list.readString(extSection, QStringLiteral("f") + index, QStringLiteral("."));
+    if (extension == QLatin1String(".") || !isPlainExtension(extension))
+      continue;
+    const QString program = list.readString(extSection, QStringLiteral("a") + index);
+    const QString programPath = installedPath(program);
+    if (programPath.isEmpty())
+      continue;
+    TATShell shell;
+    shell.SetExtension(extension);
+    shell.Unregister(true, true);
+    shell.SetExtension(extension);
+    const QString icon = list.readString(extSection, QStringLiteral("i") + index);
+    shell.IconPath = icon.isEmpty() ? QString() : installedPath(icon);
+    shell.ShowInNew = list.readBool(extSection, QStringLiteral("sn") + index, false);
+    shell.TypeName = list.readString(extSection, QStringLiteral("c") + index);
+    shell.PathToApp = programPath;
+    const QString programFile = QFileInfo(programPath).fileName();
+    platform::Registry appPaths(platform::RegistryHive::LocalMachine);
+    if (appPaths.openKey(AppPathsKey(programFile), true))
+      appPaths.writeString(QStringLiteral("Path"), shell.PathToApp);
+    shell.KeyName = QFileInfo(programFile).completeBaseName();
+    shell.ParamPos = TParamPos::ppBefore;
+    shell.ShellCommands = list.readString(extSection, QStringLiteral("shellcoms") + index);
+    shell.Register();
+    PublicationLines.AddFileType(programFile, extension, shell.PathToApp, ListFileName);
+  }
+}
+
+void InstallProcedure::RegisterPublication() {
+  const InstallList list = InstallList::fromFile(InstallFolder + ListFileName);
+  RunCommand.clear();
+  LastCaption.clear();
+  UninstallCommand.clear();
+  PublicationLines.Lines().clear();
+  const QString group = list.readString(QStringLiteral("groups"), QStringLiteral("group"), QStringLiteral("Oxel3rd customs"));
+  PublicationLines.AddGroup(group);
+  if (platform::createProgramGroup(group)) {
+    registerGroup(list, group);
+    registerFileTypes(list);
+  } else {
+    MsgWarning(QStringLiteral("Non riesco a creare il gruppo"));
+  }
+
+  PublicationLines.AddIdentifier(InstalledPublicationID);
+  try {
+    platform::Registry machine(platform::RegistryHive::LocalMachine);
+    if (machine.openKey(PublicationUninstallKey(InstalledPublicationID), true)) {
+      machine.writeString(QStringLiteral("DisplayName"), list.uninstallDisplayName());
+      machine.writeString(QStringLiteral("UninstallString"), UninstallCommand);
+    }
+  } catch (const platform::RegistryError&) {
+    // The uninstall entry is missing; the group item still uninstalls.
+  }
+  DeinstLines.SaveToFile(InstallFolder + DeinstList::FileName);
+  PublicationLines.SaveToFile(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID));
+  if (Hooks.SetProgress)
+    Hooks.SetProgress(100);
+  WriteRegString(QString::fromLatin1(InstalledKey), InstalledPublicationID,
+                 LastCaption.isEmpty() ? QStringLiteral("Oxel Hypertext") : LastCaption);
+  WriteRegString(QString::fromLatin1(InstalledRunKey), InstalledPublicationID, RunCommand);
+  if (Hooks.ShowProgress)
+    Hooks.ShowProgress(false);
+}

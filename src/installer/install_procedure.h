@@ -1,0 +1,139 @@
+#pragma once
+// The install procedure: copies a publication and the reader from an
+// installation image to the folder the user chose, registers them with the
+// desktop and records what it installed so that the reader can take it away
+// again.
+//
+// The image's "f" folder holds the install list; its file-list sections name
+// the files of each disk and component. Each file is expanded (or copied)
+// below the install folder and counted in the folder's shared "deinst.lst";
+// the desktop registrations made for the publication (program group and its
+// items, file types) go into its own "deinst<ID>.lst".
+//
+// Desktop registrations: the program group is a submenu of the desktop's
+// application menu with one launcher per item; file types are associations
+// of the desktop (TATShell); the uninstall entry, the App Paths entry of a
+// file type's program and the installed-publication values go into the
+// program's own settings store. The procedure talks to the user only through
+// the message boxes and the hooks of InstallHooks, so that it runs headless.
+
+#include "foundation/deinst_list.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class InstallList;
+
+// Registry locations the procedure writes.
+inline constexpr char WindowsCurrentVersionKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\";
+inline constexpr char InstalledKey[] = "\\SOFTWARE\\BW\\RDBWOxel3proUM\\Installed\\";
+inline constexpr char InstalledRunKey[] = "\\SOFTWARE\\BW\\RDBWOxel3proUM\\InstalledRun\\";
+// "...\CurrentVersion\Uninstall\" + identifier (local machine).
+QString PublicationUninstallKey(const QString& identifier);
+// "...\CurrentVersion\App Paths\" + program file (local machine).
+QString AppPathsKey(const QString& programFile);
+
+// The reader program the installation carries, below the install folder.
+inline constexpr char ReaderProgramFile[] = "oxel3rd.exe";
+
+// The identifier of the publication a list installs: options "uninst"
+// upper-cased ("BWINSTALL" when absent or empty), reduced to the characters
+// an identifier is made of, since it names a file and a settings value.
+QString InstallIdentifier(const InstallList& list);
+
+// The folder the installer proposes: options "defdir" with a leading
+// "<programfiles>" (any case) replaced by the program-files folder, native.
+QString ProposedInstallFolder(const InstallList& list);
+// The program-files folder: the settings store's "ProgramFilesDir" or
+// "ProgramFilesPath" of the current version key when set, else the desktop's
+// folder for programs installed for this user.
+QString GetProgramFilesFolder();
+
+// What the procedure needs of the window it runs in. Every hook may be left
+// empty.
+struct InstallHooks {
+  // Lets the window repaint and react between files.
+  std::function<void()> ProcessMessages;
+  // The progress bar (0 to 100, step 1).
+  std::function<void(bool visible)> ShowProgress;
+  std::function<void(int position)> SetProgress;
+  std::function<void()> StepProgress;
+  // The label that names the file being expanded; an empty text hides it.
+  std::function<void(const QString& text)> ShowFileName;
+  // Whether component k (1 and up) is ticked on the components page.
+  std::function<bool(int component)> ComponentTicked;
+  // The next-disk window: shows the text, starts from `folder` and leaves the
+  // folder chosen in it; true when it closed with OK.
+  std::function<bool(const QString& text, QString& folder)> AskForDisk;
+  // The installer's own message window.
+  std::function<void(const QString& text)> ShowInstallMessage;
+};
+
+class InstallProcedure {
+ public:
+  enum class CopyOutcome {
+    Register,  // the files are in place (or the user chose to go on without some)
+    Retry,     // the copy failed or was stopped; "Installa" may be pressed again
+    Stop,      // the user chose to end the installation
+  };
+
+  // sourceFolder: the image's "f" folder; listFileName: the install list's
+  // name in it (reduced to a plain file name).
+  InstallProcedure(const QString& sourceFolder, const QString& listFileName);
+
+  InstallHooks Hooks;
+
+  // --- state ------------------------------------------------------------
+  QString SourceFolder;  // with a trailing "/"
+  QString ListFileName;
+  QString InstallFolder;  // with a trailing "/"
+  QString InstalledPublicationID;
+  DeinstList DeinstLines;
+  PublicationDeinstList PublicationLines;
+  QStringList FailedFiles;
+  bool Stopped = false;
+  bool ChooseComponents = false;
+  bool ShowReadme = false;
+
+  // The install list in the source folder.
+  QString SourceListPath() const;
+
+  // The folder page's "Avanti": the folder is created (after asking, when it
+  // is missing) and the install list copied into it. True when the wizard
+  // goes on to the copy page.
+  bool PrepareInstallFolder(const QString& folderText);
+  // The copy page's "Installa", first part: every file of every disk and
+  // chosen component, then the question about files that failed.
+  CopyOutcome CopyFiles();
+  // "Installa", second part: program group, file types, uninstall entry,
+  // both lists, the installed-publication values.
+  void RegisterPublication();
+
+  // Expands one file from below sourceFolder to the same relative path below
+  // installFolder and counts it; a failure lists the entry in FailedFiles.
+  bool InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder);
+  void CountInstalledFile(const QString& path);
+  // Counts the target, then copies (whole or not at all).
+  bool CopyCountedFile(const QString& source, const QString& target);
+  // Finds disk j: its marker "disk<j>.dsk" in the source folder, in the
+  // folder of the same name with its last character replaced by j, or where
+  // the user points. The source folder follows what was found.
+  bool FindDisk(int disk);
+
+  // What registration left for the reinstall check: the command that opens
+  // the publication and the caption of its last group item.
+  QString RunCommand;
+  QString LastCaption;
+  QString UninstallCommand;
+
+ private:
+  void processMessages();
+  void addFailed(const QString& entry);
+  // A path below the install folder named by the list; empty when it would
+  // leave the folder. An existing file is found whatever its case.
+  QString installedPath(const QString& relative) const;
+  void registerGroup(const InstallList& list, const QString& group);
+  void registerFileTypes(const InstallList& list);
+};

@@ -1,0 +1,326 @@
+// The install procedure end to end on small installation images made here:
+// files expanded below the install folder, reference counts shared between
+// publications, desktop registrations and the uninstall lists, and lists that
+// try to reach outside their folders.
+
+#include "installer/install_procedure.h"
+
+#include "foundation/file_type_registration.h"
+#include "foundation/install_list.h"
+#include "foundation/option_store.h"
+#include "platform/desktop_integration.h"
+#include "platform/registry.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::LaunchRecorder;
+using testing_support::MessageScript;
+
+constexpr int Yes = 6;
+constexpr int No = 7;
+
+// "ABCABCABCABC!" compressed: the header, then literals and one reference.
+QByteArray compressedFixture() {
+  return QByteArray("SZDD\x88\xF0\x27\x33" "At\x0D\x00\x00\x00" "\x17" "ABC" "\xF0\xF6" "!", 21);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// An image with the reader and a welcome text in component 0 and a small
+// hypertext in component 1 (one picture compressed, in a sub-folder).
+struct Image {
+  QTemporaryDir dir;
+  QString root() const { return dir.path() + QStringLiteral("/cd"); }
+  QString f() const { return root() + QStringLiteral("/f/"); }
+
+  void write(const QString& identifier, const QString& extraOptions = {}, const QString& extraSections = {}) {
+    const QString list = QStringLiteral(
+                             "[disks]\r\nn=1\r\n"
+                             "[options]\r\nwelcome=welcome.txt\r\ntitle=Corso\r\nuninst=%1\r\nuninstDN=Corso %1\r\n%2"
+                             "[groups]\r\ngroup=Corsi Quillory\r\nnum=1\r\nfil0=index.aeh\r\ncom0=Corso %1\r\n"
+                             "[ext]\r\nnum=1\r\nf0=.aeh\r\na0=oxel3rd.exe\r\nc0=Ipertesto Quillory\r\ni0=oxel3rd.exe\r\nsn0=0\r\n"
+                             "[custom]\r\ncustomCB=0\r\nnum=2\r\nfil1=Ipertesti\r\n"
+                             "[disco1_0]\r\nf0=welcome.txt\r\nf1=oxel3rd.exe\r\nnum=2\r\n"
+                             "[disco1_1]\r\nnum=3\r\ns0=c:\\site\\index.aeh\r\nwd0=<APPDIR>\\index.aeh\r\n"
+                             "s1=+%1.htm\r\n"
+                             "s2=c:\\site\\img\\a.gif\r\nwd2=<APPDIR>\\img\\a.gif\r\n%3")
+                             .arg(identifier, extraOptions, extraSections);
+    writeFile(f() + QStringLiteral("install.lst"), list.toLatin1());
+    writeFile(f() + QStringLiteral("welcome.txt"), "Benvenuti");
+    writeFile(f() + QStringLiteral("oxel3rd.exe"), "reader program");
+    writeFile(f() + QStringLiteral("index.aeh"), "hypertext");
+    writeFile(f() + identifier.toLower() + QStringLiteral(".htm"), "page of " + identifier.toLatin1());
+    writeFile(f() + QStringLiteral("img/a.gif"), compressedFixture());
+  }
+};
+
+// Runs the wizard's two buttons as the user would, answering every question
+// from the script.
+InstallProcedure::CopyOutcome install(InstallProcedure& procedure, const QString& folder) {
+  if (!procedure.PrepareInstallFolder(folder))
+    return InstallProcedure::CopyOutcome::Retry;
+  const InstallProcedure::CopyOutcome outcome = procedure.CopyFiles();
+  if (outcome == InstallProcedure::CopyOutcome::Register)
+    procedure.RegisterPublication();
+  return outcome;
+}
+
+QStringList deinstLines(const QString& folder) {
+  DeinstList list;
+  list.LoadFromFile(folder + QStringLiteral("/deinst.lst"));
+  return list.Lines();
+}
+
+class InstallProcedureTest : public ::testing::Test {
+ protected:
+  Image image;
+  QTemporaryDir target;
+  MessageScript messages;
+  LaunchRecorder launches;
+  QString folder() const { return target.path() + QStringLiteral("/Corsi Quillory"); }
+};
+
+TEST_F(InstallProcedureTest, InstallsRegistersAndRecordsAPublication) {
+  image.write(QStringLiteral("Corso_A"));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  messages.answer(Yes);  // create the missing folder
+  ASSERT_EQ(install(procedure, folder()), InstallProcedure::CopyOutcome::Register);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Alcune directory selezionate non esistono. Posso crearle?"));
+
+  const QString dest = folder() + QLatin1Char('/');
+  EXPECT_EQ(readFile(dest + QStringLiteral("img/a.gif")), QByteArray("ABCABCABCABC!"));
+  EXPECT_EQ(readFile(dest + QStringLiteral("corso_a.htm")), QByteArray("page of Corso_A"));
+  EXPECT_EQ(readFile(dest + QStringLiteral("oxel3rd.exe")), QByteArray("reader program"));
+  EXPECT_EQ(readFile(dest + QStringLiteral("install.lst")), readFile(image.f() + QStringLiteral("install.lst")));
+
+  const QStringList expectedFiles = {QStringLiteral("install.lst"), QStringLiteral("welcome.txt"),
+                                     QStringLiteral("oxel3rd.exe"), QStringLiteral("index.aeh"),
+                                     QStringLiteral("corso_a.htm"), QStringLiteral("img/a.gif")};
+  QStringList expectedLines;
+  for (const QString& file : expectedFiles)
+    expectedLines << QStringLiteral("file=") + dest + file + QStringLiteral(";CORSO_A,1");
+  EXPECT_EQ(deinstLines(folder()), expectedLines);
+
+  PublicationDeinstList own;
+  ASSERT_TRUE(own.LoadFromFile(dest + QStringLiteral("deinstCORSO_A.lst")));
+  EXPECT_EQ(own.Lines(), (QStringList{QStringLiteral("grmain=Corsi Quillory"), QStringLiteral("grpitm=Corso Corso_A"),
+                                      QStringLiteral("grpitm=Uninstall Corso Corso_A"),
+                                      QStringLiteral("extkey=oxel3rd.exe"),
+                                      QStringLiteral("extapp=.aeh,") + dest + QStringLiteral("oxel3rd.exe"),
+                                      QStringLiteral("instfl=install.lst"), QStringLiteral("uninst=CORSO_A")}));
+
+  // The group's launchers: the hypertext, and the uninstaller started with
+  // the identifier and "/DEINST" however many blanks the folder holds.
+  QStringList captions;
+  platform::Shortcut uninstall;
+  const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
+  for (const QString& name : group.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
+    const platform::Shortcut item = platform::readShortcut(group.filePath(name));
+    captions << item.name;
+    if (item.name.startsWith(QStringLiteral("Uninstall")))
+      uninstall = item;
+  }
+  captions.sort();
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("Corso Corso_A"), QStringLiteral("Uninstall Corso Corso_A")}));
+  EXPECT_EQ(uninstall.target, dest + QStringLiteral("oxel3rd.exe"));
+  EXPECT_EQ(uninstall.arguments, (QStringList{QStringLiteral("CORSO_A"), QStringLiteral("/DEINST")}));
+
+  TATShell shell;
+  shell.SetExtension(QStringLiteral(".aeh"));
+  QString program;
+  shell.GetRegisteredApp(program);
+  EXPECT_EQ(program, dest + QStringLiteral("oxel3rd.exe"));
+
+  platform::Registry machine(platform::RegistryHive::LocalMachine);
+  ASSERT_TRUE(machine.openKey(PublicationUninstallKey(QStringLiteral("CORSO_A")), false));
+  EXPECT_EQ(machine.readString(QStringLiteral("DisplayName")), QStringLiteral("Corso Corso_A"));
+  EXPECT_EQ(machine.readString(QStringLiteral("UninstallString")),
+            platform::desktopExecArgument(dest + QStringLiteral("oxel3rd.exe")) + QStringLiteral(" CORSO_A /DEINST"));
+  ASSERT_TRUE(machine.openKey(AppPathsKey(QStringLiteral("oxel3rd.exe")), false));
+  EXPECT_EQ(machine.readString(QStringLiteral("Path")), dest + QStringLiteral("oxel3rd.exe"));
+  EXPECT_EQ(ReadRegString(QString::fromLatin1(InstalledKey), QStringLiteral("CORSO_A")), QStringLiteral("Corso Corso_A"));
+  EXPECT_EQ(ReadRegString(QString::fromLatin1(InstalledRunKey), QStringLiteral("CORSO_A")), dest + QStringLiteral("index.aeh"));
+}
+
+TEST_F(InstallProcedureTest, PublicationsSharingAFolderShareTheCounts) {
+  image.write(QStringLiteral("Corso_A"));
+  {
+    InstallProcedure first(image.f(), QStringLiteral("install.lst"));
+    messages.answer(Yes);
+    ASSERT_EQ(install(first, folder()), InstallProcedure::CopyOutcome::Register);
+  }
+  {
+    // The same publication again: every count rises to 2, its own list is
+    // written anew and the group holds each launcher once.
+    InstallProcedure again(image.f(), QStringLiteral("install.lst"));
+    ASSERT_EQ(install(again, folder()), InstallProcedure::CopyOutcome::Register);
+    for (const QString& line : deinstLines(folder()))
+      EXPECT_TRUE(line.endsWith(QStringLiteral(";CORSO_A,2"))) << line.toStdString();
+    const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
+    EXPECT_EQ(group.entryList({QStringLiteral("*.desktop")}, QDir::Files).size(), 2);
+  }
+  // Another publication into the same folder.
+  Image other;
+  other.write(QStringLiteral("Corso_B"));
+  InstallProcedure second(other.f(), QStringLiteral("install.lst"));
+  ASSERT_EQ(install(second, folder()), InstallProcedure::CopyOutcome::Register);
+  const QString dest = folder() + QLatin1Char('/');
+  DeinstList shared;
+  ASSERT_TRUE(shared.LoadFromFile(dest + DeinstList::FileName));
+  EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("oxel3rd.exe;CORSO_A,3")));
+  EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("corso_b.htm;CORSO_B,1")));
+  EXPECT_TRUE(QFile::exists(dest + QStringLiteral("deinstCORSO_A.lst")));
+  EXPECT_TRUE(QFile::exists(dest + QStringLiteral("deinstCORSO_B.lst")));
+}
+
+TEST_F(InstallProcedureTest, UntickedComponentsAreLeftOut) {
+  image.write(QStringLiteral("Corso_A"), {}, {});
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  procedure.ChooseComponents = true;
+  int asked = 0;
+  procedure.Hooks.ComponentTicked = [&](int component) {
+    asked = component;
+    return false;
+  };
+  messages.answer(Yes);
+  ASSERT_EQ(install(procedure, folder()), InstallProcedure::CopyOutcome::Register);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/oxel3rd.exe")));
+  EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/index.aeh")));
+  EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/img")));
+}
+
+TEST_F(InstallProcedureTest, MissingFilesAskWhetherToGoOn) {
+  for (const int answer : {No, Yes}) {
+    SCOPED_TRACE(answer == No ? "No: register anyway" : "Yes: stop");
+    Image broken;
+    broken.write(QStringLiteral("Corso_A"));
+    QFile::remove(broken.f() + QStringLiteral("img/a.gif"));
+    QTemporaryDir dest;
+    InstallProcedure procedure(broken.f(), QStringLiteral("install.lst"));
+    messages.clear();
+    messages.answer(answer);
+    ASSERT_TRUE(procedure.PrepareInstallFolder(dest.path()));
+    const InstallProcedure::CopyOutcome outcome = procedure.CopyFiles();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(
+        QStringLiteral("Mancano o non sono stati installati correttamente i file: \r\nimg/a.gif...\r\nPotrebbe")));
+    EXPECT_EQ(procedure.FailedFiles, QStringList{QStringLiteral("img/a.gif")});
+    if (answer == Yes) {
+      EXPECT_EQ(outcome, InstallProcedure::CopyOutcome::Stop);
+      EXPECT_TRUE(procedure.Stopped);
+      continue;
+    }
+    ASSERT_EQ(outcome, InstallProcedure::CopyOutcome::Register);
+    procedure.RegisterPublication();
+    EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("deinst.lst"))));
+    EXPECT_TRUE(QFile::exists(dest.filePath(QStringLiteral("deinstCORSO_A.lst"))));
+    EXPECT_EQ(ReadRegString(QString::fromLatin1(InstalledKey), QStringLiteral("CORSO_A")), QStringLiteral("Corso Corso_A"));
+  }
+}
+
+TEST_F(InstallProcedureTest, FolderPageAsksBeforeCreatingAndWantsAFullPath) {
+  image.write(QStringLiteral("Corso_A"));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  messages.answer(No);
+  EXPECT_FALSE(procedure.PrepareInstallFolder(folder()));
+  EXPECT_FALSE(QFile::exists(folder()));
+  EXPECT_FALSE(procedure.PrepareInstallFolder(QStringLiteral("relative\\folder")));
+  EXPECT_FALSE(procedure.PrepareInstallFolder(QString()));
+  EXPECT_EQ(messages.boxes().size(), 3u);
+  EXPECT_FALSE(QFile::exists(QStringLiteral("relative")));
+}
+
+TEST_F(InstallProcedureTest, ListsCannotReachOutsideTheirFolders) {
+  // An identifier that would name a path, install paths that climb out of the
+  // install folder or are absolute, a file type that is no extension.
+  image.write(QStringLiteral("../../Escape"), {},
+              QStringLiteral("[disco1_2]\r\nnum=2\r\ns0=c:\\x\\evil.txt\r\nwd0=<APPDIR>\\..\\..\\evil.txt\r\n"
+                             "s1=c:\\x\\abs.txt\r\nwd1=/tmp/abs.txt\r\n"));
+  // Give the list a third component and a second file type.
+  QByteArray list = readFile(image.f() + QStringLiteral("install.lst"));
+  list.replace("num=2\r\nfil1", "num=3\r\nfil1");
+  list.replace("[ext]\r\nnum=1", "[ext]\r\nnum=2\r\nf1=../../x\r\na1=oxel3rd.exe\r\n");
+  writeFile(image.f() + QStringLiteral("install.lst"), list);
+  writeFile(image.root() + QStringLiteral("/evil.txt"), "outside");
+
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  EXPECT_EQ(procedure.InstalledPublicationID, QStringLiteral("______ESCAPE"));
+  messages.answer(Yes);
+  install(procedure, folder());
+  EXPECT_FALSE(QFile::exists(target.path() + QStringLiteral("/evil.txt")));
+  EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("../evil.txt"))));
+  EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/deinst______ESCAPE.lst")));
+  PublicationDeinstList own;
+  own.LoadFromFile(folder() + QStringLiteral("/deinst______ESCAPE.lst"));
+  EXPECT_EQ(own.Values(QStringLiteral("extapp")).size(), 1);
+
+  // InstallFile itself refuses a path that leaves either folder.
+  EXPECT_FALSE(procedure.InstallFile(QStringLiteral("<appdir>\\..\\evil.txt"), folder(), image.f()));
+  EXPECT_FALSE(QFile::exists(target.path() + QStringLiteral("/evil.txt")));
+  EXPECT_TRUE(procedure.InstallFile(QStringLiteral("."), folder(), image.f()));
+}
+
+TEST_F(InstallProcedureTest, AnEmptyIdentifierNeverNamesTheSharedList) {
+  image.write(QString());
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  EXPECT_EQ(procedure.InstalledPublicationID, QStringLiteral("BWINSTALL"));
+}
+
+TEST_F(InstallProcedureTest, FindsTheNextDisk) {
+  const QString base = image.dir.path();
+  writeFile(base + QStringLiteral("/DISCO1/disk1.dsk"), "");
+  writeFile(base + QStringLiteral("/DISCO2/disk2.dsk"), "");
+  InstallProcedure procedure(base + QStringLiteral("/DISCO1"), QStringLiteral("install.lst"));
+  EXPECT_TRUE(procedure.FindDisk(1));
+  EXPECT_EQ(procedure.SourceFolder, base + QStringLiteral("/DISCO1/"));
+  EXPECT_TRUE(procedure.FindDisk(2));
+  EXPECT_EQ(procedure.SourceFolder, base + QStringLiteral("/DISCO2/"));
+
+  // Nowhere to be found: the user is asked and the copy follows the folder
+  // left in the window, whatever the answer.
+  QString shown;
+  procedure.Hooks.AskForDisk = [&](const QString& text, QString& chosen) {
+    shown = text;
+    EXPECT_EQ(chosen, base + QStringLiteral("/DISCO2/"));
+    chosen = base + QStringLiteral("/elsewhere");
+    return false;
+  };
+  EXPECT_FALSE(procedure.FindDisk(3));
+  EXPECT_EQ(shown, QStringLiteral("Inserisci il disco n°3 oppure il corrispondente path."));
+  EXPECT_EQ(procedure.SourceFolder, base + QStringLiteral("/elsewhere/"));
+}
+
+TEST(InstallFolderProposal, ProgramFilesPlaceholderInAnyCase) {
+  const QString programFiles = GetProgramFilesFolder();
+  EXPECT_FALSE(programFiles.isEmpty());
+  const InstallList list = InstallList::fromBytes("[options]\r\ndefdir=<PROGRAMFILES>\\BWQY\\\r\n");
+  EXPECT_EQ(ProposedInstallFolder(list), programFiles + QStringLiteral("/BWQY/"));
+  EXPECT_EQ(ProposedInstallFolder(InstallList::fromBytes("")), programFiles + QStringLiteral("/bw/"));
+
+  platform::Registry machine(platform::RegistryHive::LocalMachine);
+  ASSERT_TRUE(machine.openKey(QString::fromLatin1(WindowsCurrentVersionKey), true));
+  machine.writeString(QStringLiteral("ProgramFilesDir"), QStringLiteral("/opt/programmi"));
+  EXPECT_EQ(ProposedInstallFolder(list), QStringLiteral("/opt/programmi/BWQY/"));
+  machine.deleteValue(QStringLiteral("ProgramFilesDir"));
+}
+
+} // namespace
