@@ -109,6 +109,13 @@ QString ProposedInstallFolder(const InstallList& list) {
 
 InstallProcedure::InstallProcedure(const QString& sourceFolder, const QString& listFileName)
     : SourceFolder(platform::withTrailingSlash(sourceFolder)), ListFileName(platform::safeBaseName(listFileName)) {
+  // The image was written where names ignore case ("install.lst" for the
+  // program "Install").
+  if (!ListFileName.isEmpty() && !QFileInfo::exists(SourceListPath())) {
+    const QString found = platform::findFileNoCase(SourceListPath());
+    if (!found.isEmpty())
+      ListFileName = QFileInfo(found).fileName();
+  }
   // The identifier is known from the start, so that the list copied into the
   // install folder is counted for this publication.
   InstalledPublicationID = InstallIdentifier(InstallList::fromFile(SourceListPath()));

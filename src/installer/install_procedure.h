@@ -67,8 +67,6 @@ struct InstallHooks {
   // The next-disk window: shows the text, starts from `folder` and leaves the
   // folder chosen in it; true when it closed with OK.
   std::function<bool(const QString& text, QString& folder)> AskForDisk;
-  // The installer's own message window.
-  std::function<void(const QString& text)> ShowInstallMessage;
 };
 
 class InstallProcedure {

@@ -59,9 +59,9 @@ struct Image {
                              "[custom]\r\ncustomCB=0\r\nnum=2\r\nfil1=Ipertesti\r\n"
                              "[disco1_0]\r\nf0=welcome.txt\r\nf1=oxel3rd.exe\r\nnum=2\r\n"
                              "[disco1_1]\r\nnum=3\r\ns0=c:\\site\\index.aeh\r\nwd0=<APPDIR>\\index.aeh\r\n"
-                             "s1=+%1.htm\r\n"
+                             "s1=+%4.htm\r\n"
                              "s2=c:\\site\\img\\a.gif\r\nwd2=<APPDIR>\\img\\a.gif\r\n%3")
-                             .arg(identifier, extraOptions, extraSections);
+                             .arg(identifier, extraOptions, extraSections, identifier.toLower());
     writeFile(f() + QStringLiteral("install.lst"), list.toLatin1());
     writeFile(f() + QStringLiteral("welcome.txt"), "Benvenuti");
     writeFile(f() + QStringLiteral("oxel3rd.exe"), "reader program");

@@ -1,0 +1,32 @@
+#include "installer/reinstall_check.h"
+
+#include "foundation/install_list.h"
+#include "foundation/option_store.h"
+#include "installer/install_procedure.h"
+#include "platform/process.h"
+
+#include <QFileInfo>
+
+bool CheckInstalledPublication(const QString& listPath, const ReinstallCheckHooks& hooks) {
+  if (!QFileInfo(listPath).isFile())
+    return false;
+  const QString identifier = InstallIdentifier(InstallList::fromFile(listPath));
+  if (identifier.isEmpty())
+    return false;
+  // ReadRegString gives "notfound" for a missing value.
+  const QString name = ReadRegString(QString::fromLatin1(InstalledKey), identifier);
+  if (name.isEmpty() || name == QLatin1String("notfound") || !hooks.AskReinstall)
+    return false;
+  switch (hooks.AskReinstall(name)) {
+    case ReinstallChoice::OpenInstalled: {
+      const QString command = ReadRegString(QString::fromLatin1(InstalledRunKey), identifier);
+      if (command.isEmpty() || command == QLatin1String("notfound"))
+        return false;
+      // A command the desktop cannot start: the installation goes on.
+      return hooks.Open ? hooks.Open(command) : platform::openWithDesktop(command);
+    }
+    case ReinstallChoice::Closed: return true;
+    case ReinstallChoice::Reinstall: return false;
+  }
+  return false;
+}

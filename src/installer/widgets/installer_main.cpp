@@ -1,0 +1,60 @@
+// The installer program Install: one instance at a time, the offer to open a
+// publication installed already, then the full-screen backdrop with the
+// install wizard over it. The program ends when the wizard closes.
+
+#include "foundation/messages_and_shell.h"
+#include "installer/reinstall_check.h"
+#include "installer/widgets/install_wizard.h"
+#include "installer/widgets/installer_windows.h"
+#include "installer/widgets/single_instance.h"
+#include "platform/paths.h"
+#include "platform/qt_translations.h"
+#include "platform/widgets/message_box_presenter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("quillory"));
+  QCoreApplication::setApplicationName(QStringLiteral("BWI CDROM"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("BWI CDROM"));
+  platform::installMessageBoxPresenter();
+  platform::installQtTranslations();
+  MsgCaption = QStringLiteral("BWI CDROM");
+
+  if (SingleInstance::RaiseRunning({QStringLiteral("BW Install"), QStringLiteral("BWI CDROM")}))
+    return 0;
+  SingleInstance instance;
+  instance.Listen(QStringLiteral("BWI CDROM"));
+
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
+  SetProgramArguments(arguments);
+  const QString program = QCoreApplication::applicationFilePath();
+  const QString listFolder = platform::withTrailingSlash(QFileInfo(program).absolutePath()) + QStringLiteral("f/");
+  const QString listName = platform::safeBaseName(
+      arguments.isEmpty() ? QFileInfo(program).completeBaseName() + QStringLiteral(".lst") : arguments.first());
+  QString listPath = listFolder + listName;
+  if (!listName.isEmpty() && !QFileInfo::exists(listPath)) {
+    const QString found = platform::findFileNoCase(listPath);
+    if (!found.isEmpty())
+      listPath = found;
+  }
+  ReinstallCheckHooks check;
+  check.AskReinstall = [](const QString& name) { return TfReinstall::Ask(name); };
+  if (!listName.isEmpty() && CheckInstalledPublication(listPath, check))
+    return 0;
+
+  TFsfondo backdrop;
+  TFinst wizard(program, arguments, &backdrop);
+  wizard.OnClosed = [&backdrop] { backdrop.close(); };
+  backdrop.ShowWizard = [&wizard] { wizard.exec(); };
+  instance.OnRaise = [&wizard, &backdrop] {
+    backdrop.showMaximized();
+    backdrop.raise();
+    wizard.raise();
+    wizard.activateWindow();
+  };
+  backdrop.showMaximized();
+  return app.exec();
+}
