@@ -1,0 +1,199 @@
+// The install wizard driven through its buttons on a small image made here:
+// the pages each list leads through, the close question, the missing list,
+// and a whole installation from the welcome page to the closing page.
+
+#include "installer/widgets/disk_window.h"
+#include "installer/widgets/install_wizard.h"
+
+#include "foundation/widgets/dir_tree.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::LaunchRecorder;
+using testing_support::MessageScript;
+
+constexpr int Yes = 6;
+constexpr int No = 7;
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+class InstallWizardTest : public ::testing::Test {
+ protected:
+  QTemporaryDir image;
+  QTemporaryDir target;
+  MessageScript messages;
+  LaunchRecorder launches;
+
+  // The installer's path in the image; its list is "f/install.lst".
+  QString installer() const { return image.filePath(QStringLiteral("Install")); }
+
+  void writeImage(const QByteArray& options, const QByteArray& custom = "customCB=0\r\nnum=2\r\n") {
+    writeFile(image.filePath(QStringLiteral("f/install.lst")),
+              "[disks]\r\nn=1\r\n[options]\r\nuninst=Guida\r\ntitle=Guida al museo\r\nwelcome=benvenuti.txt\r\n"
+              "defdir=" + QFile::encodeName(target.path()) + "/Guida\r\n" + options +
+                  "[groups]\r\ngroup=Guide\r\nnum=1\r\nfil0=index.aeh\r\ncom0=Guida al museo\r\n"
+                  "[custom]\r\n" + custom + "fil1=Ipertesti\r\ncom1=0.25\r\n"
+                  "[disco1_0]\r\nf0=benvenuti.txt\r\nf1=oxel3rd.exe\r\nnum=2\r\n"
+                  "[disco1_1]\r\nnum=1\r\ns0=c:\\museo\\index.aeh\r\nwd0=<APPDIR>\\index.aeh\r\n");
+    writeFile(image.filePath(QStringLiteral("f/benvenuti.txt")), "Benvenuti nell'installazione della guida.\r\n");
+    writeFile(image.filePath(QStringLiteral("f/licenza.txt")), "Contratto di licenza.\r\n");
+    writeFile(image.filePath(QStringLiteral("f/oxel3rd.exe")), "reader");
+    writeFile(image.filePath(QStringLiteral("f/index.aeh")), "hypertext");
+  }
+
+  static bool visible(QWidget* w) { return !w->isHidden(); }
+};
+
+TEST_F(InstallWizardTest, PagesFollowTheList) {
+  struct Row {
+    const char* name;
+    QByteArray options;
+    QByteArray custom;
+    std::vector<int> forward;  // pages reached by "Avanti" from the welcome page
+    int priorOfFolder;
+  };
+  const Row rows[] = {
+      {"no licence, no components", "", "customCB=0\r\nnum=2\r\n", {TFinst::UtentiDir}, TFinst::Benvenuto},
+      {"components", "", "customCB=1\r\nnum=2\r\n", {TFinst::Custom, TFinst::UtentiDir}, TFinst::Custom},
+      {"licence", "licenzaCB=1\r\nlicense=licenza.txt\r\n", "customCB=0\r\nnum=2\r\n", {TFinst::Licenza}, TFinst::Licenza},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeImage(row.options, row.custom);
+    TFinst wizard(installer(), {});
+    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Guida al museo"));
+    EXPECT_EQ(wizard.MemoWel->toPlainText(), QStringLiteral("Benvenuti nell'installazione della guida."));
+    EXPECT_EQ(wizard.EBaseDir->text(), target.path() + QStringLiteral("/Guida"));
+    EXPECT_EQ(wizard.PageIndex(), TFinst::Benvenuto);
+    EXPECT_FALSE(visible(wizard.BPrev));
+    for (const int page : row.forward) {
+      wizard.BNextClick();
+      EXPECT_EQ(wizard.PageIndex(), page);
+    }
+    if (wizard.PageIndex() == TFinst::Licenza) {
+      EXPECT_EQ(wizard.MemoLicence->toPlainText(), QStringLiteral("Contratto di licenza."));
+      EXPECT_TRUE(visible(wizard.BSi) && visible(wizard.BNo) && visible(wizard.BPrev));
+      EXPECT_FALSE(visible(wizard.BNext));
+      wizard.BSiClick();
+      EXPECT_FALSE(visible(wizard.BSi) || visible(wizard.BNo));
+    }
+    ASSERT_EQ(wizard.PageIndex(), TFinst::UtentiDir);
+    EXPECT_TRUE(visible(wizard.BAvantiDir));
+    EXPECT_FALSE(visible(wizard.BNext));
+    wizard.BPrevClick();
+    EXPECT_EQ(wizard.PageIndex(), row.priorOfFolder);
+    EXPECT_FALSE(visible(wizard.BAvantiDir));
+  }
+  EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(InstallWizardTest, LicenceRefusedEndsTheInstallerAfterAsking) {
+  writeImage("licenzaCB=1\r\n");
+  TFinst wizard(installer(), {});
+  bool ended = false;
+  wizard.OnClosed = [&] { ended = true; };
+  wizard.show();
+  wizard.BNextClick();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::Licenza);
+  messages.answer(No);
+  wizard.BNo->click();
+  EXPECT_FALSE(ended);
+  messages.answer(Yes);
+  wizard.BNo->click();
+  EXPECT_TRUE(ended);
+  ASSERT_EQ(messages.boxes().size(), 2u);
+  EXPECT_EQ(messages.boxes()[1].text, QStringLiteral("Con questa scelta si interromperà l'installazione\rSei sicuro?"));
+}
+
+TEST_F(InstallWizardTest, MissingListIsReportedAndTheWizardCloses) {
+  writeImage("");
+  TFinst wizard(installer(), {QStringLiteral("altro.lst")});
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("File non trovato: ") + image.filePath(QStringLiteral("f/altro.lst")));
+  EXPECT_TRUE(wizard.TimerOff->isActive());
+  bool ended = false;
+  wizard.OnClosed = [&] { ended = true; };
+  wizard.TimerOffTimer();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(messages.boxes().size(), 1u);  // no close question
+}
+
+TEST_F(InstallWizardTest, InstallsFromWelcomeToTheClosingPage) {
+  writeImage("leggimiCB=0\r\n", "customCB=1\r\nnum=2\r\n");
+  TFinst wizard(installer(), {});
+  bool ended = false;
+  wizard.OnClosed = [&] { ended = true; };
+  wizard.show();
+  wizard.BNextClick();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::Custom);
+  ASSERT_EQ(wizard.LVcomp->topLevelItemCount(), 1);
+  EXPECT_EQ(wizard.LVcomp->topLevelItem(0)->text(0), QStringLiteral("Ipertesti"));
+  EXPECT_EQ(wizard.LVcomp->topLevelItem(0)->text(1), QStringLiteral("0.25"));
+  EXPECT_EQ(wizard.LVcomp->topLevelItem(0)->checkState(0), Qt::Checked);
+  wizard.BNextClick();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::UtentiDir);
+
+  // Choosing in the tree writes the folder into the field.
+  wizard.DIrectoryListBoxBaseDir->SetDirectory(target.path());
+  EXPECT_EQ(wizard.EBaseDir->text(), target.path() + QLatin1Char('/'));
+  wizard.EBaseDir->setText(target.path() + QStringLiteral("/Guida"));
+
+  messages.answer(Yes);  // create the folder
+  wizard.BAvantiDir->click();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::CopiaFile);
+  EXPECT_TRUE(visible(wizard.BInstalla));
+  wizard.BInstalla->click();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::InstFinita);
+  EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Guida/index.aeh"))));
+  EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Guida/deinstGUIDA.lst"))));
+  EXPECT_TRUE(visible(wizard.BFine));
+  EXPECT_FALSE(visible(wizard.BAnnulla));
+  EXPECT_TRUE(wizard.Timer1->isActive());
+  wizard.BFine->click();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(messages.boxes().size(), 1u);  // closing page: no question
+}
+
+TEST_F(InstallWizardTest, NextDiskWindowCanEndTheInstallation) {
+  writeImage("");
+  TFinst wizard(installer(), {});
+  bool ended = false;
+  wizard.OnClosed = [&] { ended = true; };
+  wizard.show();
+  wizard.RunModal = [](QDialog& dialog) {
+    dialog.show();
+    static_cast<TfDisk&>(dialog).Edit1->setText(QStringLiteral("/altrove"));
+    static_cast<TfDisk&>(dialog).Button3->click();
+    return dialog.result();
+  };
+  messages.answer(Yes);  // end the installation
+  QString folder = QStringLiteral("/cdrom/f/");
+  EXPECT_FALSE(wizard.AskForDisk(QStringLiteral("Inserisci il disco n°2 oppure il corrispondente path."), folder));
+  EXPECT_EQ(folder, QStringLiteral("/altrove"));
+  EXPECT_EQ(wizard.fDisk->Label1->text(), QStringLiteral("Inserisci il disco n°2 oppure il corrispondente path."));
+  EXPECT_TRUE(wizard.Procedure().Stopped);
+  EXPECT_TRUE(ended);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("In questo modo uscirai dall'installazione.\r\nSei sicuro?"));
+}
+
+} // namespace
