@@ -34,8 +34,9 @@ QPlainTextEdit* makeMemo(const QString& name, bool border, QWidget* parent) {
   if (!border) {
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // A borderless memo reads as text on the page.
+    // A borderless memo reads as text on the page, lined up with its labels.
     memo->viewport()->setAutoFillBackground(false);
+    memo->document()->setDocumentMargin(0);
   } else {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   }
@@ -262,8 +263,11 @@ QWidget* TFinst::makePage(const QString& name, QLabel** picture) {
 }
 
 void TFinst::setPicture(const QPixmap& picture) {
-  for (QLabel* label : {ImageSet1, ImageSet3, ImageSet5, ImageSet7, ImageSet8})
+  // Without a picture the pages use the whole width.
+  for (QLabel* label : {ImageSet1, ImageSet3, ImageSet5, ImageSet7, ImageSet8}) {
     label->setPixmap(picture);
+    label->setVisible(!picture.isNull());
+  }
 }
 
 void TFinst::FormCreate() {
@@ -294,12 +298,13 @@ void TFinst::FormCreate() {
   MemoWel->setPlainText(readText(p.SourceFolder, list.readString(options, QStringLiteral("welcome"), QStringLiteral("welcome.txt"))));
   MemoGoodBye->setPlainText(readText(p.SourceFolder, list.readString(options, QStringLiteral("goodbye"), QStringLiteral("goodbye.txt"))));
   const QString picture = platform::safeBaseName(list.readString(options, QStringLiteral("setupimg")));
+  QPixmap pixmap;
   if (!picture.isEmpty() && list.readBool(options, QStringLiteral("imgsetupCB"), false)) {
     const QString path = platform::findFileNoCase(p.SourceFolder + picture);
-    QPixmap pixmap;
-    if (!path.isEmpty() && pixmap.load(path))
-      setPicture(pixmap);
+    if (!path.isEmpty())
+      pixmap.load(path);
   }
+  setPicture(pixmap);
   setWindowTitle(list.title());
   EBaseDir->setText(ProposedInstallFolder(list));
   SetPage(Benvenuto);
