@@ -21,6 +21,23 @@ bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 } // namespace
 
+QStringList ListLinesFromBytes(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError())
+    text = platform::toUnicode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (text.isEmpty())
+    return {};
+  QStringList lines = text.split(QLatin1Char('\n'));
+  // A last line ended by its line break leaves nothing after it.
+  if (lines.back().isEmpty())
+    lines.removeLast();
+  for (QString& line : lines)
+    if (line.endsWith(QLatin1Char('\r')))
+      line.chop(1);
+  return lines;
+}
+
 bool LoadListLines(const QString& fileName, QStringList& lines) {
   lines.clear();
   QFile file(fileName);
@@ -29,19 +46,7 @@ bool LoadListLines(const QString& fileName, QStringList& lines) {
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     return false;
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError())
-    text = platform::toUnicode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (text.isEmpty())
-    return true;
-  lines = text.split(QLatin1Char('\n'));
-  // A last line ended by its line break leaves nothing after it.
-  if (lines.back().isEmpty())
-    lines.removeLast();
-  for (QString& line : lines)
-    if (line.endsWith(QLatin1Char('\r')))
-      line.chop(1);
+  lines = ListLinesFromBytes(bytes);
   return true;
 }
 

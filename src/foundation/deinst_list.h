@@ -27,6 +27,7 @@
 // file system that ignores case, and the uninstaller must find the very file
 // the installer wrote on one that does not.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,8 @@
 // read (lines then empty). The text is taken as UTF-8 when it is valid UTF-8,
 // otherwise as code page 1252.
 bool LoadListLines(const QString& fileName, QStringList& lines);
+// The lines of a list file's bytes, as LoadListLines reads them.
+QStringList ListLinesFromBytes(const QByteArray& bytes);
 // Writes the lines, each ended by CR LF, replacing the file only once all of
 // it is written. Code page 1252 when every character fits in it, else UTF-8,
 // so that no path is ever turned into "?".

@@ -366,7 +366,7 @@ void InstallProcedure::registerFileTypes(const InstallList& list) {
     platform::Registry appPaths(platform::RegistryHive::LocalMachine);
     if (appPaths.openKey(AppPathsKey(programFile), true))
       appPaths.writeString(QStringLiteral("Path"), shell.PathToApp);
-    shell.KeyName = QFileInfo(programFile).completeBaseName();
+    shell.KeyName = programFile;
     shell.ParamPos = TParamPos::ppBefore;
     shell.ShellCommands = list.readString(extSection, QStringLiteral("shellcoms") + index);
     shell.Register();

@@ -173,6 +173,32 @@ TEST_F(InstallWizardTest, InstallsFromWelcomeToTheClosingPage) {
   EXPECT_EQ(messages.boxes().size(), 1u);  // closing page: no question
 }
 
+TEST_F(InstallWizardTest, CancellingDuringTheCopyStopsIt) {
+  writeImage("");
+  TFinst wizard(installer(), {});
+  bool ended = false;
+  wizard.OnClosed = [&] { ended = true; };
+  wizard.show();
+  wizard.BNextClick();
+  messages.answer(Yes);  // create the folder
+  wizard.BAvantiDir->click();
+  ASSERT_EQ(wizard.PageIndex(), TFinst::CopiaFile);
+  int files = 0;
+  wizard.Procedure().Hooks.ProcessMessages = [&] {
+    if (++files == 2) {
+      EXPECT_FALSE(wizard.BPrev->isEnabled());
+      messages.answer(Yes);  // stop the installation
+      wizard.BAnnulla->click();
+    }
+  };
+  wizard.BInstalla->click();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(wizard.Procedure().Stopped);
+  EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("Guida/index.aeh"))));
+  EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("Guida/deinst.lst"))));
+  EXPECT_EQ(wizard.PageIndex(), TFinst::CopiaFile);
+}
+
 TEST_F(InstallWizardTest, NextDiskWindowCanEndTheInstallation) {
   writeImage("");
   TFinst wizard(installer(), {});

@@ -478,19 +478,22 @@ void TFinst::BAvantiDirClick() {
 }
 
 void TFinst::BInstallaClick() {
+  // The copy lets the window react between files: "Annulla" stays to stop
+  // it, going back does not.
   BInstalla->setEnabled(false);
+  BPrev->setEnabled(false);
   const InstallProcedure::CopyOutcome outcome = procedure_->CopyFiles();
+  BInstalla->setEnabled(true);
+  BPrev->setEnabled(true);
   if (outcome == InstallProcedure::CopyOutcome::Stop) {
-    BInstalla->setEnabled(true);
     close();
     return;
   }
-  if (outcome == InstallProcedure::CopyOutcome::Register) {
-    procedure_->RegisterPublication();
-    bringToFront();
-    SetPage(procedure_->ShowReadme ? FineInstQ : InstFinita);
-  }
-  BInstalla->setEnabled(true);
+  if (outcome != InstallProcedure::CopyOutcome::Register || closing_)
+    return;
+  procedure_->RegisterPublication();
+  bringToFront();
+  SetPage(procedure_->ShowReadme ? FineInstQ : InstFinita);
 }
 
 bool TFinst::AskForDisk(const QString& text, QString& folder) {
@@ -516,11 +519,7 @@ void TFinst::FormClose() {
 void TFinst::closeEvent(QCloseEvent* event) {
   if (closing_ || FormCloseQuery()) {
     event->accept();
-    if (!closing_) {
-      closing_ = true;
-      QDialog::done(QDialog::Rejected);
-      FormClose();
-    }
+    finish(QDialog::Rejected);
     return;
   }
   event->ignore();
@@ -528,11 +527,16 @@ void TFinst::closeEvent(QCloseEvent* event) {
 
 void TFinst::done(int result) {
   // Escape and every other way out go through the close question.
-  if (closing_ || FormCloseQuery()) {
-    const bool first = !closing_;
-    closing_ = true;
-    QDialog::done(result);
-    if (first)
-      FormClose();
-  }
+  if (closing_ || FormCloseQuery())
+    finish(result);
+}
+
+void TFinst::finish(int result) {
+  if (closing_)
+    return;
+  closing_ = true;
+  // A copy still running stops at its next file and registers nothing.
+  procedure_->Stopped = true;
+  QDialog::done(result);
+  FormClose();
 }

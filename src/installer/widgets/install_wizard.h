@@ -120,6 +120,8 @@ class TFinst : public QDialog {
   void updateButtons();
   void bringToFront();
   void setPicture(const QPixmap& picture);
+  // Closes for good: the procedure stops and the installer ends.
+  void finish(int result);
 
   std::unique_ptr<InstallProcedure> procedure_;
   QString installerFolder_;
