@@ -6,15 +6,19 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 const QString FilePrefix = QStringLiteral("file=");
 
-// A count that is not a number reads as 1.
+// A count that is not a number reads as 1. Counts are kept clear of the ends
+// of int, so that counting in or out of any line stays a plain sum.
 int countOf(const QString& text) {
+  constexpr qlonglong Limit = 1'000'000'000;
   bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  return ok ? value : 1;
+  const qlonglong value = text.trimmed().toLongLong(&ok);
+  return ok ? static_cast<int>(std::clamp(value, -Limit, Limit)) : 1;
 }
 
 bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
