@@ -12,13 +12,14 @@ namespace {
 
 const QString FilePrefix = QStringLiteral("file=");
 
-// A count that is not a number reads as 1. Counts are kept clear of the ends
-// of int, so that counting in or out of any line stays a plain sum.
+// A count that is not a number reads as 1. A count below 0 holds no
+// installation and reads as 0; counts are kept clear of the end of int, so
+// that counting a line in stays a plain sum.
 int countOf(const QString& text) {
   constexpr qlonglong Limit = 1'000'000'000;
   bool ok = false;
   const qlonglong value = text.trimmed().toLongLong(&ok);
-  return ok ? static_cast<int>(std::clamp(value, -Limit, Limit)) : 1;
+  return ok ? static_cast<int>(std::clamp(value, 0LL, Limit)) : 1;
 }
 
 bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -109,7 +110,7 @@ UncountedFile UncountInstalledFile(const QString& line, const QString& identifie
   int count = parsed.count;
   QString owner = parsed.identifier;
   if (count < 2) {
-    if (owner.isEmpty() || owner == identifier)
+    if (count > 0 && (owner.isEmpty() || owner == identifier))
       --count;
   } else {
     --count;

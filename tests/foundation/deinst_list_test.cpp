@@ -77,6 +77,8 @@ TEST(DeinstList, CountingOutFollowsTheOwnerAndTheCount) {
       {"ownerless file goes", "file=/a/x;,1", "B", "", 0, "/a/x"},
       {"count not a number reads 1", "file=/a/x;A,zz", "A", "", 0, "/a/x"},
       {"no count at all", "file=/a/x;A", "A", "", 0, "/a/x"},
+      {"no installation left", "file=/a/x;B,0", "A", "", 0, "/a/x"},
+      {"negative count", "file=/a/x;A,-5", "A", "", 0, "/a/x"},
       {"path with separators", "file=/a/b,c;d.txt;A,2", "B", "file=/a/b,c;d.txt;,1", 1, "/a/b,c;d.txt"},
       {"not a file line", "rubbish", "A", "rubbish", -1, ""},
   };
