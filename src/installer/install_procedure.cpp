@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -251,6 +252,10 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
     DeinstLines.Lines().clear();
   bool success = true;
   try {
+    // Without the list's copy in the install folder nothing would be copied
+    // and the installation would look done.
+    if (!QFileInfo(InstallFolder + ListFileName).isFile())
+      throw std::runtime_error("install list missing in the install folder");
     InstallList list = InstallList::fromFile(InstallFolder + ListFileName);
     InstalledPublicationID = InstallIdentifier(list);
     CountInstalledFile(InstallFolder + ListFileName);

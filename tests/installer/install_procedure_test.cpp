@@ -237,6 +237,17 @@ TEST_F(InstallProcedureTest, MissingFilesAskWhetherToGoOn) {
   }
 }
 
+TEST_F(InstallProcedureTest, ListCopyMissingIsAFailureNotAnEmptyInstallation) {
+  image.write(QStringLiteral("Corso_A"));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  ASSERT_TRUE(procedure.PrepareInstallFolder(target.path()));
+  QFile::remove(target.filePath(QStringLiteral("install.lst")));
+  EXPECT_EQ(procedure.CopyFiles(), InstallProcedure::CopyOutcome::Retry);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Problemi nell'installazione!"));
+  EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("deinst.lst"))));
+}
+
 TEST_F(InstallProcedureTest, FolderPageAsksBeforeCreatingAndWantsAFullPath) {
   image.write(QStringLiteral("Corso_A"));
   InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));

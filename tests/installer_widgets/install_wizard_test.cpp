@@ -4,6 +4,7 @@
 
 #include "installer/widgets/disk_window.h"
 #include "installer/widgets/install_wizard.h"
+#include "installer/widgets/installer_windows.h"
 
 #include "foundation/widgets/dir_tree.h"
 #include "test_support.h"
@@ -220,6 +221,17 @@ TEST_F(InstallWizardTest, NextDiskWindowCanEndTheInstallation) {
   EXPECT_TRUE(ended);
   ASSERT_EQ(messages.boxes().size(), 1u);
   EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("In questo modo uscirai dall'installazione.\r\nSei sicuro?"));
+}
+
+TEST(ReinstallWindow, ButtonsGiveTheirChoices) {
+  for (const auto& [button, choice] : {std::pair{1, ReinstallChoice::OpenInstalled}, std::pair{2, ReinstallChoice::Reinstall}}) {
+    TfReinstall window(QStringLiteral("Guida al museo"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("CD"));
+    EXPECT_EQ(window.Label1->text(), QStringLiteral("Guida al museo"));
+    window.show();
+    (button == 1 ? window.Button1 : window.Button2)->click();
+    EXPECT_EQ(window.result(), static_cast<int>(choice));
+  }
 }
 
 } // namespace
