@@ -159,7 +159,10 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
     }
   }
   InstallFolder = platform::withTrailingSlash(folder);
-  // The list is counted with the files, at each copy (CopyFiles).
+  // The list is counted with the files, at each copy (CopyFiles), so that a
+  // second press of "Installa" after a failed copy counts nothing twice. A
+  // list copied onto itself (an image installed into its own folder) is
+  // already in place.
   const QString source = SourceListPath();
   const QString target = InstallFolder + ListFileName;
   if (QFileInfo(source).canonicalFilePath() != QFileInfo(target).canonicalFilePath())
@@ -169,15 +172,6 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
 
 void InstallProcedure::CountInstalledFile(const QString& path) {
   DeinstLines.CountInstalledFile(path, InstalledPublicationID);
-}
-
-bool InstallProcedure::CopyCountedFile(const QString& source, const QString& target) {
-  CountInstalledFile(target);
-  // A file copied onto itself (an image installed into its own folder) is
-  // already in place.
-  if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-    return QFileInfo(target).isFile();
-  return CopyFileTo(source, target);
 }
 
 bool InstallProcedure::InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder) {

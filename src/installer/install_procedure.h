@@ -113,8 +113,6 @@ class InstallProcedure {
   // installFolder and counts it; a failure lists the entry in FailedFiles.
   bool InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder);
   void CountInstalledFile(const QString& path);
-  // Counts the target, then copies (whole or not at all).
-  bool CopyCountedFile(const QString& source, const QString& target);
   // Finds disk j: its marker "disk<j>.dsk" in the source folder, in the
   // folder of the same name with its last character replaced by j, or where
   // the user points. The source folder follows what was found.
