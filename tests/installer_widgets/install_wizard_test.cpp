@@ -153,9 +153,12 @@ TEST_F(InstallWizardTest, InstallsFromWelcomeToTheClosingPage) {
   wizard.BNextClick();
   ASSERT_EQ(wizard.PageIndex(), TFinst::UtentiDir);
 
-  // Choosing in the tree writes the folder into the field.
-  wizard.DIrectoryListBoxBaseDir->SetDirectory(target.path());
-  EXPECT_EQ(wizard.EBaseDir->text(), target.path() + QLatin1Char('/'));
+  // The tree shows the nearest folder of the proposal that exists; choosing
+  // in it writes the folder into the field.
+  EXPECT_EQ(wizard.DIrectoryListBoxBaseDir->GetDirectory(), target.path() + QLatin1Char('/'));
+  QDir().mkpath(target.filePath(QStringLiteral("altro")));
+  wizard.DIrectoryListBoxBaseDir->SetDirectory(target.filePath(QStringLiteral("altro")));
+  EXPECT_EQ(wizard.EBaseDir->text(), target.filePath(QStringLiteral("altro/")));
   wizard.EBaseDir->setText(target.path() + QStringLiteral("/Guida"));
 
   messages.answer(Yes);  // create the folder

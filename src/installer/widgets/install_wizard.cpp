@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -394,15 +395,23 @@ void TFinst::LicenzaLeave() {
 void TFinst::BSiClick() { SetPage(procedure_->ChooseComponents ? Custom : UtentiDir); }
 
 void TFinst::UtentiDirEnter() {
-  QString folder = EBaseDir->text();
-  while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-    folder.chop(1);
-  followingTree_ = true;
-  if (QFileInfo(folder).isDir())
-    DIrectoryListBoxBaseDir->SetDirectory(folder);
-  followingTree_ = false;
+  followTypedFolder();
   BAvantiDir->show();
   BAvantiDir->setDefault(true);
+}
+
+void TFinst::followTypedFolder() {
+  // The tree shows the typed folder, or the nearest folder above it that
+  // exists (the proposed folder is usually still to be made); the field
+  // keeps what the user typed.
+  QString folder = QDir::cleanPath(platform::nativePath(EBaseDir->text()));
+  if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+    return;
+  while (!QFileInfo(folder).isDir() && folder != QLatin1String("/"))
+    folder = QFileInfo(folder).absolutePath();
+  followingTree_ = true;
+  DIrectoryListBoxBaseDir->SetDirectory(folder);
+  followingTree_ = false;
 }
 
 void TFinst::UtentiDirLeave() {
@@ -410,16 +419,7 @@ void TFinst::UtentiDirLeave() {
   BNext->setDefault(true);
 }
 
-void TFinst::EBaseDirChange() {
-  // The tree follows the typed folder as far as it exists; the field keeps
-  // what the user typed.
-  const QString folder = platform::nativePath(EBaseDir->text());
-  if (!QFileInfo(folder).isDir())
-    return;
-  followingTree_ = true;
-  DIrectoryListBoxBaseDir->SetDirectory(folder);
-  followingTree_ = false;
-}
+void TFinst::EBaseDirChange() { followTypedFolder(); }
 
 void TFinst::DIrectoryListBoxBaseDirChange() {
   if (followingTree_)

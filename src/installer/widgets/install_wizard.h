@@ -120,6 +120,7 @@ class TFinst : public QDialog {
   void updateButtons();
   void bringToFront();
   void setPicture(const QPixmap& picture);
+  void followTypedFolder();
   // Closes for good: the procedure stops and the installer ends.
   void finish(int result);
 
