@@ -68,14 +68,6 @@ QStringList launchersNamed(const QString& group, const QString& caption) {
 
 } // namespace
 
-QString PublicationUninstallKey(const QString& identifier) {
-  return QString::fromLatin1(WindowsCurrentVersionKey) + QStringLiteral("Uninstall\\") + identifier;
-}
-
-QString AppPathsKey(const QString& programFile) {
-  return QString::fromLatin1(WindowsCurrentVersionKey) + QStringLiteral("App Paths\\") + programFile;
-}
-
 QString InstallIdentifier(const InstallList& list) {
   const QString identifier = PublicationID(list.readString(QStringLiteral("options"), QStringLiteral("uninst"),
                                                            QStringLiteral("bwInstall"))

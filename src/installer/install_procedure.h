@@ -18,6 +18,7 @@
 // the message boxes and the hooks of InstallHooks, so that it runs headless.
 
 #include "foundation/deinst_list.h"
+#include "foundation/install_keys.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,18 +26,6 @@
 #include <functional>
 
 class InstallList;
-
-// Registry locations the procedure writes.
-inline constexpr char WindowsCurrentVersionKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\";
-inline constexpr char InstalledKey[] = "\\SOFTWARE\\BW\\RDBWOxel3proUM\\Installed\\";
-inline constexpr char InstalledRunKey[] = "\\SOFTWARE\\BW\\RDBWOxel3proUM\\InstalledRun\\";
-// "...\CurrentVersion\Uninstall\" + identifier (local machine).
-QString PublicationUninstallKey(const QString& identifier);
-// "...\CurrentVersion\App Paths\" + program file (local machine).
-QString AppPathsKey(const QString& programFile);
-
-// The reader program the installation carries, below the install folder.
-inline constexpr char ReaderProgramFile[] = "oxel3rd.exe";
 
 // The identifier of the publication a list installs: options "uninst"
 // upper-cased ("BWINSTALL" when absent or empty), reduced to the characters
