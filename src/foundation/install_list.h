@@ -29,15 +29,11 @@
 #include <QStringList>
 
 #include <QByteArray>
+#include <QHash>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
-
-namespace platform {
-class IniFile;
-}
 
 // The title with every character outside 0-9, A-Z, a-z and "_" replaced by
 // "_", one for one: "Corso 2.0 (beta)" -> "Corso_2_0__beta_".
@@ -145,8 +141,13 @@ class InstallList {
  private:
   explicit InstallList(const QByteArray& bytes);
   int boundedCount(const QString& section, const QString& key, int limit) const;
+  // How many values the section holds: no count in it can be larger.
+  int sectionSize(const QString& section) const;
 
-  std::unique_ptr<platform::IniFile> ini_;
+  // Section and key, case-folded and joined by a line break (which neither
+  // can hold) -> value.
+  QHash<QString, QString> values_;
+  QHash<QString, int> sectionSizes_;
   bool loaded_ = false;
   QString rememberedTarget_;
   QString rememberedSource_;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <limits>
@@ -37,9 +38,22 @@ bool hasLineBreak(const QString& s) { return s.contains(QLatin1Char('\n')) || s.
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// What writeString can store as one line of a section.
+bool storableLine(const QString& section, const QString& name, const QString& value) {
+  if (section.isEmpty() || hasLineBreak(section)) return false;
+  if (name.isEmpty() || hasLineBreak(name) || name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char(';')) ||
+      name.startsWith(QLatin1Char('[')))
+    return false;
+  return !hasLineBreak(value);
+}
+
+QString unquoted(const QString& value);
+
+} // namespace
+
 // The class library's reading of a number: optional sign, then decimal digits,
 // or hexadecimal ones after "0x" or "$" (up to 32 bits, taken as signed).
-std::optional<int> parseInteger(const QString& text) {
+std::optional<int> IniFile::parseInteger(const QString& text) {
   QStringView s(text);
   bool negative = false;
   if (!s.isEmpty() && (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+'))) {
@@ -74,6 +88,8 @@ std::optional<int> parseInteger(const QString& text) {
     return std::nullopt;
   return int(signedValue);
 }
+
+namespace {
 
 QString unquoted(const QString& value) {
   if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
@@ -218,11 +234,7 @@ bool IniFile::readBool(const QString& section, const QString& name, bool default
 bool IniFile::writeString(const QString& section, const QString& name, const QString& value) {
   const QString s = trimBlanks(section);
   const QString n = trimBlanks(name);
-  if (s.isEmpty() || hasLineBreak(s)) return false;
-  if (n.isEmpty() || hasLineBreak(n) || n.contains(QLatin1Char('=')) || n.startsWith(QLatin1Char(';')) ||
-      n.startsWith(QLatin1Char('[')))
-    return false;
-  if (hasLineBreak(value)) return false;
+  if (!storableLine(s, n, value)) return false;
 
   if (!refresh()) return false;
   const qsizetype header = findSection(s);
@@ -240,6 +252,45 @@ bool IniFile::writeString(const QString& section, const QString& name, const QSt
   while (at - 1 > header && lines_[at - 1].kind == LineKind::Blank) --at;
   lines_.insert(lines_.begin() + at, parseLine(n + QLatin1Char('=') + value));
   return commit();
+}
+
+bool IniFile::appendSection(const QString& section, const std::vector<std::pair<QString, QString>>& values) {
+  const QString s = trimBlanks(section);
+  std::vector<Line> added;
+  added.push_back(parseLine(QLatin1Char('[') + s + QLatin1Char(']')));
+  for (const auto& [name, value] : values) {
+    const QString n = trimBlanks(name);
+    if (!storableLine(s, n, value)) return false;
+    added.push_back(parseLine(n + QLatin1Char('=') + value));
+  }
+  if (values.empty() && !storableLine(s, QStringLiteral("x"), QString())) return false;
+  if (!refresh()) return false;
+  lines_.insert(lines_.end(), added.begin(), added.end());
+  return commit();
+}
+
+void IniFile::forEachValue(
+    const std::function<void(const QString& section, const QString& name, const QString& value)>& visit) const {
+  refresh();
+  QSet<QString> sectionsSeen;
+  QSet<QString> namesSeen;
+  bool reading = false;
+  QString section;
+  for (const Line& line : lines_) {
+    if (line.kind == LineKind::Section) {
+      const QString key = line.name.toCaseFolded();
+      reading = !line.name.isEmpty() && !sectionsSeen.contains(key);
+      sectionsSeen.insert(key);
+      section = line.name;
+      namesSeen.clear();
+      continue;
+    }
+    if (!reading || line.kind != LineKind::Entry || line.name.isEmpty()) continue;
+    const QString key = line.name.toCaseFolded();
+    if (namesSeen.contains(key)) continue;
+    namesSeen.insert(key);
+    visit(section, line.name, unquoted(line.value));
+  }
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& name, int value) {

@@ -21,6 +21,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -50,6 +53,18 @@ class IniFile {
   bool writeString(const QString& section, const QString& name, const QString& value);
   bool writeInteger(const QString& section, const QString& name, int value);
   bool writeBool(const QString& section, const QString& name, bool value);
+
+  // A new section of that name at the end of the file with these lines in
+  // order, in one write: for a writer that makes a file anew, where looking
+  // each name up first would only find nothing. False, and nothing written,
+  // when one line could not be written by writeString.
+  bool appendSection(const QString& section, const std::vector<std::pair<QString, QString>>& values);
+  // Every value readString finds (the first section of each name, the first
+  // line of each name in it), in file order, in one pass.
+  void forEachValue(const std::function<void(const QString& section, const QString& name, const QString& value)>& visit) const;
+
+  // The number readInteger reads from a value's text, if it is one.
+  static std::optional<int> parseInteger(const QString& text);
 
   // Section names in file order, each once.
   QStringList readSections() const;

@@ -195,3 +195,26 @@ TEST(IniFile, OnDiskEveryCallSeesTheFileAsItIsNow) {
   EXPECT_FALSE(folder.writeString(QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1")));
   EXPECT_FALSE(folder.eraseSection(QStringLiteral("a")));
 }
+
+TEST(IniFile, EveryValueReadInOnePassAsReadStringFindsIt) {
+  const IniFile ini = memoryIni(InstallList);
+  QStringList seen;
+  ini.forEachValue([&](const QString& section, const QString& name, const QString& value) {
+    seen << section + "/" + name + "=" + value;
+    EXPECT_EQ(ini.readString(section, name, "\x01"), value);
+  });
+  EXPECT_EQ(seen, (QStringList{"Options/title=Il mio ipertesto", "Options/setupImg=setup.bmp", "Options/count=12",
+                               "Options/quoted=", "Options/half=\"open", "Options/bare line=",
+                               "Options/city=Citt\u00E0", "disco1_0/file1=a.aeh"}));
+}
+
+TEST(IniFile, AppendsAWholeSectionOrNothing) {
+  IniFile ini = memoryIni("[a]\r\nx=1\r\n");
+  EXPECT_FALSE(ini.appendSection("b", {{"y", "2"}, {"z", "3\r\n[c]"}}));
+  EXPECT_FALSE(ini.appendSection("", {{"y", "2"}}));
+  EXPECT_EQ(ini.toBytes(), QByteArray("[a]\r\nx=1\r\n"));
+  EXPECT_TRUE(ini.appendSection("b", {{"y", "2"}, {"z", "3"}}));
+  EXPECT_EQ(ini.toBytes(), QByteArray("[a]\r\nx=1\r\n[b]\r\ny=2\r\nz=3\r\n"));
+  EXPECT_EQ(IniFile::parseInteger("0x10"), 16);
+  EXPECT_EQ(IniFile::parseInteger("1.5"), std::nullopt);
+}

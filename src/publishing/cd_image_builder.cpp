@@ -1,0 +1,218 @@
+#include "publishing/cd_image_builder.h"
+
+#include "converters/html_export.h"
+#include "foundation/messages_and_shell.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString AppDir = QStringLiteral("<APPDIR>\\");
+
+// A source as the list holds it (lower case, perhaps with "\" and a drive)
+// found on this file system; empty when there is no such file.
+QString existingSource(const QString& source) {
+  if (source.isEmpty()) return {};
+  const QString found = platform::findFileNoCase(platform::nativePath(source));
+  return QFileInfo(found).isFile() ? found : QString();
+}
+
+QString plainName(const QString& path) {
+  QString p = path;
+  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The programs of ours that stand for support files of an image.
+QString programFor(const QString& imageName) {
+  if (imageName == QLatin1String("install.exe")) return QStringLiteral("Install");
+  if (imageName == QLatin1String("oxel3rd.exe") || imageName == QLatin1String("deinst.exe"))
+    return QStringLiteral("OXEL3rd");
+  return {};
+}
+
+// Where a program of ours is: beside the running program, or where a build
+// tree puts it (src/installer, src/reader beside src/mainwindow or tests/).
+QString findProgram(const QString& program) {
+  const QDir here(QCoreApplication::applicationDirPath());
+  const QString subfolder = program == QLatin1String("Install") ? QStringLiteral("installer") : QStringLiteral("reader");
+  const QStringList candidates{here.filePath(program), here.filePath(QStringLiteral("../") + subfolder + QLatin1Char('/') + program),
+                               here.filePath(QStringLiteral("../../src/") + subfolder + QLatin1Char('/') + program)};
+  for (const QString& candidate : candidates) {
+    const QFileInfo info(candidate);
+    if (info.isFile() && info.isExecutable()) return info.canonicalFilePath();
+  }
+  return {};
+}
+
+} // namespace
+
+TDatoDir CdEntryForFile(const QString& path, const QString& relativeFolder, int component) {
+  TDatoDir entry;
+  entry.sourcePath = path.toLower();
+  QString folder = relativeFolder;
+  folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
+  entry.installPath = AppDir + (folder.isEmpty() ? QString() : folder + QLatin1Char('\\')) + plainName(entry.sourcePath);
+  entry.component = component;
+  return entry;
+}
+
+TDatoDir CdEntryForDeclinedFolder(const QString& folder, int component) {
+  TDatoDir entry;
+  entry.sourcePath = folder;
+  entry.installPath = AppDir + QFileInfo(QDir::cleanPath(folder)).fileName().toLower();
+  entry.component = component;
+  return entry;
+}
+
+namespace {
+
+void addFolder(const QDir& root, const QString& folder, int component, std::vector<TDatoDir>& entries,
+               const std::function<void()>& pump, int depth) {
+  // A tree deeper than any real one is a loop of bind mounts or the like.
+  if (depth > 64) return;
+  const QDir dir(folder);
+  for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                                                QDir::Name | QDir::IgnoreCase))
+    addFolder(root, sub.filePath(), component, entries, pump, depth + 1);
+  const QString relative = root.relativeFilePath(folder);
+  for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+    entries.push_back(CdEntryForFile(file.filePath(), relative, component));
+  if (pump) pump();
+}
+
+} // namespace
+
+std::vector<TDatoDir> CdEntriesForFolder(const QString& folder, int component, const std::function<void()>& pump) {
+  std::vector<TDatoDir> entries;
+  const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  if (!QFileInfo(clean).isDir()) return entries;
+  QDir parent(clean);
+  parent.cdUp();
+  addFolder(parent, clean, component, entries, pump, 0);
+  return entries;
+}
+
+QString CdImageFolderFromField(const QString& field) {
+  const QString text = field.trimmed();
+  if (text.isEmpty()) return {};
+  const QString native = platform::nativePath(text);
+  const QString absolute = QDir::cleanPath(QFileInfo(native).absoluteFilePath());
+  if (QDir(absolute).isRoot()) return {};
+  return platform::withTrailingSlash(absolute);
+}
+
+bool CdMainHypertextListed(const QString& mainHypertext, const std::vector<TDatoDir>& entries) {
+  const QString wanted = plainName(mainHypertext).toLower();
+  for (const TDatoDir& entry : entries)
+    if (plainName(entry.sourcePath).toLower() == wanted) return true;
+  return false;
+}
+
+QString CdUtilsFolder() {
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Utils"));
+  if (QFileInfo(beside).isDir()) return beside;
+  const QString known = HtmlTemplatePath(QStringLiteral("Utils/flash.txt"));
+  return known.isEmpty() ? beside : QFileInfo(known).absolutePath();
+}
+
+std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries, int componentCount) {
+  std::vector<std::int64_t> totals(size_t(std::max(componentCount, 0)), 0);
+  for (const TDatoDir& entry : entries) {
+    if (entry.component < 0 || entry.component > InstallList::MaxComponents) continue;
+    if (size_t(entry.component) >= totals.size()) totals.resize(size_t(entry.component) + 1, 0);
+    totals[size_t(entry.component)] += FileSizeOf(existingSource(entry.sourcePath));
+  }
+  return totals;
+}
+
+// ---------------------------------------------------------------------------
+
+const QStringList& CdImageCreation::SupportFiles() {
+  static const QStringList files{QStringLiteral("autorun.inf"), QStringLiteral("autorun.ico"),
+                                 QStringLiteral("install.exe"), QStringLiteral("deinst.exe"),
+                                 QStringLiteral("oxel3rd.exe")};
+  return files;
+}
+
+CdImageCreation::CdImageCreation(const QString& utilsFolder, const QString& imageFolder)
+    : utils_(platform::withTrailingSlash(utilsFolder)), image_(imageFolder) {}
+
+QString CdImageCreation::SupportSource(const QString& imageName) const {
+  const QString inUtils = utils_ + imageName;
+  if (QFileInfo(inUtils).isFile()) return inUtils;
+  const QString program = programFor(imageName);
+  const QString found = program.isEmpty() ? QString() : findProgram(program);
+  // Reported missing under the support folder's name when nothing stands in.
+  return found.isEmpty() ? inUtils : found;
+}
+
+bool CdImageCreation::CopyToImage(const QString& source, const QString& target) {
+  if (OnStep) OnStep();
+  if (source.isEmpty()) return true;
+  const QString found = existingSource(source);
+  if (found.isEmpty()) {
+    Missing << source;
+    return false;
+  }
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (!CopyFileTo(found, target)) return false;
+  // Programs stay programs in the image.
+  QFile::setPermissions(target, QFile::permissions(found) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return true;
+}
+
+int CdImageCreation::StepCount(const CdBuilderSettings& settings) {
+  return int(SupportFiles().size()) + 6 + int(settings.entries.size());
+}
+
+bool CdImageCreation::Run(const CdBuilderSettings& settings) {
+  const QString folder = image_.folder();
+  // The image folder itself may be made; its parent must exist.
+  if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) return false;
+  if (!QFileInfo(folder).isDir()) return false;
+
+  InstallerPath.clear();
+  for (const QString& name : SupportFiles()) {
+    const bool inRoot = name.startsWith(QLatin1String("autorun")) || name == QLatin1String("install.exe");
+    CopyToImage(SupportSource(name), (inRoot ? folder : image_.listFolder()) + name);
+  }
+  InstallerPath = image_.installerPath();
+
+  QDir().mkpath(image_.listFolder());
+  const QString listPath = image_.installListPath();
+  if (!InstallList::writeBuilderFile(listPath, settings)) return false;
+
+  const CdWizardFiles& files = settings.files;
+  for (const QString& file :
+       {files.welcome, files.goodbye, files.license, files.readme, files.setupImg, files.splashScreen}) {
+    if (file.isEmpty()) {
+      if (OnStep) OnStep();
+      continue;
+    }
+    const QString name = platform::safeBaseName(plainName(file));
+    if (name.isEmpty()) {
+      Missing << file;
+      continue;
+    }
+    CopyToImage(file, image_.listFolder() + name);
+  }
+
+  for (const TDatoDir& entry : settings.entries) {
+    const auto target = image_.entryTarget(entry.installPath);
+    if (!target) {
+      if (OnStep) OnStep();
+      continue;
+    }
+    CopyToImage(entry.sourcePath, *target);
+  }
+
+  InstallList::writeComponentSizes(listPath, CdComponentBytes(settings.entries, int(settings.componentNames.size())));
+  return true;
+}

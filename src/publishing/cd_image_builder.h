@@ -1,0 +1,91 @@
+#pragma once
+// What the CD builder does without a window: the entries it adds for files
+// and folders, the checks before a creation, and the creation of the image
+// itself (support files, install list, wizard files, the publication's files
+// and the component sizes), collecting every missing source instead of
+// stopping at it.
+//
+// Image layout below the image folder I (CdImage):
+//   I/autorun.inf I/autorun.ico I/install.exe     from the support folder
+//   I/f/deinst.exe I/f/oxel3rd.exe                 from the support folder
+//   I/f/install.lst                                the install list
+//   I/f/<plain name of each wizard file>
+//   I/f/<install path below "<APPDIR>", lower case> each entry's file
+
+#include "foundation/install_list.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// An entry for one file: the source is the path in lower case, the install
+// path "<APPDIR>\" + (relative folder + "\" when given) + the file's name.
+TDatoDir CdEntryForFile(const QString& path, const QString& relativeFolder, int component);
+
+// The entries for a folder's whole content: each subfolder first (depth
+// first, symbolic links to folders not followed), then the folder's own
+// files, their relative folder being the path below the chosen folder's
+// parent, so it begins with the chosen folder's own name. pump is called
+// after each folder (to keep the window alive).
+std::vector<TDatoDir> CdEntriesForFolder(const QString& folder, int component,
+                                         const std::function<void()>& pump = {});
+
+// The entry for a folder whose content the author declined to include: the
+// folder stands for itself (a creation reports it as missing).
+TDatoDir CdEntryForDeclinedFolder(const QString& folder, int component);
+
+// The image folder typed, with a trailing "/"; empty when it cannot be an
+// image folder (nothing typed, or the root of a file system).
+QString CdImageFolderFromField(const QString& field);
+
+// True when the main hypertext's file name (lower case) is the file name
+// of one of the entries' sources.
+bool CdMainHypertextListed(const QString& mainHypertext, const std::vector<TDatoDir>& entries);
+
+// The support folder "Utils" of the program.
+QString CdUtilsFolder();
+
+// One image creation.
+class CdImageCreation {
+ public:
+  // The support files copied into every image, as named in the image.
+  static const QStringList& SupportFiles();
+
+  CdImageCreation(const QString& utilsFolder, const QString& imageFolder);
+
+  // Where a support file is taken from: the support folder, and for the
+  // installer and the reader (and the uninstaller, which is the reader)
+  // their programs beside the running program or in the build tree when
+  // the support folder has none. Empty when none exists.
+  QString SupportSource(const QString& imageName) const;
+
+  // Copies one file into the image: an empty source counts as done; a
+  // missing source is added to Missing and fails; otherwise the target's
+  // folders are made and the file copied over any file there. Each call is
+  // one step of the progress.
+  bool CopyToImage(const QString& source, const QString& target);
+
+  // Creates the image from these settings (support files, install list,
+  // wizard files, entries, component sizes); false only when the image
+  // folder cannot be made or the list cannot be written.
+  bool Run(const CdBuilderSettings& settings);
+
+  // The number of steps Run takes, for a progress bar.
+  static int StepCount(const CdBuilderSettings& settings);
+
+  const CdImage& Image() const { return image_; }
+  QStringList Missing;
+  QString InstallerPath;  // the copied installer, once copied
+  std::function<void()> OnStep;
+
+ private:
+  QString utils_;
+  CdImage image_;
+};
+
+// The total bytes of each component's sources (a missing source counts 0),
+// indexed by component number, at least componentCount long.
+std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries, int componentCount);

@@ -1,0 +1,339 @@
+// The CD image wizard: the files it gathers, the checks before a creation,
+// the image it builds (read back file by file and through its install list)
+// and its settings files.
+
+#include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/file_dialogs.h"
+#include "publishing/cd_image_builder.h"
+#include "publishing/widgets/cd_image_dialog.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QStringList filesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+class CdImageDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
+    qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
+    // The main window runs the shared timer; the file browser relies on it.
+    Qo100Timer->SetEnabled(true);
+    utils = root.filePath("Utils");
+    for (const char* name : {"autorun.inf", "autorun.ico", "install.exe", "deinst.exe", "oxel3rd.exe", "welcome.txt",
+                             "goodbye.txt", "license.txt", "readme.txt"})
+      writeFile(QDir(utils).filePath(QLatin1String(name)), QByteArray("support ") + name);
+    site = root.filePath("Corso");
+    writeFile(site + "/corso.aeh", QByteArray(3 * 1048576 / 2, 'a'));
+    writeFile(site + "/Pagina.htm", "<p>x</p>");
+    writeFile(site + "/img/foto.gif", "GIF89a");
+    image = root.filePath("immagine");
+  }
+  void TearDown() override {
+    Qo100Timer->SetEnabled(false);
+    qputenv("QUILLORY_CONFIG_DIR", previousConfig_);
+  }
+
+  std::unique_ptr<TFcd> dialog() {
+    CdDialogHost host;
+    host.UtilsFolder = utils;
+    host.CurrentFileName = [this] { return current; };
+    host.ShowReport = [this](const QString& title, const QString& text) { reports << title + "|" + text; };
+    auto d = std::make_unique<TFcd>(std::move(host));
+    d->PauseMs = 0;
+    d->FlashMs = 0;
+    return d;
+  }
+
+  // The site added whole (the question answered Yes), the main hypertext
+  // named and the image folder set.
+  void fill(TFcd& d) {
+    script.answer(6);
+    d.AddFolder(site);
+    d.Eipertesto->setText("corso.aeh");
+    d.Edit1->setText(image);
+  }
+
+  QStringList boxTexts() const {
+    QStringList texts;
+    for (const auto& box : script.boxes()) texts << box.text;
+    return texts;
+  }
+
+  testing_support::MessageScript script;
+  testing_support::LaunchRecorder launches;
+  QTemporaryDir root;
+  QString utils, site, image, current;
+  QStringList reports;
+
+ private:
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
+};
+
+TEST_F(CdImageDialogTest, OpensWithTheDefaultsAndTheProposedImageFolder) {
+  auto d = dialog();
+  EXPECT_EQ(d->windowTitle(), "Creazione CdRom - Senza titolo");
+  EXPECT_TRUE(d->Edit1->text().endsWith("_tmp_cd_dvd/"));
+  EXPECT_EQ(d->Etitle->text(), "Lavoro Quillory");
+  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\");
+  EXPECT_EQ(d->EnomeGruppo->text(), "Brenwick Quillory Works");
+  EXPECT_EQ(d->Settings().files.welcome, utils + "/welcome.txt");
+  EXPECT_EQ(d->FilesScelti->columnCount(), 3);
+  EXPECT_EQ(d->PageControl1->count(), 3);
+  EXPECT_TRUE(d->CBdeinst->isChecked());
+  EXPECT_FALSE(d->CBdeinst->isEnabled());
+  EXPECT_TRUE(d->Btest->isHidden());
+  EXPECT_TRUE(d->ProgressBar1->isHidden());
+}
+
+TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
+  auto d = dialog();
+  script.answer(6);
+  d->AddFolder(site);
+  // Once agreed, whole folders go in without asking again; twice means twice.
+  d->AddFolder(site + "/img");
+  current = site + "/corso.aeh";
+  d->Eipertesto->clear();
+  d->IncludiCorrenteClick();
+  EXPECT_EQ(boxTexts(), QStringList{"Vuoi includere anche intere directory?"});
+  std::vector<std::pair<QString, QString>> rows;
+  for (int i = 0; i < d->FilesScelti->topLevelItemCount(); ++i)
+    rows.emplace_back(d->FilesScelti->topLevelItem(i)->text(0), d->FilesScelti->topLevelItem(i)->text(1));
+  const QString lower = site.toLower();
+  const std::vector<std::pair<QString, QString>> expected{
+      // The folder keeps its case; the file names come from the lower-cased source.
+      {"<APPDIR>\\Corso\\img\\foto.gif", lower + "/img/foto.gif"},
+      {"<APPDIR>\\Corso\\corso.aeh", lower + "/corso.aeh"},
+      {"<APPDIR>\\Corso\\pagina.htm", lower + "/pagina.htm"},
+      {"<APPDIR>\\img\\foto.gif", lower + "/img/foto.gif"},
+      {"<APPDIR>\\corso.aeh", lower + "/corso.aeh"}};
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(d->Eipertesto->text(), "corso.aeh");
+  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\corso\\");
+
+  // An edited install path is the entry's; removing rows removes entries.
+  d->FilesScelti->topLevelItem(0)->setText(0, "c:\\altrove\\foto.gif");
+  EXPECT_EQ(d->Entries()[0].installPath, "c:\\altrove\\foto.gif");
+  d->FilesScelti->topLevelItem(1)->setSelected(true);
+  d->FilesScelti->topLevelItem(3)->setSelected(true);
+  d->TogliClick();
+  ASSERT_EQ(d->Entries().size(), 3u);
+  EXPECT_EQ(d->Entries()[1].sourcePath, lower + "/pagina.htm");
+  script.answer(7);
+  d->TogliTuttiClick();
+  EXPECT_EQ(d->Entries().size(), 3u);
+  script.answer(6);
+  d->TogliTuttiClick();
+  EXPECT_TRUE(d->Entries().empty());
+  EXPECT_EQ(boxTexts().last(), "Cancellerò tutti gli elementi. Sei sicuro?");
+}
+
+TEST_F(CdImageDialogTest, ADeclinedFolderStandsAsOneEntryThatIsReportedMissing) {
+  auto d = dialog();
+  script.answer(7);
+  d->AddFolder(site);
+  ASSERT_EQ(d->Entries().size(), 1u);
+  EXPECT_EQ(d->Entries()[0].installPath, "<APPDIR>\\corso");
+  d->AddFile(site + "/corso.aeh");
+  d->Eipertesto->setText("corso.aeh");
+  d->Edit1->setText(image);
+  d->BCreaClick();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].contains(site)) << reports[0].toStdString();
+}
+
+TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
+  auto d = dialog();
+  fill(*d);
+  // An entry moved out of "<APPDIR>" is listed but not copied.
+  d->AddFile(site + "/Pagina.htm");
+  d->FilesScelti->topLevelItem(3)->setText(0, "c:\\fuori\\pagina.htm");
+  d->CBleggimi->setChecked(false);
+  d->CBlicenza->setChecked(true);
+  script.answer(7);  // no saving of the settings
+  d->BCreaClick();
+
+  EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/corso/corso.aeh", "f/corso/img/foto.gif",
+                                            "f/corso/pagina.htm", "f/deinst.exe", "f/goodbye.txt", "f/install.lst",
+                                            "f/license.txt", "f/oxel3rd.exe", "f/welcome.txt", "install.exe"}));
+  QFile copied(image + "/f/corso/corso.aeh");
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.size(), 3 * 1048576 / 2);
+  EXPECT_EQ(boxTexts(), (QStringList{"Vuoi includere anche intere directory?", "Salvo correnti impostazioni?",
+                                     "La copia temporanea del CD è disponibile in: " + image + "/"}));
+  EXPECT_TRUE(reports.isEmpty());
+  EXPECT_EQ(launches.opened, QStringList{image + "/"});
+  EXPECT_FALSE(d->Btest->isHidden());
+  EXPECT_TRUE(d->ProgressBar1->isHidden());
+  EXPECT_TRUE(d->Settings().files.readme.isEmpty()) << "the unticked readme is forgotten";
+
+  const InstallList list = InstallList::fromFile(image + "/f/install.lst");
+  ASSERT_TRUE(list.loaded());
+  const CdBuilderSettings back = list.builderSettings(utils);
+  ASSERT_EQ(back.entries.size(), d->Entries().size());
+  for (size_t i = 0; i < back.entries.size(); ++i) {
+    EXPECT_EQ(back.entries[i].installPath, d->Entries()[i].installPath);
+    EXPECT_EQ(back.entries[i].sourcePath, d->Entries()[i].sourcePath);
+  }
+  EXPECT_EQ(list.readString("options", "readme"), "");
+  EXPECT_EQ(list.readString("options", "license"), "license.txt");
+  EXPECT_EQ(list.readString("options", "lancia"), "corso.aeh");
+  EXPECT_EQ(list.componentSize(0), "0.00");
+  EXPECT_EQ(list.componentSize(1), "1.50");  // 1.5 MB and three small files
+  EXPECT_EQ(list.publicationId(), "LAVORO_QUILLORY");
+
+  d->BtestClick();
+  ASSERT_EQ(launches.started.size(), 1u);
+  EXPECT_EQ(launches.started[0].program, image + "/install.exe");
+  EXPECT_TRUE(d->Btest->isHidden());
+}
+
+TEST_F(CdImageDialogTest, MissingSupportFilesAreReportedAfterTheCreation) {
+  QFile::remove(utils + "/welcome.txt");
+  QFile::remove(utils + "/autorun.ico");
+  auto d = dialog();
+  fill(*d);
+  d->BCreaClick();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].startsWith("Report errori:|INFORMAZIONE\r\nIl CD è stato creato, tuttavia mancherebbero "
+                                    "alcuni dei files necessari alla creazione completa.\r\n"));
+  EXPECT_TRUE(reports[0].contains(utils + "/autorun.ico"));
+  EXPECT_EQ(d->MissingFiles().size(), 2) << d->MissingFiles().join(",").toStdString();
+  EXPECT_TRUE(d->Btest->isHidden());
+  // No save question; the image is there all the same.
+  EXPECT_FALSE(boxTexts().contains("Salvo correnti impostazioni?"));
+  EXPECT_TRUE(QFileInfo::exists(image + "/f/corso/pagina.htm"));
+}
+
+TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHypertext) {
+  auto d = dialog();
+  d->Edit1->setText(image);
+  d->BCreaClick();
+  EXPECT_EQ(boxTexts(), QStringList{"Occorre scegliere almeno un file"});
+  EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpath);
+
+  fill(*d);
+  script.clear();
+  for (const QString& folder : {QString(), QStringLiteral("/"), QStringLiteral("  ")}) {
+    d->Edit1->setText(folder);
+    d->PageControl1->setCurrentIndex(0);
+    d->BCreaClick();
+    EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpathImm) << folder.toStdString();
+  }
+  EXPECT_TRUE(script.boxes().empty());
+
+  d->Edit1->setText(image);
+  d->Eipertesto->clear();
+  d->BCreaClick();
+  EXPECT_EQ(boxTexts(), QStringList{"Il file scelto come ipertesto principale () non è incluso in lista."});
+  d->Eipertesto->setText("Sub\\Altro.AEH");
+  d->BCreaClick();
+  EXPECT_EQ(boxTexts().last(), "Il file scelto come ipertesto principale (altro.aeh) non è incluso in lista.");
+  EXPECT_FALSE(QFileInfo::exists(image));
+}
+
+TEST_F(CdImageDialogTest, AnImageWhoseListCannotBeWrittenIsNotReportedAsMade) {
+  writeFile(image + "/f", "a file where the list's folder goes");
+  auto d = dialog();
+  fill(*d);
+  script.clear();
+  d->BCreaClick();
+  EXPECT_EQ(boxTexts(), QStringList{"Impossibile scrivere il file: " + image + "/f/install.lst"});
+  EXPECT_TRUE(d->Btest->isHidden());
+  EXPECT_TRUE(launches.opened.isEmpty());
+}
+
+TEST_F(CdImageDialogTest, SettingsAreSavedLoadedAndRemembered) {
+  const QString wzz = root.filePath("corso.wzz");
+  {
+    auto d = dialog();
+    fill(*d);
+    d->Etitle->setText("Corso 2.0 (beta)");
+    d->CBlicenza->setChecked(true);
+    d->FileDialogHook = [&](TSimpleOpenSaveCommon& dialog) {
+      EXPECT_EQ(dialog.Filter(), "Impostazioni creazione CD oxel (*.wzz)|*.wzz;");
+      dialog.SetFileName(root.filePath("corso"));
+      return true;
+    };
+    d->SalvaClick();
+    EXPECT_EQ(d->CurrentSettingsFile(), wzz);
+    EXPECT_EQ(d->windowTitle(), "Creazione CdRom - " + wzz);
+    d->NuovoClick();
+    EXPECT_TRUE(d->Entries().empty());
+    EXPECT_EQ(d->Etitle->text(), "Lavoro Quillory");
+    EXPECT_EQ(d->windowTitle(), "Creazione CdRom - Senza titolo");
+    d->FileDialogHook = [&](TSimpleOpenSaveCommon& dialog) {
+      dialog.SetFileName(wzz);
+      return true;
+    };
+    d->CaricaClick();
+    EXPECT_EQ(d->Etitle->text(), "Corso 2.0 (beta)");
+    EXPECT_TRUE(d->CBlicenza->isChecked());
+    EXPECT_EQ(d->Entries().size(), 3u);
+    EXPECT_EQ(d->FilesScelti->topLevelItemCount(), 3);
+
+    // Closing asks; No stays.
+    d->show();
+    script.answer(7);
+    d->BChiudi->click();
+    EXPECT_TRUE(d->isVisible());
+    script.answer(6);
+    d->BChiudi->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), 2);
+  }
+  EXPECT_EQ(ReadSubOption("Cd\\0", "LastWiz"), wzz);
+  EXPECT_EQ(ReadSubOption("Cd\\0", "PathInWindow"), image);
+  // The next wizard opens where the last one stopped.
+  auto again = dialog();
+  EXPECT_EQ(again->Edit1->text(), image);
+  EXPECT_EQ(again->CurrentSettingsFile(), wzz);
+  EXPECT_EQ(again->Etitle->text(), "Corso 2.0 (beta)");
+}
+
+TEST_F(CdImageDialogTest, SavingAfterACreationOffersTheCurrentSettingsFile) {
+  const QString wzz = root.filePath("corso.wzz");
+  auto d = dialog();
+  fill(*d);
+  d->CBleggimi->setChecked(false);
+  ASSERT_TRUE(d->WriteInstallList(wzz));
+  d->OpenSettingsFile(wzz);
+  script.answer(6);
+  d->BCreaClick();
+  EXPECT_TRUE(boxTexts().contains("Salvo correnti impostazioni nel file: " + wzz + " ?"));
+  EXPECT_EQ(InstallList::fromFile(wzz).readString("wizoptions", "readme"), "");
+}
+
+} // namespace
