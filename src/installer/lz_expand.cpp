@@ -207,6 +207,10 @@ LzExpansion LzExpandFile(const QString& source, const QString& target) {
   if (!out.commit()) {
     result.ok = false;
     result.error = out.errorString();
+    return result;
   }
+  // A program stays a program: the reader of an image must start once
+  // installed.
+  QFile::setPermissions(target, in.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   return result;
 }

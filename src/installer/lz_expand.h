@@ -43,4 +43,5 @@ LzExpansion LzExpand(QIODevice& in, QIODevice& out);
 
 // Expands the file `source` into the file `target`, which is replaced only
 // once all of it is written: a failed expansion leaves no half-written file.
+// The target gets the source's permissions (a program stays executable).
 LzExpansion LzExpandFile(const QString& source, const QString& target);

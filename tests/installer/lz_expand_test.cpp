@@ -125,6 +125,10 @@ TEST(LzExpand, FailedFileExpansionLeavesNoTarget) {
   ASSERT_TRUE(expanded.open(QIODevice::ReadOnly));
   EXPECT_EQ(expanded.readAll(), QByteArray("ABCABCABCABC!"));
   expanded.close();
+  // A program stays executable.
+  ASSERT_TRUE(QFile::setPermissions(source, QFile::permissions(source) | QFileDevice::ExeOwner));
+  ASSERT_TRUE(LzExpandFile(source, target).ok);
+  EXPECT_TRUE(QFile::permissions(target) & QFileDevice::ExeOwner);
 
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(repeatFixture().left(18));
