@@ -113,7 +113,7 @@ TFinst::TFinst(const QString& installerPath, const QStringList& arguments, QWidg
   LVcomp->setObjectName(QStringLiteral("LVcomp"));
   LVcomp->setRootIsDecorated(false);
   LVcomp->setHeaderLabels({QStringLiteral("Componente:"), QStringLiteral("MBytes")});
-  LVcomp->header()->resizeSection(0, 200);
+  LVcomp->header()->resizeSection(0, 250);
   page->layout()->addWidget(LVcomp);
 
   // 3 folder
