@@ -354,9 +354,13 @@ void InstallProcedure::registerFileTypes(const InstallList& list) {
     shell.TypeName = list.readString(extSection, QStringLiteral("c") + index);
     shell.PathToApp = programPath;
     const QString programFile = QFileInfo(programPath).fileName();
-    platform::Registry appPaths(platform::RegistryHive::LocalMachine);
-    if (appPaths.openKey(AppPathsKey(programFile), true))
-      appPaths.writeString(QStringLiteral("Path"), shell.PathToApp);
+    try {
+      platform::Registry appPaths(platform::RegistryHive::LocalMachine);
+      if (appPaths.openKey(AppPathsKey(programFile), true))
+        appPaths.writeString(QStringLiteral("Path"), shell.PathToApp);
+    } catch (const platform::RegistryError&) {
+      // The App Paths entry is missing; the file type itself still opens.
+    }
     shell.KeyName = programFile;
     shell.ParamPos = TParamPos::ppBefore;
     shell.ShellCommands = list.readString(extSection, QStringLiteral("shellcoms") + index);

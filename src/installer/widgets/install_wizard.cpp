@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 constexpr int PictureWidth = 150;
@@ -473,11 +475,28 @@ void TFinst::bringToFront() {
 }
 
 void TFinst::BAvantiDirClick() {
-  if (procedure_->PrepareInstallFolder(EBaseDir->text()))
-    SetPage(CopiaFile);
+  try {
+    if (procedure_->PrepareInstallFolder(EBaseDir->text()))
+      SetPage(CopiaFile);
+  } catch (const std::exception&) {
+    MsgError(QStringLiteral("Problemi nell'installazione!"));
+  }
 }
 
 void TFinst::BInstallaClick() {
+  // An installation that stops part way is told, never left to the event
+  // loop; "Installa" may be pressed again.
+  try {
+    runInstallation();
+  } catch (const std::exception&) {
+    BInstalla->setEnabled(true);
+    BPrev->setEnabled(true);
+    Gauge1->hide();
+    MsgError(QStringLiteral("Problemi nell'installazione!"));
+  }
+}
+
+void TFinst::runInstallation() {
   // The copy lets the window react between files: "Annulla" stays to stop
   // it, going back does not.
   BInstalla->setEnabled(false);

@@ -121,6 +121,8 @@ class TFinst : public QDialog {
   void bringToFront();
   void setPicture(const QPixmap& picture);
   void followTypedFolder();
+  // The copy, then the registration ("Installa").
+  void runInstallation();
   // Closes for good: the procedure stops and the installer ends.
   void finish(int result);
 
