@@ -148,4 +148,5 @@ private:
   TQoFtpBarLink* FBar = nullptr;
   QEventLoop* FWaitLoop = nullptr;  // the loop of the running wait, if any
   qint64 FLastActivityMs = 0;
+  int FWaitReplyOverride = 0;  // -6 when the last wait gave up on the client
 };
