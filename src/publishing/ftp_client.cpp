@@ -271,8 +271,8 @@ void FtpClient::onControlDisconnected() {
   if (FRequest == FtpRequest::Quit) {
     const bool wasOpen = FSessionOpen;
     closeAll();
-    if (wasOpen && OnSessionClosed) OnSessionClosed();
     finish(FStatusCode > 0 ? FStatusCode : 221);
+    if (wasOpen && OnSessionClosed) OnSessionClosed();
     return;
   }
   if (FRequest != FtpRequest::None) {
@@ -343,9 +343,12 @@ void FtpClient::handleReply(int code, const QString& text) {
         }
       }
       if (FRequest == FtpRequest::Quit) {
+        // The request ends first, so that the closing is the last word.
         const bool wasOpen = FSessionOpen;
         closeAll();
+        finish(code);
         if (wasOpen && OnSessionClosed) OnSessionClosed();
+        return;
       }
       finish(code);
       return;

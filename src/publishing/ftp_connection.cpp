@@ -247,15 +247,18 @@ int TQoFtpComm::RelistFolder(const QString& folder) {
   const int connected = RunRequest(FClient->ConnectAsync());
   if (!is2xx(connected) || !FClient->IsConnected()) {
     EndOperation();
-    return FLastReply = connected == 200 ? -1 : connected;
+    return FLastReply = is2xx(connected) ? -1 : connected;
   }
   QString dir = folder;
   if (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
   FClient->SetHostDirName(dir);
   FBusy = true;
   ShowBar();
-  RunRequest(FClient->CwdAsync());
+  const int changed = RunRequest(FClient->CwdAsync());
   FClient->ResetListing();
+  // Without the folder, a listing would show another folder's files under
+  // its name.
+  if (!is2xx(changed)) return changed;
 
   BeginOperation();
   FClient->SetHostFileName(QString());
