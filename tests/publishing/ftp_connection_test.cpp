@@ -258,3 +258,32 @@ TEST(FtpConnectionFailures, EmptyHostDoesNotStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FtpConnectionQuirks, LongGreetingAndInvalidDirectoryRetry) {
+  peers::FtpServer server{peers::FtpServer::Quirky{}};
+  if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(server.port());
+  comm.Client()->SetUserName(QStringLiteral("autore"));
+  comm.Client()->SetPassWord(QStringLiteral("segreta"));
+  comm.Client()->SetTimeout(10);
+  ASSERT_TRUE(QDir(server.root()).mkpath(QStringLiteral("sito")));
+  // The greeting's inner lines are not replies: the log-in goes on as usual.
+  EXPECT_EQ(comm.Connect() / 100, 2);
+  EXPECT_EQ(comm.ChangeDir(QStringLiteral("/sito")), 250);
+
+  // A path with folders is refused; the file goes to the current folder.
+  QBuffer stream;
+  stream.setData("0123456789contenuto");
+  ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(stream.seek(10));
+  EXPECT_EQ(comm.PutStream(&stream, QStringLiteral("/altrove/pagina.htm")), 226);
+  EXPECT_EQ(readFile(server.path(QStringLiteral("sito/pagina.htm"))), QByteArray("contenuto"));
+  EXPECT_EQ(comm.BytesDone(), 9);
+  EXPECT_EQ(comm.BytesTotal(), 9);
+}
+
+} // namespace

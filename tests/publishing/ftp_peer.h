@@ -17,6 +17,11 @@ class FtpServer {
   // user (anonymous when user is empty); ready() is false (with a reason)
   // when it does not start.
   explicit FtpServer(const QString& user = QStringLiteral("autore"), const QString& password = QStringLiteral("segreta"));
+  // A server with the habits of older ones: a greeting of several lines
+  // (one of them looking like a reply of its own) and STOR refused with
+  // "553 Invalid directory" for any path that names a folder.
+  struct Quirky {};
+  explicit FtpServer(Quirky);
   ~FtpServer();
   FtpServer(const FtpServer&) = delete;
   FtpServer& operator=(const FtpServer&) = delete;
@@ -29,6 +34,7 @@ class FtpServer {
   QString path(const QString& relative) const { return dir_.filePath(relative); }
 
  private:
+  void start(const QStringList& arguments);
   QTemporaryDir dir_;
   std::unique_ptr<QProcess> process_;
   quint16 port_ = 0;
