@@ -170,16 +170,26 @@ int TQoFtpComm::RunRequest(bool started) {
     FStatusText = FClient->LastResponse();
     FLastReply = FClient->StatusCode();
   } else {
+    const QPointer<TQoFtpComm> self(this);
     WaitDone();
+    // The owner may have gone while the wait ran the event loop.
+    if (!self) return FtpClient::ReplyNetworkError;
     FLastReply = FWaitReplyOverride != 0 ? FWaitReplyOverride : FClient->StatusCode();
   }
   FClient->SetLocalStream(nullptr);
   return FLastReply;
 }
 
+// Every operation that goes on after a wait checks that this object is still
+// there: a handler run by the wait may have deleted it.
+#define FTP_ALIVE_OR_RETURN(value) \
+  if (!self) return value
+
 void TQoFtpComm::OpenSession(bool showError) {
+  const QPointer<TQoFtpComm> self(this);
   FBusy = true;
   const int reply = RunRequest(FClient->ConnectAsync());
+  FTP_ALIVE_OR_RETURN();
   FBusy = false;
   FLastReply = reply;
   if (is2xx(reply) && FClient->IsConnected()) {
@@ -188,14 +198,17 @@ void TQoFtpComm::OpenSession(bool showError) {
     RunRequest(FClient->TypeSetAsync());
     return;
   }
-  if (showError && !FErrorShown)
+  // 0: the user stopped the connecting, and knows.
+  if (showError && !FErrorShown && reply != 0)
     MsgError(QStringLiteral("Impossibile stabilire la connessione, errore #") + QString::number(reply));
   if (showError) FErrorShown = true;
 }
 
 bool TQoFtpComm::StartFrame() {
+  const QPointer<TQoFtpComm> self(this);
   BeginOperation();
   if (!FClient->IsConnected()) OpenSession(true);
+  FTP_ALIVE_OR_RETURN(false);
   if (!FClient->IsConnected()) {
     EndOperation();
     FLastReply = -1;
@@ -207,8 +220,10 @@ bool TQoFtpComm::StartFrame() {
 }
 
 int TQoFtpComm::Connect() {
+  const QPointer<TQoFtpComm> self(this);
   BeginOperation();
   if (!FClient->IsConnected()) OpenSession(true);
+  FTP_ALIVE_OR_RETURN(-1);
   EndOperation();
   if (!FClient->IsConnected()) FLastReply = -1;
   return FLastReply;
@@ -223,8 +238,11 @@ int TQoFtpComm::ChangeDir(const QString& folder) {
 }
 
 QString TQoFtpComm::CurrentDir() {
+  const QPointer<TQoFtpComm> self(this);
   if (!StartFrame()) return QString();
-  if (!is2xx(RunRequest(FClient->PwdAsync()))) return QString();
+  const int reply = RunRequest(FClient->PwdAsync());
+  FTP_ALIVE_OR_RETURN(QString());
+  if (!is2xx(reply)) return QString();
   QString dir = FClient->DirResult();
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
   return dir;
@@ -239,12 +257,15 @@ int TQoFtpComm::ListCurrent(const QString& argument) {
 }
 
 int TQoFtpComm::RelistFolder(const QString& folder) {
+  const QPointer<TQoFtpComm> self(this);
   BeginOperation();
   if (FClient->IsConnected()) RunRequest(FClient->QuitAsync());
+  FTP_ALIVE_OR_RETURN(-1);
   FBusy = false;
 
   BeginOperation();
   const int connected = RunRequest(FClient->ConnectAsync());
+  FTP_ALIVE_OR_RETURN(-1);
   if (!is2xx(connected) || !FClient->IsConnected()) {
     EndOperation();
     return FLastReply = is2xx(connected) ? -1 : connected;
@@ -255,6 +276,7 @@ int TQoFtpComm::RelistFolder(const QString& folder) {
   FBusy = true;
   ShowBar();
   const int changed = RunRequest(FClient->CwdAsync());
+  FTP_ALIVE_OR_RETURN(-1);
   FClient->ResetListing();
   // Without the folder, a listing would show another folder's files under
   // its name.
@@ -264,9 +286,11 @@ int TQoFtpComm::RelistFolder(const QString& folder) {
   FClient->SetHostFileName(QString());
   FClient->SetLocalStream(FClient->ListStream());
   const int listed = RunRequest(FClient->ListAsync());
+  FTP_ALIVE_OR_RETURN(-1);
 
   BeginOperation();
   const int typed = RunRequest(FClient->TypeSetAsync());
+  FTP_ALIVE_OR_RETURN(-1);
   // A listing that failed is reported as such, even when the TYPE after it
   // went through: an empty folder must not stand in for an error.
   return FLastReply = is2xx(listed) ? typed : listed;
@@ -313,9 +337,7 @@ int TQoFtpComm::PutFile(const QString& localFile, const QString& remotePath) {
     FStatusText = QStringLiteral("Impossibile leggere il file ") + localFile;
     return FLastReply = -1;
   }
-  const int reply = PutFrom(&file, remotePath);
-  file.close();
-  return reply;
+  return PutFrom(&file, remotePath);
 }
 
 int TQoFtpComm::PutStream(QIODevice* stream, const QString& remotePath) {
@@ -325,41 +347,44 @@ int TQoFtpComm::PutStream(QIODevice* stream, const QString& remotePath) {
 }
 
 int TQoFtpComm::PutFrom(QIODevice* stream, const QString& remotePath) {
+  const QPointer<TQoFtpComm> self(this);
   const qint64 start = stream->pos();
   FBytesTotal = stream->size() - start;
   FBytesDone = 0;
   FClient->SetHostFileName(remotePath);
   FClient->SetLocalStream(stream);
-  int reply = RunRequest(FClient->PutAsync());
+  const int reply = RunRequest(FClient->PutAsync());
+  FTP_ALIVE_OR_RETURN(reply);
   // Some servers refuse a path with folders in STOR; the file then goes into
   // the current folder under its bare name, once.
-  if (reply == 553 && FClient->ErrorMessage().toLower().contains(QLatin1String("invalid directory"))) {
-    const int slash = int(remotePath.lastIndexOf(QLatin1Char('/')));
-    FClient->SetHostFileName(remotePath.mid(slash + 1));
-    FClient->SetHostDirName(remotePath.left(slash + 1));
-    if (stream->seek(start)) {
-      FBytesDone = 0;
-      FClient->SetLocalStream(stream);
-      FBusy = true;
-      ShowBar();
-      reply = RunRequest(FClient->PutAsync());
-    }
-  }
-  return FLastReply = reply;
+  if (reply != 553 || !FClient->ErrorMessage().toLower().contains(QLatin1String("invalid directory"))) return reply;
+  const int slash = int(remotePath.lastIndexOf(QLatin1Char('/')));
+  FClient->SetHostFileName(remotePath.mid(slash + 1));
+  FClient->SetHostDirName(remotePath.left(slash + 1));
+  if (!stream->seek(start)) return reply;
+  FBytesDone = 0;
+  FClient->SetLocalStream(stream);
+  FBusy = true;
+  ShowBar();
+  return RunRequest(FClient->PutAsync());
 }
 
 void TQoFtpComm::Quit() {
   // Inside a running operation (the session closing under it) there is
   // nothing to send, and its wait must go on until the client reports.
   if (FBusy) return;
+  const QPointer<TQoFtpComm> self(this);
   ShowBar();
   if (FClient->IsConnected()) {
     FBusy = true;
-    FLastReply = RunRequest(FClient->QuitAsync());
+    RunRequest(FClient->QuitAsync());
+    FTP_ALIVE_OR_RETURN();
   }
   FBusy = false;
   HideBar();
 }
+
+#undef FTP_ALIVE_OR_RETURN
 
 void TQoFtpComm::Abort() {
   FClient->Abort();

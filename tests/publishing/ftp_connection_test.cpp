@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -284,6 +285,26 @@ TEST(FtpConnectionQuirks, LongGreetingAndInvalidDirectoryRetry) {
   EXPECT_EQ(readFile(server.path(QStringLiteral("sito/pagina.htm"))), QByteArray("contenuto"));
   EXPECT_EQ(comm.BytesDone(), 9);
   EXPECT_EQ(comm.BytesTotal(), 9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FtpConnectionFailures, DeletedWhileWaitingReturnsWithoutTouchingItself) {
+  peers::SilentPeer peer;
+  QPointer<TQoFtpComm> comm = new TQoFtpComm;
+  comm->Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm->Client()->SetPort(peer.port());
+  comm->Client()->SetTimeout(5);
+  MessageScript script;
+  QTimer::singleShot(100, [&comm] { delete comm.data(); });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(comm->Connect(), -1);
+  EXPECT_TRUE(comm.isNull());
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 } // namespace
