@@ -1,6 +1,7 @@
 #include "publishing/ftp_configurations.h"
 
 #include "foundation/option_store.h"
+#include "publishing/ftp_client.h"
 #include "platform/ini_file.h"
 
 #include <QFile>
@@ -90,6 +91,14 @@ FtpConfiguration ReadFtpConfiguration(int index) {
   c.Passive = value("passive") == QLatin1String("1");
   if (c.SavePass) c.Password = value("pass");
   return c;
+}
+
+void ApplyFtpConfiguration(const FtpConfiguration& c, FtpClient& client) {
+  client.SetHostName(c.Server.trimmed());
+  client.SetPort(c.Port);
+  client.SetTimeout(c.Timeout);
+  client.SetUserName(c.User.trimmed());
+  client.SetPassive(c.Passive);
 }
 
 QString NormalizedFtpServer(const QString& server) {

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+class FtpClient;
+
 struct FtpConfiguration {
   QString Name;              // "nomeConf" / "label"
   QString Server;            // "server" / "ftpserver"
@@ -58,6 +60,11 @@ FtpConfiguration ReadFtpConfiguration(int index);
 // trimmed with a leading "/", the user trimmed. "pass" is written only when
 // SavePass is set; otherwise a password stored earlier stays.
 FtpConfiguration SaveFtpConfiguration(int index, FtpConfiguration configuration);
+
+// Copies the configuration into the client of a connection: host and user
+// trimmed, port, time-out, passive. The password is set apart, from what the
+// author typed.
+void ApplyFtpConfiguration(const FtpConfiguration& configuration, FtpClient& client);
 
 // "ftp://host " -> "host".
 QString NormalizedFtpServer(const QString& server);

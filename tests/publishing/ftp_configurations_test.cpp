@@ -1,6 +1,7 @@
 // The FTP configurations in the option store and in "*.ftpc" files.
 
 #include "foundation/option_store.h"
+#include "publishing/ftp_client.h"
 #include "publishing/ftp_configurations.h"
 
 #include <QFile>
@@ -58,6 +59,20 @@ TEST_F(FtpConfigurationsTest, SaveNormalisesAndLoadGivesItBack) {
   SaveFtpConfiguration(1, c);
   EXPECT_EQ(value(1, "pass"), QStringLiteral("segreta"));
   EXPECT_EQ(ReadFtpConfiguration(1).Password, QString());
+}
+
+TEST_F(FtpConfigurationsTest, ApplySetsTheClient) {
+  WriteSubOption(QStringLiteral("ftpnet\\3"), QStringLiteral("server"), QStringLiteral(" ftp.c.it "));
+  WriteSubOption(QStringLiteral("ftpnet\\3"), QStringLiteral("port"), QStringLiteral("porta"));
+  WriteSubOption(QStringLiteral("ftpnet\\3"), QStringLiteral("user"), QStringLiteral(" anna "));
+  WriteSubOption(QStringLiteral("ftpnet\\3"), QStringLiteral("passive"), QStringLiteral("1"));
+  FtpClient client;
+  ApplyFtpConfiguration(ReadFtpConfiguration(3), client);
+  EXPECT_EQ(client.HostName(), QStringLiteral("ftp.c.it"));
+  EXPECT_EQ(client.Port(), 21);
+  EXPECT_EQ(client.Timeout(), 30);
+  EXPECT_EQ(client.UserName(), QStringLiteral("anna"));
+  EXPECT_TRUE(client.Passive());
 }
 
 TEST_F(FtpConfigurationsTest, NormalisingTable) {

@@ -308,3 +308,60 @@ TEST(FtpConnectionFailures, DeletedWhileWaitingReturnsWithoutTouchingItself) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FtpConnectionScripted, DataGoesToTheControlHostWhateverPasvNames) {
+  peers::ScriptedFtpPeer peer;
+  peer.listing = "-rw-r--r--   1 ftp ftp 10 Jan 14 10:30 uno.htm\r\n";
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetPassive(true);
+  comm.Client()->SetTimeout(5);
+  EXPECT_EQ(comm.ListCurrent(), 226);
+  EXPECT_EQ(entriesOf(comm), QStringList{QStringLiteral("2:uno.htm")});
+}
+
+TEST(FtpConnectionScripted, RepliesOfSeveralLinesAndNoise) {
+  peers::ScriptedFtpPeer peer;
+  peer.greeting = "220-benvenuti\r\n230 non ancora\r\n220 pronto\r\n";
+  peer.replies["PWD"] = "rumore\r\n257-prima riga\r\naltro\r\n257 \"/a \"\"b\"\"\" corrente\r\n";
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetTimeout(5);
+  EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/a \"b\"/"));
+  EXPECT_EQ(peer.commands.count(QByteArray("PWD")), 1);
+}
+
+TEST(FtpConnectionScripted, RefusedGreetingAndDroppedSession) {
+  {
+    peers::ScriptedFtpPeer peer;
+    peer.greeting = "421 troppi utenti\r\n";
+    TQoFtpComm comm;
+    comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+    comm.Client()->SetPort(peer.port());
+    MessageScript script;
+    EXPECT_EQ(comm.Connect(), -1);
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Impossibile stabilire la connessione, errore #421"));
+  }
+  peers::ScriptedFtpPeer peer;
+  peer.replies["MKD"] = "<close>";
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetTimeout(5);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(comm.MakeDir(QStringLiteral("/x")), FtpClient::ReplyNetworkError);
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_EQ(comm.StatusText(), QStringLiteral("Connessione chiusa dal server"));
+  EXPECT_FALSE(comm.Client()->IsConnected());
+  // The next operation opens a new session.
+  EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/"));
+  EXPECT_EQ(peer.connections, 2);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QThread>
+#include <memory>
 
 namespace peers {
 
@@ -116,6 +117,65 @@ SilentPeer::SilentPeer() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
       socket->setParent(&server_);
       ++accepted_;
+    }
+  });
+}
+
+} // namespace peers
+
+namespace peers {
+
+ScriptedFtpPeer::ScriptedFtpPeer() {
+  replies["USER"] = "331 password\r\n";
+  replies["PASS"] = "230 dentro\r\n";
+  replies["TYPE"] = "200 tipo\r\n";
+  replies["PWD"] = "257 \"/\"\r\n";
+  replies["QUIT"] = "221 ciao\r\n";
+  server_.listen(QHostAddress::LocalHost, 0);
+  data_.listen(QHostAddress::LocalHost, 0);
+  QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      socket->setParent(&server_);
+      ++connections;
+      serve(socket);
+    }
+  });
+}
+
+void ScriptedFtpPeer::serve(QTcpSocket* socket) {
+  socket->write(greeting);
+  auto buffer = std::make_shared<QByteArray>();
+  QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+    *buffer += socket->readAll();
+    for (qsizetype end = buffer->indexOf("\r\n"); end >= 0; end = buffer->indexOf("\r\n")) {
+      const QByteArray line = buffer->left(end);
+      buffer->remove(0, end + 2);
+      commands << line;
+      const QByteArray verb = line.split(' ').front().toUpper();
+      if (verb == "PASV") {
+        const quint16 p = data_.serverPort();
+        socket->write(QStringLiteral("227 Entering Passive Mode (10,1,2,3,%1,%2)\r\n").arg(p >> 8).arg(p & 0xFF).toLatin1());
+        continue;
+      }
+      if (verb == "LIST" && !replies.contains("LIST")) {
+        socket->write("150 ecco\r\n");
+        socket->flush();
+        if (data_.hasPendingConnections() || data_.waitForNewConnection(5000)) {
+          QTcpSocket* data = data_.nextPendingConnection();
+          data->write(listing);
+          data->disconnectFromHost();
+          if (data->state() != QAbstractSocket::UnconnectedState) data->waitForDisconnected(5000);
+          data->deleteLater();
+        }
+        socket->write("226 fatto\r\n");
+        continue;
+      }
+      const QByteArray reply = replies.value(verb, "502 no\r\n");
+      if (reply == "<close>") {
+        socket->disconnectFromHost();
+        return;
+      }
+      socket->write(reply);
     }
   });
 }

@@ -3,9 +3,12 @@
 // (Debian's python3-pyftpdlib) serving a temporary folder, and a silent peer
 // that accepts connections and never says a word.
 
+#include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -56,5 +59,29 @@ class SilentPeer {
 
 // A loopback port that nothing listens on.
 quint16 closedFtpPort();
+
+} // namespace peers
+
+namespace peers {
+
+// A peer that answers each command from a table: the verb (upper case) to
+// the bytes sent back, "<close>" to drop the connection. PASV opens a data
+// port on the loopback address but names a third host in its reply; LIST
+// sends listing over it.
+class ScriptedFtpPeer {
+ public:
+  ScriptedFtpPeer();
+  quint16 port() const { return server_.serverPort(); }
+  QByteArray greeting = "220 pronto\r\n";
+  QMap<QByteArray, QByteArray> replies;
+  QByteArray listing;
+  int connections = 0;
+  QList<QByteArray> commands;
+
+ private:
+  void serve(QTcpSocket* socket);
+  QTcpServer server_;
+  QTcpServer data_;
+};
 
 } // namespace peers
