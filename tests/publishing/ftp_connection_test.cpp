@@ -365,3 +365,34 @@ TEST(FtpConnectionScripted, RefusedGreetingAndDroppedSession) {
 }
 
 } // namespace
+
+namespace {
+
+// Over IPv6 the data connections are negotiated with EPSV and EPRT.
+TEST(FtpConnectionIPv6, ListsSendsAndFetchesBothWays) {
+  peers::FtpServer server(QStringLiteral("autore"), QStringLiteral("segreta"), QStringLiteral("::1"));
+  if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
+  ASSERT_TRUE(writeFile(server.path(QStringLiteral("uno.htm")), "uno"));
+  for (const bool passive : {true, false}) {
+    TQoFtpComm comm;
+    comm.Client()->SetHostName(QStringLiteral("::1"));
+    comm.Client()->SetPort(server.port());
+    comm.Client()->SetUserName(QStringLiteral("autore"));
+    comm.Client()->SetPassWord(QStringLiteral("segreta"));
+    comm.Client()->SetPassive(passive);
+    comm.Client()->SetTimeout(10);
+    const QString name = passive ? QStringLiteral("/passivo.txt") : QStringLiteral("/attivo.txt");
+    QBuffer out;
+    out.setData("contenuto");
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(comm.PutStream(&out, name), 226) << passive;
+    QBuffer in;
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    EXPECT_EQ(comm.GetToStream(QStringLiteral("/uno.htm"), &in), 226) << passive;
+    EXPECT_EQ(in.data(), QByteArray("uno"));
+    EXPECT_EQ(comm.ListCurrent(), 226) << passive;
+    EXPECT_TRUE(entriesOf(comm).contains(QStringLiteral("2:") + name.mid(1))) << passive;
+  }
+}
+
+} // namespace

@@ -43,15 +43,15 @@ server.serve_forever()
 
 } // namespace
 
-FtpServer::FtpServer(const QString& user, const QString& password) {
+FtpServer::FtpServer(const QString& user, const QString& password, const QString& address) : address_(address) {
   QStringList arguments{QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                        QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("%PORT%"),
+                        address, QStringLiteral("-p"), QStringLiteral("%PORT%"),
                         QStringLiteral("-d"), dir_.path(), QStringLiteral("-w")};
   if (!user.isEmpty()) arguments << QStringLiteral("-u") << user << QStringLiteral("-P") << password;
-  start(arguments);
+  start(arguments, QHostAddress(address));
 }
 
-FtpServer::FtpServer(Quirky) {
+FtpServer::FtpServer(Quirky) : address_(QStringLiteral("127.0.0.1")) {
   const QString script = dir_.filePath(QStringLiteral(".quirky_peer.py"));
   QFile file(script);
   if (!file.open(QIODevice::WriteOnly) || file.write(QuirkyScript) < 0) {
@@ -59,10 +59,10 @@ FtpServer::FtpServer(Quirky) {
     return;
   }
   file.close();
-  start({script, dir_.path(), QStringLiteral("%PORT%")});
+  start({script, dir_.path(), QStringLiteral("%PORT%")}, QHostAddress::LocalHost);
 }
 
-void FtpServer::start(const QStringList& pattern) {
+void FtpServer::start(const QStringList& pattern, const QHostAddress& address) {
   if (!dir_.isValid()) {
     reason_ = QStringLiteral("no temporary folder");
     return;
@@ -86,7 +86,7 @@ void FtpServer::start(const QStringList& pattern) {
     QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
       QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, port_);
+      probe.connectToHost(address, port_);
       if (probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("220")) {
         ready_ = true;
         break;

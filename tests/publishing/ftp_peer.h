@@ -19,7 +19,8 @@ class FtpServer {
   // Starts the server on a free loopback port, with write access for the
   // user (anonymous when user is empty); ready() is false (with a reason)
   // when it does not start.
-  explicit FtpServer(const QString& user = QStringLiteral("autore"), const QString& password = QStringLiteral("segreta"));
+  explicit FtpServer(const QString& user = QStringLiteral("autore"), const QString& password = QStringLiteral("segreta"),
+                     const QString& address = QStringLiteral("127.0.0.1"));
   // A server with the habits of older ones: a greeting of several lines
   // (one of them looking like a reply of its own) and STOR refused with
   // "553 Invalid directory" for any path that names a folder.
@@ -32,15 +33,17 @@ class FtpServer {
   bool ready() const { return ready_; }
   const QString& reason() const { return reason_; }
   quint16 port() const { return port_; }
+  QString address() const { return address_; }
   // The folder the server shows as "/".
   QString root() const { return dir_.path(); }
   QString path(const QString& relative) const { return dir_.filePath(relative); }
 
  private:
-  void start(const QStringList& arguments);
+  void start(const QStringList& arguments, const QHostAddress& address);
   QTemporaryDir dir_;
   std::unique_ptr<QProcess> process_;
   quint16 port_ = 0;
+  QString address_;
   bool ready_ = false;
   QString reason_;
 };
