@@ -1,5 +1,6 @@
 #include "publishing/ftp_client.h"
 
+#include <QDateTime>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -64,6 +65,7 @@ bool FtpClient::Connected() const {
 int FtpClient::effectiveTimeoutMs() const { return (FTimeout > 0 ? FTimeout : DefaultTimeoutSeconds) * 1000; }
 
 void FtpClient::touch() {
+  FLastActivityMs = QDateTime::currentMSecsSinceEpoch();
   if (FRequest != FtpRequest::None) FTimer->start(effectiveTimeoutMs());
 }
 

@@ -92,6 +92,9 @@ public:
   QString DirResult() const { return FDirResult; }
   bool Connected() const;
   FtpRequest CurrentRequest() const { return FRequest; }
+  // When the running request last heard from the server or moved data
+  // (milliseconds since the epoch).
+  qint64 LastActivityMs() const { return FLastActivityMs; }
 
   // Requests: false when one already runs (or a request that needs a session
   // finds none); StatusCode() is then ReplyNotStarted and no OnRequestDone
@@ -155,6 +158,7 @@ private:
   QString FHostFileName;
   QString FHostDirName;
   QPointer<QIODevice> FLocalStream;
+  qint64 FLastActivityMs = 0;
   QString FNewName;
 
   int FStatusCode = 0;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -147,7 +148,7 @@ void TQoFtpComm::WaitDone() {
       loop.quit();
       return;
     }
-    if (nowMs() - FLastActivityMs > WaitLimitMs()) {
+    if (nowMs() - std::max(FLastActivityMs, FClient->LastActivityMs()) > WaitLimitMs()) {
       gaveUp = true;
       FClient->Abort();
       FBusy = false;

@@ -123,8 +123,8 @@ public:
   // Closes the client's connections at once; LastReply 0.
   void Abort();
 
-  // How long the wait lets the client run without a word before giving up
-  // itself (the client's own time-out plus a margin).
+  // How long the wait lets the client run without a word from the server
+  // before giving up itself (the client's own time-out plus a margin).
   int WaitLimitMs() const;
 
 private:
