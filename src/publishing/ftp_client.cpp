@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QIODevice>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -25,9 +24,7 @@ namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
 constexpr qint64 MaxQueuedBytes = 256 * 1024;
-// A reply line longer than this is no FTP reply: the session is dropped
-// rather than buffering without bound.
-constexpr int MaxReplyLine = 64 * 1024;
+constexpr qint64 MaxListingBytes = 64 * 1024 * 1024;
 
 bool isSafeArgument(const QString& text) {
   for (const QChar c : text)
@@ -231,30 +228,15 @@ void FtpClient::onControlConnected() {
 void FtpClient::onControlReadyRead() {
   if (!FControl) return;
   touch();
-  FControlBuffer += FControl->readAll();
-  // Each complete line; a reply may take several ("123-" ... "123 ").
-  for (;;) {
-    const int end = int(FControlBuffer.indexOf('\n'));
-    if (end < 0) break;
-    QByteArray raw = FControlBuffer.left(end);
-    FControlBuffer.remove(0, end + 1);
-    if (raw.endsWith('\r')) raw.chop(1);
-    const QString line = QString::fromUtf8(raw);
-    const bool codeFirst = line.size() >= 3 && line.at(0).isDigit() && line.at(1).isDigit() && line.at(2).isDigit();
-    if (!FMultiLineCode.isEmpty()) {
-      if (!raw.startsWith(FMultiLineCode + ' ')) continue;
-      FMultiLineCode.clear();
-    } else if (codeFirst && line.size() > 3 && line.at(3) == QLatin1Char('-')) {
-      FMultiLineCode = raw.left(3);
-      continue;
-    } else if (!codeFirst || (line.size() > 3 && line.at(3) != QLatin1Char(' '))) {
-      continue;  // not a reply line
-    }
+  FReplies.append(FControl->readAll());
+  int code = 0;
+  QString line;
+  while (FReplies.next(code, line)) {
     FLastResponse = line;
-    handleReply(line.left(3).toInt(), line.mid(4));
+    handleReply(code, line.mid(4));
     if (!FControl) return;  // the reply ended the session
   }
-  if (FControlBuffer.size() > MaxReplyLine) fail(QStringLiteral("Risposta del server non valida"));
+  if (FReplies.overflowed()) fail(QStringLiteral("Risposta del server non valida"));
 }
 
 void FtpClient::onControlError() {
@@ -324,26 +306,7 @@ void FtpClient::handleReply(int code, const QString& text) {
       break;
     case Step::Simple:
       if (kind == 1) return;
-      if (FRequest == FtpRequest::Pwd && code == 257) {
-        // 257 "/the ""quoted"" folder" is current
-        const int open = int(text.indexOf(QLatin1Char('"')));
-        if (open < 0) {
-          FDirResult = text.section(QLatin1Char(' '), 0, 0);
-        } else {
-          FDirResult.clear();
-          for (int i = open + 1; i < text.size(); ++i) {
-            if (text.at(i) == QLatin1Char('"')) {
-              if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                FDirResult += QLatin1Char('"');
-                ++i;
-                continue;
-              }
-              break;
-            }
-            FDirResult += text.at(i);
-          }
-        }
-      }
+      if (FRequest == FtpRequest::Pwd && code == 257) FDirResult = ParsePwdReply(text);
       if (FRequest == FtpRequest::Quit) {
         // The request ends first, so that the closing is the last word.
         const bool wasOpen = FSessionOpen;
@@ -400,17 +363,8 @@ void FtpClient::handleReply(int code, const QString& text) {
 // --- data connection --------------------------------------------------------------------------
 
 void FtpClient::openDataConnection(const QString& reply, int code) {
-  int port = -1;
-  if (code == 229) {
-    static const QRegularExpression epsv(QStringLiteral("\\((.)\\1\\1(\\d+)\\1\\)"));
-    const QRegularExpressionMatch m = epsv.match(reply);
-    if (m.hasMatch()) port = m.captured(2).toInt();
-  } else {
-    static const QRegularExpression pasv(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
-    const QRegularExpressionMatch m = pasv.match(reply);
-    if (m.hasMatch()) port = m.captured(5).toInt() * 256 + m.captured(6).toInt();
-  }
-  if (port <= 0 || port > 65535) {
+  const int port = ParsePassivePort(code, reply);
+  if (port < 0) {
     fail(QStringLiteral("Risposta del server non valida: ") + FLastResponse);
     return;
   }
@@ -469,6 +423,11 @@ void FtpClient::onDataReadyRead() {
   const QByteArray bytes = FData->readAll();
   if (bytes.isEmpty()) return;
   if (FRequest != FtpRequest::List && FRequest != FtpRequest::Get) return;
+  // A listing is held in memory: a server that never ends one is cut off.
+  if (FRequest == FtpRequest::List && FTransferred + bytes.size() > MaxListingBytes) {
+    fail(QStringLiteral("Elenco della cartella troppo lungo"));
+    return;
+  }
   if (!FLocalStream || FLocalStream->write(bytes) != bytes.size()) {
     fail(QStringLiteral("Errore nella scrittura/lettura file"));
     return;
@@ -582,6 +541,5 @@ void FtpClient::closeAll() {
     control->deleteLater();
   }
   FSessionOpen = false;
-  FControlBuffer.clear();
-  FMultiLineCode.clear();
+  FReplies.clear();
 }

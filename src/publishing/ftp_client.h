@@ -19,6 +19,8 @@
 // whoever reads them). A reply address in PASV is not trusted: the data
 // connection always goes to the host of the control connection.
 
+#include "publishing/ftp_replies.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -173,8 +175,7 @@ private:
   QTcpSocket* FData = nullptr;
   QTcpServer* FListener = nullptr;
   QTimer* FTimer = nullptr;
-  QByteArray FControlBuffer;
-  QByteArray FMultiLineCode;  // "123" while a multi-line reply is read
+  FtpReplyReader FReplies;
   bool FTransferReplyDone = false;  // 226/250 (or an error) after the transfer
   int FTransferReplyCode = 0;
   bool FDataDone = false;           // the data connection finished its part

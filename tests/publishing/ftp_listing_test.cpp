@@ -3,6 +3,7 @@
 
 #include "publishing/ftp_connection.h"
 #include "publishing/ftp_listing.h"
+#include "publishing/ftp_replies.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -141,6 +142,41 @@ TEST(FtpListing, BytesThatAreNotUtf8AreReadAsTheWindowsCodePage) {
   TMyFtpClient client;
   client.ListStream()->write("-rw-r--r--   1 ftp ftp 10 Jan 14 10:30 citt\xE0.htm\r\n");
   EXPECT_EQ(namesOf(client), QStringList{QString::fromUtf8("2:citt\xC3\xA0.htm")});
+}
+
+} // namespace
+
+namespace {
+
+TEST(FtpReplies, ReaderJoinsLinesAndSkipsTheInsideOfLongReplies) {
+  FtpReplyReader reader;
+  reader.append("220-benvenuti\r\n230 non chiude\r\n22");
+  int code = 0;
+  QString line;
+  EXPECT_FALSE(reader.next(code, line));
+  reader.append("0 pronto\r\nrumore\n\xd9\xa1\xd9\xa2\xd9\xa3 cifre arabe\r\n331 password\n");
+  ASSERT_TRUE(reader.next(code, line));
+  EXPECT_EQ(code, 220);
+  EXPECT_EQ(line, QStringLiteral("220 pronto"));
+  ASSERT_TRUE(reader.next(code, line));
+  EXPECT_EQ(code, 331);
+  EXPECT_FALSE(reader.next(code, line));
+  reader.append(QByteArray(FtpReplyReader::MaxLine + 1, 'x'));
+  EXPECT_TRUE(reader.overflowed());
+}
+
+TEST(FtpReplies, PwdAndPassiveReplies) {
+  EXPECT_EQ(ParsePwdReply(QStringLiteral("\"/a \"\"b\"\"\" is current")), QStringLiteral("/a \"b\""));
+  EXPECT_EQ(ParsePwdReply(QStringLiteral("/senza/virgolette ok")), QStringLiteral("/senza/virgolette"));
+  EXPECT_EQ(ParsePwdReply(QStringLiteral("\"/non chiusa")), QStringLiteral("/non chiusa"));
+  EXPECT_EQ(ParsePassivePort(227, QStringLiteral("Entering Passive Mode (10,1,2,3,195,80)")), 195 * 256 + 80);
+  EXPECT_EQ(ParsePassivePort(227, QStringLiteral("(10,1,2,3,999,80)")), -1);
+  EXPECT_EQ(ParsePassivePort(227, QStringLiteral("(10,1,2,3,0,0)")), -1);
+  EXPECT_EQ(ParsePassivePort(227, QStringLiteral("nessuna porta")), -1);
+  EXPECT_EQ(ParsePassivePort(229, QStringLiteral("Extended (|||37221|)")), 37221);
+  EXPECT_EQ(ParsePassivePort(229, QStringLiteral("Extended (!!!37221!)")), 37221);
+  EXPECT_EQ(ParsePassivePort(229, QStringLiteral("Extended (|||99999|)")), -1);
+  EXPECT_EQ(ParsePassivePort(229, QStringLiteral("Extended (||37221|)")), -1);
 }
 
 } // namespace
