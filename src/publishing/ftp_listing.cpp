@@ -101,13 +101,29 @@ void ParseUnixListLine(const QString& line, T_Filedata& record, double today) {
     default: break;  // "s" (and anything else) sets no kind
   }
 
-  // The name starts after the blank whose word before it ends in a time or a
-  // year: the character three places before the name is then a digit or ":".
-  int a = BlankPosition(QLatin1Char(' '), line, -1) + 1;
-  for (int n = 2; a > 1; ++n) {
-    const QChar c = charAt(line, a - 3);
-    if (c.isDigit() || c == QLatin1Char(':')) break;
-    a = BlankPosition(QLatin1Char(' '), line, -n) + 1;
+  // The name starts after the date field ("Mmm dd hh:mm" or "Mmm dd  yyyy")
+  // and the one blank after it. Where no such field is found, after the
+  // blank whose word before it ends in a time or a year: the character three
+  // places before the name is then a digit or ":". The field is looked for
+  // first because that second rule, taken from the right, would cut a name
+  // such as "Capitolo 12 bozza.htm" to its last word, and a delete or rename
+  // would then act on another file.
+  static const QRegularExpression dateField(
+      QStringLiteral(" ([A-Z][a-z]{2}) +[0-9]{1,2} +(?:[0-9]{1,2}:[0-9]{2}|[0-9]{4}) "));
+  int a = 0;
+  for (QRegularExpressionMatchIterator it = dateField.globalMatch(line, 10); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (MonthNumber(m.captured(1)) == 0) continue;
+    a = int(m.capturedEnd()) + 1;
+    break;
+  }
+  if (a == 0) {
+    a = BlankPosition(QLatin1Char(' '), line, -1) + 1;
+    for (int n = 2; a > 1; ++n) {
+      const QChar c = charAt(line, a - 3);
+      if (c.isDigit() || c == QLatin1Char(':')) break;
+      a = BlankPosition(QLatin1Char(' '), line, -n) + 1;
+    }
   }
   const QString middle = chars(line, 12, a - 2);
   if (a <= 1 || middle.size() < 13) {

@@ -4,8 +4,8 @@
 //   Unix: "drwxr-xr-x   2 owner group     4096 Jan 14 10:30 My folder"
 //         ten permission characters, link count, owner, group, size, a date of
 //         twelve characters (month abbreviation, day in two characters, then
-//         "hh:mm" for this year or a blank and the year) and the name, which
-//         may hold blanks (the word before a name is a time or a year);
+//         "hh:mm" for this year or a blank and the year) and the name to the
+//         end of the line, blanks included;
 //   DOS:  "01-14-09  10:30AM       <DIR>          My folder"
 //         date mm-dd-yy, time with AM/PM, "<DIR>" or the size, and the name
 //         to the end of the line, blanks included (a shortened name would
