@@ -20,7 +20,7 @@
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
-#include "platform/ini_file.h"
+#include "publishing/ftp_configurations.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -248,35 +248,18 @@ void TMainForm::OpenSpecialFile(const QString& fileName, const QString& extensio
   // An FTP configuration exported from another installation. It comes from
   // outside: it is added only when the user agrees, its password is not
   // kept, and the configuration in use stays selected.
-  platform::IniFile ini(fileName);
-  const QString section = QStringLiteral("ftp settings");
-  auto value = [&](const char* name, const QString& fallback = QString()) {
-    return ini.readString(section, QString::fromLatin1(name), fallback);
-  };
-  const QString server = value("ftpserver");
-  const QString user = value("username");
-  bool ok = false;
-  const int n = std::max(0, ReadSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot")).toInt(&ok));
-  const QString label = value("label", QStringLiteral("Default") + QString::number(n));
-  if (server.isEmpty()) {
+  FtpConfiguration configuration;
+  if (!ReadFtpcFile(fileName, configuration) || configuration.Server.isEmpty()) {
     MsgError(QStringLiteral("Il file non contiene una configurazione FTP: ") + fileName);
     return;
   }
+  if (configuration.Name.isEmpty())
+    configuration.Name = QStringLiteral("Default") + QString::number(FtpConfigurationCount());
   if (MsgYesNo(QStringLiteral("Aggiungere la configurazione FTP \"%1\" (server %2, utente %3)?")
-                   .arg(label, server, user)) != 6)
+                   .arg(configuration.Name, configuration.Server, configuration.User)) != 6)
     return;
-  const QString key = QStringLiteral("ftpnet\\") + QString::number(n);
-  WriteSubOption(key, QStringLiteral("server"), server);
-  WriteSubOption(key, QStringLiteral("timeout"), value("timeout", QStringLiteral("60")));
-  WriteSubOption(key, QStringLiteral("port"), value("port", QStringLiteral("21")));
-  WriteSubOption(key, QStringLiteral("BaseDir"), value("initial-remote-folder", QStringLiteral("/")));
-  WriteSubOption(key, QStringLiteral("user"), user);
-  WriteSubOption(key, QStringLiteral("www"), value("www-url-label", QStringLiteral("https://www.example.com/")));
-  WriteSubOption(key, QStringLiteral("savePass"), QStringLiteral("0"));
-  WriteSubOption(key, QStringLiteral("passive"), value("passive", QStringLiteral("1")));
-  WriteSubOption(key, QStringLiteral("nomeConf"), label);
-  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot"), QString::number(n + 1));
-  MsgInfo(QStringLiteral("Configurazione FTP \"%1\" aggiunta").arg(label));
+  ImportFtpConfiguration(configuration);
+  MsgInfo(QStringLiteral("Configurazione FTP \"%1\" aggiunta").arg(configuration.Name));
   QFile::remove(fileName);
 }
 

@@ -1,0 +1,186 @@
+#pragma once
+// A small asynchronous FTP client (RFC 959) on QTcpSocket: one control
+// connection, and one data connection per transfer, passive (PASV, or EPSV
+// over IPv6) or active (PORT, or EPRT over IPv6). One request runs at a time;
+// it is started by one of the ...Async calls and ends with OnRequestDone,
+// never by a return value. The names a request works on are set before it
+// starts (HostFileName, HostDirName, LocalStream), as the publishing code
+// expects of an FTP component.
+//
+// Outcome of a request: StatusCode() is the last reply code of the server, or
+// one of the client's own codes below when the failure is on our side
+// (connection refused, host unknown, connection lost, silence beyond the
+// time-out, a local stream that cannot be read or written). ErrorMessage()
+// then says what happened. A request never waits forever: whenever nothing
+// arrives on the control or data connection for Timeout seconds, the
+// connections are closed and the request ends with ReplyNetworkError.
+//
+// Text on the wire is UTF-8 (paths in commands, listing lines are decoded by
+// whoever reads them). A reply address in PASV is not trusted: the data
+// connection always goes to the host of the control connection.
+
+#include "publishing/ftp_replies.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+enum class FtpRequest {
+  None,
+  Connect,  // open the control connection, USER, PASS
+  Quit,     // QUIT
+  Cwd,      // CWD HostDirName
+  Pwd,      // PWD; the folder in DirResult
+  List,     // LIST [HostFileName] into LocalStream
+  Mkd,      // MKD HostFileName
+  Rmd,      // RMD HostFileName
+  Dele,     // DELE HostFileName
+  Rename,   // RNFR HostFileName, RNTO the new name
+  Get,      // RETR HostFileName into LocalStream
+  Put,      // STOR HostFileName from LocalStream (from its position)
+  TypeSet,  // TYPE I
+};
+
+class FtpClient : public QObject {
+  Q_OBJECT
+
+public:
+  // The client's own reply codes (the server's are 100 to 599).
+  static constexpr int ReplyNetworkError = -6;  // no connection, lost, time-out
+  static constexpr int ReplyNotStarted = -1;    // a request could not start
+  static constexpr int DefaultTimeoutSeconds = 30;
+
+  explicit FtpClient(QObject* parent = nullptr);
+  ~FtpClient() override;
+
+  // Settings of the session.
+  QString HostName() const { return FHostName; }
+  void SetHostName(const QString& value) { FHostName = value; }
+  int Port() const { return FPort; }
+  void SetPort(int value) { FPort = value; }
+  // Seconds of silence after which a request fails; 0 or less means the default.
+  int Timeout() const { return FTimeout; }
+  void SetTimeout(int value) { FTimeout = value; }
+  QString UserName() const { return FUserName; }
+  void SetUserName(const QString& value) { FUserName = value; }
+  // Never written to a log or a status text.
+  void SetPassWord(const QString& value) { FPassWord = value; }
+  bool Passive() const { return FPassive; }
+  void SetPassive(bool value) { FPassive = value; }
+
+  // Names of the next request.
+  QString HostFileName() const { return FHostFileName; }
+  void SetHostFileName(const QString& value) { FHostFileName = value; }
+  QString HostDirName() const { return FHostDirName; }
+  void SetHostDirName(const QString& value) { FHostDirName = value; }
+  // Borrowed: the stream a List or Get writes to and a Put reads from.
+  QIODevice* LocalStream() const { return FLocalStream; }
+  void SetLocalStream(QIODevice* stream) { FLocalStream = stream; }
+
+  // Results.
+  int StatusCode() const { return FStatusCode; }
+  // The last reply line of the server (or the client's own text).
+  QString LastResponse() const { return FLastResponse; }
+  QString ErrorMessage() const { return FErrorMessage; }
+  // The folder of the last Pwd, unquoted.
+  QString DirResult() const { return FDirResult; }
+  bool Connected() const;
+  FtpRequest CurrentRequest() const { return FRequest; }
+  // When the running request last heard from the server or moved data
+  // (milliseconds since the epoch).
+  qint64 LastActivityMs() const { return FLastActivityMs; }
+
+  // Requests: false when one already runs (or a request that needs a session
+  // finds none); StatusCode() is then ReplyNotStarted and no OnRequestDone
+  // follows.
+  bool ConnectAsync();
+  bool QuitAsync();
+  bool CwdAsync();
+  bool PwdAsync();
+  bool ListAsync();
+  bool MkdAsync();
+  bool RmdAsync();
+  bool DeleAsync();
+  bool RenAsync(const QString& newName);
+  bool GetAsync();
+  bool PutAsync();
+  bool TypeSetAsync();
+  // Closes every connection at once; the running request ends silently
+  // (no OnRequestDone) with StatusCode() 0.
+  void Abort();
+
+  // Events (one handler each, assigned by the owner).
+  std::function<void()> OnSessionConnected;
+  // The control connection closed, by either side, after it had been open.
+  std::function<void()> OnSessionClosed;
+  std::function<void(FtpRequest request, int statusCode)> OnRequestDone;
+  // Bytes moved so far by the running transfer.
+  std::function<void(qint64 count)> OnProgress;
+
+private:
+  enum class Step;
+  bool startRequest(FtpRequest request, bool needsSession);
+  bool transferAsync(FtpRequest request);
+  void sendCommand(const QByteArray& verb, const QString& argument = QString());
+  void onControlConnected();
+  void onControlReadyRead();
+  void onControlError();
+  void onControlDisconnected();
+  void handleReply(int code, const QString& text);
+  void openDataConnection(const QString& reply, int code);
+  void startTransferCommand();
+  void onDataReadyRead();
+  void onDataBytesWritten(qint64 bytes);
+  void onDataClosed();
+  void onIncomingData();
+  void sendMoreData();
+  void checkTransferEnd();
+  void onTimeout();
+  void touch();
+  void finish(int statusCode, const QString& errorMessage = QString());
+  void fail(const QString& message);
+  void closeData();
+  void closeAll();
+  int effectiveTimeoutMs() const;
+
+  QString FHostName;
+  int FPort = 21;
+  int FTimeout = DefaultTimeoutSeconds;
+  QString FUserName;
+  QString FPassWord;
+  bool FPassive = true;
+  QString FHostFileName;
+  QString FHostDirName;
+  QPointer<QIODevice> FLocalStream;
+  qint64 FLastActivityMs = 0;
+  QString FNewName;
+
+  int FStatusCode = 0;
+  QString FLastResponse;
+  QString FErrorMessage;
+  QString FDirResult;
+
+  FtpRequest FRequest = FtpRequest::None;
+  Step FStep;
+  bool FSessionOpen = false;  // the greeting was read on the control connection
+  QTcpSocket* FControl = nullptr;
+  QTcpSocket* FData = nullptr;
+  QTcpServer* FListener = nullptr;
+  QTimer* FTimer = nullptr;
+  FtpReplyReader FReplies;
+  bool FTransferReplyDone = false;  // 226/250 (or an error) after the transfer
+  int FTransferReplyCode = 0;
+  bool FDataDone = false;           // the data connection finished its part
+  bool FDataReady = false;          // the data connection is open
+  bool FTransferStarted = false;    // the server answered 1xx to the command
+  qint64 FTransferred = 0;
+  QByteArray FPendingWrite;         // bytes of the upload not yet given to the socket
+};
