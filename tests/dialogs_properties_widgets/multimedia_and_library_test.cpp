@@ -19,6 +19,7 @@
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -544,6 +545,23 @@ TEST_F(PrototypeDiskFilesTest, ADiskFileFromTheListGoesIntoLibraryAndPrototype) 
   EXPECT_FALSE(added->IsDeleted());
 }
 
+// OK (Enter) with the focus in a search field runs that search; the dialog
+// stays open.
+TEST_F(PrototypeDiskFilesTest, OkInASearchFieldSearches) {
+  auto d = onFilesSheet();
+  d->show();
+  d->activateWindow();
+  QApplication::setActiveWindow(d.get());
+  d->EditFileZip->setText(QStringLiteral("leggimi"));
+  d->EditFileZip->setFocus();
+  ASSERT_TRUE(d->EditFileZip->hasFocus());
+  d->BOkClick();
+  EXPECT_EQ(d->SelectedDiskFile(), root + QStringLiteral("/Leggimi.txt"));
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->result(), 0);
+  EXPECT_FALSE(QFile::exists(root + QStringLiteral("/lib.cus")));
+}
+
 // Each filter shows its kinds of files (whatever the case of their
 // extension) and re-reads the folder; folders stay listed.
 TEST_F(PrototypeDiskFilesTest, TheFilterChoosesTheFilesListed) {
@@ -615,6 +633,15 @@ TEST_F(PrototypeDiskFilesTest, SelectingALibraryInTheImportListListsItsPrototype
 
   d->FileListAI->SetItemIndex(indexOfName(*d->FileListAI, QStringLiteral("Suoni")));
   EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 0);
+
+  // A file that is no library is reported and lists nothing.
+  write(root + QStringLiteral("/Rotta.cus"), "not a library");
+  d->FileListAI->Refresh();
+  messages.clear();
+  d->FileListAI->SetItemIndex(indexOfName(*d->FileListAI, QStringLiteral("Rotta.cus")));
+  EXPECT_EQ(d->EditFileAI->text(), root + QStringLiteral("/Rotta.cus"));
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 0);
+  EXPECT_EQ(messages.boxes().size(), 1u);
 
   // The search from the sub-folder: the typed folder, then the name; the
   // parent-folder button goes back up.
