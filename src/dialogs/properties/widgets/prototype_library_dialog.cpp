@@ -435,6 +435,7 @@ void TFcustomC::reloadLibraryViews() {
   AEHListViewZip->Reload();
   current_ = loaded_ = nullptr;
   updateSelectionState();
+  updateFileButtons();
 }
 
 void TFcustomC::FormShow() {
@@ -599,6 +600,7 @@ void TFcustomC::AEHorderedTree1Del(QTreeWidgetItem* node, bool& allow) {
   if (current_ == prototype) current_ = nullptr;
   prototype->Clear();
   AEHListViewZip->Reload();
+  updateFileButtons();
 }
 
 void TFcustomC::BupNClick() { AEHorderedTree1->MoveUp(); }
@@ -884,6 +886,7 @@ void TFcustomC::AEHListViewZipDel(QTreeWidgetItem* item, bool& allow) {
   AEHListViewZip->Reload();
   if (AEHListViewZip->topLevelItemCount() > 0 && !AEHListViewZip->SelectedItem())
     AEHListViewZip->setCurrentItem(AEHListViewZip->topLevelItem(0));
+  updateFileButtons();
 }
 
 TAEHset* TFcustomC::importDocument() { return aehSetImp_.get(); }
@@ -938,6 +941,7 @@ void TFcustomC::BImportaClick() {
   AEHorderedTree1->AddPage(last->GetRef(), false);
   AEHListViewZip->Reload();
   updateSelectionState();
+  updateFileButtons();
 }
 
 void TFcustomC::BOkClick() {
