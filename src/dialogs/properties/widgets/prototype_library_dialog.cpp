@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,6 +294,7 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   AEHListViewZip = new TAEHListView(TSfile);
   AEHListViewZip->setObjectName(QStringLiteral("AEHListViewZip"));
   AEHListViewZip->SetObjects(TOggettiHel::genLink);
+  AEHListViewZip->header()->resizeSection(TAEHListView::ColTitle, 120);
   inLibrary->addWidget(AEHListViewZip, 1);
   auto* zipSearch = new QHBoxLayout;
   EditZip = new QLineEdit(TSfile);
