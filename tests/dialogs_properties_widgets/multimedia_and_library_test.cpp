@@ -465,6 +465,37 @@ TEST_F(PrototypeLibraryTest, ImportTakesEachNameOnceAndRefusesTheOpenHypertext) 
   EXPECT_EQ(messages.boxes().back().text, QStringLiteral("Questo prototipo è già incluso."));
 }
 
+// Prototypes dragged from the import list onto a group go into that group;
+// a drag from elsewhere imports nothing. The tree's menu follows the
+// selection like "Nuovo prototipo".
+TEST_F(PrototypeLibraryTest, PrototypesDroppedOnAGroupAreImportedThere) {
+  TAEHset other;
+  addPrototype(other, "Orologio", 2, {});
+  const QString otherPath = folder.path() + QStringLiteral("/altra.cus");
+  ASSERT_TRUE(other.SaveToFile(otherPath, 2, 1));
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->Aggiungigruppo1Click();
+  QTreeWidgetItem* group = d->AEHorderedTree1->currentItem();
+  ASSERT_TRUE(group);
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  EXPECT_TRUE(d->Aggiungiprototipo1->isEnabled());
+  d->EditFileAI->setText(otherPath);
+  d->EditFileAIChange();
+  ASSERT_EQ(d->AEHListViewAI->topLevelItemCount(), 1);
+  d->AEHListViewAI->topLevelItem(0)->setSelected(true);
+
+  d->AEHorderedTree1->OnDragDrop(d->AEHorderedTree1, d->AEHListViewZip, group);
+  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::custom)), 0);
+  d->AEHorderedTree1->OnDragDrop(d->AEHorderedTree1, d->AEHListViewAI, group);
+  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
+  ASSERT_EQ(group->childCount(), 1);
+  ASSERT_TRUE(d->CurrentPrototype());
+  EXPECT_EQ(d->CurrentPrototype()->GetName(), "Orologio");
+  EXPECT_FALSE(d->Aggiungiprototipo1->isEnabled());
+  EXPECT_FALSE(d->Aggiungigruppo1->isEnabled());
+}
+
 // A disk folder for the file lists: mixed-case names, a sub-folder.
 class PrototypeDiskFilesTest : public PrototypeLibraryTest {
  protected:

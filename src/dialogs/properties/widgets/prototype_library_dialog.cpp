@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -141,6 +142,10 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   AEHorderedTree1->SetObjects(TOggettiHel::custom);
   AEHorderedTree1->SetEditable(true);
   lib->addWidget(AEHorderedTree1, 1, 0);
+  PopupMenu1 = new QMenu(AEHorderedTree1);
+  Aggiungiprototipo1 = PopupMenu1->addAction(QStringLiteral("Aggiungi &prototipo"));
+  Aggiungigruppo1 = PopupMenu1->addAction(QStringLiteral("Aggiungi &gruppo"));
+  AEHorderedTree1->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* treeButtons = new QVBoxLayout;
   BNewProt = NamedButton(TSlib, "BNewProt", QStringLiteral("Nuovo prototipo"));
   BNewGruppo = NamedButton(TSlib, "BNewGruppo", QStringLiteral("Nuovo gruppo"));
@@ -354,6 +359,14 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
   connect(BNewProt, &QPushButton::clicked, this, [this] { BNewProtClick(); });
   connect(BNewGruppo, &QPushButton::clicked, this, [this] { Aggiungigruppo1Click(); });
+  connect(Aggiungiprototipo1, &QAction::triggered, this, [this] { BNewProtClick(); });
+  connect(Aggiungigruppo1, &QAction::triggered, this, [this] { Aggiungigruppo1Click(); });
+  connect(AEHorderedTree1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(AEHorderedTree1->viewport()->mapToGlobal(at)); });
+  AEHListViewAI->setDragEnabled(true);
+  AEHorderedTree1->OnDragDrop = [this](QObject*, QObject* source, QTreeWidgetItem* target) {
+    AEHorderedTree1DragDrop(source, target);
+  };
   connect(BDelProt, &QPushButton::clicked, this, [this] { BDelProtClick(); });
   connect(BupN, &QPushButton::clicked, this, [this] { BupNClick(); });
   connect(BdownN, &QPushButton::clicked, this, [this] { BdownNClick(); });
@@ -417,6 +430,7 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
 TFcustomC::~TFcustomC() {
   DisconnectControls(this);
   AEHorderedTree1->OnClick = nullptr;
+  AEHorderedTree1->OnDragDrop = nullptr;
   QoFileListViewZip->OnChange = QoFileListViewZip->OnDirectoryChanged = nullptr;
   FileListAI->OnChange = FileListAI->OnDirectoryChanged = nullptr;
   // The views let go of the documents before these go.
@@ -461,6 +475,8 @@ void TFcustomC::updateSelectionState() {
   const bool onPrototype = livePrototype(selected);
   BNewProt->setEnabled(!onPrototype);
   BNewGruppo->setEnabled(!onPrototype);
+  Aggiungiprototipo1->setEnabled(!onPrototype);
+  Aggiungigruppo1->setEnabled(!onPrototype);
   current_ = onPrototype ? selected : nullptr;
   const int codePage = library_ ? library_->TextCodePage() : 1252;
   LCorrente->setText(QStringLiteral("Prototipo corrente: ") +
@@ -560,6 +576,13 @@ void TFcustomC::BNewProtClick() {
   if (!registered) return;
   AEHorderedTree1->AddPage(registered->GetRef(), false);
   updateSelectionState();
+}
+
+void TFcustomC::AEHorderedTree1DragDrop(QObject* source, QTreeWidgetItem* target) {
+  if (source != AEHListViewAI || !target) return;
+  AEHorderedTree1->setCurrentItem(target);
+  AEHorderedTree1Click();
+  BImportaClick();
 }
 
 void TFcustomC::Aggiungigruppo1Click() {

@@ -23,11 +23,13 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -64,6 +66,9 @@ class TFcustomC : public PropertyForm {
   QWidget *TSlib = nullptr, *TSparam = nullptr, *TSfile = nullptr, *TShtml = nullptr;
   QLabel *ELib = nullptr, *LCorrente = nullptr, *LabelImp = nullptr;
   TAEHorderedTree* AEHorderedTree1 = nullptr;
+  // The tree's pop-up menu: "Aggiungi &prototipo", "Aggiungi &gruppo".
+  QMenu* PopupMenu1 = nullptr;
+  QAction *Aggiungiprototipo1 = nullptr, *Aggiungigruppo1 = nullptr;
   QPushButton *BNewProt = nullptr, *BNewGruppo = nullptr, *BDelProt = nullptr, *BupN = nullptr, *BdownN = nullptr,
               *SpeedButton6 = nullptr, *Bcarica = nullptr, *BSalva = nullptr;
   QCheckBox* CBrapido = nullptr;
@@ -105,6 +110,9 @@ class TFcustomC : public PropertyForm {
   void PageControl1Change();
   void BNewProtClick();
   void Aggiungigruppo1Click();
+  // Prototypes dragged from the import list onto a tree node: the node is
+  // selected and they are imported there.
+  void AEHorderedTree1DragDrop(QObject* source, QTreeWidgetItem* target);
   void BDelProtClick();
   void AEHorderedTree1Del(QTreeWidgetItem* node, bool& allow);
   void AEHorderedTree1Click();
