@@ -4,6 +4,7 @@
 // groups and its file on disk, the disk and import file lists; the custom
 // sheet's previews of the objects its parameters refer to.
 
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 #include "document/custom_properties.h"
@@ -344,6 +345,19 @@ TEST_F(PrototypeLibraryTest, SheetsWriteTypeParametersAndFiles) {
   d->BDaLibAProtClick();
   d->BDaLibAProtClick();  // listed once
   EXPECT_EQ(d->ListedFiles(), std::vector<ObjectRef>{file->GetRef()});
+  // The HTML sheet offers the size (a resizable object), the parameters and
+  // the files as placeholders.
+  d->PageControl1->setCurrentWidget(d->TShtml);
+  EXPECT_EQ(d->WrapperPanel1->ParameterList(), QStringList{QStringLiteral("NuovaProprieta")});
+  EXPECT_EQ(d->WrapperPanel1->FileList(), QStringList{d->LVfilProt->item(0)->text()});
+  QWidget* sizeButton = d->WrapperPanel1->findChild<QWidget*>(QStringLiteral("BinseX"));
+  ASSERT_TRUE(sizeButton);
+  EXPECT_FALSE(sizeButton->isHidden());
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  d->CBtipoProt->setCurrentIndex(0);
+  d->PageControl1->setCurrentWidget(d->TShtml);
+  EXPECT_TRUE(sizeButton->isHidden());
+  d->CBtipoProt->setCurrentIndex(1);
   d->PageControl1->setCurrentWidget(d->TSlib);
   const ObjectRecord& r = std::as_const(*prototype).Record();
   EXPECT_EQ(r.u8(4), 2);

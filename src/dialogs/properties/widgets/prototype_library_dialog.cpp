@@ -514,7 +514,23 @@ void TFcustomC::PageControl1Change() {
     return;
   }
   if (current_ != loaded_) loadPrototype();
-  if (sheet == TShtml) WrapperPanel1->FocusEditor();
+  if (sheet != TShtml) return;
+  // The placeholders the template may use: the size (resizable objects
+  // only), the parameters of the grid and the prototype's files (by their
+  // place in its list, so a file gone keeps its place).
+  WrapperPanel1->SetSizeButtonsVisible(CBtipoProt->currentIndex() + 1 == 2);
+  QStringList parameters;
+  for (int row = 0; row < QoPropList1->RowCount(); ++row)
+    parameters << DocumentText(library_, QoPropList1->Prop(row).name);
+  WrapperPanel1->SetParameterList(parameters);
+  WrapperPanel1->SetFileList(listedFileNames());
+  WrapperPanel1->FocusEditor();
+}
+
+QStringList TFcustomC::listedFileNames() const {
+  QStringList names;
+  for (int i = 0; i < LVfilProt->count(); ++i) names << LVfilProt->item(i)->text();
+  return names;
 }
 
 void TFcustomC::loadPrototype() {
@@ -544,6 +560,7 @@ void TFcustomC::loadPrototype() {
     buffer.open(QIODevice::ReadOnly);
     if (definitions.size() >= 4) QoPropList1->LoadDefinitions(buffer);
   }
+  WrapperPanel1->SetFileList(listedFileNames());
   WrapperPanel1->LoadFromStream(loaded_);
 }
 

@@ -170,6 +170,7 @@ class TFcustomC : public PropertyForm {
   bool saveLibrary(const QString& path);
   void reloadLibraryViews();
   void updateFileButtons();
+  QStringList listedFileNames() const;
   bool startDiskDrag(QObject* watched, QEvent* event);
   TAEHset* importDocument();
 
