@@ -1,9 +1,10 @@
 // The multimedia dialog and the prototype library: what each sheet writes,
 // the GIF and Flash hand-overs, placing a library prototype into the open
 // document, the preview copy's name, and the library's prototypes, files,
-// groups and its file on disk; the custom sheet's previews of the objects
-// its parameters refer to.
+// groups and its file on disk, the disk and import file lists; the custom
+// sheet's previews of the objects its parameters refer to.
 
+#include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 #include "document/custom_properties.h"
@@ -13,16 +14,20 @@
 #include "document/undo_list.h"
 #include "document/widgets/property_grid.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -280,7 +285,10 @@ class PrototypeLibraryTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     pages.page("Zero");
+    // The file lists watch their folders on the program's shared clock.
+    Qo100Timer->SetEnabled(true);
   }
+  void TearDown() override { Qo100Timer->SetEnabled(false); }
   std::unique_ptr<TFcustomC> dialog(const QString& path) {
     auto d = std::make_unique<TFcustomC>(hostOf(pages.doc, [] { return nullptr; }), &library);
     d->LibraryPath = path;
@@ -297,7 +305,7 @@ TEST_F(PrototypeLibraryTest, OkSavesTheLibraryUnderItsOwnPathNotTheLowerCasedOne
   QDir(folder.path()).mkpath(QStringLiteral("Librerie"));
   const QString path = folder.path() + QStringLiteral("/Librerie/Prototipi.CUS");
   auto d = dialog(path);
-  EXPECT_EQ(d->ELib->text(), path.toLower());
+  EXPECT_EQ(d->ELib->text(), path);
   d->BNewProtClick();
   ASSERT_TRUE(d->CurrentPrototype());
   d->BOkClick();
@@ -337,6 +345,19 @@ TEST_F(PrototypeLibraryTest, SheetsWriteTypeParametersAndFiles) {
   d->BDaLibAProtClick();
   d->BDaLibAProtClick();  // listed once
   EXPECT_EQ(d->ListedFiles(), std::vector<ObjectRef>{file->GetRef()});
+  // The HTML sheet offers the size (a resizable object), the parameters and
+  // the files as placeholders.
+  d->PageControl1->setCurrentWidget(d->TShtml);
+  EXPECT_EQ(d->WrapperPanel1->ParameterList(), QStringList{QStringLiteral("NuovaProprieta")});
+  EXPECT_EQ(d->WrapperPanel1->FileList(), QStringList{d->LVfilProt->item(0)->text()});
+  QWidget* sizeButton = d->WrapperPanel1->findChild<QWidget*>(QStringLiteral("BinseX"));
+  ASSERT_TRUE(sizeButton);
+  EXPECT_FALSE(sizeButton->isHidden());
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  d->CBtipoProt->setCurrentIndex(0);
+  d->PageControl1->setCurrentWidget(d->TShtml);
+  EXPECT_TRUE(sizeButton->isHidden());
+  d->CBtipoProt->setCurrentIndex(1);
   d->PageControl1->setCurrentWidget(d->TSlib);
   const ObjectRecord& r = std::as_const(*prototype).Record();
   EXPECT_EQ(r.u8(4), 2);
@@ -456,6 +477,239 @@ TEST_F(PrototypeLibraryTest, ImportTakesEachNameOnceAndRefusesTheOpenHypertext) 
   EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
   ASSERT_FALSE(messages.boxes().empty());
   EXPECT_EQ(messages.boxes().back().text, QStringLiteral("Questo prototipo è già incluso."));
+}
+
+// Prototypes dragged from the import list onto a group go into that group;
+// a drag from elsewhere imports nothing. The tree's menu follows the
+// selection like "Nuovo prototipo".
+TEST_F(PrototypeLibraryTest, PrototypesDroppedOnAGroupAreImportedThere) {
+  TAEHset other;
+  addPrototype(other, "Orologio", 2, {});
+  const QString otherPath = folder.path() + QStringLiteral("/altra.cus");
+  ASSERT_TRUE(other.SaveToFile(otherPath, 2, 1));
+  auto d = dialog(folder.path() + QStringLiteral("/lib.cus"));
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  d->Aggiungigruppo1Click();
+  QTreeWidgetItem* group = d->AEHorderedTree1->currentItem();
+  ASSERT_TRUE(group);
+  d->AEHorderedTree1->setCurrentItem(d->AEHorderedTree1->topLevelItem(0));
+  EXPECT_TRUE(d->Aggiungiprototipo1->isEnabled());
+  d->EditFileAI->setText(otherPath);
+  d->EditFileAIChange();
+  ASSERT_EQ(d->AEHListViewAI->topLevelItemCount(), 1);
+  d->AEHListViewAI->topLevelItem(0)->setSelected(true);
+
+  d->AEHorderedTree1->OnDragDrop(d->AEHorderedTree1, d->AEHListViewZip, group);
+  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::custom)), 0);
+  d->AEHorderedTree1->OnDragDrop(d->AEHorderedTree1, d->AEHListViewAI, group);
+  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::custom)), 1);
+  ASSERT_EQ(group->childCount(), 1);
+  ASSERT_TRUE(d->CurrentPrototype());
+  EXPECT_EQ(d->CurrentPrototype()->GetName(), "Orologio");
+  EXPECT_FALSE(d->Aggiungiprototipo1->isEnabled());
+  EXPECT_FALSE(d->Aggiungigruppo1->isEnabled());
+}
+
+// A disk folder for the file lists: mixed-case names, a sub-folder.
+class PrototypeDiskFilesTest : public PrototypeLibraryTest {
+ protected:
+  void SetUp() override {
+    PrototypeLibraryTest::SetUp();
+    root = folder.path() + QStringLiteral("/Componenti");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Suoni")));
+    for (const char* name : {"Orologio.JS", "Leggimi.txt", "Applet.class", "Archivio.ZIP", "Suoni/Campana.wav"})
+      write(root + QLatin1Char('/') + QLatin1String(name), name);
+  }
+  static void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  // The names of a file list's entries that are files (folders left out).
+  static QStringList fileNames(const TQoFileListView& list) {
+    QStringList names;
+    for (int i = 0; i < list.ItemCount(); ++i)
+      if (!list.ItemFilePath(i).isEmpty()) names << QFileInfo(list.ItemFilePath(i)).fileName();
+    names.sort();
+    return names;
+  }
+  static int indexOfName(const TQoFileListView& list, const QString& name) {
+    for (int i = 0; i < list.ItemCount(); ++i)
+      if (QFileInfo(list.Item(i).Path()).fileName() == name) return i;
+    return -1;
+  }
+  // A dialog on a new prototype, on the files sheet.
+  std::unique_ptr<TFcustomC> onFilesSheet() {
+    auto d = dialog(root + QStringLiteral("/lib.cus"));
+    d->BNewProtClick();
+    d->PageControl1->setCurrentWidget(d->TSfile);
+    EXPECT_EQ(d->PageControl1->currentWidget(), d->TSfile);
+    return d;
+  }
+  QString root;
+};
+
+// A disk file chosen in the list (found by the search, its folder as typed)
+// joins the library and the prototype; the add button needs a file.
+TEST_F(PrototypeDiskFilesTest, ADiskFileFromTheListGoesIntoLibraryAndPrototype) {
+  auto d = onFilesSheet();
+  EXPECT_EQ(d->QoFileListViewZip->Directory(), root + QLatin1Char('/'));
+  d->QoFileListViewZip->SetItemIndex(indexOfName(*d->QoFileListViewZip, QStringLiteral("Suoni")));
+  EXPECT_TRUE(d->SelectedDiskFile().isEmpty());
+  EXPECT_FALSE(d->BMettiInLibCorrenteEInProtCorrente->isEnabled());
+  d->BMettiInLibCorrenteEInProtCorrenteClick();  // a folder adds nothing
+  EXPECT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::genLink)), 0);
+
+  // The search goes to the typed folder (spelled as on disk) and selects
+  // the next entry holding the name, in any case.
+  d->EditFileZip->setText(root + QStringLiteral("/oroLOGIO"));
+  d->BCercaFileZipClick();
+  EXPECT_EQ(d->SelectedDiskFile(), root + QStringLiteral("/Orologio.JS"));
+  EXPECT_TRUE(d->BMettiInLibCorrenteEInProtCorrente->isEnabled());
+  d->BMettiInLibCorrenteEInProtCorrenteClick();
+  ASSERT_EQ(library.LiveCount(static_cast<int>(TOggettiHel::genLink)), 1);
+  TAEHoggetto* added = d->AEHListViewZip->SelectedObject();
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->GetFileName(), "Orologio.JS");
+  EXPECT_EQ(d->ListedFiles(), std::vector<ObjectRef>{added->GetRef()});
+  EXPECT_TRUE(d->BDaLibAProt->isEnabled());
+  // Back on the library sheet the prototype keeps the file.
+  d->PageControl1->setCurrentWidget(d->TSlib);
+  EXPECT_EQ(ReadPrototypeFileList(d->CurrentPrototype()->ContentBytes()).refs,
+            std::vector<ObjectRef>{added->GetRef()});
+
+  // Delete (not Shift+Delete) takes it off the prototype's list only.
+  d->PageControl1->setCurrentWidget(d->TSfile);
+  d->LVfilProt->setCurrentRow(0);
+  QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(d->LVfilProt, &shifted);
+  EXPECT_EQ(d->LVfilProt->count(), 1);
+  QKeyEvent plain(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(d->LVfilProt, &plain);
+  EXPECT_EQ(d->LVfilProt->count(), 0);
+  EXPECT_FALSE(added->IsDeleted());
+}
+
+// OK (Enter) with the focus in a search field runs that search; the dialog
+// stays open.
+TEST_F(PrototypeDiskFilesTest, OkInASearchFieldSearches) {
+  auto d = onFilesSheet();
+  d->show();
+  d->activateWindow();
+  QApplication::setActiveWindow(d.get());
+  d->EditFileZip->setText(QStringLiteral("leggimi"));
+  d->EditFileZip->setFocus();
+  ASSERT_TRUE(d->EditFileZip->hasFocus());
+  d->BOkClick();
+  EXPECT_EQ(d->SelectedDiskFile(), root + QStringLiteral("/Leggimi.txt"));
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->result(), 0);
+  EXPECT_FALSE(QFile::exists(root + QStringLiteral("/lib.cus")));
+}
+
+// Each filter shows its kinds of files (whatever the case of their
+// extension) and re-reads the folder; folders stay listed.
+TEST_F(PrototypeDiskFilesTest, TheFilterChoosesTheFilesListed) {
+  auto d = onFilesSheet();
+  const struct {
+    const char* caption;
+    QStringList files;
+  } cases[] = {
+      {"Tutti i files (*.*)",
+       {"Applet.class", "Archivio.ZIP", "Leggimi.txt", "Orologio.JS", "lib.cus"}},
+      {"Files compressi", {"Archivio.ZIP"}},
+      {"Applet java (*.class)", {"Applet.class", "Orologio.JS"}},
+      {"Files di testo", {"Leggimi.txt"}},
+      {"Files audio", {}},
+  };
+  // The library file exists on disk for the first case.
+  library.SaveToFile(root + QStringLiteral("/lib.cus"), 2, 0);
+  ASSERT_EQ(d->FilterComboBoxZip->count(), 6);
+  for (const auto& c : cases) {
+    const int index = d->FilterComboBoxZip->findText(QString::fromUtf8(c.caption));
+    ASSERT_GE(index, 0) << c.caption;
+    // Re-selecting the shown filter re-reads the folder too.
+    d->FilterComboBoxZip->setCurrentIndex(index);
+    d->FilterComboBoxZipClick();
+    EXPECT_EQ(fileNames(*d->QoFileListViewZip), c.files) << c.caption;
+    EXPECT_GE(indexOfName(*d->QoFileListViewZip, QStringLiteral("Suoni")), 0) << c.caption;
+  }
+  // Audio files in the sub-folder; the parent-folder button comes back.
+  d->QoFileListViewZip->SetDirectory(root + QStringLiteral("/Suoni"));
+  EXPECT_EQ(fileNames(*d->QoFileListViewZip), QStringList{QStringLiteral("Campana.wav")});
+  d->BBackFilClick();
+  EXPECT_EQ(d->QoFileListViewZip->Directory(), root + QLatin1Char('/'));
+  EXPECT_GE(indexOfName(*d->QoFileListViewZip, QStringLiteral("Suoni")), 0);
+  // A file made meanwhile shows after a refresh.
+  write(root + QStringLiteral("/Nuovo.mid"), "m");
+  d->ToolbarButton972Click();
+  EXPECT_EQ(fileNames(*d->QoFileListViewZip), QStringList{QStringLiteral("Nuovo.mid")});
+}
+
+// The import list shows libraries and hypertexts; selecting one puts its
+// path, as spelled on disk, into EditFileAI and lists its prototypes; a
+// folder or the hypertext being edited lists none.
+TEST_F(PrototypeDiskFilesTest, SelectingALibraryInTheImportListListsItsPrototypes) {
+  TAEHset other;
+  addPrototype(other, "Orologio", 2, {});
+  addPrototype(other, "Calendario", 1, {});
+  const QString otherPath = root + QStringLiteral("/Altra Libreria.CUS");
+  ASSERT_TRUE(other.SaveToFile(otherPath, 2, 1));
+  const QString openPath = root + QStringLiteral("/Aperto.aeh");
+  ASSERT_TRUE(pages.doc.SaveToFile(openPath, 2, 0));
+
+  auto d = dialog(root + QStringLiteral("/lib.cus"));
+  EXPECT_EQ(d->FileListAI->Directory(), root + QLatin1Char('/'));
+  EXPECT_EQ(fileNames(*d->FileListAI), QStringList({QStringLiteral("Altra Libreria.CUS"), QStringLiteral("Aperto.aeh")}));
+
+  d->FileListAI->SetItemIndex(indexOfName(*d->FileListAI, QStringLiteral("Altra Libreria.CUS")));
+  EXPECT_EQ(d->EditFileAI->text(), otherPath);
+  EXPECT_TRUE(d->LabelImp->text().isEmpty());
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 2);
+  EXPECT_FALSE(d->BImporta->isEnabled());
+  d->AEHListViewAI->topLevelItem(0)->setSelected(true);
+  EXPECT_TRUE(d->BImporta->isEnabled());
+
+  d->FileListAI->SetItemIndex(indexOfName(*d->FileListAI, QStringLiteral("Aperto.aeh")));
+  EXPECT_EQ(d->EditFileAI->text(), openPath);
+  EXPECT_EQ(d->LabelImp->text(), QStringLiteral("(impossibile importare da file in edit)"));
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 0);
+  EXPECT_FALSE(d->BImporta->isEnabled());
+
+  d->FileListAI->SetItemIndex(indexOfName(*d->FileListAI, QStringLiteral("Suoni")));
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 0);
+
+  // A file that is no library is reported and lists nothing.
+  write(root + QStringLiteral("/Rotta.cus"), "not a library");
+  d->FileListAI->Refresh();
+  messages.clear();
+  d->FileListAI->SetItemIndex(indexOfName(*d->FileListAI, QStringLiteral("Rotta.cus")));
+  EXPECT_EQ(d->EditFileAI->text(), root + QStringLiteral("/Rotta.cus"));
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 0);
+  EXPECT_EQ(messages.boxes().size(), 1u);
+
+  // The search from the sub-folder: the typed folder, then the name; the
+  // parent-folder button goes back up.
+  d->FileListAI->SetDirectory(root + QStringLiteral("/Suoni"));
+  EXPECT_TRUE(fileNames(*d->FileListAI).isEmpty());
+  d->BFileGoBackClick();
+  EXPECT_EQ(d->FileListAI->Directory(), root + QLatin1Char('/'));
+  d->FileListAI->SetDirectory(root + QStringLiteral("/Suoni"));
+  d->EditFileAI->setText(root + QStringLiteral("/libreria"));
+  d->CercaFileAIClick();
+  EXPECT_EQ(d->FileListAI->Directory(), root + QLatin1Char('/'));
+  EXPECT_EQ(d->EditFileAI->text(), otherPath);
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 2);
+
+  // "...": the file found goes to the field and is searched.
+  d->FileListAI->SetItemIndex(indexOfName(*d->FileListAI, QStringLiteral("Suoni")));
+  d->ChooseImportFile = [&](QString& file) {
+    file = otherPath;
+    return true;
+  };
+  d->BTrovaFileClick();
+  EXPECT_EQ(d->FileListAI->Item(d->FileListAI->ItemIndex()).Path(), otherPath);
+  EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 2);
 }
 
 } // namespace

@@ -31,7 +31,9 @@ TFaggInTab::TFaggInTab(PropertyDialogHost host, QWidget* parent)
   form->addRow(QStringLiteral("Numero:"), Enum);
   layout->addLayout(form);
 
-  AddOkCancelRow(*this, *layout, BOk, BAnnulla, [this] { BOkClick(); });
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { done(2); });
   OnFront = [this] { RGtipo->setFocus(); };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small parts the table and form-field dialogs build themselves from: the
-// OK and "Annulla" row, a named spin edit, and how a dialog runs (modally,
-// or through a test's hand after FormShow).
+// form-field dialogs' OK and "Annulla" row, a named spin edit, and how a
+// dialog runs (modally, or through a test's hand after FormShow).
 
 #include <QString>
 #include <functional>

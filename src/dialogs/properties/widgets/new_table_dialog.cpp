@@ -107,7 +107,9 @@ TFnewTab::TFnewTab(PropertyDialogHost host, QWidget* parent)
   Label3->setObjectName(QStringLiteral("Label3"));
   Label3->setWordWrap(true);
   right->addWidget(Label3);
-  AddOkCancelRow(*this, *right, BOk, BAnnulla, [this] { BOkClick(); });
+  AddOkCancelRow(this, right, BOk, BAnnulla);
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { done(2); });
   layout->addLayout(right, 1);
 
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ChoiceChanged(); });

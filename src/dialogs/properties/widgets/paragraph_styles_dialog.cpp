@@ -1,6 +1,5 @@
 #include "dialogs/properties/widgets/paragraph_styles_dialog.h"
 
-#include "dialogs/properties/widgets/dialog_button_row.h"
 #include "dialogs/properties/widgets/style_import_dialog.h"
 #include "document/document_container.h"
 #include "document/undo_list.h"
@@ -310,7 +309,7 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   if (host_.Document) AEHstyleView1->PreviewDocument->ViewFactories = host_.Document->ViewFactories;
   main->addWidget(AEHstyleView1, 1);
 
-  main->addLayout(OkCancelRow(this, BOk, BAnnulla));
+  AddOkCancelRow(this, main, BOk, BAnnulla);
 
   AEHstili->SetLinkedAEHset(host_.Document);
   AEHstili->OnDel = [this](QObject*, QTreeWidgetItem* item, bool& allow) { AEHstiliDel(item, allow); };

@@ -2,6 +2,7 @@
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
 #include "dialogs/links/widgets/find_file_dialog.h"
+#include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/custom_properties.h"
@@ -12,22 +13,34 @@
 #include "document/widgets/property_grid.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/file_combo_box.h"
+#include "foundation/widgets/file_list_view.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QDrag>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QListView>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,6 +52,30 @@ constexpr int TypeByte = 4;        // item of CBtipoProt + 1; 0 marks a deleted 
 constexpr int FileListBytes = 13;  // int32: 4 x the number of files
 constexpr int QuickAccess = 59;    // 1: listed in the quick-access menu
 constexpr int RefRole = Qt::UserRole;
+
+// The kinds of disk files that go with components; the first applies at
+// creation.
+const char* const DiskFileFilter =
+    "Tutti i files (*.*)|*.*;|Files audio|*.wav;*.mid;*.au;|Files video|*.mov;*.avi;*.dat;*.mpg;*.mpeg;|"
+    "Files compressi|*.zip;*.arj;*.lzh;*.tgz;*.rar;|Applet java (*.class)|*.class;*.js;|"
+    "Files di testo|*.txt;*.doc;*.rtf;";
+
+// The folder of a file when it exists, else the user's home.
+QString folderOf(const QString& file) {
+  if (!file.isEmpty()) {
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QFileInfo(folder).isDir()) return folder;
+  }
+  return QDir::homePath();
+}
+
+// The parent-folder button of a file list ("Directory precedente").
+QPushButton* upButton(QWidget* parent, const char* name) {
+  QPushButton* b = NamedButton(parent, name, QStringLiteral("Su"));
+  b->setToolTip(QStringLiteral("Directory precedente"));
+  b->setAutoDefault(false);
+  return b;
+}
 
 
 bool livePrototype(const TAEHoggetto* object) {
@@ -77,7 +114,7 @@ const QStringList& TFcustomC::PrototypeTypes() {
 }
 
 TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
-    : PropertyForm(QStringLiteral("TFcustomC"), QSize(640, 460), parent), host_(std::move(host)), library_(library) {
+    : PropertyForm(QStringLiteral("TFcustomC"), QSize(860, 540), parent), host_(std::move(host)), library_(library) {
   setWindowTitle(QStringLiteral("Prototipi di componenti personalizzati"));
   auto* layout = new QVBoxLayout(this);
   PageControl1 = new QTabWidget(this);
@@ -92,17 +129,23 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   libTop->addWidget(new QLabel(QStringLiteral("Libreria corrente:")));
   ELib = new QLabel(TSlib);
   ELib->setObjectName(QStringLiteral("ELib"));
+  // A long path does not widen the dialog.
+  ELib->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   libTop->addWidget(ELib, 1);
   Bcarica = NamedButton(TSlib, "Bcarica", QStringLiteral("Carica..."));
   BSalva = NamedButton(TSlib, "BSalva", QStringLiteral("Salva..."));
   libTop->addWidget(Bcarica);
   libTop->addWidget(BSalva);
-  lib->addLayout(libTop, 0, 0, 1, 2);
+  lib->addLayout(libTop, 0, 0, 1, 3);
   AEHorderedTree1 = new TAEHorderedTree(TSlib);
   AEHorderedTree1->setObjectName(QStringLiteral("AEHorderedTree1"));
   AEHorderedTree1->SetObjects(TOggettiHel::custom);
   AEHorderedTree1->SetEditable(true);
   lib->addWidget(AEHorderedTree1, 1, 0);
+  PopupMenu1 = new QMenu(AEHorderedTree1);
+  Aggiungiprototipo1 = PopupMenu1->addAction(QStringLiteral("Aggiungi &prototipo"));
+  Aggiungigruppo1 = PopupMenu1->addAction(QStringLiteral("Aggiungi &gruppo"));
+  AEHorderedTree1->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* treeButtons = new QVBoxLayout;
   BNewProt = NamedButton(TSlib, "BNewProt", QStringLiteral("Nuovo prototipo"));
   BNewGruppo = NamedButton(TSlib, "BNewGruppo", QStringLiteral("Nuovo gruppo"));
@@ -126,28 +169,61 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   treeButtons->addWidget(CBtipoProt);
   treeButtons->addStretch();
   lib->addLayout(treeButtons, 1, 1);
-  auto* import = new QGridLayout;
-  import->addWidget(new QLabel(QStringLiteral("Importa prototipi da altra libreria / ipertesto:")), 0, 0, 1, 3);
+  // The import side: the folder's libraries and hypertexts, the search of
+  // one, and the prototypes of the one selected.
+  auto* import = new QVBoxLayout;
+  import->addWidget(new QLabel(QStringLiteral("Importa prototipi da altra libreria / ipertesto:")));
+  auto* aiFolder = new QHBoxLayout;
+  FileComboAI = new TQoFileComboBox(TSlib);
+  FileComboAI->setObjectName(QStringLiteral("FileComboAI"));
+  aiFolder->addWidget(FileComboAI, 1);
+  BFileGoBack = upButton(TSlib, "BFileGoBack");
+  aiFolder->addWidget(BFileGoBack);
+  import->addLayout(aiFolder);
+  FileListAI = new TQoFileListView(TSlib);
+  FileListAI->setObjectName(QStringLiteral("FileListAI"));
+  FileListAI->SetMask(QStringLiteral("*.aeh;*.cus;"));
+  FileListAI->SetReadOnly(true);
+  FileListAI->SetViewStyle(vsReport);
+  FileComboAI->SetLinkedFileList(FileListAI);
+  {
+    static const char* const names[3] = {"BiconFAI", "BlistFAI", "BreportFAI"};
+    QToolButton* views[3];
+    link_chooser::viewButtons(TSlib, aiFolder, names, [this](TViewStyle style) { FileListAI->SetViewStyle(style); },
+                              views);
+    BiconFAI = views[0];
+    BlistFAI = views[1];
+    BreportFAI = views[2];
+  }
+  import->addWidget(FileListAI, 3);
+  auto* aiSearch = new QHBoxLayout;
   EditFileAI = new QLineEdit(TSlib);
   EditFileAI->setObjectName(QStringLiteral("EditFileAI"));
-  BTrovaFile = NamedButton(TSlib, "BTrovaFile", QStringLiteral("..."));
-  BImporta = NamedButton(TSlib, "BImporta", QStringLiteral("Aggiungi"));
-  import->addWidget(EditFileAI, 1, 0);
-  import->addWidget(BTrovaFile, 1, 1);
-  import->addWidget(BImporta, 1, 2);
+  CercaFileAI = link_chooser::button(TSlib, "CercaFileAI", QStringLiteral("Cerca"));
+  BTrovaFile = link_chooser::button(TSlib, "BTrovaFile", QStringLiteral("..."));
+  BTrovaFile->setToolTip(QStringLiteral("Trova file..."));
+  BTrovaFile->setMaximumWidth(BTrovaFile->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+  aiSearch->addWidget(EditFileAI, 1);
+  aiSearch->addWidget(CercaFileAI);
+  aiSearch->addWidget(BTrovaFile);
+  import->addLayout(aiSearch);
   LabelImp = new QLabel(TSlib);
   LabelImp->setObjectName(QStringLiteral("LabelImp"));
-  import->addWidget(LabelImp, 2, 0, 1, 3);
-  import->addWidget(new QLabel(QStringLiteral("Prototipi disponibili:")), 3, 0, 1, 3);
+  import->addWidget(LabelImp);
+  auto* aiPrototypes = new QHBoxLayout;
+  aiPrototypes->addWidget(new QLabel(QStringLiteral("Prototipi disponibili:")), 1);
+  BImporta = link_chooser::button(TSlib, "BImporta", QStringLiteral("Aggiungi"));
+  aiPrototypes->addWidget(BImporta);
+  import->addLayout(aiPrototypes);
   AEHListViewAI = new TAEHListView(TSlib);
   AEHListViewAI->setObjectName(QStringLiteral("AEHListViewAI"));
   AEHListViewAI->SetObjects(TOggettiHel::custom);
   AEHListViewAI->SetReadOnly(true);
   AEHListViewAI->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  import->addWidget(AEHListViewAI, 4, 0, 1, 3);
+  import->addWidget(AEHListViewAI, 2);
   lib->addLayout(import, 1, 2);
   lib->setColumnStretch(0, 2);
-  lib->setColumnStretch(2, 2);
+  lib->setColumnStretch(2, 3);
   PageControl1->addTab(TSlib, QStringLiteral("Prototipi in libreria"));
 
   // --- parameters ---
@@ -168,42 +244,98 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   PageControl1->addTab(TSparam, QStringLiteral("Parametri prototipo"));
 
   // --- files ---
+  // Three columns: the disk's files, the library's files, the prototype's
+  // list; each source has its own "Aggiungi file in lista" below it.
   TSfile = new QWidget;
   TSfile->setObjectName(QStringLiteral("TSfile"));
   auto* files = new QGridLayout(TSfile);
-  files->addWidget(new QLabel(QStringLiteral("Files nella libreria corrente:")), 0, 0);
-  files->addWidget(new QLabel(QStringLiteral("Files necessari al corrente prototipo:")), 0, 2);
+
+  auto* disk = new QVBoxLayout;
+  auto* filterRow = new QHBoxLayout;
+  filterRow->addWidget(new QLabel(QStringLiteral("Tipo:"), TSfile));
+  FilterComboBoxZip = link_chooser::filterCombo(TSfile, "FilterComboBoxZip", QString::fromUtf8(DiskFileFilter));
+  filterRow->addWidget(FilterComboBoxZip, 1);
+  disk->addLayout(filterRow);
+  FileComboZip = new TQoFileComboBox(TSfile);
+  FileComboZip->setObjectName(QStringLiteral("FileComboZip"));
+  disk->addWidget(FileComboZip);
+  auto* diskTools = new QHBoxLayout;
+  BBackFil = upButton(TSfile, "BBackFil");
+  ToolbarButton972 = link_chooser::button(TSfile, "ToolbarButton972", QStringLiteral("Aggiorna"));
+  diskTools->addWidget(BBackFil);
+  diskTools->addWidget(ToolbarButton972);
+  diskTools->addStretch(1);
+  QoFileListViewZip = new TQoFileListView(TSfile);
+  QoFileListViewZip->setObjectName(QStringLiteral("QoFileListViewZip"));
+  QoFileListViewZip->SetMask(FilterComboBoxZip->itemData(0).toString());
+  QoFileListViewZip->SetReadOnly(true);
+  QoFileListViewZip->SetViewStyle(vsReport);
+  FileComboZip->SetLinkedFileList(QoFileListViewZip);
+  {
+    static const char* const names[3] = {"BzipFi", "BzipFl", "BzipFr"};
+    QToolButton* views[3];
+    link_chooser::viewButtons(TSfile, diskTools, names,
+                              [this](TViewStyle style) { QoFileListViewZip->SetViewStyle(style); }, views);
+    BzipFi = views[0];
+    BzipFl = views[1];
+    BzipFr = views[2];
+  }
+  disk->addLayout(diskTools);
+  disk->addWidget(QoFileListViewZip, 1);
+  auto* diskSearch = new QHBoxLayout;
+  EditFileZip = new QLineEdit(TSfile);
+  EditFileZip->setObjectName(QStringLiteral("EditFileZip"));
+  BCercaFileZip = link_chooser::button(TSfile, "BCercaFileZip", QStringLiteral("Cerca"));
+  diskSearch->addWidget(EditFileZip, 1);
+  diskSearch->addWidget(BCercaFileZip);
+  disk->addLayout(diskSearch);
+  BMettiInLibCorrenteEInProtCorrente =
+      link_chooser::button(TSfile, "BMettiInLibCorrenteEInProtCorrente", QStringLiteral("Aggiungi file in lista"));
+  disk->addWidget(BMettiInLibCorrenteEInProtCorrente, 0, Qt::AlignRight);
+  files->addWidget(new QLabel(QStringLiteral("Files su disco:")), 0, 0);
+  files->addLayout(disk, 1, 0);
+
+  auto* inLibrary = new QVBoxLayout;
   AEHListViewZip = new TAEHListView(TSfile);
   AEHListViewZip->setObjectName(QStringLiteral("AEHListViewZip"));
   AEHListViewZip->SetObjects(TOggettiHel::genLink);
-  files->addWidget(AEHListViewZip, 1, 0);
+  AEHListViewZip->header()->resizeSection(TAEHListView::ColTitle, 120);
+  inLibrary->addWidget(AEHListViewZip, 1);
   auto* zipSearch = new QHBoxLayout;
   EditZip = new QLineEdit(TSfile);
   EditZip->setObjectName(QStringLiteral("EditZip"));
-  BCercaZip = NamedButton(TSfile, "BCercaZip", QStringLiteral("Cerca"));
+  BCercaZip = link_chooser::button(TSfile, "BCercaZip", QStringLiteral("Cerca"));
   zipSearch->addWidget(EditZip, 1);
   zipSearch->addWidget(BCercaZip);
-  files->addLayout(zipSearch, 2, 0);
-  // A library file dragged onto the prototype's list is added to it; disk
-  // files dropped on the library's list join the library.
+  inLibrary->addLayout(zipSearch);
+  BDaLibAProt = link_chooser::button(TSfile, "BDaLibAProt", QStringLiteral("Aggiungi file in lista"));
+  inLibrary->addWidget(BDaLibAProt, 0, Qt::AlignRight);
+  files->addWidget(new QLabel(QStringLiteral("Files nella libreria corrente:")), 0, 1);
+  files->addLayout(inLibrary, 1, 1);
+  // Entries of both lists dragged onto the prototype's list are added to it;
+  // disk files dropped on the library's list join the library.
   AEHListViewZip->setDragEnabled(true);
   AEHListViewZip->setAcceptDrops(true);
   AEHListViewZip->viewport()->installEventFilter(this);
-  auto* fileButtons = new QVBoxLayout;
-  BDaLibAProt = NamedButton(TSfile, "BDaLibAProt", QStringLiteral("Aggiungi file in lista"));
-  BMettiInLibCorrenteEInProtCorrente =
-      NamedButton(TSfile, "BMettiInLibCorrenteEInProtCorrente", QStringLiteral("Aggiungi file dal disco..."));
-  Bcanc = NamedButton(TSfile, "Bcanc", QStringLiteral("Cancella selezionato"));
-  fileButtons->addWidget(BDaLibAProt);
-  fileButtons->addWidget(BMettiInLibCorrenteEInProtCorrente);
-  fileButtons->addWidget(Bcanc);
-  fileButtons->addStretch();
-  files->addLayout(fileButtons, 1, 1);
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(QoFileListViewZip->ReportView()),
+                                  static_cast<QAbstractItemView*>(QoFileListViewZip->IconView())})
+    view->viewport()->installEventFilter(this);
+
+  auto* inPrototype = new QVBoxLayout;
   LVfilProt = new QListWidget(TSfile);
   LVfilProt->setObjectName(QStringLiteral("LVfilProt"));
-  files->addWidget(LVfilProt, 1, 2);
+  inPrototype->addWidget(LVfilProt, 1);
+  Bcanc = link_chooser::button(TSfile, "Bcanc", QStringLiteral("Cancella selezionato"));
+  inPrototype->addWidget(Bcanc, 0, Qt::AlignRight);
+  files->addWidget(new QLabel(QStringLiteral("Files necessari al corrente prototipo:")), 0, 2);
+  files->addLayout(inPrototype, 1, 2);
+  files->setColumnStretch(0, 3);
+  files->setColumnStretch(1, 2);
+  files->setColumnStretch(2, 2);
+  files->setRowStretch(1, 1);
   LVfilProt->setAcceptDrops(true);
   LVfilProt->viewport()->installEventFilter(this);
+  LVfilProt->installEventFilter(this);
   PageControl1->addTab(TSfile, QStringLiteral("File associati a prototipo"));
 
   // --- html ---
@@ -227,6 +359,14 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
   connect(BNewProt, &QPushButton::clicked, this, [this] { BNewProtClick(); });
   connect(BNewGruppo, &QPushButton::clicked, this, [this] { Aggiungigruppo1Click(); });
+  connect(Aggiungiprototipo1, &QAction::triggered, this, [this] { BNewProtClick(); });
+  connect(Aggiungigruppo1, &QAction::triggered, this, [this] { Aggiungigruppo1Click(); });
+  connect(AEHorderedTree1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(AEHorderedTree1->viewport()->mapToGlobal(at)); });
+  AEHListViewAI->setDragEnabled(true);
+  AEHorderedTree1->OnDragDrop = [this](QObject*, QObject* source, QTreeWidgetItem* target) {
+    AEHorderedTree1DragDrop(source, target);
+  };
   connect(BDelProt, &QPushButton::clicked, this, [this] { BDelProtClick(); });
   connect(BupN, &QPushButton::clicked, this, [this] { BupNClick(); });
   connect(BdownN, &QPushButton::clicked, this, [this] { BdownNClick(); });
@@ -236,20 +376,25 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   connect(BAddParam, &QPushButton::clicked, this, [this] { BAddParamClick(); });
   connect(BCancPar, &QPushButton::clicked, this, [this] { BCancParClick(); });
   connect(BDaLibAProt, &QPushButton::clicked, this, [this] { BDaLibAProtClick(); });
+  // Enter in a search field reaches OK, which runs that field's search.
   connect(BCercaZip, &QPushButton::clicked, this, [this] { BCercaZipClick(); });
-  connect(EditZip, &QLineEdit::returnPressed, this, [this] { BCercaZipClick(); });
+  connect(BCercaFileZip, &QPushButton::clicked, this, [this] { BCercaFileZipClick(); });
+  connect(CercaFileAI, &QPushButton::clicked, this, [this] { CercaFileAIClick(); });
+  connect(BBackFil, &QPushButton::clicked, this, [this] { BBackFilClick(); });
+  connect(ToolbarButton972, &QPushButton::clicked, this, [this] { ToolbarButton972Click(); });
+  connect(BFileGoBack, &QPushButton::clicked, this, [this] { BFileGoBackClick(); });
+  connect(FilterComboBoxZip, &QComboBox::currentIndexChanged, this, [this] { FilterComboBoxZipClick(); });
+  QoFileListViewZip->OnChange = [this](QObject*) { QoFileListViewZipClick(); };
+  QoFileListViewZip->OnDirectoryChanged = [this](QObject*) { QoFileListViewZipClick(); };
+  FileListAI->OnChange = [this](QObject*) { FileListAIClick(); };
+  FileListAI->OnDirectoryChanged = [this](QObject*) { FileListAIClick(); };
+  connect(AEHListViewZip, &QTreeWidget::itemSelectionChanged, this, [this] { AEHListViewZipClick(); });
   connect(BMettiInLibCorrenteEInProtCorrente, &QPushButton::clicked, this,
           [this] { BMettiInLibCorrenteEInProtCorrenteClick(); });
   connect(Bcanc, &QPushButton::clicked, this, [this] { BcancClick(); });
   connect(BImporta, &QPushButton::clicked, this, [this] { BImportaClick(); });
   connect(EditFileAI, &QLineEdit::editingFinished, this, [this] { EditFileAIChange(); });
-  connect(BTrovaFile, &QPushButton::clicked, this, [this] {
-    QString file = EditFileAI->text();
-    if (ChooseImportFile && ChooseImportFile(file)) {
-      EditFileAI->setText(file);
-      EditFileAIChange();
-    }
-  });
+  connect(BTrovaFile, &QPushButton::clicked, this, [this] { BTrovaFileClick(); });
   connect(AEHorderedTree1, &QTreeWidget::currentItemChanged, this, [this] { AEHorderedTree1Click(); });
   AEHorderedTree1->OnClick = [this](QObject*) { AEHorderedTree1Click(); };
   AEHorderedTree1->OnDel = [this](QObject*, QTreeWidgetItem* node, bool& allow) { AEHorderedTree1Del(node, allow); };
@@ -270,12 +415,6 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
 
   OpenLibraryDialog = [this](QString& file) { return fileDialog(this, file, false); };
   SaveLibraryDialog = [this](QString& file) { return fileDialog(this, file, true); };
-  ChooseDiskFile = [this](QString& file) {
-    const QString chosen = QFileDialog::getOpenFileName(this, QString(), file);
-    if (chosen.isEmpty()) return false;
-    file = chosen;
-    return true;
-  };
   // "Trova file...": the file-search dialog for libraries and hypertexts.
   ChooseImportFile = [this](QString& file) {
     const QString chosen = FindFileDialog(this, 2);
@@ -291,13 +430,17 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
 TFcustomC::~TFcustomC() {
   DisconnectControls(this);
   AEHorderedTree1->OnClick = nullptr;
+  AEHorderedTree1->OnDragDrop = nullptr;
+  QoFileListViewZip->OnChange = QoFileListViewZip->OnDirectoryChanged = nullptr;
+  FileListAI->OnChange = FileListAI->OnDirectoryChanged = nullptr;
   // The views let go of the documents before these go.
   AEHListViewAI->SetLinkedAEHset(nullptr);
 }
 
 void TFcustomC::SetLibraryPath(const QString& path) {
   LibraryPath = path;
-  ELib->setText(path.toLower());
+  ELib->setText(path);
+  ELib->setToolTip(path);
 }
 
 void TFcustomC::reloadLibraryViews() {
@@ -308,6 +451,7 @@ void TFcustomC::reloadLibraryViews() {
   AEHListViewZip->Reload();
   current_ = loaded_ = nullptr;
   updateSelectionState();
+  updateFileButtons();
 }
 
 void TFcustomC::FormShow() {
@@ -317,7 +461,13 @@ void TFcustomC::FormShow() {
   SetLibraryPath(LibraryPath);
   reloadLibraryViews();
   BImporta->setEnabled(false);
+  // The import side and the disk start beside the library; the disk at the
+  // open hypertext when it has a file.
+  FileListAI->SetDirectory(folderOf(LibraryPath));
+  const QString hypertext = host_.Document ? host_.Document->AEHFileName() : QString();
+  QoFileListViewZip->SetDirectory(folderOf(hypertext.isEmpty() ? LibraryPath : hypertext));
   EditFileAIChange();
+  updateFileButtons();
 }
 
 void TFcustomC::updateSelectionState() {
@@ -325,6 +475,8 @@ void TFcustomC::updateSelectionState() {
   const bool onPrototype = livePrototype(selected);
   BNewProt->setEnabled(!onPrototype);
   BNewGruppo->setEnabled(!onPrototype);
+  Aggiungiprototipo1->setEnabled(!onPrototype);
+  Aggiungigruppo1->setEnabled(!onPrototype);
   current_ = onPrototype ? selected : nullptr;
   const int codePage = library_ ? library_->TextCodePage() : 1252;
   LCorrente->setText(QStringLiteral("Prototipo corrente: ") +
@@ -362,7 +514,23 @@ void TFcustomC::PageControl1Change() {
     return;
   }
   if (current_ != loaded_) loadPrototype();
-  if (sheet == TShtml) WrapperPanel1->FocusEditor();
+  if (sheet != TShtml) return;
+  // The placeholders the template may use: the size (resizable objects
+  // only), the parameters of the grid and the prototype's files (by their
+  // place in its list, so a file gone keeps its place).
+  WrapperPanel1->SetSizeButtonsVisible(CBtipoProt->currentIndex() + 1 == 2);
+  QStringList parameters;
+  for (int row = 0; row < QoPropList1->RowCount(); ++row)
+    parameters << DocumentText(library_, QoPropList1->Prop(row).name);
+  WrapperPanel1->SetParameterList(parameters);
+  WrapperPanel1->SetFileList(listedFileNames());
+  WrapperPanel1->FocusEditor();
+}
+
+QStringList TFcustomC::listedFileNames() const {
+  QStringList names;
+  for (int i = 0; i < LVfilProt->count(); ++i) names << LVfilProt->item(i)->text();
+  return names;
 }
 
 void TFcustomC::loadPrototype() {
@@ -392,6 +560,7 @@ void TFcustomC::loadPrototype() {
     buffer.open(QIODevice::ReadOnly);
     if (definitions.size() >= 4) QoPropList1->LoadDefinitions(buffer);
   }
+  WrapperPanel1->SetFileList(listedFileNames());
   WrapperPanel1->LoadFromStream(loaded_);
 }
 
@@ -424,6 +593,13 @@ void TFcustomC::BNewProtClick() {
   if (!registered) return;
   AEHorderedTree1->AddPage(registered->GetRef(), false);
   updateSelectionState();
+}
+
+void TFcustomC::AEHorderedTree1DragDrop(QObject* source, QTreeWidgetItem* target) {
+  if (source != AEHListViewAI || !target) return;
+  AEHorderedTree1->setCurrentItem(target);
+  AEHorderedTree1Click();
+  BImportaClick();
 }
 
 void TFcustomC::Aggiungigruppo1Click() {
@@ -466,6 +642,7 @@ void TFcustomC::AEHorderedTree1Del(QTreeWidgetItem* node, bool& allow) {
   if (current_ == prototype) current_ = nullptr;
   prototype->Clear();
   AEHListViewZip->Reload();
+  updateFileButtons();
 }
 
 void TFcustomC::BupNClick() { AEHorderedTree1->MoveUp(); }
@@ -535,16 +712,77 @@ void TFcustomC::addListedFile(TAEHoggetto* file) {
 void TFcustomC::BDaLibAProtClick() { addListedFile(AEHListViewZip->SelectedObject()); }
 
 void TFcustomC::BMettiInLibCorrenteEInProtCorrenteClick() {
-  QString file;
-  if (!library_ || !ChooseDiskFile || !ChooseDiskFile(file) || !QFileInfo(file).isFile()) return;
+  const QString file = SelectedDiskFile();
+  if (!library_ || file.isEmpty()) return;
   TAEHoggetto* object = library_->AddFileObject(file);
   AEHListViewZip->Reload();
-  if (!object) return;
-  AEHListViewZip->SelectRef(object->GetRef());
-  addListedFile(object);
+  // A file that cannot be read was reported by the library.
+  if (object) {
+    AEHListViewZip->SelectRef(object->GetRef());
+    addListedFile(object);
+  }
+  updateFileButtons();
 }
 
 void TFcustomC::BcancClick() { delete LVfilProt->currentItem(); }
+
+QString TFcustomC::SelectedDiskFile() const {
+  const int item = QoFileListViewZip->ItemIndex();
+  return item >= 0 ? QoFileListViewZip->ItemFilePath(item) : QString();
+}
+
+void TFcustomC::updateFileButtons() {
+  BDaLibAProt->setEnabled(AEHListViewZip->SelectedObject() != nullptr);
+  BMettiInLibCorrenteEInProtCorrente->setEnabled(!SelectedDiskFile().isEmpty());
+}
+
+void TFcustomC::AEHListViewZipClick() { updateFileButtons(); }
+void TFcustomC::QoFileListViewZipClick() { updateFileButtons(); }
+
+void TFcustomC::FilterComboBoxZipClick() {
+  const QString mask = FilterComboBoxZip->currentData().toString();
+  if (mask.isEmpty()) return;
+  QoFileListViewZip->SetMask(mask);
+  QoFileListViewZip->Refresh();
+  updateFileButtons();
+}
+
+void TFcustomC::BBackFilClick() {
+  QoFileListViewZip->GoUp();
+  updateFileButtons();
+}
+
+void TFcustomC::ToolbarButton972Click() {
+  QoFileListViewZip->Refresh();
+  updateFileButtons();
+}
+
+void TFcustomC::BCercaFileZipClick() {
+  link_chooser::searchFileList(*QoFileListViewZip, EditFileZip->text());
+  updateFileButtons();
+}
+
+void TFcustomC::FileListAIClick() {
+  // Nothing selected (an empty folder, a search that found nothing): the
+  // field keeps what the author typed.
+  const int item = FileListAI->ItemIndex();
+  if (item >= 0) EditFileAI->setText(FileListAI->Item(item).Path());
+  EditFileAIChange();
+}
+
+void TFcustomC::BFileGoBackClick() { FileListAI->GoUp(); }
+
+void TFcustomC::CercaFileAIClick() {
+  link_chooser::searchFileList(*FileListAI, EditFileAI->text());
+  EditFileAIChange();
+}
+
+void TFcustomC::BTrovaFileClick() {
+  QString file = EditFileAI->text();
+  if (!ChooseImportFile || !ChooseImportFile(file)) return;
+  EditFileAI->setText(file);
+  CercaFileAIClick();
+}
 
 void TFcustomC::BCercaZipClick() {
   QString wanted = EditZip->text().trimmed();
@@ -572,9 +810,60 @@ void TFcustomC::AEHListViewZipDropFiles(const QStringList& files) {
       if (TAEHoggetto* object = library_->AddFileObject(file)) last = object;
   AEHListViewZip->Reload();
   if (last) AEHListViewZip->SelectRef(last->GetRef());
+  updateFileButtons();
+}
+
+bool TFcustomC::startDiskDrag(QObject* watched, QEvent* event) {
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (event->type() == QEvent::MouseButtonPress) {
+    diskPressed_ = mouse->button() == Qt::LeftButton;
+    diskPress_ = mouse->position().toPoint();
+    return false;
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    diskPressed_ = false;
+    return false;
+  }
+  if (event->type() != QEvent::MouseMove || !diskPressed_ || !(mouse->buttons() & Qt::LeftButton) ||
+      (mouse->position().toPoint() - diskPress_).manhattanLength() < QApplication::startDragDistance())
+    return false;
+  diskPressed_ = false;
+  QList<QUrl> urls;
+  for (int item : QoFileListViewZip->SelectedItems())
+    if (const QString file = QoFileListViewZip->ItemFilePath(item); !file.isEmpty()) urls << QUrl::fromLocalFile(file);
+  if (urls.isEmpty()) return false;
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  // The view is the drag's source: the prototype's list knows the disk by it.
+  auto* drag = new QDrag(static_cast<QWidget*>(watched)->parentWidget());
+  drag->setMimeData(data);
+  drag->exec(Qt::CopyAction);
+  return true;
 }
 
 bool TFcustomC::eventFilter(QObject* watched, QEvent* event) {
+  const QAbstractItemView* diskViews[] = {QoFileListViewZip->ReportView(), QoFileListViewZip->IconView()};
+  auto isDiskView = [&](const QObject* object) { return object && (object == diskViews[0] || object == diskViews[1]); };
+  if (watched == diskViews[0]->viewport() || watched == diskViews[1]->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove:
+        return startDiskDrag(watched, event);
+      default:
+        return PropertyForm::eventFilter(watched, event);
+    }
+  }
+  // Delete (without Shift) takes the selected file off the prototype's list
+  // (its entries are not edited in place: the keys always reach the list).
+  if (watched == LVfilProt && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Delete && !(key->modifiers() & Qt::ShiftModifier)) {
+      BcancClick();
+      return true;
+    }
+    return PropertyForm::eventFilter(watched, event);
+  }
   const bool onLibrary = watched == AEHListViewZip->viewport();
   const bool onPrototype = watched == LVfilProt->viewport();
   if (!onLibrary && !onPrototype) return PropertyForm::eventFilter(watched, event);
@@ -582,7 +871,8 @@ bool TFcustomC::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDropEvent*>(event);
-      const bool wanted = onLibrary ? drag->mimeData()->hasUrls() : drag->source() == AEHListViewZip;
+      const bool wanted = onLibrary ? drag->mimeData()->hasUrls() && drag->source() != AEHListViewZip
+                                    : drag->source() == AEHListViewZip || isDiskView(drag->source());
       if (wanted)
         drag->acceptProposedAction();
       else
@@ -591,13 +881,15 @@ bool TFcustomC::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      if (onLibrary && drop->mimeData()->hasUrls()) {
+      if (onLibrary && drop->mimeData()->hasUrls() && drop->source() != AEHListViewZip) {
         QStringList files;
         for (const QUrl& url : drop->mimeData()->urls())
           if (url.isLocalFile()) files << url.toLocalFile();
         AEHListViewZipDropFiles(files);
       } else if (onPrototype && drop->source() == AEHListViewZip) {
         BDaLibAProtClick();
+      } else if (onPrototype && isDiskView(drop->source())) {
+        BMettiInLibCorrenteEInProtCorrenteClick();
       }
       drop->acceptProposedAction();
       return true;
@@ -636,6 +928,7 @@ void TFcustomC::AEHListViewZipDel(QTreeWidgetItem* item, bool& allow) {
   AEHListViewZip->Reload();
   if (AEHListViewZip->topLevelItemCount() > 0 && !AEHListViewZip->SelectedItem())
     AEHListViewZip->setCurrentItem(AEHListViewZip->topLevelItem(0));
+  updateFileButtons();
 }
 
 TAEHset* TFcustomC::importDocument() { return aehSetImp_.get(); }
@@ -690,15 +983,20 @@ void TFcustomC::BImportaClick() {
   AEHorderedTree1->AddPage(last->GetRef(), false);
   AEHListViewZip->Reload();
   updateSelectionState();
+  updateFileButtons();
 }
 
 void TFcustomC::BOkClick() {
   if (EditFileAI->hasFocus()) {
-    EditFileAIChange();
+    CercaFileAIClick();
     return;
   }
   if (EditZip->hasFocus()) {
     BCercaZipClick();
+    return;
+  }
+  if (EditFileZip->hasFocus()) {
+    BCercaFileZipClick();
     return;
   }
   if (loaded_) StoreLoadedPrototype();

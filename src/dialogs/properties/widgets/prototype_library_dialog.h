@@ -6,27 +6,38 @@
 // (file objects of the library) and its HTML template. Prototypes stand in a
 // tree of groups, kept in the library's custom-tree object.
 //
-// The dialog works on the library in place; OK saves it to its file. The
-// library's path is kept as it is: the label shows it in lower case, but
-// every save writes the file the path names.
+// The dialog works on the library in place; OK saves it to its file. Every
+// path (the library's, the disk files', the import source's) is kept and
+// shown as the file system spells it.
+//
+// The files that go with a prototype come from the library's files or from a
+// disk file list beside them (with its filter, folder box, parent-folder,
+// refresh and view buttons and its search); prototypes are imported from the
+// libraries and hypertexts a second file list shows.
 
 #include "dialogs/properties/widgets/property_kit.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QTreeWidgetItem;
 class TAEHListView;
 class TAEHorderedTree;
+class TQoFileComboBox;
+class TQoFileListView;
 class TQoPropList;
 class TWrapperPanel;
 
@@ -42,9 +53,9 @@ class TFcustomC : public PropertyForm {
   // --- what the main window lends -----------------------------------------------------------
   // The path of the library file (the option "DefaultLib").
   QString LibraryPath;
-  // The file dialogs of "Carica...", "Salva..." and of adding a disk file:
-  // true with a file chosen (tests replace them).
-  std::function<bool(QString& file)> OpenLibraryDialog, SaveLibraryDialog, ChooseDiskFile, ChooseImportFile;
+  // The file dialogs of "Carica..." and "Salva...", and the file search of
+  // "...": true with a file chosen (tests replace them).
+  std::function<bool(QString& file)> OpenLibraryDialog, SaveLibraryDialog, ChooseImportFile;
   // After OK: the main window rebuilds its quick-access menu.
   std::function<void()> OnLibrarySaved;
   // Shows the report window (caption, lines) modally; tests read it instead.
@@ -55,12 +66,20 @@ class TFcustomC : public PropertyForm {
   QWidget *TSlib = nullptr, *TSparam = nullptr, *TSfile = nullptr, *TShtml = nullptr;
   QLabel *ELib = nullptr, *LCorrente = nullptr, *LabelImp = nullptr;
   TAEHorderedTree* AEHorderedTree1 = nullptr;
+  // The tree's pop-up menu: "Aggiungi &prototipo", "Aggiungi &gruppo".
+  QMenu* PopupMenu1 = nullptr;
+  QAction *Aggiungiprototipo1 = nullptr, *Aggiungigruppo1 = nullptr;
   QPushButton *BNewProt = nullptr, *BNewGruppo = nullptr, *BDelProt = nullptr, *BupN = nullptr, *BdownN = nullptr,
               *SpeedButton6 = nullptr, *Bcarica = nullptr, *BSalva = nullptr;
   QCheckBox* CBrapido = nullptr;
   QComboBox* CBtipoProt = nullptr;
+  // The libraries and hypertexts to import from ("*.aeh;*.cus;").
+  TQoFileComboBox* FileComboAI = nullptr;
+  TQoFileListView* FileListAI = nullptr;
+  QPushButton* BFileGoBack = nullptr;
+  QToolButton *BiconFAI = nullptr, *BlistFAI = nullptr, *BreportFAI = nullptr;
   QLineEdit* EditFileAI = nullptr;
-  QPushButton *BTrovaFile = nullptr, *BImporta = nullptr;
+  QPushButton *CercaFileAI = nullptr, *BTrovaFile = nullptr, *BImporta = nullptr;
   TAEHListView* AEHListViewAI = nullptr;
   TQoPropList* QoPropList1 = nullptr;
   QPushButton *BAddParam = nullptr, *BCancPar = nullptr;
@@ -69,6 +88,14 @@ class TFcustomC : public PropertyForm {
   // file-name part of EditZip.
   QLineEdit* EditZip = nullptr;
   QPushButton* BCercaZip = nullptr;
+  // The disk's files: filter, folder box, list and its search.
+  QComboBox* FilterComboBoxZip = nullptr;
+  TQoFileComboBox* FileComboZip = nullptr;
+  TQoFileListView* QoFileListViewZip = nullptr;
+  QPushButton *BBackFil = nullptr, *ToolbarButton972 = nullptr;
+  QToolButton *BzipFi = nullptr, *BzipFl = nullptr, *BzipFr = nullptr;
+  QLineEdit* EditFileZip = nullptr;
+  QPushButton* BCercaFileZip = nullptr;
   QListWidget* LVfilProt = nullptr;
   QPushButton *BDaLibAProt = nullptr, *BMettiInLibCorrenteEInProtCorrente = nullptr, *Bcanc = nullptr;
   TWrapperPanel* WrapperPanel1 = nullptr;
@@ -83,6 +110,9 @@ class TFcustomC : public PropertyForm {
   void PageControl1Change();
   void BNewProtClick();
   void Aggiungigruppo1Click();
+  // Prototypes dragged from the import list onto a tree node: the node is
+  // selected and they are imported there.
+  void AEHorderedTree1DragDrop(QObject* source, QTreeWidgetItem* target);
   void BDelProtClick();
   void AEHorderedTree1Del(QTreeWidgetItem* node, bool& allow);
   void AEHorderedTree1Click();
@@ -100,6 +130,23 @@ class TFcustomC : public PropertyForm {
   void BCercaZipClick();
   // Disk files dropped on the library's list join the library.
   void AEHListViewZipDropFiles(const QStringList& files);
+  // A selection in the library's list enables "Aggiungi file in lista".
+  void AEHListViewZipClick();
+  // The disk list: a selection, a folder change or a key enables the add
+  // button of the selected file.
+  void QoFileListViewZipClick();
+  void FilterComboBoxZipClick();
+  void BBackFilClick();
+  void ToolbarButton972Click();
+  void BCercaFileZipClick();
+  // The disk file selected; empty for a folder or nothing.
+  QString SelectedDiskFile() const;
+  // The import list: the selected entry's path goes to EditFileAI, whose
+  // file is then loaded when it can be imported from.
+  void FileListAIClick();
+  void BFileGoBackClick();
+  void CercaFileAIClick();
+  void BTrovaFileClick();
   void EditFileAIChange();
   void BImportaClick();
 
@@ -113,7 +160,7 @@ class TFcustomC : public PropertyForm {
   std::vector<ObjectRef> ListedFiles() const;
   // Writes the sheets into the loaded prototype.
   void StoreLoadedPrototype();
-  // Shows the path (lower case) and keeps it.
+  // Shows the path and keeps it.
   void SetLibraryPath(const QString& path);
 
  private:
@@ -122,6 +169,9 @@ class TFcustomC : public PropertyForm {
   void addListedFile(TAEHoggetto* file);
   bool saveLibrary(const QString& path);
   void reloadLibraryViews();
+  void updateFileButtons();
+  QStringList listedFileNames() const;
+  bool startDiskDrag(QObject* watched, QEvent* event);
   TAEHset* importDocument();
 
   PropertyDialogHost host_;
@@ -130,4 +180,7 @@ class TFcustomC : public PropertyForm {
   TAEHoggetto* loaded_ = nullptr;
   std::unique_ptr<TAEHset> aehSetImp_;
   QString importLoaded_;
+  // Where a drag of disk files may start.
+  QPoint diskPress_;
+  bool diskPressed_ = false;
 };

@@ -190,7 +190,9 @@ TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
   TShtml = WrapperPanel1;
   PageControl1->addTab(TShtml, QStringLiteral("Html"));
 
-  AddOkCancelRow(*this, *layout, BOk, BAnnulla, [this] { BOkClick(); });
+  AddOkCancelRow(this, layout, BOk, BAnnulla);
+  connect(BOk, &QPushButton::clicked, this, &TFtabelle::BOkClick);
+  connect(BAnnulla, &QPushButton::clicked, this, [this] { done(2); });
 
   connect(BcoloreSfondo, &QPushButton::clicked, this, &TFtabelle::BcoloreSfondoClick);
   connect(BVisImmagine, &QPushButton::clicked, this, &TFtabelle::BVisImmagineClick);
