@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
@@ -155,7 +156,9 @@ void TFcd::FormCreate() {
   Edit1->setText(ReadSubOption(OptionKey, QStringLiteral("PathInWindow")));
   settingsFile_ = ReadSubOption(OptionKey, QStringLiteral("LastWiz"));
   if (Edit1->text().isEmpty())
-    Edit1->setText(platform::withTrailingSlash(QCoreApplication::applicationDirPath()) + QStringLiteral("_tmp_cd_dvd/"));
+    // In the user's data folder: the program's own may not be writable.
+    Edit1->setText(platform::withTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) +
+                   QStringLiteral("_tmp_cd_dvd/"));
   ReadInstallList(settingsFile_);
 }
 
@@ -293,13 +296,13 @@ void TFcd::buildCustomPage() {
   BCaricaSetup = namedButton(TSinst, "BCaricaSetup", QStringLiteral("Carica immagine"));
   BTogliSetup = namedButton(TSinst, "BTogliSetup", QStringLiteral("Togli"));
   auto* picture = new QVBoxLayout;
-  picture->addWidget(CBsetup);
   picture->addWidget(ImgSetup);
   picture->addWidget(BCaricaSetup);
   picture->addWidget(BTogliSetup);
   picture->addWidget(new QLabel(QStringLiteral("(118x260)"), TSinst));
   picture->addStretch(1);
-  inst->addLayout(picture, 0, 0, 8, 1);
+  inst->addWidget(CBsetup, 0, 0, 1, 4);
+  inst->addLayout(picture, 1, 0, 8, 1);
 
   struct TextRow {
     const char* caption;
@@ -318,7 +321,7 @@ void TFcd::buildCustomPage() {
        &CdWizardFiles::welcome},
       {"...commiato", "BCommiato", "LCommiato", "EdCommiato", &BCommiato, &LCommiato, &EdCommiato, &CdWizardFiles::goodbye},
   };
-  int row = 0;
+  int row = 1;
   for (const TextRow& r : rows) {
     *r.choose = namedButton(TSinst, r.chooseName, QString::fromUtf8(r.caption));
     *r.label = new QLabel(TSinst);
