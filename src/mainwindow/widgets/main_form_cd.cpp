@@ -15,11 +15,12 @@ namespace {
 // The toolbar button stays disabled while the wizard is open.
 struct ButtonHeld {
   QAction* button;
-  explicit ButtonHeld(QAction* b) : button(b) {
+  bool wasEnabled;
+  explicit ButtonHeld(QAction* b) : button(b), wasEnabled(b && b->isEnabled()) {
     if (button) button->setEnabled(false);
   }
   ~ButtonHeld() {
-    if (button) button->setEnabled(true);
+    if (button) button->setEnabled(wasEnabled);
   }
 };
 

@@ -174,6 +174,7 @@ void TFcd::buildPathPage() {
   QoFileListView1->setObjectName(QStringLiteral("QoFileListView1"));
   QoFileListView1->SetMask(QStringLiteral("*.*;"));
   QoFileListView1->SetMultiSelect(true);
+  QoFileListView1->SetDragSource(true);
   QoFileListView1->SetLinkedCombo(QoFileComboBox1);
   QoFileListView1->SetDirectory(QDir::homePath());
   QoFileListView1->OnDblClick = [this](QObject*) {
@@ -619,15 +620,16 @@ void TFcd::IncludiClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::vector<int> selected = QoFileListView1->SelectedItems();
   std::sort(selected.begin(), selected.end());
-  QStringList paths;
-  for (auto it = selected.rbegin(); it != selected.rend(); ++it) paths << QoFileListView1->ItemFilePath(*it);
-  QApplication::restoreOverrideCursor();
-  for (const QString& path : paths) {
-    if (QFileInfo(path).isDir())
-      AddFolder(path);
-    else
-      AddFile(path);
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+    const QString file = QoFileListView1->ItemFilePath(*it);
+    const QString dir = QoFileListView1->ItemDirPath(*it);
+    // Drives and the Computer view's places are no files to include.
+    if (!file.isEmpty())
+      AddFile(file);
+    else if (!dir.isEmpty())
+      AddFolder(QDir::cleanPath(dir));
   }
+  QApplication::restoreOverrideCursor();
 }
 
 void TFcd::AddDroppedPaths(const QStringList& paths) {
