@@ -92,7 +92,7 @@ void setRed(QWidget* widget, bool red) {
 } // namespace
 
 TFcd::TFcd(CdDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
-  setObjectName(QStringLiteral("Fcd"));
+  setObjectName(QStringLiteral("TFcd"));
   FormCreate();
 }
 
