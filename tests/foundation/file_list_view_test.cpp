@@ -20,6 +20,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -472,4 +474,20 @@ TEST_F(FileListTest, Look) {
   ASSERT_TRUE(popup->isVisible());
   look::save(popup->grab().toImage(), "folder_box_open");
   box->hidePopup();
+}
+
+TEST_F(FileListTest, ADragSourceHandsTheSelectedEntriesOnAsFileAddresses) {
+  const QString docs = base + "/dati/Docs";
+  QDir().mkpath(docs + "/Lavori");
+  touch(docs + "/a.htm");
+  TQoFileListView list;
+  list.SetDirectory(docs);
+  QAbstractItemModel* model = list.ReportView()->model();
+  const QModelIndex first = model->index(0, 0);
+  EXPECT_FALSE(model->flags(first) & Qt::ItemIsDragEnabled);
+  list.SetDragSource(true);
+  EXPECT_TRUE(model->flags(first) & Qt::ItemIsDragEnabled);
+  std::unique_ptr<QMimeData> data(model->mimeData({model->index(1, 0), model->index(1, 2), first}));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(docs + "/Lavori"), QUrl::fromLocalFile(docs + "/a.htm")}));
 }

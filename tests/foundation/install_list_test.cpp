@@ -79,7 +79,7 @@ TEST(InstallList, WholeSettingsRoundTripWithSeveralComponents) {
   s.imgSetupCB = s.leggimiCB = true;
   s.defdir = "<PROGRAMFILES>\\Corso\\";
   s.group = "Corsi";
-  s.destPath = "/tmp/image/";
+  s.destPath = "/srv/immagine/";
   s.componentNames = {"Lettore", "Testi", "Extra"};
   // Each section starts with full values; the folders remembered while
   // reading carry over, which a "+" in the second section must not rely on.

@@ -156,6 +156,9 @@ const Row StatusTable[] = {
     {Id::PrinterSetup, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::PageMargins, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::DefaultPageOrder, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    // The CD image wizard works on the saved document, not in help-viewer mode.
+    {Id::CdRom, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::CdRomTemporaryFolder, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     // Undo follows the document's undo list; not in help-viewer mode.
     {Id::Undo, {Nowhere, Everywhere}, {Nowhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::UndoSeveral, {Nowhere, Everywhere}, {Nowhere, Everywhere}, {Nowhere, Nowhere}},
@@ -546,11 +549,13 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
   const std::set<Id> neverShown{Id::ExportHtml,        Id::ExportWinHelp, Id::LinkExternalFile, Id::LinkEmbeddedFile,
                                 Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter,
                                 Id::HypertextPasswords, Id::Debugger,     Id::HelpContents,     Id::HelpSearch,
-                                Id::Examples,          Id::ExamplesInEditor, Id::DownloadImageEditing};
+                                Id::Examples,          Id::ExamplesInEditor, Id::DownloadImageEditing,
+                                Id::CdRomTemporaryFolder};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::NewFromTemplate, Id::ImportPages, Id::ImportTextFiles,
                                   Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode,
-                                  Id::QuickPresentation, Id::OtherPrograms};
+                                  Id::QuickPresentation, Id::OtherPrograms,
+                                  Id::CdRom};
   // Without declared plug-ins their buttons are hidden (main_form_plugins_test).
   const std::set<Id> pluginButtons{Id::TextPluginButton, Id::ImagePluginButton, Id::ObjectPluginButton};
   for (const WindowMode mode : AllWindowModes) {

@@ -5,6 +5,7 @@
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/file_list_view.h"
 #include "publishing/cd_image_builder.h"
 #include "publishing/widgets/cd_image_dialog.h"
 #include "test_support.h"
@@ -14,6 +15,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -158,6 +161,26 @@ TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
   d->TogliTuttiClick();
   EXPECT_TRUE(d->Entries().empty());
   EXPECT_EQ(boxTexts().last(), "Cancellerò tutti gli elementi. Sei sicuro?");
+}
+
+TEST_F(CdImageDialogTest, IncludiAddsTheBrowsersSelectionFilesAsFilesFoldersAsFolders) {
+  auto d = dialog();
+  d->QoFileListView1->SetDirectory(site);
+  const int img = d->QoFileListView1->IndexOfPath(site + "/img");
+  const int main = d->QoFileListView1->IndexOfPath(site + "/corso.aeh");
+  ASSERT_GE(img, 0);
+  ASSERT_GE(main, 0);
+  QItemSelectionModel* selection = d->QoFileListView1->ReportView()->selectionModel();
+  selection->clearSelection();
+  for (int row : {img, main})
+    selection->select(d->QoFileListView1->ReportView()->model()->index(row, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  script.answer(6);
+  d->IncludiClick();
+  QStringList installPaths;
+  for (const TDatoDir& entry : d->Entries()) installPaths << entry.installPath;
+  installPaths.sort();
+  EXPECT_EQ(installPaths, (QStringList{"<APPDIR>\\corso.aeh", "<APPDIR>\\img\\foto.gif"}));
 }
 
 TEST_F(CdImageDialogTest, ADeclinedFolderStandsAsOneEntryThatIsReportedMissing) {

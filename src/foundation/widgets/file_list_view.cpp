@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMimeData>
+#include <QUrl>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
@@ -102,10 +104,29 @@ class TQoFileListView::Model : public QAbstractTableModel {
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && owner_->dragSource_) f |= Qt::ItemIsDragEnabled;
     if (!index.isValid() || index.column() != 0 || owner_->readOnly_) return f;
     const QString kind = owner_->Item(index.row()).Kind();
     if (kind == QLatin1String("file") || kind == QLatin1String("dir")) f |= Qt::ItemIsEditable;
     return f;
+  }
+
+  QStringList mimeTypes() const override { return {QStringLiteral("text/uri-list")}; }
+
+  QMimeData* mimeData(const QModelIndexList& indexes) const override {
+    QList<QUrl> urls;
+    QList<int> rows;
+    for (const QModelIndex& index : indexes)
+      if (index.isValid() && !rows.contains(index.row())) rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    for (int row : rows) {
+      QString path = owner_->ItemFilePath(row);
+      if (path.isEmpty()) path = owner_->ItemDirPath(row);
+      if (!path.isEmpty()) urls << QUrl::fromLocalFile(QDir::cleanPath(path));
+    }
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
   }
 
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
@@ -341,6 +362,14 @@ void TQoFileListView::SetViewStyle(TViewStyle style) {
   setFocusProxy(shown);
   if (hadFocus) shown->setFocus();
   model_->headerChanged();
+}
+
+void TQoFileListView::SetDragSource(bool value) {
+  dragSource_ = value;
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(reportView_), static_cast<QAbstractItemView*>(iconView_)}) {
+    view->setDragEnabled(value);
+    view->setDragDropMode(value ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+  }
 }
 
 void TQoFileListView::SetMultiSelect(bool value) {

@@ -67,6 +67,9 @@ class TQoFileListView : public QWidget {
   void SetViewStyle(TViewStyle style);
   bool MultiSelect() const { return multiSelect_; }
   void SetMultiSelect(bool value);
+  // A drag source hands the selected entries to a drop as file addresses.
+  bool DragSource() const { return dragSource_; }
+  void SetDragSource(bool value);
   bool ColumnClick() const { return columnClick_; }
   void SetColumnClick(bool value);
 
@@ -167,6 +170,7 @@ class TQoFileListView : public QWidget {
   bool readOnly_ = false;
   TViewStyle viewStyle_ = vsIcon;
   bool multiSelect_ = false;
+  bool dragSource_ = false;
   bool columnClick_ = true;
 
   std::vector<TFileEntry> entries_;

@@ -152,6 +152,14 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::PreviewAll, .Name = "Tuttolipertesto1", .Member = &TMainForm::Tuttolipertesto1,
      .Caption = "&Tutto l'ipertesto in browser di default", .Rules = WhileBusy, .Status = hiddenInHelp,
      .Run = [](TMainForm& f) { f.Tuttolipertesto1Click(-1); }},
+    // --- the CD image ----------------------------------------------------------------------------
+    // The wizard that turns the hypertext into a self-installing CD image.
+    {.Id = Id::CdRom, .Name = "CdRom1", .Member = &TMainForm::CdRom1, .Caption = "&Cd-Rom...",
+     .Hint = "Crea CD-Rom", .Icon = "media-optical", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.CdRom1Click(); }},
+    {.Id = Id::CdRomTemporaryFolder, .Name = "CreateCDintemporaryfolder1", .Member = &TMainForm::CreateCDintemporaryfolder1,
+     .Caption = "Crea CD in cartella temporanea...", .Rules = Guarded, .Status = notShown,
+     .Run = [](TMainForm& f) { f.CdRom1Click(); }},
     // --- printing --------------------------------------------------------------------------------
     // The help viewer prints too; only the default order is the author's.
     {.Id = Id::Print, .Name = "FilePrintItem", .Member = &TMainForm::FilePrintItem, .Caption = "Stam&pa...",
@@ -820,7 +828,8 @@ const std::vector<MenuLayout>& mainMenus() {
        {item(Id::FileNew), item(Id::NewFromTemplate), item(Id::FileOpen), item(Id::FindFile), item(Id::ImportPages),
         item(Id::ImportTextFiles), item(Id::ImportCsvCatalogue), separator(), item(Id::FileSave), item(Id::FileSaveAs),
         item(Id::SaveAsTemplate), separator(), item(Id::ExportPages),
-        item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp), separator(),
+        item(Id::ExportHtmlHelp), item(Id::ExportJavaHelp), item(Id::ExportHtml), item(Id::ExportWinHelp),
+        item(Id::CdRom), item(Id::CdRomTemporaryFolder), separator(),
         item(Id::Print), item(Id::PrintAll), item(Id::DefaultPageOrder), item(Id::PrinterSetup), item(Id::PageMargins),
         separator(), item(Id::FileExit), separator("Nrecent")}},
       {&TMainForm::EditMenu, "EditMenu", "&Modifica", true,
@@ -903,6 +912,7 @@ const std::vector<ToolbarLayout>& mainToolbars() {
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
        {namedItem(Id::FileNew, "NewButton"), namedItem(Id::NewPage, "NuovaPagina"), item(Id::FileOpen),
         namedItem(Id::FileSave, "BfileSave"), namedItem(Id::ExportPages, "BFileExport"), item(Id::ImportPages),
+        namedItem(Id::CdRom, "BCDROM"),
         item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
         item(Id::UndoSeveral), separator(), item(Id::EditMode), item(Id::CoverPage), item(Id::SummaryPage),
         item(Id::KeywordSearchButton), separator(), namedItem(Id::PageKeywords, "KeyPageButton")}},

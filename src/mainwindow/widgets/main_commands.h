@@ -255,6 +255,9 @@ enum class MainCommand {
   OtherPrograms,
   ContactUs,
   DownloadImageEditing,
+  // The CD image wizard
+  CdRom,
+  CdRomTemporaryFolder,
   Count
 };
 

@@ -92,6 +92,7 @@ class TFNewHyp;
 class TFancora;
 class TFInsSym;
 class TFgallery;
+class TFcd;
 class TFeditLink;
 class TFimmagini;
 class TFimgFromClip;
@@ -1165,6 +1166,15 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Runs a text (mode 2) or object (mode 3) plug-in on that text, or shows
   // its command line for "debug"; refocuses the editor.
   void runSelectionPlugin(int Mode, const QString& Program, const QString& Own, const QString& Text);
+
+  // --- the CD image (main_form_cd.cpp) ----------------------------------------------------------
+  QAction *CdRom1 = nullptr, *CreateCDintemporaryfolder1 = nullptr;
+  // "&Cd-Rom...": the CD image wizard, once the document is saved as a file.
+  void CdRom1Click();
+  // A ".wzz" settings file opened: the wizard with those settings loaded.
+  void OpenCdSettingsFile(const QString& fileName);
+  // Runs the wizard in place of showing it modally (tests); answers its result.
+  std::function<int(TFcd& dialog)> CdDialogHook;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -241,6 +241,10 @@ void TMainForm::OpenSpecialFile(const QString& fileName, const QString& extensio
     OpenPrototypeLibrary(fileName);
     return;
   }
+  if (extension == QLatin1String(".wzz")) {
+    OpenCdSettingsFile(fileName);
+    return;
+  }
   if (extension != QLatin1String(".ftpc")) {
     MsgInfo(QString::fromUtf8(NotYetMessage));
     return;

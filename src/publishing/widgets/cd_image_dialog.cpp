@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
@@ -91,7 +92,7 @@ void setRed(QWidget* widget, bool red) {
 } // namespace
 
 TFcd::TFcd(CdDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
-  setObjectName(QStringLiteral("Fcd"));
+  setObjectName(QStringLiteral("TFcd"));
   FormCreate();
 }
 
@@ -155,7 +156,9 @@ void TFcd::FormCreate() {
   Edit1->setText(ReadSubOption(OptionKey, QStringLiteral("PathInWindow")));
   settingsFile_ = ReadSubOption(OptionKey, QStringLiteral("LastWiz"));
   if (Edit1->text().isEmpty())
-    Edit1->setText(platform::withTrailingSlash(QCoreApplication::applicationDirPath()) + QStringLiteral("_tmp_cd_dvd/"));
+    // In the user's data folder: the program's own may not be writable.
+    Edit1->setText(platform::withTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) +
+                   QStringLiteral("_tmp_cd_dvd/"));
   ReadInstallList(settingsFile_);
 }
 
@@ -171,6 +174,7 @@ void TFcd::buildPathPage() {
   QoFileListView1->setObjectName(QStringLiteral("QoFileListView1"));
   QoFileListView1->SetMask(QStringLiteral("*.*;"));
   QoFileListView1->SetMultiSelect(true);
+  QoFileListView1->SetDragSource(true);
   QoFileListView1->SetLinkedCombo(QoFileComboBox1);
   QoFileListView1->SetDirectory(QDir::homePath());
   QoFileListView1->OnDblClick = [this](QObject*) {
@@ -293,13 +297,13 @@ void TFcd::buildCustomPage() {
   BCaricaSetup = namedButton(TSinst, "BCaricaSetup", QStringLiteral("Carica immagine"));
   BTogliSetup = namedButton(TSinst, "BTogliSetup", QStringLiteral("Togli"));
   auto* picture = new QVBoxLayout;
-  picture->addWidget(CBsetup);
   picture->addWidget(ImgSetup);
   picture->addWidget(BCaricaSetup);
   picture->addWidget(BTogliSetup);
   picture->addWidget(new QLabel(QStringLiteral("(118x260)"), TSinst));
   picture->addStretch(1);
-  inst->addLayout(picture, 0, 0, 8, 1);
+  inst->addWidget(CBsetup, 0, 0, 1, 4);
+  inst->addLayout(picture, 1, 0, 8, 1);
 
   struct TextRow {
     const char* caption;
@@ -318,7 +322,7 @@ void TFcd::buildCustomPage() {
        &CdWizardFiles::welcome},
       {"...commiato", "BCommiato", "LCommiato", "EdCommiato", &BCommiato, &LCommiato, &EdCommiato, &CdWizardFiles::goodbye},
   };
-  int row = 0;
+  int row = 1;
   for (const TextRow& r : rows) {
     *r.choose = namedButton(TSinst, r.chooseName, QString::fromUtf8(r.caption));
     *r.label = new QLabel(TSinst);
@@ -616,15 +620,16 @@ void TFcd::IncludiClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::vector<int> selected = QoFileListView1->SelectedItems();
   std::sort(selected.begin(), selected.end());
-  QStringList paths;
-  for (auto it = selected.rbegin(); it != selected.rend(); ++it) paths << QoFileListView1->ItemFilePath(*it);
-  QApplication::restoreOverrideCursor();
-  for (const QString& path : paths) {
-    if (QFileInfo(path).isDir())
-      AddFolder(path);
-    else
-      AddFile(path);
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+    const QString file = QoFileListView1->ItemFilePath(*it);
+    const QString dir = QoFileListView1->ItemDirPath(*it);
+    // Drives and the Computer view's places are no files to include.
+    if (!file.isEmpty())
+      AddFile(file);
+    else if (!dir.isEmpty())
+      AddFolder(QDir::cleanPath(dir));
   }
+  QApplication::restoreOverrideCursor();
 }
 
 void TFcd::AddDroppedPaths(const QStringList& paths) {

@@ -1,0 +1,85 @@
+// The window's CD image command and the ".wzz" settings files it opens.
+
+#include "foundation/install_list.h"
+#include "main_form_fixture.h"
+#include "publishing/widgets/cd_image_dialog.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace main_form_testing;
+
+class MainFormCdTest : public MainFormFixture {};
+
+TEST_F(MainFormCdTest, TheCdCommandSavesTheDocumentFirstAndLendsItToTheWizard) {
+  auto form = start();
+  EXPECT_TRUE(form->FileMenu->actions().contains(form->CdRom1));
+  EXPECT_FALSE(form->CreateCDintemporaryfolder1->isVisible());
+  QAction* button = form->findChild<QAction*>(QStringLiteral("BCDROM"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isEnabled());
+
+  type(*form, QStringLiteral("Corso"));
+  saveAs = folder.filePath(QStringLiteral("Corso.aeh"));
+  bool shown = false;
+  form->CdDialogHook = [&](TFcd& dialog) {
+    shown = true;
+    EXPECT_FALSE(button->isEnabled()) << "the button waits for the wizard";
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Creazione CdRom - Senza titolo"));
+    dialog.IncludiCorrenteClick();
+    EXPECT_EQ(dialog.Eipertesto->text(), QStringLiteral("Corso.aeh"));
+    EXPECT_EQ(dialog.EnomeLett->text(), QStringLiteral("<PROGRAMFILES>\\BWQY\\Corso\\"));
+    EXPECT_EQ(dialog.FilesScelti->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.Entries().at(0).installPath, QStringLiteral("<APPDIR>\\corso.aeh"));
+    return 2;
+  };
+  form->CdRom1->trigger();
+  settle();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(QFileInfo::exists(saveAs)) << "an untitled document is saved first";
+  EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(MainFormCdTest, AnUnsavedDocumentLeavesTheWizardClosed) {
+  auto form = start();
+  type(*form, QStringLiteral("Corso"));
+  bool shown = false;
+  form->CdDialogHook = [&](TFcd&) {
+    shown = true;
+    return 2;
+  };
+  form->CdRom1Click();  // the save dialog is cancelled (no saveAs)
+  settle();
+  EXPECT_FALSE(shown);
+}
+
+TEST_F(MainFormCdTest, AWzzFileOpensTheWizardWithItsSettings) {
+  CdBuilderSettings settings = CdBuilderSettings::defaults(folder.path());
+  settings.title = QStringLiteral("Corso di prova");
+  settings.lancia = QStringLiteral("corso.aeh");
+  settings.entries.push_back({QStringLiteral("<APPDIR>\\corso.aeh"), QStringLiteral("c:\\lavori\\corso.aeh"), 1});
+  const QString wzz = folder.filePath(QStringLiteral("prova.wzz"));
+  ASSERT_TRUE(InstallList::writeBuilderFile(wzz, settings));
+
+  auto form = start();
+  saveAs = folder.filePath(QStringLiteral("doc.aeh"));
+  bool shown = false;
+  form->CdDialogHook = [&](TFcd& dialog) {
+    shown = true;
+    EXPECT_EQ(dialog.CurrentSettingsFile(), wzz);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Creazione CdRom - ") + wzz);
+    EXPECT_EQ(dialog.Etitle->text(), QStringLiteral("Corso di prova"));
+    EXPECT_EQ(dialog.FilesScelti->topLevelItemCount(), 1);
+    return 2;
+  };
+  form->OpenSpecialFile(wzz, QStringLiteral(".wzz"));
+  settle();
+  EXPECT_TRUE(shown);
+}
+
+} // namespace
