@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/print_dialog.h"
+#include "dialogs/links/widgets/print_dialog.h"
 
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -9,7 +9,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
-#include "mainwindow/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/page_chooser_dialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
