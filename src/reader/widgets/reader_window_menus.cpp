@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 namespace {
@@ -32,7 +33,25 @@ QAction* item(QObject* owner, const char* name, const QString& text, const QKeyS
   return action;
 }
 
-QIcon themed(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
+// The desktop's icon of that name, else its symbolic variant (the themes
+// that carry only those), else none (the button shows its text).
+QIcon themed(const char* name) {
+  const QString plain = QString::fromLatin1(name);
+  if (QIcon::hasThemeIcon(plain)) return QIcon::fromTheme(plain);
+  return QIcon::fromTheme(plain + QStringLiteral("-symbolic"));
+}
+
+// Without a desktop that names its icon theme, the distribution's own.
+void chooseIconTheme() {
+  QStringList paths = QIcon::themeSearchPaths();
+  for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                         QStandardPaths::LocateDirectory))
+    if (!paths.contains(folder)) paths << folder;
+  QIcon::setThemeSearchPaths(paths);
+  if (!QIcon::hasThemeIcon(QStringLiteral("document-open")) &&
+      !QIcon::hasThemeIcon(QStringLiteral("document-open-symbolic")))
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
 
 } // namespace
 
@@ -156,7 +175,9 @@ void TMainForm::buildMenus() {
 }
 
 void TMainForm::buildToolbars() {
+  chooseIconTheme();
   ToolbarFile = new TQoToolBar97(QStringLiteral("Principale"), this);
+  ToolbarFile->setToolButtonStyle(Qt::ToolButtonIconOnly);
   ToolbarFile->setObjectName(QStringLiteral("ToolbarFile"));
   addToolBar(Qt::TopToolBarArea, ToolbarFile);
   BPrecedente = ToolbarFile->addAction(themed("go-previous"), QStringLiteral("Precedente"));
@@ -178,13 +199,13 @@ void TMainForm::buildToolbars() {
   CoverButton = ToolbarFile->addAction(themed("go-home"), QStringLiteral("Copertina"));
   CoverButton->setObjectName(QStringLiteral("CoverButton"));
   connect(CoverButton, &QAction::triggered, this, [this] { guarded([this] { CopertinaClick(); }); });
-  SummaryButton = ToolbarFile->addAction(themed("view-list-details"), QStringLiteral("Sommario"));
+  SummaryButton = ToolbarFile->addAction(themed("view-list-bullet"), QStringLiteral("Sommario"));
   SummaryButton->setObjectName(QStringLiteral("SummaryButton"));
   connect(SummaryButton, &QAction::triggered, this, [this] { guarded([this] { SommarioClick(); }); });
   CercaKeyButton = ToolbarFile->addAction(themed("edit-find"), QStringLiteral("Cerca"));
   CercaKeyButton->setObjectName(QStringLiteral("CercaKeyButton"));
   connect(CercaKeyButton, &QAction::triggered, this, [this] { guarded([this] { CercaKeyButtonClick(false); }); });
-  NestedButton = ToolbarFile->addAction(themed("view-split-left-right"), QStringLiteral("Mostra cornici"));
+  NestedButton = ToolbarFile->addAction(themed("view-dual"), QStringLiteral("Mostra cornici"));
   NestedButton->setObjectName(QStringLiteral("NestedButton"));
   NestedButton->setCheckable(true);
   NestedButton->setChecked(true);
@@ -202,7 +223,7 @@ void TMainForm::buildToolbars() {
   HistoryCombo = new QComboBox(ToolbarHistory);
   HistoryCombo->setObjectName(QStringLiteral("HistoryCombo"));
   HistoryCombo->setToolTip(QStringLiteral("URL"));
-  HistoryCombo->setMinimumContentsLength(40);
+  HistoryCombo->setMinimumContentsLength(30);
   HistoryCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ToolbarHistory->addWidget(HistoryCombo);
   connect(HistoryCombo, &QComboBox::activated, this, [this](int index) {
