@@ -137,3 +137,40 @@ TEST_F(ReaderLinksTest, HistoryGoesBackAndANewPageGoesAfterTheCurrentEntry) {
   // Moving in the history records nothing new.
   EXPECT_EQ(form->HistoryCombo->count(), 4);
 }
+
+TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {
+  auto form = start({hypertext("libro.aeh", 3)});
+  auto special = [&](int subtype, int mode, int anchor, const std::string& window = {}) {
+    TAEHoggetto* link = addObject(*form->mainAEHset, TOggettiHel::speclink);
+    link->SetSubtype(subtype);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setI32(rec::speclink::Anchor, anchor);
+    link->Record().setI32(rec::speclink::Target, form->mainAEHset->ObjectAt(PageKind, 2)->GetRef());
+    link->Record().setU8(rec::speclink::WindowTarget, 0);
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, window);
+    return link;
+  };
+  // Display mode 3 makes a new viewer window every time.
+  TAEHoggetto* fresh = special(1, 3, -1);
+  click(*form, fresh);
+  click(*form, fresh);
+  ASSERT_EQ(form->SeparateWindows.size(), 2u);
+  EXPECT_NE(form->SeparateWindows[0], form->SeparateWindows[1]);
+  // A named window is found again, and closed by its name.
+  TAEHoggetto* named = special(1, 2, -1, "note");
+  click(*form, named);
+  click(*form, named);
+  ASSERT_EQ(form->SeparateWindows.size(), 3u);
+  TFseparato* note = form->SeparateWindows[2];
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  // The reader's viewer windows carry the page's name alone.
+  EXPECT_EQ(note->windowTitle(), "P2");
+  click(*form, special(2, 0, 0, "NOTE"));
+  EXPECT_FALSE(note->isVisible());
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
+  // A close link whose anchor is -2 ends the reader.
+  ASSERT_TRUE(form->isVisible());
+  click(*form, special(2, 0, -2));
+  EXPECT_FALSE(form->isVisible());
+}
