@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -225,5 +226,35 @@ TEST_F(ReaderWindowTest, TheSearchWindowOffersNoReplace) {
   form->Editor->SetMainPageNumber(1);
   settle();
   EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(form->Fcerca->TSsost)));
+  form->Fcerca->close();
+}
+
+TEST_F(ReaderWindowTest, DroppedHypertextsOpenAndTheAutorunProgramsStartOnce) {
+  QFile inf(QDir(programFolder()).filePath("autorun.inf"));
+  ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
+  inf.write("[autorun]\r\ncdferun3=demo\\presenta.sh\r\ncdferun4=..\\..\\fuori.sh\r\n");
+  inf.close();
+  auto form = start();
+  EXPECT_TRUE(form->StartTask->Enabled);
+  form->StartTaskRun();
+  EXPECT_FALSE(form->StartTask->Enabled);
+  EXPECT_EQ(launched.opened, QStringList{QDir(programFolder()).filePath("demo/presenta.sh")});
+  const QString dropped = hypertext("LASCIATO.AEH", 1);
+  form->EditorDropFile({folder.filePath("note.txt")});
+  EXPECT_NE(form->mainAEHset->AEHFileName(), dropped);
+  form->EditorDropFile({dropped, folder.filePath("note.txt")});
+  runShow(*form);
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), dropped);
+}
+
+TEST_F(ReaderWindowTest, TheQuickSearchBoxFindsInThePageThenInTheHypertext) {
+  auto form = start({hypertext("cerca.aeh", 3)});
+  ASSERT_NE(form->QuickSearchBox, nullptr);
+  form->QuickSearchBox->setText("Pagina 2");
+  form->QuickSearchKeyPress(Qt::Key_Return);
+  settle();
+  ASSERT_NE(form->Fcerca, nullptr);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_FALSE(form->QuickSearchKeyPress(Qt::Key_A));
   form->Fcerca->close();
 }
