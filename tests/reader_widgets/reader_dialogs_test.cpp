@@ -9,6 +9,8 @@
 #include "dialogs/links/widgets/file_links.h"
 #include "dialogs/links/widgets/print_dialog.h"
 #include "document/widgets/object_list_view.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/object_views/picture_view.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -99,4 +101,33 @@ TEST_F(ReaderDialogsTest, APluginLinkOpensItsTextWithoutAWindow) {
   OpenLinkPlugin(plugin("Mappe\r\n\r\n$$qorv-heads$$\r\n"));
   EXPECT_EQ(launched.opened.size(), 1);
   EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
+  const QString document = folder.filePath("mappa.aeh");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/picture_zones.aeh"), document));
+  auto form = start({document});
+  TMyyImage* map = nullptr;
+  for (TMyyImage* picture : form->Editor->findChildren<TMyyImage*>())
+    if (picture->Zones.size() == 3) map = picture;
+  ASSERT_NE(map, nullptr);
+  SetPopupComponent(form->PopupReader, map);
+  QString proposed;
+  const QString target = folder.filePath("salvata.png");
+  form->SaveDialogHook = [&](QString& name) {
+    proposed = name;
+    name = target;
+    return true;
+  };
+  form->Saveas1Click();
+  EXPECT_EQ(proposed, "mappa.png");
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().startsWith("\x89PNG"));
+  EXPECT_TRUE(script.boxes().empty());
+  // Without a picture under the menu nothing is asked.
+  SetPopupComponent(form->PopupReader, nullptr);
+  proposed.clear();
+  form->Saveas1Click();
+  EXPECT_EQ(proposed, "");
 }

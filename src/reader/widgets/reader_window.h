@@ -80,7 +80,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The page editor's context menu in the reader: copy, select all,
   // "&Ridimensiona", print, about, "&Esci".
   QMenu* PopupReader = nullptr;
-  QAction *Selezionatutto3 = nullptr, *Resize1 = nullptr, *CopiaSfondo1 = nullptr;
+  QAction *Selezionatutto3 = nullptr, *Resize1 = nullptr, *CopiaSfondo1 = nullptr, *Saveas1 = nullptr;
   QPlainTextEdit* RemarksPane = nullptr;
   QWidget* RemarksSplitter = nullptr;
   QLineEdit* QuickSearchBox = nullptr;
@@ -190,6 +190,8 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void Selezionabrano1Click();
   void Selezionatutto3Click();
   void CopiaSfondoClick();
+  // "&Salva come..." on a picture: its data written where the user chooses.
+  void Saveas1Click();
   void CopertinaClick();
   void SommarioClick();
   void NestedButtonClick();

@@ -13,11 +13,15 @@
 #include "document/page_object.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/wait_cursor.h"
+#include "platform/code_page.h"
+#include "platform/paths.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -78,6 +82,30 @@ void TMainForm::CopiaSfondoClick() {
   TAEHbox* box = Editor->CurrentBox();
   TAEHtesto* page = box ? box->PageInstance() : nullptr;
   if (TAEHoggetto* background = page ? page->AuxObject() : nullptr) background->CopyToClipboard();
+}
+
+void TMainForm::Saveas1Click() {
+  QObject* control = Editor->ActiveControl.data();
+  if (!qobject_cast<TMyyImage*>(control) && !qobject_cast<TMyyZona*>(control)) control = PopupComponent(PopupReader);
+  TMyyImage* image = qobject_cast<TMyyImage*>(control);
+  if (auto* zone = qobject_cast<TMyyZona*>(control)) image = zone->Picture();
+  TAEHoggetto* instance = image ? image->DocObject : nullptr;
+  TAEHoggetto* picture = instance ? instance->AuxObject() : nullptr;
+  if (!picture) return;
+  // The name comes from the document: its last component only.
+  QString file = platform::safeBaseName(platform::toUnicode(picture->GetFileName(), mainAEHset->TextCodePage()));
+  if (SaveDialogHook) {
+    if (!SaveDialogHook(file)) return;
+  } else {
+    file = QFileDialog::getSaveFileName(
+        this, QString(), file,
+        QStringLiteral("Immagini GIF (*.GIF *.gif);;Immagini JPEG (*.JPG *.JPEG *.jpg *.jpeg);;Immagini BMP (*.BMP "
+                       "*.bmp);;Immagini PCX (*.PCX *.pcx);;Immagini TIF (*.TIF *.tif);;Immagini WMF (*.WMF "
+                       "*.wmf);;Immagini EMF (*.EMF *.emf);;Tutti i files (*)"));
+    if (file.isEmpty()) return;
+  }
+  if (!picture->SaveDataToFile(file)) MsgError(QStringLiteral("Errore nella scrittura file ") + file);
+  refocus();
 }
 
 void TMainForm::CopertinaClick() {

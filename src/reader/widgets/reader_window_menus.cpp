@@ -5,6 +5,8 @@
 #include "reader/widgets/reader_window.h"
 
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/object_views/picture_view.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/tool_bar.h"
 #include "reader/reader_window_settings.h"
@@ -279,6 +281,14 @@ void TMainForm::buildContextMenu() {
   PopupReader->addAction(EditCopyItem);
   PopupReader->addAction(Selezionatutto3);
   PopupReader->addAction(CopiaSfondo1);
+  Saveas1 = item(this, "Saveas1", QStringLiteral("&Salva come..."));
+  connect(Saveas1, &QAction::triggered, this, [this] { guarded([this] { Saveas1Click(); }); });
+  PopupReader->addAction(Saveas1);
+  // Offered on pictures only.
+  connect(PopupReader, &QMenu::aboutToShow, this, [this] {
+    QObject* control = PopupComponent(PopupReader);
+    Saveas1->setVisible(qobject_cast<TMyyImage*>(control) || qobject_cast<TMyyZona*>(control));
+  });
   PopupReader->addSeparator();
   PopupReader->addAction(Resize1);
   PopupReader->addAction(FilePrintItem);
