@@ -12,8 +12,8 @@
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/tool_bar.h"
 #include "main_form_fixture.h"
-#include "mainwindow/widgets/print_dialog.h"
-#include "mainwindow/widgets/program_printing.h"
+#include "dialogs/links/widgets/print_dialog.h"
+#include "dialogs/links/widgets/program_printing.h"
 #include "printed_pdf.h"
 #include "../foundation/modal_dialogs.h"
 

@@ -13,7 +13,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/shared_timer.h"
 #include "mainwindow/widgets/export_dialog.h"
-#include "mainwindow/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/page_chooser_dialog.h"
 #include "page_fixtures.h"
 #include "test_support.h"
 

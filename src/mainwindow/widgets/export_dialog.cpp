@@ -11,7 +11,7 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/path_dialog.h"
-#include "mainwindow/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/page_chooser_dialog.h"
 #include "platform/process.h"
 
 #include <QCheckBox>

@@ -14,7 +14,7 @@
 // and says so when the author asked to compile them; no program is started.
 
 #include "converters/export_driver.h"
-#include "mainwindow/widgets/page_choice_parts.h"
+#include "dialogs/links/widgets/page_choice_parts.h"
 
 #include <QDialog>
 #include <functional>

@@ -8,7 +8,7 @@
 
 #include "dialogs/properties/widgets/property_kit.h"
 #include "editor/text_attributes.h"
-#include "mainwindow/widgets/page_choice_parts.h"
+#include "dialogs/links/widgets/page_choice_parts.h"
 
 class QCheckBox;
 class QLabel;

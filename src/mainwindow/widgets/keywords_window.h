@@ -12,7 +12,7 @@
 // modified, so that the instance is committed with them.
 
 #include "dialogs/properties/widgets/property_kit.h"
-#include "mainwindow/widgets/page_choice_parts.h"
+#include "dialogs/links/widgets/page_choice_parts.h"
 
 #include <QPointer>
 #include <functional>

@@ -15,8 +15,8 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/wait_cursor.h"
-#include "mainwindow/widgets/print_dialog.h"
-#include "mainwindow/widgets/program_printing.h"
+#include "dialogs/links/widgets/print_dialog.h"
+#include "dialogs/links/widgets/program_printing.h"
 
 namespace {
 

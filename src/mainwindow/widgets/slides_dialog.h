@@ -13,7 +13,7 @@
 
 #include "dialogs/properties/widgets/property_kit.h"
 #include "document/slide_chain.h"
-#include "mainwindow/widgets/page_choice_parts.h"
+#include "dialogs/links/widgets/page_choice_parts.h"
 
 #include <vector>
 

@@ -1,7 +1,12 @@
 #include "dialogs/links/widgets/about_box.h"
 
 #include "foundation/constant_tables.h"
+#include "foundation/program_role.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -239,6 +244,8 @@ TFabout::TFabout(QWidget* parent, bool splash) : QDialog(parent) {
             << QString() << QString();
   MakerName = QStringList{QStringLiteral("Brenwick")};
   labelv->setText(QStringLiteral("Versione ") + ProgramVersionText);
+  // The reader's installed publication may give its own splash picture.
+  if (IsReaderRole()) ApplyReaderSplash(QCoreApplication::applicationDirPath());
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
@@ -256,8 +263,35 @@ void TFabout::showEvent(QShowEvent* event) {
 }
 
 void TFabout::FormShow() {
+  if (SplashPicture) return;
   ImageOxel->show();
   Shape1->show();
+}
+
+void TFabout::ApplyReaderSplash(const QString& readerFolder) {
+  const QString list = platform::findFileNoCase(QDir(readerFolder).filePath(QStringLiteral("install.lst")));
+  if (list.isEmpty()) return;
+  const platform::IniFile ini(list);
+  const QString value = ini.readString(QStringLiteral("options"), QStringLiteral("splashscreen")).trimmed();
+  if (value.isEmpty()) return;
+  Image1->show();
+  for (QWidget* w : {static_cast<QWidget*>(labelv), static_cast<QWidget*>(ImageBW), static_cast<QWidget*>(Shape1),
+                     static_cast<QWidget*>(ImageOxel)})
+    w->hide();
+  ImageSS->setGeometry(rect());
+  ImageSS->setAlignment(Qt::AlignCenter);
+  ImageSS->show();
+  // The picture lies in the reader's folder; a name that would leave it, or
+  // a picture that cannot be read, leaves the area empty without a word.
+  const QString picture = platform::confinedPath(readerFolder, value);
+  QPixmap pixmap;
+  if (!picture.isEmpty()) pixmap.load(platform::findFileNoCase(picture));
+  if (pixmap.isNull()) ImageSS->clear();
+  else ImageSS->setPixmap(pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  SplashPicture = true;
 }
 
 void TFabout::closeEvent(QCloseEvent* event) {

@@ -41,6 +41,12 @@ class TFabout : public QDialog {
   static constexpr int CreditsLineHeight = 12;
   static constexpr int MakerLineHeight = 16;
 
+  // The reader's splash: set when the install list beside the reader names a
+  // splash picture ("splashscreen" of its section "options"); the box then
+  // shows that picture on white in place of the logos.
+  bool SplashPicture = false;
+  void ApplyReaderSplash(const QString& readerFolder);
+
   // --- handlers ----------------------------------------------------------------------------
   void FormShow();
   void FormClose();

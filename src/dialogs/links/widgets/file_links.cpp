@@ -5,6 +5,7 @@
 #include "document/document_object.h"
 #include "editor/link_plan.h"
 #include "foundation/absorbed_failure.h"
+#include "foundation/program_role.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "platform/code_page.h"
@@ -272,6 +273,12 @@ void TFlinkPlugin::SpeedButton1Click() {
 }
 
 void OpenLinkPlugin(TAEHoggetto* link, const std::function<int(TFlinkPlugin&)>& showHook) {
+  // The reader shows no plug-in window: the link text is opened at once.
+  if (IsReaderRole()) {
+    TFlinkPlugin window;
+    if (window.LoadPluginLink(link)) window.SpeedButton1Click();
+    return;
+  }
   // At most one plug-in window: a link clicked while it is open refills it.
   static QPointer<TFlinkPlugin> open;
   if (open) {

@@ -12,6 +12,7 @@
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
+#include "foundation/program_role.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_state.h"
 #include "platform/code_page.h"
@@ -361,7 +362,8 @@ void TFseparato::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg)
       viewer.SourcePage = box ? box->PageInstance() : nullptr;
       viewer.Document = ShownDocument();
       carryOut(PlanLink(target, -1, viewer), Sender, Obj, box);
-    } else {
+    } else if (!IsReaderRole()) {
+      // The reader ignores what the window does not follow.
       MsgInfo(QStringLiteral("Non definito o non supportato."));
     }
   } catch (...) {
@@ -389,7 +391,9 @@ void TFseparato::carryOut(const LinkPlan& plan, QObject* Sender, QObject* Obj, T
       PreviewPageChanged();
       break;
     }
-    case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
+    case LinkAction::Unsupported:
+      if (!IsReaderRole()) MsgInfo(QStringLiteral("Non definito o non supportato."));
+      break;
     case LinkAction::KeywordSearch: CercaKeyButtonClick(); break;
     case LinkAction::OpenHypertext: OpenHypertextAddress(plan.Address); break;
     case LinkAction::ShowInPopup: {
@@ -456,7 +460,8 @@ void TFseparato::PreviewPageChanged() {
   TAEHoggetto* shown = document && page >= 0 ? document->ObjectAt(PageKind, page) : nullptr;
   const QString title =
       shown ? platform::toUnicode(shown->GetName(), document->TextCodePage()) : QString();
-  setWindowTitle(title + QStringLiteral("; Finestra: \"") + name_ + QLatin1Char('"'));
+  // The reader's windows carry the page's name alone.
+  setWindowTitle(IsReaderRole() ? title : title + QStringLiteral("; Finestra: \"") + name_ + QLatin1Char('"'));
   if (historyGuard_ || !recording_ || !shown || Preview->IsShowingTmpFrameSet) return;
   if (history_.Visit(VisitedPages::AddressOf(document->AEHFileName(), page))) refreshHistoryCombo();
 }

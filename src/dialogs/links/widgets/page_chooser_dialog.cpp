@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/page_chooser_dialog.h"
 
 #include "document/document_container.h"
 #include "document/document_object.h"

@@ -6,7 +6,7 @@
 // PagScelte with their references). OK on an empty choice takes the page
 // selected in the page list, and does nothing when there is none.
 
-#include "mainwindow/widgets/page_choice_parts.h"
+#include "dialogs/links/widgets/page_choice_parts.h"
 
 #include <QDialog>
 

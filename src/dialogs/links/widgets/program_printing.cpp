@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/program_printing.h"
+#include "dialogs/links/widgets/program_printing.h"
 
 #include "document/document_object.h"
 #include "foundation/option_store.h"

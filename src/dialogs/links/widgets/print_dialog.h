@@ -11,7 +11,7 @@
 // gives (the printer of its page set-up, or a PDF file).
 
 #include "converters/print_job.h"
-#include "mainwindow/widgets/page_choice_parts.h"
+#include "dialogs/links/widgets/page_choice_parts.h"
 
 #include <QDialog>
 #include <functional>

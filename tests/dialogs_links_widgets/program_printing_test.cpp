@@ -7,7 +7,7 @@
 #include "foundation/option_store.h"
 #include "foundation/scoped_override.h"
 #include "foundation/widgets/page_setup_dialog.h"
-#include "mainwindow/widgets/program_printing.h"
+#include "dialogs/links/widgets/program_printing.h"
 #include "page_fixtures.h"
 #include "printed_pdf.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/print_dialog.h"
+#include "dialogs/links/widgets/print_dialog.h"
 
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -8,8 +8,9 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/program_role.h"
 #include "foundation/shared_timer.h"
-#include "mainwindow/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/page_chooser_dialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -97,6 +98,12 @@ TFprint::TFprint(PageChoiceHost host, PrintPagesFunction printPages, QWidget* pa
   buildPrintTab();
   buildOrderTab();
   buildOptionsTab();
+  // The reader prints; it keeps no page order of its own to edit.
+  if (IsReaderRole()) {
+    for (QWidget* w : {static_cast<QWidget*>(BScegli), static_cast<QWidget*>(SpeedButton2),
+                       static_cast<QWidget*>(AEHListView1)})
+      w->hide();
+  }
 
   auto* bottom = new QHBoxLayout;
   ProgressBar1 = new QProgressBar(this);
@@ -384,10 +391,10 @@ void TFprint::readOptions() {
 void TFprint::FormShow() {
   readOptions();
   AEHorderedTree1->SetLinkedAEHset(host_.Document);
-  AEHListView1->SetLinkedAEHset(host_.Document);
+  if (!IsReaderRole()) AEHListView1->SetLinkedAEHset(host_.Document);
   Preview->SetLinkedAEHset(host_.Document);
   PreviewOrd->SetLinkedAEHset(host_.Document);
-  AEHListView1->Reload();
+  if (!IsReaderRole()) AEHListView1->Reload();
   AEHorderedTree1->SetEditable(true);
   AEHorderedTree1->Reload();
   AEHorderedTree1->expandAll();
@@ -398,6 +405,7 @@ void TFprint::FormShow() {
   const int page = MainEditorPage(host_);
   const int print = PageControl1->indexOf(TSstampa), order = PageControl1->indexOf(TSordine),
             options = PageControl1->indexOf(TSOpzioni);
+  if (IsReaderRole()) PageControl1->setTabVisible(order, false);
   switch (Mode) {
     case 1:
       PageControl1->setTabVisible(print, false);
@@ -579,6 +587,7 @@ void TFprint::BaddPaginaClick(bool append) {
 }
 
 void TFprint::BScegliClick() {
+  if (IsReaderRole()) return;
   TFscegliPag chooser(host_, this);
   if (PageChooserHook) PageChooserHook(chooser);
   else chooser.exec();

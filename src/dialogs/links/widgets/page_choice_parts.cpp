@@ -1,4 +1,4 @@
-#include "mainwindow/widgets/page_choice_parts.h"
+#include "dialogs/links/widgets/page_choice_parts.h"
 
 #include "document/document_container.h"
 #include "document/document_object.h"

@@ -11,8 +11,8 @@
 #include "document/widgets/ordered_tree.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/option_store.h"
-#include "mainwindow/widgets/page_chooser_dialog.h"
-#include "mainwindow/widgets/print_dialog.h"
+#include "dialogs/links/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/print_dialog.h"
 #include "page_fixtures.h"
 #include "test_support.h"
 

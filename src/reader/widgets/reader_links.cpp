@@ -1,0 +1,460 @@
+// Following links in the reader. A link clicked in the page editor, or handed
+// over by a separate viewer window, is planned as the authoring program
+// plans it (editor/link_plan.h) and carried out here on a read-only
+// document: opening another hypertext never asks to save, a close link on
+// the reader's own window ends the reader, and everything a document asks to
+// start goes through the one launcher after the user agreed.
+
+#include "reader/widgets/reader_window.h"
+
+#include "dialogs/links/widgets/file_links.h"
+#include "dialogs/links/widgets/shopping_cart.h"
+#include "document/document_container.h"
+#include "document/link_addresses.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/link_plan.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace {
+
+TAEHbox* boxOf(QObject* control) {
+  for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget()) {
+    if (auto* box = qobject_cast<TAEHbox*>(w)) return box;
+    if (qobject_cast<TAEHpage*>(w)) break;
+  }
+  return nullptr;
+}
+
+TAEHpage* pageViewOf(QWidget* control) {
+  for (QWidget* w = control; w; w = w->parentWidget())
+    if (auto* view = qobject_cast<TAEHpage*>(w)) return view;
+  return nullptr;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (out.write(bytes) != bytes.size()) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+// The CD folder recorded for "cddrive:"; a folder that is gone is forgotten,
+// so that the user is asked for the disc.
+QString recordedCdFolder() {
+  const QString key = QString::fromLatin1(CdDriveKey);
+  QString folder = ReadRegString(key, QStringLiteral("cddrive"));
+  if (folder == QLatin1String("notfound")) return QString();
+  if (!folder.isEmpty() && !QFileInfo(platform::nativePath(folder)).isDir()) {
+    WriteRegString(key, QStringLiteral("cddrive"), QString());
+    folder.clear();
+  }
+  return folder;
+}
+
+// A page named by the text of a "/PAGE=" parameter or an address: a number
+// is the page index; any other text names a page (without regard to case).
+int pageOfText(TAEHset& document, const HypertextAddressParts& parts) {
+  if (!parts.HasPage) return document.StartPageIndex();
+  bool number = false;
+  parts.PageText.toInt(&number);
+  if (number || parts.PageText.isEmpty()) return HypertextPageIndex(parts.PageText);
+  const int kind = static_cast<int>(TOggettiHel::testoHtml);
+  for (int i = 0; i < document.KindCount(kind); ++i) {
+    const TAEHoggetto* page = document.ObjectAt(kind, i);
+    if (page && !page->IsDeleted() &&
+        QString::fromLatin1(page->GetName()).compare(parts.PageText, Qt::CaseInsensitive) == 0)
+      return i;
+  }
+  return HypertextPageIndex(parts.PageText);
+}
+
+} // namespace
+
+// --- the editor's links ------------------------------------------------------------------------
+
+void TMainForm::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
+  if (Closing || !AOgg) return;
+  const bool clickable = qobject_cast<TAEHbox*>(Obj) || dynamic_cast<TMyyVisual*>(Obj) ||
+                         qobject_cast<TAEHCustomFrameSet*>(Obj) || qobject_cast<TAEHpage*>(Obj) ||
+                         boxOf(Obj) != nullptr;
+  if (!clickable) return;
+  Editor->setEnabled(false);
+  try {
+    TAEHoggetto* target = AOgg;
+    bool follow = true;
+    if (target->Kind() == TOggettiHel::shortObj) {
+      auto* view = qobject_cast<TAEHpage*>(Obj);
+      TAEHtesto* instance = Editor->ReadOnly && view ? view->Instance : nullptr;
+      target = instance ? instance->ObjectByRef(target->Record().i32(rec::shortobj::Number)) : nullptr;
+      follow = target && target->Kind() == TOggettiHel::speclink;
+    }
+    if (follow) {
+      TAEHbox* box = boxOf(Obj);
+      LinkViewer viewer;
+      viewer.ReadOnly = true;
+      viewer.FromViewer = Sender == Editor;
+      viewer.HasBox = box != nullptr;
+      viewer.SourcePage = box ? box->PageInstance() : nullptr;
+      viewer.Document = mainAEHset;
+      const LinkPlan plan = PlanLink(target, -1, viewer);
+      carryOutLink(plan, Sender, Obj, box);
+    }
+  } catch (...) {
+    MsgError(caughtFailureText());
+  }
+  if (Editor) Editor->setEnabled(true);
+}
+
+void TMainForm::FollowLinkObject(TAEHoggetto* Target, int Anchor) {
+  LinkViewer viewer;
+  viewer.Document = mainAEHset;
+  carryOutLink(PlanLink(Target, Anchor, viewer), Editor, Editor, nullptr);
+}
+
+void TMainForm::carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box) {
+  TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
+  auto* senderSet = qobject_cast<TAEHCustomFrameSet*>(Sender);
+  switch (plan.Action) {
+    case LinkAction::ShowPage: {
+      if (!SwitchToDocument(mainAEHset->AEHFileName())) return;
+      ProgrammaticPageChange = true;
+      TAEHCustomFrameSet* shows = senderSet && senderSet != Editor ? senderSet : Editor;
+      shows->SetMainPageNumber(plan.Page);
+      shows->GotoAnchor(plan.Anchor);
+      ProgrammaticPageChange = false;
+      break;
+    }
+    case LinkAction::ShowInPageFrame:
+      if (box) Editor->OpenInPageFrame(pageViewOf(box), target, plan.Anchor, plan.Frames);
+      break;
+    case LinkAction::ShowInNamedTarget: ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); break;
+    case LinkAction::ShowInWindow: {
+      TFseparato* window = GetSeparateWindow(plan.Window);
+      window->Panel1->hide();
+      window->ApplyWindowFeatures(&plan.Features, plan.Window);
+      window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::NoBars, plan.Frames);
+      break;
+    }
+    case LinkAction::ShowInNewWindow:
+      GetSeparateWindow(QStringLiteral("<<<new"))
+          ->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Normal, plan.Frames);
+      break;
+    case LinkAction::ShowInPopup: {
+      TFseparato* window = GetSeparateWindow(QStringLiteral("<<<pop"));
+      window->ApplyWindowFeatures(&plan.Features, plan.Window);
+      window->PlacePopupNearClick(box);
+      window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Popup, plan.Frames);
+      break;
+    }
+    case LinkAction::GotoAnchor: Editor->GotoAnchor(plan.Anchor); break;
+    case LinkAction::OpenHypertext:
+      // A page of another document opens that document at its cover.
+      if (plan.Address.isEmpty()) SwitchToDocument(plan.File);
+      else OpenHypertextAddress(plan.Address, false);
+      break;
+    case LinkAction::RunFile:
+    case LinkAction::SaveFileCopy:
+    case LinkAction::RunProgram:
+    case LinkAction::WriteParameters: RunCommandLink(plan.Address, target); break;
+    case LinkAction::OpenAddress: OpenDesktopAddress(plan.Address); break;
+    case LinkAction::OpenFileLink: OpenFileLink(target); break;
+    case LinkAction::CloseWindow: TargetWindowAction(plan.Window, 2); break;
+    // In the reader a close link on the main window ends the reader.
+    case LinkAction::CloseSelf:
+    case LinkAction::CloseMainRefused: close(); break;
+    case LinkAction::PreviousPage:
+    case LinkAction::NextPage: {
+      TAEHset* shown = senderSet && senderSet->LinkedAEHset() ? senderSet->LinkedAEHset() : mainAEHset;
+      if (box && box->PageInstance() && SwitchToDocument(shown->AEHFileName())) {
+        const TAEHtesto* page = box->PageInstance();
+        Editor->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
+                                                                          : page->NextPageIndex());
+      }
+      break;
+    }
+    case LinkAction::PrintShown: Editor->PrintShownPage(box ? static_cast<QObject*>(box) : Obj); break;
+    case LinkAction::PrintNamed: TargetWindowAction(plan.Window, 9); break;
+    case LinkAction::ShowPrintDialog: FilePrint(); break;
+    case LinkAction::Plugin: OpenLinkPlugin(target); break;
+    case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
+    case LinkAction::KeywordSearch: CercaKeyButtonClick(false); break;
+    case LinkAction::AddToCart: AddToCart(target); break;
+    case LinkAction::ShowCart: AddToCart(nullptr); break;
+    default: break;
+  }
+}
+
+bool TMainForm::SwitchToDocument(const QString& File) {
+  if (!File.isEmpty() && File == mainAEHset->AEHFileName()) return true;
+  OpenPublication(File);
+  return false;
+}
+
+// --- separate windows ---------------------------------------------------------------------------
+
+TFseparato* TMainForm::GetSeparateWindow(const QString& Name) {
+  const bool fresh = Name == QLatin1String("<<<new") || Name == QLatin1String("<<<pop");
+  if (!fresh) {
+    for (const QPointer<TFseparato>& window : SeparateWindows)
+      if (window && !window->IsClosing() && window->GetWindowName().compare(Name, Qt::CaseInsensitive) == 0)
+        return window;
+  }
+  ++windowCounter_;
+  auto* window = new TFseparato(*this, QStringLiteral("popup%1").arg(windowCounter_, 8, 16, QLatin1Char('0')));
+  window->setAttribute(Qt::WA_QuitOnClose, false);
+  SeparateWindows.emplace_back(window);
+  return window;
+}
+
+void TMainForm::SeparateWindowClosed(TFseparato* Window) {
+  std::erase_if(SeparateWindows, [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
+}
+
+void TMainForm::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
+  if (Editor->OpenInNamedFrame(Name, Target, Anchor, Frames)) return;
+  for (const QPointer<TFseparato>& window : SeparateWindows) {
+    if (!window) continue;
+    try {
+      if (QObject* frame = window->FindTargetFrame(Name)) {
+        window->ShowLinkTarget(frame, Target, Anchor, TFseparato::AsItIs, Frames);
+        return;
+      }
+    } catch (...) {
+      absorbFailure("a viewer window that cannot be searched is skipped");
+    }
+  }
+  TFseparato* window = GetSeparateWindow(QStringLiteral("<<<new"));
+  window->ApplyWindowFeatures(nullptr, Name);
+  window->ShowLinkTarget(nullptr, Target, Anchor, TFseparato::NoBars, Frames);
+  window->ApplyWindowFeatures(nullptr, Name);
+}
+
+void TMainForm::TargetWindowAction(const QString& Name, int Action) {
+  if (Action == 9 && Name.compare(QLatin1String("_showprint"), Qt::CaseInsensitive) == 0) {
+    FilePrint();
+    return;
+  }
+  TFseparato* found = nullptr;
+  QObject* frame = nullptr;
+  for (const QPointer<TFseparato>& window : SeparateWindows) {
+    if (!window) continue;
+    if (Action == 2 && window->GetWindowName().compare(Name, Qt::CaseInsensitive) == 0) {
+      found = window;
+      break;
+    }
+    if (Action == 9 && (frame = window->FindTargetFrame(Name))) {
+      found = window;
+      break;
+    }
+  }
+  if (Action == 2) {
+    if (Name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) close();
+    else if (found) found->close();
+    return;
+  }
+  if (Action != 8 && Action != 9) return;
+  auto boxOfFrame = [](QObject* target) -> QObject* {
+    auto* single = qobject_cast<TAEHFrame*>(target);
+    return single && single->Page ? single->Page->findChild<TAEHbox*>() : nullptr;
+  };
+  if (found) {
+    found->Preview->PrintShownPage(boxOfFrame(frame));
+    return;
+  }
+  // A frame that cannot be found is ignored.
+  if (TAEHFrame* own = Editor->FindFrame(Name)) Editor->PrintShownPage(boxOfFrame(own));
+}
+
+// --- hypertexts, commands, files and addresses -----------------------------------------------------
+
+void TMainForm::OpenHypertextAddress(const QString& Address, bool AsMainPage) {
+  const HypertextAddressParts parts = SplitHypertextAddress(Address);
+  if (!parts.IsHypertext) return;
+  const bool cd = Address.contains(QLatin1String("cddrive:"), Qt::CaseInsensitive);
+  const QString documentFolder =
+      mainAEHset->AEHFileName().isEmpty() ? ProgramFolder : QFileInfo(mainAEHset->AEHFileName()).absolutePath();
+  auto resolve = [&](bool ask) {
+    if (parts.File.isEmpty()) return mainAEHset->AEHFileName();
+    QString cdFolder;
+    if (cd) {
+      cdFolder = recordedCdFolder();
+      if (cdFolder.isEmpty() && ask) {
+        // The document asks for the folder and records it.
+        mainAEHset->ResolveCdDrive(QStringLiteral("cddrive:"), true);
+        cdFolder = recordedCdFolder();
+      }
+    }
+    return QDir::cleanPath(MapStoredPath(parts.File, documentFolder, cdFolder));
+  };
+  QString file = resolve(false);
+  // An address of the empty document names no file.
+  if (file.isEmpty()) return;
+  if (cd && !QFileInfo(file).isFile()) {
+    // A recorded folder that does not hold the file is forgotten.
+    WriteRegString(QString::fromLatin1(CdDriveKey), QStringLiteral("cddrive"), QString());
+  }
+  if (!QFileInfo(file).isFile()) file = resolve(true);
+  if (!QFileInfo(file).isFile()) {
+    const QString name = QFileInfo(file).fileName();
+    const QString status = QStringLiteral("Per favore inserisci CD/DVD con etichetta: ") + QFileInfo(file).completeBaseName();
+    while (!QFileInfo(file).isFile()) {
+      const QString folder = AskFolderHook ? AskFolderHook(status) : QFileDialog::getExistingDirectory(this, status);
+      if (folder.isEmpty()) break;
+      const QString candidate = QDir(folder).filePath(name);
+      if (QFileInfo(candidate).isFile()) file = candidate;
+    }
+    if (!QFileInfo(file).isFile()) {
+      MsgWarning(QStringLiteral("File non trovato: ") + file);
+      return;
+    }
+  }
+  const bool other = file != mainAEHset->AEHFileName();
+  if (other) {
+    OpenPublication(file);
+    if (mainAEHset->AEHFileName() != file) return;
+  }
+  const int page = pageOfText(*mainAEHset, parts);
+  if (AsMainPage || other) {
+    ScheduleShow(page >= 0 ? page : mainAEHset->StartPageIndex());
+    return;
+  }
+  if (page >= 0) {
+    if (page != Editor->MainPageNumber()) Editor->SetMainPageNumber(page);
+  } else if (page == -2) {
+    Editor->ShowCoverPage();
+  }
+}
+
+void TMainForm::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source) {
+  LinkViewer viewer;
+  viewer.Document = Source ? Source->ShownDocument() : mainAEHset;
+  if (!viewer.Document) viewer.Document = mainAEHset;
+  if (Address.contains(QLatin1String("cddrive:"), Qt::CaseInsensitive)) {
+    QString folder = recordedCdFolder();
+    if (folder.isEmpty()) {
+      mainAEHset->ResolveCdDrive(QStringLiteral("cddrive:"), true);
+      folder = recordedCdFolder();
+    }
+    viewer.CdFolder = folder;
+  }
+  const LinkPlan plan = PlanAddress(Address, viewer);
+  TAEHset* document = const_cast<TAEHset*>(viewer.Document);
+  switch (plan.Action) {
+    case LinkAction::RunFile: {
+      if (!ConfirmLinkTarget(plan.Confirm)) return;
+      if (!QFileInfo::exists(plan.File) || !platform::openWithDesktop(plan.File))
+        MsgError(QStringLiteral("Errore nell'apertura file: ") + plan.File);
+      if (plan.Loading) MsgInfo(QStringLiteral("Caricamento in corso..."));
+      return;
+    }
+    case LinkAction::SaveFileCopy: {
+      if (!QFileInfo(plan.File).isFile()) {
+        MsgError(QStringLiteral("Errore nella lettura file:") + plan.File);
+        return;
+      }
+      QString chosen = QFileInfo(plan.File).fileName();
+      if (SaveDialogHook) {
+        if (!SaveDialogHook(chosen)) return;
+      } else {
+        chosen = QFileDialog::getSaveFileName(this, QString(), chosen, QStringLiteral("(*.*)"));
+        if (chosen.isEmpty()) return;
+      }
+      // The same file (without regard to case) is not copied onto itself.
+      if (QFileInfo(chosen).absoluteFilePath().compare(QFileInfo(plan.File).absoluteFilePath(), Qt::CaseInsensitive) ==
+          0)
+        return;
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+      } restore;
+      if (QFileInfo::exists(chosen) && !QFile::remove(chosen)) {
+        MsgError(QStringLiteral("Non riesco a cancellare: ") + chosen);
+        return;
+      }
+      if (!QFile::copy(plan.File, chosen) || !QFileInfo::exists(chosen))
+        MsgError(QStringLiteral("Errore nella scrittura file ") + chosen + QStringLiteral("; (MSWin CopyFile Fails)"));
+      return;
+    }
+    case LinkAction::RunProgram: {
+      QString program = plan.Program;
+      if (!plan.RegistryPath.isEmpty()) {
+        program = AccessRegPath(plan.RegistryPath, QString(), true);
+        if (program.isEmpty())
+          MsgInfo(QStringLiteral("La chiave di registro indicata risulta vuota! (") + plan.RegistryPath +
+                  QLatin1Char(')'));
+        else program = MapStoredPath(program, QString());
+      }
+      if (!program.isEmpty() && !ConfirmLinkTarget(program)) return;
+      try {
+        QByteArray parameters;
+        if (plan.DumpPage) {
+          QBuffer buffer(&parameters);
+          buffer.open(QIODevice::WriteOnly);
+          (Source ? static_cast<TAEHCustomFrameSet*>(Source->Preview) : Editor)->WritePageText(buffer);
+        } else if (Link) {
+          parameters = Link->WriteAttributes();
+        }
+        const QString file = document->UniqueTempFileName(QStringLiteral("params.txt"));
+        if (!writeFile(file, parameters)) return;
+        // Without a program the parameters are shown by the desktop's
+        // editor of text files.
+        if (program.isEmpty()) platform::openWithDesktop(file);
+        else platform::startProgram(program, QStringList(plan.Arguments) << file);
+      } catch (...) {
+        absorbFailure("a program link whose parameters cannot be written starts nothing");
+      }
+      return;
+    }
+    case LinkAction::WriteParameters: {
+      if (!ConfirmLinkTarget(plan.Confirm)) return;
+      try {
+        const QString file = document->UniqueTempFileName(QStringLiteral("params") + plan.Extension);
+        if (writeFile(file, Link ? Link->WriteAttributes() : QByteArray())) platform::openWithDesktop(file);
+      } catch (...) {
+        absorbFailure("a link whose parameters cannot be written opens nothing");
+      }
+      return;
+    }
+    case LinkAction::OpenAddress: OpenDesktopAddress(plan.Address); return;
+    default: return;
+  }
+}
+
+void TMainForm::OpenDesktopAddress(const QString& Address) {
+  if (Address.isEmpty()) return;
+  if (!IsPlainWebAddress(Address) && !ConfirmLinkTarget(Address)) return;
+  platform::openWithDesktop(Address);
+}
+
+void TMainForm::OpenFileLink(TAEHoggetto* Link) {
+  if (!Link || Link->IsDeleted()) return;
+  TFFiles window(this);
+  window.LinkObject = Link;
+  window.ShowHook = FileLinkWindowHook;
+  // The reader has no program options to open from the window.
+  window.Bavanzate->hide();
+  window.OnAdvanced = [] {};
+  if (SaveDialogHook) window.SaveDialogHook = SaveDialogHook;
+  window.HandleFile();
+}

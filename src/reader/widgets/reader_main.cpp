@@ -1,0 +1,89 @@
+// The reader OXEL3rd: shows a published hypertext read-only. A second start
+// brings the running reader to the front and ends; "ID /DEINST" runs the
+// uninstall window; "/autodelete path" deletes a temporary copy of the
+// reader (the uninstaller's last step) and ends without a window. Otherwise
+// the about box shows as the splash and the main window opens the start file.
+
+#include "dialogs/links/widgets/about_box.h"
+#include "foundation/option_store.h"
+#include "foundation/program_role.h"
+#include "platform/qt_translations.h"
+#include "platform/termination_signals.h"
+#include "platform/widgets/message_box_presenter.h"
+#include "reader/reader_start.h"
+#include "reader/widgets/reader_program_parts.h"
+#include "reader/widgets/reader_window.h"
+#include "reader/widgets/single_instance.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QPointer>
+
+namespace {
+
+// The process that started this copy has time to end.
+void letTheStarterEnd() {
+  for (int i = 0; i < 21; ++i) {
+    QThread::msleep(25);
+    QCoreApplication::processEvents();
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // The role is chosen before anything of the engine is built.
+  SetProgramRole(ProgramRole::Reader);
+  setOptionStoreProfile(OptionStoreProfile::Reader);
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("quillory"));
+  QCoreApplication::setApplicationName(QStringLiteral("quillory-reader"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("3.0.0.0"));
+  QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ReaderApplicationTitle));
+  platform::installMessageBoxPresenter();
+  platform::installQtTranslations();
+
+  const QStringList parameters = QCoreApplication::arguments().mid(1);
+  const ReaderStart start = readReaderStart(parameters);
+  if (start.Mode == ReaderStartMode::AutoDelete) {
+    letTheStarterEnd();
+    autoDeleteReaderCopy(start.DeletePath);
+    return 0;
+  }
+  if (SingleInstance::activateRunning(readerInstanceKey()) || SingleInstance::activateRunning(uninstallInstanceKey()))
+    return 0;
+
+  SingleInstance instance;
+  if (start.Mode == ReaderStartMode::Uninstall) {
+    const ReaderProgramParts& parts = readerProgramParts();
+    if (!parts.RunUninstaller) return 1;
+    instance.listen(uninstallInstanceKey(), [] {
+      if (QWidget* window = QApplication::activeWindow()) window->raise();
+    });
+    return parts.RunUninstaller(start.PublicationID);
+  }
+
+  // The window frees the splash when its time is up; what is left of it goes
+  // with the program.
+  QPointer<TFabout> splash = new TFabout(nullptr, true);
+  splash->show();
+  splash->repaint();
+  int result = 0;
+  {
+    TMainForm form(QCoreApplication::applicationDirPath());
+    form.StartParameters = parameters;
+    form.Splash = splash;
+    form.ReleaseInstanceKey = [&instance] { instance.release(); };
+    instance.listen(readerInstanceKey(), [&form] {
+      if (form.isMinimized()) form.showNormal();
+      form.raise();
+      form.activateWindow();
+    });
+    if (readerProgramParts().AttachToWindow) readerProgramParts().AttachToWindow(form);
+    platform::TerminationSignals endSignals([&form](int) { form.close(); });
+    form.show();
+    result = app.exec();
+  }
+  delete splash.data();
+  return result;
+}

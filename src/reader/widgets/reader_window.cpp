@@ -1,0 +1,538 @@
+// The reader's main window: creation, opening a publication, the scheduled
+// show that applies the author's window settings, the reader mode, the
+// start-file choice of the first show and the start task, closing.
+
+#include "reader/widgets/reader_window.h"
+
+#include "converters/frame_set_converters.h"
+#include "dialogs/links/widgets/about_box.h"
+#include "dialogs/links/widgets/search_window.h"
+#include "document/document_container.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/editor_view_factories.h"
+#include "foundation/absorbed_failure.h"
+#include "foundation/file_listing.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/option_store.h"
+#include "foundation/program_state.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/page_setup_dialog.h"
+#include "foundation/widgets/tool_bar.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "reader/reader_documents.h"
+#include "reader/reader_start.h"
+#include "reader/reader_window_settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+const QString Untitled = QStringLiteral("Senza titolo");
+
+// Pauses while the window's pending events run (closing the editor's page).
+void pause(int ms) {
+  QCoreApplication::processEvents();
+  QThread::msleep(static_cast<unsigned long>(ms));
+  QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent), ProgramFolder(programFolder) {
+  Creating = true;
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QString::fromLatin1(ReaderApplicationTitle));
+  MsgCaption = QString::fromLatin1(ReaderApplicationTitle);
+
+  mainAEHset = new TAEHset(this);
+  mainAEHset->setObjectName(QStringLiteral("mainAEHset"));
+  bool cacheOk = false;
+  const int cache = ReadOption(QStringLiteral("maxCacheImg")).toInt(&cacheOk);
+  if (cacheOk) mainAEHset->MaxCacheImg = cache;
+  InstallEditorViewFactories(*mainAEHset);
+  mainAEHset->OnBeforeNew = [this](TAEHset*) { mainAEHsetBeforeNew(); };
+  mainAEHset->OnAfterNew = [this](TAEHset*) { mainAEHsetAfterNew(); };
+  mainAEHset->AskCdFolder = [this](const QString& statusText) {
+    if (AskFolderHook) return AskFolderHook(statusText);
+    return QFileDialog::getExistingDirectory(this, statusText);
+  };
+
+  PanelSottoInsiemeCornici = new QWidget(this);
+  PanelSottoInsiemeCornici->setObjectName(QStringLiteral("PanelSottoInsiemeCornici"));
+  auto* layout = new QHBoxLayout(PanelSottoInsiemeCornici);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  buildRemarksPane();
+  Editor = new TInsiemeCornici(PanelSottoInsiemeCornici);
+  Editor->setObjectName(QStringLiteral("Editor"));
+  Editor->ActivePreview = true;
+  Editor->Converters = FrameSetConverters();
+  layout->addWidget(Editor, 1);
+  setCentralWidget(PanelSottoInsiemeCornici);
+
+  buildMenus();
+  buildToolbars();
+  buildStatusBar();
+  buildContextMenu();
+
+  PageSetup = new TPageSetupDialog(this);
+  PageSetup->setObjectName(QStringLiteral("PageSetup"));
+  PageSetup->SetRegString(QString::fromLatin1(PrinterProfilesKey));
+  PageSetup->SetMarginLeft(1000);
+  PageSetup->SetMarginTop(1000);
+  PageSetup->SetMarginRight(1000);
+  PageSetup->SetMarginBottom(1000);
+  PrinterSetup = new TPrinterSetupDialog(this);
+  PrinterSetup->setObjectName(QStringLiteral("PrinterSetup"));
+  TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { printCurrentPage(page); };
+
+  StartTask = Qo100Timer->AddTimer();
+  StartTask->SetInterval(300);
+  StartTask->SetOnTimer([this](TQoSingleTimer*) { StartTaskRun(); });
+  ShowTask = Qo100Timer->AddTimer();
+  ShowTask->SetInterval(50);
+  ShowTask->SetOnTimer([this](TQoSingleTimer*) { RunScheduledShow(); });
+  SplashTask = Qo100Timer->AddTimer();
+  SplashTask->SetInterval(2000);
+  SplashTask->SetOnTimer([this](TQoSingleTimer*) { SplashTaskRun(); });
+  SplashTask->SetEnabled(true);
+  Qo100Timer->SetEnabled(true);
+
+  Editor->SetSaveOnExit(false);
+  Editor->SetShowNested(true);
+  Skin1->setChecked(ReadOption(QStringLiteral("skin")) == QLatin1String("1"));
+  ApplySkin();
+
+  RecentFiles = readReaderRecentFiles();
+  rebuildRecentMenu();
+
+  Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
+  Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
+  Editor->OnDropFile = [this](QObject*, const QStringList& files, QObject*) { EditorDropFile(files); };
+  Editor->SetLinkedAEHset(mainAEHset);
+  Editor->SetReadOnly(true);
+  setAcceptDrops(true);
+  qApp->installEventFilter(this);
+
+  // The bounds of the last session, kept on the screen, are the window's
+  // designed bounds; the document's settings decide at its first show.
+  const QSize screen = screenSize();
+  int width = ReadOption(QStringLiteral("Main_width")).toInt();
+  int height = ReadOption(QStringLiteral("Main_height")).toInt();
+  if (width < 100 || height < 100) {
+    width = 800;
+    height = 600;
+  }
+  width = std::min(width, screen.width());
+  height = std::min(height, screen.height());
+  const int left = std::clamp(ReadOption(QStringLiteral("Main_left")).toInt(), 0, std::max(0, screen.width() - width));
+  DesignTop = std::clamp(ReadOption(QStringLiteral("Main_top")).toInt(), 0, std::max(0, screen.height() - height));
+  resize(width, height);
+  // Below the screen until the first scheduled show places it.
+  move(left, screen.height());
+  Creating = false;
+}
+
+TMainForm::~TMainForm() {
+  qApp->removeEventFilter(this);
+  FormDestroy();
+  for (TQoSingleTimer* task : {StartTask, ShowTask, SplashTask}) Qo100Timer->RemoveTimer(task);
+  StartTask = ShowTask = SplashTask = nullptr;
+  TAEHCustomFrameSet::PagePrinter = nullptr;
+  for (const QPointer<TFseparato>& window : SeparateWindows) delete window.data();
+}
+
+QSize TMainForm::screenSize() const {
+  if (ScreenSize) return ScreenSize();
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->size() : QSize(1024, 768);
+}
+
+void TMainForm::guarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (...) {
+    MsgError(caughtFailureText());
+  }
+}
+
+void TMainForm::refocus() {
+  if (Editor && isVisible()) Editor->RefocusActiveControl();
+}
+
+// --- documents ----------------------------------------------------------------------------
+
+void TMainForm::OpenPublication(const QString& file) {
+  if (!QFileInfo(file).isFile()) {
+    MsgWarning(QStringLiteral("File non trovato: ") + file);
+    return;
+  }
+  Editor->ClosePage();
+  mainAEHset->SetAEHFileName(file);
+  const bool updates = !readerUpdateAddress(*mainAEHset).isEmpty();
+  AutomaticUpdate1->setVisible(updates);
+  SemiAutomaticUpdate1->setVisible(updates);
+  if (mainAEHset->AEHFileName() != file) {
+    RemoveRecentFile(file);
+    if (mainAEHset->AEHFileName().isEmpty()) CaptionFile = Untitled;
+  } else {
+    CaptionFile = file;
+    AddRecentFile(file);
+    AddToRecentDocs(file);
+  }
+  Editor->SetReadOnly(true);
+  ScheduleShow(mainAEHset->StartPageIndex());
+}
+
+void TMainForm::ScheduleShow(int page) {
+  ShowRequest.Mode = readerWindowMode(*mainAEHset);
+  ShowRequest.Page = page;
+  ShowRequest.Settings = readerWindowSettingsText(*mainAEHset);
+  ShowTask->SetEnabled(true);
+}
+
+void TMainForm::ShowEmptyDocument() {
+  CaptionFile = Untitled;
+  setCaptionFromFile();
+  Editor->ClosePage();
+  mainAEHset->New();
+  ShowRequest.Mode = readerWindowMode(*mainAEHset);
+  ShowRequest.Page = -1;
+  ShowRequest.Settings.clear();
+  ShowTask->SetEnabled(true);
+  EditButtonClick();
+}
+
+void TMainForm::setCaptionFromFile() {
+  const QString name = CaptionFile == Untitled ? CaptionFile : QFileInfo(CaptionFile).fileName();
+  const QString caption = name + QStringLiteral(" - Quillory");
+  setWindowTitle(caption);
+  QGuiApplication::setApplicationDisplayName(caption);
+}
+
+void TMainForm::RunScheduledShow() {
+  if (Serving) return;
+  ShowTask->SetEnabled(false);
+  if (Closing || MainWindowClosing) return;
+  Serving = true;
+  try {
+    Editor->SetMainPageNumber(-1);
+    const ReaderWindowLayout layout =
+        readerWindowLayout(ShowRequest.Mode, ShowRequest.Settings, screenSize(), size());
+    // Flags and bars change on a hidden window, so that it appears once, as
+    // the author set it.
+    if (isVisible()) hide();
+    for (QAction* item : {Resize1}) item->setChecked(!layout.Maximized);
+    setWindowFlag(Qt::FramelessWindowHint, layout.NoBorder);
+    menuBar()->setVisible(!layout.NoMainMenu);
+    statusBar()->setVisible(!layout.NoToolbars);
+    ToolbarFile->setVisible(!layout.NoToolbars);
+    ToolbarHistory->setVisible(!layout.NoToolbars);
+    if (!layout.NoToolbars && !QuickSearchBox) {
+      QuickSearchBox = new QLineEdit(ToolbarFile);
+      QuickSearchBox->setObjectName(QStringLiteral("QuickSearchBox"));
+      QuickSearchBox->setMaximumWidth(160);
+      QuickSearchBox->installEventFilter(this);
+      ToolbarFile->addWidget(QuickSearchBox);
+    }
+    if (layout.Sized) resize(layout.Size);
+    FullScreenMenuless = layout.FullScreenMenuless;
+    ResizeLocked = layout.ResizeLocked;
+    // Only a forced full screen reduces the title bar to its system menu.
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, !layout.ResizeLocked);
+    if (layout.Placed) {
+      move(layout.Position);
+      DesignTopRestored = true;
+    } else if (!DesignTopRestored) {
+      move(x(), DesignTop);
+      DesignTopRestored = true;
+    }
+    if (!isVisible()) {
+      FirstShowEnabled = false;
+      if (layout.Maximized) showMaximized();
+      else showNormal();
+      FirstShowEnabled = true;
+    }
+    const int page = ShowRequest.Page;
+    ShowRequest.Mode = -1;
+    SettingsApplied = true;
+    try {
+      raise();
+      activateWindow();
+    } catch (...) {
+      absorbFailure("the reader stays behind the active window");
+    }
+    Editor->SetMainPageNumber(page);
+    EditButtonClick();
+    try {
+      if (Fcerca) Fcerca->ResetKeywordLists();
+      Editor->RefocusActiveControl();
+      Editor->ScheduleVideoRefresh();
+    } catch (...) {
+      absorbFailure("the page shows without focus or video refresh");
+    }
+  } catch (...) {
+    absorbFailure("a show that fails leaves the window as far as it got");
+  }
+  Serving = false;
+}
+
+void TMainForm::EditButtonClick() {
+  Editor->DefocusActiveControl();
+  // The reader builds no editing item: what remains to hide are the view's
+  // own switches an author uses.
+  Mostracornici1->setVisible(false);
+  Editor->SetReadOnly(true);
+  StatusPanels[0]->clear();
+  if (!BrochureMode) StatusPanels[2]->clear();
+  Editor->DefocusActiveControl();
+}
+
+// --- the first show and the start task ------------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!FirstShowEnabled || firstShowDone_) return;
+  firstShowDone_ = true;
+  guarded([this] { FormShow(); });
+}
+
+void TMainForm::FormShow() {
+  if (Splash) {
+    Splash->Shape1->setVisible(true);
+    Splash->repaint();
+  }
+  const QString pending = TakePendingShowRequest ? TakePendingShowRequest() : QString();
+  if (!pending.isEmpty()) {
+    delete Splash.data();
+    OpenHypertextAddress(pending, true);
+  } else {
+    StartFileFolders folders{ProgramFolder, QDir::currentPath(), {}};
+    const QString file = chooseStartFile(StartParameters, folders);
+    if (!file.isEmpty()) {
+      BrochureMode = false;
+      OpenPublication(file);
+      for (const QString& page : startPageParameters(StartParameters))
+        OpenHypertextAddress(startPageAddress(file, page), true);
+    } else {
+      mainAEHset->New();
+      const QString last = ReadOption(QStringLiteral("LastFile"));
+      const QString brochure = QDir(ProgramFolder).filePath(QStringLiteral("brochure.aeh"));
+      // A reader started from a drive's root (a CD) offers its brochure.
+      const bool atRoot = QDir(ProgramFolder).isRoot();
+      if (!last.isEmpty() && ReadOption(QStringLiteral("AtStartBlank")) != QLatin1String("1")) {
+        OpenPublication(last);
+        if (mainAEHset->AEHFileName().isEmpty()) ShowEmptyDocument();
+      } else if (atRoot && QFileInfo(brochure).isFile()) {
+        BrochureMode = true;
+        OpenPublication(brochure);
+      } else {
+        ShowEmptyDocument();
+      }
+    }
+  }
+  if (Splash) SplashTask->SetEnabled(true);
+  StartTask->SetEnabled(true);
+}
+
+void TMainForm::SplashTaskRun() {
+  SplashTask->SetEnabled(false);
+  delete Splash.data();
+  Editor->ScheduleVideoRefresh();
+}
+
+void TMainForm::StartTaskRun() {
+  StartTask->SetEnabled(false);
+  try {
+    for (const AutorunProgram& program : readAutorunPrograms(ProgramFolder)) platform::openWithDesktop(program.Path);
+  } catch (...) {
+    absorbFailure("an autorun file that cannot be read starts nothing");
+  }
+}
+
+// --- closing --------------------------------------------------------------------------------
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FormClose() {
+  if (Closing) return;
+  // A show still pending: the window goes as it is, storing nothing.
+  if (ShowRequest.Mode == -1) {
+    if (windowState() == Qt::WindowNoState && SettingsApplied) {
+      WriteOption(QStringLiteral("Main_left"), QString::number(x()));
+      WriteOption(QStringLiteral("Main_top"), QString::number(y()));
+      WriteOption(QStringLiteral("Main_width"), QString::number(width()));
+      WriteOption(QStringLiteral("Main_height"), QString::number(height()));
+    }
+    if (RemarksPane->width() > 100 && RemarksPane->isVisible())
+      WriteOption(QStringLiteral("WRemark"), QString::number(RemarksPane->width()));
+  }
+  ShowTask->SetEnabled(false);
+  StartTask->SetEnabled(false);
+  try {
+    Editor->SetMainPageNumber(-1);
+    Editor->SetReadOnly(true);
+    pause(50);
+  } catch (...) {
+    absorbFailure("the page closes with the window");
+  }
+  Closing = true;
+  for (const QPointer<TFseparato>& window : SeparateWindows)
+    if (window) window->close();
+  delete Fcerca.data();
+}
+
+void TMainForm::FormDestroy() {
+  if (!Editor) return;
+  WriteOption(QStringLiteral("LastFile"), CurrentFile);
+  WriteSubOption(QStringLiteral("toolbar"), QStringLiteral("state"), QString::fromLatin1(saveState().toBase64()));
+  writeReaderRecentFiles(RecentFiles);
+  Editor->SetLinkedAEHset(nullptr);
+}
+
+// --- window state ------------------------------------------------------------------------
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) FormResize();
+}
+
+void TMainForm::FormResize() {
+  if (!SettingsApplied || Closing || Serving) return;
+  if (ResizeLocked && !isMaximized()) {
+    showMaximized();
+    return;
+  }
+  Resize1->setChecked(windowState() == Qt::WindowNoState);
+  Editor->ScheduleVideoRefresh();
+}
+
+void TMainForm::Resize1Click() {
+  if (ResizeLocked) {
+    MsgInfo(QStringLiteral("Questa funzione è stata disabilitata dall'autore."));
+    Resize1->setChecked(false);
+    return;
+  }
+  // The check mark shows the state before the click: normal goes maximised.
+  if (!isMaximized()) {
+    if (FullScreenMenuless) menuBar()->setVisible(false);
+    showMaximized();
+    Resize1->setChecked(false);
+  } else {
+    menuBar()->setVisible(true);
+    showNormal();
+    Resize1->setChecked(true);
+  }
+}
+
+void TMainForm::Skin1Click() {
+  WriteOption(QStringLiteral("skin"), Skin1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+  ApplySkin();
+}
+
+void TMainForm::ApplySkin() {
+  // True colour always: the docks carry no background picture, and the
+  // check mark goes.
+  Skin1->setChecked(false);
+  update();
+}
+
+// --- files dropped and the document's replacement -------------------------------------------
+
+void TMainForm::EditorDropFile(const QStringList& files) {
+  if (files.isEmpty()) return;
+  const QString first = files.first().left(260);
+  if (first.endsWith(QLatin1String(".aeh"), Qt::CaseInsensitive)) guarded([this, first] { OpenPublication(first); });
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  EditorDropFile(files);
+  event->acceptProposedAction();
+}
+
+void TMainForm::mainAEHsetBeforeNew() {
+  for (const QPointer<TFseparato>& window : SeparateWindows) {
+    try {
+      if (window) window->RememberMainDocument();
+    } catch (...) {
+      absorbFailure("a separate window that cannot keep its page shows the new document");
+    }
+  }
+}
+
+void TMainForm::mainAEHsetAfterNew() {
+  for (const QPointer<TFseparato>& window : SeparateWindows) {
+    try {
+      if (window) window->ReloadOwnCopy();
+    } catch (...) {
+      absorbFailure("a separate window that cannot keep its page shows the new document");
+    }
+  }
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+  if (Editor->ReadOnly) {
+    switch (event->key()) {
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Up:
+      case Qt::Key_Down: refocus(); break;
+      default: break;
+    }
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == QuickSearchBox && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      bool swallowed = false;
+      guarded([&] { swallowed = QuickSearchKeyPress(key); });
+      return swallowed;
+    }
+  }
+  if (event->type() == QEvent::Wheel && Editor && Editor->ReadOnly && isVisible()) {
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this && !Editor->hasFocus() &&
+                                                         !Editor->isAncestorOf(QApplication::focusWidget()))
+      refocus();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,261 @@
+#pragma once
+// The reader's main window: one published hypertext shown read-only in the
+// page editor Editor, with the window settings its author stored, the
+// visited-pages history, the recent files, printing, searching, copying,
+// zoom and a read-only remarks pane. Nothing here edits or saves a document.
+//
+// The window is created off-screen and first appears through the scheduled
+// show that the first open (or the empty document) arms: the show applies the
+// document's window settings on a hidden window, then shows the page. The
+// start task, the scheduled show and the splash's end are clients of the
+// shared 100 ms timer.
+//
+// Links clicked in the editor or handed over by a separate viewer window go
+// through EditorDoLink (reader_links.cpp). What other parts of the reader
+// give (the page server's pending request, the update commands, the zoom of
+// the text engine) comes through the std::function members below, which the
+// program fills at start-up; without them those items do nothing.
+
+#include "dialogs/links/widgets/separate_window.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class TAEHbox;
+class TAEHoggetto;
+class TAEHset;
+class TFabout;
+class TFcerca;
+class TFFiles;
+class TFprint;
+class TInsiemeCornici;
+class TPageSetupDialog;
+class TPrinterSetupDialog;
+class TQoSingleTimer;
+class TQoToolBar97;
+struct LinkPlan;
+
+// The reader's fixed application title until the first page is shown; also
+// the key of its single instance.
+inline constexpr char ReaderApplicationTitle[] = "Quillory Reader";
+
+class TMainForm : public QMainWindow, public SeparateWindowHost {
+  Q_OBJECT
+ public:
+  // programFolder: where the reader's own files lie (start file, "autorun.inf").
+  explicit TMainForm(const QString& programFolder, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // --- published components ------------------------------------------------------------
+  TAEHset* mainAEHset = nullptr;
+  TInsiemeCornici* Editor = nullptr;
+  QWidget* PanelSottoInsiemeCornici = nullptr;
+  // The status bar's three panels (75, 250 centred, 50 pixels).
+  QLabel* StatusPanels[3] = {nullptr, nullptr, nullptr};
+  TQoToolBar97 *ToolbarFile = nullptr, *ToolbarHistory = nullptr;
+  QAction *BPrecedente = nullptr, *Bseguente = nullptr, *BFileOpen = nullptr, *PrintButton = nullptr,
+          *CoverButton = nullptr, *SummaryButton = nullptr, *CercaKeyButton = nullptr, *NestedButton = nullptr;
+  QComboBox* HistoryCombo = nullptr;
+  QMenu *FileMenu = nullptr, *CopiaMenu = nullptr, *CercaMenu = nullptr, *IpertestoMenu = nullptr,
+        *HelpMenu = nullptr;
+  QAction *FileOpenItem = nullptr, *AutomaticUpdate1 = nullptr, *SemiAutomaticUpdate1 = nullptr,
+          *Impostastampante1 = nullptr, *Impostamargini1 = nullptr, *FilePrintItem = nullptr,
+          *Stampacorrente1 = nullptr, *Stampatutte1 = nullptr, *Opzionidistampa1 = nullptr,
+          *FileExitItem = nullptr, *Nrecent = nullptr;
+  QAction *EditCopyItem = nullptr, *Selezionabrano1 = nullptr;
+  QAction *Cerca1 = nullptr, *Ripetiultimaricerca1 = nullptr, *Ripetinellipertesto1 = nullptr,
+          *Cercaperparolachiave1 = nullptr, *Cercaconoperatori1 = nullptr;
+  QAction *Copertina1 = nullptr, *Sommario1 = nullptr, *Mostracornici1 = nullptr, *AddShowremarks1 = nullptr,
+          *ZoomPiu1 = nullptr, *ZoomMeno1 = nullptr, *Precedente1 = nullptr, *Seguente1 = nullptr;
+  QAction *Skin1 = nullptr, *Informazioni1 = nullptr, *Opzioniemail1 = nullptr;
+  // The page editor's context menu in the reader: copy, select all,
+  // "&Ridimensiona", print, about, "&Esci".
+  QMenu* PopupReader = nullptr;
+  QAction *Selezionatutto3 = nullptr, *Resize1 = nullptr, *CopiaSfondo1 = nullptr, *Saveas1 = nullptr;
+  QPlainTextEdit* RemarksPane = nullptr;
+  QWidget* RemarksSplitter = nullptr;
+  QLineEdit* QuickSearchBox = nullptr;
+  TPageSetupDialog* PageSetup = nullptr;
+  TPrinterSetupDialog* PrinterSetup = nullptr;
+  QPointer<TFcerca> Fcerca;
+  // The splash (the about box) while it lives; the program block creates it.
+  QPointer<TFabout> Splash;
+
+  // --- state ----------------------------------------------------------------------------
+  QStringList RecentFiles;
+  std::vector<QAction*> RecentItems;
+  QString CurrentFile;
+  QString CaptionFile;
+  struct ShowRequestData {
+    int Mode = -1;
+    int Page = -1;
+    QString Settings;
+  } ShowRequest;
+  bool Creating = false;
+  bool Serving = false;
+  bool FirstShowEnabled = true;
+  bool FullScreenMenuless = false;
+  bool ResizeLocked = false;
+  bool RecordHistory = true;
+  bool ProgrammaticPageChange = false;
+  // The window's designed top, put back once by the first show that does
+  // not place the window; DesignTopRestored then.
+  int DesignTop = 0;
+  bool DesignTopRestored = false;
+  // Set once the document's window settings were first applied.
+  bool SettingsApplied = false;
+  // The reader started from a drive's root on "brochure.aeh": the reader
+  // mode leaves the third status panel alone.
+  bool BrochureMode = false;
+  // The zoom of the text engine in tenths (5 to 20).
+  int ReaderZoom = 10;
+  bool Closing = false;
+  QString ProgramFolder;
+  // The parameters of the program (without the program itself).
+  QStringList StartParameters;
+  TQoSingleTimer *StartTask = nullptr, *ShowTask = nullptr, *SplashTask = nullptr;
+  std::vector<QPointer<TFseparato>> SeparateWindows;
+
+  // --- what other parts of the reader and the tests give -----------------------------------
+  // The page server's request that arrived before the first show (an
+  // address), taken once; empty when none.
+  std::function<QString()> TakePendingShowRequest;
+  // "Automatic &Update..." (automatic set) and "&Semi-Automatic Update...",
+  // with the document's update address.
+  std::function<void(const QString& address, bool automatic)> UpdatePublication;
+  // The text engine's zoom changed (tenths of the normal size).
+  std::function<void(int tenths)> ApplyZoom;
+  // File dialogs: true with the chosen name; the window's own are Qt's.
+  std::function<bool(QString& fileName)> OpenDialogHook;
+  std::function<bool(QString& fileName)> SaveDialogHook;
+  // The CD folder asked for a "cddrive:" hypertext (the status text names
+  // the disc); empty when cancelled.
+  std::function<QString(const QString& statusText)> AskFolderHook;
+  // Runs a modal dialog in place of exec() (tests).
+  std::function<int(QDialog&)> DialogHook;
+  std::function<int(TFFiles&)> FileLinkWindowHook;
+  // The caption no longer carries the reader's fixed title once a page is
+  // shown: later starts no longer find this reader and run on their own.
+  std::function<void()> ReleaseInstanceKey;
+  // Where the screen's size is taken from (tests give their own).
+  std::function<QSize()> ScreenSize;
+
+  // --- documents (reader_window.cpp) -----------------------------------------------------
+  void OpenPublication(const QString& file);
+  void ScheduleShow(int page);
+  void ShowEmptyDocument();
+  // The reader mode: every editing item hidden, the editor read-only.
+  void EditButtonClick();
+  void RunScheduledShow();
+  // The start-file choice, run at the first show.
+  void FormShow();
+  void StartTaskRun();
+  void SplashTaskRun();
+  void FormClose();
+  void FormDestroy();
+  void FormResize();
+  void EditorDropFile(const QStringList& files);
+  void mainAEHsetBeforeNew();
+  void mainAEHsetAfterNew();
+  void Resize1Click();
+  void Skin1Click();
+  void ApplySkin();
+
+  // --- history, recent files, remarks, zoom (reader_window_history.cpp) --------------------
+  void EditorPageChanged();
+  void BPrecedenteClick();
+  void BseguenteClick();
+  void HistoryComboClick(int index);
+  void MoveInHistory(int index);
+  void AddRecentFile(const QString& file);
+  void RemoveRecentFile(const QString& file);
+  void ShowPageRemark();
+  void AddShowremarks1Click();
+  void ZoomIn();
+  void ZoomOut();
+
+  // --- commands (reader_window_commands.cpp) ----------------------------------------------
+  void FileOpen();
+  void FileExit();
+  void EditCopy();
+  void Selezionabrano1Click();
+  void Selezionatutto3Click();
+  void CopiaSfondoClick();
+  // "&Salva come..." on a picture: its data written where the user chooses.
+  void Saveas1Click();
+  void CopertinaClick();
+  void SommarioClick();
+  void NestedButtonClick();
+  void Informazioni1Click();
+  void Opzioniemail1Click();
+  void Impostastampante1Click();
+  void Impostamargini1Click();
+  void FilePrint();
+  void Stampatutte1Click();
+  void Stampacorrente1Click();
+  void Opzionidistampa1Click();
+  TFcerca* SearchWindow();
+  void CercaKeyButtonClick(bool fromMenu);
+  void Cerca1Click();
+  void Ripetiultimaricerca1Click();
+  void Ripetinellipertesto1Click();
+  // Enter in the quick search box; true when the key is swallowed.
+  bool QuickSearchKeyPress(int key);
+
+  // --- links (reader_links.cpp) ----------------------------------------------------------
+  void EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) override;
+  void FollowLinkObject(TAEHoggetto* Target, int Anchor);
+  void OpenHypertextAddress(const QString& Address, bool AsMainPage = false);
+  // True when the file is the open document; otherwise opens it.
+  bool SwitchToDocument(const QString& File);
+  void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
+  void TargetWindowAction(const QString& Name, int Action) override;
+  TFseparato* GetSeparateWindow(const QString& Name) override;
+  void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
+  void OpenFileLink(TAEHoggetto* Link) override;
+  void OpenDesktopAddress(const QString& Address) override;
+  TAEHset* MainDocument() const override { return mainAEHset; }
+  QSize MainWindowSize() const override { return size(); }
+  void SeparateWindowClosed(TFseparato* Window) override;
+  void KeywordSearch() override { CercaKeyButtonClick(false); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolbars();
+  void buildStatusBar();
+  void buildRemarksPane();
+  void buildContextMenu();
+  void rebuildRecentMenu();
+  void refocus();
+  QSize screenSize() const;
+  void setCaptionFromFile();
+  void carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
+  void printCurrentPage(TAEHoggetto* page);
+  bool loadPrinterProfile();
+  int runDialog(QDialog& dialog);
+  void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
+  // Runs a command's body; an error is told and never leaves the handler.
+  void guarded(const std::function<void()>& body);
+
+  int windowCounter_ = 0;
+  bool firstShowDone_ = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// One reader per user and per role: a running reader (or its uninstall
+// window) listens on a local socket named after its role; a second start
+// finds it, asks it to come to the front and ends. The second start's
+// parameters are not passed on.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLocalServer;
+
+// The socket names of the reader's main window and of its uninstall window.
+QString readerInstanceKey();
+QString uninstallInstanceKey();
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  explicit SingleInstance(QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // True when a program listens on key; it has been asked to come to the
+  // front.
+  static bool activateRunning(const QString& key, int timeoutMs = 500);
+
+  // Listens on key; onActivate runs on the GUI thread for every later start.
+  // False when the key cannot be taken.
+  bool listen(const QString& key, std::function<void()> onActivate);
+  // Stops answering: later starts run on their own.
+  void release();
+  bool listening() const;
+
+ private:
+  QLocalServer* server_ = nullptr;
+  std::function<void()> onActivate_;
+};

@@ -1,0 +1,42 @@
+// Arbitrary text as what the reader takes from outside at start: its
+// command line (one parameter a line) and the author's window settings
+// ("rdwindow", the first line). The window's layout always stays within the
+// screen's reach when centred, and the start switches never disagree.
+
+#include "reader/reader_start.h"
+#include "reader/reader_window_settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
+  const QStringList lines = text.split(QLatin1Char('\n'));
+
+  const QSize screen(1280, 1024);
+  for (int mode : {0, 1, 2, 3, 10}) {
+    const ReaderWindowLayout layout = readerWindowLayout(mode, lines.value(0), screen, QSize(800, 600));
+    check(!layout.Maximized || !layout.Sized);
+    if (layout.Sized) check(layout.Size.width() >= 100 && layout.Size.height() >= 100);
+    if (mode == 2) check(layout.Position.x() >= 0 && layout.Position.y() >= 0);
+  }
+  parseReaderWindowSettings(lines.value(0));
+
+  const ReaderStart start = readReaderStart(lines);
+  if (start.Mode == ReaderStartMode::Uninstall) check(lines.last() == QLatin1String("/DEINST"));
+  if (start.Mode == ReaderStartMode::AutoDelete) check(lines.first() == QLatin1String("/autodelete"));
+  for (const QString& page : startPageParameters(lines)) check(page.size() <= 127 && page == page.toUpper());
+  startFileParameter(lines);
+  return 0;
+}

@@ -1,0 +1,134 @@
+// The reader's start switches and the chores of its start that need no
+// window: which mode a command line asks for, the start file and pages, the
+// clean-up of "/autodelete" and the programs of the CD's "autorun.inf".
+
+#include "reader/reader_start.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Texts in failure messages as they read.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+void touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("x");
+}
+
+} // namespace
+
+TEST(ReaderStartTest, TheLastDeinstWinsAndBothSwitchesAreCaseSensitive) {
+  const struct {
+    const char* name;
+    QStringList parameters;
+    ReaderStartMode mode;
+    QString id;
+    QString path;
+  } cases[] = {
+      {"no parameter", {}, ReaderStartMode::Show, "", ""},
+      {"a file", {"libro.aeh"}, ReaderStartMode::Show, "", ""},
+      {"uninstall", {"ABC", "/DEINST"}, ReaderStartMode::Uninstall, "ABC", ""},
+      {"lower-case deinst is a file name", {"ABC", "/deinst"}, ReaderStartMode::Show, "", ""},
+      {"deinst beats autodelete", {"/autodelete", "/DEINST"}, ReaderStartMode::Uninstall, "/autodelete", ""},
+      {"autodelete joins a split path", {"/autodelete", "/tmp/My", "Reader/OXEL3rd"}, ReaderStartMode::AutoDelete, "",
+       "/tmp/My Reader/OXEL3rd"},
+      {"autodelete is case-sensitive", {"/AUTODELETE", "x"}, ReaderStartMode::Show, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReaderStart start = readReaderStart(c.parameters);
+    EXPECT_EQ(start.Mode, c.mode);
+    EXPECT_EQ(start.PublicationID, c.id);
+    EXPECT_EQ(start.DeletePath, c.path);
+  }
+}
+
+TEST(ReaderStartTest, FileNameAndPagesFromTheParameters) {
+  EXPECT_EQ(startFileParameter({"My", "Book.aeh"}), "My Book.aeh");
+  EXPECT_EQ(startFileParameter({"/X", "book.aeh", "/PAGE=intro"}), "book.aeh");
+  EXPECT_EQ(startFileParameter({"a", "", "b"}), "a");
+  EXPECT_EQ(startFileParameter({"/PAGE=1"}), "");
+  // Paths of this system begin with "/" too; a split one is joined.
+  EXPECT_EQ(startFileParameter({"/X", "/home/anna/My", "Book.aeh", "/PAGE=a/b"}), "/home/anna/My Book.aeh");
+  EXPECT_EQ(startPageParameters({"/X", "book.aeh", "/PAGE=intro", "/page=Due=tre", "/PAGE"}),
+            (QStringList{"INTRO", "DUE=TRE"}));
+  EXPECT_EQ(startPageParameters({"/PAGE=" + QString(200, 'a')}).value(0).size(), 127);
+  EXPECT_EQ(startPageAddress("/cd/libro.aeh", "INTRO"), "oxel:///cd/libro.aeh|INTRO");
+}
+
+TEST(ReaderStartTest, StartFileIsLookedForInTheCurrentFolderThenBesideTheProgram) {
+  QTemporaryDir root;
+  const QString program = root.filePath("programma");
+  const QString current = root.filePath("corrente");
+  touch(program + "/My Book.aeh");
+  touch(current + "/solo.aeh");
+  touch(current + "/My Book.aeh");
+  touch(program + "/altro.txt");
+  StartFileFolders folders{program, current, {}};
+  EXPECT_EQ(chooseStartFile({"My", "Book.aeh"}, folders), current + "/My Book.aeh");
+  EXPECT_EQ(chooseStartFile({"solo.aeh"}, folders), current + "/solo.aeh");
+  QFile::remove(current + "/My Book.aeh");
+  EXPECT_EQ(chooseStartFile({"/X", "My", "Book.aeh", "/PAGE=intro"}, folders), program + "/My Book.aeh");
+  // No usable parameter: the first hypertext beside the program.
+  EXPECT_EQ(chooseStartFile({"manca.aeh"}, folders), program + "/My Book.aeh");
+  EXPECT_EQ(chooseStartFile({}, folders), program + "/My Book.aeh");
+  QFile::remove(program + "/My Book.aeh");
+  EXPECT_EQ(chooseStartFile({}, folders), "");
+  // An absolute name is taken as it stands.
+  EXPECT_EQ(chooseStartFile({current + "/solo.aeh"}, folders), current + "/solo.aeh");
+}
+
+TEST(ReaderStartTest, AutoDeleteRemovesTheCopyItsListAndTheEmptyFolders) {
+  QTemporaryDir root;
+  const QString folder = root.filePath("tmp copy");
+  touch(folder + "/OXEL3rd");
+  touch(folder + "/install.lst");
+  QDir().mkpath(folder + "/vuota/vuota2");
+  touch(folder + "/piena/dato.txt");
+  QDir().mkpath(folder + "/piena/vuota");
+  autoDeleteReaderCopy(folder + "/OXEL3rd");
+  EXPECT_FALSE(QFile::exists(folder + "/OXEL3rd"));
+  EXPECT_FALSE(QFile::exists(folder + "/install.lst"));
+  EXPECT_FALSE(QDir(folder + "/vuota").exists());
+  EXPECT_FALSE(QDir(folder + "/piena/vuota").exists());
+  EXPECT_TRUE(QFile::exists(folder + "/piena/dato.txt"));
+  EXPECT_TRUE(QDir(folder).exists());
+  QFile::remove(folder + "/piena/dato.txt");
+  RemoveEmptyFolders(folder);
+  EXPECT_FALSE(QDir(folder).exists());
+  EXPECT_TRUE(QDir(root.path()).exists());
+  // Nothing to do is no failure.
+  autoDeleteReaderCopy(QString());
+  RemoveEmptyFolders(root.filePath("manca"));
+}
+
+TEST(ReaderStartTest, AutorunProgramsKeepTheirShowCommandAndStayInTheProgramFolder) {
+  QTemporaryDir root;
+  QFile ini(root.filePath("autorun.inf"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[autorun]\r\nopen=OXEL3rd\r\ncdferun3=bin\\demo\r\ncdferunmode5=maximize\r\ncdferun5=video.sh\r\n"
+            "cdferunmode6=STRANO\r\ncdferun6=sei\r\ncdferun7=..\\fuori\r\ncdferun8=c:\\windows\\x.exe\r\n"
+            "cdferunmode9=minimize\r\ncdferun9=nove\r\ncdferun31=oltre\r\n");
+  ini.close();
+  const auto programs = readAutorunPrograms(root.path());
+  ASSERT_EQ(programs.size(), 4u);
+  const QString base = root.path() + "/";
+  EXPECT_EQ(programs[0].Path, base + "bin/demo");
+  EXPECT_EQ(programs[0].ShowCommand, 1);
+  EXPECT_EQ(programs[1].Path, base + "video.sh");
+  EXPECT_EQ(programs[1].ShowCommand, 3);
+  // An unknown mode keeps the one before.
+  EXPECT_EQ(programs[2].Path, base + "sei");
+  EXPECT_EQ(programs[2].ShowCommand, 3);
+  EXPECT_EQ(programs[3].Path, base + "nove");
+  EXPECT_EQ(programs[3].ShowCommand, 7);
+  QTemporaryDir empty;
+  EXPECT_TRUE(readAutorunPrograms(empty.path()).empty());
+}

@@ -1,0 +1,133 @@
+// The author's window settings for the reader: the "rdwindow" text, the
+// header's window mode and the layout the reader's window takes from them.
+
+#include "reader/reader_documents.h"
+#include "reader/reader_window_settings.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "document/record_layout.h"
+#include "foundation/option_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Texts in failure messages as they read.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+TEST(ReaderWindowSettingsTest, FieldsReadInOrderWithTheirDefaults) {
+  const auto full = parseReaderWindowSettings("1,0,1,0,640,480,10,20,0,");
+  EXPECT_EQ(full.SizeFlag, 1);
+  EXPECT_EQ(full.NoMainMenu, 0);
+  EXPECT_EQ(full.NoToolbars, 1);
+  EXPECT_EQ(full.NoTopBar, 0);
+  EXPECT_EQ(full.Width, 640);
+  EXPECT_EQ(full.Height, 480);
+  EXPECT_EQ(full.Left, 10);
+  EXPECT_EQ(full.Top, 20);
+  const auto bad = parseReaderWindowSettings("x,2,,1,largo");
+  EXPECT_EQ(bad.SizeFlag, 0);
+  EXPECT_EQ(bad.NoMainMenu, 2);
+  EXPECT_EQ(bad.NoToolbars, 0);
+  EXPECT_EQ(bad.NoTopBar, 1);
+  EXPECT_EQ(bad.Width, 100);
+  EXPECT_EQ(bad.Height, 100);
+  EXPECT_EQ(bad.Left, 0);
+}
+
+TEST(ReaderWindowSettingsTest, LayoutByModeAndSettings) {
+  const QSize screen(1280, 1024);
+  const QSize current(800, 600);
+  // Centred 640 by 480 (with the final comma of the stored text).
+  auto centred = readerWindowLayout(2, "1,0,0,0,640,480,0,0,0,", screen, current);
+  EXPECT_FALSE(centred.Maximized);
+  EXPECT_TRUE(centred.Sized);
+  EXPECT_EQ(centred.Size, QSize(640, 480));
+  EXPECT_TRUE(centred.Placed);
+  EXPECT_EQ(centred.Position, QPoint(320, 272));
+  // Full screen without settings: no border, menu or toolbars.
+  auto full = readerWindowLayout(1, "", screen, current);
+  EXPECT_TRUE(full.Maximized);
+  EXPECT_TRUE(full.NoBorder && full.NoMainMenu && full.NoToolbars);
+  EXPECT_TRUE(full.FullScreenMenuless);
+  EXPECT_FALSE(full.Sized);
+  // Forced full screen locks the size; a size in the settings is not applied.
+  auto locked = readerWindowLayout(10, "1,0,0,0,640,480,0,0,", screen, current);
+  EXPECT_TRUE(locked.Maximized && locked.ResizeLocked);
+  EXPECT_FALSE(locked.Sized);
+  EXPECT_FALSE(locked.NoBorder);
+  // At a position; a window larger than the screen is centred at 0.
+  EXPECT_EQ(readerWindowLayout(3, "0,1,1,1,0,0,15,25,", screen, current).Position, QPoint(15, 25));
+  EXPECT_EQ(readerWindowLayout(2, "1,0,0,0,2000,2000,", screen, current).Position, QPoint(0, 0));
+  // A normal window without settings keeps everything.
+  auto normal = readerWindowLayout(0, "", screen, current);
+  EXPECT_FALSE(normal.Maximized || normal.NoBorder || normal.NoMainMenu || normal.NoToolbars || normal.Placed);
+}
+
+TEST(ReaderWindowSettingsTest, TheDocumentGivesModeSettingsAndUpdateAddress) {
+  TAEHset doc;
+  doc.New();
+  EXPECT_EQ(readerWindowMode(doc), 0);
+  doc.Header().setU8(hdr::WindowSize, 2);
+  EXPECT_EQ(readerWindowMode(doc), 2);
+  doc.Header().setU8(hdr::FullScreen, 1);
+  EXPECT_EQ(readerWindowMode(doc), 10);
+  ASSERT_NE(doc.SettingsObject(), nullptr);
+  doc.SettingsObject()->SetSetting("rdwindow", "1,0,0,0,640,480,0,0,0,");
+  EXPECT_EQ(readerWindowSettingsText(doc), "1,0,0,0,640,480,0,0,0,");
+  EXPECT_EQ(readerUpdateAddress(doc), "");
+  doc.SettingsObject()->SetSetting("upgradelink", "http://");
+  EXPECT_EQ(readerUpdateAddress(doc), "");
+  doc.SettingsObject()->SetSetting("upgradelink", "http://www.esempio.it/agg/");
+  EXPECT_EQ(readerUpdateAddress(doc), "http://www.esempio.it/agg/");
+}
+
+TEST(ReaderDocumentsTest, RecentFilesKeepFiveAndMoveAReopenedOneToTheEnd) {
+  QTemporaryDir config;
+  const QByteArray previous = qgetenv("QUILLORY_CONFIG_DIR");
+  qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config.path()));
+  setOptionStoreProfile(OptionStoreProfile::Reader);
+  QStringList files;
+  for (const char* name : {"a", "b", "c", "d", "e"}) addReaderRecentFile(files, name);
+  addReaderRecentFile(files, "b");
+  EXPECT_EQ(files, (QStringList{"a", "c", "d", "e", "b"}));
+  addReaderRecentFile(files, "f");
+  EXPECT_EQ(files, (QStringList{"c", "d", "e", "b", "f"}));
+  removeReaderRecentFile(files, "e");
+  writeReaderRecentFiles(files);
+  EXPECT_EQ(readReaderRecentFiles(), (QStringList{"c", "d", "b", "f"}));
+  EXPECT_EQ(ReadRegString(QString::fromLatin1(ReaderStoreRoot) + "RecentFile", "3"), "f");
+  writeReaderRecentFiles({"z"});
+  EXPECT_EQ(readReaderRecentFiles(), QStringList{"z"});
+  setOptionStoreProfile(OptionStoreProfile::Authoring);
+  qputenv("QUILLORY_CONFIG_DIR", previous);
+}
+
+TEST(ReaderDocumentsTest, RemarksFileIsNamedAfterTheTitleAndReadPerPage) {
+  QTemporaryDir folder;
+  QTemporaryDir config;
+  const QByteArray previous = qgetenv("QUILLORY_CONFIG_DIR");
+  qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config.path()));
+  TAEHset doc;
+  doc.New();
+  doc.Header().setStr(hdr::Title, 79, "");
+  EXPECT_EQ(readerRemarksFile(doc), "");
+  doc.SetAEHFileNameField(folder.filePath("libro.aeh"));
+  EXPECT_EQ(readerRemarksFile(doc), folder.filePath("Senza nome.rem"));
+  doc.Header().setStr(hdr::Authors, 79, "Rossi & C.");
+  EXPECT_EQ(readerRemarksFile(doc), folder.filePath("Rossi   C.rem"));
+  doc.Header().setStr(hdr::Title, 79, "Guida: 2");
+  const QString file = folder.filePath("Guida  2.rem");
+  EXPECT_EQ(readerRemarksFile(doc), file);
+  QFile rem(file);
+  ASSERT_TRUE(rem.open(QIODevice::WriteOnly));
+  rem.write("[3]\r\nremark=Prima riga\xa7!seconda\r\n");
+  rem.close();
+  EXPECT_EQ(readerPageRemark(file, 3), "Prima riga\r\nseconda");
+  EXPECT_EQ(readerPageRemark(file, 4), "");
+  WriteSubOption("remarkfiles", "Guida  2", "/altrove/note.rem");
+  EXPECT_EQ(readerRemarksFile(doc), "/altrove/note.rem");
+  qputenv("QUILLORY_CONFIG_DIR", previous);
+}

@@ -1,0 +1,133 @@
+// The dialogs as the reader builds them: the about box that an installed
+// publication turns into its splash picture, the print dialog without the
+// page order, a plug-in link opened at once without its window, the file
+// window without its program options.
+
+#include "reader_fixture.h"
+
+#include "dialogs/links/widgets/about_box.h"
+#include "dialogs/links/widgets/file_links.h"
+#include "dialogs/links/widgets/print_dialog.h"
+#include "document/widgets/object_list_view.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/object_views/picture_view.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+using namespace reader_testing;
+
+class ReaderDialogsTest : public ReaderFixture {
+ protected:
+  void installList(const QByteArray& options) {
+    QFile list(QDir(programFolder()).filePath("install.lst"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("[Options]\r\n" + options + "\r\n");
+  }
+};
+
+} // namespace
+
+TEST_F(ReaderDialogsTest, TheInstallListNamesTheSplashPicture) {
+  {
+    TFabout about(nullptr, true);
+    about.ApplyReaderSplash(programFolder());
+    about.show();
+    EXPECT_FALSE(about.SplashPicture);
+    EXPECT_TRUE(about.ImageOxel->isVisible());
+  }
+  // A picture that is missing: a white splash with an empty picture area,
+  // and no message.
+  installList("SplashScreen=manca.jpg");
+  {
+    TFabout about(nullptr, true);
+    about.ApplyReaderSplash(programFolder());
+    about.show();
+    EXPECT_TRUE(about.SplashPicture);
+    EXPECT_FALSE(about.ImageOxel->isVisible());
+    EXPECT_FALSE(about.labelv->isVisible());
+    EXPECT_TRUE(about.ImageSS->pixmap().isNull());
+    EXPECT_EQ(about.palette().color(QPalette::Window), QColor(Qt::white));
+  }
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QDir(programFolder()).filePath("avvio.png")));
+  installList("splashscreen=avvio.png");
+  TFabout about(nullptr, true);
+  about.ApplyReaderSplash(programFolder());
+  EXPECT_FALSE(about.ImageSS->pixmap().isNull());
+  // A name that leaves the reader's folder shows nothing.
+  installList("splashscreen=..\\..\\avvio.png");
+  TFabout outside(nullptr, true);
+  outside.ApplyReaderSplash(programFolder());
+  EXPECT_TRUE(outside.ImageSS->pixmap().isNull());
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(ReaderDialogsTest, ThePrintDialogShowsOnlyItsPrintTab) {
+  auto form = start({hypertext("stampa.aeh", 2)});
+  TFprint dialog(PageChoiceHost{form->mainAEHset, form->Editor}, {}, form.get());
+  dialog.show();
+  settle();
+  QTabWidget* tabs = dialog.PageControl1;
+  EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(dialog.TSordine)));
+  EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(dialog.TSstampa)));
+  EXPECT_FALSE(dialog.BScegli->isVisibleTo(&dialog));
+  EXPECT_FALSE(dialog.SpeedButton2->isVisibleTo(&dialog));
+  EXPECT_FALSE(dialog.AEHListView1->isVisibleTo(&dialog));
+  EXPECT_EQ(dialog.AEHListView1->topLevelItemCount(), 0);
+  // Every page in the default order still goes to the list.
+  dialog.BtutteClick();
+  EXPECT_EQ(dialog.PagScelte->topLevelItemCount(), 2);
+  dialog.close();
+}
+
+TEST_F(ReaderDialogsTest, APluginLinkOpensItsTextWithoutAWindow) {
+  auto form = start({hypertext("plug.aeh", 1)});
+  auto plugin = [&](const QByteArray& stream) {
+    TAEHoggetto* link = addObject(*form->mainAEHset, TOggettiHel::speclink);
+    link->SetContent(stream);
+    return link;
+  };
+  bool shown = false;
+  OpenLinkPlugin(plugin("Mappe\r\n\r\nhttp://www.esempio.it/\r\nmappa.htm\r\n$$qorv-heads$$\r\nnon io\r\n"),
+                 [&](TFlinkPlugin&) { return shown = true; });
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(launched.opened, QStringList{"http://www.esempio.it/mappa.htm"});
+  // An empty link text opens nothing.
+  OpenLinkPlugin(plugin("Mappe\r\n\r\n$$qorv-heads$$\r\n"));
+  EXPECT_EQ(launched.opened.size(), 1);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
+  const QString document = folder.filePath("mappa.aeh");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/picture_zones.aeh"), document));
+  auto form = start({document});
+  TMyyImage* map = nullptr;
+  for (TMyyImage* picture : form->Editor->findChildren<TMyyImage*>())
+    if (picture->Zones.size() == 3) map = picture;
+  ASSERT_NE(map, nullptr);
+  SetPopupComponent(form->PopupReader, map);
+  QString proposed;
+  const QString target = folder.filePath("salvata.png");
+  form->SaveDialogHook = [&](QString& name) {
+    proposed = name;
+    name = target;
+    return true;
+  };
+  form->Saveas1Click();
+  EXPECT_EQ(proposed, "mappa.png");
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().startsWith("\x89PNG"));
+  EXPECT_TRUE(script.boxes().empty());
+  // Without a picture under the menu nothing is asked.
+  SetPopupComponent(form->PopupReader, nullptr);
+  proposed.clear();
+  form->Saveas1Click();
+  EXPECT_EQ(proposed, "");
+}

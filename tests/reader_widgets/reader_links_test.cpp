@@ -1,0 +1,176 @@
+// Links followed in the reader and its history of visited pages: pages of
+// the open hypertext at once, other hypertexts opened without a question at
+// the page asked for, addresses handed to the desktop, programs only after
+// the user agreed, a close link on the reader's own window ending it, and a
+// CD folder that is gone forgotten and asked for again.
+
+#include "reader_fixture.h"
+
+#include "editor/widgets/text_box/text_box.h"
+
+#include <QComboBox>
+
+namespace {
+
+using namespace reader_testing;
+
+constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
+
+class ReaderLinksTest : public ReaderFixture {
+ protected:
+  void click(TMainForm& form, TAEHoggetto* link) {
+    form.EditorDoLink(form.Editor, form.Editor->MainPageBox(), link);
+    settle();
+  }
+  TAEHoggetto* address(TMainForm& form, const std::string& text) {
+    return addObject(*form.mainAEHset, TOggettiHel::internetLink, text);
+  }
+  QStringList history(TMainForm& form) {
+    QStringList entries;
+    for (int i = 0; i < form.HistoryCombo->count(); ++i) entries << form.HistoryCombo->itemText(i);
+    return entries;
+  }
+  QString entry(TMainForm& form, int page) {
+    return "oxel://" + form.mainAEHset->AEHFileName() + "|" + QString::number(page);
+  }
+};
+
+} // namespace
+
+TEST_F(ReaderLinksTest, PagesOfThisAndOtherHypertexts) {
+  const QString other = hypertext("altro.aeh", 3);
+  auto form = start({hypertext("libro.aeh", 4)});
+  // A page of the open hypertext shows at once.
+  click(*form, form->mainAEHset->ObjectAt(PageKind, 2));
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  click(*form, address(*form, "oxel:|3"));
+  EXPECT_FALSE(form->ShowTask->Enabled);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+  // Another hypertext (relative to this one's folder) opens at the page
+  // asked for through the scheduled show; nothing asks to save.
+  click(*form, address(*form, "oxel://altro.aeh|1"));
+  runShow(*form);
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), other);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 1);
+  EXPECT_TRUE(form->Editor->ReadOnly);
+  // A page object of another document opens that document at its cover.
+  TAEHset second;
+  ASSERT_TRUE(second.LoadFromFile(folder.filePath("libro.aeh")));
+  click(*form, second.ObjectAt(PageKind, 3));
+  runShow(*form);
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), folder.filePath("libro.aeh"));
+  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+  // A hypertext that does not exist: the disc is asked for, then the warning.
+  click(*form, address(*form, "oxel://manca.aeh|1"));
+  ASSERT_EQ(askedFolder.size(), 1);
+  EXPECT_EQ(askedFolder[0], "Per favore inserisci CD/DVD con etichetta: manca");
+  EXPECT_EQ(boxTexts(), QStringList{"File non trovato: " + folder.filePath("manca.aeh")});
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), folder.filePath("libro.aeh"));
+}
+
+TEST_F(ReaderLinksTest, AddressesProgramsAndCloseLinks) {
+  auto form = start({hypertext("libro.aeh", 2)});
+  click(*form, address(*form, "http://www.esempio.it/"));
+  EXPECT_EQ(launched.opened, QStringList{"http://www.esempio.it/"});
+  QFile(folder.filePath("avvio.sh")).open(QIODevice::WriteOnly);
+  script.answer(7);
+  click(*form, address(*form, "run:avvio.sh"));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.contains(folder.filePath("avvio.sh")));
+  EXPECT_EQ(launched.opened.size(), 1);
+  EXPECT_TRUE(launched.started.empty());
+  // "save:" onto the same file (whatever the case) copies nothing.
+  QFile source(folder.filePath("dati.txt"));
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  source.write("dati");
+  source.close();
+  saveAs = folder.filePath("DATI.TXT");
+  click(*form, address(*form, "save:dati.txt"));
+  EXPECT_FALSE(QFile::exists(folder.filePath("DATI.TXT")));
+  saveAs = folder.filePath("copia.txt");
+  click(*form, address(*form, "save:dati.txt"));
+  EXPECT_TRUE(QFile::exists(saveAs));
+  // A window named "_root" is the reader's own: closing it ends the reader.
+  ASSERT_TRUE(form->isVisible());
+  form->TargetWindowAction("_root", 2);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ReaderLinksTest, AStaleCdFolderIsForgottenAndAskedFor) {
+  const QString cd = folder.filePath("disco");
+  QDir().mkpath(cd);
+  const QString onCd = hypertext("disco/volume.aeh", 3);
+  WriteRegString(QString::fromLatin1(CdDriveKey), "cddrive", folder.filePath("non-c-e"));
+  auto form = start({hypertext("libro.aeh", 2)});
+  folderAnswers << cd;
+  click(*form, address(*form, "oxel://cddrive:\\volume.aeh|2"));
+  runShow(*form);
+  ASSERT_FALSE(askedFolder.isEmpty());
+  EXPECT_EQ(ReadRegString(QString::fromLatin1(CdDriveKey), "cddrive"), cd);
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), onCd);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+}
+
+TEST_F(ReaderLinksTest, HistoryGoesBackAndANewPageGoesAfterTheCurrentEntry) {
+  auto form = start({hypertext("libro.aeh", 4)});
+  for (int page : {1, 2}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  EXPECT_EQ(history(*form), (QStringList{entry(*form, 0), entry(*form, 1), entry(*form, 2)}));
+  EXPECT_TRUE(form->BPrecedente->isEnabled());
+  EXPECT_FALSE(form->Bseguente->isEnabled());
+  form->BPrecedenteClick();
+  form->BPrecedenteClick();
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_FALSE(form->BPrecedente->isEnabled());
+  EXPECT_TRUE(form->Bseguente->isEnabled());
+  EXPECT_TRUE(form->Seguente1->isEnabled());
+  click(*form, form->mainAEHset->ObjectAt(PageKind, 3));
+  EXPECT_EQ(history(*form), (QStringList{entry(*form, 0), entry(*form, 3), entry(*form, 1), entry(*form, 2)}));
+  EXPECT_EQ(form->HistoryCombo->currentIndex(), 1);
+  form->HistoryComboClick(3);
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_FALSE(form->Bseguente->isEnabled());
+  // Moving in the history records nothing new.
+  EXPECT_EQ(form->HistoryCombo->count(), 4);
+}
+
+TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {
+  auto form = start({hypertext("libro.aeh", 3)});
+  auto special = [&](int subtype, int mode, int anchor, const std::string& window = {}) {
+    TAEHoggetto* link = addObject(*form->mainAEHset, TOggettiHel::speclink);
+    link->SetSubtype(subtype);
+    link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
+    link->Record().setI32(rec::speclink::Anchor, anchor);
+    link->Record().setI32(rec::speclink::Target, form->mainAEHset->ObjectAt(PageKind, 2)->GetRef());
+    link->Record().setU8(rec::speclink::WindowTarget, 0);
+    link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, window);
+    return link;
+  };
+  // Display mode 3 makes a new viewer window every time.
+  TAEHoggetto* fresh = special(1, 3, -1);
+  click(*form, fresh);
+  click(*form, fresh);
+  ASSERT_EQ(form->SeparateWindows.size(), 2u);
+  EXPECT_NE(form->SeparateWindows[0], form->SeparateWindows[1]);
+  // A named window is found again, and closed by its name.
+  TAEHoggetto* named = special(1, 2, -1, "note");
+  click(*form, named);
+  click(*form, named);
+  ASSERT_EQ(form->SeparateWindows.size(), 3u);
+  TFseparato* note = form->SeparateWindows[2];
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  // The reader's viewer windows carry the page's name alone.
+  EXPECT_EQ(note->windowTitle(), "P2");
+  click(*form, special(2, 0, 0, "NOTE"));
+  EXPECT_FALSE(note->isVisible());
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
+  // A close link whose anchor is -2 ends the reader.
+  ASSERT_TRUE(form->isVisible());
+  click(*form, special(2, 0, -2));
+  EXPECT_FALSE(form->isVisible());
+}

@@ -1,0 +1,260 @@
+// The reader's main window: a hypertext opened read-only (typing changes
+// nothing, nothing is written), the author's window settings applied, the
+// recent files and the start-file choice of the first show, the zoom and
+// the update commands.
+
+#include "reader_fixture.h"
+
+#include "dialogs/links/widgets/search_window.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/widgets/tool_bar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+using namespace reader_testing;
+
+class ReaderWindowTest : public ReaderFixture {
+ protected:
+  static QByteArray digest(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+  }
+};
+
+} // namespace
+
+TEST_F(ReaderWindowTest, AHypertextOpensReadOnlyAndTypingChangesNothing) {
+  const QString file = hypertext("libro.aeh");
+  const QByteArray before = digest(file);
+  {
+    auto form = start({file});
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Editor->ReadOnly);
+    EXPECT_EQ(form->mainAEHset->AEHFileName(), file);
+    EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+    EXPECT_EQ(form->windowTitle(), "libro.aeh - Quillory");
+    EXPECT_EQ(form->CurrentFile, file);
+    TAEHbox* box = form->Editor->MainPageBox();
+    ASSERT_NE(box, nullptr);
+    const QByteArray shown = box->PageInstance()->ContentBytes();
+    box->setFocus();
+    QTest::keyClicks(box, "scritto");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    settle();
+    box->StoreText(*box->PageInstance());
+    EXPECT_EQ(box->PageInstance()->ContentBytes(), shown);
+    // Another document replaces it without a question.
+    form->OpenPublication(hypertext("altro.aeh"));
+    runShow(*form);
+    form->close();
+  }
+  EXPECT_EQ(digest(file), before);
+  EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(ReadOption("LastFile"), folder.filePath("altro.aeh"));
+}
+
+TEST_F(ReaderWindowTest, TheAuthorsWindowSettingsShapeTheWindow) {
+  const struct {
+    const char* name;
+    int mode;
+    int forced;
+    const char* settings;
+    bool maximized;
+    bool bars;
+    QSize size;     // when not maximised
+    QPoint place;   // when not maximised
+  } cases[] = {
+      {"centred 640 by 480", 2, 0, "1,0,0,0,640,480,0,0,0,", false, true, {640, 480}, {320, 272}},
+      {"at a position without bars", 3, 0, "1,1,1,0,500,400,30,40,", false, false, {500, 400}, {30, 40}},
+      {"full screen without settings", 1, 0, "", true, false, {}, {}},
+      {"forced full screen", 0, 1, "", true, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = hypertext(QString::fromLatin1(c.name) + ".aeh", 2, [&](TAEHset& doc) {
+      doc.Header().setU8(hdr::WindowSize, static_cast<std::uint8_t>(c.mode));
+      doc.Header().setU8(hdr::FullScreen, static_cast<std::uint8_t>(c.forced));
+      if (*c.settings) doc.SettingsObject()->SetSetting("rdwindow", c.settings);
+    });
+    auto form = start({file});
+    EXPECT_EQ(form->isMaximized(), c.maximized);
+    EXPECT_EQ(form->menuBar()->isVisible(), c.bars);
+    EXPECT_EQ(form->ToolbarFile->isVisible(), c.bars);
+    EXPECT_EQ(form->statusBar()->isVisible(), c.bars);
+    EXPECT_EQ(form->ResizeLocked, c.forced != 0);
+    if (!c.maximized) {
+      EXPECT_EQ(form->size(), c.size);
+      EXPECT_EQ(form->pos(), c.place);
+    }
+    EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+    script.clear();
+    form->Resize1Click();
+    if (c.forced) {
+      EXPECT_EQ(boxTexts(), QStringList{"Questa funzione è stata disabilitata dall'autore."});
+      EXPECT_TRUE(form->isMaximized());
+    } else {
+      EXPECT_TRUE(script.boxes().empty());
+    }
+    form->close();
+  }
+}
+
+TEST_F(ReaderWindowTest, UpdateCommandsFollowTheDocumentsUpdateAddress) {
+  auto form = start();
+  for (const auto& [link, shown] : {std::pair{"", false}, {"http://", false}, {"http://esempio.it/agg/", true}}) {
+    form->OpenPublication(hypertext("agg.aeh", 1, [link = link](TAEHset& doc) {
+      if (*link) doc.SettingsObject()->SetSetting("upgradelink", link);
+    }));
+    runShow(*form);
+    EXPECT_EQ(form->AutomaticUpdate1->isVisible(), shown) << link;
+    EXPECT_EQ(form->SemiAutomaticUpdate1->isVisible(), shown) << link;
+  }
+  QString asked;
+  bool automatic = false;
+  form->UpdatePublication = [&](const QString& address, bool isAutomatic) {
+    asked = address;
+    automatic = isAutomatic;
+  };
+  form->AutomaticUpdate1->trigger();
+  EXPECT_EQ(asked, "http://esempio.it/agg/");
+  EXPECT_TRUE(automatic);
+}
+
+TEST_F(ReaderWindowTest, RecentFilesKeepFiveAndAreStoredWithTheLastFile) {
+  QStringList files;
+  for (int i = 0; i < 6; ++i) files << hypertext(QStringLiteral("f%1.aeh").arg(i), 1);
+  {
+    auto form = start();
+    for (int i = 0; i < 6; ++i) form->OpenPublication(files[i]);
+    runShow(*form);
+    EXPECT_EQ(form->RecentFiles, files.mid(1));
+    form->OpenPublication(files[2]);
+    runShow(*form);
+    EXPECT_EQ(form->RecentFiles, (QStringList{files[1], files[3], files[4], files[5], files[2]}));
+    EXPECT_EQ(form->RecentItems.size(), 5u);
+    EXPECT_EQ(form->RecentItems.back()->text(), files[2]);
+    // A file that is gone: the warning, and the window keeps its document.
+    form->OpenPublication(folder.filePath("manca.aeh"));
+    EXPECT_EQ(boxTexts(), QStringList{"File non trovato: " + folder.filePath("manca.aeh")});
+    EXPECT_EQ(form->mainAEHset->AEHFileName(), files[2]);
+    form->close();
+  }
+  EXPECT_EQ(ReadOption("LastFile"), files[2]);
+  EXPECT_EQ(ReadSubOption("RecentFile", "4"), files[2]);
+  // The next reader without parameters opens the last file.
+  auto next = start();
+  EXPECT_EQ(next->mainAEHset->AEHFileName(), files[2]);
+  EXPECT_EQ(next->RecentFiles.size(), 5);
+}
+
+TEST_F(ReaderWindowTest, StartFileAndPagesFromTheParameters) {
+  QDir().mkpath(folder.filePath("due parole"));
+  const QString file = hypertext("due parole/My Book.aeh", 4);
+  auto form = start({"/X", folder.filePath("due parole/My"), "Book.aeh", "/PAGE=2"});
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), file);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  // A page named in place of its number.
+  form->OpenHypertextAddress("oxel://" + file + "|p3", true);
+  runShow(*form);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 3);
+}
+
+TEST_F(ReaderWindowTest, WithoutAStartFileTheEmptyDocumentOrTheFirstHypertextBesideTheProgram) {
+  WriteOption("LastFile", folder.filePath("sparito.aeh"));
+  {
+    auto form = start();
+    EXPECT_EQ(boxTexts(), QStringList{"File non trovato: " + folder.filePath("sparito.aeh")});
+    EXPECT_EQ(form->windowTitle(), "Senza titolo - Quillory");
+    EXPECT_EQ(form->Editor->MainPageNumber(), -1);
+    EXPECT_TRUE(form->isVisible());
+    form->close();
+  }
+  script.clear();
+  const QString beside = QDir(programFolder()).filePath("guida.aeh");
+  QFile::rename(hypertext("guida.aeh", 1), beside);
+  auto form = start();
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), beside);
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST_F(ReaderWindowTest, ZoomStaysWithinItsLimitsAndShowsThePageAgain) {
+  auto form = start({hypertext("zoom.aeh", 2)});
+  std::vector<int> applied;
+  form->ApplyZoom = [&](int tenths) { applied.push_back(tenths); };
+  form->ReaderZoom = 19;
+  form->ZoomIn();
+  form->ZoomIn();
+  EXPECT_EQ(form->ReaderZoom, 20);
+  form->ReaderZoom = 6;
+  form->ZoomOut();
+  form->ZoomOut();
+  EXPECT_EQ(form->ReaderZoom, 5);
+  EXPECT_EQ(applied, (std::vector<int>{20, 5}));
+  EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+}
+
+TEST_F(ReaderWindowTest, ClosingWhileAShowIsPendingStoresNoBounds) {
+  auto form = start({hypertext("chiudi.aeh", 1)});
+  form->ScheduleShow(0);
+  form->close();
+  EXPECT_EQ(ReadOption("Main_width"), "");
+  auto again = start({hypertext("chiudi.aeh", 1)});
+  again->close();
+  EXPECT_EQ(ReadOption("Main_width"), QString::number(again->width()));
+}
+
+TEST_F(ReaderWindowTest, TheSearchWindowOffersNoReplace) {
+  auto form = start({hypertext("cerca.aeh", 2)});
+  form->Cerca1Click();
+  settle();
+  ASSERT_NE(form->Fcerca, nullptr);
+  QTabWidget* tabs = form->Fcerca->PageControl1;
+  EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(form->Fcerca->TSsost)));
+  form->Editor->SetMainPageNumber(1);
+  settle();
+  EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(form->Fcerca->TSsost)));
+  form->Fcerca->close();
+}
+
+TEST_F(ReaderWindowTest, DroppedHypertextsOpenAndTheAutorunProgramsStartOnce) {
+  QFile inf(QDir(programFolder()).filePath("autorun.inf"));
+  ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
+  inf.write("[autorun]\r\ncdferun3=demo\\presenta.sh\r\ncdferun4=..\\..\\fuori.sh\r\n");
+  inf.close();
+  auto form = start();
+  EXPECT_TRUE(form->StartTask->Enabled);
+  form->StartTaskRun();
+  EXPECT_FALSE(form->StartTask->Enabled);
+  EXPECT_EQ(launched.opened, QStringList{QDir(programFolder()).filePath("demo/presenta.sh")});
+  const QString dropped = hypertext("LASCIATO.AEH", 1);
+  form->EditorDropFile({folder.filePath("note.txt")});
+  EXPECT_NE(form->mainAEHset->AEHFileName(), dropped);
+  form->EditorDropFile({dropped, folder.filePath("note.txt")});
+  runShow(*form);
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), dropped);
+}
+
+TEST_F(ReaderWindowTest, TheQuickSearchBoxFindsInThePageThenInTheHypertext) {
+  auto form = start({hypertext("cerca.aeh", 3)});
+  ASSERT_NE(form->QuickSearchBox, nullptr);
+  form->QuickSearchBox->setText("Pagina 2");
+  form->QuickSearchKeyPress(Qt::Key_Return);
+  settle();
+  ASSERT_NE(form->Fcerca, nullptr);
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_FALSE(form->QuickSearchKeyPress(Qt::Key_A));
+  form->Fcerca->close();
+}
