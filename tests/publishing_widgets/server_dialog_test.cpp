@@ -52,7 +52,7 @@ class ServerDialogTest : public ::testing::Test {
     host.QuerySaveChanges = [] { return true; };
     host.LoadDocument = [this](const QString& path) { loaded = path; };
     host.Title = [] { return std::string("Titolo"); };
-    host.SaveCounter = [] { return 12u; };
+    host.SaveCounter = [] { return qint32{12}; };
   }
 
   std::unique_ptr<TFrete> open(quint8 mode = 0) {

@@ -255,6 +255,11 @@ enum class MainCommand {
   OtherPrograms,
   ContactUs,
   DownloadImageEditing,
+  // Publishing through the server extension (the menu Internet2)
+  PublishServer,
+  TakeFromServer,
+  ServerConfiguration,
+  ServerPassword,
   Count
 };
 

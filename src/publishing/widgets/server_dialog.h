@@ -44,7 +44,7 @@ struct ServerDialogHost {
   std::function<void(const QString& path)> LoadDocument;
   // The document's title (TAEHset.Title, bytes) and save counter.
   std::function<std::string()> Title;
-  std::function<quint32()> SaveCounter;
+  std::function<qint32()> SaveCounter;
 };
 
 class TFrete : public QDialog {
