@@ -55,11 +55,16 @@ class ServerDialogTest : public ::testing::Test {
     host.SaveCounter = [] { return qint32{12}; };
   }
 
-  std::unique_ptr<TFrete> open(quint8 mode = 0) {
+  std::unique_ptr<TFrete> open(quint8 mode = 0, bool expectRights = true) {
     auto dialog = std::make_unique<TFrete>(host);
     dialog->Mode = mode;
     dialog->show();
-    QTest::qWait(400);  // the rights timer
+    // The rights timer (150 ms) and the exchange it starts.
+    if (expectRights) {
+      EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog->RightsReceived(); }, 5000));
+    } else {
+      QTest::qWait(400);
+    }
     return dialog;
   }
 
@@ -92,7 +97,7 @@ TEST_F(ServerDialogTest, OpeningFetchesTheRightsAndShowsTheSection) {
 TEST_F(ServerDialogTest, TheUnknownUserRequestsNothing) {
   DeleteSubOptions(QStringLiteral("oxelnet"));
   WriteSubOption(QStringLiteral("oxelnet"), QStringLiteral("numConfTot"), QStringLiteral("1"));
-  auto dialog = open();
+  auto dialog = open(0, false);
   EXPECT_EQ(dialog->Eutente->text(), QStringLiteral("unknown"));
   EXPECT_EQ(dialog->Eserver->text(), QStringLiteral("www.example.com"));
   EXPECT_EQ(dialog->Seporta->Value(), 80);
