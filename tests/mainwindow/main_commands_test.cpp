@@ -393,6 +393,12 @@ const Row StatusTable[] = {
     {Id::OtherPrograms, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::ContactUs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::DownloadImageEditing, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // Publishing through the server extension, whatever is selected; not in
+    // help-viewer mode.
+    {Id::PublishServer, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::TakeFromServer, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ServerConfiguration, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::ServerPassword, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -550,12 +556,12 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
                                 Id::LinkFollowingPage, Id::PrintFrame,    Id::NoHeader,         Id::NoFooter,
                                 Id::HypertextPasswords, Id::Debugger,     Id::HelpContents,     Id::HelpSearch,
                                 Id::Examples,          Id::ExamplesInEditor, Id::DownloadImageEditing,
-                                Id::CdRomTemporaryFolder};
+                                Id::CdRomTemporaryFolder, Id::TakeFromServer};
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::NewFromTemplate, Id::ImportPages, Id::ImportTextFiles,
                                   Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode,
-                                  Id::QuickPresentation, Id::OtherPrograms,
-                                  Id::CdRom};
+                                  Id::QuickPresentation, Id::OtherPrograms, Id::CdRom, Id::PublishServer,
+                                  Id::ServerConfiguration, Id::ServerPassword};
   // Without declared plug-ins their buttons are hidden (main_form_plugins_test).
   const std::set<Id> pluginButtons{Id::TextPluginButton, Id::ImagePluginButton, Id::ObjectPluginButton};
   for (const WindowMode mode : AllWindowModes) {

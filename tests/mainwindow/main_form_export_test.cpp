@@ -116,7 +116,7 @@ TEST_F(ExportCommandsTest, TheMenusOfferTheExportAndPreviewCommandsOnly) {
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
   // Publishing comes with its own dialogs.
   for (const char* name : {"Pubblicaipertestoinrete2", "FTPgenerico1",
-                           "Configurazione1", "Opzioni2"})
+                           "Opzioni2"})
     EXPECT_EQ(form->findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
 }
 

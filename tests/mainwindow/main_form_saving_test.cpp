@@ -12,6 +12,7 @@
 #include "foundation/file_listing.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "publishing/widgets/server_dialog.h"
 #include "main_form_fixture.h"
 #include "../foundation/modal_dialogs.h"
 
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -424,7 +426,8 @@ TEST_F(SavingTest, TheFileListSwitchesComeFromTheOptions) {
 
 // The start switches /PRINT, /POXEL and /PFTP: the document opens, and about
 // 300 ms after the window is shown the pending action runs once. Printing on
-// a machine that has never printed opens the printer set-up; publishing is
+// a machine that has never printed opens the printer set-up; "/POXEL" opens
+// the server-extension dialog on its publishing page; publishing by FTP is
 // not there yet and says so, once.
 TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
   const QString file = folder.filePath(QStringLiteral("da stampare.aeh"));
@@ -433,10 +436,11 @@ TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
     const char* parameter;
     const char* says;
     bool setsUpPrinter;
+    bool publishesOnServer = false;
   };
   const Case cases[] = {{"", nullptr, false},
                         {"/PRINT", nullptr, true},
-                        {"/poxel", "La pubblicazione sul server non \u00e8 ancora disponibile", false},
+                        {"/poxel", nullptr, false, true},
                         {"/PFTP", "La pubblicazione via FTP non \u00e8 ancora disponibile", false}};
   for (const Case& c : cases) {
     script.clear();
@@ -445,12 +449,18 @@ TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
     QStringList dialogs;
     if (c.setsUpPrinter) modal::whenShown([&dialogs](QDialog* dialog) { dialogs << dialog->windowTitle(); });
     auto form = start(parameters);
+    QStringList published;
+    form->ServerDialogHook = [&published](TFrete& dialog) {
+      published << dialog.PageControl1->currentWidget()->objectName() + QString::number(dialog.Mode);
+      return 2;
+    };
     EXPECT_EQ(form->FFileName, file) << c.parameter;
     EXPECT_TRUE(script.boxes().empty()) << c.parameter;  // not before the timer
     for (int i = 0; i < 40 && form->FPendingAction != paIdle; ++i) QTest::qWait(50);
     EXPECT_EQ(form->FPendingAction, paIdle) << c.parameter;
     QTest::qWait(400);  // and never again
     EXPECT_EQ(dialogs, c.setsUpPrinter ? QStringList{QStringLiteral("Imposta stampante")} : QStringList()) << c.parameter;
+    EXPECT_EQ(published, c.publishesOnServer ? QStringList{QStringLiteral("TSpubblica0")} : QStringList()) << c.parameter;
     if (!c.says) {
       EXPECT_TRUE(script.boxes().empty());
       continue;

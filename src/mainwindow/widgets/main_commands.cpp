@@ -160,6 +160,20 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::CdRomTemporaryFolder, .Name = "CreateCDintemporaryfolder1", .Member = &TMainForm::CreateCDintemporaryfolder1,
      .Caption = "Crea CD in cartella temporanea...", .Rules = Guarded, .Status = notShown,
      .Run = [](TMainForm& f) { f.CdRom1Click(); }},
+    // --- publishing through the server extension --------------------------------------------------
+    // The menu Internet2 is hidden at creation; "/POXEL" runs the first.
+    {.Id = Id::PublishServer, .Name = "Pubblicaipertestoinrete1", .Member = &TMainForm::Pubblicaipertestoinrete1,
+     .Caption = "&Pubblica ipertesto in rete...", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Pubblicaipertestoinrete1Click(); }},
+    {.Id = Id::TakeFromServer, .Name = "Prendiipertestodallarete1", .Member = &TMainForm::Prendiipertestodallarete1,
+     .Caption = "P&rendi ipertesto dalla rete...", .Rules = Guarded, .Status = notShown,
+     .Run = [](TMainForm& f) { f.Prendiipertestodallarete1Click(); }},
+    {.Id = Id::ServerConfiguration, .Name = "Configurazione1", .Member = &TMainForm::Configurazione1,
+     .Caption = "C&onfigurazione...", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Configurazione1Click(); }},
+    {.Id = Id::ServerPassword, .Name = "Cambiapassword1", .Member = &TMainForm::Cambiapassword1,
+     .Caption = "Cambia pass&word..", .Rules = Guarded, .Status = hiddenInHelp,
+     .Run = [](TMainForm& f) { f.Cambiapassword1Click(); }},
     // --- printing --------------------------------------------------------------------------------
     // The help viewer prints too; only the default order is the author's.
     {.Id = Id::Print, .Name = "FilePrintItem", .Member = &TMainForm::FilePrintItem, .Caption = "Stam&pa...",
@@ -895,6 +909,10 @@ const std::vector<MenuLayout>& mainMenus() {
        {namedItem(Id::ButtonProperties, "ProprietaBottoni1"),
         namedItem(Id::FollowButtonLink, "SeguicollegamentoBtn1")}},
       {&TMainForm::Oggetto1, "Oggetto1", "&Oggetto", true, {namedItem(Id::SimpleObjectProperties, "Propriet2")}},
+      // Publishing through the server extension; hidden at creation.
+      {&TMainForm::Internet2, "Internet2", "&Internet - Oxel", true,
+       {item(Id::PublishServer), item(Id::TakeFromServer), separator(), item(Id::ServerConfiguration),
+        item(Id::ServerPassword)}},
       {&TMainForm::Strumenti1, "Strumenti1", "&Strumenti", false,
        {item(Id::SpellCheckPage), item(Id::SpellCheckHypertext), item(Id::WordCount), item(Id::Debugger), separator(),
         item(Id::Toolbars), item(Id::WindowList), separator(), item(Id::ProgramOptions), item(Id::EmailOptions),

@@ -258,6 +258,11 @@ enum class MainCommand {
   // The CD image wizard
   CdRom,
   CdRomTemporaryFolder,
+  // Publishing through the server extension (the menu Internet2)
+  PublishServer,
+  TakeFromServer,
+  ServerConfiguration,
+  ServerPassword,
   Count
 };
 

@@ -130,6 +130,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   buildMenus();
   N28 = Anteprima1->findChild<QAction*>(QStringLiteral("N28"), Qt::FindDirectChildrenOnly);
   N28->setVisible(false);
+  Internet2->menuAction()->setVisible(false);
   buildToolbars();
   buildStatusBar();
   buildContextMenus();
@@ -488,15 +489,8 @@ void TMainForm::RunPendingAction() {
   FIdle = 1;
 }
 
-// Publishing comes with its dialogs and its entries in the command table;
-// until then each command tells the author that it did nothing.
-void TMainForm::Pubblicaipertestoinrete1Click() {
-  command(CommandRules{CommandGuard::Ready, false}, [] {
-    MsgInfo(QStringLiteral("La pubblicazione sul server non \u00E8 ancora disponibile in questa versione di "
-                           "Quillory: il documento non \u00E8 stato pubblicato."));
-  });
-}
-
+// Publishing by FTP comes with its dialog and its entries in the command
+// table; until then the command tells the author that it did nothing.
 void TMainForm::Pubblicaipertestoinrete2Click() {
   command(CommandRules{CommandGuard::Ready, false}, [] {
     MsgInfo(QStringLiteral("La pubblicazione via FTP non \u00E8 ancora disponibile in questa versione di "

@@ -52,6 +52,7 @@ class TAEHtoHtml;
 class TAEHtoTxt;
 class TAEHtortf;
 class TFexp;
+class TFrete;
 class TFimp;
 class TFcsv;
 class TFprint;
@@ -937,6 +938,20 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Frees the start-up splash 1500 ms after the window was made.
   QTimer* FSplashTimer = nullptr;
   void CloseSplash();
+  // --- publishing through the server extension (main_form_server.cpp) --------------------------
+  // The menu Internet2 ("&Internet - Oxel", hidden at creation) and its
+  // items; each opens TFrete modally on one of its pages. Publishing
+  // (Pubblicaipertestoinrete1Click, above) is also the pending action of
+  // "/POXEL".
+  QMenu* Internet2 = nullptr;
+  QAction *Pubblicaipertestoinrete1 = nullptr, *Prendiipertestodallarete1 = nullptr, *Configurazione1 = nullptr,
+          *Cambiapassword1 = nullptr;
+  void Prendiipertestodallarete1Click();
+  void Configurazione1Click();
+  void Cambiapassword1Click();
+  // Runs the server-extension dialog in place of showing it modally (tests);
+  // answers its result.
+  std::function<int(TFrete& dialog)> ServerDialogHook;
   // --- program options and spelling (main_form_options.cpp) ----------------------------------
   // "&Opzioni del programma...", and the modal spelling check of the page
   // from the caret (F7) and of every page (Ctrl+F7), enabled while the
@@ -1258,6 +1273,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   bool saveBeforeExport();
   void exportCommand(MainCommand id, const char* extension);
   void showExportDialog(const QString& fileName);
+  // The server-extension dialog on a page (its objectName), in a mode (-1
+  // leaves the dialog's own).
+  void runServerDialog(const char* page, int mode);
   void applyEditMode(bool edit);
   // The modes' items, the page tree and the keys of the hidden commands.
   void buildModes();

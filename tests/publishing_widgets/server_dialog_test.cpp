@@ -1,0 +1,263 @@
+#include "publishing/widgets/server_dialog.h"
+
+#include "foundation/option_store.h"
+#include "foundation/widgets/spin_edit.h"
+#include "foundation/widgets/url_label.h"
+#include "publishing/server_client.h"
+#include "publishing/widgets/server_controls.h"
+#include "server_extension_peer.h"
+#include "test_support.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using peers::ServerExtensionPeer;
+
+// The dialog against the loopback peer, with one stored configuration that
+// points at it.
+class ServerDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteSubOptions(QStringLiteral("oxelnet"));
+    peer.passwords["anna"] = "segreta";
+    peer.rights = "anna b1/ sez1/ Sezione uno\r\n";
+    peer.folders["b1/"] = "sez1/";
+    peer.files[QStringLiteral("/sez1/lista.html")] = "<UL>\r\n<!=remoto.aeh\"5\"1\"t>\r\nR\r\n<!/x>\r\n</UL>\r\n";
+    peer.files[QStringLiteral("/sez1/remoto.aeh")] = "QORV remoto";
+    WriteSubOption(QStringLiteral("oxelnet"), QStringLiteral("numConfTot"), QStringLiteral("1"));
+    const QString key = QStringLiteral("oxelnet\\0");
+    WriteSubOption(key, QStringLiteral("nomeConf"), QStringLiteral("Prova"));
+    WriteSubOption(key, QStringLiteral("server"), peer.host());
+    WriteSubOption(key, QStringLiteral("port"), QString::number(peer.port()));
+    WriteSubOption(key, QStringLiteral("oxelBaseDir2"), QStringLiteral("scripts/cgi-oxel/"));
+    WriteSubOption(key, QStringLiteral("user"), QStringLiteral("anna"));
+    document = dir.filePath(QStringLiteral("Home.aeh"));
+    QFile file(document);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QORV documento");
+    host.FileName = [this] { return document; };
+    host.Modified = [this] { return modified; };
+    host.FileSave = [this] { ++saves; };
+    host.QuerySaveChanges = [] { return true; };
+    host.LoadDocument = [this](const QString& path) { loaded = path; };
+    host.Title = [] { return std::string("Titolo"); };
+    host.SaveCounter = [] { return qint32{12}; };
+  }
+
+  std::unique_ptr<TFrete> open(quint8 mode = 0, bool expectRights = true) {
+    auto dialog = std::make_unique<TFrete>(host);
+    dialog->Mode = mode;
+    dialog->show();
+    // The rights timer (150 ms) and the exchange it starts.
+    if (expectRights) {
+      EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog->RightsReceived(); }, 5000));
+    } else {
+      QTest::qWait(400);
+    }
+    return dialog;
+  }
+
+  testing_support::MessageScript script;
+  QTemporaryDir dir;
+  ServerExtensionPeer peer;
+  ServerDialogHost host;
+  QString document, loaded;
+  bool modified = false;
+  int saves = 0;
+};
+
+TEST_F(ServerDialogTest, OpeningFetchesTheRightsAndShowsTheSection) {
+  auto dialog = open();
+  EXPECT_TRUE(dialog->RightsReceived());
+  EXPECT_EQ(dialog->Oxel3ComboBox1->count(), 1);
+  EXPECT_EQ(dialog->Oxel3ListView1->Captions(), QStringList{"remoto.aeh"});
+  EXPECT_EQ(dialog->LFile->text(), QStringLiteral("Ipertesto corrente:Home.aeh (14 bytes)"));
+  EXPECT_EQ(dialog->URLLabel1->Caption(), peer.url(QStringLiteral("/sez1/Home.htm")));
+  EXPECT_FALSE(dialog->LQuota->isVisible());
+  EXPECT_EQ(dialog->LLiberi->text(), QStringLiteral("Occupati:5 bytes"));
+  EXPECT_EQ(dialog->Comm()->cgiUpURL(),
+            peer.url(QStringLiteral("/scripts/cgi-oxel/oxelupd.dll")));
+  EXPECT_EQ(dialog->Comm()->TemplateURL(), peer.url(QStringLiteral("//scripts/cgi-oxel/template.htm")));
+  EXPECT_TRUE(dialog->BPubblica->isVisible());
+  EXPECT_FALSE(dialog->BSalva->isVisible());
+}
+
+// The default configuration's user "unknown" asks the server nothing.
+TEST_F(ServerDialogTest, TheUnknownUserRequestsNothing) {
+  DeleteSubOptions(QStringLiteral("oxelnet"));
+  WriteSubOption(QStringLiteral("oxelnet"), QStringLiteral("numConfTot"), QStringLiteral("1"));
+  auto dialog = open(0, false);
+  EXPECT_EQ(dialog->Eutente->text(), QStringLiteral("unknown"));
+  EXPECT_EQ(dialog->Eserver->text(), QStringLiteral("www.example.com"));
+  EXPECT_EQ(dialog->Seporta->Value(), 80);
+  EXPECT_FALSE(dialog->RightsReceived());
+  EXPECT_TRUE(peer.requestLines.isEmpty());
+}
+
+TEST_F(ServerDialogTest, PublishingAskedToSaveAndDeclinedPublishesTheLastSavedFile) {
+  auto dialog = open();
+  modified = true;
+  // No password: the author is told first.
+  dialog->BPubblicaClick();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Introdurre la password!"));
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  script.answer(7);
+  dialog->BPubblicaClick();
+  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(peer.files.value(QStringLiteral("/sez1/home.aeh")), "QORV documento");
+  EXPECT_TRUE(peer.files.value(QStringLiteral("/sez1/lista.html")).contains("<!=home.aeh\"14\"12\""));
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Ipertesto pubblicato."));
+  EXPECT_EQ(dialog->Oxel3ListView1->Captions(), (QStringList{"home.aeh", "remoto.aeh"}));
+  EXPECT_TRUE(dialog->BPubblica->isEnabled());
+  // A refused password shows the server's text as a warning.
+  dialog->Epass->setText(QStringLiteral("sbagliata"));
+  script.answer(7);  // save?
+  script.answer(6);  // overwrite
+  dialog->BPubblicaClick();
+  EXPECT_EQ(script.boxes().back().text, QStringLiteral("NPassword errata"));
+}
+
+TEST_F(ServerDialogTest, ThePasswordChangeChecksBothFieldsFirst) {
+  auto dialog = open();
+  dialog->PageControl1->setCurrentWidget(dialog->TSpass);
+  dialog->Epass->setText(QStringLiteral("segreta"));
+  struct Case {
+    const char* name;
+    QString fresh, again, message;
+  };
+  const Case cases[] = {
+      {"four characters", QStringLiteral("abcd"), QStringLiteral("abcd"), QStringLiteral("Troppo corta!")},
+      {"different", QStringLiteral("abcde"), QStringLiteral("abcdf"),
+       QStringLiteral("Ricontrolla quanto hai scritto, la password nelle\rdue caselle \u00E8 diversa!")},
+      {"same as before", QStringLiteral("segreta"), QStringLiteral("segreta"),
+       QStringLiteral("Ricontrolla quanto hai scritto, la password \u00E8\ruguale a quella vecchia!")},
+  };
+  for (const Case& c : cases) {
+    script.clear();
+    dialog->Enuova->setText(c.fresh);
+    dialog->Enuova1->setText(c.again);
+    dialog->BCambiaClick();
+    ASSERT_EQ(script.boxes().size(), 1u) << c.name;
+    EXPECT_EQ(script.boxes()[0].text, c.message) << c.name;
+    EXPECT_TRUE(dialog->BCambia->isEnabled()) << c.name;
+  }
+  EXPECT_EQ(peer.passwords["anna"], "segreta");
+  // Five characters are enough.
+  script.clear();
+  dialog->Enuova->setText(QStringLiteral("abcde"));
+  dialog->Enuova1->setText(QStringLiteral("abcde"));
+  dialog->BCambiaClick();
+  EXPECT_TRUE(script.boxes().empty());
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("Password cambiata."));
+  EXPECT_EQ(peer.passwords["anna"], "abcde");
+  EXPECT_EQ(dialog->Epass->text(), QStringLiteral("segreta"));
+  // Refused: the error names the server's text.
+  dialog->Enuova->setText(QStringLiteral("fghijk"));
+  dialog->Enuova1->setText(QStringLiteral("fghijk"));
+  dialog->BCambiaClick();
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Problemi cambiando la password.\nNPassword errata"));
+}
+
+TEST_F(ServerDialogTest, TakingAHypertextSavesItOrLeavesNothingBehind) {
+  auto dialog = open(1);
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Prendi ipertesto da rete"));
+  EXPECT_EQ(dialog->PageControl1->tabText(0), QStringLiteral("Prendi"));
+  // Nothing selected.
+  EXPECT_FALSE(dialog->BSalvaClick());
+  EXPECT_EQ(script.boxes().back().text, QStringLiteral("Nessun ipertesto risulta selezionato"));
+  dialog->Oxel3ListView1->topLevelItem(0)->setSelected(true);
+  dialog->ListClick();
+  EXPECT_EQ(dialog->URLLabel1->Caption(), peer.url(QStringLiteral("/sez1/remoto.htm")));
+  // Cancelling the folder leaves every control enabled.
+  dialog->ChooseFolder = [](const QString&, QString&) { return false; };
+  EXPECT_FALSE(dialog->BSalvaClick());
+  for (QWidget* w : std::initializer_list<QWidget*>{dialog->CBconfig, dialog->BReload, dialog->BSalva, dialog->BEdita,
+                                                    dialog->Oxel3ListView1, dialog->Oxel3ComboBox1})
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+
+  const QString target = dir.filePath(QStringLiteral("presi"));
+  QDir().mkpath(target);
+  dialog->ChooseFolder = [&target](const QString&, QString& folder) {
+    folder = target;
+    return true;
+  };
+  EXPECT_TRUE(dialog->BSalvaClick());
+  QFile received(QDir(target).filePath(QStringLiteral("remoto.aeh")));
+  ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+  EXPECT_EQ(received.readAll(), "QORV remoto");
+  EXPECT_EQ(dialog->LabelInfo->text(), QStringLiteral("File ricevuto correttamente"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("oxelnet\\0"), QStringLiteral("directoryGet")), target);
+
+  // A failed download: no file, not even a partial one.
+  peer.files.remove(QStringLiteral("/sez1/remoto.aeh"));
+  received.remove();
+  EXPECT_FALSE(dialog->BSalvaClick());
+  EXPECT_TRUE(QDir(target).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(dialog->LastDownload().isEmpty());
+
+  // "Edita...": received, loaded into the main window, dialog closed with OK.
+  peer.files[QStringLiteral("/sez1/remoto.aeh")] = "QORV di nuovo";
+  dialog->BEditaClick();
+  EXPECT_EQ(loaded, QDir(target).filePath(QStringLiteral("remoto.aeh")));
+  EXPECT_EQ(dialog->result(), 1);
+}
+
+// A name from the server's list never leads outside the folder chosen.
+TEST_F(ServerDialogTest, AServerNameIsReducedToItsBaseName) {
+  peer.files[QStringLiteral("/sez1/lista.html")] = "<UL>\r\n<!=../fuori.aeh\"5\"1\"t>\r\nR\r\n<!/x>\r\n</UL>\r\n";
+  peer.files[QStringLiteral("/fuori.aeh")] = "x";  // where the address leads
+  auto dialog = open(1);
+  ASSERT_EQ(dialog->Oxel3ListView1->topLevelItemCount(), 1);
+  dialog->Oxel3ListView1->topLevelItem(0)->setSelected(true);
+  const QString target = dir.filePath(QStringLiteral("dentro"));
+  QDir().mkpath(target);
+  dialog->ChooseFolder = [&target](const QString&, QString& folder) {
+    folder = target;
+    return true;
+  };
+  EXPECT_TRUE(dialog->BSalvaClick());
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fuori.aeh"))));
+  EXPECT_EQ(dialog->LastDownload(), QDir(target).filePath(QStringLiteral("fuori.aeh")));
+}
+
+TEST_F(ServerDialogTest, NewAndRenamedConfigurationsAreStored) {
+  auto dialog = open();
+  dialog->AskName = [](const QString& caption, const QString& prompt, QString& text) {
+    EXPECT_EQ(caption, QStringLiteral("Pubblicazione in rete tramite estensioni server"));
+    text = prompt.startsWith(QStringLiteral("Rinomina")) ? QStringLiteral("Rinominata") : QStringLiteral("Seconda");
+    return true;
+  };
+  dialog->BNuovaClick();
+  EXPECT_EQ(dialog->CBconfig->count(), 2);
+  EXPECT_EQ(dialog->CurrentConfiguration(), 1);
+  EXPECT_EQ(ReadSubOption(QStringLiteral("oxelnet"), QStringLiteral("numConfTot")), QStringLiteral("2"));
+  EXPECT_EQ(dialog->Eutente->text(), QStringLiteral("unknown"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("oxelnet\\1"), QStringLiteral("nomeConf")), QStringLiteral("Seconda"));
+  dialog->BRinominaClick();
+  EXPECT_EQ(dialog->CBconfig->itemText(1), QStringLiteral("Rinominata"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("oxelnet\\1"), QStringLiteral("nomeConf")), QStringLiteral("Rinominata"));
+  // Back to the first: its fields come back; closing remembers the choice.
+  dialog->CBconfigChange(0);
+  EXPECT_EQ(dialog->Eutente->text(), QStringLiteral("anna"));
+  dialog->CBconfig->setCurrentIndex(1);
+  dialog->CBconfigChange(1);
+  dialog->BChiudiClick();
+  EXPECT_EQ(ReadSubOption(QStringLiteral("oxelnet"), QStringLiteral("NumSelectedConf")), QStringLiteral("1"));
+  // Nothing of the password was written anywhere.
+  EXPECT_TRUE(ReadSubOption(QStringLiteral("oxelnet\\0"), QStringLiteral("pass")).isEmpty());
+}
+
+} // namespace
