@@ -6,6 +6,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "foundation/program_role.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
@@ -177,6 +178,12 @@ void InstallPrintFactories(TAEHset& document) {
     auto* page = qobject_cast<TAEHpageP*>(component);
     if (!page) return nullptr;
     auto box = std::make_unique<TAEHboxP>(*page, page->Measurer(), nullptr);
+    // The reader prints a page on a new page's plain white: the page's own
+    // colour and picture are not taken over.
+    if (IsReaderRole()) {
+      box->BackColor = 0xFFFFFF;
+      return box;
+    }
     box->BackImage = settings.backgroundImage;
     box->BackColor = settings.backgroundColor;
     return box;

@@ -11,6 +11,8 @@
 #include "editor/table_layout.h"
 #include "foundation/html_entities.h"
 #include "foundation/markup_tags.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
@@ -303,6 +305,11 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
 }
 
 bool TRtfPage::handleDestination() {
+  // The reader reads no destinations (its caller ignores the answer).
+  if (IsReaderRole()) {
+    MsgInfo(QStringLiteral("ko"));
+    return false;
+  }
   RtfInput& in = imp_.In;
   bool marked = false;
   const std::string d = PeekDestination(in, &marked);

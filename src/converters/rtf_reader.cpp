@@ -6,6 +6,8 @@
 #include "document/record_layout.h"
 #include "foundation/html_entities.h"
 #include "foundation/measure_units.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 
@@ -653,6 +655,11 @@ void TRtfHeader::readStyleEntry(RtfInput& in) {
 }
 
 int TRtfHeader::addStyle(std::unique_ptr<TAEHoggetto> style, int rtfNumber) {
+  // The reader turns no style sheet into paragraph styles.
+  if (IsReaderRole()) {
+    MsgInfo(QStringLiteral("ko"));
+    return 0;
+  }
   const int codePage = document_->TextCodePage();
   const std::string name = style->GetName();
   TAEHoggetto* match = document_->FindParaStyleByAttributes(*style);

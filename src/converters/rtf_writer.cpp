@@ -10,7 +10,9 @@
 #include "editor/text_fragment.h"
 #include "editor/text_styles.h"
 #include "foundation/measure_units.h"
+#include "foundation/messages_and_shell.h"
 #include "foundation/metafile.h"
+#include "foundation/program_role.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 
@@ -364,6 +366,11 @@ std::string TAEHtortf::PageFileName(const TAEHoggetto* Page) {
 // --- pictures ---------------------------------------------------------------------------------
 
 void TAEHtortf::writePicture(std::string& out, TAEHoggetto& instance, int mode) {
+  // The reader writes no picture data: a copied picture only says so.
+  if (IsReaderRole()) {
+    MsgInfo(QStringLiteral("ko"));
+    return;
+  }
   if (FWinHelp && !FEmbedPictures) {
     std::string name = instance.GetFileName();
     if (name.empty()) {

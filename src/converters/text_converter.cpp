@@ -9,6 +9,8 @@
 #include "editor/text_fragment.h"
 #include "foundation/html_entities.h"
 #include "foundation/markup_tags.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 
@@ -357,6 +359,11 @@ std::string TAEHtoTxt::ReferenceTextsToPlaceholders(const std::string& line,
 }
 
 void TAEHtoTxt::ImportStream(QIODevice& Source, QIODevice& Dest, bool Wrapper, int StyleIndex) {
+  // The reader imports no text.
+  if (IsReaderRole()) {
+    MsgInfo(QStringLiteral("ko"));
+    return;
+  }
   FClipboardMode = true;
   int style = StyleIndex;
   if (Wrapper && LinkedAEHset) {

@@ -6,6 +6,7 @@
 #include "foundation/letter_digest.h"
 #include "foundation/locale_info.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "foundation/text_case.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -109,7 +110,8 @@ void TAEHset::Clear() {
   // The steps name objects and controls that are gone now. The list itself
   // stays (the program keeps its drop-down list on it), at the document's depth.
   undoList_->Clear();
-  undoList_->SetDepth(undoDeep_);
+  // The reader's list keeps the depth it was made with.
+  if (!IsReaderRole()) undoList_->SetDepth(undoDeep_);
   // Cached pictures go before the objects they belong to.
   ClearImageCache();
   for (auto& list : lists_) {
@@ -268,7 +270,9 @@ int TAEHset::AllocSlot(int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> o
   int index = -1;
   if (wishedIndex >= 0 && wishedIndex <= 0xFFFFFF) {
     index = wishedIndex;
-  } else if (filed->index_ >= 0 && filed->index_ < count && free(filed->index_)) {
+  } else if (!IsReaderRole() && filed->index_ >= 0 && filed->index_ < count && free(filed->index_)) {
+    // An object filed again prefers its own free slot; the reader takes the
+    // lowest free one whatever the object held before.
     index = filed->index_;
   } else {
     index = lowestFreeSlot(kind);
@@ -599,7 +603,8 @@ DocumentFrameSet* TAEHset::FrameSetAt(int index) const {
 
 void TAEHset::SetUndoDeep(int depth) {
   undoDeep_ = depth;
-  undoList_->SetDepth(depth);
+  // The reader only stores the depth: its list keeps the 10 it was made with.
+  if (!IsReaderRole()) undoList_->SetDepth(depth);
 }
 
 QObject* TAEHset::FindFrameInOtherSets(const QString& name, DocumentFrameSet* asking) const {

@@ -25,8 +25,10 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "foundation/program_state.h"
 #include "foundation/text_case.h"
+#include "foundation/text_utils.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
@@ -133,6 +135,20 @@ std::string prefixFromFileName(const QString& fileName, int length) {
     c = alnum ? AsciiLower(c) : '_';
   }
   return name.substr(0, static_cast<std::size_t>(length));
+}
+
+// The export prefix a load gives a document that has none (a version-1 file,
+// an empty file). The reader keeps every character a file name may hold,
+// lower-cases the first 8 and drops what is left of an extension
+// ("a b-c.aeh" gives "a_b-c"); the authoring program keeps letters and
+// digits only ("a_b_c_ae").
+std::string loadedPrefixFromFileName(const QString& fileName) {
+  if (!IsReaderRole()) return prefixFromFileName(fileName, 8);
+  std::string name = SafeFileChars(platform::fromUnicode(QFileInfo(fileName).fileName())).substr(0, 8);
+  for (char& c : name) c = AsciiLower(c);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
 }
 
 QString unsupportedVersionText() {
@@ -471,7 +487,7 @@ bool TAEHset::LoadFromFile(const QString& fileName) {
     }
     if (ok && emptyFile) {
       New();
-      SetExpPrefix(prefixFromFileName(fileName, 8));
+      SetExpPrefix(loadedPrefixFromFileName(fileName));
     }
     if (ok) {
       fileName_ = fileName;
@@ -522,7 +538,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     header_.setStr(hdr::Copyright, 79, "");
     header_.setStr(hdr::Authors, 79, "");
     header_.setStr(hdr::EditPassword, 16, "");
-    header_.setStr(hdr::ExportPrefix, 16, prefixFromFileName(fileName, 8));
+    header_.setStr(hdr::ExportPrefix, 16, loadedPrefixFromFileName(fileName));
     header_.setI32(hdr::PageTree, 0);
     header_.setI32(hdr::DefaultHeader, -1);
     header_.setI32(hdr::DefaultFooter, -1);
@@ -736,6 +752,8 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
 
 bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   ErrorList.clear();
+  // The reader only ever reads a document: whatever asks, nothing is written.
+  if (IsReaderRole()) return false;
   if (fileName.isEmpty()) {
     MsgError(QStringLiteral("Nome file non valido!"));
     return false;

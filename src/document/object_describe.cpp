@@ -7,6 +7,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/constant_tables.h"
+#include "foundation/program_role.h"
 #include "foundation/stream_text.h"
 #include "foundation/text_case.h"
 #include "platform/code_page.h"
@@ -295,6 +296,105 @@ std::string describe(const TAEHoggetto& o, int depth) {
   return text;
 }
 
+// --- the reader's descriptions ---------------------------------------------
+// The reader describes links for their hints only: no reference numbers, no
+// attribute text, and a hypertext link names the target page's title read
+// from its file.
+
+std::string readerDescribe(const TAEHoggetto& o, int depth);
+
+std::string readerInternetLink(const TAEHoggetto& o) {
+  const std::string name = o.GetName();
+  TAEHset* document = o.Document();
+  if (document && o.IsHypertextLink()) {
+    const int codePage = document->CodePage();
+    const TAEHset::HypertextLink link = document->ParseHypertextLink(platform::toUnicode(name, codePage), 0);
+    const QString file = link.thisDocument && link.file.isEmpty() ? document->AEHFileName() : link.file;
+    std::string title = ReadObjectNameFromFile(file, MakeRef(KindOrdinal(TOggettiHel::testoHtml), link.page));
+    if (title.empty())
+      title = fileNamePart(platform::fromUnicode(file, codePage)) + " (" + std::to_string(link.page) + ")";
+    return title + "|" + "Collegamento a: " + title;
+  }
+  if (StartsWithAsciiNoCase(name, "mailto:")) {
+    const std::string address = name.substr(7);
+    return address + "|" + "Collegamento a e-mail: " + address;
+  }
+  if (StartsWithAsciiNoCase(name, "prog:") || StartsWithAsciiNoCase(name, "run:")) return {};
+  return name + "|" + "Collegamento a: " + name;
+}
+
+std::string readerSpecialLink(const TAEHoggetto& o, int depth) {
+  const ObjectRecord& r = o.Record();
+  switch (o.Subtype()) {
+    case 1: {
+      if (r.u8(rec::speclink::Mode) >= 6 || !o.PageInstance()) return {};
+      const TAEHoggetto* target = o.PageInstance()->ObjectByRef(r.i32(rec::speclink::Target));
+      return target && target != &o ? readerDescribe(*target, depth + 1) : std::string();
+    }
+    case 6:
+    case 8:
+    case 3:
+    case 4:
+    case 5: return specialLink(o);
+    case 7: return o.HasContent() ? pair("Aggiungi nel carrello della spesa: " + contentText(o)) : std::string();
+    case 9: {
+      const std::string windowName = r.str(rec::speclink::WindowName, rec::speclink::WindowNameCapacity);
+      if (SameAsciiNoCase(windowName, "_showprint")) return "Stampa la cornice/frame: ";
+      return pair("Stampa la cornice/frame: " + windowName);
+    }
+    case 10: {
+      if (!o.HasContent()) return {};
+      std::string content = contentText(o);
+      static const std::string heads = "$$qorv-heads$$";
+      if (const std::size_t at = content.find(heads); at != std::string::npos) content.erase(at, heads.size());
+      return pair("Collegamento \"plugin\": " + content);
+    }
+    default: return {};
+  }
+}
+
+std::string readerDescribe(const TAEHoggetto& o, int depth) {
+  if (depth > MaxDepth) return {};
+  if (o.IsDeleted()) return "Non definito.";
+  switch (o.Kind()) {
+    case TOggettiHel::testoHtml: {
+      const std::string name = o.GetName();
+      return name + "|" + "Collegamento a: " + name;
+    }
+    case TOggettiHel::internetLink: return readerInternetLink(o);
+    case TOggettiHel::genLink: {
+      const std::string file = fileNamePart(o.GetFileName());
+      return file + "|" + "Collegamento a file: " + file;
+    }
+    case TOggettiHel::immagine: return o.GetName();
+    case TOggettiHel::speclink: return readerSpecialLink(o, depth);
+    case TOggettiHel::shortObj: {
+      if (o.Subtype() != 10 || o.Record().u8(17) == 0) return {};
+      QByteArray content = o.ContentBytes();
+      QBuffer buffer(&content);
+      return StreamDecodedText(&buffer);
+    }
+    case TOggettiHel::custom: {
+      const std::string name = o.GetName();
+      return name + "|" + "Custom " + " " + name;
+    }
+    default: return {};
+  }
+}
+
+// A description that opens with "{" (first or second character) and holds a
+// "}" loses everything up to that "}".
+std::string withoutLeadingBraces(std::string text) {
+  const std::size_t open = text.find('{');
+  if (open > 1) return text;
+  const std::size_t close = text.find('}');
+  if (close == std::string::npos) return text;
+  return text.substr(close + 1);
+}
+
 } // namespace
 
-std::string TAEHoggetto::Describe() const { return describe(*this, 0); }
+std::string TAEHoggetto::Describe() const {
+  if (IsReaderRole()) return withoutLeadingBraces(readerDescribe(*this, 0));
+  return describe(*this, 0);
+}

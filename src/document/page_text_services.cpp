@@ -13,6 +13,7 @@
 #include "document/reference_fields.h"
 #include "foundation/html_entities.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
@@ -312,6 +313,11 @@ void TAEHoggetto::AppendNavigationLinks(int IndexPage) {
 
 void TAEHtesto::AddKeywords(const std::vector<std::string>& Names,
                             std::vector<std::pair<std::string, int>>* NewNames, bool Compact) {
+  // The reader imports nothing: the routine only says so.
+  if (IsReaderRole()) {
+    MsgInfo(QStringLiteral("ko"));
+    return;
+  }
   if (Names.empty() || !document_) return;
   auto slotOffset = [](int slot) { return rec::page::Keywords + 4 * slot; };
   int next = 0;

@@ -4,6 +4,7 @@
 #include "document/document_object.h"
 #include "document/object_views.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -107,9 +108,11 @@ QObject* TAEHundoList::restoreNewest(std::vector<Entry>& list) {
   return step->Restore();
 }
 
-QObject* TAEHundoList::UndoLast() { return restoreNewest(undo_); }
+// The reader keeps the steps the shared code records but never replays them:
+// nothing is undone or redone there, and the pick list is never shown.
+QObject* TAEHundoList::UndoLast() { return IsReaderRole() ? nullptr : restoreNewest(undo_); }
 
-QObject* TAEHundoList::RedoStep() { return restoreNewest(redo_); }
+QObject* TAEHundoList::RedoStep() { return IsReaderRole() ? nullptr : restoreNewest(redo_); }
 
 void TAEHundoList::SetDepth(int depth) {
   if (depth < 2) return;
@@ -141,7 +144,7 @@ QStringList TAEHundoList::RedoCaptions() const {
 }
 
 QObject* TAEHundoList::ShowPickList(int mode, QObject* control) {
-  if (!control) return nullptr;
+  if (!control || IsReaderRole()) return nullptr;
   Busy = true;
   QStringList captions = mode == 1 ? RedoCaptions() : UndoCaptions();
   std::reverse(captions.begin(), captions.end());

@@ -15,6 +15,7 @@
 #include "document/record_layout.h"
 #include "editor/table_navigation.h"
 #include "editor/text_attributes.h"
+#include "foundation/program_role.h"
 
 #include <algorithm>
 
@@ -360,6 +361,8 @@ void caretTo(BoxText& box, TextPosition position) {
 } // namespace
 
 void BoxText::EnterTable(int code) {
+  // The reader's caret keys never move into a table from the text around it.
+  if (IsReaderRole()) return;
   const auto found = std::find_if(Paragraphs.begin(), Paragraphs.end(),
                                   [this](const std::unique_ptr<TAEHparag>& p) { return p.get() == TableParagraph; });
   if (found == Paragraphs.end()) return;
@@ -379,6 +382,8 @@ void BoxText::EnterTable(int code) {
 }
 
 void BoxText::LeaveTable(TAEHoggetto& table, int code) {
+  // The reader's caret stays in the cell at a table's outer edge.
+  if (IsReaderRole()) return;
   const int at = ParagraphOfObject(table);
   if (at < 0) return;
   const Mover m{*this};

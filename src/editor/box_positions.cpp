@@ -4,6 +4,7 @@
 #include "editor/box_text.h"
 
 #include "document/page_object.h"
+#include "foundation/program_role.h"
 
 #include <algorithm>
 #include <climits>
@@ -306,6 +307,9 @@ void BoxText::SetSelectionShown(TextPosition start, TextPosition end) {
   SetSelection(start, end);
   if (!HasSelection && IsEditable() && HasFocus()) SetCaretShown(true);
   ShowSelection();
+  // The reader's page search and anchor jumps make the box the frame set's
+  // active control, which tells of the new selection.
+  if (IsReaderRole()) BecomeActiveControl();
 }
 
 void BoxText::SelectAll() { SetSelection(TextStartPos(), TextEndPos()); }

@@ -17,6 +17,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 
 #include <algorithm>
 
@@ -54,7 +55,8 @@ void BoxText::SetEditState(bool readOnly, bool locked) {
 }
 
 void BoxText::SetModified() {
-  page_->SetFrameSetModified(true);
+  // The reader marks the page view only: its frame set is never saved.
+  if (!IsReaderRole()) page_->SetFrameSetModified(true);
   page_->SetPageModified(true);
 }
 
@@ -62,14 +64,15 @@ void BoxText::GrowWidestText(int width) { TextWidth = std::max(TextWidth, width)
 
 // --- update bracket ------------------------------------------------------------------
 
+// The reader has no spelling to stop or schedule: the bracket only counts.
 void BoxText::BeginUpdate() {
-  if (UpdateCount == 0) page_->StopSpelling();
+  if (UpdateCount == 0 && !IsReaderRole()) page_->StopSpelling();
   ++UpdateCount;
 }
 
 void BoxText::EndUpdate() {
   if (UpdateCount > 0) --UpdateCount;
-  if (UpdateCount == 0 && (TextLoaded || IsTableCell())) page_->ScheduleSpelling(false);
+  if (UpdateCount == 0 && (TextLoaded || IsTableCell()) && !IsReaderRole()) page_->ScheduleSpelling(false);
 }
 
 // --- loading and storing ----------------------------------------------------------------

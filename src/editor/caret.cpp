@@ -1,5 +1,6 @@
 #include "editor/caret.h"
 
+#include "foundation/program_role.h"
 #include "foundation/shared_timer.h"
 
 #include <QPaintEngine>
@@ -74,6 +75,12 @@ TAEHcursor::~TAEHcursor() {
 
 void TAEHcursor::SetShown(bool b) {
   if (!b) HoldCount = 0;
+  // The reader has no caret timer: the caret only records whether it is
+  // shown, and is never drawn, placed or erased.
+  if (IsReaderRole()) {
+    Shown = b;
+    return;
+  }
   TQoSingleTimer* timer = CaretTimer();
   if (b && !timer) {
     timer = makeCaretTimer();
@@ -118,6 +125,7 @@ void TAEHcursor::Place(const TAEHTextPos& position, bool scroll) {
 }
 
 void TAEHcursor::ToggleCaret() {
+  if (IsReaderRole()) return;
   TQoSingleTimer* timer = CaretTimer();
   if (!BlinkHooked || !timer || !timer->Enabled) return;
   drawn_ = !drawn_;
@@ -134,6 +142,7 @@ void TAEHcursor::updateBar() {
 }
 
 void TAEHcursor::Blink() {
+  if (IsReaderRole()) return;
   if (HoldCount > 3) {
     --HoldCount;
   } else if (HoldCount >= 1) {

@@ -1,5 +1,7 @@
 #include "editor/frame_arrangement.h"
 
+#include "foundation/program_role.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -60,7 +62,9 @@ std::vector<ArrangedFrame> ArrangeFrames(const std::vector<FrameSize>& children,
     if (c.kind == Pixels) wanted += c.pixels;
     else if (c.kind == Percent || c.kind == Rest) wanted += 5;
   }
-  if (wanted > room) {
+  // The reader keeps the authored pixel sizes whatever the room.
+  const bool keepPixels = IsReaderRole();
+  if (wanted > room && !keepPixels) {
     for (std::size_t i = 0; i < children.size(); ++i) {
       if (children[i].kind == Pixels) out[i].pixels = static_cast<std::int32_t>(std::int64_t{children[i].pixels} * room / wanted);
     }
@@ -77,7 +81,8 @@ std::vector<ArrangedFrame> ArrangeFrames(const std::vector<FrameSize>& children,
         break;
       case Pixels: {
         out[i].percent = static_cast<std::int32_t>(std::int64_t{out[i].pixels} * 100 / room);
-        const std::int64_t size = std::clamp<std::int64_t>(out[i].pixels, 0, std::max<std::int64_t>(left, 0));
+        const std::int64_t size = keepPixels ? std::max<std::int64_t>(out[i].pixels, 0)
+                                             : std::clamp<std::int64_t>(out[i].pixels, 0, std::max<std::int64_t>(left, 0));
         out[i].extent = clampExtent(size);
         left -= size;
         break;
@@ -86,6 +91,9 @@ std::vector<ArrangedFrame> ArrangeFrames(const std::vector<FrameSize>& children,
       default: break;
     }
   }
+
+  // Pixel frames the reader kept past the room leave nothing to share.
+  left = std::max<std::int64_t>(left, 0);
 
   // What the "*" frames take: what the percent frames leave of their wish,
   // each at least about 1 percent when the wishes do not fit.

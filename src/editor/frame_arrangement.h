@@ -16,6 +16,10 @@
 // (each "*" frame keeps about 1 percent) instead of growing past the end, and
 // no frame is ever given more than remains. Percents that add up to 0 share
 // equally. A room of 0 or less gives every sized frame 0 pixels.
+//
+// In the reader's role pixel frames keep their authored pixels even where
+// they pass the room (nothing is scaled down or cut); the other frames share
+// what is left, which may be nothing.
 
 #include "document/frame_record.h"
 

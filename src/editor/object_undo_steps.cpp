@@ -4,6 +4,7 @@
 #include "document/record_layout.h"
 #include "editor/box_text.h"
 #include "editor/frame_set_services.h"
+#include "foundation/program_role.h"
 
 #include <QBuffer>
 
@@ -67,7 +68,9 @@ QObject* FreeObjectBackup::Restore() {
 TimBackup::TimBackup(QObject* view, int mode, const QString& caption) : TAEHbackup(view, mode, caption) {
   auto* shown = dynamic_cast<DocumentObjectView*>(view);
   TAEHoggetto* object = shown ? shown->Object() : nullptr;
-  if (!Document || !object) return;
+  // The reader never stores a view's state into its object: its step keeps
+  // the base part only, and restores nothing.
+  if (!Document || !object || IsReaderRole()) return;
   shown->StoreToObject();
   kind_ = object->KindByte();
   record_ = object->Record();

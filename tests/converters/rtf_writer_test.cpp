@@ -9,6 +9,7 @@
 #include "converters/rtf_writer.h"
 #include "document/page_object.h"
 #include "editor/table_layout.h"
+#include "foundation/program_role.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -209,6 +210,29 @@ TEST_F(RtfWriterTest, PicturesAreOwnMetafilesWithAStretchDib) {
   EXPECT_TRUE(metafile.mid(own.size() - 6).startsWith(QByteArray("\x03\0\0\0\0\0", 6)));
   EXPECT_EQ(static_cast<unsigned char>(own[0]), 1);  // a plain (not placeable) metafile
   EXPECT_TRUE(own.contains(QByteArray("\x43\x0F", 2)));  // STRETCHDIB
+}
+
+TEST_F(RtfWriterTest, TheReaderCopiesTextWithoutPictures) {
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(QColor(10, 20, 30));
+  const QString file = root.filePath(QStringLiteral("p.bmp"));
+  ASSERT_TRUE(image.save(file));
+  TAEHoggetto* picture = doc.ImportImage(file);
+  ASSERT_NE(picture, nullptr);
+  TAEHoggetto* shown = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
+  ASSERT_NE(shown, nullptr);
+
+  ScopedProgramRole reader(ProgramRole::Reader);
+  testing_support::MessageScript script;
+  const std::string plain = body("<Z S0 >solo testo");
+  EXPECT_TRUE(script.boxes().empty());
+  const std::string out = body("<Z S0 >prima " + marker(shown->GetRef()) + " dopo");
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("ko"));
+  EXPECT_EQ(out.find("\\pict"), std::string::npos) << out;
+  EXPECT_NE(out.find("prima"), std::string::npos);
+  EXPECT_NE(out.find("dopo"), std::string::npos);
+  EXPECT_NE(plain.find("solo testo"), std::string::npos);
 }
 
 TEST_F(RtfWriterTest, PagesAreSectionsWithTheirHeadersAndTheFileNamesOfPages) {

@@ -3,10 +3,12 @@
 // text files into pages, and pasted text into a fragment.
 
 #include "converter_fixtures.h"
+#include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "document/page_object.h"
 #include "editor/text_fragment.h"
 #include "foundation/markup_tags.h"
+#include "foundation/program_role.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -171,6 +173,38 @@ TEST_F(TextConverterTest, PastedTextBecomesParagraphsOfTheCaretStyle) {
   EXPECT_EQ(fragment.Markup, "<Z S3 >one<Z S3 >two &#38; &lt;three&gt;<Z S3 >four");
   EXPECT_EQ(fragment.ParagraphCount, 3);
   EXPECT_TRUE(fragment.Objects.empty());
+}
+
+TEST_F(TextConverterTest, TheReaderImportsNoPastedTextNorRtf) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  testing_support::MessageScript script;
+  QByteArray source("one\r\ntwo");
+  QBuffer in(&source);
+  in.open(QIODevice::ReadOnly);
+  QByteArray result;
+  QBuffer out(&result);
+  out.open(QIODevice::WriteOnly);
+  conv.ImportStream(in, out, false, 3);
+  EXPECT_TRUE(result.isEmpty());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("ko"));
+
+  // Reading RTF says "ko" and makes no paragraph style of its style sheet.
+  script.clear();
+  const int styles = doc.LiveCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  TAEHtortf rtf;
+  rtf.LinkedAEHset = &doc;
+  rtf.Questions = &port;
+  QByteArray rtfSource("{\\rtf1\\ansi{\\stylesheet{\\s1 Titolo;}}{\\b grassetto} testo\\par}");
+  QBuffer rtfIn(&rtfSource);
+  rtfIn.open(QIODevice::ReadOnly);
+  QByteArray rtfResult;
+  QBuffer rtfOut(&rtfResult);
+  rtfOut.open(QIODevice::WriteOnly);
+  rtf.ImportStream(rtfIn, rtfOut, false, 0);
+  EXPECT_FALSE(script.boxes().empty());
+  for (const auto& box : script.boxes()) EXPECT_EQ(box.text, QStringLiteral("ko"));
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::stileParagrafo)), styles);
 }
 
 TEST_F(TextConverterTest, WrapperPasteTurnsReferenceTextsBackIntoPlaceholders) {

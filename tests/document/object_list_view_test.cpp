@@ -5,6 +5,7 @@
 #include "document/object_list_rows.h"
 #include "document/widgets/object_list_view.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "object_fixtures.h"
 #include "test_support.h"
 
@@ -291,4 +292,16 @@ TEST_F(ObjectList, PictureOfTheList) {
     QDir().mkpath(folder);
     picture.save(QDir(folder).filePath("object_list.png"));
   }
+}
+
+TEST_F(ObjectList, TheReaderRenamesTheRowOnly) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  list.SetObjects(TOggettiHel::testoHtml);
+  list.Reload();
+  bool editEvents = false;
+  list.OnEditStart = [&](QObject*) { editEvents = true; };
+  rename(row("Prezzi"), "Listino");
+  EXPECT_EQ(doc->ObjectAt(PageKind, 1)->GetName(), "Prezzi");
+  EXPECT_TRUE(row("Listino"));
+  EXPECT_FALSE(editEvents);
 }

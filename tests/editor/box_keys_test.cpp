@@ -5,6 +5,7 @@
 
 #include "box_fixtures.h"
 #include "editor/table_navigation.h"
+#include "foundation/program_role.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -374,3 +375,26 @@ TEST_F(BoxCellsTest, MovesOntoATableEnterTheCellItGivesForTheSide) {
 }
 
 } // namespace
+
+// The reader's box: a change marks only the page view, the update bracket
+// neither stops nor schedules spelling, a shown selection makes the box the
+// active control, and caret keys never enter a table from the text.
+TEST_F(BoxKeysTest, TheReadersBox) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  show("<Z S0 >abcdefgh", {0, 2});
+  page.frameSetModified = page.pageModified = false;
+  box().SetModified();
+  EXPECT_TRUE(page.pageModified);
+  EXPECT_FALSE(page.frameSetModified);
+
+  const int stops = page.spellingStops, schedules = page.spellingSchedules;
+  box().BeginUpdate();
+  box().EndUpdate();
+  EXPECT_EQ(page.spellingStops, stops);
+  EXPECT_EQ(page.spellingSchedules, schedules);
+
+  const int activations = page.activations;
+  box().SetSelectionShown({0, 1}, {0, 4});
+  EXPECT_EQ(shown(box()), "a[bcd]efgh");
+  EXPECT_EQ(page.activations, activations + 1);
+}

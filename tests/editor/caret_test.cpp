@@ -1,6 +1,7 @@
 #include "editor/caret.h"
 
 #include "editor/paragraph.h"
+#include "foundation/program_role.h"
 #include "foundation/shared_timer.h"
 
 #include <QImage>
@@ -259,4 +260,22 @@ TEST_F(CaretTest, TheBarInvertsWhatLiesUnderIt) {
   }
   EXPECT_EQ(image.pixelColor(3, 0), QColor(255, 255, 0));
   EXPECT_EQ(image.pixelColor(3, 7), QColor(255, 255, 0));
+}
+
+TEST_F(CaretTest, TheReadersCaretIsNeverDrawn) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  FakeBox box;
+  TAEHcursor caret(&box);
+  caret.SetTextPos(at(0, 0, 5, 5, 12));
+  caret.SetShown(true);
+  EXPECT_TRUE(caret.Shown);
+  EXPECT_EQ(CaretTimer(), nullptr);  // no blink timer is made
+  for (int i = 0; i < 3; ++i) blinkPeriod();
+  caret.ToggleCaret();
+  caret.Blink();
+  EXPECT_FALSE(caret.BarDrawn());
+  EXPECT_TRUE(box.updated.empty());
+  EXPECT_TRUE(box.scrolled.empty());
+  caret.SetShown(false);
+  EXPECT_FALSE(caret.Shown);
 }

@@ -1,6 +1,7 @@
 // Sharing a frame's room among its child frames.
 
 #include "editor/frame_arrangement.h"
+#include "foundation/program_role.h"
 
 #include <gtest/gtest.h>
 
@@ -84,3 +85,19 @@ TEST(FrameArrangement, RoomAndOrientation) {
 }
 
 } // namespace
+
+TEST(FrameArrangement, TheReaderKeepsAuthoredPixelSizes) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  struct Case {
+    const char* name;
+    std::vector<FrameSize> children;
+    int room;
+    std::vector<int> expected;
+  } cases[] = {
+      {"two of 400 in 600", {{Px, 0, 400}, {Px, 0, 400}}, 600, {400, 400}},
+      {"pixels past the room leave the star nothing", {{Px, 0, 100}, {Px, 0, 100}, {Star, 0, 0}}, 144, {100, 100, 0}},
+      {"what fits is shared as in the editor", {{P, 30, 20}, {Star, 100, 20}}, 200, {60, 140}},
+      {"no room", {{P, 50, 0}, {Px, 0, 30}}, 0, {0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(extents(ArrangeFrames(c.children, c.room)), c.expected) << c.name;
+}

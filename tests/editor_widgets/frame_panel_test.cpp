@@ -2,6 +2,8 @@
 // sizes on screen, and frame maps written from the tree and read back.
 
 #include "document/frame_map.h"
+#include "editor/private_messages.h"
+#include "foundation/program_role.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
 
@@ -226,6 +228,44 @@ TEST_F(FramePanelTest, TheBarsBetweenFramesResizeAndACollapsedFrameGoes) {
   deliverPosted();
   EXPECT_TRUE(collapsed.isNull());
   EXPECT_EQ(root()->SubFrames.size(), 2);
+}
+
+// In the reader the bars follow the frame records whatever the read-only
+// mode, a drag marks nothing modified, and a collapsed frame stays.
+TEST_F(FramePanelTest, TheReaderNeverEditsTheLayout) {
+  root()->SplitFrame(0, 120);
+  root()->SplitFrame(0, 80);
+  ScopedProgramRole reader(ProgramRole::Reader);
+  TAEHFrame* first = root()->SubFrames[0];
+  TAEHSplit* bar = first->NextBar.data();
+  ASSERT_NE(bar, nullptr);
+  first->Record.SetResizable(0);
+  first->ApplyFrameRecord(false);
+  EXPECT_FALSE(bar->Sizeable());  // also when the frame set is not read-only
+  first->Record.SetResizable(1);
+  first->ApplyFrameRecord(false);
+  EXPECT_TRUE(bar->Sizeable());
+
+  int changes = 0;
+  frameSet->OnFrameSetChanged = [&](QObject*) { ++changes; };
+  frameSet->Modified = false;
+  fixtures::sendMouse(bar, QEvent::MouseButtonPress, QPoint(1, 1));
+  fixtures::sendMouse(bar, QEvent::MouseMove, QPoint(1, 30));
+  fixtures::sendMouse(bar, QEvent::MouseButtonRelease, QPoint(1, 30));
+  EXPECT_EQ(first->height(), 110);
+  EXPECT_FALSE(frameSet->Modified);
+  EXPECT_EQ(changes, 1);
+
+  QPointer<TAEHFrame> collapsed = first;
+  fixtures::sendMouse(bar, QEvent::MouseButtonPress, QPoint(1, 1));
+  fixtures::sendMouse(bar, QEvent::MouseMove, QPoint(1, 5 - 110));
+  fixtures::sendMouse(bar, QEvent::MouseButtonRelease, QPoint(1, 5 - 110));
+  EXPECT_EQ(changes, 2);
+  postPrivateMessage(root(), ACM_DELFRAME, controlParam(first), 0);
+  deliverPosted();
+  EXPECT_FALSE(collapsed.isNull());
+  EXPECT_EQ(root()->SubFrames.size(), 3);
+  EXPECT_FALSE(frameSet->Modified);
 }
 
 TEST_F(FramePanelTest, DraggingACreationBarFarEnoughSplitsTheFrame) {

@@ -7,6 +7,7 @@
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/media/media_player.h"
 #include "editor/widgets/object_views/multimedia_view.h"
+#include "foundation/program_role.h"
 #include "media_files.h"
 #include "object_view_fixtures.h"
 #include "widget_fixtures.h"
@@ -289,6 +290,22 @@ TEST_F(MultimediaTest, AFileThePlayerCannotReadStopsTheItemWithItsError) {
   // Asked to play in read mode, the error is also told in a box.
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes().front().text, view->MessageText);
+}
+
+TEST_F(MultimediaTest, TheReaderTellsAMediaErrorOnTheViewOnly) {
+  if (const QString reason = noAudioReason(); !reason.isEmpty()) GTEST_SKIP() << reason.toStdString();
+  ScopedProgramRole reader(ProgramRole::Reader);
+  const QString path = folder.filePath(QStringLiteral("rotto.wav"));
+  QFile broken(path);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(QByteArray(4096, 'x'));
+  broken.close();
+  showItems({mediaItem(1, path, 0, 0, true, 3)}, true);
+  TMyyMultimedia* view = viewAt(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return view->MessageText.startsWith('.'); }, 10000)) << view->MessageText.toStdString();
+  EXPECT_TRUE(view->MessageLabel->isVisibleTo(view));
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 TEST_F(MultimediaTest, ARealVideoPlaysOnItsPanel) {

@@ -7,6 +7,7 @@
 #include "editor/widgets/object_views/picture_view.h"
 #include "foundation/gif_playback.h"
 #include "foundation/program_clipboard.h"
+#include "foundation/program_role.h"
 #include "object_view_fixtures.h"
 #include "picture_view_fixtures.h"
 #include "platform/code_page.h"
@@ -116,6 +117,19 @@ TEST_F(PictureViewTest, ZoneSentToBackTakesTheHighestSlotAndComesBackBottommost)
   ASSERT_EQ(view->Zones.size(), 3u);
   EXPECT_EQ(view->Zones.front()->geometry().x(), 40);
   EXPECT_EQ(view->Zones.back()->geometry().x(), 20);
+}
+
+TEST_F(PictureViewTest, TheReaderNeverCommitsADraggedSize) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 200, 100));
+  TMyyImage* view = showInline(instance);
+  ASSERT_NE(view, nullptr);
+  view->BeforeResize();
+  view->resize(400, 100);
+  view->AfterResize();
+  EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Width19), 200);
+  EXPECT_EQ(view->DocObject->Record().i16(rec::instance::Height21), 100);
+  EXPECT_TRUE(doc.UndoList().UndoCaptions().isEmpty());
 }
 
 TEST_F(PictureViewTest, ResizingThePictureScalesItsZones) {

@@ -7,12 +7,14 @@
 #include "page_view_fixtures.h"
 #include "editor/widgets/text_box/popup_component.h"
 #include "editor/widgets/text_box/screen_cursors.h"
+#include "foundation/program_role.h"
 #include "foundation/shared_timer.h"
 #include "platform/code_page.h"
 #include "test_support.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMimeData>
@@ -553,3 +555,60 @@ TEST_F(TextBoxInputTest, ACellLaysItsTableOutAgainAndTheTableHandsClicksToItsFir
 } // namespace
 
 #include "text_box_input_test.moc"
+
+// The reader's role: the keys of an editable box move, select, copy and
+// follow links, and change nothing.
+TEST_F(TextBoxInputTest, InTheReaderNoKeyChangesTheText) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  TAEHbox* box = show("<Z S0 >abcdefgh<Z S0 >second");
+  ASSERT_NE(box, nullptr);
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  box->PlaceCaret({0, 2});
+  const auto text = [&] { return box->Paragraphs[0]->Text + "|" + box->Paragraphs[1]->Text; };
+  const std::string before = text();
+
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(box, &letter);
+  EXPECT_EQ(box->CaretPos, (TextPosition{0, 3}));  // the caret steps over a character
+  EXPECT_EQ(frameSet.activeControl, box);
+  struct Key {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Key keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+                      {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_V, Qt::ControlModifier},
+                      {Qt::Key_X, Qt::ControlModifier}};
+  for (const Key& k : keys) {
+    EXPECT_TRUE(box->KeyDown(k.key, k.modifiers)) << k.key;
+    EXPECT_EQ(text(), before) << k.key;
+  }
+  EXPECT_TRUE(box->KeyDown(Qt::Key_Backspace, Qt::NoModifier));
+  EXPECT_EQ(box->CaretPos, (TextPosition{0, 2}));
+  EXPECT_EQ(text(), before);
+  box->DeleteAtCaret();
+  EXPECT_EQ(text(), before);
+
+  // Selecting with Shift and copying still work.
+  box->KeyDown(Qt::Key_Right, Qt::ShiftModifier);
+  box->KeyDown(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(selected(box), "cd");
+  EXPECT_TRUE(box->KeyDown(Qt::Key_C, Qt::ControlModifier));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("cd"));
+  EXPECT_EQ(text(), before);
+  EXPECT_FALSE(box->Caret.BarDrawn());
+  EXPECT_EQ(CaretTimer(), nullptr);
+}
+
+TEST_F(TextBoxInputTest, InTheReaderARightClickNeverOffersSpelling) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  TAEHbox* box = show("<Z S0 >uno duee tre");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(view->SpellTimer->isActive());
+  view->ScheduleSpelling(true);
+  EXPECT_FALSE(view->SpellTimer->isActive());
+  box->Paragraphs[0]->SpellMarks = "    !!!!    ";
+  sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 6}), Qt::RightButton);
+  sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 6}), Qt::RightButton);
+  EXPECT_FALSE(frameSet.spell.isVisible());
+  EXPECT_TRUE(frameSet.lastWord.isEmpty());
+}

@@ -5,6 +5,7 @@
 #include "document/object_list_rows.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "platform/code_page.h"
 
 #include <algorithm>
@@ -241,7 +242,9 @@ void TAEHListView::commitData(QWidget* editor) {
 
 void TAEHListView::renameObject(QTreeWidgetItem* item, const QString& caption) {
   TAEHoggetto* object = ObjectOfItem(item);
-  if (!object) {
+  // The reader's lists take an edited caption as the row's text only: its
+  // document is never changed.
+  if (!object || IsReaderRole()) {
     setCaptionGuarded(item, caption);
     return;
   }

@@ -11,6 +11,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/frames/frame_tree_layout.h"
 #include "foundation/absorbed_failure.h"
+#include "foundation/program_role.h"
 #include "platform/code_page.h"
 
 #include <QEvent>
@@ -324,7 +325,8 @@ void TAEHFrame::SetFrameMargins(bool Value) {
 
 bool TAEHFrame::event(QEvent* event) {
   if (dispatchPrivateMessage(event, [this](const TPrivateMessage& message) {
-        if (message.Message() != ACM_DELFRAME || message.LParam.number() != 0) return;
+        // The reader's frames are never deleted by a message.
+        if (message.Message() != ACM_DELFRAME || message.LParam.number() != 0 || IsReaderRole()) return;
         auto* child = qobject_cast<TAEHFrame*>(message.WParam.control());
         if (child && SubFrames.contains(child)) DeleteSubFrame(child);
       }))

@@ -9,6 +9,7 @@
 #include "editor/widgets/frames/page_view.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
+#include "foundation/program_role.h"
 
 #include <algorithm>
 
@@ -17,7 +18,11 @@ void TAEHFrame::ApplyFrameRecord(bool Arrange) {
   const QColor barColor = QColorOf(static_cast<std::uint32_t>(Record.BarColor()), palette());
   if (NextBar) NextBar->SetColor(barColor);
   if (PrevBar) PrevBar->SetColor(barColor);
+  const bool reader = IsReaderRole();
   if (Page) {
+    // The reader starts from no border, so that a border value other than 0
+    // and 1 leaves none.
+    if (reader) Page->SetBorderSingle(false);
     if (ShowFramesOnly) {
       Page->SetBorderSingle(true);
       SetCaption(NameText());
@@ -29,8 +34,8 @@ void TAEHFrame::ApplyFrameRecord(bool Arrange) {
     Page->update();
   }
   // A frame that must not be resized holds the bars next to it, in read-only
-  // mode; the editor may always move them.
-  if (ReadOnly) {
+  // mode and always in the reader; the editor may always move them.
+  if (ReadOnly || reader) {
     if (NextBar) NextBar->SetSizeable(Record.Resizable() != 0);
     if (PrevBar && Record.Resizable() == 0) PrevBar->SetSizeable(false);
   } else {

@@ -12,6 +12,7 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/color_value.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "foundation/shared_timer.h"
 
 #include <QApplication>
@@ -219,8 +220,11 @@ void TAEHFrame::SubFrameBarMoved(QObject* Bar) {
   auto* bar = dynamic_cast<TAEHSplit*>(Bar);
   auto* target = bar ? qobject_cast<TAEHFrame*>(bar->TargetControl()) : nullptr;
   RelayoutInner();
+  // The reader never edits a layout: a drag marks nothing modified and a
+  // collapsed frame stays.
+  const bool reader = IsReaderRole();
   if (target && target->width() >= BarWidth && target->height() >= BarWidth) {
-    if (FrameSet) FrameSet->Modified = true;
+    if (FrameSet && !reader) FrameSet->Modified = true;
     // A last frame squeezed to almost nothing gets some room back from the
     // nearest frame before it that can spare it.
     if (ExtentAlong(SubFrames.last()) < 20) {
@@ -238,7 +242,7 @@ void TAEHFrame::SubFrameBarMoved(QObject* Bar) {
     if (FrameSet) {
       if (auto* box = qobject_cast<TAEHbox*>(FrameSet->ActiveControl.data())) FrameSet->DoRulerPosChanged(box);
     }
-  } else if (target && (!ReadOnly || ShowFramesOnly)) {
+  } else if (target && !reader && (!ReadOnly || ShowFramesOnly)) {
     // Collapsed: the frame goes, once the drag is over.
     postPrivateMessage(this, ACM_DELFRAME, controlParam(target), 0);
     if (FrameSet) FrameSet->Modified = true;

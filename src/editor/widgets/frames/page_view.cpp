@@ -15,6 +15,7 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "foundation/widgets/row_band_painting.h"
 #include "platform/code_page.h"
 
@@ -534,6 +535,8 @@ void TAEHpage::FreeObjectViews() {
 // --- background spelling ------------------------------------------------------------------------
 
 void TAEHpage::ScheduleSpelling(bool Recheck) {
+  // The reader has no background spelling: its pages never arm the timer.
+  if (IsReaderRole()) return;
   SpellTimerTag = (Recheck ? 1 : 0) & 0x7F;
   SpellTimer->start();
 }

@@ -18,6 +18,7 @@
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "platform/code_page.h"
 
 #include <QCheckBox>
@@ -646,7 +647,8 @@ void TMyyMultimedia::startFailed(const QString& text) {
   if (DocObject && !isDataBlock()) DocObject->Record().setI16(rec::media::PlaysLeft, 0);
   failed_ = true;
   FirstPlayPending = false;
-  if (ReadOnly) MsgError(MessageText);
+  // The reader tells a media error on the view's own display only.
+  if (ReadOnly && !IsReaderRole()) MsgError(MessageText);
   if (Player) Player->CloseMedia();
   showMessageState(true);
 }

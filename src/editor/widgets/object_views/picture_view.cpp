@@ -16,6 +16,7 @@
 #include "foundation/gif_playback.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_clipboard.h"
+#include "foundation/program_role.h"
 #include "foundation/stream_text.h"
 #include "platform/code_page.h"
 
@@ -458,13 +459,15 @@ void TMyyImage::SetSelected(bool b) {
   }
 }
 
+// The reader never commits a dragged size: no undo step, and the picture
+// object keeps its size for the next time the page is shown.
 void TMyyImage::BeforeResize() {
-  pushPictureStep(this, QStringLiteral("Dimensiona immagine"));
+  if (!IsReaderRole()) pushPictureStep(this, QStringLiteral("Dimensiona immagine"));
   TMyyVisual::BeforeResize();
 }
 
 void TMyyImage::AfterResize() {
-  if (DocObject) {
+  if (DocObject && !IsReaderRole()) {
     const int oldWidth = shownWidth(), oldHeight = shownHeight();
     for (const QPointer<TMyyZona>& zone : Zones) {
       if (zone) zone->SetBounds(ScaleZone(zone->geometry(), width(), height(), oldWidth, oldHeight));

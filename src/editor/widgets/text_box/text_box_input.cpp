@@ -14,6 +14,7 @@
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
 
@@ -31,6 +32,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 
 namespace {
@@ -63,6 +65,34 @@ QStringList localFiles(const QMimeData* data) {
   return files;
 }
 
+// Backspace, Delete, Ctrl+V and Ctrl+X in an editable box of the reader:
+// they change nothing. Empty for the keys that work as when editing (the
+// caret keys, F2, Ctrl+C).
+std::optional<bool> readerEditKey(TAEHbox& box, int key, Qt::KeyboardModifiers modifiers) {
+  switch (key) {
+    case Qt::Key_Backspace:
+      // The caret goes back a character; nothing is deleted.
+      if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        box.LeaveCode = 0;
+        const TAEHTextPos back = box.PrevCharPos(box.CaretPos);
+        if (box.LeaveCode == 0) {
+          box.PlaceCaret(back);
+          box.Anchor = box.SelEnd = box.CaretPos;
+        }
+        box.LeaveCode = 0;
+      }
+      return true;
+    case Qt::Key_Delete:
+      return true;
+    case Qt::Key_V:
+    case Qt::Key_X:
+      if (modifiers & Qt::ControlModifier) return true;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
 } // namespace
 
 // --- keyboard -------------------------------------------------------------------------------
@@ -70,6 +100,14 @@ QStringList localFiles(const QMimeData* data) {
 bool TAEHbox::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (UpdateCount > 0) return true;
   if (TDragCustomControl::ReadOnly || Locked) return readOnlyKey(key, modifiers);
+  if (IsReaderRole()) {
+    // Enter makes no paragraph in the reader.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      BecomeActiveControl();
+      return true;
+    }
+    if (const std::optional<bool> handled = readerEditKey(*this, key, modifiers)) return *handled;
+  }
   return editKey(key, modifiers);
 }
 
@@ -163,6 +201,7 @@ void TAEHbox::Backspace() {
 }
 
 void TAEHbox::DeleteAtCaret() {
+  if (IsReaderRole()) return;
   TAEHTextAttributes* text = GetSelAttributes();
   if (!text) return;
   if (HasSelection) {
@@ -192,6 +231,16 @@ void TAEHbox::DeleteAtCaret() {
 
 void TAEHbox::KeyPress(const QString& typed) {
   if (UpdateCount > 0 || TDragCustomControl::ReadOnly || Locked) return;
+  if (IsReaderRole()) {
+    // A typed character inserts nothing in the reader: the caret steps over
+    // one character for each.
+    for (const QChar ch : typed) {
+      if (ch.unicode() < 32) continue;
+      CaretNextChar();
+      BecomeActiveControl();
+    }
+    return;
+  }
   const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
   for (const QChar ch : typed) {
     // Tab and the other control characters insert nothing.
@@ -537,7 +586,7 @@ void TAEHbox::ShowPopup(int kind) {
   };
   if (!readOnly && (Locked || (at.Valid() && at.parag->Region != 0))) {
     menu = frameSet ? frameSet->FrameSetMenu(FrameSetMenus::BoxMenu::Inactive) : nullptr;
-  } else if (marked(c)) {
+  } else if (marked(c) && !IsReaderRole()) {  // the reader offers no spelling suggestions
     int first = c;
     int last = c;
     while (marked(first - 1)) --first;

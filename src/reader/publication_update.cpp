@@ -1,0 +1,92 @@
+#include "reader/publication_update.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "foundation/messages_and_shell.h"
+#include "platform/code_page.h"
+#include "platform/process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+QString UpgradeLink(TAEHset& document) {
+  TAEHoggetto* settings = document.SettingsObject();
+  if (!settings) return {};
+  const QString link = platform::toUnicode(settings->GetSetting("upgradelink"), document.CodePage()).trimmed();
+  if (link.isEmpty() || link.compare(QLatin1String("http://"), Qt::CaseInsensitive) == 0) return {};
+  return link;
+}
+
+QString UpdateAddress(const QString& upgradeLink, const QString& file) {
+  const QUrl folder(upgradeLink, QUrl::StrictMode);
+  const QString scheme = folder.scheme().toLower();
+  if (!folder.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+      folder.host().isEmpty())
+    return {};
+  return upgradeLink + QFileInfo(file).fileName();
+}
+
+QString UpdateOldCopyName(const QString& file) {
+  const QFileInfo info(file);
+  const QDir folder = info.absoluteDir();
+  for (int n = 1;; ++n) {
+    const QString candidate =
+        folder.filePath(QStringLiteral("old-%1-").arg(n) + info.fileName());
+    if (!QFileInfo::exists(candidate)) return candidate;
+  }
+}
+
+void AutomaticUpdate(const QString& file, const QString& title, const QString& upgradeLink,
+                     const PublicationUpdateHost& host) {
+  if (upgradeLink.isEmpty()) return;
+  const QString address = UpdateAddress(upgradeLink, file);
+  if (address.isEmpty()) {
+    MsgError(QStringLiteral("L'indirizzo di aggiornamento non è un indirizzo web: ") + upgradeLink);
+    return;
+  }
+  if (host.EmptyDocument) host.EmptyDocument();
+  const QString oldCopy = UpdateOldCopyName(file);
+  if (!QFile::rename(file, oldCopy)) {
+    MsgInfo(QStringLiteral("Non riesco ad aggiornare automaticamente; proviamo il modo semi-automatico."));
+    SemiAutomaticUpdate(file, upgradeLink);
+    // The document was emptied to free its file: show it again, as it was.
+    if (host.OpenPublication) host.OpenPublication(file);
+    return;
+  }
+  // Whatever the download window does, the publication (new or old) is
+  // opened again, so that the reader is never left with an empty document.
+  const auto reopen = [&] {
+    QString toOpen = file;
+    if (!QFileInfo::exists(file) && !QFile::rename(oldCopy, file)) {
+      MsgError(QStringLiteral("Errore You may need to reinstall."));
+      toOpen = oldCopy;
+    }
+    if (!QFileInfo::exists(toOpen)) toOpen = oldCopy;
+    if (host.OpenPublication) host.OpenPublication(toOpen);
+  };
+  try {
+    if (host.RunDownloadWindow)
+      host.RunDownloadWindow(address, file, QStringLiteral("Scaricamento update per ") + title);
+  } catch (...) {
+    reopen();
+    throw;
+  }
+  reopen();
+}
+
+void SemiAutomaticUpdate(const QString& file, const QString& upgradeLink) {
+  const QString address = UpdateAddress(upgradeLink, file);
+  if (address.isEmpty()) {
+    MsgError(QStringLiteral("L'indirizzo di aggiornamento non è un indirizzo web: ") + upgradeLink);
+    return;
+  }
+  const QString text =
+      QStringLiteral("Ora il tuo browser cercherà di scaricare il file %1 che è l'upgrade per il documento "
+                     "corrente. Dovrai quindi usare File >Apri per caricarlo e vederlo. Probabilmente sarà "
+                     "nella cartella \"Documenti\".")
+          .arg(QFileInfo(file).fileName());
+  if (MsgYesNo(text) != 6) return;
+  platform::openWithDesktop(address);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Updating the open publication from the folder address its author stored in
+// the document setting "upgradelink". The download address is that folder
+// followed by the document's file name.
+//
+// - Automatic: the document is emptied so that its file is free, the file is
+//   moved aside to its first free old copy ("old-" n "-" name, beside it),
+//   the download window fetches the new copy under the file's name, and the
+//   file (or, when nothing usable came, the old copy put back) is opened
+//   again. Old copies stay after a successful update.
+// - Semi-automatic: after a question the address is handed to the desktop,
+//   whose browser downloads it; the user opens it later.
+//
+// Only web addresses (http and https) are ever fetched or handed on: the
+// setting comes from the document, and a "file:" or other address must not
+// make the desktop open something else in the update's name.
+
+#include <QString>
+#include <functional>
+
+class TAEHset;
+
+// The document's update folder; empty when there is none (no setting, an
+// empty one or "http://" alone).
+QString UpgradeLink(TAEHset& document);
+// Whether the update commands are offered for the document.
+inline bool HasUpgradeLink(TAEHset& document) { return !UpgradeLink(document).isEmpty(); }
+
+// The download address for a document file: the folder followed by the
+// file's name without its own folder. Empty when the folder is not an http or
+// https address.
+QString UpdateAddress(const QString& upgradeLink, const QString& file);
+
+// The first free old-copy name for the file: "old-1-name", "old-2-name", ...
+// in the file's folder.
+QString UpdateOldCopyName(const QString& file);
+
+// What the automatic update needs of the reader's window.
+struct PublicationUpdateHost {
+  // Empties the open document (TAEHset.New), releasing its file.
+  std::function<void()> EmptyDocument;
+  // Shows the download window modally: it fetches the address into the
+  // target file and keeps the file only when it is a hypertext; caption
+  // "Scaricamento update per " + the document title.
+  std::function<void(const QString& address, const QString& targetFile, const QString& caption)> RunDownloadWindow;
+  // Opens a file as the publication (TMainForm.OpenPublication).
+  std::function<void(const QString& file)> OpenPublication;
+};
+
+// The automatic update of the document file `file` titled `title`.
+void AutomaticUpdate(const QString& file, const QString& title, const QString& upgradeLink,
+                     const PublicationUpdateHost& host);
+// The semi-automatic update: asks, then hands the address to the desktop.
+void SemiAutomaticUpdate(const QString& file, const QString& upgradeLink);

@@ -1,0 +1,44 @@
+#include "reader/widgets/update_commands.h"
+
+#include "dialogs/links/widgets/report_windows.h"
+#include "document/document_container.h"
+#include "document/record_layout.h"
+#include "platform/code_page.h"
+#include "reader/publication_update.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+void RunUpdateDownloadWindow(const QString& address, const QString& targetFile, const QString& caption,
+                             QWidget* parent) {
+  TFErr window(parent);
+  window.DownloadUrl = address;
+  window.TargetFile = targetFile;
+  window.setWindowTitle(caption);
+  window.Label1->setText(caption);
+  window.Memo1->clear();
+  window.Memo1->show();
+  window.BLoad->hide();
+  window.Bsave->hide();
+  window.exec();
+}
+
+void ReaderAutomaticUpdate(TAEHset& document, QWidget* window,
+                           const std::function<void(const QString& file)>& openPublication) {
+  const QString file = document.AEHFileName();
+  const QString title = platform::toUnicode(document.Header().str(hdr::Title, 79), document.CodePage());
+  PublicationUpdateHost host;
+  host.EmptyDocument = [&document] { document.New(); };
+  host.RunDownloadWindow = [window](const QString& address, const QString& target, const QString& caption) {
+    RunUpdateDownloadWindow(address, target, caption, window);
+  };
+  host.OpenPublication = openPublication;
+  AutomaticUpdate(file, title, UpgradeLink(document), host);
+}
+
+void ReaderSemiAutomaticUpdate(TAEHset& document) {
+  const QString link = UpgradeLink(document);
+  if (link.isEmpty()) return;
+  SemiAutomaticUpdate(document.AEHFileName(), link);
+}

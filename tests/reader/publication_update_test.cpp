@@ -1,0 +1,138 @@
+#include "reader/publication_update.h"
+
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// The reader's side of an automatic update: records what it was asked to
+// do; the download window writes what the test gives it.
+struct FakeReader {
+  QStringList calls;
+  std::function<void(const QString& target)> download;
+  PublicationUpdateHost host() {
+    PublicationUpdateHost h;
+    h.EmptyDocument = [this] { calls << QStringLiteral("new"); };
+    h.RunDownloadWindow = [this](const QString& address, const QString& target, const QString& caption) {
+      calls << QStringLiteral("download ") + address + QLatin1Char(' ') + caption;
+      if (download) download(target);
+    };
+    h.OpenPublication = [this](const QString& file) { calls << QStringLiteral("open ") + file; };
+    return h;
+  }
+};
+} // namespace
+
+TEST(ReaderUpdate, UpgradeLinkOfTheDocument) {
+  TAEHset document;
+  document.New();
+  EXPECT_FALSE(HasUpgradeLink(document));
+  document.SettingsObject()->SetSetting("upgradelink", "http://");
+  EXPECT_FALSE(HasUpgradeLink(document));
+  document.SettingsObject()->SetSetting("upgradelink", "http://www.example.com/up/");
+  EXPECT_EQ(UpgradeLink(document), QStringLiteral("http://www.example.com/up/"));
+
+  EXPECT_EQ(UpdateAddress(QStringLiteral("http://www.example.com/up/"), QStringLiteral("/pub/cd/intro.aeh")),
+            QStringLiteral("http://www.example.com/up/intro.aeh"));
+  EXPECT_EQ(UpdateAddress(QStringLiteral("https://h/x/"), QStringLiteral("a.aeh")), QStringLiteral("https://h/x/a.aeh"));
+  for (const char* bad : {"file:///etc/", "prog:calc", "ftp://h/", "http:///x/", "nonsense"})
+    EXPECT_TRUE(UpdateAddress(QString::fromUtf8(bad), QStringLiteral("a.aeh")).isEmpty()) << bad;
+}
+
+TEST(ReaderUpdate, TwoUpdatesLeaveTwoNumberedOldCopies) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("intro.aeh"));
+  write(file, "QORV first");
+  const QByteArray fresh = "QORV" + QByteArray(100, 'n');
+  FakeReader reader;
+  reader.download = [&](const QString& target) { write(target, fresh); };
+  testing_support::MessageScript script;
+
+  AutomaticUpdate(file, QStringLiteral("Intro"), QStringLiteral("http://h/up/"), reader.host());
+  EXPECT_EQ(reader.calls, (QStringList{QStringLiteral("new"),
+                                       QStringLiteral("download http://h/up/intro.aeh Scaricamento update per Intro"),
+                                       QStringLiteral("open ") + file}));
+  EXPECT_EQ(readAll(dir.filePath(QStringLiteral("old-1-intro.aeh"))), QByteArray("QORV first"));
+  EXPECT_EQ(readAll(file), fresh);
+
+  AutomaticUpdate(file, QStringLiteral("Intro"), QStringLiteral("http://h/up/"), reader.host());
+  EXPECT_EQ(readAll(dir.filePath(QStringLiteral("old-2-intro.aeh"))), fresh);
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("old-1-intro.aeh"))));
+  EXPECT_EQ(UpdateOldCopyName(file), dir.filePath(QStringLiteral("old-3-intro.aeh")));
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+TEST(ReaderUpdate, NothingDownloadedPutsTheOldCopyBack) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("intro.aeh"));
+  write(file, "QORV mine");
+  FakeReader reader;
+  testing_support::MessageScript script;
+  AutomaticUpdate(file, QStringLiteral("Intro"), QStringLiteral("http://h/up/"), reader.host());
+  EXPECT_EQ(reader.calls.last(), QStringLiteral("open ") + file);
+  EXPECT_EQ(readAll(file), QByteArray("QORV mine"));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("old-1-intro.aeh"))));
+
+  // A download window that fails with an error still reopens the publication.
+  reader.calls.clear();
+  reader.download = [](const QString&) { throw std::runtime_error("window"); };
+  EXPECT_THROW(AutomaticUpdate(file, QStringLiteral("Intro"), QStringLiteral("http://h/up/"), reader.host()),
+               std::runtime_error);
+  EXPECT_EQ(reader.calls.last(), QStringLiteral("open ") + file);
+  EXPECT_EQ(readAll(file), QByteArray("QORV mine"));
+}
+
+TEST(ReaderUpdate, AFileThatCannotMoveFallsBackToSemiAutomatic) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("gone.aeh"));  // nothing to move
+  FakeReader reader;
+  testing_support::MessageScript script;
+  testing_support::LaunchRecorder launcher;
+  script.answer(1);  // the information's Ok
+  script.answer(6);  // Yes to the browser
+  AutomaticUpdate(file, QStringLiteral("T"), QStringLiteral("http://h/up/"), reader.host());
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_EQ(script.boxes()[0].text,
+            QStringLiteral("Non riesco ad aggiornare automaticamente; proviamo il modo semi-automatico."));
+  EXPECT_TRUE(script.boxes()[1].text.startsWith(
+      QStringLiteral("Ora il tuo browser cercherà di scaricare il file gone.aeh che è l'upgrade")));
+  EXPECT_TRUE(script.boxes()[1].text.endsWith(QStringLiteral("nella cartella \"Documenti\".")));
+  EXPECT_EQ(launcher.opened, QStringList{QStringLiteral("http://h/up/gone.aeh")});
+  EXPECT_EQ(reader.calls, (QStringList{QStringLiteral("new"), QStringLiteral("open ") + file}));
+}
+
+TEST(ReaderUpdate, SemiAutomaticAsksAndRefusesOtherAddresses) {
+  testing_support::LaunchRecorder launcher;
+  {
+    testing_support::MessageScript script;
+    script.answer(7);
+    SemiAutomaticUpdate(QStringLiteral("/p/a.aeh"), QStringLiteral("http://h/"));
+    EXPECT_EQ(script.boxes().size(), 1u);
+  }
+  EXPECT_TRUE(launcher.opened.isEmpty());
+
+  // An address the desktop would open as something else is never handed on,
+  // and the automatic update leaves the document alone.
+  testing_support::MessageScript script;
+  SemiAutomaticUpdate(QStringLiteral("/p/a.aeh"), QStringLiteral("file:///etc/"));
+  FakeReader reader;
+  AutomaticUpdate(QStringLiteral("/p/a.aeh"), QStringLiteral("T"), QStringLiteral("file:///etc/"), reader.host());
+  EXPECT_EQ(script.boxes().size(), 2u);
+  EXPECT_TRUE(reader.calls.isEmpty());
+  EXPECT_TRUE(launcher.opened.isEmpty());
+}

@@ -1,0 +1,74 @@
+#include "reader/widgets/update_commands.h"
+
+#include "../editor_senders/loopback_peers.h"
+#include "dialogs/links/widgets/report_windows.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// Starts the modal download window's download and closes the window once
+// it ended; records the caption it had and the state it reached.
+struct DownloadWindowCloser {
+  QString caption;
+  int state = -1;
+  QTimer poll;
+  DownloadWindowCloser() {
+    QObject::connect(&poll, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<TFErr*>(w);
+        if (!window || !window->isVisible()) continue;
+        caption = window->windowTitle();
+        // The shared clock does not run here: the front timer's work is done
+        // by hand.
+        if (window->State() == TFErr::dsPending) window->StartPendingDownload();
+        if (window->State() == TFErr::dsDone || window->State() == TFErr::dsFailed) {
+          state = window->State();
+          window->Button1Click();
+        }
+      }
+    });
+    poll.start(50);
+  }
+};
+} // namespace
+
+// The automatic update against a real web server: what it answers is no
+// hypertext, so the document's own file is put back and opened again.
+TEST(ReaderUpdateWindow, ARejectedDownloadReopensTheDocumentsFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("intro.aeh"));
+  peers::HttpServer server;
+  server.bodyBytes = 500;  // a body, but not a hypertext's
+  TAEHset document;
+  document.New();
+  document.SettingsObject()->SetSetting("upgradelink",
+                                        server.address(QStringLiteral("/up/")).toStdString());
+  ASSERT_TRUE(document.SaveToFile(file));
+  const QByteArray saved = [&] {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_TRUE(saved.startsWith("QORV"));
+
+  testing_support::MessageScript script;
+  DownloadWindowCloser closer;
+  QStringList opened;
+  ReaderAutomaticUpdate(document, nullptr, [&](const QString& f) { opened << f; });
+  EXPECT_TRUE(closer.caption.startsWith(QStringLiteral("Scaricamento update per ")));
+  EXPECT_EQ(closer.state, TFErr::dsFailed);
+  EXPECT_EQ(opened, QStringList{file});
+  QFile back(file);
+  ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+  EXPECT_EQ(back.readAll(), saved);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("old-1-intro.aeh"))));
+  ASSERT_FALSE(server.requests.isEmpty());
+  EXPECT_EQ(server.requests.last().path, QByteArray("/up/intro.aeh"));
+}
