@@ -20,12 +20,10 @@
 // connection always goes to the host of the control connection.
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 class QIODevice;
@@ -125,13 +123,14 @@ public:
 private:
   enum class Step;
   bool startRequest(FtpRequest request, bool needsSession);
+  bool transferAsync(FtpRequest request);
   void sendCommand(const QByteArray& verb, const QString& argument = QString());
   void onControlConnected();
   void onControlReadyRead();
   void onControlError();
   void onControlDisconnected();
   void handleReply(int code, const QString& text);
-  void openDataConnection(const QString& pasvReply, int code);
+  void openDataConnection(const QString& reply, int code);
   void startTransferCommand();
   void onDataReadyRead();
   void onDataBytesWritten(qint64 bytes);
@@ -172,10 +171,8 @@ private:
   QTimer* FTimer = nullptr;
   QByteArray FControlBuffer;
   QByteArray FMultiLineCode;  // "123" while a multi-line reply is read
-  QString FMultiLineText;
   bool FTransferReplyDone = false;  // 226/250 (or an error) after the transfer
   int FTransferReplyCode = 0;
-  QString FTransferReplyText;
   bool FDataDone = false;           // the data connection finished its part
   bool FDataReady = false;          // the data connection is open
   bool FTransferStarted = false;    // the server answered 1xx to the command

@@ -104,7 +104,8 @@ public:
   QString CurrentDir();
   // LIST into the client's listing buffer (emptied first).
   int ListCurrent(const QString& argument = QString());
-  // QUIT, a new session, CWD folder, LIST, TYPE I: the reply of the TYPE.
+  // QUIT, a new session, CWD folder, LIST, TYPE I: the reply of the TYPE,
+  // or that of the CWD or LIST when it failed (and nothing after it ran).
   int RelistFolder(const QString& folder);
   int MakeDir(const QString& remotePath);
   int RemoveDir(const QString& remotePath);
@@ -148,4 +149,5 @@ private:
   TQoFtpBarLink* FBar = nullptr;
   QEventLoop* FWaitLoop = nullptr;  // the loop of the running wait, if any
   qint64 FLastActivityMs = 0;
+  int FWaitReplyOverride = 0;  // -6 when the last wait gave up on the client
 };

@@ -7,10 +7,12 @@
 //         "hh:mm" for this year or a blank and the year) and the name, which
 //         may hold blanks (the word before a name is a time or a year);
 //   DOS:  "01-14-09  10:30AM       <DIR>          My folder"
-//         date mm-dd-yy, time with AM/PM, "<DIR>" or the size, the name (of
-//         which only the last word is kept).
+//         date mm-dd-yy, time with AM/PM, "<DIR>" or the size, and the name
+//         to the end of the line, blanks included (a shortened name would
+//         make a later delete or rename act on another file).
 //
-// "total ..." lines, empty lines and lines of any other shape give no entry.
+// "total ..." lines, empty lines and lines of any other shape give no entry,
+// nor do entries named "", "." or "..".
 // Names come from the server and are untrusted: whoever writes a fetched file
 // to disk reduces the name to a safe base name first (platform::safeBaseName).
 

@@ -1,0 +1,370 @@
+#include "publishing/ftp_connection.h"
+
+#include "foundation/messages_and_shell.h"
+#include "platform/code_page.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace {
+
+bool is2xx(int code) { return code / 100 == 2; }
+
+// Listing lines from the server: UTF-8 when the bytes are UTF-8, else the
+// Windows code page older servers use.
+QString decodeListing(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  return platform::toUnicode(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+} // namespace
+
+// --- TMyFtpClient -----------------------------------------------------------------------------
+
+TMyFtpClient::TMyFtpClient(QObject* parent) : FtpClient(parent) {
+  FListStream.setBuffer(&FListBytes);
+  FListStream.open(QIODevice::ReadWrite);
+}
+
+TMyFtpClient::~TMyFtpClient() {
+  FListLines.clear();
+  FListStream.close();
+}
+
+void TMyFtpClient::ResetListing() {
+  FListStream.close();
+  FListBytes.clear();
+  FListStream.setBuffer(&FListBytes);
+  FListStream.open(QIODevice::ReadWrite);
+  FListLines.clear();
+  FListIndex = 0;
+}
+
+void TMyFtpClient::NextEntry(T_Filedata& record) {
+  record = T_Filedata();
+  if (FListLines.isEmpty()) {
+    FListLines = decodeListing(FListBytes).split(QLatin1Char('\n'));
+    for (QString& line : FListLines)
+      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (FListLines.size() == 1 && FListLines.front().isEmpty()) FListLines.clear();
+    FListIndex = 0;
+  }
+  const double today = FToday > 0 ? FToday : CurrentDelphiDate();
+  auto isEntry = [&record] {
+    return record.Kind != FileKindNone && !record.Name.isEmpty() && record.Name != QLatin1String(".") &&
+           record.Name != QLatin1String("..");
+  };
+  while (FListIndex < FListLines.size() && !isEntry()) {
+    ParseListLine(FListLines.at(FListIndex), record, today);
+    ++FListIndex;
+  }
+  // A listing that ends on "." or ".." ends there, without that entry.
+  if (!isEntry()) record = T_Filedata();
+}
+
+// --- TQoFtpComm -------------------------------------------------------------------------------
+
+TQoFtpComm::TQoFtpComm(QObject* parent) : QObject(parent) {
+  FClient = new TMyFtpClient(this);
+  FClient->OnSessionConnected = [this] {
+    FStatusText = QStringLiteral("Connesso a %1").arg(FClient->HostName());
+  };
+  FClient->OnSessionClosed = [this] {
+    FStatusText = QStringLiteral("Connessione a %1 chiusa").arg(FClient->HostName());
+    Quit();
+  };
+  FClient->OnRequestDone = [this](FtpRequest, int) {
+    FStatusText = FClient->LastResponse();
+    FBusy = false;
+    if (FWaitLoop) FWaitLoop->quit();
+  };
+  FClient->OnProgress = [this](qint64 count) {
+    FBytesDone = count;
+    FLastActivityMs = nowMs();
+  };
+}
+
+TQoFtpComm::~TQoFtpComm() {
+  // The client (a child) dies after this body: its events must not reach a
+  // half-destroyed connection, and a wait still running must end.
+  FClient->OnSessionConnected = nullptr;
+  FClient->OnSessionClosed = nullptr;
+  FClient->OnRequestDone = nullptr;
+  FClient->OnProgress = nullptr;
+  if (FWaitLoop) FWaitLoop->quit();
+}
+
+int TQoFtpComm::WaitLimitMs() const {
+  const int seconds = FClient->Timeout() > 0 ? FClient->Timeout() : FtpClient::DefaultTimeoutSeconds;
+  return seconds * 1000 + 5000;
+}
+
+void TQoFtpComm::ShowBar() {
+  if (FBar) FBar->ShowTransfer();
+}
+
+void TQoFtpComm::HideBar() {
+  if (FBar) FBar->HideTransfer();
+}
+
+void TQoFtpComm::BeginOperation() {
+  if (FBusy) {
+    FLastReply = -1;
+    throw EQoFtpError("Busy");
+  }
+  FLastReply = 200;
+  FBytesDone = 0;
+  FBytesTotal = 0;
+  ShowBar();
+  FBusy = true;
+}
+
+void TQoFtpComm::EndOperation() {
+  FBusy = false;
+  HideBar();
+}
+
+void TQoFtpComm::WaitDone() {
+  // The client ends every request itself (its time-out included); the limit
+  // here only guards against a request that never reports back.
+  QPointer<TQoFtpComm> self(this);
+  QEventLoop loop;
+  QEventLoop* outer = FWaitLoop;
+  FWaitLoop = &loop;
+  FLastActivityMs = nowMs();
+  bool gaveUp = false;
+  QTimer poll;
+  poll.setInterval(30);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!self || !FBusy) {
+      loop.quit();
+      return;
+    }
+    if (nowMs() - FLastActivityMs > WaitLimitMs()) {
+      gaveUp = true;
+      FClient->Abort();
+      FBusy = false;
+      loop.quit();
+    }
+  });
+  poll.start();
+  while (self && FBusy) loop.exec();
+  if (!self) return;
+  FWaitLoop = outer;
+  HideBar();
+  if (gaveUp) FStatusText = QStringLiteral("Timeout: il server non risponde");
+  FWaitReplyOverride = gaveUp ? FtpClient::ReplyNetworkError : 0;
+}
+
+int TQoFtpComm::RunRequest(bool started) {
+  if (!started) {
+    FBusy = false;
+    HideBar();
+    FStatusText = FClient->LastResponse();
+    FLastReply = FClient->StatusCode();
+  } else {
+    WaitDone();
+    FLastReply = FWaitReplyOverride != 0 ? FWaitReplyOverride : FClient->StatusCode();
+  }
+  FClient->SetLocalStream(nullptr);
+  return FLastReply;
+}
+
+void TQoFtpComm::OpenSession(bool showError) {
+  FBusy = true;
+  const int reply = RunRequest(FClient->ConnectAsync());
+  FBusy = false;
+  FLastReply = reply;
+  if (is2xx(reply) && FClient->IsConnected()) {
+    FBusy = true;
+    ShowBar();
+    RunRequest(FClient->TypeSetAsync());
+    return;
+  }
+  if (showError && !FErrorShown)
+    MsgError(QStringLiteral("Impossibile stabilire la connessione, errore #") + QString::number(reply));
+  if (showError) FErrorShown = true;
+}
+
+bool TQoFtpComm::StartFrame() {
+  BeginOperation();
+  if (!FClient->IsConnected()) OpenSession(true);
+  if (!FClient->IsConnected()) {
+    EndOperation();
+    FLastReply = -1;
+    return false;
+  }
+  FBusy = true;
+  ShowBar();
+  return true;
+}
+
+int TQoFtpComm::Connect() {
+  BeginOperation();
+  if (!FClient->IsConnected()) OpenSession(true);
+  EndOperation();
+  if (!FClient->IsConnected()) FLastReply = -1;
+  return FLastReply;
+}
+
+int TQoFtpComm::ChangeDir(const QString& folder) {
+  QString dir = folder;
+  if (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+  if (!StartFrame()) return -1;
+  FClient->SetHostDirName(dir);
+  return RunRequest(FClient->CwdAsync());
+}
+
+QString TQoFtpComm::CurrentDir() {
+  if (!StartFrame()) return QString();
+  if (!is2xx(RunRequest(FClient->PwdAsync()))) return QString();
+  QString dir = FClient->DirResult();
+  if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+  return dir;
+}
+
+int TQoFtpComm::ListCurrent(const QString& argument) {
+  if (!StartFrame()) return -1;
+  FClient->ResetListing();
+  FClient->SetHostFileName(argument);
+  FClient->SetLocalStream(FClient->ListStream());
+  return RunRequest(FClient->ListAsync());
+}
+
+int TQoFtpComm::RelistFolder(const QString& folder) {
+  BeginOperation();
+  if (FClient->IsConnected()) RunRequest(FClient->QuitAsync());
+  FBusy = false;
+
+  BeginOperation();
+  const int connected = RunRequest(FClient->ConnectAsync());
+  if (!is2xx(connected) || !FClient->IsConnected()) {
+    EndOperation();
+    return FLastReply = is2xx(connected) ? -1 : connected;
+  }
+  QString dir = folder;
+  if (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+  FClient->SetHostDirName(dir);
+  FBusy = true;
+  ShowBar();
+  const int changed = RunRequest(FClient->CwdAsync());
+  FClient->ResetListing();
+  // Without the folder, a listing would show another folder's files under
+  // its name.
+  if (!is2xx(changed)) return changed;
+
+  BeginOperation();
+  FClient->SetHostFileName(QString());
+  FClient->SetLocalStream(FClient->ListStream());
+  const int listed = RunRequest(FClient->ListAsync());
+
+  BeginOperation();
+  const int typed = RunRequest(FClient->TypeSetAsync());
+  // A listing that failed is reported as such, even when the TYPE after it
+  // went through: an empty folder must not stand in for an error.
+  return FLastReply = is2xx(listed) ? typed : listed;
+}
+
+int TQoFtpComm::MakeDir(const QString& remotePath) {
+  if (!StartFrame()) return -1;
+  FClient->SetHostFileName(remotePath);
+  return RunRequest(FClient->MkdAsync());
+}
+
+int TQoFtpComm::RemoveDir(const QString& remotePath) {
+  if (!StartFrame()) return -1;
+  FClient->SetHostFileName(remotePath);
+  return RunRequest(FClient->RmdAsync());
+}
+
+int TQoFtpComm::DeleteFile(const QString& remotePath) {
+  if (!StartFrame()) return -1;
+  FClient->SetHostFileName(remotePath);
+  return RunRequest(FClient->DeleAsync());
+}
+
+int TQoFtpComm::Rename(const QString& oldPath, const QString& newPath) {
+  if (!StartFrame()) return -1;
+  FClient->SetHostFileName(oldPath);
+  return RunRequest(FClient->RenAsync(newPath));
+}
+
+int TQoFtpComm::GetToStream(const QString& remotePath, QIODevice* stream) {
+  if (!StartFrame()) return -1;
+  FClient->SetHostFileName(remotePath);
+  FClient->SetLocalStream(stream);
+  return RunRequest(FClient->GetAsync());
+}
+
+int TQoFtpComm::PutFile(const QString& localFile, const QString& remotePath) {
+  if (localFile.isEmpty() || remotePath.isEmpty()) return FLastReply = -1;
+  if (!StartFrame()) return -1;
+  FLastReply = -7;
+  QFile file(localFile);
+  if (!file.open(QIODevice::ReadOnly)) {
+    EndOperation();
+    FStatusText = QStringLiteral("Impossibile leggere il file ") + localFile;
+    return FLastReply = -1;
+  }
+  const int reply = PutFrom(&file, remotePath);
+  file.close();
+  return reply;
+}
+
+int TQoFtpComm::PutStream(QIODevice* stream, const QString& remotePath) {
+  if (!stream || remotePath.isEmpty()) return FLastReply = -1;
+  if (!StartFrame()) return -1;
+  return PutFrom(stream, remotePath);
+}
+
+int TQoFtpComm::PutFrom(QIODevice* stream, const QString& remotePath) {
+  const qint64 start = stream->pos();
+  FBytesTotal = stream->size() - start;
+  FBytesDone = 0;
+  FClient->SetHostFileName(remotePath);
+  FClient->SetLocalStream(stream);
+  int reply = RunRequest(FClient->PutAsync());
+  // Some servers refuse a path with folders in STOR; the file then goes into
+  // the current folder under its bare name, once.
+  if (reply == 553 && FClient->ErrorMessage().toLower().contains(QLatin1String("invalid directory"))) {
+    const int slash = int(remotePath.lastIndexOf(QLatin1Char('/')));
+    FClient->SetHostFileName(remotePath.mid(slash + 1));
+    FClient->SetHostDirName(remotePath.left(slash + 1));
+    if (stream->seek(start)) {
+      FBytesDone = 0;
+      FClient->SetLocalStream(stream);
+      FBusy = true;
+      ShowBar();
+      reply = RunRequest(FClient->PutAsync());
+    }
+  }
+  return FLastReply = reply;
+}
+
+void TQoFtpComm::Quit() {
+  // Inside a running operation (the session closing under it) there is
+  // nothing to send, and its wait must go on until the client reports.
+  if (FBusy) return;
+  ShowBar();
+  if (FClient->IsConnected()) {
+    FBusy = true;
+    FLastReply = RunRequest(FClient->QuitAsync());
+  }
+  FBusy = false;
+  HideBar();
+}
+
+void TQoFtpComm::Abort() {
+  FClient->Abort();
+  HideBar();
+  FBusy = false;
+  FLastReply = 0;
+  if (FWaitLoop) FWaitLoop->quit();
+}

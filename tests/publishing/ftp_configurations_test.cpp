@@ -1,0 +1,183 @@
+// The FTP configurations in the option store and in "*.ftpc" files.
+
+#include "foundation/option_store.h"
+#include "publishing/ftp_configurations.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FtpConfigurationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { DeleteSubOptions(QStringLiteral("ftpnet")); }
+  void TearDown() override { DeleteSubOptions(QStringLiteral("ftpnet")); }
+  static QString value(int index, const char* name) {
+    return ReadSubOption(QStringLiteral("ftpnet\\") + QString::number(index), QString::fromLatin1(name));
+  }
+};
+
+TEST_F(FtpConfigurationsTest, SaveNormalisesAndLoadGivesItBack) {
+  FtpConfiguration c;
+  c.Name = QStringLiteral("Sito");
+  c.Server = QStringLiteral("FTP://ftp.esempio.it ");
+  c.BaseDir = QStringLiteral(" pub ");
+  c.User = QStringLiteral(" mario ");
+  c.Timeout = 45;
+  c.Port = 2121;
+  c.Www = QStringLiteral("http://www.esempio.it/");
+  c.Script = QStringLiteral("/cgi-bin/avvisa");
+  c.ScriptParameters = QStringLiteral("nome=file");
+  c.UseScript = true;
+  c.Passive = true;
+  c.SavePass = true;
+  c.Password = QStringLiteral("segreta");
+  const FtpConfiguration stored = SaveFtpConfiguration(1, c);
+  EXPECT_EQ(stored.Server, QStringLiteral("ftp.esempio.it"));
+  EXPECT_EQ(stored.BaseDir, QStringLiteral("/pub"));
+  EXPECT_EQ(stored.User, QStringLiteral("mario"));
+  EXPECT_EQ(value(1, "server"), QStringLiteral("ftp.esempio.it"));
+  EXPECT_EQ(value(1, "passive"), QStringLiteral("1"));
+  EXPECT_EQ(value(1, "pass"), QStringLiteral("segreta"));
+
+  const FtpConfiguration back = ReadFtpConfiguration(1);
+  EXPECT_EQ(back.Name, QStringLiteral("Sito"));
+  EXPECT_EQ(back.Server, stored.Server);
+  EXPECT_EQ(back.Timeout, 45);
+  EXPECT_EQ(back.Port, 2121);
+  EXPECT_EQ(back.BaseDir, QStringLiteral("/pub"));
+  EXPECT_EQ(back.Www, c.Www);
+  EXPECT_EQ(back.ScriptParameters, c.ScriptParameters);
+  EXPECT_TRUE(back.UseScript && back.Passive && back.SavePass);
+  EXPECT_EQ(back.Password, QStringLiteral("segreta"));
+
+  // Unticked "Salva password": the earlier password stays stored, but is not read.
+  c.SavePass = false;
+  c.Password = QStringLiteral("altra");
+  SaveFtpConfiguration(1, c);
+  EXPECT_EQ(value(1, "pass"), QStringLiteral("segreta"));
+  EXPECT_EQ(ReadFtpConfiguration(1).Password, QString());
+}
+
+TEST_F(FtpConfigurationsTest, NormalisingTable) {
+  const struct {
+    const char* in;
+    const char* server;
+    const char* folder;
+  } cases[] = {
+      {"ftp://ftp.a.it ", "ftp.a.it", "/ftp://ftp.a.it "},
+      {"Ftp:\\\\host", "host", "/Ftp:\\\\host"},
+      {"  host  ", "host", "/  host  "},
+      {"ftp.b.it", "ftp.b.it", "/ftp.b.it"},
+      {"/pub", "/pub", "/pub"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NormalizedFtpServer(QString::fromLatin1(c.in)), QString::fromLatin1(c.server)) << c.in;
+    EXPECT_EQ(NormalizedFtpFolder(QString::fromLatin1(c.in)), QString::fromLatin1(c.folder)) << c.in;
+  }
+}
+
+TEST_F(FtpConfigurationsTest, MissingValuesGiveTheDefaults) {
+  const FtpConfiguration c = ReadFtpConfiguration(7);
+  EXPECT_EQ(c.Server, QString::fromLatin1(FtpPlaceholderHost));
+  EXPECT_EQ(c.Timeout, 30);
+  EXPECT_EQ(c.Port, 21);
+  EXPECT_EQ(c.BaseDir, QStringLiteral("/"));
+  EXPECT_EQ(c.User, QStringLiteral("unknown"));
+  EXPECT_FALSE(c.SavePass || c.Passive || c.UseScript);
+
+  WriteSubOption(QStringLiteral("ftpnet\\7"), QStringLiteral("timeout"), QStringLiteral("tanto"));
+  WriteSubOption(QStringLiteral("ftpnet\\7"), QStringLiteral("pass"), QStringLiteral("x"));
+  EXPECT_EQ(ReadFtpConfiguration(7).Timeout, 30);
+  EXPECT_EQ(ReadFtpConfiguration(7).Password, QString());
+}
+
+TEST_F(FtpConfigurationsTest, CountsNamesAndSelection) {
+  EXPECT_EQ(FtpConfigurationCount(), 0);
+  EXPECT_EQ(FtpSelectedConfiguration(2), 0);
+  // Adding with no count stored gives 2, as the dialog always had one entry.
+  EXPECT_EQ(AddFtpConfigurationCount(), 2);
+  EXPECT_EQ(AddFtpConfigurationCount(), 3);
+  WriteSubOption(QStringLiteral("ftpnet\\0"), QStringLiteral("nomeConf"), QStringLiteral("Default"));
+  WriteSubOption(QStringLiteral("ftpnet\\2"), QStringLiteral("nomeConf"), QStringLiteral("Terza"));
+  EXPECT_EQ(FtpConfigurationNames(), (QStringList{QStringLiteral("Default"), QString(), QStringLiteral("Terza")}));
+  SetFtpSelectedConfiguration(2, 1);
+  EXPECT_EQ(FtpSelectedConfiguration(2), 1);
+  EXPECT_EQ(ReadSubOption(QStringLiteral("ftpnet"), QStringLiteral("NumSelectedConf2")), QStringLiteral("1"));
+  EXPECT_EQ(FtpSelectedConfiguration(0), 0);
+}
+
+TEST_F(FtpConfigurationsTest, FtpcFileWritesInOrderAndReadsWithItsDefaults) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("sito.ftpc"));
+  FtpConfiguration c;
+  c.Name = QStringLiteral("Sito");
+  c.Server = QStringLiteral("ftp.esempio.it");
+  c.Timeout = 45;
+  c.BaseDir = QStringLiteral("/pub");
+  c.User = QStringLiteral("mario");
+  c.Password = QStringLiteral("segreta");
+  c.SavePass = false;
+  c.Passive = true;
+  c.Www = QStringLiteral("http://www.esempio.it/");
+  ASSERT_TRUE(WriteFtpcFile(file, c));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("[ftp settings]\r\nlabel=Sito\r\nftpserver=ftp.esempio.it\r\ntimeout=45\r\n"
+                                    "port=21\r\ninitial-remote-folder=/pub\r\nusername=mario\r\npassword=segreta\r\n"
+                                    "passwords=0\r\npassive=1\r\nwww-url-label=http://www.esempio.it/\r\n"));
+  FtpConfiguration back;
+  ASSERT_TRUE(ReadFtpcFile(file, back));
+  EXPECT_EQ(back.Name, c.Name);
+  EXPECT_EQ(back.Server, c.Server);
+  EXPECT_EQ(back.Timeout, 45);
+  EXPECT_EQ(back.Password, c.Password);
+  EXPECT_FALSE(back.SavePass);
+  EXPECT_TRUE(back.Passive);
+
+  // A hand-made file with only a server: "timeout" 60 (not the store's 30).
+  const QString sparse = dir.filePath(QStringLiteral("poco.txt"));
+  QFile s(sparse);
+  ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+  s.write("[FTP Settings]\r\nFtpServer = ftp.altro.it\r\n");
+  s.close();
+  ASSERT_TRUE(ReadFtpcFile(sparse, back));
+  EXPECT_EQ(back.Server, QStringLiteral("ftp.altro.it"));
+  EXPECT_EQ(back.Timeout, 60);
+  EXPECT_EQ(back.Port, 21);
+  EXPECT_EQ(back.BaseDir, QStringLiteral("/"));
+  EXPECT_TRUE(back.SavePass && back.Passive);
+  EXPECT_EQ(back.Www, QString::fromLatin1(FtpPlaceholderWww));
+  EXPECT_EQ(back.Name, QString());
+
+  EXPECT_FALSE(ReadFtpcFile(dir.filePath(QStringLiteral("manca.ftpc")), back));
+  // A value with a line break cannot be written without changing the file's meaning.
+  c.User = QStringLiteral("a\r\nftpserver=altrove");
+  QString error;
+  EXPECT_FALSE(WriteFtpcFile(dir.filePath(QStringLiteral("rotto.ftpc")), c, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("rotto.ftpc"))));
+}
+
+TEST_F(FtpConfigurationsTest, ImportAddsAConfigurationWithoutItsPassword) {
+  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot"), QStringLiteral("1"));
+  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("NumSelectedConf0"), QStringLiteral("0"));
+  FtpConfiguration c;
+  c.Server = QStringLiteral("ftp.esempio.it");
+  c.User = QStringLiteral("mario");
+  c.Password = QStringLiteral("segreta");
+  c.SavePass = true;
+  c.Passive = true;
+  EXPECT_EQ(ImportFtpConfiguration(c), 1);
+  EXPECT_EQ(FtpConfigurationCount(), 2);
+  EXPECT_EQ(value(1, "nomeConf"), QStringLiteral("Default1"));
+  EXPECT_EQ(value(1, "server"), QStringLiteral("ftp.esempio.it"));
+  EXPECT_EQ(value(1, "savePass"), QStringLiteral("0"));
+  EXPECT_EQ(value(1, "pass"), QString());
+  EXPECT_EQ(value(1, "passive"), QStringLiteral("1"));
+  EXPECT_EQ(FtpSelectedConfiguration(0), 0);
+}
+
+} // namespace

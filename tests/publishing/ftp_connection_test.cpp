@@ -1,0 +1,289 @@
+// The FTP connection against a real server on the loopback address
+// (pyftpdlib), and against peers that refuse or say nothing.
+
+#include "ftp_peer.h"
+#include "publishing/ftp_connection.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::MessageScript;
+
+// Records what the connection asks of its bar.
+struct RecordingBar : TQoFtpBarLink {
+  int shown = 0;
+  int hidden = 0;
+  void ShowTransfer() override { ++shown; }
+  void HideTransfer() override { ++hidden; }
+};
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList entriesOf(TQoFtpComm& comm) {
+  QStringList names;
+  T_Filedata record;
+  for (comm.Client()->NextEntry(record); record.Kind != 0; comm.Client()->NextEntry(record))
+    names << QStringLiteral("%1:%2").arg(record.Kind).arg(record.Name);
+  names.sort();
+  return names;
+}
+
+class FtpConnectionTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
+    comm.SetBar(&bar);
+    configure(comm);
+  }
+  void configure(TQoFtpComm& c, const QString& password = QStringLiteral("segreta")) {
+    c.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+    c.Client()->SetPort(server.port());
+    c.Client()->SetUserName(QStringLiteral("autore"));
+    c.Client()->SetPassWord(password);
+    c.Client()->SetPassive(GetParam());
+    c.Client()->SetTimeout(10);
+  }
+  peers::FtpServer server;
+  RecordingBar bar;
+  TQoFtpComm comm;
+};
+
+INSTANTIATE_TEST_SUITE_P(DataConnections, FtpConnectionTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                           return std::string(row.param ? "Passive" : "Active");
+                         });
+
+TEST_P(FtpConnectionTest, ConnectsListsAndChangesFolders) {
+  ASSERT_TRUE(QDir(server.root()).mkpath(QStringLiteral("sito/immagini")));
+  ASSERT_TRUE(writeFile(server.path(QStringLiteral("sito/index.htm")), "<html></html>"));
+  ASSERT_TRUE(writeFile(server.path(QStringLiteral("sito/nome con spazi.htm")), "x"));
+
+  EXPECT_EQ(comm.Connect() / 100, 2);
+  EXPECT_TRUE(comm.Client()->IsConnected());
+  EXPECT_EQ(comm.StatusText().isEmpty(), false);
+  EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/"));
+
+  EXPECT_EQ(comm.ChangeDir(QStringLiteral("/sito/")), 250);
+  EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/sito/"));
+  EXPECT_EQ(comm.ListCurrent() / 100, 2);
+  EXPECT_EQ(entriesOf(comm), (QStringList{QStringLiteral("1:immagini"), QStringLiteral("2:index.htm"),
+                                          QStringLiteral("2:nome con spazi.htm")}));
+
+  EXPECT_EQ(comm.ChangeDir(QStringLiteral("/non-esiste")), 550);
+  EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/sito/"));
+
+  // RelistFolder opens a new session and lists the folder it is given.
+  EXPECT_EQ(comm.RelistFolder(QStringLiteral("/sito/immagini/")) / 100, 2);
+  EXPECT_TRUE(entriesOf(comm).isEmpty());
+  EXPECT_EQ(comm.CurrentDir(), QStringLiteral("/sito/immagini/"));
+  EXPECT_EQ(comm.RelistFolder(QStringLiteral("/non-esiste")), 550);
+
+  EXPECT_FALSE(comm.Busy());
+  EXPECT_EQ(bar.shown > 0, true);
+  comm.Quit();
+  EXPECT_EQ(comm.LastReply(), 221);
+  EXPECT_FALSE(comm.Client()->IsConnected());
+  EXPECT_EQ(comm.StatusText(), QStringLiteral("Connessione a 127.0.0.1 chiusa"));
+}
+
+TEST_P(FtpConnectionTest, MakesRenamesAndRemoves) {
+  EXPECT_EQ(comm.MakeDir(QStringLiteral("/nuova")), 257);
+  EXPECT_TRUE(QDir(server.path(QStringLiteral("nuova"))).exists());
+  EXPECT_EQ(comm.MakeDir(QStringLiteral("/nuova")), 550);
+
+  ASSERT_TRUE(writeFile(server.path(QStringLiteral("nuova/vecchio.htm")), "abc"));
+  EXPECT_EQ(comm.Rename(QStringLiteral("/nuova/vecchio.htm"), QStringLiteral("/nuova/nuovo.htm")), 250);
+  EXPECT_TRUE(QFile::exists(server.path(QStringLiteral("nuova/nuovo.htm"))));
+  EXPECT_EQ(comm.Rename(QStringLiteral("/nuova/manca.htm"), QStringLiteral("/nuova/x.htm")), 550);
+
+  EXPECT_EQ(comm.RemoveDir(QStringLiteral("/nuova")), 550);  // not empty
+  EXPECT_EQ(comm.DeleteFile(QStringLiteral("/nuova/nuovo.htm")), 250);
+  EXPECT_FALSE(QFile::exists(server.path(QStringLiteral("nuova/nuovo.htm"))));
+  EXPECT_EQ(comm.DeleteFile(QStringLiteral("/nuova/nuovo.htm")), 550);
+  EXPECT_EQ(comm.RemoveDir(QStringLiteral("/nuova")), 250);
+  EXPECT_FALSE(QDir(server.path(QStringLiteral("nuova"))).exists());
+
+  // A name that would smuggle a second command in is refused before it is sent.
+  EXPECT_EQ(comm.MakeDir(QStringLiteral("x\r\nDELE /y")), -1);
+  EXPECT_FALSE(comm.Busy());
+}
+
+TEST_P(FtpConnectionTest, UploadsAndDownloadsWithProgress) {
+  QByteArray content(3 * 1024 * 1024 + 17, '\0');
+  for (int i = 0; i < content.size(); ++i) content[i] = char(i * 31 % 251);
+  QTemporaryDir local;
+  const QString source = local.filePath(QStringLiteral("pagina.bin"));
+  ASSERT_TRUE(writeFile(source, content));
+
+  std::vector<qint64> progress;
+  EXPECT_EQ(comm.PutFile(source, QStringLiteral("/pagina.bin")), 226);
+  EXPECT_EQ(comm.BytesTotal(), content.size());
+  EXPECT_EQ(comm.BytesDone(), comm.BytesTotal());
+  EXPECT_EQ(readFile(server.path(QStringLiteral("pagina.bin"))), content);
+
+  // A stream is sent from its position.
+  QBuffer stream;
+  stream.setData("PREFISSO-resto del file");
+  ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(stream.seek(9));
+  EXPECT_EQ(comm.PutStream(&stream, QStringLiteral("/resto.txt")), 226);
+  EXPECT_EQ(readFile(server.path(QStringLiteral("resto.txt"))), QByteArray("resto del file"));
+
+  // An empty file is a file too.
+  ASSERT_TRUE(writeFile(local.filePath(QStringLiteral("vuoto.txt")), QByteArray()));
+  EXPECT_EQ(comm.PutFile(local.filePath(QStringLiteral("vuoto.txt")), QStringLiteral("/vuoto.txt")), 226);
+  EXPECT_TRUE(QFile::exists(server.path(QStringLiteral("vuoto.txt"))));
+
+  QBuffer fetched;
+  ASSERT_TRUE(fetched.open(QIODevice::WriteOnly));
+  EXPECT_EQ(comm.GetToStream(QStringLiteral("/pagina.bin"), &fetched), 226);
+  EXPECT_EQ(fetched.data(), content);
+  EXPECT_EQ(comm.BytesDone(), content.size());
+
+  QBuffer missing;
+  ASSERT_TRUE(missing.open(QIODevice::WriteOnly));
+  EXPECT_EQ(comm.GetToStream(QStringLiteral("/manca.bin"), &missing), 550);
+
+  EXPECT_EQ(comm.PutFile(QString(), QStringLiteral("/x")), -1);
+  EXPECT_EQ(comm.PutFile(source, QString()), -1);
+  EXPECT_EQ(comm.PutFile(local.filePath(QStringLiteral("manca.bin")), QStringLiteral("/x")), -1);
+  EXPECT_FALSE(comm.Busy());
+  // The session is still good after the failures.
+  EXPECT_EQ(comm.ListCurrent() / 100, 2);
+}
+
+TEST_P(FtpConnectionTest, AbortStopsATransferAndASecondOperationIsRefused) {
+  QByteArray content(40 * 1024 * 1024, 'q');
+  QTemporaryDir local;
+  const QString source = local.filePath(QStringLiteral("grande.bin"));
+  ASSERT_TRUE(writeFile(source, content));
+
+  bool refused = false;
+  int replyInside = 0;
+  QTimer::singleShot(0, [&] {
+    try {
+      comm.MakeDir(QStringLiteral("/altra"));
+    } catch (const EQoFtpError& e) {
+      refused = QString::fromUtf8(e.what()) == QStringLiteral("Busy");
+      replyInside = comm.LastReply();
+    }
+  });
+  // Stop once some of the file went out.
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    if (comm.BytesDone() > 0) comm.Abort();
+  });
+  stopper.start(5);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(comm.PutFile(source, QStringLiteral("/grande.bin")), 0);
+  EXPECT_LT(clock.elapsed(), 8000);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(replyInside, -1);
+  EXPECT_EQ(comm.LastReply(), 0);
+  EXPECT_FALSE(comm.Busy());
+  EXPECT_FALSE(comm.Client()->IsConnected());
+  EXPECT_EQ(bar.shown > 0 && bar.hidden > 0, true);
+
+  // The next operation opens a new session.
+  EXPECT_EQ(comm.MakeDir(QStringLiteral("/dopo")), 257);
+}
+
+TEST_P(FtpConnectionTest, WrongPasswordShowsTheErrorBoxOnce) {
+  TQoFtpComm wrong;
+  configure(wrong, QStringLiteral("sbagliata"));
+  MessageScript script;
+  EXPECT_EQ(wrong.Connect(), -1);
+  EXPECT_FALSE(wrong.Client()->IsConnected());
+  EXPECT_EQ(wrong.ListCurrent(), -1);
+  EXPECT_EQ(wrong.CurrentDir(), QString());
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Impossibile stabilire la connessione, errore #530"));
+  EXPECT_FALSE(script.boxes()[0].text.contains(QStringLiteral("sbagliata")));
+  EXPECT_TRUE(wrong.ErrorShown());
+  EXPECT_FALSE(wrong.Busy());
+}
+
+TEST(FtpConnectionFailures, RefusedPortGivesMinusOne) {
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peers::closedFtpPort());
+  MessageScript script;
+  EXPECT_EQ(comm.Connect(), -1);
+  EXPECT_EQ(comm.MakeDir(QStringLiteral("/x")), -1);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Impossibile stabilire la connessione, errore #-6"));
+  EXPECT_FALSE(comm.Busy());
+}
+
+TEST(FtpConnectionFailures, SilentPeerTimesOut) {
+  peers::SilentPeer peer;
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetTimeout(1);
+  MessageScript script;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(comm.Connect(), -1);
+  EXPECT_GE(clock.elapsed(), 900);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(peer.accepted(), 1);
+  EXPECT_TRUE(comm.StatusText().startsWith(QStringLiteral("Timeout")));
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_FALSE(comm.Busy());
+}
+
+TEST(FtpConnectionFailures, EmptyHostDoesNotStart) {
+  TQoFtpComm comm;
+  MessageScript script;
+  EXPECT_EQ(comm.Connect(), -1);
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_FALSE(comm.Busy());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FtpConnectionQuirks, LongGreetingAndInvalidDirectoryRetry) {
+  peers::FtpServer server{peers::FtpServer::Quirky{}};
+  if (!server.ready()) GTEST_SKIP() << server.reason().toStdString();
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(server.port());
+  comm.Client()->SetUserName(QStringLiteral("autore"));
+  comm.Client()->SetPassWord(QStringLiteral("segreta"));
+  comm.Client()->SetTimeout(10);
+  ASSERT_TRUE(QDir(server.root()).mkpath(QStringLiteral("sito")));
+  // The greeting's inner lines are not replies: the log-in goes on as usual.
+  EXPECT_EQ(comm.Connect() / 100, 2);
+  EXPECT_EQ(comm.ChangeDir(QStringLiteral("/sito")), 250);
+
+  // A path with folders is refused; the file goes to the current folder.
+  QBuffer stream;
+  stream.setData("0123456789contenuto");
+  ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(stream.seek(10));
+  EXPECT_EQ(comm.PutStream(&stream, QStringLiteral("/altrove/pagina.htm")), 226);
+  EXPECT_EQ(readFile(server.path(QStringLiteral("sito/pagina.htm"))), QByteArray("contenuto"));
+  EXPECT_EQ(comm.BytesDone(), 9);
+  EXPECT_EQ(comm.BytesTotal(), 9);
+}
+
+} // namespace
