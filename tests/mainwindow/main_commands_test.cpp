@@ -390,6 +390,12 @@ const Row StatusTable[] = {
     {Id::OtherPrograms, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::ContactUs, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
     {Id::DownloadImageEditing, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Everywhere, Everywhere}},
+    // Publishing by FTP works on the whole document, not in help-viewer mode.
+    {Id::PublishFtp, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::PublishFtpPage, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FtpTransferDocument, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FtpGeneric, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::FtpConfigurations, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
 };
 
 const char* modeName(WindowMode mode) {
@@ -550,7 +556,7 @@ TEST(CommandStatusTest, OnlyNewExportPreviewAndTheDefaultOrderAreHiddenInHelpVie
   const std::set<Id> hiddenInHelp{Id::FileNew, Id::FindFile, Id::NewFromTemplate, Id::ImportPages, Id::ImportTextFiles,
                                   Id::ImportCsvCatalogue, Id::ExportPages, Id::ExportHtmlHelp, Id::ExportJavaHelp,
                                   Id::PreviewPage, Id::PreviewAll, Id::DefaultPageOrder, Id::EditMode, Id::ReadOnlyMode,
-                                  Id::QuickPresentation, Id::OtherPrograms};
+                                  Id::QuickPresentation, Id::OtherPrograms, Id::PublishFtp};
   // Without declared plug-ins their buttons are hidden (main_form_plugins_test).
   const std::set<Id> pluginButtons{Id::TextPluginButton, Id::ImagePluginButton, Id::ObjectPluginButton};
   for (const WindowMode mode : AllWindowModes) {

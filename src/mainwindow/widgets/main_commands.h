@@ -255,6 +255,13 @@ enum class MainCommand {
   OtherPrograms,
   ContactUs,
   DownloadImageEditing,
+  // Publishing by FTP: the whole hypertext, the current page, the document
+  // file (and any file), the same as plain FTP, the server configurations.
+  PublishFtp,
+  PublishFtpPage,
+  FtpTransferDocument,
+  FtpGeneric,
+  FtpConfigurations,
   Count
 };
 

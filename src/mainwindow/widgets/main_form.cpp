@@ -488,18 +488,12 @@ void TMainForm::RunPendingAction() {
   FIdle = 1;
 }
 
-// Publishing comes with its dialogs and its entries in the command table;
-// until then each command tells the author that it did nothing.
+// Publishing to the server extension comes with its dialog and its entries
+// in the command table; until then the command tells the author that it did
+// nothing. Publishing by FTP is in main_form_ftp.cpp.
 void TMainForm::Pubblicaipertestoinrete1Click() {
   command(CommandRules{CommandGuard::Ready, false}, [] {
     MsgInfo(QStringLiteral("La pubblicazione sul server non \u00E8 ancora disponibile in questa versione di "
-                           "Quillory: il documento non \u00E8 stato pubblicato."));
-  });
-}
-
-void TMainForm::Pubblicaipertestoinrete2Click() {
-  command(CommandRules{CommandGuard::Ready, false}, [] {
-    MsgInfo(QStringLiteral("La pubblicazione via FTP non \u00E8 ancora disponibile in questa versione di "
                            "Quillory: il documento non \u00E8 stato pubblicato."));
   });
 }

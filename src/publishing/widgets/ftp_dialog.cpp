@@ -14,6 +14,7 @@
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/url_label.h"
+#include "publishing/ftp_configurations.h"
 #include "platform/process.h"
 
 #include <QApplication>
@@ -93,6 +94,21 @@ void connectViewButtons(QToolButton* icons, QToolButton* list, QToolButton* repo
   QObject::connect(report, &QToolButton::clicked, view, [view] { view->SetViewStyle(vsReport); });
 }
 
+// A handler of a control: a failure (an FTP operation asked for while one
+// runs, a file that cannot be read) is reported, never left to the event loop.
+template <typename F>
+auto guarded(F work) {
+  return [work] {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      MsgError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+      MsgError(QStringLiteral("Errore"));
+    }
+  };
+}
+
 } // namespace
 
 TFftp::TFftp(FtpDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
@@ -118,7 +134,7 @@ TFftp::TFftp(FtpDialogHost host, QWidget* parent) : QDialog(parent), host_(std::
   top->addWidget(passLabel);
   top->addWidget(Epass);
   outer->addLayout(top);
-  connect(Epass, &QLineEdit::textChanged, passLabel, [this, passLabel] { passLabel->setVisible(Epass->isVisible()); });
+  LabelPass = passLabel;
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -134,7 +150,7 @@ TFftp::TFftp(FtpDialogHost host, QWidget* parent) : QDialog(parent), host_(std::
   BOk = button(this, "BOk", QStringLiteral("&Chiudi"));
   bottom->addWidget(BOk);
   outer->addLayout(bottom);
-  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BOk, &QPushButton::clicked, this, guarded([this] { BOkClick(); }));
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
     if (!Loading) PageControl1Change();
   });
@@ -153,7 +169,7 @@ TFftp::TFftp(FtpDialogHost host, QWidget* parent) : QDialog(parent), host_(std::
   ConnectTimer->SetInterval(500);
   ConnectTimer->SetOnTimer([this](TQoSingleTimer*) {
     ConnectTimer->SetEnabled(false);
-    BconnettiClick();
+    guarded([this] { BconnettiClick(); })();
   });
   if (host_.PluginMenu) {
     BPluginHTML->setMenu(host_.PluginMenu);
@@ -270,9 +286,9 @@ void TFftp::buildPublishTab() {
   QAction* deleteItem = PopupMenu1->addAction(QStringLiteral("&Elimina file"));
   QAction* newFolderItem = PopupMenu1->addAction(QStringLiteral("&Nuova cartella"));
   QAction* renameItem = PopupMenu1->addAction(QStringLiteral("&Rinomina"));
-  connect(deleteItem, &QAction::triggered, this, [this] { QoFTPListView1->DeleteSelected(); });
-  connect(newFolderItem, &QAction::triggered, this, [this] { QoFTPListView1->MakeDir(QStringLiteral("Nuova cartella")); });
-  connect(renameItem, &QAction::triggered, this, [this] { QoFTPListView1->RenameSelected(); });
+  connect(deleteItem, &QAction::triggered, this, guarded([this] { QoFTPListView1->DeleteSelected(); }));
+  connect(newFolderItem, &QAction::triggered, this, guarded([this] { QoFTPListView1->MakeDir(QStringLiteral("Nuova cartella")); }));
+  connect(renameItem, &QAction::triggered, this, guarded([this] { QoFTPListView1->RenameSelected(); }));
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(QoFTPListView1->ReportView()),
                                    static_cast<QAbstractItemView*>(QoFTPListView1->IconView())}) {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -280,18 +296,18 @@ void TFftp::buildPublishTab() {
             [this, view](const QPoint& at) { PopupMenu1->popup(view->viewport()->mapToGlobal(at)); });
   }
 
-  connect(Bpubblica, &QPushButton::clicked, this, [this] { BPubblicaClick(); });
-  connect(BscegliTutte, &QPushButton::clicked, this, [this] { BscegliTutteClick(); });
-  connect(BscegliModificate, &QPushButton::clicked, this, [this] { BscegliModificateClick(); });
-  connect(Bscegli, &QPushButton::clicked, this, [this] { BscegliClick(); });
-  connect(BStop, &QPushButton::clicked, this, [this] { BStopClick(); });
-  connect(Bopz, &QPushButton::clicked, this, [this] { BopzClick(); });
-  connect(BPluginHTML, &QPushButton::clicked, this, [this] { BPluginHTMLClick(); });
-  connect(Berrors, &QPushButton::clicked, this, [this] { BerrorsClick(); });
-  connect(BSu, &QToolButton::clicked, this, [this] { QoFTPListView1->GoUp(); });
+  connect(Bpubblica, &QPushButton::clicked, this, guarded([this] { BPubblicaClick(); }));
+  connect(BscegliTutte, &QPushButton::clicked, this, guarded([this] { BscegliTutteClick(); }));
+  connect(BscegliModificate, &QPushButton::clicked, this, guarded([this] { BscegliModificateClick(); }));
+  connect(Bscegli, &QPushButton::clicked, this, guarded([this] { BscegliClick(); }));
+  connect(BStop, &QPushButton::clicked, this, guarded([this] { BStopClick(); }));
+  connect(Bopz, &QPushButton::clicked, this, guarded([this] { BopzClick(); }));
+  connect(BPluginHTML, &QPushButton::clicked, this, guarded([this] { BPluginHTMLClick(); }));
+  connect(Berrors, &QPushButton::clicked, this, guarded([this] { BerrorsClick(); }));
+  connect(BSu, &QToolButton::clicked, this, guarded([this] { QoFTPListView1->GoUp(); }));
   connect(BNuovaCartella, &QToolButton::clicked, this,
-          [this] { QoFTPListView1->MakeDir(QStringLiteral("Nuova cartella")); });
-  connect(BRicarica, &QToolButton::clicked, this, [this] { BRicaricaClick(); });
+          guarded([this] { QoFTPListView1->MakeDir(QStringLiteral("Nuova cartella")); }));
+  connect(BRicarica, &QToolButton::clicked, this, guarded([this] { BRicaricaClick(); }));
   QoFTPListView1->OnDirectoryChange = [this](QObject*) { QoFTPListView1DirectoryChange(); };
   QoFTPListView1->OnStatus = [this](QObject*, const QString& text) { QoFTPListView1Status(text); };
   RxBar->OnStopClick = [this](QObject*) { RxBarStopClick(); };
@@ -366,12 +382,12 @@ void TFftp::buildDocumentTab() {
   QoFTPComboBox2->SetLinkedFTPbar(RxBar2);
   QoFTPComboBox2->SetLinkedFTPList(QoFTPlistView2);
 
-  connect(BPubblicaAEH, &QPushButton::clicked, this, [this] { BPubblicaAEHClick(); });
-  connect(BupLoad, &QPushButton::clicked, this, [this] { BupLoadClick(); });
-  connect(Bdownload, &QPushButton::clicked, this, [this] { BdownloadClick(); });
-  connect(BSu2, &QToolButton::clicked, this, [this] { QoFTPlistView2->GoUp(); });
-  connect(BRicarica2, &QToolButton::clicked, this, [this] { QoFTPlistView2->Reload(); });
-  connect(FilterComboBox, &QComboBox::activated, this, [this] { FilterComboBoxChange(); });
+  connect(BPubblicaAEH, &QPushButton::clicked, this, guarded([this] { BPubblicaAEHClick(); }));
+  connect(BupLoad, &QPushButton::clicked, this, guarded([this] { BupLoadClick(); }));
+  connect(Bdownload, &QPushButton::clicked, this, guarded([this] { BdownloadClick(); }));
+  connect(BSu2, &QToolButton::clicked, this, guarded([this] { QoFTPlistView2->GoUp(); }));
+  connect(BRicarica2, &QToolButton::clicked, this, guarded([this] { QoFTPlistView2->Reload(); }));
+  connect(FilterComboBox, &QComboBox::activated, this, guarded([this] { FilterComboBoxChange(); }));
   QoFTPlistView2->OnStatus = [this](QObject*, const QString& text) { QoFTPListView1Status(text); };
   QoFTPlistView2->OnReload = [this](QObject*) { UpdateLabelNum(); };
   RxBar2->OnStopClick = [this](QObject*) { RxBarStopClick(); };
@@ -460,14 +476,14 @@ void TFftp::buildConfigTab() {
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
 
-  connect(Bnuova, &QPushButton::clicked, this, [this] { BnuovaClick(); });
-  connect(Brinomina, &QPushButton::clicked, this, [this] { BrinominaClick(); });
-  connect(Bset, &QPushButton::clicked, this, [this] { BsetClick(); });
-  connect(Bsaveftp, &QPushButton::clicked, this, [this] { BsaveftpClick(); });
-  connect(Bloadftp, &QPushButton::clicked, this, [this] { BloadftpClick(); });
-  connect(EBaseDir, &QLineEdit::editingFinished, this, [this] { EBaseDirExit(); });
+  connect(Bnuova, &QPushButton::clicked, this, guarded([this] { BnuovaClick(); }));
+  connect(Brinomina, &QPushButton::clicked, this, guarded([this] { BrinominaClick(); }));
+  connect(Bset, &QPushButton::clicked, this, guarded([this] { BsetClick(); }));
+  connect(Bsaveftp, &QPushButton::clicked, this, guarded([this] { BsaveftpClick(); }));
+  connect(Bloadftp, &QPushButton::clicked, this, guarded([this] { BloadftpClick(); }));
+  connect(EBaseDir, &QLineEdit::editingFinished, this, guarded([this] { EBaseDirExit(); }));
   connect(Epass2, &QLineEdit::textEdited, this, [this](const QString& text) { Epass->setText(text); });
-  connect(CBconfig, &QComboBox::activated, this, [this] { CBconfigClick(); });
+  connect(CBconfig, &QComboBox::activated, this, guarded([this] { CBconfigClick(); }));
 }
 
 // --- showing ---------------------------------------------------------------------------------
@@ -519,6 +535,8 @@ void TFftp::FormShow() {
   }
   Loading = 0;
   PageControl1Change();
+  if (Mode == 3) Epass->hide();
+  LabelPass->setVisible(!Epass->isHidden());
   ShowMainPageAddress();
   FocusTimer->Reload();
   FocusTimer->SetEnabled(true);
@@ -689,6 +707,7 @@ void TFftp::PageControl1Change() {
   }
   RxBar->StatusLabel->clear();
   RxBar2->StatusLabel->clear();
+  LabelPass->setVisible(!Epass->isHidden());
 }
 
 TQoFtpTxRxBar* TFftp::currentBar() const { return Mode == 2 ? RxBar2 : RxBar; }
@@ -705,8 +724,7 @@ void TFftp::FilterComboBoxChange() {
 void TFftp::BOkClick() {
   if (QoFTPListView1->IsEditing()) return;
   SaveConfiguration();
-  WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("NumSelectedConf") + QString::number(Mode),
-                 QString::number(ConfigIndex));
+  SetFtpSelectedConfiguration(Mode, ConfigIndex);
   done(QDialog::Accepted);
 }
 

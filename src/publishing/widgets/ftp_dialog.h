@@ -79,6 +79,7 @@ class TFftp : public QDialog {
   // --- components ---------------------------------------------------------------------------
   QComboBox* CBconfig = nullptr;
   QLineEdit* Epass = nullptr;
+  QLabel* LabelPass = nullptr;
   QLabel* LabelStatus = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QWidget *TSpubblica = nullptr, *TSpubAEH = nullptr, *TSconfig = nullptr;

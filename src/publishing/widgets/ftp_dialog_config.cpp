@@ -4,10 +4,9 @@
 #include "publishing/widgets/ftp_dialog.h"
 
 #include "foundation/messages_and_shell.h"
-#include "foundation/option_store.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/spin_edit.h"
-#include "platform/ini_file.h"
+#include "publishing/ftp_configurations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,45 +15,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 
-const char* const NetKey = "ftpnet";
-const char* const FtpcSection = "ftp settings";
 const char* const FtpcFilter = "Configurazione FTP (*.txt;*.ftpc)|*.txt;*.ftpc";
 const char* const DialogCaption = "Pubblicazione in rete tramite FTP";
-// Shown for a configuration without a server, and taken by a "*.ftpc" file
-// without a web address.
-const char* const PlaceholderServer = "ftp.example.com";
-const char* const DefaultWebAddress = "https://www.example.com/";
-
-QString configKey(int index) { return QLatin1String(NetKey) + QLatin1Char('\\') + QString::number(index); }
-
-QString readConfig(int index, const char* name, const QString& fallback = QString()) {
-  const QString value = ReadSubOption(configKey(index), QLatin1String(name));
-  return value.isEmpty() ? fallback : value;
-}
-
-void writeConfig(int index, const char* name, const QString& value) {
-  WriteSubOption(configKey(index), QLatin1String(name), value);
-}
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-
-// A folder typed without its leading "/" gets one.
-QString withLeadingSlash(const QString& folder) {
-  return !folder.isEmpty() && !folder.startsWith(QLatin1Char('/')) ? QLatin1Char('/') + folder : folder;
-}
-
-// "ftp://" or "ftp:\\" typed before the host name is dropped, then blanks.
-QString bareServer(const QString& text) {
-  QString server = text;
-  const QString lower = server.toLower();
-  if (lower.startsWith(QLatin1String("ftp://")) || lower.startsWith(QLatin1String("ftp:\\\\"))) server = server.mid(6);
-  return server.trimmed();
-}
 
 int numberOr(const QString& text, int fallback) {
   bool ok = false;
@@ -67,13 +32,12 @@ int numberOr(const QString& text, int fallback) {
 void TFftp::LoadConfigurationNames() {
   Loading = 1;
   CBconfig->clear();
-  const int count = numberOr(ReadSubOption(QLatin1String(NetKey), QStringLiteral("numConfTot")), 0);
-  for (int n = 0; n < count; ++n) CBconfig->addItem(readConfig(n, "nomeConf"));
+  CBconfig->addItems(FtpConfigurationNames());
   Loading = 0;
 }
 
 void TFftp::SelectConfiguration() {
-  ConfigIndex = numberOr(ReadSubOption(QLatin1String(NetKey), QStringLiteral("NumSelectedConf") + QString::number(Mode)), 0);
+  ConfigIndex = FtpSelectedConfiguration(Mode);
   if (ConfigIndex < 0 || ConfigIndex >= CBconfig->count()) ConfigIndex = 0;
   LoadConfiguration();
 }
@@ -81,48 +45,45 @@ void TFftp::SelectConfiguration() {
 void TFftp::LoadConfiguration() {
   const quint8 wasLoading = Loading;
   Loading = 1;
-  const int n = ConfigIndex;
-  Eserver->setText(readConfig(n, "server", QLatin1String(PlaceholderServer)));
-  SEtimeout->setText(readConfig(n, "timeout", QStringLiteral("30")));
-  SEporta->setText(readConfig(n, "port", QStringLiteral("21")));
-  EBaseDir->setText(readConfig(n, "BaseDir", QStringLiteral("/")));
-  Eutente->setText(readConfig(n, "user", QStringLiteral("unknown")));
-  Ewww->setText(readConfig(n, "www"));
-  Escript->setText(readConfig(n, "script"));
-  Mscript->setPlainText(readConfig(n, "scriptm"));
-  CBscript->setChecked(readConfig(n, "useScript") == QLatin1String("1"));
-  CBpass->setChecked(readConfig(n, "savePass") == QLatin1String("1"));
-  CBpassive->setChecked(readConfig(n, "passive") == QLatin1String("1"));
-  if (CBpass->isChecked()) {
-    const QString pass = readConfig(n, "pass");
-    if (!pass.isEmpty()) Epass->setText(pass);
-  }
-  if (n >= 0 && n < CBconfig->count()) CBconfig->setCurrentIndex(n);
+  const FtpConfiguration c = ReadFtpConfiguration(ConfigIndex);
+  Eserver->setText(c.Server);
+  SEtimeout->setText(QString::number(c.Timeout));
+  SEporta->setText(QString::number(c.Port));
+  EBaseDir->setText(c.BaseDir);
+  Eutente->setText(c.User);
+  Ewww->setText(c.Www);
+  Escript->setText(c.Script);
+  Mscript->setPlainText(c.ScriptParameters);
+  CBscript->setChecked(c.UseScript);
+  CBpass->setChecked(c.SavePass);
+  CBpassive->setChecked(c.Passive);
+  if (c.SavePass && !c.Password.isEmpty()) Epass->setText(c.Password);
+  if (ConfigIndex >= 0 && ConfigIndex < CBconfig->count()) CBconfig->setCurrentIndex(ConfigIndex);
   ApplyConfiguration();
   Loading = wasLoading;
   PageControl1Change();
 }
 
 void TFftp::SaveConfiguration() {
-  const int n = ConfigIndex;
-  if (n < 0 || n >= CBconfig->count()) return;
-  Eserver->setText(bareServer(Eserver->text()));
-  writeConfig(n, "server", Eserver->text());
-  writeConfig(n, "timeout", QString::number(SEtimeout->Value()));
-  writeConfig(n, "port", QString::number(SEporta->Value()));
-  EBaseDir->setText(withLeadingSlash(EBaseDir->text().trimmed()));
-  writeConfig(n, "BaseDir", EBaseDir->text());
-  Eutente->setText(Eutente->text().trimmed());
-  writeConfig(n, "user", Eutente->text());
-  writeConfig(n, "www", Ewww->text());
-  writeConfig(n, "script", Escript->text());
-  writeConfig(n, "scriptm", Mscript->toPlainText());
-  writeConfig(n, "useScript", flag(CBscript->isChecked()));
-  writeConfig(n, "savePass", flag(CBpass->isChecked()));
-  writeConfig(n, "passive", flag(CBpassive->isChecked()));
-  // Unticked, a password kept earlier stays where it is.
-  if (CBpass->isChecked()) writeConfig(n, "pass", Epass->text());
-  writeConfig(n, "nomeConf", CBconfig->itemText(n));
+  if (ConfigIndex < 0 || ConfigIndex >= CBconfig->count()) return;
+  FtpConfiguration c;
+  c.Name = CBconfig->itemText(ConfigIndex);
+  c.Server = Eserver->text();
+  c.Timeout = SEtimeout->Value();
+  c.Port = SEporta->Value();
+  c.BaseDir = EBaseDir->text();
+  c.User = Eutente->text();
+  c.Www = Ewww->text();
+  c.Script = Escript->text();
+  c.ScriptParameters = Mscript->toPlainText();
+  c.UseScript = CBscript->isChecked();
+  c.SavePass = CBpass->isChecked();
+  c.Passive = CBpassive->isChecked();
+  c.Password = Epass->text();
+  const FtpConfiguration stored = SaveFtpConfiguration(ConfigIndex, c);
+  Eserver->setText(stored.Server);
+  EBaseDir->setText(stored.BaseDir);
+  Eutente->setText(stored.User);
 }
 
 void TFftp::ApplyConfiguration() {
@@ -160,9 +121,7 @@ void TFftp::BnuovaClick() {
   if (!ok || name.isEmpty()) return;
   Loading = 1;
   CBconfig->addItem(name);
-  const QString countText = ReadSubOption(QLatin1String(NetKey), QStringLiteral("numConfTot"));
-  const int count = countText.isEmpty() ? 1 : numberOr(countText, 0);
-  WriteSubOption(QLatin1String(NetKey), QStringLiteral("numConfTot"), QString::number(count + 1));
+  AddFtpConfigurationCount();
   CBconfig->setCurrentIndex(CBconfig->count() - 1);
   ConfigIndex = CBconfig->currentIndex();
   LoadConfiguration();
@@ -206,23 +165,21 @@ void TFftp::BsaveftpClick() {
     if (dialog.Execute()) file = dialog.FileName();
   }
   if (file.isEmpty()) return;
-  platform::IniFile ini;
-  const QString section = QLatin1String(FtpcSection);
-  ini.writeString(section, QStringLiteral("label"), CBconfig->currentText());
-  ini.writeString(section, QStringLiteral("ftpserver"), Eserver->text());
-  ini.writeString(section, QStringLiteral("timeout"), SEtimeout->text());
-  ini.writeString(section, QStringLiteral("port"), SEporta->text());
-  ini.writeString(section, QStringLiteral("initial-remote-folder"), EBaseDir->text());
-  ini.writeString(section, QStringLiteral("username"), Eutente->text());
+  FtpConfiguration c;
+  c.Name = CBconfig->currentText();
+  c.Server = Eserver->text();
+  c.Timeout = numberOr(SEtimeout->text(), 0);
+  c.Port = numberOr(SEporta->text(), 0);
+  c.BaseDir = EBaseDir->text();
+  c.User = Eutente->text();
   // The file carries the password whether or not it is kept here: the
   // author asked for a file that can connect.
-  ini.writeString(section, QStringLiteral("password"), Epass2->text());
-  ini.writeString(section, QStringLiteral("passwords"), flag(CBpass->isChecked()));
-  ini.writeString(section, QStringLiteral("passive"), flag(CBpassive->isChecked()));
-  ini.writeString(section, QStringLiteral("www-url-label"), Ewww->text());
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(ini.toBytes()) < 0 || !out.commit())
-    MsgError(QStringLiteral("Errore nella scrittura file ") + file);
+  c.Password = Epass2->text();
+  c.SavePass = CBpass->isChecked();
+  c.Passive = CBpassive->isChecked();
+  c.Www = Ewww->text();
+  QString error;
+  if (!WriteFtpcFile(file, c, &error)) MsgError(error);
 }
 
 void TFftp::BloadftpClick() {
@@ -238,27 +195,21 @@ void TFftp::BloadftpClick() {
     if (dialog.Execute()) file = dialog.FileName();
   }
   if (file.isEmpty()) return;
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) {
-    MsgError(QStringLiteral("Impossibile leggere il file ") + file);
+  FtpConfiguration c;
+  if (!ReadFtpcFile(file, c)) {
+    MsgError(QStringLiteral("Il file non contiene una configurazione FTP: ") + file);
     return;
   }
-  platform::IniFile ini;
-  ini.loadFromBytes(in.readAll());
-  const QString section = QLatin1String(FtpcSection);
-  auto value = [&](const char* name, const QString& fallback) {
-    return ini.readString(section, QLatin1String(name), fallback);
-  };
-  Eserver->setText(value("ftpserver", QString()));
-  SEtimeout->setText(value("timeout", QStringLiteral("60")));
-  SEporta->setText(value("port", QStringLiteral("21")));
-  EBaseDir->setText(value("initial-remote-folder", QStringLiteral("/")));
-  Eutente->setText(value("username", QString()));
-  Epass2->setText(value("password", QString()));
-  Epass->setText(Epass2->text());
-  CBpass->setChecked(value("passwords", QStringLiteral("1")) == QLatin1String("1"));
-  CBpassive->setChecked(value("passive", QStringLiteral("1")) == QLatin1String("1"));
-  Ewww->setText(value("www-url-label", QLatin1String(DefaultWebAddress)));
+  Eserver->setText(c.Server);
+  SEtimeout->setText(QString::number(c.Timeout));
+  SEporta->setText(QString::number(c.Port));
+  EBaseDir->setText(c.BaseDir);
+  Eutente->setText(c.User);
+  Epass2->setText(c.Password);
+  Epass->setText(c.Password);
+  CBpass->setChecked(c.SavePass);
+  CBpassive->setChecked(c.Passive);
+  Ewww->setText(c.Www);
 }
 
-void TFftp::EBaseDirExit() { EBaseDir->setText(withLeadingSlash(EBaseDir->text())); }
+void TFftp::EBaseDirExit() { EBaseDir->setText(NormalizedFtpFolder(EBaseDir->text())); }

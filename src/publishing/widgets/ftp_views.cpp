@@ -330,7 +330,7 @@ int TQoFTPlistView::MakeDir(const QString& name) {
 
 void TQoFTPlistView::DeleteSelected() {
   TQoFtpComm* comm = Comm();
-  if (!comm) return;
+  if (!comm || comm->Busy()) return;
   std::vector<int> gone;
   for (int row : SelectedItems()) {
     const FtpListRow& item = rows_[static_cast<std::size_t>(row)];
