@@ -10,7 +10,9 @@
 #include "document/document_container.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/spin_edit.h"
 #include "ftp_server_peer.h"
 #include "page_fixtures.h"
 #include "publishing/ftp_configurations.h"
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,8 +45,10 @@ QStringList filesIn(const QString& folder) {
 
 class FtpDialogTest : public ::testing::Test {
  protected:
+  void TearDown() override { Qo100Timer->SetEnabled(false); }
   void SetUp() override {
     if (!peer.ready()) GTEST_SKIP() << peer.reason().toStdString();
+    Qo100Timer->SetEnabled(true);
     FtpConfiguration c;
     c.Name = QStringLiteral("Prova");
     c.Server = QStringLiteral("127.0.0.1");
@@ -92,6 +97,8 @@ class FtpDialogTest : public ::testing::Test {
     }
     dialog->FormShow();
     dialog->Epass->setText(QLatin1String(password));
+    // What the connect timer does half a second after showing.
+    dialog->ConnectTimer->SetEnabled(false);
     dialog->BconnettiClick();
     return dialog;
   }
@@ -149,10 +156,11 @@ TEST_F(FtpDialogTest, PublishingPutsTheSiteAndItsVersionOnTheServer) {
   // A page changed since (its stamp past the server's version) is what
   // "Modificate" picks.
   dialog->AEHListHtmlToTx1->SetPageVersion(second, 5);
+  dialog->AEHListHtmlToTx1->RefreshVersions();
   dialog->BscegliModificateClick();
   EXPECT_FALSE(dialog->AEHListHtmlToTx1->Checked(first));
   EXPECT_TRUE(dialog->AEHListHtmlToTx1->Checked(second));
-  EXPECT_TRUE(messages.boxes().empty());
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
 }
 
 TEST_F(FtpDialogTest, StoppingAFirstPublicationLeavesNoVersionPage) {

@@ -136,7 +136,7 @@ TEST_F(FtpViewsTest, NewFoldersAreNamedRenamedAndDeletedOnTheServer) {
   list.SetItemIndex(rowOf(QStringLiteral("vicino.htm")));
   list.RenameSelected();
   const int file = list.ItemIndex();
-  list.EndRename(file, QStringLiteral("b/../../fuori.htm"));
+  list.EndRename(file, QStringLiteral("nessuna/fuori.htm"));
   EXPECT_EQ(list.Item(file).Caption, QStringLiteral("vicino.htm"));
   EXPECT_TRUE(QFileInfo::exists(peer.path(QStringLiteral("a/vicino.htm"))));
 

@@ -169,6 +169,8 @@ TFftp::TFftp(FtpDialogHost host, QWidget* parent) : QDialog(parent), host_(std::
   ConnectTimer->SetInterval(500);
   ConnectTimer->SetOnTimer([this](TQoSingleTimer*) {
     ConnectTimer->SetEnabled(false);
+    // The author may have started an operation first: it is not cut short.
+    if (Comm1()->Busy() || Comm2()->Busy()) return;
     guarded([this] { BconnettiClick(); })();
   });
   if (host_.PluginMenu) {

@@ -269,7 +269,13 @@ int TFftp::uploadRow(int row, const QString& remote, const QString& imagePath, b
       put(local, remote);
       return reply;
     }
-    put(file, remote);
+    if (!put(file, remote)) return reply;
+    // The search page reads the index the export wrote beside it; without
+    // it the published search finds nothing.
+    if (item.Data == exported_row::SearchPage) {
+      const QString index = QFileInfo(file).dir().filePath(QStringLiteral("search-oxel.js"));
+      if (QFileInfo::exists(index)) put(index, remote);
+    }
     return reply;
   }
   TAEHoggetto* object = document ? document->ObjectByRef(item.Ref()) : nullptr;
