@@ -39,8 +39,10 @@ class FtpCommandsTest : public MainFormFixture {
       s.documentTab = dialog.PageControl1->tabText(dialog.PageControl1->indexOf(dialog.TSpubAEH));
       s.exportFolder = form.mainAEHtoHtml->ExportPath();
       s.exported = QDir(s.exportFolder).entryList(QDir::Files);
-      s.rows = dialog.AEHListHtmlToTx1->Count();
       s.pages = dialog.AEHListHtmlToTx1->Rows().ExportedPages.size();
+      // Shown, the dialog lists what the export wrote.
+      dialog.AEHListHtmlToTx1->Reload();
+      s.rows = dialog.AEHListHtmlToTx1->Count();
       if (QAction* button = form.findChild<QAction*>(QStringLiteral("BInternet"))) s.buttonEnabled = button->isEnabled();
       s.pageShown = form.Editor->MainPageNumber();
       seen.push_back(s);

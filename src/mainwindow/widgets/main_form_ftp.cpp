@@ -16,6 +16,7 @@
 #include "publishing/widgets/ftp_dialog.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -39,8 +40,7 @@ FtpDialogHost TMainForm::ftpDialogHost() {
   host.ExportOptions = [this](QWidget*) { return runExportOptions() == QDialog::Accepted; };
   host.ChoosePages = [this](QWidget* parent) {
     TFscegliPag chooser({mainAEHset, Editor}, parent);
-    if (PageChooserHook) PageChooserHook(chooser);
-    else chooser.exec();
+    chooser.exec();
     return chooser.result() == QDialog::Accepted ? chooser.ChosenPages() : std::vector<ObjectRef>();
   };
   host.PluginMenu = FHtmlPostPluginMenu;
@@ -58,8 +58,8 @@ void TMainForm::publishByFtp(MainCommand id, bool currentPageOnly) {
     if (LowResources(true)) return;
     if (auto* box = qobject_cast<TAEHbox*>(Editor->ActiveControl.data())) box->Caret.SetShown(false);
     if (currentPageOnly) RefreshPage();
+    // Disabled after the save below, whose status pass would enable it again.
     QAction* button = findChild<QAction*>(QStringLiteral("BInternet"));
-    if (button) button->setEnabled(false);
     const int shownPage = Editor->MainPageNumber();
     struct Restore {
       TMainForm& form;
@@ -73,6 +73,7 @@ void TMainForm::publishByFtp(MainCommand id, bool currentPageOnly) {
       }
     } restore{*this, shownPage, button};
     if (!currentPageOnly && !EnsureSavedLocally()) return;
+    if (button) button->setEnabled(false);
     TFftp dialog(ftpDialogHost(), this);
     dialog.Mode = currentPageOnly ? 1 : 0;
     TAEHtoHtml& html = *mainAEHtoHtml;
