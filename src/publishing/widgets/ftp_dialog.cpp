@@ -392,6 +392,7 @@ void TFftp::buildDocumentTab() {
   connect(FilterComboBox, &QComboBox::activated, this, guarded([this] { FilterComboBoxChange(); }));
   QoFTPlistView2->OnStatus = [this](QObject*, const QString& text) { QoFTPListView1Status(text); };
   QoFTPlistView2->OnReload = [this](QObject*) { UpdateLabelNum(); };
+  QoFileListView1->OnDirectoryChanged = [this](QObject*) { UpdateLabelNum(); };
   RxBar2->OnStopClick = [this](QObject*) { RxBarStopClick(); };
   QoFileListView1->installEventFilter(this);
   for (QWidget* child : QoFileListView1->findChildren<QWidget*>()) child->installEventFilter(this);
