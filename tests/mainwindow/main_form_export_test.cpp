@@ -115,8 +115,7 @@ TEST_F(ExportCommandsTest, TheMenusOfferTheExportAndPreviewCommandsOnly) {
   for (QAction* hidden : {form->EsportaHtml1, form->EsportaWinHelp1})
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
   // Publishing comes with its own dialogs.
-  for (const char* name : {"Pubblicaipertestoinrete2", "FTPgenerico1",
-                           "Opzioni2"})
+  for (const char* name : {"Opzioni2"})
     EXPECT_EQ(form->findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
 }
 

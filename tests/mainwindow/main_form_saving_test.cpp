@@ -426,28 +426,26 @@ TEST_F(SavingTest, TheFileListSwitchesComeFromTheOptions) {
 
 // The start switches /PRINT, /POXEL and /PFTP: the document opens, and about
 // 300 ms after the window is shown the pending action runs once. Printing on
-// a machine that has never printed opens the printer set-up; "/POXEL" opens
-// the server-extension dialog on its publishing page; publishing by FTP is
-// not there yet and says so, once.
+// a machine that has never printed opens the printer set-up, "/PFTP" the FTP
+// dialog and "/POXEL" the server-extension dialog on its publishing page.
 TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
   const QString file = folder.filePath(QStringLiteral("da stampare.aeh"));
   writeDocument(file, "testo");
   struct Case {
     const char* parameter;
-    const char* says;
-    bool setsUpPrinter;
+    const char* dialog;  // the title of the modal dialog it opens
     bool publishesOnServer = false;
   };
-  const Case cases[] = {{"", nullptr, false},
-                        {"/PRINT", nullptr, true},
-                        {"/poxel", nullptr, false, true},
-                        {"/PFTP", "La pubblicazione via FTP non \u00e8 ancora disponibile", false}};
+  const Case cases[] = {{"", nullptr},
+                        {"/PRINT", "Imposta stampante"},
+                        {"/poxel", nullptr, true},
+                        {"/PFTP", "Pubblicazione in Internet/Intranet (con FTP)"}};
   for (const Case& c : cases) {
     script.clear();
     QStringList parameters{file};
     if (*c.parameter) parameters.prepend(QString::fromLatin1(c.parameter));
     QStringList dialogs;
-    if (c.setsUpPrinter) modal::whenShown([&dialogs](QDialog* dialog) { dialogs << dialog->windowTitle(); });
+    if (c.dialog) modal::whenShown([&dialogs](QDialog* dialog) { dialogs << dialog->windowTitle(); });
     auto form = start(parameters);
     QStringList published;
     form->ServerDialogHook = [&published](TFrete& dialog) {
@@ -459,14 +457,9 @@ TEST_F(SavingTest, APendingStartActionRunsOnceAfterTheWindowIsShown) {
     for (int i = 0; i < 40 && form->FPendingAction != paIdle; ++i) QTest::qWait(50);
     EXPECT_EQ(form->FPendingAction, paIdle) << c.parameter;
     QTest::qWait(400);  // and never again
-    EXPECT_EQ(dialogs, c.setsUpPrinter ? QStringList{QStringLiteral("Imposta stampante")} : QStringList()) << c.parameter;
+    EXPECT_EQ(dialogs, c.dialog ? QStringList{QString::fromUtf8(c.dialog)} : QStringList()) << c.parameter;
     EXPECT_EQ(published, c.publishesOnServer ? QStringList{QStringLiteral("TSpubblica0")} : QStringList()) << c.parameter;
-    if (!c.says) {
-      EXPECT_TRUE(script.boxes().empty());
-      continue;
-    }
-    ASSERT_EQ(script.boxes().size(), 1u) << c.parameter;
-    EXPECT_TRUE(script.boxes()[0].text.startsWith(QString::fromUtf8(c.says))) << script.boxes()[0].text.toStdString();
+    EXPECT_TRUE(script.boxes().empty()) << c.parameter;
     EXPECT_EQ(form->FIdle, 1);
   }
 }

@@ -711,6 +711,21 @@ const MainCommandEntry Commands[] = {
      .Caption = "Opzioni &HTML...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.HTMLoptions1Click(); }},
     {.Id = Id::ExportOptionsPreview, .Name = "Html3", .Member = &TMainForm::Html3, .Caption = "&Html...",
      .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Html3Click(); }},
+    // --- publishing by FTP ------------------------------------------------------------------------
+    // The toolbar button "BInternet" is the first item's.
+    {.Id = Id::PublishFtp, .Name = "Pubblicaipertestoinrete2", .Member = &TMainForm::Pubblicaipertestoinrete2,
+     .Caption = "&Pubblica ipertesto in rete...", .Icon = "network-server", .Keys = {Qt::CTRL | Qt::Key_P},
+     .Rules = WhileBusy, .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Pubblicaipertestoinrete2Click(); }},
+    {.Id = Id::PublishFtpPage, .Name = "Pubblicapaginacorrenteinrete1",
+     .Member = &TMainForm::Pubblicapaginacorrenteinrete1, .Caption = "Pubblica pa&gina corrente in rete...",
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Pubblicapaginacorrenteinrete1Click(); }},
+    {.Id = Id::FtpGeneric, .Name = "FTPgenerico1", .Member = &TMainForm::FTPgenerico1, .Caption = "&FTP generico...",
+     .Rules = WhileBusy, .Run = [](TMainForm& f) { f.FTPgenerico1Click(); }},
+    {.Id = Id::FtpTransferDocument, .Name = "PubblicaAEHtramiteFTP1", .Member = &TMainForm::PubblicaAEHtramiteFTP1,
+     .Caption = "Trasferisci AEH tramite FTP...", .Rules = WhileBusy,
+     .Run = [](TMainForm& f) { f.PubblicaAEHtramiteFTP1Click(); }},
+    {.Id = Id::FtpConfigurations, .Name = "Configurazioni1", .Member = &TMainForm::Configurazioni1,
+     .Caption = "&Configurazioni...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Configurazioni1Click(); }},
     // --- tools and help: help, examples, presentation, web pages ----------------------------
     // A hidden switch; its check mark is the stored option.
     {.Id = Id::Debugger, .Name = "Debugger1", .Member = &TMainForm::Debugger1, .Caption = "&Debugger...",
@@ -891,6 +906,9 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::LinkExploration)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
        {item(Id::PreviewPage), item(Id::PreviewAll), separator(), item(Id::ExportOptionsPreview), separator("N28")}},
+      {&TMainForm::Internet1, "Internet1", "&Internet", true,
+       {item(Id::PublishFtp), item(Id::PublishFtpPage), separator(), item(Id::FtpTransferDocument),
+        item(Id::FtpGeneric), separator(), item(Id::FtpConfigurations)}},
       // The menus of the edited object: an edit start shows the one of its
       // control and hides the others.
       {&TMainForm::Immagine2, "Immagine2", "&Immagine", true,
@@ -930,8 +948,8 @@ const std::vector<ToolbarLayout>& mainToolbars() {
       {&TMainForm::ToolbarFile, "ToolbarFile", "Principale",
        {namedItem(Id::FileNew, "NewButton"), namedItem(Id::NewPage, "NuovaPagina"), item(Id::FileOpen),
         namedItem(Id::FileSave, "BfileSave"), namedItem(Id::ExportPages, "BFileExport"), item(Id::ImportPages),
-        namedItem(Id::CdRom, "BCDROM"),
-        item(Id::Print), separator(), item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
+        namedItem(Id::CdRom, "BCDROM"), item(Id::Print), namedItem(Id::PublishFtp, "BInternet"), separator(),
+        item(Id::Cut), item(Id::Copy), item(Id::Paste), separator(), item(Id::Undo),
         item(Id::UndoSeveral), separator(), item(Id::EditMode), item(Id::CoverPage), item(Id::SummaryPage),
         item(Id::KeywordSearchButton), separator(), namedItem(Id::PageKeywords, "KeyPageButton")}},
       {&TMainForm::ToolbarFormato, "ToolbarFormato", "Formato",

@@ -263,6 +263,13 @@ enum class MainCommand {
   TakeFromServer,
   ServerConfiguration,
   ServerPassword,
+  // Publishing by FTP: the whole hypertext, the current page, the document
+  // file (and any file), the same as plain FTP, the server configurations.
+  PublishFtp,
+  PublishFtpPage,
+  FtpTransferDocument,
+  FtpGeneric,
+  FtpConfigurations,
   Count
 };
 

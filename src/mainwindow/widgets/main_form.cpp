@@ -489,15 +489,6 @@ void TMainForm::RunPendingAction() {
   FIdle = 1;
 }
 
-// Publishing by FTP comes with its dialog and its entries in the command
-// table; until then the command tells the author that it did nothing.
-void TMainForm::Pubblicaipertestoinrete2Click() {
-  command(CommandRules{CommandGuard::Ready, false}, [] {
-    MsgInfo(QStringLiteral("La pubblicazione via FTP non \u00E8 ancora disponibile in questa versione di "
-                           "Quillory: il documento non \u00E8 stato pubblicato."));
-  });
-}
-
 void TMainForm::OpenStartDocument() {
   mainAEHset->New();
   // "Mostra questa finestra al prossimo avvio": the new-hypertext chooser

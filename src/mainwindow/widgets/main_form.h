@@ -85,6 +85,8 @@ class TQoSpinEdit;
 class TQoRuler;
 class TQoSingleTimer;
 class TQoToolBar97;
+class TFftp;
+struct FtpDialogHost;
 class TFFiles;
 class TFopzProg;
 struct ProgramOptionsHost;
@@ -1004,6 +1006,19 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   std::function<bool(QString& fileName)> FrameLayoutSaveHook;
   std::function<int(TFpropCorn& dialog)> FrameSetDialogHook;
   std::function<int(TFopzExp& dialog)> ExportOptionsHook;
+  // --- publishing by FTP (main_form_ftp.cpp) ---
+  // The menu "&Internet" and its items; the toolbar button "BInternet" runs
+  // the first. FtpDialogHook runs the FTP dialog in place of showing it
+  // (tests); the publishing commands then delete the export as usual.
+  QMenu* Internet1 = nullptr;
+  QAction *Pubblicaipertestoinrete2 = nullptr, *Pubblicapaginacorrenteinrete1 = nullptr,
+          *PubblicaAEHtramiteFTP1 = nullptr, *FTPgenerico1 = nullptr, *Configurazioni1 = nullptr;
+  void Pubblicapaginacorrenteinrete1Click();
+  // generic: called from "&FTP generico...", the dialog reads "FTP".
+  void PubblicaAEHtramiteFTP1Click(bool generic = false);
+  void FTPgenerico1Click();
+  void Configurazioni1Click();
+  std::function<void(TFftp& dialog)> FtpDialogHook;
   void Skin1Click();
   void ApplySkin();
   // With a Sender the panel flips; without one it follows AddShowremarks1.
@@ -1234,6 +1249,11 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The border strip, the remarks panel and its bar (main_form_skins.cpp).
   void buildSkins();
   int runExportOptions();
+  // The FTP dialog's view of the window, its run, and the two publishing
+  // commands (main_form_ftp.cpp).
+  FtpDialogHost ftpDialogHost();
+  void runFtpDialog(TFftp& dialog);
+  void publishByFtp(MainCommand id, bool currentPageOnly);
   // The debugger switch and the picture editor's download (main_form_help.cpp).
   void buildHelp();
   QStringList helpFolders() const;

@@ -1,0 +1,434 @@
+// TFftp: the version page, publishing the exported site and moving files of
+// the document tab.
+
+#include "publishing/widgets/ftp_dialog.h"
+
+#include "converters/html_export.h"
+#include "converters/widgets/exported_files_view.h"
+#include "document/document_container.h"
+#include "document/document_object.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/widgets/file_list_view.h"
+#include "platform/paths.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace {
+
+bool isOk(int reply) { return reply / 100 == 2; }
+
+const char* const NoVersionText =
+    "In questa cartella del server non vedo nessuna versione precedente (forse stai pubblicando in una dir "
+    "sbagliata)..";
+
+// The folders a web server usually publishes from, in the order they are
+// looked for in the server's root.
+const char* const WebFolders[] = {"public_html", "www", "mainwebsite_html", "htdocs", "httpdocs",
+                                  "html",        "web", "public"};
+
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+} // namespace
+
+// --- the version page ------------------------------------------------------------------------
+
+QString TFftp::VersionPageName() const {
+  std::string prefix = host_.Converter ? host_.Converter->GetExpPrefix() : std::string();
+  return QString::fromLatin1(prefix.c_str()).toLower() + QStringLiteral("_ver.html");
+}
+
+QByteArray TFftp::VersionPage(int version) const {
+  const QByteArray n = QByteArray::number(version);
+  const QString file = host_.FileName ? host_.FileName() : QString();
+  return QByteArrayLiteral("<HTML><HEAD><TITLE>Version</TITLE></HEAD>\r\n<BODY>OXEL. Please don't delete.<BR>\r\n"
+                           "Hypertext :") +
+         file.toLocal8Bit() + QByteArrayLiteral("<BR>\r\nVersion   :") + n + QByteArrayLiteral("<BR>\r\n<!--VER=") + n +
+         QByteArrayLiteral("--><BR>\r\n</BODY>");
+}
+
+int TFftp::ParseVersionPage(const QByteArray& content) {
+  static const QByteArray marker("<!--VER=");
+  for (const QByteArray& line : content.split('\n')) {
+    const int at = line.indexOf(marker);
+    if (at < 0) continue;
+    const int start = at + marker.size();
+    const int end = line.indexOf("-->");
+    if (end < start) continue;
+    bool ok = false;
+    const int value = line.mid(start, end - start).trimmed().toInt(&ok);
+    if (ok) return value;
+  }
+  return -1;
+}
+
+void TFftp::ReadServerVersion() {
+  const QString name = VersionPageName();
+  ServerVersion = -1;
+  bool listed = false;
+  for (int row = 0; row < QoFTPListView1->ItemCount(); ++row)
+    if (QoFTPListView1->Item(row).Type == QLatin1String("File") && QoFTPListView1->Item(row).Caption == name) {
+      listed = true;
+      break;
+    }
+  if (listed) {
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    const QString directory = QoFTPListView1->Directory();
+    int reply = Comm1()->GetToStream(directory + name, &stream);
+    if (!isOk(reply)) {
+      stream.buffer().clear();
+      stream.seek(0);
+      reply = Comm1()->GetToStream(directory + name.left(name.size() - 1), &stream);
+    }
+    if (!isOk(reply)) {
+      LabelVer->setText(QLatin1String(NoVersionText));
+      return;
+    }
+    ServerVersion = ParseVersionPage(stream.data());
+  }
+  LabelVer->setText(ServerVersion < 0 ? QLatin1String(NoVersionText)
+                                      : QStringLiteral("Sul server è presente la versione ") +
+                                            QString::number(ServerVersion));
+}
+
+QString TFftp::SuggestedWebFolder() const {
+  QStringList names;
+  for (const char* folder : WebFolders) names << QLatin1String(folder);
+  const QString user = Eutente->text().trimmed();
+  if (!user.isEmpty()) names << user;
+  names << QStringLiteral("var");
+  for (const QString& name : names) {
+    const QString found = QoFTPListView1->FindFolder(name);
+    if (found.isEmpty()) continue;
+    return found == QLatin1String("/var") ? QStringLiteral("/var/www/html/") : found;
+  }
+  return QString();
+}
+
+// --- publishing ------------------------------------------------------------------------------
+
+bool TFftp::CheckPassword(bool documentTab) {
+  Comm1()->Client()->SetPassWord(Epass->text());
+  TQoFtpComm* comm = documentTab ? Comm2() : Comm1();
+  if (comm->Busy()) return false;
+  if (Epass->text().isEmpty()) {
+    MsgInfo(QStringLiteral("Introdurre la password!"));
+    Epass->setFocus();
+    return false;
+  }
+  comm->Client()->SetPassWord(Epass->text());
+  if (documentTab) {
+    BPubblicaAEH->setEnabled(false);
+  } else {
+    Bpubblica->setEnabled(false);
+    Bset->setEnabled(false);
+  }
+  return true;
+}
+
+bool TFftp::saveIfModified() {
+  if (!host_.IsModified || !host_.IsModified()) return true;
+  if (MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?")) == 6 && host_.FileSave)
+    host_.FileSave();
+  const QString file = host_.FileName ? host_.FileName() : QString();
+  return !file.isEmpty() && QFileInfo::exists(file);
+}
+
+int TFftp::BPubblicaClick() {
+  if (QoFTPListView1->IsEditing()) return -1;
+  const QString selectedType = QoFTPListView1->SelectedType();
+  if (selectedType == QLatin1String("Directory") || selectedType == QLatin1String("Link")) {
+    QoFTPListView1->OpenSelected();
+    return -1;
+  }
+  if (EBaseDir->text() == QLatin1String("/") && QoFTPListView1->Directory() == QLatin1String("/")) {
+    const QString folder = SuggestedWebFolder();
+    if (!folder.isEmpty() &&
+        MsgYesNo(QStringLiteral("Il programma ha notato un possible errore sulla cartella/directory scelta per la "
+                                "pubblicazione. Vuoi cambiare e pubblicare invece in: ") +
+                 folder + QStringLiteral(" ?")) == 6) {
+      EBaseDir->setText(folder);
+      QoFTPListView1->SetDirectory(folder);
+    }
+  }
+  StopRequested = 0;
+  const int shownPage = host_.CurrentPage ? host_.CurrentPage() : -1;
+  if (host_.ShowPage) host_.ShowPage(-1);
+  int code = -1;
+  bool ran = false;
+  try {
+    code = runPublish();
+    ran = true;
+  } catch (...) {
+    ResetButtons();
+    if (host_.ShowPage) host_.ShowPage(shownPage);
+    throw;
+  }
+  ResetButtons();
+  if (host_.ShowPage) host_.ShowPage(shownPage);
+  if (!ran) return code;
+  if (isOk(code)) {
+    LabelStatus->setText(QStringLiteral("Pubblicazione OK."));
+  } else if (code == 0) {
+    LabelStatus->setText(QStringLiteral("Interrotto dall'utente"));
+  } else if (code != -2) {
+    QString error = Comm1()->Client()->ErrorMessage();
+    if (error.isEmpty()) error = Comm1()->Client()->LastResponse();
+    LabelStatus->setText(QStringLiteral("Errore ") + error);
+  }
+  return code;
+}
+
+// -2: the password was missing (nothing to report beyond its message).
+int TFftp::runPublish() {
+  if (!CheckPassword(false)) return -2;
+  if (host_.IsModified && host_.IsModified() && !saveIfModified()) return 0;
+  TQoFtpComm* comm = Comm1();
+  int code = 200;
+  if (!comm->Client()->IsConnected()) {
+    code = comm->Connect();
+    if (!isOk(code)) return code;
+  }
+  TAEHset* document = host_.Document;
+  TAEHtoHtml* converter = host_.Converter;
+  const QString remote = QoFTPListView1->Directory();
+  const bool separateImages = converter && converter->ExpSepImage;
+  const QString imagePath = separateImages ? converter->ExpImages + QLatin1Char('/') : QString();
+  bool imageFolderPending = separateImages;
+  LoopDone = 0;
+  BStop->show();
+  BStop->setEnabled(true);
+  const std::int32_t version = document ? document->SaveCounter() - 1 : 0;
+  const int count = AEHListHtmlToTx1->Count();
+  for (int row = 0; row < count && row < AEHListHtmlToTx1->Count(); ++row) {
+    const ExportedFileRow& item = AEHListHtmlToTx1->Rows().Row(row);
+    if (!item.Checked) {
+      if (!item.IsFixed() && document && document->ObjectByRef(item.Ref()) &&
+          AEHListHtmlToTx1->IncrementVersion(row, version))
+        document->SetModified(true);
+      continue;
+    }
+    const int reply = uploadRow(row, remote, imagePath, imageFolderPending);
+    if (reply != 1 && !isOk(reply)) return reply;
+    AEHListHtmlToTx1->SetChecked(row, false);
+    AEHListHtmlToTx1->SetPageVersion(row, version);
+  }
+  LoopDone = 1;
+  const QString name = VersionPageName();
+  if (StopRequested) {
+    QBuffer existing;
+    existing.open(QIODevice::ReadWrite);
+    if (isOk(comm->GetToStream(remote + name, &existing))) StopRequested = 0;
+    else code = 0;
+  }
+  if (!StopRequested) {
+    QBuffer page;
+    page.setData(VersionPage(version));
+    page.open(QIODevice::ReadOnly);
+    code = comm->PutStream(&page, remote + name);
+    if (!isOk(code)) return code;
+  }
+  AEHListHtmlToTx1->RefreshVersions();
+  QoFTPListView1->Reload();
+  ReadServerVersion();
+  if (StopRequested) BscegliModificateClick();
+  return code;
+}
+
+// One ticked row: its files uploaded. The reply of the last upload; 1 when
+// the row had nothing to upload.
+int TFftp::uploadRow(int row, const QString& remote, const QString& imagePath, bool& imageFolderPending) {
+  TQoFtpComm* comm = Comm1();
+  TAEHset* document = host_.Document;
+  TAEHtoHtml* converter = host_.Converter;
+  const ExportedFileRow item = AEHListHtmlToTx1->Rows().Row(row);
+  QString file, frameFile;
+  AEHListHtmlToTx1->GetItemFiles(row, file, frameFile);
+  int reply = 1;
+  auto put = [&](const QString& local, const QString& target) {
+    reply = comm->PutFile(local, target + fileNameOf(local));
+    return isOk(reply);
+  };
+  if (item.IsFixed()) {
+    if (item.Data == exported_row::ExportFolder) {
+      const QString exportFolder = converter ? converter->ExportPath() : QString();
+      const QString local = QDir(exportFolder).filePath(item.File);
+      if (!QFileInfo::exists(local)) {
+        MsgWarning(QStringLiteral("File non trovato: ") + item.File);
+        return 1;
+      }
+      put(local, remote);
+      return reply;
+    }
+    if (!put(file, remote)) return reply;
+    // The search page reads the index the export wrote beside it; without
+    // it the published search finds nothing.
+    if (item.Data == exported_row::SearchPage) {
+      const QString index = QFileInfo(file).dir().filePath(QStringLiteral("search-oxel.js"));
+      if (QFileInfo::exists(index)) put(index, remote);
+    }
+    return reply;
+  }
+  TAEHoggetto* object = document ? document->ObjectByRef(item.Ref()) : nullptr;
+  if (!object) return 1;
+  const int kind = RefKind(item.Ref());
+  if (kind == static_cast<int>(TOggettiHel::testoHtml)) {
+    if (QFileInfo::exists(file) && !put(file, remote)) return reply;
+    if (!frameFile.isEmpty() && QFileInfo::exists(frameFile) && !put(frameFile, remote)) return reply;
+    if (converter) {
+      const QString redirect = converter->WriteRedirectPage(*object, converter->ExportPath());
+      if (!redirect.isEmpty() && !put(redirect, remote)) return reply;
+    }
+    return reply;
+  }
+  if (kind == static_cast<int>(TOggettiHel::genLink)) {
+    if (!QFileInfo::exists(file)) object->SaveDataToFile(file);
+    put(file, remote);
+    return reply;
+  }
+  if (kind == static_cast<int>(TOggettiHel::immagine)) {
+    if (imageFolderPending) {
+      const int made = comm->MakeDir(remote + imagePath);
+      if (made / 10 != 55 && !isOk(made)) MsgWarning(QStringLiteral("Errore creando directory per immagini"));
+      imageFolderPending = false;
+      QDir().mkpath(QFileInfo(file).absolutePath());
+    }
+    if (!QFileInfo::exists(file)) object->SaveDataToFile(file);
+    put(file, remote + imagePath);
+    return reply;
+  }
+  return 1;
+}
+
+void TFftp::BStopClick() {
+  BStop->setEnabled(false);
+  if (LoopDone) return;
+  StopRequested = 1;
+  AEHListHtmlToTx1->CheckAll(false);
+}
+
+// --- the document tab ------------------------------------------------------------------------
+
+int TFftp::uploadSelectedFiles() {
+  TQoFtpComm* comm = Comm2();
+  int code = -1;
+  if (!comm->Client()->IsConnected()) {
+    code = comm->Connect();
+    if (!isOk(code)) return code;
+  }
+  const QString remote = QoFTPlistView2->Directory();
+  for (int item : QoFileListView1->SelectedItems()) {
+    const QString path = QoFileListView1->ItemFilePath(item);
+    if (path.isEmpty()) continue;
+    code = comm->PutFile(path, remote + fileNameOf(path));
+    if (!isOk(code)) return code;
+  }
+  QoFTPlistView2->Reload();
+  return code;
+}
+
+static QString transferStatus(int code) {
+  if (code == 0) return QStringLiteral("Interrotto dall'utente");
+  if (isOk(code)) return QStringLiteral("Trasferimento OK");
+  return QStringLiteral("Errore");
+}
+
+void TFftp::BupLoadClick() {
+  if (!CheckPassword(true)) return;
+  int code = -1;
+  try {
+    code = uploadSelectedFiles();
+  } catch (...) {
+    ResetButtons();
+    throw;
+  }
+  LabelStatus->setText(transferStatus(code));
+  ResetButtons();
+}
+
+void TFftp::BdownloadClick() {
+  if (!CheckPassword(true)) return;
+  TQoFtpComm* comm = Comm2();
+  int code = -1;
+  try {
+    bool complete = true;
+    if (!comm->Client()->IsConnected()) {
+      code = comm->Connect();
+      complete = isOk(code);
+    }
+    const QString remote = QoFTPlistView2->Directory();
+    const QString localFolder = QoFileListView1->Directory();
+    for (int row : complete ? QoFTPlistView2->SelectedItems() : std::vector<int>()) {
+      const QString name = QoFTPlistView2->ItemFileName(row);
+      if (name.isEmpty()) continue;
+      // The name comes from the server's listing: only its base name may
+      // reach the disk, and only inside the local folder.
+      const QString safe = platform::safeBaseName(name);
+      QBuffer stream;
+      stream.open(QIODevice::ReadWrite);
+      code = comm->GetToStream(remote + name, &stream);
+      QCoreApplication::processEvents();
+      const bool received = isOk(code) || code == 150;
+      // A failed transfer writes nothing: it would replace a good local file
+      // with a partial one.
+      if (received && !safe.isEmpty() && !localFolder.isEmpty()) {
+        QSaveFile out(QDir(localFolder).filePath(safe));
+        if (!out.open(QIODevice::WriteOnly) || out.write(stream.data()) != stream.data().size() || !out.commit()) {
+          MsgError(QStringLiteral("Errore nella scrittura file ") + QDir(localFolder).filePath(safe));
+          complete = false;
+          break;
+        }
+      }
+      if (!received) {
+        complete = false;
+        break;
+      }
+    }
+    if (complete) QoFileListView1->Refresh();
+  } catch (...) {
+    ResetButtons();
+    throw;
+  }
+  LabelStatus->setText(transferStatus(code));
+  ResetButtons();
+}
+
+void TFftp::BPubblicaAEHClick() {
+  if (host_.IsModified && host_.IsModified() &&
+      MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?")) == 6 && host_.FileSave)
+    host_.FileSave();
+  const QString file = host_.FileName ? host_.FileName() : QString();
+  if (!file.isEmpty() && QFileInfo::exists(file)) {
+    // The document's file is the one selected since the dialog was shown;
+    // after a save under another name it is selected again.
+    const int item = QoFileListView1->IndexOfPath(QFileInfo(file).absoluteFilePath());
+    if (item >= 0 && QoFileListView1->SelectedItems().empty()) QoFileListView1->SetItemIndex(item);
+    BupLoadClick();
+  } else {
+    LabelStatus->setText(QStringLiteral("Errore: ") + file);
+  }
+  ResetButtons();
+}
+
+void TFftp::DeleteLocalSelected() {
+  std::vector<int> items = QoFileListView1->SelectedItems();
+  if (items.empty()) return;
+  if (items.size() > 1 && MsgYesNo(QStringLiteral("Cancellerò tutti gli elementi. Sei sicuro?")) != 6) return;
+  bool removed = false;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    const QString path = QoFileListView1->ItemFilePath(*it);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) continue;
+    if (QFile::remove(path)) removed = true;
+  }
+  if (removed) QoFileListView1->Refresh();
+  UpdateLabelNum();
+}

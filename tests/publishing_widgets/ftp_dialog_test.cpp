@@ -1,0 +1,344 @@
+// The FTP publishing dialog against a real FTP server on the loopback
+// address: publishing an exported hypertext (the files land on the server,
+// the version page and the rows' versions follow the save counter,
+// "Modificate" picks what changed), stopping, a single page, the document
+// tab, the usual web folder offered at the root, a refused log-in and the
+// configurations.
+
+#include "converters/html_export.h"
+#include "converters/widgets/exported_files_view.h"
+#include "document/document_container.h"
+#include "document/record_layout.h"
+#include "foundation/option_store.h"
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/spin_edit.h"
+#include "ftp_server_peer.h"
+#include "page_fixtures.h"
+#include "publishing/ftp_configurations.h"
+#include "publishing/widgets/ftp_dialog.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::MessageScript;
+
+bool ok(int reply) { return reply / 100 == 2; }
+
+QStringList filesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+class FtpDialogTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Qo100Timer->SetEnabled(false); }
+  void SetUp() override {
+    if (!peer.ready()) GTEST_SKIP() << peer.reason().toStdString();
+    Qo100Timer->SetEnabled(true);
+    FtpConfiguration c;
+    c.Name = QStringLiteral("Prova");
+    c.Server = QStringLiteral("127.0.0.1");
+    c.Port = peer.port();
+    c.Timeout = 10;
+    c.User = QLatin1String(FtpServerPeer::User);
+    c.BaseDir = QStringLiteral("/");
+    c.Passive = true;
+    WriteSubOption(QStringLiteral("ftpnet"), QStringLiteral("numConfTot"), QStringLiteral("1"));
+    SaveFtpConfiguration(0, c);
+
+    doc.New();
+    doc.Header().setI32(hdr::SaveCounter, 5);
+    for (const char* name : {"Prima", "Seconda"}) pagefixtures::addPage(doc, "<Z S0 >testo")->SetName(name);
+    html.LinkedAEHset = &doc;
+    html.SetExportPath(exported.path() + QLatin1Char('/'));
+    documentFile = local.filePath(QStringLiteral("libro.aeh"));
+    QFile file(documentFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("AEH");
+  }
+
+  FtpDialogHost host() {
+    FtpDialogHost h;
+    h.Document = &doc;
+    h.Converter = &html;
+    h.FileName = [this] { return documentFile; };
+    h.IsModified = [] { return false; };
+    h.CurrentPage = [this] { return shownPage; };
+    h.ShowPage = [this](int page) { shownPages.push_back(page); };
+    return h;
+  }
+
+  // The dialog of a mode as the main window leaves it: exported (modes 0
+  // and 1), shown, the password typed, connected.
+  std::unique_ptr<TFftp> open(int mode, const char* password = FtpServerPeer::Password) {
+    auto dialog = std::make_unique<TFftp>(host());
+    dialog->Mode = static_cast<quint8>(mode);
+    ExportedFileRows& rows = dialog->AEHListHtmlToTx1->Rows();
+    if (mode == 0) {
+      EXPECT_TRUE(html.ExportAllPages(rows.ExportedMedia));
+    } else if (mode == 1) {
+      std::vector<int> media, written;
+      EXPECT_TRUE(html.ExportPage(&media, &written, 1));
+      for (int page : written) rows.ExportedPages.push_back(page);
+    }
+    dialog->FormShow();
+    dialog->Epass->setText(QLatin1String(password));
+    // What the connect timer does half a second after showing.
+    dialog->ConnectTimer->SetEnabled(false);
+    dialog->BconnettiClick();
+    return dialog;
+  }
+
+  int pageRow(TFftp& dialog, int page) {
+    const ExportedFileRows& rows = dialog.AEHListHtmlToTx1->Rows();
+    for (int i = 0; i < rows.Count(); ++i)
+      if (!rows.Row(i).IsFixed() && rows.Row(i).Ref() == MakeRef(0, page)) return i;
+    return -1;
+  }
+
+  MessageScript messages;
+  FtpServerPeer peer;
+  QTemporaryDir exported, local;
+  TAEHset doc;
+  TAEHtoHtml html;
+  QString documentFile;
+  int shownPage = 0;
+  std::vector<int> shownPages;
+};
+
+TEST_F(FtpDialogTest, PublishingPutsTheSiteAndItsVersionOnTheServer) {
+  auto dialog = open(0);
+  EXPECT_EQ(dialog->QoFTPListView1->Directory(), QStringLiteral("/"));
+  EXPECT_EQ(dialog->ServerVersion, -1);
+  EXPECT_TRUE(dialog->LabelVer->text().startsWith(QStringLiteral("In questa cartella del server non vedo")));
+
+  dialog->BscegliTutteClick();
+  const int code = dialog->BPubblicaClick();
+  EXPECT_TRUE(ok(code)) << code;
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Pubblicazione OK."));
+  for (const QString& name : filesIn(exported.path()))
+    EXPECT_EQ(peer.read(name), [&] {
+      QFile f(QDir(exported.path()).filePath(name));
+      f.open(QIODevice::ReadOnly);
+      return f.readAll();
+    }()) << name.toStdString();
+
+  // Saved five times: version 4, on the server and in every row.
+  const QString versionPage = dialog->VersionPageName();
+  EXPECT_TRUE(versionPage.endsWith(QStringLiteral("_ver.html")));
+  EXPECT_TRUE(peer.read(versionPage).contains("<!--VER=4--><BR>")) << peer.read(versionPage).toStdString();
+  EXPECT_TRUE(peer.read(versionPage).contains(documentFile.toLocal8Bit()));
+  EXPECT_EQ(dialog->ServerVersion, 4);
+  EXPECT_EQ(dialog->LabelVer->text(), QStringLiteral("Sul server è presente la versione 4"));
+  const int first = pageRow(*dialog, 0), second = pageRow(*dialog, 1);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  for (int row = 0; row < dialog->AEHListHtmlToTx1->Count(); ++row)
+    EXPECT_FALSE(dialog->AEHListHtmlToTx1->Checked(row));
+  EXPECT_EQ(dialog->AEHListHtmlToTx1->Rows().Row(first).Version, QStringLiteral("4"));
+  // The editor showed no page meanwhile, then the page it showed.
+  EXPECT_EQ(shownPages, (std::vector<int>{-1, 0}));
+
+  // A page changed since (its stamp past the server's version) is what
+  // "Modificate" picks.
+  dialog->AEHListHtmlToTx1->SetPageVersion(second, 5);
+  dialog->AEHListHtmlToTx1->RefreshVersions();
+  dialog->BscegliModificateClick();
+  EXPECT_FALSE(dialog->AEHListHtmlToTx1->Checked(first));
+  EXPECT_TRUE(dialog->AEHListHtmlToTx1->Checked(second));
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+}
+
+TEST_F(FtpDialogTest, StoppingAFirstPublicationLeavesNoVersionPage) {
+  auto dialog = open(0);
+  dialog->BscegliTutteClick();
+  // "Stop" while the first upload runs.
+  QTimer::singleShot(0, dialog.get(), [&dialog] { dialog->BStopClick(); });
+  const int code = dialog->BPubblicaClick();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(dialog->StopRequested, 1);
+  EXPECT_EQ(dialog->LoopDone, 1);
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Interrotto dall'utente"));
+  EXPECT_FALSE(QFileInfo::exists(peer.path(dialog->VersionPageName())));
+  EXPECT_TRUE(dialog->BStop->isHidden());
+  EXPECT_TRUE(dialog->Bpubblica->isEnabled());
+}
+
+TEST_F(FtpDialogTest, TheCurrentPageAloneIsPublished) {
+  auto dialog = open(1);
+  // Mode 1 ticks every row once the folder is listed.
+  ASSERT_GT(dialog->AEHListHtmlToTx1->Count(), 0);
+  EXPECT_EQ(pageRow(*dialog, 0), -1);
+  for (int row = 0; row < dialog->AEHListHtmlToTx1->Count(); ++row) EXPECT_TRUE(dialog->AEHListHtmlToTx1->Checked(row));
+  EXPECT_TRUE(ok(dialog->BPubblicaClick()));
+  QString file, frame;
+  dialog->AEHListHtmlToTx1->GetItemFiles(pageRow(*dialog, 1), file, frame);
+  EXPECT_TRUE(QFileInfo::exists(peer.path(QFileInfo(file).fileName()))) << file.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(peer.path(dialog->VersionPageName())));
+}
+
+TEST_F(FtpDialogTest, PublishingIntoTheRootOffersTheUsualWebFolder) {
+  QDir(peer.root()).mkpath(QStringLiteral("var/www/html"));
+  {
+    auto dialog = open(0);
+    EXPECT_EQ(dialog->SuggestedWebFolder(), QStringLiteral("/var/www/html/"));
+  }
+  QDir(peer.root()).mkpath(QStringLiteral("public_html"));
+  auto dialog = open(0);
+  EXPECT_EQ(dialog->SuggestedWebFolder(), QStringLiteral("/public_html"));
+  dialog->BscegliTutteClick();
+  messages.answer(6);
+  EXPECT_TRUE(ok(dialog->BPubblicaClick()));
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.endsWith(QStringLiteral("invece in: /public_html ?")));
+  EXPECT_EQ(dialog->QoFTPListView1->Directory(), QStringLiteral("/public_html/"));
+  EXPECT_TRUE(QFileInfo::exists(peer.path(QStringLiteral("public_html/") + dialog->VersionPageName())));
+  EXPECT_FALSE(QFileInfo::exists(peer.path(dialog->VersionPageName())));
+
+  // A selected folder is opened instead of publishing into it.
+  dialog->QoFTPListView1->GoUp();
+  EXPECT_EQ(dialog->QoFTPListView1->Directory(), QStringLiteral("/"));
+  for (int i = 0; i < dialog->QoFTPListView1->ItemCount(); ++i)
+    if (dialog->QoFTPListView1->Item(i).Caption == QLatin1String("var")) dialog->QoFTPListView1->SetItemIndex(i);
+  dialog->EBaseDir->setText(QStringLiteral("/pub"));
+  EXPECT_EQ(dialog->BPubblicaClick(), -1);
+  EXPECT_EQ(dialog->QoFTPListView1->Directory(), QStringLiteral("/"))
+      << "at the root the selected folder is not opened";
+}
+
+TEST_F(FtpDialogTest, AMissingOrRefusedPasswordIsReportedAndNeverShown) {
+  auto dialog = open(0, "");
+  dialog->BscegliTutteClick();
+  messages.clear();
+  EXPECT_EQ(dialog->BPubblicaClick(), -2);
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Introdurre la password!"));
+  EXPECT_TRUE(filesIn(peer.root()).isEmpty());
+
+  auto refused = open(0, "sbagliata-123");
+  refused->BscegliTutteClick();
+  const int code = refused->BPubblicaClick();
+  EXPECT_FALSE(ok(code));
+  EXPECT_TRUE(refused->LabelStatus->text().startsWith(QStringLiteral("Errore"))) << refused->LabelStatus->text().toStdString();
+  EXPECT_TRUE(filesIn(peer.root()).isEmpty());
+  bool errorShown = false;
+  for (const auto& box : messages.boxes()) {
+    EXPECT_FALSE(box.text.contains(QStringLiteral("sbagliata-123")));
+    errorShown |= box.text.startsWith(QStringLiteral("Impossibile stabilire la connessione"));
+  }
+  EXPECT_TRUE(errorShown);
+  EXPECT_FALSE(refused->LabelStatus->text().contains(QStringLiteral("sbagliata-123")));
+  EXPECT_EQ(refused->Epass->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
+  peer.put(QStringLiteral("remoto.txt"), "dal server");
+  auto dialog = open(2);
+  EXPECT_FALSE(dialog->PageControl1->isTabVisible(dialog->PageControl1->indexOf(dialog->TSpubblica)));
+  EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->TSpubAEH);
+  EXPECT_EQ(QDir(dialog->QoFileListView1->Directory()).absolutePath(), QDir(local.path()).absolutePath());
+  EXPECT_EQ(dialog->QoFileListView1->SelectedItems().size(), 1u) << "the document's file is selected";
+  EXPECT_EQ(dialog->QoFTPlistView2->Directory(), QStringLiteral("/"));
+
+  dialog->BPubblicaAEHClick();
+  EXPECT_EQ(peer.read(QStringLiteral("libro.aeh")), QByteArray("AEH"));
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Trasferimento OK"));
+  EXPECT_TRUE(dialog->LabelNum->text().contains(QStringLiteral(" : ")));
+
+  // "< prendi": into the local folder; a failed transfer writes nothing.
+  auto select = [&](const char* caption) {
+    for (int i = 0; i < dialog->QoFTPlistView2->ItemCount(); ++i)
+      if (dialog->QoFTPlistView2->Item(i).Caption == QLatin1String(caption)) dialog->QoFTPlistView2->SetItemIndex(i);
+  };
+  select("remoto.txt");
+  dialog->BdownloadClick();
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Trasferimento OK"));
+  QFile fetched(local.filePath(QStringLiteral("remoto.txt")));
+  ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
+  fetched.close();
+
+  QFile::remove(peer.path(QStringLiteral("remoto.txt")));
+  dialog->BdownloadClick();
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Errore"));
+  ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
+}
+
+TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {
+  TFftp dialog(host());
+  dialog.Mode = 3;
+  dialog.FormShow();
+  EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.TSconfig);
+  EXPECT_TRUE(dialog.Epass->isHidden());
+  EXPECT_EQ(dialog.CBconfig->count(), 1);
+
+  dialog.AskName = [](const QString&, QString& name) {
+    name = QStringLiteral("Secondo");
+    return true;
+  };
+  dialog.BnuovaClick();
+  EXPECT_EQ(dialog.CBconfig->count(), 2);
+  EXPECT_EQ(dialog.ConfigIndex, 1);
+  EXPECT_EQ(FtpConfigurationCount(), 2);
+  EXPECT_EQ(dialog.SEtimeout->text(), QStringLiteral("30"));
+  EXPECT_EQ(dialog.SEporta->text(), QStringLiteral("21"));
+
+  dialog.Eserver->setText(QStringLiteral("ftp://ftp.esempio.it "));
+  dialog.EBaseDir->setText(QStringLiteral("pub"));
+  dialog.Epass2->setText(QStringLiteral("non-salvata"));
+  dialog.CBpass->setChecked(false);
+  dialog.BOkClick();
+  EXPECT_EQ(ReadSubOption(QStringLiteral("ftpnet\\1"), QStringLiteral("server")), QStringLiteral("ftp.esempio.it"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("ftpnet\\1"), QStringLiteral("BaseDir")), QStringLiteral("/pub"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("ftpnet\\1"), QStringLiteral("nomeConf")), QStringLiteral("Secondo"));
+  EXPECT_TRUE(ReadSubOption(QStringLiteral("ftpnet\\1"), QStringLiteral("pass")).isEmpty());
+  EXPECT_EQ(FtpSelectedConfiguration(3), 1);
+
+  // Out to a file and into another dialog.
+  const QString file = local.filePath(QStringLiteral("server.ftpc"));
+  dialog.AskFtpcFile = [&file](bool) { return file; };
+  dialog.BsaveftpClick();
+  ASSERT_TRUE(QFileInfo::exists(file));
+  TFftp other(host());
+  other.Mode = 3;
+  other.FormShow();
+  EXPECT_EQ(other.ConfigIndex, 1) << "the configuration last chosen in this mode";
+  other.AskFtpcFile = [&file](bool) { return file; };
+  messages.answer(7);
+  other.BloadftpClick();
+  EXPECT_EQ(other.Eserver->text(), QStringLiteral("ftp.esempio.it"));
+  EXPECT_EQ(other.EBaseDir->text(), QStringLiteral("/pub"));
+  EXPECT_EQ(other.Epass2->text(), QStringLiteral("non-salvata"));
+}
+
+TEST(FtpVersionPage, TheVersionIsTheFirstMarkerThatHoldsANumber) {
+  struct Case {
+    const char* name;
+    QByteArray content;
+    int expected;
+  } cases[] = {
+      {"a marker with 17", "<BODY>\r\n<!--VER=17--><BR>\r\n</BODY>", 17},
+      {"no number", "<!--VER=diciassette--><BR>", -1},
+      {"a later line that converts", "<!--VER=x-->\r\n<!--VER=3-->", 3},
+      {"no marker", "<HTML></HTML>", -1},
+      {"an unclosed marker", "<!--VER=9", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TFftp::ParseVersionPage(c.content), c.expected) << c.name;
+}
+
+} // namespace

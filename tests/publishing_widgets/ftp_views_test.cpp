@@ -1,0 +1,214 @@
+// The FTP transfer bar, the remote folder list and its path box against a
+// real FTP server on the loopback address: browsing by the list and by the
+// box, making, renaming and deleting on the server, the order of the rows.
+
+#include "ftp_server_peer.h"
+#include "publishing/widgets/ftp_views.h"
+#include "test_support.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FtpViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!peer.ready()) GTEST_SKIP() << peer.reason().toStdString();
+    peer.put(QStringLiteral("a/b/dentro.txt"), "x");
+    peer.put(QStringLiteral("a/vicino.htm"), "12345");
+    peer.put(QStringLiteral("radice.txt"), "r");
+    TMyFtpClient* client = bar.Comm->Client();
+    client->SetHostName(QStringLiteral("127.0.0.1"));
+    client->SetPort(peer.port());
+    client->SetUserName(QLatin1String(FtpServerPeer::User));
+    client->SetPassWord(QLatin1String(FtpServerPeer::Password));
+    client->SetPassive(true);
+    client->SetTimeout(10);
+    bar.SetLinkedFTPCombo(&box);
+    bar.SetLinkedFTPList(&list);
+    list.SetLinkedFTPbar(&bar);
+    list.SetLinkedFTPCombo(&box);
+    box.SetLinkedFTPbar(&bar);
+    box.SetLinkedFTPList(&list);
+    list.OnDirectoryChange = [this](QObject*) { ++directoryChanges; };
+  }
+
+  int rowOf(const QString& caption) const {
+    for (int i = 0; i < list.ItemCount(); ++i)
+      if (list.Item(i).Caption == caption) return i;
+    return -1;
+  }
+  QStringList boxItems() const {
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+    return items;
+  }
+
+  testing_support::MessageScript messages;
+  FtpServerPeer peer;
+  TQoFtpTxRxBar bar;
+  TQoFTPComboBox box;
+  TQoFTPlistView list;
+  int directoryChanges = 0;
+};
+
+TEST_F(FtpViewsTest, TheListAndThePathBoxBrowseTheServer) {
+  list.SetDirectory(QStringLiteral("/a/b"));
+  EXPECT_EQ(list.Directory(), QStringLiteral("/a/b/"));
+  EXPECT_EQ(list.NeedsFullReload, 0);
+  ASSERT_EQ(list.ItemCount(), 1);
+  EXPECT_EQ(list.Item(0).Caption, QStringLiteral("dentro.txt"));
+  EXPECT_EQ(list.Item(0).Type, QStringLiteral("File"));
+  EXPECT_EQ(list.Item(0).Size, QStringLiteral("1"));
+  EXPECT_EQ(boxItems(), (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("a"), QStringLiteral("b")}));
+  EXPECT_EQ(box.currentIndex(), 2);
+  EXPECT_EQ(directoryChanges, 1);
+
+  list.GoUp();
+  EXPECT_EQ(list.Directory(), QStringLiteral("/a/"));
+  EXPECT_GE(rowOf(QStringLiteral("b")), 0);
+  EXPECT_EQ(list.Item(0).Type, QStringLiteral("Directory")) << "folders come first";
+
+  // The host item of the box leads to the root.
+  box.setCurrentIndex(0);
+  box.Change();
+  EXPECT_EQ(list.Directory(), QStringLiteral("/"));
+  EXPECT_EQ(boxItems(), QStringList{QStringLiteral("127.0.0.1")});
+  EXPECT_GE(rowOf(QStringLiteral("radice.txt")), 0);
+
+  // At the root "open selected" does nothing, a double click opens.
+  list.SetItemIndex(rowOf(QStringLiteral("a")));
+  list.OpenSelected();
+  EXPECT_EQ(list.Directory(), QStringLiteral("/"));
+  list.DoubleClick();
+  EXPECT_EQ(list.Directory(), QStringLiteral("/a/"));
+  // A file opens nothing.
+  list.SetItemIndex(rowOf(QStringLiteral("vicino.htm")));
+  list.DoubleClick();
+  EXPECT_EQ(list.Directory(), QStringLiteral("/a/"));
+  EXPECT_EQ(list.ItemFileName(rowOf(QStringLiteral("vicino.htm"))), QStringLiteral("vicino.htm"));
+  EXPECT_EQ(list.FindFolder(QStringLiteral("b")), QStringLiteral("/b"));
+  EXPECT_TRUE(list.FindFolder(QStringLiteral("vicino.htm")).isEmpty());
+
+  // A folder the server does not have keeps the old folder and rows.
+  const int rows = list.ItemCount();
+  list.SetDirectory(QStringLiteral("/nessuna/"));
+  EXPECT_EQ(list.Directory(), QStringLiteral("/a/"));
+  EXPECT_EQ(list.ItemCount(), rows);
+
+  // Disconnected, the next folder connects and lists again.
+  list.Disconnect();
+  EXPECT_TRUE(list.Directory().isEmpty());
+  EXPECT_EQ(list.NeedsFullReload, 1);
+  list.SetDirectory(QStringLiteral("/a/b/"));
+  EXPECT_EQ(list.Directory(), QStringLiteral("/a/b/"));
+  EXPECT_EQ(list.ItemCount(), 1);
+  EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(FtpViewsTest, NewFoldersAreNamedRenamedAndDeletedOnTheServer) {
+  list.SetDirectory(QStringLiteral("/a/"));
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  const int reply = list.MakeDir(QStringLiteral("Nuova cartella"));
+  EXPECT_EQ(reply / 100, 2);
+  EXPECT_TRUE(QFileInfo(peer.path(QStringLiteral("a/Nuova cartella"))).isDir());
+  const int row = rowOf(QStringLiteral("Nuova cartella"));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(list.Item(row).Type, QStringLiteral("Directory"));
+  EXPECT_TRUE(list.Item(row).Size.isEmpty());
+  const QDateTime listed = QDateTime::fromString(list.Item(row).Date, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  EXPECT_GE(listed, before);
+  EXPECT_EQ(list.ItemIndex(), row);
+  EXPECT_TRUE(list.IsEditing()) << "the author names the new folder at once";
+
+  list.EndRename(row, QStringLiteral("immagini"));
+  EXPECT_FALSE(list.IsEditing());
+  EXPECT_TRUE(QFileInfo(peer.path(QStringLiteral("a/immagini"))).isDir());
+  EXPECT_EQ(list.Item(rowOf(QStringLiteral("immagini"))).Type, QStringLiteral("Directory"));
+
+  // A refused rename puts the old caption back.
+  list.SetItemIndex(rowOf(QStringLiteral("vicino.htm")));
+  list.RenameSelected();
+  const int file = list.ItemIndex();
+  list.EndRename(file, QStringLiteral("nessuna/fuori.htm"));
+  EXPECT_EQ(list.Item(file).Caption, QStringLiteral("vicino.htm"));
+  EXPECT_TRUE(QFileInfo::exists(peer.path(QStringLiteral("a/vicino.htm"))));
+
+  // A read-only list starts no edit.
+  list.ReadOnly = true;
+  list.RenameSelected();
+  EXPECT_FALSE(list.IsEditing());
+  list.ReadOnly = false;
+
+  // Delete: files and folders of the selection, no question.
+  list.SetMultiSelect(true);
+  list.SetItemIndex(rowOf(QStringLiteral("vicino.htm")));
+  list.ReportView()->selectionModel()->select(list.ReportView()->model()->index(rowOf(QStringLiteral("immagini")), 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QStringList statuses;
+  list.OnStatus = [&statuses](QObject*, const QString& text) { statuses << text; };
+  list.DeleteSelected();
+  EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("a/vicino.htm"))));
+  EXPECT_FALSE(QFileInfo::exists(peer.path(QStringLiteral("a/immagini"))));
+  EXPECT_EQ(rowOf(QStringLiteral("vicino.htm")), -1);
+  EXPECT_EQ(rowOf(QStringLiteral("immagini")), -1);
+  EXPECT_GE(rowOf(QStringLiteral("b")), 0);
+  EXPECT_EQ(statuses, QStringList{QString()});
+  EXPECT_TRUE(messages.boxes().empty());
+}
+
+TEST_F(FtpViewsTest, TheBarShowsARunningOperationAndStopsIt) {
+  bar.show();
+  int stops = 0;
+  bar.OnStopClick = [&stops](QObject*) { ++stops; };
+  bool shownDuring = false;
+  QString captionDuring;
+  // While the listing runs the button shows and runs its text; it stops the
+  // operation.
+  QTimer::singleShot(0, &bar, [&] {
+    shownDuring = bar.StopButton->isVisible() && bar.Gauge->isVisible();
+    bar.TimerTick();
+    captionDuring = bar.StopButton->text();
+    bar.StopClick();
+  });
+  list.SetDirectory(QStringLiteral("/a/"));
+  EXPECT_TRUE(shownDuring);
+  EXPECT_EQ(captionDuring, QStringLiteral("top! S"));
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(bar.StopButton->isVisible());
+  EXPECT_FALSE(bar.Timer()->isActive());
+  EXPECT_FALSE(bar.Comm->Busy());
+}
+
+TEST(FtpListOrder, RowsSortByTypeThenByTheKey) {
+  auto row = [](const char* caption, const char* type, const char* size = "", const char* date = "") {
+    return FtpListRow{QString::fromUtf8(caption), QString::fromUtf8(size), QString::fromUtf8(type),
+                      QString::fromUtf8(date)};
+  };
+  struct Case {
+    const char* name;
+    FtpListRow a, b;
+    int key;
+    int expected;
+  } cases[] = {
+      {"folders before files", row("z", "Directory"), row("a", "File"), 0, -1},
+      {"files before links", row("a", "Link"), row("z", "File"), 0, 1},
+      {"names by character codes", row("B", "File"), row("a", "File"), 0, -1},
+      {"sizes as numbers", row("a", "File", "900"), row("b", "File", "1000"), 1, -1},
+      {"no size counts as 0", row("a", "File", ""), row("b", "File", "1"), 1, -1},
+      {"extension first", row("a.txt", "File"), row("b.htm", "File"), 2, 1},
+      {"then the name", row("b.htm", "File"), row("a.htm", "File"), 2, 1},
+      {"newer first", row("a", "File", "", "01/01/2020 10:00:00"), row("b", "File", "", "02/01/2020 10:00:00"), 3, 1},
+      {"a date before none", row("a", "File", "", "01/01/2020 10:00:00"), row("b", "File", "", "?"), 3, -1},
+      {"two without date are equal", row("a", "File", "", ""), row("b", "File", "", "x"), 3, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TQoFTPlistView::CompareItems(c.a, c.b, c.key), c.expected) << c.name;
+}
+
+} // namespace
