@@ -12,7 +12,7 @@
 #include "dialogs/links/widgets/export_options_dialog.h"
 #include "mainwindow/widgets/main_commands.h"
 #include "mainwindow/widgets/main_form.h"
-#include "mainwindow/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/page_chooser_dialog.h"
 #include "publishing/widgets/ftp_dialog.h"
 
 #include <QAction>
