@@ -1,3 +1,4 @@
 #include "editor/page_control_globals.h"
 
 bool ResizeInProgress = false;
+int ReaderZoom = 10;

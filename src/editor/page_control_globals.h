@@ -15,3 +15,14 @@ inline constexpr std::int32_t ZoomFactor = 10;
 constexpr std::int32_t ZoomScale(std::int32_t length) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(length) * ZoomFactor / 10);
 }
+
+// The reader's zoom of the text in tenths of the normal size (5 to 20): the
+// font sizes of every text box pass through it. It stays 10 in the authoring
+// program, which has no zoom.
+extern int ReaderZoom;
+
+// A font size (points) through the reader's zoom; never below 1.
+inline int ReaderZoomScale(int size) {
+  const int scaled = static_cast<int>(static_cast<std::int64_t>(size) * ReaderZoom / 10);
+  return scaled < 1 ? 1 : scaled;
+}

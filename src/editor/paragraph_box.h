@@ -14,6 +14,7 @@
 // fonts of its paragraphs.
 
 #include "document/document_object.h"
+#include "editor/page_control_globals.h"
 #include "editor/run_font_table.h"
 #include "editor/text_measurer.h"
 #include "editor/text_pos.h"
@@ -40,8 +41,9 @@ class ParagraphMeasuring {
   virtual int CellPadding() const { return 0; }  // of the table owning a cell box
   virtual bool IsPageBox() const { return !IsCellBox(); }
   virtual bool ReadOnly() const { return false; }
-  // A font size through the view's zoom (points in, points out).
-  virtual int ZoomScale(int size) const { return size; }
+  // A font size through the view's zoom (points in, points out): the
+  // reader's zoom unless a box has its own.
+  virtual int ZoomScale(int size) const { return ReaderZoomScale(size); }
   // The widest text of the box grows (a page box then scrolls horizontally).
   virtual void GrowWidestText(int width) { (void)width; }
   // A cell box grows to hold its text.

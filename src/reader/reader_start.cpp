@@ -97,10 +97,11 @@ void RemoveEmptyFolders(const QString& folder) {
   QDir().rmdir(dir.absolutePath());
 }
 
-void autoDeleteReaderCopy(const QString& path) {
+void autoDeleteReaderCopy(const QString& path, const QString& readerFileName) {
   if (path.isEmpty()) return;
   const QString native = platform::nativePath(path);
   const QFileInfo info(native);
+  if (info.fileName().compare(readerFileName, Qt::CaseInsensitive) != 0) return;
   QFile::remove(native);
   QFile::remove(info.absoluteDir().filePath(QStringLiteral("install.lst")));
   RemoveEmptyFolders(info.absolutePath());

@@ -66,8 +66,10 @@ void RemoveEmptyFolders(const QString& folder);
 
 // The work of "/autodelete": deletes the file at path and the "install.lst"
 // beside it, then the empty folders from the file's folder down. Every
-// failure is ignored.
-void autoDeleteReaderCopy(const QString& path);
+// failure is ignored. Only a reader is deleted this way: a path whose file
+// name is not readerFileName (the running copy's, compared without case)
+// deletes nothing, so that a command line cannot remove any other file.
+void autoDeleteReaderCopy(const QString& path, const QString& readerFileName);
 
 // One program of the CD's "autorun.inf" (section "autorun", keys "cdferun1"
 // to "cdferun30" and "cdferunmode1" to "cdferunmode30").

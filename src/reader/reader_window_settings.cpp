@@ -49,13 +49,6 @@ QString readerWindowSettingsText(TAEHset& document) {
   return settings ? platform::toUnicode(settings->GetSetting("rdwindow")) : QString();
 }
 
-QString readerUpdateAddress(TAEHset& document) {
-  TAEHoggetto* settings = document.SettingsObject();
-  const QString address = settings ? platform::toUnicode(settings->GetSetting("upgradelink")) : QString();
-  if (address.isEmpty() || address == QLatin1String("http://")) return QString();
-  return address;
-}
-
 ReaderWindowLayout readerWindowLayout(int mode, const QString& text, QSize screen, QSize currentSize) {
   ReaderWindowLayout layout;
   layout.Maximized = mode == 1 || mode == 10;

@@ -35,9 +35,6 @@ ReaderWindowSettings parseReaderWindowSettings(const QString& text);
 int readerWindowMode(const TAEHset& document);
 // The document setting "rdwindow" (empty when the document has none).
 QString readerWindowSettingsText(TAEHset& document);
-// The document setting "upgradelink" when it names an update address: not
-// empty and not "http://" alone; empty otherwise.
-QString readerUpdateAddress(TAEHset& document);
 
 // What the scheduled show does to the window.
 struct ReaderWindowLayout {

@@ -93,7 +93,14 @@ TEST(ReaderStartTest, AutoDeleteRemovesTheCopyItsListAndTheEmptyFolders) {
   QDir().mkpath(folder + "/vuota/vuota2");
   touch(folder + "/piena/dato.txt");
   QDir().mkpath(folder + "/piena/vuota");
-  autoDeleteReaderCopy(folder + "/OXEL3rd");
+  // A file that is not the reader is never deleted this way.
+  touch(folder + "/lettera.txt");
+  autoDeleteReaderCopy(folder + "/lettera.txt", "OXEL3rd");
+  EXPECT_TRUE(QFile::exists(folder + "/lettera.txt"));
+  EXPECT_TRUE(QFile::exists(folder + "/install.lst"));
+  EXPECT_TRUE(QDir(folder + "/vuota/vuota2").exists());
+  QFile::remove(folder + "/lettera.txt");
+  autoDeleteReaderCopy(folder + "/OXEL3rd", "oxel3rd");
   EXPECT_FALSE(QFile::exists(folder + "/OXEL3rd"));
   EXPECT_FALSE(QFile::exists(folder + "/install.lst"));
   EXPECT_FALSE(QDir(folder + "/vuota").exists());
@@ -105,7 +112,7 @@ TEST(ReaderStartTest, AutoDeleteRemovesTheCopyItsListAndTheEmptyFolders) {
   EXPECT_FALSE(QDir(folder).exists());
   EXPECT_TRUE(QDir(root.path()).exists());
   // Nothing to do is no failure.
-  autoDeleteReaderCopy(QString());
+  autoDeleteReaderCopy(QString(), "OXEL3rd");
   RemoveEmptyFolders(root.filePath("manca"));
 }
 

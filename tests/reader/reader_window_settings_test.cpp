@@ -77,11 +77,6 @@ TEST(ReaderWindowSettingsTest, TheDocumentGivesModeSettingsAndUpdateAddress) {
   ASSERT_NE(doc.SettingsObject(), nullptr);
   doc.SettingsObject()->SetSetting("rdwindow", "1,0,0,0,640,480,0,0,0,");
   EXPECT_EQ(readerWindowSettingsText(doc), "1,0,0,0,640,480,0,0,0,");
-  EXPECT_EQ(readerUpdateAddress(doc), "");
-  doc.SettingsObject()->SetSetting("upgradelink", "http://");
-  EXPECT_EQ(readerUpdateAddress(doc), "");
-  doc.SettingsObject()->SetSetting("upgradelink", "http://www.esempio.it/agg/");
-  EXPECT_EQ(readerUpdateAddress(doc), "http://www.esempio.it/agg/");
 }
 
 TEST(ReaderDocumentsTest, RecentFilesKeepFiveAndMoveAReopenedOneToTheEnd) {

@@ -6,6 +6,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "editor/page_control_globals.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/option_store.h"
 #include "foundation/program_role.h"
@@ -43,6 +44,7 @@ class ReaderFixture : public ::testing::Test {
     QDir().mkpath(programFolder());
   }
   void TearDown() override {
+    ReaderZoom = 10;
     setOptionStoreProfile(OptionStoreProfile::Authoring);
     qputenv("QUILLORY_CONFIG_DIR", previousConfig_);
   }
@@ -52,6 +54,8 @@ class ReaderFixture : public ::testing::Test {
   // A hypertext of pages named "P0", "P1"... with the text "Pagina <n>",
   // made further by shape, written to the temporary folder.
   QString hypertext(const QString& name, int pages = 3, const std::function<void(TAEHset&)>& shape = {}) {
+    // The reader saves nothing: the file is written as the author would.
+    ScopedProgramRole author{ProgramRole::Author};
     TAEHset doc;
     doc.New();
     pagefixtures::plainStyleZero(doc);

@@ -6,6 +6,7 @@
 #include "reader_fixture.h"
 
 #include "dialogs/links/widgets/search_window.h"
+#include "editor/paragraph.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/widgets/tool_bar.h"
 
@@ -122,15 +123,17 @@ TEST_F(ReaderWindowTest, UpdateCommandsFollowTheDocumentsUpdateAddress) {
     EXPECT_EQ(form->AutomaticUpdate1->isVisible(), shown) << link;
     EXPECT_EQ(form->SemiAutomaticUpdate1->isVisible(), shown) << link;
   }
-  QString asked;
-  bool automatic = false;
-  form->UpdatePublication = [&](const QString& address, bool isAutomatic) {
-    asked = address;
-    automatic = isAutomatic;
-  };
-  form->AutomaticUpdate1->trigger();
-  EXPECT_EQ(asked, "http://esempio.it/agg/");
-  EXPECT_TRUE(automatic);
+  // The semi-automatic update hands the file's address to the browser once
+  // the user agrees.
+  script.clear();
+  script.answer(7);
+  script.answer(6);
+  form->SemiAutomaticUpdate1->trigger();
+  EXPECT_TRUE(launched.opened.isEmpty());
+  form->SemiAutomaticUpdate1->trigger();
+  ASSERT_EQ(script.boxes().size(), 2u);
+  EXPECT_TRUE(script.boxes()[1].text.startsWith("Ora il tuo browser cercherà di scaricare il file agg.aeh che"));
+  EXPECT_EQ(launched.opened, QStringList{"http://esempio.it/agg/agg.aeh"});
 }
 
 TEST_F(ReaderWindowTest, RecentFilesKeepFiveAndAreStoredWithTheLastFile) {
@@ -190,20 +193,28 @@ TEST_F(ReaderWindowTest, WithoutAStartFileTheEmptyDocumentOrTheFirstHypertextBes
   EXPECT_TRUE(script.boxes().empty());
 }
 
-TEST_F(ReaderWindowTest, ZoomStaysWithinItsLimitsAndShowsThePageAgain) {
+TEST_F(ReaderWindowTest, ZoomScalesTheTextWithinItsLimits) {
   auto form = start({hypertext("zoom.aeh", 2)});
-  std::vector<int> applied;
-  form->ApplyZoom = [&](int tenths) { applied.push_back(tenths); };
-  form->ReaderZoom = 19;
+  const auto fontHeight = [&] {
+    TAEHbox* box = form->Editor->CurrentBox();
+    return box && box->Paragraphs.size() > 0 ? box->Paragraphs[0]->FontHeight : 0;
+  };
+  const int normal = fontHeight();
+  ASSERT_GT(normal, 0);
+  ReaderZoom = 19;
   form->ZoomIn();
   form->ZoomIn();
-  EXPECT_EQ(form->ReaderZoom, 20);
-  form->ReaderZoom = 6;
-  form->ZoomOut();
-  form->ZoomOut();
-  EXPECT_EQ(form->ReaderZoom, 5);
-  EXPECT_EQ(applied, (std::vector<int>{20, 5}));
+  EXPECT_EQ(ReaderZoom, 20);
+  // The page is shown again, laid out at twice the size.
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
+  EXPECT_GT(fontHeight(), normal * 3 / 2);
+  ReaderZoom = 6;
+  form->ZoomOut();
+  form->ZoomOut();
+  EXPECT_EQ(ReaderZoom, 5);
+  EXPECT_LT(fontHeight(), normal * 3 / 4);
+  form->ApplyZoom(10);
+  EXPECT_EQ(fontHeight(), normal);
 }
 
 TEST_F(ReaderWindowTest, ClosingWhileAShowIsPendingStoresNoBounds) {

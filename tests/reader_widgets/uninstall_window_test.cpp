@@ -1,6 +1,7 @@
 #include "reader/widgets/uninstall_window.h"
 
 #include "foundation/deinst_list.h"
+#include "reader/reader_start.h"
 #include "reader/uninstaller.h"
 #include "test_support.h"
 
@@ -80,4 +81,38 @@ TEST(ReaderUninstallWindow, ClosingReportsAMissingList) {
   EXPECT_EQ(script.boxes()[1].text, QStringLiteral("Ci sono files che potrebbero non essere stati cancellati:\r\n"
                                                    "Non riesco a trovare il file: ") +
                                         folder.dir.filePath(QStringLiteral("deinstP.lst")));
+}
+
+// The reader started with "P /DEINST" runs the window until it closes; the
+// folders the uninstall emptied go with the start-up's clean-up, and the
+// folder stays while the shared reader is still installed.
+TEST(ReaderUninstallWindow, TheDeinstStartRunsTheWindowAndRemovesEmptiedFolders) {
+  Folder folder;
+  QDir(folder.dir.path()).mkpath(QStringLiteral("dati/immagini"));
+  const QString picture = folder.dir.filePath(QStringLiteral("dati/immagini/a.gif"));
+  {
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("GIF89a");
+  }
+  SaveListLines(folder.dir.filePath(QStringLiteral("deinst.lst")),
+                {QStringLiteral("file=") + folder.reader + QStringLiteral(";P,2"),
+                 QStringLiteral("file=") + folder.pub + QStringLiteral(";P,1"),
+                 QStringLiteral("file=") + picture + QStringLiteral(";P,1")});
+  testing_support::MessageScript script;
+  testing_support::LaunchRecorder launcher;
+  script.answer(6);
+
+  const ReaderStart start = readReaderStart({QStringLiteral("P"), QStringLiteral("/DEINST")});
+  ASSERT_EQ(start.Mode, ReaderStartMode::Uninstall);
+  EXPECT_EQ(RunUninstallWindow(folder.reader, start.PublicationID), 0);
+
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(script.boxes()[0].text, QStringLiteral("Sicuro di voler procedere alla deinstallazione?"));
+  EXPECT_FALSE(QFile::exists(folder.pub));
+  EXPECT_FALSE(QFile::exists(picture));
+  EXPECT_FALSE(QDir(folder.dir.filePath(QStringLiteral("dati"))).exists());
+  EXPECT_TRUE(QFile::exists(folder.reader));
+  EXPECT_TRUE(QDir(folder.dir.path()).exists());
+  EXPECT_TRUE(launcher.started.empty());
 }

@@ -2,6 +2,7 @@
 
 #include "../editor_senders/loopback_peers.h"
 #include "dialogs/links/widgets/report_windows.h"
+#include "reader_fixture.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "test_support.h"
@@ -71,4 +72,32 @@ TEST(ReaderUpdateWindow, ARejectedDownloadReopensTheDocumentsFile) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("old-1-intro.aeh"))));
   ASSERT_FALSE(server.requests.isEmpty());
   EXPECT_EQ(server.requests.last().path, QByteArray("/up/intro.aeh"));
+}
+
+namespace {
+class ReaderUpdateCommandTest : public reader_testing::ReaderFixture {};
+} // namespace
+
+// The window's command: the page it showed goes while the file is replaced,
+// and the publication comes back on its cover page when no update came.
+TEST_F(ReaderUpdateCommandTest, TheAutomaticUpdateOfTheWindowShowsThePublicationAgain) {
+  peers::HttpServer server;
+  server.bodyBytes = 100;
+  const QString file = hypertext(QStringLiteral("guida.aeh"), 3, [&](TAEHset& doc) {
+    doc.SettingsObject()->SetSetting("upgradelink", server.address(QStringLiteral("/agg/")).toStdString());
+  });
+  auto form = start({file});
+  form->Editor->SetMainPageNumber(2);
+  DownloadWindowCloser closer;
+  form->AutomaticUpdate1->trigger();
+  EXPECT_EQ(closer.state, TFErr::dsFailed);
+  runShow(*form);
+  EXPECT_EQ(form->mainAEHset->AEHFileName(), file);
+  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+  EXPECT_TRUE(form->AutomaticUpdate1->isVisible());
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("old-1-guida.aeh"))));
+  ASSERT_FALSE(server.requests.isEmpty());
+  EXPECT_EQ(server.requests.last().path, QByteArray("/agg/guida.aeh"));
+  EXPECT_TRUE(boxTexts().isEmpty());
+  form->close();
 }

@@ -10,12 +10,14 @@
 #include "platform/qt_translations.h"
 #include "platform/termination_signals.h"
 #include "platform/widgets/message_box_presenter.h"
+#include "reader/page_server.h"
 #include "reader/reader_start.h"
-#include "reader/widgets/reader_program_parts.h"
 #include "reader/widgets/reader_window.h"
 #include "reader/widgets/single_instance.h"
+#include "reader/widgets/uninstall_window.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QThread>
 #include <QPointer>
 
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
   const ReaderStart start = readReaderStart(parameters);
   if (start.Mode == ReaderStartMode::AutoDelete) {
     letTheStarterEnd();
-    autoDeleteReaderCopy(start.DeletePath);
+    autoDeleteReaderCopy(start.DeletePath, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     return 0;
   }
   if (SingleInstance::activateRunning(readerInstanceKey()) || SingleInstance::activateRunning(uninstallInstanceKey()))
@@ -55,12 +57,10 @@ int main(int argc, char** argv) {
 
   SingleInstance instance;
   if (start.Mode == ReaderStartMode::Uninstall) {
-    const ReaderProgramParts& parts = readerProgramParts();
-    if (!parts.RunUninstaller) return 1;
     instance.listen(uninstallInstanceKey(), [] {
       if (QWidget* window = QApplication::activeWindow()) window->raise();
     });
-    return parts.RunUninstaller(start.PublicationID);
+    return RunUninstallWindow(QCoreApplication::applicationFilePath(), start.PublicationID);
   }
 
   // The window frees the splash when its time is up; what is left of it goes
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
       form.raise();
       form.activateWindow();
     });
-    if (readerProgramParts().AttachToWindow) readerProgramParts().AttachToWindow(form);
+    // Requests that arrive before the window is up wait for its first show.
+    form.PageServer->Start(QCoreApplication::applicationFilePath());
     platform::TerminationSignals endSignals([&form](int) { form.close(); });
     form.show();
     result = app.exec();

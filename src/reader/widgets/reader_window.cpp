@@ -20,6 +20,7 @@
 #include "foundation/widgets/tool_bar.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "reader/page_server.h"
 #include "reader/reader_documents.h"
 #include "reader/reader_start.h"
 #include "reader/reader_window_settings.h"
@@ -136,6 +137,10 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   setAcceptDrops(true);
   qApp->installEventFilter(this);
 
+  PageServer = new TReaderPageServer(this);
+  PageServer->setObjectName(QStringLiteral("NeedHelp"));
+  PageServer->OnShowRequest = [this] { PageServerRequest(); };
+
   // The bounds of the last session, kept on the screen, are the window's
   // designed bounds; the document's settings decide at its first show.
   const QSize screen = screenSize();
@@ -157,6 +162,10 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
 
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
+  // No request may reach a window half destroyed.
+  PageServer->OnShowRequest = nullptr;
+  delete PageServer;
+  PageServer = nullptr;
   FormDestroy();
   for (TQoSingleTimer* task : {StartTask, ShowTask, SplashTask}) Qo100Timer->RemoveTimer(task);
   StartTask = ShowTask = SplashTask = nullptr;
@@ -191,9 +200,7 @@ void TMainForm::OpenPublication(const QString& file) {
   }
   Editor->ClosePage();
   mainAEHset->SetAEHFileName(file);
-  const bool updates = !readerUpdateAddress(*mainAEHset).isEmpty();
-  AutomaticUpdate1->setVisible(updates);
-  SemiAutomaticUpdate1->setVisible(updates);
+  ShowUpdateCommands();
   if (mainAEHset->AEHFileName() != file) {
     RemoveRecentFile(file);
     if (mainAEHset->AEHFileName().isEmpty()) CaptionFile = Untitled;
@@ -236,6 +243,10 @@ void TMainForm::RunScheduledShow() {
   if (Serving) return;
   ShowTask->SetEnabled(false);
   if (Closing || MainWindowClosing) return;
+  // A page asked for through the page server while no show of a document is
+  // pending: followed at once as the main page (its own show follows), with
+  // the window as it is.
+  if (ShowRequest.Mode == -1 && firstShowDone_ && FollowPendingShowRequest()) return;
   Serving = true;
   try {
     Editor->SetMainPageNumber(-1);
@@ -297,6 +308,8 @@ void TMainForm::RunScheduledShow() {
     absorbFailure("a show that fails leaves the window as far as it got");
   }
   Serving = false;
+  // A request that came in during this show is followed by the next one.
+  if (firstShowDone_ && !PageServer->PendingShowRequest().isEmpty()) ShowTask->SetEnabled(true);
 }
 
 void TMainForm::EditButtonClick() {
@@ -324,10 +337,9 @@ void TMainForm::FormShow() {
     Splash->Shape1->setVisible(true);
     Splash->repaint();
   }
-  const QString pending = TakePendingShowRequest ? TakePendingShowRequest() : QString();
-  if (!pending.isEmpty()) {
+  if (!PageServer->PendingShowRequest().isEmpty()) {
     delete Splash.data();
-    OpenHypertextAddress(pending, true);
+    FollowPendingShowRequest();
   } else {
     StartFileFolders folders{ProgramFolder, QDir::currentPath(), {}};
     const QString file = chooseStartFile(StartParameters, folders);

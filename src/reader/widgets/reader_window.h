@@ -11,10 +11,11 @@
 // shared 100 ms timer.
 //
 // Links clicked in the editor or handed over by a separate viewer window go
-// through EditorDoLink (reader_links.cpp). What other parts of the reader
-// give (the page server's pending request, the update commands, the zoom of
-// the text engine) comes through the std::function members below, which the
-// program fills at start-up; without them those items do nothing.
+// through EditorDoLink (reader_links.cpp). The window owns the page server
+// that lets other programs ask for a page: a request that arrives before the
+// first show is followed in place of the start file, a later one as soon as
+// the scheduled show it arms runs (reader_window_services.cpp, with the
+// update commands and the zoom).
 
 #include "dialogs/links/widgets/separate_window.h"
 
@@ -42,6 +43,7 @@ class TPageSetupDialog;
 class TPrinterSetupDialog;
 class TQoSingleTimer;
 class TQoToolBar97;
+class TReaderPageServer;
 struct LinkPlan;
 
 // The reader's fixed application title until the first page is shown; also
@@ -116,8 +118,6 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // The reader started from a drive's root on "brochure.aeh": the reader
   // mode leaves the third status panel alone.
   bool BrochureMode = false;
-  // The zoom of the text engine in tenths (5 to 20).
-  int ReaderZoom = 10;
   bool Closing = false;
   QString ProgramFolder;
   // The parameters of the program (without the program itself).
@@ -125,15 +125,11 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   TQoSingleTimer *StartTask = nullptr, *ShowTask = nullptr, *SplashTask = nullptr;
   std::vector<QPointer<TFseparato>> SeparateWindows;
 
-  // --- what other parts of the reader and the tests give -----------------------------------
-  // The page server's request that arrived before the first show (an
-  // address), taken once; empty when none.
-  std::function<QString()> TakePendingShowRequest;
-  // "Automatic &Update..." (automatic set) and "&Semi-Automatic Update...",
-  // with the document's update address.
-  std::function<void(const QString& address, bool automatic)> UpdatePublication;
-  // The text engine's zoom changed (tenths of the normal size).
-  std::function<void(int tenths)> ApplyZoom;
+  // The page server (the macro conversation "NeedHelp"); the program starts
+  // it with its own path.
+  TReaderPageServer* PageServer = nullptr;
+
+  // --- what the program and the tests give -----------------------------------------------
   // File dialogs: true with the chosen name; the window's own are Qt's.
   std::function<bool(QString& fileName)> OpenDialogHook;
   std::function<bool(QString& fileName)> SaveDialogHook;
@@ -182,6 +178,19 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void AddShowremarks1Click();
   void ZoomIn();
   void ZoomOut();
+
+  // --- page server, updates, zoom (reader_window_services.cpp) ------------------------------
+  // A macro asked for a page: the scheduled show runs and follows it.
+  void PageServerRequest();
+  // The request the page server holds, followed as the main page; false when
+  // none.
+  bool FollowPendingShowRequest();
+  void AutomaticUpdate1Click();
+  void SemiAutomaticUpdate1Click();
+  // The update commands shown while the document names an update folder.
+  void ShowUpdateCommands();
+  // The text engine's zoom in tenths, and the page shown again.
+  void ApplyZoom(int tenths);
 
   // --- commands (reader_window_commands.cpp) ----------------------------------------------
   void FileOpen();

@@ -91,21 +91,3 @@ void TMainForm::AddShowremarks1Click() {
   RemarksSplitter->setVisible(show);
   ShowPageRemark();
 }
-
-void TMainForm::ZoomIn() {
-  if (ReaderZoom >= 20) return;
-  ++ReaderZoom;
-  if (ApplyZoom) ApplyZoom(ReaderZoom);
-  const int page = Editor->MainPageNumber();
-  Editor->SetMainPageNumber(-1);
-  Editor->SetMainPageNumber(page);
-}
-
-void TMainForm::ZoomOut() {
-  if (ReaderZoom < 6) return;
-  --ReaderZoom;
-  if (ApplyZoom) ApplyZoom(ReaderZoom);
-  const int page = Editor->MainPageNumber();
-  Editor->SetMainPageNumber(-1);
-  Editor->SetMainPageNumber(page);
-}

@@ -67,14 +67,11 @@ void TMainForm::buildMenus() {
   connect(FileOpenItem, &QAction::triggered, this, [this] { guarded([this] { FileOpen(); }); });
   AutomaticUpdate1 = item(this, "AutomaticUpdate1", QStringLiteral("Automatic &Update..."));
   SemiAutomaticUpdate1 = item(this, "SemiAutomaticUpdate1", QStringLiteral("&Semi-Automatic Update..."));
-  for (QAction* update : {AutomaticUpdate1, SemiAutomaticUpdate1}) {
-    update->setVisible(false);
-    connect(update, &QAction::triggered, this, [this, update] {
-      guarded([this, update] {
-        if (UpdatePublication) UpdatePublication(readerUpdateAddress(*mainAEHset), update == AutomaticUpdate1);
-      });
-    });
-  }
+  AutomaticUpdate1->setVisible(false);
+  SemiAutomaticUpdate1->setVisible(false);
+  connect(AutomaticUpdate1, &QAction::triggered, this, [this] { guarded([this] { AutomaticUpdate1Click(); }); });
+  connect(SemiAutomaticUpdate1, &QAction::triggered, this,
+          [this] { guarded([this] { SemiAutomaticUpdate1Click(); }); });
   Impostastampante1 = item(this, "Impostastampante1", QStringLiteral("I&mposta stampante..."));
   connect(Impostastampante1, &QAction::triggered, this, [this] { guarded([this] { Impostastampante1Click(); }); });
   Impostamargini1 = item(this, "Impostamargini1", QStringLiteral("Imposta mar&gini..."));

@@ -1,6 +1,7 @@
 #include "reader/widgets/uninstall_window.h"
 
 #include "foundation/messages_and_shell.h"
+#include "reader/reader_start.h"
 #include "reader/uninstaller.h"
 
 #include <QCloseEvent>
@@ -111,4 +112,11 @@ void TFdeInst::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   QDialog::closeEvent(event);
+}
+
+int RunUninstallWindow(const QString& readerPath, const QString& identifier) {
+  TFdeInst window(readerPath, identifier);
+  window.Deinstaller().RemoveEmptyFolders = RemoveEmptyFolders;
+  window.exec();
+  return 0;
 }

@@ -50,3 +50,8 @@ class TFdeInst : public QDialog {
   bool uninstalled_ = false;
   bool closed_ = false;
 };
+
+// The reader started with "/DEINST": the uninstall window for the identifier
+// (parameter 1), with the start-up's folder clean-up, shown modally until it
+// closes. readerPath: the running reader's file. Answers the exit code.
+int RunUninstallWindow(const QString& readerPath, const QString& identifier);
