@@ -22,6 +22,8 @@ constexpr PageRow Pages[] = {
     {WebPage::OtherPrograms, "programs", "programs/1040/", false},
     {WebPage::ImageEditors, "imageeditors", "imageeditors/", false},
     {WebPage::Plugins, "plugins", "plugins/", false},
+    {WebPage::FtpTroubleshooting, "ftphelp", "help/ftp/", false},
+    {WebPage::HtmlPlugins, "htmlplugins", "plugins/html/", false},
 };
 
 const PageRow& rowOf(WebPage page) {

@@ -1,16 +1,17 @@
 #pragma once
 // The web pages the authoring program opens for the author: online help,
-// forum, contact, the other programs, image editors and plug-ins. Every
+// forum, contact, the other programs, image editors, plug-ins, FTP troubles
+// and HTML post-processing plug-ins. Every
 // address comes from one table; a site of the author's choice can replace the
 // table's host through the option "WebSite", and one page through the value
 // of its name under the subkey "web".
 
 #include <QString>
 
-enum class WebPage { OnlineHelp, Forum, Contact, OtherPrograms, ImageEditors, Plugins };
+enum class WebPage { OnlineHelp, Forum, Contact, OtherPrograms, ImageEditors, Plugins, FtpTroubleshooting, HtmlPlugins };
 
 // The page's value name under "web" ("help", "forum", "contact", "programs",
-// "imageeditors", "plugins").
+// "imageeditors", "plugins", "ftphelp", "htmlplugins").
 QString WebPageName(WebPage page);
 // The address to open. The help, forum and contact pages carry the program's
 // version at the end.

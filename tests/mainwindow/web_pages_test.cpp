@@ -13,6 +13,9 @@ TEST(WebPagesTest, AddressesComeFromTheTableTheSiteOptionAndThePageValue) {
   WriteSubOption(QStringLiteral("web"), QStringLiteral("forum"), QString());
   EXPECT_EQ(WebPageAddress(WebPage::Forum), QStringLiteral("https://quillory.org/forum/?v=") + ProgramVersionText);
   EXPECT_EQ(WebPageAddress(WebPage::Plugins), QStringLiteral("https://quillory.org/plugins/"));
+  // The FTP dialog's "? soluzione problemi" and "Plugin" pages.
+  EXPECT_EQ(WebPageAddress(WebPage::FtpTroubleshooting), QStringLiteral("https://quillory.org/help/ftp/"));
+  EXPECT_EQ(WebPageAddress(WebPage::HtmlPlugins), QStringLiteral("https://quillory.org/plugins/html/"));
 
   WriteOption(QStringLiteral("WebSite"), QStringLiteral("https://intranet.local/q"));
   EXPECT_EQ(WebPageAddress(WebPage::Plugins), QStringLiteral("https://intranet.local/q/plugins/"));

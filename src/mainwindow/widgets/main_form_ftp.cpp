@@ -13,6 +13,7 @@
 #include "mainwindow/widgets/main_commands.h"
 #include "mainwindow/widgets/main_form.h"
 #include "dialogs/links/widgets/page_chooser_dialog.h"
+#include "mainwindow/web_pages.h"
 #include "publishing/widgets/ftp_dialog.h"
 
 #include <QAction>
@@ -45,6 +46,8 @@ FtpDialogHost TMainForm::ftpDialogHost() {
   };
   host.PluginMenu = FHtmlPostPluginMenu;
   host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
+  host.TroubleshootingAddress = WebPageAddress(WebPage::FtpTroubleshooting);
+  host.PluginAddress = WebPageAddress(WebPage::HtmlPlugins);
   return host;
 }
 

@@ -41,10 +41,6 @@
 namespace {
 
 const char* const FormKey = "Fftp";
-// Left to this program: where the author reads about connection troubles
-// and about HTML plug-ins.
-const char* const TroubleshootingAddress = "https://www.example.com/quillory/ftp-soluzione-problemi.html";
-const char* const PluginAddress = "https://www.example.com/quillory/plugin-html.html";
 
 // Shows "#" for each character of a password.
 class HashPasswordStyle : public QProxyStyle {
@@ -655,18 +651,22 @@ bool TFftp::ExportProgress(int pag, int tot, int phase) {
   return true;
 }
 
+void TFftp::openAddress(const QString& address) {
+  if (address.isEmpty()) return;
+  if (host_.OpenAddress) host_.OpenAddress(address);
+  else platform::openWithDesktop(address);
+}
+
 void TFftp::BPluginHTMLClick() {
   if (BPluginHTML->menu()) {
     BPluginHTML->showMenu();
     return;
   }
-  if (host_.OpenAddress) host_.OpenAddress(QLatin1String(PluginAddress));
-  else platform::openWithDesktop(QLatin1String(PluginAddress));
+  openAddress(host_.PluginAddress);
 }
 
 void TFftp::BerrorsClick() {
-  if (host_.OpenAddress) host_.OpenAddress(QLatin1String(TroubleshootingAddress));
-  else platform::openWithDesktop(QLatin1String(TroubleshootingAddress));
+  openAddress(host_.TroubleshootingAddress);
 }
 
 void TFftp::QoFTPListView1Status(const QString& text) {

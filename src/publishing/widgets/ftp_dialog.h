@@ -68,6 +68,11 @@ struct FtpDialogHost {
   std::function<void(QWidget* dialog)> ShowHelp;
   // Opens an address in the default browser (the launcher when unset).
   std::function<void(const QString& address)> OpenAddress;
+  // Where the author reads about connection troubles ("? soluzione
+  // problemi") and about HTML plug-ins ("Plugin" without plug-ins); the
+  // buttons do nothing without one.
+  QString TroubleshootingAddress;
+  QString PluginAddress;
 };
 
 class TFftp : public QDialog {
@@ -208,6 +213,8 @@ class TFftp : public QDialog {
   void done(int result) override;
 
  private:
+  // Hands an address of the host to the browser; nothing when it is empty.
+  void openAddress(const QString& address);
   void buildPublishTab();
   void buildDocumentTab();
   void buildConfigTab();
