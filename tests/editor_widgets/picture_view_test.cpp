@@ -132,6 +132,20 @@ TEST_F(PictureViewTest, TheReaderNeverCommitsADraggedSize) {
   EXPECT_TRUE(doc.UndoList().UndoCaptions().isEmpty());
 }
 
+// The reader shows what a page names, deleted objects too, and a marker of
+// an object the document lacks stays text; nothing of it fails.
+TEST_F(PictureViewTest, TheReaderShowsADeletedPictureInstanceAndPassesAMissingOne) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  TAEHoggetto* gone = pictureInstance(doc, pngPicture(doc, 40, 30));
+  const ObjectRef missing = MakeRef(gone->KindByte(), 77);
+  gone->SetSubtype(0);
+  ASSERT_TRUE(gone->IsDeleted());
+  show(page("a " + marker(gone->GetRef()) + " b " + marker(missing) + " c"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(viewsIn(box).size(), 1u);
+  frameSet->ClosePage();
+}
+
 // Copying the picture stores its zones into the object first in the author;
 // the reader leaves the object as it was loaded.
 TEST_F(PictureViewTest, CopyingThePictureStoresItsStateOnlyInTheAuthor) {
