@@ -23,6 +23,7 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/markup_tags.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 #include "foundation/support_address.h"
 #include "foundation/text_utils.h"
 
@@ -95,6 +96,7 @@ struct Binder {
   TAEHtesto& top;
   bool headerFooter;
   QObject* context;
+  bool reader = IsReaderRole();
 
   std::unique_ptr<TAEHoggetto> copyOf(const TAEHoggetto& original) {
     auto copy = std::make_unique<TAEHoggetto>();
@@ -132,7 +134,10 @@ struct Binder {
     for (const auto& [at, kind, index] : markersIn(*text, PageTextFormat(instance))) {
       if (!KindHas(kind, KindFlag::BoundInInstance)) continue;
       TAEHoggetto* original = doc ? doc->ObjectAt(kind, index) : nullptr;
-      if (!original || original->IsDeleted()) {
+      // The reader binds every object it finds, deleted ones too, and leaves
+      // the marker of one it cannot find as it stands.
+      if (!original && reader) continue;
+      if (!original || (original->IsDeleted() && !reader)) {
         blankMarker(*text, at, '!');
         continue;
       }
@@ -157,6 +162,10 @@ struct Binder {
 // never by going through every local object or every link of the document.
 struct Committer {
   explicit Committer(TAEHtesto& page) : instance(page) {}
+
+  // The reader stores a page without asking the views for their state, keeps
+  // deleted objects and leaves a marker it cannot resolve as it stands.
+  const bool reader = IsReaderRole();
 
   TAEHtesto& instance;
   // Local reference -> the document object it became in this pass, by the
@@ -381,8 +390,8 @@ struct Committer {
     } else if (DocumentPageBox* box = instance.Box()) {
       object = box->ViewObjectByIndex(index);
     }
-    if (!object || object->IsDeleted()) return nullptr;
-    storeViewState(*object);
+    if (!object || (object->IsDeleted() && !reader)) return nullptr;
+    if (!reader) storeViewState(*object);
     commitNested(*object, 1);
     TAEHoggetto* registered = registerObject(object);
     if (registered && kind == LocalKindByte) remember(ref, registered);
@@ -406,7 +415,7 @@ struct Committer {
         if (kind != LocalKindByte && kind != EmbeddedKindByte) continue;
         TAEHoggetto* registered = commitMarker(kind, RefIndex(static_cast<ObjectRef>(tag.ref)));
         if (!registered) {
-          blankMarker(*text, tag.at, '#');
+          if (!reader) blankMarker(*text, tag.at, '#');
           continue;
         }
         rewriteMarker(*text, tag.at, registered->KindByte(), registered->Index());
@@ -579,7 +588,7 @@ bool TAEHoggetto::CommitPage(std::unique_ptr<TAEHtesto>& instance, int Index, bo
   }
   page.record_.setU8(rec::page::Format, 2);
   if (RaiseStamp && page.GetStamp() < document->SaveCounter()) page.SetStamp(document->SaveCounter());
-  if (page.record_.str(rec::page::Title, 71) == "Senza titolo") page.AutoTitle();
+  if (!IsReaderRole() && page.record_.str(rec::page::Title, 71) == "Senza titolo") page.AutoTitle();
   return RegisterInSet(std::move(instance), Index) != nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "editor/box_text.h"
 #include "editor/device_font.h"
 #include "editor/text_undo_steps.h"
+#include "foundation/program_role.h"
 #include "platform/code_page.h"
 
 #include <QBuffer>
@@ -44,6 +45,8 @@ TAEHFontStyle TAEHTextAttributes::fontAt(const TAEHparag& p, int index) const {
 }
 
 void TAEHTextAttributes::refreshFont(const TAEHFontStyle& font) { font.AssignTo(Font, codePage()); }
+
+bool TAEHTextAttributes::PendsForTyping() { return !IsReaderRole(); }
 
 void TAEHTextAttributes::ClearPending() {
   ColorPending = SizePending = NamePending = ScriptPending = StylePending = false;

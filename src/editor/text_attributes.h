@@ -146,6 +146,9 @@ class TAEHTextAttributes {
   // The step a command recorded (for the commands that set its range).
   TboBackup* RecordUndo(const QString& caption);
   void ClearPending();
+  // Whether a font pick without a selection waits for the next typed
+  // character; the reader types nothing, so it never does.
+  static bool PendsForTyping();
 
  private:
   struct FontChange;

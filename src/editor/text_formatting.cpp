@@ -99,8 +99,10 @@ void TAEHTextAttributes::applyFontChange(const FontChange& change, const QString
 void TAEHTextAttributes::SetColor(std::int32_t color) {
   endRuns();
   if (!Box.HasSelection) {
-    PendingColor = color;
-    ColorPending = true;
+    if (PendsForTyping()) {
+      PendingColor = color;
+      ColorPending = true;
+    }
     return;
   }
   FontChange change;
@@ -115,8 +117,10 @@ void TAEHTextAttributes::SetFontName(const QString& name) {
   endRuns();
   const std::string bytes = platform::fromUnicode(name, codePage());
   if (!Box.HasSelection) {
-    PendingName = bytes;
-    NamePending = true;
+    if (PendsForTyping()) {
+      PendingName = bytes;
+      NamePending = true;
+    }
     return;
   }
   FontChange change;
@@ -130,8 +134,10 @@ void TAEHTextAttributes::SetFontName(const QString& name) {
 void TAEHTextAttributes::SetSize(std::int32_t size) {
   endRuns();
   if (!Box.HasSelection) {
-    PendingSize = size;
-    SizePending = true;
+    if (PendsForTyping()) {
+      PendingSize = size;
+      SizePending = true;
+    }
     return;
   }
   FontChange change;
@@ -145,8 +151,10 @@ void TAEHTextAttributes::SetSize(std::int32_t size) {
 void TAEHTextAttributes::SetFontStyle(std::uint8_t bits) {
   endRuns();
   if (!Box.HasSelection) {
-    PendingStyle = bits;
-    StylePending = true;
+    if (PendsForTyping()) {
+      PendingStyle = bits;
+      StylePending = true;
+    }
     return;
   }
   FontChange change;
@@ -161,8 +169,10 @@ void TAEHTextAttributes::ChangeFontStyle(std::uint8_t add, std::uint8_t remove) 
   endRuns();
   const auto next = [add, remove](int bits) { return static_cast<std::uint8_t>((bits | add) & ~remove); };
   if (!Box.HasSelection) {
-    PendingStyle = next(GetFontStyle());
-    StylePending = true;
+    if (PendsForTyping()) {
+      PendingStyle = next(GetFontStyle());
+      StylePending = true;
+    }
     return;
   }
   FontChange change;
@@ -176,8 +186,10 @@ void TAEHTextAttributes::ChangeFontStyle(std::uint8_t add, std::uint8_t remove) 
 void TAEHTextAttributes::SetScriptPosition(std::uint8_t position) {
   endRuns();
   if (!Box.HasSelection) {
-    PendingScript = position;
-    ScriptPending = true;
+    if (PendsForTyping()) {
+      PendingScript = position;
+      ScriptPending = true;
+    }
     return;
   }
   FontChange change;

@@ -7,6 +7,7 @@
 #include "editor/text_fragment_transfer.h"
 #include "editor/text_undo_steps.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/program_role.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -38,10 +39,14 @@ bool TAEHTextAttributes::ReadFragment(QIODevice& stream, const QString& caption,
     case FragmentReadResult::OtherVersion: return false;
     case FragmentReadResult::Damaged: MsgError(FragmentStreamErrorMessage()); return false;
   }
-  if (Box.HasSelection) DeleteSelection();
+  // The reader inserts a whole page into an empty one (printing): it keeps
+  // the selection, adds every picture and style as a new object and leaves
+  // the seams as they are.
+  const bool reader = IsReaderRole();
+  if (Box.HasSelection && !reader) DeleteSelection();
   TboBackup* step = caption.isNull() ? nullptr : RecordUndo(caption);
   endRuns();
-  ClearPending();
+  if (!reader) ClearPending();
   BoxText::UpdateScope update(Box);
   const TextPosition at{std::max(Box.CaretPos.paragraph, 0), std::max(Box.CaretPos.character, 0)};
   const int before = static_cast<int>(Box.Paragraphs.size());
@@ -49,6 +54,8 @@ bool TAEHTextAttributes::ReadFragment(QIODevice& stream, const QString& caption,
   options.ReplaceParagraph = replaceParagraph;
   options.AdoptStyle = adoptStyle;
   options.PageView = Box.ViewOwner();
+  options.ReuseEqualObjects = !reader;
+  options.JoinSeams = !reader;
   const FragmentPasteResult result = InsertTextFragment(Box, at, fragment, options);
   if (!result.Inserted) return false;
   // Undoing replaces every paragraph the caret paragraph became (the

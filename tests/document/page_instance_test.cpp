@@ -6,6 +6,7 @@
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "foundation/program_role.h"
 #include "foundation/support_address.h"
 #include "foundation/text_utils.h"
 #include "document_fakes.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -781,4 +783,62 @@ TEST_F(PageInstanceTest, AssigningAnImageMakesAnInstanceOfIt) {
   EXPECT_TRUE(linkCopy.SameAs(*web));
   EXPECT_FALSE(linkCopy.Registered());
   EXPECT_EQ(linkCopy.Index(), web->Index());
+}
+
+// --- the reader's instances ---------------------------------------------------------------
+
+TEST_F(PageInstanceTest, TheReaderBindsDeletedObjectsAndLeavesMissingOnesAsTheyStand) {
+  const std::string missing = marker(MakeRef(K(TOggettiHel::immagineNew), 50));
+  setMarkup(home, marker(picInstance->GetRef()) + marker(goneInstance->GetRef()) + missing + "fine");
+  for (const ProgramRole role : {ProgramRole::Author, ProgramRole::Reader}) {
+    SCOPED_TRACE(role == ProgramRole::Reader ? "reader" : "author");
+    ScopedProgramRole scope(role);
+    std::unique_ptr<TAEHtesto> instance = home->NewTesto(0, nullptr, &context);
+    ASSERT_NE(instance, nullptr);
+    const std::string text = textOf(*instance);
+    if (role == ProgramRole::Reader) {
+      EXPECT_NE(text.find("<$ff000000><$ff000001>" + missing + "fine"), std::string::npos) << text;
+      ASSERT_GE(instance->EmbeddedCopies.size(), 2u);
+      EXPECT_TRUE(instance->EmbeddedCopies[1]->IsDeleted());
+      EXPECT_EQ(instance->EmbeddedCopies[1]->AuxObject(), picture);
+    } else {
+      EXPECT_NE(text.find("<$ff000000>" + std::string(22, '!') + "fine"), std::string::npos) << text;
+    }
+  }
+}
+
+TEST_F(PageInstanceTest, TheReaderCommitsWithoutViewStatesTitlesOrBlanking) {
+  home->SetName("Senza titolo");
+  for (const ProgramRole role : {ProgramRole::Reader, ProgramRole::Author}) {
+    SCOPED_TRACE(role == ProgramRole::Reader ? "reader" : "author");
+    ScopedProgramRole scope(role);
+    const int homeIndex = home->Index();
+    std::unique_ptr<TAEHtesto> instance = show(home);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GE(view.registry.size(), 2u);
+    ASSERT_NE(view.registry[1], nullptr);
+    QPointer<QObject> pictureView = dynamic_cast<QObject*>(view.registry[1]->View());
+    ASSERT_FALSE(pictureView.isNull());
+    box->typed = "<Z S0 >poi<$ff000063>";  // an object whose view went away
+
+    ASSERT_TRUE(commit(instance, homeIndex));
+    const TAEHoggetto* page = doc.ObjectAt(0, homeIndex);
+    const std::string text = textOf(*page);
+    const int stores = pictureView ? dynamic_cast<fakes::ObjectView*>(pictureView.data())->stores : -1;
+    if (role == ProgramRole::Reader) {
+      EXPECT_EQ(stores, 0);
+      EXPECT_EQ(page->GetName(), "Senza titolo");
+      EXPECT_NE(text.find("poi<$ff000063>"), std::string::npos) << text;
+      // The deleted picture instance is filed again, not blanked.
+      EXPECT_EQ(text.find_first_of("#!"), std::string::npos) << text;
+      EXPECT_EQ(markersOf(text).size(), 6u) << text;
+    } else {
+      EXPECT_GT(stores, 0);
+      EXPECT_NE(page->GetName(), "Senza titolo");
+      EXPECT_NE(text.find("poi###########"), std::string::npos) << text;
+    }
+    home = doc.ObjectAt(0, homeIndex);
+    home->SetName("Senza titolo");
+    view.registry.clear();
+  }
 }

@@ -5,8 +5,10 @@
 
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/frames/page_view.h"
+#include "foundation/program_role.h"
 #include "object_view_fixtures.h"
 
+#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -208,6 +210,30 @@ TEST_F(FloatingTest, ActivePreviewOnlyInsideAReadOnlyPreview) {
   frameSet->ClosePage();
   show(outer);
   EXPECT_TRUE(floatingIn(box)->InnerFrameSet()->ActivePreview);
+}
+
+// The author's refresh shows the page afresh; the reader's keeps the page
+// already shown, with its place and history.
+TEST_F(FloatingTest, TheReadersRefreshReloadsNoPageAlreadyShown) {
+  for (const ProgramRole role : {ProgramRole::Author, ProgramRole::Reader}) {
+    SCOPED_TRACE(role == ProgramRole::Reader ? "reader" : "author");
+    ScopedProgramRole scope(role);
+    TAEHoggetto* inside = page("Dentro");
+    TAEHoggetto* frame = floatingFrame(doc, inside, 100, 50);
+    show(page("ab" + marker(frame->GetRef())));
+    TMyyFloating* floating = floatingIn(box);
+    ASSERT_NE(floating, nullptr);
+    const QPointer<TAEHbox> before = innerBox(floating);
+    ASSERT_FALSE(before.isNull());
+    floating->Refresh();
+    EXPECT_EQ(floating->InnerFrameSet()->MainPageNumber(), inside->Index());
+    if (role == ProgramRole::Reader) {
+      EXPECT_EQ(innerBox(floating), before.data());
+    } else {
+      EXPECT_TRUE(before.isNull());
+    }
+    frameSet->ClosePage();
+  }
 }
 
 TEST_F(FloatingTest, ARefreshKeepsTheDocumentsUndoSteps) {

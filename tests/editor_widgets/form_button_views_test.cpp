@@ -6,7 +6,9 @@
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/marker_views.h"
+#include "editor/widgets/text_box/screen_cursors.h"
 #include "foundation/option_store.h"
+#include "foundation/program_role.h"
 #include "object_view_fixtures.h"
 
 #include <QFile>
@@ -405,6 +407,30 @@ TEST_F(MarkerTest, SizesInEditAndReadModeAndAnchorPreview) {
   anchor->SetReadOnly(true);
   EXPECT_EQ(anchor->size(), QSize(18, 18));
   EXPECT_FALSE(anchor->HiddenInMode(1));
+  EXPECT_TRUE(anchor->testAttribute(Qt::WA_SetCursor));
+  EXPECT_EQ(anchor->cursor().shape(), ScreenCursor(11).shape());
+}
+
+// The reader's anchor shown on request keeps its size and the default cursor;
+// back to editing every marker has its full size again.
+TEST_F(MarkerTest, TheReadersPreviewedAnchorKeepsTheDefaultCursor) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  show(page(marker(shortObj(14)->GetRef()) + " " + marker(shortObj(10)->GetRef())));
+  const std::vector<TMyyVisual*> views = viewsIn(box);
+  ASSERT_EQ(views.size(), 2u);
+  auto* anchor = qobject_cast<TMyyBelPanel*>(views[0]);
+  auto* note = qobject_cast<TMyyBelPanel*>(views[1]);
+  ASSERT_TRUE(anchor && note);
+  frameSet->AnchorPreview = true;
+  frameSet->SetReadOnly(true);
+  anchor->SetReadOnly(true);
+  EXPECT_EQ(anchor->size(), QSize(18, 18));
+  EXPECT_FALSE(anchor->testAttribute(Qt::WA_SetCursor));
+  EXPECT_EQ(note->size(), QSize(1, 12));
+  anchor->SetReadOnly(false);
+  note->SetReadOnly(false);
+  EXPECT_EQ(anchor->size(), QSize(18, 18));
+  EXPECT_EQ(note->size(), QSize(18, 18));
 }
 
 TEST_F(MarkerTest, AnchorsAndLaunchersJoinTheirPageAndLeaveIt) {

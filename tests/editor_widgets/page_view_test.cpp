@@ -1,6 +1,8 @@
 // The page view: loading a page into a text box, committing it once, dropping
 // and clearing it.
 
+#include "document/record_layout.h"
+#include "foundation/program_role.h"
 #include "page_view_fixtures.h"
 #include "test_support.h"
 
@@ -95,6 +97,43 @@ TEST_F(PageViewTest, APageLeftAsItWasShownIsNotStoredAgain) {
     EXPECT_NE(doc.ObjectAt(PageKind, index), page);
     EXPECT_TRUE(doc.ObjectAt(PageKind, index)->ContentBytes().contains("dopo"));
     EXPECT_TRUE(doc.Modified());
+  }
+}
+
+// The author raises the stamp of a page stored while the page view or the
+// frame set was modified, and marks the frame set modified with the page
+// view; the reader goes by the page view's own flag alone.
+TEST_F(PageViewTest, TheReaderRaisesTheStampForThePageViewsOwnChangesOnly) {
+  struct Case {
+    ProgramRole role;
+    bool viewModified, frameSetModified;
+    bool stampRaised, frameSetMarked;
+  };
+  const std::vector<Case> cases = {
+      {ProgramRole::Author, false, true, true, true},  {ProgramRole::Author, true, false, true, true},
+      {ProgramRole::Reader, false, true, false, true}, {ProgramRole::Reader, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.role == ProgramRole::Reader ? "reader" : "author") << " view "
+                                    << c.viewModified << " frame set " << c.frameSetModified);
+    ScopedProgramRole scope(c.role);
+    TAEHoggetto* page = addPage(doc, "<Z S0 >prima");
+    const int index = page->Index();
+    const int stamp = page->GetStamp();
+    doc.Header().setI32(hdr::SaveCounter, stamp + 5);
+    auto view = makePageView(frameSet);
+    view->LoadPage(static_cast<TAEHtesto*>(page));
+    ASSERT_NE(view->Box, nullptr);
+    frameSet.modified = c.frameSetModified;
+    view->Box->Paragraphs[0]->Text = "dopo";  // stored whatever the flags say
+    view->Modified = c.viewModified;
+    view->StorePage();
+    const TAEHoggetto* stored = doc.ObjectAt(PageKind, index);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored->ContentBytes().contains("dopo"));
+    EXPECT_EQ(stored->GetStamp(), c.stampRaised ? stamp + 5 : stamp);
+    EXPECT_EQ(frameSet.modified, c.frameSetMarked);
+    view->ClearPage();
   }
 }
 

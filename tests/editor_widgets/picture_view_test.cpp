@@ -132,6 +132,38 @@ TEST_F(PictureViewTest, TheReaderNeverCommitsADraggedSize) {
   EXPECT_TRUE(doc.UndoList().UndoCaptions().isEmpty());
 }
 
+// The reader shows what a page names, deleted objects too, and a marker of
+// an object the document lacks stays text; nothing of it fails.
+TEST_F(PictureViewTest, TheReaderShowsADeletedPictureInstanceAndPassesAMissingOne) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  TAEHoggetto* gone = pictureInstance(doc, pngPicture(doc, 40, 30));
+  const ObjectRef missing = MakeRef(gone->KindByte(), 77);
+  gone->SetSubtype(0);
+  ASSERT_TRUE(gone->IsDeleted());
+  show(page("a " + marker(gone->GetRef()) + " b " + marker(missing) + " c"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(viewsIn(box).size(), 1u);
+  frameSet->ClosePage();
+}
+
+// Copying the picture stores its zones into the object first in the author;
+// the reader leaves the object as it was loaded.
+TEST_F(PictureViewTest, CopyingThePictureStoresItsStateOnlyInTheAuthor) {
+  for (const ProgramRole role : {ProgramRole::Author, ProgramRole::Reader}) {
+    SCOPED_TRACE(role == ProgramRole::Reader ? "reader" : "author");
+    ScopedProgramRole scope(role);
+    TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 300, 200));
+    TMyyImage* view = showInline(instance);
+    ASSERT_NE(view, nullptr);
+    view->AddZone();
+    ASSERT_EQ(view->Zones.size(), 1u);
+    view->Zones.front()->SetSelected(false);
+    view->CopyToClipboard();
+    EXPECT_FALSE(QoClipboard().HasFormat(ClipFmtZone));
+    EXPECT_EQ(ReadZoneTable(view->DocObject->Record()).size(), role == ProgramRole::Reader ? 0u : 1u);
+  }
+}
+
 TEST_F(PictureViewTest, ResizingThePictureScalesItsZones) {
   TAEHoggetto* instance = pictureInstance(doc, pngPicture(doc, 200, 100));
   WriteZoneTable(instance->Record(), {MakeZoneEntry(std::nullopt, QRect(10, 20, 30, 40))});

@@ -4,6 +4,7 @@
 // word, replacing, links and typographic quotes.
 
 #include "editing_fixtures.h"
+#include "foundation/program_role.h"
 
 #include <QBuffer>
 
@@ -369,6 +370,44 @@ TEST_F(EditingTest, AFragmentPastedAtTheCaretIsOneStepThatUndoesWhole) {
   EXPECT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(stored(), before);
   EXPECT_TRUE(box->HasSelection);
+}
+
+// The reader types nothing: a font pick without a selection waits for no
+// character, and a fragment (a whole page, when printing) goes in after the
+// caret as it stands.
+TEST_F(EditingTest, TheReaderPendsNoFontAndInsertsAFragmentAsItStands) {
+  ScopedProgramRole reader(ProgramRole::Reader);
+  show("<Z S0 >ab");
+  caret(0, 1);
+  text().SetColor(0x0000FF);
+  text().SetSize(20);
+  text().SetFontName(QStringLiteral("Courier"));
+  text().SetFontStyle(1);
+  text().ChangeFontStyle(2, 0);
+  text().SetScriptPosition(1);
+  EXPECT_FALSE(text().ColorPending || text().SizePending || text().NamePending || text().StylePending ||
+               text().ScriptPending);
+
+  TAEHoggetto* other = addPage(doc, "<Z S0 >uno<Y y1 >due<Z S0 A2 >tre");
+  showPage(other);
+  select(0, 1, 1, 2);
+  QByteArray bytes;
+  {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    text().CopyFragment(out, false);
+  }
+  show("<Z S0 >abcd");
+  const int styles = doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  select(0, 1, 0, 2);
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  ASSERT_TRUE(text().ReadFragment(in, QString(), false, false));
+  // The selected "b" stays, the fragment's paragraphs stand apart from the
+  // two halves of the caret paragraph, and its style is a new one (the
+  // author reuses S0 and joins the seams: "<Z S0 >ano<Y y1 >due<Z S0 A2 >trcd").
+  EXPECT_EQ(stored(), "<Z S0 >a<Z S2 ><Y >no<Y y1 >due<Z S2 A2 >tr<Z S0 >bcd");
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)), styles + 1);
 }
 
 // A character typed in a sub- or superscript run, and a paragraph inserted

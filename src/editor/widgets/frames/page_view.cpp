@@ -195,7 +195,8 @@ void TAEHpage::StorePage() {
     if (current) index = StoredPage->Index();
   }
   if (ownedInstance_) {
-    const bool raiseStamp = Modified || (frameSet && frameSet->FrameSetModified());
+    // The reader raises the stamp for the page view's own changes only.
+    const bool raiseStamp = Modified || (!IsReaderRole() && frameSet && frameSet->FrameSetModified());
     // A page shown and left as it was is not stored again: storing it would
     // file its objects anew and call the document changed. The view keeps the
     // instance, and lets it go with the page.
@@ -213,7 +214,7 @@ void TAEHpage::StorePage() {
       Instance = nullptr;
     }
   }
-  if (Modified && frameSet) frameSet->SetFrameSetModified(true);
+  if (Modified && frameSet && !IsReaderRole()) frameSet->SetFrameSetModified(true);
   StoredPage = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/program_role.h"
 
 #include <algorithm>
 
@@ -117,9 +118,15 @@ void TMyyFloating::Refresh() {
   FrameSetServices* outer = GetFrameSet();
   inner_->ActivePreview = outer && outer->FrameSetActivePreview() && outer->FrameSetReadOnly();
   if (!parentWidget()) return;
+  const int page = PageToShow();
+  if (IsReaderRole()) {
+    // The reader sets the page once: a page already shown keeps its place
+    // and history.
+    inner_->SetMainPageNumber(page);
+    return;
+  }
   // Closed, then shown afresh.
   inner_->SetMainPageNumber(-1);
-  const int page = PageToShow();
   if (page >= 0) inner_->SetMainPageNumber(page);
 }
 

@@ -5,6 +5,7 @@
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/screen_cursors.h"
+#include "foundation/program_role.h"
 #include "platform/code_page.h"
 
 #include <QHash>
@@ -184,7 +185,9 @@ void TMyyBelPanel::applySize() {
     unsetCursor();
   } else if (isAnchor() && anchorPreview()) {
     resize(IconWidth, IconHeight);
-    setCursor(ScreenCursor(11));
+    // The reader's anchor keeps the default cursor.
+    if (IsReaderRole()) unsetCursor();
+    else setCursor(ScreenCursor(11));
   } else {
     resize(1, 12);
   }

@@ -544,7 +544,8 @@ void TMyyImage::CopyToClipboard() {
     Zones[static_cast<std::size_t>(index)]->CopyToClipboard();
     return;
   }
-  StoreToObject();
+  // The reader never writes a view's state into its object.
+  if (!IsReaderRole()) StoreToObject();
   TMyyVisual::CopyToClipboard();
 }
 
