@@ -105,7 +105,9 @@ TEST_F(FrameSetTest, ThePreviewFollowsLinksAndStepsBack) {
   std::vector<TAEHoggetto*> followed;
   frameSet->OnDoLink = [&](QObject* sender, QObject* source, TAEHoggetto* target) {
     EXPECT_EQ(sender, frameSet.get());
-    EXPECT_NE(source, nullptr);
+    // The box that asked went with the page it was on: the owner hears of
+    // no control rather than of a deleted one.
+    EXPECT_EQ(source, nullptr);
     followed.push_back(target);
   };
   frameSet->SetMainPageNumber(a->Index());

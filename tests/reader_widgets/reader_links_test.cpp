@@ -9,6 +9,7 @@
 #include "editor/widgets/text_box/text_box.h"
 
 #include <QComboBox>
+#include <QPointer>
 
 namespace {
 
@@ -36,6 +37,21 @@ class ReaderLinksTest : public ReaderFixture {
 };
 
 } // namespace
+
+// A click in the page goes through the frame set as any link does: the
+// window alone shows the page (the frame set does not jump by itself, so the
+// box that asked lives while the window reads it), and the history gains
+// the page once.
+TEST_F(ReaderLinksTest, APageLinkClickedInThePageIsFollowedOnceByTheWindow) {
+  auto form = start({hypertext("libro.aeh", 4)});
+  ASSERT_NE(form->Editor->MainPageBox(), nullptr);
+  const int entries = form->HistoryCombo->count();
+  form->Editor->PostLink(form->Editor->MainPageBox(), form->mainAEHset->ObjectAt(PageKind, 2));
+  settle();
+  EXPECT_EQ(form->Editor->MainPageNumber(), 2);
+  EXPECT_EQ(form->HistoryCombo->count(), entries + 1);
+  EXPECT_EQ(form->HistoryCombo->currentText(), entry(*form, 2));
+}
 
 TEST_F(ReaderLinksTest, PagesOfThisAndOtherHypertexts) {
   const QString other = hypertext("altro.aeh", 3);
@@ -161,13 +177,14 @@ TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {
   click(*form, named);
   click(*form, named);
   ASSERT_EQ(form->SeparateWindows.size(), 3u);
-  TFseparato* note = form->SeparateWindows[2];
+  // A closed viewer window may be gone by the time the close link returns.
+  QPointer<TFseparato> note = form->SeparateWindows[2];
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->isVisible());
   // The reader's viewer windows carry the page's name alone.
   EXPECT_EQ(note->windowTitle(), "P2");
   click(*form, special(2, 0, 0, "NOTE"));
-  EXPECT_FALSE(note->isVisible());
+  EXPECT_TRUE(note.isNull() || !note->isVisible());
   EXPECT_TRUE(script.boxes().empty()) << boxTexts().join("|").toStdString();
   // A close link whose anchor is -2 ends the reader.
   ASSERT_TRUE(form->isVisible());

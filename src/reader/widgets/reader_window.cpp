@@ -129,6 +129,9 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
   RecentFiles = readReaderRecentFiles();
   rebuildRecentMenu();
 
+  // The window decides what every link does (pages included): the frame set
+  // does not jump by itself.
+  Editor->SetAutoJump(false);
   Editor->OnDoLink = [this](QObject* sender, QObject* obj, TAEHoggetto* target) { EditorDoLink(sender, obj, target); };
   Editor->OnPageChanged = [this](QObject*) { EditorPageChanged(); };
   Editor->OnDropFile = [this](QObject*, const QStringList& files, QObject*) { EditorDropFile(files); };

@@ -114,7 +114,8 @@ void TAEHCustomFrameSet::FollowLink(TAEHoggetto* Target, QObject* Source) {
       }
       if (AsksToPrint(*Target)) PrintShownPage(asking.data());
       try {
-        if (OnDoLink) OnDoLink(this, Source, Target);
+        // The owner hears of the control that asked only while it lives.
+        if (OnDoLink) OnDoLink(this, asking.data(), Target);
       } catch (...) {
         absorbFailure("the owner's notice of a followed link does not undo the jump");
       }
