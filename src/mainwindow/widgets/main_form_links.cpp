@@ -24,11 +24,9 @@
 #include "platform/process.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -44,17 +42,6 @@ TAEHpage* pageViewOf(QWidget* control) {
   for (QWidget* w = control; w; w = w->parentWidget())
     if (auto* view = qobject_cast<TAEHpage*>(w)) return view;
   return nullptr;
-}
-
-// Writes a parameter file; false when it cannot be written whole.
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
 }
 
 } // namespace
@@ -385,46 +372,10 @@ void TMainForm::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFsepa
       if (!copied) MsgError(QStringLiteral("Errore nell'apertura file: ") + plan.File);
       return;
     }
-    case LinkAction::RunProgram: {
-      QString program = plan.Program;
-      if (!plan.RegistryPath.isEmpty()) {
-        program = AccessRegPath(plan.RegistryPath, QString(), true);
-        if (program.isEmpty())
-          MsgInfo(QStringLiteral("La chiave di registro indicata risulta vuota! (") + plan.RegistryPath +
-                  QLatin1Char(')'));
-        else program = MapStoredPath(program, QString());
-      }
-      if (!program.isEmpty() && !ConfirmLinkTarget(program)) return;
-      try {
-        QByteArray parameters;
-        if (plan.DumpPage) {
-          QBuffer buffer(&parameters);
-          buffer.open(QIODevice::WriteOnly);
-          (Source ? static_cast<TAEHCustomFrameSet*>(Source->Preview) : Editor)->WritePageText(buffer);
-        } else if (Link) {
-          parameters = Link->WriteAttributes();
-        }
-        const QString file = document->UniqueTempFileName(QStringLiteral("params.txt"));
-        if (!writeFile(file, parameters)) return;
-        // Without a program the parameters are shown by the desktop's editor
-        // of text files.
-        if (program.isEmpty()) platform::openWithDesktop(file);
-        else platform::startProgram(program, QStringList(plan.Arguments) << file);
-      } catch (...) {
-        absorbFailure("a program link whose parameters cannot be written starts nothing");
-      }
+    case LinkAction::RunProgram:
+      RunProgramLink(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : *Editor);
       return;
-    }
-    case LinkAction::WriteParameters: {
-      if (!ConfirmLinkTarget(plan.Confirm)) return;
-      try {
-        const QString file = document->UniqueTempFileName(QStringLiteral("params") + plan.Extension);
-        if (writeFile(file, Link ? Link->WriteAttributes() : QByteArray())) platform::openWithDesktop(file);
-      } catch (...) {
-        absorbFailure("a link whose parameters cannot be written opens nothing");
-      }
-      return;
-    }
+    case LinkAction::WriteParameters: WriteLinkParameters(plan, Link, *document); return;
     default: return;
   }
 }

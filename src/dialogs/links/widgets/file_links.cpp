@@ -3,6 +3,8 @@
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
+#include "document/link_addresses.h"
+#include "editor/widgets/frames/frame_set.h"
 #include "editor/link_plan.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/program_role.h"
@@ -13,6 +15,7 @@
 #include "platform/process.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -336,3 +340,58 @@ TFeditLink::~TFeditLink() = default;
 void TFeditLink::BokClick() { done(1); }
 
 void TFeditLink::BannullaClick() { done(2); }
+
+// --- program links -----------------------------------------------------------------------
+
+namespace {
+
+bool writeParameterFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (out.write(bytes) != bytes.size()) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+} // namespace
+
+void RunProgramLink(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document, TAEHCustomFrameSet& pageSource) {
+  QString program = plan.Program;
+  if (!plan.RegistryPath.isEmpty()) {
+    program = AccessRegPath(plan.RegistryPath, QString(), true);
+    if (program.isEmpty())
+      MsgInfo(QStringLiteral("La chiave di registro indicata risulta vuota! (") + plan.RegistryPath + QLatin1Char(')'));
+    else program = MapStoredPath(program, QString());
+  }
+  if (!program.isEmpty() && !ConfirmLinkTarget(program)) return;
+  try {
+    QByteArray parameters;
+    if (plan.DumpPage) {
+      QBuffer buffer(&parameters);
+      buffer.open(QIODevice::WriteOnly);
+      pageSource.WritePageText(buffer);
+    } else if (link) {
+      parameters = link->WriteAttributes();
+    }
+    const QString file = document.UniqueTempFileName(QStringLiteral("params.txt"));
+    if (!writeParameterFile(file, parameters)) return;
+    // Without a program the parameters are shown by the desktop's editor of
+    // text files.
+    if (program.isEmpty()) platform::openWithDesktop(file);
+    else platform::startProgram(program, QStringList(plan.Arguments) << file);
+  } catch (...) {
+    absorbFailure("a program link whose parameters cannot be written starts nothing");
+  }
+}
+
+void WriteLinkParameters(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document) {
+  if (!ConfirmLinkTarget(plan.Confirm)) return;
+  try {
+    const QString file = document.UniqueTempFileName(QStringLiteral("params") + plan.Extension);
+    if (writeParameterFile(file, link ? link->WriteAttributes() : QByteArray())) platform::openWithDesktop(file);
+  } catch (...) {
+    absorbFailure("a link whose parameters cannot be written opens nothing");
+  }
+}

@@ -17,12 +17,25 @@
 
 class QLabel;
 class QPushButton;
+class TAEHCustomFrameSet;
 class TAEHoggetto;
+class TAEHset;
 class TRadioGroup;
+struct LinkPlan;
 
 // True when the author agrees that a link starts the target named (the one
 // question asked before anything a document asks to run).
 bool ConfirmLinkTarget(const QString& target);
+
+// The program links of a plan, in both programs. RunProgramLink: the
+// program named (or read from the settings path the plan names) gets, after
+// the author agreed, a file of the document's temporary folder holding the
+// link's parameters or, for a dump, the text of the page pageSource shows;
+// without a program the desktop opens that file. WriteLinkParameters: the
+// link's parameters go to such a file with the plan's extension, which the
+// desktop opens once the author agreed.
+void RunProgramLink(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document, TAEHCustomFrameSet& pageSource);
+void WriteLinkParameters(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document);
 
 // A failed desktop open, reported by the code the shell would have given
 // (2, 3 file not found; 5 access denied; 27, 31 no program for the file; 8,
