@@ -202,17 +202,7 @@ bool TMainForm::SwitchToDocument(const QString& File) {
 // --- separate windows ---------------------------------------------------------------------------
 
 TFseparato* TMainForm::GetSeparateWindow(const QString& Name) {
-  const bool fresh = Name == QLatin1String("<<<new") || Name == QLatin1String("<<<pop");
-  if (!fresh) {
-    for (const QPointer<TFseparato>& window : SeparateWindows)
-      if (window && !window->IsClosing() && window->GetWindowName().compare(Name, Qt::CaseInsensitive) == 0)
-        return window;
-  }
-  ++windowCounter_;
-  auto* window = new TFseparato(*this, QStringLiteral("popup%1").arg(windowCounter_, 8, 16, QLatin1Char('0')));
-  window->setAttribute(Qt::WA_QuitOnClose, false);
-  SeparateWindows.emplace_back(window);
-  return window;
+  return FindOrMakeSeparateWindow(*this, SeparateWindows, windowCounter_, Name);
 }
 
 void TMainForm::SeparateWindowClosed(TFseparato* Window) {

@@ -265,6 +265,6 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // Runs a command's body; an error is told and never leaves the handler.
   void guarded(const std::function<void()>& body);
 
-  int windowCounter_ = 0;
+  unsigned windowCounter_ = 0;
   bool firstShowDone_ = false;
 };

@@ -532,3 +532,18 @@ void TFseparato::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && kind_ == Popup && !isActiveWindow() && isVisible() && !closing_)
     close();
 }
+
+TFseparato* FindOrMakeSeparateWindow(SeparateWindowHost& host, std::vector<QPointer<TFseparato>>& windows,
+                                     unsigned& counter, const QString& name) {
+  const bool fresh = name == QLatin1String("<<<new") || name == QLatin1String("<<<pop");
+  if (!fresh) {
+    for (const QPointer<TFseparato>& window : windows)
+      if (window && !window->IsClosing() && window->GetWindowName().compare(name, Qt::CaseInsensitive) == 0)
+        return window;
+  }
+  ++counter;
+  auto* window = new TFseparato(host, QStringLiteral("popup%1").arg(counter, 8, 16, QLatin1Char('0')));
+  window->setAttribute(Qt::WA_QuitOnClose, false);
+  windows.emplace_back(window);
+  return window;
+}

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSize>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -58,6 +59,13 @@ class SeparateWindowHost {
   // The main window's keyword search (its toolbar button's).
   virtual void KeywordSearch() {}
 };
+
+// GetSeparateWindow of both programs: the open window of that name (ignoring
+// case; never one that is closing), or, for "<<<new", "<<<pop" and a name no
+// window has, a new window of host's named "popup" + the next count in 8 hex
+// digits, registered in windows.
+TFseparato* FindOrMakeSeparateWindow(SeparateWindowHost& host, std::vector<QPointer<TFseparato>>& windows,
+                                     unsigned& counter, const QString& name);
 
 // Where a pop-up of size goes for a click at click on a screen of size
 // screen: 50 pixels left of the click when that leaves room, never past the
