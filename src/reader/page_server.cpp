@@ -77,7 +77,7 @@ void TReaderPageServer::acceptConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     socket->setParent(this);
     socket->setProperty("macro", QByteArray());
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+    connect(socket, &QLocalSocket::readyRead, this, [socket] {
       QByteArray macro = socket->property("macro").toByteArray();
       macro += socket->read(MaxMacroBytes - macro.size());
       socket->setProperty("macro", macro);
