@@ -325,7 +325,8 @@ class EditSequenceTest : public ViewPageTest {
               })};
     }
     if (kind <= 5) {
-      const auto [a, z] = range(in, random, kind == 4);
+      const auto ends = range(in, random, kind == 4);
+      const TextPosition a = ends.first, z = ends.second;
       return {where + "delete " + describe(a) + " to " + describe(z), inBox([a, z](TAEHbox& b) {
                 if (!(a < z)) return;
                 b.SetSelection(a, z);
@@ -351,7 +352,8 @@ class EditSequenceTest : public ViewPageTest {
               })};
     }
     if (kind <= 9) {
-      const auto [a, z] = range(in, random, false);
+      const auto ends = range(in, random, false);
+      const TextPosition a = ends.first, z = ends.second;
       const int which = static_cast<int>(random.bounded(5));
       const std::int32_t colour = colours[random.bounded(3)];
       return {where + "font " + std::to_string(which) + " " + describe(a) + " to " + describe(z),
@@ -368,7 +370,8 @@ class EditSequenceTest : public ViewPageTest {
               })};
     }
     if (kind == 10) {
-      const auto [a, z] = range(in, random, false);
+      const auto ends = range(in, random, false);
+      const TextPosition a = ends.first, z = ends.second;
       const int which = static_cast<int>(random.bounded(3));
       return {where + "link " + std::to_string(which) + " " + describe(a) + " to " + describe(z),
               inBox([this, a, z, which](TAEHbox& b) {
@@ -381,7 +384,8 @@ class EditSequenceTest : public ViewPageTest {
               })};
     }
     if (kind == 11) {
-      const auto [a, z] = range(in, random, true);
+      const auto ends = range(in, random, true);
+      const TextPosition a = ends.first, z = ends.second;
       const std::string replacement = typed[random.bounded(5)];
       return {where + "replace " + describe(a) + " to " + describe(z), inBox([a, z, replacement](TAEHbox& b) {
                 if (!(a < z)) return;
@@ -399,7 +403,8 @@ class EditSequenceTest : public ViewPageTest {
     }
     if (kind == 13) {
       const int which = static_cast<int>(random.bounded(5));
-      const auto [a, z] = range(in, random, false);
+      const auto ends = range(in, random, false);
+      const TextPosition a = ends.first, z = ends.second;
       return {where + "paragraph " + std::to_string(which) + " " + describe(a) + " to " + describe(z),
               inBox([this, a, z, which](TAEHbox& b) {
                 b.SetSelection(a, z);
@@ -415,7 +420,8 @@ class EditSequenceTest : public ViewPageTest {
     if (kind <= 16) {
       // A range of one box goes to a place of another (or the same): as a
       // fragment, through the clipboard, or dragged.
-      const auto [a, z] = range(in, random, false);
+      const auto ends = range(in, random, false);
+      const TextPosition a = ends.first, z = ends.second;
       const BoxPath to = anyBox(random);
       const TextPosition at = position(resolve(to), random);
       const int how = kind - 14;

@@ -70,7 +70,8 @@ class UndoPropertyTest : public EditingTest {
               }};
     }
     if (kind <= 5) {
-      const auto [a, b] = range(random, kind == 4);
+      const auto ends = range(random, kind == 4);
+      const TextPosition a = ends.first, b = ends.second;
       return {describe("delete", a, b), [this, a, b] {
                 if (!(a < b)) return;
                 select(a.paragraph, a.character, b.paragraph, b.character);
@@ -85,7 +86,8 @@ class UndoPropertyTest : public EditingTest {
               }};
     }
     if (kind <= 9) {
-      const auto [a, b] = range(random, false);
+      const auto ends = range(random, false);
+      const TextPosition a = ends.first, b = ends.second;
       const int which = static_cast<int>(random.bounded(6));
       const std::int32_t colour = colours[random.bounded(3)];
       return {describe("font", a, b), [this, a, b, which, colour] {
@@ -102,7 +104,8 @@ class UndoPropertyTest : public EditingTest {
               }};
     }
     if (kind == 10) {
-      const auto [a, b] = range(random, false);
+      const auto ends = range(random, false);
+      const TextPosition a = ends.first, b = ends.second;
       const bool unlink = random.bounded(2) == 0;
       return {describe("link", a, b), [this, a, b, unlink] {
                 if (!(a < b)) return;
@@ -111,7 +114,8 @@ class UndoPropertyTest : public EditingTest {
               }};
     }
     if (kind == 11) {
-      const auto [a, b] = range(random, true);
+      const auto ends = range(random, true);
+      const TextPosition a = ends.first, b = ends.second;
       const std::string replacement = typed[random.bounded(5)];
       return {describe("replace", a, b), [this, a, b, replacement] {
                 if (!(a < b)) return;
@@ -120,7 +124,8 @@ class UndoPropertyTest : public EditingTest {
               }};
     }
     if (kind <= 13) {
-      const auto [a, b] = range(random, false);
+      const auto ends = range(random, false);
+      const TextPosition a = ends.first, b = ends.second;
       const int which = static_cast<int>(random.bounded(6));
       return {describe("paragraph", a, b), [this, a, b, which] {
                 select(a.paragraph, a.character, b.paragraph, b.character);
@@ -142,7 +147,8 @@ class UndoPropertyTest : public EditingTest {
               }};
     }
     if (kind >= 16) {
-      const auto [a, b] = range(random, false);
+      const auto ends = range(random, false);
+      const TextPosition a = ends.first, b = ends.second;
       const TextPosition at = position(random);
       const bool sameDocument = kind == 16;
       return {describe("copy and paste", a, b) + describe(" at", at), [this, a, b, at, sameDocument] {

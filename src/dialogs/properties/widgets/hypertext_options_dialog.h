@@ -90,7 +90,7 @@ class TFopzHyp : public PropertyForm {
   TColorShape *SColSfondo, *SColSfondo2, *ShText, *ShLinkNorm, *ShLinkFoll;
   QPushButton *BcoloreSfondo, *Btext, *BlinkNorm, *BlinkFoll, *BVisImmagine, *BAllSfondo;
   QCheckBox* CBsfondo;
-  QLabel* DisplaySf;
+  QLabel* DisplaySf = nullptr;  // the label filters run before it is made
   QCheckBox *CBindex, *CBimage00;
   QLineEdit *Eindex, *EtitlePrefix;
   QComboBox* CBlang;
