@@ -6,6 +6,12 @@ include(GoogleTest)
 set(QUILLORY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND QUILLORY_WARNINGS -Wshadow=local)
+  # In a batch every source but the batch file counts as a header to GCC, which
+  # then warns of each class that uses a type of the source's anonymous
+  # namespace.
+  if(QUILLORY_UNITY)
+    list(APPEND QUILLORY_WARNINGS -Wno-subobject-linkage)
+  endif()
 endif()
 if(QUILLORY_WERROR)
   list(APPEND QUILLORY_WARNINGS -Werror)
@@ -59,6 +65,10 @@ function(quillory_test_suite name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QUILLORY_WARNINGS})
+  # The tests' own code is compiled without optimising: it runs once, and
+  # optimising its many expanded assertions (with the sanitizers' checks, in
+  # their build) costs more than the rest of the build.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE quillory_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   # A test file that includes its own .moc needs the step to scan it too.
   quillory_rescan_moc_on_new_headers(${name} "${sources}")

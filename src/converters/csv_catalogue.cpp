@@ -99,8 +99,6 @@ std::string MarkupText(const std::string& value) { return HtmlEscapeTabs(value);
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 std::string refMarkup(ObjectRef ref) { return "<$" + IntToHexLower(static_cast<std::uint32_t>(ref), 8) + ">"; }
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {

@@ -24,8 +24,6 @@ const char* const MissingPageTreeNote =
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 // Shows no page in the document's frame sets while it lives, then the pages
 // they showed.
 class PagesClosed {

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
-
 const char* const Generator = "Quillory";
 
 std::string indentOf(int level) { return std::string(static_cast<std::size_t>(4 + 2 * std::max(level, 0)), ' '); }

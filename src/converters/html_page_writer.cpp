@@ -27,10 +27,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
-constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
-
 const char* const AlignNames[] = {"left", "right", "center", "justify"};
 const char* const UnitNames[] = {"cm", "mm", "in", "pt", "pc", "px"};
 

@@ -31,11 +31,8 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
-
 const char* const PageExtensions[] = {".htm", ".html", ".asp", ".shtml", ".php", ".cfm"};
-const char* const UnitNames[] = {"cm", "mm", "in", "pt", "pc", "px"};
+const char* const CssUnitNames[] = {"cm", "mm", "in", "pt", "pc", "px"};
 
 // The site address the search page names when ExpDomain gives none.
 const char* const DefaultSiteAddress = "http://www.example.com/";
@@ -293,7 +290,7 @@ std::string TAEHtoHtml::GenerateCss() {
     TAEHParaStyle style;
     style.SetBaseStyle(object);
     const int unit = style.GetUnit() <= umPixel ? static_cast<int>(style.GetUnit()) : static_cast<int>(umPixel);
-    const std::string unitName = UnitNames[unit];
+    const std::string unitName = CssUnitNames[unit];
     auto length = [&](std::int32_t pixels) {
       return std::to_string(std::lround(ConvertMeasure(umPixel, unit, static_cast<float>(pixels)))) + unitName;
     };

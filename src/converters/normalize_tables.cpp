@@ -29,7 +29,6 @@
 namespace {
 
 constexpr std::string_view TableHead = "<Z S1 >";
-constexpr int TableKind = KindOrdinal(TOggettiHel::tabellaHtml);
 
 bool continuesWith(const std::string& text, std::size_t at, std::string_view what) {
   return text.compare(at, what.size(), what) == 0;

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
 const std::string Paragraph = "<Z S0 >";
 const std::string LinkEnd = "<%>";
 

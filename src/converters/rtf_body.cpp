@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
 constexpr int NoteSubtype = 10;
 
 // An open table of the body.

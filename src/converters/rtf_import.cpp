@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
 constexpr int NoteSubtype = 10;
 constexpr int ContextCapacity = 20;
 
@@ -63,8 +61,6 @@ Word wordOf(const std::string& name) {
   const auto it = words.find(name);
   return it == words.end() ? Word::Other : it->second;
 }
-
-bool on(const RtfWord& w) { return w.parameter == RtfNoParameter || w.parameter > 0; }
 
 std::int16_t pixels16(int twips) {
   return static_cast<std::int16_t>(std::clamp(RtfTwipsToPixels(twips == RtfNoParameter ? 0 : twips), -32000, 32000));
@@ -407,16 +403,16 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
       case Word::uldb:
         if (!winHelp_) {
           const std::uint8_t bits = r.u8(rec::style::StyleBits);
-          r.setU8(rec::style::StyleBits, static_cast<std::uint8_t>(on(w) ? bits | 4 : bits & ~4));
+          r.setU8(rec::style::StyleBits, static_cast<std::uint8_t>(w.on() ? bits | 4 : bits & ~4));
         }
-        state.HotSpot = on(w);
+        state.HotSpot = w.on();
         break;
       case Word::ulnone:
         r.setU8(rec::style::StyleBits, static_cast<std::uint8_t>(r.u8(rec::style::StyleBits) & ~4));
         state.HotSpot = false;
         break;
       case Word::v:
-        state.Hidden = on(w);
+        state.Hidden = w.on();
         if (state.Hidden && winHelp_) endParagraph(false);
         break;
       case Word::sub: r.setU8(rec::style::ScriptPosition, 1); break;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
 // Longer names are read whole and cut: no word of RTF is this long.
 constexpr std::size_t MaxWordName = 32;
 
@@ -68,8 +67,6 @@ void skipBinary(RtfInput& in, int n) {
 std::int16_t lengthOf(int twips) {
   return static_cast<std::int16_t>(std::clamp(RtfTwipsToPixels(twips), -32000, 32000));
 }
-
-bool on(const RtfWord& w) { return w.parameter == RtfNoParameter || w.parameter > 0; }
 
 void setBit(RtfStyleRecord& r, int bit, bool set) {
   const std::uint8_t bits = r.u8(rec::style::StyleBits);
@@ -355,13 +352,13 @@ bool ApplyCommonStyleWord(const TRtfHeader& Header, RtfStyleRecord& r, const Rtf
   } else if (n == "cf") {
     if (p >= 0) r.setI32(rec::style::Color, Header.GetColor(p));
   } else if (n == "i") {
-    setBit(r, 2, on(w));
+    setBit(r, 2, w.on());
   } else if (n == "b") {
-    setBit(r, 1, on(w));
+    setBit(r, 1, w.on());
   } else if (n == "ul") {
-    setBit(r, 4, on(w));
+    setBit(r, 4, w.on());
   } else if (n == "strike") {
-    setBit(r, 8, on(w));
+    setBit(r, 8, w.on());
   } else if (n == "up" || n == "dn") {
     r.setU8(rec::style::ScriptPosition, static_cast<std::uint8_t>(scriptOf(w, n == "up")));
   } else if (n == "ql" || n == "qr" || n == "qc" || n == "qj") {

@@ -64,6 +64,9 @@ struct RtfWord {
   int parameter = RtfNoParameter;
   // "\binN": where its N bytes (as many as the text holds) begin.
   std::size_t data = 0;
+  // A toggle word (\b, \i, \ul, \v ...) turns its property on without a
+  // parameter or with a positive one.
+  bool on() const { return parameter == RtfNoParameter || parameter > 0; }
 };
 using RtfWordList = std::vector<RtfWord>;
 

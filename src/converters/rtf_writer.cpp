@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
 constexpr qint64 LargeBody = 5000000;
 
 // Family and pitch of the fonts documents name; others get none and a

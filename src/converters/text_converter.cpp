@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int PlaceholderKind = KindOrdinal(TOggettiHel::shortObj);
 constexpr int FirstPlaceholder = 21;
 constexpr int ContentPlaceholder = 27;  // "!ReCP:": its content text, not a reference
 

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
-
 const std::string HotSpotEnd = "\\ul0\\uldb0{\\field{\\fldrslt {\\v ";
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {

@@ -442,7 +442,6 @@ TAEHoggetto* TAEHset::FrameMapOfPage(int pageIndex) const {
 // --- paragraph styles ------------------------------------------------------------
 
 namespace {
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 }
 
 int TAEHset::ParaStyleIndex(const std::string& name) const {

@@ -31,16 +31,11 @@
 
 namespace {
 
-constexpr int PictureKind = KindOrdinal(TOggettiHel::immagine);
-constexpr int CustomKind = KindOrdinal(TOggettiHel::custom);
-
 // Quality of the JPEG that a bitmap becomes when it cannot become a GIF.
 constexpr int BitmapJpegQuality = 90;
 
 const QString ExtractionFailed =
     QStringLiteral("Lo spazio su HD potrebbe essere insufficiente! Errore nella scorporazione file: ");
-
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::int16_t toInt16(std::int64_t value) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
@@ -351,11 +346,11 @@ void TAEHset::FindCustomUsers(const TAEHoggetto& object, std::vector<TAEHoggetto
 std::unique_ptr<TAEHoggetto> TAEHset::NewLinkObject(const std::string& address) {
   std::unique_ptr<TAEHoggetto> link = newObject(this, TOggettiHel::internetLink);
   link->SetName(address);
-  if (startsWith(address, "oxel:")) {
+  if (address.starts_with("oxel:")) {
     link->SetSubtype(6);
-  } else if (startsWith(address, "http:")) {
+  } else if (address.starts_with("http:")) {
     link->SetSubtype(7);
-  } else if (startsWith(address, "mailto:")) {
+  } else if (address.starts_with("mailto:")) {
     link->SetSubtype(8);
   }
   return link;
@@ -422,7 +417,6 @@ std::unique_ptr<TAEHoggetto> TAEHset::AddImmagineNew(std::unique_ptr<TAEHoggetto
   TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(picture));
   return registered ? instanceOfPicture(*this, registered, false) : nullptr;
 }
-
 
 // --- hypertext links and the CD folder -------------------------------------------
 

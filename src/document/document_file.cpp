@@ -123,8 +123,6 @@ bool readKindTable(QIODevice& in, int lastKind, std::int64_t fileSize, KindTable
   return true;
 }
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // The export prefix made from a file name: its name part, every character
 // that is not an ASCII letter or digit replaced by "_", cut and lower-cased.
 std::string prefixFromFileName(const QString& fileName, int length) {
@@ -278,9 +276,9 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
       const int sub = Subtype();
       if (sub < 5 || sub > 8) {
         const std::string address = record_.str(rec::Name, 127);
-        if (startsWith(address, "oxel:")) SetSubtype(6);
-        else if (startsWith(address, "http:")) SetSubtype(7);
-        else if (startsWith(address, "mailto:")) SetSubtype(8);
+        if (address.starts_with("oxel:")) SetSubtype(6);
+        else if (address.starts_with("http:")) SetSubtype(7);
+        else if (address.starts_with("mailto:")) SetSubtype(8);
       }
       break;
     }

@@ -21,8 +21,6 @@ namespace {
 
 std::atomic<int> untitledCounter{0};
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 std::string previewOf(const QByteArray* block) {
   if (!block) return {};
   QByteArray copy = *block;
@@ -335,7 +333,7 @@ std::string TAEHoggetto::GetFileName() const {
 }
 
 bool TAEHoggetto::IsHypertextLink() const {
-  return kind_ == TOggettiHel::internetLink && (Subtype() == 6 || startsWith(GetName(), "oxel://"));
+  return kind_ == TOggettiHel::internetLink && (Subtype() == 6 || GetName().starts_with("oxel://"));
 }
 
 std::int32_t TAEHoggetto::GetStamp() const {

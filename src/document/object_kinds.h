@@ -65,6 +65,15 @@ constexpr int RefKind(ObjectRef ref) { return static_cast<int>((static_cast<std:
 constexpr int RefIndex(ObjectRef ref) { return static_cast<int>(static_cast<std::uint32_t>(ref) & 0xFFFFFFu); }
 
 constexpr int KindOrdinal(TOggettiHel kind) { return static_cast<int>(kind); }
+// The kind lists that code names most often.
+constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
+constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
+constexpr int CustomKind = KindOrdinal(TOggettiHel::custom);
+constexpr int PictureKind = KindOrdinal(TOggettiHel::immagine);
+constexpr int PlaceholderKind = KindOrdinal(TOggettiHel::shortObj);
+constexpr int TableKind = KindOrdinal(TOggettiHel::tabellaHtml);
+constexpr int FileKind = KindOrdinal(TOggettiHel::genLink);
 
 // The kinds whose objects a reference can name: 0 to 24 (none and the
 // not-yet-given kind have none).

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int PictureKind = KindOrdinal(TOggettiHel::immagine);
-
 std::int16_t toInt16(int value) {
   return static_cast<std::int16_t>(std::clamp<int>(value, std::numeric_limits<std::int16_t>::min(),
                                                    std::numeric_limits<std::int16_t>::max()));

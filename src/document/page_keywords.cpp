@@ -11,8 +11,6 @@ namespace {
 constexpr int slotOffset(int slot) { return rec::page::Keywords + 4 * slot; }
 static_assert(PageKeywordSlotCount == rec::page::KeywordCount);
 
-constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
-
 } // namespace
 
 PageKeywordSlots pageKeywordSlots(const TAEHoggetto& page) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 // Whether the scans read the content block of an object of the kind (a page's
 // markup, a table's pictures, a prototype's files and definitions, an item's
 // properties).

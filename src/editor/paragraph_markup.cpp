@@ -60,8 +60,6 @@ const ObjectRef* MarkupRemap::FindRef(ObjectRef oldRef) const {
 
 namespace {
 
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
-
 // Raises the box's update counter for the time of a read.
 class UpdateGuard {
  public:

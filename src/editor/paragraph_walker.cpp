@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int TableKind = static_cast<int>(TOggettiHel::tabellaHtml);
-
 int paragraphCount(const BoxText& box) { return static_cast<int>(box.Paragraphs.size()); }
 
 // The first index from `from` on that holds a paragraph.

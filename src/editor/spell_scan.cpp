@@ -6,7 +6,7 @@
 
 namespace {
 
-bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
+bool isWordApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QChar(0xA0); }
 
@@ -35,7 +35,7 @@ int wordEnd(const QString& text, int i) {
     const QChar c = text[i];
     if (IsSpellWordChar(c)) {
       ++i;
-    } else if (isApostrophe(c) && i + 1 < n && text[i + 1].isLetter() && i > 0 && text[i - 1].isLetter()) {
+    } else if (isWordApostrophe(c) && i + 1 < n && text[i + 1].isLetter() && i > 0 && text[i - 1].isLetter()) {
       ++i;
     } else {
       break;
@@ -55,7 +55,7 @@ bool SpellScanner::IsRight(const QString& word) {
   if (!right) {
     // An elided article or preposition is asked apart from its word.
     for (int k = 0; k < word.size() && !right; ++k) {
-      if (!isApostrophe(word[k])) continue;
+      if (!isWordApostrophe(word[k])) continue;
       right = engine_.Spell(word.left(k + 1)) && engine_.Spell(word.mid(k + 1));
     }
   }

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
-
 } // namespace
 
 TAEHoggetto* TAEHTextAttributes::CopyFragment(QIODevice& stream, bool sameDocument) {

@@ -27,14 +27,6 @@ bool listed(const List& list, const T* item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// The editable paragraphs of the box.
-bool editable(const BoxText& box, int paragraph) {
-  return paragraph >= box.HeaderCount &&
-         paragraph < static_cast<int>(box.Paragraphs.size()) - box.FooterCount;
-}
-
-int textLength(const TAEHparag& p) { return std::min(static_cast<int>(p.Text.size()), p.RecordCount() - 1); }
-
 class Collector {
  public:
   Collector(BoxText& box, const FragmentCopyOptions& options)
@@ -119,15 +111,15 @@ TextFragment CollectBoxFragment(BoxText& box, TextPosition start, TextPosition e
   if (firstPicture) *firstPicture = nullptr;
   TextFragment fragment;
   if (end < start) std::swap(start, end);
-  if (!editable(box, start.paragraph) || !editable(box, end.paragraph)) return fragment;
+  if (!IsOwnParagraph(box, start.paragraph) || !IsOwnParagraph(box, end.paragraph)) return fragment;
 
   Collector collect(box, options);
   std::vector<std::pair<int, int>> ranges;  // per paragraph: first character, end (-1: the text's end)
   std::vector<const TAEHoggetto*> styles;
   for (int i = start.paragraph; i <= end.paragraph; ++i) {
     const TAEHparag& p = *box.Paragraphs[static_cast<std::size_t>(i)];
-    const int from = i == start.paragraph ? std::clamp(start.character, 0, textLength(p)) : 0;
-    const int to = i == end.paragraph ? std::clamp(end.character, 0, textLength(p)) : -1;
+    const int from = i == start.paragraph ? std::clamp(start.character, 0, CoveredTextLength(p)) : 0;
+    const int to = i == end.paragraph ? std::clamp(end.character, 0, CoveredTextLength(p)) : -1;
     ranges.emplace_back(from, to);
     p.CollectFragmentObjects(collect.objects, collect.tablePictures, collect.targets, to, from);
     if (!options.SameDocument) p.CollectStyles(styles);

@@ -30,15 +30,6 @@
 
 namespace {
 
-constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
-
-int textLength(const TAEHparag& p) { return std::min(static_cast<int>(p.Text.size()), p.RecordCount() - 1); }
-
-bool editable(const BoxText& box, int paragraph) {
-  return paragraph >= box.HeaderCount &&
-         paragraph < static_cast<int>(box.Paragraphs.size()) - box.FooterCount;
-}
-
 int indexOf(const BoxText& box, const TAEHparag* paragraph) {
   for (std::size_t i = 0; i < box.Paragraphs.size(); ++i) {
     if (box.Paragraphs[i].get() == paragraph) return static_cast<int>(i);
@@ -74,7 +65,7 @@ std::unique_ptr<TAEHparag> readBack(BoxText& box, int mode, Write write) {
 // objects its characters still hold, in text order.
 void compactObjects(TAEHparag& p) {
   std::vector<TAEHoggetto*> kept;
-  const int length = textLength(p);
+  const int length = CoveredTextLength(p);
   for (int i = 0; i < length; ++i) {
     const int o = p.Object(i);
     if (o < 0) continue;
@@ -191,7 +182,7 @@ bool embeddable(int kind) {
 }
 
 // Two fonts that draw text alike.
-bool sameLook(const TAEHFontStyle& a, const TAEHFontStyle& b) {
+bool drawAlike(const TAEHFontStyle& a, const TAEHFontStyle& b) {
   return a.GetColor() == b.GetColor() && a.GetFontName() == b.GetFontName() && a.GetSize() == b.GetSize() &&
          a.GetFontStyle() == b.GetFontStyle() && a.GetScriptPosition() == b.GetScriptPosition();
 }
@@ -370,7 +361,7 @@ TAEHFontStyle FontBeforeCharacter(const TAEHparag& paragraph, int character) {
 void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) {
   if (at.paragraph < 0 || at.paragraph >= static_cast<int>(box.Paragraphs.size())) return;
   TAEHparag& first = *box.Paragraphs[static_cast<std::size_t>(at.paragraph)];
-  const int length = textLength(first);
+  const int length = CoveredTextLength(first);
   const int c = std::clamp(at.character, 0, length);
 
   // The second half is read while the first still holds the objects, so that
@@ -405,7 +396,7 @@ void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) 
   // The second half begins in the font in effect where it was cut, now its
   // paragraph's own: a font change there that says so again is left out.
   if (const TAEHFontStyle* run = second->RunFont(0);
-      run && run->BaseStyle == second->Style.BaseStyle && sameLook(*run, FontBeforeCharacter(*second, 0)))
+      run && run->BaseStyle == second->Style.BaseStyle && drawAlike(*run, FontBeforeCharacter(*second, 0)))
     second->ClearRunFont(0);
 
   // The first half keeps what lies before the place; its old end record,
@@ -425,7 +416,7 @@ bool JoinParagraphWithNext(BoxText& box, int first) {
   // A paragraph that begins with a table would write a head of its own and
   // be read as a paragraph apart.
   if (b.LeadingTable()) return false;
-  const int seam = textLength(a);
+  const int seam = CoveredTextLength(a);
   const bool secondEmpty = b.Text.empty();
   std::unique_ptr<TAEHparag> joined = readBack(box, 1, [&](QIODevice& out) {
     a.WriteMarkup(out, 1);
@@ -438,7 +429,7 @@ bool JoinParagraphWithNext(BoxText& box, int first) {
   // font change on the end record, left by an empty second paragraph, starts
   // no character.
   const TAEHFontStyle* run = joined->RunFont(seam);
-  if (run && (secondEmpty || sameLook(*run, FontBeforeCharacter(*joined, seam)))) joined->ClearRunFont(seam);
+  if (run && (secondEmpty || drawAlike(*run, FontBeforeCharacter(*joined, seam)))) joined->ClearRunFont(seam);
   joined->Region = a.Region;
   joined->SetTop(a.Top());
   joined->SetBottom(b.Bottom());
@@ -455,10 +446,10 @@ bool JoinParagraphWithNext(BoxText& box, int first) {
 FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragment& fragment,
                                        const FragmentPasteOptions& options) {
   FragmentPasteResult result;
-  if (fragment.ParagraphCount <= 0 || !box.GetDocument() || !editable(box, at.paragraph)) return result;
+  if (fragment.ParagraphCount <= 0 || !box.GetDocument() || !IsOwnParagraph(box, at.paragraph)) return result;
   const int p = at.paragraph;
   TAEHparag* caret = box.Paragraphs[static_cast<std::size_t>(p)].get();
-  const int c = std::clamp(at.character, 0, textLength(*caret));
+  const int c = std::clamp(at.character, 0, CoveredTextLength(*caret));
   const bool caretWasEmpty = caret->Text.empty();
   const int oldTop = caret->Top();
   const int oldNextTop = caret->Bottom() + 1;
@@ -523,7 +514,7 @@ FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragme
 
   // The seam at the end.
   int lastIndex = indexOf(box, lastNew);
-  const int lastLength = textLength(*lastNew);
+  const int lastLength = CoveredTextLength(*lastNew);
   TextPosition end{lastIndex, lastLength};
   if (second->LeadingTable()) {
     if (lastNew->Text.empty()) {

@@ -18,12 +18,24 @@
 #include "editor/text_fragment.h"
 #include "editor/text_styles.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 
 class QIODevice;
 class QObject;
+
+// Whether a paragraph of the box is the box's own (not of its header or
+// footer page): only those are collected and pasted into.
+inline bool IsOwnParagraph(const BoxText& box, int paragraph) {
+  return paragraph >= box.HeaderCount && paragraph < static_cast<int>(box.Paragraphs.size()) - box.FooterCount;
+}
+
+// The characters of a paragraph's text that its font records cover.
+inline int CoveredTextLength(const TAEHparag& p) {
+  return std::min(static_cast<int>(p.Text.size()), p.RecordCount() - 1);
+}
 
 // --- collecting ---------------------------------------------------------------
 

@@ -27,7 +27,7 @@ bool matchesAny(const QString& name, const QStringList& patterns) {
                      [&name](const QString& pattern) { return MaskMatches(pattern, name); });
 }
 
-unsigned attributesOf(const QFileInfo& info) {
+unsigned findAttributes(const QFileInfo& info) {
   unsigned value = 0;
   if (info.fileName().startsWith(QLatin1Char('.'))) value |= ffHidden;
   // A link is judged by what it points at.
@@ -38,7 +38,7 @@ unsigned attributesOf(const QFileInfo& info) {
   return value;
 }
 
-QString withSlash(QString folder) {
+QString slashEnded(QString folder) {
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   return folder;
 }
@@ -49,7 +49,7 @@ constexpr QDir::Filters EveryEntry = QDir::AllEntries | QDir::Hidden | QDir::Sys
 
 TFindFile::TFindFile(QObject* owner) : QObject(owner) {}
 
-unsigned TFindFile::EntryAttributes(const QString& path) { return attributesOf(QFileInfo(path)); }
+unsigned TFindFile::EntryAttributes(const QString& path) { return findAttributes(QFileInfo(path)); }
 
 bool TFindFile::MatchesMask(const QString& name, const QString& mask) { return matchesAny(name, maskPatterns(mask)); }
 
@@ -70,7 +70,7 @@ void TFindFile::Execute() {
 }
 
 void TFindFile::SearchFolder(QString folder) {
-  folder = withSlash(folder);
+  folder = slashEnded(folder);
   bool abort = abort_.load();
   if (OnNewPath) OnNewPath(this, folder, abort);
   if (abort) {
@@ -88,7 +88,7 @@ void TFindFile::SearchFolder(QString folder) {
     if (!info.exists()) continue;
     const QString name = info.fileName();
     if (!matchesAny(name, patterns)) continue;
-    const unsigned value = attributesOf(info);
+    const unsigned value = findAttributes(info);
     if ((value & Selective & ~accepted) != 0) continue;
     const QString path = folder + name;
     files_.append(path);
@@ -111,7 +111,7 @@ void TFindFile::ListSubfolders(const QString& folder, QStringList& queue) {
 }
 
 void TFindFile::SearchTree(QString root) {
-  QStringList queue{withSlash(root)};
+  QStringList queue{slashEnded(root)};
   while (!queue.isEmpty() && !abort_.load()) {
     const QString folder = queue.front();
     ListSubfolders(folder, queue);

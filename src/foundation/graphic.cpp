@@ -17,7 +17,7 @@
 
 namespace {
 
-bool fail(QString* error, const QString& text) {
+bool refuse(QString* error, const QString& text) {
   if (error) *error = text;
   return false;
 }
@@ -36,7 +36,7 @@ std::optional<QImage> decodeWithQt(const QByteArray& bytes, const char* format, 
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
   if (!buffer.open(QIODevice::ReadOnly)) {
-    fail(error, QStringLiteral("cannot read the picture"));
+    refuse(error, QStringLiteral("cannot read the picture"));
     return std::nullopt;
   }
   // Only the format the kind names: Qt would otherwise try every format it
@@ -50,16 +50,16 @@ std::optional<QImage> decodeWithQt(const QByteArray& bytes, const char* format, 
   // The declared size is checked before the reader allocates anything.
   const QSize declared = reader.size();
   if (declared.isValid() && !imageFits(declared.width(), declared.height(), limits)) {
-    fail(error, QStringLiteral("the picture is too large"));
+    refuse(error, QStringLiteral("the picture is too large"));
     return std::nullopt;
   }
   QImage image;
   if (!reader.read(&image) || image.isNull()) {
-    fail(error, reader.errorString());
+    refuse(error, reader.errorString());
     return std::nullopt;
   }
   if (!imageFits(image.width(), image.height(), limits)) {
-    fail(error, QStringLiteral("the picture is too large"));
+    refuse(error, QStringLiteral("the picture is too large"));
     return std::nullopt;
   }
   return image;
@@ -290,7 +290,7 @@ std::int64_t TGraphic::decodedBytes() const {
 std::optional<TGraphic> TGraphic::decode(const QByteArray& bytes, GraphicKind kind, QString* error,
                                          const DecodeLimits& limits) {
   if (const auto declared = declaredSize(bytes, kind); declared && !fits(*declared, limits)) {
-    fail(error, QStringLiteral("the picture is too large"));
+    refuse(error, QStringLiteral("the picture is too large"));
     return std::nullopt;
   }
   switch (kind) {
@@ -306,7 +306,7 @@ std::optional<TGraphic> TGraphic::decode(const QByteArray& bytes, GraphicKind ki
     }
     case GraphicKind::Metafile:
       if (!metafileKind(bytes)) {
-        fail(error, QStringLiteral("not a metafile"));
+        refuse(error, QStringLiteral("not a metafile"));
         return std::nullopt;
       }
       return fromMetafile(bytes);
@@ -324,18 +324,18 @@ std::optional<TGraphic> TGraphic::decode(const QByteArray& bytes, GraphicKind ki
 std::optional<TGraphic> TGraphic::loadFromFile(const QString& fileName, QString* error, const DecodeLimits& limits) {
   const auto kind = kindForFileName(fileName);
   if (!kind) {
-    fail(error, QStringLiteral("unknown picture file extension: %1").arg(fileName));
+    refuse(error, QStringLiteral("unknown picture file extension: %1").arg(fileName));
     return std::nullopt;
   }
   // Only plain files: a device or a pipe could be read for ever.
   const QFileInfo info(fileName);
   if (!info.isFile()) {
-    fail(error, QStringLiteral("no such picture file: %1").arg(fileName));
+    refuse(error, QStringLiteral("no such picture file: %1").arg(fileName));
     return std::nullopt;
   }
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    fail(error, file.errorString());
+    refuse(error, file.errorString());
     return std::nullopt;
   }
   // Read what the file holds: the reader reserves the whole size it is asked
@@ -343,22 +343,22 @@ std::optional<TGraphic> TGraphic::loadFromFile(const QString& fileName, QString*
   // for every picture.
   const qint64 size = file.size();
   if (size > limits.maxFileBytes) {
-    fail(error, QStringLiteral("the picture file is too large"));
+    refuse(error, QStringLiteral("the picture file is too large"));
     return std::nullopt;
   }
   // A picture too large to be shown is known by its header: the file is not
   // read for it.
   if (const auto declared = declaredSize(file, *kind); declared && !fits(*declared, limits)) {
-    fail(error, QStringLiteral("the picture is too large"));
+    refuse(error, QStringLiteral("the picture is too large"));
     return std::nullopt;
   }
   if (!file.seek(0)) {
-    fail(error, file.errorString());
+    refuse(error, file.errorString());
     return std::nullopt;
   }
   const QByteArray bytes = file.read(size);
   if (bytes.size() != size) {
-    fail(error, QStringLiteral("cannot read the picture file: %1").arg(file.errorString()));
+    refuse(error, QStringLiteral("cannot read the picture file: %1").arg(file.errorString()));
     return std::nullopt;
   }
   return decode(bytes, *kind, error, limits);
@@ -368,7 +368,7 @@ std::optional<QByteArray> TGraphic::encode(QString* error) const {
   switch (kind_) {
     case GraphicKind::Gif:
       if (!gif_) {
-        fail(error, QStringLiteral("empty GIF"));
+        refuse(error, QStringLiteral("empty GIF"));
         return std::nullopt;
       }
       return encodeGif(*gif_, error);
@@ -381,7 +381,7 @@ std::optional<QByteArray> TGraphic::encode(QString* error) const {
     case GraphicKind::Icon:
     case GraphicKind::Png: {
       if (image_.isNull()) {
-        fail(error, QStringLiteral("empty picture"));
+        refuse(error, QStringLiteral("empty picture"));
         return std::nullopt;
       }
       QByteArray out;
@@ -389,7 +389,7 @@ std::optional<QByteArray> TGraphic::encode(QString* error) const {
       buffer.open(QIODevice::WriteOnly);
       QImageWriter writer(&buffer, qtFormatOf(kind_));
       if (!writer.write(image_)) {
-        fail(error, writer.errorString());
+        refuse(error, writer.errorString());
         return std::nullopt;
       }
       return out;
@@ -414,17 +414,17 @@ bool TPicture::loadFromFile(const QString& fileName, QString* error) {
 }
 
 bool TPicture::saveToFile(const QString& fileName, QString* error) const {
-  if (!graphic_) return fail(error, QStringLiteral("empty picture"));
+  if (!graphic_) return refuse(error, QStringLiteral("empty picture"));
   return graphic_->saveToFile(fileName, error);
 }
 
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error) {
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return fail(error, file.errorString());
+  if (!file.open(QIODevice::WriteOnly)) return refuse(error, file.errorString());
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
-    return fail(error, file.errorString());
+    return refuse(error, file.errorString());
   }
-  if (!file.commit()) return fail(error, file.errorString());
+  if (!file.commit()) return refuse(error, file.errorString());
   return true;
 }

@@ -1,5 +1,6 @@
 #include "foundation/install_list.h"
 
+#include "foundation/option_store.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -75,8 +76,6 @@ QString storedValue(QString value) {
   if (quoted || blank(value.front()) || blank(value.back())) return QLatin1Char('"') + value + QLatin1Char('"');
   return value;
 }
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 const QStringList& defaultComponentNames() {
   static const QStringList names{QStringLiteral("Programma lettore"), QStringLiteral("Ipertesti Quillory")};
@@ -358,10 +357,10 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s) {
                        {QStringLiteral("readme"), plainName(s.files.readme)},
                        {QStringLiteral("setupImg"), plainName(s.files.setupImg)},
                        {QStringLiteral("splashScreen"), plainName(s.files.splashScreen)},
-                       {QStringLiteral("imgSetupCB"), flag(s.imgSetupCB)},
-                       {QStringLiteral("imgLettCB"), flag(s.imgLettCB)},
-                       {QStringLiteral("licenzaCB"), flag(s.licenzaCB)},
-                       {QStringLiteral("leggimiCB"), flag(s.leggimiCB)},
+                       {QStringLiteral("imgSetupCB"), OptionFlag(s.imgSetupCB)},
+                       {QStringLiteral("imgLettCB"), OptionFlag(s.imgLettCB)},
+                       {QStringLiteral("licenzaCB"), OptionFlag(s.licenzaCB)},
+                       {QStringLiteral("leggimiCB"), OptionFlag(s.leggimiCB)},
                        {QStringLiteral("defdir"), s.defdir},
                        {QStringLiteral("title"), s.title},
                        {QStringLiteral("uninst"), PublicationID(s.title)},

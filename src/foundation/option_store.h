@@ -36,6 +36,8 @@ QString optionStoreRoot();
 
 void WriteOption(const QString& name, const QString& value);
 QString ReadOption(const QString& name);
+// The text a yes/no option holds: "1" or "0".
+inline QString OptionFlag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 void WriteOptionByte(const QString& name, quint8 value);
 
 void WriteSubOption(const QString& subkey, const QString& name, const QString& value);

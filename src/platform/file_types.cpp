@@ -29,12 +29,12 @@ const QString KeyNameField = QStringLiteral("X-Quillory-KeyName");
 const QString QuickViewField = QStringLiteral("X-Quillory-QuickView");
 const QString FileCode = QStringLiteral("%f");
 
-QString dataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
-QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
-QString mimeFolder() { return dataHome() + QStringLiteral("/mime"); }
+QString userDataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+QString userConfigHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+QString mimeFolder() { return userDataHome() + QStringLiteral("/mime"); }
 QString packagesFolder() { return mimeFolder() + QStringLiteral("/packages"); }
-QString applicationsFolder() { return dataHome() + QStringLiteral("/applications"); }
-QString copiesFolder() { return dataHome() + QStringLiteral("/quillory/file-type-copies"); }
+QString launcherFolder() { return userDataHome() + QStringLiteral("/applications"); }
+QString copiesFolder() { return userDataHome() + QStringLiteral("/quillory/file-type-copies"); }
 
 // A name as it may stand in a file name, a desktop-file id and a MIME type:
 // lower case (names match regardless of case), letters, digits, ".", "-" and
@@ -80,7 +80,7 @@ QString typePackageFile(const QString& key) {
   return packagesFolder() + QStringLiteral("/quillory-type-") + nameId(key) + QStringLiteral(".xml");
 }
 
-QString typeDesktopFile(const QString& key) { return applicationsFolder() + QLatin1Char('/') + fileTypeDesktopId(key); }
+QString typeDesktopFile(const QString& key) { return launcherFolder() + QLatin1Char('/') + fileTypeDesktopId(key); }
 
 bool writeFile(const QString& file, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(file).absolutePath());
@@ -322,9 +322,9 @@ std::optional<FileTypeEntry> desktopFileType(const QString& key) {
 // --- mimeapps.list ---------------------------------------------------------------
 
 QStringList mimeAppsLists() {
-  QStringList files{configHome() + QStringLiteral("/mimeapps.list"),
-                    applicationsFolder() + QStringLiteral("/mimeapps.list")};
-  const QDir config(configHome());
+  QStringList files{userConfigHome() + QStringLiteral("/mimeapps.list"),
+                    launcherFolder() + QStringLiteral("/mimeapps.list")};
+  const QDir config(userConfigHome());
   for (const QString& name : config.entryList({QStringLiteral("*-mimeapps.list")}, QDir::Files))
     files << config.filePath(name);
   return files;
@@ -360,7 +360,7 @@ bool dropFromMimeApps(const QString& file, const QString& id) {
 // The type's entry in the user's list of default applications, as "xdg-mime
 // default" writes it.
 bool writeDefaultApplication(const QString& mimeType, const QString& id) {
-  const QString file = configHome() + QStringLiteral("/mimeapps.list");
+  const QString file = userConfigHome() + QStringLiteral("/mimeapps.list");
   QStringList lines;
   QFile in(file);
   if (in.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
@@ -490,7 +490,7 @@ bool dropDefaultProgram(const QString& key) {
 
 QString fileTypeDatabaseFile(FileTypeDatabase database) {
   return database == FileTypeDatabase::Mime ? mimeFolder() + QStringLiteral("/mime.cache")
-                                            : applicationsFolder() + QStringLiteral("/mimeinfo.cache");
+                                            : launcherFolder() + QStringLiteral("/mimeinfo.cache");
 }
 
 bool isFileTypeDatabaseFile(const QString& path) {
@@ -502,8 +502,8 @@ bool isFileTypeDatabaseFile(const QString& path) {
 void rebuildFileTypeDatabase(FileTypeDatabase database) {
   if (database == FileTypeDatabase::Mime) {
     if (QFileInfo(packagesFolder()).isDir()) runProgram(QStringLiteral("update-mime-database"), {mimeFolder()});
-  } else if (QFileInfo(applicationsFolder()).isDir()) {
-    runProgram(QStringLiteral("update-desktop-database"), {applicationsFolder()});
+  } else if (QFileInfo(launcherFolder()).isDir()) {
+    runProgram(QStringLiteral("update-desktop-database"), {launcherFolder()});
   }
 }
 

@@ -18,8 +18,6 @@ const QString FtpcSection = QStringLiteral("ftp settings");
 
 QString subkey(int index) { return QStringLiteral("ftpnet\\") + QString::number(index); }
 
-QString flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
-
 int number(const QString& text, int fallback) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
@@ -37,9 +35,9 @@ void writeValues(int index, const FtpConfiguration& c) {
   WriteSubOption(key, QStringLiteral("www"), c.Www);
   WriteSubOption(key, QStringLiteral("script"), c.Script);
   WriteSubOption(key, QStringLiteral("scriptm"), c.ScriptParameters);
-  WriteSubOption(key, QStringLiteral("useScript"), flag(c.UseScript));
-  WriteSubOption(key, QStringLiteral("savePass"), flag(c.SavePass));
-  WriteSubOption(key, QStringLiteral("passive"), flag(c.Passive));
+  WriteSubOption(key, QStringLiteral("useScript"), OptionFlag(c.UseScript));
+  WriteSubOption(key, QStringLiteral("savePass"), OptionFlag(c.SavePass));
+  WriteSubOption(key, QStringLiteral("passive"), OptionFlag(c.Passive));
   WriteSubOption(key, QStringLiteral("nomeConf"), c.Name);
 }
 
@@ -132,8 +130,8 @@ bool WriteFtpcFile(const QString& fileName, const FtpConfiguration& c, QString* 
   ok = ini.writeString(s, QStringLiteral("initial-remote-folder"), c.BaseDir) && ok;
   ok = ini.writeString(s, QStringLiteral("username"), c.User) && ok;
   ok = ini.writeString(s, QStringLiteral("password"), c.Password) && ok;
-  ok = ini.writeString(s, QStringLiteral("passwords"), flag(c.SavePass)) && ok;
-  ok = ini.writeString(s, QStringLiteral("passive"), flag(c.Passive)) && ok;
+  ok = ini.writeString(s, QStringLiteral("passwords"), OptionFlag(c.SavePass)) && ok;
+  ok = ini.writeString(s, QStringLiteral("passive"), OptionFlag(c.Passive)) && ok;
   ok = ini.writeString(s, QStringLiteral("www-url-label"), c.Www) && ok;
   if (!ok) {
     if (error) *error = QStringLiteral("Un valore della configurazione contiene un a capo");

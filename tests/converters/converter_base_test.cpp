@@ -16,8 +16,6 @@ namespace {
 
 using namespace convfx;
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 TEST(ConverterBase, ExportPathIsStoredWithItsSlashAndItsFolderMade) {
   QTemporaryDir root;
   TAEHtoTxt conv;

@@ -29,8 +29,6 @@ namespace {
 
 using namespace pagefixtures;
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 int count(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;

@@ -27,9 +27,6 @@ namespace {
 
 using namespace convfx;
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int StyleKind = KindOrdinal(TOggettiHel::stileParagrafo);
-
 // A small RTF document around a body.
 std::string rtfDocument(const std::string& body, const std::string& styles = std::string()) {
   return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"

@@ -22,8 +22,6 @@ namespace {
 
 using namespace convfx;
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 QByteArray golden(const char* name) {
   return fileBytes(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/converters/") + QLatin1String(name));
 }

@@ -19,8 +19,6 @@ namespace {
 
 using namespace convfx;
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 class TextConverterTest : public ::testing::Test {
  protected:
   TextConverterTest() {

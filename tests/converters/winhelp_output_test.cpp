@@ -1,5 +1,5 @@
 // WinHelp sources: context ids, the topic file's footnotes and hot spots
-// (checked whole against a golden topic of a three-page hypertext), window
+// (checked whole against a fixtureBytes topic of a three-page hypertext), window
 // names, pictures by reference, and the project and contents files.
 
 #include "converter_fixtures.h"
@@ -16,7 +16,7 @@ namespace {
 
 using namespace convfx;
 
-QByteArray golden(const char* name) {
+QByteArray fixtureBytes(const char* name) {
   return fileBytes(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/converters/") + QLatin1String(name));
 }
 
@@ -99,7 +99,7 @@ TEST_F(WinHelpTest, TheTopicsOfAThreePageHypertextAreTheGoldenTopicFile) {
   first->Record().setI16(rec::page::BrowsePosition, 0);
   conv.FTitleKeyword = true;
   const std::string rtf = topic({first->Index(), second->Index(), third->Index()});
-  EXPECT_EQ(QByteArray::fromStdString(rtf), golden("winhelp_topic.rtf")) << rtf;
+  EXPECT_EQ(QByteArray::fromStdString(rtf), fixtureBytes("winhelp_topic.rtf")) << rtf;
   EXPECT_EQ(conv.FWindowNames, std::vector<std::string>{"Finestra"});
 }
 

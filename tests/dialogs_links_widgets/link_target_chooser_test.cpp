@@ -37,8 +37,6 @@ namespace {
 
 using namespace framefx;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 class LinkTargetChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -382,7 +380,7 @@ TAEHbox* shownBox(TInsiemeCornici* frameSet) {
              : nullptr;
 }
 
-QString writeFile(const QString& path, const QByteArray& bytes) {
+QString writtenFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (file.open(QIODevice::WriteOnly)) file.write(bytes);
   return path;
@@ -428,7 +426,7 @@ class ChooserCopyTest : public LinkTargetChooserTest {
 };
 
 TEST_F(ChooserCopyTest, EachCopyTabMakesOneNewPageHoldingTheSourcePagesText) {
-  const QString page = writeFile(folder.filePath(QStringLiteral("pagina.htm")),
+  const QString page = writtenFile(folder.filePath(QStringLiteral("pagina.htm")),
                                  "<html><head><title>Web</title></head><body><p>Testo dal web</p></body></html>");
   struct Case {
     const char* name;
@@ -542,7 +540,7 @@ TEST_F(ChooserCopyTest, PasteModeOpensOnTheSourcePageAndFillsThePageShown) {
 }
 
 TEST_F(ChooserCopyTest, AnExportedHtmlPageLeadsToItsHypertext) {
-  const QString exported = writeFile(folder.filePath(QStringLiteral("esportata.htm")),
+  const QString exported = writtenFile(folder.filePath(QStringLiteral("esportata.htm")),
                                      "<html><head>\n<!-- pagOxel=\"1;altro.aeh\" -->\n<!-- ver3.0 -->\n"
                                      "<title>Altra due</title></head><body><p>Altra due</p></body></html>");
   auto d = copier(9);
@@ -584,7 +582,7 @@ TEST_F(ChooserCopyTest, AnExportedHtmlPageLeadsToItsHypertext) {
 }
 
 TEST_F(ChooserCopyTest, AnHtmlFileWithoutPreviewIsReadOnOkAfterOneWarning) {
-  const QString page = writeFile(folder.filePath(QStringLiteral("pagina.htm")),
+  const QString page = writtenFile(folder.filePath(QStringLiteral("pagina.htm")),
                                  "<html><body><p>Letta al momento</p></body></html>");
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -609,7 +607,7 @@ TEST_F(ChooserCopyTest, AnHtmlFileWithoutPreviewIsReadOnOkAfterOneWarning) {
 }
 
 TEST_F(ChooserCopyTest, AFileThatIsNoHypertextIsRefusedWithItsMessage) {
-  const QString broken = writeFile(folder.filePath(QStringLiteral("rotto.aeh")), "non sono un ipertesto");
+  const QString broken = writtenFile(folder.filePath(QStringLiteral("rotto.aeh")), "non sono un ipertesto");
   auto d = copier(9);
   d->PageControl1->setCurrentWidget(d->TSaltroIpertestoC);
   d->FileListAI->SetDirectory(folder.path());
@@ -632,17 +630,14 @@ TEST_F(ChooserCopyTest, AFileThatIsNoHypertextIsRefusedWithItsMessage) {
   EXPECT_EQ(d->AEHListViewAI->topLevelItemCount(), 2);
 }
 
-
 // --- the file tab, the searches, the view buttons, the hints ----------------------------------------
-
-constexpr int FileKind = static_cast<int>(TOggettiHel::genLink);
 
 class ChooserFileTest : public LinkTargetChooserTest {
  protected:
   void SetUp() override {
     LinkTargetChooserTest::SetUp();
     for (const char* name : {"nota.txt", "suono.wav", "brano.mid"})
-      writeFile(folder.filePath(QString::fromLatin1(name)), "dati");
+      writtenFile(folder.filePath(QString::fromLatin1(name)), "dati");
   }
 
   std::unique_ptr<TFCollega> fileChooser(int mode = 12) {
@@ -838,7 +833,7 @@ TEST_F(ChooserFileTest, TheTemplateSearchSelectsAndPreviewsATemplate) {
     model.page(name);
     ASSERT_TRUE(model.doc.SaveToFile(templates.filePath(QString::fromLatin1(name).toLower() + ".aeh"), 2, 0));
   }
-  writeFile(templates.filePath(QStringLiteral("leggimi.txt")), "non un modello");
+  writtenFile(templates.filePath(QStringLiteral("leggimi.txt")), "non un modello");
   LinkDialogHost host;
   host.Document = &pages.doc;
   host.TemplateFolder = templates.path();

@@ -26,8 +26,6 @@ namespace {
 
 using namespace framefx;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 // --- the rules -----------------------------------------------------------------------------------
 
 TEST(SearchRules, WordBoxesCloseUp) {

@@ -46,7 +46,7 @@ class CsvCatalogueDialogTest : public ::testing::Test {
     // The template: a hypertext of one page with placeholders.
     TAEHset model;
     model.New();
-    plainStyleZero(model);
+    arialStyleZero(model);
     addPage(model, "<Z S0 >$$title$$ costa $$price$$$$currency$$");
     templateFile = dir.filePath("templates/prodotto.aeh");
     QDir(dir.path()).mkdir("templates");

@@ -37,7 +37,6 @@ namespace {
 
 using namespace framefx;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
 constexpr int ImageKind = static_cast<int>(TOggettiHel::immagine);
 
 // --- the values without the dialog ---------------------------------------------------------------

@@ -24,7 +24,6 @@
 namespace {
 
 using namespace framefx;
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 
 TAEHoggetto* addStyle(TAEHset& doc, const std::string& name, int size = 10) {
   auto style = std::make_unique<TAEHoggetto>();
@@ -49,7 +48,7 @@ std::vector<std::string> liveStyleNames(TAEHset& doc) {
 class StylesDialogTest : public ::testing::Test {
  protected:
   StylesDialogTest() {
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
     titolo = addStyle(doc, "Titolo", 20);  // index 2
     corpo = addStyle(doc, "Corpo", 12);    // index 3
@@ -262,7 +261,7 @@ class StyleImportTest : public StylesDialogTest {
   // A hypertext file holding the styles.
   QString sourceFile(const std::function<void(TAEHset&)>& fill) {
     TAEHset source;
-    plainStyleZero(source);
+    arialStyleZero(source);
     fill(source);
     const QString path = folder.filePath(QStringLiteral("fonte.aeh"));
     EXPECT_TRUE(source.SaveToFile(path));

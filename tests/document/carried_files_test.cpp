@@ -30,7 +30,6 @@ namespace {
 using fixtures::add;
 
 constexpr std::int64_t Piece = CopyPieceBytes;
-constexpr int FileKind = static_cast<int>(TOggettiHel::genLink);
 
 QByteArray pattern(std::int64_t size, int seed = 0) {
   QByteArray bytes(static_cast<qsizetype>(size), '\0');
@@ -41,7 +40,7 @@ QByteArray pattern(std::int64_t size, int seed = 0) {
 // How many pieces a copy of that size takes at the least.
 std::size_t piecesOf(std::int64_t size) { return static_cast<std::size_t>((size + Piece - 1) / Piece); }
 
-QByteArray readAll(const QString& path) {
+QByteArray carriedBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -155,7 +154,7 @@ TEST(CarriedFiles, ASaveStoppedAtAPieceBoundaryLeavesThePreviousFile) {
   TAEHset doc;
   doc.Backups = false;
   ASSERT_TRUE(doc.LoadFromFile(path));
-  const QByteArray before = readAll(path);
+  const QByteArray before = carriedBytes(path);
   add(doc, TOggettiHel::testoHtml, "Nuova");
 
   for (std::int64_t stopAt : {1, 2, 4}) {
@@ -163,7 +162,7 @@ TEST(CarriedFiles, ASaveStoppedAtAPieceBoundaryLeavesThePreviousFile) {
     pieces.stopAt = stopAt;
     EXPECT_FALSE(doc.SaveToFile(path)) << stopAt;
     EXPECT_TRUE(doc.ErrorList.contains("Errore nella scrittura file ")) << stopAt;
-    EXPECT_TRUE(readAll(path) == before) << stopAt;
+    EXPECT_TRUE(carriedBytes(path) == before) << stopAt;
     EXPECT_EQ(QDir(dir.path()).entryList({"*.aeh*"}, QDir::Files | QDir::Hidden).size(), 1) << stopAt;
     EXPECT_TRUE(doc.ObjectAt(FileKind, 0)->ContentBytes() == bytes) << stopAt;
   }
@@ -182,7 +181,7 @@ TEST(CarriedFiles, ASaveKilledAtAPieceBoundaryLeavesThePreviousFileWhole) {
   const QByteArray bytes = pattern(3 * Piece + 5);
   const QString path = dir.filePath("ucciso.aeh");
   savedWithCarriedFile(dir, path, bytes);
-  const QByteArray before = readAll(path);
+  const QByteArray before = carriedBytes(path);
 
   for (std::int64_t killAt : {1, 2, 4, -1}) {
     const pid_t child = ::fork();
@@ -208,7 +207,7 @@ TEST(CarriedFiles, ASaveKilledAtAPieceBoundaryLeavesThePreviousFileWhole) {
       EXPECT_EQ(doc.LiveCount(0), 2);
     } else {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << killAt;
-      EXPECT_TRUE(readAll(path) == before) << killAt;
+      EXPECT_TRUE(carriedBytes(path) == before) << killAt;
     }
     // What a killed save leaves beside the file is a temporary file of its own.
     for (const QString& name : QDir(dir.path()).entryList({"ucciso.aeh.*"}, QDir::Files | QDir::Hidden))
@@ -247,7 +246,7 @@ TEST(CarriedFiles, ACarriedFileGoesOutToTheTemporaryFolderInPieces) {
   ASSERT_FALSE(out.isEmpty());
   EXPECT_GE(pieces.seen.size(), 3u);
   EXPECT_LE(pieces.largestStep(), Piece);
-  EXPECT_TRUE(readAll(out) == bytes);
+  EXPECT_TRUE(carriedBytes(out) == bytes);
   EXPECT_EQ(file->ExternalPath(), out);
 }
 
@@ -280,7 +279,7 @@ TEST(CarriedFiles, AnAddedFileIsCopiedInInPieces) {
   ASSERT_NE(file, nullptr);
   EXPECT_GE(pieces.seen.size(), 3u);
   EXPECT_LE(pieces.largestStep(), Piece);
-  EXPECT_TRUE(readAll(file->ExternalPath()) == bytes);
+  EXPECT_TRUE(carriedBytes(file->ExternalPath()) == bytes);
 }
 
 // A carried file that cannot be copied whole into the copy format counts as

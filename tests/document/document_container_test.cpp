@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
-
-
 } // namespace
 
 TEST(DocumentContainer, AFreshDocument) {

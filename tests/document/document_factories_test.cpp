@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
-
 QByteArray readAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -84,7 +82,7 @@ TEST_F(DocumentFactories, ImportingAPictureTwiceGivesTheSamePictureObject) {
   EXPECT_EQ(doc.ImportImage(gif), first);
   // Equal bytes under another name are the same picture too: stored once.
   EXPECT_EQ(doc.ImportImage(writeFile("copia.gif", readAll(gif))), first);
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::immagine)), 1);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::immagine)), 1);
 
   TAEHoggetto* photo = doc.ImportImage(writeFile("foto.JPG", fixtures::jpegBytes(3, 2, Qt::blue)));
   ASSERT_NE(photo, nullptr);
@@ -92,7 +90,7 @@ TEST_F(DocumentFactories, ImportingAPictureTwiceGivesTheSamePictureObject) {
   EXPECT_EQ(photo->Subtype(), 1);
   EXPECT_EQ(photo->Record().i32(rec::picture::Transparent), -2);
   EXPECT_EQ(photo->Record().i16(rec::picture::Width), 3);
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::immagine)), 2);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::immagine)), 2);
   EXPECT_TRUE(script_.boxes().empty());
 }
 
@@ -132,7 +130,7 @@ TEST_F(DocumentFactories, WhatIsNoPictureIsNotImported) {
   EXPECT_EQ(doc.ImportImage(writeFile("rotto.bmp", "BM non una bitmap")), nullptr);
   EXPECT_EQ(doc.ImportImage(writeFile("testo.txt", "ciao")), nullptr);
   EXPECT_EQ(doc.ImportImage(dir_.path()), nullptr);
-  EXPECT_EQ(doc.KindCount(K(TOggettiHel::immagine)), 0);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), 0);
   EXPECT_TRUE(script_.boxes().empty());
   EXPECT_TRUE(QDir(doc.TempFolder()).entryList(QDir::Files).isEmpty());
 }
@@ -154,7 +152,7 @@ TEST_F(DocumentFactories, MakeImageObjectReportsAMissingFile) {
   EXPECT_EQ(made.fresh->Record().i16(rec::picture::Width), 20);
   EXPECT_EQ(made.fresh->Record().i16(rec::picture::Height), 10);
   EXPECT_EQ(made.fresh->Record().i32(rec::picture::Transparent), -2);
-  EXPECT_EQ(doc.KindCount(K(TOggettiHel::immagine)), 0);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), 0);
   EXPECT_TRUE(script_.boxes().empty());
 }
 
@@ -248,14 +246,14 @@ TEST_F(DocumentFactories, AnObjectHandedOverIsRegisteredOrFreed) {
   EXPECT_EQ(doc.AddFileObject(writeFile("dati.txt", "dati"), std::move(handed)), object);
   EXPECT_TRUE(object->Registered());
   EXPECT_EQ(object->Kind(), TOggettiHel::genLink);
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::genLink), object->Index()), object);
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::genLink), object->Index()), object);
 
   // An unregistered object only lent is refused; one handed over with a file
   // that cannot be carried is freed (the leak checker would see it otherwise).
   TAEHoggetto lent;
   EXPECT_EQ(doc.AddFileObject(writeFile("altro.txt", "x"), &lent), nullptr);
   EXPECT_EQ(doc.AddFileObject(file("manca.txt"), std::make_unique<TAEHoggetto>()), nullptr);
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::genLink)), 1);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::genLink)), 1);
   EXPECT_EQ(script_.boxes().size(), 1u);  // "File non trovato"
 }
 
@@ -276,8 +274,8 @@ TEST_F(DocumentFactories, PrototypesBringTheirFilesAlongOnce) {
   ASSERT_NE(imported, nullptr);
   EXPECT_TRUE(imported->Registered());
   EXPECT_EQ(imported->GetName(), "Scheda");
-  ASSERT_EQ(target.LiveCount(K(TOggettiHel::genLink)), 1);
-  TAEHoggetto* copied = target.ObjectAt(K(TOggettiHel::genLink), 0);
+  ASSERT_EQ(target.LiveCount(KindOrdinal(TOggettiHel::genLink)), 1);
+  TAEHoggetto* copied = target.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0);
   EXPECT_EQ(copied->GetFileName(), "scheda.txt");
   EXPECT_EQ(copied->Subtype(), 4);
   EXPECT_TRUE(platform::isInsideFolder(copied->ExternalPath(), target.TempFolder()));
@@ -296,8 +294,8 @@ TEST_F(DocumentFactories, PrototypesBringTheirFilesAlongOnce) {
   proto->SetAttrBlock("NUOVI");
   EXPECT_EQ(target.ImportCustomObject(*proto, true, again), 3);
   EXPECT_EQ(again, imported);
-  EXPECT_EQ(target.LiveCount(K(TOggettiHel::genLink)), 1);
-  EXPECT_EQ(target.LiveCount(K(TOggettiHel::custom)), 1);
+  EXPECT_EQ(target.LiveCount(KindOrdinal(TOggettiHel::genLink)), 1);
+  EXPECT_EQ(target.LiveCount(KindOrdinal(TOggettiHel::custom)), 1);
   EXPECT_EQ(*imported->AttrBlock(), "NUOVI");
   EXPECT_EQ(imported->GetName(), "SCHEDA");
 
@@ -338,7 +336,7 @@ TEST_F(DocumentFactories, PrototypesWithoutOrWithABrokenReferenceList) {
   EXPECT_EQ(result, nullptr);
   ASSERT_EQ(script_.boxes().size(), 1u);
   EXPECT_EQ(script_.boxes()[0].text, "Error in custom comp.");
-  EXPECT_EQ(target.LiveCount(K(TOggettiHel::custom)), 2);
+  EXPECT_EQ(target.LiveCount(KindOrdinal(TOggettiHel::custom)), 2);
 }
 
 // --- links and picture instances -----------------------------------------------------
@@ -361,7 +359,7 @@ TEST(DocumentFactoriesLinks, NewLinkObjectsTakeTheirSubtypeFromTheAddress) {
     EXPECT_FALSE(link->Registered());
     EXPECT_EQ(link->Document(), &doc);
   }
-  EXPECT_EQ(doc.KindCount(K(TOggettiHel::internetLink)), 0);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::internetLink)), 0);
   EXPECT_EQ(doc.NewLinkObject("http://" + std::string(200, 'a'))->GetName().size(), 127u);
 }
 

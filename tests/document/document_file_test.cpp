@@ -32,10 +32,7 @@ namespace {
 
 using fixtures::add;
 
-constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
-
-
-QByteArray readAll(const QString& path) {
+QByteArray documentBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -121,7 +118,7 @@ QByteArray manyRecordsFile(int version, const std::vector<RecordRun>& runs, cons
   QByteArray table(26 * 12, '\0');
   QByteArray area;
   for (const RecordRun& run : runs) {
-    const qsizetype entry = 12 * K(run.kind);
+    const qsizetype entry = 12 * KindOrdinal(run.kind);
     put32(table, entry, static_cast<std::int32_t>(area.size()));
     put32(table, entry + 4, static_cast<std::int32_t>(run.record.size()));
     put32(table, entry + 8, run.count);
@@ -191,7 +188,7 @@ void fillEveryKind(TAEHset& doc, const QTemporaryDir& dir) {
   marker->SetContent("testo");
   add(doc, TOggettiHel::custom, "Scheda")->SetContent(QByteArray(4, '\0') + "defs");
   doc.SettingsObject()->SetSetting("chiave", "valore");
-  TAEHoggetto* inst = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(doc.ObjectAt(K(TOggettiHel::immagine), 0)));
+  TAEHoggetto* inst = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(doc.ObjectAt(KindOrdinal(TOggettiHel::immagine), 0)));
   inst->SetFloating(true);
   for (int i = 0; i < 20; ++i) inst->Record().setU8(rec::instance::FloatBlock + i, static_cast<std::uint8_t>(i));
   add(doc, TOggettiHel::stileParagrafo, "Titolo");
@@ -231,17 +228,17 @@ TEST(DocumentFile, EveryKindRoundTripsToTheSameBytes) {
   }
   TAEHset doc;
   ASSERT_TRUE(doc.LoadFromFile(first));
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::testoHtml)), 2);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::testoHtml)), 2);
   EXPECT_EQ(doc.ObjectAt(0, 0)->GetAttribute("autore"), "io");
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(3000, 'd'));
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(3000, 'd'));
   EXPECT_EQ(doc.SettingsObject()->GetSetting("chiave"), "valore");
-  TAEHoggetto* inst = doc.ObjectAt(K(TOggettiHel::immagineNew), 0);
+  TAEHoggetto* inst = doc.ObjectAt(KindOrdinal(TOggettiHel::immagineNew), 0);
   ASSERT_TRUE(inst);
   EXPECT_EQ(inst->Record().u8(rec::instance::FloatBlock + 19), 19);
-  EXPECT_TRUE(doc.ObjectAt(K(TOggettiHel::internetLink), 1)->IsDeleted());
+  EXPECT_TRUE(doc.ObjectAt(KindOrdinal(TOggettiHel::internetLink), 1)->IsDeleted());
   ASSERT_TRUE(doc.SaveToFile(second));
 
-  const QByteArray a = readAll(first), b = readAll(second);
+  const QByteArray a = documentBytes(first), b = documentBytes(second);
   ASSERT_EQ(a.size(), b.size());
   EXPECT_TRUE(comparable(a) == comparable(b));
   EXPECT_NE(a.mid(1632, 4), b.mid(1632, 4));  // the save counter moved on
@@ -270,7 +267,7 @@ TEST(DocumentFile, HandMadeFilesLoadAsTheLayoutSays) {
   EXPECT_EQ(doc.ObjectAt(0, 0)->GetName(), "Uno");
   EXPECT_EQ(doc.ObjectAt(0, 0)->ContentBytes(), QByteArray("<Z S0 >ciao", 11) + QByteArray(1, '\0'));
   EXPECT_EQ(doc.StartPageIndex(), 0);
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::stileParagrafo)), 2);  // no styles in the file: defaults made
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::stileParagrafo)), 2);  // no styles in the file: defaults made
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(doc.AEHFileName(), path);
 }
@@ -297,7 +294,7 @@ TEST(DocumentFile, SaveCountersAtTheirEndsWrap) {
     ASSERT_TRUE(doc.SaveToFile(dir.filePath("salvato.aeh"), 2, 1)) << c.counter;
     QByteArray saved(4, '\0');
     put32(saved, 0, c.saved);
-    EXPECT_EQ(readAll(dir.filePath("salvato.aeh")).mid(1632, 4), saved) << c.counter;
+    EXPECT_EQ(documentBytes(dir.filePath("salvato.aeh")).mid(1632, 4), saved) << c.counter;
   }
 }
 
@@ -327,8 +324,8 @@ TEST(DocumentFile, VersionOneFilesAreUpgradedWithTheirReferences) {
   TAEHoggetto* file = doc.ObjectByRef(0x02000000);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->Kind(), TOggettiHel::genLink);
-  EXPECT_EQ(doc.KindCount(K(TOggettiHel::mappaClic)), 0);
-  EXPECT_EQ(doc.KindCount(K(TOggettiHel::zipLink)), 0);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::mappaClic)), 0);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::zipLink)), 0);
   TAEHoggetto* oldPage = doc.ObjectAt(0, 0);
   EXPECT_EQ(oldPage->Record().u8(rec::page::Format), 1);
   EXPECT_EQ(oldPage->Record().i32(rec::page::HeaderPage), -1);
@@ -411,21 +408,21 @@ TEST(DocumentFile, OldFormatPagesAreUpgradedOnceWhateverBecomesOfTheSave) {
     shown.Assign(*again.ObjectAt(0, 0));
     EXPECT_EQ(pageText(&shown), expected) << c.name;
   }
-  EXPECT_TRUE(readAll(original).contains("<B>uno</B>"));  // the failed save left it whole
+  EXPECT_TRUE(documentBytes(original).contains("<B>uno</B>"));  // the failed save left it whole
 }
 
 TEST(DocumentFile, OldFormatPagesWithPicturesAndFieldsSaveFirstTime) {
   QTemporaryDir dir;
   testing_support::MessageScript script;
   // A picture (kind 5, slot 0): live, named, its data lazily in the data area.
-  HandMadeRecord picture{K(TOggettiHel::immagine), QByteArray(667, '\0'), "GIF89a", 0, 174};
+  HandMadeRecord picture{KindOrdinal(TOggettiHel::immagine), QByteArray(667, '\0'), "GIF89a", 0, 174};
   putStr(picture.record, 5, "foto");
   putStr(picture.record, 94, "foto.gif");
   put16(picture.record, 85, 30);  // width
   put16(picture.record, 87, 20);  // height
   put32(picture.record, 662, -1);
   // A form field (kind 20, slot 0) of subtype 12, which the current format keeps as a marker object.
-  HandMadeRecord field{K(TOggettiHel::inputStat), QByteArray(192, '\0'), {}, -1, -1};
+  HandMadeRecord field{KindOrdinal(TOggettiHel::inputStat), QByteArray(192, '\0'), {}, -1, -1};
   field.record[4] = 12;
   putStr(field.record, 17, "campo");
   const QString path = dir.filePath("vecchio.aeh");
@@ -441,18 +438,18 @@ TEST(DocumentFile, OldFormatPagesWithPicturesAndFieldsSaveFirstTime) {
 
   TAEHset again;
   ASSERT_TRUE(again.LoadFromFile(saved));
-  ASSERT_EQ(again.LiveCount(K(TOggettiHel::immagineNew)), 1);
-  const TAEHoggetto* instance = again.ObjectAt(K(TOggettiHel::immagineNew), 0);
+  ASSERT_EQ(again.LiveCount(KindOrdinal(TOggettiHel::immagineNew)), 1);
+  const TAEHoggetto* instance = again.ObjectAt(KindOrdinal(TOggettiHel::immagineNew), 0);
   EXPECT_EQ(instance->Record().i32(rec::instance::Picture), 0);
   EXPECT_NE(pageText(again.ObjectAt(0, 0)).find(fixtures::marker(instance->GetRef())), std::string::npos);
   const TAEHoggetto* marker = nullptr;
-  for (int i = 0; i < again.KindCount(K(TOggettiHel::shortObj)); ++i) {
-    const TAEHoggetto* o = again.ObjectAt(K(TOggettiHel::shortObj), i);
+  for (int i = 0; i < again.KindCount(KindOrdinal(TOggettiHel::shortObj)); ++i) {
+    const TAEHoggetto* o = again.ObjectAt(KindOrdinal(TOggettiHel::shortObj), i);
     if (o && !o->IsDeleted() && o->Subtype() == 12) marker = o;
   }
   ASSERT_NE(marker, nullptr);
   EXPECT_NE(pageText(again.ObjectAt(0, 1)).find(fixtures::marker(marker->GetRef())), std::string::npos);
-  EXPECT_TRUE(again.ObjectAt(K(TOggettiHel::inputStat), 0)->IsDeleted());
+  EXPECT_TRUE(again.ObjectAt(KindOrdinal(TOggettiHel::inputStat), 0)->IsDeleted());
   for (int page = 0; page < 2; ++page) EXPECT_EQ(again.ObjectAt(0, page)->Record().u8(rec::page::Format), 2);
 }
 
@@ -505,7 +502,7 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
       EXPECT_EQ(text, "Errore nella lettura file: " + path) << c.name;
     }
     EXPECT_EQ(doc.KindCount(0), 0) << c.name;  // a new document
-    EXPECT_EQ(doc.LiveCount(K(TOggettiHel::stileParagrafo)), 2) << c.name;
+    EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::stileParagrafo)), 2) << c.name;
     EXPECT_FALSE(doc.Modified()) << c.name;
   }
 }
@@ -546,9 +543,9 @@ TEST(DocumentFile, ALoadReadsTheFileInPiecesNotObjectByObject) {
   const ReadCount before = readSoFar();
   ASSERT_TRUE(doc.LoadFromFile(path));
   const ReadCount after = readSoFar();
-  ASSERT_EQ(doc.KindCount(K(TOggettiHel::shortObj)), Markers);
+  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::shortObj)), Markers);
   for (int i : {0, Markers / 2, Markers - 1}) {
-    const TAEHoggetto* o = doc.ObjectAt(K(TOggettiHel::shortObj), i);
+    const TAEHoggetto* o = doc.ObjectAt(KindOrdinal(TOggettiHel::shortObj), i);
     ASSERT_NE(o->MemoryContent(), nullptr) << i;
     EXPECT_EQ(*o->MemoryContent(), "a") << i;
     ASSERT_NE(o->AttrBlock(), nullptr) << i;
@@ -581,18 +578,18 @@ TEST(DocumentFile, AMegabyteOfTinyOldFileRecordsLoadsWithUniqueNames) {
   TAEHset doc;
   ASSERT_TRUE(doc.LoadFromFile(path));
   EXPECT_TRUE(script.boxes().empty());
-  EXPECT_EQ(doc.KindCount(K(TOggettiHel::zipLink)), 0);
-  EXPECT_EQ(doc.KindCount(K(TOggettiHel::mappaClic)), 0);
-  ASSERT_EQ(doc.KindCount(K(TOggettiHel::genLink)), 2 * PerKind);
-  ASSERT_EQ(doc.KindCount(K(TOggettiHel::immagine)), 2 * PerKind);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::zipLink)), 0);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::mappaClic)), 0);
+  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::genLink)), 2 * PerKind);
+  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), 2 * PerKind);
 
   // The first object of each name keeps it; every other one was renamed "ed"
   // + six hexadecimal digits, and no two names are equal, whatever the case.
   std::set<std::string> names;
   int renamed = 0;
   for (TOggettiHel kind : {TOggettiHel::genLink, TOggettiHel::immagine}) {
-    for (int i = 0; i < doc.KindCount(K(kind)); ++i) {
-      const std::string name = doc.ObjectAt(K(kind), i)->GetFileName();
+    for (int i = 0; i < doc.KindCount(KindOrdinal(kind)); ++i) {
+      const std::string name = doc.ObjectAt(KindOrdinal(kind), i)->GetFileName();
       names.insert(CodePageLowered(name, doc.TextCodePage()));
       if (name.size() == 8 && name.rfind("ed", 0) == 0) ++renamed;
     }
@@ -603,11 +600,11 @@ TEST(DocumentFile, AMegabyteOfTinyOldFileRecordsLoadsWithUniqueNames) {
   EXPECT_EQ(names.count(std::string(75, '\xFF')), 1u);
 
   // References to the old objects lead to the objects that replaced them.
-  TAEHoggetto* fromZip = doc.ObjectByRef(MakeRef(K(TOggettiHel::zipLink), 5));
+  TAEHoggetto* fromZip = doc.ObjectByRef(MakeRef(KindOrdinal(TOggettiHel::zipLink), 5));
   ASSERT_NE(fromZip, nullptr);
   EXPECT_EQ(fromZip->Kind(), TOggettiHel::genLink);
   EXPECT_GE(fromZip->Index(), PerKind);
-  TAEHoggetto* fromMap = doc.ObjectByRef(MakeRef(K(TOggettiHel::mappaClic), PerKind - 1));
+  TAEHoggetto* fromMap = doc.ObjectByRef(MakeRef(KindOrdinal(TOggettiHel::mappaClic), PerKind - 1));
   ASSERT_NE(fromMap, nullptr);
   EXPECT_EQ(fromMap->Kind(), TOggettiHel::immagine);
   EXPECT_EQ(fromMap->Record().i32(rec::picture::OldIndex), PerKind - 1);
@@ -709,7 +706,7 @@ TEST(DocumentFile, ALazyBlockOfAFileThatShrankFailsCleanly) {
   }
   TAEHset doc;
   ASSERT_TRUE(doc.LoadFromFile(path));
-  TAEHoggetto* file = doc.ObjectAt(K(TOggettiHel::genLink), 0);
+  TAEHoggetto* file = doc.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0);
   ASSERT_TRUE(file->ContentInFile());
   ASSERT_TRUE(QFile::resize(path, 5000));  // someone cut the file under us
   EXPECT_TRUE(file->ContentBytes().isEmpty());
@@ -725,11 +722,11 @@ TEST(DocumentFile, SavingKeepsABackupAndNamesAnUntitledDocument) {
   EXPECT_EQ(doc.Header().str(hdr::Title, 79), "Mio libro.");
   EXPECT_EQ(doc.GetExpPrefix(), "mio_libro_aeh");
   EXPECT_EQ(doc.AEHFileName(), path);
-  const QByteArray firstBytes = readAll(path);
+  const QByteArray firstBytes = documentBytes(path);
 
   add(doc, TOggettiHel::testoHtml, "Q");
   ASSERT_TRUE(doc.SaveToFile(path));  // over the open file
-  EXPECT_EQ(readAll(dir.filePath("Mio libro.bak")), firstBytes);
+  EXPECT_EQ(documentBytes(dir.filePath("Mio libro.bak")), firstBytes);
   EXPECT_EQ(doc.LiveCount(0), 2);
   EXPECT_EQ(doc.AEHFileName(), path);
   EXPECT_TRUE(doc.HasOpenFile());
@@ -754,8 +751,8 @@ TEST(DocumentFile, TheBackupIsReplacedInOneRenameAndLetGoAfterTheSave) {
   ASSERT_TRUE(doc.SaveToFile(path));
   add(doc, TOggettiHel::testoHtml, "Q");
   ASSERT_TRUE(doc.SaveToFile(path));  // a ".bak" now stands
-  const QByteArray previous = readAll(path);
-  const QByteArray olderBackup = readAll(dir.filePath("Diario.bak"));
+  const QByteArray previous = documentBytes(path);
+  const QByteArray olderBackup = documentBytes(dir.filePath("Diario.bak"));
   ASSERT_FALSE(olderBackup.isEmpty());
 
   const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -790,7 +787,7 @@ TEST(DocumentFile, TheBackupIsReplacedInOneRenameAndLetGoAfterTheSave) {
   EXPECT_GE(newFileInPlace, 0) << events.join(' ').toStdString();
   EXPECT_GT(backupLetGo, newFileInPlace) << events.join(' ').toStdString();
 
-  EXPECT_EQ(readAll(dir.filePath("Diario.bak")), previous);
+  EXPECT_EQ(documentBytes(dir.filePath("Diario.bak")), previous);
   EXPECT_EQ(doc.LiveCount(0), 3);
   // Only the file and its ".bak" are left.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -816,7 +813,7 @@ TEST(DocumentFile, ABackupThroughASymbolicLinkKeepsThePreviousVersion) {
     TAEHset doc;
     add(doc, TOggettiHel::testoHtml, "Prima");
     ASSERT_TRUE(doc.SaveToFile(real));
-    const QByteArray first = readAll(real);
+    const QByteArray first = documentBytes(real);
     ASSERT_EQ(::symlink(c.target, QFile::encodeName(link).constData()), 0);
 
     TAEHset through;
@@ -825,16 +822,16 @@ TEST(DocumentFile, ABackupThroughASymbolicLinkKeepsThePreviousVersion) {
     ASSERT_TRUE(through.SaveToFile(link));
     const QString backup = QFileInfo(link).dir().filePath(QFileInfo(link).completeBaseName() + ".bak");
     EXPECT_FALSE(QFileInfo(backup).isSymLink()) << c.link;
-    EXPECT_EQ(readAll(backup), first) << c.link;
+    EXPECT_EQ(documentBytes(backup), first) << c.link;
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.link;
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(real).absoluteFilePath()) << c.link;
-    EXPECT_NE(readAll(real), first) << c.link;
+    EXPECT_NE(documentBytes(real), first) << c.link;
     EXPECT_EQ(through.LiveCount(0), 2) << c.link;
 
     // Saved once more, the backup is the second version.
-    const QByteArray second = readAll(real);
+    const QByteArray second = documentBytes(real);
     ASSERT_TRUE(through.SaveToFile(link));
-    EXPECT_EQ(readAll(backup), second) << c.link;
+    EXPECT_EQ(documentBytes(backup), second) << c.link;
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.link;
   }
 }
@@ -855,7 +852,7 @@ TEST(DocumentFile, ASaveMakesNewObjectsThatReferencesFindAgain) {
   // cleared, and shows its page again from the reloaded document.
   ASSERT_TRUE(doc.SaveToFile(dir.filePath("libro.aeh"), 2, 0));
   EXPECT_EQ(frames.calls, (std::vector<std::string>{"show -1", "close", "show 1"}));
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::testoHtml), frames.page)->GetName(), "Capitolo");
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), frames.page)->GetName(), "Capitolo");
   const TAEHoggetto* chapterAfter = doc.ObjectByRef(chapterRef);
   ASSERT_NE(chapterAfter, nullptr);
   EXPECT_EQ(chapterAfter->GetName(), "Capitolo");
@@ -897,10 +894,10 @@ TEST(DocumentFile, ACopyLeavesTheOpenDocumentReadingItsOwnFile) {
   ASSERT_TRUE(doc.LoadFromFile(path));
   ASSERT_TRUE(doc.SaveToFile(dir.filePath("copia.aeh"), 2, 1));
   EXPECT_EQ(doc.AEHFileName(), path);
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(5000, 'a'));
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(5000, 'a'));
   TAEHset copy;
   ASSERT_TRUE(copy.LoadFromFile(dir.filePath("copia.aeh")));
-  EXPECT_EQ(copy.ObjectAt(K(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(5000, 'a'));
+  EXPECT_EQ(copy.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0)->ContentBytes(), QByteArray(5000, 'a'));
 }
 
 TEST(DocumentFile, FailedSavesLeaveThePreviousFileByteForByte) {
@@ -910,7 +907,7 @@ TEST(DocumentFile, FailedSavesLeaveThePreviousFileByteForByte) {
   TAEHset doc;
   add(doc, TOggettiHel::testoHtml, "Uno");
   ASSERT_TRUE(doc.SaveToFile(path));
-  const QByteArray before = readAll(path);
+  const QByteArray before = documentBytes(path);
   ASSERT_FALSE(before.isEmpty());
   add(doc, TOggettiHel::testoHtml, "Due")->SetContent(QByteArray(400000, 'x'));
 
@@ -920,14 +917,14 @@ TEST(DocumentFile, FailedSavesLeaveThePreviousFileByteForByte) {
   }
   ASSERT_EQ(doc.ErrorList.size(), 2);
   EXPECT_TRUE(doc.ErrorList[0].startsWith("Il programma non pu"));
-  EXPECT_EQ(readAll(path), before);
+  EXPECT_EQ(documentBytes(path), before);
 
   {  // The disk fills up half-way.
     FileSizeLimit limit(100000);
     EXPECT_FALSE(doc.SaveToFile(path));
   }
   EXPECT_TRUE(doc.ErrorList.contains("Errore nella scrittura file "));
-  EXPECT_EQ(readAll(path), before);
+  EXPECT_EQ(documentBytes(path), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no leftovers beside it
 
   // After the failures the document still saves, and its blocks are intact.
@@ -949,15 +946,15 @@ QByteArray fileWithoutSettings(const QString& dirPath) {
     doc.SettingsObject()->SetSetting("chiave", "valore");
     if (!doc.SaveToFile(path)) return {};
   }
-  QByteArray bytes = readAll(path);
-  const qsizetype entry = 1978 + 12 * K(TOggettiHel::dbloc);
+  QByteArray bytes = documentBytes(path);
+  const qsizetype entry = 1978 + 12 * KindOrdinal(TOggettiHel::dbloc);
   const auto field = [&](qsizetype at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
     return static_cast<std::int32_t>(v);
   };
   const std::int32_t settingsRef = field(1758);
-  if (RefKind(settingsRef) != K(TOggettiHel::dbloc) || field(entry + 8) <= RefIndex(settingsRef)) return {};
+  if (RefKind(settingsRef) != KindOrdinal(TOggettiHel::dbloc) || field(entry + 8) <= RefIndex(settingsRef)) return {};
   const qsizetype record = 1978 + 12 * 26 + 4 + field(entry) + field(entry + 4) * RefIndex(settingsRef);
   bytes[record + 4] = 0;                                // subtype 0: deleted
   bytes[1758] = static_cast<char>(bytes[1758] + 0x40);  // a settings slot past the list
@@ -997,8 +994,8 @@ TEST(DocumentFile, ASaveThatRegistersAnObjectRestoresOnlyTheObjectsItBeganWith) 
     EXPECT_FALSE(settings->IsDeleted()) << c.name;
     EXPECT_EQ(settings->Record().u8(rec::dbloc::Role), 1) << c.name;
     int settingsObjects = 0;
-    for (int i = 0; i < doc.KindCount(K(TOggettiHel::dbloc)); ++i) {
-      const TAEHoggetto* o = doc.ObjectAt(K(TOggettiHel::dbloc), i);
+    for (int i = 0; i < doc.KindCount(KindOrdinal(TOggettiHel::dbloc)); ++i) {
+      const TAEHoggetto* o = doc.ObjectAt(KindOrdinal(TOggettiHel::dbloc), i);
       if (o && !o->IsDeleted() && o->Record().u8(rec::dbloc::Role) == 1) ++settingsObjects;
     }
     EXPECT_EQ(settingsObjects, 1) << c.name;
@@ -1019,14 +1016,14 @@ TEST(DocumentFile, ATableTooLargeForItsSizeFieldIsRefused) {
   const QString path = dir.filePath("tabella.aeh");
   TAEHset doc;
   ASSERT_TRUE(doc.SaveToFile(path));
-  const QByteArray before = readAll(path);
+  const QByteArray before = documentBytes(path);
   TAEHoggetto* table = add(doc, TOggettiHel::tabellaHtml);
   table->Record().setI32(rec::table::ContentPresent, 1);
   table->SetContent(QByteArray(40000, 'c'));
   EXPECT_FALSE(doc.SaveToFile(path));
   ASSERT_EQ(doc.ErrorList.size(), 1);
   EXPECT_TRUE(doc.ErrorList[0].contains("32767"));
-  EXPECT_EQ(readAll(path), before);
+  EXPECT_EQ(documentBytes(path), before);
 }
 
 TEST(DocumentFile, ADataAreaPastTheLimitIsRefused) {
@@ -1039,13 +1036,13 @@ TEST(DocumentFile, ADataAreaPastTheLimitIsRefused) {
   add(doc, TOggettiHel::testoHtml, "Lunga")->SetContent(QByteArray(5000, 'p') + QByteArray(1, '\0'));
   add(doc, TOggettiHel::testoHtml, "Corta")->SetAttribute("autore", "io");
   ASSERT_TRUE(doc.SaveToFile(path));
-  const QByteArray before = readAll(path);
+  const QByteArray before = documentBytes(path);
   const std::int64_t dataArea = before.size() - doc.DataAreaStart();
   ASSERT_GT(dataArea, 5000);
 
   doc.DataAreaLimit = dataArea;  // exactly full
   ASSERT_TRUE(doc.SaveToFile(path)) << doc.ErrorList.join("\n").toStdString();
-  const QByteArray atLimit = readAll(path);
+  const QByteArray atLimit = documentBytes(path);
   EXPECT_EQ(atLimit.size(), before.size());
 
   doc.DataAreaLimit = dataArea - 1;  // one byte over
@@ -1054,7 +1051,7 @@ TEST(DocumentFile, ADataAreaPastTheLimitIsRefused) {
   EXPECT_EQ(doc.ErrorList[0], QString("Il documento \u00E8 troppo grande per essere salvato (i dati superano %1 byte): "
                                       "togliere file o immagini molto grandi, o dividerlo in pi\u00F9 documenti.")
                                   .arg(dataArea - 1));
-  EXPECT_EQ(readAll(path), atLimit);
+  EXPECT_EQ(documentBytes(path), atLimit);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the file and its ".bak"
 
   // The document goes on reading its file, and saves again within the limit.
@@ -1103,7 +1100,7 @@ TEST(DocumentFile, VeryLargeObjectsAreQuestioned) {
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].buttons, platform::MessageButtons::YesNoAll);
   EXPECT_LT(QFileInfo(path).size(), 100000);
-  EXPECT_TRUE(doc.ObjectAt(K(TOggettiHel::genLink), 0)->IsDeleted());
+  EXPECT_TRUE(doc.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0)->IsDeleted());
   ResetLargeObjectAnswer();
 }
 

@@ -18,11 +18,6 @@ using fixtures::add;
 using fixtures::marker;
 using fixtures::setMarkup;
 
-constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
-
-
-
-
 // Every live object of the document, for "nothing refers to it any more".
 int usesAnywhere(TAEHset& doc, ObjectRef ref) {
   int uses = 0;
@@ -115,8 +110,8 @@ TEST(DocumentInMemory, EverythingResolvesAndIsCountedOnce) {
   Hypertext h;
   ASSERT_TRUE(h.file && h.gif && h.jpeg && h.instance);
   TAEHset& doc = h.doc;
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::testoHtml)), 3);
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::internetLink)), 4);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::testoHtml)), 3);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::internetLink)), 4);
   EXPECT_EQ(h.web->Subtype(), 7);
   EXPECT_EQ(h.mail->Subtype(), 8);
   EXPECT_EQ(h.other->Subtype(), 6);
@@ -131,9 +126,9 @@ TEST(DocumentInMemory, EverythingResolvesAndIsCountedOnce) {
   EXPECT_EQ(doc.SettingsObject(), doc.SettingsObject());
 
   // Equal files and pictures are carried once.
-  const int pictures = doc.KindCount(K(TOggettiHel::immagine));
+  const int pictures = doc.KindCount(KindOrdinal(TOggettiHel::immagine));
   EXPECT_EQ(doc.ImportImage(h.gif->GetDataFile()), h.gif);
-  EXPECT_EQ(doc.KindCount(K(TOggettiHel::immagine)), pictures);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), pictures);
 
   std::vector<ObjectRef> reached;
   h.home->CollectLinkedRefs(reached);
@@ -161,8 +156,8 @@ TEST(DocumentInMemory, DroppingAnObjectLeavesNoReferenceAnywhere) {
 
 TEST(DocumentInMemory, OldReferencesAreRemappedToTheirReplacements) {
   Hypertext h;
-  h.doc.AddRemap(MakeRef(K(TOggettiHel::mappaClic), 3), h.gif->GetRef());
-  h.doc.AddRemap(MakeRef(K(TOggettiHel::zipLink), 0), h.file->GetRef());
+  h.doc.AddRemap(MakeRef(KindOrdinal(TOggettiHel::mappaClic), 3), h.gif->GetRef());
+  h.doc.AddRemap(MakeRef(KindOrdinal(TOggettiHel::zipLink), 0), h.file->GetRef());
   EXPECT_EQ(h.doc.ObjectByRef(0x06000003), h.gif);
   EXPECT_EQ(h.doc.ObjectByRef(0x02000000), h.file);
   EXPECT_EQ(h.doc.ObjectByRef(0x02000001), nullptr);

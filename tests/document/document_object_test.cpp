@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
-
 using fixtures::made;
 
 TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, int wished = -1) {
@@ -123,8 +121,8 @@ TEST(ObjectKinds, ViewAndPrintableClasses) {
       {TOggettiHel::speclink, 1, VisualClass::None, PrintualClass::None},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(VisualClassOfKind(K(c.kind), c.subtype), c.view) << K(c.kind) << "/" << c.subtype;
-    EXPECT_EQ(PrintualClassOfKind(K(c.kind), c.subtype), c.printable) << K(c.kind) << "/" << c.subtype;
+    EXPECT_EQ(VisualClassOfKind(KindOrdinal(c.kind), c.subtype), c.view) << KindOrdinal(c.kind) << "/" << c.subtype;
+    EXPECT_EQ(PrintualClassOfKind(KindOrdinal(c.kind), c.subtype), c.printable) << KindOrdinal(c.kind) << "/" << c.subtype;
   }
 }
 
@@ -133,10 +131,10 @@ TEST(ObjectModel, LookupRefusesWhatCannotBeThere) {
   EXPECT_EQ(doc.ObjectByRef(-1), nullptr);
   EXPECT_EQ(doc.ObjectByRef(MakeRef(25, 0)), nullptr);
   EXPECT_EQ(doc.ObjectByRef(MakeRef(26, 0)), nullptr);
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::stileParagrafo), 0x1000000), nullptr);
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::stileParagrafo), -3), nullptr);
-  EXPECT_NE(doc.ObjectAt(K(TOggettiHel::stileParagrafo), 0), nullptr);
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::stileParagrafo), 7), nullptr);
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0x1000000), nullptr);
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), -3), nullptr);
+  EXPECT_NE(doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0), nullptr);
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 7), nullptr);
   EXPECT_EQ(doc.KindCount(26), 0);
 }
 
@@ -229,7 +227,7 @@ TEST(ObjectModel, RegistrationFindsASlotHoweverItWasFreed) {
     std::vector<TAEHoggetto*> objects;
     for (int i = 0; i < 4; ++i) objects.push_back(live(doc, way.kind));
     way.free(doc, objects[1]);
-    const TAEHoggetto* freed = doc.ObjectAt(K(way.kind), 1);
+    const TAEHoggetto* freed = doc.ObjectAt(KindOrdinal(way.kind), 1);
     ASSERT_TRUE(!freed || freed->IsDeleted()) << way.name;
     EXPECT_EQ(live(doc, way.kind)->Index(), 1) << way.name;
     EXPECT_EQ(live(doc, way.kind)->Index(), 4) << way.name;
@@ -282,7 +280,7 @@ TEST(ObjectModel, RegistrationTakesTheObjectOverOrFreesIt) {
   loose->SetKind(TOggettiHel::internetLink);
   EXPECT_EQ(TAEHoggetto::RegisterInSet(std::move(loose)), nullptr);  // no document
   EXPECT_EQ(doc.AllocSlot(KindCountAll, -1, made(doc, TOggettiHel::internetLink)), -1);
-  EXPECT_EQ(doc.AllocSlot(K(TOggettiHel::internetLink), -1, nullptr), -1);
+  EXPECT_EQ(doc.AllocSlot(KindOrdinal(TOggettiHel::internetLink), -1, nullptr), -1);
   EXPECT_EQ(doc.KindCount(1), 0);
 
   // A slot given up hands its object back, which can be filed again.

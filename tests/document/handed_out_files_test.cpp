@@ -10,7 +10,7 @@
 
 namespace {
 
-void touch(const QString& path) {
+void touchFile(const QString& path) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("x");
@@ -20,8 +20,8 @@ TEST(HandedOutFiles, SameFileHoweverSpeltAndNothingElse) {
   QTemporaryDir dir;
   const QString photo = dir.filePath("foto.gif");
   const QString other = dir.filePath("altro.gif");
-  touch(photo);
-  touch(other);
+  touchFile(photo);
+  touchFile(other);
   ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
   NoteHandedOutFile(photo);
 

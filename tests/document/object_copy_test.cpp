@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
 // index, kind, record, path length, content size, reserved word, attribute size
 constexpr int CopyOverhead = 4 + 1 + 668 + 4 + 4 + 4 + 4;
 const char ClipText[] = "<Z S0 ><$FF000001>";
@@ -145,7 +144,7 @@ TEST(ObjectCopy, AFilePictureWithoutContentCarriesItsExternalFile) {
     source->SetExternalPath(dir.filePath("a.gif"));
     TAEHoggetto loaded;
     ASSERT_TRUE(loadCopy(loaded, copyOf(*source)));
-    ASSERT_NE(loaded.MemoryContent(), nullptr) << K(kind);
+    ASSERT_NE(loaded.MemoryContent(), nullptr) << KindOrdinal(kind);
     EXPECT_EQ(*loaded.MemoryContent(), gif);
   }
   // Other kinds never read the external file.
@@ -183,7 +182,7 @@ TEST(ObjectCopy, ARegisteredObjectKeepsItsSlotAndRefusesAnotherKind) {
   ASSERT_TRUE(loadCopy(*link, copyOf(*other)));
   EXPECT_EQ(link->Index(), 1);
   EXPECT_EQ(link->GetName(), "http://altro");
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::internetLink), 1), link);
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::internetLink), 1), link);
 
   // A copy of another kind: a message, and nothing of the copy is taken.
   link->SetAttrBlock("attributi");
@@ -202,7 +201,7 @@ TEST(ObjectCopy, ARegisteredObjectKeepsItsSlotAndRefusesAnotherKind) {
   EXPECT_TRUE(link->Record() == before);
   ASSERT_NE(link->AttrBlock(), nullptr);
   EXPECT_EQ(*link->AttrBlock(), "attributi");
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::internetLink), 1), link);
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::internetLink), 1), link);
 }
 
 // Copies cut short or made up: each is refused without a message, and the
@@ -259,7 +258,7 @@ TEST(ObjectCopy, ShortAndHostileStreamsAreRefused) {
     EXPECT_FALSE(loadCopy(target, c.bytes));
     EXPECT_FALSE(target.HasContent());
     EXPECT_FALSE(target.HasAttrBlock());
-    EXPECT_EQ(target.KindByte(), K(TOggettiHel::genLink));
+    EXPECT_EQ(target.KindByte(), KindOrdinal(TOggettiHel::genLink));
   }
   // Every shorter prefix of a good copy fails the same way.
   for (qsizetype n = 0; n < good.size(); ++n) {
@@ -373,7 +372,7 @@ TEST(PictureClip, AnInstanceCarriesItsLinksAndPictures) {
                   {TOggettiHel::internetLink, target->GetRef(), "http://bersaglio"},
                   {TOggettiHel::speclink, specialRef, ""}};
   for (const auto& e : expected) {
-    EXPECT_EQ(in.i32(), K(e.kind));
+    EXPECT_EQ(in.i32(), KindOrdinal(e.kind));
     EXPECT_EQ(in.i32(), e.ref);
     std::unique_ptr<TAEHoggetto> link = in.object();
     EXPECT_EQ(link->Kind(), e.kind);
@@ -479,7 +478,7 @@ TEST(ReplaceContent, APictureTakesTheSourceAndRecordsTheChangeFirst) {
   EXPECT_EQ(steps[0].second, "Modifica immagine vecchia");
   EXPECT_EQ(picture->GetName(), "nuova");
   EXPECT_EQ(picture->Index(), index);
-  EXPECT_EQ(doc.ObjectAt(K(TOggettiHel::immagine), index), picture);
+  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::immagine), index), picture);
   EXPECT_EQ(*picture->MemoryContent(), fixtures::gifBytes(3, 3, Qt::green));
   EXPECT_EQ(*picture->AttrBlock(), "attributi");
   EXPECT_EQ(picture->GetStamp(), 42);

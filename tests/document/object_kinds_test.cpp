@@ -21,8 +21,7 @@ namespace {
 using fixtures::add;
 using fixtures::made;
 
-constexpr int K(TOggettiHel k) { return KindOrdinal(k); }
-constexpr ObjectRef PictureRef(int index) { return MakeRef(K(TOggettiHel::immagine), index); }
+constexpr ObjectRef PictureRef(int index) { return MakeRef(KindOrdinal(TOggettiHel::immagine), index); }
 
 // One record field as a pass reads it: what it holds, where, and when.
 using Field = std::tuple<RefHolds, int, RefWhen, int>;
@@ -123,14 +122,14 @@ TEST(ObjectKinds, KindSetsOfFragmentsAndTheFirstVersion) {
                                                        {TOggettiHel::mappaClic, TOggettiHel::immagine}};
   for (int kind = 0; kind < KindCountAll; ++kind) {
     const auto found = replaced.find(static_cast<TOggettiHel>(kind));
-    EXPECT_EQ(KindInfoOf(kind).replacedBy, found == replaced.end() ? -1 : K(found->second)) << "kind " << kind;
+    EXPECT_EQ(KindInfoOf(kind).replacedBy, found == replaced.end() ? -1 : KindOrdinal(found->second)) << "kind " << kind;
   }
 }
 
 // One encoding of picture fields: which picture a value names, and the value
 // rewritten for another picture in the same form.
 TEST(ObjectKinds, PictureFieldsAreReadAndRewrittenOneWay) {
-  const int file = K(TOggettiHel::genLink);
+  const int file = KindOrdinal(TOggettiHel::genLink);
   struct Case {
     const char* name;
     RefHolds holds;
@@ -185,13 +184,13 @@ TEST(ObjectKinds, TheAssociatedObjectIsWhatTheKindsFieldNames) {
       {"page background by reference", TOggettiHel::testoHtml, -1, rec::page::BackgroundPicture, PictureRef(2),
        pictures[2]},
       {"page without background", TOggettiHel::testoHtml, -1, rec::page::BackgroundPicture, -1, nullptr},
-      {"table picture", TOggettiHel::tabellaHtml, -1, rec::table::Picture, MakeRef(K(TOggettiHel::genLink), 2),
+      {"table picture", TOggettiHel::tabellaHtml, -1, rec::table::Picture, MakeRef(KindOrdinal(TOggettiHel::genLink), 2),
        pictures[2]},
       {"table colour", TOggettiHel::tabellaHtml, -1, rec::table::Picture, 0x0000FF, nullptr},
       {"instance picture", TOggettiHel::immagineNew, -1, rec::instance::Picture, 0, pictures[0]},
       {"floating frame page", TOggettiHel::inputStat, 18, rec::field::StatFloatingPage, page1->Index(), page1},
       {"floating frame, a reference", TOggettiHel::inputStat, 18, rec::field::StatFloatingPage,
-       MakeRef(K(TOggettiHel::genLink), 0), nullptr},
+       MakeRef(KindOrdinal(TOggettiHel::genLink), 0), nullptr},
       {"text box", TOggettiHel::inputStat, 1, rec::field::StatFloatingPage, page1->Index(), nullptr},
       {"button picture", TOggettiHel::bottoneCGI, -1, rec::field::ButtonPicture, 2, pictures[2]},
       {"media file", TOggettiHel::multiMedia, -1, rec::media::Object, fileObject->GetRef(), fileObject},
@@ -268,12 +267,12 @@ TEST(ObjectKinds, WhatTheProgramShowsOfEachKind) {
       {TOggettiHel::multiMedia, 5, nullptr},
   };
   for (const Icon& c : icons) {
-    const char* icon = MarkerIconOfKind(K(c.kind), c.subtype);
+    const char* icon = MarkerIconOfKind(KindOrdinal(c.kind), c.subtype);
     if (!c.icon) {
-      EXPECT_EQ(icon, nullptr) << K(c.kind) << "/" << c.subtype;
+      EXPECT_EQ(icon, nullptr) << KindOrdinal(c.kind) << "/" << c.subtype;
     } else {
-      ASSERT_NE(icon, nullptr) << K(c.kind) << "/" << c.subtype;
-      EXPECT_STREQ(icon, c.icon) << K(c.kind) << "/" << c.subtype;
+      ASSERT_NE(icon, nullptr) << KindOrdinal(c.kind) << "/" << c.subtype;
+      EXPECT_STREQ(icon, c.icon) << KindOrdinal(c.kind) << "/" << c.subtype;
     }
   }
 }
@@ -298,12 +297,12 @@ TEST(ObjectKinds, ElementNamesFollowTheKindsRule) {
   };
   for (const Case& c : cases) {
     auto object = made(doc, c.kind);
-    const ElementNameFrom from = KindInfoOf(K(c.kind)).elementName.from;
+    const ElementNameFrom from = KindInfoOf(KindOrdinal(c.kind)).elementName.from;
     if (from == ElementNameFrom::NameAttribute) {
       if (*c.name) object->SetAttribute("name", c.name);
     } else {
       object->SetName(c.name);
     }
-    EXPECT_EQ(object->HtmlElementName(), c.expected) << K(c.kind) << " " << c.name;
+    EXPECT_EQ(object->HtmlElementName(), c.expected) << KindOrdinal(c.kind) << " " << c.name;
   }
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 std::vector<std::string> column(const QTreeWidget& list, int c) {
   std::vector<std::string> texts;
   for (int i = 0; i < list.topLevelItemCount(); ++i) texts.push_back(list.topLevelItem(i)->text(c).toStdString());

@@ -17,9 +17,7 @@
 
 namespace {
 
-constexpr int PictureKind = static_cast<int>(TOggettiHel::immagine);
-
-QByteArray readAll(const QString& path) {
+QByteArray pictureFileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -59,7 +57,7 @@ TEST(ObjectPictures, APictureIsExtractedOnceAndThenComesFromTheCache) {
   EXPECT_FALSE(picture->HasContent());
   EXPECT_TRUE(platform::isInsideFolder(picture->ExternalPath(), doc.TempFolder()));
   EXPECT_EQ(QFileInfo(picture->ExternalPath()).fileName(), "rosso.gif");
-  EXPECT_EQ(readAll(picture->ExternalPath()), gif);
+  EXPECT_EQ(pictureFileBytes(picture->ExternalPath()), gif);
 
   EXPECT_EQ(picture->GetPicture(), decoded);
   EXPECT_EQ(picture->GetDataFile(), picture->ExternalPath());
@@ -190,24 +188,24 @@ TEST(ObjectPictures, DataFilesAreWrittenWhereAskedAndNeverHalfWay) {
   // From memory, into a folder that is made on the way.
   const QString nested = out.filePath("uno/due/dati.bin");
   ASSERT_TRUE(picture->SaveDataToFile(nested));
-  EXPECT_EQ(readAll(nested), data);
+  EXPECT_EQ(pictureFileBytes(nested), data);
 
   // From the external file once the data has been extracted.
   const QString extracted = picture->GetDataFile();
   ASSERT_FALSE(extracted.isEmpty());
   const QString second = out.filePath("copia.bin");
   ASSERT_TRUE(picture->SaveDataToFile(second));
-  EXPECT_EQ(readAll(second), data);
+  EXPECT_EQ(pictureFileBytes(second), data);
 
   // An object whose data cannot be read: false, and the file that was there stays whole.
   ASSERT_TRUE(fixtures::writeBytes(second, "prima"));
   TAEHoggetto empty;
   EXPECT_FALSE(empty.SaveDataToFile(second));
-  EXPECT_EQ(readAll(second), "prima");
+  EXPECT_EQ(pictureFileBytes(second), "prima");
   TAEHoggetto gone;
   gone.SetExternalPath(out.filePath("non-esiste.bin"));
   EXPECT_FALSE(gone.SaveDataToFile(second));
-  EXPECT_EQ(readAll(second), "prima");
+  EXPECT_EQ(pictureFileBytes(second), "prima");
   EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"copia.bin"});
 }
 

@@ -15,13 +15,9 @@
 
 namespace {
 
-constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
-
 void appendInt32(QByteArray& bytes, std::int32_t value) {
   for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i)));
 }
-
-std::string marker(ObjectRef ref) { return "<$" + IntToHexLower(static_cast<std::uint32_t>(ref), 8) + ">"; }
 
 // A prototype's content: int32 byte length, the file references, then the
 // property definitions (int32 line count, name and kind lines).
@@ -136,26 +132,26 @@ TEST_F(References, UsesOfAPicture) {
       {"instance embedded in a page", [&] {
          TAEHoggetto* instance = add(TOggettiHel::immagineNew);
          instance->Record().setI32(rec::instance::Picture, 4);
-         return std::make_pair(page("<Z S0 >a" + marker(instance->GetRef()) + "b"), pic4);
+         return std::make_pair(page("<Z S0 >a" + fixtures::marker(instance->GetRef()) + "b"), pic4);
        }, 1},
       {"marker of the picture itself", [&] {
-         return std::make_pair(page("<Z S0 >" + marker(pic4)), pic4);
+         return std::make_pair(page("<Z S0 >" + fixtures::marker(pic4)), pic4);
        }, 1},
       {"marker after the end of the markup", [&] {
          TAEHoggetto* p = page();
-         p->SetContent(QByteArray("<Z S0 >\0", 8) + QByteArray::fromStdString(marker(pic4)));
+         p->SetContent(QByteArray("<Z S0 >\0", 8) + QByteArray::fromStdString(fixtures::marker(pic4)));
          return std::make_pair(p, pic4);
        }, 0},
       {"table picture field", [&] {
          TAEHoggetto* t = add(TOggettiHel::tabellaHtml);
-         t->Record().setI32(rec::table::Picture, MakeRef(K(TOggettiHel::genLink), 4));
+         t->Record().setI32(rec::table::Picture, MakeRef(KindOrdinal(TOggettiHel::genLink), 4));
          return std::make_pair(t, pic4);
        }, 3},
       {"table content list", [&] {
          TAEHoggetto* t = add(TOggettiHel::tabellaHtml);
          QByteArray list;
          appendInt32(list, -1);
-         appendInt32(list, MakeRef(K(TOggettiHel::genLink), 4));
+         appendInt32(list, MakeRef(KindOrdinal(TOggettiHel::genLink), 4));
          t->SetContent(list);
          return std::make_pair(t, pic4);
        }, 3},
@@ -263,12 +259,12 @@ TEST_F(References, UsesOfPagesKeywordsFilesAndLinks) {
          return std::make_pair(p, t);
        }, 4},
       {"next slide before the markup", [&] {
-         TAEHoggetto* p = page("<Z S0 >" + marker(t) + "x<%>");
+         TAEHoggetto* p = page("<Z S0 >" + fixtures::marker(t) + "x<%>");
          p->Record().setI32(rec::page::NextSlide, t);
          return std::make_pair(p, t);
        }, 5},
       {"link in the markup", [&] {
-         return std::make_pair(page("<Z S0 >vai " + marker(t) + "qui<%>"), t);
+         return std::make_pair(page("<Z S0 >vai " + fixtures::marker(t) + "qui<%>"), t);
        }, 1},
       {"truncated marker", [&] {
          return std::make_pair(page("<Z S0 ><$0000000"), MakeRef(0, 0));
@@ -276,7 +272,7 @@ TEST_F(References, UsesOfPagesKeywordsFilesAndLinks) {
       {"data block embedded in a page", [&] {
          TAEHoggetto* d = add(TOggettiHel::dbloc);
          d->Record().setI32(rec::dbloc::Refs + 12, t);
-         return std::make_pair(page("<Z S0 >" + marker(d->GetRef())), t);
+         return std::make_pair(page("<Z S0 >" + fixtures::marker(d->GetRef())), t);
        }, 16},
       {"page link target", [&] { return std::make_pair(pageLink(target), t); }, 10},
       {"reference marker through a page link", [&] {
@@ -367,17 +363,17 @@ TEST_F(References, DroppingPictureFourLeavesNoReferenceToIt) {
   TAEHoggetto* instance3 = add(TOggettiHel::immagineNew);
   instance3->Record().setI32(rec::instance::Picture, 3);
   instance3->Record().setI32(rec::instance::Rollover, 4);
-  const std::string text = "<Z S0 >a" + marker(ref) + "b" + marker(instance4->GetRef()) + marker(instance3->GetRef());
+  const std::string text = "<Z S0 >a" + fixtures::marker(ref) + "b" + fixtures::marker(instance4->GetRef()) + fixtures::marker(instance3->GetRef());
   TAEHoggetto* p = page(text);
   p->Record().setI32(rec::page::BackgroundPicture, 4);
   p->SetAttrBlock(QByteArray(4, '\0') + "x=\"!RefI:05000004 !RefI:05000003 !RefI:05000004 \"");
   doc.Header().setI32(hdr::BackgroundPicture, 4);
 
   TAEHoggetto* table = add(TOggettiHel::tabellaHtml);
-  table->Record().setI32(rec::table::Picture, MakeRef(K(TOggettiHel::genLink), 4));
+  table->Record().setI32(rec::table::Picture, MakeRef(KindOrdinal(TOggettiHel::genLink), 4));
   QByteArray list;
-  appendInt32(list, MakeRef(K(TOggettiHel::genLink), 3));
-  appendInt32(list, MakeRef(K(TOggettiHel::genLink), 4));
+  appendInt32(list, MakeRef(KindOrdinal(TOggettiHel::genLink), 3));
+  appendInt32(list, MakeRef(KindOrdinal(TOggettiHel::genLink), 4));
   table->SetContent(list);
   TAEHoggetto* data = add(TOggettiHel::dbloc);
   data->Record().setI32(rec::dbloc::Picture, 4);
@@ -397,7 +393,7 @@ TEST_F(References, DroppingPictureFourLeavesNoReferenceToIt) {
   dropEverywhere(ref);
 
   EXPECT_EQ(usersOf(ref), std::vector<std::string>{});
-  const std::string masked = "<Z S0 >a<$ffffffff>b<$ffffffff>" + marker(instance3->GetRef());
+  const std::string masked = "<Z S0 >a<$ffffffff>b<$ffffffff>" + fixtures::marker(instance3->GetRef());
   EXPECT_EQ(p->ContentBytes(), QByteArray::fromStdString(masked) + QByteArray(1, '\0'));
   EXPECT_EQ(p->GetStamp(), stampBefore + 5);  // the page changed
   EXPECT_EQ(p->Record().i32(rec::page::BackgroundPicture), -1);
@@ -409,7 +405,7 @@ TEST_F(References, DroppingPictureFourLeavesNoReferenceToIt) {
   EXPECT_EQ(instance3->Record().i32(rec::instance::Rollover), -1);
   EXPECT_EQ(table->Record().i32(rec::table::Picture), -1);
   QByteArray listAfter;
-  appendInt32(listAfter, MakeRef(K(TOggettiHel::genLink), 3));
+  appendInt32(listAfter, MakeRef(KindOrdinal(TOggettiHel::genLink), 3));
   appendInt32(listAfter, -1);
   EXPECT_EQ(table->ContentBytes(), listAfter);
   EXPECT_EQ(data->Record().i32(rec::dbloc::Picture), -1);
@@ -427,7 +423,7 @@ TEST_F(References, DroppingAPageEmptiesEveryPlaceThatLeadsThere) {
   doc.Header().setI32(hdr::DefaultFooter, t);
   doc.Header().setI32(hdr::MainPage, t);
   doc.Header().setI32(hdr::StartPage, t);
-  TAEHoggetto* p = page("<Z S0 >vai " + marker(t) + "qui<%> e " + marker(cover->GetRef()) + "l\xE0<%>");
+  TAEHoggetto* p = page("<Z S0 >vai " + fixtures::marker(t) + "qui<%> e " + fixtures::marker(cover->GetRef()) + "l\xE0<%>");
   p->Record().setI32(rec::page::NextSlide, t);
   p->Record().setI32(rec::page::HeaderPage, t);
   p->Record().setI32(rec::page::FooterPage, t);
@@ -461,7 +457,7 @@ TEST_F(References, DroppingAPageEmptiesEveryPlaceThatLeadsThere) {
   EXPECT_EQ(doc.Header().i32(hdr::DefaultFooter), -1);
   EXPECT_EQ(doc.Header().i32(hdr::MainPage), 0);
   EXPECT_EQ(doc.Header().i32(hdr::StartPage), 0);
-  const std::string masked = "<Z S0 >vai <$ffffffff>qui<%> e " + marker(cover->GetRef()) + "l\xE0<%>";
+  const std::string masked = "<Z S0 >vai <$ffffffff>qui<%> e " + fixtures::marker(cover->GetRef()) + "l\xE0<%>";
   EXPECT_EQ(p->ContentBytes(), QByteArray::fromStdString(masked) + QByteArray(1, '\0'));
   for (int offset : {rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage})
     EXPECT_EQ(p->Record().i32(offset), -1) << offset;
@@ -514,7 +510,7 @@ TEST_F(References, DroppingAFileFromPrototypes) {
 
 TEST_F(References, ClosedAndDeletedObjectsAreLeftAlone) {
   TAEHoggetto* target = page();
-  TAEHoggetto* closed = page("<Z S0 >" + marker(target->GetRef()));
+  TAEHoggetto* closed = page("<Z S0 >" + fixtures::marker(target->GetRef()));
   closed->Record().setU8(rec::page::Password, 1);
   closed->Record().setI32(rec::page::HeaderPage, target->GetRef());
   TAEHoggetto* gone = pageLink(target);
@@ -523,7 +519,7 @@ TEST_F(References, ClosedAndDeletedObjectsAreLeftAlone) {
 
   dropEverywhere(target->GetRef());
   EXPECT_EQ(closed->Record().i32(rec::page::HeaderPage), target->GetRef());
-  EXPECT_TRUE(closed->ContentBytes().contains(QByteArray::fromStdString(marker(target->GetRef()))));
+  EXPECT_TRUE(closed->ContentBytes().contains(QByteArray::fromStdString(fixtures::marker(target->GetRef()))));
   EXPECT_EQ(gone->Record().i32(rec::speclink::Target), target->GetRef());
   std::vector<ObjectRef> linked;
   closed->CollectLinkedRefs(linked);
@@ -541,9 +537,9 @@ TEST_F(References, LinkedReferencesFollowPageLinksOnceEach) {
   instance->Record().setI32(rec::instance::Zones, pageLink(c)->GetRef());
   instance->Record().setI32(rec::instance::Rollover, 4);
   TAEHoggetto* keywords = add(TOggettiHel::speclink, 3);
-  TAEHoggetto* p = page("<Z S0 >" + marker(a->GetRef()) + "a<%>" + marker(web->GetRef()) + "w<%>" +
-                        marker(a->GetRef()) + "again<%>" + marker(instance->GetRef()) + marker(keywords->GetRef()) +
-                        marker(pictures[2]->GetRef()));
+  TAEHoggetto* p = page("<Z S0 >" + fixtures::marker(a->GetRef()) + "a<%>" + fixtures::marker(web->GetRef()) + "w<%>" +
+                        fixtures::marker(a->GetRef()) + "again<%>" + fixtures::marker(instance->GetRef()) + fixtures::marker(keywords->GetRef()) +
+                        fixtures::marker(pictures[2]->GetRef()));
   p->Record().setI32(rec::page::NextSlide, b->GetRef());
   p->SetAttrBlock(QByteArray(4, '\0') + "x=\"!RefF:" + QByteArray::fromStdString(IntToHexLower(file->GetRef(), 8)) +
                   " !RefI:" + QByteArray::fromStdString(IntToHexLower(cover->GetRef(), 8)) + " !RefL:" +

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int CustomKind = KindOrdinal(TOggettiHel::custom);
-
 // The tree as "depth:caption" lines in tree order.
 std::vector<std::string> shape(const QTreeWidget& tree) {
   std::vector<std::string> lines;

@@ -27,11 +27,6 @@ using fixtures::add;
 using fixtures::marker;
 using fixtures::setMarkup;
 
-constexpr int K(TOggettiHel k) { return static_cast<int>(k); }
-
-
-
-
 std::string textOf(const TAEHoggetto& o) {
   const QByteArray bytes = o.ContentBytes();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -321,7 +316,7 @@ TEST_F(PageInstanceTest, EveryPathAgreesOnWhatIsAMarker) {
       {"inside another tag", [&](const QByteArray& d) { return "<Z S0 ><X <$" + d + ">>vai" + end; }, false},
   };
   // Link indexes past 9 put a hex letter into the digits besides the kind's "a".
-  while (doc.KindCount(K(TOggettiHel::speclink)) < 10) add(doc, TOggettiHel::speclink);
+  while (doc.KindCount(KindOrdinal(TOggettiHel::speclink)) < 10) add(doc, TOggettiHel::speclink);
   int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,7 +330,7 @@ TEST_F(PageInstanceTest, EveryPathAgreesOnWhatIsAMarker) {
     autoLink->SetSubtype(6);
     autoLink->SetContent(QByteArray::fromStdString(key));
     const ObjectRef linkRef = autoLink->GetRef();
-    const int speclinks = doc.KindCount(K(TOggettiHel::speclink));
+    const int speclinks = doc.KindCount(KindOrdinal(TOggettiHel::speclink));
     const QByteArray digits = QByteArray::number(static_cast<quint32>(linkRef), 16).rightJustified(8, '0');
     const QByteArray text = c.text(digits);
     // What a marker becomes: the same place, written in lower case.
@@ -364,10 +359,10 @@ TEST_F(PageInstanceTest, EveryPathAgreesOnWhatIsAMarker) {
     ASSERT_NE(link, nullptr);
     EXPECT_FALSE(link->IsDeleted());
     EXPECT_EQ(link->Subtype(), 6);
-    EXPECT_EQ(doc.KindCount(K(TOggettiHel::speclink)), speclinks);
+    EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::speclink)), speclinks);
     EXPECT_EQ(committed->UsesRef(linkRef), c.marker ? 1 : 0);
     // No other special link was taken for the one the text seems to name.
-    for (int i = 0; i < speclinks; ++i) EXPECT_FALSE(doc.ObjectAt(K(TOggettiHel::speclink), i)->IsDeleted()) << i;
+    for (int i = 0; i < speclinks; ++i) EXPECT_FALSE(doc.ObjectAt(KindOrdinal(TOggettiHel::speclink), i)->IsDeleted()) << i;
   }
 }
 
@@ -413,8 +408,8 @@ TEST_F(PageInstanceTest, NestedReferencesStopAtDepthFive) {
 
 TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects) {
   const int homeIndex = home->Index();
-  const int links = doc.LiveCount(K(TOggettiHel::internetLink));
-  const int specs = doc.LiveCount(K(TOggettiHel::speclink));
+  const int links = doc.LiveCount(KindOrdinal(TOggettiHel::internetLink));
+  const int specs = doc.LiveCount(KindOrdinal(TOggettiHel::speclink));
   const ObjectRef picRef = picInstance->GetRef();
   const ObjectRef pageLinkRef = pageLink->GetRef();
   doc.Header().setI32(hdr::SaveCounter, home->GetStamp() + 7);
@@ -456,7 +451,7 @@ TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects)
   ASSERT_NE(newLink, nullptr);
   EXPECT_NE(newLink, web);
   EXPECT_EQ(newLink->GetName(), "http://www.nuovo.invalid/");
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::internetLink)), links + 1);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::internetLink)), links + 1);
 
   // The copies are filed in the slots of the objects they replace, which the
   // replaced page gave up.
@@ -472,8 +467,8 @@ TEST_F(PageInstanceTest, CommittingWritesBackMarkupThatResolvesToTheSameObjects)
   EXPECT_EQ(zoneLink->Record().i32(rec::speclink::Target), second->GetRef());
   EXPECT_EQ(pic->Record().i32(rec::instance::Zones), pageLinkRef);
   EXPECT_EQ(refs[3], second->GetRef());
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::speclink)), specs);
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::immagineNew)), 2);  // the page's and the header's
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::speclink)), specs);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::immagineNew)), 2);  // the page's and the header's
   EXPECT_FALSE(web->IsDeleted());
 
   EXPECT_NE(text.find("!!!!!!!!!!!"), std::string::npos);  // the deleted marker stays text
@@ -515,14 +510,14 @@ TEST_F(PageInstanceTest, ViewsAndTheirObjectsTellEachOtherWhenTheyGo) {
 
 TEST_F(PageInstanceTest, TwoRunsOfOneLinkEndAtThatOneLink) {
   const int homeIndex = home->Index();
-  const int links = doc.LiveCount(K(TOggettiHel::internetLink));
+  const int links = doc.LiveCount(KindOrdinal(TOggettiHel::internetLink));
   std::unique_ptr<TAEHtesto> instance = show(home);
   ASSERT_TRUE(commit(instance, homeIndex));
   const auto refs = markersOf(textOf(*doc.ObjectAt(0, homeIndex)));
   ASSERT_GE(refs.size(), 2u);
   EXPECT_EQ(refs[0], web->GetRef());
   EXPECT_EQ(refs[1], web->GetRef());
-  EXPECT_EQ(doc.LiveCount(K(TOggettiHel::internetLink)), links);
+  EXPECT_EQ(doc.LiveCount(KindOrdinal(TOggettiHel::internetLink)), links);
 }
 
 TEST_F(PageInstanceTest, LinksAreFiledAtTheLowestEqualOrFreeSlot) {
@@ -788,7 +783,7 @@ TEST_F(PageInstanceTest, AssigningAnImageMakesAnInstanceOfIt) {
 // --- the reader's instances ---------------------------------------------------------------
 
 TEST_F(PageInstanceTest, TheReaderBindsDeletedObjectsAndLeavesMissingOnesAsTheyStand) {
-  const std::string missing = marker(MakeRef(K(TOggettiHel::immagineNew), 50));
+  const std::string missing = marker(MakeRef(KindOrdinal(TOggettiHel::immagineNew), 50));
   setMarkup(home, marker(picInstance->GetRef()) + marker(goneInstance->GetRef()) + missing + "fine");
   for (const ProgramRole role : {ProgramRole::Author, ProgramRole::Reader}) {
     SCOPED_TRACE(role == ProgramRole::Reader ? "reader" : "author");

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
-
 // Slots written as "slot=index" pairs; every other slot is free.
 using Slots = std::map<int, int>;
 

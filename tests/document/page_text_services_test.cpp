@@ -69,8 +69,6 @@ std::string H(int align = 0, int indent = 0, int style = 0, const std::string& f
   return head.append("C0000FF >").append(font);
 }
 
-std::string marker(ObjectRef ref) { return "<$" + IntToHexLower(static_cast<std::uint32_t>(ref), 8) + ">"; }
-
 // --- the format-1 upgrade ----------------------------------------------------------
 
 TEST_F(PageText, UpgradeTurnsFormatOneTagsIntoHeadsAndFontTags) {
@@ -131,8 +129,8 @@ TEST_F(PageText, UpgradeRewritesObjectMarkers) {
   TAEHoggetto* field = add(TOggettiHel::inputStat, 12);
   const ObjectRef fieldRef = field->GetRef();
 
-  const std::string text = upgraded("<$02000005>vai<%> <$02000009>x<%>" + marker(picture->GetRef()) +
-                                    "<$05000063>" + marker(fieldRef));
+  const std::string text = upgraded("<$02000005>vai<%> <$02000009>x<%>" + fixtures::marker(picture->GetRef()) +
+                                    "<$05000063>" + fixtures::marker(fieldRef));
 
   ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagineNew)), 1);
   TAEHoggetto* instance = doc.ObjectAt(KindOrdinal(TOggettiHel::immagineNew), 0);
@@ -147,8 +145,8 @@ TEST_F(PageText, UpgradeRewritesObjectMarkers) {
 
   // Links get no font tag before them; a picture and a field do. The missing
   // picture (index 0x63) leaves no marker behind.
-  EXPECT_EQ(text, Start + marker(fileLink->GetRef()) + Y() + "vai<%> <$00000000>x<%>" + marker(instance->GetRef()) +
-                      marker(shortObject->GetRef()));
+  EXPECT_EQ(text, Start + fixtures::marker(fileLink->GetRef()) + Y() + "vai<%> <$00000000>x<%>" + fixtures::marker(instance->GetRef()) +
+                      fixtures::marker(shortObject->GetRef()));
 }
 
 TEST_F(PageText, UpgradeOpensTableCellsAndClosesThem) {
@@ -156,7 +154,7 @@ TEST_F(PageText, UpgradeOpensTableCellsAndClosesThem) {
   table->Record().setU8(rec::table::Rows, 1);
   table->Record().setU8(rec::table::Columns, 2);
   table->Record().setU8(rec::table::Align, 1);
-  const std::string ref = marker(table->GetRef());
+  const std::string ref = fixtures::marker(table->GetRef());
 
   // The paragraph before the table ends at its marker; cells are style 1 in
   // the table's alignment, and the text after the table returns to style 0 and
@@ -182,7 +180,7 @@ TEST_F(PageText, UpgradeOfMalformedTextsStopsCleanly) {
   const std::vector<std::string> texts = {
       "<", "<$", "<$0800000", "&", "&amp", "<TE><TE><TF><TF>", "</U></U>", "<F>", "<FONT COLOR=#>",
       "<FONT COLOR=#12", "<DIV", std::string(1, '\x01'), std::string("<\0>", 3), "<<<<>>>>",
-      marker(table->GetRef()) + marker(table->GetRef()) + "<TE><TE><TE>", "<$ffffffff><$6f000000><$ff000001>",
+      fixtures::marker(table->GetRef()) + fixtures::marker(table->GetRef()) + "<TE><TE><TE>", "<$ffffffff><$6f000000><$ff000001>",
       std::string(5000, '<'), "<B" + std::string(3000, 'x')};
   for (const std::string& old : texts) {
     const std::string text = upgraded(old);

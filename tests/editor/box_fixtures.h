@@ -24,8 +24,6 @@
 
 namespace boxfx {
 
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
-
 // The page view and the views of the objects on it.
 using FakePage = fakes::BoxPage;
 using FakeView = fakes::ObjectView;

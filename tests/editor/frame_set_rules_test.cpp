@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 // A registered page in a browse sequence (group 1) at the given position;
 // -1: in none.
 TAEHoggetto* addPage(TAEHset& doc, int browsePosition) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
-
 using FakeBox = fakes::ParagraphHost;
 using FakeView = fakes::ObjectView;
 

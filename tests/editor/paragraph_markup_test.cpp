@@ -23,7 +23,6 @@ namespace {
 
 using namespace std::string_literals;
 namespace st = rec::style;
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 
 using FakeView = fakes::ObjectView;
 
@@ -42,8 +41,8 @@ class KerningMeasurer : public FixedWidthMeasurer {
 // A page box without widgets: fixed-width measuring with a kerning pair, a
 // registry of object views by index, and tables whose cells are paragraphs
 // kept by the box.
-struct FakeBox : fakes::ParagraphHost {
-  explicit FakeBox(TAEHset& document)
+struct KerningBox : fakes::ParagraphHost {
+  explicit KerningBox(TAEHset& document)
       : fakes::ParagraphHost(&document), kerning(UseMeasurer(std::make_unique<KerningMeasurer>())) {
     keepsTableCells = true;
   }
@@ -127,7 +126,7 @@ class ParagraphMarkup : public ::testing::Test {
   };
   TAEHset doc;
   QObject pageView;
-  FakeBox box{doc};
+  KerningBox box{doc};
   std::map<TAEHoggetto*, Extent> extents;
   TAEHoggetto* style2 = nullptr;
   TAEHoggetto* picture = nullptr;

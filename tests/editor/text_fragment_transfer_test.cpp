@@ -25,8 +25,6 @@ namespace {
 
 using namespace boxfx;
 
-constexpr int PictureKind = KindOrdinal(TOggettiHel::immagine);
-
 // One document with a page shown in a box. Style 0 is plain 10 points; a
 // character is 10 pixels wide.
 struct Side {

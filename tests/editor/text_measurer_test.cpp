@@ -28,8 +28,6 @@ static void PrintTo(const QFont& font, std::ostream* os) { *os << font.toString(
 
 namespace {
 
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
-
 // A box whose layout width and zoom the tests set.
 struct ZoomBox : fakes::ParagraphHost {
   ZoomBox(TAEHset& document, std::unique_ptr<TextMeasurer> measuring)

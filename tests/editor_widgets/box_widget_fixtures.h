@@ -100,7 +100,7 @@ class TestPageView : public QScrollArea, public fakes::BasicBoxPage<PageViewHost
 };
 
 // Style 0: Arial 10 points, no margins, no indents, left-aligned.
-inline void plainStyleZero(TAEHset& doc) { pagefixtures::plainStyleZero(doc, "Arial"); }
+inline void arialStyleZero(TAEHset& doc) { pagefixtures::plainStyleZero(doc, "Arial"); }
 
 using pagefixtures::addPage;
 using pagefixtures::bytes;

@@ -23,7 +23,7 @@ using namespace framefx;
 class EditingTest : public ::testing::Test {
  protected:
   EditingTest() {
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory(&measurer);
     objectViewsOnPages(doc);
     frameSet = shownFrameSet(doc, clock);

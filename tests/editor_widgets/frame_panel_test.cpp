@@ -14,8 +14,6 @@ namespace {
 
 using namespace framefx;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 class FramePanelTest : public ::testing::Test {
  protected:
   void SetUp() override {

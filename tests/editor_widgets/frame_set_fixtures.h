@@ -56,7 +56,7 @@ inline void deliverPosted() {
 // A document of plain pages, their boxes real text boxes.
 struct PagesDocument {
   PagesDocument() {
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
   }
   TAEHoggetto* page(const std::string& text) { return addPage(doc, "<Z S0 >" + text); }

@@ -18,8 +18,6 @@ namespace {
 
 using namespace framefx;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 class FrameSetTest : public ::testing::Test {
  protected:
   TAEHbox* box() const {

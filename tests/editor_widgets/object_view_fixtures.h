@@ -83,7 +83,7 @@ inline QImage painted(QWidget& widget) {
 class ViewPageTest : public ::testing::Test {
  protected:
   ViewPageTest() {
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     InstallEditorViewFactories(doc, &measurer);
     frameSet = shownFrameSet(doc, clock);
   }

@@ -40,7 +40,7 @@ class TestFrame : public QWidget, public PageFrame {
 class PageViewFramesTest : public ::testing::Test {
  protected:
   PageViewFramesTest() : frameSet(&doc) {
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
     objectViewsOnPages(doc);
   }

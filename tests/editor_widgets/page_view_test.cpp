@@ -16,12 +16,10 @@ namespace {
 
 using namespace pagefx;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 class PageViewTest : public ::testing::Test {
  protected:
   PageViewTest() : frameSet(&doc) {
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
   }
 

@@ -11,8 +11,6 @@ namespace {
 
 using namespace editfx;
 
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
-
 class ParagraphEditingTest : public EditingTest {
  protected:
   // Style 0 shows its lengths in mm, so that a paragraph in cm or pt says so.

@@ -8,8 +8,6 @@ namespace {
 
 using namespace viewfx;
 
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
-
 class StyleViewTest : public ::testing::Test {
  protected:
   StyleViewTest() {

@@ -244,7 +244,7 @@ TEST_F(BoxClipboardTest, CopyAndPasteIntoAnEmptyDocumentGiveTheSameMarkup) {
   box->CopyToClipboard();
 
   TAEHset other;
-  plainStyleZero(other);
+  arialStyleZero(other);
   other.ViewFactories.PageBox = MakePageBoxFactory(&measurer);
   FakeClock otherClock;
   std::unique_ptr<TInsiemeCornici> otherFrameSet = shownFrameSet(other, otherClock);

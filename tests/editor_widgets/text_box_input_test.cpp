@@ -87,7 +87,7 @@ class UrlCatcher : public QObject {
 class TextBoxInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
     frameSet.drag.addAction(QStringLiteral("&Sposta"));
     frameSet.drag.addAction(QStringLiteral("&Copia"));

@@ -43,7 +43,7 @@ TEST_F(TextBoxPageTest, APageOfMixedFontsWithALinkAndABackgroundPicture) {
   const QString path = dir.filePath("pagina.aeh");
   {
     TAEHset doc;
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     auto& zero = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
     zero.setI32(rec::style::LinkColor, 0xCC3300);
     zero.setU8(rec::style::LinkStyle, 4);  // underlined

@@ -44,7 +44,7 @@ int countPixels(const QImage& image, const QRect& area, const std::function<bool
 class TextBoxPaintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
   }
 

@@ -14,7 +14,7 @@ namespace {
 
 using namespace pagefx;
 
-std::string lines(int count) {
+std::string pageLines(int count) {
   std::string text;
   for (int i = 0; i < count; ++i) text += "<Z S0 >Riga " + std::to_string(i) + " del testo della pagina";
   return text;
@@ -23,7 +23,7 @@ std::string lines(int count) {
 class TextBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    plainStyleZero(doc);
+    arialStyleZero(doc);
     doc.ViewFactories.PageBox = MakePageBoxFactory();
     frameSet.setObjectName(QStringLiteral("frameSet"));
   }
@@ -59,7 +59,7 @@ class TestView : public TAEHpage {
 };
 
 TEST_F(TextBoxTest, APageShowsInABoxSizedToItsTextThatScrollsAndStoresItBack) {
-  TAEHoggetto* page = addPage(doc, lines(60));
+  TAEHoggetto* page = addPage(doc, pageLines(60));
   const QByteArray stored = page->ContentBytes();
   TestView view(frameSet);
   TAEHbox* box = show(page, view);
@@ -111,7 +111,7 @@ TEST_F(TextBoxTest, ABoxOnNoPageViewIsNotMade) {
 }
 
 TEST_F(TextBoxTest, AShortTextFillsTheClientAreaAndDoesNotScroll) {
-  TAEHoggetto* page = addPage(doc, lines(2));
+  TAEHoggetto* page = addPage(doc, pageLines(2));
   TestView view(frameSet);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
@@ -121,7 +121,7 @@ TEST_F(TextBoxTest, AShortTextFillsTheClientAreaAndDoesNotScroll) {
 }
 
 TEST_F(TextBoxTest, ActivationTellsTheFrameSetAndShowsTheCaret) {
-  TAEHoggetto* page = addPage(doc, lines(3));
+  TAEHoggetto* page = addPage(doc, pageLines(3));
   TestView view(frameSet);
   QWidget elsewhere(&view);
   elsewhere.setFocusPolicy(Qt::StrongFocus);
@@ -151,7 +151,7 @@ TEST_F(TextBoxTest, ActivationTellsTheFrameSetAndShowsTheCaret) {
 }
 
 TEST_F(TextBoxTest, TakingTheFocusDoesNotScrollThePage) {
-  TAEHoggetto* page = addPage(doc, lines(80));
+  TAEHoggetto* page = addPage(doc, pageLines(80));
   TestView view(frameSet);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
@@ -214,7 +214,7 @@ TEST_F(TextBoxTest, FollowingALinkPostsItToTheFrameSet) {
 }
 
 TEST_F(TextBoxTest, ReadOnlyEndsEditingAndReachesTheViewsInTheBox) {
-  TAEHoggetto* page = addPage(doc, lines(3));
+  TAEHoggetto* page = addPage(doc, pageLines(3));
   TestView view(frameSet);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
@@ -241,7 +241,7 @@ TEST_F(TextBoxTest, ReadOnlyEndsEditingAndReachesTheViewsInTheBox) {
 }
 
 TEST_F(TextBoxTest, APageViewInReadOnlyModeMakesAReadOnlyBox) {
-  TAEHoggetto* page = addPage(doc, lines(2));
+  TAEHoggetto* page = addPage(doc, pageLines(2));
   TestView view(frameSet);
   view.SetReadOnly(true);
   TAEHbox* box = show(page, view);

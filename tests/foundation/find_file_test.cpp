@@ -14,7 +14,7 @@
 
 namespace {
 
-void touch(const QString& path, qint64 size = 1) {
+void touchSized(const QString& path, qint64 size = 1) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -38,13 +38,13 @@ class FindFileTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     root = dir.path();
-    touch(root + "/uno.aeh", 10);
-    touch(root + "/Due.AEH", 20);
-    touch(root + "/note.txt");
-    touch(root + "/a/tre.aeh");
-    touch(root + "/a/b/quattro.Aeh");
-    touch(root + "/a/b/immagine.gif");
-    touch(root + "/c/cinque.aeh");
+    touchSized(root + "/uno.aeh", 10);
+    touchSized(root + "/Due.AEH", 20);
+    touchSized(root + "/note.txt");
+    touchSized(root + "/a/tre.aeh");
+    touchSized(root + "/a/b/quattro.Aeh");
+    touchSized(root + "/a/b/immagine.gif");
+    touchSized(root + "/c/cinque.aeh");
     find.SetDirectory(root);
   }
   QTemporaryDir dir;
@@ -110,8 +110,8 @@ TEST_F(FindFileTest, MasksOfSeveralPatternsIgnoringCase) {
 }
 
 TEST_F(FindFileTest, AttributesChooseHiddenEntriesAndFolders) {
-  touch(root + "/.nascosto.aeh");
-  touch(root + "/.cartella/sei.aeh");
+  touchSized(root + "/.nascosto.aeh");
+  touchSized(root + "/.cartella/sei.aeh");
   find.SetFilter("*");
   find.Execute();
   EXPECT_TRUE(find.Files().contains(root + "/.nascosto.aeh"));

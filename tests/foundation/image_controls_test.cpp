@@ -17,9 +17,9 @@ using namespace gif_bytes;
 
 namespace {
 
-const QRgb White = qRgb(255, 255, 255), Red = qRgb(255, 0, 0);
+const QRgb WhitePixel = qRgb(255, 255, 255), RedPixel = qRgb(255, 0, 0);
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
@@ -28,7 +28,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 // Three 1 x 1 frames, red, white, red, of 20 ms (shown for 100 ms), with a
 // loop block of that count (none when negative).
 QByteArray blinking(int loops) {
-  QByteArray g = header(1, 1, {White, Red});
+  QByteArray g = header(1, 1, {WhitePixel, RedPixel});
   if (loops >= 0) loopBlock(g, loops);
   for (int p : {1, 0, 1}) {
     graphicControl(g, 1, false, 2, 0);
@@ -86,7 +86,7 @@ TEST(TAImage, LoadsTheNamedFileOnceAndTakesItsSize) {
   QTemporaryDir dir;
   const QString path = dir.filePath("a.png");
   QImage five(5, 7, QImage::Format_RGB32);
-  five.fill(Red);
+  five.fill(RedPixel);
   ASSERT_TRUE(QImageWriter(path, "png").write(five));
 
   TAImage image;
@@ -94,11 +94,11 @@ TEST(TAImage, LoadsTheNamedFileOnceAndTakesItsSize) {
   image.SetImageNameL(path);
   EXPECT_EQ(image.ImageNameL(), path);
   EXPECT_EQ(image.size(), QSize(5, 7));
-  EXPECT_EQ(image.currentImage().pixel(2, 2), Red);
+  EXPECT_EQ(image.currentImage().pixel(2, 2), RedPixel);
 
   // The same name again reads nothing: a changed file is not seen.
   QImage other(9, 9, QImage::Format_RGB32);
-  other.fill(White);
+  other.fill(WhitePixel);
   ASSERT_TRUE(QImageWriter(path, "png").write(other));
   image.SetImageNameL(path);
   EXPECT_EQ(image.picture().width(), 5);
@@ -113,7 +113,7 @@ TEST(TAImage, LoadsTheNamedFileOnceAndTakesItsSize) {
 TEST(TAImage, AFileThatIsNoPictureLeavesItEmptySilently) {
   testing_support::MessageScript script;
   QTemporaryDir dir;
-  writeBytes(dir.filePath("x.gif"), "GIF89a but nothing more");
+  writeFileBytes(dir.filePath("x.gif"), "GIF89a but nothing more");
   TAImage image;
   image.SetImageNameL(dir.filePath("x.gif"));
   EXPECT_TRUE(image.picture().empty());
@@ -143,14 +143,14 @@ TEST(TAImage, AJpegOnAPaletteDisplayShowsWebColours) {
 
 TEST(TImage, AnimatesAShownGifThatAsksForIt) {
   QTemporaryDir dir;
-  writeBytes(dir.filePath("blink.gif"), blinking(0));
+  writeFileBytes(dir.filePath("blink.gif"), blinking(0));
   TAImage image;
   image.SetImageNameL(dir.filePath("blink.gif"));
   EXPECT_FALSE(image.isAnimating());  // not shown yet
   image.show();
   EXPECT_TRUE(image.isAnimating());
   ASSERT_TRUE(waitFor([&] { return image.animationFrame() == 1; }));
-  EXPECT_EQ(image.currentImage().pixel(0, 0), White);
+  EXPECT_EQ(image.currentImage().pixel(0, 0), WhitePixel);
   image.hide();
   EXPECT_FALSE(image.isAnimating());
 
@@ -162,5 +162,5 @@ TEST(TImage, AnimatesAShownGifThatAsksForIt) {
   }
   still.show();
   EXPECT_FALSE(still.isAnimating());
-  EXPECT_EQ(still.currentImage().pixel(0, 0), Red);
+  EXPECT_EQ(still.currentImage().pixel(0, 0), RedPixel);
 }

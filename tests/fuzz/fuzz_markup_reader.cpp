@@ -47,10 +47,6 @@ struct FuzzBox : fakes::ParagraphHost {
 
 } // namespace
 
-// The font library keeps a few blocks of its configuration for the life of the
-// process without a pointer the leak checker can see; they are not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 // Painting needs fonts, and fonts an application.

@@ -19,10 +19,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The font configuration and Qt's font database keep their caches for the
-// process: what they hold at its end is theirs, not an import's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libQt6Gui.so\n"; }
-
 namespace {
 
 void check(bool condition) {

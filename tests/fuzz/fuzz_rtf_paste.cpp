@@ -32,10 +32,6 @@
 #include <memory>
 #include <vector>
 
-// The font configuration and Qt's font database keep their caches for the
-// process: what they hold at its end is theirs, not a paste's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libQt6Gui.so\n"; }
-
 using namespace fuzzbox;
 
 namespace {

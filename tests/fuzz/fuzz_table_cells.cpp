@@ -26,8 +26,6 @@
 #include <cstdlib>
 #include <memory>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libQt6Gui.so\n"; }
-
 namespace {
 
 void check(bool condition) {

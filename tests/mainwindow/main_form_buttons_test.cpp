@@ -32,8 +32,6 @@ std::vector<TAEHoggetto*> viewsOfKind(TMainForm& form, TOggettiHel kind) {
   return found;
 }
 
-constexpr int Yes = 6, No = 7;
-
 TEST_F(MainFormButtonsTest, TheFirstButtonShowsItsNoticeOnceAndNoFormStartInsertsNothing) {
   auto form = start();
   type(*form, QStringLiteral("ab"));
@@ -43,14 +41,14 @@ TEST_F(MainFormButtonsTest, TheFirstButtonShowsItsNoticeOnceAndNoFormStartInsert
     return 2;
   };
   script.answer(1);   // the notice
-  script.answer(No);  // no form start: the command ends
+  script.answer(platform::ResultNo);  // no form start: the command ends
   form->ButtonButtonClick();
   ASSERT_EQ(script.boxes().size(), 2u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Nota che stai per inserire un pulsante di MODULO.")));
   EXPECT_TRUE(script.boxes()[1].text.startsWith(QStringLiteral("Inserisco un marcatore di inizio modulo")));
   EXPECT_EQ(ReadOption(QStringLiteral("firsttimebutton")), QStringLiteral("no"));
   script.clear();
-  script.answer(No);
+  script.answer(platform::ResultNo);
   form->ButtonButtonClick();
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Inserisco")));
@@ -76,7 +74,7 @@ TEST_F(MainFormButtonsTest, AButtonGoesInWithItsFormStartAndItsPropertiesAreOneU
     d.BOkClick();
     return d.result();
   };
-  script.answer(Yes);
+  script.answer(platform::ResultYes);
   form->ButtonButtonClick();
   settle();
   EXPECT_EQ(caption, QStringLiteral("Vai"));

@@ -20,9 +20,6 @@
 #include <ostream>
 #include <string>
 
-// Texts in failure messages as they read.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace main_form_testing {
 
 // Runs what the window posted to itself until it is quiet.

@@ -30,8 +30,6 @@ namespace {
 
 using namespace main_form_testing;
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 class MainFormGalleryTest : public MainFormFixture {};
 
 TEST_F(MainFormGalleryTest, ASymbolIsTypedAtTheCaretAsOneStepAndTheCaretMovesPast) {

@@ -27,9 +27,6 @@ namespace {
 
 using namespace main_form_testing;
 
-constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
 void setSlot(TAEHoggetto& page, int slot, int keyword) { page.Record().setI32(rec::page::Keywords + 4 * slot, keyword); }
 
 // A stored hypertext: the pages "Uno", "Due", "Tre" (slots 0 to 2) and the

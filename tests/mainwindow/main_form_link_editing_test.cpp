@@ -18,8 +18,6 @@ namespace {
 
 using namespace main_form_testing;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 class MainFormLinkEditingTest : public MainFormFixture {
  protected:
   void SetUp() override {

@@ -15,8 +15,6 @@ namespace {
 
 using namespace main_form_testing;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 class MainFormLinksTest : public MainFormFixture {
  protected:
   TAEHoggetto* addObject(TMainForm& form, TOggettiHel kind, const std::string& name = {}) {

@@ -17,8 +17,6 @@ namespace {
 
 using namespace main_form_testing;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 // --- the rule as data ----------------------------------------------------------------------------
 
 TEST(ModeItemsTest, EachNameIsShownInTheModesItsRuleSays) {

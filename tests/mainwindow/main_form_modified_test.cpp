@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int No = 7;
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
 
 using namespace main_form_testing;
 

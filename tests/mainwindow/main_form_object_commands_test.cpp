@@ -32,8 +32,6 @@ namespace {
 
 using namespace main_form_testing;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 template <class View>
 std::vector<View*> viewsIn(TMainForm& form) {
   std::vector<View*> found;

@@ -22,8 +22,6 @@ namespace {
 
 using namespace main_form_testing;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 class MainFormPagesTest : public MainFormFixture {
  protected:
   // Pages added to the open document up to count pages, titled "P<index>".

@@ -50,8 +50,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-constexpr int Yes = 6, No = 7;
-
 using namespace main_form_testing;
 
 QByteArray bytesOf(const QString& file) {
@@ -244,7 +242,7 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
     c.change(file);
     const QByteArray theirs = bytesOf(file);
 
-    script.answer(No);
+    script.answer(platform::ResultNo);
     form->FileSave();
     ASSERT_EQ(script.boxes().size(), 1u) << c.name;
     EXPECT_TRUE(script.boxes()[0].text.contains(file)) << c.name;
@@ -255,12 +253,12 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsNotOverwrittenWithoutAsking) {
     EXPECT_EQ(form->FFileName, file) << c.name;
 
     // Asked again at the close, No keeps the window and the work.
-    script.answer(Yes);
-    script.answer(No);
+    script.answer(platform::ResultYes);
+    script.answer(platform::ResultNo);
     EXPECT_FALSE(form->close()) << c.name;
     EXPECT_EQ(bytesOf(file), theirs) << c.name;
 
-    script.answer(Yes);
+    script.answer(platform::ResultYes);
     form->FileSave();
     EXPECT_EQ(form->FSaveDone, 1) << c.name;
     EXPECT_NE(storedText(file).find("mia"), std::string::npos) << c.name;

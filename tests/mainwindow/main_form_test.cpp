@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr int Yes = 6, No = 7, Cancel = 2;
-
 using namespace main_form_testing;
 
 class MainFormTest : public MainFormFixture {
@@ -228,7 +226,7 @@ TEST_F(MainFormTest, TheCloseQuestionDoesWhatEachAnswerSays) {
   auto form = start();
   type(*form, QStringLiteral("lavoro"));
 
-  script.answer(Cancel);
+  script.answer(platform::ResultCancel);
   EXPECT_FALSE(form->close());
   EXPECT_TRUE(form->isVisible());
   ASSERT_EQ(script.boxes().size(), 1u);
@@ -236,7 +234,7 @@ TEST_F(MainFormTest, TheCloseQuestionDoesWhatEachAnswerSays) {
 
   // Yes with a save that fails: the window stays with the document unchanged.
   saveAs = blockedPath();
-  script.answer(Yes);
+  script.answer(platform::ResultYes);
   EXPECT_FALSE(form->close());
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->IsModified());
@@ -245,12 +243,12 @@ TEST_F(MainFormTest, TheCloseQuestionDoesWhatEachAnswerSays) {
 
   // Yes with a save dialog cancelled: nothing was saved, the window stays.
   saveAs.clear();
-  script.answer(Yes);
+  script.answer(platform::ResultYes);
   EXPECT_FALSE(form->close());
 
   // Yes and a good name: saved, then closed.
   saveAs = folder.filePath(QStringLiteral("x.aeh"));
-  script.answer(Yes);
+  script.answer(platform::ResultYes);
   EXPECT_TRUE(form->close());
   EXPECT_TRUE(QFile::exists(saveAs));
 }
@@ -264,13 +262,13 @@ TEST_F(MainFormTest, AfterAnEditorFailureClosingOffersTheEmergencySaveFirst) {
   type(*form, QStringLiteral("due"));
   form->Editor->PageErrorLatch = true;
 
-  script.answer(Cancel);
+  script.answer(platform::ResultCancel);
   EXPECT_FALSE(form->close());
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, "Salvo le modifiche fatte a " + saveAs + "?");
 
   script.clear();
-  script.answer(Yes);
+  script.answer(platform::ResultYes);
   EXPECT_TRUE(form->close());
   const QString emergency = folder.filePath(QStringLiteral("doc-(EmergencySaving).aeh"));
   EXPECT_TRUE(QFile::exists(emergency));
@@ -286,7 +284,7 @@ TEST_F(MainFormTest, NoClosesWithoutSavingAndAnUnchangedDocumentAsksNothing) {
 
   auto other = start();
   type(*other, QStringLiteral("via"));
-  script.answer(No);
+  script.answer(platform::ResultNo);
   EXPECT_TRUE(other->close());
 }
 
@@ -302,25 +300,25 @@ TEST_F(MainFormTest, AFailedSaveBeforeOpeningKeepsTheDocument) {
   openName = existing;
   saveAs = blockedPath();
 
-  script.answer(Yes);
+  script.answer(platform::ResultYes);
   form->FileOpen();
   EXPECT_EQ(form->FFileName, "Senza titolo");
   EXPECT_NE(stored(*form).find("da non perdere"), std::string::npos);
 
-  script.answer(Yes);
+  script.answer(platform::ResultYes);
   form->RecentFileClick(existing);
   EXPECT_EQ(form->FFileName, "Senza titolo");
 
-  script.answer(Yes);
+  script.answer(platform::ResultYes);
   form->EditorDropFile(nullptr, {existing}, nullptr);
   EXPECT_EQ(form->FFileName, "Senza titolo");
   EXPECT_TRUE(form->IsModified());
 
   // Cancel ends the command; No replaces the document.
-  script.answer(Cancel);
+  script.answer(platform::ResultCancel);
   form->FileNew();
   EXPECT_NE(stored(*form).find("da non perdere"), std::string::npos);
-  script.answer(No);
+  script.answer(platform::ResultNo);
   form->FileOpen();
   EXPECT_EQ(form->FFileName, existing);
   EXPECT_FALSE(form->IsModified());
@@ -395,7 +393,7 @@ TEST_F(MainFormTest, AnFtpConfigurationIsAddedOnlyWhenAcceptedAndWithoutItsPassw
   const QString before = ReadSubOption("ftpnet", "numConfTot");
   const QString selected = ReadSubOption("ftpnet", "NumSelectedConf");
 
-  script.answer(No);
+  script.answer(platform::ResultNo);
   form->OpenFile(file, false);
   EXPECT_EQ(ReadSubOption("ftpnet", "numConfTot"), before);
   EXPECT_TRUE(QFile::exists(file));
@@ -403,7 +401,7 @@ TEST_F(MainFormTest, AnFtpConfigurationIsAddedOnlyWhenAcceptedAndWithoutItsPassw
   EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("ftp.esempio.it")));
   EXPECT_TRUE(script.boxes()[0].text.contains(QStringLiteral("mario")));
 
-  script.answer(Yes);
+  script.answer(platform::ResultYes);
   form->OpenFile(file, false);
   const QString key = QStringLiteral("ftpnet\\") + before;
   EXPECT_EQ(ReadSubOption(key, "server"), "ftp.esempio.it");

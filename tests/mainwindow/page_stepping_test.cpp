@@ -26,7 +26,7 @@ PageSlots liveSlots(int count) {
 
 struct GotoCase {
   const char* name;
-  const char* slots;
+  const char* slotText;
   int typed, shown;
   int page;
   bool red;
@@ -51,7 +51,7 @@ TEST(PageSteppingTest, GoToPageNumber) {
       {"an empty document", "", 0, -1, 0, true},
   };
   for (const GotoCase& c : cases) {
-    const PageStepResult result = goToPageNumber(c.typed, c.shown, slotsOf(c.slots));
+    const PageStepResult result = goToPageNumber(c.typed, c.shown, slotsOf(c.slotText));
     EXPECT_EQ(result.Page, c.page) << c.name;
     EXPECT_EQ(result.PastEnd, c.red) << c.name;
   }
@@ -59,7 +59,7 @@ TEST(PageSteppingTest, GoToPageNumber) {
 
 struct StepCase {
   const char* name;
-  const char* slots;
+  const char* slotText;
   int box, step;
   int page;
   bool red;
@@ -80,7 +80,7 @@ TEST(PageSteppingTest, PagePlusAndMinus) {
       {"-1 from a negative box: page 0", "LL", -3, -1, 0, false},
   };
   for (const StepCase& c : cases) {
-    const PageStepResult result = stepPage(c.box, c.step, slotsOf(c.slots));
+    const PageStepResult result = stepPage(c.box, c.step, slotsOf(c.slotText));
     EXPECT_EQ(result.Page, c.page) << c.name;
     EXPECT_EQ(result.PastEnd, c.red) << c.name;
   }

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int Yes = 6, No = 7;
-
 std::string text(const QString& s) { return s.toStdString(); }
 
 QByteArray readAll(const QString& file) {
@@ -104,7 +102,7 @@ class SelfInstall : public ::testing::Test {
 
   void uninstall() {
     StartupSwitches = readStartSwitches({QStringLiteral("/DEINST")});
-    script.answer(Yes);
+    script.answer(platform::ResultYes);
     EXPECT_TRUE(DoDeinst());
   }
 
@@ -147,7 +145,7 @@ TEST_F(SelfInstall, InstallThenUninstallLeavesTheHomeAsItWas) {
     }
     const auto before = tree(home);
 
-    install(Yes);
+    install(platform::ResultYes);
     // The user's files stand as they were; install took other names.
     auto installed = tree(home);
     EXPECT_EQ(installed["/Scrivania/Quillory.desktop"], before.at("/Scrivania/Quillory.desktop"));
@@ -164,7 +162,7 @@ TEST_F(SelfInstall, InstallThenUninstallLeavesTheHomeAsItWas) {
 
     // Again: what the first install made is written in place, and the
     // user's files are still not taken for its own.
-    install(No);
+    install(platform::ResultNo);
     EXPECT_EQ(tree(home), installed);
     uninstall();
     EXPECT_EQ(tree(home), before);
@@ -180,13 +178,13 @@ TEST_F(SelfInstall, WhatTheUserMadeTheirsSinceInstallStays) {
   const QString item = platform::programGroupFolder(QStringLiteral("Brenwick")) + "/Quillory.desktop";
   for (const bool again : {false, true}) {
     SCOPED_TRACE(again ? "installed again" : "installed once");
-    install(No);
+    install(platform::ResultNo);
     ASSERT_TRUE(QFileInfo(madeTemplate).isFile());
     ASSERT_TRUE(QFileInfo(item).isFile());
     ASSERT_TRUE(writeFile(madeTemplate, "il mio modello"));
     ASSERT_TRUE(writeFile(item, readAll(item) + "Comment=mio\n"));
     const QByteArray edited = readAll(item);
-    if (again) install(No);
+    if (again) install(platform::ResultNo);
     uninstall();
     EXPECT_EQ(readAll(madeTemplate), "il mio modello");
     EXPECT_EQ(readAll(item), edited);
@@ -196,7 +194,7 @@ TEST_F(SelfInstall, WhatTheUserMadeTheirsSinceInstallStays) {
 }
 
 TEST_F(SelfInstall, TheDesktopShortcutIsATrustedLauncherOfTheProgram) {
-  install(Yes);
+  install(platform::ResultYes);
   const QString shortcut = desktop("Quillory.desktop");
   ASSERT_TRUE(QFileInfo(shortcut).isFile());
   EXPECT_EQ(platform::readShortcut(shortcut).target, program);
@@ -208,13 +206,13 @@ TEST_F(SelfInstall, TheDesktopShortcutIsATrustedLauncherOfTheProgram) {
   EXPECT_FALSE(QFileInfo::exists(shortcut));
   qputenv("PATH", QFile::encodeName(root.filePath("no-programs")));
   QFile::remove(root.filePath("gio.log"));
-  install(Yes);
+  install(platform::ResultYes);
   EXPECT_TRUE(QFileInfo(shortcut).permissions() & QFile::ExeOwner);
   EXPECT_TRUE(gioLog().isEmpty());
 
   // The program named is this program's own file, where it runs from.
   InstalledProgramPath.clear();
-  install(Yes);
+  install(platform::ResultYes);
   EXPECT_EQ(platform::readShortcut(shortcut).target, QCoreApplication::applicationFilePath());
   EXPECT_TRUE(QFileInfo(platform::readShortcut(shortcut).target).isAbsolute());
 }
@@ -234,7 +232,7 @@ TEST_F(SelfInstall, InstallSetsItsOptionsAndWorksOnlyWithItsSwitch) {
   {
     platform::MessageHandler previous = platform::setMessageResponder([&](const platform::MessageBoxRequest&) {
       listedAtTheQuestion = readAll(installManifestPath());
-      return No;
+      return platform::ResultNo;
     });
     StartupSwitches = readStartSwitches({QStringLiteral("/INIT")});
     EXPECT_TRUE(DoInit());
@@ -252,7 +250,7 @@ TEST_F(SelfInstall, InstallSetsItsOptionsAndWorksOnlyWithItsSwitch) {
   // No to the uninstall question leaves everything.
   const auto installed = tree(home);
   StartupSwitches = readStartSwitches({QStringLiteral("/DEINST")});
-  script.answer(No);
+  script.answer(platform::ResultNo);
   EXPECT_TRUE(DoDeinst());
   EXPECT_EQ(tree(home), installed);
 }

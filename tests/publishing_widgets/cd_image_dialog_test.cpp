@@ -27,8 +27,6 @@
 
 #include <ostream>
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes) {

@@ -8,14 +8,12 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
+#include "test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
-
-// Texts in failure messages as they read.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 TEST(ReaderWindowSettingsTest, FieldsReadInOrderWithTheirDefaults) {
   const auto full = parseReaderWindowSettings("1,0,1,0,640,480,10,20,0,");

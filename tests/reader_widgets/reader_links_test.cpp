@@ -15,8 +15,6 @@ namespace {
 
 using namespace reader_testing;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 class ReaderLinksTest : public ReaderFixture {
  protected:
   void click(TMainForm& form, TAEHoggetto* link) {

@@ -30,8 +30,7 @@ enum NodeRole { PathRole = Qt::UserRole + 1, StateRole };
 const QString stateUnread = QStringLiteral("z");
 const QString stateRead = QStringLiteral("u");
 
-
-QString withSlash(const QString& path) {
+QString slashEnded(const QString& path) {
   return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
@@ -81,7 +80,7 @@ TQoDirTree::TQoDirTree(QWidget* parent) : QTreeWidget(parent) {
   // Every root's last folder starts as the root itself; the working folder
   // is the last one of its root.
   for (const QString& root : roots()) lastFolder_[root] = root;
-  const QString current = withSlash(QDir::currentPath());
+  const QString current = slashEnded(QDir::currentPath());
   const QString drive = DriveOfPath(current, roots());
   if (!drive.isEmpty()) lastFolder_[drive] = current;
 }
@@ -143,7 +142,7 @@ bool TQoDirTree::DoAddDir(const QString& path) const {
 }
 
 bool TQoDirTree::addFolderNode(QTreeWidgetItem* parent, const QString& path) {
-  const QString folder = withSlash(path);
+  const QString folder = slashEnded(path);
   for (int i = 0; i < parent->childCount(); ++i) {
     if (NodePath(parent->child(i)) == folder) return false;
   }
@@ -167,7 +166,7 @@ void TQoDirTree::loadSubFolders(QTreeWidgetItem* node) {
       QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   QStringList names;
   for (const QFileInfo& info : entries) {
-    if (OnAddDir && !DoAddDir(withSlash(info.absoluteFilePath()))) continue;
+    if (OnAddDir && !DoAddDir(slashEnded(info.absoluteFilePath()))) continue;
     names << info.fileName();
   }
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -193,7 +192,7 @@ QTreeWidgetItem* TQoDirTree::findDriveNode(const QString& root) {
 
 QTreeWidgetItem* TQoDirTree::FindChildNode(QTreeWidgetItem* node, const QString& path) {
   if (!node) return nullptr;
-  const QString folder = withSlash(path);
+  const QString folder = slashEnded(path);
   for (int i = 0; i < node->childCount(); ++i) {
     QTreeWidgetItem* child = node->child(i);
     if (NodePath(child) != folder) continue;
@@ -221,12 +220,12 @@ void TQoDirTree::expanded(QTreeWidgetItem* node) {
 void TQoDirTree::SetDirectory(const QString& path) {
   ensureListed();
   if (path.isEmpty()) return;
-  QString folder = withSlash(path);
+  QString folder = slashEnded(path);
   if (folder == GetDirectory()) return;
   const QStringList rootList = roots();
   if (!rootList.contains(folder)) {
     if (!QFileInfo(folder).isDir()) return;
-    folder = withSlash(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    folder = slashEnded(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
   }
   {
     WaitCursor wait;
@@ -281,7 +280,7 @@ bool TQoDirTree::NewFolder(const QString& baseName, QString& path) {
   Reload();
   SetDirectory(made);
   path = GetDirectory();
-  if (QTreeWidgetItem* node = currentItem(); node && NodePath(node) == withSlash(made)) editItem(node, 0);
+  if (QTreeWidgetItem* node = currentItem(); node && NodePath(node) == slashEnded(made)) editItem(node, 0);
   return true;
 }
 
@@ -297,7 +296,7 @@ bool TQoDirTree::RenameNode(QTreeWidgetItem* node, const QString& newName) {
   if (oldFolder.isEmpty() || newName.isEmpty() || roots().contains(oldFolder)) return false;
   const QString renamed = RenameEntry(withoutSlash(oldFolder), newName);
   if (renamed.isEmpty()) return false;
-  const QString newFolder = withSlash(renamed);
+  const QString newFolder = slashEnded(renamed);
   // The node and everything read below it now live under the new name.
   std::vector<QTreeWidgetItem*> pending{node};
   while (!pending.empty()) {
@@ -324,7 +323,7 @@ QString TQoDirTree::NodeState(const QTreeWidgetItem* node) {
 }
 
 QTreeWidgetItem* TQoDirTree::NodeOfPath(const QString& path) const {
-  const QString folder = withSlash(path);
+  const QString folder = slashEnded(path);
   std::vector<QTreeWidgetItem*> pending;
   for (int i = 0; i < topLevelItemCount(); ++i) pending.push_back(topLevelItem(i));
   while (!pending.empty()) {

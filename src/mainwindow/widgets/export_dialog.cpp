@@ -10,8 +10,10 @@
 #include "foundation/widgets/dir_tree.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
 #include "dialogs/links/widgets/page_chooser_dialog.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 #include <QCheckBox>
@@ -36,13 +38,13 @@
 
 namespace {
 
-struct FormatEntry {
+struct ExportFormatEntry {
   const char* Text;
   ExportFormat Code;
 };
 
 // The format list, in its order.
-constexpr FormatEntry Formats[] = {
+constexpr ExportFormatEntry ExportFormats[] = {
     {"HTML", ExportFormat::Html},
     {"Rtf WINHELP (WinHelp Compiler): un solo file", ExportFormat::WinHelp},
     {"HTML per HtmlHelp (HtmlHelp Compiler)", ExportFormat::HtmlHelp},
@@ -54,22 +56,7 @@ constexpr FormatEntry Formats[] = {
 
 const QString FolderPrompt = QStringLiteral("Cartella per file da esportare");
 
-QString withSlash(const QString& folder) {
-  if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
-  return folder + QLatin1Char('/');
-}
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-
 bool isHtmlFormat(int code) { return code == 0 || code == 1 || code == 11; }
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  // Enter in an edit never presses a button of the dialog.
-  b->setAutoDefault(false);
-  return b;
-}
 
 } // namespace
 
@@ -84,7 +71,7 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   CBformato->setObjectName(QStringLiteral("CBformato"));
   formatLabel->setBuddy(CBformato);
   ++Updating;
-  for (const FormatEntry& entry : Formats) CBformato->addItem(QString::fromUtf8(entry.Text), static_cast<int>(entry.Code));
+  for (const ExportFormatEntry& entry : ExportFormats) CBformato->addItem(QString::fromUtf8(entry.Text), static_cast<int>(entry.Code));
   CBformato->setCurrentIndex(0);
   --Updating;
   connect(CBformato, &QComboBox::activated, this, [this] { CBformatoClick(); });
@@ -105,8 +92,8 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setVisible(false);
-  BOk = button(this, "BOk", QStringLiteral("&Esporta"));
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("A&nnulla"));
+  BOk = QuietButton(this, "BOk", QStringLiteral("&Esporta"));
+  BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
   auto* bottom = new QHBoxLayout;
@@ -138,11 +125,11 @@ void TFexp::buildPagesTab() {
   AEHListHtmlToTx1->OnRenamed = [this](QObject*) { DocumentChanged = true; };
   layout->addWidget(AEHListHtmlToTx1, 1);
   auto* row = new QHBoxLayout;
-  BscegliTutte = button(TSexp, "BscegliTutte", QStringLiteral("Tutte"));
+  BscegliTutte = QuietButton(TSexp, "BscegliTutte", QStringLiteral("Tutte"));
   BscegliTutte->setProperty("tag", 0);
   connect(BscegliTutte, &QPushButton::clicked, this, [this] { BscegliTutteClick(); });
   row->addWidget(BscegliTutte);
-  Bscegli = button(TSexp, "Bscegli", QStringLiteral("Scegli..."));
+  Bscegli = QuietButton(TSexp, "Bscegli", QStringLiteral("Scegli..."));
   connect(Bscegli, &QPushButton::clicked, this, [this] { BscegliClick(); });
   row->addWidget(Bscegli);
   row->addStretch(1);
@@ -174,7 +161,7 @@ void TFexp::buildPathTab() {
   folderLabel->setBuddy(Edit1);
   Edit1->installEventFilter(this);
   connect(Edit1, &QLineEdit::returnPressed, this, [this] { BCercaClick(); });
-  BCerca = button(TSpath, "BCerca", QStringLiteral("Cerca"));
+  BCerca = QuietButton(TSpath, "BCerca", QStringLiteral("Cerca"));
   connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
   layout->addWidget(folderLabel, 0, 0);
   layout->addWidget(Edit1, 0, 1);
@@ -189,10 +176,10 @@ void TFexp::buildPathTab() {
   layout->addWidget(Eprinc, 1, 1, 1, 2);
 
   auto* buttons = new QHBoxLayout;
-  BNuovaCartella = button(TSpath, "BNuovaCartella", QStringLiteral("Nuova cartella"));
-  BSu = button(TSpath, "BSu", QStringLiteral("Directory precedente"));
-  BRefresh = button(TSpath, "BRefresh", QStringLiteral("Refresh"));
-  BEsplora = button(TSpath, "BEsplora", QStringLiteral("Apri cartella"));
+  BNuovaCartella = QuietButton(TSpath, "BNuovaCartella", QStringLiteral("Nuova cartella"));
+  BSu = QuietButton(TSpath, "BSu", QStringLiteral("Directory precedente"));
+  BRefresh = QuietButton(TSpath, "BRefresh", QStringLiteral("Refresh"));
+  BEsplora = QuietButton(TSpath, "BEsplora", QStringLiteral("Apri cartella"));
   connect(BNuovaCartella, &QPushButton::clicked, this, [this] { BNuovaCartellaClick(); });
   connect(BSu, &QPushButton::clicked, this, [this] { BSuClick(); });
   connect(BRefresh, &QPushButton::clicked, this, [this] { BRefreshClick(); });
@@ -254,7 +241,7 @@ void TFexp::buildOptionsTab() {
   EhcpPath = new QLineEdit(TSopzioni);
   EhcpPath->setObjectName(QStringLiteral("EhcpPath"));
   EhcpPath->installEventFilter(this);
-  BSfoglia = button(TSopzioni, "BSfoglia", QStringLiteral("..."));
+  BSfoglia = QuietButton(TSopzioni, "BSfoglia", QStringLiteral("..."));
   connect(BSfoglia, &QPushButton::clicked, this, [this] { BSfogliaClick(); });
   pathRow->addWidget(EhcpPath, 1);
   pathRow->addWidget(BSfoglia);
@@ -269,7 +256,7 @@ QString TFexp::FormatKey(int code) { return QStringLiteral("exp\\") + QString::n
 QString TFexp::defaultFolder() const {
   QString folder;
   EnsureWritableFolder(DefaultExportPath(), FolderPrompt, folder);
-  return withSlash(folder);
+  return platform::withTrailingSlash(folder);
 }
 
 bool TFexp::pathTabActive() const { return PageControl1->currentWidget() == TSpath; }
@@ -281,8 +268,8 @@ void TFexp::SelectFormatForFile(const QString& fileName) {
   const QString extension = QLatin1Char('.') + info.suffix().toLower() + QLatin1Char(';');
   ++Updating;
   struct Done {
-    quint8& flag;
-    ~Done() { --flag; }
+    quint8& exportFlag;
+    ~Done() { --exportFlag; }
   } done{Updating};
   for (int i = 0; i < CBformato->count(); ++i) {
     const int code = CBformato->itemData(i).toInt();
@@ -304,11 +291,11 @@ void TFexp::CBformatoClick() {
 
 void TFexp::SaveFormatSettings() {
   const QString key = FormatKey(FormatCode);
-  WriteSubOption(key, QStringLiteral("expPathInWindow"), withSlash(Edit1->text()));
-  WriteSubOption(key, QStringLiteral("runHcp"), flag(CBhcp->isChecked()));
-  WriteSubOption(key, QStringLiteral("runTitKey"), flag(CBtitKey->isChecked()));
-  WriteSubOption(key, QStringLiteral("runImg"), flag(CBimg->isChecked()));
-  WriteSubOption(key, QStringLiteral("runDefaultHcp"), flag(RBusaReg->isChecked()));
+  WriteSubOption(key, QStringLiteral("expPathInWindow"), platform::withTrailingSlash(Edit1->text()));
+  WriteSubOption(key, QStringLiteral("runHcp"), OptionFlag(CBhcp->isChecked()));
+  WriteSubOption(key, QStringLiteral("runTitKey"), OptionFlag(CBtitKey->isChecked()));
+  WriteSubOption(key, QStringLiteral("runImg"), OptionFlag(CBimg->isChecked()));
+  WriteSubOption(key, QStringLiteral("runDefaultHcp"), OptionFlag(RBusaReg->isChecked()));
   WriteSubOption(key, QStringLiteral("watermark"), MemoWater->toPlainText());
   WriteOption(QStringLiteral("HcpPath"), EhcpPath->text());
 }
@@ -319,7 +306,7 @@ void TFexp::LoadFormatSettings() {
   MemoWater->setPlainText(ReadSubOption(key, QStringLiteral("watermark")));
   QString folder = ReadSubOption(key, QStringLiteral("expPathInWindow"));
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = defaultFolder();
-  folder = withSlash(folder);
+  folder = platform::withTrailingSlash(folder);
   auto readFlag = [&key](const char* name, bool missing) {
     const QString value = ReadSubOption(key, QString::fromLatin1(name));
     return value.isEmpty() ? missing : value == QLatin1String("1");
@@ -384,7 +371,7 @@ void TFexp::FormShow() {
       MsgError(QStringLiteral("Errore nella cartella/directory di destinazione: non esiste o l'utente MS Windows ha "
                               "diritti insufficienti. Questa cosa deve essere corretta."));
     }
-    Edit1->setText(withSlash(usable));
+    Edit1->setText(platform::withTrailingSlash(usable));
     BCercaClick();
   } catch (...) {
     // The dialog opens with what it could set.
@@ -554,12 +541,12 @@ QString TFexp::RunExport() {
   noFolder_ = false;
   SaveFormatSettings();
   QString folder;
-  EnsureWritableFolder(withSlash(Edit1->text()), FolderPrompt, folder);
+  EnsureWritableFolder(platform::withTrailingSlash(Edit1->text()), FolderPrompt, folder);
   if (folder.isEmpty() || !host_.Document) {
     noFolder_ = true;
     return {};
   }
-  folder = withSlash(folder);
+  folder = platform::withTrailingSlash(folder);
   const int code = FormatCode;
   if (isHtmlFormat(code) && host_.Converters.Html)
     host_.Converters.Html->FPrefixCache = host_.Document->GetExpPrefix();
@@ -605,7 +592,7 @@ void TFexp::BOkClick() {
     if (outcome_.Cancelled) {
       LabelStatus->setText(QStringLiteral("Esportazione interrotta."));
     } else if (noFolder_) {
-      MsgError(QStringLiteral("Errore nella creazione directory: \"") + withSlash(Edit1->text()) +
+      MsgError(QStringLiteral("Errore nella creazione directory: \"") + platform::withTrailingSlash(Edit1->text()) +
                QStringLiteral("\" controlla la linguetta \"path\"."));
     } else {
       // The converters reported what failed.

@@ -11,7 +11,9 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/named_buttons.h"
 #include "platform/code_page.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 #include <QCheckBox>
@@ -46,7 +48,7 @@
 
 namespace {
 
-struct FormatEntry {
+struct ImportFormatEntry {
   int Number;
   const char* Text;
   // The extensions that select the format, each followed by ";".
@@ -56,7 +58,7 @@ struct FormatEntry {
 };
 
 // The formats the list holds, in its order.
-constexpr FormatEntry Formats[] = {
+constexpr ImportFormatEntry ImportFormats[] = {
     {0, "HTML", "*.htm;*.html;", "*.htm;*.html;"},
     {1, "RTF (Word, Word Perfect, Publisher, ...): più pagine", "*.rtf;", "*.rtf;"},
     {2, "RTF (Word, Word Perfect, Publisher, ...): una pagina ogni file", "*.rtf;", "*.rtf;"},
@@ -66,8 +68,8 @@ constexpr FormatEntry Formats[] = {
     {7, "Ipertesto xText", "*.txt;*.asc;", "*.txt;*.asc;"},
 };
 
-const FormatEntry* formatEntry(int number) {
-  for (const FormatEntry& entry : Formats) {
+const ImportFormatEntry* formatEntry(int number) {
+  for (const ImportFormatEntry& entry : ImportFormats) {
     if (entry.Number == number) return &entry;
   }
   return nullptr;
@@ -77,15 +79,6 @@ const QString NoFileWarning = QStringLiteral("Occorre scegliere almeno un file")
 const QString HtmlNotice = QStringLiteral(
     "Questo programma non è stato pensato per l'import HTML. Potreste quindi ottenere risultati migliori facendo "
     "Copia e incolla da browser.");
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
   auto* box = new QCheckBox(caption, parent);
@@ -113,11 +106,6 @@ QString defaultImportFolder() {
   return folder;
 }
 
-QString withSlash(const QString& folder) {
-  if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
-  return folder + QLatin1Char('/');
-}
-
 bool hasCaption(const QTreeWidget& list, const QString& caption) {
   for (int i = 0; i < list.topLevelItemCount(); ++i) {
     if (list.topLevelItem(i)->text(0) == caption) return true;
@@ -134,7 +122,7 @@ void removeSelected(QTreeWidget& list) {
 QString TFimp::FormatKey(int format) { return QStringLiteral("imp\\") + QString::number(format); }
 
 QString TFimp::FormatExtensions(int format) {
-  const FormatEntry* entry = formatEntry(format);
+  const ImportFormatEntry* entry = formatEntry(format);
   return entry ? QString::fromLatin1(entry->Extensions) : QString();
 }
 
@@ -144,7 +132,7 @@ int TFimp::FormatOfFile(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix.isEmpty()) return -1;
   const QString extension = QLatin1Char('.') + suffix + QLatin1Char(';');
-  for (const FormatEntry& entry : Formats) {
+  for (const ImportFormatEntry& entry : ImportFormats) {
     if (FormatAvailable(entry.Number) && QString::fromLatin1(entry.Extensions).contains(extension)) return entry.Number;
   }
   return -1;
@@ -161,7 +149,7 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   CBformato = new QComboBox(this);
   CBformato->setObjectName(QStringLiteral("CBformato"));
   formatLabel->setBuddy(CBformato);
-  for (const FormatEntry& entry : Formats) CBformato->addItem(QString::fromUtf8(entry.Text), entry.Number);
+  for (const ImportFormatEntry& entry : ImportFormats) CBformato->addItem(QString::fromUtf8(entry.Text), entry.Number);
   connect(CBformato, &QComboBox::activated, this, [this] { CBformatoClick(); });
   formatRow->addWidget(formatLabel);
   formatRow->addWidget(CBformato, 1);
@@ -192,8 +180,8 @@ TFimp::TFimp(ImportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setVisible(false);
-  BOk = button(this, "BOk", QStringLiteral("&Importa"));
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("&Annulla"));
+  BOk = QuietButton(this, "BOk", QStringLiteral("&Importa"));
+  BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("&Annulla"));
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { reject(); });
   bottom->addWidget(LabelStatus, 1);
@@ -229,17 +217,17 @@ void TFimp::buildPathTab() {
   Edit1->setObjectName(QStringLiteral("Edit1"));
   folderLabel->setBuddy(Edit1);
   connect(Edit1, &QLineEdit::returnPressed, this, [this] { BCercaClick(); });
-  BCerca = button(TSnormalPath, "BCerca", QStringLiteral("Cerca"));
+  BCerca = QuietButton(TSnormalPath, "BCerca", QStringLiteral("Cerca"));
   connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
   grid->addWidget(folderLabel, 0, 0);
   grid->addWidget(Edit1, 0, 1);
   grid->addWidget(BCerca, 0, 2);
 
   auto* tools = new QHBoxLayout;
-  Bnuovacart = button(TSnormalPath, "Bnuovacart", QStringLiteral("Nuova cartella"));
-  SpeedButton12 = button(TSnormalPath, "SpeedButton12", QStringLiteral("Directory precedente"));
-  ToolbarButton972 = button(TSnormalPath, "ToolbarButton972", QStringLiteral("Reload"));
-  BSfileexpl = button(TSnormalPath, "BSfileexpl", QStringLiteral("Apri cartella"));
+  Bnuovacart = QuietButton(TSnormalPath, "Bnuovacart", QStringLiteral("Nuova cartella"));
+  SpeedButton12 = QuietButton(TSnormalPath, "SpeedButton12", QStringLiteral("Directory precedente"));
+  ToolbarButton972 = QuietButton(TSnormalPath, "ToolbarButton972", QStringLiteral("Reload"));
+  BSfileexpl = QuietButton(TSnormalPath, "BSfileexpl", QStringLiteral("Apri cartella"));
   connect(Bnuovacart, &QPushButton::clicked, this, [this] {
     QString made;
     QoFileListView1->NewFolder(QStringLiteral("Nuova cartella"), made);
@@ -261,15 +249,15 @@ void TFimp::buildPathTab() {
   QoFileListView1->SetMultiSelect(true);
   QoFileListView1->SetLinkedCombo(QoFileComboBox1);
   QoFileComboBox1->SetLinkedFileList(QoFileListView1);
-  QoFileListView1->OnDirectoryChanged = [this](QObject*) { Edit1->setText(withSlash(QoFileListView1->Directory())); };
+  QoFileListView1->OnDirectoryChanged = [this](QObject*) { Edit1->setText(platform::withTrailingSlash(QoFileListView1->Directory())); };
   QoFileListView1->OnDblClick = [this](QObject*) { BAggiungiFileClick(); };
   grid->addWidget(QoFileComboBox1, 2, 0, 1, 3);
 
   auto* lists = new QHBoxLayout;
   lists->addWidget(QoFileListView1, 3);
   auto* middle = new QVBoxLayout;
-  BAggiungiFile = button(TSnormalPath, "BAggiungiFile", QStringLiteral("Aggiungi >>"));
-  BcancFil = button(TSnormalPath, "BcancFil", QStringLiteral("<< Togli"));
+  BAggiungiFile = QuietButton(TSnormalPath, "BAggiungiFile", QStringLiteral("Aggiungi >>"));
+  BcancFil = QuietButton(TSnormalPath, "BcancFil", QStringLiteral("<< Togli"));
   connect(BAggiungiFile, &QPushButton::clicked, this, [this] { BAggiungiFileClick(); });
   connect(BcancFil, &QPushButton::clicked, this, [this] { BcancFilClick(); });
   middle->addStretch(1);
@@ -301,7 +289,7 @@ void TFimp::buildRecurTab() {
   Eroot = new QLineEdit(TSrecur);
   Eroot->setObjectName(QStringLiteral("Eroot"));
   rootLabel->setBuddy(Eroot);
-  BRoot = button(TSrecur, "BRoot", QStringLiteral("..."));
+  BRoot = QuietButton(TSrecur, "BRoot", QStringLiteral("..."));
   connect(BRoot, &QPushButton::clicked, this, [this] { BRootClick(); });
   grid->addWidget(rootLabel, 0, 0);
   grid->addWidget(Eroot, 0, 1);
@@ -312,7 +300,7 @@ void TFimp::buildRecurTab() {
   ELivelli->setRange(0, 200);
   ELivelli->setValue(2);
   levelLabel->setBuddy(ELivelli);
-  BDetLista = button(TSrecur, "BDetLista", QStringLiteral("Determina lista"));
+  BDetLista = QuietButton(TSrecur, "BDetLista", QStringLiteral("Determina lista"));
   connect(BDetLista, &QPushButton::clicked, this, [this] { BDetListaClick(); });
   auto* levelRow = new QHBoxLayout;
   levelRow->addWidget(levelLabel);
@@ -327,7 +315,7 @@ void TFimp::buildRecurTab() {
   LabNum->setObjectName(QStringLiteral("LabNum"));
   listRow->addWidget(LabNum);
   listRow->addStretch(1);
-  BLevaPag = button(TSrecur, "BLevaPag", QStringLiteral("Togli"));
+  BLevaPag = QuietButton(TSrecur, "BLevaPag", QStringLiteral("Togli"));
   connect(BLevaPag, &QPushButton::clicked, this, [this] { BLevaPagClick(); });
   listRow->addWidget(BLevaPag);
   grid->addLayout(listRow, 2, 0, 1, 3);
@@ -338,7 +326,7 @@ void TFimp::buildRecurTab() {
   PageControl2->addTab(TSrecur, QStringLiteral("Importa seguendo automaticamente i collegamenti"));
   connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
     if (linkPageActive() && Eroot->text().isEmpty()) {
-      Eroot->setText(withSlash(QoFileListView1->Directory()));
+      Eroot->setText(platform::withTrailingSlash(QoFileListView1->Directory()));
       Lmain->setText(Eroot->text());
     } else if (!linkPageActive()) {
       updateMainLabel();
@@ -380,7 +368,7 @@ void TFimp::buildOptionsTab() {
   SColSfondo2->setFixedSize(40, 20);
   SColSfondo2->setAutoFillBackground(true);
   background->addWidget(SColSfondo2);
-  BcoloreSfondo = button(TSopzioni, "BcoloreSfondo", QStringLiteral("Colore..."));
+  BcoloreSfondo = QuietButton(TSopzioni, "BcoloreSfondo", QStringLiteral("Colore..."));
   connect(BcoloreSfondo, &QPushButton::clicked, this, [this] { BcoloreSfondoClick(); });
   background->addWidget(BcoloreSfondo);
   background->addStretch(1);
@@ -390,7 +378,7 @@ void TFimp::buildOptionsTab() {
   connect(CBsfondo, &QCheckBox::toggled, this, [this](bool on) {
     if (!on) backPicture_.reset();
   });
-  BVisImmagine = button(TSopzioni, "BVisImmagine", QStringLiteral("Immagine di sfondo"));
+  BVisImmagine = QuietButton(TSopzioni, "BVisImmagine", QStringLiteral("Immagine di sfondo"));
   connect(BVisImmagine, &QPushButton::clicked, this, [this] { BVisImmagineClick(); });
   picture->addWidget(CBsfondo);
   picture->addWidget(BVisImmagine);
@@ -407,7 +395,7 @@ void TFimp::selectFormat(int format) {
   const int item = CBformato->findData(format);
   if (item >= 0) CBformato->setCurrentIndex(item);
   LoadFormatOptions();
-  const FormatEntry* entry = formatEntry(format);
+  const ImportFormatEntry* entry = formatEntry(format);
   QoFileListView1->SetMask(entry ? QString::fromLatin1(entry->Mask) : QStringLiteral("*.*"));
   QoFileListView1->Refresh();
   const bool html = format == static_cast<int>(ImportFormat::Html);
@@ -446,17 +434,17 @@ void TFimp::LoadFormatOptions() {
   Etit->setValue(readNumber("titLevel", 4));
   QString folder = ReadSubOption(key, QStringLiteral("impPathInWindow"));
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = defaultImportFolder();
-  Edit1->setText(withSlash(folder));
+  Edit1->setText(platform::withTrailingSlash(folder));
   QoFileListView1->SetDirectory(folder);
 }
 
 void TFimp::SaveFormatOptions() {
   const QString key = FormatKey(Format);
-  WriteSubOption(key, QStringLiteral("impPathInWindow"), withSlash(Edit1->text()));
-  WriteSubOption(key, QStringLiteral("allToGif"), flag(Cbgif->isChecked()));
-  WriteSubOption(key, QStringLiteral("summary2"), flag(CBsummary->isChecked()));
-  WriteSubOption(key, QStringLiteral("skiptable"), flag(CBskipTable->isChecked()));
-  WriteSubOption(key, QStringLiteral("comune"), flag(CBcomune->isChecked()));
+  WriteSubOption(key, QStringLiteral("impPathInWindow"), platform::withTrailingSlash(Edit1->text()));
+  WriteSubOption(key, QStringLiteral("allToGif"), OptionFlag(Cbgif->isChecked()));
+  WriteSubOption(key, QStringLiteral("summary2"), OptionFlag(CBsummary->isChecked()));
+  WriteSubOption(key, QStringLiteral("skiptable"), OptionFlag(CBskipTable->isChecked()));
+  WriteSubOption(key, QStringLiteral("comune"), OptionFlag(CBcomune->isChecked()));
   WriteSubOption(key, QStringLiteral("numParPerPag"), ENumParPerPag->text());
   WriteSubOption(key, QStringLiteral("titLevel"), Etit->text());
 }
@@ -478,7 +466,7 @@ void TFimp::AddFile(const QString& path) {
   const int format = FormatOfFile(full);
   if (format >= 0 && format != Format) selectFormat(format);
   QoFileListView1->SetDirectory(QFileInfo(full).absolutePath());
-  Edit1->setText(withSlash(QFileInfo(full).absolutePath()));
+  Edit1->setText(platform::withTrailingSlash(QFileInfo(full).absolutePath()));
   updateMainLabel();
 }
 

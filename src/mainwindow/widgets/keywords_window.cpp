@@ -9,6 +9,7 @@
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "platform/code_page.h"
 
@@ -29,15 +30,7 @@
 
 namespace {
 
-constexpr int KeywordKind = KindOrdinal(TOggettiHel::keyword);
 constexpr int SlotRole = Qt::UserRole;
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  QPushButton* b = NamedButton(parent, name, caption);
-  b->setAutoDefault(false);
-  if (!hint.isEmpty()) b->setToolTip(hint);
-  return b;
-}
 
 // The page's keyword list: takes drops of rows dragged from a list of
 // document objects, and tells the window.
@@ -90,7 +83,7 @@ TFKeywords::TFKeywords(PageChoiceHost host, QWidget* parent)
   Label1 = new QLabel(QStringLiteral("Parole chiave della pagina corrente:"), pagePane);
   Label1->setObjectName(QStringLiteral("Label1"));
   pageHead->addWidget(Label1, 1);
-  CancellaParolaChiave = button(pagePane, "CancellaParolaChiave", QStringLiteral("Cancella"),
+  CancellaParolaChiave = QuietButton(pagePane, "CancellaParolaChiave", QStringLiteral("Cancella"),
                                 QStringLiteral("Cancella parola chiave selezionata"));
   CancellaParolaChiave->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
   pageHead->addWidget(CancellaParolaChiave);
@@ -123,16 +116,16 @@ TFKeywords::TFKeywords(PageChoiceHost host, QWidget* parent)
   AEHListViewKW->setDragDropMode(QAbstractItemView::DragOnly);
   globalLayout->addWidget(AEHListViewKW, 1);
   auto* globalButtons = new QHBoxLayout;
-  NuovaParolaGlobale = button(globalPane, "NuovaParolaGlobale", QStringLiteral("Nuova"),
+  NuovaParolaGlobale = QuietButton(globalPane, "NuovaParolaGlobale", QStringLiteral("Nuova"),
                               QStringLiteral("Nuova parola chiave globale"));
   NuovaParolaGlobale->setIcon(QIcon::fromTheme(QStringLiteral("document-new")));
-  AddKeyGloToPage = button(globalPane, "AddKeyGloToPage", QStringLiteral("Aggiungi"),
+  AddKeyGloToPage = QuietButton(globalPane, "AddKeyGloToPage", QStringLiteral("Aggiungi"),
                            QStringLiteral("Aggiungi parola chiave a pagina"));
   AddKeyGloToPage->setIcon(QIcon::fromTheme(QStringLiteral("go-up")));
-  CancellaKeyGlob = button(globalPane, "CancellaKeyGlob", QStringLiteral("Cancella"),
+  CancellaKeyGlob = QuietButton(globalPane, "CancellaKeyGlob", QStringLiteral("Cancella"),
                            QStringLiteral("Cancella parola chiave globale"));
   CancellaKeyGlob->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
-  CercaKey = button(globalPane, "CercaKey", QStringLiteral("Cerca"));
+  CercaKey = QuietButton(globalPane, "CercaKey", QStringLiteral("Cerca"));
   CercaKey->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
   for (QPushButton* b : {NuovaParolaGlobale, AddKeyGloToPage, CancellaKeyGlob, CercaKey}) globalButtons->addWidget(b);
   globalButtons->addStretch(1);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 struct Flag {
   bool& flag;
   bool was;

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
 const QString SelectFirst = QStringLiteral("Seleziona prima un'immagine o un blocco di testo!");
 
 // A new special link of the document with the values of a quick link.

@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 // Key releases of a control, handed to a function.
 class KeyUpFilter : public QObject {
  public:

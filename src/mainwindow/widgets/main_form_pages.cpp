@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
 // The box works while the window's other commands wait (FReady), also in
 // the help viewer, which browses pages too.
 constexpr CommandRules PageBoxRules{CommandGuard::Ready, true};

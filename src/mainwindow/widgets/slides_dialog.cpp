@@ -7,6 +7,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/option_store.h"
 #include "foundation/picture_saving.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
 
@@ -27,15 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  QPushButton* b = NamedButton(parent, name, caption);
-  b->setAutoDefault(false);
-  if (!hint.isEmpty()) b->setToolTip(hint);
-  return b;
-}
 
 // The slide list: its rows are moved by dragging them onto another row, and
 // pages are dropped on it from the page list; both go to the dialog.
@@ -116,9 +108,9 @@ TFslides::TFslides(PageChoiceHost host, QWidget* parent)
   ListView1->setMinimumHeight(80);
   chainLayout->addWidget(ListView1, 1);
   auto* chainButtons = new QHBoxLayout;
-  Bup = button(chainPane, "Bup", QStringLiteral("\u25B2"), QStringLiteral("Sposta su (Ctrl+Q)"));
-  Bdown = button(chainPane, "Bdown", QStringLiteral("\u25BC"), QStringLiteral("Sposta giù (Ctrl+A)"));
-  BCanc = button(chainPane, "BCanc", QStringLiteral("Rimuovi"), QStringLiteral("Rimuovi diapositiva"));
+  Bup = QuietButton(chainPane, "Bup", QStringLiteral("\u25B2"), QStringLiteral("Sposta su (Ctrl+Q)"));
+  Bdown = QuietButton(chainPane, "Bdown", QStringLiteral("\u25BC"), QStringLiteral("Sposta giù (Ctrl+A)"));
+  BCanc = QuietButton(chainPane, "BCanc", QStringLiteral("Rimuovi"), QStringLiteral("Rimuovi diapositiva"));
   BCanc->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
   for (QPushButton* b : {Bup, Bdown, BCanc}) chainButtons->addWidget(b);
   chainButtons->addStretch(1);
@@ -148,9 +140,9 @@ TFslides::TFslides(PageChoiceHost host, QWidget* parent)
     AEHListViewPag->setColumnHidden(column, true);
   pagesLayout->addWidget(AEHListViewPag, 1);
   auto* addRow = new QHBoxLayout;
-  BAddPage = button(pagesPane, "BAddPage", QStringLiteral("Aggiungi selezionata"));
-  Btutte = button(pagesPane, "Btutte", QStringLiteral("Tutte (0,1..)"));
-  SpeedButton4 = button(pagesPane, "SpeedButton4", QStringLiteral("Tutte (A,B..)"));
+  BAddPage = QuietButton(pagesPane, "BAddPage", QStringLiteral("Aggiungi selezionata"));
+  Btutte = QuietButton(pagesPane, "Btutte", QStringLiteral("Tutte (0,1..)"));
+  SpeedButton4 = QuietButton(pagesPane, "SpeedButton4", QStringLiteral("Tutte (A,B..)"));
   for (QPushButton* b : {BAddPage, Btutte, SpeedButton4}) addRow->addWidget(b);
   addRow->addStretch(1);
   addRow->addWidget(label(pagesPane, QStringLiteral("mostra per:")));

@@ -12,6 +12,7 @@
 #include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/url_label.h"
 #include "publishing/ftp_configurations.h"
@@ -61,12 +62,6 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name) {
   style->setParent(edit);
   edit->setStyle(style);
   return edit;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
 }
 
 QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip) {
@@ -143,7 +138,7 @@ TFftp::TFftp(FtpDialogHost host, QWidget* parent) : QDialog(parent), host_(std::
   LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(LabelStatus, 1);
-  BOk = button(this, "BOk", QStringLiteral("&Chiudi"));
+  BOk = NamedButton(this, "BOk", QStringLiteral("&Chiudi"));
   bottom->addWidget(BOk);
   outer->addLayout(bottom);
   connect(BOk, &QPushButton::clicked, this, guarded([this] { BOkClick(); }));
@@ -200,16 +195,16 @@ void TFftp::buildPublishTab() {
   AEHListHtmlToTx1->setObjectName(QStringLiteral("AEHListHtmlToTx1"));
   listRow->addWidget(AEHListHtmlToTx1, 1);
   auto* side = new QVBoxLayout;
-  Bpubblica = button(TSpubblica, "Bpubblica", QStringLiteral("Pubblica"));
+  Bpubblica = NamedButton(TSpubblica, "Bpubblica", QStringLiteral("Pubblica"));
   Bpubblica->setDefault(true);
-  BscegliTutte = button(TSpubblica, "BscegliTutte", QStringLiteral("Tutte"));
-  BscegliModificate = button(TSpubblica, "BscegliModificate", QStringLiteral("Modificate"));
-  Bscegli = button(TSpubblica, "Bscegli", QStringLiteral("Scegli..."));
-  BStop = button(TSpubblica, "BStop", QStringLiteral("Stop"));
+  BscegliTutte = NamedButton(TSpubblica, "BscegliTutte", QStringLiteral("Tutte"));
+  BscegliModificate = NamedButton(TSpubblica, "BscegliModificate", QStringLiteral("Modificate"));
+  Bscegli = NamedButton(TSpubblica, "Bscegli", QStringLiteral("Scegli..."));
+  BStop = NamedButton(TSpubblica, "BStop", QStringLiteral("Stop"));
   BStop->hide();
-  Bopz = button(TSpubblica, "Bopz", QStringLiteral("Opzioni..."));
-  BPluginHTML = button(TSpubblica, "BPluginHTML", QStringLiteral("Plugin"));
-  Berrors = button(TSpubblica, "Berrors", QStringLiteral("? soluzione problemi"));
+  Bopz = NamedButton(TSpubblica, "Bopz", QStringLiteral("Opzioni..."));
+  BPluginHTML = NamedButton(TSpubblica, "BPluginHTML", QStringLiteral("Plugin"));
+  Berrors = NamedButton(TSpubblica, "Berrors", QStringLiteral("? soluzione problemi"));
   for (QPushButton* b : {Bpubblica, BStop, BscegliTutte, BscegliModificate, Bscegli, Bopz, BPluginHTML, Berrors})
     side->addWidget(b);
   side->addStretch(1);
@@ -340,9 +335,9 @@ void TFftp::buildDocumentTab() {
 
   auto* middle = new QVBoxLayout;
   middle->addStretch(1);
-  BPubblicaAEH = button(TSpubAEH, "BPubblicaAEH", QStringLiteral("Pubblica"));
-  BupLoad = button(TSpubAEH, "BupLoad", QStringLiteral("pubblica >"));
-  Bdownload = button(TSpubAEH, "Bdownload", QStringLiteral("< prendi"));
+  BPubblicaAEH = NamedButton(TSpubAEH, "BPubblicaAEH", QStringLiteral("Pubblica"));
+  BupLoad = NamedButton(TSpubAEH, "BupLoad", QStringLiteral("pubblica >"));
+  Bdownload = NamedButton(TSpubAEH, "Bdownload", QStringLiteral("< prendi"));
   middle->addWidget(BPubblicaAEH);
   middle->addSpacing(16);
   middle->addWidget(BupLoad);
@@ -463,11 +458,11 @@ void TFftp::buildConfigTab() {
   grid->addWidget(hint, r++, 1, 1, 3);
 
   auto* buttons = new QHBoxLayout;
-  Bnuova = button(TSconfig, "Bnuova", QStringLiteral("Aggiungi nuova..."));
-  Brinomina = button(TSconfig, "Brinomina", QStringLiteral("Rinomina corrente..."));
-  Bset = button(TSconfig, "Bset", QStringLiteral("Applica configurazione..."));
-  Bsaveftp = button(TSconfig, "Bsaveftp", QStringLiteral("Salva..."));
-  Bloadftp = button(TSconfig, "Bloadftp", QStringLiteral("Carica..."));
+  Bnuova = NamedButton(TSconfig, "Bnuova", QStringLiteral("Aggiungi nuova..."));
+  Brinomina = NamedButton(TSconfig, "Brinomina", QStringLiteral("Rinomina corrente..."));
+  Bset = NamedButton(TSconfig, "Bset", QStringLiteral("Applica configurazione..."));
+  Bsaveftp = NamedButton(TSconfig, "Bsaveftp", QStringLiteral("Salva..."));
+  Bloadftp = NamedButton(TSconfig, "Bloadftp", QStringLiteral("Carica..."));
   for (QPushButton* b : {Bnuova, Brinomina, Bset, Bsaveftp, Bloadftp}) buttons->addWidget(b);
   buttons->addStretch(1);
   grid->addLayout(buttons, r++, 0, 1, 4);

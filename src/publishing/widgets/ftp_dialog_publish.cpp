@@ -24,7 +24,7 @@
 
 namespace {
 
-bool isOk(int reply) { return reply / 100 == 2; }
+bool replyOk(int reply) { return reply / 100 == 2; }
 
 const char* const NoVersionText =
     "In questa cartella del server non vedo nessuna versione precedente (forse stai pubblicando in una dir "
@@ -84,12 +84,12 @@ void TFftp::ReadServerVersion() {
     stream.open(QIODevice::ReadWrite);
     const QString directory = QoFTPListView1->Directory();
     int reply = Comm1()->GetToStream(directory + name, &stream);
-    if (!isOk(reply)) {
+    if (!replyOk(reply)) {
       stream.buffer().clear();
       stream.seek(0);
       reply = Comm1()->GetToStream(directory + name.left(name.size() - 1), &stream);
     }
-    if (!isOk(reply)) {
+    if (!replyOk(reply)) {
       LabelVer->setText(QLatin1String(NoVersionText));
       return;
     }
@@ -176,7 +176,7 @@ int TFftp::BPubblicaClick() {
   ResetButtons();
   if (host_.ShowPage) host_.ShowPage(shownPage);
   if (!ran) return code;
-  if (isOk(code)) {
+  if (replyOk(code)) {
     LabelStatus->setText(QStringLiteral("Pubblicazione OK."));
   } else if (code == 0) {
     LabelStatus->setText(QStringLiteral("Interrotto dall'utente"));
@@ -196,7 +196,7 @@ int TFftp::runPublish() {
   int code = 200;
   if (!comm->Client()->IsConnected()) {
     code = comm->Connect();
-    if (!isOk(code)) return code;
+    if (!replyOk(code)) return code;
   }
   TAEHset* document = host_.Document;
   TAEHtoHtml* converter = host_.Converter;
@@ -218,7 +218,7 @@ int TFftp::runPublish() {
       continue;
     }
     const int reply = uploadRow(row, remote, imagePath, imageFolderPending);
-    if (reply != 1 && !isOk(reply)) return reply;
+    if (reply != 1 && !replyOk(reply)) return reply;
     AEHListHtmlToTx1->SetChecked(row, false);
     AEHListHtmlToTx1->SetPageVersion(row, version);
   }
@@ -227,7 +227,7 @@ int TFftp::runPublish() {
   if (StopRequested) {
     QBuffer existing;
     existing.open(QIODevice::ReadWrite);
-    if (isOk(comm->GetToStream(remote + name, &existing))) StopRequested = 0;
+    if (replyOk(comm->GetToStream(remote + name, &existing))) StopRequested = 0;
     else code = 0;
   }
   if (!StopRequested) {
@@ -235,7 +235,7 @@ int TFftp::runPublish() {
     page.setData(VersionPage(version));
     page.open(QIODevice::ReadOnly);
     code = comm->PutStream(&page, remote + name);
-    if (!isOk(code)) return code;
+    if (!replyOk(code)) return code;
   }
   AEHListHtmlToTx1->RefreshVersions();
   QoFTPListView1->Reload();
@@ -256,7 +256,7 @@ int TFftp::uploadRow(int row, const QString& remote, const QString& imagePath, b
   int reply = 1;
   auto put = [&](const QString& local, const QString& target) {
     reply = comm->PutFile(local, target + fileNameOf(local));
-    return isOk(reply);
+    return replyOk(reply);
   };
   if (item.IsFixed()) {
     if (item.Data == exported_row::ExportFolder) {
@@ -298,7 +298,7 @@ int TFftp::uploadRow(int row, const QString& remote, const QString& imagePath, b
   if (kind == static_cast<int>(TOggettiHel::immagine)) {
     if (imageFolderPending) {
       const int made = comm->MakeDir(remote + imagePath);
-      if (made / 10 != 55 && !isOk(made)) MsgWarning(QStringLiteral("Errore creando directory per immagini"));
+      if (made / 10 != 55 && !replyOk(made)) MsgWarning(QStringLiteral("Errore creando directory per immagini"));
       imageFolderPending = false;
       QDir().mkpath(QFileInfo(file).absolutePath());
     }
@@ -323,14 +323,14 @@ int TFftp::uploadSelectedFiles() {
   int code = -1;
   if (!comm->Client()->IsConnected()) {
     code = comm->Connect();
-    if (!isOk(code)) return code;
+    if (!replyOk(code)) return code;
   }
   const QString remote = QoFTPlistView2->Directory();
   for (int item : QoFileListView1->SelectedItems()) {
     const QString path = QoFileListView1->ItemFilePath(item);
     if (path.isEmpty()) continue;
     code = comm->PutFile(path, remote + fileNameOf(path));
-    if (!isOk(code)) return code;
+    if (!replyOk(code)) return code;
   }
   QoFTPlistView2->Reload();
   return code;
@@ -338,7 +338,7 @@ int TFftp::uploadSelectedFiles() {
 
 static QString transferStatus(int code) {
   if (code == 0) return QStringLiteral("Interrotto dall'utente");
-  if (isOk(code)) return QStringLiteral("Trasferimento OK");
+  if (replyOk(code)) return QStringLiteral("Trasferimento OK");
   return QStringLiteral("Errore");
 }
 
@@ -363,7 +363,7 @@ void TFftp::BdownloadClick() {
     bool complete = true;
     if (!comm->Client()->IsConnected()) {
       code = comm->Connect();
-      complete = isOk(code);
+      complete = replyOk(code);
     }
     const QString remote = QoFTPlistView2->Directory();
     const QString localFolder = QoFileListView1->Directory();
@@ -377,7 +377,7 @@ void TFftp::BdownloadClick() {
       stream.open(QIODevice::ReadWrite);
       code = comm->GetToStream(remote + name, &stream);
       QCoreApplication::processEvents();
-      const bool received = isOk(code) || code == 150;
+      const bool received = replyOk(code) || code == 150;
       // A failed transfer writes nothing: it would replace a good local file
       // with a partial one.
       if (received && !safe.isEmpty() && !localFolder.isEmpty()) {

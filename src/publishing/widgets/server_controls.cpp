@@ -275,7 +275,7 @@ QDateTime timeOf(const QTreeWidgetItem* row, const QDateTime& now) {
   return time.isValid() ? time : now;
 }
 
-QString extensionOf(const QString& caption) {
+QString captionExtension(const QString& caption) {
   const qsizetype dot = caption.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? QString() : caption.mid(dot);
 }
@@ -291,7 +291,7 @@ void TOxel3ListView::SortBy(int kind) {
     switch (kind) {
       case fstSize: return sizeOf(a) < sizeOf(b);
       case fstType: {
-        const int byType = QString::compare(extensionOf(caption(a)), extensionOf(caption(b)), Qt::CaseSensitive);
+        const int byType = QString::compare(captionExtension(caption(a)), captionExtension(caption(b)), Qt::CaseSensitive);
         return byType != 0 ? byType < 0 : QString::compare(caption(a), caption(b), Qt::CaseSensitive) < 0;
       }
       case fstTime: return timeOf(a, now) > timeOf(b, now);

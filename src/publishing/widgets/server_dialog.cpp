@@ -3,6 +3,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/dialog_placement.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/url_label.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-const QString PlacementName = QStringLiteral("Frete");
+const QString ServerDialogPlacement = QStringLiteral("Frete");
 const QString NetKey = QStringLiteral("oxelnet");
 const QString ConfigCaption = QStringLiteral("Pubblicazione in rete tramite estensioni server");
 const QString Wait = QStringLiteral("Sto completando un'operazione, occorre attendere...");
@@ -63,12 +64,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name) {
   return edit;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-
 QString withHtmExtension(const QString& name) {
   const QFileInfo info(name);
   return info.completeBaseName() + QStringLiteral(".htm");
@@ -98,7 +93,7 @@ TFrete::TFrete(ServerDialogHost host, QWidget* parent)
     if (ok) text = typed;
     return ok;
   };
-  RestoreFormPlacement(this, PlacementName);
+  RestoreFormPlacement(this, ServerDialogPlacement);
   fillConfigurations();
 }
 
@@ -144,13 +139,13 @@ void TFrete::buildForm() {
   Oxel3ComboBox1 = new TOxel3ComboBox(TSpubblica);
   Oxel3ComboBox1->setObjectName(QStringLiteral("Oxel3ComboBox1"));
   sections->addWidget(Oxel3ComboBox1, 1);
-  BReload = button(TSpubblica, "BReload", QStringLiteral("Ricarica"));
+  BReload = NamedButton(TSpubblica, "BReload", QStringLiteral("Ricarica"));
   sections->addWidget(BReload);
   pub->addLayout(sections);
   auto* views = new QHBoxLayout;
-  BIconeGrandi = button(TSpubblica, "BIconeGrandi", QStringLiteral("Icone grandi"));
-  BIconePiccole = button(TSpubblica, "BIconePiccole", QStringLiteral("Icone piccole"));
-  BLista = button(TSpubblica, "BLista", QStringLiteral("Lista"));
+  BIconeGrandi = NamedButton(TSpubblica, "BIconeGrandi", QStringLiteral("Icone grandi"));
+  BIconePiccole = NamedButton(TSpubblica, "BIconePiccole", QStringLiteral("Icone piccole"));
+  BLista = NamedButton(TSpubblica, "BLista", QStringLiteral("Lista"));
   for (QPushButton* b : {BIconeGrandi, BIconePiccole, BLista}) views->addWidget(b);
   views->addStretch(1);
   LQuota = new QLabel(TSpubblica);
@@ -176,9 +171,9 @@ void TFrete::buildForm() {
   LHint->setObjectName(QStringLiteral("LHint"));
   LHint->setWordWrap(true);
   bottom->addWidget(LHint, 1);
-  BPubblica = button(TSpubblica, "BPubblica", QStringLiteral("Pubblica"));
-  BEdita = button(TSpubblica, "BEdita", QStringLiteral("Edita..."));
-  BSalva = button(TSpubblica, "BSalva", QStringLiteral("Salva..."));
+  BPubblica = NamedButton(TSpubblica, "BPubblica", QStringLiteral("Pubblica"));
+  BEdita = NamedButton(TSpubblica, "BEdita", QStringLiteral("Edita..."));
+  BSalva = NamedButton(TSpubblica, "BSalva", QStringLiteral("Salva..."));
   for (QPushButton* b : {BPubblica, BEdita, BSalva}) bottom->addWidget(b, 0, Qt::AlignBottom);
   pub->addLayout(bottom);
   PageControl1->addTab(TSpubblica, QStringLiteral("Pubblica"));
@@ -204,7 +199,7 @@ void TFrete::buildForm() {
   }
   pass->addRow(QStringLiteral("Nuova password:"), Enuova);
   pass->addRow(QStringLiteral("Ripeti la nuova password:"), Enuova1);
-  BCambia = button(TSpass, "BCambia", QStringLiteral("Cambia password"));
+  BCambia = NamedButton(TSpass, "BCambia", QStringLiteral("Cambia password"));
   pass->addRow(QString(), BCambia);
   PageControl1->addTab(TSpass, QStringLiteral("Cambia password"));
 
@@ -213,8 +208,8 @@ void TFrete::buildForm() {
   TSconfig->setObjectName(QStringLiteral("TSconfig"));
   auto* config = new QFormLayout(TSconfig);
   auto* names = new QHBoxLayout;
-  BNuova = button(TSconfig, "BNuova", QStringLiteral("Nuova..."));
-  BRinomina = button(TSconfig, "BRinomina", QStringLiteral("Rinomina..."));
+  BNuova = NamedButton(TSconfig, "BNuova", QStringLiteral("Nuova..."));
+  BRinomina = NamedButton(TSconfig, "BRinomina", QStringLiteral("Rinomina..."));
   names->addWidget(BNuova);
   names->addWidget(BRinomina);
   names->addStretch(1);
@@ -241,7 +236,7 @@ void TFrete::buildForm() {
   config->addRow(QStringLiteral("Script di lettura:"), EoxelCGI);
   Eutente = lineEdit(TSconfig, "Eutente");
   config->addRow(QStringLiteral("Identificatore utente:"), Eutente);
-  BApplica = button(TSconfig, "BApplica", QStringLiteral("Applica configurazione..."));
+  BApplica = NamedButton(TSconfig, "BApplica", QStringLiteral("Applica configurazione..."));
   config->addRow(QString(), BApplica);
   PageControl1->addTab(TSconfig, QStringLiteral("Configurazione"));
 
@@ -252,7 +247,7 @@ void TFrete::buildForm() {
   LabelInfo->setWordWrap(true);
   LabelInfo->setMinimumHeight(2 * fontMetrics().height());
   status->addWidget(LabelInfo, 1);
-  BChiudi = button(this, "BChiudi", QStringLiteral("&Chiudi"));
+  BChiudi = NamedButton(this, "BChiudi", QStringLiteral("&Chiudi"));
   status->addWidget(BChiudi, 0, Qt::AlignBottom);
   root->addLayout(status);
   RxBar = new TOxel3TxRxBar(this);
@@ -641,7 +636,7 @@ bool TFrete::mayClose() {
   closing_ = true;
   rightsTimer_->stop();
   Comm()->Stop();
-  StoreFormPlacement(this, PlacementName);
+  StoreFormPlacement(this, ServerDialogPlacement);
   return true;
 }
 

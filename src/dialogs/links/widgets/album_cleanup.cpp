@@ -24,9 +24,7 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int CustomKind = KindOrdinal(TOggettiHel::custom);
-const QString PlacementName = QStringLiteral("FCancella");
+const QString AlbumCleanupPlacement = QStringLiteral("FCancella");
 
 } // namespace
 
@@ -98,7 +96,7 @@ TFCancella::TFCancella(TAEHset* document, TAEHCustomFrameSet* mainEditor, QWidge
 
   Cancellazione->setCurrentWidget(Riferimenti);
   selectedCaption_ = Cancellazione->tabText(1);
-  RestoreFormPlacement(this, PlacementName);
+  RestoreFormPlacement(this, AlbumCleanupPlacement);
 }
 
 TFCancella::~TFCancella() {
@@ -266,13 +264,13 @@ void TFCancella::BOkClick() {
   }
   if (mainEditor_ && rememberedPage_ >= 0) mainEditor_->SetMainPageNumber(rememberedPage_);
   BOk->setEnabled(true);
-  StoreFormPlacement(this, PlacementName);
+  StoreFormPlacement(this, AlbumCleanupPlacement);
   done(1);
 }
 
 void TFCancella::BAnnullaClick() {
   stopSearch();
-  StoreFormPlacement(this, PlacementName);
+  StoreFormPlacement(this, AlbumCleanupPlacement);
   done(2);
 }
 

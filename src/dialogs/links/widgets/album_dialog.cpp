@@ -12,6 +12,7 @@
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/named_buttons.h"
 #include "platform/code_page.h"
 
 #include <QCheckBox>
@@ -39,7 +40,7 @@
 
 namespace {
 
-const QString PlacementName = QStringLiteral("Falbum");
+const QString AlbumDialogPlacement = QStringLiteral("Falbum");
 const QString FileFilter = QStringLiteral(
     "Tutti i files (*.*)|*.*;|Files audio|*.wav;*.mid;*.wma;*.mp3;*.au;|Files video|*.mov;*.avi;*.dat;*.mpg;*.mpeg;"
     "*.wmv;|Files compressi|*.zip;*.arj;*.lzh;*.tgz;*.rar;|Applet java (*.class)|*.class;|Files di testo|*.txt;*.doc;"
@@ -60,14 +61,6 @@ constexpr unsigned TabTools[TFalbum::TabCount] = {
     Edit | Replace | Add | DelUnused | Delete, Edit | Replace | Add | Delete, Delete, Edit | Add | Delete,
     Add | Delete, Delete, 0, 0,
 };
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  if (!hint.isEmpty()) b->setToolTip(hint);
-  b->setAutoDefault(false);
-  return b;
-}
 
 bool isHtmlTab(int tab) { return tab == TFalbum::TabHtml || tab == TFalbum::TabHtmlHead; }
 
@@ -93,7 +86,7 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
   Label1->setObjectName(QStringLiteral("Label1"));
   Edit1 = new QLineEdit(left);
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  BCerca = button(left, "BCerca", QStringLiteral("Cerca"), QStringLiteral("Cerca"));
+  BCerca = QuietButton(left, "BCerca", QStringLiteral("Cerca"), QStringLiteral("Cerca"));
   BreportFAI = new QToolButton(left);
   BreportFAI->setObjectName(QStringLiteral("BreportFAI"));
   BreportFAI->setText(QStringLiteral("List"));
@@ -169,20 +162,20 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
   AEHListViewImg->setColumnWidth(TAEHListView::ColTitle, 170);
 
   // The tools and the window's own buttons.
-  Bedita = button(this, "Bedita", QStringLiteral("&Edita..."));
-  BReplace = button(this, "BReplace", QStringLiteral("&Sostituisci con..."));
-  BAdd = button(this, "BAdd", QStringLiteral("&Aggiungi..."));
-  BDelUnused = button(this, "BDelUnused", QStringLiteral("Canc. inutilizzati"),
+  Bedita = QuietButton(this, "Bedita", QStringLiteral("&Edita..."));
+  BReplace = QuietButton(this, "BReplace", QStringLiteral("&Sostituisci con..."));
+  BAdd = QuietButton(this, "BAdd", QStringLiteral("&Aggiungi..."));
+  BDelUnused = QuietButton(this, "BDelUnused", QStringLiteral("Canc. inutilizzati"),
                       QStringLiteral("Tra gli oggetti selezionati, cancella quelli apparentemente inutilizzati"));
-  BCanc = button(this, "BCanc", QStringLiteral("Cancella"), QStringLiteral("Cancella selezione"));
-  Buso = button(this, "Buso", QStringLiteral("&Uso..."));
+  BCanc = QuietButton(this, "BCanc", QStringLiteral("Cancella"), QStringLiteral("Cancella selezione"));
+  Buso = QuietButton(this, "Buso", QStringLiteral("&Uso..."));
   Buso->hide();
   LabelE = new QLabel(this);
   LabelE->setObjectName(QStringLiteral("LabelE"));
-  BOk = button(this, "BOk", QStringLiteral("&Ok"));
+  BOk = QuietButton(this, "BOk", QStringLiteral("&Ok"));
   BOk->setDefault(true);
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("&Chiudi"));
-  Bapplica = button(this, "Bapplica", QStringLiteral("A&pplica"));
+  BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("&Chiudi"));
+  Bapplica = QuietButton(this, "Bapplica", QStringLiteral("A&pplica"));
   Bapplica->setEnabled(false);
   auto* tools = new QHBoxLayout;
   for (QPushButton* b : {Bedita, BReplace, BAdd, BDelUnused, BCanc, Buso}) tools->addWidget(b);
@@ -232,7 +225,7 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
     if (tab_ == TabHtml && searchWindow_ && searchWindow_->isVisible()) searchWindow_->Edit2->setEditText(text);
   });
 
-  RestoreFormPlacement(this, PlacementName, true);
+  RestoreFormPlacement(this, AlbumDialogPlacement, true);
   tab_ = TabControl1->currentIndex();
   TabControl1Change();
 }
@@ -793,6 +786,6 @@ void TFalbum::done(int result) {
     QFile::remove(editFile_);
     editFile_.clear();
   }
-  StoreFormPlacement(this, PlacementName, true);
+  StoreFormPlacement(this, AlbumDialogPlacement, true);
   QDialog::done(result);
 }

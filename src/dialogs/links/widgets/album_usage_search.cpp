@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
-constexpr int CustomKind = KindOrdinal(TOggettiHel::custom);
-
 } // namespace
 
 QString UsageText(int code) {

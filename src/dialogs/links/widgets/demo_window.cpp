@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const PlacementName = "Fdemo";
+const char* const DemoWindowPlacement = "Fdemo";
 
 // The text box of a click: the control itself, the box around an object view
 // or around a clickable zone's picture.
@@ -36,7 +36,6 @@ TAEHbox* boxOf(QObject* control) {
   }
   return nullptr;
 }
-
 
 // Every toolbar action hands the preview back to the author: link handling
 // switches it off while a link runs.
@@ -130,7 +129,7 @@ TFdemo::TFdemo(SeparateWindowHost& Host, QWidget* parent, FrameSetClock* clock) 
   connect(Binizio, &QAction::triggered, this, [this] { BinizioClick(); });
   connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
 
-  RestoreFormPlacement(this, QString::fromLatin1(PlacementName), true);
+  RestoreFormPlacement(this, QString::fromLatin1(DemoWindowPlacement), true);
   frontTimer_ = Qo100Timer->AddTimer();
   frontTimer_->SetInterval(600);
   frontTimer_->SetOnTimer([this](TQoSingleTimer* timer) {
@@ -183,7 +182,7 @@ void TFdemo::FormClose() {
   closed_ = true;
   frontTimer_->SetEnabled(false);
   try {
-    StoreFormPlacement(this, QString::fromLatin1(PlacementName), true);
+    StoreFormPlacement(this, QString::fromLatin1(DemoWindowPlacement), true);
     Preview->SetMainPageNumber(-1);
     AEHset1->New();
   } catch (...) {

@@ -24,8 +24,6 @@ namespace {
 const QString GlobalKey = QStringLiteral("htmlexp");
 const QString PlaceValue = QStringLiteral("expGlobal");
 
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-
 } // namespace
 
 TFopzExp::TFopzExp(ExportOptionsHost host, QWidget* parent)
@@ -147,7 +145,7 @@ void TFopzExp::showConverter() {
 
 void TFopzExp::RBsetClick() {
   if (Updating) return;
-  WriteSubOption(GlobalKey, PlaceValue, flag(RBsetGlobal->isChecked()));
+  WriteSubOption(GlobalKey, PlaceValue, OptionFlag(RBsetGlobal->isChecked()));
   if (host_.Reload) host_.Reload();
   showConverter();
 }
@@ -171,16 +169,16 @@ void TFopzExp::BOkClick() {
   storeControls();
   const TAEHtoHtml* c = host_.Converter;
   const bool global = RBsetGlobal->isChecked();
-  WriteSubOption(GlobalKey, PlaceValue, flag(global));
+  WriteSubOption(GlobalKey, PlaceValue, OptionFlag(global));
   if (c) {
     const std::pair<const char*, QString> values[] = {
-        {"expOrigName", flag(c->ExpOrigName)},
-        {"expOrigHtml", flag(c->ExpOrigHtml)},
-        {"expSepImage", flag(c->ExpSepImage)},
-        {"expMetaTitle", flag(c->ExpMetaTitle)},
-        {"expMetaKey", flag(c->ExpMetaKey)},
-        {"expCompatibleOB", flag(c->ExpCompatibleOB)},
-        {"expAlt", flag(c->ExpAlt)},
+        {"expOrigName", OptionFlag(c->ExpOrigName)},
+        {"expOrigHtml", OptionFlag(c->ExpOrigHtml)},
+        {"expSepImage", OptionFlag(c->ExpSepImage)},
+        {"expMetaTitle", OptionFlag(c->ExpMetaTitle)},
+        {"expMetaKey", OptionFlag(c->ExpMetaKey)},
+        {"expCompatibleOB", OptionFlag(c->ExpCompatibleOB)},
+        {"expAlt", OptionFlag(c->ExpAlt)},
         {"expTipoExt", QString::number(c->ExpTipoExt)},
         {"expImages", c->ExpImages},
         {"expDomain", c->ExpDomain},

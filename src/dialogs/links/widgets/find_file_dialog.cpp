@@ -11,6 +11,7 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_image_control.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/named_buttons.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>
@@ -87,13 +88,6 @@ class QuietMessages {
   platform::MessageHandler previous_;
 };
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
 } // namespace
 
 TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
@@ -127,12 +121,12 @@ TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
   CheckBox1 = new QCheckBox(QStringLiteral("cerca in tutte le sottodirectory"), left);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setChecked(true);
-  BCerca = button(left, "BCerca", QStringLiteral("&Cerca..."));
+  BCerca = QuietButton(left, "BCerca", QStringLiteral("&Cerca..."));
   BCerca->setDefault(true);
   BCerca->setProperty("tag", 0);
-  BApri = button(left, "BApri", QStringLiteral("&Apri"));
+  BApri = QuietButton(left, "BApri", QStringLiteral("&Apri"));
   BApri->setEnabled(false);
-  BChiudi = button(left, "BChiudi", QStringLiteral("C&hiudi"));
+  BChiudi = QuietButton(left, "BChiudi", QStringLiteral("C&hiudi"));
   for (QWidget* w : {static_cast<QWidget*>(RBtutti), static_cast<QWidget*>(FilterComboBox1),
                      static_cast<QWidget*>(RBuno), static_cast<QWidget*>(Edit1),
                      static_cast<QWidget*>(QoFileComboBox1)})

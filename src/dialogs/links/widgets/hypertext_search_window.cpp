@@ -7,6 +7,7 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/dialog_placement.h"
+#include "foundation/widgets/named_buttons.h"
 #include "platform/code_page.h"
 
 #include <QApplication>
@@ -27,8 +28,7 @@
 
 namespace {
 
-const QString PlacementName = QStringLiteral("Fricerca");
-constexpr int PageKind = KindOrdinal(TOggettiHel::testoHtml);
+const QString HypertextSearchWindowPlacement = QStringLiteral("Fricerca");
 
 // The kinds whose users can be scanned, as CBtipoRic offers them.
 struct SearchKind {
@@ -42,13 +42,6 @@ constexpr SearchKind SearchKinds[] = {
     {"...la parola chiave sotto evidenziata:", TOggettiHel::keyword},
     {"...il collegamento sotto evidenziato:", TOggettiHel::internetLink},
 };
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap glyph) {
   auto* b = new QToolButton(parent);
@@ -162,8 +155,8 @@ TFricerca::TFricerca(HypertextSearchHost host, QWidget* parent) : QDialog(parent
   // window does what they do.
   Panel3 = new QWidget(this);
   Panel3->setObjectName(QStringLiteral("Panel3"));
-  BOk = button(Panel3, "BOk", QStringLiteral("&Ok"));
-  BAnnulla = button(Panel3, "BAnnulla", QStringLiteral("A&nnulla"));
+  BOk = QuietButton(Panel3, "BOk", QStringLiteral("&Ok"));
+  BAnnulla = QuietButton(Panel3, "BAnnulla", QStringLiteral("A&nnulla"));
   auto* bottom = new QHBoxLayout(Panel3);
   bottom->addStretch(1);
   bottom->addWidget(BOk);
@@ -186,7 +179,7 @@ TFricerca::TFricerca(HypertextSearchHost host, QWidget* parent) : QDialog(parent
     activateWindow();
   });
 
-  RestoreFormPlacement(this, PlacementName, true);
+  RestoreFormPlacement(this, HypertextSearchWindowPlacement, true);
   CBtipoRic->setCurrentIndex(0);
   AEHListViewOgg->SetObjects(TOggettiHel::testoHtml);
 }
@@ -211,10 +204,10 @@ QWidget* TFricerca::buildSearchTab() {
   // Left: the objects of the chosen kind.
   AEHListViewOgg = objectList(tab, "AEHListViewOgg", document, false);
   AEHListViewOgg->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  BVaiAPag = button(tab, "BVaiAPag", QStringLiteral("Visualizza pagina nell'editor"));
+  BVaiAPag = QuietButton(tab, "BVaiAPag", QStringLiteral("Visualizza pagina nell'editor"));
   BVaiAPag->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-  Bcanc = button(tab, "Bcanc", QStringLiteral("Cancella selezione"));
-  BReload = button(tab, "BReload", QStringLiteral("Aggiorna"));
+  Bcanc = QuietButton(tab, "Bcanc", QStringLiteral("Cancella selezione"));
+  BReload = QuietButton(tab, "BReload", QStringLiteral("Aggiorna"));
   auto* objectTools = viewButtons(tab, {&SpeedButton1, &SpeedButton2, &SpeedButton3},
                                   {"SpeedButton1", "SpeedButton2", "SpeedButton3"}, {AEHListViewOgg});
   objectTools->addStretch(1);
@@ -231,14 +224,14 @@ QWidget* TFricerca::buildSearchTab() {
   leftLayout->addLayout(objectButtons);
 
   // Right: the scan and the pages found.
-  IniziaRicerca = button(tab, "IniziaRicerca", QStringLiteral("Cerca"));
+  IniziaRicerca = QuietButton(tab, "IniziaRicerca", QStringLiteral("Cerca"));
   IniziaRicerca->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
   ProgressBar1 = new QProgressBar(tab);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setTextVisible(false);
   ProgressBar1->hide();
-  BInterrompi = button(tab, "BInterrompi", QStringLiteral("&Interrompi"));
+  BInterrompi = QuietButton(tab, "BInterrompi", QStringLiteral("&Interrompi"));
   BInterrompi->hide();
   AEHListViewTrov = objectList(tab, "AEHListViewTrov", document, true);
   SpeedButton4 = speedButton(tab, "SpeedButton4", BVaiAPag->text(), QStyle::SP_ArrowRight);
@@ -674,6 +667,6 @@ void TFricerca::FormClose() {
   stopRequest_ = true;
   StopThreads();
   frontTimer_->SetEnabled(false);
-  StoreFormPlacement(this, PlacementName, true);
+  StoreFormPlacement(this, HypertextSearchWindowPlacement, true);
   if (host_.RequestDestroy) host_.RequestDestroy(this);
 }

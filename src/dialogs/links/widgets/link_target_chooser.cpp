@@ -98,10 +98,10 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     auto* v = new QVBoxLayout(right);
     v->setContentsMargins(0, 0, 0, 0);
     auto* nav = new QHBoxLayout;
-    BIndietro = button(right, "BIndietro", QStringLiteral("Indietro"));
-    BCoper = button(right, "BCoper", QStringLiteral("Copertina"));
-    Bsumm = button(right, "Bsumm", QStringLiteral("Sommario"));
-    CurPage = button(right, "CurPage", QStringLiteral("Corrente"));
+    BIndietro = QuietButton(right, "BIndietro", QStringLiteral("Indietro"));
+    BCoper = QuietButton(right, "BCoper", QStringLiteral("Copertina"));
+    Bsumm = QuietButton(right, "Bsumm", QStringLiteral("Sommario"));
+    CurPage = QuietButton(right, "CurPage", QStringLiteral("Corrente"));
     for (QPushButton* b : {BIndietro, BCoper, Bsumm, CurPage}) nav->addWidget(b);
     CBframes = new QCheckBox(QStringLiteral("Cornici"), right);
     CBframes->setObjectName(QStringLiteral("CBframes"));
@@ -144,14 +144,14 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     RGtipoIndIntern->addItems({QStringLiteral("Indirizzo HTTP"), QStringLiteral("Posta elettronica"),
                                QStringLiteral("Indirizzo FTP"), QStringLiteral("Lancia (prog:)"),
                                QStringLiteral("Lancia (run:)"), QStringLiteral("Salva come (save:)")});
-    BaggiungiInternetLink = button(TSinternet, "BaggiungiInternetLink", QStringLiteral("Aggiungi"));
+    BaggiungiInternetLink = QuietButton(TSinternet, "BaggiungiInternetLink", QStringLiteral("Aggiungi"));
     grid->addWidget(RGtipoIndIntern, 1, 1);
     grid->addWidget(BaggiungiInternetLink, 1, 2);
     AEHListViewInt = objectList(TSinternet, "AEHListViewInt", TOggettiHel::internetLink);
     AEHListViewInt->header()->resizeSection(TAEHListView::ColTitle, 320);
     grid->addWidget(AEHListViewInt, 2, 0, 1, 3);
     auto* tools = new QHBoxLayout;
-    BcestinaInternet = button(TSinternet, "BcestinaInternet", QStringLiteral("Cestina selezionato"));
+    BcestinaInternet = QuietButton(TSinternet, "BcestinaInternet", QStringLiteral("Cestina selezionato"));
     tools->addWidget(BcestinaInternet);
     tools->addStretch(1);
     static const char* const viewNames[3] = {"BintI", "BintL", "BintR"};
@@ -179,12 +179,12 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     auto* searchRow = new QHBoxLayout;
     EditMod = new QLineEdit(left);
     EditMod->setObjectName(QStringLiteral("EditMod"));
-    CercaMod = button(left, "CercaMod", QStringLiteral("Cerca"));
+    CercaMod = QuietButton(left, "CercaMod", QStringLiteral("Cerca"));
     searchRow->addWidget(EditMod, 1);
     searchRow->addWidget(CercaMod);
     lv->addLayout(searchRow);
     auto* tools = new QHBoxLayout;
-    ToolbarButton971 = button(left, "ToolbarButton971", QStringLiteral("Aggiorna"));
+    ToolbarButton971 = QuietButton(left, "ToolbarButton971", QStringLiteral("Aggiorna"));
     tools->addWidget(ToolbarButton971);
     tools->addStretch(1);
     static const char* const viewNames[3] = {"BmodI", "BmodL", "BmodR"};
@@ -206,7 +206,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     auto* rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
     auto* nav = new QHBoxLayout;
-    BBackn = button(right, "BBackn", QStringLiteral("Indietro"));
+    BBackn = QuietButton(right, "BBackn", QStringLiteral("Indietro"));
     nav->addWidget(BBackn);
     nav->addStretch(1);
     rv->addLayout(nav);
@@ -241,10 +241,10 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   CBsfondo->setObjectName(QStringLiteral("CBsfondo"));
   bottom->addWidget(CBsfondo);
   bottom->addStretch(1);
-  BOk = button(this, "BOk", QStringLiteral("&Ok"));
+  BOk = QuietButton(this, "BOk", QStringLiteral("&Ok"));
   BOk->setDefault(true);
-  BokNotChange = button(this, "BokNotChange", QStringLiteral("&Ok, e non cambiare pagina"));
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("A&nnulla"));
+  BokNotChange = QuietButton(this, "BokNotChange", QStringLiteral("&Ok, e non cambiare pagina"));
+  BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   for (QPushButton* b : {BOk, BokNotChange, BAnnulla}) bottom->addWidget(b);
   layout->addLayout(bottom);
   resize(860, 540);

@@ -10,6 +10,7 @@
 
 #include "document/widgets/object_list_view.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/named_buttons.h"
 
 #include <algorithm>
 
@@ -29,13 +30,6 @@
 #include <QToolButton>
 
 namespace link_chooser {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption) {
   auto* page = new QWidget(tabs);
@@ -83,7 +77,7 @@ QWidget* objectListPane(QWidget* parent, const QString& label, const char* const
   grid->addWidget(new QLabel(label, pane), 0, 0, 1, 2);
   parts.edit = new QLineEdit(pane);
   parts.edit->setObjectName(QString::fromLatin1(names[0]));
-  parts.search = button(pane, names[1], QStringLiteral("Cerca"));
+  parts.search = QuietButton(pane, names[1], QStringLiteral("Cerca"));
   TAEHListView* list = objectList(pane, names[2], kind);
   parts.list = list;
   list->header()->resizeSection(TAEHListView::ColTitle, titleWidth);

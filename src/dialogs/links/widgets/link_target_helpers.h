@@ -4,6 +4,7 @@
 // background, and a new empty page.
 
 #include "document/object_kinds.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/view_style.h"
 
 #include <QString>
@@ -27,10 +28,6 @@ class TQoFileListView;
 
 namespace link_chooser {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
-// A push button that Enter does not press (Enter in a search field searches).
-QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 // A new tab at the end.
 QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption);
 // A list of the objects of one kind.

@@ -72,7 +72,7 @@ QHBoxLayout* fileListPane(QWidget* parent, QVBoxLayout* into, const char* const 
   auto* searchRow = new QHBoxLayout;
   parts.edit = new QLineEdit(parent);
   parts.edit->setObjectName(QString::fromLatin1(names[0]));
-  parts.search = button(parent, names[1], QStringLiteral("Cerca"));
+  parts.search = QuietButton(parent, names[1], QStringLiteral("Cerca"));
   searchRow->addWidget(parts.edit, 1);
   searchRow->addWidget(parts.search);
   into->addLayout(searchRow);
@@ -83,7 +83,7 @@ QHBoxLayout* fileListPane(QWidget* parent, QVBoxLayout* into, const char* const 
   list->SetReadOnly(true);
   list->SetViewStyle(vsReport);
   auto* tools = new QHBoxLayout;
-  parts.up = button(parent, names[3], QStringLiteral("Su"));
+  parts.up = QuietButton(parent, names[3], QStringLiteral("Su"));
   parts.up->setToolTip(QStringLiteral("Directory precedente"));
   tools->addWidget(parts.up);
   tools->addStretch(1);
@@ -126,7 +126,7 @@ void TFCollega::buildSourceTabs() {
                                            "BiconFAI",   "BlistFAI",    "BreportFAI"};
   QHBoxLayout* fileTools = fileListPane(files, fv, fileNames, QStringLiteral("*.aeh;"),
                                        {EditFileAI, CercaFileAI, FileListAI, BFileGoBack, BiconFAI, BlistFAI, BreportFAI});
-  BTrovaFile = button(files, "BTrovaFile", QStringLiteral("Trova file..."));
+  BTrovaFile = QuietButton(files, "BTrovaFile", QStringLiteral("Trova file..."));
   fileTools->insertWidget(1, BTrovaFile);
 
   // Its pages.
@@ -139,9 +139,9 @@ void TFCollega::buildSourceTabs() {
   auto* rv = new QVBoxLayout(right);
   rv->setContentsMargins(0, 0, 0, 0);
   auto* nav = new QHBoxLayout;
-  BindAI = button(right, "BindAI", QStringLiteral("Indietro"));
-  BCopAI = button(right, "BCopAI", QStringLiteral("Copertina"));
-  BSumAI = button(right, "BSumAI", QStringLiteral("Sommario"));
+  BindAI = QuietButton(right, "BindAI", QStringLiteral("Indietro"));
+  BCopAI = QuietButton(right, "BCopAI", QStringLiteral("Copertina"));
+  BSumAI = QuietButton(right, "BSumAI", QStringLiteral("Sommario"));
   for (QPushButton* b : {BindAI, BCopAI, BSumAI}) nav->addWidget(b);
   nav->addStretch(1);
   rv->addLayout(nav);
@@ -184,7 +184,7 @@ void TFCollega::buildFileTab() {
   filterRow->addWidget(new QLabel(QStringLiteral("Tipo:"), TSdisco));
   FilterComboBoxZip = filterCombo(TSdisco, "FilterComboBoxZip", QString::fromUtf8(DiskFileFilter));
   filterRow->addWidget(FilterComboBoxZip, 1);
-  BbrowseImage = button(TSdisco, "BbrowseImage", QStringLiteral("Sfoglia..."));
+  BbrowseImage = QuietButton(TSdisco, "BbrowseImage", QStringLiteral("Sfoglia..."));
   filterRow->addWidget(BbrowseImage);
   disk->addLayout(filterRow);
   static const char* const diskNames[7] = {"EditFileZip", "BCercaFileZip", "QoFileListViewZip", "BZipBack",
@@ -192,7 +192,7 @@ void TFCollega::buildFileTab() {
   QHBoxLayout* diskTools =
       fileListPane(TSdisco, disk, diskNames, FilterComboBoxZip->itemData(0).toString(),
                    {EditFileZip, BCercaFileZip, QoFileListViewZip, BZipBack, BzipFi, BzipFl, BzipFr});
-  BzipRel = button(TSdisco, "BzipRel", QStringLiteral("Aggiorna"));
+  BzipRel = QuietButton(TSdisco, "BzipRel", QStringLiteral("Aggiorna"));
   // "Aggiorna" beside "Directory precedente".
   diskTools->insertWidget(1, BzipRel);
   // The folder the list shows, and the folders above it, to go back up in
@@ -212,7 +212,7 @@ void TFCollega::buildFileTab() {
   album->addWidget(objectListPane(TSalbum, QStringLiteral("Cerca:"), albumNames, TOggettiHel::genLink, 220,
                                   {EditZip, BcercaZip, AEHListViewZip, BzipI, BzipL, BzipR}),
                    1);
-  BCestinaFile = button(TSalbum, "BCestinaFile", QStringLiteral("Cestina selezionato"));
+  BCestinaFile = QuietButton(TSalbum, "BCestinaFile", QStringLiteral("Cestina selezionato"));
   album->addWidget(BCestinaFile, 0, Qt::AlignLeft);
   disk->addWidget(CBnoask);
 }
@@ -257,7 +257,7 @@ void TFCollega::buildHtmlTab() {
                                            "SpeedButton1", "SpeedButton2", "SpeedButton3"};
   QHBoxLayout* htmlTools = fileListPane(left, lv, htmlNames, QStringLiteral("*.htm;*.html;"),
                                        {EditHtml, CercaHtml, HtmlFiles, BBackHtml, SpeedButton1, SpeedButton2, SpeedButton3});
-  BTrovaHtml = button(left, "BTrovaHtml", QStringLiteral("Trova file..."));
+  BTrovaHtml = QuietButton(left, "BTrovaHtml", QStringLiteral("Trova file..."));
   htmlTools->insertWidget(1, BTrovaHtml);
 
   auto* right = new QWidget(split);
@@ -269,7 +269,7 @@ void TFCollega::buildHtmlTab() {
   CBpreview->setChecked(true);
   CBfast = new QCheckBox(QStringLiteral("(fast)"), right);
   CBfast->setObjectName(QStringLiteral("CBfast"));
-  BHyp = button(right, "BHyp", QStringLiteral("Da ipertesto..."));
+  BHyp = QuietButton(right, "BHyp", QStringLiteral("Da ipertesto..."));
   BHyp->hide();
   options->addWidget(CBpreview);
   options->addWidget(CBfast);

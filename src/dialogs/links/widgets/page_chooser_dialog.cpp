@@ -5,6 +5,7 @@
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/shared_timer.h"
+#include "foundation/widgets/named_buttons.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,14 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  if (!hint.isEmpty()) b->setToolTip(hint);
-  return b;
-}
 
 bool isKeyRelease(QEvent* event) { return event->type() == QEvent::KeyRelease; }
 
@@ -46,7 +39,7 @@ TFscegliPag::TFscegliPag(PageChoiceHost host, QWidget* parent) : QDialog(parent)
   Edit1 = new QLineEdit(left);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   searchLabel->setBuddy(Edit1);
-  BCerca = button(left, "BCerca", QStringLiteral("Cerca"));
+  BCerca = QuietButton(left, "BCerca", QStringLiteral("Cerca"));
   AEHListViewPag = new TAEHListView(left);
   AEHListViewPag->setObjectName(QStringLiteral("AEHListViewPag"));
   AEHListViewPag->SetObjects(TOggettiHel::testoHtml);
@@ -64,10 +57,10 @@ TFscegliPag::TFscegliPag(PageChoiceHost host, QWidget* parent) : QDialog(parent)
   auto* middleLayout = new QVBoxLayout(middle);
   middleLayout->setContentsMargins(0, 0, 0, 0);
   auto* previewButtons = new QHBoxLayout;
-  BIndietro = button(middle, "BIndietro", QStringLiteral("Indietro"));
-  Bcover = button(middle, "Bcover", QStringLiteral("Copertina"));
-  BSummary = button(middle, "BSummary", QStringLiteral("Sommario"));
-  BCurPage = button(middle, "BCurPage", QStringLiteral("Corrente"), QStringLiteral("Pagina corrente dell'editor"));
+  BIndietro = QuietButton(middle, "BIndietro", QStringLiteral("Indietro"));
+  Bcover = QuietButton(middle, "Bcover", QStringLiteral("Copertina"));
+  BSummary = QuietButton(middle, "BSummary", QStringLiteral("Sommario"));
+  BCurPage = QuietButton(middle, "BCurPage", QStringLiteral("Corrente"), QStringLiteral("Pagina corrente dell'editor"));
   for (QPushButton* b : {BIndietro, Bcover, BSummary, BCurPage}) previewButtons->addWidget(b);
   previewButtons->addStretch(1);
   middleLayout->addLayout(previewButtons);
@@ -83,10 +76,10 @@ TFscegliPag::TFscegliPag(PageChoiceHost host, QWidget* parent) : QDialog(parent)
   auto* right = new QWidget(splitter);
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
-  BAggiungiPagina = button(right, "BAggiungiPagina", QStringLiteral("Aggiungi pagina a destra"));
+  BAggiungiPagina = QuietButton(right, "BAggiungiPagina", QStringLiteral("Aggiungi pagina a destra"));
   PagScelte = new TChosenPagesList(right);
   PagScelte->setObjectName(QStringLiteral("PagScelte"));
-  BCestinaFile = button(right, "BCestinaFile", QStringLiteral("Cestina selezione"));
+  BCestinaFile = QuietButton(right, "BCestinaFile", QStringLiteral("Cestina selezione"));
   rightLayout->addWidget(BAggiungiPagina);
   rightLayout->addWidget(PagScelte, 1);
   rightLayout->addWidget(BCestinaFile);
@@ -94,10 +87,10 @@ TFscegliPag::TFscegliPag(PageChoiceHost host, QWidget* parent) : QDialog(parent)
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
-  BOk = button(this, "BOk", QStringLiteral("&Ok"));
+  BOk = QuietButton(this, "BOk", QStringLiteral("&Ok"));
   // Enter presses OK, which searches while the search box has the focus.
   BOk->setDefault(true);
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("A&nnulla"));
+  BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   bottom->addWidget(BOk);
   bottom->addWidget(BAnnulla);
   layout->addLayout(bottom);

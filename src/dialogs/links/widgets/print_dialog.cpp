@@ -11,6 +11,7 @@
 #include "foundation/program_role.h"
 #include "foundation/shared_timer.h"
 #include "dialogs/links/widgets/page_chooser_dialog.h"
+#include "foundation/widgets/named_buttons.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,21 +33,11 @@ namespace {
 
 constexpr ObjectRef FirstNonPageRef = 0x1000000;
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  if (!hint.isEmpty()) b->setToolTip(hint);
-  return b;
-}
-
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(QString::fromLatin1(name));
   return box;
 }
-
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // The bin: a click deletes the selected node, and so does a node of an
 // ordered tree dropped on it.
@@ -75,9 +66,9 @@ struct PreviewButtons {
 
 PreviewButtons previewButtons(QWidget* parent, QBoxLayout* layout, const char* back, const char* cover,
                               const char* summary, const char* current) {
-  PreviewButtons b{button(parent, back, QStringLiteral("Indietro")), button(parent, cover, QStringLiteral("Copertina")),
-                   button(parent, summary, QStringLiteral("Sommario")),
-                   button(parent, current, QStringLiteral("Corrente"), QStringLiteral("Pagina corrente dell'editor"))};
+  PreviewButtons b{QuietButton(parent, back, QStringLiteral("Indietro")), QuietButton(parent, cover, QStringLiteral("Copertina")),
+                   QuietButton(parent, summary, QStringLiteral("Sommario")),
+                   QuietButton(parent, current, QStringLiteral("Corrente"), QStringLiteral("Pagina corrente dell'editor"))};
   auto* row = new QHBoxLayout;
   for (QPushButton* p : {b.Back, b.Cover, b.Summary, b.Current}) row->addWidget(p);
   row->addStretch(1);
@@ -111,9 +102,9 @@ TFprint::TFprint(PageChoiceHost host, PrintPagesFunction printPages, QWidget* pa
   ProgressBar1->setVisible(false);
   bottom->addWidget(ProgressBar1, 1);
   bottom->addStretch(1);
-  BOk = button(this, "BOk", QStringLiteral("&Stampa"));
-  Bokey = button(this, "Bokey", QStringLiteral("&Ok"));
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("A&nnulla"));
+  BOk = QuietButton(this, "BOk", QStringLiteral("&Stampa"));
+  Bokey = QuietButton(this, "Bokey", QStringLiteral("&Ok"));
+  BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   for (QPushButton* b : {BOk, Bokey, BAnnulla}) bottom->addWidget(b);
   layout->addLayout(bottom);
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
@@ -168,12 +159,12 @@ void TFprint::buildPrintTab() {
   PagScelte->setObjectName(QStringLiteral("PagScelte"));
   PagScelte->installEventFilter(this);
   leftLayout->addWidget(PagScelte, 1, 0, 1, 4);
-  BCorrente = button(left, "BCorrente", QStringLiteral("Corrente"));
-  Btutte = button(left, "Btutte", QStringLiteral("Tutte, in ordine predefinito"));
-  SpeedButton2 = button(left, "SpeedButton2", QStringLiteral("Tutte"));
-  Bup = button(left, "Bup", QStringLiteral("\u25B2"), QStringLiteral("Sposta prima"));
-  Bdown = button(left, "Bdown", QStringLiteral("\u25BC"), QStringLiteral("Sposta dopo"));
-  Bdelpage = button(left, "Bdelpage", QStringLiteral("Cestina"), QStringLiteral("Cestina selezionata"));
+  BCorrente = QuietButton(left, "BCorrente", QStringLiteral("Corrente"));
+  Btutte = QuietButton(left, "Btutte", QStringLiteral("Tutte, in ordine predefinito"));
+  SpeedButton2 = QuietButton(left, "SpeedButton2", QStringLiteral("Tutte"));
+  Bup = QuietButton(left, "Bup", QStringLiteral("\u25B2"), QStringLiteral("Sposta prima"));
+  Bdown = QuietButton(left, "Bdown", QStringLiteral("\u25BC"), QStringLiteral("Sposta dopo"));
+  Bdelpage = QuietButton(left, "Bdelpage", QStringLiteral("Cestina"), QStringLiteral("Cestina selezionata"));
   leftLayout->addWidget(BCorrente, 2, 0);
   leftLayout->addWidget(Btutte, 2, 1, 1, 2);
   leftLayout->addWidget(SpeedButton2, 2, 3);
@@ -196,7 +187,7 @@ void TFprint::buildPrintTab() {
   Preview->setObjectName(QStringLiteral("Preview"));
   Preview->setMinimumSize(280, 200);
   rightLayout->addWidget(Preview, 1);
-  BAggiungiPagina = button(right, "BAggiungiPagina", QStringLiteral("Aggiungi pagina a destra"));
+  BAggiungiPagina = QuietButton(right, "BAggiungiPagina", QStringLiteral("Aggiungi pagina a destra"));
   CBsegna = check(right, "CBsegna", QStringLiteral("Aggiungi in lista tutte le pagine toccate navigando"));
   rightLayout->addWidget(BAggiungiPagina);
   rightLayout->addWidget(CBsegna);
@@ -259,15 +250,15 @@ void TFprint::buildOrderTab() {
   AEHListView1->setDragDropMode(QAbstractItemView::DragOnly);
   leftLayout->addWidget(treeSplit, 1);
   auto* row1 = new QHBoxLayout;
-  BaddCapitolo = button(left, "BaddCapitolo", QStringLiteral("Aggiungi capitolo"));
-  BaddPagina = button(left, "BaddPagina", QStringLiteral("Aggiungi pagina"));
-  BScegli = button(left, "BScegli", QStringLiteral("Scegli..."));
+  BaddCapitolo = QuietButton(left, "BaddCapitolo", QStringLiteral("Aggiungi capitolo"));
+  BaddPagina = QuietButton(left, "BaddPagina", QStringLiteral("Aggiungi pagina"));
+  BScegli = QuietButton(left, "BScegli", QStringLiteral("Scegli..."));
   for (QPushButton* b : {BaddCapitolo, BaddPagina, BScegli}) row1->addWidget(b);
   leftLayout->addLayout(row1);
   auto* row2 = new QHBoxLayout;
-  BupN = button(left, "BupN", QStringLiteral("\u25B2"), QStringLiteral("Sposta prima"));
-  BdownN = button(left, "BdownN", QStringLiteral("\u25BC"), QStringLiteral("Sposta dopo"));
-  BFullExpand = button(left, "BFullExpand", QStringLiteral("Espandi"));
+  BupN = QuietButton(left, "BupN", QStringLiteral("\u25B2"), QStringLiteral("Sposta prima"));
+  BdownN = QuietButton(left, "BdownN", QStringLiteral("\u25BC"), QStringLiteral("Sposta dopo"));
+  BFullExpand = QuietButton(left, "BFullExpand", QStringLiteral("Espandi"));
   auto* trash = new TrashButton(QStringLiteral("Cestina"), left);
   trash->setObjectName(QStringLiteral("BdelTOC"));
   trash->setAutoDefault(false);
@@ -277,7 +268,7 @@ void TFprint::buildOrderTab() {
   BdelTOC = trash;
   for (QPushButton* b : {BupN, BdownN, BFullExpand, BdelTOC}) row2->addWidget(b);
   leftLayout->addLayout(row2);
-  BCancella = button(left, "BCancella", QStringLiteral("Cancella e lista tutte le pagine"));
+  BCancella = QuietButton(left, "BCancella", QStringLiteral("Cancella e lista tutte le pagine"));
   leftLayout->addWidget(BCancella);
 
   auto* right = new QWidget(splitter);
@@ -437,10 +428,10 @@ void TFprint::FormShow() {
 }
 
 void TFprint::FormClose() {
-  WriteOption(QStringLiteral("clicprintprev"), flag(CBprev->isChecked()));
-  WriteOption(QStringLiteral("anteprintprev"), flag(CBante->isChecked()));
-  WriteOption(QStringLiteral("printasblack"), flag(CBprintcolorasblack->isChecked()));
-  WriteOption(QStringLiteral("allinone"), flag(CBallinone->isChecked()));
+  WriteOption(QStringLiteral("clicprintprev"), OptionFlag(CBprev->isChecked()));
+  WriteOption(QStringLiteral("anteprintprev"), OptionFlag(CBante->isChecked()));
+  WriteOption(QStringLiteral("printasblack"), OptionFlag(CBprintcolorasblack->isChecked()));
+  WriteOption(QStringLiteral("allinone"), OptionFlag(CBallinone->isChecked()));
   FrontTimer->SetEnabled(false);
   PreviewDelay->SetEnabled(false);
 }
@@ -564,8 +555,8 @@ void TFprint::BOkClick() {
 
 void TFprint::BokeyClick() {
   if (Mode == 2) {
-    WriteOption(QStringLiteral("printsf"), flag(CBsfondo->isChecked()));
-    WriteOption(QStringLiteral("printsft"), flag(CBsfondoTab->isChecked()));
+    WriteOption(QStringLiteral("printsf"), OptionFlag(CBsfondo->isChecked()));
+    WriteOption(QStringLiteral("printsft"), OptionFlag(CBsfondoTab->isChecked()));
     WriteOption(QStringLiteral("printscale"), QString::number(Escale->value()));
   }
   if (Mode == 1) storeOrder();

@@ -49,8 +49,6 @@ constexpr int CompRole = Qt::UserRole;
 constexpr int AppPathRole = Qt::UserRole + 1;
 constexpr int DescriptionRole = Qt::UserRole + 2;
 
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-
 // How a stored flag shows: checked when it is "1", or when it is anything
 // but "0" (absence included).
 enum class Shown { WhenOne, UnlessZero };
@@ -844,7 +842,7 @@ void TFopzProg::BOkClick() {
     const int value = (this->*n.edit)->text().trimmed().toInt(&isNumber);
     if (isNumber) WriteOption(QString::fromLatin1(n.option), QString::number(value));
   }
-  for (const EditorFlag& f : EditorFlags) WriteOption(QString::fromLatin1(f.option), flag((this->*f.box)->isChecked()));
+  for (const EditorFlag& f : EditorFlags) WriteOption(QString::fromLatin1(f.option), OptionFlag((this->*f.box)->isChecked()));
   WriteOption(QStringLiteral("Cursors"), QString::number(std::max(0, RGcursors->ItemIndex())));
 
   saveSpelling();
@@ -852,8 +850,8 @@ void TFopzProg::BOkClick() {
   try {
     FolderMonitor = CBmonitor->isChecked() ? 1 : 0;
     SuppressDrive = CBsuppress->isChecked();
-    WriteOption(QStringLiteral("FolderMonitor"), flag(CBmonitor->isChecked()));
-    WriteOption(QStringLiteral("SuppressDrive"), flag(CBsuppress->isChecked()));
+    WriteOption(QStringLiteral("FolderMonitor"), OptionFlag(CBmonitor->isChecked()));
+    WriteOption(QStringLiteral("SuppressDrive"), OptionFlag(CBsuppress->isChecked()));
   } catch (...) {
     MsgError(QStringLiteral("O Error FM!"));
   }
@@ -869,7 +867,7 @@ void TFopzProg::BOkClick() {
 
 void TFopzProg::saveSpelling() {
   try {
-    WriteOption(SpellDisable, flag(cbdisable->isChecked()));
+    WriteOption(SpellDisable, OptionFlag(cbdisable->isChecked()));
     TQoSpellChecker* checker = host_.SpellChecker;
     if (cbdisable->isChecked() || !checker || PanelOrto->isHidden()) return;
     const int old = checker->Language();
@@ -892,10 +890,10 @@ void TFopzProg::saveSpelling() {
       if (editor && !readOnly) editor->SetReadOnly(false);
     }
     for (const SpellFlag& f : SpellFlags)
-      WriteSubOption(Orto, QString::fromLatin1(f.value), flag((this->*f.box)->isChecked()));
-    WriteSubOption(Orto, QStringLiteral("auto"), flag(CBauto->isChecked()));
-    WriteSubOption(Orto, QStringLiteral("progr"), flag(CBprogr->isChecked()));
-    WriteSubOption(Orto, QStringLiteral("matchfilelang"), flag(CBmatch->isChecked()));
+      WriteSubOption(Orto, QString::fromLatin1(f.value), OptionFlag((this->*f.box)->isChecked()));
+    WriteSubOption(Orto, QStringLiteral("auto"), OptionFlag(CBauto->isChecked()));
+    WriteSubOption(Orto, QStringLiteral("progr"), OptionFlag(CBprogr->isChecked()));
+    WriteSubOption(Orto, QStringLiteral("matchfilelang"), OptionFlag(CBmatch->isChecked()));
   } catch (...) {
     spellingOff(QStringLiteral("Qualche problema con il controllo ortografia; exit 1"));
   }

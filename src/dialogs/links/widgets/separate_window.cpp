@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 QSize screenSize(const QWidget* widget) {
   const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry().size() : QSize(1024, 768);

@@ -19,6 +19,7 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
@@ -37,14 +38,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int PlaceholderKind = KindOrdinal(TOggettiHel::shortObj);
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon) {
   auto* b = new QToolButton(parent);
@@ -109,9 +102,9 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
     CBmodelli->setObjectName(QStringLiteral("CBmodelli"));
     CBmodelli->setMinimumContentsLength(16);
     CBmodelli->installEventFilter(new ComboKeys(this));
-    Bcarica = button(PanelNormal2, "Bcarica", QStringLiteral("Carica..."));
-    Bsalva = button(PanelNormal2, "Bsalva", QStringLiteral("Salva..."));
-    BSave = button(PanelNormal2, "BSave", QStringLiteral("Salva"));
+    Bcarica = NamedButton(PanelNormal2, "Bcarica", QStringLiteral("Carica..."));
+    Bsalva = NamedButton(PanelNormal2, "Bsalva", QStringLiteral("Salva..."));
+    BSave = NamedButton(PanelNormal2, "BSave", QStringLiteral("Salva"));
     BSave->setVisible(false);
     l->addWidget(Label2);
     l->addWidget(CBmodelli, 1);
@@ -126,10 +119,10 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
   {
     auto* l = new QHBoxLayout(PanelProt);
     l->setContentsMargins(4, 0, 4, 0);
-    BinsPC = button(PanelProt, "BinsPC", QStringLiteral("Inserisci parametro"));
-    BinsFC = button(PanelProt, "BinsFC", QStringLiteral("Inserisci file"));
-    BinseX = button(PanelProt, "BinseX", QStringLiteral("X"));
-    BINseY = button(PanelProt, "BINseY", QStringLiteral("Y"));
+    BinsPC = NamedButton(PanelProt, "BinsPC", QStringLiteral("Inserisci parametro"));
+    BinsFC = NamedButton(PanelProt, "BinsFC", QStringLiteral("Inserisci file"));
+    BinseX = NamedButton(PanelProt, "BinseX", QStringLiteral("X"));
+    BINseY = NamedButton(PanelProt, "BINseY", QStringLiteral("Y"));
     BinsPC->setVisible(false);
     BinsFC->setVisible(false);
     BinseX->setVisible(false);
@@ -163,11 +156,11 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
     auto* l = new QVBoxLayout(PanelNormal1);
     l->setContentsMargins(2, 0, 2, 0);
     l->setSpacing(2);
-    BInsImgR = button(PanelNormal1, "BInsImgR", QStringLiteral("inserisci rif. ad immagine..."));
-    BInsImgG = button(PanelNormal1, "BInsImgG", QStringLiteral("solo rif. generico"));
-    BInsLkR = button(PanelNormal1, "BInsLkR", QStringLiteral("inserisci rif. a pagina o file..."));
-    BinsLkG = button(PanelNormal1, "BinsLkG", QStringLiteral("solo rif. generico"));
-    BInsPag = button(PanelNormal1, "BInsPag", QStringLiteral("inserisci pagina di testo..."));
+    BInsImgR = NamedButton(PanelNormal1, "BInsImgR", QStringLiteral("inserisci rif. ad immagine..."));
+    BInsImgG = NamedButton(PanelNormal1, "BInsImgG", QStringLiteral("solo rif. generico"));
+    BInsLkR = NamedButton(PanelNormal1, "BInsLkR", QStringLiteral("inserisci rif. a pagina o file..."));
+    BinsLkG = NamedButton(PanelNormal1, "BinsLkG", QStringLiteral("solo rif. generico"));
+    BInsPag = NamedButton(PanelNormal1, "BInsPag", QStringLiteral("inserisci pagina di testo..."));
     for (QWidget* w : {static_cast<QWidget*>(BInsImgR), static_cast<QWidget*>(BInsImgG),
                        static_cast<QWidget*>(BInsLkR), static_cast<QWidget*>(BinsLkG),
                        static_cast<QWidget*>(BInsPag)})
@@ -198,15 +191,15 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
       row->addWidget(CBpercent);
       g->addLayout(row);
       auto* buttons = new QHBoxLayout;
-      BInsX = button(PanelSiz, "BInsX", QStringLiteral("X"));
-      BinsY = button(PanelSiz, "BinsY", QStringLiteral("Y"));
+      BInsX = NamedButton(PanelSiz, "BInsX", QStringLiteral("X"));
+      BinsY = NamedButton(PanelSiz, "BinsY", QStringLiteral("Y"));
       buttons->addWidget(BInsX);
       buttons->addWidget(BinsY);
       g->addLayout(buttons);
     }
     l->addWidget(PanelSiz);
-    Bfondamentale = button(PanelNormal1, "Bfondamentale", QStringLiteral("oggetto fondamentale..."));
-    BinsOggFond = button(PanelNormal1, "BinsOggFond", QStringLiteral("inserisci"));
+    Bfondamentale = NamedButton(PanelNormal1, "Bfondamentale", QStringLiteral("oggetto fondamentale..."));
+    BinsOggFond = NamedButton(PanelNormal1, "BinsOggFond", QStringLiteral("inserisci"));
     l->addWidget(Bfondamentale);
     l->addWidget(BinsOggFond);
     l->addStretch(1);
@@ -232,7 +225,7 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
     Lfile->setMinimumWidth(40);
     Lfile->installEventFilter(this);
     l->addWidget(Lfile, 1);
-    BScerca = button(Panel4, "BScerca", QStringLiteral("Cerca..."));
+    BScerca = NamedButton(Panel4, "BScerca", QStringLiteral("Cerca..."));
     BScerca->setVisible(false);
     l->addWidget(BScerca);
   }

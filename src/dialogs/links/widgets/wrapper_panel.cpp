@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int PlaceholderKind = KindOrdinal(TOggettiHel::shortObj);
 const QString OwnPasteCaption = QStringLiteral("Inserimento testo in wrapper");
 
 std::int32_t readLE32(const QByteArray& bytes) {

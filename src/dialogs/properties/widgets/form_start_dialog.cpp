@@ -25,7 +25,7 @@ QLineEdit* edit(QWidget* parent, const char* name) {
   return e;
 }
 
-QWidget* sheet(QTabWidget* tabs, const char* name, const QString& caption) {
+QWidget* formSheet(QTabWidget* tabs, const char* name, const QString& caption) {
   auto* s = new QWidget(tabs);
   s->setObjectName(QString::fromLatin1(name));
   tabs->addTab(s, caption);
@@ -47,11 +47,11 @@ TFinizioForm::TFinizioForm(PropertyDialogHost host, QWidget* parent)
   AddFormSheets(*this, *layout, host_.Document, PageControl2, PageControl1, WrapperPanel1);
   WrapperPanel1->OnGetRif = host_.Links.ChooseRif;
 
-  TSmail = sheet(PageControl1, "TSmail", QStringLiteral("Spediscili per mail"));
-  TSpost = sheet(PageControl1, "TSpost", QStringLiteral("Usa uno script, con \"Post\""));
-  TSget = sheet(PageControl1, "TSget", QStringLiteral("Usa uno script, con \"Get\""));
-  TSpagina = sheet(PageControl1, "TSpagina", QStringLiteral("Chiama una pagina"));
-  TSsalva = sheet(PageControl1, "TSsalva", QStringLiteral("Salva su file"));
+  TSmail = formSheet(PageControl1, "TSmail", QStringLiteral("Spediscili per mail"));
+  TSpost = formSheet(PageControl1, "TSpost", QStringLiteral("Usa uno script, con \"Post\""));
+  TSget = formSheet(PageControl1, "TSget", QStringLiteral("Usa uno script, con \"Get\""));
+  TSpagina = formSheet(PageControl1, "TSpagina", QStringLiteral("Chiama una pagina"));
+  TSsalva = formSheet(PageControl1, "TSsalva", QStringLiteral("Salva su file"));
 
   auto* mail = new QFormLayout(TSmail);
   Email = edit(TSmail, "Email");

@@ -11,7 +11,9 @@
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/spin_edit.h"
+#include "platform/paths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,20 +44,11 @@ namespace {
 
 const QString SettingsKey = QStringLiteral("gallery");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  return NamedButton(parent, name, caption);
-}
-
 // A stored number inside its range, else the default.
 int storedNumber(const QString& name, int fallback, int low, int high) {
   bool ok = false;
   const int value = ReadSubOption(SettingsKey, name).toInt(&ok);
   return ok && value >= low && value <= high ? value : fallback;
-}
-
-QString withSlash(const QString& folder) {
-  if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
-  return folder + QLatin1Char('/');
 }
 
 void waitMilliseconds(int ms) {
@@ -95,9 +88,9 @@ TFgallery::TFgallery(GalleryDialogHost host, QWidget* parent)
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->hide();
-  BOk = button(this, "BOk", QStringLiteral("&Crea"));
+  BOk = NamedButton(this, "BOk", QStringLiteral("&Crea"));
   BOk->setDefault(true);
-  BAnnulla = button(this, "BAnnulla", QStringLiteral("A&nnulla"));
+  BAnnulla = NamedButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
   foot->addWidget(LabelStatus, 1);
@@ -125,16 +118,16 @@ void TFgallery::buildPathTab() {
   Edir->setObjectName(QStringLiteral("Edir"));
   folderLabel->setBuddy(Edir);
   connect(Edir, &QLineEdit::returnPressed, this, [this] { BCercaClick(); });
-  BCerca = button(TSpath, "BCerca", QStringLiteral("Cerca"));
+  BCerca = NamedButton(TSpath, "BCerca", QStringLiteral("Cerca"));
   connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
   grid->addWidget(folderLabel, 0, 0);
   grid->addWidget(Edir, 0, 1);
   grid->addWidget(BCerca, 0, 2);
 
   auto* tools = new QHBoxLayout;
-  Bnuovacart = button(TSpath, "Bnuovacart", QStringLiteral("Nuova cartella"));
-  SpeedButton12 = button(TSpath, "SpeedButton12", QStringLiteral("Directory precedente"));
-  ToolbarButton972 = button(TSpath, "ToolbarButton972", QStringLiteral("Aggiorna"));
+  Bnuovacart = NamedButton(TSpath, "Bnuovacart", QStringLiteral("Nuova cartella"));
+  SpeedButton12 = NamedButton(TSpath, "SpeedButton12", QStringLiteral("Directory precedente"));
+  ToolbarButton972 = NamedButton(TSpath, "ToolbarButton972", QStringLiteral("Aggiorna"));
   connect(Bnuovacart, &QPushButton::clicked, this, [this] {
     QString made;
     QoFileListView1->NewFolder(QStringLiteral("Nuova cartella"), made);
@@ -153,16 +146,16 @@ void TFgallery::buildPathTab() {
   QoFileListView1->SetMultiSelect(true);
   QoFileListView1->SetLinkedCombo(QoFileComboBox1);
   QoFileComboBox1->SetLinkedFileList(QoFileListView1);
-  QoFileListView1->OnDirectoryChanged = [this](QObject*) { Edir->setText(withSlash(QoFileListView1->Directory())); };
+  QoFileListView1->OnDirectoryChanged = [this](QObject*) { Edir->setText(platform::withTrailingSlash(QoFileListView1->Directory())); };
   QoFileListView1->OnDblClick = [this](QObject*) { BAggiungiFileClick(); };
   grid->addWidget(QoFileComboBox1, 2, 0, 1, 3);
 
   auto* lists = new QHBoxLayout;
   lists->addWidget(QoFileListView1, 3);
   auto* middle = new QVBoxLayout;
-  BAggiungiFile = button(TSpath, "BAggiungiFile", QStringLiteral("Aggiungi >>"));
-  BbrowseImage = button(TSpath, "BbrowseImage", QStringLiteral("Sfoglia..."));
-  BcancFil = button(TSpath, "BcancFil", QStringLiteral("<< Togli"));
+  BAggiungiFile = NamedButton(TSpath, "BAggiungiFile", QStringLiteral("Aggiungi >>"));
+  BbrowseImage = NamedButton(TSpath, "BbrowseImage", QStringLiteral("Sfoglia..."));
+  BcancFil = NamedButton(TSpath, "BcancFil", QStringLiteral("<< Togli"));
   connect(BAggiungiFile, &QPushButton::clicked, this, [this] { BAggiungiFileClick(); });
   connect(BbrowseImage, &QPushButton::clicked, this, [this] { BbrowseImageClick(); });
   connect(BcancFil, &QPushButton::clicked, this, [this] { BcancFilClick(); });
@@ -272,7 +265,7 @@ void TFgallery::buildOptionsTab() {
   SColSfondo2->setObjectName(QStringLiteral("SColSfondo2"));
   SColSfondo2->SetColorValue(0xFFFFFF);
   SColSfondo2->OnClick = [this] { BcoloreSfondoClick(); };
-  BcoloreSfondo = button(pages, "BcoloreSfondo", QStringLiteral("..."));
+  BcoloreSfondo = NamedButton(pages, "BcoloreSfondo", QStringLiteral("..."));
   connect(BcoloreSfondo, &QPushButton::clicked, this, [this] { BcoloreSfondoClick(); });
   pagesGrid->addWidget(new QLabel(QStringLiteral("Colore sfondo:"), pages), 0, 0);
   pagesGrid->addWidget(SColSfondo2, 0, 1);
@@ -281,7 +274,7 @@ void TFgallery::buildOptionsTab() {
   connect(CBsfondo, &QCheckBox::toggled, this, [this](bool on) {
     if (!on && !Updating) background_.Reset();
   });
-  BVisImmagine = button(pages, "BVisImmagine", QStringLiteral("Immagine..."));
+  BVisImmagine = NamedButton(pages, "BVisImmagine", QStringLiteral("Immagine..."));
   connect(BVisImmagine, &QPushButton::clicked, this, [this] { BVisImmagineClick(); });
   pagesGrid->addWidget(CBsfondo, 1, 0, 1, 2);
   pagesGrid->addWidget(BVisImmagine, 1, 2);

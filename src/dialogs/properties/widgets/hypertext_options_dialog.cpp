@@ -84,7 +84,6 @@ const char* const DefaultCartEmail = "mailto:ordini@example.com";
 const char* const DefaultCartRemark = "(usa Ipertesto >Proprietà corrente ipertesto per cambiare questa linea)";
 constexpr std::uint32_t DefaultOddColor = 0xFFF080, DefaultEvenColor = 0xFFE080;
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
 constexpr int ImageKind = static_cast<int>(TOggettiHel::immagine);
 
 QWidget* sheet(QTabWidget* tabs, const char* name, const QString& caption) {

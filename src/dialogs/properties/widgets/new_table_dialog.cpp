@@ -6,6 +6,7 @@
 #include "editor/table_layout.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/markup_tags.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
@@ -20,12 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
 
 // The sample page of the preview: the table (index 0) in a paragraph of
 // style 0, then its nine cells.
@@ -76,9 +71,9 @@ TFnewTab::TFnewTab(PropertyDialogHost host, QWidget* parent)
   SColSfondo1->setObjectName(QStringLiteral("SColSfondo1"));
   SColSfondo1->SetColorValue(0xFFF0E0);
   for (TColorShape* s : {SColSfondo2, SColSfondo1}) s->setFixedSize(24, 20);
-  BcoloreSfondo = button(background, "BcoloreSfondo", QStringLiteral("Scegli colore"));
-  BColore2 = button(background, "BColore2", QStringLiteral("Scegli secondo colore"));
-  BVisImmagine = button(background, "BVisImmagine", QStringLiteral("Scegli immagine"));
+  BcoloreSfondo = NamedButton(background, "BcoloreSfondo", QStringLiteral("Scegli colore"));
+  BColore2 = NamedButton(background, "BColore2", QStringLiteral("Scegli secondo colore"));
+  BVisImmagine = NamedButton(background, "BVisImmagine", QStringLiteral("Scegli immagine"));
   grid->addWidget(RBcol, 0, 0);
   grid->addWidget(SColSfondo2, 0, 1);
   grid->addWidget(BcoloreSfondo, 0, 2);

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int StyleKind = static_cast<int>(TOggettiHel::stileParagrafo);
 constexpr int NoLineHeight = -32000;
 
 // The fields of the paragraph style record the dialog edits, stated once.

@@ -179,12 +179,6 @@ void PropertyForm::done(int result) {
 
 // --- building the forms ----------------------------------------------------------------------
 
-QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  return button;
-}
-
 QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& caption) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(QLatin1String(name));

@@ -29,6 +29,7 @@
 #include "foundation/color_value.h"
 #include "foundation/measure_units.h"
 #include "foundation/widgets/dialog_placement.h"
+#include "foundation/widgets/named_buttons.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -217,7 +218,6 @@ QPixmap PreviewOf(TAEHoggetto* image, QSize box);
 
 // --- the dialogs' base -----------------------------------------------------------------------
 
-
 class PropertyForm : public QDialog {
   Q_OBJECT
  public:
@@ -259,7 +259,6 @@ class PropertyForm : public QDialog {
 // --- building the forms ----------------------------------------------------------------------
 
 // Components named as the forms name them (their objectName).
-QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption);
 QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& caption);
 // A spin edit between minimum and maximum, showing the minimum.
 TQoSpinEdit* NamedSpin(QWidget* parent, const char* name, int minimum, int maximum);

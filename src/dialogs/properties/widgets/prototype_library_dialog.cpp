@@ -199,8 +199,8 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   auto* aiSearch = new QHBoxLayout;
   EditFileAI = new QLineEdit(TSlib);
   EditFileAI->setObjectName(QStringLiteral("EditFileAI"));
-  CercaFileAI = link_chooser::button(TSlib, "CercaFileAI", QStringLiteral("Cerca"));
-  BTrovaFile = link_chooser::button(TSlib, "BTrovaFile", QStringLiteral("..."));
+  CercaFileAI = QuietButton(TSlib, "CercaFileAI", QStringLiteral("Cerca"));
+  BTrovaFile = QuietButton(TSlib, "BTrovaFile", QStringLiteral("..."));
   BTrovaFile->setToolTip(QStringLiteral("Trova file..."));
   BTrovaFile->setMaximumWidth(BTrovaFile->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
   aiSearch->addWidget(EditFileAI, 1);
@@ -212,7 +212,7 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   import->addWidget(LabelImp);
   auto* aiPrototypes = new QHBoxLayout;
   aiPrototypes->addWidget(new QLabel(QStringLiteral("Prototipi disponibili:")), 1);
-  BImporta = link_chooser::button(TSlib, "BImporta", QStringLiteral("Aggiungi"));
+  BImporta = QuietButton(TSlib, "BImporta", QStringLiteral("Aggiungi"));
   aiPrototypes->addWidget(BImporta);
   import->addLayout(aiPrototypes);
   AEHListViewAI = new TAEHListView(TSlib);
@@ -261,7 +261,7 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   disk->addWidget(FileComboZip);
   auto* diskTools = new QHBoxLayout;
   BBackFil = upButton(TSfile, "BBackFil");
-  ToolbarButton972 = link_chooser::button(TSfile, "ToolbarButton972", QStringLiteral("Aggiorna"));
+  ToolbarButton972 = QuietButton(TSfile, "ToolbarButton972", QStringLiteral("Aggiorna"));
   diskTools->addWidget(BBackFil);
   diskTools->addWidget(ToolbarButton972);
   diskTools->addStretch(1);
@@ -285,12 +285,12 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   auto* diskSearch = new QHBoxLayout;
   EditFileZip = new QLineEdit(TSfile);
   EditFileZip->setObjectName(QStringLiteral("EditFileZip"));
-  BCercaFileZip = link_chooser::button(TSfile, "BCercaFileZip", QStringLiteral("Cerca"));
+  BCercaFileZip = QuietButton(TSfile, "BCercaFileZip", QStringLiteral("Cerca"));
   diskSearch->addWidget(EditFileZip, 1);
   diskSearch->addWidget(BCercaFileZip);
   disk->addLayout(diskSearch);
   BMettiInLibCorrenteEInProtCorrente =
-      link_chooser::button(TSfile, "BMettiInLibCorrenteEInProtCorrente", QStringLiteral("Aggiungi file in lista"));
+      QuietButton(TSfile, "BMettiInLibCorrenteEInProtCorrente", QStringLiteral("Aggiungi file in lista"));
   disk->addWidget(BMettiInLibCorrenteEInProtCorrente, 0, Qt::AlignRight);
   files->addWidget(new QLabel(QStringLiteral("Files su disco:")), 0, 0);
   files->addLayout(disk, 1, 0);
@@ -304,11 +304,11 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   auto* zipSearch = new QHBoxLayout;
   EditZip = new QLineEdit(TSfile);
   EditZip->setObjectName(QStringLiteral("EditZip"));
-  BCercaZip = link_chooser::button(TSfile, "BCercaZip", QStringLiteral("Cerca"));
+  BCercaZip = QuietButton(TSfile, "BCercaZip", QStringLiteral("Cerca"));
   zipSearch->addWidget(EditZip, 1);
   zipSearch->addWidget(BCercaZip);
   inLibrary->addLayout(zipSearch);
-  BDaLibAProt = link_chooser::button(TSfile, "BDaLibAProt", QStringLiteral("Aggiungi file in lista"));
+  BDaLibAProt = QuietButton(TSfile, "BDaLibAProt", QStringLiteral("Aggiungi file in lista"));
   inLibrary->addWidget(BDaLibAProt, 0, Qt::AlignRight);
   files->addWidget(new QLabel(QStringLiteral("Files nella libreria corrente:")), 0, 1);
   files->addLayout(inLibrary, 1, 1);
@@ -325,7 +325,7 @@ TFcustomC::TFcustomC(PropertyDialogHost host, TAEHset* library, QWidget* parent)
   LVfilProt = new QListWidget(TSfile);
   LVfilProt->setObjectName(QStringLiteral("LVfilProt"));
   inPrototype->addWidget(LVfilProt, 1);
-  Bcanc = link_chooser::button(TSfile, "Bcanc", QStringLiteral("Cancella selezionato"));
+  Bcanc = QuietButton(TSfile, "Bcanc", QStringLiteral("Cancella selezionato"));
   inPrototype->addWidget(Bcanc, 0, Qt::AlignRight);
   files->addWidget(new QLabel(QStringLiteral("Files necessari al corrente prototipo:")), 0, 2);
   files->addLayout(inPrototype, 1, 2);

@@ -8,6 +8,7 @@
 #include "editor/table_layout.h"
 #include "editor/widgets/object_views/table_view.h"
 #include "foundation/messages_and_shell.h"
+#include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/spin_edit.h"
 
 #include <QCheckBox>
@@ -25,12 +26,6 @@
 #include <utility>
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
 
 TQoSpinEdit* spin(QWidget* parent, const char* name) { return NamedSpin(parent, name, 0, 0, 10000); }
 
@@ -127,8 +122,8 @@ TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
                     {QStringLiteral("Trasparente"), QStringLiteral("Immagine"), QStringLiteral("Colore")});
   back->addWidget(RGsfondo);
   auto* backRow = new QGridLayout;
-  BVisImmagine = button(TStabella, "BVisImmagine", QStringLiteral("Immagine di sfondo"));
-  BcoloreSfondo = button(TStabella, "BcoloreSfondo", QStringLiteral("Colore di sfondo"));
+  BVisImmagine = NamedButton(TStabella, "BVisImmagine", QStringLiteral("Immagine di sfondo"));
+  BcoloreSfondo = NamedButton(TStabella, "BcoloreSfondo", QStringLiteral("Colore di sfondo"));
   SColSfondo = shape(TStabella, "SColSfondo");
   SColSfondo2 = shape(TStabella, "SColSfondo2");
   DisplaySf = display(TStabella, "DisplaySf");
@@ -158,8 +153,8 @@ TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
   auto* cellBack = new QVBoxLayout;
   cellBack->addWidget(RGsfondoC);
   auto* cellBackRow = new QGridLayout;
-  BVisImgCas = button(TScasella, "BVisImgCas", QStringLiteral("Immagine di sfondo"));
-  BColoreSfondoC = button(TScasella, "BColoreSfondoC", QStringLiteral("Colore di sfondo"));
+  BVisImgCas = NamedButton(TScasella, "BVisImgCas", QStringLiteral("Immagine di sfondo"));
+  BColoreSfondoC = NamedButton(TScasella, "BColoreSfondoC", QStringLiteral("Colore di sfondo"));
   SColSfondoC = shape(TScasella, "SColSfondoC");
   SColSfondo2c = shape(TScasella, "SColSfondo2c");
   DisplaySfC = display(TScasella, "DisplaySfC");

@@ -106,7 +106,6 @@ std::int32_t shownPageRef(const TAEHpage* page, int mode) {
   // A new page stored meanwhile is the document's page now: found by
   // comparing, never by following a pointer the document may have let go.
   const TAEHset* document = page->Document();
-  constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
   for (int i = 0; document && i < document->KindCount(PageKind); ++i) {
     if (document->ObjectAt(PageKind, i) == page->Instance) return MakeRef(PageKind, i);
   }

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 const char* const TooManyFrames = "Mappa cornici non valida: troppe cornici.";
 
 } // namespace

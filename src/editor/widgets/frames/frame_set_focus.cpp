@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 bool canTakeFocus(const QWidget* widget) {
   return widget && widget->isEnabled() && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus;
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 bool isPage(const TAEHoggetto* object) { return object && object->Kind() == TOggettiHel::testoHtml; }
 
 // A link whose "onclick" asks the browser to print prints the page here too.

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 template <typename T>
 void addOnce(std::vector<T>& list, const T& item) {
   if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);

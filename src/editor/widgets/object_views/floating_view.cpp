@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int PageKind = static_cast<int>(TOggettiHel::testoHtml);
-
 // The page view that holds a control (the keeper of its page's objects).
 QObject* pageViewOf(QObject* control) {
   for (QObject* at = control; at; at = at->parent()) {

@@ -41,7 +41,7 @@ constexpr int ShownHeight = 192;
 // Form-start record (kind inizioForm): the action at 17.
 constexpr int FormActionCapacity = 79;
 
-int codePageOf(const TAEHoggetto* object) {
+int buttonCodePage(const TAEHoggetto* object) {
   const TAEHset* document = object ? object->Document() : nullptr;
   return document ? document->TextCodePage() : platform::DefaultCodePage;
 }
@@ -152,11 +152,11 @@ void TMyyButton::ApplyObject() {
 void TMyyButton::Refresh() {
   if (!DocObject) return;
   const ObjectRecord& r = std::as_const(*DocObject).Record();
-  const QString hint = platform::toUnicode(DocObject->Describe(), codePageOf(DocObject));
+  const QString hint = platform::toUnicode(DocObject->Describe(), buttonCodePage(DocObject));
   setToolTip(hint);
   if (!isPictureButton()) {
     const QString caption =
-        platform::toUnicode(r.str(ButtonCaption, ButtonCaptionCapacity), codePageOf(DocObject));
+        platform::toUnicode(r.str(ButtonCaption, ButtonCaptionCapacity), buttonCodePage(DocObject));
     resize(std::max((static_cast<int>(caption.size()) + 2) * 10, 70), 21);
     HandleGroup->SetHandleMode(0);
     InnerButton->setGeometry(rect());
@@ -296,7 +296,7 @@ void TMyyButton::Press() {
 
 void TMyyButton::submit(int method, const std::string& action, std::string text) {
   const FormDispatch dispatch = DispatchForm(method, ReadOnly, action, text);
-  const int codePage = codePageOf(DocObject);
+  const int codePage = buttonCodePage(DocObject);
   const QString fileName = documentFileName(DocObject);
   using Action = FormDispatch::Action;
   switch (dispatch.action) {

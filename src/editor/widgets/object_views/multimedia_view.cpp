@@ -40,7 +40,6 @@
 namespace {
 
 constexpr int DataBlockKind = static_cast<int>(TOggettiHel::dbloc);
-constexpr int CustomKind = static_cast<int>(TOggettiHel::custom);
 
 // A view parked out of sight (left below this) is not placed yet.
 constexpr int UnplacedLeft = -19900;
