@@ -40,10 +40,63 @@ function(quillory_rescan_moc_on_new_headers target headers)
   endif()
 endfunction()
 
+# Precompiled headers: the Qt and standard-library headers most sources
+# include, parsed once per build by a target of its own for each kind of
+# target and reused by all of that kind: the model layers (QtCore and QtGui
+# only), the widget folders, and the test executables (whose code is compiled
+# without optimising, which a precompiled header must match).
+set(QUILLORY_PCH_MODEL
+    <QObject> <QString> <QStringList> <QByteArray> <QList> <QHash> <QVariant> <QFile> <QFileInfo> <QDir>
+    <QBuffer> <QImage> <QColor> <QFont> <QPainter>
+    <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional> <set> <string> <unordered_map>
+    <utility> <vector>)
+set(QUILLORY_PCH_WIDGETS ${QUILLORY_PCH_MODEL}
+    <QWidget> <QDialog> <QApplication> <QLabel> <QPushButton> <QLineEdit> <QCheckBox> <QComboBox> <QTabWidget>
+    <QBoxLayout> <QGridLayout> <QKeyEvent> <QMouseEvent> <QMenu> <QPointer> <QTimer>)
+set(QUILLORY_PCH_TESTS ${QUILLORY_PCH_WIDGETS} <QTemporaryDir> <gtest/gtest.h>)
+
+# quillory_pch_host(<target> HEADERS <headers...> LIBS <libs...> [OPTIONS <options...>])
+# The target that builds one set of precompiled headers for the others to
+# reuse (quillory_reuse_pch): an object library of an empty source, with the
+# compile options of the targets that reuse it.
+function(quillory_pch_host target)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled headers' own translation unit.\n")
+  add_library(${target} OBJECT ${source})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  target_compile_options(${target} PRIVATE ${QUILLORY_WARNINGS} ${ARG_OPTIONS})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# quillory_reuse_pch(<target> MODEL|WIDGETS|TESTS)
+function(quillory_reuse_pch target kind)
+  if(QUILLORY_PCH)
+    string(TOLOWER ${kind} kind)
+    target_precompile_headers(${target} REUSE_FROM quillory_pch_${kind})
+  endif()
+endfunction()
+
+# quillory_instrument_for_fuzzing(<target>)
+# Compiles the target with libFuzzer's coverage instrumentation, with the
+# precompiled headers made alike (clang refuses headers precompiled without
+# it).
+function(quillory_instrument_for_fuzzing target)
+  target_compile_options(${target} PRIVATE ${QUILLORY_FUZZ_INSTRUMENT})
+  get_target_property(host ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(host AND TARGET ${host}_fuzzed)
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host}_fuzzed)
+    add_dependencies(${target} ${host}_fuzzed)
+  endif()
+endfunction()
+
 # quillory_folder_library(<target> LIBS <libs...>)
-# Builds every .cpp of the calling folder (not of its subfolders).
+# Builds every .cpp of the calling folder (not of its subfolders). A folder
+# under widgets/ reuses the widgets' precompiled headers, any other the
+# model's.
 function(quillory_folder_library target)
-  cmake_parse_arguments(ARG "" "" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${target} STATIC ${sources} ${headers})
@@ -51,8 +104,10 @@ function(quillory_folder_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   quillory_rescan_moc_on_new_headers(${target} "${headers}")
-  if(ARG_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/widgets(/|$)")
+    quillory_reuse_pch(${target} WIDGETS)
+  else()
+    quillory_reuse_pch(${target} MODEL)
   endif()
 endfunction()
 
@@ -70,6 +125,7 @@ function(quillory_test_suite name)
   # their build) costs more than the rest of the build.
   target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE quillory_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  quillory_reuse_pch(${name} TESTS)
   # A test file that includes its own .moc needs the step to scan it too.
   quillory_rescan_moc_on_new_headers(${name} "${sources}")
   gtest_discover_tests(${name}

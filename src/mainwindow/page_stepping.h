@@ -37,9 +37,9 @@ inline constexpr int MaxPageNumber = 260000;
 // step. A search that cannot move on (a step of 0, a step below 0 or past the
 // last slot, or page 0 reached) and still stands on a deleted page gives a
 // new page: a deleted page is never shown.
-PageStepResult goToPageNumber(int typed, int shown, const PageSlots& slots);
+PageStepResult goToPageNumber(int typed, int shown, const PageSlots& pageSlots);
 
 // The box's number plus step (+1 or -1): below 0 is page 0; deleted slots are
 // skipped by the step while the next slot lies before the last one, and a
 // search that ends on a deleted page gives a new page, as above.
-PageStepResult stepPage(int boxValue, int step, const PageSlots& slots);
+PageStepResult stepPage(int boxValue, int step, const PageSlots& pageSlots);
