@@ -11,7 +11,6 @@
 
 #include "converters/html_export.h"
 #include "converters/html_reader.h"
-#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"

@@ -7,7 +7,6 @@
 #include "converters/html_escape.h"
 #include "converters/html_writer_context.h"
 #include "document/custom_properties.h"
-#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/prototype_files.h"
 #include "document/record_layout.h"

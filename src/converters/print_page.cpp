@@ -2,7 +2,6 @@
 
 #include "converters/print_box.h"
 #include "converters/printables.h"
-#include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/messages_and_shell.h"
 

@@ -3,6 +3,7 @@
 // It holds the 27 kind lists, the header, the settings, a picture cache and a
 // private temporary folder; views register with it and never own it.
 
+#include "document/document_frame_set.h"
 #include "document/document_object.h"
 #include "document/fixed_bytes.h"
 #include "document/name_set.h"
@@ -31,32 +32,6 @@ using AEHHeader = FixedBytes<hdr::Size>;
 // Records place their blocks by int32 positions and sizes counted from the
 // start of the data area, so a saved data area holds at most this many bytes.
 constexpr std::int64_t MaxDataAreaBytes = 0x7FFFFFFF;
-
-// What the document asks of a frame set that shows it. A frame set registered
-// with a document (TAEHset::RegisterFrameSet) leaves its registry when it
-// goes, as an object view leaves its object; a document that goes first lets
-// go of the frame sets it lists.
-class DocumentFrameSet {
- public:
-  DocumentFrameSet() = default;
-  virtual ~DocumentFrameSet();
-  DocumentFrameSet(const DocumentFrameSet&) = delete;
-  DocumentFrameSet& operator=(const DocumentFrameSet&) = delete;
-
-  // The document whose registry lists the frame set; nullptr when none does.
-  TAEHset* RegisteredWith() const { return registeredWith_; }
-
-  virtual void ClosePage() = 0;
-  virtual QObject* FindFrame(const QString& name) = 0;
-  virtual int MainPageNumber() const = 0;
-  virtual void SetMainPageNumber(int page) = 0;
-  // Rebuilds the pages shown (a paragraph style or picture changed under them).
-  virtual void ReformatPages() {}
-
- private:
-  friend class TAEHset;
-  TAEHset* registeredWith_ = nullptr;
-};
 
 class TAEHset : public QObject {
   Q_OBJECT

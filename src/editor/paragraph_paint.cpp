@@ -4,7 +4,6 @@
 
 #include "editor/paragraph.h"
 
-#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/device_font.h"
 #include "foundation/absorbed_failure.h"

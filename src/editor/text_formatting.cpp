@@ -8,7 +8,6 @@
 // the selection gets its old value back, so that the text around keeps its
 // look.
 
-#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"

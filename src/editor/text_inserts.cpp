@@ -1,6 +1,5 @@
 // Inserting embedded objects, paragraphs of text and indexes at the caret.
 
-#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/box_text.h"

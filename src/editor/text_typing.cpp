@@ -1,6 +1,5 @@
 // Typing, deleting and replacing text, and splitting and joining paragraphs.
 
-#include "document/document_container.h"
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
 #include "editor/text_fragment_transfer.h"

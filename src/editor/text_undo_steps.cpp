@@ -1,6 +1,5 @@
 #include "editor/text_undo_steps.h"
 
-#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/box_text.h"
 

@@ -1,7 +1,6 @@
 // Frame maps: the 58-byte record, the preorder stream with its head, *.frm
 // files, hostile maps, and the FRAMESET text of TNonVisCornice.
 
-#include "document/document_container.h"
 #include "document/frame_map.h"
 #include "document/frameset_writer.h"
 #include "document/record_layout.h"

@@ -1,7 +1,6 @@
 // The object copy format (one object as a stream), the picture clipboard data
 // made of such copies, replacing a picture and copying it to the clipboard.
 
-#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "foundation/program_clipboard.h"

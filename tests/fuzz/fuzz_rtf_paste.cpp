@@ -7,7 +7,6 @@
 // selection inside the text, and a text that reads back to itself.
 
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"

@@ -9,7 +9,6 @@
 // object the paste shared with the page would be freed while the page still
 // shows it).
 
-#include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"

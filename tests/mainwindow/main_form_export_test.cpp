@@ -7,6 +7,7 @@
 #include "main_form_fixture.h"
 
 #include "converters/html_export.h"
+#include "document/document_container.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/export_dialog.h"
 

@@ -1,6 +1,7 @@
 // The main window's page history (back, forward, the visited pages) and the
 // recent pages of its menus.
 
+#include "document/document_container.h"
 #include "main_form_fixture.h"
 
 #include <QComboBox>

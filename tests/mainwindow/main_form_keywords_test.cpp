@@ -7,6 +7,7 @@
 // dialog's lines at the caret.
 
 #include "document/page_keywords.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "document/slide_chain.h"
 #include "document/widgets/object_list_view.h"

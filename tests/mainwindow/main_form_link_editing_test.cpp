@@ -8,6 +8,7 @@
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
 

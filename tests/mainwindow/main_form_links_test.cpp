@@ -6,6 +6,7 @@
 
 #include "main_form_fixture.h"
 
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
 

@@ -10,6 +10,7 @@
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/object_views/floating_view.h"

@@ -6,6 +6,7 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/file_links.h"
 #include "dialogs/links/widgets/program_options_dialog.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/spelling/speller_dialog.h"

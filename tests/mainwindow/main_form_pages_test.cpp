@@ -4,6 +4,7 @@
 // the selection saved as a template.
 
 #include "dialogs/links/widgets/link_target_chooser.h"
+#include "document/document_container.h"
 #include "document/widgets/object_list_view.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"

@@ -6,6 +6,7 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"

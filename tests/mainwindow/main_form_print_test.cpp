@@ -7,6 +7,7 @@
 // the page it shows after the printer dialog.
 
 #include "document/widgets/ordered_tree.h"
+#include "document/document_container.h"
 #include "foundation/option_store.h"
 #include "foundation/scoped_override.h"
 #include "foundation/widgets/page_setup_dialog.h"

@@ -3,6 +3,7 @@
 // saved and read back.
 
 #include "dialogs/properties/widgets/page_properties_dialog.h"
+#include "document/document_container.h"
 #include "main_form_fixture.h"
 
 #include <QLineEdit>

@@ -6,6 +6,7 @@
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/link_target_chooser.h"
 #include "dialogs/properties/widgets/new_hypertext_dialog.h"
+#include "document/document_container.h"
 #include "document/widgets/object_list_view.h"
 #include "document/document_object.h"
 #include "main_form_fixture.h"

@@ -3,7 +3,6 @@
 #include "../editor_senders/loopback_peers.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "reader_fixture.h"
-#include "document/document_container.h"
 #include "document/document_object.h"
 #include "test_support.h"
 

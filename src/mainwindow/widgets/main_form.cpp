@@ -13,6 +13,7 @@
 #include "dialogs/links/widgets/about_box.h"
 #include "dialogs/links/widgets/cursor_set.h"
 #include "dialogs/properties/widgets/tips_window.h"
+#include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/spelling/spell_checker.h"

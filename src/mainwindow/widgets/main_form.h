@@ -18,7 +18,7 @@
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/links/widgets/separate_window.h"
 #include "dialogs/properties/widgets/property_kit.h"
-#include "document/document_container.h"
+#include "document/object_kinds.h"
 #include "editor/visited_pages.h"
 #include "editor/frame_set_rules.h"
 #include "mainwindow/file_command_rules.h"
@@ -44,6 +44,7 @@ class QToolBar;
 class QFontDialog;
 class QMenu;
 class TAEHbox;
+class TAEHset;
 class TMyyTable;
 class TAEHpage;
 class TAEHtesto;

@@ -8,7 +8,6 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/hypertext_search_window.h"
 #include "dialogs/links/widgets/image_chooser.h"
-#include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"

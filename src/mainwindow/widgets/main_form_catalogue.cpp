@@ -5,6 +5,7 @@
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/properties/widgets/csv_catalogue_dialog.h"
+#include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
 

@@ -5,6 +5,7 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/widgets/ordered_tree.h"

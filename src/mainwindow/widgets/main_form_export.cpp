@@ -12,6 +12,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"

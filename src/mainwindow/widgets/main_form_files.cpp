@@ -13,6 +13,7 @@
 #include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
+#include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"

@@ -3,6 +3,7 @@
 // what the window does with their answers.
 
 #include "mainwindow/widgets/main_form.h"
+#include "document/document_container.h"
 #include "mainwindow/widgets/start_tips.h"
 
 #include "dialogs/properties/widgets/anchor_symbol_dialogs.h"

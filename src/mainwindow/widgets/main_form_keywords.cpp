@@ -1,7 +1,6 @@
 // The keywords window, the slide sequence and the index: the commands that
 // open them and what the window tells the keywords window.
 
-#include "document/document_container.h"
 #include "document/slide_chain.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"

@@ -10,6 +10,7 @@
 
 #include "mainwindow/widgets/main_form.h"
 
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"

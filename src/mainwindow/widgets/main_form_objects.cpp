@@ -12,6 +12,7 @@
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"

@@ -1,6 +1,7 @@
 // The program options and the spelling commands of the main window.
 
 #include "dialogs/links/widgets/program_options_dialog.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/spelling/spell_checker.h"

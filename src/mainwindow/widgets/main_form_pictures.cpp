@@ -8,6 +8,7 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/picture_view.h"

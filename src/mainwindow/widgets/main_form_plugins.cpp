@@ -13,6 +13,7 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/properties/widgets/form_button_dialog.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"

@@ -7,6 +7,7 @@
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/export_options_dialog.h"
 #include "dialogs/properties/widgets/frame_set_dialog.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"

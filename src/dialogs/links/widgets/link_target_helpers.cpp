@@ -1,6 +1,5 @@
 #include "dialogs/links/widgets/link_target_helpers.h"
 
-#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/text_fragment_transfer.h"

@@ -1,6 +1,5 @@
 #include "dialogs/links/widgets/page_chooser_dialog.h"
 
-#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"

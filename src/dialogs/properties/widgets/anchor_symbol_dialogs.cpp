@@ -1,7 +1,6 @@
 #include "dialogs/properties/widgets/anchor_symbol_dialogs.h"
 
 #include "dialogs/properties/widgets/dialog_parts.h"
-#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"

@@ -2,7 +2,6 @@
 
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/spin_edit.h"

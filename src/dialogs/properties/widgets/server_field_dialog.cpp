@@ -3,7 +3,6 @@
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "foundation/widgets/spin_edit.h"
 

@@ -1,6 +1,5 @@
 #include "dialogs/properties/widgets/table_dialog_rules.h"
 
-#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
 

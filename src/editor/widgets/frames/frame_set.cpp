@@ -51,6 +51,10 @@ TAEHCustomFrameSet::~TAEHCustomFrameSet() {
 
 // --- properties ---------------------------------------------------------------------------
 
+TAEHset* TAEHCustomFrameSet::LinkedAEHset() const { return linked_; }
+TAEHset* TAEHCustomFrameSet::FrameSetDocument() const { return linked_; }
+TAEHset* TAEHCustomFrameSet::UndoChainDocument() const { return linked_; }
+
 void TAEHCustomFrameSet::SetLinkedAEHset(TAEHset* Value) {
   if (Value == linked_.data()) return;
   if (!Value) LastBox = nullptr;

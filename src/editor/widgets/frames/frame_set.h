@@ -19,7 +19,7 @@
 // again (SetLinkedAEHset), which starts afresh. Errors of link handling,
 // focusing and scrolling go no further than the frame set.
 
-#include "document/document_container.h"
+#include "document/document_frame_set.h"
 #include "document/object_kinds.h"
 #include "document/undo_list.h"
 #include "editor/frame_set_clock.h"
@@ -38,6 +38,7 @@
 
 class QMenu;
 class TAEHbox;
+class TAEHset;
 class TAEHtesto;
 class TAEHTextAttributes;
 class TAEHParaAttributes;
@@ -123,7 +124,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   TAEHoggetto* CurrentLinkObject() const;
 
   // --- properties -------------------------------------------------------------------------
-  TAEHset* LinkedAEHset() const { return linked_; }
+  TAEHset* LinkedAEHset() const;
   void SetLinkedAEHset(TAEHset* Value);
   void SetReadOnly(bool Value) override;
   bool ShowNested() const { return showNested_; }
@@ -324,7 +325,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool FrameSetNested() const override { return NestedInFloating; }
   bool FrameSetStoresPages() const override { return saveOnExit_; }
   bool FrameSetNamesNoUndoSteps() const override { return NestedInFloating || NoFocus; }
-  TAEHset* FrameSetDocument() const override { return linked_; }
+  TAEHset* FrameSetDocument() const override;
   int RegisterPageView(QObject* PageView) override;
   void UnregisterPageView(int Index) override;
   bool FrameSetModified() const override { return Modified; }
@@ -352,7 +353,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void ReformatPages() override { TAEHFramePanel::ReformatPages(); }
   int UndoChainIndex() override { return DocumentRegistryIndex(); }
   bool EndsUndoChain() const override { return true; }
-  TAEHset* UndoChainDocument() const override { return linked_; }
+  TAEHset* UndoChainDocument() const override;
   QObject* UndoChainEntry(int index) const override;
 
  protected:

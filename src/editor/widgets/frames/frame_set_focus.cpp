@@ -2,7 +2,6 @@
 // across a save, the commands on the active control, search, scrolling from
 // the keyboard and the wheel, and the event helpers.
 
-#include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "editor/private_messages.h"

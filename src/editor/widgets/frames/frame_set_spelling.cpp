@@ -4,6 +4,7 @@
 
 #include "editor/widgets/frames/frame_set.h"
 
+#include "document/document_container.h"
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/text_box/text_box.h"

@@ -3,6 +3,7 @@
 // frames resizes the frame before it and deletes it when it is collapsed.
 
 #include "editor/caret.h"
+#include "document/document_container.h"
 #include "editor/frame_arrangement.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_panel.h"

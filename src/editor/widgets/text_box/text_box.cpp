@@ -4,7 +4,6 @@
 
 #include "editor/widgets/text_box/text_box.h"
 
-#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/text_box/page_view_host.h"
