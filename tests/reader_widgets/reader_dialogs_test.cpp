@@ -1,7 +1,8 @@
 // The dialogs as the reader builds them: the about box that an installed
 // publication turns into its splash picture, the print dialog without the
 // page order, a plug-in link opened at once without its window, the file
-// window without its program options.
+// window without its program options; the reader's first print sets up the
+// printer and prints.
 
 #include "reader_fixture.h"
 
@@ -11,9 +12,16 @@
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/object_views/picture_view.h"
+#include "foundation/scoped_override.h"
+#include "foundation/widgets/page_setup_dialog.h"
+#include "printed_pdf.h"
+#include "../foundation/modal_dialogs.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 namespace {
@@ -130,4 +138,29 @@ TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
   proposed.clear();
   form->Saveas1Click();
   EXPECT_EQ(proposed, "");
+}
+
+// The first print of a reader that never printed sets up the printer,
+// proposing a PDF under the publication's name in the documents folder (its
+// own folder is the install folder), and once confirmed prints at once.
+TEST_F(ReaderDialogsTest, TheFirstPrintSetsUpThePrinterAndThenPrints) {
+  const ScopedOverride<bool> printerFound{NoPrinter, false};
+  const QString before = Printer()->outputFileName();
+  Printer()->setOutputFileName(QString());
+  auto form = start({hypertext("stampa.aeh", 2)});
+  const QString pdf = folder.filePath(QStringLiteral("stampa-lettore.pdf"));
+  QString proposed;
+  modal::whenShown([&](QDialog* dialog) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(name, nullptr);
+    proposed = name->text();
+    name->setText(pdf);
+    dialog->accept();
+  });
+  form->Stampatutte1Click();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  EXPECT_EQ(proposed, QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath("stampa.pdf"));
+  EXPECT_EQ(printed_pdf::wordsOfPdf(pdf), QStringList({"Pagina", "0", "Pagina", "1"}));
+  EXPECT_TRUE(script.boxes().empty());
+  Printer()->setOutputFileName(before);
 }

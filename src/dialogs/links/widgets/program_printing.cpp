@@ -4,8 +4,11 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +17,13 @@ namespace {
 // The scale range of the print dialog's "Scala immagini".
 constexpr int MinImageScale = 20;
 constexpr int MaxImageScale = 20000;
+
+// The option naming the document the printer's file was chosen for.
+const QString PrintFileOption = QStringLiteral("printfilefor");
+
+QString documentKey(const QString& documentFile) {
+  return documentFile.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(documentFile).absoluteFilePath());
+}
 
 bool optionOn(const char* name) { return ReadOption(QString::fromLatin1(name)) == QLatin1String("1"); }
 
@@ -51,6 +61,30 @@ PrintPageOptions StoredPrintOptions() {
   const int scale = ReadOption(QStringLiteral("printscale")).toInt(&number);
   options.ImageScale = number ? std::clamp(scale, MinImageScale, MaxImageScale) : 2500;
   return options;
+}
+
+QString ProposedPdfFile(const QString& documentFile, bool inDocumentsFolder) {
+  const QFileInfo document(documentFile);
+  QString name = document.completeBaseName();
+  if (name.isEmpty()) name = document.fileName();
+  if (name.isEmpty()) name = QStringLiteral("Senza titolo");
+  QString folder = document.isAbsolute() && !inDocumentsFolder ? document.absolutePath() : QString();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+  }
+  return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+void AimPrinterAtDocument(QPrinter& printer, const QString& documentFile, bool inDocumentsFolder) {
+  if (!PrintsToFile(printer)) return;
+  const QString chosenFor = ReadOption(PrintFileOption);
+  if (!chosenFor.isEmpty() && chosenFor == documentKey(documentFile)) return;
+  printer.setOutputFileName(ProposedPdfFile(documentFile, inDocumentsFolder));
+}
+
+void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile) {
+  WriteOption(PrintFileOption, PrintsToFile(printer) ? documentKey(documentFile) : QString());
 }
 
 bool PrintsToFile(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }
