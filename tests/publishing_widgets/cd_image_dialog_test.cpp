@@ -104,9 +104,12 @@ class CdImageDialogTest : public ::testing::Test {
 };
 
 TEST_F(CdImageDialogTest, OpensWithTheDefaultsAndTheProposedImageFolder) {
+  current = site + "/corso.aeh";
   auto d = dialog();
   EXPECT_EQ(d->windowTitle(), "Creazione CdRom - Senza titolo");
-  EXPECT_TRUE(d->Edit1->text().endsWith("_tmp_cd_dvd/"));
+  // A visible folder beside the hypertext, named after it, made by "Crea".
+  EXPECT_EQ(d->Edit1->text(), site + "/corso-cd/");
+  EXPECT_FALSE(QFileInfo::exists(site + "/corso-cd"));
   EXPECT_EQ(d->Etitle->text(), "Lavoro Quillory");
   EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\");
   EXPECT_EQ(d->EnomeGruppo->text(), "Brenwick Quillory Works");
@@ -117,6 +120,14 @@ TEST_F(CdImageDialogTest, OpensWithTheDefaultsAndTheProposedImageFolder) {
   EXPECT_FALSE(d->CBdeinst->isEnabled());
   EXPECT_TRUE(d->Btest->isHidden());
   EXPECT_TRUE(d->ProgressBar1->isHidden());
+
+  // The folder the author chose is proposed again for this hypertext, not
+  // for another.
+  d->Edit1->setText(image);
+  d.reset();
+  EXPECT_EQ(dialog()->Edit1->text(), image);
+  current = root.filePath("altro.aeh");
+  EXPECT_EQ(dialog()->Edit1->text(), root.filePath("altro-cd") + "/");
 }
 
 TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
@@ -204,6 +215,7 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   d->CBleggimi->setChecked(false);
   d->CBlicenza->setChecked(true);
   script.answer(7);  // no saving of the settings
+  script.answer(platform::ResultOpenFolder);
   d->BCreaClick();
 
   EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/corso/corso.aeh", "f/corso/img/foto.gif",
@@ -215,6 +227,8 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   EXPECT_EQ(boxTexts(), (QStringList{"Vuoi includere anche intere directory?", "Salvo correnti impostazioni?",
                                      "La copia temporanea del CD è disponibile in: " + image + "/"}));
   EXPECT_TRUE(reports.isEmpty());
+  // The last box names the folder and offers to open it.
+  EXPECT_EQ(script.boxes().back().buttons, platform::MessageButtons::OpenFolderOk);
   EXPECT_EQ(launches.opened, QStringList{image + "/"});
   EXPECT_FALSE(d->Btest->isHidden());
   EXPECT_TRUE(d->ProgressBar1->isHidden());

@@ -1,6 +1,7 @@
 #include "dialogs/links/widgets/program_printing.h"
 
 #include "document/document_object.h"
+#include "foundation/folder_paths.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 
@@ -20,10 +20,6 @@ constexpr int MaxImageScale = 20000;
 
 // The option naming the document the printer's file was chosen for.
 const QString PrintFileOption = QStringLiteral("printfilefor");
-
-QString documentKey(const QString& documentFile) {
-  return documentFile.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(documentFile).absoluteFilePath());
-}
 
 bool optionOn(const char* name) { return ReadOption(QString::fromLatin1(name)) == QLatin1String("1"); }
 
@@ -68,23 +64,19 @@ QString ProposedPdfFile(const QString& documentFile, bool inDocumentsFolder) {
   QString name = document.completeBaseName();
   if (name.isEmpty()) name = document.fileName();
   if (name.isEmpty()) name = QStringLiteral("Senza titolo");
-  QString folder = document.isAbsolute() && !inDocumentsFolder ? document.absolutePath() : QString();
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-  }
-  return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+  const bool beside = document.isAbsolute() && !inDocumentsFolder && QFileInfo(document.absolutePath()).isDir();
+  return QDir(beside ? document.absolutePath() : DocumentsFolder()).filePath(name + QStringLiteral(".pdf"));
 }
 
 void AimPrinterAtDocument(QPrinter& printer, const QString& documentFile, bool inDocumentsFolder) {
   if (!PrintsToFile(printer)) return;
   const QString chosenFor = ReadOption(PrintFileOption);
-  if (!chosenFor.isEmpty() && chosenFor == documentKey(documentFile)) return;
+  if (!chosenFor.isEmpty() && chosenFor == DocumentKey(documentFile)) return;
   printer.setOutputFileName(ProposedPdfFile(documentFile, inDocumentsFolder));
 }
 
 void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile) {
-  WriteOption(PrintFileOption, PrintsToFile(printer) ? documentKey(documentFile) : QString());
+  WriteOption(PrintFileOption, PrintsToFile(printer) ? DocumentKey(documentFile) : QString());
 }
 
 bool PrintsToFile(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }
