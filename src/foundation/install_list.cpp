@@ -452,7 +452,9 @@ QString CdImage::installerPath() const { return folder_ + QStringLiteral("instal
 
 std::optional<QString> CdImage::entryTarget(const QString& installPath) const {
   if (!installPath.startsWith(AppDirPrefix, Qt::CaseInsensitive)) return std::nullopt;
-  const auto relative = installRelativePath(installPath.toLower());
+  // The case is kept: the installer finds the file under the name the list
+  // gives, and two names differing in case stay two files.
+  const auto relative = installRelativePath(installPath);
   if (!relative) return std::nullopt;
   const QString target = platform::confinedPath(listFolder().chopped(1), *relative);
   if (target.isEmpty()) return std::nullopt;

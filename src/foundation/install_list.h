@@ -42,7 +42,7 @@ QString PublicationID(const QString& title);
 // One entry of the CD builder's file list.
 struct TDatoDir {
   QString installPath;  // "<APPDIR>\" + the path below the install folder
-  QString sourcePath;  // full path of the file, lower case
+  QString sourcePath;  // full path of the file, in its case
   int component = 1;
 };
 
@@ -167,7 +167,7 @@ class CdImage {
   QString listFolder() const;  // folder + "f/"
   QString installListPath() const;  // folder + "f/install.lst"
   QString installerPath() const;  // folder + "install.exe"
-  // Where an entry's file goes: folder + "f/" + the lower-cased install path
+  // Where an entry's file goes: folder + "f/" + the install path
   // below "<APPDIR>"; nothing when the entry is not below "<APPDIR>" or its
   // path would leave the image.
   std::optional<QString> entryTarget(const QString& installPath) const;

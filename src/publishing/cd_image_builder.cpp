@@ -15,8 +15,9 @@ namespace {
 
 const QString AppDir = QStringLiteral("<APPDIR>\\");
 
-// A source as the list holds it (lower case, perhaps with "\" and a drive)
-// found on this file system; empty when there is no such file.
+// A source as the list holds it (as typed here, or in lower case with "\"
+// and a drive from a list made on Windows) found on this file system; empty
+// when there is no such file.
 QString existingSource(const QString& source) {
   if (source.isEmpty()) return {};
   const QString found = platform::findFileNoCase(platform::nativePath(source));
@@ -55,7 +56,9 @@ QString findProgram(const QString& program) {
 
 TDatoDir CdEntryForFile(const QString& path, const QString& relativeFolder, int component) {
   TDatoDir entry;
-  entry.sourcePath = path.toLower();
+  // The path keeps its case: names differing in case are different files
+  // here.
+  entry.sourcePath = path;
   QString folder = relativeFolder;
   folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
   entry.installPath = AppDir + (folder.isEmpty() ? QString() : folder + QLatin1Char('\\')) + plainName(entry.sourcePath);
@@ -66,7 +69,7 @@ TDatoDir CdEntryForFile(const QString& path, const QString& relativeFolder, int 
 TDatoDir CdEntryForDeclinedFolder(const QString& folder, int component) {
   TDatoDir entry;
   entry.sourcePath = folder;
-  entry.installPath = AppDir + QFileInfo(QDir::cleanPath(folder)).fileName().toLower();
+  entry.installPath = AppDir + QFileInfo(QDir::cleanPath(folder)).fileName();
   entry.component = component;
   return entry;
 }

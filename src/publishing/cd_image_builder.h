@@ -10,7 +10,7 @@
 //   I/f/deinst.exe I/f/oxel3rd.exe                 from the support folder
 //   I/f/install.lst                                the install list
 //   I/f/<plain name of each wizard file>
-//   I/f/<install path below "<APPDIR>", lower case> each entry's file
+//   I/f/<install path below "<APPDIR>">            each entry's file
 
 #include "foundation/install_list.h"
 
@@ -21,7 +21,7 @@
 #include <functional>
 #include <vector>
 
-// An entry for one file: the source is the path in lower case, the install
+// An entry for one file: the source is the path as it is, the install
 // path "<APPDIR>\" + (relative folder + "\" when given) + the file's name.
 TDatoDir CdEntryForFile(const QString& path, const QString& relativeFolder, int component);
 

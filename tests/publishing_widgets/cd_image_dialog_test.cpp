@@ -143,14 +143,14 @@ TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
   std::vector<std::pair<QString, QString>> rows;
   for (int i = 0; i < d->FilesScelti->topLevelItemCount(); ++i)
     rows.emplace_back(d->FilesScelti->topLevelItem(i)->text(0), d->FilesScelti->topLevelItem(i)->text(1));
-  const QString lower = site.toLower();
+  // Sources and install paths keep the case of the folders and files
+  // ("Corso", "Pagina.htm"): here names differing in case are other files.
   const std::vector<std::pair<QString, QString>> expected{
-      // The folder keeps its case; the file names come from the lower-cased source.
-      {"<APPDIR>\\Corso\\img\\foto.gif", lower + "/img/foto.gif"},
-      {"<APPDIR>\\Corso\\corso.aeh", lower + "/corso.aeh"},
-      {"<APPDIR>\\Corso\\pagina.htm", lower + "/pagina.htm"},
-      {"<APPDIR>\\img\\foto.gif", lower + "/img/foto.gif"},
-      {"<APPDIR>\\corso.aeh", lower + "/corso.aeh"}};
+      {"<APPDIR>\\Corso\\img\\foto.gif", site + "/img/foto.gif"},
+      {"<APPDIR>\\Corso\\corso.aeh", site + "/corso.aeh"},
+      {"<APPDIR>\\Corso\\Pagina.htm", site + "/Pagina.htm"},
+      {"<APPDIR>\\img\\foto.gif", site + "/img/foto.gif"},
+      {"<APPDIR>\\corso.aeh", site + "/corso.aeh"}};
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(d->Eipertesto->text(), "corso.aeh");
   EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\corso\\");
@@ -162,7 +162,7 @@ TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
   d->FilesScelti->topLevelItem(3)->setSelected(true);
   d->TogliClick();
   ASSERT_EQ(d->Entries().size(), 3u);
-  EXPECT_EQ(d->Entries()[1].sourcePath, lower + "/pagina.htm");
+  EXPECT_EQ(d->Entries()[1].sourcePath, site + "/Pagina.htm");
   script.answer(7);
   d->TogliTuttiClick();
   EXPECT_EQ(d->Entries().size(), 3u);
@@ -197,7 +197,7 @@ TEST_F(CdImageDialogTest, ADeclinedFolderStandsAsOneEntryThatIsReportedMissing) 
   script.answer(7);
   d->AddFolder(site);
   ASSERT_EQ(d->Entries().size(), 1u);
-  EXPECT_EQ(d->Entries()[0].installPath, "<APPDIR>\\corso");
+  EXPECT_EQ(d->Entries()[0].installPath, "<APPDIR>\\Corso");
   d->AddFile(site + "/corso.aeh");
   d->Eipertesto->setText("corso.aeh");
   d->Edit1->setText(image);
@@ -218,10 +218,10 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   script.answer(platform::ResultOpenFolder);
   d->BCreaClick();
 
-  EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/corso/corso.aeh", "f/corso/img/foto.gif",
-                                            "f/corso/pagina.htm", "f/deinst.exe", "f/goodbye.txt", "f/install.lst",
+  EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/Corso/Pagina.htm", "f/Corso/corso.aeh",
+                                            "f/Corso/img/foto.gif", "f/deinst.exe", "f/goodbye.txt", "f/install.lst",
                                             "f/license.txt", "f/oxel3rd.exe", "f/welcome.txt", "install.exe"}));
-  QFile copied(image + "/f/corso/corso.aeh");
+  QFile copied(image + "/f/Corso/corso.aeh");
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.size(), 3 * 1048576 / 2);
   EXPECT_EQ(boxTexts(), (QStringList{"Vuoi includere anche intere directory?", "Salvo correnti impostazioni?",
@@ -269,7 +269,7 @@ TEST_F(CdImageDialogTest, MissingSupportFilesAreReportedAfterTheCreation) {
   EXPECT_TRUE(d->Btest->isHidden());
   // No save question; the image is there all the same.
   EXPECT_FALSE(boxTexts().contains("Salvo correnti impostazioni?"));
-  EXPECT_TRUE(QFileInfo::exists(image + "/f/corso/pagina.htm"));
+  EXPECT_TRUE(QFileInfo::exists(image + "/f/Corso/Pagina.htm"));
 }
 
 TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHypertext) {
