@@ -1,6 +1,6 @@
 // The CD image wizard: the files it gathers, the checks before a creation,
-// the image it builds (read back file by file and through its install list)
-// and its settings files.
+// the image it builds (read back file by file and through its install list;
+// its programs once each, stripped) and its settings files.
 
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -218,8 +220,10 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   script.answer(platform::ResultOpenFolder);
   d->BCreaClick();
 
+  // The reader goes in once: the list's "deinst.exe" is the reader started
+  // with "/DEINST".
   EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/Corso/Pagina.htm", "f/Corso/corso.aeh",
-                                            "f/Corso/img/foto.gif", "f/deinst.exe", "f/goodbye.txt", "f/install.lst",
+                                            "f/Corso/img/foto.gif", "f/goodbye.txt", "f/install.lst",
                                             "f/license.txt", "f/oxel3rd.exe", "f/welcome.txt", "install.exe"}));
   QFile copied(image + "/f/Corso/corso.aeh");
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
@@ -372,3 +376,32 @@ TEST_F(CdImageDialogTest, SavingAfterACreationOffersTheCurrentSettingsFile) {
 }
 
 } // namespace
+
+// The installer and the reader go into the image without their debug
+// information and symbols: still programs, much smaller than the build's.
+TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
+  if (QStandardPaths::findExecutable("strip").isEmpty() && QStandardPaths::findExecutable("objcopy").isEmpty())
+    GTEST_SKIP() << "neither strip nor objcopy on this machine";
+  // This test's own program stands for both: it is built with debug
+  // information, as the program's are.
+  const QString built = QCoreApplication::applicationFilePath();
+  for (const char* name : {"install.exe", "oxel3rd.exe"}) {
+    const QString support = QDir(utils).filePath(QLatin1String(name));
+    QFile::remove(support);
+    ASSERT_TRUE(QFile::copy(built, support));
+  }
+  auto d = dialog();
+  fill(*d);
+  script.answer(7);
+  d->BCreaClick();
+  ASSERT_TRUE(d->MissingFiles().isEmpty()) << d->MissingFiles().join(",").toStdString();
+  for (const QString& program : {image + "/install.exe", image + "/f/oxel3rd.exe"}) {
+    const QFileInfo copied(program);
+    ASSERT_TRUE(copied.isFile()) << program.toStdString();
+    EXPECT_TRUE(copied.isExecutable());
+    EXPECT_LT(copied.size(), QFileInfo(built).size() / 2) << program.toStdString();
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(4), QByteArray("\x7f" "ELF"));
+  }
+}
