@@ -69,8 +69,9 @@ bool IsWritableFolder(const QString& folder) {
 }
 
 QString DocumentsFolder() {
+  // A fresh home may have none yet: what goes there is not to fail on it.
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return documents.isEmpty() ? QDir::homePath() : QDir::cleanPath(documents);
+  return documents.isEmpty() || !QFileInfo(documents).isDir() ? QDir::homePath() : QDir::cleanPath(documents);
 }
 
 QString ProposedOutputFolder(const QString& documentFile, const QString& kind) {

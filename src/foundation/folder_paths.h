@@ -41,7 +41,8 @@ QString CreateNumberedFolder(const QString& parent, const QString& baseName);
 // touched.
 bool IsWritableFolder(const QString& folder);
 
-// The user's documents folder (the home folder when the desktop names none).
+// The user's documents folder (the home folder when the desktop names none,
+// or it does not exist).
 QString DocumentsFolder();
 
 // Where what is made from a document goes unless the author chooses another

@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTabWidget>
 
 namespace {
@@ -142,25 +142,31 @@ TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
 
 // The first print of a reader that never printed sets up the printer,
 // proposing a PDF under the publication's name in the documents folder (its
-// own folder is the install folder), and once confirmed prints at once.
+// own folder is the install folder), here a fresh home without one, and once
+// confirmed prints at once.
 TEST_F(ReaderDialogsTest, TheFirstPrintSetsUpThePrinterAndThenPrints) {
   const ScopedOverride<bool> printerFound{NoPrinter, false};
+  QTemporaryDir home;
+  const QByteArray previousHome = qgetenv("HOME"), previousConfigHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
   const QString before = Printer()->outputFileName();
   Printer()->setOutputFileName(QString());
   auto form = start({hypertext("stampa.aeh", 2)});
-  const QString pdf = folder.filePath(QStringLiteral("stampa-lettore.pdf"));
   QString proposed;
   modal::whenShown([&](QDialog* dialog) {
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
     ASSERT_NE(name, nullptr);
     proposed = name->text();
-    name->setText(pdf);
     dialog->accept();
   });
   form->Stampatutte1Click();
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  EXPECT_EQ(proposed, QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath("stampa.pdf"));
+  const QString pdf = QDir(home.path()).filePath("stampa.pdf");
+  EXPECT_EQ(proposed, pdf);
   EXPECT_EQ(printed_pdf::wordsOfPdf(pdf), QStringList({"Pagina", "0", "Pagina", "1"}));
   EXPECT_TRUE(script.boxes().empty());
   Printer()->setOutputFileName(before);
+  qputenv("HOME", previousHome);
+  if (previousConfigHome.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", previousConfigHome);
 }

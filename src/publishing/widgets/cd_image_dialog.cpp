@@ -810,10 +810,13 @@ void TFcd::BtestClick() {
 // --- events ----------------------------------------------------------------------------------
 
 void TFcd::moveTreeToField() {
-  const QString folder = platform::nativePath(Edit1->text());
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+  QString folder = platform::nativePath(Edit1->text());
+  if (folder.isEmpty()) return;
+  // A folder that "Crea" is still to make: the tree shows where it will be.
+  folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot()) folder = QFileInfo(folder).path();
   filling_ = true;
-  QoDirTree1->SetDirectory(QDir::cleanPath(folder));
+  QoDirTree1->SetDirectory(folder);
   filling_ = false;
 }
 
