@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <limits>
@@ -65,4 +66,25 @@ bool IsWritableFolder(const QString& folder) {
   probe.close();
   probe.remove();
   return written && found;
+}
+
+QString DocumentsFolder() {
+  // A fresh home may have none yet: what goes there is not to fail on it.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() || !QFileInfo(documents).isDir() ? QDir::homePath() : QDir::cleanPath(documents);
+}
+
+QString ProposedOutputFolder(const QString& documentFile, const QString& kind) {
+  const QFileInfo document(documentFile);
+  QString name = document.completeBaseName();
+  if (name.isEmpty()) name = document.fileName();
+  if (name.isEmpty()) name = QStringLiteral("Senza titolo");
+  if (!kind.isEmpty()) name += QLatin1Char('-') + kind;
+  const QString beside = document.isAbsolute() ? document.absolutePath() : QString();
+  const QString parent = IsWritableFolder(beside) ? QDir::cleanPath(beside) : DocumentsFolder();
+  return QDir(parent).filePath(name) + QLatin1Char('/');
+}
+
+QString DocumentKey(const QString& documentFile) {
+  return documentFile.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(documentFile).absoluteFilePath());
 }

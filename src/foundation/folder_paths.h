@@ -40,3 +40,19 @@ QString CreateNumberedFolder(const QString& parent, const QString& baseName);
 // fresh name is written, found again and removed. No file that was there is
 // touched.
 bool IsWritableFolder(const QString& folder);
+
+// The user's documents folder (the home folder when the desktop names none,
+// or it does not exist).
+QString DocumentsFolder();
+
+// Where what is made from a document goes unless the author chooses another
+// place: a visible folder named after the document and what is made,
+// "<name>-<kind>/", beside the document when its folder can be written,
+// else (and for a document never saved) in the documents folder. The folder
+// is not created. With a trailing "/".
+QString ProposedOutputFolder(const QString& documentFile, const QString& kind);
+
+// How a folder remembered for a document names that document: its whole
+// path, so that a folder chosen for one hypertext is not proposed for
+// another.
+QString DocumentKey(const QString& documentFile);

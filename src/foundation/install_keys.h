@@ -20,7 +20,3 @@ inline QString PublicationUninstallKey(const QString& identifier) {
 inline QString AppPathsKey(const QString& programFile) {
   return QString::fromLatin1(WindowsCurrentVersionKey) + QStringLiteral("App Paths\\") + programFile;
 }
-
-// The reader program an installation carries, in the install folder; the
-// uninstall command starts it with the identifier and "/DEINST".
-inline constexpr char ReaderProgramFile[] = "oxel3rd.exe";

@@ -118,6 +118,15 @@ QString PublicationID(const QString& title) {
   return id;
 }
 
+QString InstalledFileName(const QString& listedName) {
+  if (listedName.compare(QLatin1String(ListedReaderProgram), Qt::CaseInsensitive) == 0)
+    return QString::fromLatin1(InstalledReaderProgram);
+  if (listedName.compare(QLatin1String(ListedUninstaller), Qt::CaseInsensitive) == 0 ||
+      listedName.compare(QLatin1String(ListedFlashInstaller), Qt::CaseInsensitive) == 0)
+    return {};
+  return listedName;
+}
+
 CdBuilderSettings CdBuilderSettings::defaults(const QString& utilsFolder) {
   return InstallList().builderSettings(utilsFolder);
 }
@@ -245,7 +254,11 @@ std::vector<InstallListFile> InstallList::installerFiles(int disk, int component
   for (int i = 0; i < entries; ++i) {
     const QString name = readString(section, indexed("f", i), QStringLiteral("."));
     if (name != QLatin1String(".")) {
-      if (auto path = installRelativePath(name)) files.push_back({*path, QString()});
+      const auto path = installRelativePath(name);
+      if (!path) continue;
+      const QString installed = InstalledFileName(*path);
+      if (installed.isEmpty()) continue;
+      files.push_back({*path, QString(), installed == *path ? QString() : installed});
       continue;
     }
     const QString s = readString(section, indexed("s", i));
@@ -272,7 +285,7 @@ std::vector<InstallListFile> InstallList::installerFiles(int disk, int component
       rememberedTarget_ = folderPart(wd);
       rememberedSource_ = ownSource;
     }
-    if (auto path = installRelativePath(entry)) files.push_back({*path, sourceFolder});
+    if (auto path = installRelativePath(entry)) files.push_back({*path, sourceFolder, QString()});
   }
   return files;
 }
@@ -382,9 +395,9 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s) {
   sections.push_back({QStringLiteral("ext"),
                       {{QStringLiteral("num"), QStringLiteral("1")},
                        {QStringLiteral("f0"), QStringLiteral(".aeh")},
-                       {QStringLiteral("a0"), QStringLiteral("oxel3rd.exe")},
+                       {QStringLiteral("a0"), QString::fromLatin1(ListedReaderProgram)},
                        {QStringLiteral("c0"), QStringLiteral("Ipertesto Quillory")},
-                       {QStringLiteral("i0"), QStringLiteral("oxel3rd.exe")},
+                       {QStringLiteral("i0"), QString::fromLatin1(ListedReaderProgram)},
                        {QStringLiteral("sn0"), QStringLiteral("0")}}});
   const QStringList names = s.componentNames.isEmpty() ? defaultComponentNames() : s.componentNames;
   Values custom{{QStringLiteral("customCB"), QStringLiteral("0")}, {QStringLiteral("num"), QString::number(names.size())}};
@@ -397,9 +410,9 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s) {
                        {QStringLiteral("f3"), plainName(s.files.readme)},
                        {QStringLiteral("f4"), plainName(s.files.setupImg)},
                        {QStringLiteral("f5"), plainName(s.files.splashScreen)},
-                       {QStringLiteral("f6"), QStringLiteral("deinst.exe")},
-                       {QStringLiteral("f7"), QStringLiteral("oxel3rd.exe")},
-                       {QStringLiteral("f8"), QStringLiteral("install_flash_player.exe")},
+                       {QStringLiteral("f6"), QString::fromLatin1(ListedUninstaller)},
+                       {QStringLiteral("f7"), QString::fromLatin1(ListedReaderProgram)},
+                       {QStringLiteral("f8"), QString::fromLatin1(ListedFlashInstaller)},
                        {QStringLiteral("num"), QStringLiteral("9")}}});
   for (int k = 1; k <= FileListSections; ++k) {
     std::vector<const TDatoDir*> entries;
@@ -452,7 +465,9 @@ QString CdImage::installerPath() const { return folder_ + QStringLiteral("instal
 
 std::optional<QString> CdImage::entryTarget(const QString& installPath) const {
   if (!installPath.startsWith(AppDirPrefix, Qt::CaseInsensitive)) return std::nullopt;
-  const auto relative = installRelativePath(installPath.toLower());
+  // The case is kept: the installer finds the file under the name the list
+  // gives, and two names differing in case stay two files.
+  const auto relative = installRelativePath(installPath);
   if (!relative) return std::nullopt;
   const QString target = platform::confinedPath(listFolder().chopped(1), *relative);
   if (target.isEmpty()) return std::nullopt;

@@ -42,7 +42,7 @@ QString PublicationID(const QString& title);
 // One entry of the CD builder's file list.
 struct TDatoDir {
   QString installPath;  // "<APPDIR>\" + the path below the install folder
-  QString sourcePath;  // full path of the file, lower case
+  QString sourcePath;  // full path of the file, in its case
   int component = 1;
 };
 
@@ -82,7 +82,25 @@ struct InstallListFile {
   QString relativePath;
   // Folder to read from, relative to the "f" folder ("" = the "f" folder).
   QString sourceFolder;
+  // The path below the install folder when it differs from relativePath
+  // (a listed program installed under its name here, InstalledFileName).
+  QString installedPath;
 };
+
+// The programs every list names for the installers that read it. An image
+// carries the reader once, under its listed name; the installer installs it
+// under a name as programs have here. The uninstaller is the reader started
+// with "/DEINST", and no Flash player is installed: an image carries
+// neither, and the installer looks for neither.
+inline constexpr char ListedReaderProgram[] = "oxel3rd.exe";
+inline constexpr char ListedUninstaller[] = "deinst.exe";
+inline constexpr char ListedFlashInstaller[] = "install_flash_player.exe";
+inline constexpr char InstalledReaderProgram[] = "oxel3rd";
+// The name under which the installer installs a file a list names in the
+// "f" folder: the reader as InstalledReaderProgram, any other file under its
+// own name; empty for a listed program nothing installs. Names match
+// regardless of case, as the lists were written where names do.
+QString InstalledFileName(const QString& listedName);
 
 class InstallList {
  public:
@@ -121,10 +139,11 @@ class InstallList {
   // The section name of disk j, component k ("disco1_0").
   static QString fileListSection(int disk, int component);
   // The files of one section in order, as the installer resolves them: "f<i>"
-  // names from the "f" folder, else "s<i>"/"wd<i>"/"r<i>" with the folders
-  // remembered across calls on the same list (the installer reads one disk
-  // after the other). Entries whose path would leave their folder, and
-  // entries that name nothing to copy, are left out.
+  // names from the "f" folder (installed as InstalledFileName names them),
+  // else "s<i>"/"wd<i>"/"r<i>" with the folders remembered across calls on
+  // the same list (the installer reads one disk after the other). Entries
+  // whose path would leave their folder, and entries that name nothing to
+  // copy, are left out.
   std::vector<InstallListFile> installerFiles(int disk, int component);
   void resetRememberedFolders();
 
@@ -167,7 +186,7 @@ class CdImage {
   QString listFolder() const;  // folder + "f/"
   QString installListPath() const;  // folder + "f/install.lst"
   QString installerPath() const;  // folder + "install.exe"
-  // Where an entry's file goes: folder + "f/" + the lower-cased install path
+  // Where an entry's file goes: folder + "f/" + the install path
   // below "<APPDIR>"; nothing when the entry is not below "<APPDIR>" or its
   // path would leave the image.
   std::optional<QString> entryTarget(const QString& installPath) const;

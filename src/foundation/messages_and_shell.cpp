@@ -5,6 +5,7 @@
 #include "platform/desktop_integration.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/system_image_list.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,12 @@ int MsgYesNoCancel(const QString& text) {
 int MsgYesNoAll(const QString& text) {
   return box(QStringLiteral("Informazione"), text, platform::MessageIcon::Information,
              platform::MessageButtons::YesNoAll);
+}
+
+void MsgFolderReady(const QString& text, const QString& folder) {
+  if (box(QStringLiteral("Informazione"), text, platform::MessageIcon::Information,
+          platform::MessageButtons::OpenFolderOk) == platform::ResultOpenFolder)
+    platform::openWithDesktop(folder);
 }
 
 void DeleteFolderTree(const QString& folder) {

@@ -18,6 +18,9 @@ void MsgError(const QString& text);
 int MsgYesNo(const QString& text);        // 6 Yes, 7 No
 int MsgYesNoCancel(const QString& text);  // 6 Yes, 7 No, 2 Cancel
 int MsgYesNoAll(const QString& text);     // 6 Yes, 7 No, 8 All
+// Information that names a folder, with a button "Apri cartella" that opens
+// it in the desktop's file manager beside "OK".
+void MsgFolderReady(const QString& text, const QString& folder);
 
 // Folders and files (native paths).
 void DeleteFolderTree(const QString& folder);

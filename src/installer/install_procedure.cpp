@@ -66,6 +66,13 @@ QStringList launchersNamed(const QString& group, const QString& caption) {
   return found;
 }
 
+// A file named by the list as it is installed: a listed program under its
+// name here, any other file (and a path with folders) as it is named.
+QString installedNameOf(const QString& listed) {
+  const QString installed = InstalledFileName(listed);
+  return installed.isEmpty() ? listed : installed;
+}
+
 } // namespace
 
 QString InstallIdentifier(const InstallList& list) {
@@ -166,7 +173,8 @@ void InstallProcedure::CountInstalledFile(const QString& path) {
   DeinstLines.CountInstalledFile(path, InstalledPublicationID);
 }
 
-bool InstallProcedure::InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder) {
+bool InstallProcedure::InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder,
+                                   const QString& installedAs) {
   const QString installRoot = platform::withTrailingSlash(installFolder);
   const QString sourceRoot = platform::withTrailingSlash(sourceFolder);
   processMessages();
@@ -174,7 +182,8 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
   if (path.isEmpty() || path == QLatin1String("."))
     return true;
   const QString source = platform::confinedPath(sourceRoot, path);
-  const QString target = platform::confinedPath(installRoot, path);
+  const QString target =
+      platform::confinedPath(installRoot, installedAs.isEmpty() ? path : listRelativePath(installedAs));
   if (source.isEmpty() || target.isEmpty()) {
     addFailed(entry);
     return false;
@@ -265,7 +274,7 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
               continue;
             }
           }
-          if (!InstallFile(file.relativePath, InstallFolder, sourceFolder))
+          if (!InstallFile(file.relativePath, InstallFolder, sourceFolder, file.installedPath))
             success = false;
           processMessages();
         }
@@ -310,6 +319,13 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
     item.name = caption;
     item.target = target;
     item.workingFolder = InstallFolder;
+    // A document of a type the list registers opens with that type's
+    // program: desktop menus list programs, not links to files.
+    const QString program = target.isEmpty() ? QString() : programForDocument(list, target);
+    if (!program.isEmpty()) {
+      item.target = program;
+      item.arguments = QStringList{target};
+    }
     if (!target.isEmpty() && !platform::addProgramGroupItem(group, item, launchersNamed(group, caption)).isEmpty())
       PublicationLines.AddGroupItem(caption);
     else
@@ -317,7 +333,8 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
   }
   RunCommand = lastFile.isEmpty() || lastFile == QLatin1String(".") ? QString() : installedPath(lastFile);
 
-  const QString reader = InstallFolder + QString::fromLatin1(ReaderProgramFile);
+  // The reader, installed under its own name, is the uninstaller.
+  const QString reader = InstallFolder + QString::fromLatin1(InstalledReaderProgram);
   platform::Shortcut uninstall;
   uninstall.name = QStringLiteral("Uninstall ") + LastCaption;
   uninstall.target = reader;
@@ -332,6 +349,24 @@ void InstallProcedure::registerGroup(const InstallList& list, const QString& gro
     MsgWarning(QStringLiteral("Non riesco a inserire il programma"));
 }
 
+QString InstallProcedure::programForDocument(const InstallList& list, const QString& document) const {
+  const QFileInfo file(document);
+  if (file.isExecutable() || file.suffix().isEmpty())
+    return {};
+  const QString extSection = QStringLiteral("ext");
+  const int types = std::clamp(list.readInteger(extSection, QStringLiteral("num"), 0), 0, MaxListedItems);
+  for (int n = 0; n < types; ++n) {
+    const QString index = QString::number(n);
+    const QString extension = list.readString(extSection, QStringLiteral("f") + index, QStringLiteral("."));
+    if (extension.compare(QLatin1Char('.') + file.suffix(), Qt::CaseInsensitive) != 0)
+      continue;
+    const QString program = installedPath(installedNameOf(list.readString(extSection, QStringLiteral("a") + index)));
+    const QFileInfo found(program);
+    return found.isFile() && found.isExecutable() ? program : QString();
+  }
+  return {};
+}
+
 void InstallProcedure::registerFileTypes(const InstallList& list) {
   const QString extSection = QStringLiteral("ext");
   const int types = std::clamp(list.readInteger(extSection, QStringLiteral("num"), 0), 0, MaxListedItems);
@@ -340,8 +375,10 @@ void InstallProcedure::registerFileTypes(const InstallList& list) {
     const QString extension = list.readString(extSection, QStringLiteral("f") + index, QStringLiteral("."));
     if (extension == QLatin1String(".") || !isPlainExtension(extension))
       continue;
+    // The list names the program as other installers read it; here it is
+    // installed under its own name (InstalledFileName).
     const QString program = list.readString(extSection, QStringLiteral("a") + index);
-    const QString programPath = installedPath(program);
+    const QString programPath = installedPath(installedNameOf(program));
     if (programPath.isEmpty())
       continue;
     TATShell shell;
@@ -349,11 +386,11 @@ void InstallProcedure::registerFileTypes(const InstallList& list) {
     shell.Unregister(true, true);
     shell.SetExtension(extension);
     const QString icon = list.readString(extSection, QStringLiteral("i") + index);
-    shell.IconPath = icon.isEmpty() ? QString() : installedPath(icon);
+    shell.IconPath = icon.isEmpty() ? QString() : installedPath(installedNameOf(icon));
     shell.ShowInNew = list.readBool(extSection, QStringLiteral("sn") + index, false);
     shell.TypeName = list.readString(extSection, QStringLiteral("c") + index);
     shell.PathToApp = programPath;
-    const QString programFile = QFileInfo(programPath).fileName();
+    const QString programFile = QFileInfo(platform::nativePath(program)).fileName();
     try {
       platform::Registry appPaths(platform::RegistryHive::LocalMachine);
       if (appPaths.openKey(AppPathsKey(programFile), true))

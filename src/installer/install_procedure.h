@@ -99,8 +99,10 @@ class InstallProcedure {
   void RegisterPublication();
 
   // Expands one file from below sourceFolder to the same relative path below
-  // installFolder and counts it; a failure lists the entry in FailedFiles.
-  bool InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder);
+  // installFolder (or to installedAs, when given) and counts it; a failure
+  // lists the entry in FailedFiles.
+  bool InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder,
+                   const QString& installedAs = QString());
   void CountInstalledFile(const QString& path);
   // Finds disk j: its marker "disk<j>.dsk" in the source folder, in the
   // folder of the same name with its last character replaced by j, or where
@@ -120,5 +122,8 @@ class InstallProcedure {
   // leave the folder. An existing file is found whatever its case.
   QString installedPath(const QString& relative) const;
   void registerGroup(const InstallList& list, const QString& group);
+  // The installed program that opens a document of a type the list
+  // registers; empty for a program, or a type the list does not register.
+  QString programForDocument(const InstallList& list, const QString& document) const;
   void registerFileTypes(const InstallList& list);
 };

@@ -21,6 +21,7 @@ int cautiousAnswer(MessageButtons buttons) {
     case MessageButtons::YesNo: return ResultNo;
     case MessageButtons::YesNoCancel: return ResultCancel;
     case MessageButtons::YesNoAll: return ResultNo;
+    case MessageButtons::OpenFolderOk: return ResultOk;
   }
   return ResultNone;
 }

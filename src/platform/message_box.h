@@ -9,7 +9,9 @@
 namespace platform {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAll };
+// OpenFolderOk: "Apri cartella" beside "OK", for a message that names a
+// folder the author may want to look at.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAll, OpenFolderOk };
 
 // Results carry the numbers the callers compare with.
 enum MessageResult : int {
@@ -19,6 +21,7 @@ enum MessageResult : int {
   ResultYes = 6,
   ResultNo = 7,
   ResultAll = 8,
+  ResultOpenFolder = 9,
 };
 
 struct MessageBoxRequest {

@@ -3,11 +3,13 @@
 #include "converters/html_export.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -15,8 +17,9 @@ namespace {
 
 const QString AppDir = QStringLiteral("<APPDIR>\\");
 
-// A source as the list holds it (lower case, perhaps with "\" and a drive)
-// found on this file system; empty when there is no such file.
+// A source as the list holds it (as typed here, or in lower case with "\"
+// and a drive from a list made on Windows) found on this file system; empty
+// when there is no such file.
 QString existingSource(const QString& source) {
   if (source.isEmpty()) return {};
   const QString found = platform::findFileNoCase(platform::nativePath(source));
@@ -32,9 +35,29 @@ QString plainName(const QString& path) {
 // The programs of ours that stand for support files of an image.
 QString programFor(const QString& imageName) {
   if (imageName == QLatin1String("install.exe")) return QStringLiteral("Install");
-  if (imageName == QLatin1String("oxel3rd.exe") || imageName == QLatin1String("deinst.exe"))
-    return QStringLiteral("OXEL3rd");
+  if (imageName == QLatin1String(ListedReaderProgram)) return QStringLiteral("OXEL3rd");
   return {};
+}
+
+// A program copied into an image without what only a debugger reads
+// (debug information, symbols): the build's programs carry it, and an image
+// carries each program once. The machine's strip (or objcopy) does it; a
+// file they do not take (none there, not a program of this machine) is
+// copied as it is.
+bool copyProgramStripped(const QString& source, const QString& target) {
+  struct Tool {
+    const char* name;
+    const char* option;
+  };
+  for (const Tool& tool : {Tool{"strip", "--strip-all"}, Tool{"objcopy", "--strip-all"}}) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool.name));
+    if (program.isEmpty()) continue;
+    QFile::remove(target);
+    const QStringList arguments{QString::fromLatin1(tool.option), source, target};
+    if (platform::runProgram(program, arguments) == 0 && QFileInfo(target).isFile()) return true;
+  }
+  QFile::remove(target);
+  return CopyFileTo(source, target);
 }
 
 // Where a program of ours is: beside the running program, or where a build
@@ -55,7 +78,9 @@ QString findProgram(const QString& program) {
 
 TDatoDir CdEntryForFile(const QString& path, const QString& relativeFolder, int component) {
   TDatoDir entry;
-  entry.sourcePath = path.toLower();
+  // The path keeps its case: names differing in case are different files
+  // here.
+  entry.sourcePath = path;
   QString folder = relativeFolder;
   folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
   entry.installPath = AppDir + (folder.isEmpty() ? QString() : folder + QLatin1Char('\\')) + plainName(entry.sourcePath);
@@ -66,7 +91,7 @@ TDatoDir CdEntryForFile(const QString& path, const QString& relativeFolder, int 
 TDatoDir CdEntryForDeclinedFolder(const QString& folder, int component) {
   TDatoDir entry;
   entry.sourcePath = folder;
-  entry.installPath = AppDir + QFileInfo(QDir::cleanPath(folder)).fileName().toLower();
+  entry.installPath = AppDir + QFileInfo(QDir::cleanPath(folder)).fileName();
   entry.component = component;
   return entry;
 }
@@ -136,8 +161,7 @@ std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries,
 
 const QStringList& CdImageCreation::SupportFiles() {
   static const QStringList files{QStringLiteral("autorun.inf"), QStringLiteral("autorun.ico"),
-                                 QStringLiteral("install.exe"), QStringLiteral("deinst.exe"),
-                                 QStringLiteral("oxel3rd.exe")};
+                                 QStringLiteral("install.exe"), QString::fromLatin1(ListedReaderProgram)};
   return files;
 }
 
@@ -162,7 +186,8 @@ bool CdImageCreation::CopyToImage(const QString& source, const QString& target) 
     return false;
   }
   QDir().mkpath(QFileInfo(target).absolutePath());
-  if (!CopyFileTo(found, target)) return false;
+  const bool program = !programFor(QFileInfo(target).fileName()).isEmpty() && QFileInfo(found).isExecutable();
+  if (!(program ? copyProgramStripped(found, target) : CopyFileTo(found, target))) return false;
   // Programs stay programs in the image.
   QFile::setPermissions(target, QFile::permissions(found) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   return true;

@@ -7,10 +7,13 @@
 //
 // Image layout below the image folder I (CdImage):
 //   I/autorun.inf I/autorun.ico I/install.exe     from the support folder
-//   I/f/deinst.exe I/f/oxel3rd.exe                 from the support folder
+//   I/f/oxel3rd.exe                                the reader, from the support folder
+// The installer and the reader go in once each, stripped of their debug
+// information; the list's "deinst.exe" is the reader started with "/DEINST"
+// and is not carried.
 //   I/f/install.lst                                the install list
 //   I/f/<plain name of each wizard file>
-//   I/f/<install path below "<APPDIR>", lower case> each entry's file
+//   I/f/<install path below "<APPDIR>">            each entry's file
 
 #include "foundation/install_list.h"
 
@@ -21,7 +24,7 @@
 #include <functional>
 #include <vector>
 
-// An entry for one file: the source is the path in lower case, the install
+// An entry for one file: the source is the path as it is, the install
 // path "<APPDIR>\" + (relative folder + "\" when given) + the file's name.
 TDatoDir CdEntryForFile(const QString& path, const QString& relativeFolder, int component);
 
@@ -57,15 +60,16 @@ class CdImageCreation {
   CdImageCreation(const QString& utilsFolder, const QString& imageFolder);
 
   // Where a support file is taken from: the support folder, and for the
-  // installer and the reader (and the uninstaller, which is the reader)
-  // their programs beside the running program or in the build tree when
-  // the support folder has none. Empty when none exists.
+  // installer and the reader their programs beside the running program or
+  // in the build tree when the support folder has none. Empty when none
+  // exists.
   QString SupportSource(const QString& imageName) const;
 
   // Copies one file into the image: an empty source counts as done; a
   // missing source is added to Missing and fails; otherwise the target's
-  // folders are made and the file copied over any file there. Each call is
-  // one step of the progress.
+  // folders are made and the file copied over any file there (a program of
+  // ours without its debug information). Each call is one step of the
+  // progress.
   bool CopyToImage(const QString& source, const QString& target);
 
   // Creates the image from these settings (support files, install list,

@@ -1,10 +1,10 @@
-// The print dialog: the print list (the shown page, the current page, all
-// pages in the default order or in slot order, moves at the ends, removal),
-// printing (an empty list prints the preview's page, one job or a job per
-// page, the options of this print only), the default-order editor (chapters
-// and pages, the page chooser, the order saved in the document, "Cancella e
-// lista tutte le pagine" answered No and Yes, the order buttons) and the
-// options mode.
+// The print dialog: the print list (starting with the editor's page; the
+// shown page, the current page, all pages in the default order or in slot
+// order, moves at the ends, removal), printing (an emptied list prints the
+// preview's page, one job or a job per page, the options of this print only),
+// the default-order editor (chapters and pages, the page chooser, the order
+// saved in the document, "Cancella e lista tutte le pagine" answered No and
+// Yes, the order buttons) and the options mode.
 
 #include "document/document_object.h"
 #include "document/widgets/object_list_view.h"
@@ -108,6 +108,7 @@ TEST_F(PrintDialogTest, ThePrintListTakesEachPageOnceInTheOrderAsked) {
   EXPECT_FALSE(d->Bokey->isVisible());
   EXPECT_EQ(d->Preview->MainPageNumber(), RefIndex(refs[2])) << "the editor's page";
   EXPECT_FALSE(d->Preview->hasFocus());
+  EXPECT_EQ(listed(*d), (QStringList{"Tre"})) << "the list starts with the editor's page";
   d->BCorrenteClick();
   d->BAggiungiPaginaClick();
   d->AddPageToList(-1);
@@ -149,11 +150,13 @@ TEST_F(PrintDialogTest, PrintingInOneJobOrAJobPerPageWithOptionsForThisPrintOnly
     EXPECT_FALSE(d->CBsfondoTab->isChecked());
     d->CBsfondo->setChecked(true);
     d->Escale->setValue(5000);
-    // An empty list prints the preview's page.
+    // A list emptied by the author prints the preview's page.
+    d->PagScelte->clear();
+    d->Preview->SetMainPageNumber(RefIndex(refs[0]));
     d->BOkClick();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].pages, (std::vector<ObjectRef>{refs[2]}));
+    EXPECT_EQ(calls[0].pages, (std::vector<ObjectRef>{refs[0]}));
     EXPECT_TRUE(calls[0].options.PrintBackground);
     EXPECT_FALSE(calls[0].options.PrintTableBackground);
     EXPECT_EQ(calls[0].options.ImageScale, 5000);

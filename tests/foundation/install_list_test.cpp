@@ -179,7 +179,7 @@ TEST(InstallList, InstallRelativePathsAndImageTargets) {
   const CdImage image("/img");
   EXPECT_EQ(image.folder(), "/img/");
   EXPECT_EQ(image.installListPath(), "/img/f/install.lst");
-  EXPECT_EQ(image.entryTarget("<APPDIR>\\Book\\A.htm"), QString("/img/f/book/a.htm"));
+  EXPECT_EQ(image.entryTarget("<APPDIR>\\Book\\A.htm"), QString("/img/f/Book/A.htm")) << "the case is kept";
   EXPECT_EQ(image.entryTarget("c:\\site\\a.htm"), std::nullopt);
   EXPECT_EQ(image.entryTarget("<APPDIR>\\..\\..\\a.htm"), std::nullopt);
 }

@@ -44,7 +44,9 @@ QByteArray readFile(const QString& path) {
 }
 
 // An image with the reader and a welcome text in component 0 and a small
-// hypertext in component 1 (one picture compressed, in a sub-folder).
+// hypertext in component 1 (one picture compressed, in a sub-folder). Its
+// component 0 lists what the CD builder lists: the uninstaller and the Flash
+// player installer too, which no image carries.
 struct Image {
   QTemporaryDir dir;
   QString root() const { return dir.path() + QStringLiteral("/cd"); }
@@ -57,7 +59,8 @@ struct Image {
                              "[groups]\r\ngroup=Corsi Quillory\r\nnum=1\r\nfil0=index.aeh\r\ncom0=Corso %1\r\n"
                              "[ext]\r\nnum=1\r\nf0=.aeh\r\na0=oxel3rd.exe\r\nc0=Ipertesto Quillory\r\ni0=oxel3rd.exe\r\nsn0=0\r\n"
                              "[custom]\r\ncustomCB=0\r\nnum=2\r\nfil1=Ipertesti\r\n"
-                             "[disco1_0]\r\nf0=welcome.txt\r\nf1=oxel3rd.exe\r\nnum=2\r\n"
+                             "[disco1_0]\r\nf0=welcome.txt\r\nf1=deinst.exe\r\nf2=oxel3rd.exe\r\n"
+                             "f3=install_flash_player.exe\r\nnum=4\r\n"
                              "[disco1_1]\r\nnum=3\r\ns0=c:\\site\\index.aeh\r\nwd0=<APPDIR>\\index.aeh\r\n"
                              "s1=+%4.htm\r\n"
                              "s2=c:\\site\\img\\a.gif\r\nwd2=<APPDIR>\\img\\a.gif\r\n%3")
@@ -65,6 +68,8 @@ struct Image {
     writeFile(f() + QStringLiteral("install.lst"), list.toLatin1());
     writeFile(f() + QStringLiteral("welcome.txt"), "Benvenuti");
     writeFile(f() + QStringLiteral("oxel3rd.exe"), "reader program");
+    QFile::setPermissions(f() + QStringLiteral("oxel3rd.exe"),
+                          QFile::permissions(f() + QStringLiteral("oxel3rd.exe")) | QFile::ExeOwner);
     writeFile(f() + QStringLiteral("index.aeh"), "hypertext");
     writeFile(f() + identifier.toLower() + QStringLiteral(".htm"), "page of " + identifier.toLatin1());
     writeFile(f() + QStringLiteral("img/a.gif"), compressedFixture());
@@ -102,17 +107,20 @@ TEST_F(InstallProcedureTest, InstallsRegistersAndRecordsAPublication) {
   InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
   messages.answer(Yes);  // create the missing folder
   ASSERT_EQ(install(procedure, folder()), InstallProcedure::CopyOutcome::Register);
-  ASSERT_EQ(messages.boxes().size(), 1u);
+  ASSERT_EQ(messages.boxes().size(), 1u) << "no question about the programs the image does not carry";
   EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Alcune directory selezionate non esistono. Posso crearle?"));
 
   const QString dest = folder() + QLatin1Char('/');
   EXPECT_EQ(readFile(dest + QStringLiteral("img/a.gif")), QByteArray("ABCABCABCABC!"));
   EXPECT_EQ(readFile(dest + QStringLiteral("corso_a.htm")), QByteArray("page of Corso_A"));
-  EXPECT_EQ(readFile(dest + QStringLiteral("oxel3rd.exe")), QByteArray("reader program"));
+  // The reader is installed once, under the name programs have here.
+  EXPECT_EQ(readFile(dest + QStringLiteral("oxel3rd")), QByteArray("reader program"));
+  for (const char* windowsName : {"oxel3rd.exe", "deinst.exe", "install_flash_player.exe"})
+    EXPECT_FALSE(QFile::exists(dest + QLatin1String(windowsName))) << windowsName;
   EXPECT_EQ(readFile(dest + QStringLiteral("install.lst")), readFile(image.f() + QStringLiteral("install.lst")));
 
   const QStringList expectedFiles = {QStringLiteral("install.lst"), QStringLiteral("welcome.txt"),
-                                     QStringLiteral("oxel3rd.exe"), QStringLiteral("index.aeh"),
+                                     QStringLiteral("oxel3rd"), QStringLiteral("index.aeh"),
                                      QStringLiteral("corso_a.htm"), QStringLiteral("img/a.gif")};
   QStringList expectedLines;
   for (const QString& file : expectedFiles)
@@ -124,38 +132,44 @@ TEST_F(InstallProcedureTest, InstallsRegistersAndRecordsAPublication) {
   EXPECT_EQ(own.Lines(), (QStringList{QStringLiteral("grmain=Corsi Quillory"), QStringLiteral("grpitm=Corso Corso_A"),
                                       QStringLiteral("grpitm=Uninstall Corso Corso_A"),
                                       QStringLiteral("extkey=oxel3rd.exe"),
-                                      QStringLiteral("extapp=.aeh,") + dest + QStringLiteral("oxel3rd.exe"),
+                                      QStringLiteral("extapp=.aeh,") + dest + QStringLiteral("oxel3rd"),
                                       QStringLiteral("instfl=install.lst"), QStringLiteral("uninst=CORSO_A")}));
 
-  // The group's launchers: the hypertext, and the uninstaller started with
-  // the identifier and "/DEINST" however many blanks the folder holds.
+  // The group's launchers: the reader on the hypertext, and the reader as
+  // uninstaller, started with the identifier and "/DEINST" however many
+  // blanks the folder holds.
   QStringList captions;
-  platform::Shortcut uninstall;
+  platform::Shortcut uninstall, hypertext;
   const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
   for (const QString& name : group.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
     const platform::Shortcut item = platform::readShortcut(group.filePath(name));
     captions << item.name;
     if (item.name.startsWith(QStringLiteral("Uninstall")))
       uninstall = item;
+    else
+      hypertext = item;
   }
   captions.sort();
   EXPECT_EQ(captions, (QStringList{QStringLiteral("Corso Corso_A"), QStringLiteral("Uninstall Corso Corso_A")}));
-  EXPECT_EQ(uninstall.target, dest + QStringLiteral("oxel3rd.exe"));
+  EXPECT_EQ(hypertext.target, dest + QStringLiteral("oxel3rd"));
+  EXPECT_EQ(hypertext.arguments, QStringList{dest + QStringLiteral("index.aeh")});
+  EXPECT_EQ(uninstall.target, dest + QStringLiteral("oxel3rd"));
   EXPECT_EQ(uninstall.arguments, (QStringList{QStringLiteral("CORSO_A"), QStringLiteral("/DEINST")}));
 
   TATShell shell;
   shell.SetExtension(QStringLiteral(".aeh"));
   QString program;
   shell.GetRegisteredApp(program);
-  EXPECT_EQ(program, dest + QStringLiteral("oxel3rd.exe"));
+  EXPECT_EQ(program, dest + QStringLiteral("oxel3rd"));
 
   platform::Registry machine(platform::RegistryHive::LocalMachine);
   ASSERT_TRUE(machine.openKey(PublicationUninstallKey(QStringLiteral("CORSO_A")), false));
   EXPECT_EQ(machine.readString(QStringLiteral("DisplayName")), QStringLiteral("Corso Corso_A"));
   EXPECT_EQ(machine.readString(QStringLiteral("UninstallString")),
-            platform::desktopExecArgument(dest + QStringLiteral("oxel3rd.exe")) + QStringLiteral(" CORSO_A /DEINST"));
+            platform::desktopExecArgument(dest + QStringLiteral("oxel3rd")) + QStringLiteral(" CORSO_A /DEINST"));
+  // The entries keep the names the list gives.
   ASSERT_TRUE(machine.openKey(AppPathsKey(QStringLiteral("oxel3rd.exe")), false));
-  EXPECT_EQ(machine.readString(QStringLiteral("Path")), dest + QStringLiteral("oxel3rd.exe"));
+  EXPECT_EQ(machine.readString(QStringLiteral("Path")), dest + QStringLiteral("oxel3rd"));
   EXPECT_EQ(ReadRegString(QString::fromLatin1(InstalledKey), QStringLiteral("CORSO_A")), QStringLiteral("Corso Corso_A"));
   EXPECT_EQ(ReadRegString(QString::fromLatin1(InstalledRunKey), QStringLiteral("CORSO_A")), dest + QStringLiteral("index.aeh"));
 }
@@ -185,7 +199,7 @@ TEST_F(InstallProcedureTest, PublicationsSharingAFolderShareTheCounts) {
   const QString dest = folder() + QLatin1Char('/');
   DeinstList shared;
   ASSERT_TRUE(shared.LoadFromFile(dest + DeinstList::FileName));
-  EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("oxel3rd.exe;CORSO_A,3")));
+  EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("oxel3rd;CORSO_A,3")));
   EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("corso_b.htm;CORSO_B,1")));
   EXPECT_TRUE(QFile::exists(dest + QStringLiteral("deinstCORSO_A.lst")));
   EXPECT_TRUE(QFile::exists(dest + QStringLiteral("deinstCORSO_B.lst")));
@@ -203,7 +217,7 @@ TEST_F(InstallProcedureTest, UntickedComponentsAreLeftOut) {
   messages.answer(Yes);
   ASSERT_EQ(install(procedure, folder()), InstallProcedure::CopyOutcome::Register);
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/oxel3rd.exe")));
+  EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/oxel3rd")));
   EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/index.aeh")));
   EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/img")));
 }

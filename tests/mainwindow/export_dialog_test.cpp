@@ -8,6 +8,7 @@
 #include "converters/text_converter.h"
 #include "converters/widgets/exported_files_view.h"
 #include "document/document_object.h"
+#include "foundation/folder_paths.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/dir_tree.h"
@@ -37,10 +38,7 @@ class ExportDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
-    previousCache_ = qgetenv("XDG_CACHE_HOME");
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
-    // The default export folder lies in the user's cache folder.
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
     // The file list watches its folder on the program's shared timer.
     Qo100Timer->SetEnabled(true);
     doc.New();
@@ -52,14 +50,16 @@ class ExportDialogTest : public ::testing::Test {
   void TearDown() override {
     Qo100Timer->SetEnabled(false);
     qputenv("QUILLORY_CONFIG_DIR", previousConfig_);
-    qputenv("XDG_CACHE_HOME", previousCache_);
   }
 
-  std::unique_ptr<TFexp> dialog(const QString& fileName = QStringLiteral("/documenti/x.htm")) {
+  // The dialog as the main window opens it for a document saved in the
+  // folder docs (x.aeh, unless named).
+  std::unique_ptr<TFexp> dialog(const QString& fileName = QStringLiteral("/documenti/x.htm"),
+                                const QString& document = QString()) {
     ExportDialogHost host;
     host.Document = &doc;
     host.Converters = {&html, &rtf, &text};
-    host.FileName = QStringLiteral("/documenti/x.aeh");
+    host.FileName = document.isEmpty() ? docs.filePath(QStringLiteral("x.aeh")) : document;
     auto d = std::make_unique<TFexp>(std::move(host));
     d->SelectFormatForFile(fileName);
     return d;
@@ -85,14 +85,15 @@ class ExportDialogTest : public ::testing::Test {
   testing_support::MessageScript script;
   testing_support::LaunchRecorder launched;
   QTemporaryDir target;
+  QTemporaryDir docs;
   TAEHset doc;
   TAEHtoHtml html;
   TAEHtortf rtf;
   TAEHtoTxt text;
 
  private:
-  QTemporaryDir config_, cache_;
-  QByteArray previousConfig_, previousCache_;
+  QTemporaryDir config_;
+  QByteArray previousConfig_;
 };
 
 TEST_F(ExportDialogTest, TheFormatListAndTheFormatChosenForAFileName) {
@@ -156,8 +157,6 @@ TEST_F(ExportDialogTest, EachFormatKeepsItsOwnSettings) {
   EXPECT_FALSE(d->CBtitKey->isChecked());
   EXPECT_FALSE(d->CBimg->isChecked());
   EXPECT_TRUE(d->RBusaReg->isChecked());
-  EXPECT_TRUE(d->Edit1->text().startsWith(QDir::cleanPath(QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME")))))
-      << d->Edit1->text().toStdString();
 
   d->MemoWater->setPlainText(QStringLiteral("sito di prova"));
   d->CBhcp->setChecked(false);
@@ -300,3 +299,41 @@ TEST_F(ExportDialogTest, ACancelDuringTheRunStopsItAndKeepsTheDialog) {
 }
 
 } // namespace
+
+// The folder proposed is visible and found again: beside the document, named
+// after it and the format, made only by the export. A folder the author
+// chose is proposed again for that document, not for another; a document
+// never saved gets its folder in the documents folder.
+TEST_F(ExportDialogTest, TheFolderIsProposedBesideTheDocumentAndNamedAfterIt) {
+  const QString site = docs.filePath(QStringLiteral("x-sito")) + "/";
+  {
+    auto d = dialog();
+    d->show();
+    EXPECT_EQ(d->Edit1->text(), site);
+    EXPECT_FALSE(QFileInfo::exists(site)) << "opening the dialog makes no folder";
+    chooseFormat(*d, 5);
+    EXPECT_EQ(d->Edit1->text(), docs.filePath(QStringLiteral("x-testo")) + "/");
+    chooseFormat(*d, 0);
+    script.answer(7);
+    d->BOkClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo::exists(site + "index.htm")) << QDir(site).entryList().join(' ').toStdString();
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_TRUE(script.boxes()[0].text.contains(site));
+  }
+  {
+    auto d = dialog();
+    d->show();
+    d->Edit1->setText(target.path());
+    d->BAnnullaClick();
+  }
+  auto same = dialog();
+  same->show();
+  EXPECT_EQ(same->Edit1->text(), target.path() + "/") << "the folder chosen for x.aeh";
+  auto other = dialog(QStringLiteral("/documenti/y.htm"), docs.filePath(QStringLiteral("y.aeh")));
+  other->show();
+  EXPECT_EQ(other->Edit1->text(), docs.filePath(QStringLiteral("y-sito")) + "/");
+  auto unnamed = dialog(QStringLiteral("Senza titolo.htm"), QStringLiteral("Senza titolo"));
+  unnamed->show();
+  EXPECT_EQ(unnamed->Edit1->text(), QDir(DocumentsFolder()).filePath(QStringLiteral("Senza titolo-sito")) + "/");
+}

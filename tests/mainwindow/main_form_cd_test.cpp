@@ -35,7 +35,8 @@ TEST_F(MainFormCdTest, TheCdCommandSavesTheDocumentFirstAndLendsItToTheWizard) {
     EXPECT_EQ(dialog.Eipertesto->text(), QStringLiteral("Corso.aeh"));
     EXPECT_EQ(dialog.EnomeLett->text(), QStringLiteral("<PROGRAMFILES>\\BWQY\\Corso\\"));
     EXPECT_EQ(dialog.FilesScelti->topLevelItemCount(), 1);
-    EXPECT_EQ(dialog.Entries().at(0).installPath, QStringLiteral("<APPDIR>\\corso.aeh"));
+    EXPECT_EQ(dialog.Entries().at(0).installPath, QStringLiteral("<APPDIR>\\Corso.aeh"));
+    EXPECT_EQ(dialog.Entries().at(0).sourcePath, saveAs) << "the path keeps its case";
     return 2;
   };
   form->CdRom1->trigger();

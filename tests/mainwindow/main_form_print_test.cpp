@@ -1,6 +1,7 @@
 // The main window's print commands: the menus and the toolbar offer them; the
-// first print on a machine sets up the printer and the next opens the print
-// dialog; "Stampa tutte" prints every page in the default order into the PDF
+// first print on a machine sets up the printer (proposing the document's own
+// PDF) and goes on to the print dialog; a file chosen for another document is
+// not written over; "Stampa tutte" prints every page in the default order into the PDF
 // file of the profile; the default-order editor saves the order in the
 // document and the page tree shows it; the margins and the printer set-up
 // are kept in the profile; a printer error is told once; the editor prints
@@ -73,10 +74,12 @@ class PrintCommandsTest : public MainFormFixture {
     MainFormFixture::TearDown();
   }
 
-  // The profile "PrinterSettings1" prints into the file.
+  // The profile "PrinterSettings1" prints into the file, chosen for the
+  // open document.
   static void printInto(TMainForm& form, const QString& pdf) {
     Printer()->setOutputFileName(pdf);
     form.FPageSetupDialog->SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
+    RememberPrintFileFor(*Printer(), form.FFileName);
     Printer()->setOutputFileName(QString());
   }
 
@@ -123,10 +126,11 @@ TEST_F(PrintCommandsTest, TheFileMenuAndTheToolbarOfferThePrintCommands) {
   EXPECT_LT(menu.indexOf(form->Impostamargini1), menu.indexOf(form->FileExitItem));
 }
 
-// "Stam&pa..." on a machine that never printed opens the printer set-up; the
-// set-up saves the profile (here: a PDF file), and the next "Stam&pa..."
-// opens the print dialog, which prints into that file.
-TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndTheNextOpensThePrintDialog) {
+// "Stam&pa..." on a machine that never printed opens the printer set-up,
+// which proposes the document's own PDF beside it; once confirmed, the print
+// dialog follows and prints into the file chosen. A cancelled set-up prints
+// nothing and opens no print dialog.
+TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndThenOpensThePrintDialog) {
   auto form = start({pages});
   int printDialogs = 0;
   form->PrintDialogHook = [&](TFprint& dialog) {
@@ -136,15 +140,21 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndTheNextOpensThePrintDi
     dialog.BtutteClick();
     dialog.BOkClick();
   };
-  QString title;
+  modal::whenShown([](QDialog* dialog) { dialog->reject(); });
+  form->FilePrint();
+  EXPECT_EQ(printDialogs, 0) << "a cancelled set-up";
+
+  QString title, proposed;
   modal::whenShown([&](QDialog* dialog) {
     title = dialog->windowTitle();
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) proposed = name->text();
     confirmPrinterDialog(dialog, pdf("stampa.pdf"));
   });
   form->FilePrint();
   EXPECT_EQ(title, QStringLiteral("Imposta stampante"));
-  EXPECT_EQ(printDialogs, 0);
-  EXPECT_FALSE(QFileInfo::exists(pdf("stampa.pdf")));
+  EXPECT_EQ(proposed, pdf("pagine.pdf"));
+  EXPECT_EQ(printDialogs, 1) << "the print dialog follows the set-up";
+  EXPECT_EQ(wordsOfPdf(pdf("stampa.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
   const auto profile = LoadPrinterProfile({QString(), QString::fromLatin1(PrinterProfilesKey)},
                                           QStringLiteral("PrinterSettings1"));
   ASSERT_TRUE(profile);
@@ -152,12 +162,37 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndTheNextOpensThePrintDi
   EXPECT_EQ(profile->left, 1000);  // 10 mm until the margins are set
   EXPECT_EQ(profile->bottom, 1000);
 
+  // The next print opens the print dialog at once, on the same file.
+  QFile::remove(pdf("stampa.pdf"));
   Printer()->setOutputFileName(QString());  // the profile gives it back
   form->FilePrint();
-  EXPECT_EQ(printDialogs, 1);
+  EXPECT_EQ(printDialogs, 2);
   EXPECT_EQ(wordsOfPdf(pdf("stampa.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(form->FReady, 1);
+}
+
+// A PDF chosen while another hypertext was open is that hypertext's: this
+// one prints into its own PDF beside it, and the other file is left alone.
+TEST_F(PrintCommandsTest, AFileChosenForAnotherDocumentGivesWayToThisDocumentsPdf) {
+  auto form = start({pages});
+  const QString other = pdf("altro.pdf");
+  {
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the print of another hypertext");
+  }
+  Printer()->setOutputFileName(other);
+  form->FPageSetupDialog->SavePrinterSettingsAs(QStringLiteral("PrinterSettings1"));
+  RememberPrintFileFor(*Printer(), folder.filePath(QStringLiteral("altro.aeh")));
+  Printer()->setOutputFileName(QString());
+
+  form->Stampatutte1Click();
+  QFile kept(other);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("the print of another hypertext"));
+  EXPECT_EQ(wordsOfPdf(pdf("pagine.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 // The default-order editor saves the order in the document (the page tree

@@ -1,6 +1,6 @@
 // The CD image wizard: the files it gathers, the checks before a creation,
-// the image it builds (read back file by file and through its install list)
-// and its settings files.
+// the image it builds (read back file by file and through its install list;
+// its programs once each, stripped) and its settings files.
 
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -104,9 +106,12 @@ class CdImageDialogTest : public ::testing::Test {
 };
 
 TEST_F(CdImageDialogTest, OpensWithTheDefaultsAndTheProposedImageFolder) {
+  current = site + "/corso.aeh";
   auto d = dialog();
   EXPECT_EQ(d->windowTitle(), "Creazione CdRom - Senza titolo");
-  EXPECT_TRUE(d->Edit1->text().endsWith("_tmp_cd_dvd/"));
+  // A visible folder beside the hypertext, named after it, made by "Crea".
+  EXPECT_EQ(d->Edit1->text(), site + "/corso-cd/");
+  EXPECT_FALSE(QFileInfo::exists(site + "/corso-cd"));
   EXPECT_EQ(d->Etitle->text(), "Lavoro Quillory");
   EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\");
   EXPECT_EQ(d->EnomeGruppo->text(), "Brenwick Quillory Works");
@@ -117,6 +122,14 @@ TEST_F(CdImageDialogTest, OpensWithTheDefaultsAndTheProposedImageFolder) {
   EXPECT_FALSE(d->CBdeinst->isEnabled());
   EXPECT_TRUE(d->Btest->isHidden());
   EXPECT_TRUE(d->ProgressBar1->isHidden());
+
+  // The folder the author chose is proposed again for this hypertext, not
+  // for another.
+  d->Edit1->setText(image);
+  d.reset();
+  EXPECT_EQ(dialog()->Edit1->text(), image);
+  current = root.filePath("altro.aeh");
+  EXPECT_EQ(dialog()->Edit1->text(), root.filePath("altro-cd") + "/");
 }
 
 TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
@@ -132,14 +145,14 @@ TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
   std::vector<std::pair<QString, QString>> rows;
   for (int i = 0; i < d->FilesScelti->topLevelItemCount(); ++i)
     rows.emplace_back(d->FilesScelti->topLevelItem(i)->text(0), d->FilesScelti->topLevelItem(i)->text(1));
-  const QString lower = site.toLower();
+  // Sources and install paths keep the case of the folders and files
+  // ("Corso", "Pagina.htm"): here names differing in case are other files.
   const std::vector<std::pair<QString, QString>> expected{
-      // The folder keeps its case; the file names come from the lower-cased source.
-      {"<APPDIR>\\Corso\\img\\foto.gif", lower + "/img/foto.gif"},
-      {"<APPDIR>\\Corso\\corso.aeh", lower + "/corso.aeh"},
-      {"<APPDIR>\\Corso\\pagina.htm", lower + "/pagina.htm"},
-      {"<APPDIR>\\img\\foto.gif", lower + "/img/foto.gif"},
-      {"<APPDIR>\\corso.aeh", lower + "/corso.aeh"}};
+      {"<APPDIR>\\Corso\\img\\foto.gif", site + "/img/foto.gif"},
+      {"<APPDIR>\\Corso\\corso.aeh", site + "/corso.aeh"},
+      {"<APPDIR>\\Corso\\Pagina.htm", site + "/Pagina.htm"},
+      {"<APPDIR>\\img\\foto.gif", site + "/img/foto.gif"},
+      {"<APPDIR>\\corso.aeh", site + "/corso.aeh"}};
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(d->Eipertesto->text(), "corso.aeh");
   EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\corso\\");
@@ -151,7 +164,7 @@ TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
   d->FilesScelti->topLevelItem(3)->setSelected(true);
   d->TogliClick();
   ASSERT_EQ(d->Entries().size(), 3u);
-  EXPECT_EQ(d->Entries()[1].sourcePath, lower + "/pagina.htm");
+  EXPECT_EQ(d->Entries()[1].sourcePath, site + "/Pagina.htm");
   script.answer(7);
   d->TogliTuttiClick();
   EXPECT_EQ(d->Entries().size(), 3u);
@@ -186,7 +199,7 @@ TEST_F(CdImageDialogTest, ADeclinedFolderStandsAsOneEntryThatIsReportedMissing) 
   script.answer(7);
   d->AddFolder(site);
   ASSERT_EQ(d->Entries().size(), 1u);
-  EXPECT_EQ(d->Entries()[0].installPath, "<APPDIR>\\corso");
+  EXPECT_EQ(d->Entries()[0].installPath, "<APPDIR>\\Corso");
   d->AddFile(site + "/corso.aeh");
   d->Eipertesto->setText("corso.aeh");
   d->Edit1->setText(image);
@@ -204,17 +217,22 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   d->CBleggimi->setChecked(false);
   d->CBlicenza->setChecked(true);
   script.answer(7);  // no saving of the settings
+  script.answer(platform::ResultOpenFolder);
   d->BCreaClick();
 
-  EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/corso/corso.aeh", "f/corso/img/foto.gif",
-                                            "f/corso/pagina.htm", "f/deinst.exe", "f/goodbye.txt", "f/install.lst",
+  // The reader goes in once: the list's "deinst.exe" is the reader started
+  // with "/DEINST".
+  EXPECT_EQ(filesBelow(image), (QStringList{"autorun.ico", "autorun.inf", "f/Corso/Pagina.htm", "f/Corso/corso.aeh",
+                                            "f/Corso/img/foto.gif", "f/goodbye.txt", "f/install.lst",
                                             "f/license.txt", "f/oxel3rd.exe", "f/welcome.txt", "install.exe"}));
-  QFile copied(image + "/f/corso/corso.aeh");
+  QFile copied(image + "/f/Corso/corso.aeh");
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.size(), 3 * 1048576 / 2);
   EXPECT_EQ(boxTexts(), (QStringList{"Vuoi includere anche intere directory?", "Salvo correnti impostazioni?",
                                      "La copia temporanea del CD è disponibile in: " + image + "/"}));
   EXPECT_TRUE(reports.isEmpty());
+  // The last box names the folder and offers to open it.
+  EXPECT_EQ(script.boxes().back().buttons, platform::MessageButtons::OpenFolderOk);
   EXPECT_EQ(launches.opened, QStringList{image + "/"});
   EXPECT_FALSE(d->Btest->isHidden());
   EXPECT_TRUE(d->ProgressBar1->isHidden());
@@ -255,7 +273,7 @@ TEST_F(CdImageDialogTest, MissingSupportFilesAreReportedAfterTheCreation) {
   EXPECT_TRUE(d->Btest->isHidden());
   // No save question; the image is there all the same.
   EXPECT_FALSE(boxTexts().contains("Salvo correnti impostazioni?"));
-  EXPECT_TRUE(QFileInfo::exists(image + "/f/corso/pagina.htm"));
+  EXPECT_TRUE(QFileInfo::exists(image + "/f/Corso/Pagina.htm"));
 }
 
 TEST_F(CdImageDialogTest, CreationIsRefusedWithoutFilesFolderOrListedMainHypertext) {
@@ -358,3 +376,32 @@ TEST_F(CdImageDialogTest, SavingAfterACreationOffersTheCurrentSettingsFile) {
 }
 
 } // namespace
+
+// The installer and the reader go into the image without their debug
+// information and symbols: still programs, much smaller than the build's.
+TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
+  if (QStandardPaths::findExecutable("strip").isEmpty() && QStandardPaths::findExecutable("objcopy").isEmpty())
+    GTEST_SKIP() << "neither strip nor objcopy on this machine";
+  // This test's own program stands for both: it is built with debug
+  // information, as the program's are.
+  const QString built = QCoreApplication::applicationFilePath();
+  for (const char* name : {"install.exe", "oxel3rd.exe"}) {
+    const QString support = QDir(utils).filePath(QLatin1String(name));
+    QFile::remove(support);
+    ASSERT_TRUE(QFile::copy(built, support));
+  }
+  auto d = dialog();
+  fill(*d);
+  script.answer(7);
+  d->BCreaClick();
+  ASSERT_TRUE(d->MissingFiles().isEmpty()) << d->MissingFiles().join(",").toStdString();
+  for (const QString& program : {image + "/install.exe", image + "/f/oxel3rd.exe"}) {
+    const QFileInfo copied(program);
+    ASSERT_TRUE(copied.isFile()) << program.toStdString();
+    EXPECT_TRUE(copied.isExecutable());
+    EXPECT_LT(copied.size(), QFileInfo(built).size() / 2) << program.toStdString();
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(4), QByteArray("\x7f" "ELF"));
+  }
+}

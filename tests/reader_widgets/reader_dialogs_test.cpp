@@ -1,7 +1,8 @@
 // The dialogs as the reader builds them: the about box that an installed
 // publication turns into its splash picture, the print dialog without the
 // page order, a plug-in link opened at once without its window, the file
-// window without its program options.
+// window without its program options; the reader's first print sets up the
+// printer and prints.
 
 #include "reader_fixture.h"
 
@@ -11,9 +12,16 @@
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/object_views/object_view.h"
 #include "editor/widgets/object_views/picture_view.h"
+#include "foundation/scoped_override.h"
+#include "foundation/widgets/page_setup_dialog.h"
+#include "printed_pdf.h"
+#include "../foundation/modal_dialogs.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTabWidget>
 
 namespace {
@@ -130,4 +138,35 @@ TEST_F(ReaderDialogsTest, APictureIsSavedWhereTheReaderChooses) {
   proposed.clear();
   form->Saveas1Click();
   EXPECT_EQ(proposed, "");
+}
+
+// The first print of a reader that never printed sets up the printer,
+// proposing a PDF under the publication's name in the documents folder (its
+// own folder is the install folder), here a fresh home without one, and once
+// confirmed prints at once.
+TEST_F(ReaderDialogsTest, TheFirstPrintSetsUpThePrinterAndThenPrints) {
+  const ScopedOverride<bool> printerFound{NoPrinter, false};
+  QTemporaryDir home;
+  const QByteArray previousHome = qgetenv("HOME"), previousConfigHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+  const QString before = Printer()->outputFileName();
+  Printer()->setOutputFileName(QString());
+  auto form = start({hypertext("stampa.aeh", 2)});
+  QString proposed;
+  modal::whenShown([&](QDialog* dialog) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(name, nullptr);
+    proposed = name->text();
+    dialog->accept();
+  });
+  form->Stampatutte1Click();
+  const QString pdf = QDir(home.path()).filePath("stampa.pdf");
+  EXPECT_EQ(proposed, pdf);
+  EXPECT_EQ(printed_pdf::wordsOfPdf(pdf), QStringList({"Pagina", "0", "Pagina", "1"}));
+  EXPECT_TRUE(script.boxes().empty());
+  Printer()->setOutputFileName(before);
+  qputenv("HOME", previousHome);
+  if (previousConfigHome.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", previousConfigHome);
 }

@@ -34,7 +34,9 @@ int MessageScript::respond(const platform::MessageBoxRequest& request) {
     answers_.pop_front();
     return result;
   }
-  if (request.buttons != platform::MessageButtons::Ok)
+  // A box that only informs (a folder offered to be opened included) is
+  // answered OK.
+  if (request.buttons != platform::MessageButtons::Ok && request.buttons != platform::MessageButtons::OpenFolderOk)
     ADD_FAILURE() << "unscripted question: " << request.text.toStdString();
   return platform::cautiousAnswer(request.buttons);
 }

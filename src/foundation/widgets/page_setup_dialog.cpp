@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -269,5 +270,11 @@ bool TPrinterSetupDialog::Execute() {
   // Confirming keeps the choice; it does not print.
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
     if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
-  return ExecCentered(dialog) == QDialog::Accepted;
+  // Qt's own proposal is "print.pdf" in the current folder; it fills the
+  // field as the dialog is shown.
+  const bool propose = printer->outputFileName().isEmpty() && !proposedFile_.isEmpty();
+  return ExecCentered(dialog, [&dialog, propose, this] {
+           if (!propose) return;
+           if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) file->setText(proposedFile_);
+         }) == QDialog::Accepted;
 }

@@ -115,4 +115,11 @@ class TPrinterSetupDialog : public QObject {
   explicit TPrinterSetupDialog(QObject* owner = nullptr);
   // True when the author confirmed the choice; the printer has it then.
   bool Execute();
+  // The file offered for "Stampa su file (PDF)" while the printer prints on
+  // paper; a printer that prints into a file offers its own file.
+  void SetProposedFile(const QString& file) { proposedFile_ = file; }
+  QString ProposedFile() const { return proposedFile_; }
+
+ private:
+  QString proposedFile_;
 };

@@ -5,6 +5,7 @@
 #include "converters/widgets/exported_files_view.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
+#include "foundation/folder_paths.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/dir_tree.h"
@@ -253,10 +254,27 @@ void TFexp::buildOptionsTab() {
 
 QString TFexp::FormatKey(int code) { return QStringLiteral("exp\\") + QString::number(code); }
 
-QString TFexp::defaultFolder() const {
-  QString folder;
-  EnsureWritableFolder(DefaultExportPath(), FolderPrompt, folder);
-  return platform::withTrailingSlash(folder);
+// What each format makes, in the name of the folder proposed for it.
+QString TFexp::ProposedFolder(int code) const {
+  const char* kind = "esportazione";
+  switch (static_cast<ExportFormat>(code)) {
+    case ExportFormat::Html: kind = "sito"; break;
+    case ExportFormat::HtmlHelp: kind = "htmlhelp"; break;
+    case ExportFormat::JavaHelp: kind = "javahelp"; break;
+    case ExportFormat::WinHelp: kind = "winhelp"; break;
+    case ExportFormat::RtfOneFile:
+    case ExportFormat::RtfPerPage: kind = "rtf"; break;
+    case ExportFormat::Text: kind = "testo"; break;
+    default: break;
+  }
+  return ProposedOutputFolder(host_.FileName, QString::fromLatin1(kind));
+}
+
+// A folder remembered while another hypertext was open is that hypertext's:
+// exporting this one there would mix two sites.
+QString TFexp::folderForDocument(const QString& stored, const QString& storedFor, int code) const {
+  if (!stored.isEmpty() && storedFor == DocumentKey(host_.FileName)) return platform::withTrailingSlash(stored);
+  return ProposedFolder(code);
 }
 
 bool TFexp::pathTabActive() const { return PageControl1->currentWidget() == TSpath; }
@@ -292,6 +310,7 @@ void TFexp::CBformatoClick() {
 void TFexp::SaveFormatSettings() {
   const QString key = FormatKey(FormatCode);
   WriteSubOption(key, QStringLiteral("expPathInWindow"), platform::withTrailingSlash(Edit1->text()));
+  WriteSubOption(key, QStringLiteral("expDocument"), DocumentKey(host_.FileName));
   WriteSubOption(key, QStringLiteral("runHcp"), OptionFlag(CBhcp->isChecked()));
   WriteSubOption(key, QStringLiteral("runTitKey"), OptionFlag(CBtitKey->isChecked()));
   WriteSubOption(key, QStringLiteral("runImg"), OptionFlag(CBimg->isChecked()));
@@ -304,9 +323,8 @@ void TFexp::LoadFormatSettings() {
   const QString key = FormatKey(FormatCode);
   EhcpPath->setText(ReadOption(QStringLiteral("HcpPath")));
   MemoWater->setPlainText(ReadSubOption(key, QStringLiteral("watermark")));
-  QString folder = ReadSubOption(key, QStringLiteral("expPathInWindow"));
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = defaultFolder();
-  folder = platform::withTrailingSlash(folder);
+  const QString folder = folderForDocument(ReadSubOption(key, QStringLiteral("expPathInWindow")),
+                                           ReadSubOption(key, QStringLiteral("expDocument")), FormatCode);
   auto readFlag = [&key](const char* name, bool missing) {
     const QString value = ReadSubOption(key, QString::fromLatin1(name));
     return value.isEmpty() ? missing : value == QLatin1String("1");
@@ -334,8 +352,12 @@ void TFexp::LoadFormatSettings() {
   CBimg->setEnabled(code == 4);
   for (QWidget* w : std::initializer_list<QWidget*>{RBusaReg, RBpath, EhcpPath, BSfoglia}) w->setEnabled(code == 4);
   AEHListHtmlToTx1->SetListType(isHtmlFormat(code) ? ltHtml : code == 3 ? ltManyFiles : ltOneFile);
-  if (tree) QoDirTree1->SetDirectory(folder);
-  else QoFileListView1->SetDirectory(folder);
+  // A folder not made yet is made by the export: the browser shows the
+  // nearest folder that exists.
+  QString shown = folder;
+  while (!QFileInfo(shown).isDir() && !QDir(shown).isRoot()) shown = QFileInfo(QDir::cleanPath(shown)).path();
+  if (tree) QoDirTree1->SetDirectory(shown);
+  else QoFileListView1->SetDirectory(shown);
   Edit1->setText(folder);
 
   const QString base = QFileInfo(host_.FileName).completeBaseName();
@@ -347,7 +369,10 @@ void TFexp::LoadFormatSettings() {
 
   BscegliTutte->setProperty("tag", 0);
   BscegliTutte->setText(QStringLiteral("Tutte"));
-  if (host_.Converters.Html && isHtmlFormat(code)) host_.Converters.Html->SetExportPath(folder);
+  // The list shows the sizes of files already exported there; setting the
+  // converter's folder makes it, which only the export is to do.
+  if (host_.Converters.Html && isHtmlFormat(code) && QFileInfo(folder).isDir())
+    host_.Converters.Html->SetExportPath(folder);
   AEHListHtmlToTx1->Reload();
   if (code != 3) BscegliTutteClick();
   BCercaClick();
@@ -363,22 +388,30 @@ void TFexp::showEvent(QShowEvent* event) {
 void TFexp::FormShow() {
   try {
     PageControl1->setCurrentWidget(TSexp);
-    QString folder = ReadOption(QStringLiteral("ExpDir"));
-    if (folder.isEmpty()) folder = DefaultExportPath();
-    QString usable;
-    EnsureWritableFolder(folder, FolderPrompt, usable);
-    if (usable.isEmpty()) {
-      MsgError(QStringLiteral("Errore nella cartella/directory di destinazione: non esiste o l'utente MS Windows ha "
-                              "diritti insufficienti. Questa cosa deve essere corretta."));
+    QString folder = folderForDocument(ReadOption(QStringLiteral("ExpDir")), ReadOption(QStringLiteral("ExpDocument")),
+                                       FormatCode);
+    // A folder that is there must take the files; one still to be made is
+    // made by the export.
+    if (QFileInfo(folder).isDir() && !IsWritableFolder(folder)) {
+      QString usable;
+      EnsureWritableFolder(folder, FolderPrompt, usable);
+      if (usable.isEmpty()) {
+        MsgError(QStringLiteral("Errore nella cartella/directory di destinazione: non esiste o l'utente MS Windows ha "
+                                "diritti insufficienti. Questa cosa deve essere corretta."));
+      }
+      folder = usable.isEmpty() ? QString() : platform::withTrailingSlash(usable);
     }
-    Edit1->setText(platform::withTrailingSlash(usable));
+    Edit1->setText(folder);
     BCercaClick();
   } catch (...) {
     // The dialog opens with what it could set.
   }
 }
 
-void TFexp::FormClose() { WriteOption(QStringLiteral("ExpDir"), Edit1->text()); }
+void TFexp::FormClose() {
+  WriteOption(QStringLiteral("ExpDir"), Edit1->text());
+  WriteOption(QStringLiteral("ExpDocument"), DocumentKey(host_.FileName));
+}
 
 void TFexp::closeEvent(QCloseEvent* event) {
   if (running_) {

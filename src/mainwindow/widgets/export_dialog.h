@@ -130,7 +130,12 @@ class TFexp : public QDialog {
   // The folder shown by the visible browse control goes into Edit1.
   void browseChanged(const QString& folder);
   bool pathTabActive() const;
-  QString defaultFolder() const;
+  // The folder proposed for the document in this format: beside it, named
+  // after it ("<name>-sito/" for a site).
+  QString ProposedFolder(int code) const;
+  // The folder shown when the dialog opens: the one remembered for this
+  // document, else the proposal.
+  QString folderForDocument(const QString& stored, const QString& storedFor, int code) const;
 
   ExportDialogHost host_;
   ExportOutcome outcome_;

@@ -1275,8 +1275,16 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QObject* menuControl(QMenu* menu) const;
   // The picture a picture command acts on (a zone stands for its picture).
   TMyyImage* activePicture() const;
-  // The profile "PrinterSettings1" loaded, and a printer or file to print with.
+  // The profile "PrinterSettings1" loaded, and a printer or file to print with
+  // (a file: the one chosen for the open document, else its own PDF).
   bool loadPrinterProfile();
+  // The printer set-up of "I&mposta stampante...": the profile loaded, the
+  // document's PDF proposed, the set-up run and the profile saved. True when
+  // the author confirmed it.
+  bool setUpPrinter();
+  // Impostastampante1Click as a command: true when the set-up was confirmed
+  // and there is now something to print with.
+  bool printerSetUpConfirmed();
   // The print dialog in a mode, run by how (modally, or at once).
   void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
   void fillFromLayout(QWidget* target, const std::vector<CommandItem>& items);

@@ -18,6 +18,8 @@
 #include "dialogs/links/widgets/print_dialog.h"
 #include "dialogs/links/widgets/program_printing.h"
 
+#include <QPrinter>
+
 namespace {
 
 const QString ProfileName = QString::fromLatin1(PrintProfileName);
@@ -41,7 +43,20 @@ void TMainForm::buildPrinting() {
 }
 
 bool TMainForm::loadPrinterProfile() {
-  return FPageSetupDialog->LoadPrinterSettings(ProfileName) && CanPrint(*FPageSetupDialog->printer());
+  if (!FPageSetupDialog->LoadPrinterSettings(ProfileName)) return false;
+  AimPrinterAtDocument(*FPageSetupDialog->printer(), FFileName);
+  return CanPrint(*FPageSetupDialog->printer());
+}
+
+bool TMainForm::setUpPrinter() {
+  FPageSetupDialog->LoadPrinterSettings(ProfileName);
+  QPrinter& printer = *FPageSetupDialog->printer();
+  AimPrinterAtDocument(printer, FFileName);
+  FPrinterSetupDialog->SetProposedFile(ProposedPdfFile(FFileName));
+  const bool confirmed = FPrinterSetupDialog->Execute();
+  FPageSetupDialog->SavePrinterSettingsAs(ProfileName);
+  if (confirmed) RememberPrintFileFor(printer, FFileName);
+  return confirmed;
 }
 
 void TMainForm::runPrintDialog(int mode, const std::function<void(TFprint&)>& how) {
@@ -59,7 +74,8 @@ void TMainForm::runPrintDialog(int mode, const std::function<void(TFprint&)>& ho
 }
 
 // Without a profile to print with (the first print on this machine, or its
-// printer gone) the printer set-up comes first, once the command has ended.
+// printer gone) the printer set-up comes first, once the command has ended;
+// once the author confirms it, the command goes on with what was set up.
 void TMainForm::FilePrint() {
   bool setUpFirst = false;
   command(MainCommand::Print, [this, &setUpFirst] {
@@ -78,7 +94,10 @@ void TMainForm::FilePrint() {
       else dialog.exec();
     });
   });
-  if (setUpFirst) Impostastampante1Click();
+  if (setUpFirst && printerSetUpConfirmed()) {
+    FilePrint();
+    return;
+  }
   refocus();
 }
 
@@ -102,7 +121,10 @@ void TMainForm::Stampatutte1Click() {
       dialog.hide();
     });
   });
-  if (setUpFirst) Impostastampante1Click();
+  if (setUpFirst && printerSetUpConfirmed()) {
+    Stampatutte1Click();
+    return;
+  }
   refocus();
 }
 
@@ -128,18 +150,20 @@ void TMainForm::Ordinepredefinitopagine1Click() {
   refocus();
 }
 
-void TMainForm::Impostastampante1Click() {
-  command(MainCommand::PrinterSetup, [this] {
+void TMainForm::Impostastampante1Click() { printerSetUpConfirmed(); }
+
+bool TMainForm::printerSetUpConfirmed() {
+  bool confirmed = false;
+  command(MainCommand::PrinterSetup, [this, &confirmed] {
     if (LowResources(true)) return;
     if (NoPrinter) {
       MsgError(NoPrinterText());
       return;
     }
-    FPageSetupDialog->LoadPrinterSettings(ProfileName);
-    FPrinterSetupDialog->Execute();
-    FPageSetupDialog->SavePrinterSettingsAs(ProfileName);
+    confirmed = setUpPrinter() && loadPrinterProfile();
   });
   refocus();
+  return confirmed;
 }
 
 void TMainForm::Impostamargini1Click() {
@@ -165,9 +189,11 @@ void TMainForm::PrintEditorPage(TAEHoggetto* page) {
       MsgWarning(QStringLiteral("Usare \"Imposta stampante\""));
       return;
     }
+    FPrinterSetupDialog->SetProposedFile(ProposedPdfFile(FFileName));
     const bool confirmed = FPrinterSetupDialog->Execute();
     FPageSetupDialog->SavePrinterSettingsAs(ProfileName);
     if (!confirmed) return;
+    RememberPrintFileFor(*FPageSetupDialog->printer(), FFileName);
     WaitCursor hourglass;
     const PrinterRun run = PrintPageOnPrinter(*FPageSetupDialog, *page, StoredPrintOptions());
     if (!run.PrinterError.isEmpty()) MsgError(run.PrinterError);

@@ -19,6 +19,7 @@ int showMessageBoxOnScreen(const MessageBoxRequest& request) {
     case MessageIcon::None: break;
   }
   QPushButton* all = nullptr;
+  QPushButton* openFolder = nullptr;
   switch (request.buttons) {
     case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -30,9 +31,14 @@ int showMessageBoxOnScreen(const MessageBoxRequest& request) {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       all = box.addButton(QApplication::translate("platform", "Tutti"), QMessageBox::YesRole);
       break;
+    case MessageButtons::OpenFolderOk:
+      openFolder = box.addButton(QApplication::translate("platform", "Apri cartella"), QMessageBox::ActionRole);
+      box.setDefaultButton(box.addButton(QMessageBox::Ok));
+      break;
   }
   box.exec();
   if (all && box.clickedButton() == all) return ResultAll;
+  if (openFolder && box.clickedButton() == openFolder) return ResultOpenFolder;
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return ResultOk;
     case QMessageBox::Yes: return ResultYes;

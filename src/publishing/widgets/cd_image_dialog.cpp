@@ -1,5 +1,6 @@
 #include "publishing/widgets/cd_image_dialog.h"
 
+#include "foundation/folder_paths.h"
 #include "foundation/graphic.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -35,7 +36,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
@@ -98,6 +98,7 @@ TFcd::TFcd(CdDialogHost host, QWidget* parent) : QDialog(parent), host_(std::mov
 
 TFcd::~TFcd() {
   WriteSubOption(OptionKey, QStringLiteral("PathInWindow"), Edit1->text());
+  WriteSubOption(OptionKey, QStringLiteral("PathDocument"), DocumentKey(documentFile()));
   WriteSubOption(OptionKey, QStringLiteral("LastWiz"), settingsFile_);
   Qo100Timer->RemoveTimer(frontTimer_);
 }
@@ -153,12 +154,14 @@ void TFcd::FormCreate() {
     activateWindow();
   });
 
-  Edit1->setText(ReadSubOption(OptionKey, QStringLiteral("PathInWindow")));
+  // The image folder chosen for this hypertext, else a visible folder beside
+  // it named after it: an image folder of another hypertext would take this
+  // one's files.
+  const QString stored = ReadSubOption(OptionKey, QStringLiteral("PathInWindow"));
+  const bool storedForThis = ReadSubOption(OptionKey, QStringLiteral("PathDocument")) == DocumentKey(documentFile());
+  Edit1->setText(!stored.isEmpty() && storedForThis ? stored
+                                                     : ProposedOutputFolder(documentFile(), QStringLiteral("cd")));
   settingsFile_ = ReadSubOption(OptionKey, QStringLiteral("LastWiz"));
-  if (Edit1->text().isEmpty())
-    // In the user's data folder: the program's own may not be writable.
-    Edit1->setText(platform::withTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) +
-                   QStringLiteral("_tmp_cd_dvd/"));
   ReadInstallList(settingsFile_);
 }
 
@@ -641,8 +644,10 @@ void TFcd::AddDroppedPaths(const QStringList& paths) {
   }
 }
 
+QString TFcd::documentFile() const { return host_.CurrentFileName ? host_.CurrentFileName() : QString(); }
+
 void TFcd::IncludiCorrenteClick() {
-  const QString current = host_.CurrentFileName ? host_.CurrentFileName() : QString();
+  const QString current = documentFile();
   if (current.isEmpty()) return;
   AddFile(current);
   if (Eipertesto->text().isEmpty()) {
@@ -793,8 +798,7 @@ void TFcd::BCreaClick() {
     else
       MsgWarning(report);
   }
-  MsgInfo(QStringLiteral("La copia temporanea del CD è disponibile in: ") + folder);
-  platform::openWithDesktop(folder);
+  MsgFolderReady(QStringLiteral("La copia temporanea del CD è disponibile in: ") + folder, folder);
 }
 
 void TFcd::BtestClick() {
@@ -806,10 +810,13 @@ void TFcd::BtestClick() {
 // --- events ----------------------------------------------------------------------------------
 
 void TFcd::moveTreeToField() {
-  const QString folder = platform::nativePath(Edit1->text());
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+  QString folder = platform::nativePath(Edit1->text());
+  if (folder.isEmpty()) return;
+  // A folder that "Crea" is still to make: the tree shows where it will be.
+  folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot()) folder = QFileInfo(folder).path();
   filling_ = true;
-  QoDirTree1->SetDirectory(QDir::cleanPath(folder));
+  QoDirTree1->SetDirectory(folder);
   filling_ = false;
 }
 

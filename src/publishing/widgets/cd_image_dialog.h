@@ -148,6 +148,8 @@ class TFcd : public QDialog {
   void choosePicture(QString& path, QCheckBox* box);
   void moveTreeToField();
   void rowEdited(QTreeWidgetItem* item, int column);
+  // The open document (TMainForm.FFileName).
+  QString documentFile() const;
 
   CdDialogHost host_;
   QString utils_;

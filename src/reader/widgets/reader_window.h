@@ -260,6 +260,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
   void printCurrentPage(TAEHoggetto* page);
   bool loadPrinterProfile();
+  // The printer set-up; true when confirmed and there is now something to
+  // print with.
+  bool setUpPrinter();
   int runDialog(QDialog& dialog);
   void runPrintDialog(int mode, const std::function<void(TFprint&)>& how);
   // Runs a command's body; an error is told and never leaves the handler.

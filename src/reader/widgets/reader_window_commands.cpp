@@ -139,19 +139,30 @@ void TMainForm::Opzioniemail1Click() {
 
 // --- printing ------------------------------------------------------------------------------
 
+// A file printed into goes to the documents folder: the publication lies in
+// its install folder.
 bool TMainForm::loadPrinterProfile() {
-  return PageSetup->LoadPrinterSettings(ProfileName) && CanPrint(*PageSetup->printer());
+  if (!PageSetup->LoadPrinterSettings(ProfileName)) return false;
+  AimPrinterAtDocument(*PageSetup->printer(), mainAEHset->AEHFileName(), true);
+  return CanPrint(*PageSetup->printer());
 }
 
-void TMainForm::Impostastampante1Click() {
+void TMainForm::Impostastampante1Click() { setUpPrinter(); }
+
+bool TMainForm::setUpPrinter() {
   if (NoPrinter) {
     MsgError(NoPrinterText());
-    return;
+    return false;
   }
+  const QString document = mainAEHset->AEHFileName();
   PageSetup->LoadPrinterSettings(ProfileName);
-  PrinterSetup->Execute();
+  AimPrinterAtDocument(*PageSetup->printer(), document, true);
+  PrinterSetup->SetProposedFile(ProposedPdfFile(document, true));
+  const bool confirmed = PrinterSetup->Execute();
   PageSetup->SavePrinterSettingsAs(ProfileName);
+  if (confirmed) RememberPrintFileFor(*PageSetup->printer(), document);
   refocus();
+  return confirmed && loadPrinterProfile();
 }
 
 void TMainForm::Impostamargini1Click() {
@@ -178,20 +189,16 @@ void TMainForm::runPrintDialog(int mode, const std::function<void(TFprint&)>& ho
   how(dialog);
 }
 
+// Without a profile to print with, the printer set-up comes first; once the
+// author confirms it, each command goes on with what was set up.
 void TMainForm::FilePrint() {
-  if (!loadPrinterProfile()) {
-    Impostastampante1Click();
-    return;
-  }
+  if (!loadPrinterProfile() && !setUpPrinter()) return;
   runPrintDialog(0, [this](TFprint& dialog) { runDialog(dialog); });
   refocus();
 }
 
 void TMainForm::Stampatutte1Click() {
-  if (!loadPrinterProfile()) {
-    Impostastampante1Click();
-    return;
-  }
+  if (!loadPrinterProfile() && !setUpPrinter()) return;
   runPrintDialog(0, [](TFprint& dialog) {
     dialog.show();
     dialog.BtutteClick();
@@ -205,20 +212,14 @@ void TMainForm::Stampacorrente1Click() {
   TAEHbox* box = Editor->CurrentBox();
   TAEHoggetto* page = Editor->PageToPrint(box ? box : Editor->MainPageBox());
   if (!page) return;
-  if (!loadPrinterProfile()) {
-    Impostastampante1Click();
-    return;
-  }
+  if (!loadPrinterProfile() && !setUpPrinter()) return;
   WaitCursor hourglass;
   const PrinterRun run = PrintPageOnPrinter(*PageSetup, *page, StoredPrintOptions());
   if (!run.PrinterError.isEmpty()) MsgError(run.PrinterError);
 }
 
 void TMainForm::Opzionidistampa1Click() {
-  if (!loadPrinterProfile()) {
-    Impostastampante1Click();
-    return;
-  }
+  if (!loadPrinterProfile() && !setUpPrinter()) return;
   runPrintDialog(2, [this](TFprint& dialog) { runDialog(dialog); });
   refocus();
 }
@@ -227,10 +228,7 @@ void TMainForm::Opzionidistampa1Click() {
 void TMainForm::printCurrentPage(TAEHoggetto* page) {
   if (!page) return;
   guarded([this, page] {
-    if (!loadPrinterProfile()) {
-      Impostastampante1Click();
-      return;
-    }
+    if (!loadPrinterProfile() && !setUpPrinter()) return;
     WaitCursor hourglass;
     const PrinterRun run = PrintPageOnPrinter(*PageSetup, *page, StoredPrintOptions());
     if (!run.PrinterError.isEmpty()) MsgError(run.PrinterError);

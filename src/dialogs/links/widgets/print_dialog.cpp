@@ -417,6 +417,9 @@ void TFprint::FormShow() {
     default:
       if (PageControl1->isTabVisible(order)) PreviewOrd->SetMainPageNumber(page);
       Preview->SetMainPageNumber(page);
+      // The list starts with the page the author is on, so that "Stampa"
+      // prints what the list shows.
+      if (PagScelte->topLevelItemCount() == 0) BCorrenteClick();
       PageControl1->setCurrentWidget(TSstampa);
       BOk->setVisible(true);
       Bokey->setVisible(false);

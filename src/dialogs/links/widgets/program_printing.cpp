@@ -1,9 +1,12 @@
 #include "dialogs/links/widgets/program_printing.h"
 
 #include "document/document_object.h"
+#include "foundation/folder_paths.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/page_setup_dialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -14,6 +17,9 @@ namespace {
 // The scale range of the print dialog's "Scala immagini".
 constexpr int MinImageScale = 20;
 constexpr int MaxImageScale = 20000;
+
+// The option naming the document the printer's file was chosen for.
+const QString PrintFileOption = QStringLiteral("printfilefor");
 
 bool optionOn(const char* name) { return ReadOption(QString::fromLatin1(name)) == QLatin1String("1"); }
 
@@ -51,6 +57,26 @@ PrintPageOptions StoredPrintOptions() {
   const int scale = ReadOption(QStringLiteral("printscale")).toInt(&number);
   options.ImageScale = number ? std::clamp(scale, MinImageScale, MaxImageScale) : 2500;
   return options;
+}
+
+QString ProposedPdfFile(const QString& documentFile, bool inDocumentsFolder) {
+  const QFileInfo document(documentFile);
+  QString name = document.completeBaseName();
+  if (name.isEmpty()) name = document.fileName();
+  if (name.isEmpty()) name = QStringLiteral("Senza titolo");
+  const bool beside = document.isAbsolute() && !inDocumentsFolder && QFileInfo(document.absolutePath()).isDir();
+  return QDir(beside ? document.absolutePath() : DocumentsFolder()).filePath(name + QStringLiteral(".pdf"));
+}
+
+void AimPrinterAtDocument(QPrinter& printer, const QString& documentFile, bool inDocumentsFolder) {
+  if (!PrintsToFile(printer)) return;
+  const QString chosenFor = ReadOption(PrintFileOption);
+  if (!chosenFor.isEmpty() && chosenFor == DocumentKey(documentFile)) return;
+  printer.setOutputFileName(ProposedPdfFile(documentFile, inDocumentsFolder));
+}
+
+void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile) {
+  WriteOption(PrintFileOption, PrintsToFile(printer) ? DocumentKey(documentFile) : QString());
 }
 
 bool PrintsToFile(const QPrinter& printer) { return !printer.outputFileName().isEmpty(); }

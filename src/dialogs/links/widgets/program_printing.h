@@ -34,6 +34,20 @@ bool PrintsToFile(const QPrinter& printer);
 // The printer has somewhere to print: a printer of the system, or a file.
 bool CanPrint(const QPrinter& printer);
 
+// The PDF file printing into a file proposes for a document: beside it,
+// under its name with ".pdf"; for a document never saved, or when asked
+// (the reader's publications lie in their install folder), in the documents
+// folder.
+QString ProposedPdfFile(const QString& documentFile, bool inDocumentsFolder = false);
+// A printer that prints into a file prints a document into the file chosen
+// for that document: a file chosen while another document was open (or
+// before any was chosen) gives way to the document's own PDF, so that
+// printing one hypertext never writes over the print of another.
+void AimPrinterAtDocument(QPrinter& printer, const QString& documentFile, bool inDocumentsFolder = false);
+// The printer set-up was confirmed while this document was open: the file
+// it prints into, if any, is this document's.
+void RememberPrintFileFor(const QPrinter& printer, const QString& documentFile);
+
 // A print job on the set-up's printer with the set-up's margins; the printer
 // takes the job's title as its document name. The printer must outlive it.
 std::unique_ptr<PrintJob> MakePrinterJob(TPageSetupDialog& setup);
