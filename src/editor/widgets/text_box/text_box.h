@@ -216,6 +216,12 @@ class TAEHbox : public TDragCustomControl,
   std::vector<BoxText*> TableCellBoxes(TAEHoggetto& table) override;
   std::vector<TAEHparag*> TableCellParagraphs(TAEHoggetto& table) override;
   bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap* remap) override;
+  void AnchorNewTable(TAEHoggetto& table) override;
+  // Tab (forward) and Shift+Tab in an editable cell: the caret goes to the
+  // start of the next cell or the end of the previous one; Tab in the last
+  // cell adds a row. False in any other box (Tab then moves the focus as
+  // usual).
+  bool TabToCell(bool forward);
   void WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) override;
   QByteArray TableCellIndexes(TAEHoggetto& table) override;
   void RestoreTableCellIndexes(TAEHoggetto& table, const QByteArray& indexes) override;

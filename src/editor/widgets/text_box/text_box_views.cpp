@@ -97,6 +97,16 @@ bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
     if (table->parentWidget() != this) table->setParent(this);
     if (table->pos() != QPoint(x, top)) table->SetBounds(x, top, table->width(), table->height());
     if (table->isHidden()) table->show();
+    // A table just inserted takes the caret into its first cell, which
+    // becomes the frame set's active control: the focus given back after the
+    // insertion's dialog goes there, not to the text around the table.
+    if (object.FocusWhenPlaced) {
+      object.FocusWhenPlaced = false;
+      if (TAEHbox* cell = table->CellAt(0, 0); cell && cell->IsEditable()) {
+        cell->FocusAtStart();
+        cell->BecomeActiveControl();
+      }
+    }
     return true;
   }
   TMyyVisual* view = dynamic_cast<TMyyVisual*>(shown);
