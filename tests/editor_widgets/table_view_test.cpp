@@ -615,4 +615,22 @@ TEST_F(TableViewTest, ANewTableIsTypedIntoCellByCellWithTab) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// Cells stored without a paragraph (a bare "<T>" each) are empty cells: the
+// text after the table stays the page's.
+TEST_F(TableViewTest, CellsStoredWithoutAParagraphAreReadAsEmptyCells) {
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
+  show(page("prima<Z S0 >" + marker(t->GetRef()) + "<T><Z S0 >b<T><T><T><Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(box->Paragraphs.size(), 3u);
+  EXPECT_EQ(box->Paragraphs[2]->Text, "dopo");
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 2; ++c) {
+      ASSERT_EQ(view->CellAt(r, c)->Paragraphs.size(), 1u) << r << "," << c;
+      EXPECT_EQ(cellText(*view, r, c), r == 0 && c == 1 ? "b" : "") << r << "," << c;
+      EXPECT_EQ(view->CellAt(r, c)->height(), 15) << r << "," << c;
+    }
+  }
+}
+
 } // namespace

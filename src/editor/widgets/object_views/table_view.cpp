@@ -176,6 +176,14 @@ bool TMyyTable::ReadCells(TAEHbox& box, QBuffer& stream, const MarkupRemap* rema
       cell->SetReadOnly(TDragCustomControl::ReadOnly);
       cell->SetLocked(Locked);
       cell->Paragraphs.clear();
+      // A cell text without a paragraph (a bare "<T>", as a table inserted
+      // by an earlier build stored its empty cells) is an empty cell: read as
+      // a paragraph head, it would take the cells and the text after it.
+      if (stream.peek(3) == "<T>") {
+        stream.skip(3);
+        InitCell(*cell);
+        continue;
+      }
       cell->LoadParagraphs(0, &stream, remap, nullptr, nullptr);
       if (cell->Paragraphs.empty()) InitCell(*cell);
     }
