@@ -49,7 +49,6 @@ struct TMyyTable::CellAdapter : TableLayoutCell {
 namespace {
 
 constexpr int HeaderHeight = 12;
-constexpr const char* EmptyCellText = "<Z S1 ><T>";
 
 PageViewHost* pageHostOf(QObject* pageView) { return dynamic_cast<PageViewHost*>(pageView); }
 
@@ -176,16 +175,7 @@ bool TMyyTable::ReadCells(TAEHbox& box, QBuffer& stream, const MarkupRemap* rema
       cell->SetReadOnly(TDragCustomControl::ReadOnly);
       cell->SetLocked(Locked);
       cell->Paragraphs.clear();
-      // A cell text without a paragraph (a bare "<T>", as a table inserted
-      // by an earlier build stored its empty cells) is an empty cell: read as
-      // a paragraph head, it would take the cells and the text after it.
-      if (stream.peek(3) == "<T>") {
-        stream.skip(3);
-        InitCell(*cell);
-        continue;
-      }
-      cell->LoadParagraphs(0, &stream, remap, nullptr, nullptr);
-      if (cell->Paragraphs.empty()) InitCell(*cell);
+      ReadCellText(*cell, stream, remap);
     }
   }
   reading_ = false;
@@ -200,17 +190,13 @@ void TMyyTable::InitNewCells(TAEHbox& box) {
 }
 
 void TMyyTable::InitCell(TAEHbox& cell) {
-  QByteArray text(EmptyCellText);
-  text.append('\0');
-  QBuffer stream(&text);
-  stream.open(QIODevice::ReadOnly);
   cell.Paragraphs.clear();
   cell.SetLayoutWidth(-1);
   cell.SetBounds(0, 0, 3000, 0);
   if (cell.parentWidget() != this) cell.setParent(this);
   cell.SetPage(PageView());
   cell.SetReadOnly(TDragCustomControl::ReadOnly);
-  cell.LoadParagraphs(0, &stream, nullptr, nullptr, nullptr);
+  ReadEmptyCellText(cell);
 }
 
 void TMyyTable::WriteCellParagraphs(int row, int column, QIODevice& stream) const {
