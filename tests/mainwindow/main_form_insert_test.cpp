@@ -206,6 +206,19 @@ TEST_F(MainFormInsertTest, ANewTableTakesWhatIsTypedCellByCellAndKeepsItAcrossAS
   EXPECT_EQ(cellText(*table, 0, 2), "Marted\xEC");
   EXPECT_EQ(box(*form)->Paragraphs[0]->Text, "Prima riga");
 
+  // Tab in the last cell adds a row; undoing it leaves the caret in the
+  // table, where the next keys go.
+  table->CellAt(2, 2)->FocusAtStart();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  settle();
+  ASSERT_EQ(table->RowCount(), 4);
+  form->UndoButtonClick();
+  settle();
+  ASSERT_EQ(table->RowCount(), 3);
+  keys(QStringLiteral("!"));
+  EXPECT_EQ(cellText(*table, 2, 0), "!");
+  EXPECT_EQ(form->Editor->ActiveControl.data(), table->CellAt(2, 0));
+
   saveAs = folder.filePath(QStringLiteral("tabella.aeh"));
   form->FileSaveAs();
   ASSERT_EQ(form->FSaveDone, 1);
@@ -216,7 +229,7 @@ TEST_F(MainFormInsertTest, ANewTableTakesWhatIsTypedCellByCellAndKeepsItAcrossAS
   EXPECT_EQ(cellText(*table, 0, 0), "Luned\xEC");
   EXPECT_EQ(cellText(*table, 0, 1), "9-13");
   EXPECT_EQ(cellText(*table, 0, 2), "Marted\xEC");
-  EXPECT_EQ(cellText(*table, 2, 2), "");
+  EXPECT_EQ(cellText(*table, 2, 0), "!");
   // Its rows and columns, as wide as the page allows and one line high.
   const int lineHeight = table->CellAt(0, 0)->height();
   EXPECT_GT(table->width(), box(*form)->width() * 9 / 10);

@@ -528,8 +528,11 @@ QObject* TMyyTable::RemoveColumns(int first, int last, bool updateModel) {
       delete cell;
     }
   }
-  if (!candidate && !Rows.empty() && first < static_cast<int>(Rows.front().size()))
-    candidate = Rows.front()[static_cast<std::size_t>(first)];
+  // Without one, the first row's cell at the range, or, when the range was
+  // the last columns, just before it: the caret stays in the table (an undo
+  // clears the active control before it removes the columns it undoes).
+  if (!candidate && !Rows.empty() && !Rows.front().empty())
+    candidate = Rows.front()[static_cast<std::size_t>(std::min(first, static_cast<int>(Rows.front().size()) - 1))];
   if (auto* box = qobject_cast<TAEHbox*>(candidate); box && box->CanFocus()) box->TakeFocus();
   if (updateModel && tableObject_) {
     std::vector<TableColumn> list = ReadTableColumns(tableObject_->Record(), ColCount());
@@ -570,7 +573,9 @@ QObject* TMyyTable::RemoveRows(int first, int last, bool updateModel) {
     }
     Rows.erase(Rows.begin() + r);
   }
-  if (!candidate) candidate = CellAt(first, 0);
+  // Without one, the first cell of the row at the range, or of the row
+  // before it when the range was the last rows.
+  if (!candidate) candidate = CellAt(std::min(first, static_cast<int>(Rows.size()) - 1), 0);
   if (auto* box = qobject_cast<TAEHbox*>(candidate); box && box->CanFocus()) box->TakeFocus();
   if (updateModel && tableObject_) {
     tableObject_->Record().setU8(rec::table::Rows, static_cast<std::uint8_t>(Rows.size()));
