@@ -164,7 +164,12 @@ TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
 // opened again with its text where it was typed.
 TEST_F(MainFormInsertTest, ANewTableTakesWhatIsTypedCellByCellAndKeepsItAcrossASave) {
   auto form = start();
-  type(*form, QStringLiteral("Prima riga"));
+  type(*form, QStringLiteral("Prima"));
+  // Tab in the page's text leaves the focus there (it inserts nothing).
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" riga"));
+  settle();
+  ASSERT_EQ(box(*form)->Paragraphs[0]->Text, "Prima riga");
   enter(*form);
   form->RunPropertyDialog = [](QDialog& d) {
     auto& t = dynamic_cast<TFnewTab&>(d);

@@ -84,14 +84,16 @@ void TAEHbox::AnchorNewTable(TAEHoggetto& table) {
   if (TMyyTable* view = tableViewOf(table)) view->InitNewCells(*this);
 }
 
-bool TAEHbox::TabToCell(bool forward) {
-  if (!IsTableCell() || TDragCustomControl::ReadOnly || Locked) return false;
-  auto* table = qobject_cast<TMyyTable*>(parentTable());
-  if (!table) return false;
+bool TAEHbox::TabKey(bool forward) {
+  if (TDragCustomControl::ReadOnly || Locked) return false;
+  // The focus stays in the text: moved to the next widget, it would take
+  // what is typed next away from the text.
+  auto* table = IsTableCell() ? qobject_cast<TMyyTable*>(parentTable()) : nullptr;
+  if (!table) return true;
   int row = -1;
   int column = -1;
   table->FindCell(this, row, column);
-  if (row < 0) return false;
+  if (row < 0) return true;
   const int direction = forward ? 2 : 1;
   TAEHbox* next = table->NeighbourCell(row, column, direction);
   if (next && next != this) {
