@@ -605,6 +605,27 @@ TEST_F(TableViewTest, ANewTableIsTypedIntoCellByCellWithTab) {
   EXPECT_EQ(box->Paragraphs[0]->Text, "prima");
   EXPECT_EQ(stored().find("Luned\xEC<T>") != std::string::npos, true);
 
+  // A table inserted into a cell is typed into the same way, and its row
+  // of the outer table grows to hold it.
+  TAEHbox* holder = view->CellAt(1, 1);
+  holder->FocusAtStart();
+  const int rowHeight = holder->height();
+  ASSERT_TRUE(holder->SelAttributes().InsertObject(newTable(2, 2), true));
+  painted(*box);
+  deliverPosted();
+  TMyyTable* nested = tableIn(holder);
+  ASSERT_NE(nested, nullptr);
+  EXPECT_TRUE(nested->CellAt(0, 0)->hasFocus());
+  typeKeys(QStringLiteral("a"));
+  press(Qt::Key_Tab);
+  typeKeys(QStringLiteral("b"));
+  EXPECT_EQ(cellText(*nested, 0, 0), "a");
+  EXPECT_EQ(cellText(*nested, 0, 1), "b");
+  EXPECT_GT(holder->height(), rowHeight);
+  EXPECT_GE(holder->height(), nested->height());
+  EXPECT_GE(nested->height(), 2 * 15);
+  EXPECT_EQ(view->CellAt(1, 0)->height(), holder->height());
+
   // Tab in the last cell adds a row and goes to its first cell.
   view->CellAt(2, 3)->FocusAtStart();
   press(Qt::Key_Tab);

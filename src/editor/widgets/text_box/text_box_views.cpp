@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -99,13 +100,20 @@ bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
     if (table->isHidden()) table->show();
     // A table just inserted takes the caret into its first cell, which
     // becomes the frame set's active control: the focus given back after the
-    // insertion's dialog goes there, not to the text around the table.
+    // insertion's dialog goes there, not to the text around the table. Not
+    // within this paint: a cell taking the focus selects its table, which
+    // shows and raises its header strip on the page's box being painted.
     if (object.FocusWhenPlaced) {
       object.FocusWhenPlaced = false;
-      if (TAEHbox* cell = table->CellAt(0, 0); cell && cell->IsEditable()) {
-        cell->FocusAtStart();
-        cell->BecomeActiveControl();
-      }
+      const QPointer<TAEHbox> cell = table->CellAt(0, 0);
+      QMetaObject::invokeMethod(
+          this,
+          [cell] {
+            if (!cell || !cell->IsEditable()) return;
+            cell->FocusAtStart();
+            cell->BecomeActiveControl();
+          },
+          Qt::QueuedConnection);
     }
     return true;
   }
