@@ -17,7 +17,6 @@ namespace {
 
 constexpr int MinimumBoxWidth = 20;
 constexpr int MaxTableNesting = 8;
-constexpr const char* EmptyCellText = "<Z S1 ><T>";
 
 // How many tables hold the box.
 int tableDepthOf(const TAEHboxP* box) {
@@ -395,14 +394,7 @@ bool TMyyTableP::ReadCells(TAEHboxP& box, QBuffer& stream, const MarkupRemap* re
       cell->SetDocument(box.Document());
       cell->SetLayoutWidth(-1);
       cell->BoxText::SetBounds(0, 0, 3000, 0);
-      cell->LoadParagraphs(0, &stream, remap, nullptr, nullptr);
-      if (cell->Paragraphs.empty()) {
-        QByteArray text(EmptyCellText);
-        text.append('\0');
-        QBuffer empty(&text);
-        empty.open(QIODevice::ReadOnly);
-        cell->LoadParagraphs(0, &empty, nullptr, nullptr, nullptr);
-      }
+      ReadCellText(*cell, stream, remap);
     }
   }
   reading_ = false;

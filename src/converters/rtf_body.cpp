@@ -280,8 +280,11 @@ void RtfBodyWriter::rowDefinition(const BodyTable& table, int row) {
   for (std::size_t i = 0; i < widths.size(); ++i) {
     x += widths[i];
     const std::size_t cell = static_cast<std::size_t>(row) * widths.size() + i;
+    // A cell's colour is its background: a shading pattern (\clcfpat with
+    // \clshdng10000) has no background colour and a word processor may
+    // draw it black.
     if (cell < codes.size() && ((static_cast<std::uint32_t>(codes[cell]) >> 24) & 0xFF) < 2)
-      out_ += "\\clcfpat" + std::to_string(c_.ColorNumber(codes[cell] & 0xFFFFFF)) + "\\clshdng10000";
+      out_ += "\\clcbpat" + std::to_string(c_.ColorNumber(codes[cell] & 0xFFFFFF));
     if (!border.empty()) {
       for (const char* side : {"\\clbrdrb", "\\clbrdrt", "\\clbrdrl", "\\clbrdrr"}) out_ += side + border;
     }

@@ -43,7 +43,7 @@ std::string upper(std::string text) {
 // The body's control words, looked up once each.
 enum class Word {
   Other, b, i, strike, ul, uld, uldb, ulnone, v, up, dn, sub, super, nosupersub, f, fs, cf, fi, li, sb, sa, ri, sl,
-  ql, qr, qc, qj, plain, s, pard, sectd, par, intbl, trowd, cellx, clcfpat, cell, row, page, sect
+  ql, qr, qc, qj, plain, s, pard, sectd, par, intbl, trowd, cellx, clcfpat, clcbpat, cell, row, page, sect
 };
 
 Word wordOf(const std::string& name) {
@@ -56,7 +56,8 @@ Word wordOf(const std::string& name) {
       {"ri", Word::ri},       {"sl", Word::sl},         {"ql", Word::ql},         {"qr", Word::qr},
       {"qc", Word::qc},       {"qj", Word::qj},         {"plain", Word::plain},   {"s", Word::s},
       {"pard", Word::pard},   {"sectd", Word::sectd},   {"par", Word::par},       {"intbl", Word::intbl},
-      {"trowd", Word::trowd}, {"cellx", Word::cellx},   {"clcfpat", Word::clcfpat}, {"cell", Word::cell},
+      {"trowd", Word::trowd}, {"cellx", Word::cellx},   {"clcfpat", Word::clcfpat}, {"clcbpat", Word::clcbpat},
+      {"cell", Word::cell},
       {"row", Word::row},     {"page", Word::page},     {"sect", Word::sect}};
   const auto it = words.find(name);
   return it == words.end() ? Word::Other : it->second;
@@ -467,12 +468,16 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
           t.columns.push_back({ColumnKind::Pixels, width});
         }
         const std::size_t most = static_cast<std::size_t>(MaxTableRows + 1) * MaxTableColumns;
-        if (t.cells.size() < most) t.cells.push_back(pendingShading_);
+        // The background colour, else the shading pattern's colour (what
+        // earlier writers gave a coloured cell).
+        if (t.cells.size() < most) t.cells.push_back(pendingBackground_ != -1 ? pendingBackground_ : pendingShading_);
         pendingShading_ = -1;
+        pendingBackground_ = -1;
         cellsLeft_ = static_cast<int>(t.columns.size());
         break;
       }
       case Word::clcfpat: pendingShading_ = imp_.Header.GetColor(p); break;
+      case Word::clcbpat: pendingBackground_ = imp_.Header.GetColor(p); break;
       case Word::cell:
         --cellsLeft_;
         if (cellsLeft_ >= 0 && currentTable_) {
@@ -717,6 +722,7 @@ void TRtfPage::startTable() {
   knownColumns_ = -1;
   cellsLeft_ = 0;
   pendingShading_ = -1;
+  pendingBackground_ = -1;
   paraPending_ = true;
   inTable_ = true;
 }

@@ -144,7 +144,10 @@ class TRtfPage {
   RtfTable* previousTable_ = nullptr;
   int cellsLeft_ = 0;
   int knownColumns_ = -1;
+  // The next cell's colours: its shading pattern's (\clcfpat) and its
+  // background (\clcbpat).
   std::int32_t pendingShading_ = -1;
+  std::int32_t pendingBackground_ = -1;
   // The level of the heading the text being gathered begins with (0: none),
   // which its index entry is indented by.
   int textLevel_ = 0;

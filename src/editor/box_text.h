@@ -189,6 +189,9 @@ class BoxText : public ParagraphBox {
   }
   // A table cell lays itself out again in its table (ACM_CELLLAYOUT).
   virtual void PostCellLayout() {}
+  // A table just inserted into the text sits in this box, each cell with
+  // one empty paragraph (its view's cells are new and hold nothing yet).
+  virtual void AnchorNewTable(TAEHoggetto& table) { (void)table; }
   // New paragraphs of this box read from markup (mode as ReadMarkup) up to
   // its end, one per head.
   std::vector<std::unique_ptr<TAEHparag>> ReadParagraphs(const QByteArray& markup, int mode);

@@ -4,8 +4,10 @@
 #include "editor/table_layout.h"
 
 #include "document/record_layout.h"
+#include "editor/box_text.h"
 #include "foundation/little_endian.h"
 
+#include <QBuffer>
 #include <algorithm>
 #include <cstdint>
 
@@ -254,4 +256,20 @@ QByteArray CellBackgroundBlock(const std::vector<std::int32_t>& codes) {
   QByteArray block;
   for (std::int32_t code : codes) AppendLE32(block, code);
   return block;
+}
+
+void ReadCellText(BoxText& cell, QBuffer& stream, const MarkupRemap* remap) {
+  if (stream.peek(3) == "<T>")
+    stream.skip(3);
+  else
+    cell.LoadParagraphs(0, &stream, remap, nullptr, nullptr);
+  if (cell.Paragraphs.empty()) ReadEmptyCellText(cell);
+}
+
+void ReadEmptyCellText(BoxText& cell) {
+  QByteArray text(EmptyCellText);
+  text.append('\0');
+  QBuffer empty(&text);
+  empty.open(QIODevice::ReadOnly);
+  cell.LoadParagraphs(0, &empty, nullptr, nullptr, nullptr);
 }

@@ -124,3 +124,21 @@ inline constexpr std::int32_t NoBackground = -1;
 // not reach (a short or missing block) get NoBackground.
 std::vector<std::int32_t> CellBackgroundCodes(const QByteArray& block, int cells);
 QByteArray CellBackgroundBlock(const std::vector<std::int32_t>& codes);
+
+// --- cell texts -----------------------------------------------------------------------------
+
+class BoxText;
+class QBuffer;
+struct MarkupRemap;
+
+// The text of an empty cell: one empty paragraph of paragraph style 1.
+inline constexpr const char* EmptyCellText = "<Z S1 ><T>";
+// The cell (with no paragraphs) reads the empty cell's text.
+void ReadEmptyCellText(BoxText& cell);
+// Reads a cell's paragraphs from the text holding its table, up to and past
+// the cell's "<T>" (remap: as the markup reader takes it; none for stored
+// text). A cell that reads no paragraph gets the empty cell's. A bare "<T>"
+// (a cell text without any paragraph, as an earlier build stored the empty
+// cells of a new table) is such a cell: read as a paragraph's head, it would
+// take the following cells and the text after the table.
+void ReadCellText(BoxText& cell, QBuffer& stream, const MarkupRemap* remap);

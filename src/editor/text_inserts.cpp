@@ -121,6 +121,7 @@ bool TAEHTextAttributes::InsertObject(std::unique_ptr<TAEHoggetto> object, bool 
   TAEHoggetto::Extent extent;
   try {
     held->CreateVisual(Box.ViewOwner());
+    if (held->Kind() == TOggettiHel::tabellaHtml) Box.AnchorNewTable(*held);
     extent = held->VisualExtent(Box.ReadOnly() ? 1 : 0);
   } catch (...) {
     absorbFailure("an object whose view cannot be made takes no room");

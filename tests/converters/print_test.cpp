@@ -354,6 +354,53 @@ TEST_F(Printing, PercentColumnsAddUpToTheWidthTheyShare) {
   }
 }
 
+// A table prints between the text before and after it, its cells' texts and
+// colours in their places; cells stored without a paragraph (a bare "<T>",
+// as an earlier build stored a new table's empty cells) print as empty cells
+// and leave the text after the table to the page.
+TEST_F(Printing, ATablePrintsItsCellsBetweenTheTextAroundIt) {
+  TAEHoggetto* table = percentTable(doc, {50, 50}, 0);
+  table->Record().setU8(rec::table::Rows, 2);
+  table->Record().setU8(tablerec::CellMargin, 2);
+  table->Record().setU8(tablerec::BackgroundVersion, 2);
+  table->SetContent(CellBackgroundBlock({0x0000FF, 0x0000FF, 0x00FF00, 0x00FF00}));  // red row, green row
+  TAEHoggetto* page = addPage(doc, "<Z S0 >prima<Z S0 >" + marker(table->GetRef()) +
+                                       "<T><Z S0 >Luned\xEC<T><T><Z S0 >9-13<T><Z S0 >dopo");
+  {
+    PdfTarget target(dir.filePath(QStringLiteral("tree.pdf")));
+    PrintJob job(target.writer, PrintPageSetup{});
+    ASSERT_TRUE(job.PrintPage(page, {}, true, false));
+    TAEHpageP printed;
+    ASSERT_TRUE(printed.Riempi(page, &job, false, false));
+    ASSERT_NE(printed.Root, nullptr);
+    ASSERT_EQ(printed.Root->Paragraphs.size(), 3u);
+    EXPECT_EQ(printed.Root->Paragraphs[2]->Text, "dopo");
+    auto* laidOut = dynamic_cast<TMyyTableP*>(printed.PageInstance->PrintObjects[0]->Printable());
+    ASSERT_NE(laidOut, nullptr);
+    for (const auto& row : laidOut->Cells)
+      for (const auto& cell : row) EXPECT_EQ(cell->Paragraphs.size(), 1u);
+  }
+  ASSERT_EQ(print({page->GetRef()}).size(), 1u);
+
+  const QStringList sheets = sheetTexts(pdf());
+  ASSERT_EQ(sheets.size(), 1);
+  QString missing;
+  EXPECT_TRUE(inOrder({QStringLiteral("prima"), QStringLiteral("Luned\u00EC"), QStringLiteral("9"), QStringLiteral("13"),
+                       QStringLiteral("dopo")},
+                      wordsOf(sheets[0]), &missing))
+      << missing.toStdString() << " in " << sheets[0].toStdString();
+  // Two rows of one line each, the red above the green, across the sheet.
+  const QImage first = sheet(1);
+  const QRect red = boxOf(first, Qt::red);
+  const QRect green = boxOf(first, Qt::green);
+  ASSERT_FALSE(red.isEmpty());
+  ASSERT_FALSE(green.isEmpty());
+  EXPECT_NEAR(red.bottom() + 1, green.top(), 2);
+  EXPECT_NEAR(red.height(), green.height(), 2);
+  EXPECT_LT(red.height(), 100);  // one line, not the rest of the page
+  EXPECT_GT(red.width(), first.width() * 3 / 4);
+}
+
 // The next sheet after a table cut by the bottom starts at the cut picture's
 // top, which prints just below the top margin (the break is a position in
 // the text, not on the sheet, so the margin is not counted twice).

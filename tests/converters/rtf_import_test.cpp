@@ -109,6 +109,7 @@ TEST_F(RtfImportTest, ARoundTripThroughWriterAndReaderKeepsTextStylesTablesAndLi
   heading->Record().setU8(rec::style::StyleBits, 1);
   TAEHoggetto* table = addTable(doc, 2, 2);
   WriteTableColumns(table->Record(), {{ColumnKind::Pixels, 100}, {ColumnKind::Pixels, 150}});
+  table->SetContent(CellBackgroundBlock({0xFFC0A0, NoBackground, 0x00FF00, 0xFFC0A0}));
   TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/a?b=1&c=2"));
   const std::string markup = "<Z S" + std::to_string(heading->Index()) + " >Titolo {uno}<Z S0 >Testo con <Y y2 >corsivo<Y >, " +
                              marker(link->GetRef()) + "un collegamento<%> e caff\xE8 &lt;fine&gt;." +
@@ -159,6 +160,8 @@ TEST_F(RtfImportTest, ARoundTripThroughWriterAndReaderKeepsTextStylesTablesAndLi
       {"the table's rows and columns", readTable->Record().u8(rec::table::Rows) == 2 &&
                                            readTable->Record().u8(rec::table::Columns) == 2},
       {"the table's column widths", ReadTableColumns(readTable->Record(), 2)[1].value == 150},
+      {"the cells' colours", CellBackgroundCodes(readTable->ContentBytes(), 4) ==
+                                 std::vector<std::int32_t>{0xFFC0A0, NoBackground, 0x00FF00, 0xFFC0A0}},
       {"the table's tag and its four cells", text.find(marker(readTable->GetRef())) != std::string::npos &&
                                                  countOf(text, "<T>") == 4},
       {"the cells' words in order", text.find("alfa") < text.find("beta") && text.find("beta") < text.find("gamma") &&

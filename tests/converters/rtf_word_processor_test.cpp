@@ -48,6 +48,8 @@ TEST(RtfWordProcessor, WriterReadsTheWordsCellsAndLinkOfAnExportedPage) {
   TAEHoggetto* table = addTable(doc, 2, 2);
   WriteTableColumns(table->Record(), {{ColumnKind::Percent, 50}, {ColumnKind::Percent, 50}});
   table->Record().setU8(tablerec::BorderWidth, 1);
+  // Coloured cells (red in the low byte): light blue, none, green, light blue.
+  table->SetContent(CellBackgroundBlock({0xFFC0A0, NoBackground, 0x00C000, 0xFFC0A0}));
   TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://example.org/path?q=1&r=2"));
   QImage image(8, 6, QImage::Format_RGB32);
   image.fill(Qt::red);
@@ -88,6 +90,17 @@ TEST(RtfWordProcessor, WriterReadsTheWordsCellsAndLinkOfAnExportedPage) {
   }
   EXPECT_EQ(cells, (QStringList{QStringLiteral("alfa"), QStringLiteral("beta"), QStringLiteral("gamma"),
                                 QStringLiteral("delta")}));
+  // Each cell in its own colour, none black.
+  QStringList backgrounds;
+  const QRegularExpression cellTag(QStringLiteral("<td([^>]*)>"));
+  const QRegularExpression colour(QStringLiteral("(?:bgcolor=\"|background:\\s*)(#[0-9a-fA-F]{6})"));
+  for (auto match = cellTag.globalMatch(html); match.hasNext();) {
+    const QRegularExpressionMatch found = colour.match(match.next().captured(1));
+    backgrounds.append(found.hasMatch() ? found.captured(1).toLower() : QString());
+  }
+  EXPECT_EQ(backgrounds, (QStringList{QStringLiteral("#a0c0ff"), QString(), QStringLiteral("#00c000"),
+                                      QStringLiteral("#a0c0ff")}))
+      << html.toStdString();
   EXPECT_TRUE(html.contains(QStringLiteral("<img"))) << "the picture is read";
 }
 

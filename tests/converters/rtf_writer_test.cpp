@@ -146,6 +146,22 @@ TEST_F(RtfWriterTest, TablesWriteRowsCellsBordersAndColumnWidths) {
     EXPECT_NE(body(tableMarkup(*table, {"a"})).find(words), std::string::npos) << pixels;
   }
 
+  // A cell's colour is its background (a word processor draws a shading
+  // pattern without a background colour in black); a cell without a colour
+  // has none.
+  table->Record().setU8(tablerec::BorderWidth, 0);
+  table->SetContent(CellBackgroundBlock({0xFFC0A0, NoBackground, 0x00FF00, 0xFFC0A0}));
+  const std::string coloured = body(tableMarkup(*table, {"a", "b", "c", "d"}));
+  const std::string blue = std::to_string(conv.ColorNumber(0xFFC0A0));
+  const std::string green = std::to_string(conv.ColorNumber(0x00FF00));
+  EXPECT_NE(coloured.find("\\trgaph30 \\clcbpat" + blue + "\\cellx4535\\cellx6035 "), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\\row \\trowd\\trleft0\\trgaph30 \\clcbpat" + green + "\\cellx4535\\clcbpat" + blue +
+                          "\\cellx6035 "),
+            std::string::npos)
+      << coloured;
+  EXPECT_EQ(coloured.find("\\clcfpat"), std::string::npos) << coloured;
+  EXPECT_EQ(coloured.find("\\clshdng"), std::string::npos) << coloured;
+
   TAEHoggetto* thirds = addTable(doc, 1, 3);
   WriteTableColumns(thirds->Record(), {{ColumnKind::Percent, 33}, {ColumnKind::Percent, 33}, {ColumnKind::Percent, 33}});
   conv.FPaperWidth = 1000 + 2 * 1417;

@@ -172,6 +172,51 @@ TEST_F(TableDialogsTest, NewTablePreviewShowsTheSampleInItsOwnDocument) {
   dialog.FormClose();
 }
 
+// The preview draws its 3 x 3 sample with the cells' texts, in the layout's
+// colours: none for "Semplice", the first colour in rows 0 and 2 and the
+// second in row 1 for "Righe colorate alternate".
+TEST_F(TableDialogsTest, NewTablePreviewDrawsTheSampleTableInTheLayoutsColours) {
+  TFnewTab dialog(host);
+  dialog.show();
+  deliverPosted();
+  const auto shownTable = [&dialog]() -> TMyyTable* {
+    TAEHbox* page = dialog.Preview->MainPageBox();
+    return page ? tableIn(page) : nullptr;
+  };
+  const auto pixelsOf = [&dialog](std::uint32_t bgr) {
+    const QImage image = painted(*dialog.Preview);
+    const QColor colour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour;
+    return count;
+  };
+  for (int layout : {0, 2}) {
+    SCOPED_TRACE(layout);
+    dialog.ListBox1->setCurrentRow(layout);
+    deliverPosted();
+    TMyyTable* table = shownTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->RowCount(), 3);
+    ASSERT_EQ(table->ColCount(), 3);
+    const TAEHbox* cell = table->CellAt(1, 2);
+    ASSERT_EQ(cell->Paragraphs.size(), 2u);
+    EXPECT_EQ(cell->Paragraphs[1]->Text, "Test3");
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_GT(table->width(), dialog.Preview->width() / 2);
+    EXPECT_GT(cell->height(), 0);
+    // Each coloured cell fills most of its box.
+    const int cellArea = cell->width() * cell->height();
+    if (layout == 0) {
+      EXPECT_EQ(pixelsOf(Main), 0);
+    } else {
+      EXPECT_GT(pixelsOf(Main), 6 * cellArea / 2);
+      EXPECT_GT(pixelsOf(Second), 3 * cellArea / 2);
+    }
+  }
+  dialog.done(2);
+}
+
 TEST_F(TableDialogsTest, AnImageIsRegisteredOnlyForALayoutThatUsesIt) {
   const int before = images();
   // "Semplice" with an image chosen: no block, the image not kept.

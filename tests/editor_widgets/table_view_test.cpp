@@ -12,8 +12,10 @@
 
 #include "foundation/markup_tags.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -44,6 +46,38 @@ class TableViewTest : public ViewPageTest {
   static std::string cellText(TMyyTable& t, int row, int column) {
     TAEHbox* cell = t.CellAt(row, column);
     return cell && !cell->Paragraphs.empty() ? cell->Paragraphs.front()->Text : std::string("?");
+  }
+  // A table as the new-table dialog makes it: percent columns sharing the
+  // width, the table 99 percent wide (3 columns), not registered.
+  std::unique_ptr<TAEHoggetto> newTable(int rows, int columns) {
+    auto object = std::make_unique<TAEHoggetto>();
+    object->SetDocument(&doc);
+    object->SetKind(TOggettiHel::tabellaHtml);
+    object->Clear();
+    object->InitDefaults();
+    ObjectRecord& r = object->Record();
+    r.setU8(rec::table::Rows, static_cast<std::uint8_t>(rows));
+    r.setU8(rec::table::Columns, static_cast<std::uint8_t>(columns));
+    WriteTableColumns(r, std::vector<TableColumn>(static_cast<std::size_t>(columns),
+                                                  {ColumnKind::Percent, 100 / columns}));
+    r.setU8(tablerec::Percent, static_cast<std::uint8_t>(100 / columns * columns));
+    r.setU8(tablerec::PercentFlag, 1);
+    return object;
+  }
+  // Keys as the author presses them, to whichever widget has the focus.
+  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, key, modifiers);
+    deliverPosted();
+  }
+  static void typeKeys(const QString& text) {
+    for (const QChar ch : text) {
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    deliverPosted();
   }
 };
 
@@ -505,6 +539,119 @@ TEST_F(TableViewTest, EmptyCellsOfADeletedColumnComeBackInTheirPlaces) {
   EXPECT_EQ(cellText(*view, 2, 1), "");
   EXPECT_EQ(stored(), before);
   EXPECT_TRUE(script.boxes().empty());
+}
+
+// A table just inserted has one empty paragraph in each cell, laid out in
+// its rows and columns, and the caret in its first cell; Tab and Shift+Tab
+// go from cell to cell, and Tab in the last cell adds a row.
+TEST_F(TableViewTest, ANewTableIsTypedIntoCellByCellWithTab) {
+  show(page("prima"));
+  box->FocusAtStart();
+  box->PlaceCaret({0, 5});
+  ASSERT_TRUE(box->SelAttributes().InsertObject(newTable(3, 3), true));
+  painted(*box);
+  deliverPosted();
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->RowCount(), 3);
+  EXPECT_EQ(box->Paragraphs[0]->Text, "prima");
+  EXPECT_EQ(box->Paragraphs[1]->LeadingTable(), view->TableObject());
+  EXPECT_GE(view->width(), box->width() * 9 / 10);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      SCOPED_TRACE(testing::Message() << "cell " << r << "," << c);
+      TAEHbox* cell = view->CellAt(r, c);
+      ASSERT_EQ(cell->Paragraphs.size(), 1u);
+      EXPECT_EQ(cell->Paragraphs[0]->Text, "");
+      EXPECT_TRUE(cell->isVisible());
+      // A third of the table each, in its row and column.
+      EXPECT_NEAR(cell->width(), view->width() / 3, 8);
+      EXPECT_GE(cell->height(), 15);
+      EXPECT_EQ(cell->y(), view->CellAt(r, 0)->y());
+      EXPECT_EQ(cell->x(), view->CellAt(0, c)->x());
+      if (c > 0) {
+        EXPECT_GT(cell->x(), view->CellAt(r, c - 1)->geometry().right());
+      }
+      if (r > 0) {
+        EXPECT_GT(cell->y(), view->CellAt(r - 1, c)->geometry().bottom());
+      }
+    }
+  }
+  EXPECT_TRUE(view->CellAt(0, 0)->hasFocus());
+
+  typeKeys(QStringLiteral("Luned\u00EC"));
+  press(Qt::Key_Tab);
+  typeKeys(QStringLiteral("9-13"));
+  press(Qt::Key_Tab);
+  typeKeys(QStringLiteral("x"));
+  EXPECT_EQ(cellText(*view, 0, 0), "Luned\xEC");
+  EXPECT_EQ(cellText(*view, 0, 1), "9-13");
+  EXPECT_EQ(cellText(*view, 0, 2), "x");
+  // Shift+Tab goes back to the end of the cell before.
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  typeKeys(QStringLiteral("!"));
+  EXPECT_EQ(cellText(*view, 0, 1), "9-13!");
+  // Tab goes to the start of the next cell, whatever the order the cells
+  // were made in: a column inserted later lies between the first two.
+  press(Qt::Key_Tab);
+  typeKeys(QStringLiteral("<"));
+  EXPECT_EQ(cellText(*view, 0, 2), "<x");
+  view->InsertColumns(1, 1);
+  deliverPosted();
+  view->CellAt(0, 0)->FocusAtStart();
+  press(Qt::Key_Tab);
+  typeKeys(QStringLiteral("n"));
+  EXPECT_EQ(cellText(*view, 0, 1), "n");
+  EXPECT_EQ(box->Paragraphs[0]->Text, "prima");
+  EXPECT_EQ(stored().find("Luned\xEC<T>") != std::string::npos, true);
+
+  // A table inserted into a cell is typed into the same way, and its row
+  // of the outer table grows to hold it.
+  TAEHbox* holder = view->CellAt(1, 1);
+  holder->FocusAtStart();
+  const int rowHeight = holder->height();
+  ASSERT_TRUE(holder->SelAttributes().InsertObject(newTable(2, 2), true));
+  painted(*box);
+  deliverPosted();
+  TMyyTable* nested = tableIn(holder);
+  ASSERT_NE(nested, nullptr);
+  EXPECT_TRUE(nested->CellAt(0, 0)->hasFocus());
+  typeKeys(QStringLiteral("a"));
+  press(Qt::Key_Tab);
+  typeKeys(QStringLiteral("b"));
+  EXPECT_EQ(cellText(*nested, 0, 0), "a");
+  EXPECT_EQ(cellText(*nested, 0, 1), "b");
+  EXPECT_GT(holder->height(), rowHeight);
+  EXPECT_GE(holder->height(), nested->height());
+  EXPECT_GE(nested->height(), 2 * 15);
+  EXPECT_EQ(view->CellAt(1, 0)->height(), holder->height());
+
+  // Tab in the last cell adds a row and goes to its first cell.
+  view->CellAt(2, 3)->FocusAtStart();
+  press(Qt::Key_Tab);
+  ASSERT_EQ(view->RowCount(), 4);
+  EXPECT_TRUE(view->CellAt(3, 0)->hasFocus());
+  typeKeys(QStringLiteral("y"));
+  EXPECT_EQ(cellText(*view, 3, 0), "y");
+  EXPECT_TRUE(script.boxes().empty());
+}
+
+// Cells stored without a paragraph (a bare "<T>" each) are empty cells: the
+// text after the table stays the page's.
+TEST_F(TableViewTest, CellsStoredWithoutAParagraphAreReadAsEmptyCells) {
+  TAEHoggetto* t = tabledoc::table(doc, 2, percents({50, 50}), 2, 0);
+  show(page("prima<Z S0 >" + marker(t->GetRef()) + "<T><Z S0 >b<T><T><T><Z S0 >dopo"));
+  TMyyTable* view = tableIn(box);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(box->Paragraphs.size(), 3u);
+  EXPECT_EQ(box->Paragraphs[2]->Text, "dopo");
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 2; ++c) {
+      ASSERT_EQ(view->CellAt(r, c)->Paragraphs.size(), 1u) << r << "," << c;
+      EXPECT_EQ(cellText(*view, r, c), r == 0 && c == 1 ? "b" : "") << r << "," << c;
+      EXPECT_EQ(view->CellAt(r, c)->height(), 15) << r << "," << c;
+    }
+  }
 }
 
 } // namespace

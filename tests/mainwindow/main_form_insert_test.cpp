@@ -16,12 +16,14 @@
 #include "editor/paragraph.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/object_views/table_view.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
 #include "main_form_fixture.h"
 #include "mainwindow/flash_template.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -155,6 +157,94 @@ TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
   EXPECT_TRUE(objects(*form).empty());
   EXPECT_EQ(stored(*form).find("<$"), std::string::npos);
   EXPECT_NE(stored(*form).find("ab"), std::string::npos);
+}
+
+// An author's table: typed into cell by cell right after its dialog closed
+// (the window inactive meanwhile, as behind a modal dialog), saved and
+// opened again with its text where it was typed.
+TEST_F(MainFormInsertTest, ANewTableTakesWhatIsTypedCellByCellAndKeepsItAcrossASave) {
+  auto form = start();
+  type(*form, QStringLiteral("Prima"));
+  // Tab in the page's text leaves the focus there (it inserts nothing).
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" riga"));
+  settle();
+  ASSERT_EQ(box(*form)->Paragraphs[0]->Text, "Prima riga");
+  enter(*form);
+  form->RunPropertyDialog = [](QDialog& d) {
+    auto& t = dynamic_cast<TFnewTab&>(d);
+    QApplication::setActiveWindow(&t);
+    t.ListBox1->setCurrentRow(2);
+    t.BOkClick();
+    return t.result();
+  };
+  form->TableButtonClick();
+  QApplication::setActiveWindow(form.get());
+  settle();
+  const auto tableOf = [&]() -> TMyyTable* {
+    for (TAEHoggetto* o : objects(*form))
+      if (auto* view = dynamic_cast<TMyyTable*>(o->View())) return view;
+    return nullptr;
+  };
+  TMyyTable* table = tableOf();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->RowCount(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), table->CellAt(0, 0));
+  EXPECT_EQ(form->Editor->ActiveControl.data(), table->CellAt(0, 0));
+  const auto keys = [](const QString& text) {
+    for (const QChar ch : text)
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    settle();
+  };
+  keys(QStringLiteral("Luned\u00EC"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  keys(QStringLiteral("9-13"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  keys(QStringLiteral("Marted\u00EC"));
+  settle();
+  const auto cellText = [](TMyyTable& t, int row, int column) {
+    TAEHbox* cell = t.CellAt(row, column);
+    return cell && !cell->Paragraphs.empty() ? cell->Paragraphs.front()->Text : std::string("?");
+  };
+  EXPECT_EQ(cellText(*table, 0, 0), "Luned\xEC");
+  EXPECT_EQ(cellText(*table, 0, 1), "9-13");
+  EXPECT_EQ(cellText(*table, 0, 2), "Marted\xEC");
+  EXPECT_EQ(box(*form)->Paragraphs[0]->Text, "Prima riga");
+
+  // Tab in the last cell adds a row; undoing it leaves the caret in the
+  // table, where the next keys go.
+  table->CellAt(2, 2)->FocusAtStart();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  settle();
+  ASSERT_EQ(table->RowCount(), 4);
+  form->UndoButtonClick();
+  settle();
+  ASSERT_EQ(table->RowCount(), 3);
+  keys(QStringLiteral("!"));
+  EXPECT_EQ(cellText(*table, 2, 0), "!");
+  EXPECT_EQ(form->Editor->ActiveControl.data(), table->CellAt(2, 0));
+
+  saveAs = folder.filePath(QStringLiteral("tabella.aeh"));
+  form->FileSaveAs();
+  ASSERT_EQ(form->FSaveDone, 1);
+  form->LoadDocument(saveAs, false);
+  settle();
+  table = tableOf();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(cellText(*table, 0, 0), "Luned\xEC");
+  EXPECT_EQ(cellText(*table, 0, 1), "9-13");
+  EXPECT_EQ(cellText(*table, 0, 2), "Marted\xEC");
+  EXPECT_EQ(cellText(*table, 2, 0), "!");
+  // Its rows and columns, as wide as the page allows and one line high.
+  const int lineHeight = table->CellAt(0, 0)->height();
+  EXPECT_GT(table->width(), box(*form)->width() * 9 / 10);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(table->CellAt(r, c)->width(), table->width() / 3, 4) << r << "," << c;
+      EXPECT_EQ(table->CellAt(r, c)->height(), lineHeight) << r << "," << c;
+    }
+  EXPECT_LT(lineHeight, 40);
+  EXPECT_TRUE(script.boxes().empty());
 }
 
 TEST_F(MainFormInsertTest, ACancelledDialogInsertsNothingAndFreesTheGuard) {

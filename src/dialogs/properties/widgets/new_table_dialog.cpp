@@ -41,6 +41,9 @@ TFnewTab::TFnewTab(PropertyDialogHost host, QWidget* parent)
       host_(std::move(host)) {
   setWindowTitle(QStringLiteral("Nuova tabella"));
   AEHset1->SetUndoDeep(0);
+  // The sample is shown by the views the main document's pages use: without
+  // them the preview's table would have no cells to draw.
+  if (host_.Document) AEHset1->ViewFactories = host_.Document->ViewFactories;
 
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;

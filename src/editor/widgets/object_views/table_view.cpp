@@ -49,7 +49,6 @@ struct TMyyTable::CellAdapter : TableLayoutCell {
 namespace {
 
 constexpr int HeaderHeight = 12;
-constexpr const char* EmptyCellText = "<Z S1 ><T>";
 
 PageViewHost* pageHostOf(QObject* pageView) { return dynamic_cast<PageViewHost*>(pageView); }
 
@@ -176,8 +175,7 @@ bool TMyyTable::ReadCells(TAEHbox& box, QBuffer& stream, const MarkupRemap* rema
       cell->SetReadOnly(TDragCustomControl::ReadOnly);
       cell->SetLocked(Locked);
       cell->Paragraphs.clear();
-      cell->LoadParagraphs(0, &stream, remap, nullptr, nullptr);
-      if (cell->Paragraphs.empty()) InitCell(*cell);
+      ReadCellText(*cell, stream, remap);
     }
   }
   reading_ = false;
@@ -192,17 +190,13 @@ void TMyyTable::InitNewCells(TAEHbox& box) {
 }
 
 void TMyyTable::InitCell(TAEHbox& cell) {
-  QByteArray text(EmptyCellText);
-  text.append('\0');
-  QBuffer stream(&text);
-  stream.open(QIODevice::ReadOnly);
   cell.Paragraphs.clear();
   cell.SetLayoutWidth(-1);
   cell.SetBounds(0, 0, 3000, 0);
   if (cell.parentWidget() != this) cell.setParent(this);
   cell.SetPage(PageView());
   cell.SetReadOnly(TDragCustomControl::ReadOnly);
-  cell.LoadParagraphs(0, &stream, nullptr, nullptr, nullptr);
+  ReadEmptyCellText(cell);
 }
 
 void TMyyTable::WriteCellParagraphs(int row, int column, QIODevice& stream) const {
@@ -534,8 +528,11 @@ QObject* TMyyTable::RemoveColumns(int first, int last, bool updateModel) {
       delete cell;
     }
   }
-  if (!candidate && !Rows.empty() && first < static_cast<int>(Rows.front().size()))
-    candidate = Rows.front()[static_cast<std::size_t>(first)];
+  // Without one, the first row's cell at the range, or, when the range was
+  // the last columns, just before it: the caret stays in the table (an undo
+  // clears the active control before it removes the columns it undoes).
+  if (!candidate && !Rows.empty() && !Rows.front().empty())
+    candidate = Rows.front()[static_cast<std::size_t>(std::min(first, static_cast<int>(Rows.front().size()) - 1))];
   if (auto* box = qobject_cast<TAEHbox*>(candidate); box && box->CanFocus()) box->TakeFocus();
   if (updateModel && tableObject_) {
     std::vector<TableColumn> list = ReadTableColumns(tableObject_->Record(), ColCount());
@@ -576,7 +573,9 @@ QObject* TMyyTable::RemoveRows(int first, int last, bool updateModel) {
     }
     Rows.erase(Rows.begin() + r);
   }
-  if (!candidate) candidate = CellAt(first, 0);
+  // Without one, the first cell of the row at the range, or of the row
+  // before it when the range was the last rows.
+  if (!candidate) candidate = CellAt(std::min(first, static_cast<int>(Rows.size()) - 1), 0);
   if (auto* box = qobject_cast<TAEHbox*>(candidate); box && box->CanFocus()) box->TakeFocus();
   if (updateModel && tableObject_) {
     tableObject_->Record().setU8(rec::table::Rows, static_cast<std::uint8_t>(Rows.size()));

@@ -216,6 +216,13 @@ class TAEHbox : public TDragCustomControl,
   std::vector<BoxText*> TableCellBoxes(TAEHoggetto& table) override;
   std::vector<TAEHparag*> TableCellParagraphs(TAEHoggetto& table) override;
   bool ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap* remap) override;
+  void AnchorNewTable(TAEHoggetto& table) override;
+  // Tab (forward) and Shift+Tab in an editable box, which takes them: in a
+  // cell the caret goes to the start of the next cell or the end of the
+  // previous one, and Tab in the last cell adds a row; in any other text
+  // they insert nothing, as every control character. False in a read-only
+  // or locked box (Tab then moves the focus as usual).
+  bool TabKey(bool forward);
   void WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode, bool inRange) override;
   QByteArray TableCellIndexes(TAEHoggetto& table) override;
   void RestoreTableCellIndexes(TAEHoggetto& table, const QByteArray& indexes) override;

@@ -735,5 +735,16 @@ bool TAEHbox::event(QEvent* event) {
         if (message.Message() == ACM_CELLLAYOUT) CellLayout(static_cast<int>(message.WParam.number()));
       }))
     return true;
+  // Tab in an editable box is the box's (TabKey), not a move to the next
+  // widget of the focus chain, which knows nothing of cells and rows.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && UpdateCount == 0 &&
+        TabKey(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier))) {
+      event->accept();
+      return true;
+    }
+  }
   return TDragCustomControl::event(event);
 }

@@ -6,6 +6,7 @@
 #include "editor/widgets/text_box/page_view_host.h"
 #include "editor/widgets/object_views/table_view.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/program_role.h"
 
 #include <QBuffer>
 
@@ -77,6 +78,32 @@ void TAEHbox::CellTextHeightChanged() { CellTextWidthChanged(); }
 
 void TAEHbox::RefreshTable(TAEHoggetto& table) {
   if (TMyyTable* view = tableViewOf(table)) view->RefreshCells();
+}
+
+void TAEHbox::AnchorNewTable(TAEHoggetto& table) {
+  if (TMyyTable* view = tableViewOf(table)) view->InitNewCells(*this);
+}
+
+bool TAEHbox::TabKey(bool forward) {
+  if (TDragCustomControl::ReadOnly || Locked) return false;
+  // The focus stays in the text: moved to the next widget, it would take
+  // what is typed next away from the text.
+  auto* table = IsTableCell() ? qobject_cast<TMyyTable*>(parentTable()) : nullptr;
+  if (!table) return true;
+  int row = -1;
+  int column = -1;
+  table->FindCell(this, row, column);
+  if (row < 0) return true;
+  const int direction = forward ? 2 : 1;
+  TAEHbox* next = table->NeighbourCell(row, column, direction);
+  if (next && next != this) {
+    next->FocusAtEdge(direction);
+    return true;
+  }
+  // Past the last cell, as in a word processor: a new row, its first cell
+  // taking the caret (never in the reader, which changes nothing).
+  if (forward && !IsReaderRole()) table->InsertRows(table->RowCount(), 1);
+  return true;
 }
 
 BoxText* TAEHbox::FirstCellOf(TAEHoggetto& table) {

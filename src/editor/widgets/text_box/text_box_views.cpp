@@ -10,6 +10,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -97,6 +98,23 @@ bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
     if (table->parentWidget() != this) table->setParent(this);
     if (table->pos() != QPoint(x, top)) table->SetBounds(x, top, table->width(), table->height());
     if (table->isHidden()) table->show();
+    // A table just inserted takes the caret into its first cell, which
+    // becomes the frame set's active control: the focus given back after the
+    // insertion's dialog goes there, not to the text around the table. Not
+    // within this paint: a cell taking the focus selects its table, which
+    // shows and raises its header strip on the page's box being painted.
+    if (object.FocusWhenPlaced) {
+      object.FocusWhenPlaced = false;
+      const QPointer<TAEHbox> cell = table->CellAt(0, 0);
+      QMetaObject::invokeMethod(
+          this,
+          [cell] {
+            if (!cell || !cell->IsEditable()) return;
+            cell->FocusAtStart();
+            cell->BecomeActiveControl();
+          },
+          Qt::QueuedConnection);
+    }
     return true;
   }
   TMyyVisual* view = dynamic_cast<TMyyVisual*>(shown);
