@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -102,4 +104,23 @@ void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize)
   if (!keepSize) return;
   WriteSubOption(key, QStringLiteral("Width"), QString::number(form->width()));
   WriteSubOption(key, QStringLiteral("Height"), QString::number(form->height()));
+}
+
+void RestoreSplitterSizes(QSplitter* splitter, const QString& formName) {
+  const QStringList parts = ReadSubOption(placementKey(formName), splitter->objectName()).split(QLatin1Char(','));
+  if (parts.size() != splitter->count()) return;
+  QList<int> sizes;
+  for (const QString& part : parts) {
+    bool ok = false;
+    const int size = part.toInt(&ok);
+    if (!ok || size <= 0) return;
+    sizes << size;
+  }
+  splitter->setSizes(sizes);
+}
+
+void StoreSplitterSizes(const QSplitter* splitter, const QString& formName) {
+  QStringList parts;
+  for (int size : splitter->sizes()) parts << QString::number(size);
+  WriteSubOption(placementKey(formName), splitter->objectName(), parts.join(QLatin1Char(',')));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDialog;
+class QSplitter;
 class QString;
 class QWidget;
 
@@ -28,3 +29,10 @@ int ExecCentered(QDialog& dialog, const std::function<void()>& shown = {});
 // the form off every screen is not restored.
 void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize = false);
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize = false);
+
+// A splitter's pane sizes kept under its form's key, as the value named
+// after the splitter (its objectName): the sizes joined by ",". Stored sizes
+// that do not fit the splitter's panes (another count, a pane at nothing)
+// are not restored.
+void RestoreSplitterSizes(QSplitter* splitter, const QString& formName);
+void StoreSplitterSizes(const QSplitter* splitter, const QString& formName);
