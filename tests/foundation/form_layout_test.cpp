@@ -1,5 +1,6 @@
 // Forms that keep their controls whole: the smallest size a form takes,
-// the room a field keeps, and the splitter shares kept with a form's place.
+// the room a field keeps, the size kept with a form's place cut to the
+// screen, and the splitter shares kept with a form's place.
 
 #include "foundation/option_store.h"
 #include "foundation/widgets/dialog_placement.h"
@@ -7,10 +8,12 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <gtest/gtest.h>
 
@@ -70,4 +73,27 @@ TEST(FormLayout, ASplittersSharesAreKeptWithItsFormsPlace) {
     RestoreSplitterSizes(&again, QStringLiteral("Falbum"));
     EXPECT_EQ(again.sizes(), before) << stored;
   }
+}
+
+TEST(FormLayout, AKeptSizeLargerThanTheScreenIsCutToItAndItsTitleStaysReachable) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QString key = QStringLiteral("forms\\Fexp");
+  WriteSubOption(key, QStringLiteral("Width"), QString::number(screen.width() * 40));
+  WriteSubOption(key, QStringLiteral("Height"), QString::number(screen.height() * 3));
+  // Far left: with the whole kept width its title would still cross the
+  // screen; cut to the screen, it does not, and the place is not taken.
+  WriteSubOption(key, QStringLiteral("Left"), QString::number(screen.left() - screen.width() * 20));
+  WriteSubOption(key, QStringLiteral("Top"), QString::number(screen.top()));
+  QWidget form;
+  form.move(screen.topLeft() + QPoint(10, 10));
+  RestoreFormPlacement(&form, QStringLiteral("Fexp"), true);
+  EXPECT_EQ(form.size(), screen.size());
+  EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(10, 10));
+
+  // On the screen, the place is taken with the size cut to it.
+  WriteSubOption(key, QStringLiteral("Left"), QString::number(screen.left() + 5));
+  QWidget placed;
+  RestoreFormPlacement(&placed, QStringLiteral("Fexp"), true);
+  EXPECT_EQ(placed.size(), screen.size());
+  EXPECT_EQ(placed.pos(), QPoint(screen.left() + 5, screen.top()));
 }

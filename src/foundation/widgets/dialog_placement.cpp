@@ -86,15 +86,22 @@ void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize) {
     const int height = readInt(key, "Height", okHeight);
     if (okWidth && okHeight && width > 0 && height > 0) form->resize(QSize(width, height).expandedTo(form->minimumSize()));
   }
-  if (!okLeft || !okTop) return;
-  const QRect wanted(QPoint(left, top), form->size());
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    // At least a corner of the title must stay reachable.
-    if (screen->availableGeometry().intersects(QRect(wanted.topLeft(), QSize(wanted.width(), 30)))) {
-      form->move(wanted.topLeft());
-      return;
+  if (okLeft && okTop) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      // No larger than the screen it goes to, and at least a corner of its
+      // title reachable there.
+      const QRect room = screen->availableGeometry();
+      const QSize size = form->size().boundedTo(room.size()).expandedTo(form->minimumSize());
+      if (room.intersects(QRect(QPoint(left, top), QSize(size.width(), 30)))) {
+        form->resize(size);
+        form->move(left, top);
+        return;
+      }
     }
   }
+  // Left where it is: no larger than its screen.
+  if (const QScreen* screen = form->screen())
+    form->resize(form->size().boundedTo(screen->availableGeometry().size()).expandedTo(form->minimumSize()));
 }
 
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize) {

@@ -26,7 +26,8 @@ int ExecCentered(QDialog& dialog, const std::function<void()>& shown = {});
 
 // Where a form's position is kept: the subkey "forms\" + its name. Position
 // only; the size is kept too when keepSize is set. A position that would put
-// the form off every screen is not restored.
+// the form off every screen is not restored, and a size larger than the
+// screen the form goes to is cut to it.
 void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize = false);
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize = false);
 
