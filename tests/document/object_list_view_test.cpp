@@ -7,6 +7,7 @@
 #include "foundation/program_role.h"
 #include "object_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,6 +133,17 @@ TEST_F(ObjectList, AReloadListsTheLivePagesWithTheirColumnsSortedBySize) {
   list.Reload();
   EXPECT_EQ(list.topLevelItemCount(), 0);
   EXPECT_EQ(list.SelectedObject(), nullptr);
+}
+
+TEST_F(ObjectList, EachCaptionStaysWholeWhenItsColumnSorts) {
+  // As the dialogs show it: sorted, the sort mark beside a caption.
+  list.setSortingEnabled(true);
+  list.Reload();
+  for (int column : {TAEHListView::ColTitle, TAEHListView::ColSize, TAEHListView::ColFile, TAEHListView::ColPage}) {
+    list.SortByColumn(column);
+    list.header()->setSortIndicator(column, Qt::AscendingOrder);
+    EXPECT_EQ(window_layout::clippedColumns(&list), QStringList()) << column;
+  }
 }
 
 TEST_F(ObjectList, HypertextLinksAreListedOnlyWhenAddedOnTheirOwn) {

@@ -30,7 +30,7 @@ namespace {
 
 using namespace pagefixtures;
 
-void settle() {
+void settleSlidesDialog() {
   for (int i = 0; i < 5; ++i) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -63,7 +63,7 @@ class PageDialogsTest : public ::testing::Test {
     auto d = std::make_unique<TFslides>(PageChoiceHost{&doc, nullptr});
     d->StartPage = start < 0 ? nullptr : pages[static_cast<std::size_t>(start)];
     d->show();
-    settle();
+    settleSlidesDialog();
     return d;
   }
 
@@ -115,7 +115,7 @@ TEST_F(PageDialogsTest, SlidesShowTheChainAfterTheStartPage) {
 
 TEST_F(PageDialogsTest, SlidesWithoutAStartPageEndAtOnce) {
   auto d = slides(-1);
-  settle();
+  settleSlidesDialog();
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(d->result(), TFslides::ResultCancel);
 }

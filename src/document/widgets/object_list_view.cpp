@@ -41,10 +41,15 @@ TAEHListView::TAEHListView(QWidget* owner) : QTreeWidget(owner) {
   setColumnCount(ColumnCount);
   setHeaderLabels({QStringLiteral("Titolo"), QStringLiteral("Dimensione"), QStringLiteral("Nome file"),
                    QString::fromUtf8("n\u00B0 pag."), QString()});
+  // Each column as wide as its caption with the sort mark beside it: the
+  // caption stays whole when its column sorts.
+  const bool marked = header()->isSortIndicatorShown();
+  header()->setSortIndicatorShown(true);
   for (int column = 0; column < ColumnCount; ++column) {
     headerItem()->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
     header()->resizeSection(column, header()->sectionSizeHint(column));
   }
+  header()->setSortIndicatorShown(marked);
   header()->setSectionsClickable(true);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
     if (column >= ColTitle && column <= ColPage) SortByColumn(column);

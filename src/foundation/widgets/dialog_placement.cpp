@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -84,15 +86,22 @@ void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize) {
     const int height = readInt(key, "Height", okHeight);
     if (okWidth && okHeight && width > 0 && height > 0) form->resize(QSize(width, height).expandedTo(form->minimumSize()));
   }
-  if (!okLeft || !okTop) return;
-  const QRect wanted(QPoint(left, top), form->size());
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    // At least a corner of the title must stay reachable.
-    if (screen->availableGeometry().intersects(QRect(wanted.topLeft(), QSize(wanted.width(), 30)))) {
-      form->move(wanted.topLeft());
-      return;
+  if (okLeft && okTop) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      // No larger than the screen it goes to, and at least a corner of its
+      // title reachable there.
+      const QRect room = screen->availableGeometry();
+      const QSize size = form->size().boundedTo(room.size()).expandedTo(form->minimumSize());
+      if (room.intersects(QRect(QPoint(left, top), QSize(size.width(), 30)))) {
+        form->resize(size);
+        form->move(left, top);
+        return;
+      }
     }
   }
+  // Left where it is: no larger than its screen.
+  if (const QScreen* screen = form->screen())
+    form->resize(form->size().boundedTo(screen->availableGeometry().size()).expandedTo(form->minimumSize()));
 }
 
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize) {
@@ -102,4 +111,23 @@ void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize)
   if (!keepSize) return;
   WriteSubOption(key, QStringLiteral("Width"), QString::number(form->width()));
   WriteSubOption(key, QStringLiteral("Height"), QString::number(form->height()));
+}
+
+void RestoreSplitterSizes(QSplitter* splitter, const QString& formName) {
+  const QStringList parts = ReadSubOption(placementKey(formName), splitter->objectName()).split(QLatin1Char(','));
+  if (parts.size() != splitter->count()) return;
+  QList<int> sizes;
+  for (const QString& part : parts) {
+    bool ok = false;
+    const int size = part.toInt(&ok);
+    if (!ok || size <= 0) return;
+    sizes << size;
+  }
+  splitter->setSizes(sizes);
+}
+
+void StoreSplitterSizes(const QSplitter* splitter, const QString& formName) {
+  QStringList parts;
+  for (int size : splitter->sizes()) parts << QString::number(size);
+  WriteSubOption(placementKey(formName), splitter->objectName(), parts.join(QLatin1Char(',')));
 }

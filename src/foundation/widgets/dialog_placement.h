@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDialog;
+class QSplitter;
 class QString;
 class QWidget;
 
@@ -25,6 +26,14 @@ int ExecCentered(QDialog& dialog, const std::function<void()>& shown = {});
 
 // Where a form's position is kept: the subkey "forms\" + its name. Position
 // only; the size is kept too when keepSize is set. A position that would put
-// the form off every screen is not restored.
+// the form off every screen is not restored, and a size larger than the
+// screen the form goes to is cut to it.
 void RestoreFormPlacement(QWidget* form, const QString& name, bool keepSize = false);
 void StoreFormPlacement(const QWidget* form, const QString& name, bool keepSize = false);
+
+// A splitter's pane sizes kept under its form's key, as the value named
+// after the splitter (its objectName): the sizes joined by ",". Stored sizes
+// that do not fit the splitter's panes (another count, a pane at nothing)
+// are not restored.
+void RestoreSplitterSizes(QSplitter* splitter, const QString& formName);
+void StoreSplitterSizes(const QSplitter* splitter, const QString& formName);

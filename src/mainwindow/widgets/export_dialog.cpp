@@ -8,9 +8,11 @@
 #include "foundation/folder_paths.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/dir_tree.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
 #include "dialogs/links/widgets/page_chooser_dialog.h"
@@ -103,13 +105,18 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   bottom->addWidget(BOk);
   bottom->addWidget(BAnnulla);
   layout->addLayout(bottom);
-  resize(640, 480);
+  // Wide enough for every column of the files list.
+  resize(900, 600);
+  SetFormMinimumSize(this, QSize(520, 380));
+  RestoreFormPlacement(this, objectName(), true);
 
   FormatCode = static_cast<quint8>(CBformato->currentData().toInt());
 }
 
 TFexp::~TFexp() {
   try {
+    // A dialog that was never shown has no place of its own to keep.
+    if (windowHandle()) StoreFormPlacement(this, objectName(), true);
     SaveFormatSettings();
   } catch (...) {
     // The settings store failed: the dialog goes all the same.

@@ -26,11 +26,13 @@
 #include "foundation/option_store.h"
 #include "foundation/program_state.h"
 #include "foundation/shared_timer.h"
+#include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/font_color_boxes.h"
 #include "foundation/widgets/ruler.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/start_tips.h"
+#include "mainwindow/window_placement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -51,12 +53,15 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <vector>
 
 TMainForm* MainForm = nullptr;
 
 namespace {
 
 const char* const ToolbarKey = "toolbar";
+// The window's place is kept under "forms\" + this name.
+const char* const MainFormPlacement = "MainForm";
 
 } // namespace
 
@@ -177,7 +182,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   });
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdatePasteCommands(); });
   qApp->installEventFilter(this);
-  resize(1024, 720);
 }
 
 TMainForm::~TMainForm() {
@@ -377,18 +381,56 @@ void TMainForm::MatchSpellerToDocument() {
 }
 
 void TMainForm::restorePlacement() {
-  const QString geometry = ReadSubOption(QStringLiteral("forms\\MainForm"), QStringLiteral("geometry"));
-  if (!geometry.isEmpty()) restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
+  // The first start takes most of the screen; the place and size stored at
+  // the last close (when still on a screen) and the maximised state replace it.
+  const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect available = shownOn ? shownOn->availableGeometry() : QRect(0, 0, 1024, 768);
+  setGeometry(FirstMainWindowGeometry(available));
+  const QString name = QString::fromLatin1(MainFormPlacement);
+  RestoreFormPlacement(this, name, true);
+  if (ReadSubOption(QStringLiteral("forms\\") + name, QStringLiteral("Maximized")) == QLatin1String("1"))
+    setWindowState(windowState() | Qt::WindowMaximized);
+  bool toolbarsPlaced = false;
   if (!Settings.NotSaveTool) {
     const QString state = ReadSubOption(QString::fromLatin1(ToolbarKey), QStringLiteral("state"));
-    if (!state.isEmpty()) restoreState(QByteArray::fromBase64(state.toLatin1()));
+    toolbarsPlaced = !state.isEmpty() && restoreState(QByteArray::fromBase64(state.toLatin1()));
+  }
+  if (!toolbarsPlaced) lineUpToolbars(isMaximized() ? available.width() : width());
+}
+
+void TMainForm::lineUpToolbars(int rowWidth) {
+  // The toolbars are made and docked in turn: their order as children is
+  // their order in each dock. The editing toolbars count though hidden now,
+  // so that edit mode finds them whole.
+  const QList<TQoToolBar97*> bars = findChildren<TQoToolBar97*>(Qt::FindDirectChildrenOnly);
+  for (const Qt::ToolBarArea area : {Qt::TopToolBarArea, Qt::BottomToolBarArea}) {
+    std::vector<TQoToolBar97*> docked;
+    std::vector<int> widths;
+    for (TQoToolBar97* bar : bars) {
+      if (toolBarArea(bar) != area || bar->isFloating()) continue;
+      docked.push_back(bar);
+      widths.push_back(bar->sizeHint().width());
+    }
+    for (std::size_t start : ToolbarRowStarts(widths, rowWidth)) insertToolBarBreak(docked[start]);
   }
 }
 
 void TMainForm::storePlacement() {
-  if (!FStorePlacement) return;
-  WriteSubOption(QStringLiteral("forms\\MainForm"), QStringLiteral("geometry"),
-                 QString::fromLatin1(saveGeometry().toBase64()));
+  // The help viewer sits beside the authoring window and leaves its place alone.
+  if (!FStorePlacement || FHelpMode) return;
+  const QString key = QStringLiteral("forms\\") + QString::fromLatin1(MainFormPlacement);
+  const bool maximized = isMaximized();
+  WriteSubOption(key, QStringLiteral("Maximized"), maximized ? QStringLiteral("1") : QStringLiteral("0"));
+  // Kept is the place the window goes back to from maximised: its normal
+  // geometry, with the frame above and left of it as the window has it now.
+  const QRect normal = maximized ? normalGeometry() : geometry();
+  if (normal.isValid()) {
+    const QPoint frame = geometry().topLeft() - pos();
+    WriteSubOption(key, QStringLiteral("Left"), QString::number(normal.x() - frame.x()));
+    WriteSubOption(key, QStringLiteral("Top"), QString::number(normal.y() - frame.y()));
+    WriteSubOption(key, QStringLiteral("Width"), QString::number(normal.width()));
+    WriteSubOption(key, QStringLiteral("Height"), QString::number(normal.height()));
+  }
   WriteSubOption(QString::fromLatin1(ToolbarKey), QStringLiteral("state"), QString::fromLatin1(saveState().toBase64()));
 }
 
@@ -416,6 +458,10 @@ void TMainForm::FormShow() {
     FPendingAction = static_cast<quint8>(line.PendingAction);
     if (line.Help) {
       FHelpMode = 1;
+      // The help viewer opens beside the window it was asked from, never
+      // maximised over it.
+      if (isMaximized()) showNormal();
+      move(pos() + QPoint(20, 20));
       for (const MenuLayout& menu : mainMenus())
         if (menu.HiddenInHelp) (this->*menu.Member)->menuAction()->setVisible(false);
       ToolbarFormato->hide();

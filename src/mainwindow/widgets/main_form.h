@@ -1346,6 +1346,9 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   bool runOpenDialog(QString& fileName);
   void storePlacement();
   void restorePlacement();
+  // Breaks the rows of the top and bottom docks so that no toolbar passes
+  // a row of that width.
+  void lineUpToolbars(int rowWidth);
 
   // The items of each command: its own action, and the items of its own
   // that menus give it.

@@ -43,7 +43,17 @@ TFFinestre::TFFinestre(QWidget* mainWindow, QWidget* parent)
   connect(BchiudiTutto, &QPushButton::clicked, this, [this] { BchiudiTuttoClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
+  connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { enableButtons(); });
   resize(420, 280);
+  enableButtons();
+}
+
+void TFFinestre::enableButtons() {
+  // With no other window open the list is empty, and the buttons say so.
+  const bool chosen = WindowAt(ListBox1->currentRow()) != nullptr;
+  Bchiudi->setEnabled(chosen);
+  BMostra->setEnabled(chosen);
+  BchiudiTutto->setEnabled(ListBox1->count() > 0);
 }
 
 void TFFinestre::showEvent(QShowEvent* event) {
@@ -66,6 +76,7 @@ void TFFinestre::FormShow() {
       absorbFailure("a window that cannot be looked at is not listed");
     }
   }
+  enableButtons();
 }
 
 QWidget* TFFinestre::WindowAt(int row) const {
@@ -78,6 +89,7 @@ void TFFinestre::BchiudiClick() {
   if (QWidget* window = WindowAt(row)) window->close();
   windows_.erase(windows_.begin() + row);
   delete ListBox1->takeItem(row);
+  enableButtons();
 }
 
 void TFFinestre::BMostraClick() {

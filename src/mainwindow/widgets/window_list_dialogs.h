@@ -42,6 +42,8 @@ class TFFinestre : public PropertyForm {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void enableButtons();
+
   QPointer<QWidget> mainWindow_;
   std::vector<QPointer<QWidget>> windows_;
 };

@@ -12,6 +12,7 @@
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/named_buttons.h"
 #include "platform/code_page.h"
 
@@ -64,14 +65,32 @@ constexpr unsigned TabTools[TFalbum::TabCount] = {
 
 bool isHtmlTab(int tab) { return tab == TFalbum::TabHtml || tab == TFalbum::TabHtmlHead; }
 
+// The preview pane asks only for the room of what it shows: the snippet
+// editor's wide tools do not take width from the list on the other tabs.
+class AlbumPreviewStack : public QStackedWidget {
+ public:
+  AlbumPreviewStack() {
+    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+  }
+  QSize minimumSizeHint() const override { return shown(&QWidget::minimumSizeHint); }
+  QSize sizeHint() const override { return shown(&QWidget::sizeHint); }
+
+ private:
+  QSize shown(QSize (QWidget::*hint)() const) const {
+    const QWidget* page = currentWidget();
+    if (!page) return QStackedWidget::minimumSizeHint();
+    const int frame = 2 * frameWidth();
+    return (page->*hint)().expandedTo(page->minimumSize()) + QSize(frame, frame);
+  }
+};
+
 } // namespace
 
 TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
   document_ = host_.Links.Document;
   setObjectName(QStringLiteral("Falbum"));
   setWindowTitle(QStringLiteral("Album immagini e files"));
-  setMinimumSize(640, 400);
-  resize(820, 520);
+  resize(960, 600);
 
   TabControl1 = new QTabBar(this);
   TabControl1->setObjectName(QStringLiteral("TabControl1"));
@@ -86,6 +105,7 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
   Label1->setObjectName(QStringLiteral("Label1"));
   Edit1 = new QLineEdit(left);
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  KeepFieldWidth(Edit1);
   BCerca = QuietButton(left, "BCerca", QStringLiteral("Cerca"), QStringLiteral("Cerca"));
   BreportFAI = new QToolButton(left);
   BreportFAI->setObjectName(QStringLiteral("BreportFAI"));
@@ -111,8 +131,10 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
   leftLayout->addWidget(AEHListViewImg, 1);
 
   // Right: the picture, the page preview or the snippet panel.
-  Area = new QStackedWidget;
+  Area = new AlbumPreviewStack;
   Area->setObjectName(QStringLiteral("Area"));
+  // The preview reads as a pane of its own while it shows nothing.
+  Area->setFrameShape(QFrame::StyledPanel);
   DisplayImg = new QLabel;
   DisplayImg->setObjectName(QStringLiteral("DisplayImg"));
   DisplayImg->setAlignment(Qt::AlignCenter);
@@ -152,13 +174,15 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
   snippetLayout->addWidget(WrapperPanel1, 1);
   Area->addWidget(snippet);
 
-  auto* split = new QSplitter(Qt::Horizontal);
-  split->setObjectName(QStringLiteral("Splitter"));
-  split->addWidget(left);
-  split->addWidget(Area);
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 1);
-  split->setSizes({400, 400});
+  // The list takes the larger share: its columns are what the author reads.
+  Splitter = new QSplitter(Qt::Horizontal);
+  Splitter->setObjectName(QStringLiteral("Splitter"));
+  Splitter->setChildrenCollapsible(false);
+  Splitter->addWidget(left);
+  Splitter->addWidget(Area);
+  Splitter->setStretchFactor(0, 3);
+  Splitter->setStretchFactor(1, 2);
+  Splitter->setSizes({580, 360});
   AEHListViewImg->setColumnWidth(TAEHListView::ColTitle, 170);
 
   // The tools and the window's own buttons.
@@ -186,7 +210,7 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(TabControl1);
-  layout->addWidget(split, 1);
+  layout->addWidget(Splitter, 1);
   layout->addLayout(tools);
   layout->addLayout(buttons);
 
@@ -225,7 +249,9 @@ TFalbum::TFalbum(AlbumHost host, QWidget* parent) : QDialog(parent), host_(std::
     if (tab_ == TabHtml && searchWindow_ && searchWindow_->isVisible()) searchWindow_->Edit2->setEditText(text);
   });
 
+  SetFormMinimumSize(this, QSize(640, 400));
   RestoreFormPlacement(this, AlbumDialogPlacement, true);
+  RestoreSplitterSizes(Splitter, AlbumDialogPlacement);
   tab_ = TabControl1->currentIndex();
   TabControl1Change();
 }
@@ -324,6 +350,10 @@ void TFalbum::TabControl1Change() {
     Area->setCurrentIndex(1);
   else
     Area->setCurrentIndex(0);
+  // The snippet editor needs more room than a picture: the window grows to
+  // hold it when it is smaller.
+  Splitter->updateGeometry();
+  SetFormMinimumSize(this, QSize(640, 400));
   AEHListViewImg->Reload();
   selectionChanged(false);
 }
@@ -787,5 +817,6 @@ void TFalbum::done(int result) {
     editFile_.clear();
   }
   StoreFormPlacement(this, AlbumDialogPlacement, true);
+  StoreSplitterSizes(Splitter, AlbumDialogPlacement);
   QDialog::done(result);
 }

@@ -25,6 +25,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -93,6 +94,8 @@ class TFalbum : public QDialog {
   QToolButton* BreportFAI = nullptr;
   QCheckBox *CBfastedit = nullptr, *cbpreview = nullptr;
   QStackedWidget* Area = nullptr;
+  // The list beside the preview; the list's share is kept with the place.
+  QSplitter* Splitter = nullptr;
   QLabel* DisplayImg = nullptr;
   QWidget* PanelPW = nullptr;
   TInsiemeCornici* AEHframeSet1 = nullptr;

@@ -11,6 +11,7 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_image_control.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/named_buttons.h"
 #include "platform/message_box.h"
 
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,17 +101,20 @@ TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
   FindFile1->SetRecurse(true);
   FindFile1->SetFilter(QStringLiteral("*.*"));
 
-  auto* left = new QWidget(this);
-  auto* lv = new QVBoxLayout(left);
-  lv->setContentsMargins(0, 0, 0, 0);
-  RBtutti = new QRadioButton(QStringLiteral("Cerca tutti i files di tipo:"), left);
+  RBtutti = new QRadioButton(QStringLiteral("Cerca tutti i files di tipo:"), this);
   RBtutti->setObjectName(QStringLiteral("RBtutti"));
   RBtutti->setChecked(true);
-  FilterComboBox1 = link_chooser::filterCombo(left, "FilterComboBox1", QString::fromUtf8(Modes[0].filter));
-  RBuno = new QRadioButton(QStringLiteral("Cerca solo il file:"), left);
+  FilterComboBox1 = link_chooser::filterCombo(this, "FilterComboBox1", QString::fromUtf8(Modes[0].filter));
+  RBuno = new QRadioButton(QStringLiteral("Cerca solo il file:"), this);
   RBuno->setObjectName(QStringLiteral("RBuno"));
-  Edit1 = new QLineEdit(left);
+  Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  KeepFieldWidth(Edit1);
+
+  // Where to search: the folder box over the folders, and the subfolders box.
+  auto* left = new QWidget;
+  auto* lv = new QVBoxLayout(left);
+  lv->setContentsMargins(0, 0, 0, 0);
   QoFileComboBox1 = new TQoFileComboBox(left);
   QoFileComboBox1->setObjectName(QStringLiteral("QoFileComboBox1"));
   QoFileListView1 = new TQoFileListView(left);
@@ -121,36 +127,36 @@ TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
   CheckBox1 = new QCheckBox(QStringLiteral("cerca in tutte le sottodirectory"), left);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setChecked(true);
-  BCerca = QuietButton(left, "BCerca", QStringLiteral("&Cerca..."));
-  BCerca->setDefault(true);
-  BCerca->setProperty("tag", 0);
-  BApri = QuietButton(left, "BApri", QStringLiteral("&Apri"));
-  BApri->setEnabled(false);
-  BChiudi = QuietButton(left, "BChiudi", QStringLiteral("C&hiudi"));
-  for (QWidget* w : {static_cast<QWidget*>(RBtutti), static_cast<QWidget*>(FilterComboBox1),
-                     static_cast<QWidget*>(RBuno), static_cast<QWidget*>(Edit1),
-                     static_cast<QWidget*>(QoFileComboBox1)})
-    lv->addWidget(w);
+  lv->addWidget(QoFileComboBox1);
   lv->addWidget(QoFileListView1, 1);
   lv->addWidget(CheckBox1);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BCerca, BApri, BChiudi}) buttons->addWidget(b);
-  lv->addLayout(buttons);
+  left->setMinimumWidth(240);
 
-  auto* split = new QSplitter(Qt::Horizontal, this);
-  split->setChildrenCollapsible(false);
-  ListBox1 = new QListWidget(split);
+  BCerca = QuietButton(this, "BCerca", QStringLiteral("&Cerca..."));
+  BCerca->setDefault(true);
+  BCerca->setProperty("tag", 0);
+  BApri = QuietButton(this, "BApri", QStringLiteral("&Apri"));
+  BApri->setEnabled(false);
+  BChiudi = QuietButton(this, "BChiudi", QStringLiteral("C&hiudi"));
+
+  // The files found, in the middle.
+  ListBox1 = new QListWidget;
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox1->setUniformItemSizes(true);
   ListBox1->setItemDelegate(new PathDelegate(ListBox1));
-  ListBox1->setMinimumWidth(180);
+  ListBox1->setMinimumWidth(200);
 
-  auto* right = new QWidget(split);
+  // The preview of the file selected, framed so that its place shows while
+  // it shows nothing.
+  auto* right = new QFrame;
+  right->setObjectName(QStringLiteral("PreviewPanel"));
+  right->setFrameShape(QFrame::StyledPanel);
   auto* rv = new QVBoxLayout(right);
-  rv->setContentsMargins(0, 0, 0, 0);
   LabelFN = new QLabel(right);
   LabelFN->setObjectName(QStringLiteral("LabelFN"));
   LabelFN->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long path is cut at the pane's edge rather than widening the window.
+  LabelFN->setMinimumWidth(1);
   rv->addWidget(LabelFN);
   AEHset1 = std::make_unique<TAEHset>();
   AEHset1->MaxCacheImg = 60;
@@ -168,21 +174,39 @@ TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
   scroll->setWidget(Image1);
   scroll->setBackgroundRole(QPalette::Base);
   rv->addWidget(scroll, 1);
+  rv->addStretch(0);
   imageArea_ = scroll;
   imageArea_->hide();
   Image1->hide();
-  // The preview keeps its room while it shows nothing.
-  right->setMinimumWidth(260);
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 3);
-  split->setSizes({220, 330});
+  right->setMinimumWidth(220);
 
-  auto* layout = new QHBoxLayout(this);
-  left->setMinimumWidth(250);
-  left->setMaximumWidth(320);
-  layout->addWidget(left);
-  layout->addWidget(split, 1);
-  resize(820, 480);
+  Splitter = new QSplitter(Qt::Horizontal, this);
+  Splitter->setObjectName(QStringLiteral("Splitter"));
+  Splitter->setChildrenCollapsible(false);
+  Splitter->addWidget(left);
+  Splitter->addWidget(ListBox1);
+  Splitter->addWidget(right);
+  Splitter->setStretchFactor(0, 3);
+  Splitter->setStretchFactor(1, 3);
+  Splitter->setStretchFactor(2, 3);
+  Splitter->setSizes({330, 300, 310});
+
+  // What to search across the top, the panes below, the buttons at the foot.
+  auto* layout = new QVBoxLayout(this);
+  auto* what = new QGridLayout;
+  what->addWidget(RBtutti, 0, 0);
+  what->addWidget(FilterComboBox1, 0, 1);
+  what->addWidget(RBuno, 1, 0);
+  what->addWidget(Edit1, 1, 1);
+  what->setColumnStretch(1, 1);
+  layout->addLayout(what);
+  layout->addWidget(Splitter, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* b : {BCerca, BApri, BChiudi}) buttons->addWidget(b);
+  layout->addLayout(buttons);
+  resize(960, 600);
+  SetFormMinimumSize(this, QSize(720, 440));
 
   front_ = new QTimer(this);
   front_->setSingleShot(true);
@@ -208,6 +232,7 @@ TFTrovaFile::TFTrovaFile(QWidget* parent) : QDialog(parent) {
   QoFileListView1->OnDirectoryChanged = [this](QObject*) { DriveComboBox1Change(); };
 
   RestoreFormPlacement(this, QStringLiteral("TFTrovaFile"), true);
+  RestoreSplitterSizes(Splitter, QStringLiteral("TFTrovaFile"));
 }
 
 TFTrovaFile::~TFTrovaFile() {
@@ -431,7 +456,10 @@ void TFTrovaFile::changeEvent(QEvent* event) {
 void TFTrovaFile::FormClose() {
   front_->stop();
   stopWorker();
-  if (!closed_) StoreFormPlacement(this, QStringLiteral("TFTrovaFile"), true);
+  if (!closed_) {
+    StoreFormPlacement(this, QStringLiteral("TFTrovaFile"), true);
+    StoreSplitterSizes(Splitter, QStringLiteral("TFTrovaFile"));
+  }
   closed_ = true;
 }
 

@@ -30,6 +30,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSplitter;
 class QThread;
 class QTimer;
 class TAImage;
@@ -77,6 +78,9 @@ class TFTrovaFile : public QDialog {
   TInsiemeCornici* InsiemeCornici1;
   TAImage* Image1;
   TFindFile* FindFile1;
+  // The folders, the files found and the preview side by side; their shares
+  // are kept with the dialog's place.
+  QSplitter* Splitter;
 
   // What the form does; tests call these directly.
   void FormShow();

@@ -15,8 +15,10 @@
 #include "foundation/option_store.h"
 #include "foundation/picture_saving.h"
 #include "foundation/scoped_override.h"
+#include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/image_control.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/wait_cursor.h"
@@ -181,7 +183,6 @@ bool ConvertPicture(const TGraphic& source, bool asGif, int quality, bool transp
 TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), document_(document) {
   setObjectName(QStringLiteral("Fimmagini"));
   setWindowTitle(QStringLiteral("Inserisci immagine:"));
-  setMinimumSize(450, 390);
 
   PageControl1 = named(new QTabWidget(this), "PageControl1");
 
@@ -199,19 +200,24 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   CBtransI = named(new QCheckBox(QStringLiteral("Trasparente"), TSalbum), "CBtransI");
   DisplayImg = named(new TAEHpictureDisplay, "DisplayImg");
   {
+    // The list and its search on the left, the picture and its tools on the
+    // right; the search's caption sits over its field.
     auto* grid = new QGridLayout(TSalbum);
-    grid->addWidget(AEHListViewImg, 0, 0, 1, 3);
-    grid->addWidget(scrolled(DisplayImg, TSalbum), 0, 3, 1, 2);
+    grid->addWidget(AEHListViewImg, 0, 0);
+    grid->addWidget(scrolled(DisplayImg, TSalbum), 0, 1);
     grid->addWidget(Label1, 1, 0);
-    grid->addWidget(Edit1, 1, 1);
-    grid->addWidget(BCerca, 1, 2);
-    auto* right = new QHBoxLayout;
-    right->addWidget(LabelNum, 1);
-    right->addWidget(CBtransI);
-    right->addWidget(BPluginImg2);
-    grid->addLayout(right, 1, 3, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(LabelNum, 1, 1);
+    auto* search = new QHBoxLayout;
+    search->addWidget(Edit1, 1);
+    search->addWidget(BCerca);
+    grid->addLayout(search, 2, 0);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(CBtransI);
+    tools->addStretch(1);
+    tools->addWidget(BPluginImg2);
+    grid->addLayout(tools, 2, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
     grid->setRowStretch(0, 1);
   }
 
@@ -287,15 +293,19 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
     right->addWidget(CBtrans);
     right->addWidget(PanelImportImg, 1);
     grid->addLayout(right, 1, 1);
+    // The search under the list, its caption over its field; the other
+    // sources of pictures under the preview.
+    grid->addWidget(Label7, 2, 0);
     auto* search = new QHBoxLayout;
-    search->addWidget(Label7);
     search->addWidget(EditFileF, 1);
     search->addWidget(BCercaF);
     search->addWidget(BtrovaImg);
-    search->addWidget(BbrowseImage);
-    search->addWidget(BClipart);
-    search->addWidget(BPluginImg);
-    grid->addLayout(search, 2, 0, 1, 2);
+    grid->addLayout(search, 3, 0);
+    auto* sources = new QHBoxLayout;
+    sources->addWidget(BbrowseImage);
+    sources->addWidget(BClipart);
+    sources->addWidget(BPluginImg);
+    grid->addLayout(sources, 3, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     grid->setRowStretch(1, 1);
@@ -374,7 +384,10 @@ TFimmagini::TFimmagini(TAEHset* document, QWidget* parent) : QDialog(parent), do
   bottom->addWidget(BOk);
   bottom->addWidget(BAnnulla);
   layout->addLayout(bottom);
-  resize(640, 480);
+  for (QLineEdit* field : {Edit1, EditFileF, EditFileAI, EditAI}) KeepFieldWidth(field);
+  resize(780, 560);
+  SetFormMinimumSize(this, QSize(450, 390));
+  RestoreFormPlacement(this, QStringLiteral("Fimmagini"), true);
 
   // The clip-art folder beside the program, else four levels up from it.
   const QString program = QCoreApplication::applicationDirPath();
@@ -903,6 +916,7 @@ void TFimmagini::FormClose() {
 }
 
 void TFimmagini::done(int result) {
+  if (isVisible()) StoreFormPlacement(this, QStringLiteral("Fimmagini"), true);
   QDialog::done(result);
   FormClose();
 }

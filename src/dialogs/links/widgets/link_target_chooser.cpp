@@ -15,7 +15,9 @@
 #include "foundation/option_store.h"
 #include "foundation/low_resources.h"
 #include "foundation/shared_timer.h"
+#include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/form_layout.h"
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "converters/html_export.h"
 #include "foundation/widgets/spin_edit.h"
@@ -54,6 +56,8 @@ namespace {
 
 using namespace link_chooser;
 
+const QString LinkChooserPlacement = QStringLiteral("FCollega");
+
 const char* const AddressPrefixes[] = {"http://", "mailto:", "ftp://", "prog:", "run:", "save:"};
 
 } // namespace
@@ -61,7 +65,6 @@ const char* const AddressPrefixes[] = {"http://", "mailto:", "ftp://", "prog:", 
 TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), host_(std::move(host)) {
   setObjectName(QStringLiteral("FCollega"));
   setWindowTitle(QStringLiteral("Collega a..."));
-  setMinimumSize(630, 390);
   auto* layout = new QVBoxLayout(this);
   PanelTopp = new QWidget(this);
   PanelTopp->setObjectName(QStringLiteral("PanelTopp"));
@@ -89,6 +92,8 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     LabelLI->setObjectName(QStringLiteral("LabelLI"));
     panel->addWidget(LabelLI);
     auto* split = new QSplitter(Qt::Horizontal, Panel_LI);
+    split->setObjectName(QStringLiteral("SplitterLI"));
+    split->setChildrenCollapsible(false);
     static const char* const pageNames[6] = {"Edit1",     "BCerca",   "AEHListViewPag",
                                              "BFileIcons", "BFileList", "BFileReport"};
     // The title is what the author looks for.
@@ -118,7 +123,10 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     PreviewTmp->hide();
     v->addWidget(Preview, 1);
     v->addWidget(PreviewTmp, 1);
-    split->setStretchFactor(1, 1);
+    // The list two fifths, the page three.
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+    split->setSizes({360, 540});
     panel->addWidget(split, 1);
     (new QVBoxLayout(TSlinkInterno))->addWidget(Panel_LI);
   }
@@ -179,6 +187,7 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
     auto* searchRow = new QHBoxLayout;
     EditMod = new QLineEdit(left);
     EditMod->setObjectName(QStringLiteral("EditMod"));
+    KeepFieldWidth(EditMod);
     CercaMod = QuietButton(left, "CercaMod", QStringLiteral("Cerca"));
     searchRow->addWidget(EditMod, 1);
     searchRow->addWidget(CercaMod);
@@ -223,7 +232,8 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   TSvuota = tab(PageControl1, "TSvuota", QStringLiteral("Nuova pagina vuota"));
   (new QVBoxLayout(TSvuota))->addWidget(new QLabel(QStringLiteral("...pagina vuota."), TSvuota), 0, Qt::AlignTop);
 
-  // Anchor, background, buttons.
+  // Anchor and background over the buttons.
+  auto* options = new QHBoxLayout;
   auto* bottom = new QHBoxLayout;
   PanelAncor = new QWidget(this);
   PanelAncor->setObjectName(QStringLiteral("PanelAncor"));
@@ -236,10 +246,12 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   EditAncor->SetMinValue(-1);
   EditAncor->SetMaxValue(1000000);
   anchor->addWidget(EditAncor);
-  bottom->addWidget(PanelAncor);
+  options->addWidget(PanelAncor);
   CBsfondo = new QCheckBox(QStringLiteral("importa sfondo"), this);
   CBsfondo->setObjectName(QStringLiteral("CBsfondo"));
-  bottom->addWidget(CBsfondo);
+  options->addWidget(CBsfondo);
+  options->addStretch(1);
+  layout->addLayout(options);
   bottom->addStretch(1);
   BOk = QuietButton(this, "BOk", QStringLiteral("&Ok"));
   BOk->setDefault(true);
@@ -247,7 +259,10 @@ TFCollega::TFCollega(LinkDialogHost host, QWidget* parent) : QDialog(parent), ho
   BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   for (QPushButton* b : {BOk, BokNotChange, BAnnulla}) bottom->addWidget(b);
   layout->addLayout(bottom);
-  resize(860, 540);
+  resize(940, 600);
+  SetFormMinimumSize(this, QSize(630, 390));
+  RestoreFormPlacement(this, LinkChooserPlacement, true);
+  for (QSplitter* split : findChildren<QSplitter*>()) RestoreSplitterSizes(split, LinkChooserPlacement);
 
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
   connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
@@ -935,6 +950,10 @@ void TFCollega::done(int result) {
   HintTimer->SetEnabled(false);
   releaseLivePreview();
   releasePrivateDocuments();
+  if (isVisible()) {
+    StoreFormPlacement(this, LinkChooserPlacement, true);
+    for (const QSplitter* split : findChildren<QSplitter*>()) StoreSplitterSizes(split, LinkChooserPlacement);
+  }
   QDialog::done(result);
 }
 

@@ -9,6 +9,7 @@
 
 #include "document/widgets/object_list_view.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/named_buttons.h"
 
 #include <algorithm>
@@ -73,9 +74,14 @@ QWidget* objectListPane(QWidget* parent, const QString& label, const char* const
   auto* pane = new QWidget(parent);
   auto* grid = new QGridLayout(pane);
   grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(new QLabel(label, pane), 0, 0, 1, 2);
+  // The caption and the view buttons over the field and "Cerca".
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(label, pane));
+  top->addStretch(1);
+  grid->addLayout(top, 0, 0, 1, 2);
   parts.edit = new QLineEdit(pane);
   parts.edit->setObjectName(QString::fromLatin1(names[0]));
+  KeepFieldWidth(parts.edit);
   parts.search = QuietButton(pane, names[1], QStringLiteral("Cerca"));
   TAEHListView* list = objectList(pane, names[2], kind);
   parts.list = list;
@@ -84,7 +90,7 @@ QWidget* objectListPane(QWidget* parent, const QString& label, const char* const
   row->addWidget(parts.edit, 1);
   row->addWidget(parts.search);
   QToolButton* views[3];
-  viewButtons(pane, row, names + 3, [list](TViewStyle style) { list->SetViewStyle(style); }, views);
+  viewButtons(pane, top, names + 3, [list](TViewStyle style) { list->SetViewStyle(style); }, views);
   parts.large = views[0];
   parts.small = views[1];
   parts.report = views[2];

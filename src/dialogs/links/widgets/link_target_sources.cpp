@@ -21,6 +21,7 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/form_layout.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -72,6 +73,7 @@ QHBoxLayout* fileListPane(QWidget* parent, QVBoxLayout* into, const char* const 
   auto* searchRow = new QHBoxLayout;
   parts.edit = new QLineEdit(parent);
   parts.edit->setObjectName(QString::fromLatin1(names[0]));
+  KeepFieldWidth(parts.edit);
   parts.search = QuietButton(parent, names[1], QStringLiteral("Cerca"));
   searchRow->addWidget(parts.edit, 1);
   searchRow->addWidget(parts.search);
@@ -116,6 +118,8 @@ void TFCollega::buildSourceTabs() {
   LabelAI->setObjectName(QStringLiteral("LabelAI"));
   panel->addWidget(LabelAI);
   auto* split = new QSplitter(Qt::Horizontal, Panel_AI);
+  split->setObjectName(QStringLiteral("SplitterAI"));
+  split->setChildrenCollapsible(false);
 
   // The hypertext files of a folder.
   auto* files = new QWidget(split);
@@ -150,6 +154,7 @@ void TFCollega::buildSourceTabs() {
   split->setStretchFactor(0, 2);
   split->setStretchFactor(1, 2);
   split->setStretchFactor(2, 3);
+  split->setSizes({260, 260, 380});
   panel->addWidget(split, 1);
 
   // The address of a link to the page (not for a copy).
@@ -250,6 +255,8 @@ void TFCollega::connectFileTab() {
 void TFCollega::buildHtmlTab() {
   TShtml = tab(PageControl1, "TShtml", QStringLiteral("Nuova copiando pagina Html"));
   auto* split = new QSplitter(Qt::Horizontal, TShtml);
+  split->setObjectName(QStringLiteral("SplitterHtml"));
+  split->setChildrenCollapsible(false);
   auto* left = new QWidget(split);
   auto* lv = new QVBoxLayout(left);
   lv->setContentsMargins(0, 0, 0, 0);
@@ -283,7 +290,9 @@ void TFCollega::buildHtmlTab() {
   rv->addWidget(LabelHtml);
   PreviewHtml = makePreview(right, "PreviewHtml");
   rv->addWidget(PreviewHtml, 1);
-  split->setStretchFactor(1, 1);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 3);
+  split->setSizes({360, 540});
   (new QVBoxLayout(TShtml))->addWidget(split);
   AEHtoHtml = std::make_unique<TAEHtoHtml>();
 }

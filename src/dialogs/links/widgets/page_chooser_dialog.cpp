@@ -4,6 +4,8 @@
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/shared_timer.h"
+#include "foundation/widgets/dialog_placement.h"
+#include "foundation/widgets/form_layout.h"
 #include "foundation/widgets/named_buttons.h"
 
 #include <QCheckBox>
@@ -28,6 +30,8 @@ TFscegliPag::TFscegliPag(PageChoiceHost host, QWidget* parent) : QDialog(parent)
   setWindowTitle(QStringLiteral("Scegli pagine"));
   auto* layout = new QVBoxLayout(this);
   auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName(QStringLiteral("Splitter"));
+  splitter->setChildrenCollapsible(false);
   layout->addWidget(splitter, 1);
 
   // The document's pages, searched by title.
@@ -37,6 +41,7 @@ TFscegliPag::TFscegliPag(PageChoiceHost host, QWidget* parent) : QDialog(parent)
   auto* searchLabel = new QLabel(QStringLiteral("Cerca pagina per titolo:"), left);
   Edit1 = new QLineEdit(left);
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  KeepFieldWidth(Edit1);
   searchLabel->setBuddy(Edit1);
   BCerca = QuietButton(left, "BCerca", QStringLiteral("Cerca"));
   AEHListViewPag = new TAEHListView(left);
@@ -82,7 +87,11 @@ TFscegliPag::TFscegliPag(PageChoiceHost host, QWidget* parent) : QDialog(parent)
   rightLayout->addWidget(BAggiungiPagina);
   rightLayout->addWidget(PagScelte, 1);
   rightLayout->addWidget(BCestinaFile);
-  splitter->setStretchFactor(1, 1);
+  // The preview takes the larger share; each list keeps room for its names.
+  splitter->setStretchFactor(0, 2);
+  splitter->setStretchFactor(1, 3);
+  splitter->setStretchFactor(2, 2);
+  splitter->setSizes({280, 370, 330});
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
@@ -93,7 +102,10 @@ TFscegliPag::TFscegliPag(PageChoiceHost host, QWidget* parent) : QDialog(parent)
   bottom->addWidget(BOk);
   bottom->addWidget(BAnnulla);
   layout->addLayout(bottom);
-  resize(900, 520);
+  resize(1000, 600);
+  SetFormMinimumSize(this, QSize(800, 440));
+  RestoreFormPlacement(this, objectName(), true);
+  RestoreSplitterSizes(splitter, objectName());
 
   connect(BCerca, &QPushButton::clicked, this, [this] { BCercaClick(); });
   connect(BIndietro, &QPushButton::clicked, this, [this] { BIndietroClick(); });
@@ -144,6 +156,10 @@ void TFscegliPag::done(int result) {
   // A caption being edited is ended first; it is kept only after OK.
   if (AEHListViewPag->IsEditing()) AEHListViewPag->EndLabelEdit(!OkFlag);
   FormClose();
+  if (isVisible()) {
+    StoreFormPlacement(this, objectName(), true);
+    StoreSplitterSizes(findChild<QSplitter*>(QStringLiteral("Splitter")), objectName());
+  }
   QDialog::done(result);
 }
 

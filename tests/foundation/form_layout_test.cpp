@@ -1,0 +1,99 @@
+// Forms that keep their controls whole: the smallest size a form takes,
+// the room a field keeps, the size kept with a form's place cut to the
+// screen, and the splitter shares kept with a form's place.
+
+#include "foundation/option_store.h"
+#include "foundation/widgets/dialog_placement.h"
+#include "foundation/widgets/form_layout.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <gtest/gtest.h>
+
+TEST(FormLayout, AFormIsNeverMadeSmallerThanItsDesignOrWhatItsControlsNeed) {
+  QWidget form;
+  auto* row = new QHBoxLayout(&form);
+  auto* field = new QLineEdit(&form);
+  row->addWidget(new QLabel(QStringLiteral("Cerca immagine con titolo:"), &form));
+  row->addWidget(field, 1);
+  row->addWidget(new QPushButton(QStringLiteral("Cerca"), &form));
+  KeepFieldWidth(field, 14);
+  EXPECT_GE(field->minimumWidth(), field->fontMetrics().averageCharWidth() * 14);
+
+  // The design minimum is more than the controls need: it holds.
+  SetFormMinimumSize(&form, QSize(2000, 300));
+  EXPECT_EQ(form.minimumSize(), QSize(2000, 300));
+  // The controls need more than the design: they win, so that the window
+  // made as small as it goes still shows the field whole.
+  SetFormMinimumSize(&form, QSize(100, 20));
+  EXPECT_EQ(form.minimumWidth(), row->totalMinimumSize().width());
+  EXPECT_GT(form.minimumWidth(), 100);
+  EXPECT_EQ(form.minimumHeight(), std::max(20, row->totalMinimumSize().height()));
+  form.show();
+  form.resize(1, 1);
+  QApplication::processEvents();
+  EXPECT_GE(field->width(), field->minimumWidth());
+}
+
+TEST(FormLayout, ASplittersSharesAreKeptWithItsFormsPlace) {
+  QSplitter splitter;
+  splitter.setObjectName(QStringLiteral("Splitter"));
+  splitter.addWidget(new QWidget);
+  splitter.addWidget(new QWidget);
+  splitter.resize(600, 200);
+  splitter.show();
+  splitter.setSizes({400, 200});
+  const QList<int> kept = splitter.sizes();
+  StoreSplitterSizes(&splitter, QStringLiteral("Falbum"));
+  EXPECT_EQ(ReadSubOption(QStringLiteral("forms\\Falbum"), QStringLiteral("Splitter")),
+            QStringLiteral("%1,%2").arg(kept[0]).arg(kept[1]));
+
+  QSplitter again;
+  again.setObjectName(QStringLiteral("Splitter"));
+  again.addWidget(new QWidget);
+  again.addWidget(new QWidget);
+  again.resize(600, 200);
+  again.show();
+  RestoreSplitterSizes(&again, QStringLiteral("Falbum"));
+  EXPECT_EQ(again.sizes(), kept);
+
+  // What does not fit the panes is left alone: another count, a pane at
+  // nothing, no number.
+  for (const char* stored : {"100,200,300", "0,600", "abc,100", ""}) {
+    WriteSubOption(QStringLiteral("forms\\Falbum"), QStringLiteral("Splitter"), QString::fromLatin1(stored));
+    again.setSizes({300, 300});
+    const QList<int> before = again.sizes();
+    RestoreSplitterSizes(&again, QStringLiteral("Falbum"));
+    EXPECT_EQ(again.sizes(), before) << stored;
+  }
+}
+
+TEST(FormLayout, AKeptSizeLargerThanTheScreenIsCutToItAndItsTitleStaysReachable) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QString key = QStringLiteral("forms\\Fexp");
+  WriteSubOption(key, QStringLiteral("Width"), QString::number(screen.width() * 40));
+  WriteSubOption(key, QStringLiteral("Height"), QString::number(screen.height() * 3));
+  // Far left: with the whole kept width its title would still cross the
+  // screen; cut to the screen, it does not, and the place is not taken.
+  WriteSubOption(key, QStringLiteral("Left"), QString::number(screen.left() - screen.width() * 20));
+  WriteSubOption(key, QStringLiteral("Top"), QString::number(screen.top()));
+  QWidget form;
+  form.move(screen.topLeft() + QPoint(10, 10));
+  RestoreFormPlacement(&form, QStringLiteral("Fexp"), true);
+  EXPECT_EQ(form.size(), screen.size());
+  EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(10, 10));
+
+  // On the screen, the place is taken with the size cut to it.
+  WriteSubOption(key, QStringLiteral("Left"), QString::number(screen.left() + 5));
+  QWidget placed;
+  RestoreFormPlacement(&placed, QStringLiteral("Fexp"), true);
+  EXPECT_EQ(placed.size(), screen.size());
+  EXPECT_EQ(placed.pos(), QPoint(screen.left() + 5, screen.top()));
+}
