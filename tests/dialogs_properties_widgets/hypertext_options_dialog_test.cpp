@@ -351,6 +351,33 @@ TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
   EXPECT_EQ(shown.LabelH->text(), QStringLiteral("Testata"));
 }
 
+// OK is one step of the document's undo list: undone, the header, the
+// settings and what the document read of them are as before.
+TEST_F(HypertextOptionsTest, OkIsOneStepThatUndoPutsBack) {
+  const AEHHeader before = header();
+  const std::string windowBefore = pages.doc.SettingsObject()->GetSetting("rdwindow");
+  const int undoSteps = pages.doc.UndoList().UndoCount();
+  auto d = dialog();
+  d->Etitolo->setText(QStringLiteral("Guida Гид"));
+  d->Eprefix->setText(QStringLiteral("nuovo"));
+  d->CBchar->setCurrentIndex(14);  // Cirillico
+  d->CBallscreen->SetItemIndex(2);
+  d->CBsize->setChecked(true);
+  d->EsizeX->setText(QStringLiteral("640"));
+  d->BOkClick();
+  ASSERT_EQ(pages.doc.UndoList().UndoCount(), undoSteps + 1);
+  EXPECT_EQ(pages.doc.GetFontCharSet(), 204);
+  EXPECT_EQ(pages.doc.GetExpPrefix(), "nuovo");
+  EXPECT_NE(pages.doc.SettingsObject()->GetSetting("rdwindow"), windowBefore);
+
+  pages.doc.UndoList().Undo();
+  EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoSteps);
+  EXPECT_TRUE(std::equal(before.data(), before.data() + hdr::Size, header().data()));
+  EXPECT_EQ(pages.doc.SettingsObject()->GetSetting("rdwindow"), windowBefore);
+  EXPECT_NE(pages.doc.GetFontCharSet(), 204);
+  EXPECT_NE(pages.doc.GetExpPrefix(), "nuovo");
+}
+
 TEST_F(HypertextOptionsTest, HeaderTextsAreCutAndTheByteAfterTheDescriptionStays) {
   header().setU8(hdr::PageTree, 0xAB);
   auto d = dialog();
