@@ -161,7 +161,7 @@ TEST_F(PrintDialogTest, PrintingInOneJobOrAJobPerPageWithOptionsForThisPrintOnly
     EXPECT_FALSE(calls[0].options.PrintTableBackground);
     EXPECT_EQ(calls[0].options.ImageScale, 5000);
     EXPECT_FALSE(calls[0].allInOne);
-    EXPECT_TRUE(editor->Modified) << "the order of this session is kept";
+    EXPECT_FALSE(editor->Modified) << "an order left as it was is nothing to save";
     EXPECT_TRUE(doc.PageTreeObject()->HasContent());
   }
   EXPECT_EQ(ReadOption(QStringLiteral("printsf")), QStringLiteral("0")) << "print mode keeps the stored background";
