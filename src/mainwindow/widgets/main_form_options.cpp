@@ -62,6 +62,17 @@ void TMainForm::Opzionidelprogramma1Click() {
   });
 }
 
+// The preview menu's way to the browsers: the program options on their
+// browsers' tab. The browsers confirmed there are in the menu at once.
+void TMainForm::Opzioni2Click() {
+  command(MainCommand::BrowserOptions, [this] {
+    if (LowResources(true)) return;
+    TFopzProg dialog(programOptionsHost());
+    dialog.PageControl1->setCurrentWidget(dialog.TSbrowse);
+    runToolDialog(dialog);
+  });
+}
+
 void TMainForm::Controlloortografia1Click() {
   command(MainCommand::SpellCheckPage, [this] {
     Editor->SpellCheckFromCaret();
