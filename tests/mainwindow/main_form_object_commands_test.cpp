@@ -170,6 +170,23 @@ TEST_F(ObjectCommandsTest, ThePictureMenuOffersThePicturesLinkAsItsContextMenuDo
   if (HasFatalFailure()) return;
   EXPECT_TRUE(form->Immagine2->findChild<QAction*>("Removelink2")->isEnabled());
   EXPECT_TRUE(form->Immagine2->findChild<QAction*>("Definiscicollegamento1")->isChecked());
+
+  // Taken off from the main menu, and linked to the cover by its quick
+  // special links.
+  form->Immagine2->findChild<QAction*>("Removelink2")->trigger();
+  settle();
+  activate(map);
+  EXPECT_EQ(map->GetImageLink(), nullptr);
+  form->Copertina6->trigger();
+  settle();
+  activate(map);
+  const TAEHoggetto* quick = map->GetImageLink();
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(quick->Kind(), TOggettiHel::speclink);
+  expectAsInTheContextMenu("with a special link");
+  EXPECT_TRUE(form->Immagine2->findChild<QAction*>("Definiscicollegamentospeciale1")->isChecked());
+  EXPECT_EQ(chooserRuns, 1);
+  EXPECT_TRUE(script.boxes().empty()) << script.boxes()[0].text.toStdString();
 }
 
 TEST_F(ObjectCommandsTest, PicturePropertiesFromTheMenuWithNothingActiveTakeTheMenusPicture) {

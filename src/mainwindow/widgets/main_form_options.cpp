@@ -67,9 +67,17 @@ void TMainForm::Opzionidelprogramma1Click() {
 void TMainForm::Opzioni2Click() {
   command(MainCommand::BrowserOptions, [this] {
     if (LowResources(true)) return;
-    TFopzProg dialog(programOptionsHost());
-    dialog.PageControl1->setCurrentWidget(dialog.TSbrowse);
-    runToolDialog(dialog);
+    // The dialog offers every tab: the speller starts again as after the
+    // tools menu's options.
+    try {
+      TFopzProg dialog(programOptionsHost());
+      dialog.PageControl1->setCurrentWidget(dialog.TSbrowse);
+      runToolDialog(dialog);
+    } catch (...) {
+      StartSpeller();
+      throw;
+    }
+    StartSpeller();
   });
 }
 
