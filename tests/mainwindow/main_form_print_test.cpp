@@ -171,6 +171,7 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndThenOpensThePrintDialo
   EXPECT_EQ(wordsOfPdf(pdf("stampa.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(form->FReady, 1);
+  EXPECT_FALSE(form->IsModified()) << "printing leaves nothing to save";
 }
 
 // A PDF chosen while another hypertext was open is that hypertext's: this

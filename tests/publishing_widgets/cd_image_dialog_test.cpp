@@ -375,10 +375,31 @@ TEST_F(CdImageDialogTest, SavingAfterACreationOffersTheCurrentSettingsFile) {
   EXPECT_EQ(InstallList::fromFile(wzz).readString("wizoptions", "readme"), "");
 }
 
+// The names of an ELF64 file's sections, read from its section header table.
+QStringList elfSectionNames(const QByteArray& elf) {
+  auto number = [&elf](qsizetype at, int bytes) -> quint64 {
+    quint64 n = 0;
+    if (at < 0 || at + bytes > elf.size()) return 0;
+    for (int i = bytes - 1; i >= 0; --i) n = (n << 8) | quint8(elf[at + i]);
+    return n;
+  };
+  QStringList names;
+  if (!elf.startsWith("\x7f" "ELF") || elf.size() < 64 || elf[4] != 2) return names;
+  const quint64 table = number(0x28, 8), entry = number(0x3A, 2), count = number(0x3C, 2), strings = number(0x3E, 2);
+  if (entry < 64 || strings >= count) return names;
+  const quint64 stringsAt = number(qsizetype(table + strings * entry + 0x18), 8);
+  for (quint64 i = 0; i < count; ++i) {
+    const quint64 at = stringsAt + number(qsizetype(table + i * entry), 4);
+    if (at >= quint64(elf.size())) continue;
+    names << QString::fromLatin1(elf.constData() + at);
+  }
+  return names;
+}
+
 } // namespace
 
 // The installer and the reader go into the image without their debug
-// information and symbols: still programs, much smaller than the build's.
+// information and symbols: still programs, smaller than the build's.
 TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
   if (QStandardPaths::findExecutable("strip").isEmpty() && QStandardPaths::findExecutable("objcopy").isEmpty())
     GTEST_SKIP() << "neither strip nor objcopy on this machine";
@@ -399,9 +420,12 @@ TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
     const QFileInfo copied(program);
     ASSERT_TRUE(copied.isFile()) << program.toStdString();
     EXPECT_TRUE(copied.isExecutable());
-    EXPECT_LT(copied.size(), QFileInfo(built).size() / 2) << program.toStdString();
+    EXPECT_LT(copied.size(), QFileInfo(built).size()) << program.toStdString();
     QFile file(program);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.read(4), QByteArray("\x7f" "ELF"));
+    const QStringList sections = elfSectionNames(file.readAll());
+    EXPECT_TRUE(sections.contains(".text")) << program.toStdString();
+    EXPECT_FALSE(sections.contains(".symtab")) << program.toStdString();
+    EXPECT_FALSE(sections.contains(".debug_info")) << program.toStdString();
   }
 }

@@ -524,13 +524,10 @@ PrintPageOptions TFprint::Options() const {
   return options;
 }
 
-// Only an order that changed is a change of the document: printing a
-// hypertext just opened leaves nothing to save.
 void TFprint::storeOrder() {
-  TAEHoggetto* stored = host_.Document ? host_.Document->PageTreeObject() : nullptr;
-  const QByteArray before = stored ? stored->ContentBytes() : QByteArray();
-  AEHorderedTree1->StoreOrder();
-  if (host_.MainEditor && (!stored || stored->ContentBytes() != before)) host_.MainEditor->Modified = true;
+  // Only an order that changed makes the document one to save: printing
+  // alone leaves nothing to save.
+  if (AEHorderedTree1->StoreOrder() && host_.MainEditor) host_.MainEditor->Modified = true;
 }
 
 void TFprint::BOkClick() {

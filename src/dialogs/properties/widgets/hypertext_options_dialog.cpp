@@ -5,6 +5,7 @@
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/hypertext_options_rules.h"
 #include "document/document_container.h"
+#include "document/reader_window_setting.h"
 #include "document/record_layout.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -617,12 +618,14 @@ void TFopzHyp::FormShow() {
   CBfull->setChecked(ForceFullScreen.Get(h) != 0);
   const std::string window = setting("rdwindow");
   if (!window.empty()) {
-    ReaderWindowSettings s;
-    s.Width = EsizeX->text();
-    s.Height = EsizeY->text();
-    s.X = EposX->text();
-    s.Y = EposY->text();
-    const int read = ParseReaderWindowSettings(window, s);
+    ReaderWindowSettings shown;
+    shown.Width = EsizeX->text();
+    shown.Height = EsizeY->text();
+    shown.X = EposX->text();
+    shown.Y = EposY->text();
+    // A malformed value fills the boxes as far as it goes.
+    int read = 0;
+    const ReaderWindowSettings s = ReaderWindowSettings::Parse(QString::fromLatin1(window.data(), qsizetype(window.size())), &read, shown);
     if (read >= 1) CBsize->setChecked(s.OpenWithSize && WindowMode.Get(h) != 1);
     if (read >= 2) CBnoMainMenu->setChecked(s.NoMainMenu);
     if (read >= 3) CBnoToolbars->setChecked(s.NoToolbars);
@@ -1143,7 +1146,7 @@ void TFopzHyp::BOkClick() {
   s.X = EposX->text();
   s.Y = EposY->text();
   s.PageTitleOnly = CBpagetitle->isChecked();
-  setSetting("rdwindow", FormatReaderWindowSettings(s));
+  setSetting("rdwindow", s.Format().toStdString());
 
   ReadOnlyFlag.Set(h, cbReadOnly->isChecked() ? 1 : 0);
   h.setU8(ButtonSummary, CSommario->isChecked() ? 1 : 0);
