@@ -113,7 +113,7 @@ TEST_F(CdImageDialogTest, OpensWithTheDefaultsAndTheProposedImageFolder) {
   EXPECT_EQ(d->Edit1->text(), site + "/corso-cd/");
   EXPECT_FALSE(QFileInfo::exists(site + "/corso-cd"));
   EXPECT_EQ(d->Etitle->text(), "Lavoro Quillory");
-  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\");
+  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\Ipertesti\\");
   EXPECT_EQ(d->EnomeGruppo->text(), "Brenwick Quillory Works");
   EXPECT_EQ(d->Settings().files.welcome, utils + "/welcome.txt");
   EXPECT_EQ(d->FilesScelti->columnCount(), 3);
@@ -155,7 +155,7 @@ TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
       {"<APPDIR>\\corso.aeh", site + "/corso.aeh"}};
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(d->Eipertesto->text(), "corso.aeh");
-  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\corso\\");
+  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\Ipertesti\\corso\\");
 
   // An edited install path is the entry's; removing rows removes entries.
   d->FilesScelti->topLevelItem(0)->setText(0, "c:\\altrove\\foto.gif");

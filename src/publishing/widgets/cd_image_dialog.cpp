@@ -653,7 +653,7 @@ void TFcd::IncludiCorrenteClick() {
   if (Eipertesto->text().isEmpty()) {
     const QFileInfo info(current);
     Eipertesto->setText(info.fileName());
-    EnomeLett->setText(QStringLiteral("<PROGRAMFILES>\\BWQY\\") + info.completeBaseName() + QLatin1Char('\\'));
+    EnomeLett->setText(QStringLiteral("<PROGRAMFILES>\\Ipertesti\\") + info.completeBaseName() + QLatin1Char('\\'));
   }
 }
 
