@@ -135,7 +135,7 @@ bool IsRefusedInstallFolder(const QString& folder) {
     return true;
   for (const QStandardPaths::StandardLocation location :
        {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
-        QStandardPaths::GenericCacheLocation, QStandardPaths::RuntimeLocation}) {
+        QStandardPaths::GenericCacheLocation}) {
     if (same(QStandardPaths::writableLocation(location)))
       return true;
   }

@@ -164,10 +164,11 @@ void TDeinstaller::removeAssociationsAndListFiles(const QStringList& lines) {
       shell.GetRegisteredApp(registered);
       // An association that now points at another program stays.
       if (registered.compare(value.mid(comma + 1), Qt::CaseInsensitive) == 0) shell.Unregister(true, true);
-    } else if (line.startsWith(QLatin1String("instfl="))) {
-      const QString name = QFileInfo(valueOf(line, QStringLiteral("instfl="))).fileName();
-      if (plainName(name)) QFile::remove(QDir(folder_).filePath(name));
     }
+    // "instfl=" names the install list, which the shared list counts like
+    // every installed file: its count decides, so that the list another
+    // publication still holds, or the user's own file of that name (which no
+    // installation wrote), stays.
   }
 }
 

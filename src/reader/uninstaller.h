@@ -12,8 +12,8 @@
 //
 // Only what lies below the reader's folder is ever deleted: a shared-list
 // line naming a file elsewhere, or reaching it through a symbolic link, is
-// left alone (and reported), and an "instfl=" line names a file of the
-// reader's folder by its base name. Folders go only when an installation
+// left alone (and reported). The install list named by "instfl=" goes by
+// its count in the shared list, like every installed file. Folders go only when an installation
 // made them ("deinst-folders.lst") and they are empty; once no file of the
 // folder is counted any more, the shared list and that record go too, so the
 // folder and the parents made for it can. Settings values of the

@@ -198,6 +198,7 @@ TEST(InstallCycle, UninstallLeavesTheHomeAsItWas) {
       {"a folder holding same-named files, kept",
        [](const QString& home) {
          writeFile(home + QStringLiteral("/Documents/corso/index.aeh"), "mine");
+         writeFile(home + QStringLiteral("/Documents/corso/install.lst"), "my list");
          writeFile(home + QStringLiteral("/Documents/corso/img/a.gif"), "my picture");
          QDir().mkpath(home + QStringLiteral("/Documents/corso/empty"));
          return home + QStringLiteral("/Documents/corso");
@@ -301,6 +302,7 @@ TEST(InstallCycle, OneUninstallAfterAnySequenceOfInstalls) {
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/corso_a.htm")));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/corso_b.htm")));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/oxel3rd")));  // still B's
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/install.lst")));
   uninstall(folder, QStringLiteral("CORSO_B"));
   EXPECT_EQ(treeOf(home.path()).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
 }
