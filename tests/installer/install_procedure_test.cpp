@@ -376,7 +376,7 @@ TEST(InstallFolderChoice, TheHomeAndSystemFoldersAreRefused) {
       {home + QStringLiteral("/Documenti/Corso"), false},
       {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/BWQY"), false},
       {QStringLiteral("/opt/programmi/BWQY"), false},
-      {QStringLiteral("/tmp/corso"), false},
+      {QStringLiteral("/srv/corsi/corso"), false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsRefusedInstallFolder(c.folder), c.refused) << c.folder.toStdString();
