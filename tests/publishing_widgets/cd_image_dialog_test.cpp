@@ -429,3 +429,74 @@ TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
     EXPECT_FALSE(sections.contains(".debug_info")) << program.toStdString();
   }
 }
+
+namespace {
+
+TEST_F(CdImageDialogTest, AnImageFolderInsideAnIncludedFolderIsRefused) {
+  auto d = dialog();
+  fill(*d);
+  script.clear();
+  // Inside the included folder, and around it: either way the image would
+  // take itself in at the next inclusion of the folder.
+  for (const QString& folder : {site + "/cd", root.path()}) {
+    d->Edit1->setText(folder);
+    d->PageControl1->setCurrentIndex(0);
+    d->BCreaClick();
+    EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpathImm);
+    ASSERT_FALSE(script.boxes().empty());
+    EXPECT_TRUE(boxTexts().last().startsWith("La cartella per i files del CD (")) << boxTexts().last().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(site + "/cd"));
+  EXPECT_FALSE(QFileInfo::exists(root.filePath("f")));
+
+  // A single hypertext with its image folder beside it, as proposed, is fine.
+  std::vector<TDatoDir> single{CdEntryForFile(site + "/corso.aeh", {}, 1)};
+  EXPECT_TRUE(CdSourceHoldingImage(site + "/corso-cd", single).isEmpty());
+  EXPECT_EQ(CdSourceHoldingImage(site + "/corso-cd", CdEntriesForFolder(site, 1)), site);
+  EXPECT_FALSE(CdSourceHoldingImage(site, single).isEmpty());
+}
+
+TEST_F(CdImageDialogTest, TheInstallListIsWrittenLastAndWhole) {
+  auto d = dialog();
+  fill(*d);
+  // The list of an earlier creation must not stand while files are copied.
+  writeFile(image + "/f/install.lst", "[disks]\r\nn=1\r\n");
+  CdImageCreation creation(utils, image);
+  int steps = 0, withList = 0;
+  creation.OnStep = [&] {
+    ++steps;
+    if (QFileInfo::exists(image + "/f/install.lst")) ++withList;
+  };
+  ASSERT_TRUE(creation.Run(d->Settings()));
+  EXPECT_GT(steps, 5);
+  EXPECT_EQ(withList, 0);
+  const InstallList list = InstallList::fromFile(image + "/f/install.lst");
+  EXPECT_EQ(list.componentSize(1), "1.50");
+  EXPECT_EQ(list.builderSettings(utils).entries.size(), d->Entries().size());
+  EXPECT_FALSE(QFileInfo::exists(image + "/f/install.lst.part"));
+}
+
+TEST_F(CdImageDialogTest, LinksLeadingOutOfAnIncludedFolderAreNotPublished) {
+  writeFile(root.filePath("private/key"), "secret");
+  ASSERT_TRUE(QFile::link(root.filePath("private/key"), site + "/chiave"));
+  ASSERT_TRUE(QFile::link(site + "/Pagina.htm", site + "/copia.htm"));  // stays in the folder
+  auto d = dialog();
+  fill(*d);
+  EXPECT_EQ(boxTexts().last(),
+            "Non ho incluso questi collegamenti, che portano fuori dalla cartella scelta:\r\n" + site + "/chiave");
+  QStringList sources;
+  for (const TDatoDir& entry : d->Entries()) sources << entry.sourcePath;
+  EXPECT_FALSE(sources.contains(site + "/chiave"));
+  EXPECT_TRUE(sources.contains(site + "/copia.htm"));
+
+  // A list made elsewhere that names the link: the creation skips and reports it.
+  CdBuilderSettings settings = d->Settings();
+  settings.entries.push_back(CdEntryForFile(site + "/chiave", "Corso", 1));
+  CdImageCreation creation(utils, image);
+  ASSERT_TRUE(creation.Run(settings));
+  EXPECT_EQ(creation.Skipped, QStringList{site + "/chiave"});
+  EXPECT_FALSE(QFileInfo::exists(image + "/f/Corso/chiave"));
+  EXPECT_TRUE(QFileInfo::exists(image + "/f/Corso/copia.htm"));
+}
+
+} // namespace
