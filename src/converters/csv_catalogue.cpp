@@ -1,5 +1,6 @@
 #include "converters/csv_catalogue.h"
 
+#include "converters/html_script_filter.h"
 #include "converters/window_features.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -14,12 +15,14 @@
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <stdexcept>
 
@@ -123,11 +126,14 @@ std::string lower(const std::string& text) {
 // The ordered table of categories or subcategories: keys in the order first met.
 struct GroupTable {
   std::vector<std::pair<std::string, std::vector<TAEHoggetto*>>> entries;
+  std::unordered_map<std::string, std::size_t> positions;
   std::vector<TAEHoggetto*>* find(const std::string& key) {
-    for (auto& e : entries) {
-      if (e.first == key) return &e.second;
-    }
-    return nullptr;
+    const auto at = positions.find(key);
+    return at == positions.end() ? nullptr : &entries[at->second].second;
+  }
+  void add(const std::string& key, TAEHoggetto* page) {
+    positions.emplace(key, entries.size());
+    entries.push_back({key, {page}});
   }
 };
 
@@ -193,6 +199,8 @@ class Generator {
     return MarkupText(t);
   }
   QString picturePath(const std::string& file) const;
+  static bool isAbsoluteValue(const QString& value);
+  bool isCarriedDataFile(const QString& path) const;
   TAEHoggetto* scaledPicture(const QString& path, bool resize, bool antialias, int quality, int filter, int width);
   std::string pictureInstance(TAEHoggetto* picture, const std::string& name);
 
@@ -222,6 +230,14 @@ class Generator {
     fullPicture_ = productPicture_ = auxPicture_ = nullptr;
     picturesMade_ = auxMade_ = false;
   }
+  // A subcategory is one of its category: "Base" under two categories is
+  // two pages. The category's length keeps the two parts apart.
+  std::string subcategoryKey(bool withCategory) const {
+    const std::string sub = lower(fieldValue("$$subcategory$$"));
+    if (!withCategory) return sub;
+    const std::string category = lower(fieldValue("$$category$$"));
+    return std::to_string(category.size()) + ':' + category + sub;
+  }
   void split(const std::string& line, std::vector<std::string>& out) const {
     out.clear();
     SplitCsvFields(line, bytes(s_.Separator), bytes(s_.Delimiter), s_.DoubleDel, out);
@@ -235,6 +251,7 @@ class Generator {
   CsvCatalogueResult result_;
   std::string ht_, hx_, h0_ = "<Z S0 >";
   std::vector<std::string> lines_;
+  std::vector<int> lineNumbers_;
   std::size_t line_ = 0;
   std::vector<std::string> fields_;
   TAEHtesto* main_ = nullptr;
@@ -309,6 +326,28 @@ std::string Generator::productLink(TAEHoggetto* page) {
     if (!content.isEmpty()) link->SetContent(content);
   }
   return refMarkup(link->GetRef());
+}
+
+// A data file is published with the hypertext, so only a regular file under
+// the CSV file's folder or the named picture folder is carried: never an
+// absolute path, a way out with "..", a link that leads elsewhere, a folder,
+// a device or a pipe.
+bool Generator::isAbsoluteValue(const QString& value) {
+  return QDir::isAbsolutePath(platform::nativePath(value)) || value.startsWith(QLatin1Char('\\')) ||
+         value.startsWith(QLatin1Char('/')) || (value.size() > 1 && value[1] == QLatin1Char(':'));
+}
+
+bool Generator::isCarriedDataFile(const QString& path) const {
+  const QFileInfo info(path);
+  const QString real = info.canonicalFilePath();
+  if (real.isEmpty() || !QFileInfo(real).isFile()) return false;
+  QStringList roots{csvFolder_};
+  if (!s_.ImagePath.isEmpty()) roots << platform::nativePath(s_.ImagePath);
+  for (const QString& root : roots) {
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (!canonicalRoot.isEmpty() && real.startsWith(platform::withTrailingSlash(canonicalRoot))) return true;
+  }
+  return false;
 }
 
 QString Generator::picturePath(const std::string& file) const {
@@ -442,9 +481,22 @@ void Generator::moveHeadText(TAEHtesto* page) {
 
 std::string Generator::descriptionMarkup(const std::string& value) {
   if (s_.DescHtml && in_.HtmlToMarkup) {
+    // A supplier's markup is published with the shop: what would run in the
+    // reader's browser goes, and the report says how much.
+    ScriptsDropped dropped;
+    const std::string safe = DropScriptsFromHtml(value, dropped);
+    if (dropped.total() > 0) {
+      const int line = line_ < lineNumbers_.size() ? lineNumbers_[line_] : static_cast<int>(line_) + 1;
+      report(QStringLiteral("Riga %1: dalla descrizione tolti %2 script, %3 attributi di evento e %4 indirizzi di script")
+                 .arg(line)
+                 .arg(dropped.Scripts)
+                 .arg(dropped.Events)
+                 .arg(dropped.Addresses));
+      ++result_.DescriptionsFiltered;
+    }
     std::string markup;
     try {
-      if (in_.HtmlToMarkup("<HTML>" + value + "</HTML>", markup)) return markup;
+      if (in_.HtmlToMarkup("<HTML>" + safe + "</HTML>", markup)) return markup;
     } catch (const std::exception&) {
     }
   }
@@ -512,7 +564,9 @@ std::string Generator::productPicture(TAEHtesto* page) {
 
 std::string Generator::buyLink() {
   const std::string n = std::to_string(line_);
-  if (s_.BuyLink == 0) {
+  // A kind of cart the dialog does not offer is the settings file's default.
+  const int kind = s_.BuyLink == 0 || s_.BuyLink == 1 ? s_.BuyLink : 1;
+  if (kind == 0) {
     TAEHoggetto* link = newSpecialPageLink(NoRef);
     link->SetSubtype(7);
     std::string code = cleanValue("$$id$$");
@@ -528,13 +582,10 @@ std::string Generator::buyLink() {
     link->SetContent(QByteArray(content.data(), static_cast<qsizetype>(content.size())));
     return refMarkup(link->GetRef());
   }
-  if (s_.BuyLink == 1) {
-    const std::string address = fieldValue("$$carturl$$");
-    if (address.size() > 126) return addressLink(address);
-    TAEHoggetto* url = newUrlObject(address);
-    return refMarkup(newSpecialPageLink(url->GetRef())->GetRef());
-  }
-  return {};
+  const std::string address = fieldValue("$$carturl$$");
+  if (address.size() > 126) return addressLink(address);
+  TAEHoggetto* url = newUrlObject(address);
+  return refMarkup(newSpecialPageLink(url->GetRef())->GetRef());
 }
 
 std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto* page) {
@@ -571,10 +622,12 @@ std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto
     const QString joined = csvFolder_ + platform::nativePath(text(v));
     const QString found = platform::findFileNoCase(joined);
     const QString path = found.isEmpty() ? joined : found;
-    // Only a regular file is carried: never a folder, a device or a pipe.
-    const QFileInfo info(path);
-    if (v.empty() || !info.isFile() || (!info.isSymLink() && !info.exists())) return "File non trovato: " + MarkupText(bytes(path));
-    if (info.isSymLink() && !QFileInfo(info.symLinkTarget()).isFile()) return "File non trovato: " + MarkupText(bytes(path));
+    const bool absolute = isAbsoluteValue(text(v));
+    if (!absolute && (v.empty() || !QFileInfo(path).exists())) return "File non trovato: " + MarkupText(bytes(path));
+    if (absolute || !isCarriedDataFile(path)) {
+      report(QStringLiteral("File escluso (solo file della cartella del CSV o delle immagini): ") + text(v));
+      return "File non trovato: " + MarkupText(v);
+    }
     TAEHoggetto* file = doc_.AddFileObject(path);
     if (!file) return "File non trovato: " + MarkupText(bytes(path));
     file->Record().setU8(84, 1);  // launched without asking the reader
@@ -672,8 +725,12 @@ CsvCatalogueResult Generator::run() {
     ht_ = "<Z S" + std::to_string(in_.TitleStyle) + " >";
     hx_ = "<Z S" + std::to_string(in_.TextStyle) + " >";
     report(QStringLiteral("Elaborazione: *** ") + in_.CsvFile);
-    if (!ReadCsvLines(in_.CsvFile, codePage_, lines_))
+    CsvRecords records;
+    if (!ReadCsvRecords(in_.CsvFile, codePage_, bytes(s_.Separator), bytes(s_.Delimiter), s_.DoubleDel, records))
       throw std::runtime_error(("Impossibile leggere il file " + in_.CsvFile.toStdString()).c_str());
+    for (const QString& problem : records.problems) report(problem);
+    lines_ = std::move(records.records);
+    lineNumbers_ = std::move(records.lineNumbers);
     main_ = newGeneratedPage();
     result_.MainPage = main_->Index();
     std::string mainText = ht_ + "Main" + h0_;
@@ -691,13 +748,13 @@ CsvCatalogueResult Generator::run() {
         if (hasCat) {
           const std::string key = lower(fieldValue("$$category$$"));
           if (!categories.find(key))
-            categories.entries.push_back({key, {newCategoryPage(fieldValue("$$category$$"))}});
+            categories.add(key, newCategoryPage(fieldValue("$$category$$")));
         }
         if (hasField("$$subcategory$$")) {
-          const std::string key = lower(fieldValue("$$subcategory$$"));
+          const std::string key = subcategoryKey(withCat);
           if (!subcategories.find(key)) {
             TAEHtesto* sub = newSubcategoryPage(fieldValue("$$subcategory$$"), fieldValue("$$category$$"), hasCat);
-            subcategories.entries.push_back({key, {sub}});
+            subcategories.add(key, sub);
             if (hasCat) categories.find(lower(fieldValue("$$category$$")))->push_back(sub);
           }
         }
@@ -712,7 +769,7 @@ CsvCatalogueResult Generator::run() {
       if (withSub) {
         std::vector<TAEHoggetto*>* cat = withCat ? categories.find(lower(fieldValue("$$category$$"))) : nullptr;
         std::vector<TAEHoggetto*>* sub =
-            hasField("$$subcategory$$") ? subcategories.find(lower(fieldValue("$$subcategory$$"))) : nullptr;
+            hasField("$$subcategory$$") ? subcategories.find(subcategoryKey(withCat)) : nullptr;
         TAEHtesto* product = buildProductPage(cat ? cat->front() : nullptr, sub ? sub->front() : nullptr,
                                               withCat ? cleanValue("$$category$$") : std::string(),
                                               cleanValue("$$subcategory$$"));
