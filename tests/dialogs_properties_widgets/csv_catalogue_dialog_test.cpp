@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,6 +182,36 @@ TEST_F(CsvCatalogueDialogTest, CreateCopiesTheTemplateThroughTheEditor) {
     EXPECT_NE(text.find("Mela verde costa 1.40$"), std::string::npos) << text;
   }
   EXPECT_TRUE(found);
+}
+
+// "Crea" pressed again while the catalogue is being made (the run lets
+// window messages through) is refused: one catalogue, one report.
+TEST_F(CsvCatalogueDialogTest, ASecondCreateWhileRunningIsRefused) {
+  auto d = dialog();
+  d->CsvFileName = dir.filePath("lista.csv");
+  writeText(d->CsvFileName, "Mela rossa;1.50\nMela verde;1.40\nPera;2.00\n");
+  only(*d, {csvcol::Title, csvcol::Price});
+  d->CB_deschtml->setChecked(false);
+  d->PageControl1->setCurrentIndex(3);
+  ASSERT_EQ(d->TemplatePath(), templateFile);
+  bool okEnabledMeanwhile = true;
+  QTimer::singleShot(0, d.get(), [&] {
+    okEnabledMeanwhile = d->BOk->isEnabled();
+    d->BOk->click();
+    d->BOkClick();
+    d->reject();
+  });
+  d->BOkClick();
+  EXPECT_FALSE(okEnabledMeanwhile);
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  int products = 0;
+  for (int i = 0; i < pages.doc.KindCount(0); ++i) {
+    TAEHoggetto* page = pages.doc.ObjectAt(0, i);
+    if (page && page->GetName().rfind("{P}", 0) == 0) ++products;
+  }
+  EXPECT_EQ(products, 3);
+  EXPECT_EQ(reports.count(QStringLiteral("Elaborazione: *** ") + d->CsvFileName), 1);
 }
 
 // The shipped folder through the dialog: its templates are listed and the

@@ -1,0 +1,22 @@
+#include "foundation/widgets/long_run_guard.h"
+
+#include <QAbstractButton>
+
+LongRunGuard::LongRunGuard(bool& running, QWidget* dialog) {
+  if (running) return;
+  running = true;
+  running_ = &running;
+  if (!dialog) return;
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    if (!button->isEnabled()) continue;
+    button->setEnabled(false);
+    disabled_.emplace_back(button);
+  }
+}
+
+LongRunGuard::~LongRunGuard() {
+  if (!running_) return;
+  for (const QPointer<QWidget>& widget : disabled_)
+    if (widget) widget->setEnabled(true);
+  *running_ = false;
+}
