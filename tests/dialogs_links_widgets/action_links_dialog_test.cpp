@@ -11,6 +11,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -186,6 +187,13 @@ TEST_F(SpecialLinksDialogTest, ClosingThePrincipalWindowStoresAnchorMinusTwo) {
   EXPECT_EQ(link->Subtype(), 2);
   EXPECT_EQ(link->Record().i32(rec::speclink::Anchor), -2);
   EXPECT_EQ(storedName(*link), "Info");
+}
+
+TEST_F(SpecialLinksDialogTest, EveryTextShowsWhole) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("special_links")), QStringList());
+  EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
 }
 
 TEST_F(SpecialLinksDialogTest, CartAndPluginStreams) {

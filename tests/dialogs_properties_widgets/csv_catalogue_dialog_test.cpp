@@ -11,6 +11,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -212,6 +213,12 @@ TEST_F(CsvCatalogueDialogTest, ASecondCreateWhileRunningIsRefused) {
   }
   EXPECT_EQ(products, 3);
   EXPECT_EQ(reports.count(QStringLiteral("Elaborazione: *** ") + d->CsvFileName), 1);
+}
+
+TEST_F(CsvCatalogueDialogTest, EveryTextShowsWhole) {
+  auto d = dialog();
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("csv_catalogue")), QStringList());
+  EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
 }
 
 // The shipped folder through the dialog: its templates are listed and the

@@ -235,7 +235,9 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
     EmemoPluginHead->setObjectName(QStringLiteral("EmemoPluginHead"));
     form->addRow(QStringLiteral("Plugin:"), EpluginID);
     form->addRow(QStringLiteral("Link:"), EmemoPluginLT);
-    form->addRow(QStringLiteral("Script o sezione da includere dentro <HEAD> </HEAD>:"), EmemoPluginHead);
+    auto* headLabel = new QLabel(QStringLiteral("Script o sezione da includere dentro <HEAD> </HEAD>:"), TSplugin);
+    headLabel->setTextFormat(Qt::PlainText);
+    form->addRow(headLabel, EmemoPluginHead);
   }
   TSht = tab(PageControl1, "TSht", QStringLiteral("Auto import"));
   {
