@@ -1,5 +1,6 @@
 #include "converters/csv_catalogue.h"
 
+#include "converters/catalogue_picture_scaler.h"
 #include "converters/html_script_filter.h"
 #include "converters/window_features.h"
 #include "document/document_container.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <unordered_map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // --- filters and the placeholder scan ------------------------------------------------
@@ -199,6 +201,12 @@ class Generator {
     return MarkupText(t);
   }
   QString picturePath(const std::string& file) const;
+  static std::optional<CatalogueScaleJob> scaleJob(const QString& path, bool resize, bool antialias, int quality,
+                                                   int filter, int width);
+  TAEHoggetto* convertedPicture(const CatalogueScaleJob& job);
+  void scaleAhead(std::size_t& cursor, std::size_t end,
+                  const std::function<std::optional<CatalogueScaleJob>(std::size_t)>& jobAt);
+  std::optional<CatalogueScaleJob> productScaleJob(std::size_t line);
   static bool isAbsoluteValue(const QString& value);
   bool isCarriedDataFile(const QString& path) const;
   TAEHoggetto* scaledPicture(const QString& path, bool resize, bool antialias, int quality, int filter, int width);
@@ -268,6 +276,10 @@ class Generator {
   TAEHoggetto* productPicture_ = nullptr;
   TAEHoggetto* auxPicture_ = nullptr;
   bool picturesMade_ = false, auxMade_ = false;
+  // Pictures made in this run, by what was asked of them.
+  std::unordered_map<QString, TAEHoggetto*> pictures_;
+  std::size_t productScaleCursor_ = 0;
+  CatalogueScaler scaler_;
   QString productPicturePath_;
 };
 
@@ -358,29 +370,65 @@ QString Generator::picturePath(const std::string& file) const {
   return found.isEmpty() ? joined : found;
 }
 
+std::optional<CatalogueScaleJob> Generator::scaleJob(const QString& path, bool resize, bool antialias, int quality,
+                                                    int filter, int width) {
+  const bool isBitmap = QFileInfo(path).suffix().toLower() == QLatin1String("bmp");
+  if ((!resize && !isBitmap) || (resize && width <= 0)) return std::nullopt;  // taken as it is
+  CatalogueScaleJob job;
+  job.Path = path;
+  job.Width = resize ? width : 0;
+  job.Antialias = antialias;
+  job.Quality = quality;
+  job.Filter = filter;
+  return job;
+}
+
+// A picture used by several products (or by a product and its thumbnail at
+// the same size) is made once: later uses take the picture object made first.
 TAEHoggetto* Generator::scaledPicture(const QString& path, bool resize, bool antialias, int quality, int filter,
                                       int width) {
   report(QStringLiteral("Elaborazione: ") + path + QStringLiteral(" (Immagine )"));
   if (!QFileInfo(path).isFile()) return nullptr;
-  const bool isBitmap = QFileInfo(path).suffix().toLower() == QLatin1String("bmp");
-  if ((!resize && !isBitmap) || (resize && width <= 0)) return doc_.ImportImage(path);
-  std::optional<TGraphic> graphic = TGraphic::loadFromFile(path);
-  if (!graphic || graphic->empty()) return nullptr;
-  const QImage source = graphic->image();
-  const int targetWidth = resize ? std::min(width, 10000) : source.width();
-  const int targetHeight =
-      source.width() > 0 ? static_cast<int>(static_cast<long long>(source.height()) * targetWidth / source.width()) : 0;
-  if (targetWidth <= 0 || targetHeight <= 0) return nullptr;
-  const QSize target(targetWidth, targetHeight);
-  const QImage scaled = antialias ? ScalePicture(source, target, CatalogueFilter(filter))
-                                  : source.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  std::optional<QByteArray> jpeg = encodeJpeg(scaled, std::clamp(quality, 0, 100));
+  const std::optional<CatalogueScaleJob> job = scaleJob(path, resize, antialias, quality, filter, width);
+  const QString key = job ? job->Key() : QStringLiteral("as-is|") + path;
+  if (const auto made = pictures_.find(key); made != pictures_.end()) return made->second;
+  TAEHoggetto* picture = job ? convertedPicture(*job) : doc_.ImportImage(path);
+  pictures_.emplace(key, picture);
+  return picture;
+}
+
+TAEHoggetto* Generator::convertedPicture(const CatalogueScaleJob& job) {
+  const std::optional<QByteArray> jpeg = scaler_.Take(job);
   if (!jpeg) return nullptr;
-  const QString file = doc_.UniqueTempFileName(QFileInfo(path).completeBaseName() + QStringLiteral("_sca_.jpg"));
+  const QString file = doc_.UniqueTempFileName(QFileInfo(job.Path).completeBaseName() + QStringLiteral("_sca_.jpg"));
   QFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(*jpeg) != jpeg->size()) return nullptr;
   out.close();
   return doc_.ImportImage(file);
+}
+
+// Starts the scaling of the pictures the next products will ask for, so that
+// every core works while pages are made; a bounded number of jobs waits at
+// any time.
+void Generator::scaleAhead(std::size_t& cursor, std::size_t end,
+                           const std::function<std::optional<CatalogueScaleJob>(std::size_t)>& jobAt) {
+  const std::size_t window = 4 * static_cast<std::size_t>(std::max(1, scaler_.Threads()));
+  for (; cursor < end && scaler_.Pending() < window; ++cursor) {
+    const std::optional<CatalogueScaleJob> job = jobAt(cursor);
+    if (job && !pictures_.count(job->Key()) && QFileInfo(job->Path).isFile()) scaler_.Start(*job);
+  }
+}
+
+std::optional<CatalogueScaleJob> Generator::productScaleJob(std::size_t line) {
+  if (line >= lines_.size() || lines_[line].empty()) return std::nullopt;
+  std::vector<std::string> fields;
+  split(lines_[line], fields);
+  std::string image;
+  for (std::size_t i = 0; i < in_.Identifiers.size() && i < fields.size(); ++i)
+    if (in_.Identifiers[i] == "$$image$$") image = fields[i];
+  if (image.empty()) return std::nullopt;
+  return scaleJob(picturePath(image), s_.ImageKind == 1 || s_.ImageKind == 2, s_.AntialiasP, s_.QualityP, s_.FilterP,
+                  s_.Resize);
 }
 
 std::string Generator::pictureInstance(TAEHoggetto* picture, const std::string& name) {
@@ -422,6 +470,12 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
   std::vector<TAEHoggetto*> pages{sub};
   for (int i = 1; i < n; ++i) pages.push_back(newGeneratedPage());
   const int rows = s_.ThumbText ? 2 : 1;
+  const auto thumbnailJob = [&](std::size_t at) -> std::optional<CatalogueScaleJob> {
+    std::string image;
+    products[at]->FindAttribute("$$image$$", image);
+    return scaleJob(picturePath(image), true, s_.AntialiasS, s_.QualityS, s_.FilterS, std::max(1, s_.ThumbWidth));
+  };
+  std::size_t scaleCursor = 0;
   int k = 0;
   for (int i = 0; i < n; ++i) {
     std::string t = start;
@@ -441,6 +495,7 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
           t += hx_ + "<T>";
           continue;
         }
+        scaleAhead(scaleCursor, products.size(), thumbnailJob);
         TAEHoggetto* product = products[static_cast<std::size_t>(k++)];
         std::string image;
         product->FindAttribute("$$image$$", image);
@@ -525,6 +580,8 @@ void Generator::goNext() {
 
 std::string Generator::productPicture(TAEHtesto* page) {
   const QString path = picturePath(fieldValue("$$image$$"));
+  productScaleCursor_ = std::max(productScaleCursor_, line_ + 1);
+  scaleAhead(productScaleCursor_, lines_.size(), [this](std::size_t line) { return productScaleJob(line); });
   if (!picturesMade_) {
     picturesMade_ = true;
     productPicturePath_ = path;

@@ -514,6 +514,37 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
 }
 
+TEST_F(CsvCatalogueRun, APictureUsedByManyProductsIsMadeOnce) {
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Subcategory, csvcol::Title, csvcol::Image});
+  input.Settings.ImageKind = 1;
+  input.Settings.Resize = 100;
+  input.Settings.Thumb = true;
+  input.Settings.ThumbWidth = 100;
+  input.Settings.AntialiasS = input.Settings.AntialiasP;
+  input.Settings.QualityS = input.Settings.QualityP;
+  input.Settings.FilterS = input.Settings.FilterP;
+  for (const char* name : {"a.png", "b.png"}) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(name[0] == 'a' ? Qt::green : Qt::yellow);
+    ASSERT_TRUE(picture.save(dir.filePath(name)));
+  }
+  std::string csv;
+  for (int i = 0; i < 12; ++i) csv += "S;P" + std::to_string(i) + (i % 2 ? ";b.png\n" : ";a.png\n");
+  writeCsv(csv);
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  // Two pictures scaled once each, for the products and their thumbnails at
+  // the same size alike; every page still shows its own instance.
+  int pictures = 0;
+  for (int i = 0; i < doc.KindCount(static_cast<int>(TOggettiHel::immagine)); ++i) {
+    const TAEHoggetto* picture = doc.ObjectAt(static_cast<int>(TOggettiHel::immagine), i);
+    if (picture && picture->Registered() && !picture->IsDeleted()) ++pictures;
+  }
+  EXPECT_EQ(pictures, 2);
+  for (int page : result.ProductPages) EXPECT_NE(pageText(page).find("<$10"), std::string::npos);
+}
+
 TEST_F(CsvCatalogueRun, APopupPictureOpensAWindowSizedToThePicture) {
   useTemplate("<Z S0 >$$image$$");
   columns({csvcol::Title, csvcol::Image});
