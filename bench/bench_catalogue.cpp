@@ -13,7 +13,9 @@
 //   - BM_SaveHundredThousandProducts: a catalogue of 100,000 products (made
 //     once) saved over itself, side by side with `cat` of the saved bytes
 //     followed by fsync; counters save_ms, cat_ms, ratio (save / cat),
-//     file_MB, and generator_peak_MB with peak_ratio: what the generation of
+//     file_MB, load_ms and free_ms (the reading of the saved file and the
+//     freeing of the objects it replaces, which a save ends with), and
+//     generator_peak_MB with peak_ratio: what the generation of
 //     that catalogue adds to the memory of a process at its peak, measured in
 //     a child process, over the size of the saved document.
 //
@@ -212,6 +214,13 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
     return;
   }
   const double fileMb = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+  // A save goes on from the file it wrote (the document is read again):
+  // what reading it and freeing the objects it replaces take on their own.
+  {
+    auto fresh = std::make_unique<TAEHset>();
+    state.counters["load_ms"] = 1000 * secondsOf([&] { fresh->LoadFromFile(path); });
+    state.counters["free_ms"] = 1000 * secondsOf([&] { fresh.reset(); });
+  }
   const QString catTarget = QDir(workFolder()).filePath(QStringLiteral("cat.aeh"));
   double catTotal = 0, saveTotal = 0;
   bool catFirst = true;
