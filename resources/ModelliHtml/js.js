@@ -2,8 +2,9 @@
 // before this text: sendto (the address orders go to: "mailto:" or a web
 // address that takes a POST), faxto, colpari and coldisp (the colours of
 // even and odd rows), ismail and rmk (a remark shown above the order form).
-// Pages call MyAddAndShowCart(code, quantity, price, description, colour of
-// even rows, colour of odd rows).
+// Pages call MyAddAndShowCart(code, price, currency, description, colour of
+// even rows, colour of odd rows): the article's lines in the order the
+// document keeps them. Each call adds one piece of the article.
 
 var oxelCart = [];
 
@@ -32,18 +33,16 @@ function OxelPrice(text) {
   return isNaN(value) ? 0 : value;
 }
 
-function MyAddToCart(code, quantity, price, description) {
+function MyAddToCart(code, price, currency, description) {
   OxelCartLoad();
-  var amount = parseInt(quantity, 10);
-  if (isNaN(amount) || amount < 1) amount = 1;
   for (var i = 0; i < oxelCart.length; i++) {
     if (oxelCart[i].code === code) {
-      oxelCart[i].quantity += amount;
+      oxelCart[i].quantity += 1;
       OxelCartSave();
       return;
     }
   }
-  oxelCart.push({ code: code, quantity: amount, price: price, description: description });
+  oxelCart.push({ code: code, quantity: 1, price: price, currency: currency || "", description: description });
   OxelCartSave();
 }
 
@@ -69,6 +68,7 @@ function MyShowCart(evenColour, oddColour) {
   }
   var opener = "window.opener";
   var total = 0;
+  var currency = "";
   with (w.document) {
     open();
     write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Carrello</title></head><body>");
@@ -80,15 +80,16 @@ function MyShowCart(evenColour, oddColour) {
     for (var i = 0; i < oxelCart.length; i++) {
       var row = oxelCart[i];
       total += OxelPrice(row.price) * row.quantity;
+      if (row.currency) currency = row.currency;
       write("<tr style=\"background:" + (i % 2 === 0 ? evenColour : oddColour) + "\">");
       write("<td>" + OxelHtml(row.code) + "<input type=\"hidden\" name=\"codice" + i + "\" value=\"" + OxelHtml(row.code) + "\"></td>");
       write("<td>" + OxelHtml(row.description) + "</td>");
       write("<td><input name=\"quantita" + i + "\" size=\"4\" value=\"" + row.quantity + "\"></td>");
-      write("<td>" + OxelHtml(row.price) + "</td>");
+      write("<td>" + OxelHtml(row.price) + (row.currency ? " " + OxelHtml(row.currency) : "") + "</td>");
       write("<td><a href=\"#\" onclick=\"" + opener + ".MyRemoveFromCart(" + i + ");return false;\">togli</a></td></tr>");
     }
     write("</table>");
-    write("<p>Totale: " + total.toFixed(2) + "</p>");
+    write("<p id=\"oxeltotal\">Totale: " + total.toFixed(2) + (currency ? " " + OxelHtml(currency) : "") + "</p>");
     write("<p>Nome: <input name=\"nome\" size=\"40\"><br>");
     write("Indirizzo: <input name=\"indirizzo\" size=\"40\"><br>");
     write("E-mail: <input name=\"email\" size=\"40\"><br>");
@@ -103,7 +104,7 @@ function MyShowCart(evenColour, oddColour) {
   w.focus();
 }
 
-function MyAddAndShowCart(code, quantity, price, description, evenColour, oddColour) {
-  MyAddToCart(code, quantity, price, description);
+function MyAddAndShowCart(code, price, currency, description, evenColour, oddColour) {
+  MyAddToCart(code, price, currency, description);
   MyShowCart(evenColour || colpari, oddColour || coldisp);
 }

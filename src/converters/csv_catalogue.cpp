@@ -1,5 +1,7 @@
 #include "converters/csv_catalogue.h"
 
+#include "converters/catalogue_picture_scaler.h"
+#include "converters/html_script_filter.h"
 #include "converters/window_features.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -14,13 +16,16 @@
 #include "platform/code_page.h"
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // --- filters and the placeholder scan ------------------------------------------------
@@ -123,11 +128,14 @@ std::string lower(const std::string& text) {
 // The ordered table of categories or subcategories: keys in the order first met.
 struct GroupTable {
   std::vector<std::pair<std::string, std::vector<TAEHoggetto*>>> entries;
+  std::unordered_map<std::string, std::size_t> positions;
   std::vector<TAEHoggetto*>* find(const std::string& key) {
-    for (auto& e : entries) {
-      if (e.first == key) return &e.second;
-    }
-    return nullptr;
+    const auto at = positions.find(key);
+    return at == positions.end() ? nullptr : &entries[at->second].second;
+  }
+  void add(const std::string& key, TAEHoggetto* page) {
+    positions.emplace(key, entries.size());
+    entries.push_back({key, {page}});
   }
 };
 
@@ -193,6 +201,14 @@ class Generator {
     return MarkupText(t);
   }
   QString picturePath(const std::string& file) const;
+  static std::optional<CatalogueScaleJob> scaleJob(const QString& path, bool resize, bool antialias, int quality,
+                                                   int filter, int width);
+  TAEHoggetto* convertedPicture(const CatalogueScaleJob& job);
+  void scaleAhead(std::size_t& cursor, std::size_t end,
+                  const std::function<std::optional<CatalogueScaleJob>(std::size_t)>& jobAt);
+  std::optional<CatalogueScaleJob> productScaleJob(std::size_t line);
+  static bool isAbsoluteValue(const QString& value);
+  bool isCarriedDataFile(const QString& path) const;
   TAEHoggetto* scaledPicture(const QString& path, bool resize, bool antialias, int quality, int filter, int width);
   std::string pictureInstance(TAEHoggetto* picture, const std::string& name);
 
@@ -222,6 +238,14 @@ class Generator {
     fullPicture_ = productPicture_ = auxPicture_ = nullptr;
     picturesMade_ = auxMade_ = false;
   }
+  // A subcategory is one of its category: "Base" under two categories is
+  // two pages. The category's length keeps the two parts apart.
+  std::string subcategoryKey(bool withCategory) const {
+    const std::string sub = lower(fieldValue("$$subcategory$$"));
+    if (!withCategory) return sub;
+    const std::string category = lower(fieldValue("$$category$$"));
+    return std::to_string(category.size()) + ':' + category + sub;
+  }
   void split(const std::string& line, std::vector<std::string>& out) const {
     out.clear();
     SplitCsvFields(line, bytes(s_.Separator), bytes(s_.Delimiter), s_.DoubleDel, out);
@@ -235,6 +259,7 @@ class Generator {
   CsvCatalogueResult result_;
   std::string ht_, hx_, h0_ = "<Z S0 >";
   std::vector<std::string> lines_;
+  std::vector<int> lineNumbers_;
   std::size_t line_ = 0;
   std::vector<std::string> fields_;
   TAEHtesto* main_ = nullptr;
@@ -251,6 +276,10 @@ class Generator {
   TAEHoggetto* productPicture_ = nullptr;
   TAEHoggetto* auxPicture_ = nullptr;
   bool picturesMade_ = false, auxMade_ = false;
+  // Pictures made in this run, by what was asked of them.
+  std::unordered_map<QString, TAEHoggetto*> pictures_;
+  std::size_t productScaleCursor_ = 0;
+  CatalogueScaler scaler_;
   QString productPicturePath_;
 };
 
@@ -311,6 +340,28 @@ std::string Generator::productLink(TAEHoggetto* page) {
   return refMarkup(link->GetRef());
 }
 
+// A data file is published with the hypertext, so only a regular file under
+// the CSV file's folder or the named picture folder is carried: never an
+// absolute path, a way out with "..", a link that leads elsewhere, a folder,
+// a device or a pipe.
+bool Generator::isAbsoluteValue(const QString& value) {
+  return QDir::isAbsolutePath(platform::nativePath(value)) || value.startsWith(QLatin1Char('\\')) ||
+         value.startsWith(QLatin1Char('/')) || (value.size() > 1 && value[1] == QLatin1Char(':'));
+}
+
+bool Generator::isCarriedDataFile(const QString& path) const {
+  const QFileInfo info(path);
+  const QString real = info.canonicalFilePath();
+  if (real.isEmpty() || !QFileInfo(real).isFile()) return false;
+  QStringList roots{csvFolder_};
+  if (!s_.ImagePath.isEmpty()) roots << platform::nativePath(s_.ImagePath);
+  for (const QString& root : roots) {
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (!canonicalRoot.isEmpty() && real.startsWith(platform::withTrailingSlash(canonicalRoot))) return true;
+  }
+  return false;
+}
+
 QString Generator::picturePath(const std::string& file) const {
   QString folder = csvFolder_;
   if (!s_.ImagePath.isEmpty()) folder = platform::withTrailingSlash(platform::nativePath(s_.ImagePath));
@@ -319,29 +370,65 @@ QString Generator::picturePath(const std::string& file) const {
   return found.isEmpty() ? joined : found;
 }
 
+std::optional<CatalogueScaleJob> Generator::scaleJob(const QString& path, bool resize, bool antialias, int quality,
+                                                    int filter, int width) {
+  const bool isBitmap = QFileInfo(path).suffix().toLower() == QLatin1String("bmp");
+  if ((!resize && !isBitmap) || (resize && width <= 0)) return std::nullopt;  // taken as it is
+  CatalogueScaleJob job;
+  job.Path = path;
+  job.Width = resize ? width : 0;
+  job.Antialias = antialias;
+  job.Quality = quality;
+  job.Filter = filter;
+  return job;
+}
+
+// A picture used by several products (or by a product and its thumbnail at
+// the same size) is made once: later uses take the picture object made first.
 TAEHoggetto* Generator::scaledPicture(const QString& path, bool resize, bool antialias, int quality, int filter,
                                       int width) {
   report(QStringLiteral("Elaborazione: ") + path + QStringLiteral(" (Immagine )"));
   if (!QFileInfo(path).isFile()) return nullptr;
-  const bool isBitmap = QFileInfo(path).suffix().toLower() == QLatin1String("bmp");
-  if ((!resize && !isBitmap) || (resize && width <= 0)) return doc_.ImportImage(path);
-  std::optional<TGraphic> graphic = TGraphic::loadFromFile(path);
-  if (!graphic || graphic->empty()) return nullptr;
-  const QImage source = graphic->image();
-  const int targetWidth = resize ? std::min(width, 10000) : source.width();
-  const int targetHeight =
-      source.width() > 0 ? static_cast<int>(static_cast<long long>(source.height()) * targetWidth / source.width()) : 0;
-  if (targetWidth <= 0 || targetHeight <= 0) return nullptr;
-  const QSize target(targetWidth, targetHeight);
-  const QImage scaled = antialias ? ScalePicture(source, target, CatalogueFilter(filter))
-                                  : source.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  std::optional<QByteArray> jpeg = encodeJpeg(scaled, std::clamp(quality, 0, 100));
+  const std::optional<CatalogueScaleJob> job = scaleJob(path, resize, antialias, quality, filter, width);
+  const QString key = job ? job->Key() : QStringLiteral("as-is|") + path;
+  if (const auto made = pictures_.find(key); made != pictures_.end()) return made->second;
+  TAEHoggetto* picture = job ? convertedPicture(*job) : doc_.ImportImage(path);
+  pictures_.emplace(key, picture);
+  return picture;
+}
+
+TAEHoggetto* Generator::convertedPicture(const CatalogueScaleJob& job) {
+  const std::optional<QByteArray> jpeg = scaler_.Take(job);
   if (!jpeg) return nullptr;
-  const QString file = doc_.UniqueTempFileName(QFileInfo(path).completeBaseName() + QStringLiteral("_sca_.jpg"));
+  const QString file = doc_.UniqueTempFileName(QFileInfo(job.Path).completeBaseName() + QStringLiteral("_sca_.jpg"));
   QFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(*jpeg) != jpeg->size()) return nullptr;
   out.close();
   return doc_.ImportImage(file);
+}
+
+// Starts the scaling of the pictures the next products will ask for, so that
+// every core works while pages are made; a bounded number of jobs waits at
+// any time.
+void Generator::scaleAhead(std::size_t& cursor, std::size_t end,
+                           const std::function<std::optional<CatalogueScaleJob>(std::size_t)>& jobAt) {
+  const std::size_t window = 4 * static_cast<std::size_t>(std::max(1, scaler_.Threads()));
+  for (; cursor < end && scaler_.Pending() < window; ++cursor) {
+    const std::optional<CatalogueScaleJob> job = jobAt(cursor);
+    if (job && !pictures_.count(job->Key()) && QFileInfo(job->Path).isFile()) scaler_.Start(*job);
+  }
+}
+
+std::optional<CatalogueScaleJob> Generator::productScaleJob(std::size_t line) {
+  if (line >= lines_.size() || lines_[line].empty()) return std::nullopt;
+  std::vector<std::string> fields;
+  split(lines_[line], fields);
+  std::string image;
+  for (std::size_t i = 0; i < in_.Identifiers.size() && i < fields.size(); ++i)
+    if (in_.Identifiers[i] == "$$image$$") image = fields[i];
+  if (image.empty()) return std::nullopt;
+  return scaleJob(picturePath(image), s_.ImageKind == 1 || s_.ImageKind == 2, s_.AntialiasP, s_.QualityP, s_.FilterP,
+                  s_.Resize);
 }
 
 std::string Generator::pictureInstance(TAEHoggetto* picture, const std::string& name) {
@@ -383,6 +470,12 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
   std::vector<TAEHoggetto*> pages{sub};
   for (int i = 1; i < n; ++i) pages.push_back(newGeneratedPage());
   const int rows = s_.ThumbText ? 2 : 1;
+  const auto thumbnailJob = [&](std::size_t at) -> std::optional<CatalogueScaleJob> {
+    std::string image;
+    products[at]->FindAttribute("$$image$$", image);
+    return scaleJob(picturePath(image), true, s_.AntialiasS, s_.QualityS, s_.FilterS, std::max(1, s_.ThumbWidth));
+  };
+  std::size_t scaleCursor = 0;
   int k = 0;
   for (int i = 0; i < n; ++i) {
     std::string t = start;
@@ -402,6 +495,7 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
           t += hx_ + "<T>";
           continue;
         }
+        scaleAhead(scaleCursor, products.size(), thumbnailJob);
         TAEHoggetto* product = products[static_cast<std::size_t>(k++)];
         std::string image;
         product->FindAttribute("$$image$$", image);
@@ -442,9 +536,22 @@ void Generator::moveHeadText(TAEHtesto* page) {
 
 std::string Generator::descriptionMarkup(const std::string& value) {
   if (s_.DescHtml && in_.HtmlToMarkup) {
+    // A supplier's markup is published with the shop: what would run in the
+    // reader's browser goes, and the report says how much.
+    ScriptsDropped dropped;
+    const std::string safe = DropScriptsFromHtml(value, dropped);
+    if (dropped.total() > 0) {
+      const int line = line_ < lineNumbers_.size() ? lineNumbers_[line_] : static_cast<int>(line_) + 1;
+      report(QStringLiteral("Riga %1: dalla descrizione tolti %2 script, %3 attributi di evento e %4 indirizzi di script")
+                 .arg(line)
+                 .arg(dropped.Scripts)
+                 .arg(dropped.Events)
+                 .arg(dropped.Addresses));
+      ++result_.DescriptionsFiltered;
+    }
     std::string markup;
     try {
-      if (in_.HtmlToMarkup("<HTML>" + value + "</HTML>", markup)) return markup;
+      if (in_.HtmlToMarkup("<HTML>" + safe + "</HTML>", markup)) return markup;
     } catch (const std::exception&) {
     }
   }
@@ -473,6 +580,8 @@ void Generator::goNext() {
 
 std::string Generator::productPicture(TAEHtesto* page) {
   const QString path = picturePath(fieldValue("$$image$$"));
+  productScaleCursor_ = std::max(productScaleCursor_, line_ + 1);
+  scaleAhead(productScaleCursor_, lines_.size(), [this](std::size_t line) { return productScaleJob(line); });
   if (!picturesMade_) {
     picturesMade_ = true;
     productPicturePath_ = path;
@@ -512,7 +621,9 @@ std::string Generator::productPicture(TAEHtesto* page) {
 
 std::string Generator::buyLink() {
   const std::string n = std::to_string(line_);
-  if (s_.BuyLink == 0) {
+  // A kind of cart the dialog does not offer is the settings file's default.
+  const int kind = s_.BuyLink == 0 || s_.BuyLink == 1 ? s_.BuyLink : 1;
+  if (kind == 0) {
     TAEHoggetto* link = newSpecialPageLink(NoRef);
     link->SetSubtype(7);
     std::string code = cleanValue("$$id$$");
@@ -528,13 +639,10 @@ std::string Generator::buyLink() {
     link->SetContent(QByteArray(content.data(), static_cast<qsizetype>(content.size())));
     return refMarkup(link->GetRef());
   }
-  if (s_.BuyLink == 1) {
-    const std::string address = fieldValue("$$carturl$$");
-    if (address.size() > 126) return addressLink(address);
-    TAEHoggetto* url = newUrlObject(address);
-    return refMarkup(newSpecialPageLink(url->GetRef())->GetRef());
-  }
-  return {};
+  const std::string address = fieldValue("$$carturl$$");
+  if (address.size() > 126) return addressLink(address);
+  TAEHoggetto* url = newUrlObject(address);
+  return refMarkup(newSpecialPageLink(url->GetRef())->GetRef());
 }
 
 std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto* page) {
@@ -571,10 +679,12 @@ std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto
     const QString joined = csvFolder_ + platform::nativePath(text(v));
     const QString found = platform::findFileNoCase(joined);
     const QString path = found.isEmpty() ? joined : found;
-    // Only a regular file is carried: never a folder, a device or a pipe.
-    const QFileInfo info(path);
-    if (v.empty() || !info.isFile() || (!info.isSymLink() && !info.exists())) return "File non trovato: " + MarkupText(bytes(path));
-    if (info.isSymLink() && !QFileInfo(info.symLinkTarget()).isFile()) return "File non trovato: " + MarkupText(bytes(path));
+    const bool absolute = isAbsoluteValue(text(v));
+    if (!absolute && (v.empty() || !QFileInfo(path).exists())) return "File non trovato: " + MarkupText(bytes(path));
+    if (absolute || !isCarriedDataFile(path)) {
+      report(QStringLiteral("File escluso (solo file della cartella del CSV o delle immagini): ") + text(v));
+      return "File non trovato: " + MarkupText(v);
+    }
     TAEHoggetto* file = doc_.AddFileObject(path);
     if (!file) return "File non trovato: " + MarkupText(bytes(path));
     file->Record().setU8(84, 1);  // launched without asking the reader
@@ -672,8 +782,12 @@ CsvCatalogueResult Generator::run() {
     ht_ = "<Z S" + std::to_string(in_.TitleStyle) + " >";
     hx_ = "<Z S" + std::to_string(in_.TextStyle) + " >";
     report(QStringLiteral("Elaborazione: *** ") + in_.CsvFile);
-    if (!ReadCsvLines(in_.CsvFile, codePage_, lines_))
+    CsvRecords records;
+    if (!ReadCsvRecords(in_.CsvFile, codePage_, bytes(s_.Separator), bytes(s_.Delimiter), s_.DoubleDel, records))
       throw std::runtime_error(("Impossibile leggere il file " + in_.CsvFile.toStdString()).c_str());
+    for (const QString& problem : records.problems) report(problem);
+    lines_ = std::move(records.records);
+    lineNumbers_ = std::move(records.lineNumbers);
     main_ = newGeneratedPage();
     result_.MainPage = main_->Index();
     std::string mainText = ht_ + "Main" + h0_;
@@ -691,13 +805,13 @@ CsvCatalogueResult Generator::run() {
         if (hasCat) {
           const std::string key = lower(fieldValue("$$category$$"));
           if (!categories.find(key))
-            categories.entries.push_back({key, {newCategoryPage(fieldValue("$$category$$"))}});
+            categories.add(key, newCategoryPage(fieldValue("$$category$$")));
         }
         if (hasField("$$subcategory$$")) {
-          const std::string key = lower(fieldValue("$$subcategory$$"));
+          const std::string key = subcategoryKey(withCat);
           if (!subcategories.find(key)) {
             TAEHtesto* sub = newSubcategoryPage(fieldValue("$$subcategory$$"), fieldValue("$$category$$"), hasCat);
-            subcategories.entries.push_back({key, {sub}});
+            subcategories.add(key, sub);
             if (hasCat) categories.find(lower(fieldValue("$$category$$")))->push_back(sub);
           }
         }
@@ -712,7 +826,7 @@ CsvCatalogueResult Generator::run() {
       if (withSub) {
         std::vector<TAEHoggetto*>* cat = withCat ? categories.find(lower(fieldValue("$$category$$"))) : nullptr;
         std::vector<TAEHoggetto*>* sub =
-            hasField("$$subcategory$$") ? subcategories.find(lower(fieldValue("$$subcategory$$"))) : nullptr;
+            hasField("$$subcategory$$") ? subcategories.find(subcategoryKey(withCat)) : nullptr;
         TAEHtesto* product = buildProductPage(cat ? cat->front() : nullptr, sub ? sub->front() : nullptr,
                                               withCat ? cleanValue("$$category$$") : std::string(),
                                               cleanValue("$$subcategory$$"));

@@ -64,6 +64,9 @@ struct CsvCatalogueResult {
   bool Failed = false;
   // Product pages made, in order.
   std::vector<int> ProductPages;
+  // Descriptions from which scripts, event attributes or script addresses
+  // were dropped.
+  int DescriptionsFiltered = 0;
 };
 
 CsvCatalogueResult GenerateCsvCatalogue(const CsvCatalogueInput& input);

@@ -3,7 +3,9 @@
 #include "converters/text_file_lines.h"
 #include "platform/code_page.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <QStringList>
 
@@ -53,57 +55,89 @@ std::string UndoubleDelimiters(const std::string& delimiter, const std::string& 
   return out;
 }
 
+namespace {
+
+// A quoted field as spreadsheets write it; pos is at the opening delimiter
+// and ends past the field and its separator.
+void takeQuotedField(const std::string& r, std::size_t& pos, bool hasSep, char s, char d,
+                     std::vector<std::string>& fields, std::string* problem) {
+  std::string field;
+  std::size_t i = pos + 1;
+  bool closed = false;
+  while (i < r.size()) {
+    if (r[i] != d) {
+      field.push_back(r[i++]);
+      continue;
+    }
+    if (i + 1 < r.size() && r[i + 1] == d) {
+      field.push_back(d);
+      i += 2;
+      continue;
+    }
+    if (i + 1 == r.size() || (hasSep && r[i + 1] == s)) {
+      closed = true;
+      ++i;
+      break;
+    }
+    // Neither doubled nor closing: kept, and the line is malformed.
+    if (problem && problem->empty()) *problem = "virgolette fuori posto in un campo";
+    field.push_back(r[i++]);
+  }
+  if (!closed && problem && problem->empty()) *problem = "virgolette non chiuse";
+  fields.push_back(std::move(field));
+  pos = i;
+  if (hasSep && pos < r.size() && r[pos] == s) ++pos;
+}
+
+} // namespace
+
 void SplitCsvFields(const std::string& line, const std::string& separator, const std::string& delimiter,
-                    bool decodeDoubled, std::vector<std::string>& fields) {
+                    bool decodeDoubled, std::vector<std::string>& fields, std::string* problem) {
   const bool hasSep = !separator.empty();
   const bool hasDel = !delimiter.empty();
   const char s = hasSep ? separator[0] : '\0';
   const char d = hasDel ? delimiter[0] : '\0';
-  std::string r = line;
-  // Positions below are 0-based; the rules count from 1.
-  while (!r.empty()) {
-    if (hasSep && r[0] == s) {
+  std::size_t pos = 0;
+  const std::string& r = line;
+  while (pos < r.size()) {
+    if (hasSep && r[pos] == s) {
       fields.emplace_back();
-      r.erase(0, 1);
+      ++pos;
       continue;
     }
-    if (!hasDel || r[0] != d) {
-      const std::size_t next = hasSep ? r.find(s) : std::string::npos;
+    if (!hasDel || r[pos] != d) {
+      const std::size_t next = hasSep ? r.find(s, pos) : std::string::npos;
       if (next == std::string::npos) {
-        fields.push_back(r);
-        r.clear();
+        fields.push_back(r.substr(pos));
+        pos = r.size();
       } else {
-        fields.push_back(r.substr(0, next));
-        r.erase(0, next + 1);
+        fields.push_back(r.substr(pos, next - pos));
+        pos = next + 1;
       }
       continue;
     }
-    // A quoted field: the closing delimiter is one directly followed by the
-    // separator (not preceded by another delimiter when decoding), else the
-    // last character of the line.
-    std::size_t i = 1;
-    std::size_t end = r.size() - 1;
+    if (decodeDoubled) {
+      takeQuotedField(r, pos, hasSep, s, d, fields, problem);
+      continue;
+    }
+    // Without decoding: the closing delimiter is one directly followed by
+    // the separator, else the last character of the line.
+    std::size_t i = pos + 1;
     bool found = false;
     for (; hasSep && i + 1 < r.size(); ++i) {
-      if (r[i] != d || r[i + 1] != s) continue;
-      if (decodeDoubled && i >= 2 && r[i - 1] == d) continue;
-      found = true;
-      break;
+      if (r[i] == d && r[i + 1] == s) {
+        found = true;
+        break;
+      }
     }
-    if (found) end = i;
-    if (end == 1 && found) {
+    const std::size_t end = found ? i : r.size() - 1;
+    if (end == pos) {  // a line that ends with a lone delimiter
       fields.emplace_back();
-      r.erase(0, 3);
+      pos = r.size();
       continue;
     }
-    if (end == 0) {  // a line of the delimiter alone
-      fields.emplace_back();
-      r.clear();
-      continue;
-    }
-    if (decodeDoubled) fields.push_back(UndoubleDelimiters(delimiter, r.substr(1, end)));
-    else fields.push_back(r.substr(1, end - 1));
-    r.erase(0, std::min(r.size(), end + 2));
+    fields.push_back(r.substr(pos + 1, end - pos - 1));
+    pos = std::min(r.size(), end + 2);
   }
 }
 
@@ -154,10 +188,145 @@ std::string CsvIdentifierLine(const std::array<bool, CsvColumnCount>& on) {
   return line;
 }
 
+std::string CsvFileText(const QByteArray& bytes, int codePage, bool* lossy) {
+  struct Mark {
+    const char* bytes;
+    int size;
+    QStringConverter::Encoding encoding;
+  };
+  // UTF-32 first: its little-endian mark begins with that of UTF-16.
+  static const Mark marks[] = {{"\xFF\xFE\x00\x00", 4, QStringConverter::Utf32LE},
+                               {"\x00\x00\xFE\xFF", 4, QStringConverter::Utf32BE},
+                               {"\xEF\xBB\xBF", 3, QStringConverter::Utf8},
+                               {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+                               {"\xFE\xFF", 2, QStringConverter::Utf16BE}};
+  if (lossy) *lossy = false;
+  for (const Mark& m : marks) {
+    if (!bytes.startsWith(QByteArray::fromRawData(m.bytes, m.size))) continue;
+    QStringDecoder decoder(m.encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes.mid(m.size));
+    return platform::fromUnicode(text, codePage, lossy);
+  }
+  bool ascii = true;
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (!ascii) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return platform::fromUnicode(text, codePage, lossy);
+  }
+  return bytes.toStdString();
+}
+
+namespace {
+
+bool readCsvFile(const QString& fileName, int codePage, std::string& text, bool* lossy) {
+  if (QFileInfo(fileName).isDir()) return false;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return false;
+  text = CsvFileText(bytes, codePage, lossy);
+  return true;
+}
+
+} // namespace
+
 bool ReadCsvLines(const QString& fileName, int codePage, std::vector<std::string>& lines) {
-  TextFileLines read;
-  if (!ReadTextFileLines(fileName, codePage, read)) return false;
-  lines = std::move(read.lines);
+  std::string text;
+  if (!readCsvFile(fileName, codePage, text, nullptr)) return false;
+  lines = SplitTextLines(text);
+  return true;
+}
+
+CsvRecords CsvRecordsOfText(std::string_view text, const std::string& separator, const std::string& delimiter,
+                            bool decodeDoubled) {
+  CsvRecords out;
+  const bool hasSep = !separator.empty();
+  const bool hasDel = !delimiter.empty();
+  const char s = hasSep ? separator[0] : '\0';
+  const char d = hasDel ? delimiter[0] : '\0';
+  const std::size_t n = text.size();
+  // Past the line break at i (CR LF counts as one).
+  const auto pastBreak = [&](std::size_t i) { return text[i] == '\r' && i + 1 < n && text[i + 1] == '\n' ? i + 2 : i + 1; };
+  const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+  std::size_t pos = 0;
+  int line = 1;
+  while (pos < n) {
+    const std::size_t start = pos;
+    const int startLine = line;
+    bool fieldStart = true, quoted = false, malformed = false;
+    std::size_t i = pos;
+    int lines = 0;
+    while (i < n && !malformed) {
+      const char c = text[i];
+      if (quoted) {
+        if (c == d) {
+          const bool atEnd = i + 1 >= n;
+          const char next = atEnd ? '\0' : text[i + 1];
+          if (decodeDoubled && !atEnd && next == d) {
+            i += 2;
+            continue;
+          }
+          if (atEnd || (hasSep && next == s) || isBreak(next)) quoted = false;
+          else if (decodeDoubled) malformed = true;  // neither doubled nor closing
+          ++i;
+          continue;
+        }
+        if (isBreak(c)) {
+          i = pastBreak(i);
+          ++lines;
+          continue;
+        }
+        ++i;
+        continue;
+      }
+      if (isBreak(c)) break;
+      if (hasSep && c == s) fieldStart = true;
+      else if (fieldStart && hasDel && c == d) quoted = true, fieldStart = false;
+      else fieldStart = false;
+      ++i;
+    }
+    std::size_t end = i;
+    if (quoted || malformed) {
+      // Never closed, or closed where it cannot be: the first line stands
+      // alone, and the split reports it.
+      end = start;
+      while (end < n && !isBreak(text[end])) ++end;
+      lines = 0;
+    }
+    std::string record(text.substr(start, end - start));
+    pos = end < n ? pastBreak(end) : n;
+    line += lines + 1;
+    const std::size_t nuls = static_cast<std::size_t>(std::count(record.begin(), record.end(), '\0'));
+    if (nuls) {
+      record.erase(std::remove(record.begin(), record.end(), '\0'), record.end());
+      out.problems << QStringLiteral("Riga %1: caratteri nulli tolti (%2)").arg(startLine).arg(nuls);
+    }
+    std::string problem;
+    std::vector<std::string> fields;
+    SplitCsvFields(record, separator, delimiter, decodeDoubled, fields, &problem);
+    if (!problem.empty())
+      out.problems << QStringLiteral("Riga %1 non corretta: %2").arg(startLine).arg(QString::fromUtf8(problem.c_str()));
+    out.records.push_back(std::move(record));
+    out.lineNumbers.push_back(startLine);
+  }
+  return out;
+}
+
+bool ReadCsvRecords(const QString& fileName, int codePage, const std::string& separator,
+                    const std::string& delimiter, bool decodeDoubled, CsvRecords& records) {
+  std::string text;
+  bool lossy = false;
+  if (!readCsvFile(fileName, codePage, text, &lossy)) return false;
+  records = CsvRecordsOfText(text, separator, delimiter, decodeDoubled);
+  if (lossy)
+    records.problems.prepend(
+        QStringLiteral("Alcuni caratteri del file non esistono nel set di caratteri del documento: sono diventati \"?\"."));
   return true;
 }
 

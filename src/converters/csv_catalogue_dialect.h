@@ -9,9 +9,11 @@
 // the separator; a doubled delimiter inside it stands for one when decoding
 // is on).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -40,10 +42,19 @@ inline constexpr int Category = 0, Subcategory = 1, Title = 2, Desc = 3, Url = 4
 // follows a kept delimiter is dropped (a doubled delimiter becomes one).
 std::string UndoubleDelimiters(const std::string& delimiter, const std::string& text);
 
-// Appends the fields of one line to fields. An empty separator or delimiter
-// never matches.
+// Appends the fields of one line (one record: a quoted field may hold line
+// breaks) to fields. An empty separator or delimiter never matches.
+//
+// With decodeDoubled on, quoting is that of the files spreadsheets write
+// (RFC 4180): a quoted field ends at a delimiter that is not doubled, and a
+// doubled one stands for one. A delimiter inside a quoted field that neither
+// doubles nor closes it, and a quoted field that is never closed, make the
+// line malformed: the characters are kept as they stand and problem (when
+// given) describes the fault. With decodeDoubled off, a quoted field ends at
+// a delimiter directly followed by the separator, else at the end of the
+// line, whose last character is taken for the closing delimiter.
 void SplitCsvFields(const std::string& line, const std::string& separator, const std::string& delimiter,
-                    bool decodeDoubled, std::vector<std::string>& fields);
+                    bool decodeDoubled, std::vector<std::string>& fields, std::string* problem = nullptr);
 
 // "(vuoto)" for an empty value, "(OK)" when every character is a digit or
 // ".", else "(caratteri non corretti: " + the other characters + ")".
@@ -58,10 +69,31 @@ std::string CsvExampleLine(const std::array<bool, CsvColumnCount>& on, const std
                            const std::string& delimiter, bool headShown);
 std::string CsvIdentifierLine(const std::array<bool, CsvColumnCount>& on);
 
-// The lines of a product list in the document's code page: a file that is
-// valid UTF-8 (with or without its byte order mark) is converted, any other
-// is taken as it is. False when the file cannot be read.
+// The text of a product list in the document's code page: a byte order mark
+// names the encoding (UTF-8, UTF-16 or UTF-32, either byte order); without
+// one a file that is valid UTF-8 is read as UTF-8 and any other is taken to be
+// in the code page already. lossy: characters the code page lacks became "?".
+std::string CsvFileText(const QByteArray& bytes, int codePage, bool* lossy = nullptr);
+
+// The lines of a product list (as they stand in the file, for showing its
+// head). False when the file cannot be read.
 bool ReadCsvLines(const QString& fileName, int codePage, std::vector<std::string>& lines);
+
+// The products of a list: one record per product, where a quoted field may
+// run over line breaks as spreadsheets write them. A quoted field still open
+// at the end of the file makes its first line a record of its own, so that a
+// stray delimiter never swallows the lines after it. NUL characters, which a
+// page cannot hold, are dropped.
+struct CsvRecords {
+  std::vector<std::string> records;  // in the document's code page; empty lines stay as empty records
+  std::vector<int> lineNumbers;      // the line of the file each record starts on, from 1
+  QStringList problems;              // malformed lines and dropped characters, with their line numbers
+};
+CsvRecords CsvRecordsOfText(std::string_view text, const std::string& separator, const std::string& delimiter,
+                            bool decodeDoubled);
+// The records of a file; false when it cannot be read.
+bool ReadCsvRecords(const QString& fileName, int codePage, const std::string& separator,
+                    const std::string& delimiter, bool decodeDoubled, CsvRecords& records);
 
 // The report of the parse test for the first non-empty line: one text per
 // position below the smaller of the two counts. folder is the CSV file's

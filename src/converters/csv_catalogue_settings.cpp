@@ -117,6 +117,11 @@ bool LoadCsvCatalogueSettings(const QString& path, TAEHset* document, CsvCatalog
   const auto num = [&ini](const QString& section, const char* key, int fallback) {
     return ini.readInteger(section, QString::fromLatin1(key), fallback);
   };
+  // The index of a radio group: a value it does not offer is taken as missing.
+  const auto choice = [&num](const QString& section, const char* key, int items, int fallback) {
+    const int value = num(section, key, fallback);
+    return value >= 0 && value < items ? value : fallback;
+  };
   const auto flag = [&ini](const QString& section, const char* key, bool fallback) {
     return ini.readBool(section, QString::fromLatin1(key), fallback);
   };
@@ -151,14 +156,14 @@ bool LoadCsvCatalogueSettings(const QString& path, TAEHset* document, CsvCatalog
   s.ThumbWidth = num(Sub, "thwidth", 120);
   s.PerRow = std::max(1, num(Sub, "perrow", 6));
   s.PerPage = std::max(1, num(Sub, "perpage", 6));
-  s.Align = num(Sub, "allinea", 1);
+  s.Align = choice(Sub, "allinea", 3, 1);
   s.QualityS = num(Sub, "qualityS", 75);
   s.FilterS = num(Sub, "fiS", 2);
   s.AntialiasS = flag(Sub, "antialias", true);
   s.SubBuyPicture = object(Sub, "OggettoImgBuyS_tag", picture);
   s.SubFooterPage = object(Sub, "SfooterObj_tag", page);
   s.SubHeaderPage = object(Sub, "SheaderObj_tag", page);
-  s.ImageKind = num(Prod, "imagekind", 1);
+  s.ImageKind = choice(Prod, "imagekind", 3, 1);
   s.AntialiasP = flag(Prod, "antialias", true);
   s.Resize = num(Prod, "resize", 400);
   s.QualityP = num(Prod, "qualityP", 75);
@@ -174,7 +179,7 @@ bool LoadCsvCatalogueSettings(const QString& path, TAEHset* document, CsvCatalog
   s.BuyPicture = object(Prod, "OggettoImgBuyP_tag", picture);
   s.ProdFooterPage = object(Prod, "PfooterObj_tag", page);
   s.ProdHeaderPage = object(Prod, "PheaderObj_tag", page);
-  s.BuyLink = num(Prod, "buylink", 1);
+  s.BuyLink = choice(Prod, "buylink", 2, 1);
   s.DoubleDel = flag(Opz, "doubledel", true);
   s.DescHtml = flag(Opz, "deschtml", true);
   s.StyleTitle = text(Opz, "styletit", s.StyleTitle);

@@ -273,6 +273,8 @@ std::string cartCall(HtmlPageContext& ctx, TAEHoggetto& link) {
   std::vector<std::string> lines = dataLines(link);
   if (lines.empty()) lines = {"auto" + std::to_string(link.Index()), "0", "$", ""};
   lines.resize(std::max<std::size_t>(lines.size(), 4));
+  // The arguments follow the article's lines (code, price, currency,
+  // description), the order the cart script and the reader's cart read.
   return "javascript:MyAddAndShowCart('" + ScriptStringEscape(lines[0]) + "','" + ScriptStringEscape(lines[1]) +
          "','" + ScriptStringEscape(lines[2]) + "','" + ScriptStringEscape(lines[3]) + "',colpari,coldisp)";
 }

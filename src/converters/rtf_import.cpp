@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int NoteSubtype = 10;
+constexpr int ImportedNoteSubtype = 10;
 constexpr int ContextCapacity = 20;
 
 std::string hex6(int value) { return IntToHexLower(static_cast<std::uint32_t>(value) & 0xFFFFFF, 6); }
@@ -789,7 +789,7 @@ void TRtfPage::readAnnotation() {
   int counter = footnoteCounter_;
   ReadGroupText(in, counter, text);
   auto note = newObject(conv_.LinkedAEHset, TOggettiHel::shortObj);
-  note->SetSubtype(NoteSubtype);
+  note->SetSubtype(ImportedNoteSubtype);
   const std::string content = HtmlEscapeTabs(annotationAuthor_) + "\r\n" + text;
   note->SetContent(QByteArray(content.data(), static_cast<qsizetype>(content.size())));
   annotationAuthor_.clear();

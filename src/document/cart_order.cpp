@@ -1,8 +1,11 @@
 #include "document/cart_order.h"
 
+#include "platform/code_page.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <cmath>
 #include <stdexcept>
 
@@ -23,8 +26,15 @@ QString alnumOrUnderscore(const QString& text) {
 
 } // namespace
 
-CartArticle ReadCartArticle(const QByteArray& data) {
-  const QStringList lines = QString::fromUtf8(data).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+QString CartDataText(const QByteArray& data, int codePage) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(data);
+  if (!utf8.hasError()) return text;
+  return platform::toUnicode(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), codePage);
+}
+
+CartArticle ReadCartArticle(const QByteArray& data, int codePage) {
+  const QStringList lines = CartDataText(data, codePage).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   // A last line ending in a line break adds no line of its own.
   const int count = lines.size() - (lines.size() > 1 && lines.back().isEmpty() ? 1 : 0);
   if (data.isEmpty() || count < 4)

@@ -24,10 +24,14 @@ struct CartArticle {
   QString Description;
 };
 
-// Reads the article from the link's data (UTF-8 text lines). Throws
-// std::runtime_error with a message for the author when the data has fewer
-// than four lines or the price is no number.
-CartArticle ReadCartArticle(const QByteArray& data);
+// Reads the article from the link's data: text lines in the document's code
+// page, as the catalogue and the special-links dialog write them (data that
+// is valid UTF-8 with characters beyond ASCII is read as UTF-8, the way the
+// dialog once wrote it). Throws std::runtime_error with a message for the
+// author when the data has fewer than four lines or the price is no number.
+CartArticle ReadCartArticle(const QByteArray& data, int codePage = 1252);
+// The text of an add-to-cart link's data, decoded as ReadCartArticle does.
+QString CartDataText(const QByteArray& data, int codePage);
 
 // A price as the author typed it: a number in the number settings in use,
 // or else with a point as the decimal separator. False when it is neither.

@@ -289,6 +289,16 @@ class TAEHset : public QObject {
   // *faultIsError, else a notice); the caller shows it with the read error.
   bool readDocument(const QString& fileName, bool& emptyFile, QString& fault, bool& faultIsError);
   bool writeDocument(QIODevice& out, const QString& targetName, int version);
+  // Whole records of the objects a save left out as too large, as they were
+  // before the save emptied them: a save that does not go on from its file
+  // puts them back.
+  struct RecordBeforeSave {
+    int kind;
+    int index;
+    std::uint64_t filing;
+    ObjectRecord record;
+  };
+  std::vector<RecordBeforeSave> recordsEmptiedBySave_;
   void appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object);
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
   void evictCacheEntry(std::size_t position);

@@ -699,6 +699,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
       if (!ErrorList.isEmpty()) return false;
       const std::int64_t blockBytes = out.pos() - blocksStart;
       if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
+        recordsEmptiedBySave_.push_back({i, static_cast<int>(j), object->filing_, object->record_});
         object->ResetRecord();
         object->content_.reset();
         object->contentInFile_ = false;
@@ -813,26 +814,59 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   // the settings object when the document has none), and a registration may
   // take the slot of a deleted object and free it. Only an object that still
   // holds its slot gets its record back.
+  //
+  // Writing changes only the fields that say where an object's blocks went
+  // (and where a frame layout's frameset text went), or empties the record
+  // of an object left out as too large (kept whole by the writer): only those
+  // fields are remembered here, not whole records, which for a large document
+  // would double its memory and the time of the save.
   struct Remembered {
     int kind;
     int index;
     std::uint64_t filing;
-    ObjectRecord record;
+    std::array<std::int32_t, 6> fields;
+  };
+  const auto changedFields = [](const TAEHoggetto& object) {
+    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
+    std::array<int, 6> offsets{loc.contentPos, loc.contentSize, loc.attrPos, loc.attrSize, -1, -1};
+    if (object.Kind() == TOggettiHel::mappaFrame) {
+      offsets[4] = rec::framemap::FramesetPos;
+      offsets[5] = rec::framemap::FramesetSize;
+    }
+    return offsets;
   };
   const AEHHeader headerBefore = header_;
+  recordsEmptiedBySave_.clear();
   std::vector<Remembered> recordsBefore;
   for (int kind = 0; kind < KindCountAll; ++kind) {
     const auto& list = lists_[kind];
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (list[i]) recordsBefore.push_back({kind, static_cast<int>(i), list[i]->filing_, list[i]->record_});
+      const TAEHoggetto* object = list[i].get();
+      if (!object) continue;
+      Remembered r{kind, static_cast<int>(i), object->filing_, {}};
+      const std::array<int, 6> offsets = changedFields(*object);
+      for (std::size_t f = 0; f < offsets.size(); ++f)
+        if (offsets[f] >= 0) r.fields[f] = object->record_.i32(offsets[f]);
+      recordsBefore.push_back(r);
     }
   }
+  auto liveObject = [this](int kind, int index, std::uint64_t filing) -> TAEHoggetto* {
+    const auto& list = lists_[kind];
+    const auto slot = static_cast<std::size_t>(index);
+    TAEHoggetto* object = slot < list.size() ? list[slot].get() : nullptr;
+    return object && object->filing_ == filing ? object : nullptr;
+  };
   auto restoreRecords = [&] {
+    for (const RecordBeforeSave& r : recordsEmptiedBySave_) {
+      TAEHoggetto* object = liveObject(r.kind, r.index, r.filing);
+      if (object && !object->IsDeleted()) object->record_ = r.record;
+    }
     for (const Remembered& r : recordsBefore) {
-      const auto& list = lists_[r.kind];
-      const auto slot = static_cast<std::size_t>(r.index);
-      TAEHoggetto* object = slot < list.size() ? list[slot].get() : nullptr;
-      if (object && object->filing_ == r.filing && !object->IsDeleted()) object->record_ = r.record;
+      TAEHoggetto* object = liveObject(r.kind, r.index, r.filing);
+      if (!object || object->IsDeleted()) continue;
+      const std::array<int, 6> offsets = changedFields(*object);
+      for (std::size_t f = 0; f < offsets.size(); ++f)
+        if (offsets[f] >= 0) object->record_.setI32(offsets[f], r.fields[f]);
     }
   };
   // The header goes back as it was, but for the objects it names that the
@@ -881,6 +915,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   } else {
     restoreRecords();
   }
+  recordsEmptiedBySave_.clear();
   if (!MainWindowCloseQuery) {
     for (auto& [set, page] : shown) set->SetMainPageNumber(page);
   }

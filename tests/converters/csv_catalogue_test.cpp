@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,13 +43,77 @@ TEST(CsvCatalogueDialect, SplitsLinesAsTheDialectSays) {
       {"a quoted empty field", "\"\";c", ";", true, {"", "c"}},
       {"a doubled delimiter is one", "\"say \"\"hi\"\" now\";x", ";", true, {"say \"hi\" now", "x"}},
       {"without decoding the pair stays", "\"a\"\"b\";x", ";", false, {"a\"\"b", "x"}},
-      {"a field ending in a doubled delimiter runs on", "\"a\"\"\";b\";c", ";", true, {"a\"\";b", "c"}},
-      {"an unclosed quoted field loses its last character", "\"abc", ";", true, {"ab"}},
+      {"a field may end in a doubled delimiter", "\"12\"\"\";b\";c", ";", true, {"12\"", "b\"", "c"}},
+      {"a quoted field holds line breaks", "\"a\r\nb\";c", ";", true, {"a\r\nb", "c"}},
+      {"an unclosed quoted field keeps its characters", "\"abc", ";", true, {"abc"}},
+      {"without decoding an unclosed field loses its last character", "\"abc", ";", false, {"ab"}},
+      {"without decoding a delimiter before the separator closes", "\"a\"\";b", ";", false, {"a\"", "b"}},
       {"quotes inside an unquoted field stay", "a\"b;c", ";", true, {"a\"b", "c"}},
       {"no separator: the whole line", "a;b;c", "", true, {"a;b;c"}},
       {"blanks are kept", " a ; b", ";", true, {" a ", " b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(split(c.line, c.sep, "\"", c.doubled), c.expected) << c.name;
+}
+
+TEST(CsvCatalogueDialect, MalformedQuotingIsDescribed) {
+  for (const char* line : {"\"abc;d", "\"a\"b\";c"}) {
+    std::string problem;
+    Fields fields;
+    SplitCsvFields(line, ";", "\"", true, fields, &problem);
+    EXPECT_FALSE(problem.empty()) << line;
+  }
+  std::string problem;
+  Fields fields;
+  SplitCsvFields("\"a\"\"b\";\"\";c", ";", "\"", true, fields, &problem);
+  EXPECT_TRUE(problem.empty());
+  EXPECT_EQ(fields, (Fields{"a\"b", "", "c"}));
+}
+
+TEST(CsvCatalogueReading, EncodingsNamedByTheirByteOrderMark) {
+  const QString text = QStringLiteral("Caffè;€ 2\r\n");
+  const std::string expected = "Caff\xe8;\x80 2\r\n";
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const auto encoded = [&](QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return QByteArray(encoder.encode(text));
+  };
+  const Case cases[] = {
+      {"UTF-8 with its mark", encoded(QStringConverter::Utf8)},
+      {"UTF-8 without a mark", text.toUtf8()},
+      {"UTF-16 little-endian", encoded(QStringConverter::Utf16LE)},
+      {"UTF-16 big-endian", encoded(QStringConverter::Utf16BE)},
+      {"UTF-32 little-endian", encoded(QStringConverter::Utf32LE)},
+      {"UTF-32 big-endian", encoded(QStringConverter::Utf32BE)},
+      {"the code page itself", QByteArray(expected.data(), static_cast<qsizetype>(expected.size()))},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsvFileText(c.bytes, 1252), expected) << c.name;
+  bool lossy = false;
+  EXPECT_EQ(CsvFileText(QStringLiteral("\u65e5;1").toUtf8(), 1252, &lossy), "?;1");
+  EXPECT_TRUE(lossy);
+}
+
+TEST(CsvCatalogueReading, RecordsRunOverLineBreaksInsideQuotes) {
+  using namespace std::string_literals;
+  const std::string text = "A;\"riga uno\r\nriga due\";1.50\r\n"
+                           "B;\"apre;2.00\r\n"
+                           "\r\n"
+                           "C\0;x;3.00\n"
+                           "D;\"fine\""s;
+  const CsvRecords read = CsvRecordsOfText(text, ";", "\"", true);
+  ASSERT_EQ(read.records.size(), 5u);
+  EXPECT_EQ(read.records[0], "A;\"riga uno\r\nriga due\";1.50");
+  // A quote never closed leaves the lines after it alone.
+  EXPECT_EQ(read.records[1], "B;\"apre;2.00");
+  EXPECT_EQ(read.records[2], "");
+  EXPECT_EQ(read.records[3], "C;x;3.00");
+  EXPECT_EQ(read.records[4], "D;\"fine\"");
+  EXPECT_EQ(read.lineNumbers, (std::vector<int>{1, 3, 4, 5, 6}));
+  EXPECT_EQ(read.problems,
+            (QStringList{"Riga 3 non corretta: virgolette non chiuse", "Riga 5: caratteri nulli tolti (1)"}));
+  EXPECT_EQ(split(read.records[0]), (Fields{"A", "riga uno\r\nriga due", "1.50"}));
 }
 
 TEST(CsvCatalogueDialect, PriceCheckAndIdentifiers) {
@@ -283,6 +348,71 @@ TEST_F(CsvCatalogueRun, LinksFilesAndAddresses) {
   EXPECT_NE(pageText(result.ProductPages[2]).find("File non trovato: "), std::string::npos);
 }
 
+TEST_F(CsvCatalogueRun, DataFilesOnlyFromTheListsOrThePicturesFolder) {
+  useTemplate("<Z S0 >$$data$$");
+  columns({csvcol::Title, csvcol::Data});
+  QTemporaryDir elsewhere;
+  writeFile(elsewhere.filePath("segreto.txt"), "segreto");
+  ASSERT_TRUE(QDir(dir.path()).mkpath("list"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath("foto"));
+  input.CsvFile = dir.filePath("list/list.csv");
+  input.Settings.ImagePath = dir.filePath("foto");
+  writeFile(dir.filePath("list/scheda.pdf"), "%PDF");
+  writeFile(dir.filePath("foto/manuale.pdf"), "%PDF");
+  writeFile(dir.filePath("fuori.txt"), "fuori");
+  ASSERT_TRUE(QFile::link(elsewhere.filePath("segreto.txt"), dir.filePath("list/collegato.txt")));
+  const std::string secret = QDir(dir.filePath("list")).relativeFilePath(elsewhere.filePath("segreto.txt")).toStdString();
+  struct Case {
+    std::string value;
+    bool carried;
+  };
+  const Case cases[] = {
+      {"scheda.pdf", true},
+      {"../foto/manuale.pdf", true},
+      {secret, false},
+      {"../fuori.txt", false},
+      {elsewhere.filePath("segreto.txt").toStdString(), false},
+      {"collegato.txt", false},
+  };
+  std::string csv;
+  for (const Case& c : cases) csv += "P;" + c.value + "\n";
+  writeFile(input.CsvFile, bytes(csv));
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  ASSERT_EQ(result.ProductPages.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string text = pageText(result.ProductPages[i]);
+    EXPECT_EQ(text.find("<$") != std::string::npos, cases[i].carried) << cases[i].value << ": " << text;
+  }
+  for (int i = 0; i < doc.KindCount(static_cast<int>(TOggettiHel::genLink)); ++i) {
+    const TAEHoggetto* file = doc.ObjectAt(static_cast<int>(TOggettiHel::genLink), i);
+    if (file) {
+      EXPECT_EQ(file->GetName().find("segreto"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(result.Report.filter("File escluso").size(), 4);
+}
+
+TEST_F(CsvCatalogueRun, ScriptsOfAnHtmlDescriptionAreDroppedAndCounted) {
+  useTemplate("<Z S0 >$$desc$$");
+  columns({csvcol::Title, csvcol::Desc});
+  input.Settings.DescHtml = true;
+  std::string seen;
+  input.HtmlToMarkup = [&seen](const std::string& html, std::string& markup) {
+    seen += html + "\n";
+    markup = "<Z S0 >ok";
+    return true;
+  };
+  writeCsv("A;\"<b onclick='x()'>Forte</b><script>alert(1)</script> <a href=\"\"java&#115;cript:alert(2)\"\">qui</a>\"\n"
+           "B;\"<i>Solo corsivo</i> <a href='http://x.it/'>sito</a>\"\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  EXPECT_EQ(seen, "<HTML><b>Forte</b> <a>qui</a></HTML>\n<HTML><i>Solo corsivo</i> <a href='http://x.it/'>sito</a></HTML>\n");
+  EXPECT_EQ(result.DescriptionsFiltered, 1);
+  EXPECT_TRUE(result.Report.contains("Riga 1: dalla descrizione tolti 1 script, 1 attributi di evento e 1 indirizzi di script"))
+      << result.Report.join("\n").toStdString();
+}
+
 TEST_F(CsvCatalogueRun, BuiltInCartLinkOfAnEmptyLine) {
   useTemplate("<Z S0 >$$buytext$$");
   columns({csvcol::Title, csvcol::Price});
@@ -294,6 +424,68 @@ TEST_F(CsvCatalogueRun, BuiltInCartLinkOfAnEmptyLine) {
   ASSERT_EQ(link->Subtype(), 7);
   EXPECT_EQ(link->ContentBytes().toStdString(), "autom0\r\n1.00\r\n$\r\nitem0\r\n");
   EXPECT_NE(text.find(">Aggiungi a lista della spesa<%>"), std::string::npos);
+}
+
+TEST_F(CsvCatalogueRun, ProductsAsSpreadsheetsWriteThem) {
+  useTemplate("<Z S0 >$$title$$|$$price$$|$$buytext$$");
+  columns({csvcol::Title, csvcol::Desc, csvcol::Price});
+  // UTF-16 with its mark, a description over two lines, a NUL in a title and
+  // a quote never closed.
+  const QString csv = QStringLiteral("Sedia;\"Comoda,\r\nrobusta\";868.97\r\n"
+                                     "Tavolo\u0000 rotondo;\"Legno;120.00\r\n"
+                                     "Lampada €;Luce;19.90\r\n");
+  QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+  writeFile(input.CsvFile, utf16.encode(csv));
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed) << result.Report.join("\n").toStdString();
+  ASSERT_EQ(result.ProductPages.size(), 3u);
+  EXPECT_EQ(pageText(result.ProductPages[0]).substr(0, 19), "<Z S0 >Sedia|868.97");
+  const std::string table = pageText(result.ProductPages[1]);
+  EXPECT_EQ(table.substr(0, 21), "<Z S0 >Tavolo rotondo") << table;
+  EXPECT_NE(table.find("<%>"), std::string::npos);
+  EXPECT_EQ(pageText(result.ProductPages[2]).substr(0, 23), "<Z S0 >Lampada \x80|19.90|");
+  // The first product took two lines of the file.
+  EXPECT_TRUE(result.Report.contains("Riga 3 non corretta: virgolette non chiuse")) << result.Report.join("\n").toStdString();
+  EXPECT_TRUE(result.Report.contains("Riga 3: caratteri nulli tolti (1)"));
+}
+
+TEST_F(CsvCatalogueRun, AnUnknownKindOfCartIsTheDefaultOne) {
+  useTemplate("<Z S0 >$$buytext$$");
+  columns({csvcol::Title, csvcol::CartUrl});
+  input.Settings.BuyLink = 99;
+  writeCsv("A;http://negozio.it/carrello?a=1\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  const std::string text = pageText(result.ProductPages[0]);
+  // A link to the cart's address opens the text: never a lone "<%>".
+  ASSERT_EQ(text.find("<$"), 7u) << text;
+  TAEHoggetto* link = doc.ObjectByRef(static_cast<ObjectRef>(ParseHex8(text.c_str() + 9)));
+  ASSERT_NE(link, nullptr);
+  TAEHoggetto* address = doc.ObjectByRef(link->Record().i32(rec::speclink::Target));
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->GetName(), "http://negozio.it/carrello?a=1");
+}
+
+TEST_F(CsvCatalogueRun, ASubcategoryBelongsToItsCategory) {
+  useTemplate("<Z S0 >$$title$$");
+  columns({csvcol::Category, csvcol::Subcategory, csvcol::Title});
+  input.Settings.NormLink = input.Settings.NormalLinkProd = true;
+  writeCsv("Casa;Base;Sedia\nUfficio;Base;Scrivania\nUfficio;base;Lampada\nCasa;Extra;Divano\n");
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  // "Base" is a page under each category; case still does not matter.
+  std::vector<TAEHoggetto*> bases;
+  for (int i = 0; i < doc.KindCount(0); ++i)
+    if (doc.ObjectAt(0, i)->GetName() == "{S}Base") bases.push_back(doc.ObjectAt(0, i));
+  ASSERT_EQ(bases.size(), 2u);
+  const std::string office = pageText(pageNamed("{C}Ufficio")->Index());
+  const Fields officeLinks = linkedNames(office);
+  ASSERT_EQ(officeLinks.size(), 2u) << office;
+  EXPECT_EQ(officeLinks[0], "{S}Base");
+  EXPECT_EQ(linkedNames(pageText(bases[0]->Index())).front(), "{P}Sedia");
+  EXPECT_EQ(linkedNames(pageText(bases[1]->Index())),
+            (Fields{"{P}Scrivania", "{P}Lampada", doc.ObjectAt(0, result.MainPage)->GetName()}));
+  EXPECT_EQ(linkedNames(pageText(pageNamed("{C}Casa")->Index())).size(), 3u);
 }
 
 TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
@@ -320,6 +512,37 @@ TEST_F(CsvCatalogueRun, PicturesAreScaledOrTakenAsTheyAre) {
   // The auxiliary picture keeps its size, converted from the bitmap.
   EXPECT_NE(pageText(result.ProductPages[1]).find("File non trovato: "), std::string::npos);
   EXPECT_TRUE(result.Report.join("\n").contains("big.bmp (Immagine )"));
+}
+
+TEST_F(CsvCatalogueRun, APictureUsedByManyProductsIsMadeOnce) {
+  useTemplate("<Z S0 >$$image$$");
+  columns({csvcol::Subcategory, csvcol::Title, csvcol::Image});
+  input.Settings.ImageKind = 1;
+  input.Settings.Resize = 100;
+  input.Settings.Thumb = true;
+  input.Settings.ThumbWidth = 100;
+  input.Settings.AntialiasS = input.Settings.AntialiasP;
+  input.Settings.QualityS = input.Settings.QualityP;
+  input.Settings.FilterS = input.Settings.FilterP;
+  for (const char* name : {"a.png", "b.png"}) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(name[0] == 'a' ? Qt::green : Qt::yellow);
+    ASSERT_TRUE(picture.save(dir.filePath(name)));
+  }
+  std::string csv;
+  for (int i = 0; i < 12; ++i) csv += "S;P" + std::to_string(i) + (i % 2 ? ";b.png\n" : ";a.png\n");
+  writeCsv(csv);
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed);
+  // Two pictures scaled once each, for the products and their thumbnails at
+  // the same size alike; every page still shows its own instance.
+  int pictures = 0;
+  for (int i = 0; i < doc.KindCount(static_cast<int>(TOggettiHel::immagine)); ++i) {
+    const TAEHoggetto* picture = doc.ObjectAt(static_cast<int>(TOggettiHel::immagine), i);
+    if (picture && picture->Registered() && !picture->IsDeleted()) ++pictures;
+  }
+  EXPECT_EQ(pictures, 2);
+  for (int page : result.ProductPages) EXPECT_NE(pageText(page).find("<$10"), std::string::npos);
 }
 
 TEST_F(CsvCatalogueRun, APopupPictureOpensAWindowSizedToThePicture) {
@@ -427,6 +650,15 @@ TEST(CsvCatalogueSettingsFile, RoundTripsAndChecksWhatItReads) {
   EXPECT_EQ(checked.Resize, 400);
   EXPECT_EQ(checked.BuyLinkText, "Aggiungi a lista della spesa");
   EXPECT_FALSE(LoadCsvCatalogueSettings(dir.filePath("none.ini"), &doc, checked));
+
+  // A choice the dialog does not offer is read as a missing key.
+  writeFile(path, "[sub]\r\nallinea=7\r\n[prod]\r\nbuylink=99\r\nimagekind=-1\r\n");
+  CsvCatalogueSettings chosen;
+  chosen.BuyLink = 0;
+  ASSERT_TRUE(LoadCsvCatalogueSettings(path, &doc, chosen));
+  EXPECT_EQ(chosen.BuyLink, 1);
+  EXPECT_EQ(chosen.ImageKind, 1);
+  EXPECT_EQ(chosen.Align, 1);
 }
 
 TEST(CsvCatalogueFilters, KernelsAreHeldToTheTable) {

@@ -48,7 +48,7 @@ const StoredSite storedSites[] = {
     {"multimedia", nullptr, nullptr},
 };
 
-QString fixturePath(const char* name) {
+QString storedSitePath(const char* name) {
   return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
 }
 
@@ -160,9 +160,9 @@ class SiteInBrowser : public ::testing::TestWithParam<StoredSite> {
     if (site.build && qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
       TAEHset fresh;
       site.build(fresh);
-      ASSERT_TRUE(fresh.SaveToFile(fixturePath(site.name)));
+      ASSERT_TRUE(fresh.SaveToFile(storedSitePath(site.name)));
     }
-    ASSERT_TRUE(doc_.LoadFromFile(fixturePath(site.name))) << site.name;
+    ASSERT_TRUE(doc_.LoadFromFile(storedSitePath(site.name))) << site.name;
   }
 
   // The whole document exported as a site into the work folder.

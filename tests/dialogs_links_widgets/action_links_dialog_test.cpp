@@ -6,10 +6,12 @@
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/cart_order.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -187,17 +189,32 @@ TEST_F(SpecialLinksDialogTest, ClosingThePrincipalWindowStoresAnchorMinusTwo) {
   EXPECT_EQ(storedName(*link), "Info");
 }
 
+TEST_F(SpecialLinksDialogTest, EveryTextShowsWhole) {
+  std::unique_ptr<TAEHoggetto> link = specialLink(pages.doc);
+  auto d = editing(*link);
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("special_links")), QStringList());
+  EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
+}
+
 TEST_F(SpecialLinksDialogTest, CartAndPluginStreams) {
   std::unique_ptr<TAEHoggetto> cart = specialLink(pages.doc);
   auto d = editing(*cart);
   d->PageControl1->setCurrentWidget(d->TSCarrello);
   d->Eproductcode->setText(QStringLiteral("A12"));
   d->Eprice->setText(QStringLiteral("9.50"));
-  d->Ecurrency->setText(QStringLiteral("EUR"));
-  d->Edescription->setText(QStringLiteral("l'album"));
+  d->Ecurrency->setText(QStringLiteral("€"));
+  d->Edescription->setText(QStringLiteral("l'album è"));
   d->BOkClick();
   EXPECT_EQ(cart->Subtype(), 7);
-  EXPECT_EQ(cart->ContentBytes(), QByteArray("A12\r\n9.50\r\nEUR\r\nl&#180;album"));
+  // The article's lines in the document's code page, in the order the cart
+  // script and the reader's cart read: code, price, currency, description.
+  EXPECT_EQ(cart->ContentBytes(), QByteArray("A12\r\n9.50\r\n\x80\r\nl&#180;album \xe8"));
+  const CartArticle article = ReadCartArticle(cart->ContentBytes(), pages.doc.TextCodePage());
+  EXPECT_EQ(article.Currency, QStringLiteral("€"));
+  EXPECT_DOUBLE_EQ(article.UnitPrice, 9.5);
+  auto again = editing(*cart);
+  EXPECT_EQ(again->Ecurrency->text(), QStringLiteral("€"));
+  EXPECT_EQ(again->Eprice->text(), QStringLiteral("9.50"));
 
   const QByteArray stream = TFLinkSpec::PluginStream(QStringLiteral("mio"), QStringLiteral("riga uno\nriga due\n  "),
                                                      QStringLiteral("<script></script>\n"));

@@ -11,6 +11,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,6 +183,42 @@ TEST_F(CsvCatalogueDialogTest, CreateCopiesTheTemplateThroughTheEditor) {
     EXPECT_NE(text.find("Mela verde costa 1.40$"), std::string::npos) << text;
   }
   EXPECT_TRUE(found);
+}
+
+// "Crea" pressed again while the catalogue is being made (the run lets
+// window messages through) is refused: one catalogue, one report.
+TEST_F(CsvCatalogueDialogTest, ASecondCreateWhileRunningIsRefused) {
+  auto d = dialog();
+  d->CsvFileName = dir.filePath("lista.csv");
+  writeText(d->CsvFileName, "Mela rossa;1.50\nMela verde;1.40\nPera;2.00\n");
+  only(*d, {csvcol::Title, csvcol::Price});
+  d->CB_deschtml->setChecked(false);
+  d->PageControl1->setCurrentIndex(3);
+  ASSERT_EQ(d->TemplatePath(), templateFile);
+  bool okEnabledMeanwhile = true;
+  QTimer::singleShot(0, d.get(), [&] {
+    okEnabledMeanwhile = d->BOk->isEnabled();
+    d->BOk->click();
+    d->BOkClick();
+    d->reject();
+  });
+  d->BOkClick();
+  EXPECT_FALSE(okEnabledMeanwhile);
+  EXPECT_EQ(d->result(), 1);
+  EXPECT_TRUE(d->BOk->isEnabled());
+  int products = 0;
+  for (int i = 0; i < pages.doc.KindCount(0); ++i) {
+    TAEHoggetto* page = pages.doc.ObjectAt(0, i);
+    if (page && page->GetName().rfind("{P}", 0) == 0) ++products;
+  }
+  EXPECT_EQ(products, 3);
+  EXPECT_EQ(reports.count(QStringLiteral("Elaborazione: *** ") + d->CsvFileName), 1);
+}
+
+TEST_F(CsvCatalogueDialogTest, EveryTextShowsWhole) {
+  auto d = dialog();
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("csv_catalogue")), QStringList());
+  EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
 }
 
 // The shipped folder through the dialog: its templates are listed and the

@@ -11,6 +11,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -298,6 +299,13 @@ TEST_F(RemarksDialogTest, ClosingOffersEachSeparateWindowOnce) {
   addLink(1, "cornice");
   auto d = dialog(nullptr, TFcommenti::LanciaFinestra);
   EXPECT_EQ(d->WindowNames(), (QStringList{QStringLiteral("alfa"), QStringLiteral("zeta")}));
+}
+
+// Every caption shows whole at the default font, on every sheet.
+TEST_F(FloatingFrameDialogTest, EveryTextShowsWhole) {
+  auto d = dialog(nullptr, 0);
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("floating_frame")), QStringList());
+  EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -90,6 +91,12 @@ class FormButtonDialogTest : public ::testing::Test {
   std::vector<int> modes;
   testing_support::MessageScript messages;
 };
+
+TEST_F(FormButtonDialogTest, EveryTextShowsWhole) {
+  auto d = dialog(nullptr);
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("form_button")), QStringList());
+  EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
+}
 
 TEST_F(FormButtonDialogTest, ANewButtonWithoutPictureOrPageSendsTheForm) {
   auto d = dialog(nullptr, QStringLiteral("Cerca \"subito\" <ora>"));

@@ -6,6 +6,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "page_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -59,6 +60,17 @@ class ImagePropertiesTest : public ::testing::Test {
   QTemporaryDir folder;
   TAEHset doc;
 };
+
+// Every caption shows whole at the default font, on every sheet; the prompt
+// of the HTML sheet names "<IMG>" as text.
+TEST_F(ImagePropertiesTest, EveryTextShowsWhole) {
+  auto d = dialog();
+  d->SetChosenImage(nullptr, freshImage());
+  ASSERT_TRUE(d->FormShow());
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("image_properties")), QStringList());
+  EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
+  d->BAnnullaClick();
+}
 
 TEST_F(ImagePropertiesTest, ANewInstanceRegistersItsPictureOnlyOnOk) {
   const int before = images();

@@ -12,6 +12,7 @@
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"
+#include "window_layout.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -71,6 +72,14 @@ class PagePropertiesTest : public ::testing::Test {
   std::uint32_t pickedColor = 0xFF123456;
   std::vector<int> modes;
 };
+
+// The prompt of the HTML sheet names "<HEAD> e </HEAD>" as text, and every
+// caption shows whole.
+TEST_F(PagePropertiesTest, EveryTextShowsWhole) {
+  auto d = dialog();
+  EXPECT_EQ(window_layout::cutControlsOnEverySheet(*d, QStringLiteral("page_properties")), QStringList());
+  EXPECT_EQ(window_layout::captionsReadAsMarkup(*d), QStringList());
+}
 
 TEST_F(PagePropertiesTest, OkWritesTheTextSheetIntoThePageInstance) {
   auto d = dialog();

@@ -253,6 +253,16 @@ TEST_F(TableDialogsTest, AnImageIsRegisteredOnlyForALayoutThatUsesIt) {
   EXPECT_EQ(images(), before + 1);
 }
 
+TEST_F(TableDialogsTest, EveryTextOfThePropertiesShowsWhole) {
+  TMyyTable* view = shownTable();
+  ASSERT_NE(view, nullptr);
+  EditTableProperties(host, view->TableObject(), view->CellAt(0, 0), nullptr, [](TFtabelle& d) {
+    EXPECT_EQ(window_layout::cutControlsOnEverySheet(d, QStringLiteral("table_properties")), QStringList());
+    EXPECT_EQ(window_layout::captionsReadAsMarkup(d), QStringList());
+    d.done(2);
+  });
+}
+
 TEST_F(TableDialogsTest, PropertiesAreWrittenClampedToTheirBytesWithOneUndoStep) {
   TMyyTable* view = shownTable();
   ASSERT_NE(view, nullptr);

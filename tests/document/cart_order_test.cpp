@@ -34,6 +34,16 @@ TEST(CartOrder, ArticleIsReadFromTheLinksLines) {
   EXPECT_DOUBLE_EQ(ReadCartArticle(QByteArray("x\r\n10.25\r\n$\r\n\r\n")).UnitPrice, 10.25);
 }
 
+TEST(CartOrder, ArticleOfACatalogueIsReadInTheDocumentsCodePage) {
+  // What the catalogue writes: code, price, currency and description, each
+  // line in the document's code page ("€" is one byte in 1252).
+  const CartArticle a = ReadCartArticle(QByteArray("S1\r\n868.97\r\n\x80\r\nSedia \xe8rgonomica\r\n"), 1252);
+  EXPECT_EQ(a.Code, QStringLiteral("S1"));
+  EXPECT_DOUBLE_EQ(a.UnitPrice, 868.97);
+  EXPECT_EQ(a.Currency, QStringLiteral("€"));
+  EXPECT_EQ(a.Description, QStringLiteral("Sedia èrgonomica"));
+}
+
 TEST(CartOrder, ArticleThatIsNoneIsRefused) {
   const NumberSettings italian(QLocale::Italian, QLocale::Italy);
   for (const char* data : {"", "codice\r\n2\r\n$", "codice\r\ndue\r\n$\r\nx", "codice\r\n\r\n$\r\nx",

@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes to the readers of a catalogue's outside input: the
-// line splitter of the product list (every dialect switch), the placeholder
+// file's encodings, its records and the line splitter of the product list
+// (every dialect switch), the filter of HTML descriptions, the placeholder
 // scan of a template page's text and the parse test. None may crash, read
-// outside its input or hang, and the scan never leaves a name marker open
-// twice.
+// outside its input or hang; the records hold no NUL and start on rising
+// lines, and the scan never leaves a name marker open twice.
 
 #include "converters/csv_catalogue.h"
 #include "converters/csv_catalogue_dialect.h"
+#include "converters/html_script_filter.h"
+
+#include <QByteArray>
 
 #include <QStringList>
 
@@ -28,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& field : fields) total += field.size();
     if (total > line.size()) std::abort();
   }
+  for (bool doubled : {false, true}) {
+    const CsvRecords read = CsvRecordsOfText(CsvFileText(QByteArray::fromStdString(line), 1252), sep, del, doubled);
+    if (read.records.size() != read.lineNumbers.size()) std::abort();
+    for (std::size_t i = 0; i < read.records.size(); ++i) {
+      if (read.records[i].find('\0') != std::string::npos) std::abort();
+      if (i > 0 && read.lineNumbers[i] <= read.lineNumbers[i - 1]) std::abort();
+    }
+  }
+  ScriptsDropped dropped;
+  if (DropScriptsFromHtml(line, dropped).size() > line.size()) std::abort();
   UndoubleDelimiters(del, line);
   PriceCheck(line);
 

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -257,6 +258,24 @@ TEST_F(CdImageDialogTest, CreatesTheImageWithItsInstallList) {
   ASSERT_EQ(launches.started.size(), 1u);
   EXPECT_EQ(launches.started[0].program, image + "/install.exe");
   EXPECT_TRUE(d->Btest->isHidden());
+}
+
+// "Crea" again while the image is being made (the run lets window messages
+// through) is refused: one image, one round of questions.
+TEST_F(CdImageDialogTest, ASecondCreateWhileRunningIsRefused) {
+  auto d = dialog();
+  fill(*d);
+  script.answer(7);
+  script.answer(platform::ResultOpenFolder);
+  bool createEnabledMeanwhile = true;
+  QTimer::singleShot(0, d.get(), [&] {
+    createEnabledMeanwhile = d->BCrea->isEnabled();
+    d->BCreaClick();
+  });
+  d->BCreaClick();
+  EXPECT_FALSE(createEnabledMeanwhile);
+  EXPECT_TRUE(d->BCrea->isEnabled());
+  EXPECT_EQ(boxTexts().count("Salvo correnti impostazioni?"), 1) << boxTexts().join("|").toStdString();
 }
 
 TEST_F(CdImageDialogTest, MissingSupportFilesAreReportedAfterTheCreation) {

@@ -16,12 +16,15 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace window_layout {
@@ -91,7 +94,9 @@ inline bool scrolled(const QWidget* control, const QWidget& window) {
 // The controls the window shows cut: a caption (label, button, box) given
 // less width than it needs, or a control that reaches outside the control
 // it lies in. Named by their objectName, else their caption.
-inline QStringList cutControls(const QWidget& window) {
+// With captionsOnly, only what has a caption counts (the arrows of a spin
+// box and buttons that show a picture are left out).
+inline QStringList cutControls(const QWidget& window, bool captionsOnly = false) {
   QStringList cut;
   for (const QWidget* control : window.findChildren<QWidget*>()) {
     if (!control->isVisibleTo(&window) || detail::scrolled(control, window)) continue;
@@ -106,9 +111,17 @@ inline QStringList cutControls(const QWidget& window) {
       }
     }
     const auto* label = qobject_cast<const QLabel*>(control);
+    const auto* button = qobject_cast<const QAbstractButton*>(control);
+    if (captionsOnly && !label && (!button || button->text().isEmpty())) continue;
     const bool caption = (label && !label->text().isEmpty() && !label->wordWrap() && label->minimumWidth() == 0) ||
-                         qobject_cast<const QAbstractButton*>(control);
-    if (caption && control->width() < control->minimumSizeHint().width()) cut << detail::nameOf(control);
+                         button;
+    if (!caption) continue;
+    int needed = control->minimumSizeHint().width();
+    // A push button's hint has a style's minimum width; what must fit is its
+    // caption within the frame.
+    if (captionsOnly && qobject_cast<const QPushButton*>(control) && button->icon().isNull())
+      needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) + 8;
+    if (control->width() < needed) cut << detail::nameOf(control);
   }
   return cut;
 }
@@ -160,6 +173,40 @@ inline void keepPicture(QWidget& window, const QString& name) {
   if (folder.isEmpty()) return;
   QDir().mkpath(folder);
   window.grab().toImage().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// The controls cut on any sheet of the window's tab widgets (each named
+// once), the window shown at its default size; a picture of every sheet is
+// kept under name + its number.
+inline QStringList cutControlsOnEverySheet(QWidget& window, const QString& name) {
+  showDefault(window);
+  QStringList cut = cutControls(window, true);
+  keepPicture(window, name);
+  for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+    if (!tabs->isVisibleTo(&window)) continue;
+    const int was = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i)) continue;
+      tabs->setCurrentIndex(i);
+      settle(window);
+      for (const QString& control : cutControls(window, true))
+        if (!cut.contains(control)) cut << control;
+      keepPicture(window, name + QLatin1Char('_') + tabs->objectName() + QString::number(i));
+    }
+    tabs->setCurrentIndex(was);
+  }
+  return cut;
+}
+
+// The captions that name tags ("<HEAD>", "<IMG>") but would be read as
+// markup, losing those words: a label meant to show markup says so with
+// Qt::RichText.
+inline QStringList captionsReadAsMarkup(const QWidget& window) {
+  QStringList found;
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())) found << label->text();
+  }
+  return found;
 }
 
 } // namespace window_layout

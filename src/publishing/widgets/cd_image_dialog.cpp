@@ -11,6 +11,7 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/long_run_guard.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -725,6 +726,9 @@ bool TFcd::CopyToImage(const QString& source, const QString& target) {
 }
 
 void TFcd::BCreaClick() {
+  // The creation lets window messages through: a second start meanwhile is refused.
+  LongRunGuard run(creating_, this);
+  if (!run.Started()) return;
   if (FilesScelti->topLevelItemCount() == 0) {
     PageControl1->setCurrentWidget(TSpath);
     MsgWarning(QStringLiteral("Occorre scegliere almeno un file"));

@@ -165,5 +165,6 @@ class TFcd : public QDialog {
   QStringList missing_;
   bool wholeFolders_ = false;
   bool filling_ = false;
+  bool creating_ = false;  // "Crea" is making the image
   TQoSingleTimer* frontTimer_ = nullptr;  // the shared timer owns it
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/cart_order.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
@@ -234,7 +235,9 @@ TFLinkSpec::TFLinkSpec(LinkDialogHost host, QWidget* parent) : QDialog(parent), 
     EmemoPluginHead->setObjectName(QStringLiteral("EmemoPluginHead"));
     form->addRow(QStringLiteral("Plugin:"), EpluginID);
     form->addRow(QStringLiteral("Link:"), EmemoPluginLT);
-    form->addRow(QStringLiteral("Script o sezione da includere dentro <HEAD> </HEAD>:"), EmemoPluginHead);
+    auto* headLabel = new QLabel(QStringLiteral("Script o sezione da includere dentro <HEAD> </HEAD>:"), TSplugin);
+    headLabel->setTextFormat(Qt::PlainText);
+    form->addRow(headLabel, EmemoPluginHead);
   }
   TSht = tab(PageControl1, "TSht", QStringLiteral("Auto import"));
   {
@@ -362,7 +365,8 @@ void TFLinkSpec::loadLink() {
     const TAEHoggetto* target = host_.Document->ObjectByRef(r.i32(rec::speclink::Target));
     LabelPag->setText(target ? QStringLiteral("(") + fromDocument(target->GetName()) + QStringLiteral(")") : QString());
   }
-  const QStringList lines = QString::fromUtf8(stream).split(QStringLiteral("\r\n"));
+  const QStringList lines = subtype == 7 ? CartDataText(stream, host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage).split(QStringLiteral("\r\n"))
+                                         : QString::fromUtf8(stream).split(QStringLiteral("\r\n"));
   switch (subtype) {
     case 1:
       if (mode == 1) {
@@ -573,7 +577,11 @@ void TFLinkSpec::commit() {
     subtype = 7;
     const std::string code = SafeFileChars(toDocument(Eproductcode->text()));
     const std::string description = ApostropheToEntity(toDocument(Edescription->text()));
-    stream = crlfLines({fromDocument(code), Eprice->text(), Ecurrency->text(), fromDocument(description)});
+    // The article's lines in the document's code page, in the order the
+    // cart script and the reader's cart read them.
+    const std::string lines = code + "\r\n" + toDocument(Eprice->text()) + "\r\n" + toDocument(Ecurrency->text()) +
+                              "\r\n" + description;
+    stream = QByteArray(lines.data(), static_cast<qsizetype>(lines.size()));
   } else if (onTab(TSplugin)) {
     subtype = 10;
     stream = PluginStream(EpluginID->text(), EmemoPluginLT->toPlainText(), EmemoPluginHead->toPlainText());

@@ -354,7 +354,7 @@ void TFCart::AddItem(TAEHoggetto* article) {
     return;
   }
   // The article is read first: an article that is none changes nothing.
-  const CartArticle item = ReadCartArticle(article->ContentBytes());
+  const CartArticle item = ReadCartArticle(article->ContentBytes(), article->Document() ? article->Document()->CodePage() : 1252);
   readSettings(article);
   Lsend->setText(fax_.isEmpty()
                      ? QStringLiteral("Premi Invia per spedire i dati via Internet ")

@@ -86,6 +86,8 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
     Label1 = new QLabel(
         QStringLiteral("L'HTML che segue \u00E8 inserito senza alcun controllo sulla esattezza del codice."), PanelTop);
     Label1->setObjectName(QStringLiteral("Label1"));
+    // Prompts name tags ("<HEAD> e </HEAD>", "<IMG>"): shown as they stand.
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     l->addWidget(Label1, 1);
   }
@@ -220,6 +222,7 @@ TFwrapper::TFwrapper(TWrapperPanel* panel) : QWidget(panel), panel_(panel) {
     for (QToolButton* b : {CutButton, CopyButton, PasteButton, UndoButton}) l->addWidget(b);
     Lfile = new QLabel(QStringLiteral("..."), Panel4);
     Lfile->setObjectName(QStringLiteral("Lfile"));
+    Lfile->setTextFormat(Qt::PlainText);
     Lfile->setCursor(Qt::PointingHandCursor);
     Lfile->setTextInteractionFlags(Qt::NoTextInteraction);
     Lfile->setMinimumWidth(40);

@@ -8,6 +8,7 @@
 #include "document/page_object.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "foundation/widgets/long_run_guard.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
@@ -664,20 +665,22 @@ void TFcsv::BParsingTestClick() {
     return;
   }
   const int codePage = DocumentCodePage(document());
-  std::vector<std::string> lines;
-  if (!ReadCsvLines(CsvFileName, codePage, lines)) {
+  const std::string separator = DocumentBytes(document(), Esep->text());
+  const std::string delimiter = DocumentBytes(document(), Edelimiter->text());
+  CsvRecords records;
+  if (!ReadCsvRecords(CsvFileName, codePage, separator, delimiter, DecodeDoubled, records)) {
     MsgError(QStringLiteral("Errore - ") + CsvFileName);
     return;
   }
   QStringList report;
   QString error;
   const std::vector<std::string> ids = SplitIdentifierLine(Memo3->toPlainText().toStdString());
-  if (!CsvParseTest(lines, ids, DocumentBytes(document(), Esep->text()), DocumentBytes(document(), Edelimiter->text()),
-                    DecodeDoubled, QFileInfo(CsvFileName).absolutePath() + QLatin1Char('/'), codePage, report,
-                    error)) {
+  if (!CsvParseTest(records.records, ids, separator, delimiter, DecodeDoubled,
+                    QFileInfo(CsvFileName).absolutePath() + QLatin1Char('/'), codePage, report, error)) {
     MsgError(error);
     return;
   }
+  report += records.problems;
   LastReport = report;
   if (host_.ShowReport) host_.ShowReport(report, this);
 }
@@ -832,6 +835,9 @@ void TFcsv::copyTemplate(int pageIndex) {
 }
 
 void TFcsv::BOkClick() {
+  // The run lets window messages through: a second "Crea" meanwhile is refused.
+  LongRunGuard run(running_, this);
+  if (!run.Started()) return;
   if (!QFileInfo(CsvFileName).isFile()) {
     missingCsvWarning();
     return;
@@ -900,7 +906,16 @@ void TFcsv::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
+void TFcsv::reject() {
+  if (running_) return;  // the window stays until the catalogue is made
+  PropertyForm::reject();
+}
+
 void TFcsv::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
   PreviewMod->ClosePage();
   AEHsetMod->New();
   PropertyForm::closeEvent(event);

@@ -129,6 +129,8 @@ class TFcsv : public PropertyForm {
   // The report of the last run.
   QStringList LastReport;
   int LastMainPage = -1;
+  // Escape and the close box wait while the catalogue is being made.
+  void reject() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -145,6 +147,7 @@ class TFcsv : public PropertyForm {
   TAEHset* document() const { return host_.Properties.Document; }
 
   CsvCatalogueHost host_;
+  bool running_ = false;  // "Crea" is making the catalogue
 };
 
 // Opens the dialog for the main window: runs it (through run when given, for

@@ -345,7 +345,9 @@ void TFopzHyp::buildGlobalPage() {
   other->addWidget(CBindex, 0, 0);
   other->addWidget(Eindex, 0, 1);
   other->addWidget(CBimage00, 0, 2, 1, 2);
-  other->addWidget(new QLabel(QStringLiteral("<title> prefix:"), TSglobali), 1, 0);
+  auto* titlePrefix = new QLabel(QStringLiteral("<title> prefix:"), TSglobali);
+  titlePrefix->setTextFormat(Qt::PlainText);
+  other->addWidget(titlePrefix, 1, 0);
   other->addWidget(EtitlePrefix, 1, 1);
   other->addWidget(new QLabel(QStringLiteral("Lingua:"), TSglobali), 1, 2);
   other->addWidget(CBlang, 1, 3);

@@ -166,7 +166,14 @@ PropertyForm::~PropertyForm() { Qo100Timer->RemoveTimer(frontTimer_); }
 void PropertyForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous() && !placed_) {
     placed_ = true;
+    // The window opens no smaller than its controls need at the font in use:
+    // its design size alone would cut captions.
+    if (layout()) {
+      layout()->activate();
+      setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
+    }
     RestoreFormPlacement(this, objectName(), KeepSize);
+    resize(size().expandedTo(minimumSize()));
   }
   QDialog::showEvent(event);
   if (!event->spontaneous()) {

@@ -1,0 +1,281 @@
+// The CSV catalogue generator on large product lists:
+//
+//   build/test/bench/bench_catalogue [--benchmark_filter=Pictures]
+//
+//   - BM_CatalogueWithoutPictures: 10,000 products in 5 categories of 10
+//     subcategories, with descriptions, prices, cart links and links to
+//     their category, subcategory and contents pages; counter pages_per_s;
+//   - BM_CatalogueWithPictures: the same list naming 1,000 distinct
+//     800 x 600 JPEG pictures (each used by ten products), scaled to product
+//     pictures of 200 pixels; counters pages_per_s, and scale_only_s: the
+//     time the pictures' scaling alone takes on every core (decode, filtered
+//     resampling, JPEG encoding), the bound the generation approaches;
+//   - BM_SaveHundredThousandProducts: a catalogue of 100,000 products (made
+//     once) saved over itself, side by side with `cat` of the saved bytes
+//     followed by fsync; counters save_ms, cat_ms, ratio (save / cat),
+//     file_MB, load_ms and free_ms (the reading of the saved file and the
+//     freeing of the objects it replaces, which a save ends with), and
+//     generator_peak_MB with peak_ratio: what the generation of
+//     that catalogue adds to the memory of a process at its peak, measured in
+//     a child process, over the size of the saved document.
+//
+// The product pages are filled from the template's text (the dialog copies
+// them through the main editor instead). Pictures are made by the benchmark.
+// Everything is written under a temporary folder of the run.
+
+#include "converters/csv_catalogue.h"
+#include "document/document_container.h"
+#include "document/object_kinds.h"
+#include "document/page_object.h"
+#include "foundation/jpeg_codec.h"
+#include "foundation/picture_resampling.h"
+#include "foundation/resample_filters.h"
+#include "platform/message_box.h"
+
+#include "process_status.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int DistinctPictures = 1000;
+
+double secondsOf(const std::function<void()>& work) {
+  QElapsedTimer clock;
+  clock.start();
+  work();
+  return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+QString& workFolder() {
+  static QString folder;
+  return folder;
+}
+
+// The list: category, subcategory, title, description, id, price, picture.
+QString writeList(int rows, bool pictures) {
+  const QString path = QDir(workFolder()).filePath(QStringLiteral("prodotti_%1_%2.csv").arg(rows).arg(pictures));
+  if (QFileInfo::exists(path)) return path;
+  QByteArray csv;
+  for (int i = 0; i < rows; ++i) {
+    const int category = i % 5, sub = (i / 5) % 10;
+    csv += "Categoria " + QByteArray::number(category) + ";Gruppo " + QByteArray::number(sub) + ";Prodotto " +
+           QByteArray::number(i) + ";\"Descrizione del prodotto " + QByteArray::number(i) +
+           ", robusto e leggero; garanzia di due anni.\";P" + QByteArray::number(i) + ";" +
+           QByteArray::number(10 + i % 990) + ".99";
+    if (pictures) csv += ";\"foto" + QByteArray::number(i % DistinctPictures) + ".jpg\"";
+    csv += "\r\n";
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write(csv);
+  return path;
+}
+
+bool writePictures() {
+  const QString first = QDir(workFolder()).filePath(QStringLiteral("foto0.jpg"));
+  if (QFileInfo::exists(first)) return true;
+  for (int i = 0; i < DistinctPictures; ++i) {
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(i % 360, 160, 220));
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 6));
+    for (int k = 0; k < 12; ++k) painter.drawLine(0, k * 50 + i % 50, 800, 600 - k * 50);
+    painter.end();
+    if (!image.save(QDir(workFolder()).filePath(QStringLiteral("foto%1.jpg").arg(i)), "JPEG", 85)) return false;
+  }
+  return true;
+}
+
+// A document with a template page, and the input of a run over the list.
+struct Run {
+  std::unique_ptr<TAEHset> doc = std::make_unique<TAEHset>();
+  TAEHoggetto* templatePage = nullptr;
+  CsvCatalogueInput input;
+
+  Run(const QString& list, bool pictures) {
+    doc->New();
+    auto page = std::make_unique<TAEHtesto>();
+    page->SetKind(TOggettiHel::testoHtml);
+    page->SetDocument(doc.get());
+    page->Clear();
+    page->InitDefaults();
+    std::string text = "<Z S0 >$$title$$<Z S0 >$$desc$$<Z S0 >$$price$$ $$currency$$ $$buytext$$"
+                       "<Z S0 >$$catlink$$ - $$subcatlink$$ - $$contentslink$$";
+    if (pictures) text += "<Z S0 >$$image$$";
+    page->SetContent(QByteArray::fromStdString(text));
+    templatePage = TAEHoggetto::RegisterInSet(std::move(page));
+    input.Document = doc.get();
+    input.CsvFile = list;
+    input.Settings.DescHtml = false;
+    input.Settings.Columns.fill(false);
+    for (int c : {csvcol::Category, csvcol::Subcategory, csvcol::Title, csvcol::Desc, csvcol::Id, csvcol::Price})
+      input.Settings.Columns[static_cast<std::size_t>(c)] = true;
+    if (pictures) input.Settings.Columns[csvcol::Image] = true;
+    input.Identifiers = SplitIdentifierLine(CsvIdentifierLine(input.Settings.Columns));
+    input.Settings.Currency = QStringLiteral("€");
+    input.Settings.ImageKind = 1;
+    input.Settings.Resize = 200;
+    input.Settings.QualityP = 75;
+    input.Settings.FilterP = 3;
+    const QByteArray templateText = templatePage->ContentBytes();
+    TAEHset* d = doc.get();
+    input.CopyTemplate = [d, templateText](int index) {
+      d->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index)->SetContent(templateText);
+    };
+  }
+};
+
+void generate(benchmark::State& state, bool pictures) {
+  const int rows = static_cast<int>(state.range(0));
+  if (pictures && !writePictures()) {
+    state.SkipWithError("the pictures could not be written");
+    return;
+  }
+  const QString list = writeList(rows, pictures);
+  double seconds = 0;
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    Run run(list, pictures);
+    CsvCatalogueResult result;
+    const double once = secondsOf([&] { result = GenerateCsvCatalogue(run.input); });
+    if (result.Failed) state.SkipWithError("the generation failed");
+    pages = result.ProductPages.size();
+    seconds += once;
+    state.SetIterationTime(once);
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["pages_per_s"] = static_cast<double>(pages) * static_cast<double>(state.iterations()) / seconds;
+  state.counters["cores"] = QThread::idealThreadCount();
+  if (!pictures) return;
+  // The scaling alone, every picture once on every core.
+  std::atomic<int> next{0};
+  const double scaleOnly = secondsOf([&] {
+    QThreadPool pool;
+    for (int t = 0; t < QThread::idealThreadCount(); ++t) {
+      pool.start([&next] {
+        for (int i = next++; i < DistinctPictures; i = next++) {
+          const QImage source(QDir(workFolder()).filePath(QStringLiteral("foto%1.jpg").arg(i)));
+          const QImage scaled = ScalePicture(source, QSize(200, 150), ResampleFilterNumber(3));
+          (void)encodeJpeg(scaled, 75);
+        }
+      });
+    }
+    pool.waitForDone();
+  });
+  state.counters["scale_only_s"] = scaleOnly;
+}
+
+void BM_CatalogueWithoutPictures(benchmark::State& state) { generate(state, false); }
+void BM_CatalogueWithPictures(benchmark::State& state) { generate(state, true); }
+
+// `cat source > target`, then the target flushed to the disk.
+bool catAndSync(const QString& source, const QString& target) {
+  QProcess cat;
+  cat.setStandardOutputFile(target);
+  cat.start(QStringLiteral("cat"), {source});
+  if (!cat.waitForFinished(-1) || cat.exitCode() != 0) return false;
+  const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  return synced;
+}
+
+void BM_SaveHundredThousandProducts(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const QString list = writeList(rows, false);
+  const QString path = QDir(workFolder()).filePath(QStringLiteral("catalogo.aeh"));
+  // What the generation adds at its peak, in a child process.
+  const benchsupport::Growth growth = benchsupport::growthInChild([&] {
+    Run run(list, false);
+    (void)GenerateCsvCatalogue(run.input);
+  });
+  Run run(list, false);
+  const CsvCatalogueResult result = GenerateCsvCatalogue(run.input);
+  if (result.Failed || !run.doc->SaveToFile(path)) {
+    state.SkipWithError("the catalogue could not be made and saved");
+    return;
+  }
+  const double fileMb = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+  // A save goes on from the file it wrote (the document is read again):
+  // what reading it and freeing the objects it replaces take on their own.
+  {
+    auto fresh = std::make_unique<TAEHset>();
+    state.counters["load_ms"] = 1000 * secondsOf([&] { fresh->LoadFromFile(path); });
+    state.counters["free_ms"] = 1000 * secondsOf([&] { fresh.reset(); });
+  }
+  const QString catTarget = QDir(workFolder()).filePath(QStringLiteral("cat.aeh"));
+  double catTotal = 0, saveTotal = 0;
+  bool catFirst = true;
+  for (auto _ : state) {
+    double cat = 0, save = 0;
+    const auto runCat = [&] {
+      ::sync();
+      cat = secondsOf([&] {
+        if (!catAndSync(path, catTarget)) state.SkipWithError("cat failed");
+      });
+      QFile::remove(catTarget);
+    };
+    const auto runSave = [&] {
+      ::sync();
+      save = secondsOf([&] {
+        if (!run.doc->SaveToFile(path)) state.SkipWithError("the save failed");
+      });
+      QThreadPool::globalInstance()->waitForDone();
+    };
+    if (catFirst) {
+      runCat();
+      runSave();
+    } else {
+      runSave();
+      runCat();
+    }
+    catFirst = !catFirst;
+    state.SetIterationTime(save);
+    catTotal += cat;
+    saveTotal += save;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["save_ms"] = 1000 * saveTotal / n;
+  state.counters["cat_ms"] = 1000 * catTotal / n;
+  state.counters["ratio"] = saveTotal / catTotal;
+  state.counters["file_MB"] = fileMb;
+  state.counters["generator_peak_MB"] = growth.PeakMb;
+  state.counters["peak_ratio"] = growth.PeakMb / fileMb;
+}
+
+BENCHMARK(BM_CatalogueWithoutPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_CatalogueWithPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_SaveHundredThousandProducts)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir root;
+  if (!root.isValid()) return 2;
+  qputenv("TMPDIR", QFile::encodeName(root.path()));
+  workFolder() = root.path();
+  QCoreApplication app(argc, argv);
+  platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
