@@ -129,7 +129,9 @@ bool WriteFtpcFile(const QString& fileName, const FtpConfiguration& c, QString* 
   ok = ini.writeString(s, QStringLiteral("port"), QString::number(c.Port)) && ok;
   ok = ini.writeString(s, QStringLiteral("initial-remote-folder"), c.BaseDir) && ok;
   ok = ini.writeString(s, QStringLiteral("username"), c.User) && ok;
-  ok = ini.writeString(s, QStringLiteral("password"), c.Password) && ok;
+  // The key stays (other programs read the file); the password only when
+  // the author asked for it to be kept.
+  ok = ini.writeString(s, QStringLiteral("password"), c.SavePass ? c.Password : QString()) && ok;
   ok = ini.writeString(s, QStringLiteral("passwords"), OptionFlag(c.SavePass)) && ok;
   ok = ini.writeString(s, QStringLiteral("passive"), OptionFlag(c.Passive)) && ok;
   ok = ini.writeString(s, QStringLiteral("www-url-label"), c.Www) && ok;
@@ -137,8 +139,12 @@ bool WriteFtpcFile(const QString& fileName, const FtpConfiguration& c, QString* 
     if (error) *error = QStringLiteral("Un valore della configurazione contiene un a capo");
     return false;
   }
+  // Readable by the owner only: the file may hold a password. The
+  // permissions are set on the temporary file before anything is written,
+  // so the password is never readable by others, not even for a moment.
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(ini.toBytes()) < 0 || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      file.write(ini.toBytes()) < 0 || !file.commit()) {
     if (error) *error = file.errorString();
     return false;
   }

@@ -71,8 +71,9 @@ QString NormalizedFtpServer(const QString& server);
 // A non-empty folder not starting with "/" gets one ("pub" -> "/pub").
 QString NormalizedFtpFolder(const QString& folder);
 
-// Writes a "*.ftpc" file (replaced in one step); false with a reason when it
-// cannot be written.
+// Writes a "*.ftpc" file (replaced in one step), readable and writable by
+// its owner only; "password" holds the password only when SavePass is set,
+// and is empty otherwise. false with a reason when it cannot be written.
 bool WriteFtpcFile(const QString& fileName, const FtpConfiguration& configuration, QString* error = nullptr);
 // Reads a "*.ftpc" file with its defaults ("timeout" 60, "port" 21, folder
 // "/", "passwords" and "passive" ticked, the placeholder web address); Name

@@ -137,20 +137,45 @@ TEST_F(FtpConfigurationsTest, FtpcFileWritesInOrderAndReadsWithItsDefaults) {
   c.SavePass = false;
   c.Passive = true;
   c.Www = QStringLiteral("http://www.esempio.it/");
+  // An older file readable by everyone is replaced by one for its owner only.
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[ftp settings]\r\npassword=vecchia\r\n");
+  }
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther);
+  const auto ownerOnly = [&file] {
+    const QFileDevice::Permissions p = QFile::permissions(file);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (p & others) == 0 && (p & QFileDevice::ReadOwner) && (p & QFileDevice::WriteOwner);
+  };
   ASSERT_TRUE(WriteFtpcFile(file, c));
+  EXPECT_TRUE(ownerOnly());
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  // "Salva password" unticked: the key is there, empty.
   EXPECT_EQ(f.readAll(), QByteArray("[ftp settings]\r\nlabel=Sito\r\nftpserver=ftp.esempio.it\r\ntimeout=45\r\n"
-                                    "port=21\r\ninitial-remote-folder=/pub\r\nusername=mario\r\npassword=segreta\r\n"
+                                    "port=21\r\ninitial-remote-folder=/pub\r\nusername=mario\r\npassword=\r\n"
                                     "passwords=0\r\npassive=1\r\nwww-url-label=http://www.esempio.it/\r\n"));
+  f.close();
   FtpConfiguration back;
   ASSERT_TRUE(ReadFtpcFile(file, back));
   EXPECT_EQ(back.Name, c.Name);
   EXPECT_EQ(back.Server, c.Server);
   EXPECT_EQ(back.Timeout, 45);
-  EXPECT_EQ(back.Password, c.Password);
+  EXPECT_EQ(back.Password, QString());
   EXPECT_FALSE(back.SavePass);
   EXPECT_TRUE(back.Passive);
+
+  // Ticked: the password goes into the file, still for its owner only.
+  c.SavePass = true;
+  ASSERT_TRUE(WriteFtpcFile(file, c));
+  EXPECT_TRUE(ownerOnly());
+  ASSERT_TRUE(ReadFtpcFile(file, back));
+  EXPECT_EQ(back.Password, QStringLiteral("segreta"));
+  EXPECT_TRUE(back.SavePass);
 
   // A hand-made file with only a server: "timeout" 60 (not the store's 30).
   const QString sparse = dir.filePath(QStringLiteral("poco.txt"));

@@ -322,7 +322,9 @@ TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {
   other.BloadftpClick();
   EXPECT_EQ(other.Eserver->text(), QStringLiteral("ftp.esempio.it"));
   EXPECT_EQ(other.EBaseDir->text(), QStringLiteral("/pub"));
-  EXPECT_EQ(other.Epass2->text(), QStringLiteral("non-salvata"));
+  // "Salva password" was not ticked: the file carries no password.
+  EXPECT_EQ(other.Epass2->text(), QString());
+  EXPECT_FALSE(other.CBpass->isChecked());
 }
 
 TEST(FtpVersionPage, TheVersionIsTheFirstMarkerThatHoldsANumber) {
