@@ -140,7 +140,9 @@ TEST_F(FtpDialogTest, PublishingPutsTheSiteAndItsVersionOnTheServer) {
   const QString versionPage = dialog->VersionPageName();
   EXPECT_TRUE(versionPage.endsWith(QStringLiteral("_ver.html")));
   EXPECT_TRUE(peer.read(versionPage).contains("<!--VER=4--><BR>")) << peer.read(versionPage).toStdString();
-  EXPECT_TRUE(peer.read(versionPage).contains(documentFile.toLocal8Bit()));
+  // The document's name, never the folders of the author's disk.
+  EXPECT_TRUE(peer.read(versionPage).contains("Hypertext :libro.aeh<BR>")) << peer.read(versionPage).toStdString();
+  EXPECT_FALSE(peer.read(versionPage).contains(local.path().toLocal8Bit()));
   EXPECT_EQ(dialog->ServerVersion, 4);
   EXPECT_EQ(dialog->LabelVer->text(), QStringLiteral("Sul server è presente la versione 4"));
   const int first = pageRow(*dialog, 0), second = pageRow(*dialog, 1);

@@ -48,7 +48,9 @@ QString TFftp::VersionPageName() const {
 
 QByteArray TFftp::VersionPage(int version) const {
   const QByteArray n = QByteArray::number(version);
-  const QString file = host_.FileName ? host_.FileName() : QString();
+  // The document's name only: the page is public, the folders of the
+  // author's disk are not.
+  const QString file = host_.FileName ? fileNameOf(host_.FileName()) : QString();
   return QByteArrayLiteral("<HTML><HEAD><TITLE>Version</TITLE></HEAD>\r\n<BODY>OXEL. Please don't delete.<BR>\r\n"
                            "Hypertext :") +
          file.toLocal8Bit() + QByteArrayLiteral("<BR>\r\nVersion   :") + n + QByteArrayLiteral("<BR>\r\n<!--VER=") + n +
