@@ -174,6 +174,8 @@ void ScriptedFtpPeer::serve(QTcpSocket* socket) {
       if (verb == "RETR" && !replies.contains("RETR")) {
         const QByteArray name = line.mid(5);
         if (!files.contains(name)) {
+          // The data connection opened for it is closed unused.
+          if (data_.hasPendingConnections() || data_.waitForNewConnection(2000)) delete data_.nextPendingConnection();
           socket->write("550 non trovato\r\n");
           continue;
         }

@@ -280,6 +280,79 @@ TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
 }
 
+// Against a server that sends files without end: the version page is read
+// no further than a version page can be, and a download stopped by the
+// author leaves the local file as it was, with nothing beside it.
+TEST_F(FtpDialogTest, AServerThatNeverEndsAFileIsNotBelieved) {
+  peers::ScriptedFtpPeer endless;
+  endless.replies["CWD"] = "250 ok\r\n";
+  FtpConfiguration c = ReadFtpConfiguration(0);
+  c.Port = endless.port();
+  SaveFtpConfiguration(0, c);
+  TFftp probe(host());
+  const QByteArray versionPage = probe.VersionPageName().toUtf8();
+  endless.listing = "-rw-r--r--   1 ftp ftp 300 Jan 14 10:30 " + versionPage +
+                    "\r\n-rw-r--r--   1 ftp ftp 10 Jan 14 10:30 grande.bin\r\n";
+  endless.files["/" + versionPage] = "<endless>";
+  endless.files["/grande.bin"] = "<endless>";
+  const QString target = local.filePath(QStringLiteral("grande.bin"));
+  {
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("vecchio");
+  }
+  std::unique_ptr<TFftp> dialog;
+  bool stoppedByTest = false;
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [&] {
+    stoppedByTest = true;
+    if (!dialog) return;
+    dialog->Comm1()->Abort();
+    dialog->Comm2()->Abort();
+  });
+  safety.start(20000);
+
+  dialog = open(0);
+  EXPECT_FALSE(stoppedByTest);
+  EXPECT_EQ(dialog->ServerVersion, -1);
+  EXPECT_TRUE(dialog->LabelVer->text().startsWith(QStringLiteral("In questa cartella del server non vedo")));
+  dialog.reset();
+
+  dialog = open(2);
+  for (int i = 0; i < dialog->QoFTPlistView2->ItemCount(); ++i)
+    if (dialog->QoFTPlistView2->Item(i).Caption == QLatin1String("grande.bin")) dialog->QoFTPlistView2->SetItemIndex(i);
+  // The author stops once some megabytes have come (more than the test
+  // would let a memory buffer grow to): the target was untouched meanwhile.
+  // The bytes meanwhile lay on the disk, in a temporary file of the target's
+  // folder (one the process holds open, named or not).
+  QByteArray targetMeanwhile;
+  qint64 onDiskMeanwhile = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (dialog->Comm2()->BytesDone() < 8 * 1024 * 1024) return;
+    watch.stop();
+    QFile t(target);
+    t.open(QIODevice::ReadOnly);
+    targetMeanwhile = t.readAll();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files))
+      if (fd.symLinkTarget().startsWith(QDir(local.path()).canonicalPath() + QLatin1Char('/')))
+        onDiskMeanwhile = std::max(onDiskMeanwhile, QFileInfo(fd.filePath()).size());
+    dialog->RxBar2->StopClick();
+  });
+  watch.start(20);
+  dialog->BdownloadClick();
+  EXPECT_FALSE(stoppedByTest);
+  EXPECT_EQ(targetMeanwhile, QByteArray("vecchio"));
+  EXPECT_GE(onDiskMeanwhile, 7 * 1024 * 1024);
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Interrotto dall'utente"));
+  QFile t(target);
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  EXPECT_EQ(t.readAll(), QByteArray("vecchio"));
+  EXPECT_EQ(filesIn(local.path()), (QStringList{QStringLiteral("grande.bin"), QStringLiteral("libro.aeh")}));
+}
+
 TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {
   TFftp dialog(host());
   dialog.Mode = 3;
