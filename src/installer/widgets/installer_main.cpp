@@ -9,6 +9,7 @@
 #include "installer/widgets/single_instance.h"
 #include "platform/paths.h"
 #include "platform/qt_translations.h"
+#include "platform/registry.h"
 #include "platform/widgets/message_box_presenter.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
   MsgCaption = QStringLiteral("BWI CDROM");
+  // What writers of the settings store that were killed left behind.
+  platform::SweepStaleHiveFiles();
 
   if (SingleInstance::RaiseRunning({QStringLiteral("BW Install"), QStringLiteral("BWI CDROM")}))
     return 0;
