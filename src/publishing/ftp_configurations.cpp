@@ -2,6 +2,7 @@
 
 #include "foundation/option_store.h"
 #include "publishing/ftp_client.h"
+#include "publishing/ftp_passwords.h"
 #include "platform/ini_file.h"
 
 #include <QFile>
@@ -87,7 +88,12 @@ FtpConfiguration ReadFtpConfiguration(int index) {
   c.UseScript = value("useScript") == QLatin1String("1");
   c.SavePass = value("savePass") == QLatin1String("1");
   c.Passive = value("passive") == QLatin1String("1");
-  if (c.SavePass) c.Password = value("pass");
+  // Settings written by earlier versions may hold the password in clear:
+  // it moves into the secret store (when it is to be kept) and leaves them.
+  const QString clear = value("pass");
+  if (!clear.isEmpty() && c.SavePass) KeepFtpPassword(index, clear);
+  DeleteSubOption(key, QStringLiteral("pass"));
+  if (c.SavePass) c.Password = ReadFtpPassword(index);
   return c;
 }
 
@@ -116,7 +122,9 @@ FtpConfiguration SaveFtpConfiguration(int index, FtpConfiguration c) {
   c.BaseDir = NormalizedFtpFolder(c.BaseDir.trimmed());
   c.User = c.User.trimmed();
   writeValues(index, c);
-  if (c.SavePass) WriteSubOption(subkey(index), QStringLiteral("pass"), c.Password);
+  DeleteSubOption(subkey(index), QStringLiteral("pass"));
+  if (c.SavePass) KeepFtpPassword(index, c.Password);
+  else ForgetFtpPassword(index);
   return c;
 }
 
