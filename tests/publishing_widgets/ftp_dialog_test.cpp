@@ -14,7 +14,10 @@
 #include "foundation/widgets/spin_edit.h"
 #include "ftp_server_peer.h"
 #include "page_fixtures.h"
+#include "platform/config_folder.h"
+#include "platform/secret_store.h"
 #include "publishing/ftp_configurations.h"
+#include "publishing/ftp_passwords.h"
 #include "publishing/widgets/ftp_dialog.h"
 #include "test_support.h"
 
@@ -83,6 +86,7 @@ class FtpDialogTest : public ::testing::Test {
 
   // The dialog of a mode as the main window leaves it: exported (modes 0
   // and 1), shown, the password typed, connected.
+  // A null password: nothing typed, the edit keeps what the dialog loaded.
   std::unique_ptr<TFftp> open(int mode, const char* password = FtpServerPeer::Password) {
     auto dialog = std::make_unique<TFftp>(host());
     dialog->Mode = static_cast<quint8>(mode);
@@ -95,7 +99,7 @@ class FtpDialogTest : public ::testing::Test {
       for (int page : written) rows.ExportedPages.push_back(page);
     }
     dialog->FormShow();
-    dialog->Epass->setText(QLatin1String(password));
+    if (password) dialog->Epass->setText(QLatin1String(password));
     // What the connect timer does half a second after showing.
     dialog->ConnectTimer->SetEnabled(false);
     dialog->BconnettiClick();
@@ -400,6 +404,50 @@ TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {
   // "Salva password" was not ticked: the file carries no password.
   EXPECT_EQ(other.Epass2->text(), QString());
   EXPECT_FALSE(other.CBpass->isChecked());
+}
+
+// "Salva password" ticked: the next dialog (or the next run of the program)
+// connects without the password being typed; unticked, it is gone. No file
+// of the settings ever holds it.
+TEST_F(FtpDialogTest, ASavedPasswordComesFromTheSecretStore) {
+  auto* store = dynamic_cast<platform::MemorySecretStore*>(&platform::secretStore());
+  ASSERT_NE(store, nullptr);
+  ResetFtpPasswordSession();
+  const auto settingsHolding = [](const QByteArray& secret) {
+    QStringList found;
+    for (const QFileInfo& file : QDir(platform::configFolder()).entryInfoList(QDir::Files | QDir::Hidden)) {
+      QFile f(file.filePath());
+      if (f.open(QIODevice::ReadOnly) && f.readAll().contains(secret)) found << file.fileName();
+    }
+    return found;
+  };
+  {
+    auto dialog = open(0);
+    dialog->CBpass->setChecked(true);
+    dialog->BOkClick();
+  }
+  EXPECT_EQ(store->secrets.value(FtpPasswordKey(0)), QLatin1String(FtpServerPeer::Password));
+  EXPECT_EQ(settingsHolding(FtpServerPeer::Password), QStringList());
+
+  ResetFtpPasswordSession();  // as after a restart
+  {
+    auto dialog = open(0, nullptr);
+    EXPECT_EQ(dialog->Epass->text(), QLatin1String(FtpServerPeer::Password));
+    dialog->BscegliTutteClick();
+    EXPECT_TRUE(ok(dialog->BPubblicaClick()));
+    dialog->CBpass->setChecked(false);
+    dialog->BOkClick();
+  }
+  EXPECT_FALSE(store->secrets.contains(FtpPasswordKey(0)));
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+  {
+    // Nothing kept, nothing typed: the log-in is refused.
+    auto dialog = open(0, nullptr);
+    EXPECT_EQ(dialog->Epass->text(), QString());
+  }
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Impossibile stabilire la connessione, errore #530"));
+  EXPECT_EQ(settingsHolding(FtpServerPeer::Password), QStringList());
 }
 
 TEST(FtpVersionPage, TheVersionIsTheFirstMarkerThatHoldsANumber) {
