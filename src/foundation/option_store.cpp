@@ -91,6 +91,12 @@ void WriteSubOptionByte(const QString& subkey, const QString& name, quint8 value
   WriteSubOption(subkey, name, QString::number(value));
 }
 
+void DeleteSubOption(const QString& subkey, const QString& name) {
+  platform::Registry registry;
+  if (!registry.openKey(subKeyPath(subkey), false) || !registry.valueExists(name)) return;
+  registry.deleteValue(name);
+}
+
 QStringList ListSubOptionKeys(const QString& subkey) {
   platform::Registry registry;
   if (!registry.openKey(subKeyPath(subkey), true)) return {};

@@ -43,6 +43,8 @@ void WriteOptionByte(const QString& name, quint8 value);
 void WriteSubOption(const QString& subkey, const QString& name, const QString& value);
 QString ReadSubOption(const QString& subkey, const QString& name);
 void WriteSubOptionByte(const QString& subkey, const QString& name, quint8 value);
+// Removes the value name of root + subkey; nothing when it is not there.
+void DeleteSubOption(const QString& subkey, const QString& name);
 // Names of the keys directly below root + subkey.
 QStringList ListSubOptionKeys(const QString& subkey);
 // Deletes root + subkey (with or without a trailing "\") and everything below it.

@@ -70,11 +70,13 @@ void releaseProcess(ProcessHandle handle) {
   std::thread([handle] { waitForProcess(handle); }).detach();
 }
 
-int runProgram(const QString& program, const QStringList& arguments, int timeoutMs, QByteArray* output) {
+int runProgram(const QString& program, const QStringList& arguments, int timeoutMs, QByteArray* output,
+               bool withErrors) {
   if (program.isEmpty()) return -1;
   QProcess process;
   process.setStandardInputFile(QProcess::nullDevice());
-  process.setStandardErrorFile(QProcess::nullDevice());
+  if (output && withErrors) process.setProcessChannelMode(QProcess::MergedChannels);
+  else process.setStandardErrorFile(QProcess::nullDevice());
   if (!output) process.setStandardOutputFile(QProcess::nullDevice());
   process.start(program, arguments);
   if (!process.waitForStarted(timeoutMs)) return -1;

@@ -32,9 +32,10 @@ void releaseProcess(ProcessHandle handle);
 
 // Runs a program to its end and gives its exit code: -1 when it cannot be
 // started, does not end normally or passes the time limit (it is then
-// killed). Its standard output goes to *output when one is given.
+// killed). Its standard output goes to *output when one is given, followed
+// by its error output too when withErrors is set (in the order written).
 int runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
-               QByteArray* output = nullptr);
+               QByteArray* output = nullptr, bool withErrors = false);
 
 // True while a process of that id exists (ours or another user's). An id of 0
 // or below names no single process: false.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -63,7 +64,9 @@ bool writeAll(int fd, const QByteArray& bytes) {
 // part of one, and a crash leaves the old file in place.
 bool replaceFile(const QString& path, const QByteArray& bytes) {
   const QByteArray target = QFile::encodeName(path);
-  QByteArray temp = target + ".XXXXXX";
+  // The process id in the name tells, should this process be killed before
+  // the rename, who left the file.
+  QByteArray temp = target + '.' + QByteArray::number(qint64(::getpid())) + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
@@ -83,6 +86,28 @@ QString hiveFilePath(RegistryHive hive) {
   const QString file = hive == RegistryHive::CurrentUser ? QStringLiteral("registry_current_user.ini")
                                                          : QStringLiteral("registry_local_machine.ini");
   return configFolder() + QLatin1Char('/') + file;
+}
+
+QStringList SweepStaleHiveFiles() {
+  QStringList removed;
+  const QDir folder(configFolder());
+  for (const RegistryHive hive : {RegistryHive::CurrentUser, RegistryHive::LocalMachine}) {
+    const QString path = hiveFilePath(hive);
+    const QString name = QFileInfo(path).fileName();
+    // A writer creates and renames its temporary file while it holds the
+    // hive's lock: under the lock, every such file found is one whose writer
+    // died before renaming it, whatever its process id says.
+    HiveLock lock(path);
+    if (!lock.locked()) continue;
+    const QFileInfoList entries = folder.entryInfoList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+      const QString suffix = entry.fileName().mid(name.size() + 1);
+      if (suffix == QLatin1String("lock") || suffix.isEmpty() || entry.isSymLink()) continue;
+      if (entry.ownerId() != ::getuid()) continue;
+      if (QFile::remove(entry.absoluteFilePath())) removed << entry.absoluteFilePath();
+    }
+  }
+  return removed;
 }
 
 Registry::Registry(RegistryHive hive) : hive_(hive) {}

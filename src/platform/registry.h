@@ -37,6 +37,12 @@ class RegistryError : public std::runtime_error {
 // The file that holds the hive.
 QString hiveFilePath(RegistryHive hive);
 
+// Removes the temporary files that writers of the hives left when they were
+// killed between writing a new hive and renaming it into place (the hive's
+// name followed by "." and a suffix; the writer's process id leads the
+// suffix). Run at start-up; the paths removed.
+QStringList SweepStaleHiveFiles();
+
 class Registry {
  public:
   explicit Registry(RegistryHive hive = RegistryHive::CurrentUser);

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 // Where the running request stands: which reply it waits for.
 enum class FtpClient::Step {
@@ -63,7 +64,12 @@ int FtpClient::effectiveTimeoutMs() const { return (FTimeout > 0 ? FTimeout : De
 
 void FtpClient::touch() {
   FLastActivityMs = QDateTime::currentMSecsSinceEpoch();
-  if (FRequest != FtpRequest::None) FTimer->start(effectiveTimeoutMs());
+  if (FRequest == FtpRequest::None) return;
+  // Silence ends a request after the time-out; so does a reply that keeps
+  // coming without its end, however busy the server is.
+  qint64 wait = effectiveTimeoutMs();
+  if (FReplyStartMs > 0) wait = std::min(wait, FReplyStartMs + effectiveTimeoutMs() - FLastActivityMs);
+  FTimer->start(int(std::max<qint64>(0, wait)));
 }
 
 bool FtpClient::startRequest(FtpRequest request, bool needsSession) {
@@ -227,16 +233,23 @@ void FtpClient::onControlConnected() {
 
 void FtpClient::onControlReadyRead() {
   if (!FControl) return;
-  touch();
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (!FReplies.replyOpen()) FReplyStartMs = now;
   FReplies.append(FControl->readAll());
   int code = 0;
   QString line;
   while (FReplies.next(code, line)) {
     FLastResponse = line;
+    FReplyStartMs = FReplies.replyOpen() ? now : 0;
     handleReply(code, line.mid(4));
     if (!FControl) return;  // the reply ended the session
   }
-  if (FReplies.overflowed()) fail(QStringLiteral("Risposta del server non valida"));
+  if (FReplies.overflowed()) {
+    fail(QStringLiteral("Risposta del server non valida: troppo lunga"));
+    return;
+  }
+  if (!FReplies.replyOpen()) FReplyStartMs = 0;
+  touch();
 }
 
 void FtpClient::onControlError() {
@@ -428,6 +441,10 @@ void FtpClient::onDataReadyRead() {
     fail(QStringLiteral("Elenco della cartella troppo lungo"));
     return;
   }
+  if (FRequest == FtpRequest::Get && FMaxReceiveBytes > 0 && FTransferred + bytes.size() > FMaxReceiveBytes) {
+    fail(QStringLiteral("Il file sul server è più grande del previsto"));
+    return;
+  }
   if (!FLocalStream || FLocalStream->write(bytes) != bytes.size()) {
     fail(QStringLiteral("Errore nella scrittura/lettura file"));
     return;
@@ -488,7 +505,8 @@ void FtpClient::checkTransferEnd() {
 
 void FtpClient::onTimeout() {
   if (FRequest == FtpRequest::None) return;
-  fail(QStringLiteral("Timeout: il server non risponde"));
+  if (FReplyStartMs > 0) fail(QStringLiteral("Timeout: la risposta del server non finisce"));
+  else fail(QStringLiteral("Timeout: il server non risponde"));
 }
 
 void FtpClient::fail(const QString& message) {
@@ -542,4 +560,5 @@ void FtpClient::closeAll() {
   }
   FSessionOpen = false;
   FReplies.clear();
+  FReplyStartMs = 0;
 }

@@ -13,7 +13,11 @@
 // time-out, a local stream that cannot be read or written). ErrorMessage()
 // then says what happened. A request never waits forever: whenever nothing
 // arrives on the control or data connection for Timeout seconds, the
-// connections are closed and the request ends with ReplyNetworkError.
+// connections are closed and the request ends with ReplyNetworkError. Nor
+// does a server that keeps talking hold it: a reply must be whole within
+// Timeout seconds of its first bytes and within the reader's bounds of lines
+// and bytes (FtpReplyReader), and a download within the bytes the caller
+// expects (MaxReceiveBytes).
 //
 // Text on the wire is UTF-8 (paths in commands, listing lines are decoded by
 // whoever reads them). A reply address in PASV is not trusted: the data
@@ -84,6 +88,10 @@ public:
   // Borrowed: the stream a List or Get writes to and a Put reads from.
   QIODevice* LocalStream() const { return FLocalStream; }
   void SetLocalStream(QIODevice* stream) { FLocalStream = stream; }
+  // The most bytes a Get may bring; more ends it with ReplyNetworkError.
+  // 0 or less: no bound but the disk's.
+  qint64 MaxReceiveBytes() const { return FMaxReceiveBytes; }
+  void SetMaxReceiveBytes(qint64 value) { FMaxReceiveBytes = value; }
 
   // Results.
   int StatusCode() const { return FStatusCode; }
@@ -160,7 +168,9 @@ private:
   QString FHostFileName;
   QString FHostDirName;
   QPointer<QIODevice> FLocalStream;
+  qint64 FMaxReceiveBytes = 0;
   qint64 FLastActivityMs = 0;
+  qint64 FReplyStartMs = 0;  // when the reply now arriving began; 0 when none is open
   QString FNewName;
 
   int FStatusCode = 0;

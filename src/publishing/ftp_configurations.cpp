@@ -2,6 +2,7 @@
 
 #include "foundation/option_store.h"
 #include "publishing/ftp_client.h"
+#include "publishing/ftp_passwords.h"
 #include "platform/ini_file.h"
 
 #include <QFile>
@@ -87,7 +88,12 @@ FtpConfiguration ReadFtpConfiguration(int index) {
   c.UseScript = value("useScript") == QLatin1String("1");
   c.SavePass = value("savePass") == QLatin1String("1");
   c.Passive = value("passive") == QLatin1String("1");
-  if (c.SavePass) c.Password = value("pass");
+  // Settings written by earlier versions may hold the password in clear:
+  // it moves into the secret store (when it is to be kept) and leaves them.
+  const QString clear = value("pass");
+  if (!clear.isEmpty() && c.SavePass) KeepFtpPassword(index, clear);
+  DeleteSubOption(key, QStringLiteral("pass"));
+  if (c.SavePass) c.Password = ReadFtpPassword(index);
   return c;
 }
 
@@ -116,7 +122,9 @@ FtpConfiguration SaveFtpConfiguration(int index, FtpConfiguration c) {
   c.BaseDir = NormalizedFtpFolder(c.BaseDir.trimmed());
   c.User = c.User.trimmed();
   writeValues(index, c);
-  if (c.SavePass) WriteSubOption(subkey(index), QStringLiteral("pass"), c.Password);
+  DeleteSubOption(subkey(index), QStringLiteral("pass"));
+  if (c.SavePass) KeepFtpPassword(index, c.Password);
+  else ForgetFtpPassword(index);
   return c;
 }
 
@@ -129,7 +137,9 @@ bool WriteFtpcFile(const QString& fileName, const FtpConfiguration& c, QString* 
   ok = ini.writeString(s, QStringLiteral("port"), QString::number(c.Port)) && ok;
   ok = ini.writeString(s, QStringLiteral("initial-remote-folder"), c.BaseDir) && ok;
   ok = ini.writeString(s, QStringLiteral("username"), c.User) && ok;
-  ok = ini.writeString(s, QStringLiteral("password"), c.Password) && ok;
+  // The key stays (other programs read the file); the password only when
+  // the author asked for it to be kept.
+  ok = ini.writeString(s, QStringLiteral("password"), c.SavePass ? c.Password : QString()) && ok;
   ok = ini.writeString(s, QStringLiteral("passwords"), OptionFlag(c.SavePass)) && ok;
   ok = ini.writeString(s, QStringLiteral("passive"), OptionFlag(c.Passive)) && ok;
   ok = ini.writeString(s, QStringLiteral("www-url-label"), c.Www) && ok;
@@ -137,8 +147,12 @@ bool WriteFtpcFile(const QString& fileName, const FtpConfiguration& c, QString* 
     if (error) *error = QStringLiteral("Un valore della configurazione contiene un a capo");
     return false;
   }
+  // Readable by the owner only: the file may hold a password. The
+  // permissions are set on the temporary file before anything is written,
+  // so the password is never readable by others, not even for a moment.
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(ini.toBytes()) < 0 || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      file.write(ini.toBytes()) < 0 || !file.commit()) {
     if (error) *error = file.errorString();
     return false;
   }

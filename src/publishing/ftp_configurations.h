@@ -5,9 +5,10 @@
 //   "ftpnet"      "numConfTot"            number of configurations
 //                 "NumSelectedConf"+mode  the one last chosen in a dialog mode (0-3)
 //   "ftpnet\<n>"  "nomeConf" "server" "timeout" "port" "BaseDir" "user" "www"
-//                 "script" "scriptm" "useScript" "savePass" "passive" "pass"
-// "pass" is read and written only while "savePass" is "1": the password is
-// kept in clear there, as the format has it, and only when the author asks.
+//                 "script" "scriptm" "useScript" "savePass" "passive"
+// The password of a configuration whose "savePass" is "1" is kept in the
+// desktop's secret store (ftp_passwords.h), never here: a "pass" value that
+// an earlier version left is moved there when read, and removed.
 //
 // Exchanged as "*.ftpc" files (".txt" accepted too), INI with one section
 // "ftp settings": "label", "ftpserver", "timeout", "port",
@@ -53,12 +54,12 @@ int AddFtpConfigurationCount();
 
 // The configuration with the defaults for missing values ("timeout" 30,
 // "port" 21, "BaseDir" "/", "user" "unknown", the placeholder host). The
-// password only when "savePass" is "1".
+// password only when "savePass" is "1", from the secret store.
 FtpConfiguration ReadFtpConfiguration(int index);
 // Stores the configuration as the dialog saves it and hands back what was
 // stored: the server without "ftp://" (or "ftp:\\") and blanks, the folder
-// trimmed with a leading "/", the user trimmed. "pass" is written only when
-// SavePass is set; otherwise a password stored earlier stays.
+// trimmed with a leading "/", the user trimmed. The password goes to the
+// secret store when SavePass is set; otherwise the one kept is forgotten.
 FtpConfiguration SaveFtpConfiguration(int index, FtpConfiguration configuration);
 
 // Copies the configuration into the client of a connection: host and user
@@ -71,8 +72,9 @@ QString NormalizedFtpServer(const QString& server);
 // A non-empty folder not starting with "/" gets one ("pub" -> "/pub").
 QString NormalizedFtpFolder(const QString& folder);
 
-// Writes a "*.ftpc" file (replaced in one step); false with a reason when it
-// cannot be written.
+// Writes a "*.ftpc" file (replaced in one step), readable and writable by
+// its owner only; "password" holds the password only when SavePass is set,
+// and is empty otherwise. false with a reason when it cannot be written.
 bool WriteFtpcFile(const QString& fileName, const FtpConfiguration& configuration, QString* error = nullptr);
 // Reads a "*.ftpc" file with its defaults ("timeout" 60, "port" 21, folder
 // "/", "passwords" and "passive" ticked, the placeholder web address); Name

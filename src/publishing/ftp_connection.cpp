@@ -321,11 +321,15 @@ int TQoFtpComm::Rename(const QString& oldPath, const QString& newPath) {
   return RunRequest(FClient->RenAsync(newPath));
 }
 
-int TQoFtpComm::GetToStream(const QString& remotePath, QIODevice* stream) {
+int TQoFtpComm::GetToStream(const QString& remotePath, QIODevice* stream, qint64 maxBytes) {
   if (!StartFrame()) return -1;
   FClient->SetHostFileName(remotePath);
   FClient->SetLocalStream(stream);
-  return RunRequest(FClient->GetAsync());
+  FClient->SetMaxReceiveBytes(maxBytes);
+  const QPointer<TQoFtpComm> self(this);
+  const int reply = RunRequest(FClient->GetAsync());
+  if (self) FClient->SetMaxReceiveBytes(0);
+  return reply;
 }
 
 int TQoFtpComm::PutFile(const QString& localFile, const QString& remotePath) {

@@ -111,8 +111,9 @@ public:
   int RemoveDir(const QString& remotePath);
   int DeleteFile(const QString& remotePath);
   int Rename(const QString& oldPath, const QString& newPath);
-  // RETR into stream (borrowed for the call).
-  int GetToStream(const QString& remotePath, QIODevice* stream);
+  // RETR into stream (borrowed for the call). A positive maxBytes bounds
+  // what is taken: a file larger than that ends the transfer with -6.
+  int GetToStream(const QString& remotePath, QIODevice* stream, qint64 maxBytes = 0);
   // STOR from a local file; -1 when either name is empty. A 553 reply that
   // names an "invalid directory" is retried once with the bare file name.
   int PutFile(const QString& localFile, const QString& remotePath);

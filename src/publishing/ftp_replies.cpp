@@ -11,14 +11,24 @@ bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 void FtpReplyReader::clear() {
   FBuffer.clear();
   FMultiLineCode.clear();
+  FReplyLines = 0;
+  FReplyBytes = 0;
+  FOverflow = false;
 }
 
 bool FtpReplyReader::next(int& code, QString& line) {
   for (;;) {
+    if (FOverflow) return false;
     const qsizetype end = FBuffer.indexOf('\n');
     if (end < 0) return false;
     QByteArray raw = FBuffer.left(end);
     FBuffer.remove(0, end + 1);
+    ++FReplyLines;
+    FReplyBytes += end + 1;
+    if (FReplyLines > MaxReplyLines || FReplyBytes > MaxReplyBytes) {
+      FOverflow = true;
+      return false;
+    }
     if (raw.endsWith('\r')) raw.chop(1);
     const bool codeFirst = raw.size() >= 3 && isAsciiDigit(raw[0]) && isAsciiDigit(raw[1]) && isAsciiDigit(raw[2]);
     if (!FMultiLineCode.isEmpty()) {
@@ -30,6 +40,8 @@ bool FtpReplyReader::next(int& code, QString& line) {
     } else if (!codeFirst || (raw.size() > 3 && raw[3] != ' ')) {
       continue;  // not a reply line
     }
+    FReplyLines = 0;
+    FReplyBytes = 0;
     code = (raw[0] - '0') * 100 + (raw[1] - '0') * 10 + (raw[2] - '0');
     line = QString::fromUtf8(raw);
     return true;

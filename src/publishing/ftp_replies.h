@@ -8,22 +8,33 @@
 #include <QByteArray>
 #include <QString>
 
+// A reply is bounded by what a server needs to say, not by what it sends:
+// a reply of more than MaxReplyLines lines or MaxReplyBytes bytes (the lines
+// that are no reply before it included) is no reply, and the reader stops
+// at it. The time a reply may take is bounded by the client (FtpClient).
 class FtpReplyReader {
 public:
   // A line this long without its end is no reply.
   static constexpr int MaxLine = 64 * 1024;
+  static constexpr int MaxReplyLines = 500;
+  static constexpr int MaxReplyBytes = 64 * 1024;
 
   void append(const QByteArray& bytes) { FBuffer += bytes; }
   // The next complete reply: its code (three ASCII digits) and its last
-  // line; false when no complete reply is buffered yet.
+  // line; false when no complete reply is buffered yet, or after an overflow.
   bool next(int& code, QString& line);
-  // A line grew beyond MaxLine without ending.
-  bool overflowed() const { return FBuffer.size() > MaxLine; }
+  // A line grew beyond MaxLine without ending, or a reply beyond its bounds.
+  bool overflowed() const { return FOverflow || FBuffer.size() > MaxLine; }
+  // Part of a reply has come and its end has not.
+  bool replyOpen() const { return FReplyLines > 0 || !FBuffer.isEmpty(); }
   void clear();
 
 private:
   QByteArray FBuffer;
   QByteArray FMultiLineCode;  // "123" while inside a reply of several lines
+  int FReplyLines = 0;        // lines read of the reply not yet complete
+  qint64 FReplyBytes = 0;     // and their bytes
+  bool FOverflow = false;
 };
 
 // The folder of a 257 reply (the text after the code): between the first

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,6 +61,12 @@ class ExportDialogTest : public ::testing::Test {
     host.Document = &doc;
     host.Converters = {&html, &rtf, &text};
     host.FileName = document.isEmpty() ? docs.filePath(QStringLiteral("x.aeh")) : document;
+    host.ExportOptions = [this](QWidget*) {
+      ++optionsShown;
+      return optionsAnswer ? optionsAnswer() : false;
+    };
+    host.PluginMenu = pluginMenu;
+    host.PluginAddress = QStringLiteral("https://plugin.example/html");
     auto d = std::make_unique<TFexp>(std::move(host));
     d->SelectFormatForFile(fileName);
     return d;
@@ -84,6 +91,9 @@ class ExportDialogTest : public ::testing::Test {
 
   testing_support::MessageScript script;
   testing_support::LaunchRecorder launched;
+  int optionsShown = 0;
+  std::function<bool()> optionsAnswer;
+  QPointer<QMenu> pluginMenu;
   QTemporaryDir target;
   QTemporaryDir docs;
   TAEHset doc;
@@ -337,3 +347,129 @@ TEST_F(ExportDialogTest, TheFolderIsProposedBesideTheDocumentAndNamedAfterIt) {
   unnamed->show();
   EXPECT_EQ(unnamed->Edit1->text(), QDir(DocumentsFolder()).filePath(QStringLiteral("Senza titolo-sito")) + "/");
 }
+
+namespace {
+
+// "Html..." for the HTML formats, "Plugin" for the site alone.
+TEST_F(ExportDialogTest, HtmlOptionsAndPluginButtonsFollowTheFormat) {
+  auto d = dialog();
+  EXPECT_EQ(d->BPluginHTML->text(), QStringLiteral("Esporta + Plugin"));
+  const struct {
+    int code;
+    bool options;
+    bool plugin;
+  } cases[] = {{0, true, true}, {1, true, false}, {11, true, false}, {2, false, false},
+               {3, false, false}, {4, false, false}, {5, false, false}};
+  for (const auto& c : cases) {
+    chooseFormat(*d, c.code);
+    EXPECT_EQ(!d->Bopzioni->isHidden(), c.options) << c.code;
+    EXPECT_EQ(!d->BPluginHTML->isHidden(), c.plugin) << c.code;
+  }
+
+  // Without plug-ins "Plugin" opens the page about them.
+  chooseFormat(*d, 0);
+  d->BPluginHTMLClick();
+  EXPECT_EQ(launched.opened, QStringList{QStringLiteral("https://plugin.example/html")});
+  // With the main window's plug-in menu it drops that down instead.
+  QMenu menu;
+  pluginMenu = &menu;
+  auto withPlugins = dialog();
+  EXPECT_EQ(withPlugins->BPluginHTML->menu(), &menu);
+}
+
+// After the options, the rows are read again and keep their ticks by
+// position, unless the options changed how many there are.
+TEST_F(ExportDialogTest, HtmlOptionsReloadTheRowsAndKeepTheirTicks) {
+  auto d = dialog();
+  const std::size_t rows = ticks(*d).size();
+  ASSERT_GE(rows, 3u);
+  d->AEHListHtmlToTx1->SetChecked(1, false);
+  std::vector<bool> expected = ticks(*d);
+
+  d->BopzioniClick();  // cancelled
+  EXPECT_EQ(optionsShown, 1);
+  EXPECT_EQ(ticks(*d), expected);
+
+  optionsAnswer = [] { return true; };
+  d->BopzioniClick();
+  EXPECT_EQ(ticks(*d), expected);
+
+  // An option that brings another page into the list: the ticks are not put
+  // back on rows that may no longer be the same.
+  optionsAnswer = [this] {
+    addPage(doc, "<Z S0 >nuova")->SetName("quattro");
+    return true;
+  };
+  d->BopzioniClick();
+  EXPECT_EQ(ticks(*d).size(), rows + 1);
+  EXPECT_NE(ticks(*d), expected);
+}
+
+// The help compiler the author names runs on the project file written, its
+// program and arguments apart; its output and exit status are reported.
+TEST_F(ExportDialogTest, TheNamedHelpCompilerRunsOnTheProject) {
+  QTemporaryDir tools;
+  const QString compiler = tools.filePath(QStringLiteral("compilatore con spazio"));
+  {
+    QFile script(compiler);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do echo \"argomento: $a\"; done\necho 'avviso: nessun indice' >&2\nexit 3\n");
+  }
+  QFile::setPermissions(compiler, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  struct Case {
+    const char* name;
+    const char* file;   // what the main window passes
+    bool ownPath;       // "Path del compilatore" (else the registered program)
+    QString path;       // typed into the path edit
+    QString registered; // the program registered for the project's type
+    QString ran;        // the project expected in the compiler's arguments ("" for none run)
+    const char* box;    // the information given instead of a run
+  };
+  const Case cases[] = {
+      {"WinHelp, own path", "/documenti/x.rtf", true, compiler, {}, QStringLiteral("x.HPJ"), nullptr},
+      {"WinHelp, own path missing", "/documenti/x.rtf", true, tools.filePath(QStringLiteral("manca")), {}, {},
+       "File non trovato: "},
+      {"WinHelp, registered", "/documenti/x.rtf", false, {}, compiler, QStringLiteral("x.HPJ"), nullptr},
+      {"WinHelp, none registered", "/documenti/x.rtf", false, {}, {}, {}, "non è disponibile su questo sistema"},
+      {"HtmlHelp, registered", "/documenti/x.hhp", false, {}, compiler, QStringLiteral("x.HHP"), nullptr},
+  };
+  for (const Case& c : cases) {
+    DeleteSubOptions(QStringLiteral("ext"));
+    if (!c.registered.isEmpty()) {
+      const QString extension = QString::fromLatin1(c.file).endsWith(QLatin1String(".rtf")) ? ".hpj" : ".hhp";
+      WriteSubOption(QStringLiteral("ext\\") + extension, QStringLiteral("appPath"), c.registered);
+    }
+    auto d = dialog(QString::fromLatin1(c.file));
+    d->Edit1->setText(target.path());
+    d->CBhcp->setChecked(true);
+    d->RBpath->setChecked(c.ownPath);
+    d->RBusaReg->setChecked(!c.ownPath);
+    d->EhcpPath->setText(c.path);
+    std::vector<QStringList> reports;
+    d->ReportHook = [&reports](const QString&, const QStringList& lines) { reports.push_back(lines); };
+    script.clear();
+    for (int i = 0; i < 3; ++i) script.answer(i == 2 ? 7 : 1);
+    d->BOkClick();
+    EXPECT_TRUE(launched.started.empty()) << c.name;
+    if (c.ran.isEmpty()) {
+      EXPECT_TRUE(reports.empty()) << c.name;
+      EXPECT_TRUE(boxes().contains(QString::fromUtf8(c.box))) << c.name << ": " << boxes().toStdString();
+      continue;
+    }
+    ASSERT_EQ(reports.size(), 1u) << c.name << ": " << boxes().toStdString();
+    const QString report = reports[0].join(QLatin1Char('\n'));
+    const QString project = QDir(target.path()).filePath(c.ran);
+    if (c.ran.endsWith(QLatin1String(".HPJ")))
+      EXPECT_TRUE(report.contains(QStringLiteral("argomento: /C\nargomento: ") + project)) << report.toStdString();
+    else
+      EXPECT_TRUE(report.contains(QStringLiteral("argomento: ") + project)) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("avviso: nessun indice"))) << c.name;
+    EXPECT_TRUE(report.endsWith(QStringLiteral("Il compilatore è terminato con il codice 3."))) << c.name;
+    EXPECT_TRUE(QFileInfo::exists(project)) << c.name;
+    EXPECT_TRUE(d->LastOutcome().Report.join(QLatin1Char('\n')).contains(QStringLiteral("codice 3"))) << c.name;
+    EXPECT_FALSE(boxes().contains(QStringLiteral("non è disponibile"))) << c.name;
+  }
+}
+
+} // namespace

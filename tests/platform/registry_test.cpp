@@ -401,3 +401,34 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
     for (int i = 0; i < perWriter; ++i)
       EXPECT_EQ(r.readString(prefix + QString::number(i)), prefix + QString::number(i));
 }
+
+namespace {
+
+// A writer killed between writing a new hive and renaming it leaves its
+// temporary file; the start-up's sweep removes those and nothing else.
+TEST_F(RegistryTest, TheSweepRemovesWhatKilledWritersLeft) {
+  Registry(RegistryHive::CurrentUser).openKey(QStringLiteral("\\SOFTWARE\\BW"), true);
+  const QDir folder(config.path());
+  const QStringList left = {QStringLiteral("registry_current_user.ini.Ab12Cd"),
+                            QStringLiteral("registry_current_user.ini.999999999.Xy34Zw"),
+                            QStringLiteral("registry_local_machine.ini.1.Qq56Rr")};
+  const QStringList kept = {QStringLiteral("registry_current_user.ini"), QStringLiteral("registry_current_user.ini.lock"),
+                            QStringLiteral("altro.ini.Ab12Cd")};
+  for (const QString& name : left + QStringList{QStringLiteral("altro.ini.Ab12Cd")}) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[SOFTWARE]\n");
+  }
+  QStringList removed = SweepStaleHiveFiles();
+  removed.replaceInStrings(folder.path() + QLatin1Char('/'), QString());
+  removed.sort();
+  QStringList expected = left;
+  expected.sort();
+  EXPECT_EQ(removed, expected);
+  for (const QString& name : kept) EXPECT_TRUE(folder.exists(name)) << name.toStdString();
+  // The hive is whole.
+  EXPECT_TRUE(Registry(RegistryHive::CurrentUser).openKey(QStringLiteral("\\SOFTWARE\\BW"), false));
+  EXPECT_TRUE(SweepStaleHiveFiles().isEmpty());
+}
+
+} // namespace

@@ -1,22 +1,54 @@
 // The FTP configurations in the option store and in "*.ftpc" files.
 
 #include "foundation/option_store.h"
+#include "platform/config_folder.h"
+#include "platform/secret_store.h"
 #include "publishing/ftp_client.h"
 #include "publishing/ftp_configurations.h"
+#include "publishing/ftp_passwords.h"
+#include "test_support.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
+// The files of the test's sandbox (settings, home, data, caches) that hold
+// the given bytes.
+QStringList filesHolding(const QByteArray& secret) {
+  QStringList found;
+  QDirIterator it(QFileInfo(platform::configFolder()).absolutePath(), QDir::Files | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret)) found << file.fileName();
+  }
+  return found;
+}
+
 class FtpConfigurationsTest : public ::testing::Test {
  protected:
-  void SetUp() override { DeleteSubOptions(QStringLiteral("ftpnet")); }
-  void TearDown() override { DeleteSubOptions(QStringLiteral("ftpnet")); }
+  void SetUp() override {
+    DeleteSubOptions(QStringLiteral("ftpnet"));
+    auto store = std::make_unique<platform::MemorySecretStore>();
+    secrets = store.get();
+    previous = platform::setSecretStore(std::move(store));
+    ResetFtpPasswordSession();
+  }
+  void TearDown() override {
+    DeleteSubOptions(QStringLiteral("ftpnet"));
+    platform::setSecretStore(std::move(previous));
+    ResetFtpPasswordSession();
+  }
   static QString value(int index, const char* name) {
     return ReadSubOption(QStringLiteral("ftpnet\\") + QString::number(index), QString::fromLatin1(name));
   }
+  platform::MemorySecretStore* secrets = nullptr;
+  std::unique_ptr<platform::SecretStore> previous;
+  testing_support::MessageScript messages;
 };
 
 TEST_F(FtpConfigurationsTest, SaveNormalisesAndLoadGivesItBack) {
@@ -40,7 +72,10 @@ TEST_F(FtpConfigurationsTest, SaveNormalisesAndLoadGivesItBack) {
   EXPECT_EQ(stored.User, QStringLiteral("mario"));
   EXPECT_EQ(value(1, "server"), QStringLiteral("ftp.esempio.it"));
   EXPECT_EQ(value(1, "passive"), QStringLiteral("1"));
-  EXPECT_EQ(value(1, "pass"), QStringLiteral("segreta"));
+  // The password is in the secret store under its configuration, and in no file.
+  EXPECT_EQ(secrets->secrets.value(FtpPasswordKey(1)), QStringLiteral("segreta"));
+  EXPECT_EQ(value(1, "pass"), QString());
+  EXPECT_EQ(filesHolding("segreta"), QStringList());
 
   const FtpConfiguration back = ReadFtpConfiguration(1);
   EXPECT_EQ(back.Name, QStringLiteral("Sito"));
@@ -53,12 +88,61 @@ TEST_F(FtpConfigurationsTest, SaveNormalisesAndLoadGivesItBack) {
   EXPECT_TRUE(back.UseScript && back.Passive && back.SavePass);
   EXPECT_EQ(back.Password, QStringLiteral("segreta"));
 
-  // Unticked "Salva password": the earlier password stays stored, but is not read.
+  // Unticked "Salva password": the password leaves the store.
   c.SavePass = false;
   c.Password = QStringLiteral("altra");
   SaveFtpConfiguration(1, c);
-  EXPECT_EQ(value(1, "pass"), QStringLiteral("segreta"));
+  EXPECT_FALSE(secrets->secrets.contains(FtpPasswordKey(1)));
   EXPECT_EQ(ReadFtpConfiguration(1).Password, QString());
+  EXPECT_EQ(filesHolding("segreta") + filesHolding("altra"), QStringList());
+  EXPECT_TRUE(messages.boxes().empty());
+}
+
+// Settings of earlier versions held the password in clear.
+TEST_F(FtpConfigurationsTest, APasswordLeftInTheSettingsMovesToTheStore) {
+  const struct {
+    const char* savePass;
+    bool kept;
+  } cases[] = {{"1", true}, {"0", false}};
+  for (const auto& c : cases) {
+    secrets->secrets.clear();
+    WriteSubOption(QStringLiteral("ftpnet\\2"), QStringLiteral("savePass"), QLatin1String(c.savePass));
+    WriteSubOption(QStringLiteral("ftpnet\\2"), QStringLiteral("pass"), QStringLiteral("vecchia-in-chiaro"));
+    EXPECT_EQ(ReadFtpConfiguration(2).Password, c.kept ? QStringLiteral("vecchia-in-chiaro") : QString()) << c.savePass;
+    EXPECT_EQ(secrets->secrets.contains(FtpPasswordKey(2)), c.kept) << c.savePass;
+    EXPECT_EQ(filesHolding("vecchia-in-chiaro"), QStringList()) << c.savePass;
+  }
+}
+
+// Where no secret store runs, a kept password lasts for the run of the
+// program, the author is told so once, and no file ever holds it.
+TEST_F(FtpConfigurationsTest, WithoutAStoreAPasswordLastsForTheRunOnly) {
+  secrets->available = false;
+  FtpConfiguration c;
+  c.Name = QStringLiteral("Sito");
+  c.Server = QStringLiteral("ftp.esempio.it");
+  c.SavePass = true;
+  c.Password = QStringLiteral("solo-per-ora");
+  SaveFtpConfiguration(0, c);
+  SaveFtpConfiguration(0, c);
+  EXPECT_EQ(ReadFtpConfiguration(0).Password, QStringLiteral("solo-per-ora"));
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_TRUE(messages.boxes()[0].text.contains(QStringLiteral("solo fino alla chiusura del programma")));
+  EXPECT_FALSE(FtpPasswordStoreAvailable());
+  EXPECT_EQ(filesHolding("solo-per-ora"), QStringList());
+
+  // The next run finds none, and says so once again.
+  ResetFtpPasswordSession();
+  EXPECT_EQ(ReadFtpConfiguration(0).Password, QString());
+  EXPECT_EQ(messages.boxes().size(), 2u);
+
+  // Unticked, it is forgotten at once.
+  SaveFtpConfiguration(0, c);
+  EXPECT_EQ(ReadFtpPassword(0), QStringLiteral("solo-per-ora"));
+  c.SavePass = false;
+  SaveFtpConfiguration(0, c);
+  EXPECT_EQ(ReadFtpPassword(0), QString());
+  EXPECT_EQ(messages.boxes().size(), 2u);
 }
 
 TEST_F(FtpConfigurationsTest, ApplySetsTheClient) {
@@ -137,20 +221,45 @@ TEST_F(FtpConfigurationsTest, FtpcFileWritesInOrderAndReadsWithItsDefaults) {
   c.SavePass = false;
   c.Passive = true;
   c.Www = QStringLiteral("http://www.esempio.it/");
+  // An older file readable by everyone is replaced by one for its owner only.
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[ftp settings]\r\npassword=vecchia\r\n");
+  }
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther);
+  const auto ownerOnly = [&file] {
+    const QFileDevice::Permissions p = QFile::permissions(file);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (p & others) == 0 && (p & QFileDevice::ReadOwner) && (p & QFileDevice::WriteOwner);
+  };
   ASSERT_TRUE(WriteFtpcFile(file, c));
+  EXPECT_TRUE(ownerOnly());
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  // "Salva password" unticked: the key is there, empty.
   EXPECT_EQ(f.readAll(), QByteArray("[ftp settings]\r\nlabel=Sito\r\nftpserver=ftp.esempio.it\r\ntimeout=45\r\n"
-                                    "port=21\r\ninitial-remote-folder=/pub\r\nusername=mario\r\npassword=segreta\r\n"
+                                    "port=21\r\ninitial-remote-folder=/pub\r\nusername=mario\r\npassword=\r\n"
                                     "passwords=0\r\npassive=1\r\nwww-url-label=http://www.esempio.it/\r\n"));
+  f.close();
   FtpConfiguration back;
   ASSERT_TRUE(ReadFtpcFile(file, back));
   EXPECT_EQ(back.Name, c.Name);
   EXPECT_EQ(back.Server, c.Server);
   EXPECT_EQ(back.Timeout, 45);
-  EXPECT_EQ(back.Password, c.Password);
+  EXPECT_EQ(back.Password, QString());
   EXPECT_FALSE(back.SavePass);
   EXPECT_TRUE(back.Passive);
+
+  // Ticked: the password goes into the file, still for its owner only.
+  c.SavePass = true;
+  ASSERT_TRUE(WriteFtpcFile(file, c));
+  EXPECT_TRUE(ownerOnly());
+  ASSERT_TRUE(ReadFtpcFile(file, back));
+  EXPECT_EQ(back.Password, QStringLiteral("segreta"));
+  EXPECT_TRUE(back.SavePass);
 
   // A hand-made file with only a server: "timeout" 60 (not the store's 30).
   const QString sparse = dir.filePath(QStringLiteral("poco.txt"));

@@ -368,6 +368,88 @@ TEST(FtpConnectionScripted, RefusedGreetingAndDroppedSession) {
 
 namespace {
 
+// Servers that never stop talking: each request ends on its own, bounded by
+// what a reply or a file may be, not by what the server sends. A request
+// still running after eight seconds is stopped by the test, and fails it.
+TEST(FtpConnectionHostile, AReplyThatNeverEndsIsCutOff) {
+  const struct {
+    const char* name;
+    int linesPerTick;
+    int tickMs;
+    const char* status;
+    qint64 atLeastMs;
+  } cases[] = {
+      {"many lines at once: the reader's bound", 60, 5, "Risposta del server non valida: troppo lunga", 0},
+      {"a line now and then: the time-out", 1, 100, "Timeout: la risposta del server non finisce", 900},
+  };
+  for (const auto& c : cases) {
+    peers::ScriptedFtpPeer peer;
+    peer.replies["PWD"] = "<endless>";
+    peer.endlessLines = c.linesPerTick;
+    peer.endlessTickMs = c.tickMs;
+    TQoFtpComm comm;
+    comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+    comm.Client()->SetPort(peer.port());
+    comm.Client()->SetTimeout(1);
+    ASSERT_EQ(comm.Connect() / 100, 2) << c.name;
+    bool stoppedByTest = false;
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [&] {
+      stoppedByTest = true;
+      comm.Abort();
+    });
+    safety.start(8000);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(comm.CurrentDir(), QString()) << c.name;
+    EXPECT_FALSE(stoppedByTest) << c.name;
+    EXPECT_GE(clock.elapsed(), c.atLeastMs) << c.name;
+    EXPECT_LT(clock.elapsed(), 5000) << c.name;
+    EXPECT_EQ(comm.LastReply(), FtpClient::ReplyNetworkError) << c.name;
+    EXPECT_EQ(comm.StatusText(), QLatin1String(c.status)) << c.name;
+    EXPECT_FALSE(comm.Client()->IsConnected()) << c.name;
+    EXPECT_FALSE(comm.Busy()) << c.name;
+  }
+}
+
+TEST(FtpConnectionHostile, ADownloadTakesNoMoreThanItsBound) {
+  peers::ScriptedFtpPeer peer;
+  peer.files["/senza-fine.html"] = "<endless>";
+  peer.files["/piccolo.html"] = "<!--VER=3-->";
+  TQoFtpComm comm;
+  comm.Client()->SetHostName(QStringLiteral("127.0.0.1"));
+  comm.Client()->SetPort(peer.port());
+  comm.Client()->SetPassive(true);
+  comm.Client()->SetTimeout(5);
+  bool stoppedByTest = false;
+  QTimer::singleShot(8000, &comm, [&] {
+    stoppedByTest = true;
+    comm.Abort();
+  });
+  QBuffer small;
+  ASSERT_TRUE(small.open(QIODevice::ReadWrite));
+  EXPECT_EQ(comm.GetToStream(QStringLiteral("/piccolo.html"), &small, 64 * 1024), 226);
+  EXPECT_EQ(small.data(), QByteArray("<!--VER=3-->"));
+
+  QBuffer endless;
+  ASSERT_TRUE(endless.open(QIODevice::ReadWrite));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(comm.GetToStream(QStringLiteral("/senza-fine.html"), &endless, 64 * 1024), FtpClient::ReplyNetworkError);
+  EXPECT_FALSE(stoppedByTest);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_LE(endless.size(), 64 * 1024);
+  EXPECT_GT(peer.endlessBytesSent, 64 * 1024);
+  EXPECT_EQ(comm.StatusText(), QStringLiteral("Il file sul server è più grande del previsto"));
+  // The bound was for that transfer only.
+  EXPECT_EQ(comm.Client()->MaxReceiveBytes(), 0);
+}
+
+} // namespace
+
+namespace {
+
 // Over IPv6 the data connections are negotiated with EPSV and EPRT.
 TEST(FtpConnectionIPv6, ListsSendsAndFetchesBothWays) {
   peers::FtpServer server(QStringLiteral("autore"), QStringLiteral("segreta"), QStringLiteral("::1"));

@@ -171,6 +171,39 @@ TEST(FtpReplies, ReaderJoinsLinesAndSkipsTheInsideOfLongReplies) {
   EXPECT_TRUE(reader.overflowed());
 }
 
+TEST(FtpReplies, AReplyIsBoundedByLinesAndBytes) {
+  const auto longReply = [](int lines, int lineBytes) {
+    QByteArray bytes = "211-inizio\r\n";
+    for (int i = 0; i < lines; ++i) bytes += QByteArray(lineBytes - 2, 'r') + "\r\n";
+    return bytes + "211 fine\r\n";
+  };
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool whole;
+  } cases[] = {
+      {"lines just within", longReply(FtpReplyReader::MaxReplyLines - 2, 10), true},
+      {"a line too many", longReply(FtpReplyReader::MaxReplyLines, 10), false},
+      {"noise before a reply counts", QByteArray(FtpReplyReader::MaxReplyLines, '\n') + "200 ok\r\n", false},
+      {"bytes too many in few lines", longReply(20, FtpReplyReader::MaxReplyBytes / 16), false},
+  };
+  for (const auto& c : cases) {
+    FtpReplyReader reader;
+    reader.append(c.bytes);
+    reader.append("200 dopo\r\n");
+    int code = 0;
+    QString line;
+    EXPECT_EQ(reader.next(code, line), c.whole) << c.name;
+    EXPECT_EQ(reader.overflowed(), !c.whole) << c.name;
+    if (c.whole) {
+      // Each reply has bounds of its own.
+      ASSERT_TRUE(reader.next(code, line)) << c.name;
+      EXPECT_EQ(code, 200) << c.name;
+      EXPECT_FALSE(reader.replyOpen()) << c.name;
+    }
+  }
+}
+
 TEST(FtpReplies, PwdAndPassiveReplies) {
   EXPECT_EQ(ParsePwdReply(QStringLiteral("\"/a \"\"b\"\"\" is current")), QStringLiteral("/a \"b\""));
   EXPECT_EQ(ParsePwdReply(QStringLiteral("/senza/virgolette ok")), QStringLiteral("/senza/virgolette"));

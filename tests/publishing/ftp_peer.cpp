@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 namespace peers {
@@ -170,7 +171,23 @@ void ScriptedFtpPeer::serve(QTcpSocket* socket) {
         socket->write("226 fatto\r\n");
         continue;
       }
+      if (verb == "RETR" && !replies.contains("RETR")) {
+        const QByteArray name = line.mid(5);
+        if (!files.contains(name)) {
+          // The data connection opened for it is closed unused.
+          if (data_.hasPendingConnections() || data_.waitForNewConnection(2000)) delete data_.nextPendingConnection();
+          socket->write("550 non trovato\r\n");
+          continue;
+        }
+        sendFile(socket, files.value(name));
+        continue;
+      }
       const QByteArray reply = replies.value(verb, "502 no\r\n");
+      if (reply == "<endless>") {
+        socket->write("211-inizio\r\n");
+        sendEndlessly(socket, " ancora una riga\r\n", endlessLines, endlessTickMs);
+        continue;
+      }
       if (reply == "<close>") {
         socket->disconnectFromHost();
         return;
@@ -178,6 +195,36 @@ void ScriptedFtpPeer::serve(QTcpSocket* socket) {
       socket->write(reply);
     }
   });
+}
+
+} // namespace peers
+
+namespace peers {
+
+void ScriptedFtpPeer::sendFile(QTcpSocket* control, const QByteArray& content) {
+  control->write("150 ecco\r\n");
+  control->flush();
+  if (!data_.hasPendingConnections() && !data_.waitForNewConnection(5000)) return;
+  QTcpSocket* data = data_.nextPendingConnection();
+  data->setParent(control);
+  if (content == "<endless>") {
+    sendEndlessly(data, QByteArray(16 * 1024, 'x'), 4, 5);
+    return;
+  }
+  data->write(content);
+  data->disconnectFromHost();
+  control->write("226 fatto\r\n");
+}
+
+void ScriptedFtpPeer::sendEndlessly(QTcpSocket* socket, const QByteArray& piece, int pieces, int tickMs) {
+  auto* timer = new QTimer(socket);
+  QObject::connect(timer, &QTimer::timeout, socket, [this, socket, piece, pieces] {
+    if (socket->state() != QAbstractSocket::ConnectedState) return;
+    if (socket->bytesToWrite() > 256 * 1024) return;  // the other side reads no more
+    for (int i = 0; i < pieces; ++i) socket->write(piece);
+    endlessBytesSent += qint64(piece.size()) * pieces;
+  });
+  timer->start(tickMs);
 }
 
 } // namespace peers

@@ -70,7 +70,11 @@ namespace peers {
 // A peer that answers each command from a table: the verb (upper case) to
 // the bytes sent back, "<close>" to drop the connection. PASV opens a data
 // port on the loopback address but names a third host in its reply; LIST
-// sends listing over it.
+// sends listing over it, RETR the file it names from files.
+//
+// Hostile habits: "<endless>" as a reply opens a reply of several lines and
+// never ends it, sending endlessLines lines every endlessTickMs; a file whose
+// content is "<endless>" is sent for ever, as fast as it is read.
 class ScriptedFtpPeer {
  public:
   ScriptedFtpPeer();
@@ -78,11 +82,17 @@ class ScriptedFtpPeer {
   QByteArray greeting = "220 pronto\r\n";
   QMap<QByteArray, QByteArray> replies;
   QByteArray listing;
+  QMap<QByteArray, QByteArray> files;  // RETR argument -> content
+  int endlessLines = 1;
+  int endlessTickMs = 50;
   int connections = 0;
   QList<QByteArray> commands;
+  qint64 endlessBytesSent = 0;  // by the endless replies and files
 
  private:
   void serve(QTcpSocket* socket);
+  void sendFile(QTcpSocket* control, const QByteArray& content);
+  void sendEndlessly(QTcpSocket* socket, const QByteArray& piece, int pieces, int tickMs);
   QTcpServer server_;
   QTcpServer data_;
 };

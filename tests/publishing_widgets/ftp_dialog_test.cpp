@@ -14,7 +14,10 @@
 #include "foundation/widgets/spin_edit.h"
 #include "ftp_server_peer.h"
 #include "page_fixtures.h"
+#include "platform/config_folder.h"
+#include "platform/secret_store.h"
 #include "publishing/ftp_configurations.h"
+#include "publishing/ftp_passwords.h"
 #include "publishing/widgets/ftp_dialog.h"
 #include "test_support.h"
 
@@ -83,6 +86,7 @@ class FtpDialogTest : public ::testing::Test {
 
   // The dialog of a mode as the main window leaves it: exported (modes 0
   // and 1), shown, the password typed, connected.
+  // A null password: nothing typed, the edit keeps what the dialog loaded.
   std::unique_ptr<TFftp> open(int mode, const char* password = FtpServerPeer::Password) {
     auto dialog = std::make_unique<TFftp>(host());
     dialog->Mode = static_cast<quint8>(mode);
@@ -95,7 +99,7 @@ class FtpDialogTest : public ::testing::Test {
       for (int page : written) rows.ExportedPages.push_back(page);
     }
     dialog->FormShow();
-    dialog->Epass->setText(QLatin1String(password));
+    if (password) dialog->Epass->setText(QLatin1String(password));
     // What the connect timer does half a second after showing.
     dialog->ConnectTimer->SetEnabled(false);
     dialog->BconnettiClick();
@@ -140,7 +144,9 @@ TEST_F(FtpDialogTest, PublishingPutsTheSiteAndItsVersionOnTheServer) {
   const QString versionPage = dialog->VersionPageName();
   EXPECT_TRUE(versionPage.endsWith(QStringLiteral("_ver.html")));
   EXPECT_TRUE(peer.read(versionPage).contains("<!--VER=4--><BR>")) << peer.read(versionPage).toStdString();
-  EXPECT_TRUE(peer.read(versionPage).contains(documentFile.toLocal8Bit()));
+  // The document's name, never the folders of the author's disk.
+  EXPECT_TRUE(peer.read(versionPage).contains("Hypertext :libro.aeh<BR>")) << peer.read(versionPage).toStdString();
+  EXPECT_FALSE(peer.read(versionPage).contains(local.path().toLocal8Bit()));
   EXPECT_EQ(dialog->ServerVersion, 4);
   EXPECT_EQ(dialog->LabelVer->text(), QStringLiteral("Sul server è presente la versione 4"));
   const int first = pageRow(*dialog, 0), second = pageRow(*dialog, 1);
@@ -278,6 +284,79 @@ TEST_F(FtpDialogTest, TheDocumentTabMovesFilesBothWays) {
   EXPECT_EQ(fetched.readAll(), QByteArray("dal server"));
 }
 
+// Against a server that sends files without end: the version page is read
+// no further than a version page can be, and a download stopped by the
+// author leaves the local file as it was, with nothing beside it.
+TEST_F(FtpDialogTest, AServerThatNeverEndsAFileIsNotBelieved) {
+  peers::ScriptedFtpPeer endless;
+  endless.replies["CWD"] = "250 ok\r\n";
+  FtpConfiguration c = ReadFtpConfiguration(0);
+  c.Port = endless.port();
+  SaveFtpConfiguration(0, c);
+  TFftp probe(host());
+  const QByteArray versionPage = probe.VersionPageName().toUtf8();
+  endless.listing = "-rw-r--r--   1 ftp ftp 300 Jan 14 10:30 " + versionPage +
+                    "\r\n-rw-r--r--   1 ftp ftp 10 Jan 14 10:30 grande.bin\r\n";
+  endless.files["/" + versionPage] = "<endless>";
+  endless.files["/grande.bin"] = "<endless>";
+  const QString target = local.filePath(QStringLiteral("grande.bin"));
+  {
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("vecchio");
+  }
+  std::unique_ptr<TFftp> dialog;
+  bool stoppedByTest = false;
+  QTimer safety;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [&] {
+    stoppedByTest = true;
+    if (!dialog) return;
+    dialog->Comm1()->Abort();
+    dialog->Comm2()->Abort();
+  });
+  safety.start(20000);
+
+  dialog = open(0);
+  EXPECT_FALSE(stoppedByTest);
+  EXPECT_EQ(dialog->ServerVersion, -1);
+  EXPECT_TRUE(dialog->LabelVer->text().startsWith(QStringLiteral("In questa cartella del server non vedo")));
+  dialog.reset();
+
+  dialog = open(2);
+  for (int i = 0; i < dialog->QoFTPlistView2->ItemCount(); ++i)
+    if (dialog->QoFTPlistView2->Item(i).Caption == QLatin1String("grande.bin")) dialog->QoFTPlistView2->SetItemIndex(i);
+  // The author stops once some megabytes have come (more than the test
+  // would let a memory buffer grow to): the target was untouched meanwhile.
+  // The bytes meanwhile lay on the disk, in a temporary file of the target's
+  // folder (one the process holds open, named or not).
+  QByteArray targetMeanwhile;
+  qint64 onDiskMeanwhile = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (dialog->Comm2()->BytesDone() < 8 * 1024 * 1024) return;
+    watch.stop();
+    QFile t(target);
+    t.open(QIODevice::ReadOnly);
+    targetMeanwhile = t.readAll();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files))
+      if (fd.symLinkTarget().startsWith(QDir(local.path()).canonicalPath() + QLatin1Char('/')))
+        onDiskMeanwhile = std::max(onDiskMeanwhile, QFileInfo(fd.filePath()).size());
+    dialog->RxBar2->StopClick();
+  });
+  watch.start(20);
+  dialog->BdownloadClick();
+  EXPECT_FALSE(stoppedByTest);
+  EXPECT_EQ(targetMeanwhile, QByteArray("vecchio"));
+  EXPECT_GE(onDiskMeanwhile, 7 * 1024 * 1024);
+  EXPECT_EQ(dialog->LabelStatus->text(), QStringLiteral("Interrotto dall'utente"));
+  QFile t(target);
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  EXPECT_EQ(t.readAll(), QByteArray("vecchio"));
+  EXPECT_EQ(filesIn(local.path()), (QStringList{QStringLiteral("grande.bin"), QStringLiteral("libro.aeh")}));
+}
+
 TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {
   TFftp dialog(host());
   dialog.Mode = 3;
@@ -322,7 +401,53 @@ TEST_F(FtpDialogTest, ConfigurationsAreAddedSavedAndExchanged) {
   other.BloadftpClick();
   EXPECT_EQ(other.Eserver->text(), QStringLiteral("ftp.esempio.it"));
   EXPECT_EQ(other.EBaseDir->text(), QStringLiteral("/pub"));
-  EXPECT_EQ(other.Epass2->text(), QStringLiteral("non-salvata"));
+  // "Salva password" was not ticked: the file carries no password.
+  EXPECT_EQ(other.Epass2->text(), QString());
+  EXPECT_FALSE(other.CBpass->isChecked());
+}
+
+// "Salva password" ticked: the next dialog (or the next run of the program)
+// connects without the password being typed; unticked, it is gone. No file
+// of the settings ever holds it.
+TEST_F(FtpDialogTest, ASavedPasswordComesFromTheSecretStore) {
+  auto* store = dynamic_cast<platform::MemorySecretStore*>(&platform::secretStore());
+  ASSERT_NE(store, nullptr);
+  ResetFtpPasswordSession();
+  const auto settingsHolding = [](const QByteArray& secret) {
+    QStringList found;
+    for (const QFileInfo& file : QDir(platform::configFolder()).entryInfoList(QDir::Files | QDir::Hidden)) {
+      QFile f(file.filePath());
+      if (f.open(QIODevice::ReadOnly) && f.readAll().contains(secret)) found << file.fileName();
+    }
+    return found;
+  };
+  {
+    auto dialog = open(0);
+    dialog->CBpass->setChecked(true);
+    dialog->BOkClick();
+  }
+  EXPECT_EQ(store->secrets.value(FtpPasswordKey(0)), QLatin1String(FtpServerPeer::Password));
+  EXPECT_EQ(settingsHolding(FtpServerPeer::Password), QStringList());
+
+  ResetFtpPasswordSession();  // as after a restart
+  {
+    auto dialog = open(0, nullptr);
+    EXPECT_EQ(dialog->Epass->text(), QLatin1String(FtpServerPeer::Password));
+    dialog->BscegliTutteClick();
+    EXPECT_TRUE(ok(dialog->BPubblicaClick()));
+    dialog->CBpass->setChecked(false);
+    dialog->BOkClick();
+  }
+  EXPECT_FALSE(store->secrets.contains(FtpPasswordKey(0)));
+  for (const auto& box : messages.boxes()) ADD_FAILURE() << box.text.toStdString();
+  {
+    // Nothing kept, nothing typed: the log-in is refused.
+    auto dialog = open(0, nullptr);
+    EXPECT_EQ(dialog->Epass->text(), QString());
+  }
+  ASSERT_EQ(messages.boxes().size(), 1u);
+  EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Impossibile stabilire la connessione, errore #530"));
+  EXPECT_EQ(settingsHolding(FtpServerPeer::Password), QStringList());
 }
 
 TEST(FtpVersionPage, TheVersionIsTheFirstMarkerThatHoldsANumber) {

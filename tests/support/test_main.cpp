@@ -1,7 +1,10 @@
 // Test main shared by every suite: headless Qt, a fresh settings folder and a
-// working folder of its own, and no message box that could wait for a person.
+// working folder of its own, no message box that could wait for a person,
+// and secrets kept in memory, never in the keyring of the person running the
+// tests (a test that wants a real secret store starts a bus of its own).
 
 #include "platform/message_box.h"
+#include "platform/secret_store.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(sandbox.filePath("home"));
   QDir().mkpath(sandbox.filePath("tmp"));
   QDir::setCurrent(work);
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 
   QApplication app(argc, argv);
   // A box that no test scripted must never block: fail loudly instead.
@@ -33,6 +37,7 @@ int main(int argc, char** argv) {
     ADD_FAILURE() << "message box reached the screen: " << r.text.toStdString();
     return platform::cautiousAnswer(r.buttons);
   });
+  platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
   // A failure the program absorbs fails the test that did not expect it.
   const auto absorbed = testing_support::watchAbsorbedFailures();
   ::testing::InitGoogleTest(&argc, argv);

@@ -9,6 +9,7 @@
 #include "installer/widgets/single_instance.h"
 #include "platform/paths.h"
 #include "platform/qt_translations.h"
+#include "platform/registry.h"
 #include "platform/widgets/message_box_presenter.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
   ApplyInstallerNames();
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
+  // What writers of the settings store that were killed left behind.
+  platform::SweepStaleHiveFiles();
 
   const QString instanceName = QString::fromLatin1(InstallerInstanceName);
   if (SingleInstance::RaiseRunning({QStringLiteral("BW Install"), instanceName}))

@@ -16,6 +16,7 @@
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
 #include "dialogs/links/widgets/page_chooser_dialog.h"
+#include "dialogs/links/widgets/report_windows.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -30,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -96,12 +98,19 @@ TFexp::TFexp(ExportDialogHost host, QWidget* parent) : QDialog(parent), host_(st
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setVisible(false);
   BOk = QuietButton(this, "BOk", QStringLiteral("&Esporta"));
+  // Beside the export button, whose caption it carries in front of its own
+  // (without its access key, which stays the export button's).
+  BPluginHTML = QuietButton(this, "BPluginHTML", QString(BOk->text()).remove(QLatin1Char('&')) +
+                                                     QStringLiteral(" + Plugin"));
+  connect(BPluginHTML, &QPushButton::clicked, this, [this] { BPluginHTMLClick(); });
+  if (host_.PluginMenu) BPluginHTML->setMenu(host_.PluginMenu);
   BAnnulla = QuietButton(this, "BAnnulla", QStringLiteral("A&nnulla"));
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BAnnulla, &QPushButton::clicked, this, [this] { BAnnullaClick(); });
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(LabelStatus, 1);
   bottom->addWidget(ProgressBar1);
+  bottom->addWidget(BPluginHTML);
   bottom->addWidget(BOk);
   bottom->addWidget(BAnnulla);
   layout->addLayout(bottom);
@@ -254,6 +263,12 @@ void TFexp::buildOptionsTab() {
   pathRow->addWidget(EhcpPath, 1);
   pathRow->addWidget(BSfoglia);
   layout->addLayout(pathRow);
+  auto* htmlRow = new QHBoxLayout;
+  Bopzioni = QuietButton(TSopzioni, "Bopzioni", QStringLiteral("Html..."));
+  connect(Bopzioni, &QPushButton::clicked, this, [this] { BopzioniClick(); });
+  htmlRow->addWidget(Bopzioni);
+  htmlRow->addStretch(1);
+  layout->addLayout(htmlRow);
   layout->addStretch(1);
   Eprinc->installEventFilter(this);
   PageControl1->addTab(TSopzioni, QStringLiteral("Opzioni"));
@@ -358,6 +373,8 @@ void TFexp::LoadFormatSettings() {
   CBtitKey->setEnabled(code == 1 || code == 4);
   CBimg->setEnabled(code == 4);
   for (QWidget* w : std::initializer_list<QWidget*>{RBusaReg, RBpath, EhcpPath, BSfoglia}) w->setEnabled(code == 4);
+  Bopzioni->setVisible(isHtmlFormat(code));
+  BPluginHTML->setVisible(code == 0);
   AEHListHtmlToTx1->SetListType(isHtmlFormat(code) ? ltHtml : code == 3 ? ltManyFiles : ltOneFile);
   // A folder not made yet is made by the export: the browser shows the
   // nearest folder that exists.
@@ -530,6 +547,90 @@ void TFexp::BSfogliaClick() {
   if (!file.isEmpty()) EhcpPath->setText(file);
 }
 
+void TFexp::BopzioniClick() {
+  if (!host_.ExportOptions || !host_.ExportOptions(this)) return;
+  std::vector<bool> ticks;
+  for (const ExportedFileRow& row : AEHListHtmlToTx1->Rows().Rows()) ticks.push_back(row.Checked);
+  AEHListHtmlToTx1->Reload();
+  // The options may change which files a page makes: ticks by position are
+  // only put back on a list of the same length.
+  if (AEHListHtmlToTx1->Rows().Rows().size() != ticks.size()) return;
+  for (int i = 0; i < static_cast<int>(ticks.size()); ++i)
+    AEHListHtmlToTx1->SetChecked(i, ticks[static_cast<std::size_t>(i)]);
+}
+
+void TFexp::BPluginHTMLClick() {
+  if (BPluginHTML->menu()) {
+    BPluginHTML->showMenu();
+    return;
+  }
+  if (!host_.PluginAddress.isEmpty()) platform::openWithDesktop(host_.PluginAddress);
+}
+
+// --- the help compiler ------------------------------------------------------------------------------
+
+namespace {
+
+// The project file of a help format.
+QString helpProjectExtension(int code) { return code == 4 ? QStringLiteral(".HPJ") : QStringLiteral(".HHP"); }
+
+bool isExecutableFile(const QString& path) {
+  const QFileInfo info(path);
+  return !path.isEmpty() && info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+QString TFexp::HelpCompiler() const {
+  const int code = FormatCode;
+  if (code != 1 && code != 4) return {};
+  // Only the WinHelp compiler has a path of its own; the compiled-HTML
+  // compiler is always the registered one.
+  const QString program = code == 4 && RBpath->isChecked()
+                              ? EhcpPath->text().trimmed()
+                              : ReadExtAppPath(helpProjectExtension(code).toLower());
+  return isExecutableFile(program) ? program : QString();
+}
+
+void TFexp::runHelpCompiler(const QString& folder) {
+  const int code = FormatCode;
+  const QString program = HelpCompiler();
+  if (program.isEmpty()) {
+    if (code == 4 && RBpath->isChecked() && !EhcpPath->text().trimmed().isEmpty()) {
+      MsgInfo(QStringLiteral("File non trovato: ") + EhcpPath->text().trimmed());
+      return;
+    }
+    MsgInfo(QStringLiteral("Il compilatore della guida non è disponibile su questo sistema: i file del progetto "
+                           "sono stati scritti in ") +
+            folder + QStringLiteral(" e vanno compilati altrove."));
+    return;
+  }
+  const QString project = folder + QFileInfo(Eprinc->text()).completeBaseName() + helpProjectExtension(code);
+  const QStringList arguments = code == 4 ? QStringList{QStringLiteral("/C"), project} : QStringList{project};
+  LabelStatus->setText(QStringLiteral("Compilazione in corso..."));
+  LabelStatus->repaint();
+  QByteArray output;
+  // A compiler that hangs is stopped after ten minutes.
+  const int status = platform::runProgram(program, arguments, 10 * 60 * 1000, &output, true);
+  QStringList lines{program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')), QString()};
+  const QString text = QString::fromLocal8Bit(output).trimmed();
+  if (!text.isEmpty()) lines << text.split(QLatin1Char('\n')) << QString();
+  const QString end = status < 0 ? QStringLiteral("Il compilatore non è partito o non è terminato normalmente.")
+                                 : QStringLiteral("Il compilatore è terminato con il codice %1.").arg(status);
+  lines << end;
+  outcome_.Report << lines;
+  LabelStatus->setText(end);
+  const QString caption = QStringLiteral("Compilatore della guida");
+  if (ReportHook) {
+    ReportHook(caption, lines);
+    return;
+  }
+  TFErr report(this);
+  report.setWindowTitle(caption);
+  report.SetLines(lines);
+  report.exec();
+}
+
 // --- the rows -----------------------------------------------------------------------------------
 
 void TFexp::BscegliTutteClick() {
@@ -641,10 +742,7 @@ void TFexp::BOkClick() {
     return;
   }
   LabelStatus->setText(QStringLiteral("Esportazione completata."));
-  if ((FormatCode == 1 || FormatCode == 4) && CBhcp->isChecked())
-    MsgInfo(QStringLiteral("Il compilatore della guida non è disponibile su questo sistema: i file del progetto "
-                           "sono stati scritti in ") +
-            folder + QStringLiteral(" e vanno compilati altrove."));
+  if ((FormatCode == 1 || FormatCode == 4) && CBhcp->isChecked()) runHelpCompiler(folder);
   if (MsgYesNo(QStringLiteral("Il/i file esportati dovrebbero essere disponibili in %1, vuoi vedere la cartella "
                               "ora?")
                    .arg(folder)) == 6)

@@ -9,9 +9,12 @@
 // stopping it on a cancel.
 //
 // The dialog trades values with its host: the document, the converters and
-// the document's file name come in through ExportDialogHost. The help
-// compilers do not exist on this system: the dialog writes the project files
-// and says so when the author asked to compile them; no program is started.
+// the document's file name come in through ExportDialogHost. After a help
+// project is written, the help compiler the author named (a program that
+// exists: "Path del compilatore", or the program the settings register for
+// the project's file type) runs on it through the launcher, program and
+// arguments apart; its output and exit status go to the export's report.
+// Without one the dialog says that no compiler is available.
 
 #include "converters/export_driver.h"
 #include "dialogs/links/widgets/page_choice_parts.h"
@@ -23,6 +26,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -42,6 +46,12 @@ struct ExportDialogHost {
   QString FileName;
   // The main window's editor (the page chooser's "current page").
   QPointer<TAEHCustomFrameSet> MainEditor;
+  // The HTML export options dialog (TFopzExp), modal; true on OK.
+  std::function<bool(QWidget* parent)> ExportOptions;
+  // The main window's HTML post-processing plug-in menu (borrowed); none:
+  // "Plugin" opens PluginAddress, a page about plug-ins.
+  QPointer<QMenu> PluginMenu;
+  QString PluginAddress;
 };
 
 class TFexp : public QDialog {
@@ -55,7 +65,8 @@ class TFexp : public QDialog {
   QTabWidget* PageControl1 = nullptr;
   QWidget *TSexp = nullptr, *TSpath = nullptr, *TSopzioni = nullptr;
   TAEHListHtmlToTx* AEHListHtmlToTx1 = nullptr;
-  QPushButton *BscegliTutte = nullptr, *Bscegli = nullptr, *BOk = nullptr, *BAnnulla = nullptr;
+  QPushButton *BscegliTutte = nullptr, *Bscegli = nullptr, *BOk = nullptr, *BAnnulla = nullptr,
+              *BPluginHTML = nullptr, *Bopzioni = nullptr;
   QToolButton *BIconeGrandi = nullptr, *BIconePiccole = nullptr, *BLista = nullptr;
   QLineEdit* Edit1 = nullptr;
   QLabel* LabelPrinc = nullptr;
@@ -101,6 +112,18 @@ class TFexp : public QDialog {
   void BSuClick();
   void BEsploraClick();
   void BSfogliaClick();
+  // "Html...": the HTML export options; on OK the rows are reloaded and keep
+  // their ticks by position when their number did not change.
+  void BopzioniClick();
+  // "Plugin": the plug-in menu, or the page about plug-ins without one.
+  void BPluginHTMLClick();
+  // The help compiler for the chosen format, as the options name it: the
+  // program of "Path del compilatore" or the one registered for the
+  // project's file type; empty when none names a program that exists.
+  QString HelpCompiler() const;
+  // Shows a report (the compiler's output) in the report window; tests read
+  // it here instead.
+  std::function<void(const QString& caption, const QStringList& lines)> ReportHook;
   // The export of the chosen format into the folder of Edit1: the folder
   // used, empty when there is no usable folder or the run did not finish.
   QString RunExport();
@@ -136,6 +159,9 @@ class TFexp : public QDialog {
   // The folder shown when the dialog opens: the one remembered for this
   // document, else the proposal.
   QString folderForDocument(const QString& stored, const QString& storedFor, int code) const;
+  // After a help project was written into folder: its compiler runs on it
+  // (or the author learns that none is available).
+  void runHelpCompiler(const QString& folder);
 
   ExportDialogHost host_;
   ExportOutcome outcome_;

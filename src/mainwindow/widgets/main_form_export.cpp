@@ -18,6 +18,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/wait_cursor.h"
+#include "mainwindow/web_pages.h"
 #include "mainwindow/widgets/export_dialog.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
@@ -109,6 +110,9 @@ void TMainForm::showExportDialog(const QString& fileName) {
   host.Converters = {mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
   host.FileName = FFileName;
   host.MainEditor = Editor;
+  host.ExportOptions = [this](QWidget*) { return runExportOptions() == QDialog::Accepted; };
+  host.PluginMenu = FHtmlPostPluginMenu;
+  host.PluginAddress = WebPageAddress(WebPage::HtmlPlugins);
   TFexp dialog(std::move(host), this);
   dialog.SelectFormatForFile(fileName);
   if (ExportDialogHook) ExportDialogHook(dialog);

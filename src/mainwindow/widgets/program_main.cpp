@@ -14,6 +14,7 @@
 #include "mainwindow/widgets/start_tips.h"
 #include "dialogs/properties/widgets/tips_window.h"
 #include "platform/qt_translations.h"
+#include "platform/registry.h"
 #include "platform/termination_signals.h"
 #include "platform/widgets/message_box_presenter.h"
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
   {
     // What documents of runs that were killed (or crashed) left behind.
     SweepStaleTempFolders(QDir::tempPath());
+    // And what writers of the settings store that were killed left.
+    platform::SweepStaleHiveFiles();
     ShowSplashOrTips(parameters);
     TMainForm form;
     form.StartParameters = parameters;

@@ -189,7 +189,7 @@ class TFftp : public QDialog {
   TQoFtpComm* Comm2() const { return RxBar2->Comm; }
 
   // The version page's name (lower-case export prefix + "_ver.html") and
-  // content for version n.
+  // content for version n (the document named by its file name alone).
   QString VersionPageName() const;
   QByteArray VersionPage(int version) const;
   // The version a version page's text names; -1 when none.

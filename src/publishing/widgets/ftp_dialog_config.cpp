@@ -172,8 +172,7 @@ void TFftp::BsaveftpClick() {
   c.Port = numberOr(SEporta->text(), 0);
   c.BaseDir = EBaseDir->text();
   c.User = Eutente->text();
-  // The file carries the password whether or not it is kept here: the
-  // author asked for a file that can connect.
+  // Written only when "Salva password" is ticked.
   c.Password = Epass2->text();
   c.SavePass = CBpass->isChecked();
   c.Passive = CBpassive->isChecked();

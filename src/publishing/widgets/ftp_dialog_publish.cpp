@@ -37,6 +37,10 @@ const char* const WebFolders[] = {"public_html", "www", "mainwebsite_html", "htd
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
+// A version page is a few hundred bytes: a server that sends more is not
+// sending one, and is not listened to beyond this.
+constexpr qint64 VersionPageMaxBytes = 64 * 1024;
+
 } // namespace
 
 // --- the version page ------------------------------------------------------------------------
@@ -48,7 +52,9 @@ QString TFftp::VersionPageName() const {
 
 QByteArray TFftp::VersionPage(int version) const {
   const QByteArray n = QByteArray::number(version);
-  const QString file = host_.FileName ? host_.FileName() : QString();
+  // The document's name only: the page is public, the folders of the
+  // author's disk are not.
+  const QString file = host_.FileName ? fileNameOf(host_.FileName()) : QString();
   return QByteArrayLiteral("<HTML><HEAD><TITLE>Version</TITLE></HEAD>\r\n<BODY>OXEL. Please don't delete.<BR>\r\n"
                            "Hypertext :") +
          file.toLocal8Bit() + QByteArrayLiteral("<BR>\r\nVersion   :") + n + QByteArrayLiteral("<BR>\r\n<!--VER=") + n +
@@ -83,11 +89,11 @@ void TFftp::ReadServerVersion() {
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     const QString directory = QoFTPListView1->Directory();
-    int reply = Comm1()->GetToStream(directory + name, &stream);
+    int reply = Comm1()->GetToStream(directory + name, &stream, VersionPageMaxBytes);
     if (!replyOk(reply)) {
       stream.buffer().clear();
       stream.seek(0);
-      reply = Comm1()->GetToStream(directory + name.left(name.size() - 1), &stream);
+      reply = Comm1()->GetToStream(directory + name.left(name.size() - 1), &stream, VersionPageMaxBytes);
     }
     if (!replyOk(reply)) {
       LabelVer->setText(QLatin1String(NoVersionText));
@@ -227,7 +233,7 @@ int TFftp::runPublish() {
   if (StopRequested) {
     QBuffer existing;
     existing.open(QIODevice::ReadWrite);
-    if (replyOk(comm->GetToStream(remote + name, &existing))) StopRequested = 0;
+    if (replyOk(comm->GetToStream(remote + name, &existing, VersionPageMaxBytes))) StopRequested = 0;
     else code = 0;
   }
   if (!StopRequested) {
@@ -373,22 +379,27 @@ void TFftp::BdownloadClick() {
       // The name comes from the server's listing: only its base name may
       // reach the disk, and only inside the local folder.
       const QString safe = platform::safeBaseName(name);
-      QBuffer stream;
-      stream.open(QIODevice::ReadWrite);
-      code = comm->GetToStream(remote + name, &stream);
+      if (safe.isEmpty() || localFolder.isEmpty()) continue;
+      // The file goes to a temporary file beside its target, whatever its
+      // size, and takes the target's name only when it came whole: a failed
+      // or stopped transfer leaves the local file as it was.
+      const QString target = QDir(localFolder).filePath(safe);
+      QSaveFile out(target);
+      if (!out.open(QIODevice::WriteOnly)) {
+        MsgError(QStringLiteral("Errore nella scrittura file ") + target);
+        complete = false;
+        break;
+      }
+      code = comm->GetToStream(remote + name, &out);
       QCoreApplication::processEvents();
       const bool received = replyOk(code) || code == 150;
-      // A failed transfer writes nothing: it would replace a good local file
-      // with a partial one.
-      if (received && !safe.isEmpty() && !localFolder.isEmpty()) {
-        QSaveFile out(QDir(localFolder).filePath(safe));
-        if (!out.open(QIODevice::WriteOnly) || out.write(stream.data()) != stream.data().size() || !out.commit()) {
-          MsgError(QStringLiteral("Errore nella scrittura file ") + QDir(localFolder).filePath(safe));
-          complete = false;
-          break;
-        }
-      }
       if (!received) {
+        out.cancelWriting();
+        complete = false;
+        break;
+      }
+      if (!out.commit()) {
+        MsgError(QStringLiteral("Errore nella scrittura file ") + target);
         complete = false;
         break;
       }

@@ -8,6 +8,7 @@
 #include "foundation/option_store.h"
 #include "foundation/program_role.h"
 #include "platform/qt_translations.h"
+#include "platform/registry.h"
 #include "platform/termination_signals.h"
 #include "platform/widgets/message_box_presenter.h"
 #include "reader/page_server.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
 
   const QStringList parameters = QCoreApplication::arguments().mid(1);
   const ReaderStart start = readReaderStart(parameters);
+  // What writers of the settings store that were killed left behind.
+  platform::SweepStaleHiveFiles();
   if (start.Mode == ReaderStartMode::AutoDelete) {
     letTheStarterEnd();
     autoDeleteReaderCopy(start.DeletePath, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
