@@ -8,6 +8,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/graphic.h"
 #include "foundation/html_entities.h"
 #include "foundation/jpeg_codec.h"
@@ -553,6 +554,7 @@ std::string Generator::descriptionMarkup(const std::string& value) {
     try {
       if (in_.HtmlToMarkup("<HTML>" + safe + "</HTML>", markup)) return markup;
     } catch (const std::exception&) {
+      absorbFailure("a description that cannot be read as HTML is kept as plain text");
     }
   }
   return MarkupText(value);

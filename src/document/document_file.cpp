@@ -237,8 +237,8 @@ bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
           .arg(object.Index())
           .arg(blockBytes)
           .arg(name));
-  if (answer != 8) return answer != 7;
-  const bool all = MsgYesNo(QStringLiteral("Cancello tutti gli oggetti \"troppo\" grandi senza chiedere?")) == 6;
+  if (answer != platform::ResultAll) return answer != platform::ResultNo;
+  const bool all = MsgYesNo(QStringLiteral("Cancello tutti gli oggetti \"troppo\" grandi senza chiedere?")) == platform::ResultYes;
   largeObjectAnswer = all ? LargeObjectAnswer::DeleteAll : LargeObjectAnswer::KeepAll;
   return !all;
 }
@@ -765,7 +765,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     if (!page || page->IsDeleted()) continue;
     const int password = page->Record().u8(rec::page::Password);
     if (password != 0 && password != 255) {
-      if (MsgYesNo(QStringLiteral("Sei sicuro? Qualche pagina con password potrebbe andare persa se salvi.")) == 7)
+      if (MsgYesNo(QStringLiteral("Sei sicuro? Qualche pagina con password potrebbe andare persa se salvi.")) == platform::ResultNo)
         return false;
       break;
     }

@@ -34,7 +34,7 @@ bool LowResourcesAt(bool ask, int level) {
   if (!ask) return true;
   const QString question = QString::fromUtf8(LowResourcesText) + QLatin1Char('\n') +
                            QStringLiteral("Se continui, il sistema potrebbe non rispondere. Continui?");
-  return MsgYesNo(question) == 7;
+  return MsgYesNo(question) == platform::ResultNo;
 }
 
 void SleepProcessMessages(int count, int milliseconds) {

@@ -3,6 +3,8 @@
 // go with them: folder trees, file look-ups, the temporary and special folders,
 // shortcuts and the file-type icons.
 
+#include "platform/message_box.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,10 @@ extern QString MsgCaption;
 void MsgInfo(const QString& text);
 void MsgWarning(const QString& text);
 void MsgError(const QString& text);
-int MsgYesNo(const QString& text);        // 6 Yes, 7 No
-int MsgYesNoCancel(const QString& text);  // 6 Yes, 7 No, 2 Cancel
-int MsgYesNoAll(const QString& text);     // 6 Yes, 7 No, 8 All
+// The questions answer with platform::MessageResult values.
+int MsgYesNo(const QString& text);        // ResultYes or ResultNo
+int MsgYesNoCancel(const QString& text);  // ResultYes, ResultNo or ResultCancel
+int MsgYesNoAll(const QString& text);     // ResultYes, ResultNo or ResultAll
 // Information that names a folder, with a button "Apri cartella" that opens
 // it in the desktop's file manager beside "OK".
 void MsgFolderReady(const QString& text, const QString& folder);

@@ -240,10 +240,10 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
     }
     if (foreign && MsgYesNo(QStringLiteral("La directory ") + folder +
                             QStringLiteral(" contiene già altri file. L'installazione li lascerà come sono e "
-                                           "chiederà prima di sostituirne uno.\r\nInstallare in questa directory?")) != 6)
+                                           "chiederà prima di sostituirne uno.\r\nInstallare in questa directory?")) != platform::ResultYes)
       return false;
   } else {
-    if (MsgYesNo(QStringLiteral("Alcune directory selezionate non esistono. Posso crearle?")) != 6)
+    if (MsgYesNo(QStringLiteral("Alcune directory selezionate non esistono. Posso crearle?")) != platform::ResultYes)
       return false;
     if (!makeFolders(folder)) {
       MsgError(QStringLiteral("Non riesco a creare la directory: ") + folder);
@@ -264,11 +264,11 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
   const bool existed = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
   if (existed && (QFileInfo(target).isSymLink() || !writtenByInstall(target))) {
     const int answer = QFileInfo(target).isSymLink() ? 7 : askReplace(target);
-    if (answer == 2) {
+    if (answer == platform::ResultCancel) {
       RollBack();
       return false;
     }
-    if (answer != 6)
+    if (answer != platform::ResultYes)
       return true;
   }
   if (CopyFileTo(source, target)) {
@@ -413,11 +413,11 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
       return false;
     }
     const int answer = askReplace(target);
-    if (answer == 2) {
+    if (answer == platform::ResultCancel) {
       Stopped = true;
       return false;
     }
-    if (answer != 6)
+    if (answer != platform::ResultYes)
       return true;  // the user's file stays, and is not the installation's
   }
   if (Hooks.StepProgress)
@@ -545,7 +545,7 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
   if (MsgYesNo(QStringLiteral("Mancano o non sono stati installati correttamente i file: \r\n") + listed +
                QStringLiteral("...") + QStringLiteral("\r\n") +
                QStringLiteral("Potrebbe essere possibile continuare. Scegliere No per continuare, Sì per interrompere "
-                              "l'installazione.")) == 6) {
+                              "l'installazione.")) == platform::ResultYes) {
     Stopped = true;
     RollBack();
     return CopyOutcome::Stop;

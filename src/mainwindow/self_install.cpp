@@ -101,7 +101,7 @@ bool DoInit() {
     // Listed before the question, so that a run ended while it waits leaves
     // nothing unlisted.
     writeManifest(manifest, before);
-    if (MsgYesNo(QStringLiteral("Posso aggiungere un'icona sul Desktop?")) == 6) {
+    if (MsgYesNo(QStringLiteral("Posso aggiungere un'icona sul Desktop?")) == platform::ResultYes) {
       const QString file = platform::unusedFileName(platform::specialFolder(platform::SpecialFolder::Desktop), product,
                                                     QStringLiteral(".desktop"), own);
       if (!file.isEmpty() && platform::writeShortcut(file, {product, program, {}, QStringLiteral("text-html"), QString()}))
@@ -126,7 +126,7 @@ bool DoDeinst() {
     const bool installed = manifest.read();
     if (MsgYesNo(QStringLiteral("Sei sicuro di voler procedere alla deinstallazione? Verranno tolti i menu, i tipi "
                                 "di file e le icone che l'installazione ha creato. (") +
-                 (installed ? installManifestPath() : QString()) + QStringLiteral(")")) != 6)
+                 (installed ? installManifestPath() : QString()) + QStringLiteral(")")) != platform::ResultYes)
       return true;
     if (installed) removeInstalled(manifest);
   } catch (...) {

@@ -446,7 +446,7 @@ int TOxel3Comm::PublishFile(const QString& path, const std::string& title, const
   SetStatus(0, Stopped);
   const std::int64_t size = FileSizeOf(path);
   if (Quota() > 0 && FreeSpace() < size &&
-      MsgYesNo(QStringLiteral("Probabilmente supererai la quota. Procedo lo stesso?")) != 6)
+      MsgYesNo(QStringLiteral("Probabilmente supererai la quota. Procedo lo stesso?")) != platform::ResultYes)
     return 0;
   return StoreHypertext(version, QFileInfo(path).fileName(), path, title);
 }
@@ -492,7 +492,7 @@ int TOxel3Comm::StoreHypertext(const QString& version, const QString& fileName, 
   }
   const std::vector<std::string> before = pageLines_;
   if (HasEntry(name)) {
-    if (MsgYesNo(QStringLiteral("Sovrascrivo l'ipertesto gi\u00E0 presente?")) != 6) return done(0);
+    if (MsgYesNo(QStringLiteral("Sovrascrivo l'ipertesto gi\u00E0 presente?")) != platform::ResultYes) return done(0);
     RemoveEntry(name);
   }
   const std::string parseUrl = bytes(cgiParseURL_);

@@ -87,6 +87,6 @@ void SemiAutomaticUpdate(const QString& file, const QString& upgradeLink) {
                      "corrente. Dovrai quindi usare File >Apri per caricarlo e vederlo. Probabilmente sarà "
                      "nella cartella \"Documenti\".")
           .arg(QFileInfo(file).fileName());
-  if (MsgYesNo(text) != 6) return;
+  if (MsgYesNo(text) != platform::ResultYes) return;
   platform::openWithDesktop(address);
 }

@@ -80,7 +80,7 @@ void TfDisk::BokClick() {
 bool TfDisk::FormCloseQuery() {
   if (OkPressed)
     return true;
-  if (MsgYesNo(QStringLiteral("In questo modo uscirai dall'installazione.\r\nSei sicuro?")) == 6 && OnStopInstallation)
+  if (MsgYesNo(QStringLiteral("In questo modo uscirai dall'installazione.\r\nSei sicuro?")) == platform::ResultYes && OnStopInstallation)
     OnStopInstallation();
   return true;
 }

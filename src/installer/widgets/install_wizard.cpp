@@ -527,7 +527,7 @@ void TFinst::BannullaClick() { close(); }
 
 bool TFinst::FormCloseQuery() {
   return procedure_->Stopped ||
-         MsgYesNo(QStringLiteral("Con questa scelta si interromperà l'installazione\rSei sicuro?")) == 6;
+         MsgYesNo(QStringLiteral("Con questa scelta si interromperà l'installazione\rSei sicuro?")) == platform::ResultYes;
 }
 
 void TFinst::FormClose() {

@@ -745,7 +745,7 @@ void TFexp::BOkClick() {
   if ((FormatCode == 1 || FormatCode == 4) && CBhcp->isChecked()) runHelpCompiler(folder);
   if (MsgYesNo(QStringLiteral("Il/i file esportati dovrebbero essere disponibili in %1, vuoi vedere la cartella "
                               "ora?")
-                   .arg(folder)) == 6)
+                   .arg(folder)) == platform::ResultYes)
     platform::openWithDesktop(folder);
   FormClose();
   accept();

@@ -349,7 +349,7 @@ void TFKeywords::CancellaKeyGlobClick() {
   QTreeWidgetItem* row = AEHListViewKW->SelectedItem();
   if (!keyword || !row || !host_.Document) return;
   if (MsgYesNo(QStringLiteral("Sto per cancellare la parola chiave globale scelta, e per rimuoverla da tutte le "
-                              "pagine. Sei sicuro?")) != 6)
+                              "pagine. Sei sicuro?")) != platform::ResultYes)
     return;
   {
     WaitCursor wait;

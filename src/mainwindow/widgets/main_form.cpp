@@ -573,7 +573,7 @@ void TMainForm::AppDeActivate() {
 void TMainForm::TimerSaveTimer() {
   if (FHelpMode || !FIdle || SearchesBusy()) return;
   TimerSave->stop();
-  if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == 6)
+  if (IsModified() && MsgYesNo(QStringLiteral("Promemoria: vuoi salvare?")) == platform::ResultYes)
     command(commandEntry(MainCommand::FileSave).Rules, [this] { SaveDocument(); });
   TimerSave->start();
 }
@@ -590,8 +590,8 @@ bool TMainForm::FormCloseQuery() {
       // may hold work. The emergency copy is offered before anything is lost.
       if (!FHelpMode) {
         const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(FFileName));
-        if (answer == 2) result = false;
-        else if (answer == 6) {
+        if (answer == platform::ResultCancel) result = false;
+        else if (answer == platform::ResultYes) {
           FSaveDone = 0;
           SaveDocument();
           result = FSaveDone != 0;

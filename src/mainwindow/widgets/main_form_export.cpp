@@ -66,7 +66,7 @@ bool TMainForm::EnsureSavedLocally() {
   if (!IsModified() && !unnamed) return true;
   bool yes = true;
   if (unnamed) MsgInfo(QStringLiteral("Per proseguire, è necessario prima salvare il file in locale, come .AEH.\n"));
-  else yes = MsgYesNo(SaveFirstQuestion) == 6;
+  else yes = MsgYesNo(SaveFirstQuestion) == platform::ResultYes;
   if (yes) {
     SaveDocument();
   } else {
@@ -80,7 +80,7 @@ bool TMainForm::EnsureSavedLocally() {
 bool TMainForm::saveBeforeExport() {
   RefreshPage();
   if (!IsModified()) return true;
-  if (MsgYesNo(SaveFirstQuestion) != 6) return false;
+  if (MsgYesNo(SaveFirstQuestion) != platform::ResultYes) return false;
   SaveDocument();
   return true;
 }

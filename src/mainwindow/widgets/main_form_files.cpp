@@ -88,8 +88,8 @@ bool TMainForm::QuerySaveChanges() {
   StorePageRemark();
   if (FHelpMode || !IsModified()) return true;
   const int answer = MsgYesNoCancel(QStringLiteral("Salvo le modifiche fatte a %1?").arg(FFileName));
-  if (answer == 2) throw CommandAborted{};
-  if (answer != 6) return true;
+  if (answer == platform::ResultCancel) throw CommandAborted{};
+  if (answer != platform::ResultYes) return true;
   FSaveDone = 0;
   SaveDocument();
   return FSaveDone != 0;
@@ -261,7 +261,7 @@ void TMainForm::OpenSpecialFile(const QString& fileName, const QString& extensio
   if (configuration.Name.isEmpty())
     configuration.Name = QStringLiteral("Default") + QString::number(FtpConfigurationCount());
   if (MsgYesNo(QStringLiteral("Aggiungere la configurazione FTP \"%1\" (server %2, utente %3)?")
-                   .arg(configuration.Name, configuration.Server, configuration.User)) != 6)
+                   .arg(configuration.Name, configuration.Server, configuration.User)) != platform::ResultYes)
     return;
   ImportFtpConfiguration(configuration);
   MsgInfo(QStringLiteral("Configurazione FTP \"%1\" aggiunta").arg(configuration.Name));
@@ -504,12 +504,12 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
               ? QStringLiteral("Sei sicuro di voler salvare questo file nella directory degli esempi? Scegli No per cambiare il path.")
               : QStringLiteral("Sei sicuro di voler salvare questo file come modello? Scegli No per cambiare il path.");
       const int answer = MsgYesNoCancel(question);
-      if (answer == 2) {
+      if (answer == platform::ResultCancel) {
         FSaveDone = 0;
         FIdle = 1;
         return;
       }
-      if (answer == 7) {
+      if (answer == platform::ResultNo) {
         FSaveDone = 0;
         SaveDocumentAs();
         FIdle = 1;
@@ -523,7 +523,7 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
                                 "letto o salvato. Sovrascriverlo con il documento aperto?\n"
                                 "Scegli No per lasciarlo com'\u00E8: le modifiche restano nel documento aperto, "
                                 "che puoi salvare con un altro nome.")
-                     .arg(file)) != 6) {
+                     .arg(file)) != platform::ResultYes) {
       FSaveDone = 0;
       refocus();
       FIdle = 1;

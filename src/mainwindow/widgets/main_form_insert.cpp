@@ -108,7 +108,7 @@ void TMainForm::InsertWithFormRule(const std::function<std::unique_ptr<TAEHogget
   if (text->NoFormBeforeCaret()) {
     if (MsgYesNo(QStringLiteral("Inserisco un marcatore di inizio modulo a inizio pagina?\n"
                                 "Per il corretto funzionamento in Internet è indispensabile che ogni \"modulo\" "
-                                "inizi con un marcatore.")) != 6)
+                                "inizi con un marcatore.")) != platform::ResultYes)
       return;
     marker = ChooseFormStart();
     if (!marker) return;

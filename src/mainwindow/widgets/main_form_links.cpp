@@ -116,7 +116,7 @@ void TMainForm::FollowLinkObject(TAEHoggetto* Target, int Anchor) {
 
 void TMainForm::carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box) {
   TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
-  if (plan.AskSavePage && MsgYesNo(QStringLiteral("Salva modifiche a pagina corrente?")) == 6) {
+  if (plan.AskSavePage && MsgYesNo(QStringLiteral("Salva modifiche a pagina corrente?")) == platform::ResultYes) {
     RefreshPage();
     return;
   }
@@ -209,7 +209,7 @@ void TMainForm::AutoImportLink(TAEHoggetto* Link) {
   QString file = autoImportFile(*mainAEHset, stored);
   if (!QFileInfo(file).isFile()) {
     if (MsgYesNo(QStringLiteral("Il collegamento richiama il file ") + name +
-                 QStringLiteral("\", non presente. Vuoi suggerire un altro nome?")) != 6)
+                 QStringLiteral("\", non presente. Vuoi suggerire un altro nome?")) != platform::ResultYes)
       return;
     if (OpenDialogHook) {
       if (!OpenDialogHook(file)) return;
@@ -363,8 +363,8 @@ void TMainForm::showHypertextPage(const QString& file, int page) {
     if (IsModified() && !FHelpMode) {
       const int answer =
           MsgYesNoCancel(QStringLiteral("Sto per caricare un altro file: \rvuoi salvare il file attuale?"));
-      if (answer == 2) return;
-      if (answer == 6) SaveDocument();
+      if (answer == platform::ResultCancel) return;
+      if (answer == platform::ResultYes) SaveDocument();
     }
     LoadDocument(file, false);
     if (mainAEHset->AEHFileName().compare(file, Qt::CaseInsensitive) != 0) return;

@@ -255,7 +255,7 @@ void TMainForm::Copytotemplate1Click() {
     if (chosen && lowerExtension(file) != QLatin1String(".aeh")) {
       file += QStringLiteral(".aeh");
       chosen = !QFileInfo::exists(file) ||
-               MsgYesNo(QFileInfo(file).fileName() + QStringLiteral(" esiste già.\nSostituirlo?")) == 6;
+               MsgYesNo(QFileInfo(file).fileName() + QStringLiteral(" esiste già.\nSostituirlo?")) == platform::ResultYes;
     }
     if (chosen && !scratch.SaveToFile(file, 2, 0))
       MsgError(scratch.ErrorList.isEmpty() ? QStringLiteral("Errore nel salvataggio di ") + file

@@ -341,7 +341,7 @@ void TMainForm::SalvaDispCorniciClick() {
 
 void TMainForm::Caricadisposizionecornici1Click() {
   command(MainCommand::LoadFrameLayoutAsked, [this] {
-    if (MsgYesNo(QStringLiteral("Sei sicuro?")) == 6) loadFrameLayout(*this);
+    if (MsgYesNo(QStringLiteral("Sei sicuro?")) == platform::ResultYes) loadFrameLayout(*this);
   });
 }
 

@@ -607,7 +607,7 @@ void TFcd::AddFile(const QString& path, const QString& relativeFolder) {
 
 void TFcd::AddFolder(const QString& folder) {
   if (!wholeFolders_) {
-    if (MsgYesNo(QStringLiteral("Vuoi includere anche intere directory?")) != 6) {
+    if (MsgYesNo(QStringLiteral("Vuoi includere anche intere directory?")) != platform::ResultYes) {
       // Declined: the folder stands as one entry, which a creation reports.
       appendEntry(CdEntryForDeclinedFolder(folder, component_));
       return;
@@ -675,7 +675,7 @@ void TFcd::TogliClick() {
 }
 
 void TFcd::TogliTuttiClick() {
-  if (MsgYesNo(QStringLiteral("Cancellerò tutti gli elementi. Sei sicuro?")) != 6) return;
+  if (MsgYesNo(QStringLiteral("Cancellerò tutti gli elementi. Sei sicuro?")) != platform::ResultYes) return;
   std::vector<size_t> gone = rowEntry_;
   std::sort(gone.begin(), gone.end());
   for (auto it = gone.rbegin(); it != gone.rend(); ++it) entries_.erase(entries_.begin() + std::ptrdiff_t(*it));
@@ -801,9 +801,9 @@ void TFcd::BCreaClick() {
 
   if (missing_.isEmpty()) {
     if (!settingsFile_.isEmpty()) {
-      if (MsgYesNo(QStringLiteral("Salvo correnti impostazioni nel file: ") + settingsFile_ + QStringLiteral(" ?")) == 6)
+      if (MsgYesNo(QStringLiteral("Salvo correnti impostazioni nel file: ") + settingsFile_ + QStringLiteral(" ?")) == platform::ResultYes)
         WriteInstallList(settingsFile_);
-    } else if (MsgYesNo(QStringLiteral("Salvo correnti impostazioni?")) == 6) {
+    } else if (MsgYesNo(QStringLiteral("Salvo correnti impostazioni?")) == platform::ResultYes) {
       SalvaClick();
     }
     Btest->show();
@@ -850,7 +850,7 @@ void TFcd::showEvent(QShowEvent* event) {
 }
 
 void TFcd::done(int result) {
-  if (MsgYesNo(QStringLiteral("Sei sicuro di voler uscire dal wizard?")) != 6) return;
+  if (MsgYesNo(QStringLiteral("Sei sicuro di voler uscire dal wizard?")) != platform::ResultYes) return;
   frontTimer_->SetEnabled(false);
   if (isVisible()) StoreFormPlacement(this, objectName(), true);
   QDialog::done(result);

@@ -6,6 +6,7 @@
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
 #include "document/document_container.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
@@ -176,6 +177,7 @@ TFftp::~TFftp() {
   try {
     SaveConfiguration();
   } catch (...) {
+    absorbFailure("the dialog is going; its configuration was saved when it changed");
   }
   Qo100Timer->RemoveTimer(FocusTimer);
   Qo100Timer->RemoveTimer(ConnectTimer);
@@ -733,7 +735,7 @@ void TFftp::reject() {
 
 bool TFftp::FormCloseQuery() {
   if (Comm1()->Busy() &&
-      MsgYesNo(QStringLiteral("Alcune operazioni di rete sono ancora in corso. Vuoi cancellarle?")) != 6)
+      MsgYesNo(QStringLiteral("Alcune operazioni di rete sono ancora in corso. Vuoi cancellarle?")) != platform::ResultYes)
     return false;
   Disconnect();
   return true;
@@ -749,6 +751,7 @@ void TFftp::Disconnect() {
     Comm1()->Abort();
     Comm1()->Quit();
   } catch (...) {
+    absorbFailure("the connection is dropped either way");
   }
   QoFTPListView1->Disconnect();
 }

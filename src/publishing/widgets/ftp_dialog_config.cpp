@@ -3,6 +3,7 @@
 
 #include "publishing/widgets/ftp_dialog.h"
 
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/spin_edit.h"
@@ -148,6 +149,7 @@ void TFftp::BsetClick() {
   try {
     Disconnect();
   } catch (...) {
+    absorbFailure("the connection is dropped either way; the configuration connects afresh");
   }
   ApplyConfiguration();
   if (Mode <= 2) BconnettiClick();
@@ -182,7 +184,7 @@ void TFftp::BsaveftpClick() {
 }
 
 void TFftp::BloadftpClick() {
-  if (MsgYesNo(Bnuova->text() + QStringLiteral("?")) == 6) BnuovaClick();
+  if (MsgYesNo(Bnuova->text() + QStringLiteral("?")) == platform::ResultYes) BnuovaClick();
   QString file;
   if (AskFtpcFile) {
     file = AskFtpcFile(false);

@@ -143,7 +143,7 @@ bool TFftp::CheckPassword(bool documentTab) {
 
 bool TFftp::saveIfModified() {
   if (!host_.IsModified || !host_.IsModified()) return true;
-  if (MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?")) == 6 && host_.FileSave)
+  if (MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?")) == platform::ResultYes && host_.FileSave)
     host_.FileSave();
   const QString file = host_.FileName ? host_.FileName() : QString();
   return !file.isEmpty() && QFileInfo::exists(file);
@@ -161,7 +161,7 @@ int TFftp::BPubblicaClick() {
     if (!folder.isEmpty() &&
         MsgYesNo(QStringLiteral("Il programma ha notato un possible errore sulla cartella/directory scelta per la "
                                 "pubblicazione. Vuoi cambiare e pubblicare invece in: ") +
-                 folder + QStringLiteral(" ?")) == 6) {
+                 folder + QStringLiteral(" ?")) == platform::ResultYes) {
       EBaseDir->setText(folder);
       QoFTPListView1->SetDirectory(folder);
     }
@@ -415,7 +415,7 @@ void TFftp::BdownloadClick() {
 
 void TFftp::BPubblicaAEHClick() {
   if (host_.IsModified && host_.IsModified() &&
-      MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?")) == 6 && host_.FileSave)
+      MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\nlo faccio?")) == platform::ResultYes && host_.FileSave)
     host_.FileSave();
   const QString file = host_.FileName ? host_.FileName() : QString();
   if (!file.isEmpty() && QFileInfo::exists(file)) {
@@ -433,7 +433,7 @@ void TFftp::BPubblicaAEHClick() {
 void TFftp::DeleteLocalSelected() {
   std::vector<int> items = QoFileListView1->SelectedItems();
   if (items.empty()) return;
-  if (items.size() > 1 && MsgYesNo(QStringLiteral("Cancellerò tutti gli elementi. Sei sicuro?")) != 6) return;
+  if (items.size() > 1 && MsgYesNo(QStringLiteral("Cancellerò tutti gli elementi. Sei sicuro?")) != platform::ResultYes) return;
   bool removed = false;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     const QString path = QoFileListView1->ItemFilePath(*it);

@@ -318,7 +318,7 @@ void TOxel3ListView::DeleteSelected() {
   }
   if (names.size() > 220) names = names.left(220) + QStringLiteral("... ");
   if (MsgYesNo(QStringLiteral("Sto per cancellare: ") + names + QStringLiteral("\n") +
-               QStringLiteral("Sei sicuro?\rNon sar\u00E0 possibile annullare.")) != 6)
+               QStringLiteral("Sei sicuro?\rNon sar\u00E0 possibile annullare.")) != platform::ResultYes)
     return;
   // The rows are named, not held: the list may be refilled while the
   // client waits for the server.

@@ -524,7 +524,7 @@ void TFrete::BPubblicaClick() {
   if (!prepareCommand()) return;
   const QString file = host_.FileName ? host_.FileName() : QString();
   if (host_.Modified && host_.Modified() &&
-      MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\rlo faccio?")) == 6 && host_.FileSave)
+      MsgYesNo(QStringLiteral("E' necessario salvare il file anche in locale,\rlo faccio?")) == platform::ResultYes && host_.FileSave)
     host_.FileSave();
   const QString saved = host_.FileName ? host_.FileName() : file;
   if (QFileInfo(saved).isFile()) {
@@ -631,7 +631,7 @@ void TFrete::ListClick() {
 
 bool TFrete::mayClose() {
   if (Comm()->Busy() &&
-      MsgYesNo(QStringLiteral("Alcune operazioni di rete sono ancora in corso. Vuoi cancellarle?")) != 6)
+      MsgYesNo(QStringLiteral("Alcune operazioni di rete sono ancora in corso. Vuoi cancellarle?")) != platform::ResultYes)
     return false;
   closing_ = true;
   rightsTimer_->stop();

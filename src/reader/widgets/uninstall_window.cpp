@@ -86,7 +86,7 @@ void TFdeInst::FormShow() {
 
 void TFdeInst::Timer1Timer() {
   Timer1->stop();
-  if (MsgYesNo(QStringLiteral("Sicuro di voler procedere alla deinstallazione?")) != 6) {
+  if (MsgYesNo(QStringLiteral("Sicuro di voler procedere alla deinstallazione?")) != platform::ResultYes) {
     close();
     return;
   }

@@ -530,7 +530,7 @@ void TFalbum::BcancClick(bool onlyUnused) {
   std::vector<TAEHoggetto*> list;
   AEHListViewImg->GetSelectedObjects(list);
   if (list.empty() && AEHListViewImg->SelectedObject() == nullptr) {
-    if (MsgYesNo(QStringLiteral("Seleziona tutto?")) != 6) return;
+    if (MsgYesNo(QStringLiteral("Seleziona tutto?")) != platform::ResultYes) return;
     AEHListViewImg->SelectAllObjects(list, false);
   }
   if (list.empty()) return;
@@ -595,7 +595,7 @@ void TFalbum::BReplaceClick() {
   std::vector<TAEHoggetto*> users;
   document_->FindCustomUsers(*object, users);
   if (!users.empty() &&
-      MsgYesNo(QStringLiteral("Risulta usato da almeno un oggetto personalizzato. Vuoi sostituire comunque?")) != 6)
+      MsgYesNo(QStringLiteral("Risulta usato da almeno un oggetto personalizzato. Vuoi sostituire comunque?")) != platform::ResultYes)
     return;
   if (object->Kind() == TOggettiHel::genLink) {
     QString fileName;

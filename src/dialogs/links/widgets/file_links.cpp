@@ -46,7 +46,7 @@ void bringToFrontLater(QWidget* window, int ms, QWidget* focus = nullptr) {
 
 } // namespace
 
-bool ConfirmLinkTarget(const QString& target) { return MsgYesNo(ConfirmLinkText(target)) == 6; }
+bool ConfirmLinkTarget(const QString& target) { return MsgYesNo(ConfirmLinkText(target)) == platform::ResultYes; }
 
 void ReportShellExecuteError(int code, const QString& path) {
   const QString name = QFileInfo(platform::nativePath(path)).fileName();

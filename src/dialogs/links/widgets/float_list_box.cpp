@@ -1,5 +1,7 @@
 #include "dialogs/links/widgets/float_list_box.h"
 
+#include "foundation/absorbed_failure.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -31,6 +33,7 @@ void TFloatListBox::CloseList() {
   try {
     if (Opener) Opener->setEnabled(false);
   } catch (...) {
+    absorbFailure("the list closes whatever its opener does");
   }
   hide();
 }

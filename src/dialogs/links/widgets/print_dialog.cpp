@@ -617,7 +617,7 @@ void TFprint::BdelTOCClick() {
 }
 
 void TFprint::BCancellaClick() {
-  if (MsgYesNo(QStringLiteral("Cancello tutto, quindi listo tutte le pagine dell'ipertesto in ordine, sei sicuro?")) != 6)
+  if (MsgYesNo(QStringLiteral("Cancello tutto, quindi listo tutte le pagine dell'ipertesto in ordine, sei sicuro?")) != platform::ResultYes)
     return;
   AEHorderedTree1->DropStoredOrder();
   AEHorderedTree1->Reload();

@@ -662,7 +662,7 @@ void TFopzProg::BaddDllLexClick() {
 
 void TFopzProg::BdelRegClick() {
   if (MsgYesNo(QStringLiteral("Occorrerà chiudere il programma immediatamente in modo che l'azzeramento abbia "
-                              "luogo. Procedo con l'azzeramento?")) != 6)
+                              "luogo. Procedo con l'azzeramento?")) != platform::ResultYes)
     return;
   DeleteSubOptions(QStringLiteral("forms\\"));
   storePlacement_ = false;

@@ -10,6 +10,7 @@
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -75,8 +76,8 @@ void addHistory(QComboBox* box) {
 }
 
 ReplaceAnswer answerOf(int reply) {
-  if (reply == 6) return ReplaceAnswer::Yes;
-  if (reply == 7) return ReplaceAnswer::No;
+  if (reply == platform::ResultYes) return ReplaceAnswer::Yes;
+  if (reply == platform::ResultNo) return ReplaceAnswer::No;
   return ReplaceAnswer::Cancel;
 }
 
@@ -310,13 +311,14 @@ void TFcerca::bind() {
 
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
   connect(BCNellaPagina, &QPushButton::clicked, this, [this] { BCNellaPaginaClick(); });
-  // An error inside a command is not reported by the window; its buttons
+  // An error inside a command is told to the author; the window's buttons
   // come back all the same.
   auto guarded = [](const std::function<void()>& work) {
     return [work] {
       try {
         work();
       } catch (...) {
+        MsgError(caughtFailureText());
       }
     };
   };
@@ -618,6 +620,7 @@ void TFcerca::SpeedButton1Click() {
     AEHListViewPagPar->SetLinkedAEHset(host_.Document);
     AEHListViewPagPar->Reload();
   } catch (...) {
+    absorbFailure("the list shows what it could read; the next search reloads it");
   }
   syncing_ = false;
   QApplication::restoreOverrideCursor();
@@ -663,6 +666,7 @@ bool TFcerca::BCNellaPaginaClick() {
         showStatus(PageSearchEnded);
       }
     } catch (...) {
+      MsgError(caughtFailureText());
     }
   }
   BCNellaPagina->setText(found ? ContinueInPageCaption : PageSearchEnded);
@@ -819,11 +823,12 @@ void TFcerca::BsostClick() {
     if (frameSet->FindNext(text)) {
       const QString question = QStringLiteral("Sostituisco ") + text + QStringLiteral(" (-> ") +
                                EsostDest->currentText() + QStringLiteral(") ?");
-      if (!CBconferma->isChecked() || MsgYesNo(question) == 6) replaceSelected();
+      if (!CBconferma->isChecked() || MsgYesNo(question) == platform::ResultYes) replaceSelected();
     } else {
       showStatus(PageReplaceEnded);
     }
   } catch (...) {
+    MsgError(caughtFailureText());
   }
 }
 
@@ -844,6 +849,7 @@ void TFcerca::BsostTutteClick() {
   try {
     if (replaceAllInPage(ask).End == ReplaceEnd::NothingMore) showStatus(PageReplaceEnded);
   } catch (...) {
+    MsgError(caughtFailureText());
   }
 }
 

@@ -591,7 +591,7 @@ void TFCart::BPrintClick() {
 }
 
 void TFCart::closeEvent(QCloseEvent* event) {
-  if (MsgYesNo(QStringLiteral("Questo significa vuotare il carrello. Sei sicuro?")) != 6) {
+  if (MsgYesNo(QStringLiteral("Questo significa vuotare il carrello. Sei sicuro?")) != platform::ResultYes) {
     event->ignore();
     return;
   }

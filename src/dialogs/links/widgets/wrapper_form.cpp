@@ -17,6 +17,7 @@
 #include "editor/widgets/object_views/marker_views.h"
 #include "editor/widgets/text_box/popup_component.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/named_buttons.h"
@@ -570,6 +571,7 @@ void TFwrapper::UndoButtonClick() {
       else if (before)
         before->setFocus();
     } catch (...) {
+      absorbFailure("the focus after an undo; the next click places it");
     }
   }
   UndoButton->setEnabled(undo.CanUndo());
@@ -584,7 +586,7 @@ void TFwrapper::LfileClick() {
   if (MsgYesNo(QStringLiteral(
           "Scegli S\u00EC per aprire il file nel tuo editor predefinito. Ricorda che la finestra corrente, "
           "all'uscita, potrebbe salvare/sovrascrivere il file con il contenuto del box sopra. Scegli No per "
-          "annullare.")) != 6)
+          "annullare.")) != platform::ResultYes)
     return;
   platform::openWithDesktop(Lfile->text());
 }

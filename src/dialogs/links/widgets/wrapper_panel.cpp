@@ -11,6 +11,7 @@
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/spin_edit.h"
 #include "platform/code_page.h"
@@ -295,6 +296,7 @@ void TWrapperPanel::LoadFromStream(QIODevice* Stream) {
     try {
       Clear();
     } catch (...) {
+      absorbFailure("nothing to load: the editor keeps what it holds");
     }
     return;
   }
@@ -453,7 +455,7 @@ bool TWrapperPanel::CanChangeFile(QObject* Source) {
     OnChangeFile(this, Source, allow);
   } else if (Source == form_->CBmodelli && Confirm) {
     allow = MsgYesNo(QStringLiteral(
-                "Caricando il nuovo modello le attuali modifiche andranno perdute. Sei sicuro?")) == 6;
+                "Caricando il nuovo modello le attuali modifiche andranno perdute. Sei sicuro?")) == platform::ResultYes;
   }
   return allow;
 }

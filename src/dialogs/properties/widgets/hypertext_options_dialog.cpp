@@ -813,7 +813,7 @@ void TFopzHyp::BcoloreSfondoClick() {
 }
 
 void TFopzHyp::BAllSfondoClick() {
-  if (!document_ || MsgYesNo(QStringLiteral("Sei sicuro?\rNon sarà possibile annullare.")) != 6) return;
+  if (!document_ || MsgYesNo(QStringLiteral("Sei sicuro?\rNon sarà possibile annullare.")) != platform::ResultYes) return;
   withoutShownPage([this] {
     TAEHoggetto* image = CBsfondo->isChecked() && background_ ? background_.Register() : nullptr;
     const std::int32_t index = image ? image->Index() : -1;
@@ -858,7 +858,7 @@ void TFopzHyp::BtestUpdClick() {
       QStringLiteral("Se funziona correttamente, anche il tuo utente finale riuscirà a upgradare automaticamente il "
                      "tuo lavoro con la versione aggiornata presente in tale file. NOTA: i nomi devono essere tutto "
                      "minuscolo.");
-  if (MsgYesNo(question) != 6) return;
+  if (MsgYesNo(question) != platform::ResultYes) return;
   // Only a web address goes to the browser; anything else would open a
   // local file or program.
   const QUrl address(url, QUrl::StrictMode);
@@ -925,7 +925,7 @@ void TFopzHyp::ListViewPassEdited(QTreeWidgetItem* item, int column) {
     }
   }
   BOk->setDefault(true);
-  if (ListViewPass->topLevelItemCount() == 1 && MsgYesNo(QStringLiteral("Usa questa password per tutte le pagine?")) == 6) {
+  if (ListViewPass->topLevelItemCount() == 1 && MsgYesNo(QStringLiteral("Usa questa password per tutte le pagine?")) == platform::ResultYes) {
     for (int i = 0; i < AEHListViewPag->count(); ++i) AEHListViewPag->item(i)->setCheckState(Qt::Checked);
   }
 }

@@ -458,7 +458,7 @@ void TFPropImm::BRImpiazzaClick() {
 // --- OK ----------------------------------------------------------------------------------------
 
 void TFPropImm::BOkClick() {
-  if (BRImpiazza->isEnabled() && MsgYesNo(BRImpiazza->text() + QStringLiteral("?")) == 6) BRImpiazzaClick();
+  if (BRImpiazza->isEnabled() && MsgYesNo(BRImpiazza->text() + QStringLiteral("?")) == platform::ResultYes) BRImpiazzaClick();
   if (!image_ || !document_) {
     reject();
     return;

@@ -683,7 +683,7 @@ void TFstili::BCancClick() {
     }
     AEHstiliPick();
   };
-  if (MsgYesNo(QStringLiteral("Sei sicuro?\nNon sarà possibile annullare.")) != 6) return finish();
+  if (MsgYesNo(QStringLiteral("Sei sicuro?\nNon sarà possibile annullare.")) != platform::ResultYes) return finish();
   QStringList names;
   for (const std::string& n : doc->ParaStyleNames()) names << DocumentText(doc, n);
   QString replacement;
@@ -702,7 +702,7 @@ void TFstili::AEHstiliDel(QTreeWidgetItem* item, bool& allow) {
   if (AEHstili->selectedItems().size() > 1) return BCancClick();
   TAEHoggetto* style = AEHstili->ObjectOfItem(item);
   if (!style) return;
-  if (MsgYesNo(QStringLiteral("Sei sicuro?\nNon sarà possibile annullare.")) != 6) return;
+  if (MsgYesNo(QStringLiteral("Sei sicuro?\nNon sarà possibile annullare.")) != platform::ResultYes) return;
   QStringList names;
   for (const std::string& n : doc->ParaStyleNames()) names << DocumentText(doc, n);
   QString replacement;

@@ -663,8 +663,8 @@ void TFcustomC::BcaricaClick() {
   if (!library_) return;
   QString file = QFileInfo(LibraryPath).absolutePath();
   const int answer = MsgYesNoCancel(QStringLiteral("Salvo la libreria corrente?"));
-  if (answer == 2) return;
-  if (answer == 6) {
+  if (answer == platform::ResultCancel) return;
+  if (answer == platform::ResultYes) {
     StoreLoadedPrototype();
     saveLibrary(LibraryPath);
   }
