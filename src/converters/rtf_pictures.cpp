@@ -286,8 +286,7 @@ RtfPicture ReadRtfPicture(RtfInput& in, bool convertToGif) {
           return picture;
         }
       }
-      // A metafile is kept as it is: nothing here draws one (it shows as
-      // a placeholder of its size).
+      // A metafile is kept as it is, to be played where it is shown.
       picture.bytes = std::move(wmf);
       picture.fileName = QStringLiteral("p.wmf");
       return picture;
