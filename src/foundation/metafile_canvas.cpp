@@ -4,6 +4,7 @@
 #include <QLineF>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +14,20 @@ namespace {
 // Deeper SaveDC nesting than this is not kept (the saves past it are lost,
 // as a device context's own stack would fail them).
 constexpr std::size_t MaxSavedDcs = 1024;
-// Fonts larger than this many target pixels are not drawn.
+// Fonts larger than this many device pixels are not drawn, nor stretched
+// further than this.
 constexpr double MaxTextPixels = 8192;
+constexpr double MaxTextStretch = 8;
 // How far outside its frame a metafile may draw and still be clipped exactly.
 constexpr double FarOutside = 1e6;
+// The most path elements a clip may hold, and rectangles a clip region.
+constexpr int MaxClipElements = 512;
+// What one playing may spend on changing clips, counted in the elements of
+// the clips changed: a file of many small clip records costs no more.
+constexpr std::int64_t MaxClipWork = 50'000;
+constexpr std::size_t MaxClipRects = 256;
+// The widest pen Qt takes, in logical units.
+constexpr double MaxPenWidth = 32767;
 
 double lengthOf(const QTransform& t, QPointF direction) {
   return QLineF(t.map(QPointF(0, 0)), t.map(direction)).length();
@@ -140,15 +151,28 @@ void MetafileCanvas::applyClip() {
   painter_.setClipPath(*dc.clip, Qt::IntersectClip);
 }
 
-void MetafileCanvas::intersectClip(const QRectF& logical) {
+bool MetafileCanvas::setClip(std::optional<QPainterPath> clip) {
+  if (clip && clip->elementCount() > MaxClipElements) return false;
+  dc.clip = std::move(clip);
+  applyClip();
+  return true;
+}
+
+bool MetafileCanvas::clipAffordable() {
+  clipWork_ += dc.clip ? dc.clip->elementCount() : 0;
+  return clipWork_ <= MaxClipWork;
+}
+
+bool MetafileCanvas::intersectClip(const QRectF& logical) {
+  if (!clipAffordable()) return false;
   QPainterPath shape;
   shape.addRect(logical.normalized());
   shape = toTarget().map(shape);
-  dc.clip = dc.clip ? dc.clip->intersected(shape) : shape;
-  applyClip();
+  return setClip(dc.clip ? dc.clip->intersected(shape) : shape);
 }
 
-void MetafileCanvas::excludeClip(const QRectF& logical) {
+bool MetafileCanvas::excludeClip(const QRectF& logical) {
+  if (!clipAffordable()) return false;
   QPainterPath shape;
   shape.addRect(logical.normalized());
   shape = toTarget().map(shape);
@@ -158,26 +182,23 @@ void MetafileCanvas::excludeClip(const QRectF& logical) {
   } else {
     whole.addRect(target_.adjusted(-FarOutside, -FarOutside, FarOutside, FarOutside));
   }
-  dc.clip = whole.subtracted(shape);
-  applyClip();
+  return setClip(whole.subtracted(shape));
 }
 
-void MetafileCanvas::selectClipRects(const std::vector<QRectF>& device, std::uint32_t mode) {
+bool MetafileCanvas::selectClipRects(const std::vector<QRectF>& device, std::uint32_t mode) {
+  if (device.size() > MaxClipRects || !clipAffordable()) return false;
   QPainterPath region;
   for (const QRectF& r : device) region.addRect(r.normalized());
   region = device_.map(region);
-  if (mode == gdi::RGN_COPY) {
-    dc.clip = device.empty() ? std::nullopt : std::optional<QPainterPath>(region);
-  } else if (!dc.clip) {
-    if (mode == gdi::RGN_AND) dc.clip = region;
-  } else if (mode == gdi::RGN_AND) {
-    dc.clip = dc.clip->intersected(region);
-  } else if (mode == gdi::RGN_OR || mode == gdi::RGN_XOR) {
-    dc.clip = dc.clip->united(region);
-  } else if (mode == gdi::RGN_DIFF) {
-    dc.clip = dc.clip->subtracted(region);
+  if (mode == gdi::RGN_COPY) return setClip(device.empty() ? std::nullopt : std::optional<QPainterPath>(region));
+  if (!dc.clip) return mode == gdi::RGN_AND ? setClip(region) : true;
+  switch (mode) {
+    case gdi::RGN_AND: return setClip(dc.clip->intersected(region));
+    case gdi::RGN_OR:
+    case gdi::RGN_XOR: return setClip(dc.clip->united(region));
+    case gdi::RGN_DIFF: return setClip(dc.clip->subtracted(region));
+    default: return false;
   }
-  applyClip();
 }
 
 void MetafileCanvas::offsetClip(QPointF logical) {
@@ -269,8 +290,12 @@ QPen MetafileCanvas::qtPen() const {
   QPen pen(p.color);
   const QTransform t = toTarget();
   const double scale = (lengthOf(t, QPointF(1, 0)) + lengthOf(t, QPointF(0, 1))) / 2;
-  // Thinner than a pixel of the target: one pixel, as GDI draws it.
-  pen.setWidthF(p.width * scale >= 1 ? p.width : 0);
+  // Thinner than a pixel of the target: one pixel, as GDI draws it. Wider
+  // than twice the target's diagonal, it covers all of the target it
+  // crosses whatever its width: so wide and no wider, as stroking costs with
+  // the width.
+  const double widest = 2 * std::hypot(target_.width(), target_.height()) / std::max(scale, 1e-9);
+  pen.setWidthF(p.width * scale >= 1 ? std::min({p.width, widest, MaxPenWidth}) : 0);
   const bool wide = p.width * scale > 1.5 && !(p.style & gdi::PS_GEOMETRIC);
   switch (style) {
     case gdi::PS_DASH: pen.setStyle(wide ? Qt::SolidLine : Qt::DashLine); break;
@@ -312,11 +337,32 @@ void MetafileCanvas::drawShape(const QPainterPath& shape, bool fill, bool stroke
   }
   QPainterPath s = shape;
   s.setFillRule(dc.polyFillMode == gdi::WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  painter_.setWorldTransform(toTarget() * base_);
-  if (fill) fillWithBrush(s);
-  if (!stroke) return;
-  const QPen pen = qtPen();
-  if (pen.style() != Qt::NoPen) painter_.strokePath(s, pen);
+  const QTransform t = toTarget();
+  const QPen pen = stroke ? qtPen() : QPen(Qt::NoPen);
+  // Around the target, as far again as its size: what a shape may reach and
+  // be drawn as it is.
+  const QRectF reach = target_.adjusted(-target_.width(), -target_.height(), target_.width(), target_.height());
+  if (reach.contains(t.mapRect(s.controlPointRect()))) {
+    painter_.setWorldTransform(t * base_);
+    if (fill) fillWithBrush(s);
+    if (pen.style() != Qt::NoPen) painter_.strokePath(s, pen);
+    return;
+  }
+  // Reaching far beyond: cut to that rectangle first, in the target's
+  // coordinates. Qt rasterizes a path by its whole extent, and a file can
+  // put a shape millions of pixels wide.
+  QPainterPath window;
+  window.addRect(reach);
+  const QPainterPath mapped = t.map(s);
+  painter_.setWorldTransform(base_);
+  if (fill) fillWithBrush(mapped.intersected(window));
+  if (pen.style() == Qt::NoPen) return;
+  // Solid: dashes along a line that long would be counted in millions.
+  QPainterPathStroker stroker(pen);
+  stroker.setDashPattern(Qt::SolidLine);
+  const double scale = (lengthOf(t, QPointF(1, 0)) + lengthOf(t, QPointF(0, 1))) / 2;
+  stroker.setWidth(pen.widthF() > 0 ? pen.widthF() * scale : 1);
+  painter_.fillPath(stroker.createStroke(mapped).intersected(window), pen.color());
 }
 
 QPainterPath& MetafileCanvas::pathForLines() {
@@ -419,6 +465,11 @@ void MetafileCanvas::text(QPointF reference, const QString& text, const std::vec
   if (text.isEmpty()) return;
   const double sx = lengthOf(t, QPointF(1, 0)), sy = lengthOf(t, QPointF(0, 1));
   if (!(sx > 0) || !(sy > 0)) return;
+  // Letters stretched further than this either way are drawn at this
+  // stretch: Qt's glyph cache fails on glyphs of extreme shapes.
+  const double stretch = std::clamp(sx / sy, 1.0 / MaxTextStretch, MaxTextStretch);
+  // One logical unit along the line in the letters' own pixels.
+  const double along = sx / stretch;
 
   // The font's size in the target's pixels, kept upright whatever way the
   // mapping turns the y axis; a mapping wider than tall widens the letters.
@@ -447,7 +498,7 @@ void MetafileCanvas::text(QPointF reference, const QString& text, const std::vec
     offsets.reserve(advances.size());
     for (double a : advances) {
       offsets.push_back(width);
-      width += a * sy;
+      width += a * along;
     }
   } else {
     width = metrics.horizontalAdvance(text);
@@ -465,14 +516,16 @@ void MetafileCanvas::text(QPointF reference, const QString& text, const std::vec
   }
 
   const QPointF anchor = t.map(reference);
-  const QTransform local = QTransform::fromScale(sx / sy, 1) * QTransform().rotate(-f.escapement / 10) *
+  const QTransform local = QTransform::fromScale(stretch, 1) * QTransform().rotate(-f.escapement / 10) *
                            QTransform::fromTranslate(anchor.x(), anchor.y());
+  const QTransform onDevice = local * base_;
+  if (pixels * std::max(lengthOf(onDevice, QPointF(1, 0)), lengthOf(onDevice, QPointF(0, 1))) > MaxTextPixels) return;
   painter_.save();
   if (rect && (options & gdi::ETO_CLIPPED)) {
     painter_.setWorldTransform(t * base_);
     painter_.setClipRect(rect->normalized(), Qt::IntersectClip);
   }
-  painter_.setWorldTransform(local * base_);
+  painter_.setWorldTransform(onDevice);
   if (dc.bkMode == gdi::OPAQUE)
     painter_.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()), dc.bkColor);
   painter_.setFont(font);
@@ -484,7 +537,7 @@ void MetafileCanvas::text(QPointF reference, const QString& text, const std::vec
       painter_.drawText(QPointF(x + offsets[static_cast<std::size_t>(i)], y), QString(text[i]));
   }
   painter_.restore();
-  if (dc.textAlign & gdi::TA_UPDATECP) dc.position = reference + QPointF(width / sy, 0);
+  if (dc.textAlign & gdi::TA_UPDATECP) dc.position = reference + QPointF(width / along, 0);
 }
 
 bool MetafileCanvas::bitmap(const QImage& image, const QRectF& dest, QRectF source, std::uint32_t rop) {

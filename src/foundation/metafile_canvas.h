@@ -90,9 +90,11 @@ class MetafileCanvas {
   bool restoreDc(int relative);
 
   // Clipping, in logical coordinates, or device rectangles for a region.
-  void intersectClip(const QRectF& logical);
-  void excludeClip(const QRectF& logical);
-  void selectClipRects(const std::vector<QRectF>& device, std::uint32_t mode);
+  // False (the clip unchanged) when the clip would grow too intricate to
+  // keep: each change costs in proportion to what the clip already holds.
+  bool intersectClip(const QRectF& logical);
+  bool excludeClip(const QRectF& logical);
+  bool selectClipRects(const std::vector<QRectF>& device, std::uint32_t mode);
   void offsetClip(QPointF logical);
 
   // The object table: an EMF's handles by number, a WMF's by first free slot.
@@ -129,6 +131,8 @@ class MetafileCanvas {
 
  private:
   void applyClip();
+  bool setClip(std::optional<QPainterPath> clip);
+  bool clipAffordable();
   QPen qtPen() const;
   void fillWithBrush(const QPainterPath& shape);
   QPainterPath& pathForLines();
@@ -140,6 +144,7 @@ class MetafileCanvas {
   QTransform device_;
   std::vector<MetafileObject> objects_;
   std::vector<MetafileDc> saved_;
+  std::int64_t clipWork_ = 0;
   bool inPath_ = false;
   QPainterPath path_;
 };

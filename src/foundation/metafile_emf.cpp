@@ -278,13 +278,9 @@ bool playEmfRecord(MetafileCanvas& canvas, const MetafileFields& r, std::uint32_
       canvas.lineTo(emfPoint(r, 8));
       return true;
     case emr::ExcludeClipRect:
-      if (!needs(16)) return false;
-      canvas.excludeClip(emfRect(r, 8));
-      return true;
+      return needs(16) && canvas.excludeClip(emfRect(r, 8));
     case emr::IntersectClipRect:
-      if (!needs(16)) return false;
-      canvas.intersectClip(emfRect(r, 8));
-      return true;
+      return needs(16) && canvas.intersectClip(emfRect(r, 8));
     case emr::OffsetClipRgn:
       if (!needs(8)) return false;
       canvas.offsetClip(emfPoint(r, 8));
@@ -302,8 +298,7 @@ bool playEmfRecord(MetafileCanvas& canvas, const MetafileFields& r, std::uint32_
         rects.reserve(static_cast<std::size_t>(count));
         for (std::int64_t i = 0; i < count; ++i) rects.push_back(emfRect(r, 48 + 16 * i));
       }
-      canvas.selectClipRects(rects, r.u32(12));
-      return true;
+      return canvas.selectClipRects(rects, r.u32(12));
     }
     case emr::SaveDC: canvas.saveDc(); return true;
     case emr::RestoreDC: return needs(4) && canvas.restoreDc(r.i32(8));

@@ -197,13 +197,9 @@ bool playWmfRecord(MetafileCanvas& canvas, const MetafileFields& r, std::uint32_
       canvas.lineTo(wmfPointYX(r, 0));
       return true;
     case wmr::ExcludeClipRect:
-      if (!needs(4)) return false;
-      canvas.excludeClip(wmfRect(r, 0));
-      return true;
+      return needs(4) && canvas.excludeClip(wmfRect(r, 0));
     case wmr::IntersectClipRect:
-      if (!needs(4)) return false;
-      canvas.intersectClip(wmfRect(r, 0));
-      return true;
+      return needs(4) && canvas.intersectClip(wmfRect(r, 0));
     case wmr::OffsetClipRgn:
       if (!needs(2)) return false;
       canvas.offsetClip(wmfPointYX(r, 0));

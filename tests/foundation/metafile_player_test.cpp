@@ -168,6 +168,30 @@ TEST(MetafilePlayer, UnknownAndShortRecordsAreSkippedAndCounted) {
   EXPECT_EQ(counts.played, 3);  // the header, the rectangle, the end
 }
 
+TEST(MetafilePlayer, ShapesFarBeyondThePictureAndIntricateClipsStayCheap) {
+  EmfBytes emf;
+  emf.record(emr::SelectObject, {static_cast<std::int32_t>(0x80000008)});  // no pen
+  emf.record(emr::CreateBrushIndirect, {1, 0, 0x00FF00, 0});               // green
+  emf.record(emr::SelectObject, {1});
+  emf.record(emr::Rectangle, {-100000000, -100000000, 100000000, 100000000});
+  emf.record(emr::CreatePen, {2, 0, 4, 4, 0x0000FF});  // red, 4 wide
+  emf.record(emr::SelectObject, {2});
+  emf.record(emr::MoveToEx, {-1000000000, 48});
+  emf.record(emr::LineTo, {1000000000, 48});
+  // Thousands of holes cut into the clip: those past what a clip may hold
+  // are skipped.
+  for (int i = 0; i < 3000; ++i) {
+    const int x = i % 40 * 2 + 1, y = i / 40 * 2 + 1;
+    emf.record(emr::ExcludeClipRect, {x, y, x + 1, y + 1});
+  }
+  MetafilePlayback counts;
+  const QImage picture = played(emf.done(), QSize(96, 96), &counts);
+  EXPECT_EQ(picture.pixel(80, 80), qRgb(0, 255, 0));
+  EXPECT_EQ(picture.pixel(20, 48), qRgb(255, 0, 0));
+  EXPECT_GT(counts.skipped, 0);
+  EXPECT_LT(counts.skipped, 3000);
+}
+
 TEST(MetafilePlayer, HeadersAreCheckedBeforeAnythingIsMade) {
   const QByteArray good = fx::shapesEmf();
   struct Case {
