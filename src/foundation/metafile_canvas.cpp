@@ -530,11 +530,25 @@ void MetafileCanvas::text(QPointF reference, const QString& text, const std::vec
     painter_.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()), dc.bkColor);
   painter_.setFont(font);
   painter_.setPen(dc.textColor);
+  // Turned, sheared or stretched letters go as outlines on a raster device:
+  // Qt's glyph cache keeps a picture per transform, and a file can ask for
+  // shapes that make those pictures huge.
+  const bool outlines = (onDevice.type() > QTransform::TxScale || std::abs(onDevice.m11() - onDevice.m22()) > 1e-6) &&
+                        painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster;
+  auto draw = [&](QPointF at, const QString& piece) {
+    if (!outlines) {
+      painter_.drawText(at, piece);
+      return;
+    }
+    QPainterPath path;
+    path.addText(at, font, piece);
+    painter_.fillPath(path, dc.textColor);
+  };
   if (offsets.empty()) {
-    painter_.drawText(QPointF(x, y), text);
+    draw(QPointF(x, y), text);
   } else {
     for (qsizetype i = 0; i < text.size() && i < static_cast<qsizetype>(offsets.size()); ++i)
-      painter_.drawText(QPointF(x + offsets[static_cast<std::size_t>(i)], y), QString(text[i]));
+      draw(QPointF(x + offsets[static_cast<std::size_t>(i)], y), QString(text[i]));
   }
   painter_.restore();
   if (dc.textAlign & gdi::TA_UPDATECP) dc.position = reference + QPointF(width / along, 0);
