@@ -110,6 +110,35 @@ TEST_F(MetafileOutput, RtfKeepsTheOriginalBytesOfBothKinds) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(MetafileOutput, ImportedAsBitmapsAMetafileIsDrawn) {
+  // A Windows metafile of shapes only (no bitmap of its own to take).
+  TAEHoggetto* windows = shown(QStringLiteral("piano.wmf"), fx::mappedWmf(), 96, 96);
+  ASSERT_NE(windows, nullptr);
+  const QString file = root.filePath(QStringLiteral("piano.rtf"));
+  rtf("<Z S0 >" + marker(windows->GetRef()), file);
+  TAEHset again;
+  plainStyleZero(again, "Arial");
+  TAEHtortf reader;
+  reader.LinkedAEHset = &again;
+  reader.Questions = &port;
+  reader.FConvertToGif = true;
+  reader.ImportFiles({file}, true);
+  const TAEHpicture* drawn = nullptr;
+  for (int i = 0; i < again.KindCount(KindOrdinal(TOggettiHel::immagine)); ++i) {
+    TAEHoggetto* picture = again.ObjectAt(KindOrdinal(TOggettiHel::immagine), i);
+    if (picture && picture->GetFileName() == "p.gif") drawn = picture->GetPicture();
+  }
+  ASSERT_TRUE(drawn && drawn->graphic());
+  const QImage image = drawn->graphic()->image().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(image.size(), QSize(96, 96));
+  // The green square of the metafile (x and y 9.6 to 38.4), not the
+  // placeholder of a picture that could not be read.
+  const QColor green = image.pixelColor(24, 24);
+  EXPECT_GT(green.green(), 120);
+  EXPECT_LT(green.red(), 60);
+  EXPECT_EQ(image.pixelColor(90, 4), QColor(Qt::white));
+}
+
 TEST_F(MetafileOutput, TheHypertextFileKeepsTheOriginalBytes) {
   const QByteArray emf = fx::textEmf();
   const QByteArray wmf = fx::mappedWmf();
