@@ -24,10 +24,12 @@
 #include "converters/converter_base.h"
 #include "document/object_kinds.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,11 @@ class TAEHtoHtml : public TAEHconv {
   // A page's own file name, reduced to a safe single component; empty when
   // it has none.
   std::string GetCustomPageName(const TAEHoggetto* Page);
+
+  // A page shows the picture at this size (the site's PNG of a metafile is
+  // drawn at the largest); an invalid size when no page shows it.
+  void NoteShownSize(const TAEHoggetto& picture, QSize size);
+  QSize ShownSize(const TAEHoggetto& picture) const;
 
   // --- one page (html_page_writer.cpp, html_object_writer.cpp) -------------------
   // Writes the page as one HTML file into Dest. Secondary may be nullptr (no
@@ -187,6 +194,9 @@ class TAEHtoHtml : public TAEHconv {
   // Pictures and files named by the style sheet's and the cart script's
   // placeholders, copied with the pages' media.
   std::vector<ObjectRef> templateMedia_;
+  // The largest size the pages show each picture at: a metafile's PNG is
+  // drawn at it.
+  std::map<ObjectRef, QSize> shownSizes_;
 };
 
 // The hypertext an exported HTML page names in its marker (markedName: the

@@ -108,6 +108,9 @@ void HtmlBodyWriter::picture(TAEHoggetto& instance) {
   TAEHoggetto* low = pictureAt(rec::instance::Picture5);
   TAEHoggetto* rollover = pictureAt(rec::instance::Rollover);
   for (const TAEHoggetto* p : {main, low, rollover}) c_.AddMedia(p);
+  for (const TAEHoggetto* p : {main, low, rollover}) {
+    if (p) c_.Conv.NoteShownSize(*p, QSize(r.i16(rec::instance::Width19), r.i16(rec::instance::Height21)));
+  }
 
   bool anyZoneLink = false;
   for (int slot = 0; slot < MaxZones; ++slot) anyZoneLink = anyZoneLink || ZoneLinkRef(ZoneEntryAt(r, slot)).has_value();

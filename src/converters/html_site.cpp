@@ -10,6 +10,7 @@
 
 #include "converters/html_export.h"
 #include "converters/html_escape.h"
+#include "converters/site_pictures.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -255,7 +256,7 @@ std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode M
       return mediaFolder + prefix + "_g" + hex + ext;
     }
     case TOggettiHel::immagine: {
-      const std::string stored = singleComponent(Object->GetFileName(), codePage);
+      const std::string stored = SiteFileName(singleComponent(Object->GetFileName(), codePage));
       if (ExpOrigName && !stored.empty()) return mediaFolder + stored;
       return mediaFolder + prefix + "_i" + hex + lowerExtension(stored);
     }
@@ -525,11 +526,23 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
 
 // --- the passes ----------------------------------------------------------------------
 
+void TAEHtoHtml::NoteShownSize(const TAEHoggetto& picture, QSize size) {
+  if (size.isEmpty()) return;
+  QSize& kept = shownSizes_[picture.GetRef()];
+  kept = kept.expandedTo(size);
+}
+
+QSize TAEHtoHtml::ShownSize(const TAEHoggetto& picture) const {
+  const auto found = shownSizes_.find(picture.GetRef());
+  return found == shownSizes_.end() ? QSize() : found->second;
+}
+
 void TAEHtoHtml::beginExport() {
   BeginRun();
   QDir().mkpath(ExportPath());
   ExpMode = HtmlNameMode::Site;
   templateMedia_.clear();
+  shownSizes_.clear();
   WriteStyleSheet();
   WriteSearchPage();
 }
@@ -606,7 +619,7 @@ bool TAEHtoHtml::runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, in
   const int mediaCount = static_cast<int>(Media.size());
   for (int i = 0; i < mediaCount; ++i) {
     if (!Progress(i, mediaCount, 3)) return false;
-    const TAEHoggetto* object = doc->ObjectByRef(Media[static_cast<std::size_t>(i)]);
+    TAEHoggetto* object = doc->ObjectByRef(Media[static_cast<std::size_t>(i)]);
     if (!object || object->IsDeleted() || object->Kind() == TOggettiHel::internetLink ||
         object->Kind() == TOggettiHel::speclink)
       continue;
@@ -617,7 +630,7 @@ bool TAEHtoHtml::runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, in
       ok = false;
       continue;
     }
-    if (!object->SaveDataToFile(target)) {
+    if (!SaveSiteFile(*object, target, ShownSize(*object))) {
       ReportError(QStringLiteral("Errore nella scrittura file ") + target);
       ok = false;
     }

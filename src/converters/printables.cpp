@@ -103,6 +103,14 @@ void TMyyImageP::Print(QPainter& painter) {
 void PrintPicture(QPainter& painter, TAEHpageP& page, const TAEHpicture& picture, const QRectF& target) {
   const TGraphic* graphic = picture.graphic();
   if (!graphic || graphic->image().isNull()) return;
+  if (graphic->kind() == GraphicKind::Metafile) {
+    // Played onto the paper: vectors and text, at the printer's resolution.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    graphic->draw(painter, target);
+    painter.restore();
+    return;
+  }
   const QImage& image = graphic->image();
   if (graphic->kind() == GraphicKind::Gif || graphic->kind() == GraphicKind::Jpeg) {
     // Through the scratch picture: a GIF on white, so that its transparent

@@ -6,6 +6,8 @@
 #include "foundation/jpeg_codec.h"
 #include "foundation/little_endian.h"
 #include "foundation/metafile.h"
+#include "foundation/metafile_player.h"
+#include "foundation/metafile_reader.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -111,6 +113,21 @@ QImage decodeWithQt(const QByteArray& bytes, const char* format, const DecodeLim
   const QSize size = reader.size();
   if (!size.isValid() || !imageFits(size.width(), size.height(), limits)) return {};
   return reader.read();
+}
+
+// A metafile without a bitmap of its own, played over the size (held within
+// MaxDrawnSide) on white; a null image when it cannot be read.
+QImage playedOnWhite(const QByteArray& metafile, int width, int height, const DecodeLimits& limits) {
+  const auto read = Metafile::read(metafile, nullptr, limits);
+  if (!read) return {};
+  const double scale = std::min(1.0, static_cast<double>(MaxDrawnSide) / std::max(width, height));
+  const QSize size(std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale)));
+  if (!imageFits(size.width(), size.height(), limits)) return {};
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.drawImage(0, 0, renderMetafile(*read, size));
+  return image;
 }
 
 // The image stretched to a size held within MaxDrawnSide, keeping its shape.
@@ -279,15 +296,15 @@ RtfPicture ReadRtfPicture(RtfInput& in, bool convertToGif) {
     QByteArray wmf = placeableHeader(picture.width, picture.height) + data;
     if (isStandardMetafile(wmf, 22)) {
       if (bitmapMode) {
-        const QImage dib = DibFromMetafile(wmf, limits);
+        QImage dib = DibFromMetafile(wmf, limits);
+        if (dib.isNull()) dib = playedOnWhite(wmf, picture.width, picture.height, limits);
         if (!dib.isNull() && storeBitmap(picture, drawnAt(dib, picture.width, picture.height))) {
           picture.width = side(std::min(picture.width, MaxDrawnSide));
           picture.height = side(std::min(picture.height, MaxDrawnSide));
           return picture;
         }
       }
-      // A metafile is kept as it is: nothing here draws one (it shows as
-      // a placeholder of its size).
+      // A metafile is kept as it is, to be played where it is shown.
       picture.bytes = std::move(wmf);
       picture.fileName = QStringLiteral("p.wmf");
       return picture;

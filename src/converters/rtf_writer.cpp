@@ -364,6 +364,32 @@ std::string TAEHtortf::PageFileName(const TAEHoggetto* Page) {
 
 // --- pictures ---------------------------------------------------------------------------------
 
+namespace {
+
+// Bytes as lower-case hex: each group of 4 bytes as 8 digits, a line end
+// after every 8 groups, the bytes after the last whole group 2 digits each.
+void appendRtfHex(std::string& out, const QByteArray& bytes) {
+  constexpr std::string_view Hex = RtfHexDigits;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype length = bytes.size();
+  out.reserve(out.size() + static_cast<std::size_t>(length) * 2 + static_cast<std::size_t>(length) / 16 + 32);
+  const qsizetype groups = length / 4;
+  for (qsizetype g = 0; g < groups; ++g) {
+    for (int k = 0; k < 4; ++k) {
+      const unsigned char b = data[g * 4 + k];
+      out += Hex[b >> 4];
+      out += Hex[b & 15];
+    }
+    if (g % 8 == 7) out += "\r\n";
+  }
+  for (qsizetype i = groups * 4; i < length; ++i) {
+    out += Hex[data[i] >> 4];
+    out += Hex[data[i] & 15];
+  }
+}
+
+} // namespace
+
 void TAEHtortf::writePicture(std::string& out, TAEHoggetto& instance, int mode) {
   // The reader writes no picture data: a copied picture only says so.
   if (IsReaderRole()) {
@@ -395,8 +421,23 @@ void TAEHtortf::writePicture(std::string& out, TAEHoggetto& instance, int mode) 
     width = picture->width();
     height = picture->height();
   }
+  const bool isMetafile = graphic.kind() == GraphicKind::Metafile;
+  const bool isEmf = isMetafile && metafileKind(graphic.originalBytes()) == MetafileKind::Enhanced;
+  const bool isWmf = isMetafile && metafileKind(graphic.originalBytes()) == MetafileKind::Windows;
+  const int goalWidth = PixelsToTwips(width);
+  const int goalHeight = PixelsToTwips(height);
+  const std::string sizes = "\\picw" + std::to_string(goalWidth * 120 / 68) + "\\pich" +
+                            std::to_string(goalHeight * 120 / 68) + "\\picwgoal" + std::to_string(goalWidth) +
+                            "\\pichgoal" + std::to_string(goalHeight);
+  if (isEmf) {
+    // An enhanced metafile goes as it is, in the group word processors write
+    // for one; no standard metafile is made of it.
+    out += "{{\\pict\\emfblip" + sizes + "\r\n";
+    appendRtfHex(out, graphic.originalBytes());
+    out += "}}";
+    return;
+  }
   QByteArray metafile;
-  const bool isWmf = metafileKind(graphic.originalBytes()) == MetafileKind::Windows;
   if (isWmf) {
     metafile = graphic.originalBytes().mid(PlaceableHeaderSize(graphic.originalBytes()));
   } else {
@@ -405,31 +446,11 @@ void TAEHtortf::writePicture(std::string& out, TAEHoggetto& instance, int mode) 
   // The closing record is written after the data, as the end of every metafile.
   static const QByteArray closing("\x03\0\0\0\0\0", 6);
   if (metafile.endsWith(closing)) metafile.chop(6);
-  const int goalWidth = PixelsToTwips(width);
-  const int goalHeight = PixelsToTwips(height);
-  out += "{{\\pict\\wmetafile8\\picw" + std::to_string(goalWidth * 120 / 68) + "\\pich" +
-         std::to_string(goalHeight * 120 / 68) + "\\picwgoal" + std::to_string(goalWidth) + "\\pichgoal" +
-         std::to_string(goalHeight);
+  out += "{{\\pict\\wmetafile8" + sizes;
   if (!isWmf) out += " \\picbmp";
   out += "\r\n";
-  constexpr std::string_view Hex = RtfHexDigits;
-  const auto* data = reinterpret_cast<const unsigned char*>(metafile.constData());
-  const qsizetype length = metafile.size();
-  out.reserve(out.size() + static_cast<std::size_t>(length) * 2 + static_cast<std::size_t>(length) / 16 + 32);
-  const qsizetype groups = length / 4;
-  for (qsizetype g = 0; g < groups; ++g) {
-    for (int k = 0; k < 4; ++k) {
-      const unsigned char b = data[g * 4 + k];
-      out += Hex[b >> 4];
-      out += Hex[b & 15];
-    }
-    if (g % 8 == 7) out += "\r\n";
-  }
-  for (qsizetype i = groups * 4; i < length; ++i) {
-    out += Hex[data[i] >> 4];
-    out += Hex[data[i] & 15];
-  }
+  appendRtfHex(out, metafile);
   out += "03000000";
-  for (qsizetype i = 0; i < 4 - length % 4; ++i) out += "00";
+  for (qsizetype i = 0; i < 4 - metafile.size() % 4; ++i) out += "00";
   out += "}}";
 }

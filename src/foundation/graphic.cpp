@@ -3,12 +3,15 @@
 #include "foundation/gif_codec.h"
 #include "foundation/jpeg_codec.h"
 #include "foundation/metafile.h"
+#include "foundation/metafile_player.h"
+#include "foundation/metafile_reader.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -203,12 +206,21 @@ TGraphic TGraphic::fromJpeg(const QImage& image, QByteArray original, int qualit
   return g;
 }
 
-TGraphic TGraphic::fromMetafile(QByteArray bytes) {
+TGraphic TGraphic::fromMetafile(Metafile metafile) {
   TGraphic g;
   g.kind_ = GraphicKind::Metafile;
-  g.image_ = metafilePlaceholder(metafileSize(bytes).value_or(QSize(32, 32)));
-  g.bytes_ = std::move(bytes);
+  g.image_ = renderMetafile(metafile, metafile.size());
+  g.bytes_ = metafile.bytes();
+  g.metafile_ = std::make_shared<const Metafile>(std::move(metafile));
   return g;
+}
+
+void TGraphic::draw(QPainter& painter, const QRectF& target) const {
+  if (metafile_) {
+    playMetafile(*metafile_, painter, target);
+  } else if (!image_.isNull()) {
+    painter.drawImage(target, image_);
+  }
 }
 
 void TGraphic::setGif(GifImage gif) {
@@ -304,12 +316,11 @@ std::optional<TGraphic> TGraphic::decode(const QByteArray& bytes, GraphicKind ki
       if (!image) return std::nullopt;
       return fromJpeg(*image, bytes);
     }
-    case GraphicKind::Metafile:
-      if (!metafileKind(bytes)) {
-        refuse(error, QStringLiteral("not a metafile"));
-        return std::nullopt;
-      }
-      return fromMetafile(bytes);
+    case GraphicKind::Metafile: {
+      auto metafile = Metafile::read(bytes, error, limits);
+      if (!metafile) return std::nullopt;
+      return fromMetafile(std::move(*metafile));
+    }
     case GraphicKind::Bitmap:
     case GraphicKind::Icon:
     case GraphicKind::Png: {

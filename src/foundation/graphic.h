@@ -5,10 +5,10 @@
 //   ".bmp" bitmap, ".ico" icon, ".png" PNG   Qt's image readers and writers
 //   ".gif"                                   giflib (gif_codec), all frames
 //   ".jpg", ".jpeg"                          libjpeg-turbo (jpeg_codec)
-//   ".wmf", ".emf"                           kept as bytes, shown as a placeholder
+//   ".wmf", ".emf"                           metafile_reader, played as vectors
 //
-// A JPEG remembers the bytes it was read from and a metafile is nothing but
-// its bytes: saving either writes those bytes back unchanged. A GIF keeps its
+// A JPEG remembers the bytes it was read from and a metafile keeps its bytes:
+// saving either writes those bytes back unchanged. A GIF keeps its
 // whole structure (gif_image.h). Every reader is given the decode limits and
 // treats the file as hostile: a bad file is a clean failure with a message.
 
@@ -24,7 +24,10 @@
 #include <memory>
 #include <optional>
 
+class Metafile;
 class QIODevice;
+class QPainter;
+class QRectF;
 
 enum class GraphicKind { Bitmap, Icon, Png, Gif, Jpeg, Metafile };
 
@@ -36,9 +39,9 @@ class TGraphic {
   // A JPEG: its decoded image, the bytes it came from (written back by a save;
   // empty: the image is compressed at the given quality when saved).
   static TGraphic fromJpeg(const QImage& image, QByteArray original = {}, int quality = 90);
-  // A metafile of these bytes, drawn as a placeholder of the size its header
-  // gives (32 x 32 when it gives none).
-  static TGraphic fromMetafile(QByteArray bytes);
+  // A metafile read and checked (Metafile::read); its image is the metafile
+  // drawn at its own size on a transparent picture.
+  static TGraphic fromMetafile(Metafile metafile);
 
   // The kind a file name's extension selects (any case); none for others.
   static std::optional<GraphicKind> kindForFileName(const QString& fileName);
@@ -65,8 +68,14 @@ class TGraphic {
   int width() const;
   int height() const;
   // What the picture draws: a GIF's first frame on its logical screen, a
-  // metafile's placeholder.
+  // metafile played at its own size.
   const QImage& image() const { return image_; }
+  // The picture stretched over the rectangle: a metafile played there as
+  // vectors (sharp at any size, and vectors on paper), any other kind its
+  // image.
+  void draw(QPainter& painter, const QRectF& target) const;
+  // Metafile only (null for other kinds).
+  const Metafile* metafile() const { return metafile_.get(); }
   // Replaces what is drawn, keeping the kind and the bytes a save writes (the
   // palette-display step of JPEG pictures).
   void setImage(const QImage& image) { image_ = image; }
@@ -100,6 +109,7 @@ class TGraphic {
   GraphicKind kind_ = GraphicKind::Bitmap;
   QImage image_;
   std::shared_ptr<const GifImage> gif_;
+  std::shared_ptr<const Metafile> metafile_;
   bool animate_ = false;
   QByteArray bytes_;
   int jpegQuality_ = 90;

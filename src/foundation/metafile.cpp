@@ -2,8 +2,6 @@
 
 #include "foundation/little_endian.h"
 
-#include <QPainter>
-
 #include <cstdint>
 
 namespace {
@@ -54,18 +52,4 @@ std::optional<QSize> metafileSize(const QByteArray& bytes) {
   const std::int64_t inch = u16(bytes, 14);
   if (inch == 0) return std::nullopt;
   return usable((right - left) * 96 / inch, (bottom - top) * 96 / inch);
-}
-
-QImage metafilePlaceholder(const QSize& size) {
-  QImage image(size.isValid() && !size.isEmpty() ? size : QSize(32, 32), QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setPen(QColor(128, 128, 128));
-  painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
-  if (image.width() > 8 && image.height() > 8) {
-    painter.setPen(QColor(192, 192, 192));
-    painter.drawLine(1, 1, image.width() - 2, image.height() - 2);
-    painter.drawLine(1, image.height() - 2, image.width() - 2, 1);
-  }
-  return image;
 }

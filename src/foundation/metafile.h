@@ -1,8 +1,8 @@
 #pragma once
-// Windows metafiles (".wmf", ".emf"). Nothing on Linux draws them, so a
-// metafile picture keeps its bytes (to be saved or exported unchanged) and
-// shows a placeholder: a framed box of the size the metafile's header gives,
-// or 32 x 32 when the header cannot be read.
+// Windows metafiles (".wmf", ".emf"): what kind a file is and the size its
+// header gives, read from the first bytes alone. A metafile picture keeps its
+// bytes (to be saved or exported unchanged); metafile_reader.h reads its
+// records and metafile_player.h draws them.
 //
 // Header fields read (little-endian):
 //   placeable WMF: uint32 key 0x9AC6CDD7, uint16 handle, int16 left, top,
@@ -13,7 +13,6 @@
 //                  the signature " EMF" (0x464D4520)
 
 #include <QByteArray>
-#include <QImage>
 #include <QSize>
 
 #include <optional>
@@ -26,5 +25,3 @@ std::optional<MetafileKind> metafileKind(const QByteArray& bytes);
 // The size at 96 dots per inch that the header gives, within 1 to 2048 pixels
 // a side; none when the header holds no usable size.
 std::optional<QSize> metafileSize(const QByteArray& bytes);
-
-QImage metafilePlaceholder(const QSize& size);

@@ -9,6 +9,7 @@
 #include "editor/table_layout.h"
 #include "editor/text_measurer.h"
 #include "foundation/gif_codec.h"
+#include "metafile_fixtures.h"
 #include "platform/code_page.h"
 #include "test_support.h"
 
@@ -497,6 +498,47 @@ TEST_F(Printing, ATransparentGifPrintsWhiteOverTheBackground) {
   const QPoint inside(black.left() - black.width() / 4, black.center().y());
   EXPECT_EQ(image.pixelColor(inside), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::yellow));  // the page's background, on the whole sheet
+}
+
+// A metafile picture is played onto the paper: its shapes print as paths at
+// the printer's resolution (the PDF holds no picture), in the places the
+// metafile's mapping and clip put them.
+TEST_F(Printing, AMetafilePrintsAsVectors) {
+  const QByteArray bytes = metafile_fixtures::mappedEmf();
+  auto picture = std::make_unique<TAEHoggetto>();
+  picture->SetKind(TOggettiHel::immagine);
+  picture->SetDocument(&doc);
+  picture->Clear();
+  picture->InitDefaults();
+  picture->SetFileName("forme.emf");
+  picture->SetContent(bytes);
+  picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+  picture->Record().setI16(rec::picture::Width, 96);
+  picture->Record().setI16(rec::picture::Height, 96);
+  TAEHoggetto* instance = addInstance(doc, TAEHoggetto::RegisterInSet(std::move(picture)));
+  TAEHoggetto* page = addPage(doc, "<Z S0 >" + marker(instance->GetRef()));
+  print({page->GetRef()});
+  QFile file(pdf());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains("/Subtype /Image"));
+  const QImage printed = sheet(1);
+  const QRect red = boxOf(printed, Qt::red);
+  const QRect green = boxOf(printed, QColor(0, 160, 0));
+  const QRect blue = boxOf(printed, Qt::blue);
+  ASSERT_FALSE(red.isEmpty());
+  ASSERT_FALSE(green.isEmpty());
+  ASSERT_FALSE(blue.isEmpty());
+  // In thousandths of the picture: red 500..1000 x 0..500 (the clipped
+  // quarter), green 100..400 x 100..900 (two squares), blue 600..900.
+  const double unit = red.width() / 500.0;
+  EXPECT_NEAR(red.height(), 500 * unit, 3);
+  EXPECT_NEAR(green.width(), 300 * unit, 3);
+  EXPECT_NEAR(green.height(), 800 * unit, 3);
+  EXPECT_NEAR(blue.left() - green.left(), 500 * unit, 3);
+  EXPECT_NEAR(red.left() - green.left(), 400 * unit, 3);
+  EXPECT_NEAR(blue.top() - red.top(), 600 * unit, 3);
+  if (const QString keep = qEnvironmentVariable("QUILLORY_KEEP_PRINTS"); !keep.isEmpty())
+    printed.copy(green.united(red).adjusted(-150, -150, 150, 150)).save(keep + QStringLiteral("/metafile-sheet.png"));
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST(Graphic, LoadsEveryFormatByItsExtension) {
   EXPECT_EQ(readBytes(dir.filePath("copy.jpg")), original);
 }
 
-TEST(Graphic, MetafilesKeepTheirBytesBehindAPlaceholder) {
+TEST(Graphic, MetafilesKeepTheirBytesAndTheSizeTheirHeaderGives) {
   QTemporaryDir dir;
   struct Row {
     const char* name;

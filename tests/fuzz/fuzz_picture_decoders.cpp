@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to every picture reader (GIF, JPEG, BMP, ICO, PNG,
-// metafile headers) and to the header readers that tell a picture's size
+// metafiles, played) and to the header readers that tell a picture's size
 // before it is decoded: none may crash, read outside its input, allocate
 // beyond its limits or hang. A GIF that reads is also written again and read back,
 // and its frames composed, since those paths see whatever the reader accepted.
@@ -10,11 +10,22 @@
 #include "foundation/metafile.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
+
+// Metafiles draw their text with the font list: an application object first.
+QGuiApplication& application() {
+  static int argc = 1;
+  static char name[] = "fuzz_picture_decoders";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  return *app;
+}
 
 DecodeLimits fuzzLimits() {
   DecodeLimits limits;
@@ -26,6 +37,7 @@ DecodeLimits fuzzLimits() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  application();
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const DecodeLimits limits = fuzzLimits();
 

@@ -4,6 +4,7 @@
 #include "publishing/widgets/ftp_dialog.h"
 
 #include "converters/html_export.h"
+#include "converters/site_pictures.h"
 #include "converters/widgets/exported_files_view.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -308,7 +309,7 @@ int TFftp::uploadRow(int row, const QString& remote, const QString& imagePath, b
       imageFolderPending = false;
       QDir().mkpath(QFileInfo(file).absolutePath());
     }
-    if (!QFileInfo::exists(file)) object->SaveDataToFile(file);
+    if (!QFileInfo::exists(file)) SaveSiteFile(*object, file);
     put(file, remote + imagePath);
     return reply;
   }

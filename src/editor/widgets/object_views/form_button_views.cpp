@@ -240,7 +240,8 @@ void TMyyButton::paintEvent(QPaintEvent*) {
   const ObjectRecord& r = std::as_const(*DocObject).Record();
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect(0, 0, r.i16(ShownWidth), r.i16(ShownHeight)), graphic->image());
+  painter.setRenderHint(QPainter::Antialiasing);
+  graphic->draw(painter, QRectF(0, 0, r.i16(ShownWidth), r.i16(ShownHeight)));
 }
 
 void TMyyButton::FollowLink() {

@@ -801,6 +801,11 @@ void TMyyImage::paintEvent(QPaintEvent* event) {
       break;
     }
     case GraphicKind::Jpeg: painter.drawImage(QRect(0, 0, w, h), graphic->image()); break;
+    case GraphicKind::Metafile:
+      // Played at the shown size, as vectors, over what lies below.
+      painter.setRenderHint(QPainter::Antialiasing);
+      graphic->draw(painter, QRectF(0, 0, w + 1, h + 1));
+      break;
     default: painter.drawImage(QRect(0, 0, w + 1, h + 1), graphic->image()); break;
   }
   painter.end();
