@@ -2,6 +2,6 @@
 
 #include "foundation/messages_and_shell.h"
 
-bool MessageBoxQuestions::AskYesNo(const QString& text) { return MsgYesNo(text) == 6; }
+bool MessageBoxQuestions::AskYesNo(const QString& text) { return MsgYesNo(text) == platform::ResultYes; }
 
 void MessageBoxQuestions::ReportError(const QString& text) { MsgError(text); }

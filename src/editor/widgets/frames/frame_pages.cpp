@@ -172,7 +172,7 @@ void TAEHFrame::StoreDeletedFrame(TAEHFrame* Frame) {
                MsgYesNo(QStringLiteral(
                    "Salvo in lista pagine la cornice cancellata?\nSe salvo, la pagina non andr\u00E0 persa ma potr\u00E0 "
                    "essere riutilizzata in un'altra cornice, dentro qualsiasi insieme di cornici, oppure come pagina "
-                   "singola.")) == 6) {
+                   "singola.")) == platform::ResultYes) {
       Frame->StorePages();
     }
   }
