@@ -16,6 +16,7 @@
 // which tests replace; the window's own are Qt's file dialogs.
 
 #include "dialogs/links/widgets/link_dialogs.h"
+#include "dialogs/links/widgets/link_runner.h"
 #include "dialogs/links/widgets/separate_window.h"
 #include "dialogs/properties/widgets/property_kit.h"
 #include "document/object_kinds.h"
@@ -119,7 +120,7 @@ class TFdemo;
 // without doing anything more.
 struct CommandAborted {};
 
-class TMainForm : public QMainWindow, public SeparateWindowHost {
+class TMainForm : public QMainWindow, public LinkRunnerWindow {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -339,8 +340,23 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // name when it is missing.
   void AutoImportLink(TAEHoggetto* Link);
   void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
-  // Action 2 closes, 8 and 9 print the window or frame of that name.
+  // window_action::Close closes, PrintShown and Print print the window or
+  // frame of that name.
   void TargetWindowAction(const QString& Name, int Action) override;
+  // What the link runner asks of this window.
+  TInsiemeCornici* LinkFrameSet() override { return Editor; }
+  std::vector<QPointer<TFseparato>>& LinkSeparateWindows() override { return SeparateWindows; }
+  bool ShowLinkDocument(const QString& file) override { return EnsureDocumentShown(file); }
+  void SetLinkPageChange(bool changing) override { FPageChanging = changing; }
+  void OpenHypertextLink(const LinkPlan& plan) override;
+  void CloseMainByLink() override;
+  void ShowPrintDialogByLink() override { FilePrint(); }
+  void OpenPluginLink(TAEHoggetto* link) override;
+  void CartLink(TAEHoggetto* article) override;
+  void AutoImportByLink(TAEHoggetto* link) override;
+  void RefreshPageForLink() override { RefreshPage(); }
+  bool ShowInOtherTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) override;
+  void PrintTargetMissing(const QString& name) override;
   // The open separate window of that name (no case), or a new one, not yet
   // shown; "<<<new" and "<<<pop" always make a new one.
   TFseparato* GetSeparateWindow(const QString& Name) override;
@@ -1346,7 +1362,6 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // whole numbers.
   void rulerToParagraphs(const std::function<void(TAEHParaAttributes&, const TQoRuler&)>& change);
   bool runSaveDialog(const QString& folder, const QString& name, QString& fileName, int& filterIndex);
-  void carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
   void showHypertextPage(const QString& file, int page);
   bool runOpenDialog(QString& fileName);
   void storePlacement();

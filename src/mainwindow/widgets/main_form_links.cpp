@@ -32,20 +32,6 @@
 
 namespace {
 
-TAEHbox* boxOf(QObject* control) {
-  for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget()) {
-    if (auto* box = qobject_cast<TAEHbox*>(w)) return box;
-    if (qobject_cast<TAEHpage*>(w)) break;
-  }
-  return nullptr;
-}
-
-TAEHpage* pageViewOf(QWidget* control) {
-  for (QWidget* w = control; w; w = w->parentWidget())
-    if (auto* view = qobject_cast<TAEHpage*>(w)) return view;
-  return nullptr;
-}
-
 // The file an auto-import link names: its data stream, whole, as stored.
 std::string autoImportName(const TAEHoggetto& link) {
   QByteArray name = link.ContentBytes();
@@ -71,7 +57,7 @@ void TMainForm::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
   if (MainWindowClosing || Editor->MainPageNumber() == -1 || !AOgg) return;
   const bool clickable = qobject_cast<TAEHbox*>(Obj) || dynamic_cast<TMyyVisual*>(Obj) ||
                          qobject_cast<TAEHCustomFrameSet*>(Obj) || qobject_cast<TAEHpage*>(Obj) ||
-                         boxOf(Obj) != nullptr;
+                         ClickedBox(Obj) != nullptr;
   if (!clickable) return;
   Editor->setEnabled(false);
   FFollowingLink = true;
@@ -86,7 +72,7 @@ void TMainForm::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
       if (target && target->Kind() != TOggettiHel::speclink) target = nullptr;
       if (!target) throw CommandAborted{};
     }
-    TAEHbox* box = boxOf(Obj);
+    TAEHbox* box = ClickedBox(Obj);
     LinkViewer viewer;
     viewer.ReadOnly = Editor->ReadOnly;
     viewer.FromViewer = Sender == Editor;
@@ -96,7 +82,7 @@ void TMainForm::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
     viewer.PageModified = Editor->Modified && !Editor->IsShowingTmpFrameSet;
     const LinkPlan plan = PlanLink(target, -1, viewer);
     if (plan.Action == LinkAction::Unsupported) MsgInfo(QStringLiteral("Non definito o non supportato."));
-    else carryOutLink(plan, Sender, Obj, box);
+    else LinkRunner(*this).CarryOut(plan, Sender, Obj, box);
   } catch (const CommandAborted&) {
   } catch (...) {
     MsgError(caughtFailureText());
@@ -111,95 +97,32 @@ void TMainForm::FollowLinkObject(TAEHoggetto* Target, int Anchor) {
   LinkViewer viewer;
   viewer.ReadOnly = Editor->ReadOnly;
   viewer.Document = mainAEHset;
-  carryOutLink(PlanLink(Target, Anchor, viewer), Editor, Editor, nullptr);
+  LinkRunner(*this).CarryOut(PlanLink(Target, Anchor, viewer), Editor, Editor, nullptr);
 }
 
-void TMainForm::carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box) {
-  TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
-  if (plan.AskSavePage && MsgYesNo(QStringLiteral("Salva modifiche a pagina corrente?")) == platform::ResultYes) {
-    RefreshPage();
-    return;
+void TMainForm::OpenHypertextLink(const LinkPlan& plan) {
+  if (plan.Address.isEmpty()) showHypertextPage(plan.File, plan.Page);
+  else OpenHypertextAddress(plan.Address);
+}
+
+// The authoring program is no reader to close.
+void TMainForm::CloseMainByLink() { MsgInfo(QStringLiteral("Chiudi finestra: Programma lettore")); }
+
+void TMainForm::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link, PluginWindowHook); }
+
+void TMainForm::CartLink(TAEHoggetto* article) { OpenCart(article); }
+
+// A page imported from the file before is where the link leads: its key is
+// the file's name as the link stores it, or as it is found here.
+void TMainForm::AutoImportByLink(TAEHoggetto* link) {
+  if (!link) return;
+  TAEHoggetto* page = mainAEHset->FindPageByKey(autoImportName(*link));
+  if (!page) {
+    const QString file = autoImportFile(*mainAEHset, autoImportName(*link));
+    page = mainAEHset->FindPageByKey(platform::fromUnicode(file, mainAEHset->TextCodePage()));
   }
-  auto* senderSet = qobject_cast<TAEHCustomFrameSet*>(Sender);
-  switch (plan.Action) {
-    case LinkAction::ShowPage: {
-      if (!EnsureDocumentShown(mainAEHset->AEHFileName())) return;
-      FPageChanging = true;
-      struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-      } reset{FPageChanging};
-      TAEHCustomFrameSet* shows = senderSet && senderSet != Editor ? senderSet : Editor;
-      shows->SetMainPageNumber(plan.Page);
-      shows->GotoAnchor(plan.Anchor);
-      break;
-    }
-    case LinkAction::ShowInPageFrame:
-      if (box) Editor->OpenInPageFrame(pageViewOf(box), target, plan.Anchor, plan.Frames);
-      break;
-    case LinkAction::ShowInNamedTarget: ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); break;
-    case LinkAction::ShowInWindow: {
-      TFseparato* window = GetSeparateWindow(plan.Window);
-      window->Panel1->hide();
-      window->ApplyWindowFeatures(&plan.Features, plan.Window);
-      window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::NoBars, plan.Frames);
-      break;
-    }
-    case LinkAction::ShowInNewWindow:
-      GetSeparateWindow(QStringLiteral("<<<new"))->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Normal,
-                                                                  plan.Frames);
-      break;
-    case LinkAction::ShowInPopup: {
-      TFseparato* window = GetSeparateWindow(QStringLiteral("<<<pop"));
-      window->ApplyWindowFeatures(&plan.Features, plan.Window);
-      window->PlacePopupNearClick(box);
-      window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Popup, plan.Frames);
-      break;
-    }
-    case LinkAction::GotoAnchor: Editor->GotoAnchor(plan.Anchor); break;
-    case LinkAction::OpenHypertext:
-      if (plan.Address.isEmpty()) showHypertextPage(plan.File, plan.Page);
-      else OpenHypertextAddress(plan.Address);
-      break;
-    case LinkAction::RunFile:
-    case LinkAction::SaveFileCopy:
-    case LinkAction::RunProgram:
-    case LinkAction::WriteParameters: RunCommandLink(plan.Address, target); break;
-    case LinkAction::OpenAddress: OpenDesktopAddress(plan.Address); break;
-    case LinkAction::OpenFileLink: OpenFileLink(target); break;
-    case LinkAction::CloseWindow: TargetWindowAction(plan.Window, 2); break;
-    case LinkAction::CloseSelf:
-    case LinkAction::CloseMainRefused: MsgInfo(QStringLiteral("Chiudi finestra: Programma lettore")); break;
-    case LinkAction::PreviousPage:
-    case LinkAction::NextPage:
-      if (box && box->PageInstance() && EnsureDocumentShown(mainAEHset->AEHFileName())) {
-        const TAEHtesto* page = box->PageInstance();
-        Editor->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
-                                                                          : page->NextPageIndex());
-      }
-      break;
-    case LinkAction::PrintShown: Editor->PrintShownPage(box ? static_cast<QObject*>(box) : Obj); break;
-    case LinkAction::PrintNamed: TargetWindowAction(plan.Window, 9); break;
-    case LinkAction::ShowPrintDialog: FilePrint(); break;
-    case LinkAction::Plugin: OpenLinkPlugin(target, PluginWindowHook); break;
-    case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
-    case LinkAction::KeywordSearch: CercaKeyButtonClick(false); break;
-    case LinkAction::AddToCart: OpenCart(target); break;
-    case LinkAction::ShowCart: OpenCart(nullptr); break;
-    case LinkAction::AutoImport: {
-      // A page imported from the file before is where the link leads: its
-      // key is the file's name as the link stores it, or as it is found here.
-      TAEHoggetto* page = mainAEHset->FindPageByKey(autoImportName(*target));
-      if (!page) {
-        const QString file = autoImportFile(*mainAEHset, autoImportName(*target));
-        page = mainAEHset->FindPageByKey(platform::fromUnicode(file, mainAEHset->TextCodePage()));
-      }
-      if (page) FollowLinkObject(page, -1);
-      else AutoImportLink(target);
-      break;
-    }
-    default: break;
-  }
+  if (page) FollowLinkObject(page, -1);
+  else AutoImportLink(link);
 }
 
 void TMainForm::AutoImportLink(TAEHoggetto* Link) {
@@ -250,68 +173,21 @@ void TMainForm::SeparateWindowClosed(TFseparato* Window) {
 }
 
 void TMainForm::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
-  if (Editor->OpenInNamedFrame(Name, Target, Anchor, Frames)) return;
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    if (!window) continue;
-    if (QObject* frame = window->FindTargetFrame(Name)) {
-      window->ShowLinkTarget(frame, Target, Anchor, TFseparato::AsItIs, Frames);
-      return;
-    }
-  }
-  // The presentation window, while it plays, is a target of its own.
-  if (Fdemo) {
-    if (QObject* frame = Fdemo->FindTargetFrame(Name)) {
-      Fdemo->ShowLinkTarget(frame, Target, Anchor, Frames);
-      return;
-    }
-  }
-  TFseparato* window = GetSeparateWindow(QStringLiteral("<<<new"));
-  window->ApplyWindowFeatures(nullptr, Name);
-  window->ShowLinkTarget(nullptr, Target, Anchor, TFseparato::NoBars, Frames);
-  window->ApplyWindowFeatures(nullptr, Name);
+  LinkRunner(*this).ShowInNamedTarget(Name, Target, Anchor, Frames);
 }
 
-void TMainForm::TargetWindowAction(const QString& Name, int Action) {
-  if (Action == 9 && Name.compare(QLatin1String("_showprint"), Qt::CaseInsensitive) == 0) {
-    FilePrint();
-    return;
-  }
-  TFseparato* found = nullptr;
-  QObject* frame = nullptr;
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    if (!window) continue;
-    if (Action == 2 && window->GetWindowName().compare(Name, Qt::CaseInsensitive) == 0) {
-      found = window;
-      break;
-    }
-    if (Action == 9 && (frame = window->FindTargetFrame(Name))) {
-      found = window;
-      break;
-    }
-  }
-  if (Action == 2) {
-    if (Name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
-      MsgInfo(QStringLiteral("Chiudi finestra: Programma lettore"));
-    else if (found) found->close();
-    return;
-  }
-  if (Action != 8 && Action != 9) return;
-  // A single frame prints the page it shows (through its box); a window or
-  // a frame set prints its page.
-  auto boxOfFrame = [](QObject* target) -> QObject* {
-    auto* single = qobject_cast<TAEHFrame*>(target);
-    return single && single->Page ? single->Page->findChild<TAEHbox*>() : nullptr;
-  };
-  if (found) {
-    found->Preview->PrintShownPage(boxOfFrame(frame));
-    return;
-  }
-  if (TAEHFrame* own = Editor->FindFrame(Name)) {
-    Editor->PrintShownPage(boxOfFrame(own));
-    return;
-  }
-  MsgError(QStringLiteral("Error: ") + Name);
+// The presentation window, while it plays, is a target of its own.
+bool TMainForm::ShowInOtherTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) {
+  if (!Fdemo) return false;
+  QObject* frame = Fdemo->FindTargetFrame(name);
+  if (!frame) return false;
+  Fdemo->ShowLinkTarget(frame, target, anchor, frames);
+  return true;
 }
+
+void TMainForm::TargetWindowAction(const QString& Name, int Action) { LinkRunner(*this).TargetWindowAction(Name, Action); }
+
+void TMainForm::PrintTargetMissing(const QString& name) { MsgError(QStringLiteral("Error: ") + name); }
 
 void TMainForm::mainAEHsetBeforeNew() {
   for (const QPointer<TFseparato>& window : SeparateWindows) {

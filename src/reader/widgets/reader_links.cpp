@@ -33,20 +33,6 @@
 
 namespace {
 
-TAEHbox* boxOf(QObject* control) {
-  for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget()) {
-    if (auto* box = qobject_cast<TAEHbox*>(w)) return box;
-    if (qobject_cast<TAEHpage*>(w)) break;
-  }
-  return nullptr;
-}
-
-TAEHpage* pageViewOf(QWidget* control) {
-  for (QWidget* w = control; w; w = w->parentWidget())
-    if (auto* view = qobject_cast<TAEHpage*>(w)) return view;
-  return nullptr;
-}
-
 // The CD folder recorded for "cddrive:"; a folder that is gone is forgotten,
 // so that the user is asked for the disc.
 QString recordedCdFolder() {
@@ -85,7 +71,7 @@ void TMainForm::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
   if (Closing || !AOgg) return;
   const bool clickable = qobject_cast<TAEHbox*>(Obj) || dynamic_cast<TMyyVisual*>(Obj) ||
                          qobject_cast<TAEHCustomFrameSet*>(Obj) || qobject_cast<TAEHpage*>(Obj) ||
-                         boxOf(Obj) != nullptr;
+                         ClickedBox(Obj) != nullptr;
   if (!clickable) return;
   Editor->setEnabled(false);
   try {
@@ -98,7 +84,7 @@ void TMainForm::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
       follow = target && target->Kind() == TOggettiHel::speclink;
     }
     if (follow) {
-      TAEHbox* box = boxOf(Obj);
+      TAEHbox* box = ClickedBox(Obj);
       LinkViewer viewer;
       viewer.ReadOnly = true;
       viewer.FromViewer = Sender == Editor;
@@ -106,7 +92,7 @@ void TMainForm::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
       viewer.SourcePage = box ? box->PageInstance() : nullptr;
       viewer.Document = mainAEHset;
       const LinkPlan plan = PlanLink(target, -1, viewer);
-      carryOutLink(plan, Sender, Obj, box);
+      LinkRunner(*this).CarryOut(plan, Sender, Obj, box);
     }
   } catch (...) {
     MsgError(caughtFailureText());
@@ -117,81 +103,18 @@ void TMainForm::EditorDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
 void TMainForm::FollowLinkObject(TAEHoggetto* Target, int Anchor) {
   LinkViewer viewer;
   viewer.Document = mainAEHset;
-  carryOutLink(PlanLink(Target, Anchor, viewer), Editor, Editor, nullptr);
+  LinkRunner(*this).CarryOut(PlanLink(Target, Anchor, viewer), Editor, Editor, nullptr);
 }
 
-void TMainForm::carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box) {
-  TAEHoggetto* target = const_cast<TAEHoggetto*>(plan.Target);
-  auto* senderSet = qobject_cast<TAEHCustomFrameSet*>(Sender);
-  switch (plan.Action) {
-    case LinkAction::ShowPage: {
-      if (!SwitchToDocument(mainAEHset->AEHFileName())) return;
-      ProgrammaticPageChange = true;
-      TAEHCustomFrameSet* shows = senderSet && senderSet != Editor ? senderSet : Editor;
-      shows->SetMainPageNumber(plan.Page);
-      shows->GotoAnchor(plan.Anchor);
-      ProgrammaticPageChange = false;
-      break;
-    }
-    case LinkAction::ShowInPageFrame:
-      if (box) Editor->OpenInPageFrame(pageViewOf(box), target, plan.Anchor, plan.Frames);
-      break;
-    case LinkAction::ShowInNamedTarget: ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); break;
-    case LinkAction::ShowInWindow: {
-      TFseparato* window = GetSeparateWindow(plan.Window);
-      window->Panel1->hide();
-      window->ApplyWindowFeatures(&plan.Features, plan.Window);
-      window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::NoBars, plan.Frames);
-      break;
-    }
-    case LinkAction::ShowInNewWindow:
-      GetSeparateWindow(QStringLiteral("<<<new"))
-          ->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Normal, plan.Frames);
-      break;
-    case LinkAction::ShowInPopup: {
-      TFseparato* window = GetSeparateWindow(QStringLiteral("<<<pop"));
-      window->ApplyWindowFeatures(&plan.Features, plan.Window);
-      window->PlacePopupNearClick(box);
-      window->ShowLinkTarget(nullptr, target, plan.Anchor, TFseparato::Popup, plan.Frames);
-      break;
-    }
-    case LinkAction::GotoAnchor: Editor->GotoAnchor(plan.Anchor); break;
-    case LinkAction::OpenHypertext:
-      // A page of another document opens that document at its cover.
-      if (plan.Address.isEmpty()) SwitchToDocument(plan.File);
-      else OpenHypertextAddress(plan.Address, false);
-      break;
-    case LinkAction::RunFile:
-    case LinkAction::SaveFileCopy:
-    case LinkAction::RunProgram:
-    case LinkAction::WriteParameters: RunCommandLink(plan.Address, target); break;
-    case LinkAction::OpenAddress: OpenDesktopAddress(plan.Address); break;
-    case LinkAction::OpenFileLink: OpenFileLink(target); break;
-    case LinkAction::CloseWindow: TargetWindowAction(plan.Window, 2); break;
-    // In the reader a close link on the main window ends the reader.
-    case LinkAction::CloseSelf:
-    case LinkAction::CloseMainRefused: close(); break;
-    case LinkAction::PreviousPage:
-    case LinkAction::NextPage: {
-      TAEHset* shown = senderSet && senderSet->LinkedAEHset() ? senderSet->LinkedAEHset() : mainAEHset;
-      if (box && box->PageInstance() && SwitchToDocument(shown->AEHFileName())) {
-        const TAEHtesto* page = box->PageInstance();
-        Editor->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
-                                                                          : page->NextPageIndex());
-      }
-      break;
-    }
-    case LinkAction::PrintShown: Editor->PrintShownPage(box ? static_cast<QObject*>(box) : Obj); break;
-    case LinkAction::PrintNamed: TargetWindowAction(plan.Window, 9); break;
-    case LinkAction::ShowPrintDialog: FilePrint(); break;
-    case LinkAction::Plugin: OpenLinkPlugin(target); break;
-    case LinkAction::Unsupported: MsgInfo(QStringLiteral("Non definito o non supportato.")); break;
-    case LinkAction::KeywordSearch: CercaKeyButtonClick(false); break;
-    case LinkAction::AddToCart: AddToCart(target); break;
-    case LinkAction::ShowCart: AddToCart(nullptr); break;
-    default: break;
-  }
+// A page of another document opens that document at its cover.
+void TMainForm::OpenHypertextLink(const LinkPlan& plan) {
+  if (plan.Address.isEmpty()) SwitchToDocument(plan.File);
+  else OpenHypertextAddress(plan.Address, false);
 }
+
+void TMainForm::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link); }
+
+void TMainForm::CartLink(TAEHoggetto* article) { AddToCart(article); }
 
 bool TMainForm::SwitchToDocument(const QString& File) {
   if (!File.isEmpty() && File == mainAEHset->AEHFileName()) return true;
@@ -210,59 +133,11 @@ void TMainForm::SeparateWindowClosed(TFseparato* Window) {
 }
 
 void TMainForm::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
-  if (Editor->OpenInNamedFrame(Name, Target, Anchor, Frames)) return;
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    if (!window) continue;
-    try {
-      if (QObject* frame = window->FindTargetFrame(Name)) {
-        window->ShowLinkTarget(frame, Target, Anchor, TFseparato::AsItIs, Frames);
-        return;
-      }
-    } catch (...) {
-      absorbFailure("a viewer window that cannot be searched is skipped");
-    }
-  }
-  TFseparato* window = GetSeparateWindow(QStringLiteral("<<<new"));
-  window->ApplyWindowFeatures(nullptr, Name);
-  window->ShowLinkTarget(nullptr, Target, Anchor, TFseparato::NoBars, Frames);
-  window->ApplyWindowFeatures(nullptr, Name);
+  LinkRunner(*this).ShowInNamedTarget(Name, Target, Anchor, Frames);
 }
 
-void TMainForm::TargetWindowAction(const QString& Name, int Action) {
-  if (Action == 9 && Name.compare(QLatin1String("_showprint"), Qt::CaseInsensitive) == 0) {
-    FilePrint();
-    return;
-  }
-  TFseparato* found = nullptr;
-  QObject* frame = nullptr;
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    if (!window) continue;
-    if (Action == 2 && window->GetWindowName().compare(Name, Qt::CaseInsensitive) == 0) {
-      found = window;
-      break;
-    }
-    if (Action == 9 && (frame = window->FindTargetFrame(Name))) {
-      found = window;
-      break;
-    }
-  }
-  if (Action == 2) {
-    if (Name.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) close();
-    else if (found) found->close();
-    return;
-  }
-  if (Action != 8 && Action != 9) return;
-  auto boxOfFrame = [](QObject* target) -> QObject* {
-    auto* single = qobject_cast<TAEHFrame*>(target);
-    return single && single->Page ? single->Page->findChild<TAEHbox*>() : nullptr;
-  };
-  if (found) {
-    found->Preview->PrintShownPage(boxOfFrame(frame));
-    return;
-  }
-  // A frame that cannot be found is ignored.
-  if (TAEHFrame* own = Editor->FindFrame(Name)) Editor->PrintShownPage(boxOfFrame(own));
-}
+// A frame that cannot be found is ignored.
+void TMainForm::TargetWindowAction(const QString& Name, int Action) { LinkRunner(*this).TargetWindowAction(Name, Action); }
 
 // --- hypertexts, commands, files and addresses -----------------------------------------------------
 

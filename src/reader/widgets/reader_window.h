@@ -17,6 +17,7 @@
 // the scheduled show it arms runs (reader_window_services.cpp, with the
 // update commands and the zoom).
 
+#include "dialogs/links/widgets/link_runner.h"
 #include "dialogs/links/widgets/separate_window.h"
 
 #include <QMainWindow>
@@ -50,7 +51,7 @@ struct LinkPlan;
 // the key of its single instance.
 inline constexpr char ReaderApplicationTitle[] = "Quillory Reader";
 
-class TMainForm : public QMainWindow, public SeparateWindowHost {
+class TMainForm : public QMainWindow, public LinkRunnerWindow {
   Q_OBJECT
  public:
   // programFolder: where the reader's own files lie (start file, "autorun.inf").
@@ -236,6 +237,17 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   QSize MainWindowSize() const override { return size(); }
   void SeparateWindowClosed(TFseparato* Window) override;
   void KeywordSearch() override { CercaKeyButtonClick(false); }
+  // What the link runner asks of this window.
+  TInsiemeCornici* LinkFrameSet() override { return Editor; }
+  std::vector<QPointer<TFseparato>>& LinkSeparateWindows() override { return SeparateWindows; }
+  bool ShowLinkDocument(const QString& file) override { return SwitchToDocument(file); }
+  void SetLinkPageChange(bool changing) override { ProgrammaticPageChange = changing; }
+  void OpenHypertextLink(const LinkPlan& plan) override;
+  // In the reader a link closing the main window ends the reader.
+  void CloseMainByLink() override { close(); }
+  void ShowPrintDialogByLink() override { FilePrint(); }
+  void OpenPluginLink(TAEHoggetto* link) override;
+  void CartLink(TAEHoggetto* article) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -257,7 +269,6 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void refocus();
   QSize screenSize() const;
   void setCaptionFromFile();
-  void carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj, TAEHbox* box);
   void printCurrentPage(TAEHoggetto* page);
   bool loadPrinterProfile();
   // The printer set-up; true when confirmed and there is now something to

@@ -1,5 +1,6 @@
 #include "dialogs/links/widgets/demo_window.h"
 
+#include "dialogs/links/widgets/link_runner.h"
 #include "dialogs/links/widgets/separate_window.h"
 
 #include "document/document_container.h"
@@ -26,16 +27,6 @@
 namespace {
 
 const char* const DemoWindowPlacement = "Fdemo";
-
-// The text box of a click: the control itself, the box around an object view
-// or around a clickable zone's picture.
-TAEHbox* boxOf(QObject* control) {
-  for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget()) {
-    if (auto* box = qobject_cast<TAEHbox*>(w)) return box;
-    if (qobject_cast<TAEHpage*>(w)) break;
-  }
-  return nullptr;
-}
 
 // Every toolbar action hands the preview back to the author: link handling
 // switches it off while a link runs.
@@ -301,7 +292,7 @@ void TFdemo::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg) {
   auto* sender = qobject_cast<QWidget*>(Sender);
   if (sender) sender->setEnabled(false);
   try {
-    TAEHbox* box = boxOf(Obj);
+    TAEHbox* box = ClickedBox(Obj);
     TAEHoggetto* target = AOgg;
     if (target && target->Kind() == TOggettiHel::shortObj) {
       auto* view = qobject_cast<TAEHpage*>(Obj);

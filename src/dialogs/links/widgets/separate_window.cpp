@@ -3,6 +3,7 @@
 #include "dialogs/links/widgets/file_links.h"
 
 #include "converters/window_features.h"
+#include "dialogs/links/widgets/link_runner.h"
 #include "document/document_container.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
@@ -34,22 +35,6 @@ namespace {
 QSize screenSize(const QWidget* widget) {
   const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry().size() : QSize(1024, 768);
-}
-
-// The text box of a click: the control itself, the box around an object view
-// or around a clickable zone's picture.
-TAEHbox* boxOf(QObject* control) {
-  for (auto* w = qobject_cast<QWidget*>(control); w; w = w->parentWidget()) {
-    if (auto* box = qobject_cast<TAEHbox*>(w)) return box;
-    if (qobject_cast<TAEHpage*>(w)) break;
-  }
-  return nullptr;
-}
-
-TAEHpage* pageViewOf(QWidget* control) {
-  for (QWidget* w = control; w; w = w->parentWidget())
-    if (auto* view = qobject_cast<TAEHpage*>(w)) return view;
-  return nullptr;
 }
 
 } // namespace
@@ -343,7 +328,7 @@ void TFseparato::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg)
   auto* sender = qobject_cast<QWidget*>(Sender);
   if (sender) sender->setEnabled(false);
   try {
-    TAEHbox* box = boxOf(Obj);
+    TAEHbox* box = ClickedBox(Obj);
     TAEHoggetto* target = AOgg;
     if (target->Kind() == TOggettiHel::shortObj) {
       auto* view = qobject_cast<TAEHpage*>(Obj);
@@ -421,7 +406,7 @@ bool TFseparato::CarryOutCommonLink(SeparateWindowHost& host, const LinkPlan& pl
     case LinkAction::OpenAddress: host.OpenDesktopAddress(plan.Address); return true;
     case LinkAction::OpenFileLink: host.OpenFileLink(target); return true;
     case LinkAction::ShowInPageFrame:
-      if (box) senderSet->OpenInPageFrame(pageViewOf(box), target, plan.Anchor, plan.Frames);
+      if (box) senderSet->OpenInPageFrame(PageViewAround(box), target, plan.Anchor, plan.Frames);
       return true;
     case LinkAction::ShowInNamedTarget: host.ShowInNamedTarget(plan.Window, target, plan.Anchor, plan.Frames); return true;
     case LinkAction::ShowInWindow: {
@@ -434,7 +419,7 @@ bool TFseparato::CarryOutCommonLink(SeparateWindowHost& host, const LinkPlan& pl
       host.GetSeparateWindow(QStringLiteral("<<<new"))->ShowLinkTarget(nullptr, target, plan.Anchor, Normal, plan.Frames);
       return true;
     case LinkAction::CloseWindow:
-    case LinkAction::CloseMainRefused: host.TargetWindowAction(plan.Window, 2); return true;
+    case LinkAction::CloseMainRefused: host.TargetWindowAction(plan.Window, window_action::Close); return true;
     case LinkAction::PreviousPage:
     case LinkAction::NextPage:
       if (box && box->PageInstance()) {
@@ -444,7 +429,7 @@ bool TFseparato::CarryOutCommonLink(SeparateWindowHost& host, const LinkPlan& pl
       }
       return true;
     case LinkAction::PrintNamed:
-    case LinkAction::ShowPrintDialog: host.TargetWindowAction(plan.Window, 9); return true;
+    case LinkAction::ShowPrintDialog: host.TargetWindowAction(plan.Window, window_action::Print); return true;
     default: return false;
   }
 }
