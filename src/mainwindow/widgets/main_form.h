@@ -61,6 +61,7 @@ class TFprint;
 class TAEHorderedTree;
 class TAEHoggetto;
 class TPageSetupDialog;
+class PrintService;
 class TPrinterSetupDialog;
 class TFCollega;
 class TFScegliApriHtml;
@@ -1298,6 +1299,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   TMyyImage* activePicture() const;
   // The profile "PrinterSettings1" loaded, and a printer or file to print with
   // (a file: the one chosen for the open document, else its own PDF).
+  // The printing this window shares with the other program.
+  PrintService printing();
   bool loadPrinterProfile();
   // The printer set-up of "I&mposta stampante...": the profile loaded, the
   // document's PDF proposed, the set-up run and the profile saved. True when

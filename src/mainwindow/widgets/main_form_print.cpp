@@ -16,6 +16,7 @@
 #include "foundation/widgets/page_setup_dialog.h"
 #include "foundation/widgets/wait_cursor.h"
 #include "dialogs/links/widgets/print_dialog.h"
+#include "dialogs/links/widgets/print_service.h"
 #include "dialogs/links/widgets/program_printing.h"
 
 #include <QPrinter>
@@ -42,35 +43,14 @@ void TMainForm::buildPrinting() {
   TAEHCustomFrameSet::PagePrinter = [this](TAEHoggetto* page) { PrintEditorPage(page); };
 }
 
-bool TMainForm::loadPrinterProfile() {
-  if (!FPageSetupDialog->LoadPrinterSettings(ProfileName)) return false;
-  AimPrinterAtDocument(*FPageSetupDialog->printer(), FFileName);
-  return CanPrint(*FPageSetupDialog->printer());
-}
+PrintService TMainForm::printing() { return PrintService(*FPageSetupDialog, *FPrinterSetupDialog, false); }
 
-bool TMainForm::setUpPrinter() {
-  FPageSetupDialog->LoadPrinterSettings(ProfileName);
-  QPrinter& printer = *FPageSetupDialog->printer();
-  AimPrinterAtDocument(printer, FFileName);
-  FPrinterSetupDialog->SetProposedFile(ProposedPdfFile(FFileName));
-  const bool confirmed = FPrinterSetupDialog->Execute();
-  FPageSetupDialog->SavePrinterSettingsAs(ProfileName);
-  if (confirmed) RememberPrintFileFor(printer, FFileName);
-  return confirmed;
-}
+bool TMainForm::loadPrinterProfile() { return printing().LoadProfile(FFileName); }
+
+bool TMainForm::setUpPrinter() { return printing().SetUp(FFileName); }
 
 void TMainForm::runPrintDialog(int mode, const std::function<void(TFprint&)>& how) {
-  // A printer error is told here: the print dialog says nothing of its own.
-  PrintPagesFunction print = [this](const std::vector<ObjectRef>& pages, const PrintPageOptions& options,
-                                    bool allInOne, const std::function<bool(int, int)>& progress) {
-    WaitCursor hourglass;
-    const PrinterRun run = PrintOnPrinter(*FPageSetupDialog, *mainAEHset, pages, options, allInOne, progress);
-    if (!run.PrinterError.isEmpty()) MsgError(run.PrinterError);
-    return run.Printed;
-  };
-  TFprint dialog(PageChoiceHost{mainAEHset, Editor}, std::move(print), this);
-  dialog.Mode = mode;
-  how(dialog);
+  printing().RunDialog(*mainAEHset, Editor, this, mode, how);
 }
 
 // Without a profile to print with (the first print on this machine, or its

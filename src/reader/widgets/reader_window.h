@@ -41,6 +41,7 @@ class TFFiles;
 class TFprint;
 class TInsiemeCornici;
 class TPageSetupDialog;
+class PrintService;
 class TPrinterSetupDialog;
 class TQoSingleTimer;
 class TQoToolBar97;
@@ -270,6 +271,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   QSize screenSize() const;
   void setCaptionFromFile();
   void printCurrentPage(TAEHoggetto* page);
+  // The printing this window shares with the other program.
+  PrintService printing();
   bool loadPrinterProfile();
   // The printer set-up; true when confirmed and there is now something to
   // print with.

@@ -6,6 +6,7 @@
 
 #include "dialogs/links/widgets/about_box.h"
 #include "dialogs/links/widgets/print_dialog.h"
+#include "dialogs/links/widgets/print_service.h"
 #include "dialogs/links/widgets/program_printing.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "document/document_container.h"
@@ -141,11 +142,11 @@ void TMainForm::Opzioniemail1Click() {
 
 // A file printed into goes to the documents folder: the publication lies in
 // its install folder.
-bool TMainForm::loadPrinterProfile() {
-  if (!PageSetup->LoadPrinterSettings(ProfileName)) return false;
-  AimPrinterAtDocument(*PageSetup->printer(), mainAEHset->AEHFileName(), true);
-  return CanPrint(*PageSetup->printer());
-}
+// The reader's publications lie in their install folder: PDFs go to the
+// documents folder.
+PrintService TMainForm::printing() { return PrintService(*PageSetup, *PrinterSetup, true); }
+
+bool TMainForm::loadPrinterProfile() { return printing().LoadProfile(mainAEHset->AEHFileName()); }
 
 void TMainForm::Impostastampante1Click() { setUpPrinter(); }
 
@@ -154,13 +155,7 @@ bool TMainForm::setUpPrinter() {
     MsgError(NoPrinterText());
     return false;
   }
-  const QString document = mainAEHset->AEHFileName();
-  PageSetup->LoadPrinterSettings(ProfileName);
-  AimPrinterAtDocument(*PageSetup->printer(), document, true);
-  PrinterSetup->SetProposedFile(ProposedPdfFile(document, true));
-  const bool confirmed = PrinterSetup->Execute();
-  PageSetup->SavePrinterSettingsAs(ProfileName);
-  if (confirmed) RememberPrintFileFor(*PageSetup->printer(), document);
+  const bool confirmed = printing().SetUp(mainAEHset->AEHFileName());
   refocus();
   return confirmed && loadPrinterProfile();
 }
@@ -177,16 +172,7 @@ void TMainForm::Impostamargini1Click() {
 }
 
 void TMainForm::runPrintDialog(int mode, const std::function<void(TFprint&)>& how) {
-  PrintPagesFunction print = [this](const std::vector<ObjectRef>& pages, const PrintPageOptions& options,
-                                    bool allInOne, const std::function<bool(int, int)>& progress) {
-    WaitCursor hourglass;
-    const PrinterRun run = PrintOnPrinter(*PageSetup, *mainAEHset, pages, options, allInOne, progress);
-    if (!run.PrinterError.isEmpty()) MsgError(run.PrinterError);
-    return run.Printed;
-  };
-  TFprint dialog(PageChoiceHost{mainAEHset, Editor}, std::move(print), this);
-  dialog.Mode = mode;
-  how(dialog);
+  printing().RunDialog(*mainAEHset, Editor, this, mode, how);
 }
 
 // Without a profile to print with, the printer set-up comes first; once the
