@@ -2,6 +2,8 @@
 // files, and the markup heads every tag handler writes.
 
 #include "converters/html_read_context.h"
+#include "converters/html_source_encoding.h"
+#include "foundation/html_entities.h"
 
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -11,6 +13,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -108,6 +111,28 @@ std::size_t ParseHtmlAttributes(const std::string& Source, std::size_t At, std::
   return end;
 }
 
+std::string HtmlReadContext::DecodeText(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size());
+  const char* p = Text.data();
+  const char* const end = p + Text.size();
+  while (p < end) {
+    if (*p != '&') {
+      out += *p++;
+      continue;
+    }
+    char ch = 0;
+    bool lost = false;
+    if (HtmlCharacterReference(p, end, CodePage, ch, lost)) {
+      if (lost) ++LostChars;
+    } else {
+      ch = DecodeEntityAt(p, end);
+    }
+    out += ch;
+  }
+  return out;
+}
+
 std::size_t HtmlReadContext::ParseTagAttributes(std::size_t At) {
   return ParseHtmlAttributes(Source, At, EndPos, greater_, AttrNames, AttrValues);
 }
@@ -191,7 +216,62 @@ QString HtmlReadContext::ExpandLinkedPath(const std::string& Reference) const {
   return ResolveLocalReference(ref, FileName, Options.RootFolder);
 }
 
+namespace {
+
+// The largest picture a "data:" address may carry (its base64 text is a
+// third longer).
+constexpr qsizetype MaxDataPictureBytes = 64 * 1024 * 1024;
+
+// The picture bytes and file extension of a "data:image/...;base64," address;
+// false when it is no such address.
+bool dataPicture(const std::string& reference, QByteArray& bytes, QString& extension) {
+  const std::size_t start = reference.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos || AsciiLowered(std::string_view(reference).substr(start, 5)) != "data:") return false;
+  const std::size_t comma = reference.find(',', start);
+  if (comma == std::string::npos) return false;
+  const std::string header = AsciiLowered(std::string_view(reference).substr(start + 5, comma - start - 5));
+  static const std::pair<const char*, const char*> types[] = {
+      {"image/png", "png"}, {"image/jpeg", "jpg"}, {"image/jpg", "jpg"}, {"image/gif", "gif"}, {"image/bmp", "bmp"}};
+  extension.clear();
+  for (const auto& [type, ext] : types)
+    if (header.rfind(type, 0) == 0) extension = QString::fromLatin1(ext);
+  if (extension.isEmpty() || header.find(";base64") == std::string::npos) return false;
+  QByteArray text;
+  text.reserve(static_cast<qsizetype>(reference.size() - comma));
+  for (std::size_t i = comma + 1; i < reference.size(); ++i) {
+    const char c = reference[i];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') text += c;
+  }
+  if (text.size() / 4 * 3 > MaxDataPictureBytes) return false;
+  const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.isEmpty()) return false;
+  bytes = decoded.decoded;
+  return true;
+}
+
+} // namespace
+
 TAEHoggetto* HtmlReadContext::ImportPicture(const std::string& Reference) {
+  QByteArray bytes;
+  QString extension;
+  if (dataPicture(Reference, bytes, extension)) {
+    // The picture the address carries becomes a picture of the hypertext as a
+    // file beside the page would: through a file of the document's own
+    // temporary folder, removed after.
+    const QString folder = Document.TempFolder();
+    if (folder.isEmpty()) return nullptr;
+    const QString file = QDir(folder).filePath(QStringLiteral("immagine") + QString::number(++dataPictures_) +
+                                               QLatin1Char('.') + extension);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+      out.remove();
+      return nullptr;
+    }
+    out.close();
+    TAEHoggetto* picture = Document.ImportImage(file);
+    QFile::remove(file);
+    return picture;
+  }
   const QString path = ExpandLinkedPath(Reference);
   if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
   TAEHoggetto* picture = Document.ImportImage(path);

@@ -120,6 +120,12 @@ class HtmlReadContext {
   std::vector<HtmlFoundLink> Links;
   long long Tokens = 0;
   QString Error;
+  // The document's code page, and the characters of the text it could not
+  // hold ("?" in the markup).
+  int CodePage = 1252;
+  long long LostChars = 0;
+  // The references of a text (the title) decoded into the code page.
+  std::string DecodeText(const std::string& Text);
 
   // --- attributes of the last tag (html_read_context.cpp) ---------------------------
   std::vector<std::string> AttrNames;   // upper-cased
@@ -192,6 +198,7 @@ class HtmlReadContext {
 
  private:
   long long cellBudget_ = 0;
+  int dataPictures_ = 0;  // pictures read from "data:" addresses
   NextOccurrence commentEnd_{"-->"};
   NextOccurrence greater_{">"};
   NextOccurrence lisnumEnd_{"!/lisnum>"};

@@ -1,6 +1,7 @@
 #include "converters/html_reader.h"
 
 #include "converters/html_read_context.h"
+#include "converters/html_source_encoding.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "editor/table_layout.h"
@@ -25,7 +26,7 @@ constexpr long long BaseCellBudget = 16384;
 } // namespace
 
 HtmlReadContext::HtmlReadContext(TAEHset& Document, const HtmlReadOptions& Options, const QString& FileName)
-    : Document(Document), Options(Options), FileName(FileName) {}
+    : Document(Document), Options(Options), FileName(FileName), CodePage(Document.CodePage()) {}
 
 HtmlReadContext::~HtmlReadContext() = default;
 
@@ -81,6 +82,7 @@ HtmlReadResult HtmlReadContext::TakeResult() {
   r.RoundTrip = RoundTrip;
   r.Links = std::move(Links);
   r.Tokens = Tokens;
+  r.LostChars = LostChars;
   r.Completed = !Stopped;
   r.Error = Error;
   return r;
@@ -102,8 +104,12 @@ HtmlReadResult ReadHtmlFile(TAEHset& Document, const QString& FileName, const Ht
     return failed;
   }
   const QByteArray bytes = file.readAll();
-  return ReadHtmlText(Document, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), Options,
-                      QFileInfo(FileName).absoluteFilePath());
+  const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const HtmlSourceEncoding encoding = DetectHtmlEncoding(raw, Options.Encoding);
+  const std::string text = HtmlSourceInCodePage(raw, encoding, Document.CodePage());
+  HtmlReadResult result = ReadHtmlText(Document, text, Options, QFileInfo(FileName).absoluteFilePath());
+  result.Encoding = encoding.Name;
+  return result;
 }
 
 std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName, const QString& RootFolder) {

@@ -18,6 +18,7 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
+#include "converters/html_source_encoding.h"
 #include "foundation/html_entities.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
@@ -109,6 +110,10 @@ class BodyReader {
   void openingTag(std::size_t name);
   void exclamation();
   void fontTag();
+  // The style bit of a character-style tag whose name starts at n: 1 for
+  // "b", "strong" and "em" (bold, as the page writer reads it back), 2 "i",
+  // 4 "u", 8 "s", "strike" and "del"; 0 for "small"; -1 for any other tag.
+  int styleTagBit(std::size_t n) const;
   void divTag();
   void bodyTag();
   void tableTag();
@@ -162,7 +167,14 @@ void BodyReader::text() {
 
 void BodyReader::entity() {
   const char* p = c_.Source.data() + c_.Pos;
-  const char ch = DecodeEntityAt(p, c_.Source.data() + c_.EndPos);
+  const char* const end = c_.Source.data() + c_.EndPos;
+  char ch = 0;
+  bool lost = false;
+  if (HtmlCharacterReference(p, end, c_.CodePage, ch, lost)) {
+    if (lost) ++c_.LostChars;
+  } else {
+    ch = DecodeEntityAt(p, end);
+  }
   c_.Pos = static_cast<std::size_t>(p - c_.Source.data());
   c_.BlankPending = false;
   // A reference is a character of the text: it starts the paragraph as a
@@ -250,6 +262,17 @@ void BodyReader::bodyTag() {
   }
 }
 
+int BodyReader::styleTagBit(std::size_t n) const {
+  static const std::pair<std::string_view, int> tags[] = {{"b", 1}, {"strong", 1}, {"em", 1},     {"i", 2},
+                                                          {"u", 4}, {"s", 8},      {"strike", 8}, {"del", 8}};
+  for (const auto& [name, bit] : tags)
+    if (c_.StartsDelimited(n, name)) return bit;
+  // "strong" and "small" as they were always read: by their beginning.
+  if (c_.StartsWith(n, "strong")) return 1;
+  if (c_.StartsWith(n, "small")) return 0;
+  return -1;
+}
+
 void BodyReader::openingTag(std::size_t n) {
   auto is = [&](std::string_view word) { return c_.StartsWith(n, word); };
   auto isD = [&](std::string_view word) { return c_.StartsDelimited(n, word); };
@@ -267,11 +290,9 @@ void BodyReader::openingTag(std::size_t n) {
       if (c_.ParaChars == -1) c_.StartParagraph();
       if (TAEHoggetto* link = c_.MakeExternalLink(std::string())) c_.WriteRef(*link);
     }
-  } else if (isD("b") || isD("i") || isD("u") || isD("em") || is("strong")) {
+  } else if (const int bit = styleTagBit(n); bit > 0) {
     c_.States.PushTag(THtmlTagKind::htFont);
-    // "em" is bold, as "b" and "strong" are.
-    const char letter = AsciiLowered(std::string_view(&c_.Source[n], 1))[0];
-    state().Para.StyleBits |= letter == 'i' ? 2 : letter == 'u' ? 4 : 1;
+    state().Para.StyleBits |= bit;
     c_.EmitFontTag();
   } else if (isD("font")) {
     fontTag();
@@ -376,11 +397,9 @@ void BodyReader::closingTag(std::size_t n) {
   }
   if (isD("a")) {
     c_.Markup += "<%>";
-  } else if (isD("b") || isD("i") || isD("u") || isD("em") || is("strong") || is("small")) {
+  } else if (const int bit = styleTagBit(n); bit >= 0) {
     // Overlapping closings ("<b>1<i>2</b>3</i>") undo their own style bit:
     // the entry taken off is the innermost one, whichever tag opened it.
-    const char letter = static_cast<char>(c_.At(n) | 0x20);
-    const int bit = is("small") ? 0 : letter == 'i' ? 2 : letter == 'u' ? 4 : 1;
     const int before = state().Para.StyleBits;
     if (c_.States.PopTag(THtmlTagKind::htFont) && bit != 0) state().Para.StyleBits = before & ~bit;
     c_.EmitFontTag();
@@ -805,7 +824,7 @@ void headToken(HtmlReadContext& c) {
     c.InHead = false;
   } else if (c.StartsWith(n, "/title")) {
     if (c.InTitle && c.TitleStart != std::string::npos && c.TitleStart <= from) {
-      c.Title = DecodeEntities(DropControlChars(c.Source.substr(c.TitleStart, from - c.TitleStart)));
+      c.Title = c.DecodeText(DropControlChars(c.Source.substr(c.TitleStart, from - c.TitleStart)));
       c.HasTitle = true;
     }
     c.InTitle = false;
@@ -838,7 +857,10 @@ void headToken(HtmlReadContext& c) {
           item += ch;
         }
       }
-    } else if (name != "GENERATOR" && gt != n && c.InHead) {
+    } else if (name != "GENERATOR" && gt != n && c.InHead && !c.HasTagAttr("CHARSET") &&
+               AsciiUppered(c.GetTagAttr("HTTP-EQUIV")) != "CONTENT-TYPE") {
+      // The page's own encoding is not kept: the text is now in the
+      // document's code page, and the export declares that one.
       c.HeadText += c.Source.substr(from, gt + 1 - from) + "\r\n";
     }
   } else if (c.StartsWith(n, "script")) {

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int NoteSubtype = 10;
+constexpr int ReadNoteSubtype = 10;
 constexpr int ContextCapacity = 20;
 
 std::string hex6(int value) { return IntToHexLower(static_cast<std::uint32_t>(value) & 0xFFFFFF, 6); }
@@ -43,7 +43,7 @@ std::string upper(std::string text) {
 // The body's control words, looked up once each.
 enum class Word {
   Other, b, i, strike, ul, uld, uldb, ulnone, v, up, dn, sub, super, nosupersub, f, fs, cf, fi, li, sb, sa, ri, sl,
-  ql, qr, qc, qj, plain, s, pard, sectd, par, intbl, trowd, cellx, clcfpat, clcbpat, cell, row, page, sect
+  ql, qr, qc, qj, plain, s, pard, sectd, par, intbl, trowd, cellx, clcfpat, clcbpat, cell, row, page, sect, uc
 };
 
 Word wordOf(const std::string& name) {
@@ -58,7 +58,7 @@ Word wordOf(const std::string& name) {
       {"pard", Word::pard},   {"sectd", Word::sectd},   {"par", Word::par},       {"intbl", Word::intbl},
       {"trowd", Word::trowd}, {"cellx", Word::cellx},   {"clcfpat", Word::clcfpat}, {"clcbpat", Word::clcbpat},
       {"cell", Word::cell},
-      {"row", Word::row},     {"page", Word::page},     {"sect", Word::sect}};
+      {"row", Word::row},     {"page", Word::page},     {"sect", Word::sect},     {"uc", Word::uc}};
   const auto it = words.find(name);
   return it == words.end() ? Word::Other : it->second;
 }
@@ -160,6 +160,7 @@ void RtfTable::Store() {
 TRtfImp::TRtfImp(TAEHtortf& conv, const char* data, std::size_t size) : Conv(conv), Header(conv.LinkedAEHset) {
   In.data = data;
   In.size = size;
+  In.codePage = conv.LinkedAEHset ? conv.LinkedAEHset->CodePage() : platform::DefaultCodePage;
 }
 
 TRtfImp::~TRtfImp() {
@@ -244,6 +245,7 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
 
   RtfWordList words;
   std::string text;
+  if (States.Count() == 0) States.Current().UnicodeSkip = in.unicodeSkip;
   while (!in.atEnd()) {
     const std::size_t before = in.pos;
     const char c = in.peek();
@@ -251,12 +253,15 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
       ++in.pos;
       States.Push();
       handleDestination();
+      in.unicodeSkip = States.Current().UnicodeSkip;
       continue;
     }
     if (c == '}') {
       ++in.pos;
       const int depth = States.Count();
-      if (!States.Pop()) {
+      const bool popped = States.Pop();
+      in.unicodeSkip = States.Current().UnicodeSkip;
+      if (!popped) {
         // A nested text ends at its own closing brace; the main text at an
         // unmatched one that ends the bytes.
         if (mode_ != 0) return false;
@@ -514,6 +519,12 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
         inTable_ = false;
         break;
       }
+      case Word::uc:
+        if (p >= 0 && p <= 16) {
+          state.UnicodeSkip = p;
+          imp_.In.unicodeSkip = p;
+        }
+        break;
       case Word::page:
       case Word::sect:
       case Word::Other: break;
@@ -789,7 +800,7 @@ void TRtfPage::readAnnotation() {
   int counter = footnoteCounter_;
   ReadGroupText(in, counter, text);
   auto note = newObject(conv_.LinkedAEHset, TOggettiHel::shortObj);
-  note->SetSubtype(NoteSubtype);
+  note->SetSubtype(ReadNoteSubtype);
   const std::string content = HtmlEscapeTabs(annotationAuthor_) + "\r\n" + text;
   note->SetContent(QByteArray(content.data(), static_cast<qsizetype>(content.size())));
   annotationAuthor_.clear();
@@ -984,6 +995,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
   if (!LinkedAEHset) return -1;
   int result = -1;
   QStringList failed;
+  QStringList lostCharacters;
   const int count = static_cast<int>(Files.size());
   bool stopped = false;
   for (int i = 0; i < count && !stopped; ++i) {
@@ -1044,6 +1056,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       }
       page.Text.clear();
     }
+    if (imp.In.lostChars > 0) lostCharacters.append(name + QStringLiteral(": ") + QString::number(imp.In.lostChars));
     if (result < 0) {
       if (imp.IndexPage) {
         result = imp.IndexPage->Index();
@@ -1056,6 +1069,9 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
     ReportError(QStringLiteral("Problemi con alcuni dei files da importare. Controllare che non siano in utilizzo in "
                                "un'altra applicazione.\r\n") +
                 failed.join(QStringLiteral("\r\n")));
+  if (!lostCharacters.isEmpty())
+    ReportError(QStringLiteral("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":\r\n") +
+                lostCharacters.join(QStringLiteral("\r\n")));
   return result;
 }
 
