@@ -5,6 +5,7 @@
 // markup ("<$" + eight hex digits + ">").
 
 #include "converters/html_read_context.h"
+#include "converters/html_form_records.h"
 
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -17,22 +18,19 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace htmlform;
+
 namespace {
 
 constexpr int LinkAddress = 5;
 constexpr int LinkAddressCapacity = 127;
 constexpr int NoteFlag = 17;
-constexpr int FieldNameCapacity = 79;
 constexpr int FieldValue = 97;
 constexpr int FieldValueCapacity = 79;
 constexpr int ListOptionCount = 178;
 constexpr int ButtonPicture = 149;
 constexpr int ButtonWidth = 162;
 constexpr int ButtonHeight = 164;
-constexpr int FormActionCapacity = 255;
-constexpr int FormEnctypeSwitch = 273;
-constexpr int FormEnctype = 276;
-constexpr int FormEnctypeCapacity = 79;
 constexpr int MaxMapZones = rec::instance::ZoneCount;
 constexpr int MaxListOptions = 255;
 

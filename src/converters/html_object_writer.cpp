@@ -5,6 +5,7 @@
 // custom components).
 
 #include "converters/html_escape.h"
+#include "converters/html_form_records.h"
 #include "converters/html_writer_context.h"
 #include "document/custom_properties.h"
 #include "document/page_object.h"
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+using namespace htmlform;
+
 namespace {
 
 const char* const PictureAlignNames[] = {"left", "right", "center", "top", "middle", "bottom"};
@@ -29,13 +32,8 @@ const char* const ButtonTypes[] = {"submit", "submit", "image", "reset", "clear"
 
 constexpr int AbsolutePlacement = 255;
 constexpr int ButtonCaption = 97;
-constexpr int FieldNameCapacity = 79;
 constexpr int ButtonShownWidth = 190;
 constexpr int ButtonShownHeight = 192;
-constexpr int FormActionCapacity = 255;
-constexpr int FormEnctypeSwitch = 273;
-constexpr int FormEnctype = 276;
-constexpr int FormEnctypeCapacity = 79;
 constexpr int FloatSitePage = 116;  // the frame's page is shown with its frame set
 constexpr int FloatTarget = 177;
 constexpr int CellAlign = rec::table::Align;

@@ -178,6 +178,9 @@ std::string ExpandPlaceholdersIn(HtmlPageContext& ctx, const TAEHoggetto* owner,
     int kind = 0, index = 0;
     const auto ref = static_cast<ObjectRef>(ParseObjectRef(text.c_str() + at + 6, kind, index));
     pos = at + 14;
+    // The blank that ends a placeholder is no part of an address it makes
+    // at the end of a quoted value.
+    if (pos + 1 < text.size() && text[pos] == ' ' && (text[pos + 1] == '"' || text[pos + 1] == '\'')) ++pos;
     switch (letter) {
       case 'I':
       case 'L':

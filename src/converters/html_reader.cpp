@@ -116,7 +116,7 @@ std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileN
   std::vector<QString> found;
   QSet<QString> seen;
   const std::string source(Text);
-  NextOccurrence greater(">");
+  HtmlTagEnds ends;
   std::vector<std::string> names, values;
   std::string base;
   const QString file = QFileInfo(FileName).absoluteFilePath();
@@ -127,8 +127,8 @@ std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileN
   };
   std::size_t p = 0;
   while ((p = source.find('<', p)) != std::string::npos) {
-    if (greater.Find(source, p + 1, source.size()) == std::string::npos) break;  // no tag is left
-    const std::size_t gt = ParseHtmlAttributes(source, p + 1, source.size(), greater, names, values);
+    if (ends.Greater.Find(source, p + 1, source.size()) == std::string::npos) break;  // no tag is left
+    const std::size_t gt = ParseHtmlAttributes(source, p + 1, source.size(), ends, names, values);
     std::size_t nameEnd = p + 1;
     while (nameEnd < gt && source[nameEnd] != ' ') ++nameEnd;
     const std::string tagName = AsciiUppered(std::string_view(source).substr(p + 1, nameEnd - p - 1));

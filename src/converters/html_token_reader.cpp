@@ -816,7 +816,7 @@ void headToken(HtmlReadContext& c) {
       c.Stopped = true;
       return;
     }
-    if (c.InHead && !marker) c.HeadText += c.Source.substr(from, end + 1 - from) + "\r\n";
+    if (c.InHead && !marker) c.KeepHeadElement(c.Source.substr(from, end + 1 - from));
     c.Pos = end + 1;
     return;
   }
@@ -828,13 +828,6 @@ void headToken(HtmlReadContext& c) {
       c.HasTitle = true;
     }
     c.InTitle = false;
-  } else if (c.StartsWith(n, "/script")) {
-    const std::size_t gt = c.NextGreater(from);
-    if (gt != std::string::npos && c.InHead && c.HeadScriptStart != std::string::npos) {
-      c.HeadText += c.Source.substr(c.HeadScriptStart, gt + 1 - c.HeadScriptStart) + "\r\n";
-      // Each script is kept once.
-      c.HeadScriptStart = std::string::npos;
-    }
   } else if (c.StartsDelimited(n, "body")) {
     c.InTitle = false;
     c.InHead = false;
@@ -842,6 +835,12 @@ void headToken(HtmlReadContext& c) {
   } else if (c.StartsWith(n, "link")) {
     c.ParseTagAttributes(n);
     c.ReadLinkTag();
+    // The style sheet goes with the page too: its rules may reach further
+    // than the paragraph styles read from it.
+    if (c.InHead && AsciiUppered(c.GetTagAttr("REL")) == "STYLESHEET") c.KeepHeadTag("link", "HREF");
+  } else if (c.StartsDelimited(n, "script") || c.StartsWith(n, "script>")) {
+    c.ReadHeadScript(from);
+    return;
   } else if (c.StartsWith(n, "meta")) {
     const std::size_t gt = c.ParseTagAttributes(n);
     const std::string name = AsciiUppered(c.GetTagAttr("NAME"));
@@ -861,10 +860,8 @@ void headToken(HtmlReadContext& c) {
                AsciiUppered(c.GetTagAttr("HTTP-EQUIV")) != "CONTENT-TYPE") {
       // The page's own encoding is not kept: the text is now in the
       // document's code page, and the export declares that one.
-      c.HeadText += c.Source.substr(from, gt + 1 - from) + "\r\n";
+      c.KeepHeadTag("meta", "");
     }
-  } else if (c.StartsWith(n, "script")) {
-    if (c.HeadScriptStart == std::string::npos) c.HeadScriptStart = from;
   } else if (c.StartsWith(n, "title")) {
     const std::size_t gt = past(from);
     if (gt == std::string::npos) return;

@@ -48,10 +48,6 @@ const StoredSite storedSites[] = {
     {"multimedia", nullptr, nullptr},
 };
 
-QString fixturePath(const char* name) {
-  return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
-}
-
 QString chromium() {
   for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
     const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
