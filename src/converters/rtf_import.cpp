@@ -868,6 +868,9 @@ void TRtfPage::readFieldInstruction() {
   instruction = TrimBlanks(DecodeEntities(instruction));
   if (fieldDepths_.empty() || !StartsWithAsciiNoCase(instruction, "HYPERLINK")) return;
   std::string address = TrimBlanks(instruction.substr(9));
+  // A link to a bookmark of the document ("\l" and its name) is an anchor.
+  const bool bookmark = address.rfind("\\l", 0) == 0;
+  if (bookmark) address = TrimBlanks(address.substr(2));
   // The address between double quotes, its escapes undone; switches ("\l",
   // "\o") after it are left aside.
   if (!address.empty() && address[0] == '"') {
@@ -880,6 +883,7 @@ void TRtfPage::readFieldInstruction() {
   } else {
     address = address.substr(0, address.find(' '));
   }
+  if (bookmark && !address.empty()) address.insert(0, "#");
   TAEHset* doc = conv_.LinkedAEHset;
   if (address.empty() || !doc) return;
   pendingHead();
@@ -994,7 +998,10 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
   FClipboardMode = false;
   if (!LinkedAEHset) return -1;
   int result = -1;
+  // What is wrong with each file left out, told by kind.
   QStringList failed;
+  QStringList empty;
+  QStringList notRtf;
   QStringList lostCharacters;
   const int count = static_cast<int>(Files.size());
   bool stopped = false;
@@ -1019,11 +1026,15 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
         continue;
       }
     }
+    if (bytes.trimmed().isEmpty()) {
+      empty.append(name);
+      continue;
+    }
     TRtfImp imp(*this, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     // A file that is not RTF is left out like one that cannot be read; the
     // files after it are still imported.
     if (!imp.Header.ReadHeader(imp.In)) {
-      failed.append(name);
+      notRtf.append(name);
       continue;
     }
     TRtfPage page(imp, 0);
@@ -1065,10 +1076,18 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       }
     }
   }
-  if (!failed.isEmpty())
-    ReportError(QStringLiteral("Problemi con alcuni dei files da importare. Controllare che non siano in utilizzo in "
-                               "un'altra applicazione.\r\n") +
-                failed.join(QStringLiteral("\r\n")));
+  QString report;
+  const auto add = [&report](const QString& heading, const QStringList& files) {
+    if (files.isEmpty()) return;
+    if (!report.isEmpty()) report += QStringLiteral("\r\n");
+    report += heading + QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
+  };
+  add(QStringLiteral("Questi file non esistono o non si possono leggere (controllare che non siano in uso in "
+                     "un'altra applicazione):"),
+      failed);
+  add(QStringLiteral("Questi file sono vuoti:"), empty);
+  add(QStringLiteral("Questi file non sono documenti RTF (non cominciano con \"{\\rtf1\"):"), notRtf);
+  if (!report.isEmpty()) ReportError(report);
   if (!lostCharacters.isEmpty())
     ReportError(QStringLiteral("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":\r\n") +
                 lostCharacters.join(QStringLiteral("\r\n")));

@@ -441,21 +441,33 @@ TEST_F(RtfImportTest, ANestedFootnoteStopsAtItsClosingBrace) {
   EXPECT_NE(plain(text).find("1 La nota."), std::string::npos) << "the note shows its reference's number";
 }
 
-TEST_F(RtfImportTest, ALaterFileThatIsNotRtfIsSkippedAndReported) {
+TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   conv.FParagraphsPerPage = 60;
   const QString first = writeRtf(rtfDocument("\\pard Uno\\par"), "uno.rtf");
   const QString text = writeRtf("non sono RTF", "due.txt");
   const QString missing = root.filePath(QStringLiteral("manca.rtf"));
+  const QString empty = writeRtf("", "vuoto.rtf");
+  const QString blank = writeRtf("\r\n", "bianco.rtf");
   const QString third = writeRtf(rtfDocument("\\pard Tre\\par"), "tre.rtf");
   const int before = doc.KindCount(PageKind);
-  const int shown = conv.ImportFiles({first, text, missing, third}, true);
+  const int shown = conv.ImportFiles({first, text, missing, empty, blank, third}, true);
   EXPECT_EQ(shown, before);
   ASSERT_EQ(doc.KindCount(PageKind), before + 2);
   EXPECT_NE(pageText(doc, before + 1).find("Tre"), std::string::npos);
   ASSERT_EQ(port.reported.size(), 1);
-  EXPECT_TRUE(port.reported[0].contains(text));
-  EXPECT_TRUE(port.reported[0].contains(missing));
+  const QStringList lines = port.reported[0].split(QStringLiteral("\r\n"));
+  auto headingOf = [&lines](const QString& file) {
+    const qsizetype at = lines.indexOf(file);
+    for (qsizetype i = at; i >= 0; --i)
+      if (lines[i].endsWith(QLatin1Char(':'))) return lines[i];
+    return QString();
+  };
+  EXPECT_TRUE(headingOf(missing).startsWith(QStringLiteral("Questi file non esistono"))) << port.reported[0].toStdString();
+  EXPECT_EQ(headingOf(empty), QStringLiteral("Questi file sono vuoti:"));
+  EXPECT_EQ(headingOf(blank), QStringLiteral("Questi file sono vuoti:"));
+  EXPECT_TRUE(headingOf(text).startsWith(QStringLiteral("Questi file non sono documenti RTF")));
   EXPECT_FALSE(port.reported[0].contains(first));
+  EXPECT_FALSE(port.reported[0].contains(QStringLiteral("utilizzo")));
 }
 
 TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFolder) {
