@@ -137,6 +137,8 @@ class HtmlReadContext {
   // hold ("?" in the markup).
   int CodePage = 1252;
   long long LostChars = 0;
+  // Tables that went on in a new table, the file holding no more cells.
+  int SplitTables = 0;
   // The references of a text (the title) decoded into the code page.
   std::string DecodeText(const std::string& Text);
 

@@ -83,6 +83,7 @@ HtmlReadResult HtmlReadContext::TakeResult() {
   r.Links = std::move(Links);
   r.Tokens = Tokens;
   r.LostChars = LostChars;
+  r.SplitTables = SplitTables;
   r.Completed = !Stopped;
   r.Error = Error;
   return r;

@@ -99,6 +99,9 @@ struct HtmlReadResult {
   // hypertext's code page cannot hold (each written as "?").
   QByteArray Encoding;
   long long LostChars = 0;
+  // Tables too large for the hypertext's file, each cut into tables of the
+  // rows it holds (how many cuts).
+  int SplitTables = 0;
   bool Completed = true;
   QString Error;
 };

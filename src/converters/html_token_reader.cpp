@@ -122,6 +122,9 @@ class BodyReader {
   void cellEnd();
   void rowEnd();
   void tableEnd();
+  // A table that the hypertext's file could not hold with one more row goes
+  // on in a new table of the same look, after the rows read.
+  void continueInNewTable();
   void styleBlock(std::size_t from);
   void tableDeclaration();
   std::string markerText(std::size_t name, std::size_t gt) const;
@@ -530,7 +533,10 @@ void BodyReader::cellTag() {
     r.setU8(rec::table::Flags5 + columns, static_cast<std::uint8_t>(column.kind));
     r.setI16(rec::table::Bytes97 + 2 * columns, static_cast<std::int16_t>(std::clamp(column.value, -32768, 32767)));
   }
-  t->Cells.push_back(backgroundOf(c_, t->RowBackground));
+  // A cell past the table's columns runs on in the row's last cell: it has
+  // no background of its own.
+  const bool ownCell = r.u8(rec::table::Rows) == 0 ? columns < MaxTableColumns : t->CellsInRow < columns;
+  if (ownCell) t->Cells.push_back(backgroundOf(c_, t->RowBackground));
 }
 
 void BodyReader::cellEnd() {
@@ -567,6 +573,31 @@ void BodyReader::rowEnd() {
   t->CellsInRow = columns;
   r.setU8(rec::table::Rows, byteOf(std::min(rows + 1, MaxTableRows)));
   c_.ParaChars = -1;
+  if (!c_.RoundTrip && columns > 0 && (rows + 1 >= MaxTableRows || (rows + 2) * columns > MaxTableCells))
+    continueInNewTable();
+}
+
+void BodyReader::continueInNewTable() {
+  HtmlTableReading* t = table();
+  if (t == nullptr || !c_.SpendCells(1)) return;
+  storeCells(*t);
+  auto object = c_.NewObject(KindOrdinal(TOggettiHel::tabellaHtml));
+  object->Record() = t->Table->Record();
+  object->Record().setU8(rec::table::Rows, 0);
+  object->Record().setU8(rec::table::Columns, 0);
+  TAEHoggetto* made = c_.Register(std::move(object));
+  if (made == nullptr) return;
+  ++c_.SplitTables;
+  auto reading = std::make_unique<HtmlTableReading>();
+  reading->Table = made;
+  reading->RowBackground = t->RowBackground;
+  c_.PendingTable = reading.get();
+  c_.Tables.push_back(std::move(reading));
+  state().Table = made;
+  c_.StartParagraph();
+  c_.WriteRef(*made);
+  c_.StartCellParagraph();
+  made->SetContent(QByteArray());
 }
 
 void BodyReader::tableEnd() {

@@ -512,9 +512,12 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
             }
             t.cells.resize(want, -1);
           }
-          // A table holds at most MaxTableRows rows: the next row starts a new
-          // table with the same columns.
-          if (t.rows >= MaxTableRows) endTable();
+          // A table holds at most MaxTableRows rows and MaxTableCells cells:
+          // the next row starts a new table with the same columns.
+          if (t.rows >= MaxTableRows || (t.rows + 1) * columns > MaxTableCells) {
+            endTable();
+            ++imp_.SplitTables;
+          }
         }
         inTable_ = false;
         break;
@@ -1003,6 +1006,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
   QStringList empty;
   QStringList notRtf;
   QStringList lostCharacters;
+  QStringList splitTables;
   const int count = static_cast<int>(Files.size());
   bool stopped = false;
   for (int i = 0; i < count && !stopped; ++i) {
@@ -1067,6 +1071,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       }
       page.Text.clear();
     }
+    if (imp.SplitTables > 0) splitTables.append(name + QStringLiteral(": ") + QString::number(imp.SplitTables));
     if (imp.In.lostChars > 0) lostCharacters.append(name + QStringLiteral(": ") + QString::number(imp.In.lostChars));
     if (result < 0) {
       if (imp.IndexPage) {
@@ -1088,6 +1093,10 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
   add(QStringLiteral("Questi file sono vuoti:"), empty);
   add(QStringLiteral("Questi file non sono documenti RTF (non cominciano con \"{\\rtf1\"):"), notRtf);
   if (!report.isEmpty()) ReportError(report);
+  if (!splitTables.isEmpty())
+    ReportError(QStringLiteral("Tabelle troppo grandi per un ipertesto, divise in tabelle più piccole (quante "
+                               "divisioni):\r\n") +
+                splitTables.join(QStringLiteral("\r\n")));
   if (!lostCharacters.isEmpty())
     ReportError(QStringLiteral("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":\r\n") +
                 lostCharacters.join(QStringLiteral("\r\n")));

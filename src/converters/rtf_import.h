@@ -65,6 +65,8 @@ class TRtfImp {
   TRtfHeader Header;
   RtfInput In;
   TAEHtesto* IndexPage = nullptr;
+  // Tables cut in two because the hypertext's file holds no more cells.
+  int SplitTables = 0;
   std::string IndexText;
   // The objects of a fragment (clipboard mode), in fragment order; the links
   // of a fragment (its link targets) apart.

@@ -151,6 +151,39 @@ TEST_F(ImportStructure, NoEmptyMetaTagIsWritten) {
   EXPECT_TRUE(out.contains("<meta name=\"description\" content=\"una pagina\">")) << out.constData();
 }
 
+TEST_F(ImportStructure, ATableTooLargeForTheFileIsCutIntoTablesItHoldsAndSaved) {
+  QByteArray page = "<html><body><table border=1>";
+  for (int r = 0; r < 300; ++r) {
+    page += "<tr>";
+    for (int c = 0; c < 300; ++c) page += "<td>r" + QByteArray::number(r) + "c" + QByteArray::number(c) + "</td>";
+    page += "</tr>\n";
+  }
+  page += "</table><p>dopo</p></body></html>";
+  const int tables = doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml));
+  TAEHoggetto* imported = importPage(write(QStringLiteral("grande.htm"), page));
+  ASSERT_NE(imported, nullptr);
+  const int made = doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)) - tables;
+  EXPECT_GE(made, 2);
+  int rows = 0;
+  for (int i = tables; i < tables + made; ++i) {
+    const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), i);
+    const int columns = table->Record().u8(rec::table::Columns);
+    EXPECT_EQ(columns, 50);
+    EXPECT_LE(table->Record().u8(rec::table::Rows) * columns, 0x7FFF / 4);
+    rows += table->Record().u8(rec::table::Rows);
+  }
+  EXPECT_EQ(rows, 300) << "every row is in one of the tables";
+  const std::string text = ContentText(*imported);
+  for (const char* cell : {"r0c0", "r163c0", "r299c49", "r299c299", "dopo"})
+    EXPECT_NE(text.find(cell), std::string::npos) << cell;
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(QStringLiteral("Tabelle troppo grandi"))) << port.reported[0].toStdString();
+  EXPECT_TRUE(doc.SaveToFile(root.filePath(QStringLiteral("grande.aeh"))));
+  TAEHset back;
+  ASSERT_TRUE(back.LoadFromFile(root.filePath(QStringLiteral("grande.aeh"))));
+  EXPECT_NE(ContentText(*back.ObjectAt(PageKind, imported->Index())).find("r299c299"), std::string::npos);
+}
+
 TEST_F(ImportStructure, TextInAQuotedAttributeNeverBecomesALiveScript) {
   TAEHoggetto* page = importPage(write(
       QStringLiteral("a.htm"),

@@ -470,6 +470,33 @@ TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   EXPECT_FALSE(port.reported[0].contains(QStringLiteral("utilizzo")));
 }
 
+TEST_F(RtfImportTest, ATableTooLargeForTheFileGoesOnInANewTable) {
+  std::string body;
+  for (int r = 0; r < 200; ++r) {
+    body += "\\trowd";
+    for (int c = 1; c <= 45; ++c) body += "\\cellx" + std::to_string(c * 200);
+    body += "\r\n";
+    for (int c = 0; c < 45; ++c) body += "\\pard\\intbl r" + std::to_string(r) + "c" + std::to_string(c) + "\\cell ";
+    body += "\\row\r\n";
+  }
+  body += "\\pard dopo\\par";
+  const int tables = doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml));
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)), tables + 2);
+  int rows = 0;
+  for (int i = tables; i < tables + 2; ++i) {
+    const ObjectRecord& r = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), i)->Record();
+    EXPECT_LE(r.u8(rec::table::Rows) * r.u8(rec::table::Columns), 0x7FFF / 4);
+    rows += r.u8(rec::table::Rows);
+  }
+  EXPECT_EQ(rows, 200);
+  EXPECT_NE(pageText(doc, pages[0]).find("r199c44"), std::string::npos);
+  ASSERT_FALSE(port.reported.isEmpty());
+  EXPECT_TRUE(port.reported.last().contains(QStringLiteral("Tabelle troppo grandi")));
+  EXPECT_TRUE(doc.SaveToFile(root.filePath(QStringLiteral("tabella.aeh"))));
+}
+
 TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFolder) {
   QImage image(4, 4, QImage::Format_RGB32);
   image.fill(Qt::green);
