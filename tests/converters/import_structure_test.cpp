@@ -178,10 +178,12 @@ TEST_F(ImportStructure, ATableTooLargeForTheFileIsCutIntoTablesItHoldsAndSaved) 
     EXPECT_NE(text.find(cell), std::string::npos) << cell;
   ASSERT_EQ(port.reported.size(), 1);
   EXPECT_TRUE(port.reported[0].contains(QStringLiteral("Tabelle troppo grandi"))) << port.reported[0].toStdString();
+  // A save loads the written file again: the page is a new object after it.
+  const int index = imported->Index();
   EXPECT_TRUE(doc.SaveToFile(root.filePath(QStringLiteral("grande.aeh"))));
   TAEHset back;
   ASSERT_TRUE(back.LoadFromFile(root.filePath(QStringLiteral("grande.aeh"))));
-  EXPECT_NE(ContentText(*back.ObjectAt(PageKind, imported->Index())).find("r299c299"), std::string::npos);
+  EXPECT_NE(ContentText(*back.ObjectAt(PageKind, index)).find("r299c299"), std::string::npos);
 }
 
 TEST_F(ImportStructure, TextInAQuotedAttributeNeverBecomesALiveScript) {
