@@ -43,7 +43,8 @@ std::string upper(std::string text) {
 // The body's control words, looked up once each.
 enum class Word {
   Other, b, i, strike, ul, uld, uldb, ulnone, v, up, dn, sub, super, nosupersub, f, fs, cf, fi, li, sb, sa, ri, sl,
-  ql, qr, qc, qj, plain, s, pard, sectd, par, intbl, trowd, cellx, clcfpat, clcbpat, cell, row, page, sect, uc
+  ql, qr, qc, qj, plain, s, pard, sectd, par, intbl, trowd, cellx, clcfpat, clcbpat, cell, row, page, sect, uc,
+  clshdng, clmrg, borderSide, brdrnone, brdrw, nestcell
 };
 
 Word wordOf(const std::string& name) {
@@ -58,7 +59,12 @@ Word wordOf(const std::string& name) {
       {"pard", Word::pard},   {"sectd", Word::sectd},   {"par", Word::par},       {"intbl", Word::intbl},
       {"trowd", Word::trowd}, {"cellx", Word::cellx},   {"clcfpat", Word::clcfpat}, {"clcbpat", Word::clcbpat},
       {"cell", Word::cell},
-      {"row", Word::row},     {"page", Word::page},     {"sect", Word::sect},     {"uc", Word::uc}};
+      {"row", Word::row},     {"page", Word::page},     {"sect", Word::sect},     {"uc", Word::uc},
+      {"clshdng", Word::clshdng}, {"clmrg", Word::clmrg}, {"brdrnone", Word::brdrnone}, {"brdrw", Word::brdrw},
+      {"nestcell", Word::nestcell}, {"clbrdrt", Word::borderSide}, {"clbrdrl", Word::borderSide},
+      {"clbrdrb", Word::borderSide}, {"clbrdrr", Word::borderSide}, {"trbrdrt", Word::borderSide},
+      {"trbrdrl", Word::borderSide}, {"trbrdrb", Word::borderSide}, {"trbrdrr", Word::borderSide},
+      {"trbrdrh", Word::borderSide}, {"trbrdrv", Word::borderSide}};
   const auto it = words.find(name);
   return it == words.end() ? Word::Other : it->second;
 }
@@ -149,6 +155,7 @@ void RtfTable::Store() {
   // A table read without its "\row" still holds the one row its cells make.
   r.setU8(rec::table::Rows, static_cast<std::uint8_t>(std::clamp(rows, 1, MaxTableRows)));
   WriteTableColumns(r, columns);
+  r.setU8(tablerec::BorderWidth, static_cast<std::uint8_t>(std::clamp(borderWidth, 0, 20)));
   std::vector<std::int32_t> codes = cells;
   codes.resize(static_cast<std::size_t>(std::max(rows, 1) * columnCount), -1);
   object->SetContent(CellBackgroundBlock(codes));
@@ -390,6 +397,11 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
   };
   for (const RtfWord& w : words) {
     const int p = w.parameter;
+    if (borderPending_ && w.name.size() > 4 && w.name.compare(0, 4, "brdr") == 0 && w.name != "brdrw" &&
+        w.name != "brdrnone" && w.name != "brdrcf" && w.name != "brdrsp") {
+      borderDrawn_ = true;
+      if (currentTable_) currentTable_->borderWidth = std::max(currentTable_->borderWidth, 1);
+    }
     switch (wordOf(w.name)) {
       case Word::b:
       case Word::i:
@@ -456,67 +468,78 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
         break;
       case Word::intbl: inTable_ = true; break;
       case Word::trowd:
-        if (currentTable_) {
-          knownColumns_ = static_cast<int>(currentTable_->columns.size());
-          paraPending_ = true;
-        } else {
+        if (!currentTable_) {
           startTable();
+          beginTableGrid(words, static_cast<std::size_t>(&w - words.data()) + 1);
         }
+        paraPending_ = true;
+        rowEdges_.clear();
+        rowBackgrounds_.clear();
+        rowCells_ = 0;
+        rowGrid_ = 0;
+        borderPending_ = false;
         break;
       case Word::cellx: {
         if (!currentTable_) break;
-        RtfTable& t = *currentTable_;
-        if (knownColumns_ < 0 && static_cast<int>(t.columns.size()) < MaxTableColumns) {
-          int before = 0;
-          for (const TableColumn& column : t.columns) before += column.value;
-          const int width = std::clamp(RtfTwipsToPixels(p == RtfNoParameter ? 0 : p) - before, 1, 32000);
-          t.columns.push_back({ColumnKind::Pixels, width});
+        rowEdges_.push_back(p == RtfNoParameter ? 0 : p);
+        std::int32_t colour = -1;
+        if (pendingShadingShare_ > 0 && pendingShading_ != -1) {
+          colour = BlendedShading(pendingBackground_ != -1 ? pendingBackground_ : 0xFFFFFF, pendingShading_,
+                                  pendingShadingShare_);
+        } else if (pendingBackground_ != -1) {
+          colour = pendingBackground_;
+        } else if (pendingShadingShare_ < 0) {
+          // The shading pattern's colour alone: what earlier writers gave a
+          // coloured cell.
+          colour = pendingShading_;
         }
-        const std::size_t most = static_cast<std::size_t>(MaxTableRows + 1) * MaxTableColumns;
-        // The background colour, else the shading pattern's colour (what
-        // earlier writers gave a coloured cell).
-        if (t.cells.size() < most) t.cells.push_back(pendingBackground_ != -1 ? pendingBackground_ : pendingShading_);
+        // A merged cell continues the one before it, colour included.
+        if (pendingMerged_ && colour == -1 && !rowBackgrounds_.empty()) colour = rowBackgrounds_.back();
+        rowBackgrounds_.push_back(colour);
         pendingShading_ = -1;
         pendingBackground_ = -1;
-        cellsLeft_ = static_cast<int>(t.columns.size());
+        pendingShadingShare_ = -1;
+        pendingMerged_ = false;
+        borderPending_ = false;
         break;
       }
       case Word::clcfpat: pendingShading_ = imp_.Header.GetColor(p); break;
       case Word::clcbpat: pendingBackground_ = imp_.Header.GetColor(p); break;
+      case Word::clshdng: pendingShadingShare_ = std::clamp(p == RtfNoParameter ? 0 : p, 0, 10000); break;
+      case Word::clmrg: pendingMerged_ = true; break;
+      case Word::borderSide:
+        borderPending_ = true;
+        borderDrawn_ = false;
+        break;
+      case Word::brdrnone: borderPending_ = false; break;
+      case Word::brdrw:
+        if (borderPending_ && borderDrawn_ && currentTable_)
+          currentTable_->borderWidth =
+              std::max(currentTable_->borderWidth, std::clamp(RtfTwipsToPixels(p == RtfNoParameter ? 0 : p), 1, 20));
+        break;
+      case Word::nestcell:
+        // A cell of a table inside the cell: a paragraph of the cell, so that
+        // its words stay apart.
+        paraPending_ = true;
+        break;
       case Word::cell:
-        --cellsLeft_;
-        if (cellsLeft_ >= 0 && currentTable_) {
-          if (paraPending_) endParagraph(true);
-          Text += "<T>";
-        }
+        if (currentTable_) endCell();
         paraPending_ = true;
         break;
       case Word::row: {
         if (currentTable_) {
+          endRow();
           RtfTable& t = *currentTable_;
           const int columns = static_cast<int>(t.columns.size());
-          if (cellsLeft_ > 0 && cellsLeft_ < columns) {
-            for (; cellsLeft_ > 0; --cellsLeft_) {
-              newParagraph();
-              Text += "<T>";
-            }
-          }
-          ++t.rows;
-          cellsLeft_ = columns;
-          knownColumns_ = columns;
-          const std::size_t want = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(columns);
-          if (t.cells.size() < want) {
-            if (t.rows > 1 && t.cells.size() >= static_cast<std::size_t>(columns) * 2 && columns > 0) {
-              const std::vector<std::int32_t> last(t.cells.end() - columns, t.cells.end());
-              while (t.cells.size() < want) t.cells.insert(t.cells.end(), last.begin(), last.end());
-            }
-            t.cells.resize(want, -1);
-          }
           // A table holds at most MaxTableRows rows and MaxTableCells cells:
           // the next row starts a new table with the same columns.
           if (t.rows >= MaxTableRows || (t.rows + 1) * columns > MaxTableCells) {
+            const std::vector<int> edges = rowEdges_;
+            const std::vector<std::int32_t> backgrounds = rowBackgrounds_;
             endTable();
             ++imp_.SplitTables;
+            rowEdges_ = edges;
+            rowBackgrounds_ = backgrounds;
           }
         }
         inTable_ = false;
@@ -544,7 +567,8 @@ void TRtfPage::endTable() {
   if (!currentTable_) return;
   previousTable_ = currentTable_;
   currentTable_ = nullptr;
-  cellsLeft_ = 0;
+  rowCells_ = 0;
+  rowGrid_ = 0;
 }
 
 void TRtfPage::newParagraph() {
@@ -733,10 +757,12 @@ void TRtfPage::startTable() {
   }
   currentTable_ = built.get();
   imp_.Tables.push_back(std::move(built));
-  knownColumns_ = -1;
-  cellsLeft_ = 0;
+  rowCells_ = 0;
+  rowGrid_ = 0;
   pendingShading_ = -1;
   pendingBackground_ = -1;
+  pendingShadingShare_ = -1;
+  pendingMerged_ = false;
   paraPending_ = true;
   inTable_ = true;
 }
@@ -744,12 +770,77 @@ void TRtfPage::startTable() {
 void TRtfPage::copyTableLayout() {
   if (!previousTable_ || !currentTable_) return;
   currentTable_->columns = previousTable_->columns;
-  const std::size_t n = currentTable_->columns.size();
-  currentTable_->cells.assign(previousTable_->cells.begin(),
-                              previousTable_->cells.begin() +
-                                  static_cast<std::ptrdiff_t>(std::min(n, previousTable_->cells.size())));
-  knownColumns_ = static_cast<int>(n);
-  cellsLeft_ = static_cast<int>(n);
+  currentTable_->grid = previousTable_->grid;
+  currentTable_->borderWidth = previousTable_->borderWidth;
+}
+
+void TRtfPage::beginTableGrid(const RtfWordList& Words, std::size_t First) {
+  if (!currentTable_) return;
+  std::vector<int> edges;
+  for (std::size_t i = First; i < Words.size() && Words[i].name != "trowd"; ++i)
+    if (Words[i].name == "cellx" && Words[i].parameter != RtfNoParameter) edges.push_back(Words[i].parameter);
+  for (const int edge : RtfTableEdgesAhead(imp_.In)) edges.push_back(edge);
+  std::sort(edges.begin(), edges.end());
+  // Edges a few twips apart are one edge drawn by rows measured apart.
+  std::vector<int> grid;
+  for (const int edge : edges) {
+    if (edge <= 0) continue;
+    if (grid.empty() || edge - grid.back() > RtfEdgeTolerance) grid.push_back(edge);
+  }
+  if (grid.size() > static_cast<std::size_t>(MaxTableColumns)) grid.resize(MaxTableColumns);
+  RtfTable& t = *currentTable_;
+  t.grid = grid;
+  t.columns.clear();
+  int before = 0;
+  for (const int edge : grid) {
+    const int width = std::clamp(RtfTwipsToPixels(edge) - before, 1, 32000);
+    t.columns.push_back({ColumnKind::Pixels, width});
+    before += width;
+  }
+}
+
+void TRtfPage::endCell() {
+  RtfTable& t = *currentTable_;
+  const int gridSize = static_cast<int>(t.columns.size());
+  if (paraPending_) endParagraph(true);
+  // The columns the cell covers: up to the grid edge its own right edge
+  // meets; one when the row names no edges (a row that repeats the last).
+  int span = 1;
+  if (rowCells_ < static_cast<int>(rowEdges_.size()) && !t.grid.empty()) {
+    const int edge = rowEdges_[static_cast<std::size_t>(rowCells_)];
+    const auto at = std::lower_bound(t.grid.begin(), t.grid.end(), edge - RtfEdgeTolerance);
+    const int end = static_cast<int>(at - t.grid.begin()) + 1;
+    span = std::max(1, std::min(end, gridSize) - rowGrid_);
+  }
+  const std::int32_t background =
+      rowCells_ < static_cast<int>(rowBackgrounds_.size()) ? rowBackgrounds_[static_cast<std::size_t>(rowCells_)] : -1;
+  ++rowCells_;
+  // Cells past the columns run on in the row's last cell.
+  if (rowGrid_ >= gridSize) return;
+  const std::size_t most = static_cast<std::size_t>(MaxTableRows + 1) * MaxTableColumns;
+  for (int k = 0; k < span; ++k) {
+    if (k > 0) newParagraph();
+    Text += "<T>";
+    if (t.cells.size() < most) t.cells.push_back(background);
+  }
+  rowGrid_ += span;
+}
+
+void TRtfPage::endRow() {
+  RtfTable& t = *currentTable_;
+  const int gridSize = static_cast<int>(t.columns.size());
+  if (rowGrid_ > 0) {
+    for (; rowGrid_ < gridSize; ++rowGrid_) {
+      newParagraph();
+      Text += "<T>";
+      t.cells.push_back(-1);
+    }
+  }
+  ++t.rows;
+  const std::size_t want = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(gridSize);
+  t.cells.resize(want, -1);
+  rowCells_ = 0;
+  rowGrid_ = 0;
 }
 
 TAEHoggetto* TRtfPage::placeObject(std::unique_ptr<TAEHoggetto> object) {

@@ -262,6 +262,54 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
   }
 }
 
+std::vector<int> RtfTableEdgesAhead(const RtfInput& start) {
+  RtfInput in = start;
+  std::vector<int> edges;
+  bool rowEnded = false;
+  bool inCell = true;
+  while (!in.atEnd()) {
+    const char c = in.peek();
+    if (c == '{') {
+      if (in.peek(1) == '\\' && in.peek(2) == '*') {
+        SkipGroup(in, 0);
+      } else {
+        ++in.pos;
+      }
+      continue;
+    }
+    if (c == '\\' && isLetter(in.peek(1))) {
+      const RtfWord word = scanWord(in);
+      if (word.name == "bin") skipBinary(in, word.parameter);
+      if (word.name == "cellx" && word.parameter != RtfNoParameter) edges.push_back(word.parameter);
+      if (word.name == "row") rowEnded = true;
+      if (word.name == "row" || word.name == "pard") inCell = false;
+      if (word.name == "intbl" || word.name == "trowd") inCell = true;
+      if (rowEnded && !inCell && (word.name == "par" || word.name == "sect" || word.name == "page")) break;
+      continue;
+    }
+    if (c == '\\') {
+      // A control symbol; "\'xx" is text.
+      if (rowEnded && !inCell && in.peek(1) == '\'') break;
+      in.pos += std::min<std::size_t>(2, in.left());
+      continue;
+    }
+    if (rowEnded && !inCell && c != '}' && c != ' ' && !isLineBreak(c)) break;
+    ++in.pos;
+  }
+  return edges;
+}
+
+std::int32_t BlendedShading(std::int32_t Background, std::int32_t Pattern, int Share) {
+  const int share = std::clamp(Share, 0, 10000);
+  std::int32_t colour = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int b = (Background >> shift) & 0xFF;
+    const int p = (Pattern >> shift) & 0xFF;
+    colour |= ((b * (10000 - share) + p * share + 5000) / 10000) << shift;
+  }
+  return colour;
+}
+
 void SkipGroup(RtfInput& in, int Depth) {
   while (!in.atEnd()) {
     const char c = in.peek();

@@ -115,6 +115,17 @@ void ReadGroupText(RtfInput& in, int& FootnoteCounter, std::string& Text);
 // MaxBytes (the rest of the run is then passed over).
 void HexToBinary(RtfInput& in, QByteArray& Dest, std::int64_t MaxBytes);
 
+// Cell edges (\cellxN) closer than this many twips are one edge.
+inline constexpr int RtfEdgeTolerance = 20;
+// The cell edges of the rows of the table whose first row definition is
+// being read at the position, up to where the table ends (text outside a
+// cell after a "\row"); marked groups ("{\*...}", nested tables' rows among
+// them) are passed over. The position does not move.
+std::vector<int> RtfTableEdgesAhead(const RtfInput& in);
+// The colour a shading pattern of Share hundredths of a percent in Pattern
+// gives over Background (colours with red in the low byte).
+std::int32_t BlendedShading(std::int32_t Background, std::int32_t Pattern, int Share);
+
 // The destination of the group whose "{" was just read: its first control
 // word (after "\*" for a marked one), without moving the position; Marked
 // tells whether "\*" came first.

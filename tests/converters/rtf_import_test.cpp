@@ -497,6 +497,90 @@ TEST_F(RtfImportTest, ATableTooLargeForTheFileGoesOnInANewTable) {
   EXPECT_TRUE(doc.SaveToFile(root.filePath(QStringLiteral("tabella.aeh"))));
 }
 
+// The texts of the cells of a page, in order (tags left out, trimmed).
+std::vector<std::string> cellTexts(const std::string& markup) {
+  std::vector<std::string> cells;
+  std::string cell;
+  for (std::size_t i = 0; i < markup.size(); ++i) {
+    if (markup.compare(i, 3, "<T>") == 0) {
+      cells.push_back(TrimBlanks(cell));
+      cell.clear();
+      i += 2;
+      continue;
+    }
+    if (markup[i] == '<') {
+      const std::size_t close = markup.find('>', i);
+      if (markup.compare(i, 3, "<Z ") == 0 && !cell.empty()) cell += ' ';
+      i = close == std::string::npos ? markup.size() : close;
+      continue;
+    }
+    cell += markup[i];
+  }
+  return cells;
+}
+
+TEST_F(RtfImportTest, CellsThatSpanOrMergeColumnsKeepEveryCellUnderItsHeading) {
+  const std::string body =
+      // Three columns; a cell over the first two; a cell over all three.
+      "\\trowd\\cellx2000\\cellx4000\\cellx6000 \\pard\\intbl Nome\\cell Anni\\cell Citta\\cell\\row\r\n"
+      "\\trowd\\cellx4000\\cellx6000 \\pard\\intbl Unito\\cell Roma\\cell\\row\r\n"
+      "\\trowd\\cellx6000 \\pard\\intbl Totale\\cell\\row\r\n"
+      // Merged the older way: the continuing cell is there, empty.
+      "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\cellx6000 \\pard\\intbl Fuso\\cell \\cell Ultima\\cell\\row\r\n"
+      "\\pard dopo\\par";
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 1u);
+  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), 3);
+  EXPECT_EQ(table->Record().u8(rec::table::Rows), 4);
+  const std::vector<std::string> expected = {"Nome", "Anni", "Citta", "Unito", "", "Roma", "Totale", "", "",
+                                             "Fuso", "", "Ultima"};
+  EXPECT_EQ(cellTexts(pageText(doc, pages[0])), expected) << pageText(doc, pages[0]);
+}
+
+TEST_F(RtfImportTest, BordersAndShadingOfCellsReachTheTable) {
+  // Colour 1 black, 2 white, 3 blue (red in the low byte of a colour).
+  const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;"
+                           "\\red255\\green255\\blue255;\\red0\\green0\\blue255;}\r\n";
+  const std::string body =
+      "\\trowd\\clbrdrt\\brdrs\\brdrw30\\clbrdrb\\brdrs\\brdrw30\\clcbpat3\\cellx2000"
+      "\\clcfpat1\\clcbpat2\\clshdng2500\\cellx4000\\cellx6000 "
+      "\\pard\\intbl a\\cell b\\cell c\\cell\\row\r\n\\pard fra\\par\r\n"
+      "\\trowd\\clbrdrt\\brdrnone\\cellx2000 \\pard\\intbl senza\\cell\\row\r\n\\pard fine\\par}";
+  const std::vector<int> pages = importPages(head + body, false);
+  ASSERT_EQ(pages.size(), 1u);
+  const TAEHoggetto* framed = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  const TAEHoggetto* plainTable = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 1);
+  ASSERT_NE(framed, nullptr);
+  ASSERT_NE(plainTable, nullptr);
+  EXPECT_EQ(framed->Record().u8(tablerec::BorderWidth), RtfTwipsToPixels(30));
+  EXPECT_EQ(plainTable->Record().u8(tablerec::BorderWidth), 0);
+  const std::vector<std::int32_t> codes = CellBackgroundCodes(framed->ContentBytes(), 3);
+  ASSERT_EQ(codes.size(), 3u);
+  EXPECT_EQ(codes[0] & 0xFFFFFF, 0xFF0000) << "blue";
+  EXPECT_EQ(codes[1] & 0xFFFFFF, 0xBFBFBF) << "a quarter of black over white";
+  EXPECT_EQ(BackgroundKindOf(codes[2]), CellBackgroundKind::None);
+}
+
+TEST_F(RtfImportTest, TheCellsOfATableInACellStayApart) {
+  const std::string body =
+      "\\trowd\\cellx3000\\cellx6000 \\pard\\intbl esterna\\cell "
+      "\\pard\\intbl\\itap2 nidificata uno\\nestcell nidificata due\\nestcell"
+      "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+      "\\pard\\intbl\\itap1 \\cell\\row\r\n\\pard dopo\\par";
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string text = pageText(doc, pages[0]);
+  EXPECT_EQ(text.find("unonidificata"), std::string::npos) << text;
+  const std::vector<std::string> cells = cellTexts(text);
+  ASSERT_EQ(cells.size(), 2u) << text;
+  EXPECT_EQ(cells[0], "esterna");
+  EXPECT_NE(cells[1].find("nidificata uno nidificata due"), std::string::npos) << cells[1];
+  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), 2) << "the inner table's edges are not the outer one's";
+}
+
 TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFolder) {
   QImage image(4, 4, QImage::Format_RGB32);
   image.fill(Qt::green);
