@@ -1175,15 +1175,14 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
   QString report;
   const auto add = [&report](const QString& heading, const QStringList& files) {
     if (files.isEmpty()) return;
-    if (!report.isEmpty()) report += QStringLiteral("\r\n");
-    report += heading + QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
+    report += QStringLiteral("\r\n") + heading + QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
   };
-  add(QStringLiteral("Questi file non esistono o non si possono leggere (controllare che non siano in uso in "
+  add(QStringLiteral("Questi file non esistono o non si possono leggere (controllare che non siano in utilizzo in "
                      "un'altra applicazione):"),
       failed);
   add(QStringLiteral("Questi file sono vuoti:"), empty);
   add(QStringLiteral("Questi file non sono documenti RTF (non cominciano con \"{\\rtf1\"):"), notRtf);
-  if (!report.isEmpty()) ReportError(report);
+  if (!report.isEmpty()) ReportError(QStringLiteral("Problemi con alcuni dei files da importare.") + report);
   if (!splitTables.isEmpty())
     ReportError(QStringLiteral("Tabelle troppo grandi per un ipertesto, divise in tabelle più piccole (quante "
                                "divisioni):\r\n") +

@@ -467,7 +467,7 @@ TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   EXPECT_EQ(headingOf(blank), QStringLiteral("Questi file sono vuoti:"));
   EXPECT_TRUE(headingOf(text).startsWith(QStringLiteral("Questi file non sono documenti RTF")));
   EXPECT_FALSE(port.reported[0].contains(first));
-  EXPECT_FALSE(port.reported[0].contains(QStringLiteral("utilizzo")));
+  EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("Problemi con alcuni dei files da importare.\r\n")));
 }
 
 TEST_F(RtfImportTest, ATableTooLargeForTheFileGoesOnInANewTable) {
