@@ -235,21 +235,46 @@ std::string HtmlSourceInCodePage(std::string_view Bytes, const HtmlSourceEncodin
   const QString text = decode(Bytes.substr(std::min(Encoding.BomLength, Bytes.size())), Encoding.Name);
   std::string out;
   out.reserve(static_cast<std::size_t>(text.size()));
+  // Inside a script or a style sheet a reference is no character: there a
+  // character is written as the escape of its language.
+  enum class Region { Markup, Script, Style } region = Region::Markup;
+  const auto startsAt = [&text](qsizetype i, QLatin1String word) {
+    return text.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+  };
+  const auto hex = [](unsigned value, int digits) {
+    static const char* const digitChars = "0123456789abcdef";
+    std::string s(static_cast<std::size_t>(digits), '0');
+    for (int k = digits - 1; k >= 0; --k, value >>= 4) s[static_cast<std::size_t>(k)] = digitChars[value & 0xF];
+    return s;
+  };
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text[i];
     if (ch.unicode() < 0x80) {
+      if (ch == QLatin1Char('<')) {
+        if (region == Region::Markup && startsAt(i, QLatin1String("<script"))) region = Region::Script;
+        else if (region == Region::Markup && startsAt(i, QLatin1String("<style"))) region = Region::Style;
+        else if (startsAt(i, QLatin1String("</script")) || startsAt(i, QLatin1String("</style"))) region = Region::Markup;
+      }
       out += static_cast<char>(ch.unicode());
       continue;
     }
     char32_t code = ch.unicode();
-    if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+    const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    if (pair) {
       code = QChar::surrogateToUcs4(ch, text[i + 1]);
       ++i;
     } else if (const int byte = platform::charToByte(ch, CodePage); byte >= 0 && !ch.isSurrogate()) {
       out += static_cast<char>(byte);
       continue;
     }
-    out += "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
+    switch (region) {
+      case Region::Markup: out += "&#" + std::to_string(static_cast<unsigned long>(code)) + ";"; break;
+      case Region::Script:
+        out += "\\u" + hex(pair ? ch.unicode() : static_cast<unsigned>(code), 4);
+        if (pair) out += "\\u" + hex(text[i].unicode(), 4);
+        break;
+      case Region::Style: out += "\\" + hex(static_cast<unsigned>(code), 6); break;
+    }
   }
   return out;
 }

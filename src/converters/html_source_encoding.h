@@ -14,8 +14,10 @@
 //
 // The reader works on bytes in the hypertext's code page. A character the code
 // page cannot hold is written as a numeric character reference ("&#1046;"):
-// raw HTML kept by the page (head code, scripts) keeps it as it stands, and
+// raw HTML kept by the page (head code, attributes) keeps it as it stands, and
 // the text reader (HtmlCharacterReference) turns it into "?" and counts it.
+// Inside a script it is the script's escape ("\u0416"), inside a style
+// sheet the style sheet's ("\000416"), which both read as the character.
 
 #include <QByteArray>
 #include <QString>

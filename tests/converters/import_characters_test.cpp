@@ -90,6 +90,9 @@ TEST(HtmlSourceEncoding, TextIsWrittenInTheCodePageWithReferencesForTheRest) {
       {"UTF-8 Cyrillic into 1252", "\xD0\x9F\xD1\x80", 1252, "&#1055;&#1088;"},
       {"outside the plane", "\xF0\x9F\x98\x80", 1252, "&#128512;"},
       {"windows-1251 into 1251", "<meta charset=windows-1251>\xCF\xF0", 1251, "<meta charset=windows-1251>\xCF\xF0"},
+      {"in a script and a style sheet", "<SCRIPT>var s = '\xD0\x9F\xF0\x9F\x98\x80';</SCRIPT><style>p:after{content:'\xD0\x9F'}"
+       "</style>\xD0\x9F", 1252,
+       "<SCRIPT>var s = '\\u041f\\ud83d\\ude00';</SCRIPT><style>p:after{content:'\\00041f'}</style>&#1055;"},
   };
   for (const auto& row : rows) {
     const std::string_view bytes(row.bytes.constData(), static_cast<std::size_t>(row.bytes.size()));
