@@ -96,6 +96,10 @@ class TAEHset : public QObject {
   QStringList ErrorList;
 
   AEHHeader& Header() { return header_; }
+  // Forgets what was read of the header and the settings object (the
+  // character set, the font's, the export prefix, the margin), once they
+  // were put back as a whole.
+  void ForgetOptionCaches() { resetCaches(); }
   const AEHHeader& Header() const { return header_; }
   std::int32_t SaveCounter() const { return header_.i32(hdr::SaveCounter); }
 

@@ -14,8 +14,10 @@
 #include "foundation/text_case.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -42,6 +44,30 @@ const char* const PlaceholderTexts[6] = {
     "Qui verr\xE0 riportata la dimensione X",
     "Qui verr\xE0 riportata la dimensione Y",
 };
+
+constexpr std::string_view UntitledPrefix = "Senza titolo ";
+
+// The number of an untitled page: within its document the one after the
+// highest number of the document's untitled pages, so that new pages count
+// 1, 2, 3 however many pages were made and dropped elsewhere meanwhile
+// (previews, scratch documents, records reset on deletion).
+int untitledPageNumber(const TAEHoggetto& page) {
+  const TAEHset* document = page.Document();
+  if (!document) return NextUntitledPageNumber();
+  int highest = 0;
+  const int kind = KindOrdinal(TOggettiHel::testoHtml);
+  for (int i = 0; i < document->KindCount(kind); ++i) {
+    const TAEHoggetto* other = document->ObjectAt(kind, i);
+    if (!other || other == &page || other->IsDeleted()) continue;
+    const std::string title = other->Record().str(rec::page::Title, 71);
+    if (title.size() <= UntitledPrefix.size() || title.compare(0, UntitledPrefix.size(), UntitledPrefix) != 0) continue;
+    const std::string_view digits = std::string_view(title).substr(UntitledPrefix.size());
+    if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    highest = std::max(highest, std::stoi(std::string(digits)));
+  }
+  return highest + 1;
+}
 
 } // namespace
 
@@ -127,7 +153,7 @@ void TAEHoggetto::ResetRecord() {
   if (info.deleted == DeletedTest::SubtypeIs) SetSubtype(info.deletedSubtype);
   switch (kind_) {
     case TOggettiHel::testoHtml: {
-      record_.setStr(rec::page::Title, 71, "Senza titolo " + std::to_string(NextUntitledPageNumber()));
+      record_.setStr(rec::page::Title, 71, "Senza titolo " + std::to_string(untitledPageNumber(*this)));
       if (document_) {
         const AEHHeader& h = document_->Header();
         record_.setI32(rec::page::BackgroundColor, h.i32(hdr::BackgroundColor));

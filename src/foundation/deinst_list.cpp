@@ -2,7 +2,9 @@
 
 #include "platform/code_page.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -141,6 +143,55 @@ int DeinstList::CountOf(const QString& path) const {
       return parsed.hasComma ? parsed.count : 0;
   }
   return 0;
+}
+
+namespace {
+QString installedFolderLine(const QString& folder) { return folder.isEmpty() ? QString() : QDir::cleanPath(folder); }
+} // namespace
+
+void InstalledFolders::Add(const QString& folder) {
+  const QString line = installedFolderLine(folder);
+  if (!line.isEmpty() && !lines_.contains(line)) lines_ << line;
+}
+
+void InstalledFolders::AddDesktopPath(const QString& path) {
+  const QString line = QStringLiteral("desktop=") + installedFolderLine(path);
+  if (!path.isEmpty() && !lines_.contains(line)) lines_ << line;
+}
+
+QStringList InstalledFolders::DesktopPaths() const {
+  QStringList paths;
+  for (const QString& line : lines_)
+    if (line.startsWith(QLatin1String("desktop="))) paths << line.mid(8);
+  return paths;
+}
+
+void InstalledFolders::Remove(const QString& folder) { lines_.removeAll(installedFolderLine(folder)); }
+
+bool InstalledFolders::Contains(const QString& folder) const { return lines_.contains(installedFolderLine(folder)); }
+
+void InstalledFolders::RemoveEmpty(const QString& installFolder) {
+  const QString root = installedFolderLine(installFolder);
+  if (root.isEmpty()) return;
+  const auto related = [&root](const QString& folder) {
+    const auto below = [](const QString& inner, const QString& outer) {
+      return inner == outer || inner.startsWith(outer == QLatin1String("/") ? outer : outer + QLatin1Char('/'));
+    };
+    return below(folder, root) || below(root, folder);
+  };
+  QStringList deepestFirst = lines_;
+  std::sort(deepestFirst.begin(), deepestFirst.end(),
+            [](const QString& a, const QString& b) { return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/')); });
+  for (const QString& folder : deepestFirst) {
+    if (!QDir::isAbsolutePath(folder) || !related(folder)) continue;
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir()) {
+      if (!info.exists() && !info.isSymLink()) lines_.removeAll(folder);
+      continue;
+    }
+    // rmdir removes only an empty folder.
+    if (QDir().rmdir(folder)) lines_.removeAll(folder);
+  }
 }
 
 QString PublicationDeinstList::FileNameFor(const QString& identifier) {

@@ -87,6 +87,40 @@ private:
   QStringList lines_;
 };
 
+// "deinst-folders.lst" beside "deinst.lst": the folders that installations
+// into this folder created (the install folder, the parents made for it, the
+// folders below it), one a line, a parent before its children. A folder is
+// removed by an uninstall only when it is listed here and empty, so folders
+// that were there before an installation stay whatever it put into them. The
+// name holds a "-", which no publication identifier does, so it never names
+// a publication's list.
+class InstalledFolders {
+public:
+  static inline const QString FileName = QStringLiteral("deinst-folders.lst");
+
+  bool LoadFromFile(const QString& fileName) { return LoadListLines(fileName, lines_); }
+  bool SaveToFile(const QString& fileName) const { return SaveListLines(fileName, lines_); }
+
+  const QStringList& Lines() const { return lines_; }
+  // Lists the folder once (a trailing "/" dropped).
+  void Add(const QString& folder);
+  // What the installations' desktop registrations made in the user's
+  // desktop folders (platform::missingDesktopRegistrationPaths), kept as
+  // "desktop=" lines.
+  void AddDesktopPath(const QString& path);
+  QStringList DesktopPaths() const;
+  bool Contains(const QString& folder) const;
+  void Remove(const QString& folder);
+  // Removes, deepest first, every listed folder that is empty now and is
+  // installFolder itself, lies below it or is one of its parents; what is
+  // removed leaves the list. A listed path that is a symbolic link is never
+  // followed.
+  void RemoveEmpty(const QString& installFolder);
+
+private:
+  QStringList lines_;
+};
+
 class PublicationDeinstList {
 public:
   // "deinst" + identifier + ".lst".

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,12 @@ const QStringList DriveTypeNames = {
 };
 
 namespace {
+
+// The desktop folder when the user has one: listing folders never makes it.
+QString existingDesktopFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  return QFileInfo(folder).isDir() ? QDir::cleanPath(folder) : QString();
+}
 
 // Full information is asked for the first names of each search only.
 constexpr int DetailedNames = 200;
@@ -245,7 +252,7 @@ TShellFileInfo ShellFileInfo(const QString& path) {
     result.TypeName = mimeComment(QStringLiteral("inode/directory"));
     if (p == withoutTrailingSlash(QDir::homePath())) {
       result.IconIndex = iconIndexNamed("user-home");
-    } else if (p == withoutTrailingSlash(GetSpecialFolder(1))) {
+    } else if (p == withoutTrailingSlash(existingDesktopFolder())) {
       result.IconIndex = iconIndexNamed("user-desktop");
     } else {
       result.IconIndex = FolderIconIndex();
@@ -322,7 +329,7 @@ QStringList ComputerFolders(const QString& extraFolder) {
   QStringList folders;
   const QString home = withoutTrailingSlash(QDir::homePath());
   if (QFileInfo(home).isDir()) folders << home;
-  const QString desktop = withoutTrailingSlash(GetSpecialFolder(1));
+  const QString desktop = withoutTrailingSlash(existingDesktopFolder());
   if (!desktop.isEmpty() && desktop != home && QFileInfo(desktop).isDir()) folders << desktop;
   if (!extraFolder.isEmpty()) folders << withoutTrailingSlash(extraFolder);
   return folders;

@@ -306,7 +306,7 @@ CdBuilderSettings InstallList::builderSettings(const QString& utilsFolder) const
   s.imgLettCB = readBool(options, QStringLiteral("imgLettCB"), false);
   s.licenzaCB = readBool(options, QStringLiteral("licenzaCB"), false);
   s.leggimiCB = readBool(options, QStringLiteral("leggimiCB"), false);
-  s.defdir = readString(options, QStringLiteral("defdir"), QStringLiteral("<PROGRAMFILES>\\BWQY\\"));
+  s.defdir = readString(options, QStringLiteral("defdir"), QStringLiteral("<PROGRAMFILES>\\Ipertesti\\"));
   s.title = readString(options, QStringLiteral("title"), QStringLiteral("Lavoro Quillory"));
   s.lancia = readString(options, QStringLiteral("lancia"));
   s.group = readString(QStringLiteral("groups"), QStringLiteral("group"), QStringLiteral("Brenwick Quillory Works"));

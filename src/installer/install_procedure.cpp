@@ -10,7 +10,9 @@
 #include "platform/registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <exception>
@@ -73,6 +75,24 @@ QString installedNameOf(const QString& listed) {
   return installed.isEmpty() ? listed : installed;
 }
 
+// A program, once installed: the reader, or a file that begins as programs
+// and scripts of this system do.
+bool isProgramFile(const QString& installedPath, const QString& source) {
+  if (QFileInfo(installedPath).fileName() == QLatin1String(InstalledReaderProgram))
+    return true;
+  QFile file(source);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray head = file.read(4);
+  return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
+}
+
+// The uninstall lists and the folder record kept in an install folder.
+bool isUninstallRecord(const QString& name) {
+  return name == DeinstList::FileName || name == InstalledFolders::FileName ||
+         (name.startsWith(QLatin1String("deinst")) && name.endsWith(QLatin1String(".lst")));
+}
+
 } // namespace
 
 QString InstallIdentifier(const InstallList& list) {
@@ -95,7 +115,44 @@ QString GetProgramFilesFolder() {
         return platform::nativePath(folder);
     }
   }
-  return platform::specialFolder(platform::SpecialFolder::ProgramFiles);
+  // Only proposed: nothing is made before the user chose a folder.
+  return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+bool IsRefusedInstallFolder(const QString& folder) {
+  const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  const QString canonical = QFileInfo(clean).canonicalFilePath();
+  const QString path = canonical.isEmpty() ? clean : canonical;
+  const auto same = [&path](const QString& other) {
+    if (other.isEmpty()) return false;
+    const QString resolved = QFileInfo(other).canonicalFilePath();
+    return path == QDir::cleanPath(other) || (!resolved.isEmpty() && path == resolved);
+  };
+  const auto within = [&path, &same](const QString& other) {
+    return same(other) || path.startsWith(QDir::cleanPath(other) + QLatin1Char('/'));
+  };
+  if (path == QLatin1String("/") || same(QDir::homePath()))
+    return true;
+  for (const QStandardPaths::StandardLocation location :
+       {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
+        QStandardPaths::GenericCacheLocation}) {
+    if (same(QStandardPaths::writableLocation(location)))
+      return true;
+  }
+  if (same(QDir::homePath() + QStringLiteral("/.local")))
+    return true;
+  // The system's own trees, whole.
+  for (const char* system : {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32", "/proc",
+                             "/run", "/sbin", "/sys", "/usr", "/var"}) {
+    if (within(QString::fromLatin1(system)))
+      return true;
+  }
+  // Folders that hold other users' or the system's folders, themselves.
+  for (const char* shared : {"/home", "/media", "/mnt", "/opt", "/root", "/srv", "/tmp"}) {
+    if (same(QString::fromLatin1(shared)))
+      return true;
+  }
+  return false;
 }
 
 QString ProposedInstallFolder(const InstallList& list) {
@@ -149,27 +206,170 @@ bool InstallProcedure::PrepareInstallFolder(const QString& folderText) {
     return false;
   }
   folder = QDir::cleanPath(folder);
-  if (!QFileInfo(folder).isDir()) {
+  // A folder chosen before (the user went back) keeps nothing of this
+  // installation.
+  RollBack();
+  if (IsRefusedInstallFolder(folder)) {
+    MsgError(QStringLiteral("Non si può installare in ") + folder +
+             QStringLiteral(": è la cartella personale o una directory di sistema.\r\n"
+                            "Scegliere un'altra directory, per esempio una nuova sottodirectory della cartella "
+                            "personale."));
+    return false;
+  }
+  InstallFolder = platform::withTrailingSlash(folder);
+  DeinstLines.Lines().clear();
+  CreatedFolders = InstalledFolders();
+  if (QFileInfo(folder).isDir()) {
+    DeinstLines.LoadFromFile(InstallFolder + DeinstList::FileName);
+    CreatedFolders.LoadFromFile(InstallFolder + InstalledFolders::FileName);
+    // What the folder holds besides what installations put there.
+    bool foreign = false;
+    const QDir dir(folder);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+      if (isUninstallRecord(entry.fileName()))
+        continue;
+      const QString path = entry.absoluteFilePath();
+      bool ours = DeinstLines.CountOf(path) > 0 || CreatedFolders.Contains(path);
+      for (const QString& line : DeinstLines.Lines()) {
+        DeinstLine parsed;
+        if (!ours && ParseDeinstLine(line, parsed) && parsed.path.startsWith(path + QLatin1Char('/')))
+          ours = true;
+      }
+      foreign = foreign || !ours;
+    }
+    if (foreign && MsgYesNo(QStringLiteral("La directory ") + folder +
+                            QStringLiteral(" contiene già altri file. L'installazione li lascerà come sono e "
+                                           "chiederà prima di sostituirne uno.\r\nInstallare in questa directory?")) != 6)
+      return false;
+  } else {
     if (MsgYesNo(QStringLiteral("Alcune directory selezionate non esistono. Posso crearle?")) != 6)
       return false;
-    if (!QDir().mkpath(folder)) {
+    if (!makeFolders(folder)) {
       MsgError(QStringLiteral("Non riesco a creare la directory: ") + folder);
+      RollBack();
       return false;
     }
   }
-  InstallFolder = platform::withTrailingSlash(folder);
+  noteFilesHeldBefore();
   // The list is counted with the files, at each copy (CopyFiles), so that a
   // second press of "Installa" after a failed copy counts nothing twice. A
   // list copied onto itself (an image installed into its own folder) is
   // already in place.
   const QString source = SourceListPath();
   const QString target = InstallFolder + ListFileName;
-  if (QFileInfo(source).canonicalFilePath() != QFileInfo(target).canonicalFilePath())
-    CopyFileTo(source, target);
+  listCopied_ = false;
+  if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+    return true;
+  const bool existed = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+  if (existed && (QFileInfo(target).isSymLink() || !writtenByInstall(target))) {
+    const int answer = QFileInfo(target).isSymLink() ? 7 : askReplace(target);
+    if (answer == 2) {
+      RollBack();
+      return false;
+    }
+    if (answer != 6)
+      return true;
+  }
+  if (CopyFileTo(source, target)) {
+    QFile::setPermissions(target, InstalledFilePermissions);
+    listCopied_ = true;
+    if (!existed)
+      createdFiles_ << target;
+  }
   return true;
 }
 
+bool InstallProcedure::makeFolders(const QString& folder) {
+  const QString clean = QDir::cleanPath(folder);
+  QStringList missing;
+  for (QString path = clean; !path.isEmpty() && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();) {
+    missing.prepend(path);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+      break;
+    path = path.left(slash);
+  }
+  for (const QString& path : missing) {
+    if (!QDir().mkdir(path))
+      return false;
+    QFile::setPermissions(path, InstalledProgramPermissions);
+    createdFolders_ << path;
+    CreatedFolders.Add(path);
+  }
+  return QFileInfo(clean).isDir();
+}
+
+bool InstallProcedure::writtenByInstall(const QString& path) const {
+  return DeinstLines.CountOf(path) > 0 || countedThisRun_.contains(path) || createdFiles_.contains(path);
+}
+
+int InstallProcedure::askReplace(const QString& path) {
+  return MsgYesNoCancel(QStringLiteral("Il file ") + path +
+                        QStringLiteral(" esiste già e non è stato scritto da un'installazione.\r\n"
+                                       "Sì: sostituirlo con quello dell'installazione.\r\n"
+                                       "No: mantenere il file esistente.\r\n"
+                                       "Annulla: interrompere l'installazione."));
+}
+
+QString InstallProcedure::listPath() const {
+  return listCopied_ || QFileInfo(InstallFolder + ListFileName).canonicalFilePath() ==
+                            QFileInfo(SourceListPath()).canonicalFilePath()
+             ? InstallFolder + ListFileName
+             : SourceListPath();
+}
+
+void InstallProcedure::noteFilesHeldBefore() {
+  heldBefore_.clear();
+  // Only a publication installed here has counted files here.
+  if (!QFileInfo::exists(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID)))
+    return;
+  for (const QString& line : DeinstLines.Lines()) {
+    DeinstLine parsed;
+    if (ParseDeinstLine(line, parsed) && parsed.identifier == InstalledPublicationID)
+      heldBefore_ << parsed.path;
+  }
+  // The list of that installation, when it is still the one in the folder,
+  // names the files it counted that another publication owns now.
+  InstallList before = InstallList::fromFile(InstallFolder + ListFileName);
+  if (!before.loaded() || InstallIdentifier(before) != InstalledPublicationID)
+    return;
+  heldBefore_ << InstallFolder + ListFileName;
+  before.resetRememberedFolders();
+  for (int disk = 1; disk <= before.diskCount(); ++disk) {
+    for (int component = 0; component <= std::max(before.componentCount() - 1, 0); ++component) {
+      for (const InstallListFile& file : before.installerFiles(disk, component)) {
+        const QString path = platform::confinedPath(
+            InstallFolder, file.installedPath.isEmpty() ? file.relativePath : listRelativePath(file.installedPath));
+        if (!path.isEmpty())
+          heldBefore_ << path;
+      }
+    }
+  }
+}
+
+void InstallProcedure::RollBack() {
+  if (registered_)
+    return;
+  for (const QString& file : createdFiles_)
+    QFile::remove(file);
+  createdFiles_.clear();
+  for (qsizetype i = createdFolders_.size() - 1; i >= 0; --i) {
+    if (QDir().rmdir(createdFolders_[i]))
+      CreatedFolders.Remove(createdFolders_[i]);
+  }
+  createdFolders_.clear();
+  listCopied_ = false;
+}
+
 void InstallProcedure::CountInstalledFile(const QString& path) {
+  // Once per installation, and not at all for a file this publication held
+  // before it was installed again: one uninstall takes it away.
+  if (countedThisRun_.contains(path))
+    return;
+  countedThisRun_ << path;
+  if (heldBefore_.contains(path) && DeinstLines.CountOf(path) > 0)
+    return;
   DeinstLines.CountInstalledFile(path, InstalledPublicationID);
 }
 
@@ -194,18 +394,50 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
     addFailed(entry);
     return false;
   }
+  // A link of the image that leads out of it would install a file of the
+  // machine that made (or mounts) the image; a link in the install folder
+  // that leads out of it would write there.
+  const QString imageRoot = SourceFolder.isEmpty() ? sourceRoot : SourceFolder;
+  if (!platform::staysInside(existing, imageRoot, true) && !platform::staysInside(existing, sourceRoot, true)) {
+    addFailed(entry);
+    return false;
+  }
+  if (!platform::staysInside(target, installRoot, false) || QFileInfo(target).isSymLink()) {
+    addFailed(entry);
+    return false;
+  }
+  const bool existed = QFileInfo::exists(target);
+  if (existed && !writtenByInstall(target)) {
+    if (QFileInfo(target).isDir()) {
+      addFailed(entry);
+      return false;
+    }
+    const int answer = askReplace(target);
+    if (answer == 2) {
+      Stopped = true;
+      return false;
+    }
+    if (answer != 6)
+      return true;  // the user's file stays, and is not the installation's
+  }
   if (Hooks.StepProgress)
     Hooks.StepProgress();
-  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (!makeFolders(QFileInfo(target).absolutePath())) {
+    addFailed(entry);
+    return false;
+  }
   if (Hooks.ShowFileName)
     Hooks.ShowFileName(QStringLiteral("Sto espandendo: ") + lowered(existing) + QStringLiteral("\r\n -> ") + lowered(target));
-  const LzExpansion expansion = LzExpandFile(existing, target);
+  const LzExpansion expansion = LzExpandFile(
+      existing, target, isProgramFile(target, existing) ? InstalledProgramPermissions : InstalledFilePermissions);
   if (Hooks.ShowFileName)
     Hooks.ShowFileName(QString());
   if (!expansion.ok) {
     addFailed(entry);
     return false;
   }
+  if (!existed && !createdFiles_.contains(target))
+    createdFiles_ << target;
   CountInstalledFile(target);
   return true;
 }
@@ -236,6 +468,7 @@ bool InstallProcedure::FindDisk(int disk) {
 
 InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
   FailedFiles.clear();
+  countedThisRun_.clear();
   if (Hooks.SetProgress)
     Hooks.SetProgress(0);
   if (Hooks.ShowProgress)
@@ -247,13 +480,22 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
     DeinstLines.Lines().clear();
   bool success = true;
   try {
-    // Without the list's copy in the install folder nothing would be copied
-    // and the installation would look done.
-    if (!QFileInfo(InstallFolder + ListFileName).isFile())
-      throw std::runtime_error("install list missing in the install folder");
-    InstallList list = InstallList::fromFile(InstallFolder + ListFileName);
+    // Without the list nothing would be copied and the installation would
+    // look done.
+    if (!QFileInfo(listPath()).isFile())
+      throw std::runtime_error("install list missing");
+    InstallList list = InstallList::fromFile(listPath());
     InstalledPublicationID = InstallIdentifier(list);
-    CountInstalledFile(InstallFolder + ListFileName);
+    if (listCopied_ || DeinstLines.CountOf(InstallFolder + ListFileName) > 0)
+      CountInstalledFile(InstallFolder + ListFileName);
+    // The wizard's texts and pictures are shown from the image, and are
+    // installed only when the image carries them.
+    QStringList optional;
+    for (const char* key : {"welcome", "goodbye", "license", "readme", "setupImg", "splashScreen"}) {
+      const QString name = list.readString(QStringLiteral("options"), QString::fromLatin1(key));
+      if (!name.isEmpty())
+        optional << lowered(platform::nativePath(name));
+    }
     list.resetRememberedFolders();
     const int disks = list.diskCount();
     const int components = std::max(list.componentCount() - 1, 0);
@@ -274,6 +516,9 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
               continue;
             }
           }
+          if (file.sourceFolder.isEmpty() && optional.contains(lowered(file.relativePath)) &&
+              platform::findFileNoCase(platform::confinedPath(SourceFolder, file.relativePath)).isEmpty())
+            continue;
           if (!InstallFile(file.relativePath, InstallFolder, sourceFolder, file.installedPath))
             success = false;
           processMessages();
@@ -290,7 +535,11 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
     return CopyOutcome::Register;
   if (Hooks.ShowProgress)
     Hooks.ShowProgress(false);
-  if (Stopped || FailedFiles.isEmpty())
+  if (Stopped) {
+    RollBack();
+    return CopyOutcome::Stop;
+  }
+  if (FailedFiles.isEmpty())
     return CopyOutcome::Retry;
   const QString listed = FailedFiles.join(QStringLiteral("\r\n")).left(100);
   if (MsgYesNo(QStringLiteral("Mancano o non sono stati installati correttamente i file: \r\n") + listed +
@@ -298,6 +547,7 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
                QStringLiteral("Potrebbe essere possibile continuare. Scegliere No per continuare, Sì per interrompere "
                               "l'installazione.")) == 6) {
     Stopped = true;
+    RollBack();
     return CopyOutcome::Stop;
   }
   return CopyOutcome::Register;
@@ -407,13 +657,16 @@ void InstallProcedure::registerFileTypes(const InstallList& list) {
 }
 
 void InstallProcedure::RegisterPublication() {
-  const InstallList list = InstallList::fromFile(InstallFolder + ListFileName);
+  const InstallList list = InstallList::fromFile(listPath());
   RunCommand.clear();
   LastCaption.clear();
   UninstallCommand.clear();
   PublicationLines.Lines().clear();
   const QString group = list.readString(QStringLiteral("groups"), QStringLiteral("group"), QStringLiteral("Oxel3rd customs"));
   PublicationLines.AddGroup(group);
+  // What the registrations bring into being in the desktop's folders goes
+  // with the last uninstall that leaves it unused.
+  const QStringList desktopMissing = platform::missingDesktopRegistrationPaths();
   if (platform::createProgramGroup(group)) {
     registerGroup(list, group);
     registerFileTypes(list);
@@ -421,6 +674,9 @@ void InstallProcedure::RegisterPublication() {
     MsgWarning(QStringLiteral("Non riesco a creare il gruppo"));
   }
 
+  for (const QString& path : desktopMissing)
+    if (QFileInfo::exists(path))
+      CreatedFolders.AddDesktopPath(path);
   PublicationLines.AddIdentifier(InstalledPublicationID);
   try {
     platform::Registry machine(platform::RegistryHive::LocalMachine);
@@ -433,6 +689,11 @@ void InstallProcedure::RegisterPublication() {
   }
   DeinstLines.SaveToFile(InstallFolder + DeinstList::FileName);
   PublicationLines.SaveToFile(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID));
+  if (!CreatedFolders.Lines().isEmpty())
+    CreatedFolders.SaveToFile(InstallFolder + InstalledFolders::FileName);
+  registered_ = true;
+  createdFiles_.clear();
+  createdFolders_.clear();
   if (Hooks.SetProgress)
     Hooks.SetProgress(100);
   WriteRegString(QString::fromLatin1(InstalledKey), InstalledPublicationID,

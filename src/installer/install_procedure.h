@@ -40,6 +40,13 @@ QString ProposedInstallFolder(const InstallList& list);
 // folder for programs installed for this user.
 QString GetProgramFilesFolder();
 
+// True for a folder nothing is installed into: the root, the home folder
+// itself, the user's settings, data and cache folders, and the system's
+// folders (and, for those that hold the system's own files, what lies below
+// them). Installing there would mix the publication's files with files an
+// uninstall must never touch.
+bool IsRefusedInstallFolder(const QString& folder);
+
 // What the procedure needs of the window it runs in. Every hook may be left
 // empty.
 struct InstallHooks {
@@ -80,6 +87,9 @@ class InstallProcedure {
   DeinstList DeinstLines;
   PublicationDeinstList PublicationLines;
   QStringList FailedFiles;
+  // The folders installations into InstallFolder created, this one's
+  // included; saved beside the uninstall lists.
+  InstalledFolders CreatedFolders;
   bool Stopped = false;
   bool ChooseComponents = false;
   bool ShowReadme = false;
@@ -87,9 +97,10 @@ class InstallProcedure {
   // The install list in the source folder.
   QString SourceListPath() const;
 
-  // The folder page's "Avanti": the folder is created (after asking, when it
-  // is missing) and the install list copied into it. True when the wizard
-  // goes on to the copy page.
+  // The folder page's "Avanti": a refused folder is refused, a folder that
+  // already holds files no installation wrote is taken only after asking, a
+  // missing one is created after asking; then the install list is copied
+  // into it. True when the wizard goes on to the copy page.
   bool PrepareInstallFolder(const QString& folderText);
   // The copy page's "Installa", first part: every file of every disk and
   // chosen component, then the question about files that failed.
@@ -97,10 +108,19 @@ class InstallProcedure {
   // "Installa", second part: program group, file types, uninstall entry,
   // both lists, the installed-publication values.
   void RegisterPublication();
+  // An installation that stops before its registration takes away what it
+  // wrote: the files it created and the folders it made (nothing it found
+  // there). The wizard calls it when it closes without registering.
+  void RollBack();
+  bool Registered() const { return registered_; }
 
   // Expands one file from below sourceFolder to the same relative path below
   // installFolder (or to installedAs, when given) and counts it; a failure
-  // lists the entry in FailedFiles.
+  // lists the entry in FailedFiles. A file already there that no installation
+  // wrote is replaced only when the user says so ("Sì"); "No" keeps it (it is
+  // then neither written nor counted), "Annulla" stops the installation.
+  // Nothing is read through a link that leaves the source folder, nor written
+  // through one that leaves the install folder. Files get 0644, programs 0755.
   bool InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder,
                    const QString& installedAs = QString());
   void CountInstalledFile(const QString& path);
@@ -117,6 +137,18 @@ class InstallProcedure {
 
  private:
   void processMessages();
+  // Makes the folder and its missing parents, recording each one made.
+  bool makeFolders(const QString& folder);
+  // True when an installation into the folder wrote the file (it is counted
+  // in the folder's "deinst.lst") or this one did.
+  bool writtenByInstall(const QString& path) const;
+  // The question about a file that is there and no installation wrote:
+  // 6 replace, 7 keep it, 2 stop.
+  int askReplace(const QString& path);
+  // The files the folder's earlier installation of this publication holds:
+  // installing them again does not count them again.
+  void noteFilesHeldBefore();
+  QString listPath() const;
   void addFailed(const QString& entry);
   // A path below the install folder named by the list; empty when it would
   // leave the folder. An existing file is found whatever its case.
@@ -126,4 +158,11 @@ class InstallProcedure {
   // registers; empty for a program, or a type the list does not register.
   QString programForDocument(const InstallList& list, const QString& document) const;
   void registerFileTypes(const InstallList& list);
+
+  QStringList createdFiles_;    // files this run made where there were none
+  QStringList createdFolders_;  // folders this run made, parents first
+  QStringList countedThisRun_;
+  QStringList heldBefore_;
+  bool listCopied_ = false;
+  bool registered_ = false;
 };

@@ -187,7 +187,7 @@ LzExpansion LzExpand(QIODevice& in, QIODevice& out) {
   return expandLzss(in, out, size);
 }
 
-LzExpansion LzExpandFile(const QString& source, const QString& target) {
+LzExpansion LzExpandFile(const QString& source, const QString& target, QFileDevice::Permissions permissions) {
   LzExpansion result;
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) {
@@ -209,8 +209,11 @@ LzExpansion LzExpandFile(const QString& source, const QString& target) {
     result.error = out.errorString();
     return result;
   }
-  // A program stays a program: the reader of an image must start once
-  // installed.
-  QFile::setPermissions(target, in.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // What the image's bits say does not count: a world-writable file of an
+  // image is no world-writable file here.
+  if (!QFile::setPermissions(target, permissions)) {
+    result.ok = false;
+    result.error = QStringLiteral("permissions");
+  }
   return result;
 }

@@ -22,6 +22,7 @@
 // when the data ends, and fails when the data ends before the stated size is
 // reached (a truncated file is no installed file).
 
+#include <QFileDevice>
 #include <QString>
 
 #include <cstdint>
@@ -41,7 +42,16 @@ bool IsLzCompressed(const char* header, std::int64_t size);
 // Expands (or copies) everything `in` holds into `out`, both open.
 LzExpansion LzExpand(QIODevice& in, QIODevice& out);
 
+// Permissions of installed files: 0644, and 0755 for programs.
+inline constexpr QFileDevice::Permissions InstalledFilePermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+    QFileDevice::ReadGroup | QFileDevice::ReadOther;
+inline constexpr QFileDevice::Permissions InstalledProgramPermissions =
+    InstalledFilePermissions | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup |
+    QFileDevice::ExeOther;
+
 // Expands the file `source` into the file `target`, which is replaced only
 // once all of it is written: a failed expansion leaves no half-written file.
-// The target gets the source's permissions (a program stays executable).
-LzExpansion LzExpandFile(const QString& source, const QString& target);
+// The target gets exactly the permissions given, whatever the source has.
+LzExpansion LzExpandFile(const QString& source, const QString& target,
+                         QFileDevice::Permissions permissions = InstalledFilePermissions);

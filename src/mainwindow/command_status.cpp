@@ -100,6 +100,13 @@ CommandStatus selectionLinkStatus(const CommandContext& context) {
   return status;
 }
 
+CommandStatus quickLinkStatus(const CommandContext& context) {
+  CommandStatus status = selectionLinkStatus(context);
+  status.Enabled =
+      status.Enabled || (context.Mode == WindowMode::Edit && context.Selection == SelectionClass::Picture);
+  return status;
+}
+
 CommandStatus linkAtCaretStatus(const CommandContext& context) {
   CommandStatus status = textFormatStatus(context);
   status.Enabled = status.Enabled && linkKindAtCaret(context) >= 0;

@@ -127,6 +127,9 @@ CommandStatus linkButtonStatus(const CommandContext& context);
 CommandStatus specialLinkStatus(const CommandContext& context);
 // The quick and self-referencing links: on a selection.
 CommandStatus selectionLinkStatus(const CommandContext& context);
+// The quick special links: on a text selection, or on a picture in edit mode
+// (the picture is linked as the character it is in its text).
+CommandStatus quickLinkStatus(const CommandContext& context);
 // Properties, following and removal of the link at the caret.
 CommandStatus linkAtCaretStatus(const CommandContext& context);
 // Commands kept for their callers, not offered: enabled on a text.

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -254,6 +255,74 @@ bool deleteProgramGroup(const QString& group) {
   if (dir.exists() && !QDir().rmdir(folder)) return false;
   for (const QString& file : programGroupMenuFiles(group)) QFile::remove(file);
   return true;
+}
+
+namespace {
+
+QString mimeDatabaseFolder() { return dataHome() + QStringLiteral("/mime"); }
+
+bool holdsDefaultApplications(const QString& file) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return true;
+  for (const QString& raw : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
+    const QString line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('['))) continue;
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0 || !line.mid(eq + 1).trimmed().isEmpty()) return true;
+  }
+  return false;
+}
+
+bool holdsLaunchers(const QString& folder) {
+  QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  return it.hasNext();
+}
+
+} // namespace
+
+QStringList desktopRegistrationPaths() {
+  const QString config = configHome();
+  const QString data = dataHome();
+  if (config.isEmpty() || data.isEmpty()) return {};
+  return {config + QStringLiteral("/menus"),
+          config + QStringLiteral("/menus/applications-merged"),
+          config + QStringLiteral("/mimeapps.list"),
+          data + QStringLiteral("/applications"),
+          data + QStringLiteral("/applications/mimeinfo.cache"),
+          data + QStringLiteral("/applications/mimeapps.list"),
+          data + QStringLiteral("/desktop-directories"),
+          mimeDatabaseFolder(),
+          mimeDatabaseFolder() + QStringLiteral("/packages"),
+          data + QStringLiteral("/quillory"),
+          data + QStringLiteral("/quillory/file-type-copies")};
+}
+
+QStringList missingDesktopRegistrationPaths() {
+  QStringList missing;
+  for (const QString& path : desktopRegistrationPaths())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) missing << path;
+  return missing;
+}
+
+void removeDesktopLeftovers(const QStringList& made) {
+  const QStringList known = desktopRegistrationPaths();
+  // Children before their parents: the known paths are listed parents first.
+  for (qsizetype i = known.size() - 1; i >= 0; --i) {
+    const QString& path = known[i];
+    if (!made.contains(path)) continue;
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.exists()) continue;
+    if (path == mimeDatabaseFolder()) {
+      // Everything in it but the packages is derived from them.
+      if (!QFileInfo::exists(path + QStringLiteral("/packages"))) QDir(path).removeRecursively();
+    } else if (info.fileName() == QLatin1String("mimeapps.list")) {
+      if (!holdsDefaultApplications(path)) QFile::remove(path);
+    } else if (info.fileName() == QLatin1String("mimeinfo.cache")) {
+      if (!holdsLaunchers(info.absolutePath())) QFile::remove(path);
+    } else if (info.isDir()) {
+      QDir().rmdir(path);
+    }
+  }
 }
 
 QString unusedFileName(const QString& folder, const QString& base, const QString& suffix,

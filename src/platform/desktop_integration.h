@@ -53,6 +53,20 @@ QString addProgramGroupItem(const QString& group, const Shortcut& item, const QS
 // Items are never removed here. True when the group is gone.
 bool deleteProgramGroup(const QString& group);
 
+// The folders and files of the user's desktop folders that program groups
+// and file types may bring into being (menu folders, launcher folder, the
+// MIME database, the list of default applications), parents first. An
+// installation notes which of them were missing before it registered
+// anything; its uninstall hands those back to removeDesktopLeftovers.
+QStringList desktopRegistrationPaths();
+QStringList missingDesktopRegistrationPaths();
+// Takes away, of `made`, what no registration uses any more: a folder once
+// empty, the list of default applications once it names no program, the
+// launchers' MIME cache once no launcher is left, the MIME database (which
+// is only derived from its packages) once no package is left. Everything
+// else stays.
+void removeDesktopLeftovers(const QStringList& made);
+
 // A path in the folder for a file named base + suffix: one of `replaceable`
 // when such a candidate exists there, else the first that names no file
 // ("Quillory.desktop", "Quillory-2.desktop", ...). Empty when none is free.

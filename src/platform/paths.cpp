@@ -96,4 +96,28 @@ bool isInsideFolder(const QString& path, const QString& folder) {
   return p.startsWith(f) && p.size() > f.size();
 }
 
+bool staysInside(const QString& path, const QString& folder, bool resolveLast) {
+  if (path.isEmpty() || folder.isEmpty()) return false;
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  if (root.isEmpty()) return false;
+  QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QString rest;
+  if (!resolveLast) {
+    const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+    rest = existing.mid(slash);
+    existing = slash > 0 ? existing.left(slash) : QStringLiteral("/");
+  }
+  // The deepest part that exists is resolved; what follows it cannot hold a
+  // link yet.
+  while (!QFileInfo::exists(existing)) {
+    if (QFileInfo(existing).isSymLink()) return false;  // a link that leads nowhere
+    const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0) return false;
+    rest = existing.mid(slash) + rest;
+    existing = existing.left(slash);
+  }
+  const QString resolved = QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
+  return resolved == root || resolved.startsWith(withTrailingSlash(root));
+}
+
 } // namespace platform

@@ -31,4 +31,10 @@ QString withTrailingSlash(const QString& path);
 // following symbolic links).
 bool isInsideFolder(const QString& path, const QString& folder);
 
+// True when path lies at or below folder once every symbolic link on the way
+// is resolved, the last component's too when resolveLast is set; names are
+// compared with their case. Parts of the path that do not exist yet are
+// taken as they are written. False when folder does not exist.
+bool staysInside(const QString& path, const QString& folder, bool resolveLast);
+
 } // namespace platform

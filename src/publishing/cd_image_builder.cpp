@@ -98,30 +98,84 @@ TDatoDir CdEntryForDeclinedFolder(const QString& folder, int component) {
 
 namespace {
 
-void addFolder(const QDir& root, const QString& folder, int component, std::vector<TDatoDir>& entries,
-               const std::function<void()>& pump, int depth) {
+void addFolder(const QDir& root, const QString& chosen, const QString& folder, int component,
+               std::vector<TDatoDir>& entries, const std::function<void()>& pump, QStringList* skipped, int depth) {
   // A tree deeper than any real one is a loop of bind mounts or the like.
   if (depth > 64) return;
   const QDir dir(folder);
   for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
                                                 QDir::Name | QDir::IgnoreCase))
-    addFolder(root, sub.filePath(), component, entries, pump, depth + 1);
+    addFolder(root, chosen, sub.filePath(), component, entries, pump, skipped, depth + 1);
   const QString relative = root.relativeFilePath(folder);
-  for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+  for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
+    if (file.isSymLink() && !platform::staysInside(file.filePath(), chosen, true)) {
+      if (skipped) *skipped << file.filePath();
+      continue;
+    }
     entries.push_back(CdEntryForFile(file.filePath(), relative, component));
+  }
   if (pump) pump();
+}
+
+// The path below "<APPDIR>" of an install path, in parts.
+QStringList installParts(const QString& installPath) {
+  const auto relative = installRelativePath(installPath);
+  return relative ? relative->split(QLatin1Char('/'), Qt::SkipEmptyParts) : QStringList();
+}
+
+bool holds(const QString& folder, const QString& path) {
+  return path == folder || path.startsWith(platform::withTrailingSlash(folder));
+}
+
+// A path with its links resolved as far as it exists.
+QString resolvedPath(const QString& path) {
+  QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QString rest;
+  while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+    const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0) return QDir::cleanPath(path);
+    rest = existing.mid(slash) + rest;
+    existing = existing.left(slash);
+  }
+  return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
 }
 
 } // namespace
 
-std::vector<TDatoDir> CdEntriesForFolder(const QString& folder, int component, const std::function<void()>& pump) {
+std::vector<TDatoDir> CdEntriesForFolder(const QString& folder, int component, const std::function<void()>& pump,
+                                         QStringList* skipped) {
   std::vector<TDatoDir> entries;
   const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
   if (!QFileInfo(clean).isDir()) return entries;
   QDir parent(clean);
   parent.cdUp();
-  addFolder(parent, clean, component, entries, pump, 0);
+  addFolder(parent, clean, clean, component, entries, pump, skipped, 0);
   return entries;
+}
+
+QString CdEntryRoot(const TDatoDir& entry) {
+  const QString source = QDir::cleanPath(platform::nativePath(entry.sourcePath));
+  const QStringList parts = installParts(entry.installPath);
+  QString root = QFileInfo(source).absolutePath();
+  // The folders of the install path are the last folders of the source's.
+  for (qsizetype i = parts.size() - 2; i >= 1; --i) {
+    if (QFileInfo(root).fileName().compare(parts[i], Qt::CaseInsensitive) != 0) return QFileInfo(source).absolutePath();
+    root = QFileInfo(root).absolutePath();
+  }
+  return root;
+}
+
+QString CdSourceHoldingImage(const QString& imageFolder, const std::vector<TDatoDir>& entries) {
+  const QString image = resolvedPath(imageFolder);
+  if (image.isEmpty()) return {};
+  for (const TDatoDir& entry : entries) {
+    const QString source = resolvedPath(platform::nativePath(entry.sourcePath));
+    if (holds(image, source)) return source;
+    if (installParts(entry.installPath).size() < 2) continue;
+    const QString root = resolvedPath(CdEntryRoot(entry));
+    if (holds(root, image)) return root;
+  }
+  return {};
 }
 
 QString CdImageFolderFromField(const QString& field) {
@@ -199,9 +253,13 @@ int CdImageCreation::StepCount(const CdBuilderSettings& settings) {
 
 bool CdImageCreation::Run(const CdBuilderSettings& settings) {
   const QString folder = image_.folder();
+  if (!CdSourceHoldingImage(folder, settings.entries).isEmpty()) return false;
   // The image folder itself may be made; its parent must exist.
   if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) return false;
   if (!QFileInfo(folder).isDir()) return false;
+  // The list of an earlier creation would name files not copied yet.
+  const QString listPath = image_.installListPath();
+  QFile::remove(listPath);
 
   InstallerPath.clear();
   for (const QString& name : SupportFiles()) {
@@ -209,10 +267,7 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
     CopyToImage(SupportSource(name), (inRoot ? folder : image_.listFolder()) + name);
   }
   InstallerPath = image_.installerPath();
-
   QDir().mkpath(image_.listFolder());
-  const QString listPath = image_.installListPath();
-  if (!InstallList::writeBuilderFile(listPath, settings)) return false;
 
   const CdWizardFiles& files = settings.files;
   for (const QString& file :
@@ -235,9 +290,24 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
       if (OnStep) OnStep();
       continue;
     }
+    const QString found = existingSource(entry.sourcePath);
+    if (!found.isEmpty() && QFileInfo(found).isSymLink() && !platform::staysInside(found, CdEntryRoot(entry), true)) {
+      if (OnStep) OnStep();
+      Skipped << entry.sourcePath;
+      continue;
+    }
     CopyToImage(entry.sourcePath, *target);
   }
 
-  InstallList::writeComponentSizes(listPath, CdComponentBytes(settings.entries, int(settings.componentNames.size())));
+  // Last, and in one step: the list with its sizes appears only once every
+  // file it names is in place.
+  const QString partial = listPath + QStringLiteral(".part");
+  QFile::remove(partial);
+  if (!InstallList::writeBuilderFile(partial, settings) ||
+      !InstallList::writeComponentSizes(partial, CdComponentBytes(settings.entries, int(settings.componentNames.size()))) ||
+      !QFile::rename(partial, listPath)) {
+    QFile::remove(partial);
+    return false;
+  }
   return true;
 }

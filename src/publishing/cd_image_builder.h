@@ -31,10 +31,22 @@ TDatoDir CdEntryForFile(const QString& path, const QString& relativeFolder, int 
 // The entries for a folder's whole content: each subfolder first (depth
 // first, symbolic links to folders not followed), then the folder's own
 // files, their relative folder being the path below the chosen folder's
-// parent, so it begins with the chosen folder's own name. pump is called
-// after each folder (to keep the window alive).
+// parent, so it begins with the chosen folder's own name. A link to a file
+// outside the chosen folder is left out and named in skipped (a link to a
+// private file must not publish it). pump is called after each folder (to
+// keep the window alive).
 std::vector<TDatoDir> CdEntriesForFolder(const QString& folder, int component,
-                                         const std::function<void()>& pump = {});
+                                         const std::function<void()>& pump = {}, QStringList* skipped = nullptr);
+
+// The folder whose files an entry takes: for an entry of an included folder
+// (an install path with folders) that folder, for a single file its own
+// folder.
+QString CdEntryRoot(const TDatoDir& entry);
+
+// The included folder (or the source) that holds the image folder or lies in
+// it, which would copy the image into itself at every creation; empty when
+// none does. Single files count only when they lie in the image folder.
+QString CdSourceHoldingImage(const QString& imageFolder, const std::vector<TDatoDir>& entries);
 
 // The entry for a folder whose content the author declined to include: the
 // folder stands for itself (a creation reports it as missing).
@@ -72,9 +84,13 @@ class CdImageCreation {
   // progress.
   bool CopyToImage(const QString& source, const QString& target);
 
-  // Creates the image from these settings (support files, install list,
-  // wizard files, entries, component sizes); false only when the image
-  // folder cannot be made or the list cannot be written.
+  // Creates the image from these settings (support files, wizard files,
+  // entries, then the install list with the component sizes, written last
+  // and in one step, so that an image whose creation stopped part way has no
+  // list that looks finished); false when the image folder cannot be made,
+  // lies in an included folder (CdSourceHoldingImage) or the list cannot be
+  // written. A source that is a link leading out of its folder is not copied
+  // and named in Skipped.
   bool Run(const CdBuilderSettings& settings);
 
   // The number of steps Run takes, for a progress bar.
@@ -82,6 +98,7 @@ class CdImageCreation {
 
   const CdImage& Image() const { return image_; }
   QStringList Missing;
+  QStringList Skipped;
   QString InstallerPath;  // the copied installer, once copied
   std::function<void()> OnStep;
 

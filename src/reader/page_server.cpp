@@ -1,5 +1,7 @@
 #include "reader/page_server.h"
 
+#include "platform/local_sockets.h"
+
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -24,7 +26,7 @@ QString NeedHelpMacroAddress(const QString& macro) {
 }
 
 QString PageServerName(const QString& programFile) {
-  return QFileInfo(programFile).completeBaseName() + QStringLiteral(".NeedHelp");
+  return platform::localSocketPath(QFileInfo(programFile).completeBaseName() + QStringLiteral(".NeedHelp"));
 }
 
 TReaderPageServer::TReaderPageServer(QObject* parent) : QObject(parent) {}
@@ -34,6 +36,7 @@ TReaderPageServer::~TReaderPageServer() { Stop(); }
 bool TReaderPageServer::Start(const QString& programFile) {
   Stop();
   const QString name = PageServerName(programFile);
+  if (name.isEmpty()) return false;
   {
     // A reader that answers keeps its name; a socket file left by one that
     // ended without closing it is removed.
@@ -95,8 +98,10 @@ void TReaderPageServer::readMacro(QLocalSocket* socket) {
 }
 
 bool SendNeedHelpMacro(const QString& programFile, const QString& macro, int timeoutMs) {
+  const QString name = PageServerName(programFile);
+  if (name.isEmpty()) return false;
   QLocalSocket socket;
-  socket.connectToServer(PageServerName(programFile));
+  socket.connectToServer(name);
   if (!socket.waitForConnected(timeoutMs)) return false;
   socket.write(macro.toUtf8());
   if (!socket.waitForBytesWritten(timeoutMs)) return false;

@@ -1,5 +1,6 @@
 #include "reader/reader_start.h"
 
+#include "foundation/deinst_list.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -103,8 +104,25 @@ void autoDeleteReaderCopy(const QString& path, const QString& readerFileName) {
   const QFileInfo info(native);
   if (info.fileName().compare(readerFileName, Qt::CaseInsensitive) != 0) return;
   QFile::remove(native);
-  QFile::remove(info.absoluteDir().filePath(QStringLiteral("install.lst")));
-  RemoveEmptyFolders(info.absolutePath());
+  const QString folder = info.absolutePath();
+  const QString record = QDir(folder).filePath(InstalledFolders::FileName);
+  InstalledFolders folders;
+  if (!folders.LoadFromFile(record)) {
+    QDir().rmdir(folder);
+    return;
+  }
+  QFile::remove(record);
+  folders.RemoveEmpty(folder);
+}
+
+void removeTemporaryReaderCopy(const QString& programFile) {
+  const QFileInfo program(programFile);
+  const QFileInfo folder(program.absolutePath());
+  if (!folder.fileName().startsWith(QLatin1String("quillory-deinst-")) ||
+      QDir::cleanPath(folder.absolutePath()) != QDir::cleanPath(GetTempFolder()))
+    return;
+  QFile::remove(program.absoluteFilePath());
+  QDir().rmdir(folder.absoluteFilePath());
 }
 
 std::vector<AutorunProgram> readAutorunPrograms(const QString& programFolder) {

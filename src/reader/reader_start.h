@@ -64,12 +64,21 @@ QString startPageAddress(const QString& file, const QString& page);
 // reported.
 void RemoveEmptyFolders(const QString& folder);
 
-// The work of "/autodelete": deletes the file at path and the "install.lst"
-// beside it, then the empty folders from the file's folder down. Every
-// failure is ignored. Only a reader is deleted this way: a path whose file
-// name is not readerFileName (the running copy's, compared without case)
-// deletes nothing, so that a command line cannot remove any other file.
+// The work of "/autodelete": deletes the file at path, then the folders an
+// installation made there ("deinst-folders.lst", which goes first) once they
+// are empty; without that record only the file's own folder, when empty.
+// Folders that were there before the installation stay, empty or not, and
+// the install list went with the counted files. Every failure is ignored.
+// Only a reader is deleted this way: a path whose file name is not
+// readerFileName (the running copy's, compared without case) deletes nothing,
+// so that a command line cannot remove any other file.
 void autoDeleteReaderCopy(const QString& path, const QString& readerFileName);
+
+// The temporary copy that ran "/autodelete" takes itself away with the
+// private folder the uninstaller made for it (a folder of the temporary
+// folder whose name begins "quillory-deinst-"); any other program file is
+// left alone.
+void removeTemporaryReaderCopy(const QString& programFile);
 
 // One program of the CD's "autorun.inf" (section "autorun", keys "cdferun1"
 // to "cdferun30" and "cdferunmode1" to "cdferunmode30").

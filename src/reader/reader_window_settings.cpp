@@ -8,37 +8,6 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace {
-
-int flagField(const QStringList& fields, int index) {
-  if (index >= fields.size() || fields[index].isEmpty()) return 0;
-  const QChar c = fields[index].at(0);
-  return c.isDigit() ? c.digitValue() : 0;
-}
-
-int numberField(const QStringList& fields, int index, int fallback) {
-  if (index >= fields.size()) return fallback;
-  bool ok = false;
-  const int value = fields[index].trimmed().toInt(&ok);
-  return ok ? value : fallback;
-}
-
-} // namespace
-
-ReaderWindowSettings parseReaderWindowSettings(const QString& text) {
-  const QStringList fields = text.split(QLatin1Char(','));
-  ReaderWindowSettings settings;
-  settings.SizeFlag = flagField(fields, 0);
-  settings.NoMainMenu = flagField(fields, 1);
-  settings.NoToolbars = flagField(fields, 2);
-  settings.NoTopBar = flagField(fields, 3);
-  settings.Width = numberField(fields, 4, 100);
-  settings.Height = numberField(fields, 5, 100);
-  settings.Left = numberField(fields, 6, 0);
-  settings.Top = numberField(fields, 7, 0);
-  return settings;
-}
-
 int readerWindowMode(const TAEHset& document) {
   if (document.Header().u8(hdr::FullScreen) != 0) return 10;
   return document.Header().u8(hdr::WindowSize);
@@ -52,21 +21,23 @@ QString readerWindowSettingsText(TAEHset& document) {
 ReaderWindowLayout readerWindowLayout(int mode, const QString& text, QSize screen, QSize currentSize) {
   ReaderWindowLayout layout;
   layout.Maximized = mode == 1 || mode == 10;
-  ReaderWindowSettings settings;
-  if (text.isEmpty()) {
-    const int all = layout.Maximized ? 1 : 0;
-    settings = {0, all, all, all, 0, 0, 0, 0};
-  } else {
-    settings = parseReaderWindowSettings(text);
-  }
-  layout.NoBorder = settings.NoTopBar != 0;
-  layout.NoMainMenu = settings.NoMainMenu != 0;
-  layout.NoToolbars = settings.NoToolbars != 0;
+  // Without settings a full-screen window goes without its bars; a size or
+  // place missing from the settings, or not a number, reads as 100 x 100 at
+  // 0, 0.
+  ReaderWindowSettings none;
+  none.Width = none.Height = none.X = none.Y = QString();
+  const ReaderWindowSettings settings =
+      text.isEmpty() ? none : ReaderWindowSettings::Parse(text, nullptr, none);
+  const bool bare = text.isEmpty() && layout.Maximized;
+  layout.NoBorder = settings.NoTopBar || bare;
+  layout.NoMainMenu = settings.NoMainMenu || bare;
+  layout.NoToolbars = settings.NoToolbars || bare;
   QSize size = currentSize;
-  if (!layout.Maximized && settings.SizeFlag != 0) {
+  if (!layout.Maximized && settings.OpenWithSize) {
     layout.Sized = true;
     // A window smaller than its title bar cannot be used.
-    layout.Size = QSize(std::max(settings.Width, 100), std::max(settings.Height, 100));
+    layout.Size = QSize(std::max(ReaderWindowSettings::Number(settings.Width, 100), 100),
+                        std::max(ReaderWindowSettings::Number(settings.Height, 100), 100));
     size = layout.Size;
   }
   switch (mode) {
@@ -78,7 +49,7 @@ ReaderWindowLayout readerWindowLayout(int mode, const QString& text, QSize scree
       break;
     case 3:
       layout.Placed = true;
-      layout.Position = QPoint(settings.Left, settings.Top);
+      layout.Position = QPoint(ReaderWindowSettings::Number(settings.X, 0), ReaderWindowSettings::Number(settings.Y, 0));
       break;
     case 10: layout.ResizeLocked = true; break;
     default: break;

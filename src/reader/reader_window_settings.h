@@ -4,32 +4,16 @@
 //
 // Header byte 1786 is the window mode (0 normal, 1 full screen, 2 centred,
 // 3 at a position); a non-zero byte 1785 forces full screen, mode 10. The
-// document setting "rdwindow" holds nine fields, each followed by ",":
-//   S,M,T,B,W,H,X,Y,P
-// S open with size, M no main menu, T no toolbars, B no top bar (single
-// digits), W H X Y decimal, P top bar with the page title only. The reader
-// reads the first eight; later fields are ignored.
+// document setting "rdwindow" (ReaderWindowSettings) gives the window's
+// size, place and bars.
+
+#include "document/reader_window_setting.h"
 
 #include <QRect>
 #include <QSize>
 #include <QString>
 
 class TAEHset;
-
-struct ReaderWindowSettings {
-  int SizeFlag = 0;      // S
-  int NoMainMenu = 0;    // M
-  int NoToolbars = 0;    // T
-  int NoTopBar = 0;      // B
-  int Width = 100;       // W
-  int Height = 100;      // H
-  int Left = 0;          // X
-  int Top = 0;           // Y
-};
-
-// A missing flag field or a non-digit reads 0; a missing or bad number its
-// default (W and H 100, X and Y 0).
-ReaderWindowSettings parseReaderWindowSettings(const QString& text);
 
 // The window mode of a document: header byte 1786, or 10 when byte 1785 is set.
 int readerWindowMode(const TAEHset& document);

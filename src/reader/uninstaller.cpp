@@ -6,12 +6,14 @@
 #include "foundation/option_store.h"
 #include "platform/desktop_integration.h"
 #include "platform/process.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -19,9 +21,35 @@ const QString WindowsKey = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\Curre
 const QString InstalledKeyPath = QStringLiteral("\\SOFTWARE\\BW\\RDBWOxel3proUM\\Installed\\");
 const QString InstalledRunKeyPath = QStringLiteral("\\SOFTWARE\\BW\\RDBWOxel3proUM\\InstalledRun\\");
 
+// Deletes the key, then each parent left without keys and values, up to the
+// hive's root: settings look as they did before the installation.
+void deleteKeyAndEmptyParents(platform::RegistryHive hive, QString key) {
+  platform::Registry registry(hive);
+  registry.deleteKey(key);
+  while (key.endsWith(QLatin1Char('\\'))) key.chop(1);
+  for (qsizetype cut = key.lastIndexOf(QLatin1Char('\\')); cut > 0; cut = key.lastIndexOf(QLatin1Char('\\'))) {
+    key.truncate(cut);
+    if (!registry.openKey(key, false)) continue;
+    const bool empty = registry.getKeyNames().isEmpty() && registry.getValueNames().isEmpty();
+    registry.closeKey();
+    if (!empty || !registry.deleteKey(key)) return;
+  }
+}
+
 // The machine's key of the installed programs' entries.
 void deleteWindowsKey(const QString& subkey) {
-  platform::Registry(platform::RegistryHive::LocalMachine).deleteKey(WindowsKey + subkey);
+  deleteKeyAndEmptyParents(platform::RegistryHive::LocalMachine, WindowsKey + subkey);
+}
+
+// Deletes one value of the user's settings, and the key when nothing is left
+// in it.
+void deleteUserValue(const QString& key, const QString& name) {
+  platform::Registry registry(platform::RegistryHive::CurrentUser);
+  if (!registry.openKey(key, false)) return;
+  registry.deleteValue(name);
+  const bool empty = registry.getKeyNames().isEmpty() && registry.getValueNames().isEmpty();
+  registry.closeKey();
+  if (empty) deleteKeyAndEmptyParents(platform::RegistryHive::CurrentUser, key);
 }
 
 // A name from a list that is to become one part of a key or a path: no
@@ -57,8 +85,13 @@ void TDeinstaller::pause(int count) {
 }
 
 bool TDeinstaller::belowReaderFolder(const QString& path) const {
+  // Canonical paths, case kept: a folder link inside the install folder
+  // leads nowhere outside it, and "PUB" is not "pub". A file that is itself
+  // a link is removed as the link.
   const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-  return clean.startsWith(QDir::cleanPath(folder_) + QLatin1Char('/'), Qt::CaseInsensitive);
+  const QString root = QFileInfo(folder_).canonicalFilePath();
+  return !root.isEmpty() && clean != QDir::cleanPath(folder_) && clean != root &&
+         platform::staysInside(clean, root, false);
 }
 
 void TDeinstaller::Run() {
@@ -73,18 +106,24 @@ void TDeinstaller::Run() {
     if (publication.Lines().isEmpty())
       ProblemList << QStringLiteral("Non riesco a trovare il file: ") + PublicationListPath();
 
+    // Read before the folder's record may go with the last file.
+    InstalledFolders record;
+    record.LoadFromFile(QDir(folder_).filePath(InstalledFolders::FileName));
+    const QStringList desktopMade = record.DesktopPaths();
+
     QString group;
     removeGroupItems(publication.Lines(), group);
     removeAssociationsAndListFiles(publication.Lines());
     countOutFiles(shared.Lines());
-    if (SelfCopyPath.isEmpty()) shared.SaveToFile(SharedListPath());
     if (listNamed) QFile::remove(PublicationListPath());
-    if (RemoveEmptyFolders) RemoveEmptyFolders(folder_);
+    // With the reader going, its temporary copy tidies the folder.
+    if (SelfCopyPath.isEmpty()) tidyFolder(shared.Lines());
     if (!group.isEmpty()) {
       pause(21);
       platform::deleteProgramGroup(group);
     }
     clearRegistry();
+    platform::removeDesktopLeftovers(desktopMade);
   } catch (const std::exception&) {
     // The uninstall goes as far as it can; what it left is in ProblemList.
   }
@@ -125,10 +164,11 @@ void TDeinstaller::removeAssociationsAndListFiles(const QStringList& lines) {
       shell.GetRegisteredApp(registered);
       // An association that now points at another program stays.
       if (registered.compare(value.mid(comma + 1), Qt::CaseInsensitive) == 0) shell.Unregister(true, true);
-    } else if (line.startsWith(QLatin1String("instfl="))) {
-      const QString name = QFileInfo(valueOf(line, QStringLiteral("instfl="))).fileName();
-      if (plainName(name)) QFile::remove(QDir(folder_).filePath(name));
     }
+    // "instfl=" names the install list, which the shared list counts like
+    // every installed file: its count decides, so that the list another
+    // publication still holds, or the user's own file of that name (which no
+    // installation wrote), stays.
   }
 }
 
@@ -150,15 +190,37 @@ void TDeinstaller::countOutFiles(QStringList& shared) {
   }
 }
 
+void TDeinstaller::tidyFolder(const QStringList& shared) {
+  bool counted = false;
+  for (const QString& line : shared) counted = counted || line.startsWith(QLatin1String("file="));
+  const QString record = QDir(folder_).filePath(InstalledFolders::FileName);
+  InstalledFolders folders;
+  const bool recorded = folders.LoadFromFile(record);
+  if (counted) {
+    DeinstList list;
+    list.Lines() = shared;
+    list.SaveToFile(SharedListPath());
+  } else {
+    // No file of the folder is an installation's any more.
+    QFile::remove(SharedListPath());
+    QFile::remove(record);
+  }
+  folders.RemoveEmpty(folder_);
+  if (counted && recorded) folders.SaveToFile(record);
+}
+
 void TDeinstaller::copySelf() {
-  SelfCopyPath = GetTempFolder() + QFileInfo(readerPath_).fileName();
-  QFile::remove(SelfCopyPath);
+  // A folder of its own: nobody else can have put a file under that name.
+  QTemporaryDir dir(GetTempFolder() + QStringLiteral("quillory-deinst-XXXXXX"));
+  dir.setAutoRemove(false);
+  SelfCopyPath = dir.isValid() ? dir.filePath(QFileInfo(readerPath_).fileName()) : QString();
   pause(6);
-  if (!QFile::copy(readerPath_, SelfCopyPath)) {
+  if (SelfCopyPath.isEmpty() || !QFile::copy(readerPath_, SelfCopyPath)) {
+    if (dir.isValid()) dir.remove();
     SelfCopyPath.clear();
     ProblemList << readerPath_;
   } else {
-    QFile(SelfCopyPath).setPermissions(QFile(readerPath_).permissions());
+    QFile(SelfCopyPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   pause(11);
 }
@@ -166,8 +228,8 @@ void TDeinstaller::copySelf() {
 void TDeinstaller::clearRegistry() {
   if (!plainName(identifier_)) return;
   deleteWindowsKey(QStringLiteral("Uninstall\\") + identifier_);
-  WriteRegString(InstalledKeyPath, identifier_, QString());
-  WriteRegString(InstalledRunKeyPath, identifier_, QString());
+  deleteUserValue(InstalledKeyPath, identifier_);
+  deleteUserValue(InstalledRunKeyPath, identifier_);
 }
 
 QString TDeinstaller::Finish() {

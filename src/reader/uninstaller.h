@@ -11,8 +11,13 @@
 // and the copy removes the reader and its folder once this one has ended.
 //
 // Only what lies below the reader's folder is ever deleted: a shared-list
-// line naming a file elsewhere is left alone (and reported), and an "instfl="
-// line names a file of the reader's folder by its base name.
+// line naming a file elsewhere, or reaching it through a symbolic link, is
+// left alone (and reported). The install list named by "instfl=" goes by
+// its count in the shared list, like every installed file. Folders go only when an installation
+// made them ("deinst-folders.lst") and they are empty; once no file of the
+// folder is counted any more, the shared list and that record go too, so the
+// folder and the parents made for it can. Settings values of the
+// publication are deleted, not emptied, and keys left empty with them.
 
 #include <QString>
 #include <QStringList>
@@ -24,9 +29,6 @@ class TDeinstaller {
   TDeinstaller(const QString& readerPath, const QString& identifier);
 
   // --- what the window provides ----------------------------------------------
-  // RemoveEmptyFolders of the reader's start-up (empty sub-folders, depth
-  // first, then the folder itself when empty).
-  std::function<void(const QString& folder)> RemoveEmptyFolders;
   // `count` pauses of 25 ms with message processing, which give the desktop
   // time to take in the group changes and release files.
   std::function<void(int count)> Pause;
@@ -57,6 +59,8 @@ class TDeinstaller {
   void countOutFiles(QStringList& shared);
   void copySelf();
   void clearRegistry();
+  // The shared list and the folders after the files were counted out.
+  void tidyFolder(const QStringList& shared);
   bool belowReaderFolder(const QString& path) const;
   void pause(int count);
 

@@ -130,7 +130,7 @@ class DemoWindowTest : public ::testing::Test {
 
 TEST_F(DemoWindowTest, TheSpeedBarSetsHowLongASlideStays) {
   EXPECT_EQ(demo->TrackBar1->value(), 3000);
-  EXPECT_EQ(demo->windowTitle(), QStringLiteral("Welcome"));
+  EXPECT_EQ(demo->windowTitle(), QStringLiteral("Benvenuto"));
   ASSERT_EQ(shown(), 0);
   // Never moved: the preview's second per unit.
   ASSERT_TRUE(timer().Active());

@@ -161,13 +161,20 @@ TEST_F(PrintDialogTest, PrintingInOneJobOrAJobPerPageWithOptionsForThisPrintOnly
     EXPECT_FALSE(calls[0].options.PrintTableBackground);
     EXPECT_EQ(calls[0].options.ImageScale, 5000);
     EXPECT_FALSE(calls[0].allInOne);
-    EXPECT_TRUE(editor->Modified) << "the order of this session is kept";
+    EXPECT_FALSE(editor->Modified) << "printing alone leaves nothing to save";
     EXPECT_TRUE(doc.PageTreeObject()->HasContent());
   }
   EXPECT_EQ(ReadOption(QStringLiteral("printsf")), QStringLiteral("0")) << "print mode keeps the stored background";
 
   auto d = shown(0);
   EXPECT_FALSE(d->CBsfondo->isChecked());
+  // An order changed on the order tab before printing is kept.
+  TAEHorderedTree& tree = *d->AEHorderedTree1;
+  const QList<QTreeWidgetItem*> last = tree.findItems(QStringLiteral("Quattro"), Qt::MatchRecursive);
+  ASSERT_EQ(last.size(), 1);
+  tree.setCurrentItem(last[0]);
+  last[0]->setSelected(true);
+  d->BupNClick();
   d->CBallinone->setChecked(true);
   d->CBprintcolorasblack->setChecked(true);
   d->SpeedButton2Click();
@@ -176,6 +183,7 @@ TEST_F(PrintDialogTest, PrintingInOneJobOrAJobPerPageWithOptionsForThisPrintOnly
   EXPECT_EQ(calls[1].pages.size(), 4u);
   EXPECT_TRUE(calls[1].allInOne);
   EXPECT_TRUE(calls[1].options.PrintBlack);
+  EXPECT_TRUE(editor->Modified) << "the order of this session is kept";
   EXPECT_EQ(ReadOption(QStringLiteral("allinone")), QStringLiteral("1"));
   EXPECT_EQ(ReadOption(QStringLiteral("printasblack")), QStringLiteral("1"));
 }

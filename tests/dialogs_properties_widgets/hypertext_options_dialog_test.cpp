@@ -9,6 +9,7 @@
 #include "dialogs/properties/widgets/hypertext_options_rules.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/page_object.h"
+#include "document/reader_window_setting.h"
 #include "foundation/letter_digest.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/spin_edit.h"
@@ -44,33 +45,37 @@ constexpr int ImageKind = static_cast<int>(TOggettiHel::immagine);
 TEST(ReaderWindowSettingsTest, ReadsAsFarAsTheValueGoes) {
   struct Case {
     const char* value;
-    int read;
+    int whole;
     bool size, noMenu, pageTitle;
     const char* width;
     const char* y;
   };
   const Case cases[] = {
       {"1,1,0,0,640,480,10,20,1,", 9, true, true, true, "640", "20"},
-      // Eight fields: the page-title box stays unchecked.
-      {"0,1,0,0,640,480,10,20", 7, false, true, false, "640", "0"},
+      // Eight fields, the last without its ",": the page-title box stays
+      // unchecked.
+      {"0,1,0,0,640,480,10,20", 7, false, true, false, "640", "20"},
       {"1,0,0,0,800,600,0,5,", 8, true, false, false, "800", "5"},
-      // A non-digit flag reads as 0; a value without commas reads nothing.
+      // A non-digit flag reads as 0; a value without commas holds no whole
+      // field.
       {"x,y,", 2, false, false, false, "400", "0"},
       {"garbage", 0, false, false, false, "400", "0"},
   };
   for (const Case& c : cases) {
-    ReaderWindowSettings s;
-    EXPECT_EQ(ParseReaderWindowSettings(c.value, s), c.read) << c.value;
+    int whole = -1;
+    const ReaderWindowSettings s = ReaderWindowSettings::Parse(QString::fromLatin1(c.value), &whole);
+    EXPECT_EQ(whole, c.whole) << c.value;
     EXPECT_EQ(s.OpenWithSize, c.size) << c.value;
     EXPECT_EQ(s.NoMainMenu, c.noMenu) << c.value;
     EXPECT_EQ(s.PageTitleOnly, c.pageTitle) << c.value;
     EXPECT_EQ(s.Width, QString::fromLatin1(c.width)) << c.value;
     EXPECT_EQ(s.Y, QString::fromLatin1(c.y)) << c.value;
   }
-  EXPECT_EQ(FormatReaderWindowSettings(ReaderWindowSettings{}), "0,0,0,0,400,400,0,0,0,");
-  ReaderWindowSettings round;
-  ASSERT_EQ(ParseReaderWindowSettings("1,0,1,0,1024,768,-5,7,1,", round), 9);
-  EXPECT_EQ(FormatReaderWindowSettings(round), "1,0,1,0,1024,768,-5,7,1,");
+  EXPECT_EQ(ReaderWindowSettings{}.Format(), QStringLiteral("0,0,0,0,400,400,0,0,0,"));
+  int whole = 0;
+  const ReaderWindowSettings round = ReaderWindowSettings::Parse(QStringLiteral("1,0,1,0,1024,768,-5,7,1,"), &whole);
+  ASSERT_EQ(whole, 9);
+  EXPECT_EQ(round.Format(), QStringLiteral("1,0,1,0,1024,768,-5,7,1,"));
 }
 
 TEST(HypertextOptionValuesTest, UpgradeFolderExportPrefixAndCharsetRows) {
@@ -344,6 +349,33 @@ TEST_F(HypertextOptionsTest, OptionsSetInTheDialogSurviveASaveAndAReload) {
   EXPECT_TRUE(shown.CBnoToolbars->isChecked());
   EXPECT_EQ(shown.CBchar->currentIndex(), 14);
   EXPECT_EQ(shown.LabelH->text(), QStringLiteral("Testata"));
+}
+
+// OK is one step of the document's undo list: undone, the header, the
+// settings and what the document read of them are as before.
+TEST_F(HypertextOptionsTest, OkIsOneStepThatUndoPutsBack) {
+  const AEHHeader before = header();
+  const std::string windowBefore = pages.doc.SettingsObject()->GetSetting("rdwindow");
+  const int undoSteps = pages.doc.UndoList().UndoCount();
+  auto d = dialog();
+  d->Etitolo->setText(QStringLiteral("Guida Гид"));
+  d->Eprefix->setText(QStringLiteral("nuovo"));
+  d->CBchar->setCurrentIndex(14);  // Cirillico
+  d->CBallscreen->SetItemIndex(2);
+  d->CBsize->setChecked(true);
+  d->EsizeX->setText(QStringLiteral("640"));
+  d->BOkClick();
+  ASSERT_EQ(pages.doc.UndoList().UndoCount(), undoSteps + 1);
+  EXPECT_EQ(pages.doc.GetFontCharSet(), 204);
+  EXPECT_EQ(pages.doc.GetExpPrefix(), "nuovo");
+  EXPECT_NE(pages.doc.SettingsObject()->GetSetting("rdwindow"), windowBefore);
+
+  pages.doc.UndoList().Undo();
+  EXPECT_EQ(pages.doc.UndoList().UndoCount(), undoSteps);
+  EXPECT_TRUE(std::equal(before.data(), before.data() + hdr::Size, header().data()));
+  EXPECT_EQ(pages.doc.SettingsObject()->GetSetting("rdwindow"), windowBefore);
+  EXPECT_NE(pages.doc.GetFontCharSet(), 204);
+  EXPECT_NE(pages.doc.GetExpPrefix(), "nuovo");
 }
 
 TEST_F(HypertextOptionsTest, HeaderTextsAreCutAndTheByteAfterTheDescriptionStays) {

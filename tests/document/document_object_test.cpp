@@ -346,6 +346,35 @@ TEST(ObjectModel, PageInstanceResolvesLocalObjectsOnly) {
   EXPECT_EQ(instance.LocalObjects.size(), 3u);
 }
 
+// An untitled page takes the number after the highest of its document's
+// untitled pages: pages made in another document, or reset on deletion, do
+// not make the numbers jump.
+TEST(ObjectModel, UntitledPagesOfADocumentAreNumberedOneAfterTheOther) {
+  TAEHset doc, scratch;
+  doc.New();
+  scratch.New();
+  auto newPage = [](TAEHset& in) {
+    auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
+    page->SetKind(TOggettiHel::testoHtml);
+    page->SetDocument(&in);
+    page->Clear();
+    page->InitDefaults();
+    return TAEHoggetto::RegisterInSet(std::move(page));
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    newPage(scratch);
+    newPage(scratch)->Clear();
+    names.push_back(newPage(doc)->GetName());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Senza titolo 1", "Senza titolo 2", "Senza titolo 3"}));
+  // A page renamed, or deleted, gives its number back only when it was the last.
+  doc.ObjectAt(PageKind, 2)->Clear();
+  EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 3");
+  doc.ObjectAt(PageKind, 0)->SetName("Indice");
+  EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 4");
+}
+
 TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {
   TAEHset doc;
   auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);

@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -117,7 +118,8 @@ TEST_F(FileListTest, ShowsAFolderByMaskAndGoesUpToTheComputerView) {
   QTest::keyClick(list.CurrentView(), Qt::Key_Backspace);
   EXPECT_EQ(list.Directory(), base + "/dati/");
   // From a root of the Computer view to the Computer view, where Backspace
-  // does nothing.
+  // does nothing. The user's desktop folder is listed when there is one.
+  QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
   QTest::keyClick(list.CurrentView(), Qt::Key_Backspace);
   EXPECT_TRUE(list.IsComputerView());
   EXPECT_EQ(list.Directory(), "");

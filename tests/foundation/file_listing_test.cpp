@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -248,8 +249,13 @@ TEST(ComputerView, DriveEntriesTypesAndSuppressedSizes) {
   }
 
   // Home and the Desktop follow the drives; the date of such a folder is
-  // not shown.
+  // not shown. A user without a desktop folder is left without one.
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  const bool hadDesktop = QFileInfo::exists(desktop);
   const QStringList folders = ComputerFolders("/opt/clipart");
+  SpecialFolderEntry(desktop);
+  EXPECT_EQ(QFileInfo::exists(desktop), hadDesktop);
+  EXPECT_EQ(folders.contains(desktop), hadDesktop);
   ASSERT_GE(folders.size(), 2);
   EXPECT_EQ(folders.front(), QDir::homePath());
   EXPECT_EQ(folders.back(), "/opt/clipart");

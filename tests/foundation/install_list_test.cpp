@@ -136,7 +136,7 @@ TEST(InstallList, HandMadeListReadsWithoutRegardToCaseAndFallsBackToDefaults) {
   const CdBuilderSettings defaults = InstallList().builderSettings("/opt/q/Utils");
   EXPECT_EQ(defaults.files.readme, "/opt/q/Utils/readme.txt");
   EXPECT_EQ(defaults.title, "Lavoro Quillory");
-  EXPECT_EQ(defaults.defdir, "<PROGRAMFILES>\\BWQY\\");
+  EXPECT_EQ(defaults.defdir, "<PROGRAMFILES>\\Ipertesti\\");
 }
 
 TEST(InstallList, InstallerResolvesEntriesAndConfinesTheirPaths) {

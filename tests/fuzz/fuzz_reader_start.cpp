@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (layout.Sized) check(layout.Size.width() >= 100 && layout.Size.height() >= 100);
     if (mode == 2) check(layout.Position.x() >= 0 && layout.Position.y() >= 0);
   }
-  parseReaderWindowSettings(lines.value(0));
+  (void)ReaderWindowSettings::Parse(lines.value(0)).Format();
 
   const ReaderStart start = readReaderStart(lines);
   if (start.Mode == ReaderStartMode::Uninstall) check(lines.last() == QLatin1String("/DEINST"));

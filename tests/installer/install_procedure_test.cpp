@@ -4,6 +4,7 @@
 // try to reach outside their folders.
 
 #include "installer/install_procedure.h"
+#include "installer/lz_expand.h"
 
 #include "foundation/file_type_registration.h"
 #include "foundation/install_list.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -182,12 +184,14 @@ TEST_F(InstallProcedureTest, PublicationsSharingAFolderShareTheCounts) {
     ASSERT_EQ(install(first, folder()), InstallProcedure::CopyOutcome::Register);
   }
   {
-    // The same publication again: every count rises to 2, its own list is
-    // written anew and the group holds each launcher once.
+    // The same publication again: no question, no count rises (one
+    // uninstall must take it all away), its own list is written anew and the
+    // group holds each launcher once.
     InstallProcedure again(image.f(), QStringLiteral("install.lst"));
     ASSERT_EQ(install(again, folder()), InstallProcedure::CopyOutcome::Register);
+    EXPECT_EQ(messages.boxes().size(), 1u);
     for (const QString& line : deinstLines(folder()))
-      EXPECT_TRUE(line.endsWith(QStringLiteral(";CORSO_A,2"))) << line.toStdString();
+      EXPECT_TRUE(line.endsWith(QStringLiteral(";CORSO_A,1"))) << line.toStdString();
     const QDir group(platform::programGroupFolder(QStringLiteral("Corsi Quillory")));
     EXPECT_EQ(group.entryList({QStringLiteral("*.desktop")}, QDir::Files).size(), 2);
   }
@@ -199,7 +203,13 @@ TEST_F(InstallProcedureTest, PublicationsSharingAFolderShareTheCounts) {
   const QString dest = folder() + QLatin1Char('/');
   DeinstList shared;
   ASSERT_TRUE(shared.LoadFromFile(dest + DeinstList::FileName));
-  EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("oxel3rd;CORSO_A,3")));
+  EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("oxel3rd;CORSO_A,2")));
+  // A installed again after B: its files count once more only where B's do.
+  InstallProcedure third(image.f(), QStringLiteral("install.lst"));
+  ASSERT_EQ(install(third, folder()), InstallProcedure::CopyOutcome::Register);
+  ASSERT_TRUE(shared.LoadFromFile(dest + DeinstList::FileName));
+  EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("oxel3rd;CORSO_A,2")));
+  EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("corso_a.htm;CORSO_A,1")));
   EXPECT_TRUE(shared.Lines().contains(QStringLiteral("file=") + dest + QStringLiteral("corso_b.htm;CORSO_B,1")));
   EXPECT_TRUE(QFile::exists(dest + QStringLiteral("deinstCORSO_A.lst")));
   EXPECT_TRUE(QFile::exists(dest + QStringLiteral("deinstCORSO_B.lst")));
@@ -302,6 +312,74 @@ TEST_F(InstallProcedureTest, ListsCannotReachOutsideTheirFolders) {
   EXPECT_FALSE(procedure.InstallFile(QStringLiteral("<appdir>\\..\\evil.txt"), folder(), image.f()));
   EXPECT_FALSE(QFile::exists(target.path() + QStringLiteral("/evil.txt")));
   EXPECT_TRUE(procedure.InstallFile(QStringLiteral("."), folder(), image.f()));
+}
+
+TEST_F(InstallProcedureTest, AFileNoInstallationWroteIsReplacedOnlyWhenTheUserSaysSo) {
+  image.write(QStringLiteral("Corso_A"));
+  writeFile(target.filePath(QStringLiteral("index.aeh")), "mine");
+  writeFile(target.filePath(QStringLiteral("img/a.gif")), "my picture");
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  messages.answer(Yes);  // install into a folder that holds other files
+  messages.answer(Yes);  // replace index.aeh
+  messages.answer(No);   // keep img/a.gif
+  ASSERT_EQ(install(procedure, target.path()), InstallProcedure::CopyOutcome::Register);
+  ASSERT_EQ(messages.boxes().size(), 3u);
+  EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("La directory ") + target.path()));
+  EXPECT_TRUE(messages.boxes()[1].text.startsWith(QStringLiteral("Il file ") + target.path() + QStringLiteral("/index.aeh ")));
+  EXPECT_EQ(messages.boxes()[1].buttons, platform::MessageButtons::YesNoCancel);
+  EXPECT_EQ(readFile(target.filePath(QStringLiteral("index.aeh"))), QByteArray("hypertext"));
+  EXPECT_EQ(readFile(target.filePath(QStringLiteral("img/a.gif"))), QByteArray("my picture"));
+  DeinstList shared;
+  ASSERT_TRUE(shared.LoadFromFile(target.filePath(QStringLiteral("deinst.lst"))));
+  EXPECT_EQ(shared.CountOf(target.filePath(QStringLiteral("index.aeh"))), 1);
+  EXPECT_EQ(shared.CountOf(target.filePath(QStringLiteral("img/a.gif"))), 0);
+  // Made by no installation: the folder and "img" were there.
+  InstalledFolders made;
+  made.LoadFromFile(target.filePath(InstalledFolders::FileName));
+  for (const QString& line : made.Lines())
+    EXPECT_TRUE(line.startsWith(QStringLiteral("desktop="))) << line.toStdString();
+}
+
+TEST_F(InstallProcedureTest, ImageLinksLeadingOutOfTheImageAreNotFollowed) {
+  image.write(QStringLiteral("Corso_A"));
+  writeFile(image.dir.path() + QStringLiteral("/private/key"), "secret");
+  QFile::remove(image.f() + QStringLiteral("img/a.gif"));
+  ASSERT_TRUE(QFile::link(image.dir.path() + QStringLiteral("/private/key"), image.f() + QStringLiteral("img/a.gif")));
+  // A link that stays in the image is an ordinary file of it.
+  QFile::remove(image.f() + QStringLiteral("index.aeh"));
+  ASSERT_TRUE(QFile::link(image.f() + QStringLiteral("welcome.txt"), image.f() + QStringLiteral("index.aeh")));
+  InstallProcedure procedure(image.f(), QStringLiteral("install.lst"));
+  messages.answer(No);  // go on without what failed
+  ASSERT_TRUE(procedure.PrepareInstallFolder(target.path()));
+  EXPECT_EQ(procedure.CopyFiles(), InstallProcedure::CopyOutcome::Register);
+  EXPECT_EQ(procedure.FailedFiles, QStringList{QStringLiteral("img/a.gif")});
+  EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("img/a.gif"))));
+  EXPECT_EQ(readFile(target.filePath(QStringLiteral("index.aeh"))), QByteArray("Benvenuti"));
+}
+
+TEST(InstallFolderChoice, TheHomeAndSystemFoldersAreRefused) {
+  const QString home = QDir::homePath();
+  const struct {
+    QString folder;
+    bool refused;
+  } cases[] = {
+      {home, true},
+      {home + QStringLiteral("/"), true},
+      {QStringLiteral("/"), true},
+      {QStringLiteral("/usr"), true},
+      {QStringLiteral("/usr/share/quillory"), true},
+      {QStringLiteral("/etc/corso"), true},
+      {QStringLiteral("/tmp"), true},
+      {QStringLiteral("/home"), true},
+      {QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), true},
+      {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), true},
+      {home + QStringLiteral("/Documenti/Corso"), false},
+      {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/BWQY"), false},
+      {QStringLiteral("/opt/programmi/BWQY"), false},
+      {QStringLiteral("/srv/corsi/corso"), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsRefusedInstallFolder(c.folder), c.refused) << c.folder.toStdString();
 }
 
 TEST_F(InstallProcedureTest, AnEmptyIdentifierNeverNamesTheSharedList) {

@@ -125,10 +125,14 @@ TEST(LzExpand, FailedFileExpansionLeavesNoTarget) {
   ASSERT_TRUE(expanded.open(QIODevice::ReadOnly));
   EXPECT_EQ(expanded.readAll(), QByteArray("ABCABCABCABC!"));
   expanded.close();
-  // A program stays executable.
-  ASSERT_TRUE(QFile::setPermissions(source, QFile::permissions(source) | QFileDevice::ExeOwner));
+  // The permissions are the ones asked for, never the source's: a file open
+  // to everyone in the image is 0644 once installed, a program 0755.
+  const auto everyone = QFileDevice::Permissions(0x7777);
+  ASSERT_TRUE(QFile::setPermissions(source, everyone));
   ASSERT_TRUE(LzExpandFile(source, target).ok);
-  EXPECT_TRUE(QFile::permissions(target) & QFileDevice::ExeOwner);
+  EXPECT_EQ(QFile::permissions(target), InstalledFilePermissions);
+  ASSERT_TRUE(LzExpandFile(source, target, InstalledProgramPermissions).ok);
+  EXPECT_EQ(QFile::permissions(target), InstalledProgramPermissions);
 
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(repeatFixture().left(18));

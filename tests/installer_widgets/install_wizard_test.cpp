@@ -6,9 +6,12 @@
 #include "installer/widgets/install_wizard.h"
 #include "installer/widgets/installer_windows.h"
 
+#include "foundation/messages_and_shell.h"
 #include "foundation/widgets/dir_tree.h"
+#include "italian_texts.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -238,3 +241,32 @@ TEST(ReinstallWindow, ButtonsGiveTheirChoices) {
 }
 
 } // namespace
+
+// The installer speaks Italian: the title it shows beside each window's and
+// on its message boxes, the wizard's pages and buttons, the backdrop and the
+// reinstall window. The folder it proposes by default is named in Italian.
+TEST_F(InstallWizardTest, TheInstallersWindowsSpeakItalian) {
+  const QString name = QCoreApplication::applicationName();
+  const QString display = QGuiApplication::applicationDisplayName();
+  const QString caption = MsgCaption;
+  ApplyInstallerNames();
+  EXPECT_EQ(QCoreApplication::applicationName(), QString::fromLatin1(InstallerInstanceName));
+  const QString title = QGuiApplication::applicationDisplayName();
+  const QString boxes = MsgCaption;
+  QCoreApplication::setApplicationName(name);
+  QGuiApplication::setApplicationDisplayName(display);
+  MsgCaption = caption;
+  EXPECT_EQ(testing_support::englishWordsIn(title), QStringList()) << title.toStdString();
+  EXPECT_EQ(testing_support::englishWordsIn(boxes), QStringList()) << boxes.toStdString();
+  EXPECT_FALSE(title.contains(QLatin1String("CDROM")));
+
+  writeImage("licenzaCB=1\r\n", "customCB=1\r\nnum=2\r\n");
+  TFinst wizard(installer(), {});
+  wizard.show();
+  EXPECT_EQ(testing_support::englishTexts(wizard), QStringList());
+  TFsfondo backdrop;
+  EXPECT_EQ(testing_support::englishTexts(backdrop), QStringList());
+  TfReinstall reinstall(QStringLiteral("Guida al museo"));
+  EXPECT_EQ(testing_support::englishTexts(reinstall), QStringList());
+  EXPECT_TRUE(messages.boxes().empty());
+}

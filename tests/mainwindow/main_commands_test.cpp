@@ -195,7 +195,8 @@ const Row StatusTable[] = {
     {Id::SpecialLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::CartLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::SelfLink, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
-    {Id::QuickLinkCover, {Nowhere, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
+    // The quick special links also link a picture, as one character of its text.
+    {Id::QuickLinkCover, {"----E----", "-EEEE----"}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::LinkExternalFile, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::LinkEmbeddedFile, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
     {Id::LinkFollowingPage, {OnText, OnText}, {Nowhere, Nowhere}, {Nowhere, Nowhere}},
@@ -375,6 +376,7 @@ const Row StatusTable[] = {
     {Id::LoadFrameLayoutMenu, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     {Id::ExportOptionsPreview, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
+    {Id::BrowserOptions, {Everywhere, Everywhere}, {Everywhere, Everywhere}, {Nowhere, Nowhere}},
     // Help and the program's web pages answer in every mode, the help
     // viewer's too; the examples, their editing and the presentation are for
     // the authoring window only. The e-mail options and the debugger switch

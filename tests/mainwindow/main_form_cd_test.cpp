@@ -33,7 +33,7 @@ TEST_F(MainFormCdTest, TheCdCommandSavesTheDocumentFirstAndLendsItToTheWizard) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Creazione CdRom - Senza titolo"));
     dialog.IncludiCorrenteClick();
     EXPECT_EQ(dialog.Eipertesto->text(), QStringLiteral("Corso.aeh"));
-    EXPECT_EQ(dialog.EnomeLett->text(), QStringLiteral("<PROGRAMFILES>\\BWQY\\Corso\\"));
+    EXPECT_EQ(dialog.EnomeLett->text(), QStringLiteral("<PROGRAMFILES>\\Ipertesti\\Corso\\"));
     EXPECT_EQ(dialog.FilesScelti->topLevelItemCount(), 1);
     EXPECT_EQ(dialog.Entries().at(0).installPath, QStringLiteral("<APPDIR>\\Corso.aeh"));
     EXPECT_EQ(dialog.Entries().at(0).sourcePath, saveAs) << "the path keeps its case";

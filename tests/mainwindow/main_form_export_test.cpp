@@ -115,9 +115,6 @@ TEST_F(ExportCommandsTest, TheMenusOfferTheExportAndPreviewCommandsOnly) {
     EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
   for (QAction* hidden : {form->EsportaHtml1, form->EsportaWinHelp1})
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-  // Publishing comes with its own dialogs.
-  for (const char* name : {"Opzioni2"})
-    EXPECT_EQ(form->findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
 TEST_F(ExportCommandsTest, ProgressGoesToTheStatusBarEvenForAnEmptyPass) {
@@ -165,8 +162,8 @@ TEST_F(ExportCommandsTest, AConfiguredBrowserGetsTheAddressAsItsOwnArgument) {
   for (QAction* item : form->Anteprima1->actions())
     if (!item->isSeparator()) captions << item->text();
   EXPECT_EQ(captions, (QStringList{"&Corrente pagina in browser di default", "&Tutto l'ipertesto in browser di default",
-                                   "&Html...", "Corrente pagina in A", "Tutto l'ipertesto in A", "Corrente pagina in B",
-                                   "Tutto l'ipertesto in B"}))
+                                   "&Html...", "&Opzioni e impostazione altri browser...", "Corrente pagina in A",
+                                   "Tutto l'ipertesto in A", "Corrente pagina in B", "Tutto l'ipertesto in B"}))
       << "applying the settings again adds nothing";
   EXPECT_TRUE(form->N28->isVisible());
 

@@ -9,6 +9,7 @@
 #include "document/document_container.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
+#include "mainwindow/widgets/import_dialog.h"
 
 #include <QFile>
 
@@ -270,4 +271,67 @@ TEST_F(MainFormLinksTest, PageLinksShowTheirPageOrTheirWindow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(closed.isNull());
   EXPECT_EQ(form->SeparateWindows.size(), 1u);
+}
+
+// A special link that imports its file: the first click imports the file as
+// a new page of the hypertext, the next ones show that page. A missing file
+// asks for another name; No leaves everything as it was.
+TEST_F(MainFormLinksTest, AnAutoImportLinkImportsItsFileOnceAndThenShowsItsPage) {
+  auto form = start();
+  TAEHset& doc = *form->mainAEHset;
+  const int first = form->Editor->MainPageNumber();
+  ASSERT_GE(first, 0);
+  auto htmlFile = [this](const char* name, const char* words) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("<html><head><title>") + words + "</title></head><body><p>" + words + "</p></body></html>");
+    return path;
+  };
+  auto importLink = [&](const QString& file) {
+    TAEHoggetto* link = addObject(*form, TOggettiHel::speclink);
+    link->SetSubtype(6);
+    link->SetContent(file.toLocal8Bit());
+    return link;
+  };
+  QStringList imported;
+  form->ImportDialogHook = [&](TFimp& dialog) {
+    imported << dialog.ChosenFiles();
+    dialog.show();
+    dialog.BOkClick();
+  };
+  const int pagesBefore = doc.KindCount(PageKind);
+  const QString chapter = htmlFile("capitolo.htm", "capitolo importato");
+  TAEHoggetto* link = importLink(chapter);
+  click(*form, link);
+  ASSERT_EQ(imported, QStringList({chapter}));
+  ASSERT_EQ(doc.KindCount(PageKind), pagesBefore + 1);
+  TAEHoggetto* page = doc.FindPageByKey(chapter.toStdString());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetName(), "capitolo importato");
+  // The import's own word on HTML, and nothing else.
+  EXPECT_EQ(script.boxes().size(), 1u) << boxTexts().join('|').toStdString();
+  script.clear();
+
+  form->Editor->SetMainPageNumber(first);
+  settle();
+  click(*form, link);
+  EXPECT_EQ(imported.size(), 1) << "imported once";
+  EXPECT_EQ(form->Editor->MainPageNumber(), page->Index());
+
+  // A missing file: No ends the link; Yes imports the file the author names.
+  const QString missing = folder.filePath(QStringLiteral("manca.htm"));
+  TAEHoggetto* lost = importLink(missing);
+  script.answer(7);
+  click(*form, lost);
+  ASSERT_EQ(script.boxes().size(), 1u) << boxTexts().join('|').toStdString();
+  EXPECT_EQ(script.boxes()[0].text,
+            QStringLiteral("Il collegamento richiama il file ") + missing +
+                QStringLiteral("\", non presente. Vuoi suggerire un altro nome?"));
+  EXPECT_EQ(imported.size(), 1);
+  openName = htmlFile("altro.htm", "altro capitolo");
+  script.answer(6);
+  click(*form, lost);
+  EXPECT_EQ(imported, QStringList({chapter, openName}));
+  EXPECT_EQ(doc.KindCount(PageKind), pagesBefore + 2);
 }

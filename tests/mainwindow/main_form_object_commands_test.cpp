@@ -107,6 +107,88 @@ TEST_F(ObjectCommandsTest, ThePictureCommandsScaleAddAndDeleteZonesAndRestackThe
   EXPECT_EQ(map->Zones.size(), 3u);
 }
 
+// The main menu of the picture offers the picture's link as its context
+// menu does: the same items, captions and states, the plug-in link and the
+// quick special links with them.
+TEST_F(ObjectCommandsTest, ThePictureMenuOffersThePicturesLinkAsItsContextMenuDoes) {
+  auto form = start({fixture("picture_zones")});
+  TMyyImage* map = mapOf(*form);
+  ASSERT_NE(map, nullptr);
+  activate(map);
+  ASSERT_EQ(form->Editor->ActiveControl.data(), map);
+  ASSERT_TRUE(form->Immagine2->menuAction()->isVisible());
+  const std::pair<const char*, const char*> items[] = {{"Seguicollegamento2", "Segui1"},
+                                                       {"Definiscicollegamento1", "DefCollImage"},
+                                                       {"Definiscicollegamentospeciale1", "DefCollSpecImage"},
+                                                       {"Linkproperties3", "Linkproperties1"},
+                                                       {"Removelink2", "Removelink1"}};
+  auto expectAsInTheContextMenu = [&](const char* when) {
+    form->updateCommandStatus();
+    for (const auto& [main, context] : items) {
+      SCOPED_TRACE(std::string(when) + " " + main);
+      auto* item = form->Immagine2->findChild<QAction*>(main);
+      auto* twin = form->PopupMenuImmagine->findChild<QAction*>(context);
+      ASSERT_NE(item, nullptr);
+      ASSERT_NE(twin, nullptr);
+      EXPECT_TRUE(form->Immagine2->actions().contains(item));
+      EXPECT_EQ(item->text(), twin->text());
+      EXPECT_EQ(item->isEnabled(), twin->isEnabled());
+      EXPECT_EQ(item->isChecked(), twin->isChecked());
+      EXPECT_TRUE(item->isVisible());
+    }
+  };
+  expectAsInTheContextMenu("without a link");
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(form->Immagine2->findChild<QAction*>("Seguicollegamento2")->isEnabled());
+  EXPECT_TRUE(form->Immagine2->findChild<QAction*>("Definiscicollegamento1")->isEnabled());
+  for (QMenu* menu : {form->Immagine2, form->PopupMenuImmagine}) {
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype plugin = actions.indexOf(form->Pluginlink2->menuAction());
+    const qsizetype quick = actions.indexOf(form->Collegamentospecialevelocea5->menuAction());
+    EXPECT_GE(plugin, 0) << menu->objectName().toStdString();
+    EXPECT_EQ(quick, plugin + 1) << menu->objectName().toStdString();
+  }
+  EXPECT_TRUE(form->Copertina6->isEnabled());
+
+  // Linked from the main menu's item, through the link-target chooser.
+  TAEHoggetto* page = form->mainAEHset->ObjectAt(PageKind, form->Editor->MainPageNumber());
+  int chooserRuns = 0;
+  form->LinkTargetHook = [&](const LinkTargetRequest& request) {
+    ++chooserRuns;
+    LinkTargetChoice choice;
+    choice.Ok = true;
+    choice.Chosen = page;
+    if (request.OnLink) request.OnLink(page);
+    return choice;
+  };
+  form->Immagine2->findChild<QAction*>("Definiscicollegamento1")->trigger();
+  settle();
+  EXPECT_EQ(chooserRuns, 1);
+  activate(map);
+  ASSERT_NE(map->GetImageLink(), nullptr);
+  expectAsInTheContextMenu("with a link");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(form->Immagine2->findChild<QAction*>("Removelink2")->isEnabled());
+  EXPECT_TRUE(form->Immagine2->findChild<QAction*>("Definiscicollegamento1")->isChecked());
+
+  // Taken off from the main menu, and linked to the cover by its quick
+  // special links.
+  form->Immagine2->findChild<QAction*>("Removelink2")->trigger();
+  settle();
+  activate(map);
+  EXPECT_EQ(map->GetImageLink(), nullptr);
+  form->Copertina6->trigger();
+  settle();
+  activate(map);
+  const TAEHoggetto* quick = map->GetImageLink();
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(quick->Kind(), TOggettiHel::speclink);
+  expectAsInTheContextMenu("with a special link");
+  EXPECT_TRUE(form->Immagine2->findChild<QAction*>("Definiscicollegamentospeciale1")->isChecked());
+  EXPECT_EQ(chooserRuns, 1);
+  EXPECT_TRUE(script.boxes().empty()) << script.boxes()[0].text.toStdString();
+}
+
 TEST_F(ObjectCommandsTest, PicturePropertiesFromTheMenuWithNothingActiveTakeTheMenusPicture) {
   auto form = start({fixture("picture_zones")});
   TMyyImage* map = mapOf(*form);

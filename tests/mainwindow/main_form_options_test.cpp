@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,3 +198,30 @@ TEST_F(MainFormOptionsTest, TheSpellingChecksReachTheChecker) {
 }
 
 } // namespace
+
+// The preview menu opens the options on the browsers' tab; a browser
+// renamed there is named so in that menu at once.
+TEST_F(MainFormOptionsTest, ThePreviewMenuOpensTheBrowsersOfTheOptions) {
+  WriteSubOption("Browser", "num", "1");
+  WriteSubOption("Browser\\0", "Name", "Firefox");
+  WriteSubOption("Browser\\0", "appPath", "/usr/bin/firefox");
+  auto form = start();
+  watchOptions(*form);
+  ASSERT_NE(form->Opzioni2, nullptr);
+  EXPECT_EQ(form->Opzioni2->text(), QStringLiteral("&Opzioni e impostazione altri browser..."));
+  EXPECT_TRUE(form->Anteprima1->actions().contains(form->Opzioni2));
+  EXPECT_TRUE(form->Opzioni2->isVisible() && form->Opzioni2->isEnabled());
+  answer = [](TFopzProg& options) {
+    EXPECT_EQ(options.PageControl1->currentWidget(), options.TSbrowse);
+    ASSERT_EQ(options.ListViewBrowser->topLevelItemCount(), 1);
+    options.ListViewBrowser->topLevelItem(0)->setText(0, QStringLiteral("Navigatore"));
+    options.BOkClick();
+  };
+  form->Opzioni2->trigger();
+  settle();
+  ASSERT_EQ(opened.size(), 1u);
+  QStringList items;
+  for (const QAction* action : form->Anteprima1->actions()) items << action->text();
+  EXPECT_TRUE(items.contains(QStringLiteral("Corrente pagina in Navigatore"))) << items.join('|').toStdString();
+  EXPECT_TRUE(items.contains(QStringLiteral("Tutto l'ipertesto in Navigatore"))) << items.join('|').toStdString();
+}

@@ -250,6 +250,46 @@ TEST_F(MainFormPagesTest, ANewPageIsMadeAndShownAfterThePageShownIsStored) {
   EXPECT_TRUE(script.boxes().empty());
 }
 
+// New pages are numbered one after the other, whatever the chooser made
+// meanwhile to show its previews: in a stored hypertext 1, 2, 3; in a new
+// one, whose cover page is untitled too, from 2 on.
+TEST_F(MainFormPagesTest, NewPagesAreNumberedOneAfterTheOther) {
+  const QString stored = folder.filePath(QStringLiteral("libro.aeh"));
+  {
+    TAEHset doc;
+    doc.New();
+    auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
+    page->SetKind(TOggettiHel::testoHtml);
+    page->SetDocument(&doc);
+    page->Clear();
+    page->InitDefaults();
+    page->SetName("Copertina");
+    ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
+    ASSERT_TRUE(doc.SaveToFile(stored));
+  }
+  auto form = start({stored});
+  form->LinkChooserHook = [](TFCollega& chooser) {
+    chooser.FormShow();
+    chooser.BOkClick();
+    return chooser.result();
+  };
+  auto newPageName = [&form] {
+    form->NuovaPaginaClick();
+    settle();
+    const TAEHoggetto* page = form->mainAEHset->ObjectAt(PageKind, form->Editor->MainPageNumber());
+    return page ? QString::fromStdString(page->GetName()) : QString();
+  };
+  QStringList names;
+  for (int i = 0; i < 3; ++i) names << newPageName();
+  EXPECT_EQ(names, QStringList({"Senza titolo 1", "Senza titolo 2", "Senza titolo 3"}));
+
+  form->FileNew();
+  settle();
+  ASSERT_EQ(form->mainAEHset->ObjectAt(PageKind, 0)->GetName(), "Senza titolo 1");
+  EXPECT_EQ(newPageName(), QStringLiteral("Senza titolo 2"));
+  EXPECT_EQ(newPageName(), QStringLiteral("Senza titolo 3"));
+}
+
 TEST_F(MainFormPagesTest, CopyToTemplateWithoutASelectionOnlyTellsTheAuthor) {
   auto form = start();
   type(*form, QStringLiteral("testo"));

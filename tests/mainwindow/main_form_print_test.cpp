@@ -16,6 +16,7 @@
 #include "main_form_fixture.h"
 #include "dialogs/links/widgets/print_dialog.h"
 #include "dialogs/links/widgets/program_printing.h"
+#include "mainwindow/widgets/export_dialog.h"
 #include "printed_pdf.h"
 #include "../foundation/modal_dialogs.h"
 
@@ -170,6 +171,7 @@ TEST_F(PrintCommandsTest, TheFirstPrintSetsUpThePrinterAndThenOpensThePrintDialo
   EXPECT_EQ(wordsOfPdf(pdf("stampa.pdf")), QStringList({"alfa", "primo", "beta", "secondo", "gamma", "terzo"}));
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(form->FReady, 1);
+  EXPECT_FALSE(form->IsModified()) << "printing leaves nothing to save";
 }
 
 // A PDF chosen while another hypertext was open is that hypertext's: this
@@ -300,4 +302,48 @@ TEST_F(PrintCommandsTest, TheEditorPrintsThePageItShowsAfterThePrinterDialog) {
   form->Editor->PrintShownPage(nullptr);
   EXPECT_EQ(wordsOfPdf(pdf("pagina.pdf")), QStringList({"beta", "secondo"}));
   EXPECT_EQ(script.boxes().size(), 1u);
+}
+
+// A hypertext just opened, paged through and printed holds nothing to save:
+// Ctrl+E goes to the export dialog without asking to save first. A print
+// whose page order was changed does hold a change.
+TEST_F(PrintCommandsTest, PagingAndPrintingLeaveNothingToSaveBeforeAnExport) {
+  auto form = start({pages});
+  ASSERT_EQ(form->FFileName, pages);
+  for (int page : {1, 2, 0}) {
+    form->Editor->SetMainPageNumber(page);
+    settle();
+  }
+  printInto(*form, pdf("corrente.pdf"));
+  form->PrintDialogHook = [](TFprint& dialog) {
+    dialog.show();
+    dialog.BOkClick();
+  };
+  form->FilePrint();
+  ASSERT_EQ(wordsOfPdf(pdf("corrente.pdf")), QStringList({"alfa", "primo"}));
+  form->Stampatutte1Click();
+  EXPECT_FALSE(form->IsModified());
+
+  int exports = 0;
+  form->ExportDialogHook = [&](TFexp&) { ++exports; };
+  ASSERT_EQ(form->Esporta1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  form->Esporta1->trigger();
+  settle();
+  EXPECT_EQ(exports, 1);
+  EXPECT_TRUE(script.boxes().empty()) << script.boxes()[0].text.toStdString();
+
+  // The order changed in the print dialog is a change to keep.
+  form->PrintDialogHook = [](TFprint& dialog) {
+    dialog.show();
+    TAEHorderedTree& tree = *dialog.AEHorderedTree1;
+    const QList<QTreeWidgetItem*> found = tree.findItems(QStringLiteral("beta"), Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree.clearSelection();
+    tree.setCurrentItem(found[0]);
+    found[0]->setSelected(true);
+    dialog.BupNClick();
+    dialog.BOkClick();
+  };
+  form->FilePrint();
+  EXPECT_TRUE(form->IsModified());
 }

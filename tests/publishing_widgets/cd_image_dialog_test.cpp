@@ -113,7 +113,7 @@ TEST_F(CdImageDialogTest, OpensWithTheDefaultsAndTheProposedImageFolder) {
   EXPECT_EQ(d->Edit1->text(), site + "/corso-cd/");
   EXPECT_FALSE(QFileInfo::exists(site + "/corso-cd"));
   EXPECT_EQ(d->Etitle->text(), "Lavoro Quillory");
-  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\");
+  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\Ipertesti\\");
   EXPECT_EQ(d->EnomeGruppo->text(), "Brenwick Quillory Works");
   EXPECT_EQ(d->Settings().files.welcome, utils + "/welcome.txt");
   EXPECT_EQ(d->FilesScelti->columnCount(), 3);
@@ -155,7 +155,7 @@ TEST_F(CdImageDialogTest, AddingFilesAndFoldersMakesTheirInstallPaths) {
       {"<APPDIR>\\corso.aeh", site + "/corso.aeh"}};
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(d->Eipertesto->text(), "corso.aeh");
-  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\BWQY\\corso\\");
+  EXPECT_EQ(d->EnomeLett->text(), "<PROGRAMFILES>\\Ipertesti\\corso\\");
 
   // An edited install path is the entry's; removing rows removes entries.
   d->FilesScelti->topLevelItem(0)->setText(0, "c:\\altrove\\foto.gif");
@@ -375,10 +375,31 @@ TEST_F(CdImageDialogTest, SavingAfterACreationOffersTheCurrentSettingsFile) {
   EXPECT_EQ(InstallList::fromFile(wzz).readString("wizoptions", "readme"), "");
 }
 
+// The names of an ELF64 file's sections, read from its section header table.
+QStringList elfSectionNames(const QByteArray& elf) {
+  auto number = [&elf](qsizetype at, int bytes) -> quint64 {
+    quint64 n = 0;
+    if (at < 0 || at + bytes > elf.size()) return 0;
+    for (int i = bytes - 1; i >= 0; --i) n = (n << 8) | quint8(elf[at + i]);
+    return n;
+  };
+  QStringList names;
+  if (!elf.startsWith("\x7f" "ELF") || elf.size() < 64 || elf[4] != 2) return names;
+  const quint64 table = number(0x28, 8), entry = number(0x3A, 2), count = number(0x3C, 2), strings = number(0x3E, 2);
+  if (entry < 64 || strings >= count) return names;
+  const quint64 stringsAt = number(qsizetype(table + strings * entry + 0x18), 8);
+  for (quint64 i = 0; i < count; ++i) {
+    const quint64 at = stringsAt + number(qsizetype(table + i * entry), 4);
+    if (at >= quint64(elf.size())) continue;
+    names << QString::fromLatin1(elf.constData() + at);
+  }
+  return names;
+}
+
 } // namespace
 
 // The installer and the reader go into the image without their debug
-// information and symbols: still programs, much smaller than the build's.
+// information and symbols: still programs, smaller than the build's.
 TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
   if (QStandardPaths::findExecutable("strip").isEmpty() && QStandardPaths::findExecutable("objcopy").isEmpty())
     GTEST_SKIP() << "neither strip nor objcopy on this machine";
@@ -399,9 +420,83 @@ TEST_F(CdImageDialogTest, TheProgramsGoIntoTheImageStripped) {
     const QFileInfo copied(program);
     ASSERT_TRUE(copied.isFile()) << program.toStdString();
     EXPECT_TRUE(copied.isExecutable());
-    EXPECT_LT(copied.size(), QFileInfo(built).size() / 2) << program.toStdString();
+    EXPECT_LT(copied.size(), QFileInfo(built).size()) << program.toStdString();
     QFile file(program);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.read(4), QByteArray("\x7f" "ELF"));
+    const QStringList sections = elfSectionNames(file.readAll());
+    EXPECT_TRUE(sections.contains(".text")) << program.toStdString();
+    EXPECT_FALSE(sections.contains(".symtab")) << program.toStdString();
+    EXPECT_FALSE(sections.contains(".debug_info")) << program.toStdString();
   }
 }
+
+namespace {
+
+TEST_F(CdImageDialogTest, AnImageFolderInsideAnIncludedFolderIsRefused) {
+  auto d = dialog();
+  fill(*d);
+  script.clear();
+  // Inside the included folder, and around it: either way the image would
+  // take itself in at the next inclusion of the folder.
+  for (const QString& folder : {site + "/cd", root.path()}) {
+    d->Edit1->setText(folder);
+    d->PageControl1->setCurrentIndex(0);
+    d->BCreaClick();
+    EXPECT_EQ(d->PageControl1->currentWidget(), d->TSpathImm);
+    ASSERT_FALSE(script.boxes().empty());
+    EXPECT_TRUE(boxTexts().last().startsWith("La cartella per i files del CD (")) << boxTexts().last().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(site + "/cd"));
+  EXPECT_FALSE(QFileInfo::exists(root.filePath("f")));
+
+  // A single hypertext with its image folder beside it, as proposed, is fine.
+  std::vector<TDatoDir> single{CdEntryForFile(site + "/corso.aeh", {}, 1)};
+  EXPECT_TRUE(CdSourceHoldingImage(site + "/corso-cd", single).isEmpty());
+  EXPECT_EQ(CdSourceHoldingImage(site + "/corso-cd", CdEntriesForFolder(site, 1)), site);
+  EXPECT_FALSE(CdSourceHoldingImage(site, single).isEmpty());
+}
+
+TEST_F(CdImageDialogTest, TheInstallListIsWrittenLastAndWhole) {
+  auto d = dialog();
+  fill(*d);
+  // The list of an earlier creation must not stand while files are copied.
+  writeFile(image + "/f/install.lst", "[disks]\r\nn=1\r\n");
+  CdImageCreation creation(utils, image);
+  int steps = 0, withList = 0;
+  creation.OnStep = [&] {
+    ++steps;
+    if (QFileInfo::exists(image + "/f/install.lst")) ++withList;
+  };
+  ASSERT_TRUE(creation.Run(d->Settings()));
+  EXPECT_GT(steps, 5);
+  EXPECT_EQ(withList, 0);
+  const InstallList list = InstallList::fromFile(image + "/f/install.lst");
+  EXPECT_EQ(list.componentSize(1), "1.50");
+  EXPECT_EQ(list.builderSettings(utils).entries.size(), d->Entries().size());
+  EXPECT_FALSE(QFileInfo::exists(image + "/f/install.lst.part"));
+}
+
+TEST_F(CdImageDialogTest, LinksLeadingOutOfAnIncludedFolderAreNotPublished) {
+  writeFile(root.filePath("private/key"), "secret");
+  ASSERT_TRUE(QFile::link(root.filePath("private/key"), site + "/chiave"));
+  ASSERT_TRUE(QFile::link(site + "/Pagina.htm", site + "/copia.htm"));  // stays in the folder
+  auto d = dialog();
+  fill(*d);
+  EXPECT_EQ(boxTexts().last(),
+            "Non ho incluso questi collegamenti, che portano fuori dalla cartella scelta:\r\n" + site + "/chiave");
+  QStringList sources;
+  for (const TDatoDir& entry : d->Entries()) sources << entry.sourcePath;
+  EXPECT_FALSE(sources.contains(site + "/chiave"));
+  EXPECT_TRUE(sources.contains(site + "/copia.htm"));
+
+  // A list made elsewhere that names the link: the creation skips and reports it.
+  CdBuilderSettings settings = d->Settings();
+  settings.entries.push_back(CdEntryForFile(site + "/chiave", "Corso", 1));
+  CdImageCreation creation(utils, image);
+  ASSERT_TRUE(creation.Run(settings));
+  EXPECT_EQ(creation.Skipped, QStringList{site + "/chiave"});
+  EXPECT_FALSE(QFileInfo::exists(image + "/f/Corso/chiave"));
+  EXPECT_TRUE(QFileInfo::exists(image + "/f/Corso/copia.htm"));
+}
+
+} // namespace

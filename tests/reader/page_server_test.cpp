@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -74,4 +78,35 @@ TEST(ReaderPageServer, ServesOtherProgramsOverTheLocalSocket) {
 
   server.Stop();
   EXPECT_FALSE(SendNeedHelpMacro(program, QStringLiteral("SHOW c.aeh"), 200));
+}
+
+TEST(ReaderPageServer, ANameTakenInTheSharedTemporaryFolderChangesNothing) {
+  // The user's runtime folder, and another user who took the name where a
+  // bare socket name would land, listening for the requests.
+  QTemporaryDir runtime;
+  ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner));
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  const QString base = QStringLiteral("oxel3rd-") + QUuid::createUuid().toString(QUuid::Id128);
+  QLocalServer squatter;
+  ASSERT_TRUE(squatter.listen(base + QStringLiteral(".NeedHelp")));
+  ASSERT_TRUE(squatter.fullServerName().startsWith(QDir::tempPath()));
+
+  const QString program = QStringLiteral("/opt/reader/") + base + QStringLiteral(".exe");
+  EXPECT_TRUE(PageServerName(program).startsWith(runtime.path() + QLatin1Char('/')));
+  TReaderPageServer server;
+  ASSERT_TRUE(server.Start(program));
+  int armed = 0;
+  server.OnShowRequest = [&] { ++armed; };
+  ASSERT_TRUE(SendNeedHelpMacro(program, QStringLiteral("SHOW /home/anna/privato.aeh"), 2000));
+  const QDeadlineTimer deadline(5000);
+  while (armed < 1 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(server.TakePendingShowRequest(), QStringLiteral("oxel:///home/anna/privato.aeh"));
+  EXPECT_FALSE(squatter.hasPendingConnections());
+  server.Stop();
+  if (saved.isEmpty())
+    qunsetenv("XDG_RUNTIME_DIR");
+  else
+    qputenv("XDG_RUNTIME_DIR", saved);
 }

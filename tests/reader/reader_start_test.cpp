@@ -3,6 +3,9 @@
 // clean-up of "/autodelete" and the programs of the CD's "autorun.inf".
 
 #include "reader/reader_start.h"
+
+#include "foundation/deinst_list.h"
+#include "foundation/messages_and_shell.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -83,35 +86,77 @@ TEST(ReaderStartTest, StartFileIsLookedForInTheCurrentFolderThenBesideTheProgram
   EXPECT_EQ(chooseStartFile({current + "/solo.aeh"}, folders), current + "/solo.aeh");
 }
 
-TEST(ReaderStartTest, AutoDeleteRemovesTheCopyItsListAndTheEmptyFolders) {
+TEST(ReaderStartTest, AutoDeleteRemovesTheCopyAndOnlyTheFoldersTheInstallationMade) {
   QTemporaryDir root;
-  const QString folder = root.filePath("tmp copy");
+  const QString parent = root.filePath("made for it");
+  const QString folder = parent + "/tmp copy";
   touch(folder + "/OXEL3rd");
-  touch(folder + "/install.lst");
+  touch(folder + "/install.lst");  // the user's: the installation counted none
   QDir().mkpath(folder + "/vuota/vuota2");
   touch(folder + "/piena/dato.txt");
   QDir().mkpath(folder + "/piena/vuota");
+  QDir().mkpath(folder + "/mia");  // there before the installation
+  InstalledFolders made;
+  for (const QString& f : {parent, folder, folder + "/vuota", folder + "/vuota/vuota2", folder + "/piena",
+                           folder + "/piena/vuota", root.path() + "/elsewhere"})
+    made.Add(f);
+  QDir().mkpath(root.path() + "/elsewhere");
+  ASSERT_TRUE(made.SaveToFile(folder + "/" + InstalledFolders::FileName));
   // A file that is not the reader is never deleted this way.
   touch(folder + "/lettera.txt");
   autoDeleteReaderCopy(folder + "/lettera.txt", "OXEL3rd");
   EXPECT_TRUE(QFile::exists(folder + "/lettera.txt"));
-  EXPECT_TRUE(QFile::exists(folder + "/install.lst"));
   EXPECT_TRUE(QDir(folder + "/vuota/vuota2").exists());
   QFile::remove(folder + "/lettera.txt");
   autoDeleteReaderCopy(folder + "/OXEL3rd", "oxel3rd");
   EXPECT_FALSE(QFile::exists(folder + "/OXEL3rd"));
-  EXPECT_FALSE(QFile::exists(folder + "/install.lst"));
+  EXPECT_FALSE(QFile::exists(folder + "/" + InstalledFolders::FileName));
+  EXPECT_TRUE(QFile::exists(folder + "/install.lst"));
   EXPECT_FALSE(QDir(folder + "/vuota").exists());
   EXPECT_FALSE(QDir(folder + "/piena/vuota").exists());
   EXPECT_TRUE(QFile::exists(folder + "/piena/dato.txt"));
-  EXPECT_TRUE(QDir(folder).exists());
+  EXPECT_TRUE(QDir(folder + "/mia").exists());
+  EXPECT_TRUE(QDir(root.path() + "/elsewhere").exists()) << "neither the folder, nor below it, nor its parent";
+
+  // The folder and the parent made for it go once they are empty.
+  QDir().rmdir(folder + "/mia");
+  QFile::remove(folder + "/install.lst");
   QFile::remove(folder + "/piena/dato.txt");
-  RemoveEmptyFolders(folder);
-  EXPECT_FALSE(QDir(folder).exists());
+  QDir().rmdir(folder + "/piena");
+  touch(folder + "/OXEL3rd");
+  made = InstalledFolders();
+  made.Add(parent);
+  made.Add(folder);
+  ASSERT_TRUE(made.SaveToFile(folder + "/" + InstalledFolders::FileName));
+  autoDeleteReaderCopy(folder + "/OXEL3rd", "OXEL3rd");
+  EXPECT_FALSE(QDir(parent).exists());
   EXPECT_TRUE(QDir(root.path()).exists());
+
+  // Without a record only the reader's own folder goes, when empty.
+  touch(folder + "/OXEL3rd");
+  QDir().mkpath(folder + "/vuota");
+  autoDeleteReaderCopy(folder + "/OXEL3rd", "OXEL3rd");
+  EXPECT_TRUE(QDir(folder + "/vuota").exists());
+  QDir().rmdir(folder + "/vuota");
+  touch(folder + "/OXEL3rd");
+  autoDeleteReaderCopy(folder + "/OXEL3rd", "OXEL3rd");
+  EXPECT_FALSE(QDir(folder).exists());
+  EXPECT_TRUE(QDir(parent).exists());
   // Nothing to do is no failure.
   autoDeleteReaderCopy(QString(), "OXEL3rd");
   RemoveEmptyFolders(root.filePath("manca"));
+}
+
+TEST(ReaderStartTest, OnlyTheUninstallersPrivateCopyRemovesItself) {
+  QTemporaryDir copy(GetTempFolder() + "quillory-deinst-XXXXXX");
+  copy.setAutoRemove(false);
+  touch(copy.filePath("OXEL3rd"));
+  QTemporaryDir other;
+  touch(other.filePath("OXEL3rd"));
+  removeTemporaryReaderCopy(other.filePath("OXEL3rd"));
+  EXPECT_TRUE(QFile::exists(other.filePath("OXEL3rd")));
+  removeTemporaryReaderCopy(copy.filePath("OXEL3rd"));
+  EXPECT_FALSE(QDir(copy.path()).exists());
 }
 
 TEST(ReaderStartTest, AutorunProgramsKeepTheirShowCommandAndStayInTheProgramFolder) {

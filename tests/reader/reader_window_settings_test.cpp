@@ -15,24 +15,34 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-TEST(ReaderWindowSettingsTest, FieldsReadInOrderWithTheirDefaults) {
-  const auto full = parseReaderWindowSettings("1,0,1,0,640,480,10,20,0,");
-  EXPECT_EQ(full.SizeFlag, 1);
-  EXPECT_EQ(full.NoMainMenu, 0);
-  EXPECT_EQ(full.NoToolbars, 1);
-  EXPECT_EQ(full.NoTopBar, 0);
-  EXPECT_EQ(full.Width, 640);
-  EXPECT_EQ(full.Height, 480);
-  EXPECT_EQ(full.Left, 10);
-  EXPECT_EQ(full.Top, 20);
-  const auto bad = parseReaderWindowSettings("x,2,,1,largo");
-  EXPECT_EQ(bad.SizeFlag, 0);
-  EXPECT_EQ(bad.NoMainMenu, 2);
-  EXPECT_EQ(bad.NoToolbars, 0);
-  EXPECT_EQ(bad.NoTopBar, 1);
-  EXPECT_EQ(bad.Width, 100);
-  EXPECT_EQ(bad.Height, 100);
-  EXPECT_EQ(bad.Left, 0);
+// The reader reads what the hypertext options wrote: one setting, one
+// reading; a size or place that is missing or no number reads as 100 x 100
+// at 0, 0.
+TEST(ReaderWindowSettingsTest, TheReaderTakesWhatTheOptionsWrote) {
+  ReaderWindowSettings written;
+  written.OpenWithSize = true;
+  written.NoToolbars = true;
+  written.Width = QStringLiteral("640");
+  written.Height = QStringLiteral("480");
+  written.X = QStringLiteral("10");
+  written.Y = QStringLiteral("20");
+  written.PageTitleOnly = true;
+  const QSize screen(1280, 1024), current(800, 600);
+  const ReaderWindowLayout placed = readerWindowLayout(3, written.Format(), screen, current);
+  EXPECT_TRUE(placed.Sized);
+  EXPECT_EQ(placed.Size, QSize(640, 480));
+  EXPECT_EQ(placed.Position, QPoint(10, 20));
+  EXPECT_TRUE(placed.NoToolbars);
+  EXPECT_FALSE(placed.NoMainMenu || placed.NoBorder);
+
+  const ReaderWindowLayout bad = readerWindowLayout(3, QStringLiteral("x,2,,1,largo"), screen, current);
+  EXPECT_FALSE(bad.Sized);
+  EXPECT_TRUE(bad.NoMainMenu) << "any digit but 0 is on";
+  EXPECT_FALSE(bad.NoToolbars);
+  EXPECT_TRUE(bad.NoBorder);
+  EXPECT_EQ(bad.Position, QPoint(0, 0));
+  const ReaderWindowLayout unsized = readerWindowLayout(0, QStringLiteral("1,0,0,0,largo,"), screen, current);
+  EXPECT_EQ(unsized.Size, QSize(100, 100));
 }
 
 TEST(ReaderWindowSettingsTest, LayoutByModeAndSettings) {

@@ -51,6 +51,10 @@ TEST(ReaderUninstaller, TwoPublicationsInOneFolder) {
                     folder.fileLine(QStringLiteral("shared.dll"), QStringLiteral("A"), 2)});
   folder.writeList(QStringLiteral("deinstA.lst"), {QStringLiteral("uninst=A")});
   folder.writeList(QStringLiteral("deinstB.lst"), {QStringLiteral("uninst=B")});
+  // The installations made "sub" and "empty"; "mine" was there before.
+  QDir().mkpath(folder.path(QStringLiteral("empty")));
+  QDir().mkpath(folder.path(QStringLiteral("mine")));
+  folder.writeList(InstalledFolders::FileName, {folder.path(QStringLiteral("sub")), folder.path(QStringLiteral("empty"))});
   WriteRegString(QStringLiteral("\\SOFTWARE\\BW\\RDBWOxel3proUM\\Installed\\"), QStringLiteral("B"),
                  QStringLiteral("Pub B"));
 
@@ -59,19 +63,15 @@ TEST(ReaderUninstaller, TwoPublicationsInOneFolder) {
   {
     TDeinstaller b = folder.uninstaller(QStringLiteral("B"));
     b.OnFileDone = [&](const QString& path) { shown << path; };
-    int folderCleanups = 0;
-    b.RemoveEmptyFolders = [&](const QString& f) {
-      ++folderCleanups;
-      QDir(f).rmdir(QStringLiteral("sub"));
-    };
     b.Run();
-    EXPECT_EQ(folderCleanups, 1);
     EXPECT_TRUE(b.ProblemList.isEmpty());
     EXPECT_TRUE(b.SelfCopyPath.isEmpty());
     EXPECT_TRUE(b.Finish().isEmpty());
   }
   EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("b.aeh"))));
   EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("sub"))));
+  EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("empty"))));
+  EXPECT_TRUE(QFile::exists(folder.path(QStringLiteral("mine"))));
   EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("deinstB.lst"))));
   EXPECT_TRUE(QFile::exists(folder.path(QStringLiteral("a.aeh"))));
   EXPECT_TRUE(QFile::exists(folder.reader()));

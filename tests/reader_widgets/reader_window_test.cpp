@@ -5,6 +5,8 @@
 
 #include "reader_fixture.h"
 
+#include "italian_texts.h"
+
 #include "dialogs/links/widgets/search_window.h"
 #include "editor/paragraph.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -134,6 +136,18 @@ TEST_F(ReaderWindowTest, UpdateCommandsFollowTheDocumentsUpdateAddress) {
   ASSERT_EQ(script.boxes().size(), 2u);
   EXPECT_TRUE(script.boxes()[1].text.startsWith("Ora il tuo browser cercherà di scaricare il file agg.aeh che"));
   EXPECT_EQ(launched.opened, QStringList{"http://esempio.it/agg/agg.aeh"});
+}
+
+// The reader speaks Italian: its title, menus (the update commands
+// included), toolbars and status texts hold no English word.
+TEST_F(ReaderWindowTest, TheWindowAndItsMenusSpeakItalian) {
+  auto form = start();
+  form->OpenPublication(hypertext("agg.aeh", 1, [](TAEHset& doc) {
+    doc.SettingsObject()->SetSetting("upgradelink", "http://esempio.it/agg/");
+  }));
+  runShow(*form);
+  ASSERT_TRUE(form->SemiAutomaticUpdate1->isVisible());
+  EXPECT_EQ(testing_support::englishTexts(*form), QStringList());
 }
 
 TEST_F(ReaderWindowTest, RecentFilesKeepFiveAndAreStoredWithTheLastFile) {

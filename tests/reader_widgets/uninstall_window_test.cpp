@@ -86,9 +86,12 @@ TEST(ReaderUninstallWindow, ClosingReportsAMissingList) {
 // The reader started with "P /DEINST" runs the window until it closes; the
 // folders the uninstall emptied go with the start-up's clean-up, and the
 // folder stays while the shared reader is still installed.
-TEST(ReaderUninstallWindow, TheDeinstStartRunsTheWindowAndRemovesEmptiedFolders) {
+TEST(ReaderUninstallWindow, TheDeinstStartRunsTheWindowAndRemovesTheFoldersTheInstallationMade) {
   Folder folder;
   QDir(folder.dir.path()).mkpath(QStringLiteral("dati/immagini"));
+  QDir(folder.dir.path()).mkpath(QStringLiteral("mia"));  // the user's, empty
+  SaveListLines(folder.dir.filePath(InstalledFolders::FileName),
+                {folder.dir.filePath(QStringLiteral("dati")), folder.dir.filePath(QStringLiteral("dati/immagini"))});
   const QString picture = folder.dir.filePath(QStringLiteral("dati/immagini/a.gif"));
   {
     QFile file(picture);
@@ -112,6 +115,7 @@ TEST(ReaderUninstallWindow, TheDeinstStartRunsTheWindowAndRemovesEmptiedFolders)
   EXPECT_FALSE(QFile::exists(folder.pub));
   EXPECT_FALSE(QFile::exists(picture));
   EXPECT_FALSE(QDir(folder.dir.filePath(QStringLiteral("dati"))).exists());
+  EXPECT_TRUE(QDir(folder.dir.filePath(QStringLiteral("mia"))).exists());
   EXPECT_TRUE(QFile::exists(folder.reader));
   EXPECT_TRUE(QDir(folder.dir.path()).exists());
   EXPECT_TRUE(launcher.started.empty());

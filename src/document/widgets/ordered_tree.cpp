@@ -226,14 +226,16 @@ void TAEHorderedTree::WriteOrder(QIODevice& stream) const {
   stream.write(WriteOrderLines(lines));
 }
 
-void TAEHorderedTree::StoreOrder() {
+bool TAEHorderedTree::StoreOrder() {
   TAEHoggetto* order = treeObject();
-  if (!order) return;
+  if (!order) return false;
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   WriteOrder(buffer);
+  if (order->HasContent() && order->ContentBytes() == bytes) return false;
   order->SetContent(bytes);
+  return true;
 }
 
 void TAEHorderedTree::DropStoredOrder() {

@@ -62,7 +62,8 @@ class TAEHorderedTree : public QTreeWidget {
 
   // --- the order ---------------------------------------------------------------
   void Reload();
-  void StoreOrder();
+  // Writes the order into the document; true when the stored order changed.
+  bool StoreOrder();
   void WriteOrder(QIODevice& stream) const;
   // "error decoding nodes" and "error loading nodes" are shown for lines that
   // cannot be read or placed (each message once per reading); those lines

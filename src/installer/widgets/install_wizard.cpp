@@ -554,8 +554,11 @@ void TFinst::finish(int result) {
   if (closing_)
     return;
   closing_ = true;
-  // A copy still running stops at its next file and registers nothing.
+  // A copy still running stops at its next file and registers nothing; an
+  // installation left before its registration takes away what it wrote.
   procedure_->Stopped = true;
+  if (!procedure_->Registered())
+    procedure_->RollBack();
   QDialog::done(result);
   FormClose();
 }

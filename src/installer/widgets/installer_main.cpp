@@ -17,16 +17,15 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("quillory"));
-  QCoreApplication::setApplicationName(QStringLiteral("BWI CDROM"));
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("BWI CDROM"));
+  ApplyInstallerNames();
   platform::installMessageBoxPresenter();
   platform::installQtTranslations();
-  MsgCaption = QStringLiteral("BWI CDROM");
 
-  if (SingleInstance::RaiseRunning({QStringLiteral("BW Install"), QStringLiteral("BWI CDROM")}))
+  const QString instanceName = QString::fromLatin1(InstallerInstanceName);
+  if (SingleInstance::RaiseRunning({QStringLiteral("BW Install"), instanceName}))
     return 0;
   SingleInstance instance;
-  instance.Listen(QStringLiteral("BWI CDROM"));
+  instance.Listen(instanceName);
 
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   SetProgramArguments(arguments);

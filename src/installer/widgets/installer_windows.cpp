@@ -1,12 +1,21 @@
 #include "installer/widgets/installer_windows.h"
 
+#include "foundation/messages_and_shell.h"
 #include "installer/widgets/backdrop.h"
+
+#include <QApplication>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+void ApplyInstallerNames() {
+  QCoreApplication::setApplicationName(QString::fromLatin1(InstallerInstanceName));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Installazione"));
+  MsgCaption = QStringLiteral("Installazione");
+}
 
 TfReinstall::TfReinstall(const QString& name, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fReinstall"));
@@ -47,7 +56,7 @@ ReinstallChoice TfReinstall::Ask(const QString& name) {
 
 TFsfondo::TFsfondo(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Fsfondo"));
-  setWindowTitle(QStringLiteral("Install"));
+  setWindowTitle(QStringLiteral("Installazione"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   BackDrop1 = new TBackDrop(this);
   BackDrop1->setObjectName(QStringLiteral("BackDrop1"));

@@ -15,6 +15,11 @@ class QPushButton;
 class QTimer;
 class TBackDrop;
 
+// The installer's names: the one a running installer answers to, and the
+// title the user reads beside each window's title and on its message boxes.
+inline constexpr char InstallerInstanceName[] = "BWI CDROM";
+void ApplyInstallerNames();
+
 class TfReinstall : public QDialog {
   Q_OBJECT
  public:

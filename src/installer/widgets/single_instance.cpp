@@ -1,5 +1,7 @@
 #include "installer/widgets/single_instance.h"
 
+#include "platform/local_sockets.h"
+
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -20,13 +22,17 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::ServerName(const QString& title) {
   // Per user, and free of the characters a socket name may not hold.
   const QByteArray digest = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-  return QStringLiteral("quillory-install-%1-%2").arg(static_cast<qulonglong>(getuid())).arg(QString::fromLatin1(digest));
+  return platform::localSocketPath(
+      QStringLiteral("quillory-install-%1-%2").arg(static_cast<qulonglong>(getuid())).arg(QString::fromLatin1(digest)));
 }
 
 bool SingleInstance::RaiseRunning(const QStringList& titles) {
   for (const QString& title : titles) {
+    const QString name = ServerName(title);
+    if (name.isEmpty())
+      continue;
     QLocalSocket socket;
-    socket.connectToServer(ServerName(title));
+    socket.connectToServer(name);
     if (!socket.waitForConnected(ConnectMs))
       continue;
     socket.write(RaiseRequest);
@@ -42,6 +48,8 @@ bool SingleInstance::Listen(const QString& title) {
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   const QString name = ServerName(title);
+  if (name.isEmpty())
+    return false;
   if (!server_->listen(name)) {
     // A name left behind by an installer that died is taken over.
     QLocalServer::removeServer(name);

@@ -320,7 +320,7 @@ const MainCommandEntry Commands[] = {
     // The first item of the two quick special-link menus; the recent pages
     // follow their separators.
     {.Id = Id::QuickLinkCover, .Name = "Copertina2", .Member = &TMainForm::Copertina2, .Caption = "Copertina",
-     .Rules = Guarded, .Status = selectionLinkStatus, .Run = [](TMainForm& f) { f.Copertina2Click(); }},
+     .Rules = Guarded, .Status = quickLinkStatus, .Run = [](TMainForm& f) { f.Copertina2Click(); }},
     {.Id = Id::LinkProperties, .Name = "Proprietcollegamento2", .Member = &TMainForm::Proprietcollegamento2,
      .Caption = "Proprietà c&ollegamento...", .Rules = Guarded, .Status = linkAtCaretStatus,
      .Run = [](TMainForm& f) { f.Proprietcollegamento2Click(); }},
@@ -711,6 +711,11 @@ const MainCommandEntry Commands[] = {
      .Caption = "Opzioni &HTML...", .Rules = WhileBusy, .Run = [](TMainForm& f) { f.HTMLoptions1Click(); }},
     {.Id = Id::ExportOptionsPreview, .Name = "Html3", .Member = &TMainForm::Html3, .Caption = "&Html...",
      .Rules = WhileBusy, .Run = [](TMainForm& f) { f.Html3Click(); }},
+    // The program options on their browsers' tab: the browsers set there are
+    // the preview menu's items after N28.
+    {.Id = Id::BrowserOptions, .Name = "Opzioni2", .Member = &TMainForm::Opzioni2,
+     .Caption = "&Opzioni e impostazione altri browser...", .Rules = WhileBusy,
+     .Run = [](TMainForm& f) { f.Opzioni2Click(); }},
     // --- publishing by FTP ------------------------------------------------------------------------
     // The toolbar button "BInternet" is the first item's.
     {.Id = Id::PublishFtp, .Name = "Pubblicaipertestoinrete2", .Member = &TMainForm::Pubblicaipertestoinrete2,
@@ -905,7 +910,8 @@ const std::vector<MenuLayout>& mainMenus() {
         item(Id::RepeatSearchInPage), item(Id::RepeatSearchInHypertext), separator(), item(Id::HypertextSearches),
         item(Id::LinkExploration)}},
       {&TMainForm::Anteprima1, "Anteprima1", "&Anteprima", true,
-       {item(Id::PreviewPage), item(Id::PreviewAll), separator(), item(Id::ExportOptionsPreview), separator("N28")}},
+       {item(Id::PreviewPage), item(Id::PreviewAll), separator(), item(Id::ExportOptionsPreview),
+        item(Id::BrowserOptions), separator("N28")}},
       {&TMainForm::Internet1, "Internet1", "&Internet", true,
        {item(Id::PublishFtp), item(Id::PublishFtpPage), separator(), item(Id::FtpTransferDocument),
         item(Id::FtpGeneric), separator(), item(Id::FtpConfigurations)}},
@@ -915,7 +921,12 @@ const std::vector<MenuLayout>& mainMenus() {
        {namedItem(Id::ImageHalfSize, "N501"), namedItem(Id::ImageFullSize, "N1001"), separator(),
         namedItem(Id::AddZone, "Aggiungizona1"), namedItem(Id::ToBack, "Sfondo1"),
         namedItem(Id::ToFront, "PrimoPiano1"), separator(), namedItem(Id::ImageProperties, "ProprietaImmag1"),
-        namedItem(Id::EditPicture, "Edita2"), submenu(imagePlugins)}},
+        namedItem(Id::EditPicture, "Edita2"), submenu(imagePlugins), separator(),
+        // The picture's link, as its context menu offers it; the plug-in link
+        // and the quick special-link menus go before Linkproperties3.
+        namedItem(Id::FollowPictureLink, "Seguicollegamento2"), namedItem(Id::PictureLink, "Definiscicollegamento1"),
+        namedItem(Id::PictureSpecialLink, "Definiscicollegamentospeciale1"),
+        namedItem(Id::PictureLinkProperties, "Linkproperties3"), namedItem(Id::RemovePictureLink, "Removelink2")}},
       {&TMainForm::Tabella2, "Tabella2", "T&abella", true,
        {item(Id::TableProperties), namedItem(Id::SelectTable, "Selezionatabella2"), separator(),
         namedItem(Id::AddColumn, "Aggiungicolonna2"), namedItem(Id::AddRow, "Aggiungiriga2"),

@@ -238,6 +238,7 @@ enum class MainCommand {
   LoadFrameLayoutMenu,
   ExportOptions,
   ExportOptionsPreview,
+  BrowserOptions,
   // Tools and help: the help hypertext and the examples, the quick
   // presentation, the program's web pages, the e-mail options and the
   // debugger switch

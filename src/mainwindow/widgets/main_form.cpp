@@ -565,7 +565,7 @@ void TMainForm::AppActivate() {
 
 void TMainForm::AppDeActivate() {
   if (MainWindowClosing || (Fdemo && Fdemo->isVisible())) return;
-  statusBar()->showMessage(QStringLiteral("Background..."));
+  statusBar()->showMessage(QStringLiteral("In secondo piano..."));
   FIdleBeforeDeactivate = FIdle;
   FIdle = 0;
 }

@@ -334,6 +334,10 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // True when the editor shows that file; otherwise the save question, the
   // file loaded (its start page shown), and false.
   bool EnsureDocumentShown(const QString& FileName);
+  // A special link that imports its file (subtype 6): the page imported
+  // from that file before, else the import of the file, asking for another
+  // name when it is missing.
+  void AutoImportLink(TAEHoggetto* Link);
   void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
   // Action 2 closes, 8 and 9 print the window or frame of that name.
   void TargetWindowAction(const QString& Name, int Action) override;
@@ -985,7 +989,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   // of the page shown saved to and loaded from "*.frm" files of the folder
   // "ModelliCornici" in the user's data folder.
   QAction *Skin1 = nullptr, *AddShowremarks1 = nullptr, *Caricadisposizionecornici3 = nullptr,
-          *HTMLoptions1 = nullptr, *Html3 = nullptr;
+          *HTMLoptions1 = nullptr, *Html3 = nullptr, *Opzioni2 = nullptr;
   // The skin's picture as loaded (null: no skin).
   QImage ImageBg2;
   // The left border strip, shown when "BordoSx" is "1".
@@ -1038,6 +1042,7 @@ class TMainForm : public QMainWindow, public SeparateWindowHost {
   void LoadPrototypeLibrary();
   void HTMLoptions1Click();
   void Html3Click();
+  void Opzioni2Click();
 
   // --- tools and help (main_form_help.cpp) ---------------------------------------------------
   // The help hypertext runs in a second instance of the program ("/HELP"

@@ -80,6 +80,10 @@ void TMainForm::buildLinkMenus() {
     menu->addSeparator();
     menu->addMenu(Collegamentospecialevelocea5);
   }
+  // The picture menus offer it among the picture's link items.
+  for (auto [menu, before] :
+       {std::pair{Immagine2, "Linkproperties3"}, std::pair{PopupMenuImmagine, "Linkproperties1"}})
+    menu->insertMenu(menu->findChild<QAction*>(QString::fromLatin1(before)), Collegamentospecialevelocea5);
   OnQuickSpecialLink = [this](int page) {
     command(commandEntry(MainCommand::QuickLinkCover).Rules, [this, page] { LinkToSpecialPage(page); });
   };

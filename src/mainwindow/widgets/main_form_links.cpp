@@ -16,6 +16,8 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/program_state.h"
+#include "foundation/widgets/file_dialogs.h"
+#include "mainwindow/widgets/import_dialog.h"
 #include "mainwindow/widgets/main_form.h"
 
 #include "dialogs/links/widgets/demo_window.h"
@@ -42,6 +44,21 @@ TAEHpage* pageViewOf(QWidget* control) {
   for (QWidget* w = control; w; w = w->parentWidget())
     if (auto* view = qobject_cast<TAEHpage*>(w)) return view;
   return nullptr;
+}
+
+// The file an auto-import link names: its data stream, whole, as stored.
+std::string autoImportName(const TAEHoggetto& link) {
+  QByteArray name = link.ContentBytes();
+  while (name.endsWith('\0')) name.chop(1);
+  return name.trimmed().toStdString();
+}
+
+// That file here: a stored path made native, found without regard to case,
+// a bare name taken from the document's folder.
+QString autoImportFile(const TAEHset& document, const std::string& stored) {
+  const QString folder =
+      document.AEHFileName().isEmpty() ? QString() : QFileInfo(document.AEHFileName()).absolutePath();
+  return MapStoredPath(platform::toUnicode(stored, document.TextCodePage()), folder);
 }
 
 } // namespace
@@ -169,9 +186,50 @@ void TMainForm::carryOutLink(const LinkPlan& plan, QObject* Sender, QObject* Obj
     case LinkAction::KeywordSearch: CercaKeyButtonClick(false); break;
     case LinkAction::AddToCart: OpenCart(target); break;
     case LinkAction::ShowCart: OpenCart(nullptr); break;
-    // The auto import comes with its window.
+    case LinkAction::AutoImport: {
+      // A page imported from the file before is where the link leads: its
+      // key is the file's name as the link stores it, or as it is found here.
+      TAEHoggetto* page = mainAEHset->FindPageByKey(autoImportName(*target));
+      if (!page) {
+        const QString file = autoImportFile(*mainAEHset, autoImportName(*target));
+        page = mainAEHset->FindPageByKey(platform::fromUnicode(file, mainAEHset->TextCodePage()));
+      }
+      if (page) FollowLinkObject(page, -1);
+      else AutoImportLink(target);
+      break;
+    }
     default: break;
   }
+}
+
+void TMainForm::AutoImportLink(TAEHoggetto* Link) {
+  if (!Link) return;
+  const std::string stored = autoImportName(*Link);
+  const QString name = platform::toUnicode(stored, mainAEHset->TextCodePage());
+  QString file = autoImportFile(*mainAEHset, stored);
+  if (!QFileInfo(file).isFile()) {
+    if (MsgYesNo(QStringLiteral("Il collegamento richiama il file ") + name +
+                 QStringLiteral("\", non presente. Vuoi suggerire un altro nome?")) != 6)
+      return;
+    if (OpenDialogHook) {
+      if (!OpenDialogHook(file)) return;
+    } else {
+      TQoOpenDialog dialog(this);
+      dialog.SetOwnerWindow(this);
+      dialog.SetFilter(QStringLiteral("Files Html (*.htm;*.html)|*.htm;*.html|Tutti i files (*.*)|*.*"));
+      dialog.SetOptions(ofHideReadOnly | ofFileMustExist);
+      dialog.SetInitialDir(QFileInfo(file).absolutePath());
+      if (!dialog.Execute()) return;
+      file = dialog.FileName();
+    }
+  }
+  const int styles = mainAEHset->KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  TFimp dialog(importHost(), this);
+  dialog.AddFile(file);
+  activateWindow();
+  if (ImportDialogHook) ImportDialogHook(dialog);
+  else dialog.exec();
+  afterImport(styles, dialog.FirstNewPage());
 }
 
 bool TMainForm::EnsureDocumentShown(const QString& FileName) {

@@ -62,6 +62,25 @@ void TMainForm::Opzionidelprogramma1Click() {
   });
 }
 
+// The preview menu's way to the browsers: the program options on their
+// browsers' tab. The browsers confirmed there are in the menu at once.
+void TMainForm::Opzioni2Click() {
+  command(MainCommand::BrowserOptions, [this] {
+    if (LowResources(true)) return;
+    // The dialog offers every tab: the speller starts again as after the
+    // tools menu's options.
+    try {
+      TFopzProg dialog(programOptionsHost());
+      dialog.PageControl1->setCurrentWidget(dialog.TSbrowse);
+      runToolDialog(dialog);
+    } catch (...) {
+      StartSpeller();
+      throw;
+    }
+    StartSpeller();
+  });
+}
+
 void TMainForm::Controlloortografia1Click() {
   command(MainCommand::SpellCheckPage, [this] {
     Editor->SpellCheckFromCaret();

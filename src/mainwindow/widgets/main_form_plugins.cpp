@@ -70,13 +70,10 @@ void TMainForm::BuildPluginMenus() {
     QAction* find = makeCommandItem(commandEntry(MainCommand::FindLinkPlugins), Pluginlink2, "FPluginlink2");
     commands_.at(static_cast<std::size_t>(MainCommand::FindLinkPlugins)).Items << find;
     Pluginlink2->addAction(find);
-    Immagine2->addMenu(Pluginlink2);
-    auto insertBefore = [this](QMenu* menu, const char* name) {
-      QAction* before = menu->findChild<QAction*>(QString::fromLatin1(name));
-      menu->insertMenu(before, Pluginlink2);
-    };
-    insertBefore(PopupMenuImmagine, "Linkproperties1");
-    insertBefore(PopupMenuZona, "Linkproperties2");
+    // The picture menus hold it before their quick special-link menu.
+    for (QMenu* menu : {Immagine2, PopupMenuImmagine})
+      menu->insertMenu(Collegamentospecialevelocea5->menuAction(), Pluginlink2);
+    PopupMenuZona->insertMenu(PopupMenuZona->findChild<QAction*>(QStringLiteral("Linkproperties2")), Pluginlink2);
     for (QMenu* menu : {PopupMenuCorniceUnica, PopupMenuCorniceFiglia, PopupMenuTabella, PopupSpecLink, PopupGenLink})
       menu->addMenu(Pluginlink2);
   }

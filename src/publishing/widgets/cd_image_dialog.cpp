@@ -614,9 +614,13 @@ void TFcd::AddFolder(const QString& folder) {
     wholeFolders_ = true;
   }
   FilesScelti->setUpdatesEnabled(false);
-  for (TDatoDir& entry : CdEntriesForFolder(folder, component_, [] { QCoreApplication::processEvents(); }))
+  QStringList skipped;
+  for (TDatoDir& entry : CdEntriesForFolder(folder, component_, [] { QCoreApplication::processEvents(); }, &skipped))
     appendEntry(std::move(entry));
   FilesScelti->setUpdatesEnabled(true);
+  if (!skipped.isEmpty())
+    MsgWarning(QStringLiteral("Non ho incluso questi collegamenti, che portano fuori dalla cartella scelta:\r\n") +
+               skipped.join(QStringLiteral("\r\n")));
 }
 
 void TFcd::IncludiClick() {
@@ -653,7 +657,7 @@ void TFcd::IncludiCorrenteClick() {
   if (Eipertesto->text().isEmpty()) {
     const QFileInfo info(current);
     Eipertesto->setText(info.fileName());
-    EnomeLett->setText(QStringLiteral("<PROGRAMFILES>\\BWQY\\") + info.completeBaseName() + QLatin1Char('\\'));
+    EnomeLett->setText(QStringLiteral("<PROGRAMFILES>\\Ipertesti\\") + info.completeBaseName() + QLatin1Char('\\'));
   }
 }
 
@@ -733,6 +737,15 @@ void TFcd::BCreaClick() {
     flashTree();
     return;
   }
+  const QString nest = CdSourceHoldingImage(folder, entries_);
+  if (!nest.isEmpty()) {
+    PageControl1->setCurrentWidget(TSpathImm);
+    MsgError(QStringLiteral("La cartella per i files del CD (") + folder +
+             QStringLiteral(") non può stare dentro una cartella da includere, né contenerne i file (") + nest +
+             QStringLiteral("): il CD copierebbe se stesso. Scegliere una cartella esterna."));
+    flashTree();
+    return;
+  }
   std::vector<TDatoDir> shown;
   for (size_t index : rowEntry_) shown.push_back(entries_[index]);
   if (!CdMainHypertextListed(Eipertesto->text(), shown)) {
@@ -769,6 +782,8 @@ void TFcd::BCreaClick() {
   const bool made = creation.Run(settings);
   ProgressBar1->hide();
   missing_ = creation.Missing;
+  for (const QString& link : creation.Skipped)
+    missing_ << link + QStringLiteral(" (collegamento che porta fuori dalla cartella: non copiato)");
   if (!made) {
     // Without its folder the creation stops silently on the folder's page;
     // a list that cannot be written is said, since the image is unusable.

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   if (start.Mode == ReaderStartMode::AutoDelete) {
     letTheStarterEnd();
     autoDeleteReaderCopy(start.DeletePath, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    removeTemporaryReaderCopy(QCoreApplication::applicationFilePath());
     return 0;
   }
   if (SingleInstance::activateRunning(readerInstanceKey()) || SingleInstance::activateRunning(uninstallInstanceKey()))

@@ -65,8 +65,8 @@ void TMainForm::buildMenus() {
   FileMenu->setObjectName(QStringLiteral("FileMenu"));
   FileOpenItem = item(this, "FileOpenItem", QStringLiteral("&Apri..."), Qt::CTRL | Qt::Key_F12);
   connect(FileOpenItem, &QAction::triggered, this, [this] { guarded([this] { FileOpen(); }); });
-  AutomaticUpdate1 = item(this, "AutomaticUpdate1", QStringLiteral("Automatic &Update..."));
-  SemiAutomaticUpdate1 = item(this, "SemiAutomaticUpdate1", QStringLiteral("&Semi-Automatic Update..."));
+  AutomaticUpdate1 = item(this, "AutomaticUpdate1", QStringLiteral("&Aggiornamento automatico..."));
+  SemiAutomaticUpdate1 = item(this, "SemiAutomaticUpdate1", QStringLiteral("Aggiornamento &semiautomatico..."));
   AutomaticUpdate1->setVisible(false);
   SemiAutomaticUpdate1->setVisible(false);
   connect(AutomaticUpdate1, &QAction::triggered, this, [this] { guarded([this] { AutomaticUpdate1Click(); }); });

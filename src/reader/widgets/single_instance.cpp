@@ -1,5 +1,7 @@
 #include "reader/widgets/single_instance.h"
 
+#include "platform/local_sockets.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -7,9 +9,11 @@
 
 namespace {
 
-// Per user: two users of one machine each run their own reader.
+// Per user: two users of one machine each run their own reader, and nobody
+// else can take the name (it lives in the user's runtime folder).
 QString keyFor(const char* role) {
-  return QStringLiteral("quillory-%1-%2").arg(QString::fromLatin1(role)).arg(static_cast<qulonglong>(getuid()));
+  return platform::localSocketPath(
+      QStringLiteral("quillory-%1-%2").arg(QString::fromLatin1(role)).arg(static_cast<qulonglong>(getuid())));
 }
 
 } // namespace
@@ -22,6 +26,7 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 SingleInstance::~SingleInstance() { release(); }
 
 bool SingleInstance::activateRunning(const QString& key, int timeoutMs) {
+  if (key.isEmpty()) return false;
   QLocalSocket socket;
   socket.connectToServer(key);
   if (!socket.waitForConnected(timeoutMs)) return false;
@@ -34,6 +39,7 @@ bool SingleInstance::activateRunning(const QString& key, int timeoutMs) {
 bool SingleInstance::listen(const QString& key, std::function<void()> onActivate) {
   release();
   onActivate_ = std::move(onActivate);
+  if (key.isEmpty()) return false;
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_->listen(key)) {

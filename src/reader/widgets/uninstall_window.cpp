@@ -116,7 +116,6 @@ void TFdeInst::closeEvent(QCloseEvent* event) {
 
 int RunUninstallWindow(const QString& readerPath, const QString& identifier) {
   TFdeInst window(readerPath, identifier);
-  window.Deinstaller().RemoveEmptyFolders = RemoveEmptyFolders;
   window.exec();
   return 0;
 }

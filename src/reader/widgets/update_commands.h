@@ -1,8 +1,8 @@
 #pragma once
 // The reader window's update commands (File menu), visible while the open
 // document has an update folder (HasUpgradeLink):
-// - "Automatic &Update..." (AutomaticUpdate1Click): ReaderAutomaticUpdate;
-// - "&Semi-Automatic Update..." (SemiAutomaticUpdate1Click):
+// - "&Aggiornamento automatico..." (AutomaticUpdate1Click): ReaderAutomaticUpdate;
+// - "Aggiornamento &semiautomatico..." (SemiAutomaticUpdate1Click):
 //   ReaderSemiAutomaticUpdate.
 
 #include <QString>

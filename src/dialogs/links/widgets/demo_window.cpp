@@ -156,7 +156,7 @@ void TFdemo::showEvent(QShowEvent* event) {
 
 void TFdemo::FormShow() {
   closed_ = false;
-  setWindowTitle(QStringLiteral("Welcome"));
+  setWindowTitle(QStringLiteral("Benvenuto"));
   frontTimer_->Reload();
   frontTimer_->SetEnabled(true);
 }

@@ -525,8 +525,9 @@ PrintPageOptions TFprint::Options() const {
 }
 
 void TFprint::storeOrder() {
-  AEHorderedTree1->StoreOrder();
-  if (host_.MainEditor) host_.MainEditor->Modified = true;
+  // Only an order that changed makes the document one to save: printing
+  // alone leaves nothing to save.
+  if (AEHorderedTree1->StoreOrder() && host_.MainEditor) host_.MainEditor->Modified = true;
 }
 
 void TFprint::BOkClick() {

@@ -240,7 +240,7 @@ QWidget* TFopzProg::buildEditorTab() {
     (this->*f.box)->setVisible(!f.hidden);
   }
   CBmonitor = NamedCheckBox(TSeditor, "CBmonitor", QStringLiteral("File explorer accurato"));
-  CBsuppress = NamedCheckBox(TSeditor, "CBsuppress", QStringLiteral("Suppress Drive not found"));
+  CBsuppress = NamedCheckBox(TSeditor, "CBsuppress", QStringLiteral("Non mostrare dimensioni ed errori delle unità"));
   connect(CBSugg, &QCheckBox::toggled, CBautohide, &QWidget::setEnabled);
   RGcursors = new TRadioGroup(QStringLiteral("Puntatori"),
                               {QStringLiteral("Normali"), QStringLiteral("Evidenti"), QStringLiteral("Grandi"),

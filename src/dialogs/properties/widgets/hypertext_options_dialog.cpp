@@ -5,6 +5,8 @@
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/hypertext_options_rules.h"
 #include "document/document_container.h"
+#include "document/hypertext_options.h"
+#include "document/reader_window_setting.h"
 #include "document/record_layout.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -19,6 +21,7 @@
 #include "foundation/text_utils.h"
 #include "foundation/widgets/file_dialogs.h"
 #include "foundation/widgets/spin_edit.h"
+#include "platform/code_page.h"
 #include "platform/process.h"
 
 #include <QApplication>
@@ -617,12 +620,14 @@ void TFopzHyp::FormShow() {
   CBfull->setChecked(ForceFullScreen.Get(h) != 0);
   const std::string window = setting("rdwindow");
   if (!window.empty()) {
-    ReaderWindowSettings s;
-    s.Width = EsizeX->text();
-    s.Height = EsizeY->text();
-    s.X = EposX->text();
-    s.Y = EposY->text();
-    const int read = ParseReaderWindowSettings(window, s);
+    ReaderWindowSettings shown;
+    shown.Width = EsizeX->text();
+    shown.Height = EsizeY->text();
+    shown.X = EposX->text();
+    shown.Y = EposY->text();
+    // A malformed value fills the boxes as far as it goes.
+    int read = 0;
+    const ReaderWindowSettings s = ReaderWindowSettings::Parse(QString::fromLatin1(window.data(), qsizetype(window.size())), &read, shown);
     if (read >= 1) CBsize->setChecked(s.OpenWithSize && WindowMode.Get(h) != 1);
     if (read >= 2) CBnoMainMenu->setChecked(s.NoMainMenu);
     if (read >= 3) CBnoToolbars->setChecked(s.NoToolbars);
@@ -1056,6 +1061,88 @@ void TFopzHyp::applySpellLanguage(int chosen, bool& languageChanged) {
   h.setU16(hdr::Language, static_cast<std::uint16_t>(chosen));
 }
 
+HypertextOptions TFopzHyp::Chosen() const {
+  HypertextOptions o;
+  AEHHeader& h = document_->Header();
+  auto set = [&o](const char* name, std::string value) { o.Settings.emplace_back(name, std::move(value)); };
+
+  if (cssVisited_) set("css-add", WrapperPanelCSS->GetHtmlBytes().toStdString());
+  set("cartemail", ApostropheToEntity(bytes(Email->text())));
+  set("cartremark", ApostropheToEntity(bytes(Eremark->text())));
+  set("cartfax", ApostropheToEntity(bytes(Efax->text())));
+  set("cartcolp", std::to_string(Shape1->ColorValue() & 0xFFFFFF));
+  set("cartcold", std::to_string(Shape2->ColorValue() & 0xFFFFFF));
+  set("index", bytes(Eindex->text()));
+  set("titleprefix", bytes(EtitlePrefix->text(), 79));
+  // An empty value takes the upgrade folder away.
+  const std::optional<QString> link = UpgradeLinkValue(EditUp->text());
+  set("upgradelink", link ? bytes(*link) : std::string());
+
+  // The edit lock: none, the one already set, or a new one whose digest the
+  // settings keep.
+  const QString password = Epass->text();
+  if (password.isEmpty()) {
+    o.EditPasswordField.clear();
+  } else if (password != QString::fromUtf8(AssignedPassword)) {
+    o.EditPasswordField = EditPasswordMarker;
+    set("NewPHa_h", Md5Letters(bytes(password), 16).substr(2, 14));
+  } else {
+    o.EditPasswordField = h.str(hdr::EditPassword, 16);
+  }
+  o.ReadOnly = cbReadOnly->isChecked() || (!password.isEmpty() && password != QString::fromUtf8(AssignedPassword));
+
+  o.CharSet = bytes(Echarset->text());
+  o.GlobalMargin = EMargin->Value();
+  const int row = CBchar->currentIndex();
+  if (row >= 0 && row < static_cast<int>(WebCharsetTable.size())) o.FontCharSet = WebCharsetTable[row].FontCharset;
+  // The header's texts and the prefix are kept in the code page of the
+  // character set chosen here.
+  const int codePage = o.FontCharSet ? platform::codePageForCharset(*o.FontCharSet) : DocumentCodePage(document_);
+  auto chosenBytes = [this, codePage](const QString& text, int capacity) {
+    return CodePageBytes(document_, codePage, text, capacity);
+  };
+  o.ExportPrefix = SafeExportPrefix(chosenBytes(Eprefix->text(), -1));
+  o.Title = chosenBytes(Etitolo->text(), 79);
+  o.Authors = chosenBytes(Eautori->text(), 79);
+  o.Company = chosenBytes(Esocieta->text(), 79);
+  o.Copyright = chosenBytes(Ecopyright->text(), 79);
+  o.Description = chosenBytes(Memo1->toPlainText(), hdr::DescriptionCapacity);
+
+  auto indexOf = [](TAEHoggetto* page, std::int32_t none) { return page ? page->Index() : none; };
+  o.ContentsPage = indexOf(pages_[0], 0);
+  o.CoverPage = indexOf(pages_[1], 0);
+  o.HeaderPage = indexOf(pages_[2], -1);
+  o.FooterPage = indexOf(pages_[3], -1);
+  o.BackgroundColor = SColSfondo2->ColorValue();
+  o.TextColor = ShText->ColorValue();
+  o.LinkColor = ShLinkNorm->ColorValue();
+  o.VisitedColor = ShLinkFoll->ColorValue();
+
+  o.WindowMode = std::max(0, CBallscreen->ItemIndex());
+  o.ForceFullScreen = CBfull->isChecked();
+  o.TocShown = CBviewTOC->isChecked();
+  ReaderWindowSettings window;
+  window.OpenWithSize = CBsize->isChecked();
+  window.NoMainMenu = CBnoMainMenu->isChecked();
+  window.NoToolbars = CBnoToolbars->isChecked();
+  window.NoTopBar = CBnoTopBar->isChecked();
+  window.Width = EsizeX->text();
+  window.Height = EsizeY->text();
+  window.X = EposX->text();
+  window.Y = EposY->text();
+  window.PageTitleOnly = CBpagetitle->isChecked();
+  set("rdwindow", window.Format().toStdString());
+
+  o.ButtonSummary = CSommario->isChecked();
+  o.ButtonSearch = CCerca->isChecked();
+  o.ButtonHelp = CGuida->isChecked();
+  o.CoverButton = CCopertina->isChecked();
+  o.NoButtons = cVisPulsanti->isChecked();
+  o.IndexPage = CBindex->isChecked() && !Eindex->text().isEmpty();
+  o.CellImages = CBimage00->isChecked();
+  return o;
+}
+
 void TFopzHyp::BOkClick() {
   // An entry of the password list being renamed keeps the dialog open.
   if (editingPassword()) return;
@@ -1063,9 +1150,6 @@ void TFopzHyp::BOkClick() {
     reject();
     return;
   }
-  AEHHeader& h = document_->Header();
-
-  if (cssVisited_) setSetting("css-add", WrapperPanelCSS->GetHtmlBytes().toStdString());
 
   PageControl1->setCurrentWidget(TScart);
   const QByteArray script = WrapperPanel2->GetHtmlBytes();
@@ -1075,94 +1159,24 @@ void TFopzHyp::BOkClick() {
     QDir().mkpath(QFileInfo(cart.WriteTo).absolutePath());
     WrapperPanel2->SaveTemplate(cart.WriteTo);
   }
-  if (cart.Stored) setSetting("cart", bytes(*cart.Stored));
-  setSetting("cartemail", ApostropheToEntity(bytes(Email->text())));
-  setSetting("cartremark", ApostropheToEntity(bytes(Eremark->text())));
-  setSetting("cartfax", ApostropheToEntity(bytes(Efax->text())));
-  setSetting("cartcolp", std::to_string(Shape1->ColorValue() & 0xFFFFFF));
-  setSetting("cartcold", std::to_string(Shape2->ColorValue() & 0xFFFFFF));
 
-  setSetting("index", bytes(Eindex->text()));
-  setSetting("titleprefix", bytes(EtitlePrefix->text(), 79));
-  if (const std::optional<QString> link = UpgradeLinkValue(EditUp->text()))
-    setSetting("upgradelink", bytes(*link));
-  else if (!setting("upgradelink").empty())
-    setSetting("upgradelink", std::string());
-
-  // The edit lock.
-  const QString password = Epass->text();
-  if (password.isEmpty()) {
-    h.setStr(hdr::EditPassword, 16, std::string());
-  } else if (password != QString::fromUtf8(AssignedPassword)) {
-    h.setStr(hdr::EditPassword, 16, EditPasswordMarker);
-    setSetting("NewPHa_h", Md5Letters(bytes(password), 16).substr(2, 14));
-    cbReadOnly->setChecked(true);
-  }
-
-  document_->SetCharSet(bytes(Echarset->text()));
-  document_->SetGlobalMargin(EMargin->Value());
-  const int row = CBchar->currentIndex();
-  if (row >= 0 && row < static_cast<int>(WebCharsetTable.size()))
-    document_->SetFontCharSet(WebCharsetTable[row].FontCharset);
-  const std::string prefix = SafeExportPrefix(bytes(Eprefix->text()));
-  document_->SetExpPrefix(prefix);
-  if (host_.HtmlConverter) host_.HtmlConverter->FPrefixCache = prefix;
-
-  Title.Set(h, document_, Etitolo->text());
-  Authors.Set(h, document_, Eautori->text());
-  Company.Set(h, document_, Esocieta->text());
-  Copyright.Set(h, document_, Ecopyright->text());
-  {
-    const std::string description = bytes(Memo1->toPlainText(), hdr::DescriptionCapacity);
-    h.fill(hdr::Description, DescriptionEnd - hdr::Description, 0);
-    std::copy(description.begin(), description.end(), h.data() + hdr::Description);
-  }
-
-  auto indexOf = [](TAEHoggetto* page, std::int32_t none) { return page ? page->Index() : none; };
-  ContentsPage.Set(h, indexOf(pages_[0], 0));
-  CoverPage.Set(h, indexOf(pages_[1], 0));
-  HeaderPage.Set(h, indexOf(pages_[2], -1));
-  FooterPage.Set(h, indexOf(pages_[3], -1));
-  BackgroundColor.Set(h, SColSfondo2->ColorValue());
-  TextColor.Set(h, ShText->ColorValue());
-  LinkColor.Set(h, ShLinkNorm->ColorValue());
-  VisitedColor.Set(h, ShLinkFoll->ColorValue());
+  HypertextOptions options = Chosen();
+  if (cart.Stored) options.Settings.emplace_back("cart", bytes(*cart.Stored));
+  if (!Epass->text().isEmpty() && Epass->text() != QString::fromUtf8(AssignedPassword)) cbReadOnly->setChecked(true);
+  // The background picture chosen here joins the document now.
   TAEHoggetto* image = CBsfondo->isChecked() && background_ ? background_.Register() : nullptr;
-  BackgroundPicture.Set(h, image ? image->Index() : -1);
-
-  WindowMode.Set(h, std::max(0, CBallscreen->ItemIndex()));
-  ForceFullScreen.Set(h, CBfull->isChecked() ? 1 : 0);
-  TocShown.Set(h, CBviewTOC->isChecked() ? 1 : 0);
-  ReaderWindowSettings s;
-  s.OpenWithSize = CBsize->isChecked();
-  s.NoMainMenu = CBnoMainMenu->isChecked();
-  s.NoToolbars = CBnoToolbars->isChecked();
-  s.NoTopBar = CBnoTopBar->isChecked();
-  s.Width = EsizeX->text();
-  s.Height = EsizeY->text();
-  s.X = EposX->text();
-  s.Y = EposY->text();
-  s.PageTitleOnly = CBpagetitle->isChecked();
-  setSetting("rdwindow", FormatReaderWindowSettings(s));
-
-  ReadOnlyFlag.Set(h, cbReadOnly->isChecked() ? 1 : 0);
-  h.setU8(ButtonSummary, CSommario->isChecked() ? 1 : 0);
-  h.setU8(ButtonSearch, CCerca->isChecked() ? 1 : 0);
-  h.setU8(ButtonHelp, CGuida->isChecked() ? 1 : 0);
-  h.setU8(NoCoverButton, CCopertina->isChecked() ? 0 : 1);
-  h.setU8(NoButtons, cVisPulsanti->isChecked() ? 1 : 0);
+  options.BackgroundPicture = image ? image->Index() : -1;
+  ApplyHypertextOptions(*document_, options);
+  if (host_.HtmlConverter) host_.HtmlConverter->FPrefixCache = options.ExportPrefix;
 
   bool languageChanged = false;
   if (host_.SpellChecker && host_.SpellChecker->Active()) {
+    AEHHeader& h = document_->Header();
     const int chosen = CBlang->currentIndex() >= 0 ? CBlang->currentData().toInt() : h.u16(hdr::Language);
     applySpellLanguage(chosen, languageChanged);
   }
 
-  IndexPageFlag.Set(h, CBindex->isChecked() ? 1 : 0);
-  CellImages.Set(h, CBimage00->isChecked() ? 1 : 0);
-  if (Eindex->text().isEmpty()) {
-    IndexPageFlag.Set(h, 0);
-  } else if (CBindex->isChecked()) {
+  if (CBindex->isChecked() && !Eindex->text().isEmpty()) {
     const QString extension = QFileInfo(Eindex->text()).suffix().toLower();
     if (extension != QLatin1String("htm") && extension != QLatin1String("html"))
       MsgError(QStringLiteral("Il nome indicato dovrebbe finire con .htm o .html"));

@@ -15,6 +15,7 @@
 // fields, one a line.
 
 #include "dialogs/properties/widgets/property_kit.h"
+#include "document/hypertext_options.h"
 
 #include <memory>
 #include <string>
@@ -119,6 +120,9 @@ class TFopzHyp : public PropertyForm {
   // --- handlers --------------------------------------------------------------------------------
   void FormShow();
   void BOkClick();
+  // What the author chose, as the document will keep it (the background
+  // picture aside: a picture chosen here joins the document only on OK).
+  HypertextOptions Chosen() const;
   void BAnnullaClick() { reject(); }
   void PageControl1Change();
   // Which: 0 contents, 1 cover, 2 header, 3 footer.

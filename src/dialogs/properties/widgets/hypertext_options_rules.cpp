@@ -34,46 +34,6 @@ int WebCharsetRow(int fontCharset) {
   return 1;
 }
 
-namespace {
-
-// A flag field: its first character, a non-digit reading as 0.
-bool flagOf(const std::string& field) {
-  return !field.empty() && field[0] >= '1' && field[0] <= '9';
-}
-
-} // namespace
-
-int ParseReaderWindowSettings(const std::string& value, ReaderWindowSettings& s) {
-  std::size_t start = 0;
-  int read = 0;
-  for (; read < 9; ++read) {
-    const std::size_t comma = value.find(',', start);
-    if (comma == std::string::npos) break;
-    const std::string field = value.substr(start, comma - start);
-    const QString text = QString::fromLatin1(field.data(), static_cast<qsizetype>(field.size()));
-    switch (read) {
-      case 0: s.OpenWithSize = flagOf(field); break;
-      case 1: s.NoMainMenu = flagOf(field); break;
-      case 2: s.NoToolbars = flagOf(field); break;
-      case 3: s.NoTopBar = flagOf(field); break;
-      case 4: s.Width = text; break;
-      case 5: s.Height = text; break;
-      case 6: s.X = text; break;
-      case 7: s.Y = text; break;
-      default: s.PageTitleOnly = flagOf(field); break;
-    }
-    start = comma + 1;
-  }
-  return read;
-}
-
-std::string FormatReaderWindowSettings(const ReaderWindowSettings& s) {
-  auto flag = [](bool on) { return std::string(on ? "1," : "0,"); };
-  auto number = [](const QString& text) { return text.trimmed().toStdString() + ","; };
-  return flag(s.OpenWithSize) + flag(s.NoMainMenu) + flag(s.NoToolbars) + flag(s.NoTopBar) + number(s.Width) +
-         number(s.Height) + number(s.X) + number(s.Y) + flag(s.PageTitleOnly);
-}
-
 std::optional<QString> UpgradeLinkValue(const QString& typed) {
   QString link = typed.trimmed().toLower();
   if (link.isEmpty() || link == QLatin1String("http://") || link == QLatin1String("https://")) return std::nullopt;

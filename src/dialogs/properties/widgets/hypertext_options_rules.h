@@ -2,9 +2,6 @@
 // What the hypertext options dialog reads and writes besides the header
 // fields, without a widget:
 //
-// - "rdwindow" (ReaderWindowSettings): nine fields, each followed by ",":
-//   open with size, no main menu, no toolbars, no top bar ("0"/"1"), width,
-//   height, X, Y (decimal), top bar with the page title only ("0"/"1").
 // - WebCharsetTable: the character sets offered for the document's fonts and
 //   the web charset name that goes with each (none for three of them).
 // - The upgrade folder ("upgradelink"): lower case, ending in "/"; an address
@@ -22,24 +19,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-struct ReaderWindowSettings {
-  bool OpenWithSize = false;
-  bool NoMainMenu = false;
-  bool NoToolbars = false;
-  bool NoTopBar = false;
-  QString Width = QStringLiteral("400");
-  QString Height = QStringLiteral("400");
-  QString X = QStringLiteral("0");
-  QString Y = QStringLiteral("0");
-  bool PageTitleOnly = false;
-};
-
-// Reads the value into settings field by field and stops silently at the
-// first field that is not followed by ",", leaving the rest as it was.
-// Returns the number of fields read (9 for a complete value).
-int ParseReaderWindowSettings(const std::string& value, ReaderWindowSettings& settings);
-std::string FormatReaderWindowSettings(const ReaderWindowSettings& settings);
 
 struct WebCharset {
   const char* Name;

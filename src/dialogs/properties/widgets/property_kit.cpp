@@ -36,8 +36,12 @@ QString DocumentText(TAEHset* document, std::string_view bytes) {
 }
 
 std::string DocumentBytes(TAEHset* document, const QString& text, int capacity) {
+  return CodePageBytes(document, DocumentCodePage(document), text, capacity);
+}
+
+std::string CodePageBytes(TAEHset* document, int codePage, const QString& text, int capacity) {
   bool lossy = false;
-  std::string bytes = platform::fromUnicode(text, DocumentCodePage(document), &lossy);
+  std::string bytes = platform::fromUnicode(text, codePage, &lossy);
   if (capacity >= 0 && bytes.size() > static_cast<std::size_t>(capacity)) bytes.resize(static_cast<std::size_t>(capacity));
   if (lossy) TellCharactersReplaced(document);
   return bytes;

@@ -108,6 +108,8 @@ QString DocumentText(TAEHset* document, std::string_view bytes);
 // cut). Characters the code page lacks become "?" and the author is told
 // once per document.
 std::string DocumentBytes(TAEHset* document, const QString& text, int capacity = -1);
+// The same in the code page given (the one a document is about to take).
+std::string CodePageBytes(TAEHset* document, int codePage, const QString& text, int capacity = -1);
 
 // A short-string field (string[capacity]: a length byte and the characters).
 struct TextField {
