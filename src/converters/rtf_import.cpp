@@ -44,7 +44,7 @@ std::string upper(std::string text) {
 enum class Word {
   Other, b, i, strike, ul, uld, uldb, ulnone, v, up, dn, sub, super, nosupersub, f, fs, cf, fi, li, sb, sa, ri, sl,
   ql, qr, qc, qj, plain, s, pard, sectd, par, intbl, trowd, cellx, clcfpat, clcbpat, cell, row, page, sect, uc,
-  clshdng, clmrg, borderSide, brdrnone, brdrw, nestcell
+  clshdng, clmrg, borderSide, brdrnone, brdrw, nestcell, itap
 };
 
 Word wordOf(const std::string& name) {
@@ -61,7 +61,7 @@ Word wordOf(const std::string& name) {
       {"cell", Word::cell},
       {"row", Word::row},     {"page", Word::page},     {"sect", Word::sect},     {"uc", Word::uc},
       {"clshdng", Word::clshdng}, {"clmrg", Word::clmrg}, {"brdrnone", Word::brdrnone}, {"brdrw", Word::brdrw},
-      {"nestcell", Word::nestcell}, {"clbrdrt", Word::borderSide}, {"clbrdrl", Word::borderSide},
+      {"nestcell", Word::nestcell}, {"itap", Word::itap},   {"clbrdrt", Word::borderSide}, {"clbrdrl", Word::borderSide},
       {"clbrdrb", Word::borderSide}, {"clbrdrr", Word::borderSide}, {"trbrdrt", Word::borderSide},
       {"trbrdrl", Word::borderSide}, {"trbrdrb", Word::borderSide}, {"trbrdrr", Word::borderSide},
       {"trbrdrh", Word::borderSide}, {"trbrdrv", Word::borderSide}};
@@ -324,7 +324,7 @@ bool TRtfPage::handleDestination() {
   const std::string d = PeekDestination(in, &marked);
   static const std::vector<std::string_view> skipped = {
       "aftnsep", "aftnsepc", "aftncn", "ftnsep", "ftnsepc", "ftncn", "bkmkstart", "bkmkend", "do", "object",
-      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "listtext"};
+      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "listtext", "nonesttables"};
   const auto consumed = [&] {
     States.Pop();
     return true;
@@ -377,6 +377,24 @@ bool TRtfPage::handleDestination() {
   }
   if (d == "pict") {
     readPicture();
+    return consumed();
+  }
+  if (d == "nesttableprops") {
+    // The row of the table inside a cell ends here; its words give its columns.
+    RtfWordList properties;
+    RtfInput look = in;
+    if (look.peek() == '\\' && look.peek(1) == '*') look.pos += 2;
+    int depth = 0;
+    while (!look.atEnd()) {
+      const char c = look.peek();
+      if (c == '{') ++depth;
+      if (c == '}' && --depth < 0) break;
+      const std::size_t before = look.pos;
+      ReadControlWords(look, properties);
+      if (look.pos == before) ++look.pos;
+    }
+    SkipGroup(in, 1);
+    if (innerTable_) endInnerRow(properties);
     return consumed();
   }
   if (marked) {
@@ -517,12 +535,21 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
           currentTable_->borderWidth =
               std::max(currentTable_->borderWidth, std::clamp(RtfTwipsToPixels(p == RtfNoParameter ? 0 : p), 1, 20));
         break;
+      case Word::itap:
+        if (p >= 2 && currentTable_ && !innerTable_) startInnerTable();
+        if (p <= 1 && p != RtfNoParameter && innerTable_) endInnerTable();
+        break;
       case Word::nestcell:
-        // A cell of a table inside the cell: a paragraph of the cell, so that
-        // its words stay apart.
+        if (innerTable_) {
+          if (paraPending_) endParagraph(true);
+          Text += "<T>";
+          innerTable_->cells.push_back(-1);
+          ++innerCells_;
+        }
         paraPending_ = true;
         break;
       case Word::cell:
+        if (innerTable_) endInnerTable();
         if (currentTable_) endCell();
         paraPending_ = true;
         break;
@@ -564,6 +591,7 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
 }
 
 void TRtfPage::endTable() {
+  endInnerTable();
   if (!currentTable_) return;
   previousTable_ = currentTable_;
   currentTable_ = nullptr;
@@ -772,6 +800,65 @@ void TRtfPage::copyTableLayout() {
   currentTable_->columns = previousTable_->columns;
   currentTable_->grid = previousTable_->grid;
   currentTable_->borderWidth = previousTable_->borderWidth;
+}
+
+void TRtfPage::startInnerTable() {
+  if (paraPending_) {
+    endParagraph(true);
+    paraPending_ = false;
+  }
+  auto table = newObject(conv_.LinkedAEHset, TOggettiHel::tabellaHtml);
+  table->Record().setU8(rec::table::Rows, 0);
+  table->Record().setU8(rec::table::Columns, 0);
+  auto built = std::make_unique<RtfTable>();
+  built->object = placeObject(std::move(table));
+  if (!built->object) return;
+  if (built->object->Registered()) {
+    built->document = conv_.LinkedAEHset;
+    built->ref = built->object->GetRef();
+  }
+  innerTable_ = built.get();
+  imp_.Tables.push_back(std::move(built));
+  innerCells_ = 0;
+  paraPending_ = true;
+}
+
+void TRtfPage::endInnerRow(const RtfWordList& Properties) {
+  RtfTable& t = *innerTable_;
+  if (t.columns.empty()) {
+    // The first row's cells are the columns, as wide as its edges say.
+    std::vector<int> edges;
+    for (const RtfWord& w : Properties)
+      if (w.name == "cellx" && w.parameter != RtfNoParameter) edges.push_back(w.parameter);
+    const int count = std::clamp(innerCells_, 1, MaxTableColumns);
+    int before = 0;
+    for (int i = 0; i < count; ++i) {
+      int width = 100;
+      if (edges.size() == static_cast<std::size_t>(count)) {
+        width = std::clamp(RtfTwipsToPixels(edges[static_cast<std::size_t>(i)]) - before, 1, 32000);
+        before += width;
+      }
+      t.columns.push_back({ColumnKind::Pixels, width});
+    }
+  }
+  const int columns = static_cast<int>(t.columns.size());
+  if (innerCells_ == 0) return;
+  for (; innerCells_ < columns; ++innerCells_) {
+    newParagraph();
+    Text += "<T>";
+    t.cells.push_back(-1);
+  }
+  ++t.rows;
+  t.cells.resize(static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(columns), -1);
+  innerCells_ = 0;
+}
+
+void TRtfPage::endInnerTable() {
+  if (!innerTable_) return;
+  // A last row whose properties never came still counts.
+  if (innerCells_ > 0) endInnerRow({});
+  innerTable_ = nullptr;
+  paraPending_ = true;
 }
 
 void TRtfPage::beginTableGrid(const RtfWordList& Words, std::size_t First) {

@@ -164,6 +164,14 @@ class TRtfPage {
   // A border word waits for its style (\brdrs ... or \brdrnone).
   bool borderPending_ = false;
   bool borderDrawn_ = false;
+  // A table inside a cell of the current one ("\itap2"): its cells end at
+  // "\nestcell", its rows at the "\nestrow" of its properties group, which
+  // also gives its columns; innerCells_ counts the cells of its row.
+  RtfTable* innerTable_ = nullptr;
+  int innerCells_ = 0;
+  void startInnerTable();
+  void endInnerRow(const RtfWordList& Properties);
+  void endInnerTable();
   // Starts a table at a row definition whose words are Words, from the word
   // at First: its columns are the edges of all its rows, looked up ahead.
   void beginTableGrid(const RtfWordList& Words, std::size_t First);

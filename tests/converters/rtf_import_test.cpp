@@ -563,7 +563,7 @@ TEST_F(RtfImportTest, BordersAndShadingOfCellsReachTheTable) {
   EXPECT_EQ(BackgroundKindOf(codes[2]), CellBackgroundKind::None);
 }
 
-TEST_F(RtfImportTest, TheCellsOfATableInACellStayApart) {
+TEST_F(RtfImportTest, ATableInACellIsATableInTheCell) {
   const std::string body =
       "\\trowd\\cellx3000\\cellx6000 \\pard\\intbl esterna\\cell "
       "\\pard\\intbl\\itap2 nidificata uno\\nestcell nidificata due\\nestcell"
@@ -573,12 +573,17 @@ TEST_F(RtfImportTest, TheCellsOfATableInACellStayApart) {
   ASSERT_EQ(pages.size(), 1u);
   const std::string text = pageText(doc, pages[0]);
   EXPECT_EQ(text.find("unonidificata"), std::string::npos) << text;
-  const std::vector<std::string> cells = cellTexts(text);
-  ASSERT_EQ(cells.size(), 2u) << text;
-  EXPECT_EQ(cells[0], "esterna");
-  EXPECT_NE(cells[1].find("nidificata uno nidificata due"), std::string::npos) << cells[1];
-  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
-  EXPECT_EQ(table->Record().u8(rec::table::Columns), 2) << "the inner table's edges are not the outer one's";
+  // The outer table's second cell holds the inner table's two cells.
+  const std::vector<std::string> expected = {"esterna", "nidificata uno", "nidificata due", ""};
+  EXPECT_EQ(cellTexts(text), expected) << text;
+  const TAEHoggetto* outer = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  const TAEHoggetto* inner = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 1);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(outer->Record().u8(rec::table::Columns), 2) << "the inner table's edges are not the outer one's";
+  EXPECT_EQ(inner->Record().u8(rec::table::Columns), 2);
+  EXPECT_EQ(inner->Record().u8(rec::table::Rows), 1);
+  EXPECT_LT(text.find(marker(outer->GetRef())), text.find(marker(inner->GetRef())));
+  EXPECT_LT(text.find("esterna"), text.find(marker(inner->GetRef())));
 }
 
 TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFolder) {
