@@ -36,6 +36,10 @@ struct HtmlTableReading {
   int PendingCells = 0;  // cells still expected from a round-trip declaration
   std::int32_t RowBackground = -1;
   std::vector<std::int32_t> Cells;  // cell backgrounds in reading order
+  // The cell being read: the columns it spans (COLSPAN) and its background,
+  // which the empty cells after it that keep the columns in line take too.
+  int CellSpan = 1;
+  std::int32_t CellBackground = -1;
 };
 
 // The next place of a text in the source from a position on, remembered so

@@ -536,7 +536,9 @@ void BodyReader::cellTag() {
   // A cell past the table's columns runs on in the row's last cell: it has
   // no background of its own.
   const bool ownCell = r.u8(rec::table::Rows) == 0 ? columns < MaxTableColumns : t->CellsInRow < columns;
-  if (ownCell) t->Cells.push_back(backgroundOf(c_, t->RowBackground));
+  t->CellBackground = backgroundOf(c_, t->RowBackground);
+  if (ownCell) t->Cells.push_back(t->CellBackground);
+  t->CellSpan = std::clamp(c_.GetTagIntAttr("COLSPAN", 1), 1, MaxTableColumns);
 }
 
 void BodyReader::cellEnd() {
@@ -560,6 +562,24 @@ void BodyReader::cellEnd() {
   if (t->CellsInRow <= r.u8(rec::table::Columns)) {
     c_.Markup += "<T>";
     c_.ParaChars = -1;
+  }
+  // A cell spanning columns is followed by empty cells in the columns it
+  // covers, so that the cells after it stay under their headings.
+  const int span = t->CellSpan;
+  t->CellSpan = 1;
+  if (span <= 1 || !c_.SpendCells(span - 1)) return;
+  for (int k = 1; k < span; ++k) {
+    const int columns = r.u8(rec::table::Columns);
+    if (firstRow && columns < MaxTableColumns) {
+      r.setU8(rec::table::Flags5 + columns, static_cast<std::uint8_t>(ColumnKind::Star));
+      r.setI16(rec::table::Bytes97 + 2 * columns, 100);
+      r.setU8(rec::table::Columns, byteOf(columns + 1));
+    } else if (firstRow || t->CellsInRow >= columns) {
+      break;
+    }
+    ++t->CellsInRow;
+    t->Cells.push_back(t->CellBackground);
+    c_.Markup += "<Z S0 ><T>";
   }
 }
 

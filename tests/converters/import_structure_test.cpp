@@ -6,6 +6,7 @@
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
 #include "document/page_object.h"
+#include "editor/table_layout.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -184,6 +185,40 @@ TEST_F(ImportStructure, ATableTooLargeForTheFileIsCutIntoTablesItHoldsAndSaved) 
   TAEHset back;
   ASSERT_TRUE(back.LoadFromFile(root.filePath(QStringLiteral("grande.aeh"))));
   EXPECT_NE(ContentText(*back.ObjectAt(PageKind, index)).find("r299c299"), std::string::npos);
+}
+
+TEST_F(ImportStructure, ACellSpanningColumnsKeepsTheCellsAfterItUnderTheirHeadings) {
+  TAEHoggetto* page = importPage(write(
+      QStringLiteral("span.htm"), "<html><body><table><tr><th>Nome</th><th>Anni</th><th>Citta</th></tr>"
+                                  "<tr><td colspan=\"2\" bgcolor=\"#00ff00\">Unito</td><td>Roma</td></tr>"
+                                  "<tr><td colspan=3>Totale</td></tr><tr><td colspan=9>Lungo</td><td>oltre</td></tr>"
+                                  "</table></body></html>"));
+  ASSERT_NE(page, nullptr);
+  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), 3);
+  EXPECT_EQ(table->Record().u8(rec::table::Rows), 4);
+  std::vector<std::string> cells;
+  std::string cell;
+  const std::string text = ContentText(*page);
+  for (std::size_t i = text.find("Nome"); i < text.size(); ++i) {
+    if (text.compare(i, 3, "<T>") == 0) {
+      cells.push_back(cell);
+      cell.clear();
+      i += 2;
+    } else if (text[i] == '<') {
+      i = text.find('>', i);
+    } else if (text[i] != ' ') {
+      cell += text[i];
+    }
+  }
+  const std::vector<std::string> expected = {"Nome", "Anni", "Citta", "Unito", "",  "Roma",
+                                             "Totale", "",   "",      "Lungo", "",  ""};
+  EXPECT_EQ(cells, expected) << text;
+  EXPECT_NE(text.find("oltre"), std::string::npos) << "a cell past the columns is not lost";
+  const std::vector<std::int32_t> codes = CellBackgroundCodes(table->ContentBytes(), 12);
+  ASSERT_GE(codes.size(), 5u);
+  EXPECT_EQ(codes[3] & 0xFFFFFF, codes[4] & 0xFFFFFF) << "the spanned column takes the cell's colour";
 }
 
 TEST_F(ImportStructure, TextInAQuotedAttributeNeverBecomesALiveScript) {
