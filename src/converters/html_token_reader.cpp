@@ -14,11 +14,11 @@
 
 #include "converters/html_read_context.h"
 
+#include "converters/html_source_encoding.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
-#include "converters/html_source_encoding.h"
 #include "foundation/html_entities.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
