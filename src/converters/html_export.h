@@ -174,6 +174,10 @@ class TAEHtoHtml : public TAEHconv {
 
   // Options of the import.
   bool SkipTables = false;
+  // The encoding the user chose for pages that declare none ("utf-8",
+  // "windows-1251", ...); empty: UTF-8 when the bytes are valid UTF-8, else
+  // windows-1252 (html_source_encoding.h).
+  QByteArray ImpEncoding;
   // The folder under which the references of imported files are followed;
   // empty: each file's own folder.
   QString ImportRoot;

@@ -11,6 +11,7 @@
 
 #include "converters/html_export.h"
 #include "converters/html_reader.h"
+#include "converters/html_source_encoding.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/little_endian.h"
@@ -121,6 +122,7 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
   options.SkipTables = SkipTables;
   options.ImpPreview = ImpPreview;
   options.RootFolder = ImportRoot;
+  options.Encoding = ImpEncoding;
 
   if (!Files) {
     if (!Stream) return -1;
@@ -139,6 +141,8 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
   QStringList missing;
   QStringList failed;
   QStringList notImported;
+  QStringList lostCharacters;
+  QStringList splitTables;
   const int count = static_cast<int>(Files->size());
   for (int i = 0; i < count; ++i) {
     const QString& file = (*Files)[i];
@@ -163,6 +167,10 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
       }
       if (!read.Error.isEmpty()) failed.append(file + QStringLiteral(": ") + read.Error);
       if (read.LanguageSet) language = read.Language;
+      if (read.SplitTables > 0) splitTables.append(file + QStringLiteral(": ") + QString::number(read.SplitTables));
+      if (read.LostChars > 0)
+        lostCharacters.append(file + QStringLiteral(" (") + QString::fromLatin1(read.Encoding) +
+                              QStringLiteral("): ") + QString::number(read.LostChars));
 
       std::string markup = withParagraphHead(std::move(read.Markup));
       NormalizeTables(markup);
@@ -201,6 +209,8 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
   add("Questi file non esistono e non sono stati importati:", missing);
   add("Questi file non si possono leggere o sono stati letti solo in parte:", failed);
   add("Import interrotto: questi file non sono stati importati:", notImported);
+  add("Tabelle troppo grandi per un ipertesto, divise in tabelle più piccole (quante divisioni):", splitTables);
+  add("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":", lostCharacters);
   if (!report.isEmpty()) ReportError(report);
   return first;
 }
@@ -221,8 +231,9 @@ void TAEHtoHtml::CollectLinks(const QString& StartFile, QStringList& Found, cons
         QFile in(file);
         if (in.open(QIODevice::ReadOnly)) {
           const QByteArray bytes = in.readAll();
-          for (const QString& linked :
-               HtmlLinkedFiles(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), file, root))
+          const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+          const std::string text = HtmlSourceInCodePage(raw, DetectHtmlEncoding(raw, ImpEncoding), CodePage());
+          for (const QString& linked : HtmlLinkedFiles(text, file, root))
             next.append(linked);
         } else {
           unreadable.append(file);

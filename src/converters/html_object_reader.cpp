@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 
+
 namespace {
 
 constexpr int LinkAddress = 5;

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+
 namespace {
 
 const char* const PictureAlignNames[] = {"left", "right", "center", "top", "middle", "bottom"};

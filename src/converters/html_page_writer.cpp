@@ -4,6 +4,7 @@
 // and footer pages. Objects are written by html_object_writer.cpp.
 
 #include "converters/html_escape.h"
+#include "converters/html_source_encoding.h"
 #include "converters/html_writer_context.h"
 #include "converters/window_features.h"
 #include "document/attr_block.h"
@@ -177,6 +178,9 @@ std::string ExpandPlaceholdersIn(HtmlPageContext& ctx, const TAEHoggetto* owner,
     int kind = 0, index = 0;
     const auto ref = static_cast<ObjectRef>(ParseObjectRef(text.c_str() + at + 6, kind, index));
     pos = at + 14;
+    // The blank that ends a placeholder is no part of an address it makes
+    // at the end of a quoted value.
+    if (pos + 1 < text.size() && text[pos] == ' ' && (text[pos + 1] == '"' || text[pos + 1] == '\'')) ++pos;
     switch (letter) {
       case 'I':
       case 'L':
@@ -218,7 +222,7 @@ std::string TAEHtoHtml::ExpandPlaceholders(const TAEHoggetto* Owner, const std::
                                            std::vector<ObjectRef>* Media) {
   std::vector<ObjectRef> ignored;
   HtmlPageContext ctx(*this, LinkedAEHset, Media ? *Media : ignored);
-  ctx.KeepEightBit = LinkedAEHset && !LinkedAEHset->GetCharSet().empty();
+  ctx.KeepEightBit = LinkedAEHset && (!LinkedAEHset->GetCharSet().empty() || CodePage() != platform::DefaultCodePage);
   return ExpandPlaceholdersIn(ctx, Owner, Text);
 }
 
@@ -749,18 +753,21 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
   ctx.NameMode = Mode == HtmlNameMode::Secondary ? HtmlNameMode::Secondary : HtmlNameMode::Site;
   ctx.Secondary = Secondary;
   const std::string charSet = doc ? doc->GetCharSet() : std::string();
-  ctx.KeepEightBit = !charSet.empty();
   const int codePage = doc ? doc->CodePage() : platform::DefaultCodePage;
+  // Bytes 160-255 are written as they are, except in a hypertext of code
+  // page 1252 that names no character set, whose pages spell them as the
+  // Latin-1 entities they are.
+  ctx.KeepEightBit = !charSet.empty() || codePage != platform::DefaultCodePage;
 
   std::string head = ExpDocType.isEmpty()
                          ? std::string("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>")
                          : platform::fromUnicode(ExpDocType, codePage);
   head += "<head>\n";
-  if (!charSet.empty()) {
-    head += ctx.EBook ? "<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\"/>\n"
-                      : "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + ctx.Attr(charSet) +
-                            "\"/>\n";
-  }
+  // One declaration, of the bytes written: an e-book page is written in
+  // UTF-8 (below), every other page in the hypertext's code page.
+  head += ctx.EBook ? "<meta http-equiv=\"Content-Type\" content=\"application/xhtml+xml; charset=utf-8\"/>\n"
+                    : "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" +
+                          ctx.Attr(PageCharsetName(charSet, codePage)) + "\"/>\n";
   std::string title;
   Page.GetPageTitle(title);
   title = StripBraceTag(title);
@@ -780,8 +787,10 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
     head += "<meta http-equiv=\"refresh\" content=\"" + std::to_string(r.i16(rec::page::SlideDelay)) + ";URL=" +
             ctx.Attr(ctx.FileName(next, HtmlNameMode::Site)) + "\"/>\n";
   }
-  // The page's own head code is the author's HTML: it goes out as it stands.
-  head += ctx.OwnCode(Page);
+  // The page's own head code is the author's HTML: it goes out as it stands,
+  // but for an encoding it declares (an imported page's own), which the
+  // bytes written no longer are in.
+  head += WithoutCharsetDeclarations(ctx.OwnCode(Page));
   if (ExpMetaTitle && !title.empty()) head += "<meta name=\"title\" content=\"" + ctx.Attr(title) + "\"/>\n";
   // The marker names the document by its file name only: a published page
   // tells nothing of the author's folders.
@@ -873,6 +882,11 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
   // The body of a frame page stands inside its "noframes" element.
   tail += frameSet ? "\n</body></noframes></html>\r\n" : "\n</body></html>\r\n";
 
+  if (ctx.EBook) {
+    const QByteArray utf8 = platform::toUnicode(head + ctx.Body + tail, codePage).toUtf8();
+    Dest.write(utf8);
+    return;
+  }
   for (const std::string* piece : {&head, &ctx.Body, &tail})
     Dest.write(piece->data(), static_cast<qint64>(piece->size()));
 }

@@ -2,6 +2,8 @@
 // files, and the markup heads every tag handler writes.
 
 #include "converters/html_read_context.h"
+#include "converters/html_source_encoding.h"
+#include "foundation/html_entities.h"
 
 #include "document/document_container.h"
 #include "document/document_object.h"
@@ -11,6 +13,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -52,64 +55,113 @@ bool HtmlReadContext::StartsDelimited(std::size_t i, std::string_view lowerWord)
   return next == '>' || (next >= 9 && next <= 32);
 }
 
-std::size_t HtmlReadContext::NextGreater(std::size_t i) { return greater_.Find(Source, i, EndPos); }
+std::size_t HtmlReadContext::NextGreater(std::size_t i) {
+  if (i < EndPos && Source[i] == '<') {
+    const std::size_t end = HtmlTagEnd(Source, i + 1, EndPos, tagEnds_);
+    if (end != std::string::npos) return end;
+  }
+  return tagEnds_.Greater.Find(Source, i, EndPos);
+}
 
 // --- attributes -----------------------------------------------------------------------------
 
-std::size_t ParseHtmlAttributes(const std::string& Source, std::size_t At, std::size_t End,
-                                NextOccurrence& Greater, std::vector<std::string>& Names,
-                                std::vector<std::string>& Values) {
-  Names.clear();
-  Values.clear();
-  std::size_t p = At;
-  while (p < End && Source[p] != ' ' && Source[p] != '>' && Source[p] != '\0') ++p;
-  while (p < End && Source[p] >= 9 && Source[p] <= 32) ++p;
-  const std::size_t end = Greater.Find(Source, p, End);
-  if (end == std::string::npos) return At;
+namespace {
 
-  std::string name, value;
-  bool inValue = false;
-  char quote = 0;
-  auto store = [&] {
-    if (!name.empty() || !value.empty()) {
-      if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
-      Names.push_back(AsciiUppered(name));
-      Values.push_back(value);
-    }
-    name.clear();
-    value.clear();
-    inValue = false;
+bool isTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Reads the tag whose name starts at At; the attributes go to the lists when
+// they are given. The position of the ">" that ends it, npos when none does.
+std::size_t scanHtmlTag(const std::string& Source, std::size_t At, std::size_t End, HtmlTagEnds& Ends,
+                        std::vector<std::string>* Names, std::vector<std::string>* Values) {
+  std::size_t p = At;
+  while (p < End && !isTagSpace(Source[p]) && Source[p] != '>' && Source[p] != '\0') ++p;
+  if (Ends.Greater.Find(Source, p, End) == std::string::npos) return std::string::npos;
+  auto keep = [](std::string& to, char c) {
+    if (static_cast<unsigned char>(c) >= 32) to += c;
   };
-  for (; p <= end; ++p) {
-    const char c = Source[p];
-    if (quote != 0) {
-      if (p == end) break;  // the tag's ">" ends an open quote too
-      if (c == quote) {
-        quote = 0;
-        store();
-      } else if (static_cast<unsigned char>(c) >= 32) {
-        value += c;
+  while (true) {
+    while (p < End && (isTagSpace(Source[p]) || Source[p] == '/' || static_cast<unsigned char>(Source[p]) < 32) &&
+           Source[p] != '\0')
+      ++p;
+    if (p >= End || Source[p] == '\0') return std::string::npos;
+    if (Source[p] == '>') return p;
+    std::string name;
+    // A name's first character may be "="; after it, "=" starts the value.
+    do {
+      keep(name, Source[p]);
+      ++p;
+    } while (p < End && !isTagSpace(Source[p]) && Source[p] != '/' && Source[p] != '>' && Source[p] != '=' &&
+             Source[p] != '\0');
+    std::size_t q = p;
+    while (q < End && isTagSpace(Source[q])) ++q;
+    std::string value;
+    if (q < End && Source[q] == '=') {
+      p = q + 1;
+      while (p < End && isTagSpace(Source[p])) ++p;
+      const char quote = p < End ? Source[p] : '\0';
+      if (quote == '"' || quote == '\'') {
+        std::size_t close = (quote == '"' ? Ends.DoubleQuote : Ends.SingleQuote).Find(Source, p + 1, End);
+        bool open = close == std::string::npos;
+        if (open) {
+          // Never closed: what a forgiving reader can do is end it at the
+          // next ">", which then ends the tag.
+          close = Ends.Greater.Find(Source, p + 1, End);
+          if (close == std::string::npos) return std::string::npos;
+        }
+        for (std::size_t k = p + 1; k < close; ++k) keep(value, Source[k]);
+        p = close + (open ? 0 : 1);
+      } else {
+        while (p < End && !isTagSpace(Source[p]) && Source[p] != '>' && Source[p] != '\0') keep(value, Source[p++]);
       }
-      continue;
     }
-    if (c == ' ' || c == '\r' || c == '\n' || c == '>') {
-      store();
-    } else if (c == '=' && !inValue) {
-      inValue = true;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-      inValue = true;
-    } else if (static_cast<unsigned char>(c) >= 32) {
-      (inValue ? value : name) += c;
+    if (Names && Values) {
+      Names->push_back(AsciiUppered(name));
+      Values->push_back(std::move(value));
     }
   }
-  // A quote left open at the ">" keeps what it read: the ">" ended the tag.
-  if (quote != 0) store();
-  return end;
+}
+
+} // namespace
+
+std::size_t ParseHtmlAttributes(const std::string& Source, std::size_t At, std::size_t End, HtmlTagEnds& Ends,
+                                std::vector<std::string>& Names, std::vector<std::string>& Values) {
+  Names.clear();
+  Values.clear();
+  const std::size_t end = scanHtmlTag(Source, At, End, Ends, &Names, &Values);
+  if (end != std::string::npos) return end;
+  Names.clear();
+  Values.clear();
+  return At;
+}
+
+std::size_t HtmlTagEnd(const std::string& Source, std::size_t At, std::size_t End, HtmlTagEnds& Ends) {
+  return scanHtmlTag(Source, At, End, Ends, nullptr, nullptr);
+}
+
+std::string HtmlReadContext::DecodeText(const std::string& Text) {
+  std::string out;
+  out.reserve(Text.size());
+  const char* p = Text.data();
+  const char* const end = p + Text.size();
+  while (p < end) {
+    if (*p != '&') {
+      out += *p++;
+      continue;
+    }
+    char ch = 0;
+    bool lost = false;
+    if (HtmlCharacterReference(p, end, CodePage, ch, lost)) {
+      if (lost) ++LostChars;
+    } else {
+      ch = DecodeEntityAt(p, end);
+    }
+    out += ch;
+  }
+  return out;
 }
 
 std::size_t HtmlReadContext::ParseTagAttributes(std::size_t At) {
-  return ParseHtmlAttributes(Source, At, EndPos, greater_, AttrNames, AttrValues);
+  return ParseHtmlAttributes(Source, At, EndPos, tagEnds_, AttrNames, AttrValues);
 }
 
 std::string HtmlReadContext::GetTagAttr(std::string_view Name) const {
@@ -191,7 +243,62 @@ QString HtmlReadContext::ExpandLinkedPath(const std::string& Reference) const {
   return ResolveLocalReference(ref, FileName, Options.RootFolder);
 }
 
+namespace {
+
+// The largest picture a "data:" address may carry (its base64 text is a
+// third longer).
+constexpr qsizetype MaxDataPictureBytes = 64 * 1024 * 1024;
+
+// The picture bytes and file extension of a "data:image/...;base64," address;
+// false when it is no such address.
+bool dataPicture(const std::string& reference, QByteArray& bytes, QString& extension) {
+  const std::size_t start = reference.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos || AsciiLowered(std::string_view(reference).substr(start, 5)) != "data:") return false;
+  const std::size_t comma = reference.find(',', start);
+  if (comma == std::string::npos) return false;
+  const std::string header = AsciiLowered(std::string_view(reference).substr(start + 5, comma - start - 5));
+  static const std::pair<const char*, const char*> types[] = {
+      {"image/png", "png"}, {"image/jpeg", "jpg"}, {"image/jpg", "jpg"}, {"image/gif", "gif"}, {"image/bmp", "bmp"}};
+  extension.clear();
+  for (const auto& [type, ext] : types)
+    if (header.rfind(type, 0) == 0) extension = QString::fromLatin1(ext);
+  if (extension.isEmpty() || header.find(";base64") == std::string::npos) return false;
+  QByteArray text;
+  text.reserve(static_cast<qsizetype>(reference.size() - comma));
+  for (std::size_t i = comma + 1; i < reference.size(); ++i) {
+    const char c = reference[i];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') text += c;
+  }
+  if (text.size() / 4 * 3 > MaxDataPictureBytes) return false;
+  const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.isEmpty()) return false;
+  bytes = decoded.decoded;
+  return true;
+}
+
+} // namespace
+
 TAEHoggetto* HtmlReadContext::ImportPicture(const std::string& Reference) {
+  QByteArray bytes;
+  QString extension;
+  if (dataPicture(Reference, bytes, extension)) {
+    // The picture the address carries becomes a picture of the hypertext as a
+    // file beside the page would: through a file of the document's own
+    // temporary folder, removed after.
+    const QString folder = Document.TempFolder();
+    if (folder.isEmpty()) return nullptr;
+    const QString file = QDir(folder).filePath(QStringLiteral("immagine") + QString::number(++dataPictures_) +
+                                               QLatin1Char('.') + extension);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+      out.remove();
+      return nullptr;
+    }
+    out.close();
+    TAEHoggetto* picture = Document.ImportImage(file);
+    QFile::remove(file);
+    return picture;
+  }
   const QString path = ExpandLinkedPath(Reference);
   if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
   TAEHoggetto* picture = Document.ImportImage(path);

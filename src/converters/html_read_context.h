@@ -36,6 +36,10 @@ struct HtmlTableReading {
   int PendingCells = 0;  // cells still expected from a round-trip declaration
   std::int32_t RowBackground = -1;
   std::vector<std::int32_t> Cells;  // cell backgrounds in reading order
+  // The cell being read: the columns it spans (COLSPAN) and its background,
+  // which the empty cells after it that keep the columns in line take too.
+  int CellSpan = 1;
+  std::int32_t CellBackground = -1;
 };
 
 // The next place of a text in the source from a position on, remembered so
@@ -52,13 +56,25 @@ class NextOccurrence {
   std::size_t found_ = std::string::npos;
 };
 
-// The attribute parser: the attributes of the tag whose name starts at At
-// into Names (upper-cased) and Values; the position of the tag's ">" (the
-// first one after its name, also inside a quoted value), or At when there is
-// none (the lists are then empty).
-std::size_t ParseHtmlAttributes(const std::string& Source, std::size_t At, std::size_t End,
-                                NextOccurrence& Greater, std::vector<std::string>& Names,
-                                std::vector<std::string>& Values);
+// The places a tag scan looks for: the next ">" and the next quote of each
+// kind, each remembered for the scans after it.
+struct HtmlTagEnds {
+  NextOccurrence Greater{">"};
+  NextOccurrence DoubleQuote{"\""};
+  NextOccurrence SingleQuote{"'"};
+};
+
+// The attribute parser, reading a tag as a browser does: the attributes of
+// the tag whose name starts at At into Names (upper-cased) and Values (control
+// characters dropped); a value in quotes holds everything up to its closing
+// quote, ">" and the other quote included. Returns the position of the ">"
+// that ends the tag, or At when there is none (the lists are then empty). A
+// quote that is never closed ends at the first ">" after it.
+std::size_t ParseHtmlAttributes(const std::string& Source, std::size_t At, std::size_t End, HtmlTagEnds& Ends,
+                                std::vector<std::string>& Names, std::vector<std::string>& Values);
+// The ">" that ends the tag whose name starts at At, as ParseHtmlAttributes
+// finds it; npos when there is none.
+std::size_t HtmlTagEnd(const std::string& Source, std::size_t At, std::size_t End, HtmlTagEnds& Ends);
 
 class HtmlReadContext {
  public:
@@ -82,7 +98,8 @@ class HtmlReadContext {
   // StartsWith, and the character after the word is a blank or control
   // character (9 to 32) or ">".
   bool StartsDelimited(std::size_t i, std::string_view lowerWord) const;
-  // The position of the next ">" at or after i; npos when there is none.
+  // The position of the next ">" at or after i; npos when there is none. At
+  // a "<", the ">" that ends its tag (quoted values passed over).
   std::size_t NextGreater(std::size_t i);
 
   // --- what is built -------------------------------------------------------------
@@ -120,6 +137,14 @@ class HtmlReadContext {
   std::vector<HtmlFoundLink> Links;
   long long Tokens = 0;
   QString Error;
+  // The document's code page, and the characters of the text it could not
+  // hold ("?" in the markup).
+  int CodePage = 1252;
+  long long LostChars = 0;
+  // Tables that went on in a new table, the file holding no more cells.
+  int SplitTables = 0;
+  // The references of a text (the title) decoded into the code page.
+  std::string DecodeText(const std::string& Text);
 
   // --- attributes of the last tag (html_read_context.cpp) ---------------------------
   std::vector<std::string> AttrNames;   // upper-cased
@@ -180,6 +205,22 @@ class HtmlReadContext {
   // At "<!": the comment or declaration as a note; the position past it.
   void ReadCommentTag();
 
+  // --- head material kept for the page (html_head_reader.cpp) --------------------------
+  // Keeps the tag whose attributes were just parsed, written again with its
+  // values escaped; the attribute Carried (HREF, SRC), when it names a file
+  // beside the page, then names the file carried into the document. A tag
+  // whose attributes are all empty is not kept.
+  void KeepHeadTag(std::string_view Name, std::string_view Carried);
+  // The script element whose "<" is at From (its text up to "</script",
+  // read as it stands), kept as KeepHeadTag keeps a tag; the position moves
+  // past it.
+  void ReadHeadScript(std::size_t From);
+  // Head material kept once: a second element equal to one kept is dropped.
+  void KeepHeadElement(const std::string& Element);
+  // The placeholder of the file a reference names beside the page, carried
+  // into the document once per file; empty when it names none.
+  std::string CarriedFile(const std::string& Reference);
+
   // --- style sheets (html_css_reader.cpp) ---------------------------------------------
   void ReadLinkTag();
   void ReadStyleSheet(const QString& File);
@@ -192,8 +233,11 @@ class HtmlReadContext {
 
  private:
   long long cellBudget_ = 0;
+  int dataPictures_ = 0;  // pictures read from "data:" addresses
+  std::vector<std::string> keptHead_;                             // head elements kept
+  std::vector<std::pair<QString, TAEHoggetto*>> carriedFiles_;    // files carried, by path
   NextOccurrence commentEnd_{"-->"};
-  NextOccurrence greater_{">"};
+  HtmlTagEnds tagEnds_;
   NextOccurrence lisnumEnd_{"!/lisnum>"};
   // Styles of a sheet that were not registered (no name), kept for their classes.
   std::vector<std::unique_ptr<TAEHoggetto>> unregisteredStyles_;

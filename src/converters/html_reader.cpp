@@ -1,6 +1,7 @@
 #include "converters/html_reader.h"
 
 #include "converters/html_read_context.h"
+#include "converters/html_source_encoding.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "editor/table_layout.h"
@@ -25,7 +26,7 @@ constexpr long long BaseCellBudget = 16384;
 } // namespace
 
 HtmlReadContext::HtmlReadContext(TAEHset& Document, const HtmlReadOptions& Options, const QString& FileName)
-    : Document(Document), Options(Options), FileName(FileName) {}
+    : Document(Document), Options(Options), FileName(FileName), CodePage(Document.CodePage()) {}
 
 HtmlReadContext::~HtmlReadContext() = default;
 
@@ -81,6 +82,8 @@ HtmlReadResult HtmlReadContext::TakeResult() {
   r.RoundTrip = RoundTrip;
   r.Links = std::move(Links);
   r.Tokens = Tokens;
+  r.LostChars = LostChars;
+  r.SplitTables = SplitTables;
   r.Completed = !Stopped;
   r.Error = Error;
   return r;
@@ -102,15 +105,19 @@ HtmlReadResult ReadHtmlFile(TAEHset& Document, const QString& FileName, const Ht
     return failed;
   }
   const QByteArray bytes = file.readAll();
-  return ReadHtmlText(Document, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), Options,
-                      QFileInfo(FileName).absoluteFilePath());
+  const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const HtmlSourceEncoding encoding = DetectHtmlEncoding(raw, Options.Encoding);
+  const std::string text = HtmlSourceInCodePage(raw, encoding, Document.CodePage());
+  HtmlReadResult result = ReadHtmlText(Document, text, Options, QFileInfo(FileName).absoluteFilePath());
+  result.Encoding = encoding.Name;
+  return result;
 }
 
 std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName, const QString& RootFolder) {
   std::vector<QString> found;
   QSet<QString> seen;
   const std::string source(Text);
-  NextOccurrence greater(">");
+  HtmlTagEnds ends;
   std::vector<std::string> names, values;
   std::string base;
   const QString file = QFileInfo(FileName).absoluteFilePath();
@@ -121,8 +128,8 @@ std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileN
   };
   std::size_t p = 0;
   while ((p = source.find('<', p)) != std::string::npos) {
-    if (greater.Find(source, p + 1, source.size()) == std::string::npos) break;  // no tag is left
-    const std::size_t gt = ParseHtmlAttributes(source, p + 1, source.size(), greater, names, values);
+    if (ends.Greater.Find(source, p + 1, source.size()) == std::string::npos) break;  // no tag is left
+    const std::size_t gt = ParseHtmlAttributes(source, p + 1, source.size(), ends, names, values);
     std::size_t nameEnd = p + 1;
     while (nameEnd < gt && source[nameEnd] != ' ') ++nameEnd;
     const std::string tagName = AsciiUppered(std::string_view(source).substr(p + 1, nameEnd - p - 1));

@@ -48,6 +48,9 @@ struct HtmlReadOptions {
   // of the file read. A text read from memory without a root follows no
   // reference to a file.
   QString RootFolder;
+  // The encoding of a file that neither a byte-order mark nor its head
+  // declares (html_source_encoding.h); empty: none chosen.
+  QByteArray Encoding;
   // Called after every 401 tokens read with the number of tokens read so
   // far; false stops the reading (what was read stays).
   std::function<bool(long long tokens)> Progress;
@@ -92,16 +95,26 @@ struct HtmlReadResult {
   // without ">", the preview limit, a cancel, an error), with the reason in
   // Error when it was an error.
   long long Tokens = 0;
+  // The encoding a file was read in, and the characters of its text that the
+  // hypertext's code page cannot hold (each written as "?").
+  QByteArray Encoding;
+  long long LostChars = 0;
+  // Tables too large for the hypertext's file, each cut into tables of the
+  // rows it holds (how many cuts).
+  int SplitTables = 0;
   bool Completed = true;
   QString Error;
 };
 
 class HtmlReadContext;
 
-// Reads the HTML file FileName into Document. A file that cannot be read
-// gives an empty result with Completed false and the reason in Error.
+// Reads the HTML file FileName into Document, its characters decoded as a
+// browser decodes them and written in the document's code page. A file that
+// cannot be read gives an empty result with Completed false and the reason
+// in Error.
 HtmlReadResult ReadHtmlFile(TAEHset& Document, const QString& FileName, const HtmlReadOptions& Options);
-// Reads an HTML text held in memory. FileName, when given, stands for the
+// Reads an HTML text held in memory, already in the document's code page.
+// FileName, when given, stands for the
 // file the text came from (references resolve against its folder).
 HtmlReadResult ReadHtmlText(TAEHset& Document, std::string_view Text, const HtmlReadOptions& Options,
                             const QString& FileName = QString());

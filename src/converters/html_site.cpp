@@ -10,6 +10,7 @@
 
 #include "converters/html_export.h"
 #include "converters/html_escape.h"
+#include "converters/html_source_encoding.h"
 #include "converters/site_pictures.h"
 #include "document/document_container.h"
 #include "document/page_object.h"
@@ -508,8 +509,8 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
   std::string base = platform::fromUnicode(QFileInfo(doc->AEHFileName()).fileName(), codePage);
   ReplaceAll(base, "-->", "--&gt;");
   html += "<!-- pagOxel=\"" + std::to_string(Page.Index()) + ";" + base + "\" REDIR -->\n";
-  if (const std::string charset = doc->GetCharSet(); !charset.empty())
-    html += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" + HtmlAttrEscape(charset, true) + "\">\n";
+  html += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" +
+          HtmlAttrEscape(PageCharsetName(doc->GetCharSet(), codePage), true) + "\">\n";
   html += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=" + pageName + "\">\n</HEAD>\n<BODY";
   const TAEHoggetto* background = Page.AuxObject();
   if (background && !background->IsDeleted()) {

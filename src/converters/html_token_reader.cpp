@@ -14,6 +14,7 @@
 
 #include "converters/html_read_context.h"
 
+#include "converters/html_source_encoding.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
@@ -109,6 +110,10 @@ class BodyReader {
   void openingTag(std::size_t name);
   void exclamation();
   void fontTag();
+  // The style bit of a character-style tag whose name starts at n: 1 for
+  // "b", "strong" and "em" (bold, as the page writer reads it back), 2 "i",
+  // 4 "u", 8 "s", "strike" and "del"; 0 for "small"; -1 for any other tag.
+  int styleTagBit(std::size_t n) const;
   void divTag();
   void bodyTag();
   void tableTag();
@@ -117,6 +122,9 @@ class BodyReader {
   void cellEnd();
   void rowEnd();
   void tableEnd();
+  // A table that the hypertext's file could not hold with one more row goes
+  // on in a new table of the same look, after the rows read.
+  void continueInNewTable();
   void styleBlock(std::size_t from);
   void tableDeclaration();
   std::string markerText(std::size_t name, std::size_t gt) const;
@@ -162,7 +170,14 @@ void BodyReader::text() {
 
 void BodyReader::entity() {
   const char* p = c_.Source.data() + c_.Pos;
-  const char ch = DecodeEntityAt(p, c_.Source.data() + c_.EndPos);
+  const char* const end = c_.Source.data() + c_.EndPos;
+  char ch = 0;
+  bool lost = false;
+  if (HtmlCharacterReference(p, end, c_.CodePage, ch, lost)) {
+    if (lost) ++c_.LostChars;
+  } else {
+    ch = DecodeEntityAt(p, end);
+  }
   c_.Pos = static_cast<std::size_t>(p - c_.Source.data());
   c_.BlankPending = false;
   // A reference is a character of the text: it starts the paragraph as a
@@ -250,6 +265,17 @@ void BodyReader::bodyTag() {
   }
 }
 
+int BodyReader::styleTagBit(std::size_t n) const {
+  static const std::pair<std::string_view, int> tags[] = {{"b", 1}, {"strong", 1}, {"em", 1},     {"i", 2},
+                                                          {"u", 4}, {"s", 8},      {"strike", 8}, {"del", 8}};
+  for (const auto& [name, bit] : tags)
+    if (c_.StartsDelimited(n, name)) return bit;
+  // "strong" and "small" as they were always read: by their beginning.
+  if (c_.StartsWith(n, "strong")) return 1;
+  if (c_.StartsWith(n, "small")) return 0;
+  return -1;
+}
+
 void BodyReader::openingTag(std::size_t n) {
   auto is = [&](std::string_view word) { return c_.StartsWith(n, word); };
   auto isD = [&](std::string_view word) { return c_.StartsDelimited(n, word); };
@@ -267,11 +293,9 @@ void BodyReader::openingTag(std::size_t n) {
       if (c_.ParaChars == -1) c_.StartParagraph();
       if (TAEHoggetto* link = c_.MakeExternalLink(std::string())) c_.WriteRef(*link);
     }
-  } else if (isD("b") || isD("i") || isD("u") || isD("em") || is("strong")) {
+  } else if (const int bit = styleTagBit(n); bit > 0) {
     c_.States.PushTag(THtmlTagKind::htFont);
-    // "em" is bold, as "b" and "strong" are.
-    const char letter = AsciiLowered(std::string_view(&c_.Source[n], 1))[0];
-    state().Para.StyleBits |= letter == 'i' ? 2 : letter == 'u' ? 4 : 1;
+    state().Para.StyleBits |= bit;
     c_.EmitFontTag();
   } else if (isD("font")) {
     fontTag();
@@ -376,11 +400,9 @@ void BodyReader::closingTag(std::size_t n) {
   }
   if (isD("a")) {
     c_.Markup += "<%>";
-  } else if (isD("b") || isD("i") || isD("u") || isD("em") || is("strong") || is("small")) {
+  } else if (const int bit = styleTagBit(n); bit >= 0) {
     // Overlapping closings ("<b>1<i>2</b>3</i>") undo their own style bit:
     // the entry taken off is the innermost one, whichever tag opened it.
-    const char letter = static_cast<char>(c_.At(n) | 0x20);
-    const int bit = is("small") ? 0 : letter == 'i' ? 2 : letter == 'u' ? 4 : 1;
     const int before = state().Para.StyleBits;
     if (c_.States.PopTag(THtmlTagKind::htFont) && bit != 0) state().Para.StyleBits = before & ~bit;
     c_.EmitFontTag();
@@ -511,7 +533,12 @@ void BodyReader::cellTag() {
     r.setU8(rec::table::Flags5 + columns, static_cast<std::uint8_t>(column.kind));
     r.setI16(rec::table::Bytes97 + 2 * columns, static_cast<std::int16_t>(std::clamp(column.value, -32768, 32767)));
   }
-  t->Cells.push_back(backgroundOf(c_, t->RowBackground));
+  // A cell past the table's columns runs on in the row's last cell: it has
+  // no background of its own.
+  const bool ownCell = r.u8(rec::table::Rows) == 0 ? columns < MaxTableColumns : t->CellsInRow < columns;
+  t->CellBackground = backgroundOf(c_, t->RowBackground);
+  if (ownCell) t->Cells.push_back(t->CellBackground);
+  t->CellSpan = std::clamp(c_.GetTagIntAttr("COLSPAN", 1), 1, MaxTableColumns);
 }
 
 void BodyReader::cellEnd() {
@@ -536,6 +563,24 @@ void BodyReader::cellEnd() {
     c_.Markup += "<T>";
     c_.ParaChars = -1;
   }
+  // A cell spanning columns is followed by empty cells in the columns it
+  // covers, so that the cells after it stay under their headings.
+  const int span = t->CellSpan;
+  t->CellSpan = 1;
+  if (span <= 1 || !c_.SpendCells(span - 1)) return;
+  for (int k = 1; k < span; ++k) {
+    const int columns = r.u8(rec::table::Columns);
+    if (firstRow && columns < MaxTableColumns) {
+      r.setU8(rec::table::Flags5 + columns, static_cast<std::uint8_t>(ColumnKind::Star));
+      r.setI16(rec::table::Bytes97 + 2 * columns, 100);
+      r.setU8(rec::table::Columns, byteOf(columns + 1));
+    } else if (firstRow || t->CellsInRow >= columns) {
+      break;
+    }
+    ++t->CellsInRow;
+    t->Cells.push_back(t->CellBackground);
+    c_.Markup += "<Z S0 ><T>";
+  }
 }
 
 void BodyReader::rowEnd() {
@@ -548,6 +593,31 @@ void BodyReader::rowEnd() {
   t->CellsInRow = columns;
   r.setU8(rec::table::Rows, byteOf(std::min(rows + 1, MaxTableRows)));
   c_.ParaChars = -1;
+  if (!c_.RoundTrip && columns > 0 && (rows + 1 >= MaxTableRows || (rows + 2) * columns > MaxTableCells))
+    continueInNewTable();
+}
+
+void BodyReader::continueInNewTable() {
+  HtmlTableReading* t = table();
+  if (t == nullptr || !c_.SpendCells(1)) return;
+  storeCells(*t);
+  auto object = c_.NewObject(KindOrdinal(TOggettiHel::tabellaHtml));
+  object->Record() = t->Table->Record();
+  object->Record().setU8(rec::table::Rows, 0);
+  object->Record().setU8(rec::table::Columns, 0);
+  TAEHoggetto* made = c_.Register(std::move(object));
+  if (made == nullptr) return;
+  ++c_.SplitTables;
+  auto reading = std::make_unique<HtmlTableReading>();
+  reading->Table = made;
+  reading->RowBackground = t->RowBackground;
+  c_.PendingTable = reading.get();
+  c_.Tables.push_back(std::move(reading));
+  state().Table = made;
+  c_.StartParagraph();
+  c_.WriteRef(*made);
+  c_.StartCellParagraph();
+  made->SetContent(QByteArray());
 }
 
 void BodyReader::tableEnd() {
@@ -797,7 +867,7 @@ void headToken(HtmlReadContext& c) {
       c.Stopped = true;
       return;
     }
-    if (c.InHead && !marker) c.HeadText += c.Source.substr(from, end + 1 - from) + "\r\n";
+    if (c.InHead && !marker) c.KeepHeadElement(c.Source.substr(from, end + 1 - from));
     c.Pos = end + 1;
     return;
   }
@@ -805,17 +875,10 @@ void headToken(HtmlReadContext& c) {
     c.InHead = false;
   } else if (c.StartsWith(n, "/title")) {
     if (c.InTitle && c.TitleStart != std::string::npos && c.TitleStart <= from) {
-      c.Title = DecodeEntities(DropControlChars(c.Source.substr(c.TitleStart, from - c.TitleStart)));
+      c.Title = c.DecodeText(DropControlChars(c.Source.substr(c.TitleStart, from - c.TitleStart)));
       c.HasTitle = true;
     }
     c.InTitle = false;
-  } else if (c.StartsWith(n, "/script")) {
-    const std::size_t gt = c.NextGreater(from);
-    if (gt != std::string::npos && c.InHead && c.HeadScriptStart != std::string::npos) {
-      c.HeadText += c.Source.substr(c.HeadScriptStart, gt + 1 - c.HeadScriptStart) + "\r\n";
-      // Each script is kept once.
-      c.HeadScriptStart = std::string::npos;
-    }
   } else if (c.StartsDelimited(n, "body")) {
     c.InTitle = false;
     c.InHead = false;
@@ -823,6 +886,12 @@ void headToken(HtmlReadContext& c) {
   } else if (c.StartsWith(n, "link")) {
     c.ParseTagAttributes(n);
     c.ReadLinkTag();
+    // The style sheet goes with the page too: its rules may reach further
+    // than the paragraph styles read from it.
+    if (c.InHead && AsciiUppered(c.GetTagAttr("REL")) == "STYLESHEET") c.KeepHeadTag("link", "HREF");
+  } else if (c.StartsDelimited(n, "script") || c.StartsWith(n, "script>")) {
+    c.ReadHeadScript(from);
+    return;
   } else if (c.StartsWith(n, "meta")) {
     const std::size_t gt = c.ParseTagAttributes(n);
     const std::string name = AsciiUppered(c.GetTagAttr("NAME"));
@@ -838,11 +907,12 @@ void headToken(HtmlReadContext& c) {
           item += ch;
         }
       }
-    } else if (name != "GENERATOR" && gt != n && c.InHead) {
-      c.HeadText += c.Source.substr(from, gt + 1 - from) + "\r\n";
+    } else if (name != "GENERATOR" && gt != n && c.InHead && !c.HasTagAttr("CHARSET") &&
+               AsciiUppered(c.GetTagAttr("HTTP-EQUIV")) != "CONTENT-TYPE") {
+      // The page's own encoding is not kept: the text is now in the
+      // document's code page, and the export declares that one.
+      c.KeepHeadTag("meta", "");
     }
-  } else if (c.StartsWith(n, "script")) {
-    if (c.HeadScriptStart == std::string::npos) c.HeadScriptStart = from;
   } else if (c.StartsWith(n, "title")) {
     const std::size_t gt = past(from);
     if (gt == std::string::npos) return;

@@ -183,10 +183,29 @@ void RtfBodyWriter::startLink(TAEHoggetto& target) {
     }
     return;
   }
-  if (target.Kind() == TOggettiHel::internetLink) {
-    out_ += "{\\field{\\*\\fldinst { HYPERLINK \"" + RtfFieldText(target.GetName()) + "\"}}{\\fldrslt ";
-    fieldOpen_ = true;
+  // Every link a word processor can follow is a HYPERLINK field: an
+  // address, a file carried in the hypertext (by its name, beside the RTF as
+  // in the site), a page (the bookmark its section begins with).
+  std::string field;
+  switch (target.Kind()) {
+    case TOggettiHel::internetLink: field = "\"" + RtfFieldText(target.GetName()) + "\""; break;
+    case TOggettiHel::genLink:
+      if (!target.GetFileName().empty()) field = "\"" + RtfFieldText(target.GetFileName()) + "\"";
+      break;
+    case TOggettiHel::testoHtml: field = "\\l \"" + RtfPageBookmark(target.Index()) + "\""; break;
+    case TOggettiHel::speclink: {
+      const TAEHoggetto* page = target.Subtype() == 1 && c_.LinkedAEHset
+                                    ? c_.LinkedAEHset->ObjectByRef(target.Record().i32(rec::speclink::Target))
+                                    : nullptr;
+      if (page && page->Kind() == TOggettiHel::testoHtml)
+        field = "\\l \"" + RtfPageBookmark(page->Index()) + "\"";
+      break;
+    }
+    default: break;
   }
+  if (field.empty()) return;
+  out_ += "{\\field{\\*\\fldinst { HYPERLINK " + field + "}}{\\fldrslt ";
+  fieldOpen_ = true;
 }
 
 void RtfBodyWriter::endLink() {

@@ -65,6 +65,8 @@ std::string RtfEscapeKeyword(std::string_view text) {
   return out;
 }
 
+std::string RtfPageBookmark(int PageIndex) { return "pagina" + std::to_string(PageIndex); }
+
 std::string RtfFieldText(std::string_view text) { return RtfEscape(quoteEscaped(text)); }
 
 std::string RtfMacroArgument(std::string_view text) { return RtfEscape(quoteEscaped(text)); }

@@ -22,6 +22,10 @@ std::string RtfEscapeKeyword(std::string_view text);
 std::string RtfFieldText(std::string_view text);
 std::string RtfMacroArgument(std::string_view text);
 
+// The bookmark a page's section of an RTF file begins with, that links to
+// the page name ("pagina" and the page's index).
+std::string RtfPageBookmark(int PageIndex);
+
 // One byte of the body as the writer writes it: 1 to 31 and 126 to 255 as
 // "\'" and hex, the backslash and braces escaped, the rest as it is.
 void AppendRtfChar(std::string& out, unsigned char c);

@@ -43,7 +43,8 @@ std::string upper(std::string text) {
 // The body's control words, looked up once each.
 enum class Word {
   Other, b, i, strike, ul, uld, uldb, ulnone, v, up, dn, sub, super, nosupersub, f, fs, cf, fi, li, sb, sa, ri, sl,
-  ql, qr, qc, qj, plain, s, pard, sectd, par, intbl, trowd, cellx, clcfpat, clcbpat, cell, row, page, sect
+  ql, qr, qc, qj, plain, s, pard, sectd, par, intbl, trowd, cellx, clcfpat, clcbpat, cell, row, page, sect, uc,
+  clshdng, clmrg, borderSide, brdrnone, brdrw, nestcell, itap
 };
 
 Word wordOf(const std::string& name) {
@@ -58,7 +59,12 @@ Word wordOf(const std::string& name) {
       {"pard", Word::pard},   {"sectd", Word::sectd},   {"par", Word::par},       {"intbl", Word::intbl},
       {"trowd", Word::trowd}, {"cellx", Word::cellx},   {"clcfpat", Word::clcfpat}, {"clcbpat", Word::clcbpat},
       {"cell", Word::cell},
-      {"row", Word::row},     {"page", Word::page},     {"sect", Word::sect}};
+      {"row", Word::row},     {"page", Word::page},     {"sect", Word::sect},     {"uc", Word::uc},
+      {"clshdng", Word::clshdng}, {"clmrg", Word::clmrg}, {"brdrnone", Word::brdrnone}, {"brdrw", Word::brdrw},
+      {"nestcell", Word::nestcell}, {"itap", Word::itap},   {"clbrdrt", Word::borderSide}, {"clbrdrl", Word::borderSide},
+      {"clbrdrb", Word::borderSide}, {"clbrdrr", Word::borderSide}, {"trbrdrt", Word::borderSide},
+      {"trbrdrl", Word::borderSide}, {"trbrdrb", Word::borderSide}, {"trbrdrr", Word::borderSide},
+      {"trbrdrh", Word::borderSide}, {"trbrdrv", Word::borderSide}};
   const auto it = words.find(name);
   return it == words.end() ? Word::Other : it->second;
 }
@@ -149,6 +155,7 @@ void RtfTable::Store() {
   // A table read without its "\row" still holds the one row its cells make.
   r.setU8(rec::table::Rows, static_cast<std::uint8_t>(std::clamp(rows, 1, MaxTableRows)));
   WriteTableColumns(r, columns);
+  r.setU8(tablerec::BorderWidth, static_cast<std::uint8_t>(std::clamp(borderWidth, 0, 20)));
   std::vector<std::int32_t> codes = cells;
   codes.resize(static_cast<std::size_t>(std::max(rows, 1) * columnCount), -1);
   object->SetContent(CellBackgroundBlock(codes));
@@ -160,6 +167,7 @@ void RtfTable::Store() {
 TRtfImp::TRtfImp(TAEHtortf& conv, const char* data, std::size_t size) : Conv(conv), Header(conv.LinkedAEHset) {
   In.data = data;
   In.size = size;
+  In.codePage = conv.LinkedAEHset ? conv.LinkedAEHset->CodePage() : platform::DefaultCodePage;
 }
 
 TRtfImp::~TRtfImp() {
@@ -244,6 +252,7 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
 
   RtfWordList words;
   std::string text;
+  if (States.Count() == 0) States.Current().UnicodeSkip = in.unicodeSkip;
   while (!in.atEnd()) {
     const std::size_t before = in.pos;
     const char c = in.peek();
@@ -251,12 +260,15 @@ bool TRtfPage::ReadBody(int FootnoteCounter) {
       ++in.pos;
       States.Push();
       handleDestination();
+      in.unicodeSkip = States.Current().UnicodeSkip;
       continue;
     }
     if (c == '}') {
       ++in.pos;
       const int depth = States.Count();
-      if (!States.Pop()) {
+      const bool popped = States.Pop();
+      in.unicodeSkip = States.Current().UnicodeSkip;
+      if (!popped) {
         // A nested text ends at its own closing brace; the main text at an
         // unmatched one that ends the bytes.
         if (mode_ != 0) return false;
@@ -312,7 +324,7 @@ bool TRtfPage::handleDestination() {
   const std::string d = PeekDestination(in, &marked);
   static const std::vector<std::string_view> skipped = {
       "aftnsep", "aftnsepc", "aftncn", "ftnsep", "ftnsepc", "ftncn", "bkmkstart", "bkmkend", "do", "object",
-      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "listtext"};
+      "pnseclvl", "pntext", "tc", "xe", "nonshppict", "listtext", "nonesttables"};
   const auto consumed = [&] {
     States.Pop();
     return true;
@@ -367,6 +379,24 @@ bool TRtfPage::handleDestination() {
     readPicture();
     return consumed();
   }
+  if (d == "nesttableprops") {
+    // The row of the table inside a cell ends here; its words give its columns.
+    RtfWordList properties;
+    RtfInput look = in;
+    if (look.peek() == '\\' && look.peek(1) == '*') look.pos += 2;
+    int depth = 0;
+    while (!look.atEnd()) {
+      const char c = look.peek();
+      if (c == '{') ++depth;
+      if (c == '}' && --depth < 0) break;
+      const std::size_t before = look.pos;
+      ReadControlWords(look, properties);
+      if (look.pos == before) ++look.pos;
+    }
+    SkipGroup(in, 1);
+    if (innerTable_) endInnerRow(properties);
+    return consumed();
+  }
   if (marked) {
     SkipGroup(in, 1);
     return consumed();
@@ -385,6 +415,11 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
   };
   for (const RtfWord& w : words) {
     const int p = w.parameter;
+    if (borderPending_ && w.name.size() > 4 && w.name.compare(0, 4, "brdr") == 0 && w.name != "brdrw" &&
+        w.name != "brdrnone" && w.name != "brdrcf" && w.name != "brdrsp") {
+      borderDrawn_ = true;
+      if (currentTable_) currentTable_->borderWidth = std::max(currentTable_->borderWidth, 1);
+    }
     switch (wordOf(w.name)) {
       case Word::b:
       case Word::i:
@@ -451,69 +486,98 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
         break;
       case Word::intbl: inTable_ = true; break;
       case Word::trowd:
-        if (currentTable_) {
-          knownColumns_ = static_cast<int>(currentTable_->columns.size());
-          paraPending_ = true;
-        } else {
+        if (!currentTable_) {
           startTable();
+          beginTableGrid(words, static_cast<std::size_t>(&w - words.data()) + 1);
         }
+        paraPending_ = true;
+        rowEdges_.clear();
+        rowBackgrounds_.clear();
+        rowCells_ = 0;
+        rowGrid_ = 0;
+        borderPending_ = false;
         break;
       case Word::cellx: {
         if (!currentTable_) break;
-        RtfTable& t = *currentTable_;
-        if (knownColumns_ < 0 && static_cast<int>(t.columns.size()) < MaxTableColumns) {
-          int before = 0;
-          for (const TableColumn& column : t.columns) before += column.value;
-          const int width = std::clamp(RtfTwipsToPixels(p == RtfNoParameter ? 0 : p) - before, 1, 32000);
-          t.columns.push_back({ColumnKind::Pixels, width});
+        rowEdges_.push_back(p == RtfNoParameter ? 0 : p);
+        std::int32_t colour = -1;
+        if (pendingShadingShare_ > 0 && pendingShading_ != -1) {
+          colour = BlendedShading(pendingBackground_ != -1 ? pendingBackground_ : 0xFFFFFF, pendingShading_,
+                                  pendingShadingShare_);
+        } else if (pendingBackground_ != -1) {
+          colour = pendingBackground_;
+        } else if (pendingShadingShare_ < 0) {
+          // The shading pattern's colour alone: what earlier writers gave a
+          // coloured cell.
+          colour = pendingShading_;
         }
-        const std::size_t most = static_cast<std::size_t>(MaxTableRows + 1) * MaxTableColumns;
-        // The background colour, else the shading pattern's colour (what
-        // earlier writers gave a coloured cell).
-        if (t.cells.size() < most) t.cells.push_back(pendingBackground_ != -1 ? pendingBackground_ : pendingShading_);
+        // A merged cell continues the one before it, colour included.
+        if (pendingMerged_ && colour == -1 && !rowBackgrounds_.empty()) colour = rowBackgrounds_.back();
+        rowBackgrounds_.push_back(colour);
         pendingShading_ = -1;
         pendingBackground_ = -1;
-        cellsLeft_ = static_cast<int>(t.columns.size());
+        pendingShadingShare_ = -1;
+        pendingMerged_ = false;
+        borderPending_ = false;
         break;
       }
       case Word::clcfpat: pendingShading_ = imp_.Header.GetColor(p); break;
       case Word::clcbpat: pendingBackground_ = imp_.Header.GetColor(p); break;
-      case Word::cell:
-        --cellsLeft_;
-        if (cellsLeft_ >= 0 && currentTable_) {
+      case Word::clshdng: pendingShadingShare_ = std::clamp(p == RtfNoParameter ? 0 : p, 0, 10000); break;
+      case Word::clmrg: pendingMerged_ = true; break;
+      case Word::borderSide:
+        borderPending_ = true;
+        borderDrawn_ = false;
+        break;
+      case Word::brdrnone: borderPending_ = false; break;
+      case Word::brdrw:
+        if (borderPending_ && borderDrawn_ && currentTable_)
+          currentTable_->borderWidth =
+              std::max(currentTable_->borderWidth, std::clamp(RtfTwipsToPixels(p == RtfNoParameter ? 0 : p), 1, 20));
+        break;
+      case Word::itap:
+        if (p >= 2 && currentTable_ && !innerTable_) startInnerTable();
+        if (p <= 1 && p != RtfNoParameter && innerTable_) endInnerTable();
+        break;
+      case Word::nestcell:
+        if (innerTable_) {
           if (paraPending_) endParagraph(true);
           Text += "<T>";
+          innerTable_->cells.push_back(-1);
+          ++innerCells_;
         }
+        paraPending_ = true;
+        break;
+      case Word::cell:
+        if (innerTable_) endInnerTable();
+        if (currentTable_) endCell();
         paraPending_ = true;
         break;
       case Word::row: {
         if (currentTable_) {
+          endRow();
           RtfTable& t = *currentTable_;
           const int columns = static_cast<int>(t.columns.size());
-          if (cellsLeft_ > 0 && cellsLeft_ < columns) {
-            for (; cellsLeft_ > 0; --cellsLeft_) {
-              newParagraph();
-              Text += "<T>";
-            }
+          // A table holds at most MaxTableRows rows and MaxTableCells cells:
+          // the next row starts a new table with the same columns.
+          if (t.rows >= MaxTableRows || (t.rows + 1) * columns > MaxTableCells) {
+            const std::vector<int> edges = rowEdges_;
+            const std::vector<std::int32_t> backgrounds = rowBackgrounds_;
+            endTable();
+            ++imp_.SplitTables;
+            rowEdges_ = edges;
+            rowBackgrounds_ = backgrounds;
           }
-          ++t.rows;
-          cellsLeft_ = columns;
-          knownColumns_ = columns;
-          const std::size_t want = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(columns);
-          if (t.cells.size() < want) {
-            if (t.rows > 1 && t.cells.size() >= static_cast<std::size_t>(columns) * 2 && columns > 0) {
-              const std::vector<std::int32_t> last(t.cells.end() - columns, t.cells.end());
-              while (t.cells.size() < want) t.cells.insert(t.cells.end(), last.begin(), last.end());
-            }
-            t.cells.resize(want, -1);
-          }
-          // A table holds at most MaxTableRows rows: the next row starts a new
-          // table with the same columns.
-          if (t.rows >= MaxTableRows) endTable();
         }
         inTable_ = false;
         break;
       }
+      case Word::uc:
+        if (p >= 0 && p <= 16) {
+          state.UnicodeSkip = p;
+          imp_.In.unicodeSkip = p;
+        }
+        break;
       case Word::page:
       case Word::sect:
       case Word::Other: break;
@@ -527,10 +591,12 @@ void TRtfPage::applyControlWords(const RtfWordList& words) {
 }
 
 void TRtfPage::endTable() {
+  endInnerTable();
   if (!currentTable_) return;
   previousTable_ = currentTable_;
   currentTable_ = nullptr;
-  cellsLeft_ = 0;
+  rowCells_ = 0;
+  rowGrid_ = 0;
 }
 
 void TRtfPage::newParagraph() {
@@ -719,10 +785,12 @@ void TRtfPage::startTable() {
   }
   currentTable_ = built.get();
   imp_.Tables.push_back(std::move(built));
-  knownColumns_ = -1;
-  cellsLeft_ = 0;
+  rowCells_ = 0;
+  rowGrid_ = 0;
   pendingShading_ = -1;
   pendingBackground_ = -1;
+  pendingShadingShare_ = -1;
+  pendingMerged_ = false;
   paraPending_ = true;
   inTable_ = true;
 }
@@ -730,12 +798,136 @@ void TRtfPage::startTable() {
 void TRtfPage::copyTableLayout() {
   if (!previousTable_ || !currentTable_) return;
   currentTable_->columns = previousTable_->columns;
-  const std::size_t n = currentTable_->columns.size();
-  currentTable_->cells.assign(previousTable_->cells.begin(),
-                              previousTable_->cells.begin() +
-                                  static_cast<std::ptrdiff_t>(std::min(n, previousTable_->cells.size())));
-  knownColumns_ = static_cast<int>(n);
-  cellsLeft_ = static_cast<int>(n);
+  currentTable_->grid = previousTable_->grid;
+  currentTable_->borderWidth = previousTable_->borderWidth;
+}
+
+void TRtfPage::startInnerTable() {
+  if (paraPending_) {
+    endParagraph(true);
+    paraPending_ = false;
+  }
+  auto table = newObject(conv_.LinkedAEHset, TOggettiHel::tabellaHtml);
+  table->Record().setU8(rec::table::Rows, 0);
+  table->Record().setU8(rec::table::Columns, 0);
+  auto built = std::make_unique<RtfTable>();
+  built->object = placeObject(std::move(table));
+  if (!built->object) return;
+  if (built->object->Registered()) {
+    built->document = conv_.LinkedAEHset;
+    built->ref = built->object->GetRef();
+  }
+  innerTable_ = built.get();
+  imp_.Tables.push_back(std::move(built));
+  innerCells_ = 0;
+  paraPending_ = true;
+}
+
+void TRtfPage::endInnerRow(const RtfWordList& Properties) {
+  RtfTable& t = *innerTable_;
+  if (t.columns.empty()) {
+    // The first row's cells are the columns, as wide as its edges say.
+    std::vector<int> edges;
+    for (const RtfWord& w : Properties)
+      if (w.name == "cellx" && w.parameter != RtfNoParameter) edges.push_back(w.parameter);
+    const int count = std::clamp(innerCells_, 1, MaxTableColumns);
+    int before = 0;
+    for (int i = 0; i < count; ++i) {
+      int width = 100;
+      if (edges.size() == static_cast<std::size_t>(count)) {
+        width = std::clamp(RtfTwipsToPixels(edges[static_cast<std::size_t>(i)]) - before, 1, 32000);
+        before += width;
+      }
+      t.columns.push_back({ColumnKind::Pixels, width});
+    }
+  }
+  const int columns = static_cast<int>(t.columns.size());
+  if (innerCells_ == 0) return;
+  for (; innerCells_ < columns; ++innerCells_) {
+    newParagraph();
+    Text += "<T>";
+    t.cells.push_back(-1);
+  }
+  ++t.rows;
+  t.cells.resize(static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(columns), -1);
+  innerCells_ = 0;
+}
+
+void TRtfPage::endInnerTable() {
+  if (!innerTable_) return;
+  // A last row whose properties never came still counts.
+  if (innerCells_ > 0) endInnerRow({});
+  innerTable_ = nullptr;
+  paraPending_ = true;
+}
+
+void TRtfPage::beginTableGrid(const RtfWordList& Words, std::size_t First) {
+  if (!currentTable_) return;
+  std::vector<int> edges;
+  for (std::size_t i = First; i < Words.size() && Words[i].name != "trowd"; ++i)
+    if (Words[i].name == "cellx" && Words[i].parameter != RtfNoParameter) edges.push_back(Words[i].parameter);
+  for (const int edge : RtfTableEdgesAhead(imp_.In)) edges.push_back(edge);
+  std::sort(edges.begin(), edges.end());
+  // Edges a few twips apart are one edge drawn by rows measured apart.
+  std::vector<int> grid;
+  for (const int edge : edges) {
+    if (edge <= 0) continue;
+    if (grid.empty() || edge - grid.back() > RtfEdgeTolerance) grid.push_back(edge);
+  }
+  if (grid.size() > static_cast<std::size_t>(MaxTableColumns)) grid.resize(MaxTableColumns);
+  RtfTable& t = *currentTable_;
+  t.grid = grid;
+  t.columns.clear();
+  int before = 0;
+  for (const int edge : grid) {
+    const int width = std::clamp(RtfTwipsToPixels(edge) - before, 1, 32000);
+    t.columns.push_back({ColumnKind::Pixels, width});
+    before += width;
+  }
+}
+
+void TRtfPage::endCell() {
+  RtfTable& t = *currentTable_;
+  const int gridSize = static_cast<int>(t.columns.size());
+  if (paraPending_) endParagraph(true);
+  // The columns the cell covers: up to the grid edge its own right edge
+  // meets; one when the row names no edges (a row that repeats the last).
+  int span = 1;
+  if (rowCells_ < static_cast<int>(rowEdges_.size()) && !t.grid.empty()) {
+    const int edge = rowEdges_[static_cast<std::size_t>(rowCells_)];
+    const auto at = std::lower_bound(t.grid.begin(), t.grid.end(), edge - RtfEdgeTolerance);
+    const int end = static_cast<int>(at - t.grid.begin()) + 1;
+    span = std::max(1, std::min(end, gridSize) - rowGrid_);
+  }
+  const std::int32_t background =
+      rowCells_ < static_cast<int>(rowBackgrounds_.size()) ? rowBackgrounds_[static_cast<std::size_t>(rowCells_)] : -1;
+  ++rowCells_;
+  // Cells past the columns run on in the row's last cell.
+  if (rowGrid_ >= gridSize) return;
+  const std::size_t most = static_cast<std::size_t>(MaxTableRows + 1) * MaxTableColumns;
+  for (int k = 0; k < span; ++k) {
+    if (k > 0) newParagraph();
+    Text += "<T>";
+    if (t.cells.size() < most) t.cells.push_back(background);
+  }
+  rowGrid_ += span;
+}
+
+void TRtfPage::endRow() {
+  RtfTable& t = *currentTable_;
+  const int gridSize = static_cast<int>(t.columns.size());
+  if (rowGrid_ > 0) {
+    for (; rowGrid_ < gridSize; ++rowGrid_) {
+      newParagraph();
+      Text += "<T>";
+      t.cells.push_back(-1);
+    }
+  }
+  ++t.rows;
+  const std::size_t want = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(gridSize);
+  t.cells.resize(want, -1);
+  rowCells_ = 0;
+  rowGrid_ = 0;
 }
 
 TAEHoggetto* TRtfPage::placeObject(std::unique_ptr<TAEHoggetto> object) {
@@ -857,6 +1049,9 @@ void TRtfPage::readFieldInstruction() {
   instruction = TrimBlanks(DecodeEntities(instruction));
   if (fieldDepths_.empty() || !StartsWithAsciiNoCase(instruction, "HYPERLINK")) return;
   std::string address = TrimBlanks(instruction.substr(9));
+  // A link to a bookmark of the document ("\l" and its name) is an anchor.
+  const bool bookmark = address.rfind("\\l", 0) == 0;
+  if (bookmark) address = TrimBlanks(address.substr(2));
   // The address between double quotes, its escapes undone; switches ("\l",
   // "\o") after it are left aside.
   if (!address.empty() && address[0] == '"') {
@@ -869,6 +1064,7 @@ void TRtfPage::readFieldInstruction() {
   } else {
     address = address.substr(0, address.find(' '));
   }
+  if (bookmark && !address.empty()) address.insert(0, "#");
   TAEHset* doc = conv_.LinkedAEHset;
   if (address.empty() || !doc) return;
   pendingHead();
@@ -983,7 +1179,12 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
   FClipboardMode = false;
   if (!LinkedAEHset) return -1;
   int result = -1;
+  // What is wrong with each file left out, told by kind.
   QStringList failed;
+  QStringList empty;
+  QStringList notRtf;
+  QStringList lostCharacters;
+  QStringList splitTables;
   const int count = static_cast<int>(Files.size());
   bool stopped = false;
   for (int i = 0; i < count && !stopped; ++i) {
@@ -1007,11 +1208,15 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
         continue;
       }
     }
+    if (bytes.trimmed().isEmpty()) {
+      empty.append(name);
+      continue;
+    }
     TRtfImp imp(*this, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     // A file that is not RTF is left out like one that cannot be read; the
     // files after it are still imported.
     if (!imp.Header.ReadHeader(imp.In)) {
-      failed.append(name);
+      notRtf.append(name);
       continue;
     }
     TRtfPage page(imp, 0);
@@ -1044,6 +1249,8 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       }
       page.Text.clear();
     }
+    if (imp.SplitTables > 0) splitTables.append(name + QStringLiteral(": ") + QString::number(imp.SplitTables));
+    if (imp.In.lostChars > 0) lostCharacters.append(name + QStringLiteral(": ") + QString::number(imp.In.lostChars));
     if (result < 0) {
       if (imp.IndexPage) {
         result = imp.IndexPage->Index();
@@ -1052,10 +1259,24 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       }
     }
   }
-  if (!failed.isEmpty())
-    ReportError(QStringLiteral("Problemi con alcuni dei files da importare. Controllare che non siano in utilizzo in "
-                               "un'altra applicazione.\r\n") +
-                failed.join(QStringLiteral("\r\n")));
+  QString report;
+  const auto add = [&report](const QString& heading, const QStringList& files) {
+    if (files.isEmpty()) return;
+    report += QStringLiteral("\r\n") + heading + QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
+  };
+  add(QStringLiteral("Questi file non esistono o non si possono leggere (controllare che non siano in utilizzo in "
+                     "un'altra applicazione):"),
+      failed);
+  add(QStringLiteral("Questi file sono vuoti:"), empty);
+  add(QStringLiteral("Questi file non sono documenti RTF (non cominciano con \"{\\rtf1\"):"), notRtf);
+  if (!report.isEmpty()) ReportError(QStringLiteral("Problemi con alcuni dei files da importare.") + report);
+  if (!splitTables.isEmpty())
+    ReportError(QStringLiteral("Tabelle troppo grandi per un ipertesto, divise in tabelle più piccole (quante "
+                               "divisioni):\r\n") +
+                splitTables.join(QStringLiteral("\r\n")));
+  if (!lostCharacters.isEmpty())
+    ReportError(QStringLiteral("Caratteri che la codifica dell'ipertesto non contiene, scritti come \"?\":\r\n") +
+                lostCharacters.join(QStringLiteral("\r\n")));
   return result;
 }
 

@@ -35,8 +35,12 @@ struct RtfTable {
   TAEHset* document = nullptr;
   ObjectRef ref = NoRef;
   std::vector<TableColumn> columns;
+  // The right edges (twips) of the columns: every edge of every row, so
+  // that a cell spanning columns of another row covers them.
+  std::vector<int> grid;
   std::vector<std::int32_t> cells;
   int rows = 0;
+  int borderWidth = 0;  // pixels, the widest border its cells or rows name
   // Written into the table object (record and cell array).
   void Store();
 };
@@ -65,6 +69,8 @@ class TRtfImp {
   TRtfHeader Header;
   RtfInput In;
   TAEHtesto* IndexPage = nullptr;
+  // Tables cut in two because the hypertext's file holds no more cells.
+  int SplitTables = 0;
   std::string IndexText;
   // The objects of a fragment (clipboard mode), in fragment order; the links
   // of a fragment (its link targets) apart.
@@ -142,12 +148,37 @@ class TRtfPage {
   bool inTable_ = false;
   RtfTable* currentTable_ = nullptr;
   RtfTable* previousTable_ = nullptr;
-  int cellsLeft_ = 0;
-  int knownColumns_ = -1;
-  // The next cell's colours: its shading pattern's (\clcfpat) and its
-  // background (\clcbpat).
+  // The row being read: its cells' right edges and colours from its
+  // definition, the cells it has read and the columns they cover.
+  std::vector<int> rowEdges_;
+  std::vector<std::int32_t> rowBackgrounds_;
+  int rowCells_ = 0;
+  int rowGrid_ = 0;
+  // The next cell's colours: its shading pattern's (\clcfpat), its
+  // background (\clcbpat) and the pattern's share (\clshdng, hundredths of
+  // a percent); whether it continues the cell before it (\clmrg).
   std::int32_t pendingShading_ = -1;
   std::int32_t pendingBackground_ = -1;
+  int pendingShadingShare_ = -1;
+  bool pendingMerged_ = false;
+  // A border word waits for its style (\brdrs ... or \brdrnone).
+  bool borderPending_ = false;
+  bool borderDrawn_ = false;
+  // A table inside a cell of the current one ("\itap2"): its cells end at
+  // "\nestcell", its rows at the "\nestrow" of its properties group, which
+  // also gives its columns; innerCells_ counts the cells of its row.
+  RtfTable* innerTable_ = nullptr;
+  int innerCells_ = 0;
+  void startInnerTable();
+  void endInnerRow(const RtfWordList& Properties);
+  void endInnerTable();
+  // Starts a table at a row definition whose words are Words, from the word
+  // at First: its columns are the edges of all its rows, looked up ahead.
+  void beginTableGrid(const RtfWordList& Words, std::size_t First);
+  // The cell just ended: "<T>" and, for a cell covering several columns,
+  // empty cells after it.
+  void endCell();
+  void endRow();
   // The level of the heading the text being gathered begins with (0: none),
   // which its index entry is indented by.
   int textLevel_ = 0;

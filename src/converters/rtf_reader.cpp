@@ -5,6 +5,7 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/html_entities.h"
+#include "platform/code_page.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_role.h"
@@ -28,7 +29,7 @@ bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 // counts: a longer word that begins like one ("tabx") is an ordinary
 // control word, or neither scanner would move past it.
 bool isTextWord(std::string_view name) {
-  return name == "chftn" || name == "chatn" || RtfSpecialCharText(name) != nullptr;
+  return name == "u" || name == "chftn" || name == "chatn" || RtfSpecialCharText(name) != nullptr;
 }
 
 // A control word at the position ("\" and a letter): its name and parameter,
@@ -137,6 +138,49 @@ void ReadControlWords(RtfInput& in, RtfWordList& List) {
   }
 }
 
+namespace {
+
+// A character of the text in the input's code page, as markup.
+void appendTextChar(RtfInput& in, QChar ch, std::string& Text) {
+  int byte = platform::charToByte(ch, in.codePage);
+  if (byte < 0 || ch.isSurrogate()) {
+    byte = '?';
+    ++in.lostChars;
+  }
+  switch (byte) {
+    case '&': Text += "&#38;"; break;
+    case '<': Text += "&lt;"; break;
+    case '>': Text += "&gt;"; break;
+    case 0: break;
+    default: Text += static_cast<char>(byte); break;
+  }
+}
+
+// The fallback characters after a "\uN"; a brace ends them.
+void skipUnicodeFallback(RtfInput& in) {
+  for (int n = in.unicodeSkip; n > 0 && !in.atEnd();) {
+    const char c = in.peek();
+    if (c == '{' || c == '}') return;
+    if (isLineBreak(c)) {
+      ++in.pos;
+      continue;
+    }
+    --n;
+    if (c != '\\') {
+      ++in.pos;
+    } else if (in.peek(1) == '\'') {
+      in.pos += std::min<std::size_t>(4, in.left());
+    } else if (isLetter(in.peek(1))) {
+      const RtfWord word = scanWord(in);
+      if (word.name == "bin") skipBinary(in, word.parameter);
+    } else {
+      in.pos += std::min<std::size_t>(2, in.left());
+    }
+  }
+}
+
+} // namespace
+
 void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
   while (!in.atEnd()) {
     const char c = in.peek();
@@ -161,13 +205,18 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
       const char h = in.peek(2);
       const char l = in.peek(3);
       if (IsHexDigit(h) && IsHexDigit(l)) {
-        const char ch = static_cast<char>(HexDigitValue(h) * 16 + HexDigitValue(l));
-        switch (ch) {
-          case '&': Text += "&#38;"; break;
-          case '<': Text += "&lt;"; break;
-          case '>': Text += "&gt;"; break;
-          case '\0': break;
-          default: Text += ch; break;
+        const auto byte = static_cast<unsigned char>(HexDigitValue(h) * 16 + HexDigitValue(l));
+        if (byte >= 0x80 && in.sourceCodePage != in.codePage) {
+          appendTextChar(in, platform::byteToChar(byte, in.sourceCodePage), Text);
+        } else {
+          const char ch = static_cast<char>(byte);
+          switch (ch) {
+            case '&': Text += "&#38;"; break;
+            case '<': Text += "&lt;"; break;
+            case '>': Text += "&gt;"; break;
+            case '\0': break;
+            default: Text += ch; break;
+          }
         }
         in.pos += 4;
       } else {
@@ -188,6 +237,16 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
     if (!isLetter(s)) return;
     const std::size_t start = in.pos;
     const RtfWord word = scanWord(in);
+    if (word.name == "u") {
+      if (word.parameter != RtfNoParameter) {
+        const int code = word.parameter < 0 ? word.parameter + 65536 : word.parameter;
+        // The low half of a surrogate pair adds nothing to the "?" of its high half.
+        const QChar ch(static_cast<char16_t>(std::clamp(code, 0, 0xFFFF)));
+        if (!ch.isLowSurrogate()) appendTextChar(in, ch, Text);
+      }
+      skipUnicodeFallback(in);
+      continue;
+    }
     if (word.name == "chftn") {
       Text += std::to_string(FootnoteCounter);
       if (FootnoteCounter < RtfParameterLimit) ++FootnoteCounter;
@@ -201,6 +260,54 @@ void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text) {
     in.pos = start;
     return;
   }
+}
+
+std::vector<int> RtfTableEdgesAhead(const RtfInput& start) {
+  RtfInput in = start;
+  std::vector<int> edges;
+  bool rowEnded = false;
+  bool inCell = true;
+  while (!in.atEnd()) {
+    const char c = in.peek();
+    if (c == '{') {
+      if (in.peek(1) == '\\' && in.peek(2) == '*') {
+        SkipGroup(in, 0);
+      } else {
+        ++in.pos;
+      }
+      continue;
+    }
+    if (c == '\\' && isLetter(in.peek(1))) {
+      const RtfWord word = scanWord(in);
+      if (word.name == "bin") skipBinary(in, word.parameter);
+      if (word.name == "cellx" && word.parameter != RtfNoParameter) edges.push_back(word.parameter);
+      if (word.name == "row") rowEnded = true;
+      if (word.name == "row" || word.name == "pard") inCell = false;
+      if (word.name == "intbl" || word.name == "trowd") inCell = true;
+      if (rowEnded && !inCell && (word.name == "par" || word.name == "sect" || word.name == "page")) break;
+      continue;
+    }
+    if (c == '\\') {
+      // A control symbol; "\'xx" is text.
+      if (rowEnded && !inCell && in.peek(1) == '\'') break;
+      in.pos += std::min<std::size_t>(2, in.left());
+      continue;
+    }
+    if (rowEnded && !inCell && c != '}' && c != ' ' && !isLineBreak(c)) break;
+    ++in.pos;
+  }
+  return edges;
+}
+
+std::int32_t BlendedShading(std::int32_t Background, std::int32_t Pattern, int Share) {
+  const int share = std::clamp(Share, 0, 10000);
+  std::int32_t colour = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int b = (Background >> shift) & 0xFF;
+    const int p = (Pattern >> shift) & 0xFF;
+    colour |= ((b * (10000 - share) + p * share + 5000) / 10000) << shift;
+  }
+  return colour;
 }
 
 void SkipGroup(RtfInput& in, int Depth) {
@@ -420,6 +527,8 @@ bool TRtfHeader::ReadHeader(RtfInput& in) {
   ReadControlWords(in, words);
   if (const int deff = FindControlWord("deff", words); deff != RtfWordMissing && deff != RtfNoParameter)
     defaultFont_ = deff;
+  if (const int cpg = FindControlWord("ansicpg", words); platform::isSupportedCodePage(cpg)) in.sourceCodePage = cpg;
+  if (const int uc = FindControlWord("uc", words); uc >= 0 && uc <= 16) in.unicodeSkip = uc;
   SkipLineBreaksAndBlank(in);
   const auto groupNamed = [&](std::string_view name) {
     if (in.peek() != '{') return false;

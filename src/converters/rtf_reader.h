@@ -12,6 +12,9 @@
 //   body     := ( "{" | "}" | control words | plain text )*
 //   word     := "\" letters ["-"] [digits] [" "]      (CR and LF around it skipped)
 //   symbol   := "\" one of ' * - \ _ { } | ~ , or CR / LF (a paragraph)
+//   "\uN"    := the Unicode character N (negative: N + 65536), then as many
+//               fallback characters as the last "\ucN" says (1 by default;
+//               a "\'xx", a control word or symbol counts as one), passed over
 //   "\binN"  := N bytes of binary data, passed over whole
 //
 // Every size the text gives (a "\bin" length, a parameter, a hex run, the
@@ -38,6 +41,14 @@ struct RtfInput {
   const char* data = nullptr;
   std::size_t size = 0;
   std::size_t pos = 0;
+  // Characters: "\'xx" bytes are in sourceCodePage (the text's "\ansicpg"),
+  // text is written in codePage (the hypertext's); "\uN" is followed by
+  // unicodeSkip fallback characters (its "\ucN"). A character codePage has
+  // no byte for is written "?" and counted in lostChars.
+  int sourceCodePage = 1252;
+  int codePage = 1252;
+  int unicodeSkip = 1;
+  long long lostChars = 0;
 
   bool atEnd() const { return pos >= size; }
   // The byte k places on; 0 past the end.
@@ -90,6 +101,7 @@ void SkipLineBreaksAndBlank(RtfInput& in);
 void ReadControlWords(RtfInput& in, RtfWordList& List);
 // Plain text up to a brace or a control word that is not text, as markup
 // characters ("&", "<", ">" as references). "chftn" gives the counter, raised.
+// "\uN" gives its character and passes over its fallback.
 void ReadPlainText(RtfInput& in, int& FootnoteCounter, std::string& Text);
 // Passes over bytes counting braces from Depth: with 0, the whole group that
 // starts at the position; with 1, the rest of the group the position is in.
@@ -102,6 +114,17 @@ void ReadGroupText(RtfInput& in, int& FootnoteCounter, std::string& Text);
 // between them passed over; stops at any other byte, or when Dest would pass
 // MaxBytes (the rest of the run is then passed over).
 void HexToBinary(RtfInput& in, QByteArray& Dest, std::int64_t MaxBytes);
+
+// Cell edges (\cellxN) closer than this many twips are one edge.
+inline constexpr int RtfEdgeTolerance = 20;
+// The cell edges of the rows of the table whose first row definition is
+// being read at the position, up to where the table ends (text outside a
+// cell after a "\row"); marked groups ("{\*...}", nested tables' rows among
+// them) are passed over. The position does not move.
+std::vector<int> RtfTableEdgesAhead(const RtfInput& in);
+// The colour a shading pattern of Share hundredths of a percent in Pattern
+// gives over Background (colours with red in the low byte).
+std::int32_t BlendedShading(std::int32_t Background, std::int32_t Pattern, int Share);
 
 // The destination of the group whose "{" was just read: its first control
 // word (after "\*" for a marked one), without moving the position; Marked
@@ -128,6 +151,7 @@ class TRtfState {
   TAEHoggetto* DocStyle = nullptr;
   bool HotSpot = false;
   bool Hidden = false;
+  int UnicodeSkip = 1;  // "\ucN" of the group
 };
 
 class TRtfStateList {

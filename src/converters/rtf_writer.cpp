@@ -289,6 +289,11 @@ bool TAEHtortf::ExportPages(const std::vector<int>& Pages) {
       FPage = page;
     }
     if (!Progress(i, count, index)) ok = false;
+    // The bookmark that links to the page lead to.
+    if (page && !FWinHelp) {
+      const std::string mark = RtfPageBookmark(page->Index());
+      out += "{\\*\\bkmkstart " + mark + "}{\\*\\bkmkend " + mark + "}";
+    }
     if (ok && page) WriteBody(pageMarkup(*page), out, 0);
     if (ok && body.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
       ReportError(QStringLiteral("Errore nella scrittura file ") + body.fileName());

@@ -30,6 +30,7 @@
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -225,9 +226,12 @@ void ResetLargeObjectAnswer() { largeObjectAnswer = LargeObjectAnswer::Ask; }
 namespace {
 
 // Whether a very large object is saved (else it is deleted): asked, unless an
-// earlier answer holds for every such object.
+// earlier answer holds for every such object. Only an author who chose "No"
+// (the question says it deletes) loses the object: when nobody can be
+// asked, or the box is closed without an answer, it is saved.
 bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
   if (largeObjectAnswer != LargeObjectAnswer::Ask) return largeObjectAnswer == LargeObjectAnswer::KeepAll;
+  if (!platform::canAsk()) return true;
   TAEHset* doc = object.Document();
   const QString name = platform::toUnicode(
       object.GetName(), doc ? platform::codePageForCharset(doc->GetFontCharSet()) : platform::DefaultCodePage);

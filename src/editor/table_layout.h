@@ -15,6 +15,9 @@
 // values); its row count is one byte.
 inline constexpr int MaxTableColumns = 50;
 inline constexpr int MaxTableRows = 255;
+// The cell backgrounds (one int32 a cell) are stored in at most 32767 bytes:
+// a table has at most this many cells.
+inline constexpr int MaxTableCells = 0x7FFF / 4;
 
 // How a column's width is given: a percentage of what the pixel and "*"
 // columns leave, pixels, or "*" (what is left; its value is the width last

@@ -1,6 +1,7 @@
 #include "platform/code_page.h"
 
 #include <array>
+#include <cerrno>
 #include <iconv.h>
 #include <mutex>
 #include <unordered_map>
@@ -87,6 +88,34 @@ std::string fromUnicode(const QString& text, int codePage, bool* lossy) {
     }
   }
   return result;
+}
+
+bool decodeNamedEncoding(std::string_view bytes, const char* name, QString& text) {
+  iconv_t cd = iconv_open("UTF-8", name);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string utf8;
+  utf8.reserve(bytes.size() * 2);
+  // iconv takes a non-const input pointer but does not write through it.
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char buffer[4096];
+  while (inLeft > 0) {
+    char* out = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t done = iconv(cd, &in, &inLeft, &out, &outLeft);
+    utf8.append(buffer, static_cast<size_t>(out - buffer));
+    if (done != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // An invalid or cut-off sequence: one byte is passed over and shown as
+    // the replacement character.
+    utf8 += "\xEF\xBF\xBD";
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return true;
 }
 
 QChar byteToChar(unsigned char byte, int codePage) { return QChar(tableFor(codePage).toUnicode[byte]); }

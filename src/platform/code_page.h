@@ -32,6 +32,11 @@ QChar byteToChar(unsigned char byte, int codePage = DefaultCodePage);
 // -1 when the code page has no byte for the character.
 int charToByte(QChar ch, int codePage = DefaultCodePage);
 
+// Bytes in any character encoding that iconv knows by the name (ISO-8859-5,
+// KOI8-R, Shift_JIS...) to Unicode. A byte sequence that is not valid in it
+// becomes U+FFFD, as a browser shows it. False when the name is unknown.
+bool decodeNamedEncoding(std::string_view bytes, const char* name, QString& text);
+
 // The font character set numbers of documents (0 ANSI, 238 Eastern Europe,
 // 204 Cyrillic, 161 Greek, 162 Turkish, 177 Hebrew, 178 Arabic, 186 Baltic,
 // 163 Vietnamese) and their code pages. Unknown character sets give 1252.

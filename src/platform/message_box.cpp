@@ -47,9 +47,16 @@ int messageBox(const MessageBoxRequest& request) {
   return cautiousAnswer(request.buttons);
 }
 
-void setMessagePresenter(MessageHandler presenter) {
+MessageHandler setMessagePresenter(MessageHandler presenter) {
   QMutexLocker lock(&handlerMutex);
+  MessageHandler previous = std::move(presenterSlot());
   presenterSlot() = std::move(presenter);
+  return previous;
+}
+
+bool canAsk() {
+  QMutexLocker lock(&handlerMutex);
+  return static_cast<bool>(responderSlot()) || static_cast<bool>(presenterSlot());
 }
 
 MessageHandler setMessageResponder(MessageHandler responder) {

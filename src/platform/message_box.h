@@ -39,11 +39,16 @@ using MessageHandler = std::function<int(const MessageBoxRequest&)>;
 // worker meanwhile.
 int messageBox(const MessageBoxRequest& request);
 
-// The on-screen presenter; set once by a program at start-up.
-void setMessagePresenter(MessageHandler presenter);
+// The on-screen presenter; set once by a program at start-up. Returns the
+// previous one.
+MessageHandler setMessagePresenter(MessageHandler presenter);
 // A responder takes precedence over the presenter; an empty one removes it.
 // Returns the previous responder.
 MessageHandler setMessageResponder(MessageHandler responder);
+
+// Whether a box reaches someone (a presenter or a responder is set): a
+// question whose cautious answer would undo work asks only then.
+bool canAsk();
 
 // The answer given when nobody can be asked (no presenter, no responder):
 // the choice that changes nothing (Ok, No or Cancel).

@@ -63,6 +63,13 @@ inline std::string tableMarkup(const TAEHoggetto& table, std::initializer_list<c
   return text;
 }
 
+#ifdef QUILLORY_SOURCE_DIR
+// A stored test hypertext of tests/fixtures by its name.
+inline QString fixturePath(const char* name) {
+  return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
+}
+#endif
+
 inline QByteArray fileBytes(const QString& name) {
   QFile file(name);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

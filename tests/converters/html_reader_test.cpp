@@ -152,11 +152,25 @@ TEST_F(HtmlReaderTest, AttributesQuotedUnquotedAndCut) {
   EXPECT_EQ(c->GetTagIntAttr("A", 7), 1);
   EXPECT_EQ(c->GetTagIntAttr("B", 7), 7);
 
-  // A ">" inside a quoted value ends the tag there.
-  c = parse("<x v=\"a>b\" w=2>", &stop);
-  EXPECT_EQ(stop, 7u);
-  EXPECT_EQ(c->GetTagAttr("V"), "a");
-  EXPECT_FALSE(c->HasTagAttr("W"));
+  // A quoted value holds ">" and the other quote, as a browser reads it;
+  // a quote never closed ends at the next ">".
+  const struct {
+    const char* tag;
+    std::size_t stop;
+    const char* name;
+    const char* value;
+  } quoted[] = {
+      {"<x v=\"a>b\" w=2>", 14, "W", "2"},
+      {"<x v='say \"hi\" <b>' w=2>", 23, "V", "say \"hi\" <b>"},
+      {"<x t='\"><script>alert(1)</script>'>", 34, "T", "\"><script>alert(1)</script>"},
+      {"<x v = \"a\"w=3>", 13, "W", "3"},
+      {"<x v='open w=4>rest", 14, "V", "open w=4"},
+  };
+  for (const auto& row : quoted) {
+    c = parse(row.tag, &stop);
+    EXPECT_EQ(stop, row.stop) << row.tag;
+    EXPECT_EQ(c->GetTagAttr(row.name), row.value) << row.tag;
+  }
 
   // No ">" at all: nothing parsed, the lists empty, the start returned.
   c = parse("<x a=1 b=2", &stop);

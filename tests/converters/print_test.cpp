@@ -28,10 +28,6 @@ namespace {
 
 using namespace convfx;
 
-QString fixturePath(const char* name) {
-  return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
-}
-
 // A PDF of A4 sheets at 300 dots per inch, margins of 10 mm.
 struct PdfTarget {
   explicit PdfTarget(const QString& file) : writer(file) {

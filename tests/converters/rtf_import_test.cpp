@@ -441,21 +441,149 @@ TEST_F(RtfImportTest, ANestedFootnoteStopsAtItsClosingBrace) {
   EXPECT_NE(plain(text).find("1 La nota."), std::string::npos) << "the note shows its reference's number";
 }
 
-TEST_F(RtfImportTest, ALaterFileThatIsNotRtfIsSkippedAndReported) {
+TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   conv.FParagraphsPerPage = 60;
   const QString first = writeRtf(rtfDocument("\\pard Uno\\par"), "uno.rtf");
   const QString text = writeRtf("non sono RTF", "due.txt");
   const QString missing = root.filePath(QStringLiteral("manca.rtf"));
+  const QString empty = writeRtf("", "vuoto.rtf");
+  const QString blank = writeRtf("\r\n", "bianco.rtf");
   const QString third = writeRtf(rtfDocument("\\pard Tre\\par"), "tre.rtf");
   const int before = doc.KindCount(PageKind);
-  const int shown = conv.ImportFiles({first, text, missing, third}, true);
+  const int shown = conv.ImportFiles({first, text, missing, empty, blank, third}, true);
   EXPECT_EQ(shown, before);
   ASSERT_EQ(doc.KindCount(PageKind), before + 2);
   EXPECT_NE(pageText(doc, before + 1).find("Tre"), std::string::npos);
   ASSERT_EQ(port.reported.size(), 1);
-  EXPECT_TRUE(port.reported[0].contains(text));
-  EXPECT_TRUE(port.reported[0].contains(missing));
+  const QStringList lines = port.reported[0].split(QStringLiteral("\r\n"));
+  auto headingOf = [&lines](const QString& file) {
+    const qsizetype at = lines.indexOf(file);
+    for (qsizetype i = at; i >= 0; --i)
+      if (lines[i].endsWith(QLatin1Char(':'))) return lines[i];
+    return QString();
+  };
+  EXPECT_TRUE(headingOf(missing).startsWith(QStringLiteral("Questi file non esistono"))) << port.reported[0].toStdString();
+  EXPECT_EQ(headingOf(empty), QStringLiteral("Questi file sono vuoti:"));
+  EXPECT_EQ(headingOf(blank), QStringLiteral("Questi file sono vuoti:"));
+  EXPECT_TRUE(headingOf(text).startsWith(QStringLiteral("Questi file non sono documenti RTF")));
   EXPECT_FALSE(port.reported[0].contains(first));
+  EXPECT_TRUE(port.reported[0].startsWith(QStringLiteral("Problemi con alcuni dei files da importare.\r\n")));
+}
+
+TEST_F(RtfImportTest, ATableTooLargeForTheFileGoesOnInANewTable) {
+  std::string body;
+  for (int r = 0; r < 200; ++r) {
+    body += "\\trowd";
+    for (int c = 1; c <= 45; ++c) body += "\\cellx" + std::to_string(c * 200);
+    body += "\r\n";
+    for (int c = 0; c < 45; ++c) body += "\\pard\\intbl r" + std::to_string(r) + "c" + std::to_string(c) + "\\cell ";
+    body += "\\row\r\n";
+  }
+  body += "\\pard dopo\\par";
+  const int tables = doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml));
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)), tables + 2);
+  int rows = 0;
+  for (int i = tables; i < tables + 2; ++i) {
+    const ObjectRecord& r = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), i)->Record();
+    EXPECT_LE(r.u8(rec::table::Rows) * r.u8(rec::table::Columns), 0x7FFF / 4);
+    rows += r.u8(rec::table::Rows);
+  }
+  EXPECT_EQ(rows, 200);
+  EXPECT_NE(pageText(doc, pages[0]).find("r199c44"), std::string::npos);
+  ASSERT_FALSE(port.reported.isEmpty());
+  EXPECT_TRUE(port.reported.last().contains(QStringLiteral("Tabelle troppo grandi")));
+  EXPECT_TRUE(doc.SaveToFile(root.filePath(QStringLiteral("tabella.aeh"))));
+}
+
+// The texts of the cells of a page, in order (tags left out, trimmed).
+std::vector<std::string> cellTexts(const std::string& markup) {
+  std::vector<std::string> cells;
+  std::string cell;
+  for (std::size_t i = 0; i < markup.size(); ++i) {
+    if (markup.compare(i, 3, "<T>") == 0) {
+      cells.push_back(TrimBlanks(cell));
+      cell.clear();
+      i += 2;
+      continue;
+    }
+    if (markup[i] == '<') {
+      const std::size_t close = markup.find('>', i);
+      if (markup.compare(i, 3, "<Z ") == 0 && !cell.empty()) cell += ' ';
+      i = close == std::string::npos ? markup.size() : close;
+      continue;
+    }
+    cell += markup[i];
+  }
+  return cells;
+}
+
+TEST_F(RtfImportTest, CellsThatSpanOrMergeColumnsKeepEveryCellUnderItsHeading) {
+  const std::string body =
+      // Three columns; a cell over the first two; a cell over all three.
+      "\\trowd\\cellx2000\\cellx4000\\cellx6000 \\pard\\intbl Nome\\cell Anni\\cell Citta\\cell\\row\r\n"
+      "\\trowd\\cellx4000\\cellx6000 \\pard\\intbl Unito\\cell Roma\\cell\\row\r\n"
+      "\\trowd\\cellx6000 \\pard\\intbl Totale\\cell\\row\r\n"
+      // Merged the older way: the continuing cell is there, empty.
+      "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\cellx6000 \\pard\\intbl Fuso\\cell \\cell Ultima\\cell\\row\r\n"
+      "\\pard dopo\\par";
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 1u);
+  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), 3);
+  EXPECT_EQ(table->Record().u8(rec::table::Rows), 4);
+  const std::vector<std::string> expected = {"Nome", "Anni", "Citta", "Unito", "", "Roma", "Totale", "", "",
+                                             "Fuso", "", "Ultima"};
+  EXPECT_EQ(cellTexts(pageText(doc, pages[0])), expected) << pageText(doc, pages[0]);
+}
+
+TEST_F(RtfImportTest, BordersAndShadingOfCellsReachTheTable) {
+  // Colour 1 black, 2 white, 3 blue (red in the low byte of a colour).
+  const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;"
+                           "\\red255\\green255\\blue255;\\red0\\green0\\blue255;}\r\n";
+  const std::string body =
+      "\\trowd\\clbrdrt\\brdrs\\brdrw30\\clbrdrb\\brdrs\\brdrw30\\clcbpat3\\cellx2000"
+      "\\clcfpat1\\clcbpat2\\clshdng2500\\cellx4000\\cellx6000 "
+      "\\pard\\intbl a\\cell b\\cell c\\cell\\row\r\n\\pard fra\\par\r\n"
+      "\\trowd\\clbrdrt\\brdrnone\\cellx2000 \\pard\\intbl senza\\cell\\row\r\n\\pard fine\\par}";
+  const std::vector<int> pages = importPages(head + body, false);
+  ASSERT_EQ(pages.size(), 1u);
+  const TAEHoggetto* framed = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  const TAEHoggetto* plainTable = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 1);
+  ASSERT_NE(framed, nullptr);
+  ASSERT_NE(plainTable, nullptr);
+  EXPECT_EQ(framed->Record().u8(tablerec::BorderWidth), RtfTwipsToPixels(30));
+  EXPECT_EQ(plainTable->Record().u8(tablerec::BorderWidth), 0);
+  const std::vector<std::int32_t> codes = CellBackgroundCodes(framed->ContentBytes(), 3);
+  ASSERT_EQ(codes.size(), 3u);
+  EXPECT_EQ(codes[0] & 0xFFFFFF, 0xFF0000) << "blue";
+  EXPECT_EQ(codes[1] & 0xFFFFFF, 0xBFBFBF) << "a quarter of black over white";
+  EXPECT_EQ(BackgroundKindOf(codes[2]), CellBackgroundKind::None);
+}
+
+TEST_F(RtfImportTest, ATableInACellIsATableInTheCell) {
+  const std::string body =
+      "\\trowd\\cellx3000\\cellx6000 \\pard\\intbl esterna\\cell "
+      "\\pard\\intbl\\itap2 nidificata uno\\nestcell nidificata due\\nestcell"
+      "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+      "\\pard\\intbl\\itap1 \\cell\\row\r\n\\pard dopo\\par";
+  const std::vector<int> pages = importPages(rtfDocument(body), false);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string text = pageText(doc, pages[0]);
+  EXPECT_EQ(text.find("unonidificata"), std::string::npos) << text;
+  // The outer table's second cell holds the inner table's two cells.
+  const std::vector<std::string> expected = {"esterna", "nidificata uno", "nidificata due", ""};
+  EXPECT_EQ(cellTexts(text), expected) << text;
+  const TAEHoggetto* outer = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  const TAEHoggetto* inner = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 1);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(outer->Record().u8(rec::table::Columns), 2) << "the inner table's edges are not the outer one's";
+  EXPECT_EQ(inner->Record().u8(rec::table::Columns), 2);
+  EXPECT_EQ(inner->Record().u8(rec::table::Rows), 1);
+  EXPECT_LT(text.find(marker(outer->GetRef())), text.find(marker(inner->GetRef())));
+  EXPECT_LT(text.find("esterna"), text.find(marker(inner->GetRef())));
 }
 
 TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFolder) {

@@ -185,6 +185,29 @@ TEST_F(RtfWriterTest, AddressLinksAreFieldsWithTheirAddressEscaped) {
   EXPECT_EQ(copy("<Z S0 >" + marker(registered->GetRef()) + "x<%>").find("HYPERLINK"), std::string::npos);
 }
 
+TEST_F(RtfWriterTest, LinksToPagesAndFilesAreFieldsToo) {
+  TAEHoggetto* target = addPage(doc, "<Z S0 >arrivo");
+  TAEHoggetto* file = addObject(doc, TOggettiHel::genLink);
+  file->SetFileName("Listino Prezzi.txt");
+  file->SetContent(QByteArray("prezzi\n"));
+  TAEHoggetto* special = addObject(doc, TOggettiHel::speclink, 1);
+  special->Record().setI32(rec::speclink::Target, target->GetRef());
+  TAEHoggetto* close = addObject(doc, TOggettiHel::speclink, 2);
+  const int page = addPage(doc, "<Z S0 >" + marker(target->GetRef()) + "pagina<%> " + marker(file->GetRef()) +
+                                    "file<%> " + marker(special->GetRef()) + "speciale<%> " +
+                                    marker(close->GetRef()) + "chiudi<%>")
+                       ->Index();
+  conv.ExportFileName = root.filePath(QStringLiteral("links.rtf"));
+  ASSERT_TRUE(conv.ExportPages({page, target->Index()}));
+  const QByteArray rtf = fileBytes(conv.ExportFileName);
+  const QByteArray toPage = "{\\field{\\*\\fldinst { HYPERLINK \\l \"pagina" + QByteArray::number(target->Index()) + "\"}}";
+  EXPECT_TRUE(rtf.contains(toPage + "{\\fldrslt pagina}}")) << rtf.toStdString();
+  EXPECT_TRUE(rtf.contains(toPage + "{\\fldrslt speciale}}")) << rtf.toStdString();
+  EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst { HYPERLINK \"Listino Prezzi.txt\"}}{\\fldrslt file}}"));
+  EXPECT_EQ(rtf.count("HYPERLINK"), 3) << "closing a window leads nowhere a word processor goes";
+  EXPECT_TRUE(rtf.contains("{\\*\\bkmkstart pagina" + QByteArray::number(target->Index()) + "}"));
+}
+
 TEST_F(RtfWriterTest, NotesAreAnnotationsOfTheirAuthor) {
   TAEHoggetto* note = addObject(doc, TOggettiHel::shortObj, 10);
   note->SetContent("\xE9mile\r\nA &lt;note&gt;");

@@ -48,10 +48,6 @@ const StoredSite storedSites[] = {
     {"multimedia", nullptr, nullptr},
 };
 
-QString storedSitePath(const char* name) {
-  return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name) + QStringLiteral(".aeh");
-}
-
 QString chromium() {
   for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
     const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
@@ -160,9 +156,9 @@ class SiteInBrowser : public ::testing::TestWithParam<StoredSite> {
     if (site.build && qEnvironmentVariableIsSet("QUILLORY_WRITE_FIXTURES")) {
       TAEHset fresh;
       site.build(fresh);
-      ASSERT_TRUE(fresh.SaveToFile(storedSitePath(site.name)));
+      ASSERT_TRUE(fresh.SaveToFile(fixturePath(site.name)));
     }
-    ASSERT_TRUE(doc_.LoadFromFile(storedSitePath(site.name))) << site.name;
+    ASSERT_TRUE(doc_.LoadFromFile(fixturePath(site.name))) << site.name;
   }
 
   // The whole document exported as a site into the work folder.

@@ -4,6 +4,7 @@
 #include "document/page_object.h"
 #include "foundation/program_state.h"
 #include "foundation/text_case.h"
+#include "platform/message_box.h"
 #include "document_fakes.h"
 #include "object_fixtures.h"
 #include "picture_fixtures.h"
@@ -1101,6 +1102,35 @@ TEST(DocumentFile, VeryLargeObjectsAreQuestioned) {
   EXPECT_LT(QFileInfo(path).size(), 100000);
   EXPECT_TRUE(doc.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0)->IsDeleted());
   ResetLargeObjectAnswer();
+}
+
+TEST(DocumentFile, AVeryLargePageIsSavedUnlessTheAuthorSaysNo) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("pagina.aeh");
+  const auto savedSize = [&] {
+    ResetLargeObjectAnswer();
+    TAEHset doc;
+    TAEHoggetto* page = add(doc, TOggettiHel::testoHtml, "Grande");
+    page->SetContent(QByteArray("<Z S0 >") + QByteArray(51'000'000, 'a') + QByteArray(1, '\0'));
+    EXPECT_TRUE(doc.SaveToFile(path));
+    ResetLargeObjectAnswer();
+    return QFileInfo(path).size();
+  };
+  {
+    // Nobody to ask: no presenter and no responder.
+    const platform::MessageHandler responder = platform::setMessageResponder({});
+    const platform::MessageHandler presenter = platform::setMessagePresenter({});
+    EXPECT_GT(savedSize(), 51'000'000);
+    platform::setMessagePresenter(presenter);
+    platform::setMessageResponder(responder);
+  }
+  testing_support::MessageScript script;
+  script.answer(platform::ResultNone);  // the box closed without an answer
+  EXPECT_GT(savedSize(), 51'000'000);
+  script.answer(8);  // all, then "No" to deleting them all
+  script.answer(7);
+  EXPECT_GT(savedSize(), 51'000'000);
+  EXPECT_EQ(script.boxes().size(), 3u);
 }
 
 TEST(DocumentFile, LightReaderOfAnotherDocument) {

@@ -14,13 +14,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string source(reinterpret_cast<const char*>(data), size);
-  NextOccurrence greater(">");
+  HtmlTagEnds ends;
   std::vector<std::string> names, values;
   std::size_t at = 0;
   int tags = 0;
   while ((at = source.find('<', at)) != std::string::npos && tags < 4096) {
     ++tags;
-    const std::size_t end = ParseHtmlAttributes(source, at + 1, source.size(), greater, names, values);
+    const std::size_t end = ParseHtmlAttributes(source, at + 1, source.size(), ends, names, values);
     if (end != at + 1 && (end >= source.size() || source[end] != '>')) std::abort();
     if (names.size() != values.size()) std::abort();
     std::size_t kept = 0;

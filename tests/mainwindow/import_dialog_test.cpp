@@ -310,6 +310,25 @@ TEST_F(ImportDialogTest, PagesFoundThroughTheLinksOfAStartPageAreImportedAndLink
   EXPECT_EQ(pages(), 3);
 }
 
+TEST_F(ImportDialogTest, TheEncodingChosenReadsPagesThatDeclareNoneAndIsKept) {
+  doc.SetFontCharSet(204);
+  doc.SetCharSet("windows-1251");
+  // "Привет" in KOI8-R, which is no valid UTF-8 and would read as windows-1252.
+  const QString file = write(QStringLiteral("koi.htm"), "<html><body>\xF0\xD2\xC9\xD7\xC5\xD4</body></html>");
+  {
+    auto d = dialog();
+    EXPECT_EQ(d->CBcodifica->currentIndex(), 0) << "automatic unless chosen";
+    d->AddFile(file);
+    d->CBcodifica->setCurrentIndex(d->CBcodifica->findData(QStringLiteral("koi8-r")));
+    d->BOkClick();
+  }
+  ASSERT_EQ(pages(), 1);
+  EXPECT_EQ(words(0), "\xCF\xF0\xE8\xE2\xE5\xF2") << "the letters in the hypertext's code page 1251";
+  auto again = dialog();
+  again->AddFile(file);
+  EXPECT_EQ(again->CBcodifica->currentData().toString(), QStringLiteral("koi8-r"));
+}
+
 TEST_F(ImportDialogTest, TextAndXTextFilesBecomePages) {
   const QString plain = write(QStringLiteral("nota.txt"), "prima riga\nseconda riga\n");
   const QString xtext = write(QStringLiteral("libro.asc"), ".P Uno\ntesto ~Due~\n.P Due\naltro\n");

@@ -357,8 +357,35 @@ void TFimp::buildOptionsTab() {
   };
   ENumParPerPag = spin("ENumParPerPag", QStringLiteral("Max paragrafi per pagina:"), 6, 300, 0);
   Etit = spin("Etit", QStringLiteral("ignora titoli di livello > a:"), 1, 15, 1);
+  auto* encodingLabel = new QLabel(QStringLiteral("Import HTML, codifica se la pagina non la dichiara:"),
+                                   TSopzioni);
+  CBcodifica = new QComboBox(TSopzioni);
+  CBcodifica->setObjectName(QStringLiteral("CBcodifica"));
+  static const std::pair<const char*, const char*> encodings[] = {
+      {"Automatica (UTF-8 o windows-1252)", ""},
+      {"UTF-8", "utf-8"},
+      {"Europa occidentale (windows-1252)", "windows-1252"},
+      {"Europa centrale (windows-1250)", "windows-1250"},
+      {"Europa centrale (ISO-8859-2)", "iso-8859-2"},
+      {"Cirillico (windows-1251)", "windows-1251"},
+      {"Cirillico (KOI8-R)", "koi8-r"},
+      {"Greco (windows-1253)", "windows-1253"},
+      {"Turco (windows-1254)", "windows-1254"},
+      {"Ebraico (windows-1255)", "windows-1255"},
+      {"Arabico (windows-1256)", "windows-1256"},
+      {"Baltico (windows-1257)", "windows-1257"},
+      {"Vietnamita (windows-1258)", "windows-1258"},
+  };
+  for (const auto& [caption, name] : encodings)
+    CBcodifica->addItem(QString::fromUtf8(caption), QString::fromLatin1(name));
+  encodingLabel->setBuddy(CBcodifica);
   numbers->setColumnStretch(2, 1);
   layout->addLayout(numbers);
+  auto* encoding = new QHBoxLayout;
+  encoding->addWidget(encodingLabel);
+  encoding->addWidget(CBcodifica);
+  encoding->addStretch(1);
+  layout->addLayout(encoding);
 
   auto* background = new QHBoxLayout;
   background->addWidget(new QLabel(QStringLiteral("Colore sfondo:"), TSopzioni));
@@ -432,6 +459,7 @@ void TFimp::LoadFormatOptions() {
   CBcomune->setChecked(readFlag("comune", false));
   ENumParPerPag->setValue(readNumber("numParPerPag", 100));
   Etit->setValue(readNumber("titLevel", 4));
+  CBcodifica->setCurrentIndex(std::max(0, CBcodifica->findData(ReadSubOption(key, QStringLiteral("encoding")))));
   QString folder = ReadSubOption(key, QStringLiteral("impPathInWindow"));
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = defaultImportFolder();
   Edit1->setText(platform::withTrailingSlash(folder));
@@ -447,6 +475,7 @@ void TFimp::SaveFormatOptions() {
   WriteSubOption(key, QStringLiteral("comune"), OptionFlag(CBcomune->isChecked()));
   WriteSubOption(key, QStringLiteral("numParPerPag"), ENumParPerPag->text());
   WriteSubOption(key, QStringLiteral("titLevel"), Etit->text());
+  WriteSubOption(key, QStringLiteral("encoding"), CBcodifica->currentData().toString());
 }
 
 // --- choosing files ------------------------------------------------------------------------------
@@ -848,6 +877,7 @@ int TFimp::runImport(const QStringList& files) {
     if (host_.ClosePage) host_.ClosePage();
     host_.Html->ImpPreview = false;
     host_.Html->SkipTables = CBskipTable->isChecked();
+    host_.Html->ImpEncoding = CBcodifica->currentData().toString().toLatin1();
     // Pages found through the links of a start page may name each other's
     // files anywhere under its folder.
     host_.Html->ImportRoot = linkPageActive() ? QFileInfo(Eroot->text()).absolutePath() : QString();

@@ -105,6 +105,9 @@ class TFimp : public QDialog {
   QCheckBox *Cbgif = nullptr, *CBsummary = nullptr, *CBskipTable = nullptr, *CBcomune = nullptr,
             *CBsfondo = nullptr;
   QSpinBox *ENumParPerPag = nullptr, *Etit = nullptr;
+  // The encoding of HTML pages that declare none (item data: its name, empty
+  // for "Automatica": UTF-8 when the bytes are UTF-8, else windows-1252).
+  QComboBox* CBcodifica = nullptr;
   QFrame* SColSfondo2 = nullptr;
   QPushButton *BcoloreSfondo = nullptr, *BVisImmagine = nullptr;
   // The bottom row.

@@ -1,0 +1,285 @@
+// The characters of imported files: HTML pages decoded as a browser decodes
+// them (byte-order mark, the head's charset, the import's choice, UTF-8,
+// windows-1252) and RTF "\uN" characters, all written in the hypertext's
+// code page with "?" for what it cannot hold, counted in the report; and
+// the one charset an exported page declares.
+
+#include "converter_fixtures.h"
+#include "converters/html_export.h"
+#include "converters/html_source_encoding.h"
+#include "converters/rtf_writer.h"
+#include "document/page_object.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+QByteArray utf16le(const QString& text) {
+  QStringEncoder encoder(QStringEncoder::Utf16LE);
+  return QByteArray("\xFF\xFE", 2) + QByteArray(encoder.encode(text));
+}
+
+std::string pageTextOf(TAEHset& doc, int index) {
+  const TAEHoggetto* page = doc.ObjectAt(PageKind, index);
+  return page ? ContentText(*page) : std::string();
+}
+
+std::string withoutTags(const std::string& markup) {
+  std::string out;
+  bool inTag = false;
+  for (const char c : markup) {
+    if (c == '<') inTag = true;
+    if (!inTag) out += c;
+    if (c == '>') inTag = false;
+  }
+  return out;
+}
+
+// The hypertext in a code page: its font character set and charset name.
+void useCodePage(TAEHset& doc, int charset, const char* name) {
+  doc.SetFontCharSet(charset);
+  doc.SetCharSet(name);
+}
+
+TEST(HtmlSourceEncoding, TheEncodingIsFoundAsABrowserFindsIt) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QByteArray chosen;
+    const char* encoding;
+  } rows[] = {
+      {"UTF-8 byte-order mark over a meta", "\xEF\xBB\xBF<meta charset=\"windows-1251\">x", "", "utf-8"},
+      {"UTF-16 LE mark", "\xFF\xFE<\0a\0", "", "utf-16le"},
+      {"UTF-16 BE mark", "\xFE\xFF\0<\0a", "", "utf-16be"},
+      {"meta charset", "<html><head><meta charset=utf-8></head>", "windows-1251", "utf-8"},
+      {"http-equiv, single quotes", "<META HTTP-EQUIV='Content-Type' CONTENT='text/html; CHARSET=windows-1251'>", "",
+       "windows-1251"},
+      {"iso-8859-1 is windows-1252", "<meta http-equiv=\"content-type\" content=\"text/html;charset=ISO-8859-1\">", "",
+       "windows-1252"},
+      {"UTF-16 named in the bytes is UTF-8", "<meta charset=\"utf-16\">", "", "utf-8"},
+      {"another encoding iconv knows", "<meta charset=\"koi8-r\">", "", "koi8-r"},
+      {"a meta in a comment does not count", "<!-- <meta charset=\"windows-1251\"> -->citt\xC3\xA0", "", "utf-8"},
+      {"a meta in the body does not count", "<body><meta charset=\"windows-1251\">", "", "utf-8"},
+      {"an unknown label does not count", "<meta charset=\"klingon\">\xE0", "", "windows-1252"},
+      {"the import's choice", "\xCF\xF0\xE8", "windows-1251", "windows-1251"},
+      {"valid UTF-8", "citt\xC3\xA0", "", "utf-8"},
+      {"otherwise windows-1252", "citt\xE0", "", "windows-1252"},
+  };
+  for (const auto& row : rows) {
+    const std::string_view bytes(row.bytes.constData(), static_cast<std::size_t>(row.bytes.size()));
+    EXPECT_EQ(DetectHtmlEncoding(bytes, row.chosen).Name, QByteArray(row.encoding)) << row.name;
+  }
+}
+
+TEST(HtmlSourceEncoding, TextIsWrittenInTheCodePageWithReferencesForTheRest) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    int codePage;
+    const char* expected;
+  } rows[] = {
+      {"UTF-8 into 1252", "<p>citt\xC3\xA0 \xC3\xA8 \xE2\x82\xAC</p>", 1252, "<p>citt\xE0 \xE8 \x80</p>"},
+      {"UTF-8 Cyrillic into 1251", "\xD0\x9F\xD1\x80\xD0\xB8", 1251, "\xCF\xF0\xE8"},
+      {"UTF-8 Cyrillic into 1252", "\xD0\x9F\xD1\x80", 1252, "&#1055;&#1088;"},
+      {"outside the plane", "\xF0\x9F\x98\x80", 1252, "&#128512;"},
+      {"windows-1251 into 1251", "<meta charset=windows-1251>\xCF\xF0", 1251, "<meta charset=windows-1251>\xCF\xF0"},
+      {"in a script and a style sheet", "<SCRIPT>var s = '\xD0\x9F\xF0\x9F\x98\x80';</SCRIPT><style>p:after{content:'\xD0\x9F'}"
+       "</style>\xD0\x9F", 1252,
+       "<SCRIPT>var s = '\\u041f\\ud83d\\ude00';</SCRIPT><style>p:after{content:'\\00041f'}</style>&#1055;"},
+  };
+  for (const auto& row : rows) {
+    const std::string_view bytes(row.bytes.constData(), static_cast<std::size_t>(row.bytes.size()));
+    EXPECT_EQ(HtmlSourceInCodePage(bytes, DetectHtmlEncoding(bytes), row.codePage), std::string(row.expected))
+        << row.name;
+  }
+  const QByteArray wide = utf16le(QStringLiteral("<p>città</p>"));
+  const std::string_view bytes(wide.constData(), static_cast<std::size_t>(wide.size()));
+  EXPECT_EQ(HtmlSourceInCodePage(bytes, DetectHtmlEncoding(bytes), 1252), "<p>citt\xE0</p>");
+}
+
+TEST(HtmlSourceEncoding, ReferencesNameUnicodeCharactersOfTheCodePage) {
+  const struct {
+    const char* reference;
+    int codePage;
+    char byte;
+    bool lost;
+  } rows[] = {
+      {"&#233;", 1252, '\xE9', false},   {"&#xE9;", 1252, '\xE9', false},  {"&eacute;", 1252, '\xE9', false},
+      {"&#8364;", 1252, '\x80', false},  {"&euro;", 1252, '\x80', false},   {"&#128;", 1252, '\x80', false},
+      {"&#1055;", 1251, '\xCF', false},  {"&#1055;", 1252, '?', true},      {"&eacute;", 1251, '?', true},
+      {"&#x41F;", 1251, '\xCF', false},  {"&#128512;", 1252, '?', true},    {"&hellip;", 1252, '\x85', false},
+  };
+  for (const auto& row : rows) {
+    const char* p = row.reference;
+    const char* end = p + std::strlen(p);
+    char byte = 0;
+    bool lost = false;
+    ASSERT_TRUE(HtmlCharacterReference(p, end, row.codePage, byte, lost)) << row.reference;
+    EXPECT_EQ(byte, row.byte) << row.reference << " in " << row.codePage;
+    EXPECT_EQ(lost, row.lost) << row.reference;
+    EXPECT_EQ(p, end) << row.reference;
+  }
+  // What the reader reads its own way is left to it.
+  for (const char* other : {"&amp;", "&#38;", "&lt;", "&nosuch;", "& x"}) {
+    const char* p = other;
+    char byte = 0;
+    bool lost = false;
+    EXPECT_FALSE(HtmlCharacterReference(p, p + std::strlen(p), 1252, byte, lost)) << other;
+    EXPECT_EQ(p, other);
+  }
+}
+
+class ImportCharacters : public ::testing::Test {
+ protected:
+  ImportCharacters() {
+    plainStyleZero(doc, "Arial");
+    html.LinkedAEHset = &doc;
+    html.Questions = &port;
+    rtf.LinkedAEHset = &doc;
+    rtf.Questions = &port;
+  }
+
+  // The text of the page an HTML file imports as.
+  std::string importHtml(const QByteArray& bytes) {
+    const QString file = root.filePath(QStringLiteral("page.htm"));
+    writeFile(file, bytes);
+    const int page = html.ImportFiles({file}, true);
+    return page < 0 ? std::string("<none>") : pageTextOf(doc, page);
+  }
+  std::string importRtf(const std::string& rtfText) {
+    const QString file = root.filePath(QStringLiteral("doc.rtf"));
+    writeFile(file, QByteArray::fromStdString(rtfText));
+    const int before = doc.KindCount(PageKind);
+    rtf.ImportFiles({file}, false);
+    return doc.KindCount(PageKind) > before ? pageTextOf(doc, before) : std::string("<none>");
+  }
+
+  QTemporaryDir root;
+  TAEHset doc;
+  TAEHtoHtml html;
+  TAEHtortf rtf;
+  CannedAnswers port;
+};
+
+TEST_F(ImportCharacters, EachShapeOfHtmlPageGivesItsLettersInTheHypertextsCodePage) {
+  const QByteArray utf8Meta = "<html><head><meta charset=\"utf-8\"><title>Citt\xC3\xA0</title></head>"
+                              "<body><p>citt\xC3\xA0 &egrave; caff&#232; &#8364;</p></body></html>";
+  const std::string page = importHtml(utf8Meta);
+  EXPECT_NE(page.find("citt\xE0 \xE8 caff\xE8 \x80"), std::string::npos) << page;
+  EXPECT_EQ(doc.ObjectAt(PageKind, doc.KindCount(PageKind) - 1)->GetName(), "Citt\xE0");
+
+  EXPECT_NE(importHtml("<html><body>perch\xC3\xA9 cos\xC3\xAC</body></html>").find("perch\xE9 cos\xEC"),
+            std::string::npos)
+      << "UTF-8 without a meta";
+  EXPECT_NE(importHtml("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+                       "</head><body>citt\xE0</body></html>")
+                .find("citt\xE0"),
+            std::string::npos);
+  EXPECT_NE(importHtml(utf16le(QStringLiteral("<html><body><p>città è</p></body></html>"))).find("citt\xE0 \xE8"),
+            std::string::npos)
+      << "UTF-16 with a byte-order mark";
+  EXPECT_TRUE(port.reported.isEmpty()) << port.reported.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ImportCharacters, ACyrillicPageKeepsItsLettersInACyrillicHypertextAndIsCountedInALatinOne) {
+  const QByteArray cyrillic = "<html><head><meta charset=\"windows-1251\"></head><body>\xCF\xF0\xE8\xE2\xE5\xF2 "
+                              "mondo</body></html>";
+  useCodePage(doc, 204, "windows-1251");
+  EXPECT_NE(importHtml(cyrillic).find("\xCF\xF0\xE8\xE2\xE5\xF2 mondo"), std::string::npos);
+  EXPECT_TRUE(port.reported.isEmpty());
+
+  useCodePage(doc, 0, "iso-8859-1");
+  EXPECT_NE(importHtml(cyrillic).find("?????? mondo"), std::string::npos);
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(QStringLiteral("(windows-1251): 6"))) << port.reported[0].toStdString();
+}
+
+TEST_F(ImportCharacters, TheImportsChoiceReadsAPageThatDeclaresNothing) {
+  useCodePage(doc, 204, "windows-1251");
+  html.ImpEncoding = "windows-1251";
+  EXPECT_NE(importHtml("<html><body>\xCF\xF0\xE8</body></html>").find("\xCF\xF0\xE8"), std::string::npos);
+  html.ImpEncoding = "koi8-r";
+  EXPECT_NE(importHtml("<html><body>\xF0\xD2\xC9</body></html>").find("\xCF\xF0\xE8"), std::string::npos)
+      << "koi8-r letters into code page 1251";
+}
+
+TEST_F(ImportCharacters, RtfUnicodeCharactersSkipTheirFallback) {
+  const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n";
+  const struct {
+    const char* name;
+    std::string body;
+    const char* expected;
+  } rows[] = {
+      {"a question mark as fallback", "\\pard citt\\u224?, caff\\u233?\\par", "citt\xE0, caff\xE9"},
+      {"a hex byte as fallback", "\\pard citt\\u224\\'e0 fine\\par", "citt\xE0 fine"},
+      {"no fallback (the blank ends the word)", "\\uc0\\pard citt\\u224 fine\\par", "citt\xE0" "fine"},
+      {"two fallback characters in a group", "\\pard {\\uc2 \\u8364\\'80x}y\\u232?\\par", "\x80y\xE8"},
+      {"a negative number", "\\pard \\u-4064?x\\par", "?x"},
+      {"a character beyond 1252", "\\pard \\u1055?\\u1088?ivet\\par", "??ivet"},
+      {"a control word as fallback", "\\pard a\\u233\\endash b\\par", "a\xE9" "b"},
+  };
+  for (const auto& row : rows) {
+    const std::string page = withoutTags(importRtf(head + row.body + "}"));
+    EXPECT_NE(page.find(row.expected), std::string::npos) << row.name << ": " << page;
+  }
+  ASSERT_FALSE(port.reported.isEmpty());
+  EXPECT_TRUE(port.reported.last().contains(QStringLiteral(": 2"))) << port.reported.last().toStdString();
+}
+
+TEST_F(ImportCharacters, RtfCharactersOfAnotherCodePageAreWrittenInTheHypertextsOwn) {
+  useCodePage(doc, 204, "windows-1251");
+  const std::string page =
+      importRtf("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\r\n\\pard \\u1055?\\u1088?\\'e8\\par}");
+  EXPECT_NE(page.find("\xCF\xF0\xE8"), std::string::npos) << page;
+  useCodePage(doc, 0, "iso-8859-1");
+  const std::string latin =
+      importRtf("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\r\n\\pard \\'cf\\'f0 ok\\par}");
+  EXPECT_NE(latin.find("?? ok"), std::string::npos) << latin;
+}
+
+// The charset declarations of an exported page.
+QStringList declaredCharsets(const QByteArray& page) {
+  static const QRegularExpression charset(QStringLiteral("charset=([A-Za-z0-9_-]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QStringList found;
+  for (auto it = charset.globalMatch(QString::fromLatin1(page)); it.hasNext();) found << it.next().captured(1);
+  return found;
+}
+
+TEST_F(ImportCharacters, AnExportedPageDeclaresOneCharsetThatOfItsBytes) {
+  const struct {
+    const char* name;
+    int charset;
+    const char* charsetName;
+    const char* declared;
+  } rows[] = {
+      {"latin", 0, "iso-8859-1", "iso-8859-1"},
+      {"no name", 0, "", "windows-1252"},
+      {"cyrillic", 204, "windows-1251", "windows-1251"},
+      {"a name that is not the code page's", 204, "iso-8859-1", "windows-1251"},
+  };
+  for (const auto& row : rows) {
+    useCodePage(doc, row.charset, row.charsetName);
+    const QString file = root.filePath(QStringLiteral("p.htm"));
+    writeFile(file, "<html><head><meta charset=\"utf-8\"><meta name=\"autore\" content=\"x\"></head>"
+                    "<body>citt\xC3\xA0</body></html>");
+    const int page = html.ImportFiles({file}, true);
+    ASSERT_GE(page, 0);
+    QByteArray out;
+    QBuffer dest(&out);
+    dest.open(QIODevice::WriteOnly);
+    std::vector<ObjectRef> media;
+    html.WritePage(*doc.ObjectAt(PageKind, page), dest, nullptr, media, HtmlNameMode::Site);
+    EXPECT_EQ(declaredCharsets(out), QStringList{QString::fromLatin1(row.declared)}) << row.name;
+    EXPECT_TRUE(out.contains("name=\"autore\"")) << "the rest of the head stays";
+  }
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+// What imported pages keep of their structure and content, and what their
+// export writes of it: struck-through text, pictures carried in "data:"
+// addresses, head scripts written once, the script and style files a page
+// loads from beside it carried into the site, and no empty meta tag.
+
+#include "converter_fixtures.h"
+#include "converters/html_export.h"
+#include "document/page_object.h"
+#include "editor/table_layout.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace convfx;
+
+// A small PNG as a "data:" address.
+QByteArray dataPng(QColor colour) {
+  QImage image(6, 4, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray png;
+  QBuffer out(&png);
+  out.open(QIODevice::WriteOnly);
+  image.save(&out, "PNG");
+  // Word processors break the base64 text into lines.
+  QByteArray text = png.toBase64();
+  for (qsizetype at = 40; at < text.size(); at += 41) text.insert(at, '\n');
+  return "data:image/png;base64," + text;
+}
+
+int occurrences(const QByteArray& text, const QByteArray& what) { return static_cast<int>(text.count(what)); }
+
+class ImportStructure : public ::testing::Test {
+ protected:
+  ImportStructure() {
+    plainStyleZero(doc, "Arial");
+    html.LinkedAEHset = &doc;
+    html.Questions = &port;
+  }
+
+  QString write(const QString& name, const QByteArray& bytes) const {
+    const QString file = root.filePath(name);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    writeFile(file, bytes);
+    return file;
+  }
+  TAEHoggetto* importPage(const QString& file) {
+    const int page = html.ImportFiles({file}, true);
+    return page < 0 ? nullptr : doc.ObjectAt(PageKind, page);
+  }
+  // The page exported as a site into "out"; the page file's bytes.
+  QByteArray exportPage(TAEHoggetto& page) {
+    html.SetExportPath(root.filePath(QStringLiteral("out")));
+    EXPECT_TRUE(html.ExportSite({page.GetRef()}, nullptr));
+    return fileBytes(root.filePath(QStringLiteral("out/")) +
+                     QString::fromStdString(html.GetObjectFileName(&page, HtmlNameMode::Site)));
+  }
+
+  QTemporaryDir root;
+  TAEHset doc;
+  TAEHtoHtml html;
+  CannedAnswers port;
+};
+
+TEST_F(ImportStructure, StruckThroughTextKeepsItsStyleBit) {
+  TAEHoggetto* page = importPage(write(QStringLiteral("s.htm"), "<html><body><p>uno <s>due</s> <strike>tre</strike> "
+                                                                "<del>quattro</del> <b>cinque</b></p></body></html>"));
+  ASSERT_NE(page, nullptr);
+  const std::string text = ContentText(*page);
+  for (const char* word : {"due", "tre", "quattro"}) {
+    const std::size_t at = text.find(word);
+    ASSERT_NE(at, std::string::npos) << word;
+    const std::size_t head = text.rfind("<Y", at);
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_NE(text.substr(head, at - head).find(" y8 "), std::string::npos) << word << " in " << text;
+  }
+  EXPECT_EQ(text.find(" y8 ", text.find("quattro")), std::string::npos) << "the closing tag ends the strike";
+}
+
+TEST_F(ImportStructure, ADataPictureBecomesAPictureOfTheHypertext) {
+  const int pictures = doc.KindCount(KindOrdinal(TOggettiHel::immagine));
+  TAEHoggetto* page = importPage(write(QStringLiteral("d.htm"), "<html><body><p>prima <img alt=\"rosso\" src=\"" +
+                                                                    dataPng(Qt::red) +
+                                                                    "\"> dopo</p></body></html>"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), pictures + 1);
+  const TAEHoggetto* picture = doc.ObjectAt(KindOrdinal(TOggettiHel::immagine), pictures);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Record().i16(rec::picture::Width), 6);
+  EXPECT_EQ(picture->Record().i16(rec::picture::Height), 4);
+  EXPECT_EQ(ContentText(*page).find("[i]"), std::string::npos) << ContentText(*page);
+  QDir temp(doc.TempFolder());
+  EXPECT_TRUE(temp.entryList(QDir::Files).filter(QStringLiteral("immagine")).isEmpty()) << "no file left behind";
+
+  // An address that carries no picture is what a missing file is.
+  TAEHoggetto* broken = importPage(
+      write(QStringLiteral("e.htm"), "<html><body><img src=\"data:image/png;base64,!!!\"><img src=\"data:text/plain,x\">"
+                                     "</body></html>"));
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(doc.KindCount(KindOrdinal(TOggettiHel::immagine)), pictures + 1);
+}
+
+TEST_F(ImportStructure, HeadScriptsAreWrittenOnceAndTheFilesAPageLoadsAreCarried) {
+  write(QStringLiteral("sito/js/libreria.js"), "var libreria = { pronta: true };\n");
+  write(QStringLiteral("sito/css/pagina.css"), "p.nota { color: #008000; }\n");
+  const QString file = write(
+      QStringLiteral("sito/pagina.htm"),
+      "<html><head><title>Script</title>\n"
+      "<script type=\"text/javascript\">var primo = 1; if (primo < 2) { primo = 2; }</script>\n"
+      "<script src=\"js/libreria.js\"></script>\n"
+      "<link rel=\"stylesheet\" type=\"text/css\" href=\"css/pagina.css\">\n"
+      "<script>var secondo = '<b>';</script>\n"
+      "<script type=\"text/javascript\"><!--\nvar terzo = '<title>';\n//--></script>\n"
+      "<script type=\"text/javascript\">var primo = 1; if (primo < 2) { primo = 2; }</script>\n"
+      "</head><body><p>testo</p></body></html>");
+  TAEHoggetto* page = importPage(file);
+  ASSERT_NE(page, nullptr);
+  const QByteArray out = exportPage(*page);
+  ASSERT_FALSE(out.isEmpty());
+  EXPECT_EQ(occurrences(out, "var primo = 1"), 1) << out.constData();
+  EXPECT_EQ(occurrences(out, "var secondo"), 1) << out.constData();
+  EXPECT_EQ(occurrences(out, "var terzo = '<title>';"), 1) << out.constData();
+  EXPECT_EQ(page->GetName(), "Script") << "a tag in a script's text is text";
+
+  // The two files are in the site, named by the page as it names its pictures.
+  const QRegularExpression src(QStringLiteral("<script src=\"([^\"]+)\""));
+  const QRegularExpression href(QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"([^\"]+)\""));
+  const QString page8 = QString::fromLatin1(out);
+  const QRegularExpressionMatch script = src.match(page8);
+  const QRegularExpressionMatch sheet = href.match(page8);
+  ASSERT_TRUE(script.hasMatch()) << out.constData();
+  ASSERT_TRUE(sheet.hasMatch()) << out.constData();
+  EXPECT_EQ(fileBytes(root.filePath(QStringLiteral("out/")) + script.captured(1)),
+            QByteArray("var libreria = { pronta: true };\n"));
+  EXPECT_EQ(fileBytes(root.filePath(QStringLiteral("out/")) + sheet.captured(1)), QByteArray("p.nota { color: #008000; }\n"));
+}
+
+TEST_F(ImportStructure, NoEmptyMetaTagIsWritten) {
+  TAEHoggetto* page = importPage(write(QStringLiteral("m.htm"), "<html><head><meta name=\"\" content=\"\">"
+                                                                "<meta name=\"description\" content=\"una pagina\">"
+                                                                "</head><body>testo</body></html>"));
+  ASSERT_NE(page, nullptr);
+  const QByteArray out = exportPage(*page);
+  EXPECT_FALSE(out.contains("name=\"\"")) << out.constData();
+  EXPECT_FALSE(out.contains("content=\"\"")) << out.constData();
+  EXPECT_TRUE(out.contains("<meta name=\"description\" content=\"una pagina\">")) << out.constData();
+}
+
+TEST_F(ImportStructure, ATableTooLargeForTheFileIsCutIntoTablesItHoldsAndSaved) {
+  QByteArray page = "<html><body><table border=1>";
+  for (int r = 0; r < 300; ++r) {
+    page += "<tr>";
+    for (int c = 0; c < 300; ++c) page += "<td>r" + QByteArray::number(r) + "c" + QByteArray::number(c) + "</td>";
+    page += "</tr>\n";
+  }
+  page += "</table><p>dopo</p></body></html>";
+  const int tables = doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml));
+  TAEHoggetto* imported = importPage(write(QStringLiteral("grande.htm"), page));
+  ASSERT_NE(imported, nullptr);
+  const int made = doc.KindCount(KindOrdinal(TOggettiHel::tabellaHtml)) - tables;
+  EXPECT_GE(made, 2);
+  int rows = 0;
+  for (int i = tables; i < tables + made; ++i) {
+    const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), i);
+    const int columns = table->Record().u8(rec::table::Columns);
+    EXPECT_EQ(columns, 50);
+    EXPECT_LE(table->Record().u8(rec::table::Rows) * columns, 0x7FFF / 4);
+    rows += table->Record().u8(rec::table::Rows);
+  }
+  EXPECT_EQ(rows, 300) << "every row is in one of the tables";
+  const std::string text = ContentText(*imported);
+  for (const char* cell : {"r0c0", "r163c0", "r299c49", "r299c299", "dopo"})
+    EXPECT_NE(text.find(cell), std::string::npos) << cell;
+  ASSERT_EQ(port.reported.size(), 1);
+  EXPECT_TRUE(port.reported[0].contains(QStringLiteral("Tabelle troppo grandi"))) << port.reported[0].toStdString();
+  // A save loads the written file again: the page is a new object after it.
+  const int index = imported->Index();
+  EXPECT_TRUE(doc.SaveToFile(root.filePath(QStringLiteral("grande.aeh"))));
+  TAEHset back;
+  ASSERT_TRUE(back.LoadFromFile(root.filePath(QStringLiteral("grande.aeh"))));
+  EXPECT_NE(ContentText(*back.ObjectAt(PageKind, index)).find("r299c299"), std::string::npos);
+}
+
+TEST_F(ImportStructure, ACellSpanningColumnsKeepsTheCellsAfterItUnderTheirHeadings) {
+  TAEHoggetto* page = importPage(write(
+      QStringLiteral("span.htm"), "<html><body><table><tr><th>Nome</th><th>Anni</th><th>Citta</th></tr>"
+                                  "<tr><td colspan=\"2\" bgcolor=\"#00ff00\">Unito</td><td>Roma</td></tr>"
+                                  "<tr><td colspan=3>Totale</td></tr><tr><td colspan=9>Lungo</td><td>oltre</td></tr>"
+                                  "</table></body></html>"));
+  ASSERT_NE(page, nullptr);
+  const TAEHoggetto* table = doc.ObjectAt(KindOrdinal(TOggettiHel::tabellaHtml), 0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Record().u8(rec::table::Columns), 3);
+  EXPECT_EQ(table->Record().u8(rec::table::Rows), 4);
+  std::vector<std::string> cells;
+  std::string cell;
+  const std::string text = ContentText(*page);
+  for (std::size_t i = text.find("Nome"); i < text.size(); ++i) {
+    if (text.compare(i, 3, "<T>") == 0) {
+      cells.push_back(cell);
+      cell.clear();
+      i += 2;
+    } else if (text[i] == '<') {
+      i = text.find('>', i);
+    } else if (text[i] != ' ') {
+      cell += text[i];
+    }
+  }
+  const std::vector<std::string> expected = {"Nome", "Anni", "Citta", "Unito", "",  "Roma",
+                                             "Totale", "",   "",      "Lungo", "",  ""};
+  EXPECT_EQ(cells, expected) << text;
+  EXPECT_NE(text.find("oltre"), std::string::npos) << "a cell past the columns is not lost";
+  const std::vector<std::int32_t> codes = CellBackgroundCodes(table->ContentBytes(), 12);
+  ASSERT_GE(codes.size(), 5u);
+  EXPECT_EQ(codes[3] & 0xFFFFFF, codes[4] & 0xFFFFFF) << "the spanned column takes the cell's colour";
+}
+
+TEST_F(ImportStructure, TextInAQuotedAttributeNeverBecomesALiveScript) {
+  TAEHoggetto* page = importPage(write(
+      QStringLiteral("a.htm"),
+      "<html><head><meta name=\"descrizione\" content='\"><script>alert(1)</script>'></head>"
+      "<body><p title='x\"><script>alert(2)</script>'>testo <a href=\"http://example.org/\" "
+      "title='a > b'>collegamento</a> fine</p></body></html>"));
+  ASSERT_NE(page, nullptr);
+  const QByteArray out = exportPage(*page);
+  EXPECT_FALSE(out.contains("<script>alert")) << out.constData();
+  EXPECT_TRUE(out.contains("content=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\"")) << out.constData();
+  const std::string text = ContentText(*page);
+  EXPECT_EQ(text.find("alert"), std::string::npos) << text;
+  EXPECT_NE(text.find("collegamento<%> fine"), std::string::npos) << text;
+}
+
+} // namespace
