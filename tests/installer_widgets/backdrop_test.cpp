@@ -2,7 +2,8 @@
 // single-instance handshake of the installer.
 
 #include "installer/widgets/backdrop.h"
-#include "installer/widgets/single_instance.h"
+#include "installer/widgets/installer_windows.h"
+#include "platform/widgets/single_instance.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -74,12 +75,12 @@ TEST(BackDrop, EveryPixelIsPaintedWhateverTheSize) {
 
 TEST(SingleInstance, ASecondStartRaisesTheFirst) {
   const QString title = QStringLiteral("BWI CDROM test %1").arg(QCoreApplication::applicationPid());
-  EXPECT_FALSE(SingleInstance::RaiseRunning({title}));
+  EXPECT_FALSE(SingleInstance::activateRunning(InstallerInstanceKey(title)));
   SingleInstance first;
-  ASSERT_TRUE(first.Listen(title));
   bool raised = false;
-  first.OnRaise = [&] { raised = true; };
-  EXPECT_TRUE(SingleInstance::RaiseRunning({QStringLiteral("BW Install test none"), title}));
+  ASSERT_TRUE(first.listen(InstallerInstanceKey(title), [&] { raised = true; }));
+  EXPECT_FALSE(SingleInstance::activateRunning(InstallerInstanceKey(QStringLiteral("BW Install test none"))));
+  EXPECT_TRUE(SingleInstance::activateRunning(InstallerInstanceKey(title)));
   QElapsedTimer clock;
   clock.start();
   while (!raised && clock.elapsed() < 5000)

@@ -6,11 +6,11 @@
 #include "installer/reinstall_check.h"
 #include "installer/widgets/install_wizard.h"
 #include "installer/widgets/installer_windows.h"
-#include "installer/widgets/single_instance.h"
 #include "platform/paths.h"
 #include "platform/qt_translations.h"
 #include "platform/registry.h"
 #include "platform/widgets/message_box_presenter.h"
+#include "platform/widgets/single_instance.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -25,10 +25,12 @@ int main(int argc, char** argv) {
   platform::SweepStaleHiveFiles();
 
   const QString instanceName = QString::fromLatin1(InstallerInstanceName);
-  if (SingleInstance::RaiseRunning({QStringLiteral("BW Install"), instanceName}))
-    return 0;
+  // Another installer of this user (under the name the older ones used, or
+  // ours) comes to the front instead.
+  for (const QString& name : {QStringLiteral("BW Install"), instanceName})
+    if (SingleInstance::activateRunning(InstallerInstanceKey(name)))
+      return 0;
   SingleInstance instance;
-  instance.Listen(instanceName);
 
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   SetProgramArguments(arguments);
@@ -51,12 +53,12 @@ int main(int argc, char** argv) {
   TFinst wizard(program, arguments, &backdrop);
   wizard.OnClosed = [&backdrop] { backdrop.close(); };
   backdrop.ShowWizard = [&wizard] { wizard.exec(); };
-  instance.OnRaise = [&wizard, &backdrop] {
+  instance.listen(InstallerInstanceKey(instanceName), [&wizard, &backdrop] {
     backdrop.showMaximized();
     backdrop.raise();
     wizard.raise();
     wizard.activateWindow();
-  };
+  });
   backdrop.showMaximized();
   return app.exec();
 }

@@ -2,8 +2,10 @@
 
 #include "foundation/messages_and_shell.h"
 #include "installer/widgets/backdrop.h"
+#include "platform/widgets/single_instance.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,4 +99,10 @@ void TFsfondo::Timer1Timer() {
   if (ShowWizard)
     ShowWizard();
   close();
+}
+
+QString InstallerInstanceKey(const QString& name) {
+  // Free of the characters a socket name may not hold.
+  const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  return singleInstanceKey(QStringLiteral("install-") + QString::fromLatin1(digest));
 }

@@ -18,6 +18,9 @@ class TBackDrop;
 // The installer's names: the one a running installer answers to, and the
 // title the user reads beside each window's title and on its message boxes.
 inline constexpr char InstallerInstanceName[] = "BWI CDROM";
+// The local socket a running installer listens on under that name (another
+// start finds it there).
+QString InstallerInstanceKey(const QString& name);
 void ApplyInstallerNames();
 
 class TfReinstall : public QDialog {

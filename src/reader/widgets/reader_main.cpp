@@ -11,10 +11,10 @@
 #include "platform/registry.h"
 #include "platform/termination_signals.h"
 #include "platform/widgets/message_box_presenter.h"
+#include "platform/widgets/single_instance.h"
 #include "reader/page_server.h"
 #include "reader/reader_start.h"
 #include "reader/widgets/reader_window.h"
-#include "reader/widgets/single_instance.h"
 #include "reader/widgets/uninstall_window.h"
 
 #include <QApplication>
@@ -56,12 +56,12 @@ int main(int argc, char** argv) {
     removeTemporaryReaderCopy(QCoreApplication::applicationFilePath());
     return 0;
   }
-  if (SingleInstance::activateRunning(readerInstanceKey()) || SingleInstance::activateRunning(uninstallInstanceKey()))
+  if (SingleInstance::activateRunning(singleInstanceKey(QStringLiteral("reader"))) || SingleInstance::activateRunning(singleInstanceKey(QStringLiteral("reader-deinstall"))))
     return 0;
 
   SingleInstance instance;
   if (start.Mode == ReaderStartMode::Uninstall) {
-    instance.listen(uninstallInstanceKey(), [] {
+    instance.listen(singleInstanceKey(QStringLiteral("reader-deinstall")), [] {
       if (QWidget* window = QApplication::activeWindow()) window->raise();
     });
     return RunUninstallWindow(QCoreApplication::applicationFilePath(), start.PublicationID);
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     form.StartParameters = parameters;
     form.Splash = splash;
     form.ReleaseInstanceKey = [&instance] { instance.release(); };
-    instance.listen(readerInstanceKey(), [&form] {
+    instance.listen(singleInstanceKey(QStringLiteral("reader")), [&form] {
       if (form.isMinimized()) form.showNormal();
       form.raise();
       form.activateWindow();

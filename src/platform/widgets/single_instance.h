@@ -1,8 +1,9 @@
 #pragma once
-// One reader per user and per role: a running reader (or its uninstall
-// window) listens on a local socket named after its role; a second start
-// finds it, asks it to come to the front and ends. The second start's
-// parameters are not passed on.
+// One program per user and per role: a running program (the reader, its
+// uninstall window, the installer) listens on a local socket in the user's
+// runtime folder named after its role; a second start finds it, asks it to
+// come to the front and ends. The second start's parameters are not passed
+// on.
 
 #include <QObject>
 #include <QString>
@@ -10,9 +11,9 @@
 
 class QLocalServer;
 
-// The socket names of the reader's main window and of its uninstall window.
-QString readerInstanceKey();
-QString uninstallInstanceKey();
+// The socket name of a role, for this user (empty when there is no private
+// folder to put it in).
+QString singleInstanceKey(const QString& role);
 
 class SingleInstance : public QObject {
   Q_OBJECT

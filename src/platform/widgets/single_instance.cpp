@@ -1,4 +1,4 @@
-#include "reader/widgets/single_instance.h"
+#include "platform/widgets/single_instance.h"
 
 #include "platform/local_sockets.h"
 
@@ -7,19 +7,11 @@
 
 #include <unistd.h>
 
-namespace {
-
-// Per user: two users of one machine each run their own reader, and nobody
+// Per user: two users of one machine each run their own program, and nobody
 // else can take the name (it lives in the user's runtime folder).
-QString keyFor(const char* role) {
-  return platform::localSocketPath(
-      QStringLiteral("quillory-%1-%2").arg(QString::fromLatin1(role)).arg(static_cast<qulonglong>(getuid())));
+QString singleInstanceKey(const QString& role) {
+  return platform::localSocketPath(QStringLiteral("quillory-%1-%2").arg(role).arg(static_cast<qulonglong>(getuid())));
 }
-
-} // namespace
-
-QString readerInstanceKey() { return keyFor("reader"); }
-QString uninstallInstanceKey() { return keyFor("reader-deinstall"); }
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
