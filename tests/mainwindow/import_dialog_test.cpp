@@ -10,8 +10,10 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "document/document_object.h"
+#include "foundation/folder_paths.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
+#include "platform/paths.h"
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/import_dialog.h"
 #include "page_fixtures.h"
@@ -225,6 +227,22 @@ TEST_F(ImportDialogTest, OptionsAreKeptPerFormatWithTheirDefaults) {
   auto d = dialog();
   EXPECT_TRUE(d->CBskipTable->isChecked());
   EXPECT_EQ(d->Edit1->text(), files.path() + QLatin1Char('/'));
+}
+
+// Without a folder kept for the format the file list starts where the
+// author's files are: the hypertext's folder, or the documents folder for
+// one never saved; never a hidden folder of the program's.
+TEST_F(ImportDialogTest, TheFileListStartsInTheHypertextsFolder) {
+  const QString folder = files.filePath(QStringLiteral("lavori"));
+  QDir().mkpath(folder);
+  doc.SetAEHFileNameField(folder + QStringLiteral("/corso.aeh"));
+  auto d = dialog();
+  EXPECT_EQ(d->Edit1->text(), folder + QLatin1Char('/'));
+}
+
+TEST_F(ImportDialogTest, ForAHypertextNeverSavedTheFileListStartsInTheDocumentsFolder) {
+  auto d = dialog();
+  EXPECT_EQ(d->Edit1->text(), platform::withTrailingSlash(DocumentsFolder()));
 }
 
 TEST_F(ImportDialogTest, EachRtfFormatKeepsItsOwnOptions) {

@@ -7,6 +7,7 @@
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
+#include "foundation/folder_paths.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/widgets/file_combo_box.h"
@@ -40,7 +41,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QPlainTextEdit>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -96,14 +96,15 @@ QTreeWidget* fileList(QWidget* parent, const char* name, const QString& column) 
   return list;
 }
 
-// The folder where imports start: what the original kept in its program
-// folder lives in the user's data folder.
-QString defaultImportFolder() {
-  QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  if (data.isEmpty()) data = QDir::homePath();
-  const QString folder = data + QStringLiteral("/_tmp_import/");
-  QDir().mkpath(folder);
-  return folder;
+// The folder where imports start when none was kept for the format: the
+// open hypertext's folder, else the documents folder, where the author's
+// files are (never a hidden folder of the program's).
+QString defaultImportFolder(const TAEHset* document) {
+  if (document && !document->AEHFileName().isEmpty()) {
+    const QString folder = QFileInfo(document->AEHFileName()).absolutePath();
+    if (QFileInfo(folder).isDir()) return folder;
+  }
+  return DocumentsFolder();
 }
 
 bool hasCaption(const QTreeWidget& list, const QString& caption) {
@@ -461,7 +462,7 @@ void TFimp::LoadFormatOptions() {
   Etit->setValue(readNumber("titLevel", 4));
   CBcodifica->setCurrentIndex(std::max(0, CBcodifica->findData(ReadSubOption(key, QStringLiteral("encoding")))));
   QString folder = ReadSubOption(key, QStringLiteral("impPathInWindow"));
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = defaultImportFolder();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = defaultImportFolder(host_.Document);
   Edit1->setText(platform::withTrailingSlash(folder));
   QoFileListView1->SetDirectory(folder);
 }
