@@ -318,7 +318,7 @@ TAEHoggetto* Generator::newUrlObject(const std::string& address) {
 std::string Generator::addressLink(const std::string& address) {
   if (address.size() <= 126) return refMarkup(newUrlObject(address)->GetRef());
   TAEHoggetto* link = newSpecialPageLink(NoRef);
-  link->SetSubtype(10);
+  link->SetSubtype(rec::speclink::Plugin);
   const std::string content = "LongLinkPlug\r\n\r\n" + TrimTrailingCrLf(address) + "\r\n$$qorv-heads$$\r\n";
   link->SetContent(QByteArray(content.data(), static_cast<qsizetype>(content.size())));
   return refMarkup(link->GetRef());

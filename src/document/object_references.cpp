@@ -131,7 +131,7 @@ ObjectRef tablePictureRef(ObjectRef pictureRef) { return PictureFieldValue(RefHo
 ObjectRef pageLinkTarget(const TAEHset* document, ObjectRef value) {
   if (value < 0 || RefKind(value) != KSpeclink) return value;
   const TAEHoggetto* link = document ? document->ObjectByRef(value) : nullptr;
-  if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == 1)
+  if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::GoTo)
     return link->Record().i32(rec::speclink::Target);
   return NoRef;
 }
@@ -199,7 +199,7 @@ void dropRefField(ObjectRecord& record, int offset, ObjectRef ref, TAEHset* docu
   }
   if (!pageLinkRule || !document || value < 0 || RefKind(value) != KSpeclink) return;
   TAEHoggetto* link = document->ObjectByRef(value);
-  if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == 1 &&
+  if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::GoTo &&
       link->Record().i32(rec::speclink::Target) == ref)
     link->Record().setI32(rec::speclink::Target, NoRef);
 }

@@ -77,7 +77,7 @@ namespace {
 // object or when no page carries that key.
 TAEHoggetto* autoImportTarget(TAEHset& doc, ObjectRef ref) {
   TAEHoggetto* link = doc.ObjectByRef(ref);
-  if (!link || link->Kind() != TOggettiHel::speclink || link->IsDeleted() || link->Subtype() != 6) return nullptr;
+  if (!link || link->Kind() != TOggettiHel::speclink || link->IsDeleted() || link->Subtype() != rec::speclink::AutoImport) return nullptr;
   const QByteArray key = link->ContentBytes();
   return doc.FindPageByKey(std::string(key.constData(), static_cast<std::size_t>(key.size())));
 }

@@ -112,6 +112,18 @@ constexpr int WindowName = 19;      // string[27]: what the saved record holds
 constexpr int WindowNameCapacity = 27;
 constexpr int AttrPos = 39;
 constexpr int AttrSize = 43;
+// What a special link does (its subtype).
+constexpr int GoTo = 1;            // a page (Target)
+constexpr int CloseWindow = 2;
+constexpr int KeywordSearch = 3;
+constexpr int PreviousPage = 4;
+constexpr int NextPage = 5;
+constexpr int AutoImport = 6;      // the file its content names, imported once
+constexpr int AddToCart = 7;
+constexpr int PrintShown = 8;
+constexpr int PrintNamed = 9;
+constexpr int Plugin = 10;
+constexpr int ShowCart = 11;
 } // namespace speclink
 
 namespace shortobj {

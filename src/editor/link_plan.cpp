@@ -121,21 +121,21 @@ LinkPlan planSpecial(const TAEHoggetto& link, const LinkViewer& viewer) {
   plan.Anchor = record.i32(rec::speclink::Anchor);
   plan.Target = &link;
   switch (link.Subtype()) {
-    case 1: return planGoTo(link, viewer);
-    case 2:
+    case rec::speclink::GoTo: return planGoTo(link, viewer);
+    case rec::speclink::CloseWindow:
       if (plan.Anchor == -2) plan.Action = viewer.SeparateWindow ? LinkAction::CloseSelf : LinkAction::CloseMainRefused;
       else if (plan.Window.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
         plan.Action = LinkAction::CloseMainRefused;
       else plan.Action = LinkAction::CloseWindow;
       break;
-    case 3: plan.Action = LinkAction::KeywordSearch; break;
-    case 4:
+    case rec::speclink::KeywordSearch: plan.Action = LinkAction::KeywordSearch; break;
+    case rec::speclink::PreviousPage:
       if (viewer.HasBox) plan.Action = LinkAction::PreviousPage;
       break;
-    case 5:
+    case rec::speclink::NextPage:
       if (viewer.HasBox) plan.Action = LinkAction::NextPage;
       break;
-    case 6:
+    case rec::speclink::AutoImport:
       if (!viewer.SeparateWindow && !viewer.ReadOnly) {
         plan.Action = LinkAction::AutoImport;
         QByteArray name = link.ContentBytes();
@@ -143,15 +143,15 @@ LinkPlan planSpecial(const TAEHoggetto& link, const LinkViewer& viewer) {
         plan.File = text(link, name.toStdString()).trimmed();
       }
       break;
-    case 7: plan.Action = LinkAction::AddToCart; break;
-    case 8: plan.Action = LinkAction::PrintShown; break;
-    case 9:
+    case rec::speclink::AddToCart: plan.Action = LinkAction::AddToCart; break;
+    case rec::speclink::PrintShown: plan.Action = LinkAction::PrintShown; break;
+    case rec::speclink::PrintNamed:
       plan.Action = plan.Window.compare(QLatin1String("_showprint"), Qt::CaseInsensitive) == 0
                         ? LinkAction::ShowPrintDialog
                         : LinkAction::PrintNamed;
       break;
-    case 10: plan.Action = LinkAction::Plugin; break;
-    case 11: plan.Action = LinkAction::ShowCart; break;
+    case rec::speclink::Plugin: plan.Action = LinkAction::Plugin; break;
+    case rec::speclink::ShowCart: plan.Action = LinkAction::ShowCart; break;
     default: break;
   }
   return plan;

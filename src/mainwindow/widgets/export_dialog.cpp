@@ -61,7 +61,9 @@ constexpr ExportFormatEntry ExportFormats[] = {
 
 const QString FolderPrompt = QStringLiteral("Cartella per file da esportare");
 
-bool isHtmlFormat(int code) { return code == 0 || code == 1 || code == 11; }
+bool isHtmlFormat(ExportFormat code) {
+  return code == ExportFormat::Html || code == ExportFormat::HtmlHelp || code == ExportFormat::JavaHelp;
+}
 
 } // namespace
 
@@ -360,8 +362,8 @@ void TFexp::LoadFormatSettings() {
 
   Edit1->clear();
   TSopzioni->setEnabled(true);
-  const int code = FormatCode;
-  const bool tree = code == 0 || code == 3;
+  const auto code = static_cast<ExportFormat>(FormatCode);
+  const bool tree = code == ExportFormat::Html || code == ExportFormat::RtfPerPage;
   const bool mainName = !tree;
   LabelPrinc->setVisible(mainName);
   Eprinc->setVisible(mainName);
@@ -369,13 +371,13 @@ void TFexp::LoadFormatSettings() {
   QoFileListView1->setVisible(!tree);
   QoFileComboBox1->setVisible(!tree);
   // Options that only some formats read.
-  CBhcp->setEnabled(code == 1 || code == 4);
-  CBtitKey->setEnabled(code == 1 || code == 4);
-  CBimg->setEnabled(code == 4);
-  for (QWidget* w : std::initializer_list<QWidget*>{RBusaReg, RBpath, EhcpPath, BSfoglia}) w->setEnabled(code == 4);
+  CBhcp->setEnabled(code == ExportFormat::HtmlHelp || code == ExportFormat::WinHelp);
+  CBtitKey->setEnabled(code == ExportFormat::HtmlHelp || code == ExportFormat::WinHelp);
+  CBimg->setEnabled(code == ExportFormat::WinHelp);
+  for (QWidget* w : std::initializer_list<QWidget*>{RBusaReg, RBpath, EhcpPath, BSfoglia}) w->setEnabled(code == ExportFormat::WinHelp);
   Bopzioni->setVisible(isHtmlFormat(code));
-  BPluginHTML->setVisible(code == 0);
-  AEHListHtmlToTx1->SetListType(isHtmlFormat(code) ? ltHtml : code == 3 ? ltManyFiles : ltOneFile);
+  BPluginHTML->setVisible(code == ExportFormat::Html);
+  AEHListHtmlToTx1->SetListType(isHtmlFormat(code) ? ltHtml : code == ExportFormat::RtfPerPage ? ltManyFiles : ltOneFile);
   // A folder not made yet is made by the export: the browser shows the
   // nearest folder that exists.
   QString shown = folder;
@@ -385,8 +387,8 @@ void TFexp::LoadFormatSettings() {
   Edit1->setText(folder);
 
   const QString base = QFileInfo(host_.FileName).completeBaseName();
-  const char* extension = code == 1 ? ".chm" : (code == 2 || code == 4) ? ".rtf" : code == 5 ? ".txt"
-                                             : code == 11                ? ".jar"
+  const char* extension = code == ExportFormat::HtmlHelp ? ".chm" : (code == ExportFormat::RtfOneFile || code == ExportFormat::WinHelp) ? ".rtf" : code == ExportFormat::Text ? ".txt"
+                                             : code == ExportFormat::JavaHelp                ? ".jar"
                                                                          : nullptr;
   if (extension) Eprinc->setText(base + QString::fromLatin1(extension));
   LabelStatus->clear();
@@ -398,7 +400,7 @@ void TFexp::LoadFormatSettings() {
   if (host_.Converters.Html && isHtmlFormat(code) && QFileInfo(folder).isDir())
     host_.Converters.Html->SetExportPath(folder);
   AEHListHtmlToTx1->Reload();
-  if (code != 3) BscegliTutteClick();
+  if (code != ExportFormat::RtfPerPage) BscegliTutteClick();
   BCercaClick();
 }
 
@@ -572,7 +574,7 @@ void TFexp::BPluginHTMLClick() {
 namespace {
 
 // The project file of a help format.
-QString helpProjectExtension(int code) { return code == 4 ? QStringLiteral(".HPJ") : QStringLiteral(".HHP"); }
+QString helpProjectExtension(ExportFormat code) { return code == ExportFormat::WinHelp ? QStringLiteral(".HPJ") : QStringLiteral(".HHP"); }
 
 bool isExecutableFile(const QString& path) {
   const QFileInfo info(path);
@@ -582,21 +584,21 @@ bool isExecutableFile(const QString& path) {
 } // namespace
 
 QString TFexp::HelpCompiler() const {
-  const int code = FormatCode;
-  if (code != 1 && code != 4) return {};
+  const auto code = static_cast<ExportFormat>(FormatCode);
+  if (code != ExportFormat::HtmlHelp && code != ExportFormat::WinHelp) return {};
   // Only the WinHelp compiler has a path of its own; the compiled-HTML
   // compiler is always the registered one.
-  const QString program = code == 4 && RBpath->isChecked()
+  const QString program = code == ExportFormat::WinHelp && RBpath->isChecked()
                               ? EhcpPath->text().trimmed()
                               : ReadExtAppPath(helpProjectExtension(code).toLower());
   return isExecutableFile(program) ? program : QString();
 }
 
 void TFexp::runHelpCompiler(const QString& folder) {
-  const int code = FormatCode;
+  const auto code = static_cast<ExportFormat>(FormatCode);
   const QString program = HelpCompiler();
   if (program.isEmpty()) {
-    if (code == 4 && RBpath->isChecked() && !EhcpPath->text().trimmed().isEmpty()) {
+    if (code == ExportFormat::WinHelp && RBpath->isChecked() && !EhcpPath->text().trimmed().isEmpty()) {
       MsgInfo(QStringLiteral("File non trovato: ") + EhcpPath->text().trimmed());
       return;
     }
@@ -606,7 +608,7 @@ void TFexp::runHelpCompiler(const QString& folder) {
     return;
   }
   const QString project = folder + QFileInfo(Eprinc->text()).completeBaseName() + helpProjectExtension(code);
-  const QStringList arguments = code == 4 ? QStringList{QStringLiteral("/C"), project} : QStringList{project};
+  const QStringList arguments = code == ExportFormat::WinHelp ? QStringList{QStringLiteral("/C"), project} : QStringList{project};
   LabelStatus->setText(QStringLiteral("Compilazione in corso..."));
   LabelStatus->repaint();
   QByteArray output;
@@ -688,7 +690,7 @@ QString TFexp::RunExport() {
     return {};
   }
   folder = platform::withTrailingSlash(folder);
-  const int code = FormatCode;
+  const auto code = static_cast<ExportFormat>(FormatCode);
   if (isHtmlFormat(code) && host_.Converters.Html)
     host_.Converters.Html->FPrefixCache = host_.Document->GetExpPrefix();
 

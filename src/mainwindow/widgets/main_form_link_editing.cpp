@@ -60,7 +60,7 @@ bool awaitsPlacing(const TAEHoggetto* object) {
 }
 
 bool isPlugInLink(const TAEHoggetto* link) {
-  return link && link->Kind() == TOggettiHel::speclink && link->Subtype() == 10;
+  return link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::Plugin;
 }
 
 } // namespace

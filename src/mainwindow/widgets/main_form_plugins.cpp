@@ -37,7 +37,7 @@ const char* const SampleText = "TestTextPleaseDisregard";
 constexpr CommandRules PluginRun{CommandGuard::Idle, false};
 
 bool isPluginLink(const TAEHoggetto* link) {
-  return link && link->Kind() == TOggettiHel::speclink && link->Subtype() == 10;
+  return link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::Plugin;
 }
 
 int tagOf(const QAction* item) { return item ? item->data().toInt() : -1; }

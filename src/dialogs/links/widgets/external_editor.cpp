@@ -609,7 +609,7 @@ bool TFeditImg::finishLink() {
     if (!LinkObject) return false;
     PluginLinkText link{text, readWhole(withSuffix(DataFile, QStringLiteral(".psc")))};
     LinkObject->SetContent(WritePluginLinkData(PluginName, link));
-    LinkObject->SetSubtype(10);
+    LinkObject->SetSubtype(rec::speclink::Plugin);
   } catch (...) {
     absorbFailure("the link keeps what it had; the plug-in's files are dropped all the same");
   }
