@@ -39,6 +39,9 @@ set(may_include_editor platform foundation document editor)
 set(may_include_editor/senders platform foundation editor/senders)
 set(may_include_converters platform foundation document editor converters)
 set(may_include_dialogs ${may_include_converters} dialogs)
+# The property dialogs use the link dialogs (a link's target, the HTML
+# panels); the link dialogs never use them back.
+set(may_include_dialogs/links ${may_include_converters} dialogs/links)
 set(may_include_publishing ${may_include_converters} publishing)
 set(may_include_mainwindow ${may_include_converters} dialogs publishing mainwindow)
 set(may_include_reader ${may_include_converters} dialogs publishing reader)

@@ -58,6 +58,12 @@ elseif(CASE STREQUAL "folders_follow_their_prefix")
   set(layer editor)
   expect(editor/senders/mail_sender.h 3 "\"../x.h\""
          "src/editor/x.h: editor/senders may include only platform, foundation, editor/senders")
+elseif(CASE STREQUAL "no_cycle_between_siblings")
+  # The property dialogs use the link dialogs; the link dialogs may not use
+  # them back, so that the two never form a cycle.
+  set(layer dialogs)
+  expect(dialogs/links/widgets/chooser.h 2 "\"dialogs/properties/widgets/kit.h\""
+         "src/dialogs/properties/widgets/kit.h: dialogs/links/widgets may include only platform, foundation, document, editor, converters, dialogs/links")
 else()
   message(FATAL_ERROR "no case named '${CASE}'")
 endif()

@@ -2,6 +2,7 @@
 
 #include "converters/html_export.h"
 #include "document/document_container.h"
+#include "editor/document_text.h"
 #include "foundation/option_store.h"
 
 #include <QCheckBox>

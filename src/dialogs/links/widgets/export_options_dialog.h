@@ -7,7 +7,7 @@
 // whatever that value says. The controls show the converter's fields, which
 // the main window loads from the place chosen (ExportOptionsHost::Reload).
 
-#include "dialogs/properties/widgets/property_kit.h"
+#include "foundation/widgets/property_form.h"
 
 #include <functional>
 

@@ -20,7 +20,7 @@
 // window placements. Whatever belongs to the main window (its window cache,
 // its editor, its checker, applying the settings) comes through the host.
 
-#include "dialogs/properties/widgets/property_kit.h"
+#include "foundation/widgets/property_form.h"
 
 #include <QPointer>
 #include <QString>

@@ -5,6 +5,7 @@
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_dialogs.h"
+#include "foundation/widgets/named_buttons.h"
 #include "platform/code_page.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 // Each brings itself to the front 600 ms after it is shown and keeps its
 // place under "forms\".
 
-#include "dialogs/properties/widgets/property_kit.h"
+#include "foundation/widgets/property_form.h"
 
 #include <QPointer>
 #include <QString>

@@ -9,6 +9,7 @@
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/option_store.h"
+#include "foundation/widgets/named_buttons.h"
 #include "platform/code_page.h"
 
 #include <QCheckBox>

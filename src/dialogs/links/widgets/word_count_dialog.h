@@ -11,7 +11,7 @@
 // more than 50 live pages is counted only when the author presses "Conta!".
 // While a count runs the dialog does not close.
 
-#include "dialogs/properties/widgets/property_kit.h"
+#include "foundation/widgets/property_form.h"
 
 #include <QPointer>
 #include <functional>

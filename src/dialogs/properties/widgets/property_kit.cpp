@@ -29,24 +29,6 @@
 
 // --- text --------------------------------------------------------------------------------------
 
-int DocumentCodePage(TAEHset* document) { return document ? document->CodePage() : platform::DefaultCodePage; }
-
-QString DocumentText(TAEHset* document, std::string_view bytes) {
-  return platform::toUnicode(bytes, DocumentCodePage(document));
-}
-
-std::string DocumentBytes(TAEHset* document, const QString& text, int capacity) {
-  return CodePageBytes(document, DocumentCodePage(document), text, capacity);
-}
-
-std::string CodePageBytes(TAEHset* document, int codePage, const QString& text, int capacity) {
-  bool lossy = false;
-  std::string bytes = platform::fromUnicode(text, codePage, &lossy);
-  if (capacity >= 0 && bytes.size() > static_cast<std::size_t>(capacity)) bytes.resize(static_cast<std::size_t>(capacity));
-  if (lossy) TellCharactersReplaced(document);
-  return bytes;
-}
-
 QByteArray AttrBlockText(const QByteArray* block) {
   if (!block) return {};
   return block->mid(AttrTextStart(*block));
@@ -144,85 +126,6 @@ QPixmap PreviewOf(TAEHoggetto* image, QSize box) {
   if (shown.width() > box.width() || shown.height() > box.height())
     shown = shown.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   return QPixmap::fromImage(shown);
-}
-
-// --- the dialogs' base -----------------------------------------------------------------------
-
-PropertyForm::PropertyForm(const QString& name, QSize minimum, QWidget* parent) : QDialog(parent) {
-  setObjectName(name);
-  setMinimumSize(minimum);
-  frontTimer_ = Qo100Timer->AddTimer();
-  frontTimer_->SetInterval(600);
-  frontTimer_->SetOnTimer([this](TQoSingleTimer* timer) {
-    timer->SetEnabled(false);
-    raise();
-    activateWindow();
-    if (OnFront) OnFront();
-  });
-}
-
-PropertyForm::~PropertyForm() { Qo100Timer->RemoveTimer(frontTimer_); }
-
-void PropertyForm::showEvent(QShowEvent* event) {
-  if (!event->spontaneous() && !placed_) {
-    placed_ = true;
-    // The window opens no smaller than its controls need at the font in use:
-    // its design size alone would cut captions.
-    if (layout()) {
-      layout()->activate();
-      setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
-    }
-    RestoreFormPlacement(this, objectName(), KeepSize);
-    resize(size().expandedTo(minimumSize()));
-  }
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) {
-    frontTimer_->Reload();
-    frontTimer_->SetEnabled(true);
-  }
-}
-
-void PropertyForm::done(int result) {
-  frontTimer_->SetEnabled(false);
-  if (isVisible()) StoreFormPlacement(this, objectName(), KeepSize);
-  QDialog::done(result);
-}
-
-// --- building the forms ----------------------------------------------------------------------
-
-QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
-
-TQoSpinEdit* NamedSpin(QWidget* parent, const char* name, int minimum, int maximum) {
-  auto* spin = new TQoSpinEdit(parent);
-  spin->setObjectName(QLatin1String(name));
-  spin->SetMinValue(minimum);
-  spin->SetMaxValue(maximum);
-  spin->SetValue(minimum);
-  return spin;
-}
-
-QLabel* NamedDisplay(QWidget* parent, const char* name, QSize size) {
-  auto* display = new QLabel(parent);
-  display->setObjectName(QLatin1String(name));
-  display->setMinimumSize(size);
-  display->setFrameStyle(QFrame::Sunken | QFrame::Panel);
-  display->setAlignment(Qt::AlignCenter);
-  return display;
-}
-
-void AddOkCancelRow(QWidget* form, QBoxLayout* layout, QPushButton*& BOk, QPushButton*& BAnnulla) {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  BOk = NamedButton(form, "BOk", QStringLiteral("&Ok"));
-  BAnnulla = NamedButton(form, "BAnnulla", QStringLiteral("&Annulla"));
-  BOk->setDefault(true);
-  row->addWidget(BOk);
-  row->addWidget(BAnnulla);
-  layout->addLayout(row);
 }
 
 // --- colour shapes ---------------------------------------------------------------------------

@@ -24,12 +24,14 @@
 #include "dialogs/links/widgets/action_links_dialog.h"  // TRadioGroup
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "document/document_object.h"
+#include "editor/document_text.h"
 #include "document/fixed_bytes.h"
 #include "document/record_layout.h"
 #include "foundation/color_value.h"
 #include "foundation/measure_units.h"
 #include "foundation/widgets/dialog_placement.h"
 #include "foundation/widgets/named_buttons.h"
+#include "foundation/widgets/property_form.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -99,17 +101,6 @@ struct ColorField {
     bytes.setI32(offset, static_cast<std::int32_t>(value & 0xFFFFFF));
   }
 };
-
-// The code page texts of this document are converted in (1252 without one).
-int DocumentCodePage(TAEHset* document);
-// Document bytes as text for a control.
-QString DocumentText(TAEHset* document, std::string_view bytes);
-// A control's text as document bytes, cut to capacity bytes (negative: no
-// cut). Characters the code page lacks become "?" and the author is told
-// once per document.
-std::string DocumentBytes(TAEHset* document, const QString& text, int capacity = -1);
-// The same in the code page given (the one a document is about to take).
-std::string CodePageBytes(TAEHset* document, int codePage, const QString& text, int capacity = -1);
 
 // A short-string field (string[capacity]: a length byte and the characters).
 struct TextField {
@@ -217,58 +208,6 @@ ImageChoice ImageFromFile(TAEHset* document, const QString& file);
 // The picture of an image object scaled to fit the box (keeping its
 // proportions, never enlarged); null when it has none.
 QPixmap PreviewOf(TAEHoggetto* image, QSize box);
-
-// --- the dialogs' base -----------------------------------------------------------------------
-
-class PropertyForm : public QDialog {
-  Q_OBJECT
- public:
-  // name: the form's class name (TFpropTesto, ...), its objectName and the
-  // name its placement is kept under.
-  PropertyForm(const QString& name, QSize minimum, QWidget* parent = nullptr);
-  ~PropertyForm() override;
-
-  // Set while controls are filled from the model: change handlers return at once.
-  bool Updating = false;
-  class UpdatingScope {
-   public:
-    explicit UpdatingScope(PropertyForm& form) : form_(form), was_(form.Updating) { form.Updating = true; }
-    ~UpdatingScope() { form_.Updating = was_; }
-    UpdatingScope(const UpdatingScope&) = delete;
-    UpdatingScope& operator=(const UpdatingScope&) = delete;
-
-   private:
-    PropertyForm& form_;
-    bool was_;
-  };
-
-  // The one-shot client of the shared clock that brings the form to the front
-  // (600 ms after showing unless changed); OnFront runs after that.
-  TQoSingleTimer* FrontTimer() const { return frontTimer_; }
-  std::function<void()> OnFront;
-  // Keeps the size with the position (resizable dialogs).
-  bool KeepSize = false;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void done(int result) override;
-
- private:
-  TQoSingleTimer* frontTimer_ = nullptr;
-  bool placed_ = false;
-};
-
-// --- building the forms ----------------------------------------------------------------------
-
-// Components named as the forms name them (their objectName).
-QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& caption);
-// A spin edit between minimum and maximum, showing the minimum.
-TQoSpinEdit* NamedSpin(QWidget* parent, const char* name, int minimum, int maximum);
-// A preview box of at least that size.
-QLabel* NamedDisplay(QWidget* parent, const char* name, QSize size);
-// The row of "&Ok" (the default button) and "&Annulla" at the foot of a form,
-// added to its layout; the buttons come back as BOk and BAnnulla.
-void AddOkCancelRow(QWidget* form, QBoxLayout* layout, QPushButton*& BOk, QPushButton*& BAnnulla);
 
 // --- small widgets ---------------------------------------------------------------------------
 

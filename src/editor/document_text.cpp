@@ -1,0 +1,23 @@
+#include "editor/document_text.h"
+
+#include "document/document_container.h"
+#include "editor/plain_text_exchange.h"
+#include "platform/code_page.h"
+
+int DocumentCodePage(TAEHset* document) { return document ? document->CodePage() : platform::DefaultCodePage; }
+
+QString DocumentText(TAEHset* document, std::string_view bytes) {
+  return platform::toUnicode(bytes, DocumentCodePage(document));
+}
+
+std::string DocumentBytes(TAEHset* document, const QString& text, int capacity) {
+  return CodePageBytes(document, DocumentCodePage(document), text, capacity);
+}
+
+std::string CodePageBytes(TAEHset* document, int codePage, const QString& text, int capacity) {
+  bool lossy = false;
+  std::string bytes = platform::fromUnicode(text, codePage, &lossy);
+  if (capacity >= 0 && bytes.size() > static_cast<std::size_t>(capacity)) bytes.resize(static_cast<std::size_t>(capacity));
+  if (lossy) TellCharactersReplaced(document);
+  return bytes;
+}

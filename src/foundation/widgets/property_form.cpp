@@ -1,0 +1,92 @@
+#include "foundation/widgets/property_form.h"
+
+#include "foundation/shared_timer.h"
+#include "foundation/widgets/dialog_placement.h"
+#include "foundation/widgets/named_buttons.h"
+#include "foundation/widgets/spin_edit.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QShowEvent>
+
+// --- the dialogs' base -----------------------------------------------------------------------
+
+PropertyForm::PropertyForm(const QString& name, QSize minimum, QWidget* parent) : QDialog(parent) {
+  setObjectName(name);
+  setMinimumSize(minimum);
+  frontTimer_ = Qo100Timer->AddTimer();
+  frontTimer_->SetInterval(600);
+  frontTimer_->SetOnTimer([this](TQoSingleTimer* timer) {
+    timer->SetEnabled(false);
+    raise();
+    activateWindow();
+    if (OnFront) OnFront();
+  });
+}
+
+PropertyForm::~PropertyForm() { Qo100Timer->RemoveTimer(frontTimer_); }
+
+void PropertyForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && !placed_) {
+    placed_ = true;
+    // The window opens no smaller than its controls need at the font in use:
+    // its design size alone would cut captions.
+    if (layout()) {
+      layout()->activate();
+      setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
+    }
+    RestoreFormPlacement(this, objectName(), KeepSize);
+    resize(size().expandedTo(minimumSize()));
+  }
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) {
+    frontTimer_->Reload();
+    frontTimer_->SetEnabled(true);
+  }
+}
+
+void PropertyForm::done(int result) {
+  frontTimer_->SetEnabled(false);
+  if (isVisible()) StoreFormPlacement(this, objectName(), KeepSize);
+  QDialog::done(result);
+}
+
+// --- building the forms ----------------------------------------------------------------------
+
+QCheckBox* NamedCheckBox(QWidget* parent, const char* name, const QString& caption) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QLatin1String(name));
+  return box;
+}
+
+TQoSpinEdit* NamedSpin(QWidget* parent, const char* name, int minimum, int maximum) {
+  auto* spin = new TQoSpinEdit(parent);
+  spin->setObjectName(QLatin1String(name));
+  spin->SetMinValue(minimum);
+  spin->SetMaxValue(maximum);
+  spin->SetValue(minimum);
+  return spin;
+}
+
+QLabel* NamedDisplay(QWidget* parent, const char* name, QSize size) {
+  auto* display = new QLabel(parent);
+  display->setObjectName(QLatin1String(name));
+  display->setMinimumSize(size);
+  display->setFrameStyle(QFrame::Sunken | QFrame::Panel);
+  display->setAlignment(Qt::AlignCenter);
+  return display;
+}
+
+void AddOkCancelRow(QWidget* form, QBoxLayout* layout, QPushButton*& BOk, QPushButton*& BAnnulla) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  BOk = NamedButton(form, "BOk", QStringLiteral("&Ok"));
+  BAnnulla = NamedButton(form, "BAnnulla", QStringLiteral("&Annulla"));
+  BOk->setDefault(true);
+  row->addWidget(BOk);
+  row->addWidget(BAnnulla);
+  layout->addLayout(row);
+}
