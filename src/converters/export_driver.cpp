@@ -169,7 +169,12 @@ ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, c
         html->WriteJavaHelpToc(helpSet, outcome.ExportedPages);
         html->WriteJavaHelpMap(helpSet, outcome.ExportedPages);
       }
-      outcome.Report << route.newErrors();
+      // A file the converter failed to write (a help project's contents or
+      // index, the search index, a page) makes the export incomplete.
+      if (const QStringList errors = route.newErrors(); !errors.isEmpty()) {
+        outcome.Report << errors;
+        outcome.Ok = false;
+      }
       break;
     }
     case ExportFormat::RtfOneFile:
@@ -218,7 +223,7 @@ ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, c
           outcome.Ok = rtf->ExportPages(indices);
           outcome.Cancelled = rtf->Cancelled();
           if (winHelp && !outcome.Cancelled) {
-            // Project files that cannot be written leave the export as it is.
+            // A project file that cannot be written is reported below.
             rtf->WriteCnt(withExtension(mainFile, ".CNT"), indices);
             rtf->WriteHpj(withExtension(mainFile, ".HPJ"), indices);
           }
@@ -233,7 +238,12 @@ ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, c
         rtf->FEmbedPictures = wasEmbed;
       }
       outcome.Cancelled = outcome.Cancelled || rtf->Cancelled();
-      outcome.Report << route.newErrors();
+      // A file the converter failed to write (a help project's contents or
+      // index, the search index, a page) makes the export incomplete.
+      if (const QStringList errors = route.newErrors(); !errors.isEmpty()) {
+        outcome.Report << errors;
+        outcome.Ok = false;
+      }
       break;
     }
     case ExportFormat::Text: {
@@ -244,7 +254,12 @@ ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, c
       text->ExportFileName = mainFile;
       outcome.Ok = text->ExportPages(indices);
       outcome.Cancelled = text->Cancelled();
-      outcome.Report << route.newErrors();
+      // A file the converter failed to write (a help project's contents or
+      // index, the search index, a page) makes the export incomplete.
+      if (const QStringList errors = route.newErrors(); !errors.isEmpty()) {
+        outcome.Report << errors;
+        outcome.Ok = false;
+      }
       break;
     }
   }

@@ -112,6 +112,16 @@ TEST_F(ExportDriverTest, HelpProjectsFollowTheSite) {
     EXPECT_TRUE(exists(QLatin1String(name))) << name;
 }
 
+// A file of the export that cannot be written (here a folder stands where
+// the index goes) is reported, and the export is not called complete.
+TEST_F(ExportDriverTest, AHelpFileThatCannotBeWrittenMakesTheExportIncomplete) {
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("guida.HHK")));
+  const ExportOutcome outcome = run(ExportFormat::HtmlHelp, QStringLiteral("guida.chm"));
+  EXPECT_FALSE(outcome.Ok);
+  EXPECT_TRUE(outcome.Report.join(u'\n').contains(QStringLiteral("guida.HHK"))) << outcome.Report.join(u'\n').toStdString();
+  EXPECT_TRUE(exists(QStringLiteral("guida.HHP")));
+}
+
 TEST_F(ExportDriverTest, RtfFormatsUpgradePagesFirst) {
   ExportOutcome outcome = run(ExportFormat::RtfOneFile, QStringLiteral("tutto.rtf"));
   EXPECT_TRUE(outcome.Ok);
