@@ -25,10 +25,11 @@ const char* const MissingPageTreeNote =
 namespace {
 
 // Shows no page in the document's frame sets while it lives, then the pages
-// they showed.
+// they showed. A frame set closed meanwhile (the run lets events through)
+// has left the document's registry and is not touched again.
 class PagesClosed {
  public:
-  explicit PagesClosed(TAEHset& document) {
+  explicit PagesClosed(TAEHset& document) : document_(document) {
     for (DocumentFrameSet* set : document.FrameSets()) {
       if (!set) continue;
       shown_.emplace_back(set, set->MainPageNumber());
@@ -36,12 +37,15 @@ class PagesClosed {
     }
   }
   ~PagesClosed() {
-    for (auto& [set, page] : shown_) set->SetMainPageNumber(page);
+    const std::vector<DocumentFrameSet*>& registered = document_.FrameSets();
+    for (auto& [set, page] : shown_)
+      if (std::find(registered.begin(), registered.end(), set) != registered.end()) set->SetMainPageNumber(page);
   }
   PagesClosed(const PagesClosed&) = delete;
   PagesClosed& operator=(const PagesClosed&) = delete;
 
  private:
+  TAEHset& document_;
   std::vector<std::pair<DocumentFrameSet*, int>> shown_;
 };
 

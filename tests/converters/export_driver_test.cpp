@@ -12,6 +12,7 @@
 #include "foundation/option_store.h"
 
 #include <QDir>
+#include <memory>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
@@ -93,6 +94,28 @@ TEST_F(ExportDriverTest, HtmlSiteSkipsPagesThatNoLongerExist) {
   EXPECT_EQ(events, (std::vector<std::array<int, 3>>{{0, 4, 1}, {1, 4, 1}}));
   // The page shown was closed for the run and shown again.
   EXPECT_EQ(shown.history, (std::vector<int>{-1, 1}));
+}
+
+// A frame set closed while the export runs (its progress lets events
+// through) is not shown its page again afterwards.
+TEST_F(ExportDriverTest, AFrameSetClosedDuringTheRunIsLeftAlone) {
+  auto shown = std::make_unique<ShownPage>();
+  shown->page = 1;
+  doc.RegisterFrameSet(shown.get());
+  ShownPage stays;
+  stays.page = 2;
+  doc.RegisterFrameSet(&stays);
+  ExportRequest request;
+  request.Format = ExportFormat::Html;
+  request.Folder = root.path();
+  request.Pages = refs;
+  const ExportOutcome outcome = RunExport(doc, converters, request, [&shown](int, int, int) {
+    shown.reset();
+    return true;
+  });
+  doc.UnregisterFrameSet(&stays);
+  EXPECT_TRUE(outcome.Ok) << outcome.Report.join(u'\n').toStdString();
+  EXPECT_EQ(stays.history, (std::vector<int>{-1, 2}));
 }
 
 TEST_F(ExportDriverTest, HelpProjectsFollowTheSite) {
