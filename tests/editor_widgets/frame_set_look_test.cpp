@@ -13,6 +13,16 @@ namespace {
 
 using namespace framefx;
 
+// Dark pixels (text) inside the part of the picture a frame covers.
+int inkIn(const QImage& picture, const QWidget& frame, const QWidget& top) {
+  const QRect area = QRect(frame.mapTo(&top, QPoint(0, 0)), frame.size()).intersected(picture.rect());
+  int ink = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qGray(picture.pixel(x, y)) < 96) ++ink;
+  return ink;
+}
+
 TEST(FrameSetLook, APageSplitIntoFrames) {
   testing_support::MessageScript script;
   FakeClock clock;
@@ -36,17 +46,33 @@ TEST(FrameSetLook, APageSplitIntoFrames) {
   deliverPosted();
   const QImage edit = grab(*frameSet);
   fixtures::saveLook(edit, "frame_set_edit");
+  // Each frame shows its own page: text stands in the title, the menu and
+  // the main frame alike.
+  TAEHFrame* titleFrame = root->SubFrames[0];
+  TAEHFrame* menuFrame = root->SubFrames[1]->SubFrames[0];
+  TAEHFrame* mainFrame = root->SubFrames[1]->SubFrames[1];
+  EXPECT_LT(titleFrame->height(), mainFrame->height());
+  EXPECT_LT(menuFrame->width(), mainFrame->width());
+  for (TAEHFrame* frame : {titleFrame, menuFrame, mainFrame})
+    EXPECT_GT(inkIn(edit, *frame, *frameSet), 20) << frame->NameText().toStdString();
 
   frameSet->SetReadOnly(true);
   deliverPosted();
-  fixtures::saveLook(grab(*frameSet), "frame_set_read_only");
+  const QImage readOnly = grab(*frameSet);
+  fixtures::saveLook(readOnly, "frame_set_read_only");
+  // Read only, the bars that make frames are gone: the picture changes, the
+  // pages' texts stay.
+  EXPECT_NE(readOnly, edit);
+  EXPECT_GT(inkIn(readOnly, *mainFrame, *frameSet), 20);
 
   // The frame-only views keep a margin round every frame, so that the frames'
   // names and the selected frame show.
   frameSet->SetShowFramesOnly(true);
   frameSet->SetFrameMargins(true);
   frameSet->SelectFrameByName(root->SubFrames[0]->NameText());
-  fixtures::saveLook(grab(*frameSet), "frame_set_frames_only");
+  const QImage framesOnly = grab(*frameSet);
+  fixtures::saveLook(framesOnly, "frame_set_frames_only");
+  EXPECT_NE(framesOnly, readOnly);
   EXPECT_TRUE(script.boxes().empty());
 }
 
