@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -328,6 +329,24 @@ TEST_F(GalleryDialogTest, CreaMakesTheAlbumInThePageShownAndShowsItAgain) {
   // The title as the pages carry it is shown back.
   EXPECT_EQ(d->Etitle->text(), QStringLiteral("Foto  1 "));
   EXPECT_EQ(ReadSubOption(QStringLiteral("gallery"), QStringLiteral("Title")), QStringLiteral("Foto <1>"));
+}
+
+// While the album is being made only "Annulla" answers: a second "Crea" or
+// a change of the files waits for the run; the buttons come back after it.
+TEST_F(GalleryDialogTest, WhileTheAlbumIsMadeOnlyAnnullaAnswers) {
+  auto d = dialog();
+  for (int i = 0; i < 2; ++i) d->AddChosen(picture(QStringLiteral("p%1.jpg").arg(i)));
+  auto* add = d->findChild<QPushButton*>(QStringLiteral("BAggiungiFile"));
+  bool seen = false;
+  QTimer::singleShot(0, d.get(), [&] {
+    seen = true;
+    EXPECT_FALSE(d->BOk->isEnabled());
+    if (add) EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(d->BAnnulla->isEnabled());
+  });
+  d->BOkClick();
+  EXPECT_TRUE(seen) << "the run let the timer through";
+  EXPECT_TRUE(d->BOk->isEnabled());
 }
 
 } // namespace

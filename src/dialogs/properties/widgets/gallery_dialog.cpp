@@ -9,6 +9,7 @@
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
+#include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/named_buttons.h"
@@ -492,10 +493,15 @@ void TFgallery::BOkClick() {
 void TFgallery::generate(const QStringList& files) {
   TAEHset& document = *host_.Properties.Document;
   const int page = host_.ShownPage();
+  // The run lets window messages through: the dialog's commands wait for it
+  // (a second "Crea", files added or taken away, another background), all
+  // but "Annulla", which stops it.
+  LongRunGuard run(running_, this);
+  if (!run.Started()) return;
+  BAnnulla->setEnabled(true);
   ProgressBar1->setRange(0, static_cast<int>(files.size()) * 2);
   ProgressBar1->setValue(0);
   ProgressBar1->show();
-  running_ = true;
   cancel_ = false;
   if (host_.ShowPage) host_.ShowPage(-1);
 
@@ -506,7 +512,6 @@ void TFgallery::generate(const QStringList& files) {
   settings.Title = title;
 
   auto restore = [&] {
-    running_ = false;
     if (host_.ShowPage) host_.ShowPage(page);
     ProgressBar1->hide();
   };
