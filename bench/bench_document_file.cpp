@@ -8,6 +8,8 @@
 // carried files and pictures stay in the file until they are needed. BM_Load
 // prints its ratio against `cat` of the same file, measured in the same run.
 //
+// BM_SaveAndReadBack prints its ratio against `cat` + fsync of the same file.
+//
 // Hand-made files of many tiny records show that a load stays linear in the
 // file and bounded in memory, whatever a file claims:
 //   - BM_LoadUpgradedFileObjects, BM_LoadOldFileObjects: records of file and
@@ -42,6 +44,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +133,50 @@ void BM_Save(benchmark::State& state) {
     if (!c.doc->SaveToFile(target, 2, 1)) state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() * QFile(c.saved).size());
+}
+
+// `cat` of the file into another, then fsync of that file: the anchor of a
+// save. Its seconds.
+double catAndSyncSeconds(const QString& file, const QString& target) {
+  QProcess cat;
+  cat.setStandardOutputFile(target, QIODevice::Truncate);
+  const Clock::time_point start = Clock::now();
+  cat.start(QStringLiteral("cat"), {file});
+  if (!cat.waitForFinished(-1) || cat.exitCode() != 0) return -1;
+  const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY);
+  if (fd < 0) return -1;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced ? secondsSince(start) : -1;
+}
+
+// A save of the 1,000-page hypertext into its own file as the program makes
+// it: the file written beside the old one, synced, renamed into place, then
+// read back (the document goes on from it). Each save beside a `cat` + fsync
+// of the same file in the same iteration: "vs_cat_fsync" is the ratio of
+// their totals (the target is at most 1.3).
+void BM_SaveAndReadBack(benchmark::State& state) {
+  Corpus& c = corpus(1000);
+  const QString target = c.dir.filePath("salvato.aeh");
+  const QString anchor = c.dir.filePath("cat.aeh");
+  TAEHset doc;
+  doc.Backups = false;
+  if (!doc.LoadFromFile(c.saved) || !doc.SaveToFile(target)) state.SkipWithError("first save failed");
+  double saving = 0;
+  double anchoring = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    if (!doc.SaveToFile(target)) state.SkipWithError("save failed");
+    const double save = secondsSince(start);
+    const double cat = catAndSyncSeconds(target, anchor);
+    if (cat < 0) state.SkipWithError("cat failed");
+    saving += save;
+    anchoring += cat;
+    state.SetIterationTime(save);
+  }
+  state.SetBytesProcessed(state.iterations() * QFile(target).size());
+  state.counters["cat_fsync_ms"] = anchoring * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["vs_cat_fsync"] = anchoring > 0 ? saving / anchoring : 0;
 }
 
 // A load of the hypertext of state.range(0) pages, each load beside a `cat`
@@ -305,6 +352,7 @@ BENCHMARK(BM_LoadTenMegabytes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)-
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveAndReadBack)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Load)->Arg(62)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
