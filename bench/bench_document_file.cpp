@@ -3,9 +3,12 @@
 //   cmake -S . -B build/bench -G Ninja -DQUILLORY_BENCH=ON -DQUILLORY_BUILD_TESTS=OFF
 //   cmake --build build/bench && build/bench/bench/bench_document_file
 //
-// The document: 1,000 pages of formatted text and about 50 MB of carried files
-// and pictures. Loading reads the records and page texts; carried files and
-// pictures stay in the file until they are needed.
+// The document (Corpus below): 62 or 1,000 pages of formatted text, tables
+// and pictures, and carried files. Loading reads the records and page texts;
+// carried files and pictures stay in the file until they are needed. BM_Load
+// prints its ratio against `cat` of the same file, measured in the same run.
+//
+// BM_SaveAndReadBack prints its ratio against `cat` + fsync of the same file.
 //
 // Hand-made files of many tiny records show that a load stays linear in the
 // file and bounded in memory, whatever a file claims:
@@ -26,6 +29,8 @@
 #include "document/page_object.h"
 #include "platform/message_box.h"
 
+#include "bench_page_text.h"
+#include "bench_support.h"
 #include "process_status.h"
 
 #include <QCoreApplication>
@@ -34,40 +39,58 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+// A hypertext as authors make them: pages of formatted text of varied lengths
+// (5 to 40 paragraphs), a table on every fifth page, a picture on every third
+// (2 KB to 256 KB, each its own), and carried files of 1 MB, one for every
+// 20 pages. 1,000 pages make a file of about 63 MB.
 struct Corpus {
   QTemporaryDir dir;
   std::unique_ptr<TAEHset> doc;
   QString saved;
+  int pages = 0;
 
-  Corpus() {
+  explicit Corpus(int pageCount) : pages(pageCount) {
     platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
     doc = std::make_unique<TAEHset>();
     doc->MaxCacheImg = 0;
-    QByteArray paragraph = "<Z S0 >Testo di prova con <$00000001>un collegamento<$ffffffff> e parole ";
-    for (int p = 0; p < 1000; ++p) {
-      auto page = std::make_unique<TAEHtesto>();
-      page->SetKind(TOggettiHel::testoHtml);
-      page->SetDocument(doc.get());
-      page->Clear();
-      page->InitDefaults();
-      page->SetName("Pagina " + std::to_string(p));
-      QByteArray text;
-      for (int i = 0; i < 20; ++i) text += paragraph;
-      page->SetContent(text + QByteArray(1, '\0'));
-      TAEHoggetto::RegisterInSet(std::move(page));
-    }
-    // 50 carried files of 1 MB each.
+    benchsupport::arialStyleZero(*doc);
     auto* random = QRandomGenerator::global();
-    for (int f = 0; f < 50; ++f) {
+    for (int p = 0; p < pageCount; ++p) {
+      QByteArray text = benchpage::markupOf(benchpage::makePage(5 + (p * 7) % 36, 100, static_cast<quint32>(p + 1)));
+      text.chop(1);
+      if (p % 5 == 0) {
+        TAEHoggetto* table = benchsupport::addObject(*doc, TOggettiHel::tabellaHtml);
+        table->Record().setU8(rec::table::Rows, 3);
+        table->Record().setU8(rec::table::Columns, 2);
+        text += "<Z S0 >" + QByteArray::fromStdString(benchsupport::marker(table->GetRef()));
+        for (int cell = 0; cell < 6; ++cell) text += "<Z S0 >cella " + QByteArray::number(cell) + " della tabella<T>";
+        text += "<Z S0 >dopo la tabella";
+      }
+      if (p % 3 == 0) {
+        TAEHoggetto* picture = benchsupport::addObject(*doc, TOggettiHel::immagine);
+        QByteArray bytes(2048 << (p / 3 % 8), '\0');
+        random->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        bytes.replace(0, 6, "GIF89a");
+        picture->SetContent(bytes);
+        picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+        TAEHoggetto* image = TAEHoggetto::RegisterInSet(doc->AddImmagineNew(picture));
+        text += "<Z S0 >" + QByteArray::fromStdString(benchsupport::marker(image->GetRef())) + " la figura";
+      }
+      benchsupport::addPage(*doc, text)->SetName("Pagina " + std::to_string(p));
+    }
+    for (int f = 0; f < (pageCount + 19) / 20; ++f) {
       QByteArray bytes(1 << 20, '\0');
       random->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
       const QString name = dir.filePath(QStringLiteral("dati%1.bin").arg(f));
@@ -82,13 +105,29 @@ struct Corpus {
   }
 };
 
-Corpus& corpus() {
-  static Corpus c;
-  return c;
+Corpus& corpus(int pages) {
+  static std::map<int, std::unique_ptr<Corpus>> made;
+  auto& c = made[pages];
+  if (!c) c = std::make_unique<Corpus>(pages);
+  return *c;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// `cat` of the file to /dev/null, the anchor of a load: its seconds.
+double catSeconds(const QString& file) {
+  QProcess cat;
+  cat.setStandardOutputFile(QProcess::nullDevice());
+  const Clock::time_point start = Clock::now();
+  cat.start(QStringLiteral("cat"), {file});
+  if (!cat.waitForFinished(-1) || cat.exitCode() != 0) return -1;
+  return secondsSince(start);
 }
 
 void BM_Save(benchmark::State& state) {
-  Corpus& c = corpus();
+  Corpus& c = corpus(1000);
   const QString target = c.dir.filePath("copia.aeh");
   for (auto _ : state) {
     if (!c.doc->SaveToFile(target, 2, 1)) state.SkipWithError("save failed");
@@ -96,18 +135,86 @@ void BM_Save(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * QFile(c.saved).size());
 }
 
-void BM_Load(benchmark::State& state) {
-  Corpus& c = corpus();
+// `cat` of the file into another, then fsync of that file: the anchor of a
+// save. Its seconds.
+double catAndSyncSeconds(const QString& file, const QString& target) {
+  QProcess cat;
+  cat.setStandardOutputFile(target, QIODevice::Truncate);
+  const Clock::time_point start = Clock::now();
+  cat.start(QStringLiteral("cat"), {file});
+  if (!cat.waitForFinished(-1) || cat.exitCode() != 0) return -1;
+  const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY);
+  if (fd < 0) return -1;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced ? secondsSince(start) : -1;
+}
+
+// A save of the 1,000-page hypertext into its own file as the program makes
+// it: the file written beside the old one, synced, renamed into place, then
+// read back (the document goes on from it). Each save beside a `cat` + fsync
+// of the same file in the same iteration: "vs_cat_fsync" is the ratio of
+// their totals (the target is at most 1.3).
+void BM_SaveAndReadBack(benchmark::State& state) {
+  Corpus& c = corpus(1000);
+  const QString target = c.dir.filePath("salvato.aeh");
+  const QString anchor = c.dir.filePath("cat.aeh");
+  TAEHset doc;
+  doc.Backups = false;
+  if (!doc.LoadFromFile(c.saved) || !doc.SaveToFile(target)) state.SkipWithError("first save failed");
+  double saving = 0;
+  double anchoring = 0;
   for (auto _ : state) {
-    TAEHset doc;
-    if (!doc.LoadFromFile(c.saved)) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(doc.KindCount(0));
+    const Clock::time_point start = Clock::now();
+    if (!doc.SaveToFile(target)) state.SkipWithError("save failed");
+    const double save = secondsSince(start);
+    const double cat = catAndSyncSeconds(target, anchor);
+    if (cat < 0) state.SkipWithError("cat failed");
+    saving += save;
+    anchoring += cat;
+    state.SetIterationTime(save);
   }
-  state.SetBytesProcessed(state.iterations() * QFile(c.saved).size());
+  state.SetBytesProcessed(state.iterations() * QFile(target).size());
+  state.counters["cat_fsync_ms"] = anchoring * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["vs_cat_fsync"] = anchoring > 0 ? saving / anchoring : 0;
+}
+
+// A load of the hypertext of state.range(0) pages, each load beside a `cat`
+// of the same file in the same iteration: "vs_cat" is the ratio of their
+// totals (the target is at most 1.5), "us_per_page" should not grow with the
+// pages, and "peak_MB" is what one load adds to the memory of a process
+// (measured in a child process), against "file_MB".
+void BM_Load(benchmark::State& state) {
+  Corpus& c = corpus(static_cast<int>(state.range(0)));
+  double loading = 0;
+  double catting = 0;
+  for (auto _ : state) {
+    auto doc = std::make_unique<TAEHset>();
+    const Clock::time_point start = Clock::now();
+    if (!doc->LoadFromFile(c.saved)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(doc->KindCount(0));
+    const double load = secondsSince(start);
+    doc.reset();
+    const double cat = catSeconds(c.saved);
+    if (cat < 0) state.SkipWithError("cat failed");
+    loading += load;
+    catting += cat;
+    state.SetIterationTime(load);
+  }
+  const double fileBytes = static_cast<double>(QFile(c.saved).size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(static_cast<double>(state.iterations()) * fileBytes));
+  state.counters["cat_ms"] = catting * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["vs_cat"] = catting > 0 ? loading / catting : 0;
+  state.counters["us_per_page"] = loading * 1e6 / static_cast<double>(state.iterations()) / c.pages;
+  state.counters["file_MB"] = fileBytes / (1024.0 * 1024.0);
+  state.counters["peak_MB"] = benchsupport::growthInChild([&] {
+                                TAEHset doc;
+                                doc.LoadFromFile(c.saved);
+                              }).PeakMb;
 }
 
 void BM_CopyWithCp(benchmark::State& state) {
-  Corpus& c = corpus();
+  Corpus& c = corpus(1000);
   const QString target = c.dir.filePath("cp.aeh");
   for (auto _ : state) {
     if (QProcess::execute(QStringLiteral("cp"), {c.saved, target}) != 0) state.SkipWithError("cp failed");
@@ -245,7 +352,8 @@ BENCHMARK(BM_LoadTenMegabytes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)-
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveAndReadBack)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Load)->Arg(62)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -1,4 +1,5 @@
-// Reading back the 1,000 pages of a test hypertext exported by this program:
+// Reading back the 1,000 pages of a test hypertext exported by this program,
+// each with a bar of links to other pages of the site and a picture:
 // each exported page file read by the HTML reader into a document (the import
 // driver's reading, without making pages), and the whole import of those
 // files as pages of a document through the HTML converter.
@@ -48,6 +49,41 @@ struct Exported {
   QTemporaryDir dir;
   std::vector<QString> files;
 
+  // A site's pages link to one another: each page gets a bar of links to its
+  // neighbours, to the first page, to a fragment of a page and to a page
+  // through the site's folder of sections, and shows a picture of the site
+  // (the same few pictures on every page), as an exported site's pages do.
+  void addLinks(const std::vector<std::string>& names) {
+    QDir(dir.path()).mkpath(QStringLiteral("sezioni"));
+    QDir(dir.path()).mkpath(QStringLiteral("immagini"));
+    for (int k = 0; k < 4; ++k) {
+      QFile picture(dir.path() + QStringLiteral("/immagini/logo%1.gif").arg(k));
+      if (picture.open(QIODevice::WriteOnly)) picture.write(QByteArray("GIF89a\x01\0\x01\0\0\0\0;", 14));
+    }
+    QFile(files.front()).copy(dir.path() + QStringLiteral("/sezioni/indice.htm"));
+    const auto count = static_cast<int>(names.size());
+    for (int p = 0; p < count; ++p) {
+      std::string bar = "<P>";
+      for (int step : {-3, -2, -1, 1, 2, 3, 10, 100}) {
+        const std::string& target = names[static_cast<std::size_t>((p + step + count) % count)];
+        bar += "<A HREF=\"" + target + "\">" + target + "</A> | ";
+      }
+      bar += "<A HREF=\"" + names.front() + "#inizio\">Inizio</A> | ";
+      bar += "<A HREF=\"sezioni/../sezioni/indice.htm\">Indice</A> | ";
+      bar += "<A HREF=\"http://www.example.com/\">Sito</A></P>";
+      bar += "<P><IMG SRC=\"immagini/logo" + std::to_string(p % 4) + ".gif\" WIDTH=1 HEIGHT=1></P>";
+      QFile page(files[static_cast<std::size_t>(p)]);
+      if (!page.open(QIODevice::ReadOnly)) continue;
+      QByteArray text = page.readAll();
+      page.close();
+      qsizetype body = text.lastIndexOf("</BODY>");
+      if (body < 0) body = text.lastIndexOf("</body>");
+      if (body < 0) body = text.size();
+      text.insert(body, QByteArray::fromStdString(bar));
+      if (page.open(QIODevice::WriteOnly | QIODevice::Truncate)) page.write(text);
+    }
+  }
+
   Exported() {
     platform::setMessageResponder([](const platform::MessageBoxRequest& r) { return platform::cautiousAnswer(r.buttons); });
     TAEHset doc;
@@ -73,11 +109,14 @@ struct Exported {
     converter.LinkedAEHset = &doc;
     converter.SetExportPath(dir.path());
     converter.ExportPages(indices);
+    std::vector<std::string> names;
     for (const int index : indices) {
       const std::string name =
           converter.GetObjectFileName(doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index), HtmlNameMode::Site);
+      names.push_back(name);
       files.push_back(dir.path() + "/" + QString::fromStdString(name));
     }
+    addLinks(names);
   }
 };
 

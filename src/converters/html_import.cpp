@@ -123,6 +123,9 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
   options.ImpPreview = ImpPreview;
   options.RootFolder = ImportRoot;
   options.Encoding = ImpEncoding;
+  // The files of an import do not change while it reads them.
+  LocalReferenceCache references;
+  options.References = &references;
 
   if (!Files) {
     if (!Stream) return -1;
@@ -222,6 +225,7 @@ void TAEHtoHtml::CollectLinks(const QString& StartFile, QStringList& Found, cons
   const QString root = QFileInfo(start).absolutePath();
   QStringList unreadable;
   QStringList round{start};
+  LocalReferenceCache references;
   for (int level = 0; level < Levels && !round.isEmpty(); ++level) {
     QStringList next;
     for (const QString& file : round) {
@@ -233,7 +237,7 @@ void TAEHtoHtml::CollectLinks(const QString& StartFile, QStringList& Found, cons
           const QByteArray bytes = in.readAll();
           const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
           const std::string text = HtmlSourceInCodePage(raw, DetectHtmlEncoding(raw, ImpEncoding), CodePage());
-          for (const QString& linked : HtmlLinkedFiles(text, file, root))
+          for (const QString& linked : HtmlLinkedFiles(text, file, root, &references))
             next.append(linked);
         } else {
           unreadable.append(file);

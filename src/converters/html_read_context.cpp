@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 
@@ -202,7 +201,61 @@ std::int32_t HtmlReadContext::GetTagColorAttr(std::string_view Name, std::int32_
 
 // --- references to files ------------------------------------------------------------------
 
-QString ResolveLocalReference(const std::string& Reference, const QString& FileName, const QString& Root) {
+const QString& LocalReferenceCache::CanonicalRoot(const QString& Root) {
+  auto found = roots_.find(Root);
+  if (found == roots_.end()) found = roots_.insert(Root, QFileInfo(Root).canonicalFilePath());
+  return *found;
+}
+
+const QString* LocalReferenceCache::Find(const QString& Root, const QString& Path) const {
+  const auto found = answers_.constFind(Root + QChar(0) + Path);
+  return found == answers_.constEnd() ? nullptr : &*found;
+}
+
+void LocalReferenceCache::Keep(const QString& Root, const QString& Path, const QString& Answer) {
+  answers_.insert(Root + QChar(0) + Path, Answer);
+}
+
+namespace {
+
+// Whether text begins with a URL scheme and its colon (a drive letter reads
+// as one).
+bool startsWithScheme(const QString& text) {
+  const auto isAsciiLetter = [](QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+  };
+  if (text.isEmpty() || !isAsciiLetter(text[0])) return false;
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char(':')) return true;
+    if (!isAsciiLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('+') &&
+        c != QLatin1Char('.') && c != QLatin1Char('-'))
+      return false;
+  }
+  return false;
+}
+
+// The answer for a path under root that lies under it as written: the path
+// (found without regard to case), or empty when the file, with every link on
+// its way followed, leaves the root as the root itself is reached.
+QString resolvedUnderRoot(QString path, const QString& root, LocalReferenceCache& cache) {
+  if (!QFileInfo::exists(path)) {
+    const QString found = platform::findFileNoCase(path);
+    if (!found.isEmpty()) path = found;
+  }
+  const QFileInfo info(path);
+  if (info.exists() || info.isSymLink()) {
+    const QString real = info.canonicalFilePath();
+    const QString& realRoot = cache.CanonicalRoot(root);
+    if (real.isEmpty() || realRoot.isEmpty() || !platform::isInsideFolder(real, realRoot)) return {};
+  }
+  return path;
+}
+
+} // namespace
+
+QString ResolveLocalReference(const std::string& Reference, const QString& FileName, const QString& Root,
+                              LocalReferenceCache* Cache) {
   std::string ref = Reference;
   const std::size_t first = ref.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
@@ -216,31 +269,23 @@ QString ResolveLocalReference(const std::string& Reference, const QString& FileN
   text.replace(QLatin1Char('\\'), QLatin1Char('/'));
   // A URL scheme (and a drive letter, which reads as one) or an absolute
   // path: not a file of the imported site.
-  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-  if (scheme.match(text).hasMatch() || text.startsWith(QLatin1Char('/'))) return {};
+  if (startsWithScheme(text) || text.startsWith(QLatin1Char('/'))) return {};
   if (FileName.isEmpty()) return {};
   const QString folder = QFileInfo(FileName).absolutePath();
   const QString root = Root.isEmpty() ? folder : QFileInfo(Root).absoluteFilePath();
-  QString path = QDir::cleanPath(folder + QLatin1Char('/') + text);
+  const QString path = QDir::cleanPath(folder + QLatin1Char('/') + text);
   if (!platform::isInsideFolder(path, root)) return {};
-  if (!QFileInfo::exists(path)) {
-    const QString found = platform::findFileNoCase(path);
-    if (!found.isEmpty()) path = found;
-  }
-  const QFileInfo info(path);
-  if (info.exists() || info.isSymLink()) {
-    // The file itself, with every link on its way followed, must still lie
-    // under the root as the root itself is reached.
-    const QString real = info.canonicalFilePath();
-    const QString realRoot = QFileInfo(root).canonicalFilePath();
-    if (real.isEmpty() || realRoot.isEmpty() || !platform::isInsideFolder(real, realRoot)) return {};
-  }
-  return path;
+  LocalReferenceCache ownCache;
+  LocalReferenceCache& cache = Cache ? *Cache : ownCache;
+  if (const QString* known = cache.Find(root, path)) return *known;
+  const QString answer = resolvedUnderRoot(path, root, cache);
+  cache.Keep(root, path, answer);
+  return answer;
 }
 
 QString HtmlReadContext::ExpandLinkedPath(const std::string& Reference) const {
   const std::string ref = BaseFolder.isEmpty() ? Reference : BaseFolder.toStdString() + Reference;
-  return ResolveLocalReference(ref, FileName, Options.RootFolder);
+  return ResolveLocalReference(ref, FileName, Options.RootFolder, Options.References ? Options.References : &references_);
 }
 
 namespace {

@@ -105,6 +105,8 @@ class HtmlReadContext {
   // --- what is built -------------------------------------------------------------
   TAEHset& Document;
   HtmlReadOptions Options;
+  // What resolving references has found out, when the options share none.
+  mutable LocalReferenceCache references_;
   QString FileName;
   QString BaseFolder;  // put in front of relative references (empty in the page reader)
   std::string Markup;

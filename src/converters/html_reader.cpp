@@ -113,7 +113,10 @@ HtmlReadResult ReadHtmlFile(TAEHset& Document, const QString& FileName, const Ht
   return result;
 }
 
-std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName, const QString& RootFolder) {
+std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName, const QString& RootFolder,
+                                     LocalReferenceCache* Cache) {
+  LocalReferenceCache ownCache;
+  if (!Cache) Cache = &ownCache;
   std::vector<QString> found;
   QSet<QString> seen;
   const std::string source(Text);
@@ -142,7 +145,7 @@ std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileN
       const std::string lower = AsciiLowered(reference.substr(0, reference.find_first_of("#?")));
       const bool page = lower.ends_with(".htm") || lower.ends_with(".html") || lower.ends_with(".txt");
       if (page) {
-        const QString path = ResolveLocalReference(base + reference, file, RootFolder);
+        const QString path = ResolveLocalReference(base + reference, file, RootFolder, Cache);
         if (!path.isEmpty() && !seen.contains(path)) {
           seen.insert(path);
           found.push_back(path);

@@ -26,6 +26,7 @@
 #include "converters/html_state.h"
 #include "document/object_kinds.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,8 @@ class TAEHset;
 class TAEHoggetto;
 
 // The options of one reading.
+class LocalReferenceCache;
+
 struct HtmlReadOptions {
   // Every tag whose name begins with t is ignored; a closing one writes a
   // blank (table text flows as paragraphs).
@@ -54,6 +57,9 @@ struct HtmlReadOptions {
   // Called after every 401 tokens read with the number of tokens read so
   // far; false stops the reading (what was read stays).
   std::function<bool(long long tokens)> Progress;
+  // Shared by the readings of one import (the caller owns it); nullptr: each
+  // reading keeps its own.
+  LocalReferenceCache* References = nullptr;
 };
 
 // A local file the page links to (an anchor to an ".htm", ".html" or ".txt"
@@ -126,11 +132,32 @@ HtmlReadResult ReadHtmlText(TAEHset& Document, std::string_view Text, const Html
 // FileName). Each file once, in order of appearance; paths are not checked
 // for existence (a link to a missing file is listed).
 std::vector<QString> HtmlLinkedFiles(std::string_view Text, const QString& FileName,
-                                     const QString& RootFolder = QString());
+                                     const QString& RootFolder = QString(), LocalReferenceCache* Cache = nullptr);
 
 // A reference of an imported page resolved to a file under Root: the full
 // path, or empty when it is absolute, carries a URL scheme, leaves Root (also
 // through a symbolic link) or is empty. Root empty: the folder of FileName.
 // "\" separators of pages written on other systems count as "/"; a name not
 // found in its exact case is looked up without regard to case.
-QString ResolveLocalReference(const std::string& Reference, const QString& FileName, const QString& Root);
+// Cache: what one import has already found out about the file system (see
+// LocalReferenceCache); nullptr: nothing is kept from one call to the next.
+QString ResolveLocalReference(const std::string& Reference, const QString& FileName, const QString& Root,
+                              LocalReferenceCache* Cache = nullptr);
+
+// What resolving references finds out about the file system, kept for the
+// length of one import (or link collection), when the files read do not
+// change: the canonical path of each root folder, and the answer for every
+// path already resolved under a root (the same page, picture or stylesheet is
+// named by many pages). Every check is still made once for each path.
+class LocalReferenceCache {
+ public:
+  // The canonical path of Root (an absolute path); empty when it has none.
+  const QString& CanonicalRoot(const QString& Root);
+  // The answer already found for a path under a root; nullptr when none.
+  const QString* Find(const QString& Root, const QString& Path) const;
+  void Keep(const QString& Root, const QString& Path, const QString& Answer);
+
+ private:
+  QHash<QString, QString> roots_;
+  QHash<QString, QString> answers_;  // root, NUL, path -> the answer
+};

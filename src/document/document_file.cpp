@@ -61,9 +61,6 @@ constexpr std::int64_t LargeObjectBytes = 50'000'000;
 constexpr std::int64_t LoadMemoryFactor = 32;
 constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
 constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
-// The chunks of the file a load keeps while it reads the records and the
-// blocks it holds in memory: a file up to this size is read once.
-constexpr std::int64_t LoadChunkLimit = 64LL << 20;
 
 // The save counter comes from the file and may hold any int32: the save before
 // it and the save after it are counted in 32 bits, wrapping at the ends as
@@ -590,7 +587,7 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
     ~ForgetNames() { names.reset(); }
   } forgetNames{loadFileNames_};
 
-  FileChunks chunks(in, LoadChunkLimit);
+  FileChunks chunks(in);
   for (int i = 0; i <= lastKind; ++i) {
     const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
     lists_[i].reserve(static_cast<std::size_t>(k.count));

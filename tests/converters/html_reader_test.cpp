@@ -396,6 +396,18 @@ TEST_F(HtmlReaderTest, ReferencesStayUnderTheImportedFolder) {
   };
   for (const auto& [reference, expected] : cases)
     EXPECT_EQ(ResolveLocalReference(reference, page, QString()), expected) << reference;
+  // An import's cache gives the same answers, asked again from pages of
+  // other folders under other roots too: a path refused under one root is
+  // not taken from the cache under another.
+  LocalReferenceCache cache;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [reference, expected] : cases)
+      EXPECT_EQ(ResolveLocalReference(reference, page, QString(), &cache), expected) << reference;
+    EXPECT_EQ(ResolveLocalReference("../img/in.jpg", folder + "/sub/page.htm", QString(), &cache), QString());
+    EXPECT_EQ(ResolveLocalReference("../img/in.jpg", folder + "/sub/page.htm", folder, &cache),
+              QFileInfo(folder + "/img/in.jpg").absoluteFilePath());
+    EXPECT_EQ(ResolveLocalReference("in.jpg", folder + "/img/page.htm", folder + "/sub", &cache), QString());
+  }
   // A wider root lets a page of a subfolder reach up to it.
   EXPECT_EQ(ResolveLocalReference("../img/in.jpg", folder + "/sub/page.htm", folder),
             QFileInfo(folder + "/img/in.jpg").absoluteFilePath());
