@@ -428,18 +428,40 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
   }
   if (Hooks.ShowFileName)
     Hooks.ShowFileName(QStringLiteral("Sto espandendo: ") + lowered(existing) + QStringLiteral("\r\n -> ") + lowered(target));
-  const LzExpansion expansion = LzExpandFile(
-      existing, target, isProgramFile(target, existing) ? InstalledProgramPermissions : InstalledFilePermissions);
+  const LzExpansion expansion =
+      files_.Add(existing, target,
+                 isProgramFile(target, existing) ? InstalledProgramPermissions : InstalledFilePermissions, existed);
   if (Hooks.ShowFileName)
     Hooks.ShowFileName(QString());
   if (!expansion.ok) {
     addFailed(entry);
     return false;
   }
-  if (!existed && !createdFiles_.contains(target))
-    createdFiles_ << target;
-  CountInstalledFile(target);
-  return true;
+  pending_.push_back({entry, target, existed});
+  if (batching_ && !files_.Full())
+    return true;
+  const bool named = namePending();
+  if (!batching_)
+    files_.SyncNames();
+  return named;
+}
+
+bool InstallProcedure::namePending() {
+  const std::vector<InstalledFiles::Outcome> outcomes = files_.Name();
+  bool named = true;
+  for (std::size_t i = 0; i < outcomes.size() && i < pending_.size(); ++i) {
+    const PendingFile& file = pending_[i];
+    if (!outcomes[i].ok) {
+      addFailed(file.entry);
+      named = false;
+      continue;
+    }
+    if (!file.existed)
+      createdFiles_ << file.target;
+    CountInstalledFile(file.target);
+  }
+  pending_.clear();
+  return named;
 }
 
 bool InstallProcedure::FindDisk(int disk) {
@@ -479,6 +501,10 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
   if (!DeinstLines.LoadFromFile(deinstPath))
     DeinstLines.Lines().clear();
   bool success = true;
+  // The files get their names a batch at a time, and are all on the disk
+  // before the copy ends (the uninstall list that names them is written
+  // after it); a stopped or failed copy names no more of them.
+  batching_ = true;
   try {
     // Without the list nothing would be copied and the installation would
     // look done.
@@ -527,10 +553,17 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
       if (!Stopped && disk < disks)
         FindDisk(disk + 1);
     }
+    if (!Stopped && !namePending())
+      success = false;
   } catch (const std::exception&) {
     success = false;
     MsgError(QStringLiteral("Problemi nell'installazione!"));
   }
+  batching_ = false;
+  files_.Discard();
+  pending_.clear();
+  if (!files_.SyncNames())
+    success = false;
   if (!Stopped && success)
     return CopyOutcome::Register;
   if (Hooks.ShowProgress)

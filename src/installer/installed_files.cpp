@@ -1,0 +1,212 @@
+#include "installer/installed_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Links the unnamed file in under `name` of the folder; fails with EEXIST
+// when something has the name.
+bool linkUnnamed(int file, int folder, const QByteArray& name) {
+  const QByteArray proc = "/proc/self/fd/" + QByteArray::number(file);
+  if (::linkat(AT_FDCWD, proc.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+    return true;
+  // Without /proc, the call that needs no path (open to privileged users only).
+  return errno == ENOENT && ::linkat(file, "", folder, name.constData(), AT_EMPTY_PATH) == 0;
+}
+
+// Renames within the folder without replacing what has the new name.
+bool renameNoReplace(int folder, const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS)
+    return false;
+  // A file system that cannot rename so: a link fails as well where the name is taken.
+  if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
+    return false;
+  ::unlinkat(folder, from.constData(), 0);
+  return true;
+}
+
+} // namespace
+
+InstalledFiles::~InstalledFiles() { Discard(); }
+
+int InstalledFiles::folderOf(const QString& folder) {
+  for (const auto& [path, fd] : folders_)
+    if (path == folder)
+      return fd;
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0)
+    folders_.emplace_back(folder, fd);
+  return fd;
+}
+
+LzExpansion InstalledFiles::Add(const QString& source, const QString& target, QFileDevice::Permissions permissions,
+                                bool replace) {
+  LzExpansion result;
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    result.error = in.errorString();
+    return result;
+  }
+  const QFileInfo info(target);
+  Pending file;
+  file.target = target;
+  file.replace = replace;
+  file.name = QFile::encodeName(info.fileName());
+  file.folder = folderOf(info.absolutePath());
+  if (file.folder < 0 || file.name.isEmpty()) {
+    result.error = QStringLiteral("folder");
+    return result;
+  }
+  file.file = ::openat(file.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (file.file < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files here: a hidden name no installed file has.
+    for (int attempt = 0; attempt < 100 && file.file < 0; ++attempt) {
+      file.temporary = "." + file.name + ".part-" + QByteArray::number(::getpid()) + "-" +
+                       QByteArray::number(++temporaryCount_);
+      file.file = ::openat(file.folder, file.temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+      if (file.file < 0 && errno != EEXIST)
+        break;
+    }
+  }
+  if (file.file < 0) {
+    result.error = QString::fromLocal8Bit(::strerror(errno));
+    return result;
+  }
+  QFile out;
+  bool written = out.open(file.file, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+  if (written) {
+    result = LzExpand(in, out);
+    written = result.ok && out.flush();
+    out.close();
+  }
+  // What the image's bits say does not count: a world-writable file of an
+  // image is no world-writable file here.
+  // Qt's owner, group and other bits stand four bits apart.
+  const auto bits = static_cast<mode_t>(permissions.toInt());
+  const mode_t unixMode = ((bits >> 12) & 07) << 6 | ((bits >> 4) & 07) << 3 | (bits & 07);
+  if (written && ::fchmod(file.file, unixMode) != 0)
+    written = false;
+  if (!written) {
+    if (result.ok) {
+      result.ok = false;
+      result.error = QStringLiteral("write failed");
+    }
+    ::close(file.file);
+    if (!file.temporary.isEmpty())
+      ::unlinkat(file.folder, file.temporary.constData(), 0);
+    return result;
+  }
+  pending_.push_back(std::move(file));
+  return result;
+}
+
+bool InstalledFiles::giveName(const Pending& file, bool replace) {
+  if (file.temporary.isEmpty()) {
+    if (linkUnnamed(file.file, file.folder, file.name))
+      return true;
+    if (errno != EEXIST || !replace)
+      return false;
+    // Replacing: linked in under a hidden name, then renamed over the file,
+    // so that the name holds one whole file or the other at every moment.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const QByteArray hidden = "." + file.name + ".part-" + QByteArray::number(::getpid()) + "-" +
+                                QByteArray::number(++temporaryCount_);
+      if (!linkUnnamed(file.file, file.folder, hidden)) {
+        if (errno == EEXIST)
+          continue;
+        return false;
+      }
+      if (::renameat(file.folder, hidden.constData(), file.folder, file.name.constData()) == 0)
+        return true;
+      ::unlinkat(file.folder, hidden.constData(), 0);
+      return false;
+    }
+    return false;
+  }
+  if (replace)
+    return ::renameat(file.folder, file.temporary.constData(), file.folder, file.name.constData()) == 0;
+  return renameNoReplace(file.folder, file.temporary, file.name);
+}
+
+std::vector<InstalledFiles::Outcome> InstalledFiles::Name() {
+  std::vector<Outcome> outcomes;
+  outcomes.reserve(pending_.size());
+  if (pending_.empty())
+    return outcomes;
+  // One sync of the file system for the batch (more than one file system:
+  // one for each); every byte of every file is on the disk before any of
+  // them has a name.
+  bool synced = true;
+  std::vector<dev_t> devices;
+  for (const Pending& file : pending_) {
+    struct stat status {};
+    if (::fstat(file.file, &status) != 0) {
+      synced = false;
+      break;
+    }
+    bool seen = false;
+    for (dev_t device : devices)
+      seen = seen || device == status.st_dev;
+    if (seen)
+      continue;
+    devices.push_back(status.st_dev);
+    synced = synced && ::syncfs(file.file) == 0;
+    bool known = false;
+    for (const auto& [device, folder] : named_)
+      known = known || device == status.st_dev;
+    if (!known)
+      named_.emplace_back(status.st_dev, QFile::encodeName(QFileInfo(file.target).absolutePath()));
+  }
+  QSet<QString> namedNow;
+  for (const Pending& file : pending_) {
+    Outcome outcome;
+    outcome.target = file.target;
+    outcome.ok = synced && giveName(file, file.replace || namedNow.contains(file.target));
+    if (outcome.ok)
+      namedNow.insert(file.target);
+    else if (!file.temporary.isEmpty())
+      ::unlinkat(file.folder, file.temporary.constData(), 0);
+    outcomes.push_back(outcome);
+  }
+  closeAll();
+  return outcomes;
+}
+
+bool InstalledFiles::SyncNames() {
+  bool synced = true;
+  for (const auto& [device, folder] : named_) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    synced = fd >= 0 && ::syncfs(fd) == 0 && synced;
+    if (fd >= 0)
+      ::close(fd);
+  }
+  named_.clear();
+  return synced;
+}
+
+void InstalledFiles::Discard() {
+  for (const Pending& file : pending_)
+    if (!file.temporary.isEmpty())
+      ::unlinkat(file.folder, file.temporary.constData(), 0);
+  closeAll();
+}
+
+void InstalledFiles::closeAll() {
+  for (const Pending& file : pending_)
+    ::close(file.file);
+  pending_.clear();
+  for (const auto& [path, fd] : folders_)
+    ::close(fd);
+  folders_.clear();
+}

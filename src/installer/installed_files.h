@@ -1,0 +1,86 @@
+#pragma once
+// How an installation puts its files on the disk: each one whole, under its
+// final name only once its bytes are on the disk, for the price of one sync
+// of the file system for a batch of files rather than one for every file (a
+// sync for every file made an installation of a few thousand small files 40
+// to 150 times slower than a plain copy).
+//
+// A file is expanded into its folder without a name (O_TMPFILE) or, on a
+// file system that has no unnamed files, under a hidden temporary name
+// beside its own, and gets its permissions there. When the batch is full, or
+// the installation has written its last file, one sync of the file system
+// puts the batch's bytes on the disk; only then does each file get its name:
+// linked in where nothing has the name, renamed over the file it replaces.
+// SyncNames, at the end, puts the names themselves on the disk, before the
+// uninstall list records the files.
+//
+// So whatever stops an installation (a kill, a machine that stops) leaves
+// under each name the whole file or what was there before, never part of a
+// file: an unnamed file goes with its process, a temporary one with a failed
+// or discarded batch (only a process killed on a file system without unnamed
+// files leaves one, under its hidden name).
+
+#include "installer/lz_expand.h"
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QSet>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <vector>
+
+class InstalledFiles {
+ public:
+  // The files of one batch (each holds a descriptor open until it is named).
+  static constexpr int BatchFiles = 256;
+
+  struct Outcome {
+    QString target;
+    bool ok = false;
+  };
+
+  InstalledFiles() = default;
+  InstalledFiles(const InstalledFiles&) = delete;
+  InstalledFiles& operator=(const InstalledFiles&) = delete;
+  // Whatever has no name yet goes.
+  ~InstalledFiles();
+
+  // Expands (or copies) `source` for `target`, whose folder exists, with
+  // exactly these permissions; the file gets its name at the next Name().
+  // replace: whether a file that has the name by then is replaced (a file
+  // named by this batch before is replaced whatever). A failure leaves
+  // nothing.
+  LzExpansion Add(const QString& source, const QString& target, QFileDevice::Permissions permissions, bool replace);
+  bool Full() const { return pending_.size() >= BatchFiles; }
+  bool Empty() const { return pending_.empty(); }
+  // Puts the batch's bytes on the disk, then names each file: one outcome
+  // for each file added, in order. A failed sync names none.
+  std::vector<Outcome> Name();
+  // Puts the names given so far on the disk; false when a sync failed.
+  bool SyncNames();
+  // Removes the files of the batch, which then never get their names.
+  void Discard();
+
+ private:
+  struct Pending {
+    QString target;
+    int folder = -1;        // descriptor of the target's folder
+    int file = -1;          // descriptor of the unnamed file
+    QByteArray name;        // the target's name in its folder
+    QByteArray temporary;   // the hidden name, when the file has one
+    bool replace = false;
+  };
+
+  // A descriptor of the folder, opened once per batch.
+  int folderOf(const QString& folder);
+  bool giveName(const Pending& file, bool replace);
+  void closeAll();
+
+  std::vector<Pending> pending_;
+  std::vector<std::pair<QString, int>> folders_;
+  // One folder of each file system a name was given on, for SyncNames.
+  std::vector<std::pair<dev_t, QByteArray>> named_;
+  unsigned temporaryCount_ = 0;
+};
