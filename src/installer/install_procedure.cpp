@@ -398,11 +398,16 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
   // machine that made (or mounts) the image; a link in the install folder
   // that leads out of it would write there.
   const QString imageRoot = SourceFolder.isEmpty() ? sourceRoot : SourceFolder;
-  if (!platform::staysInside(existing, imageRoot, true) && !platform::staysInside(existing, sourceRoot, true)) {
+  const bool sourceIsLink = QFileInfo(existing).isSymLink();
+  const QString sourceParent = QFileInfo(existing).absolutePath();
+  auto sourceInside = [&](const QString& root) {
+    return sourceIsLink ? platform::staysInside(existing, root, true) : folderStaysInside(sourceParent, root);
+  };
+  if (!sourceInside(imageRoot) && !sourceInside(sourceRoot)) {
     addFailed(entry);
     return false;
   }
-  if (!platform::staysInside(target, installRoot, false) || QFileInfo(target).isSymLink()) {
+  if (!folderStaysInside(QFileInfo(target).absolutePath(), installRoot) || QFileInfo(target).isSymLink()) {
     addFailed(entry);
     return false;
   }
@@ -444,6 +449,18 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
   if (!batching_)
     files_.SyncNames();
   return named;
+}
+
+bool InstallProcedure::folderStaysInside(const QString& folder, const QString& root) {
+  if (!batching_)
+    return platform::staysInside(folder, root, true);
+  const QString key = folder + QChar(0) + root;
+  const auto found = insideFolders_.constFind(key);
+  if (found != insideFolders_.constEnd())
+    return *found;
+  const bool inside = platform::staysInside(folder, root, true);
+  insideFolders_.insert(key, inside);
+  return inside;
 }
 
 bool InstallProcedure::namePending() {
@@ -505,6 +522,7 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
   // before the copy ends (the uninstall list that names them is written
   // after it); a stopped or failed copy names no more of them.
   batching_ = true;
+  insideFolders_.clear();
   try {
     // Without the list nothing would be copied and the installation would
     // look done.
@@ -560,6 +578,7 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
     MsgError(QStringLiteral("Problemi nell'installazione!"));
   }
   batching_ = false;
+  insideFolders_.clear();
   files_.Discard();
   pending_.clear();
   if (!files_.SyncNames())

@@ -21,6 +21,7 @@
 #include "foundation/install_keys.h"
 #include "installer/installed_files.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -163,6 +164,12 @@ class InstallProcedure {
   // registers; empty for a program, or a type the list does not register.
   QString programForDocument(const InstallList& list, const QString& document) const;
   void registerFileTypes(const InstallList& list);
+
+  // Whether the folder, links resolved, is root or lies below it. Within a
+  // copy each folder is resolved once, not once for each of its files (a
+  // file that is no link lies where its folder does).
+  bool folderStaysInside(const QString& folder, const QString& root);
+  QHash<QString, bool> insideFolders_;
 
   // Names the files of the batch and counts those named; false when one
   // failed (it is listed in FailedFiles).
