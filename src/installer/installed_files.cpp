@@ -1,5 +1,7 @@
 #include "installer/installed_files.h"
 
+#include "foundation/file_copy.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,14 +15,8 @@
 
 namespace {
 
-// Links the unnamed file in under `name` of the folder; fails with EEXIST
-// when something has the name.
 bool linkUnnamed(int file, int folder, const QByteArray& name) {
-  const QByteArray proc = "/proc/self/fd/" + QByteArray::number(file);
-  if (::linkat(AT_FDCWD, proc.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-    return true;
-  // Without /proc, the call that needs no path (open to privileged users only).
-  return errno == ENOENT && ::linkat(file, "", folder, name.constData(), AT_EMPTY_PATH) == 0;
+  return LinkUnnamedFile(file, folder, name.constData());
 }
 
 // Renames within the folder without replacing what has the new name.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -168,11 +169,21 @@ QString CdEntryRoot(const TDatoDir& entry) {
 QString CdSourceHoldingImage(const QString& imageFolder, const std::vector<TDatoDir>& entries) {
   const QString image = resolvedPath(imageFolder);
   if (image.isEmpty()) return {};
+  // The entries of a folder share its folders: each is resolved once (a
+  // source that is no link lies where its folder does).
+  QHash<QString, QString> resolved;
+  auto resolvedOnce = [&resolved](const QString& path) {
+    const auto found = resolved.constFind(path);
+    return found != resolved.constEnd() ? *found : *resolved.insert(path, resolvedPath(path));
+  };
   for (const TDatoDir& entry : entries) {
-    const QString source = resolvedPath(platform::nativePath(entry.sourcePath));
+    const QFileInfo file(QDir::cleanPath(platform::nativePath(entry.sourcePath)));
+    const QString source = file.isSymLink() || !file.exists()
+                               ? resolvedPath(file.filePath())
+                               : QDir::cleanPath(resolvedOnce(file.absolutePath()) + QLatin1Char('/') + file.fileName());
     if (holds(image, source)) return source;
     if (installParts(entry.installPath).size() < 2) continue;
-    const QString root = resolvedPath(CdEntryRoot(entry));
+    const QString root = resolvedOnce(CdEntryRoot(entry));
     if (holds(root, image)) return root;
   }
   return {};
@@ -239,11 +250,19 @@ bool CdImageCreation::CopyToImage(const QString& source, const QString& target) 
     Missing << source;
     return false;
   }
-  QDir().mkpath(QFileInfo(target).absolutePath());
+  // Thousands of entries share a few folders: each is made once.
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!madeFolders_.contains(folder)) {
+    QDir().mkpath(folder);
+    madeFolders_.insert(folder);
+  }
   const bool program = !programFor(QFileInfo(target).fileName()).isEmpty() && QFileInfo(found).isExecutable();
   if (!(program ? copyProgramStripped(found, target) : CopyFileTo(found, target))) return false;
-  // Programs stay programs in the image.
-  QFile::setPermissions(target, QFile::permissions(found) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Programs stay programs in the image (the copy has the source's
+  // permissions), and the author may replace every file of it.
+  const QFileDevice::Permissions permissions = QFile::permissions(found);
+  const QFileDevice::Permissions writable = permissions | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (program || permissions != writable) QFile::setPermissions(target, writable);
   return true;
 }
 
@@ -260,6 +279,7 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
   // The list of an earlier creation would name files not copied yet.
   const QString listPath = image_.installListPath();
   QFile::remove(listPath);
+  madeFolders_.clear();
 
   InstallerPath.clear();
   for (const QString& name : SupportFiles()) {

@@ -17,6 +17,7 @@
 
 #include "foundation/install_list.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -105,6 +106,7 @@ class CdImageCreation {
  private:
   QString utils_;
   CdImage image_;
+  QSet<QString> madeFolders_;  // by this creation
 };
 
 // The total bytes of each component's sources (a missing source counts 0),
