@@ -181,10 +181,12 @@ PieceCopy CopyFileBytes(QFileDevice& source, std::int64_t position, std::int64_t
 }
 
 bool LinkUnnamedFile(int file, int folder, const char* name) {
+  // The call that needs no path, where the kernel lets this process make it;
+  // otherwise through the file's entry in /proc.
+  if (::linkat(file, "", folder, name, AT_EMPTY_PATH) == 0) return true;
+  if (errno != EPERM && errno != ENOENT && errno != EINVAL) return false;
   const QByteArray proc = "/proc/self/fd/" + QByteArray::number(file);
-  if (::linkat(AT_FDCWD, proc.constData(), folder, name, AT_SYMLINK_FOLLOW) == 0) return true;
-  // Without /proc, the call that needs no path (open to privileged users only).
-  return errno == ENOENT && ::linkat(file, "", folder, name, AT_EMPTY_PATH) == 0;
+  return ::linkat(AT_FDCWD, proc.constData(), folder, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
 namespace {
