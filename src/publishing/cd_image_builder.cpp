@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -250,12 +253,7 @@ bool CdImageCreation::CopyToImage(const QString& source, const QString& target) 
     Missing << source;
     return false;
   }
-  // Thousands of entries share a few folders: each is made once.
-  const QString folder = QFileInfo(target).absolutePath();
-  if (!madeFolders_.contains(folder)) {
-    QDir().mkpath(folder);
-    madeFolders_.insert(folder);
-  }
+  makeFolderOnce(QFileInfo(target).absolutePath());
   const bool program = !programFor(QFileInfo(target).fileName()).isEmpty() && QFileInfo(found).isExecutable();
   if (!(program ? copyProgramStripped(found, target) : CopyFileTo(found, target))) return false;
   // Programs stay programs in the image (the copy has the source's
@@ -264,6 +262,82 @@ bool CdImageCreation::CopyToImage(const QString& source, const QString& target) 
   const QFileDevice::Permissions writable = permissions | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   if (program || permissions != writable) QFile::setPermissions(target, writable);
   return true;
+}
+
+void CdImageCreation::makeFolderOnce(const QString& folder) {
+  // Thousands of entries share a few folders: each is made once.
+  if (madeFolders_.contains(folder)) return;
+  QDir().mkpath(folder);
+  madeFolders_.insert(folder);
+}
+
+namespace {
+
+// One entry's file copied into the image, as CopyToImage copies a file that
+// is no program of ours.
+bool copyEntryFile(const QString& found, const QString& target) {
+  if (!CopyFileTo(found, target)) return false;
+  const QFileDevice::Permissions permissions = QFile::permissions(found);
+  const QFileDevice::Permissions writable = permissions | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (permissions != writable) QFile::setPermissions(target, writable);
+  return true;
+}
+
+} // namespace
+
+void CdImageCreation::copyEntries(const std::vector<EntryCopy>& copies) {
+  // A publication is thousands of small files, and a copy of one is mostly
+  // the system making a file: a few threads copy them side by side (the
+  // folders exist already), and this thread counts the steps as they end. A
+  // target named twice is copied again afterwards, in the list's order, so
+  // that the later entry's file is the one in the image.
+  std::vector<std::size_t> together, after;
+  QSet<QString> targets;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (targets.contains(copies[i].target))
+      after.push_back(i);
+    else
+      together.push_back(i);
+    targets.insert(copies[i].target);
+  }
+  std::mutex lock;
+  std::condition_variable ended;
+  std::size_t next = 0, done = 0;
+  auto work = [&] {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (next == together.size()) return;
+        index = together[next++];
+      }
+      copyEntryFile(copies[index].found, copies[index].target);
+      {
+        const std::lock_guard<std::mutex> guard(lock);
+        ++done;
+      }
+      ended.notify_one();
+    }
+  };
+  const std::size_t threads =
+      std::min<std::size_t>({CopyingThreads, together.size(), std::max(1u, std::thread::hardware_concurrency())});
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+  for (std::size_t counted = 0; counted < together.size();) {
+    std::size_t now = 0;
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      ended.wait(guard, [&] { return done > counted; });
+      now = done;
+    }
+    for (; counted < now; ++counted)
+      if (OnStep) OnStep();
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (std::size_t index : after) {
+    if (OnStep) OnStep();
+    copyEntryFile(copies[index].found, copies[index].target);
+  }
 }
 
 int CdImageCreation::StepCount(const CdBuilderSettings& settings) {
@@ -304,6 +378,8 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
     CopyToImage(file, image_.listFolder() + name);
   }
 
+  std::vector<EntryCopy> copies;
+  copies.reserve(settings.entries.size());
   for (const TDatoDir& entry : settings.entries) {
     const auto target = image_.entryTarget(entry.installPath);
     if (!target) {
@@ -311,13 +387,20 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
       continue;
     }
     const QString found = existingSource(entry.sourcePath);
-    if (!found.isEmpty() && QFileInfo(found).isSymLink() && !platform::staysInside(found, CdEntryRoot(entry), true)) {
+    if (found.isEmpty()) {
+      if (OnStep) OnStep();
+      Missing << entry.sourcePath;
+      continue;
+    }
+    if (QFileInfo(found).isSymLink() && !platform::staysInside(found, CdEntryRoot(entry), true)) {
       if (OnStep) OnStep();
       Skipped << entry.sourcePath;
       continue;
     }
-    CopyToImage(entry.sourcePath, *target);
+    makeFolderOnce(QFileInfo(*target).absolutePath());
+    copies.push_back({found, *target});
   }
+  copyEntries(copies);
 
   // Last, and in one step: the list with its sizes appears only once every
   // file it names is in place.
