@@ -220,7 +220,11 @@ std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries,
   for (const TDatoDir& entry : entries) {
     if (entry.component < 0 || entry.component > InstallList::MaxComponents) continue;
     if (size_t(entry.component) >= totals.size()) totals.resize(size_t(entry.component) + 1, 0);
-    totals[size_t(entry.component)] += FileSizeOf(existingSource(entry.sourcePath));
+    // A source found under its own name is looked at once.
+    const QFileInfo source(platform::nativePath(entry.sourcePath));
+    const bool plain = !entry.sourcePath.contains(QLatin1Char('*')) && !entry.sourcePath.contains(QLatin1Char('?'));
+    totals[size_t(entry.component)] +=
+        plain && source.isFile() ? source.size() : FileSizeOf(existingSource(entry.sourcePath));
   }
   return totals;
 }
@@ -406,9 +410,8 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
   // file it names is in place.
   const QString partial = listPath + QStringLiteral(".part");
   QFile::remove(partial);
-  if (!InstallList::writeBuilderFile(partial, settings) ||
-      !InstallList::writeComponentSizes(partial, CdComponentBytes(settings.entries, int(settings.componentNames.size()))) ||
-      !QFile::rename(partial, listPath)) {
+  const std::vector<std::int64_t> sizes = CdComponentBytes(settings.entries, int(settings.componentNames.size()));
+  if (!InstallList::writeBuilderFile(partial, settings, &sizes) || !QFile::rename(partial, listPath)) {
     QFile::remove(partial);
     return false;
   }
