@@ -82,7 +82,17 @@ LzExpansion InstalledFiles::Add(const QString& source, const QString& target, QF
   QFile out;
   bool written = out.open(file.file, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
   if (written) {
-    result = LzExpand(in, out);
+    // A plain file (most of an image) is copied within the kernel, a
+    // compressed one expanded.
+    const QByteArray head = in.peek(16);
+    if (IsLzCompressed(head.constData(), head.size())) {
+      result = LzExpand(in, out);
+    } else {
+      const PieceCopy copy = CopyFileBytes(in, 0, in.size(), out);
+      result.ok = copy.ok;
+      result.written = copy.copied;
+      result.error = copy.error;
+    }
     written = result.ok && out.flush();
     out.close();
   }
