@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <cstring>
 
 #include <fcntl.h>
@@ -49,14 +51,11 @@ int InstalledFiles::folderOf(const QString& folder) {
 LzExpansion InstalledFiles::Add(const QString& source, const QString& target, QFileDevice::Permissions permissions,
                                 bool replace) {
   LzExpansion result;
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) {
-    result.error = in.errorString();
-    return result;
-  }
   const QFileInfo info(target);
   Pending file;
+  file.source = source;
   file.target = target;
+  file.permissions = permissions;
   file.replace = replace;
   file.name = QFile::encodeName(info.fileName());
   file.folder = folderOf(info.absolutePath());
@@ -64,6 +63,15 @@ LzExpansion InstalledFiles::Add(const QString& source, const QString& target, QF
     result.error = QStringLiteral("folder");
     return result;
   }
+  pending_.push_back(std::move(file));
+  result.ok = true;
+  return result;
+}
+
+bool InstalledFiles::write(Pending& file) {
+  QFile in(file.source);
+  if (!in.open(QIODevice::ReadOnly))
+    return false;
   file.file = ::openat(file.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (file.file < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // No unnamed files here: a hidden name no installed file has.
@@ -76,8 +84,8 @@ LzExpansion InstalledFiles::Add(const QString& source, const QString& target, QF
     }
   }
   if (file.file < 0) {
-    result.error = QString::fromLocal8Bit(::strerror(errno));
-    return result;
+    file.temporary.clear();
+    return false;
   }
   QFile out;
   bool written = out.open(file.file, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
@@ -85,36 +93,21 @@ LzExpansion InstalledFiles::Add(const QString& source, const QString& target, QF
     // A plain file (most of an image) is copied within the kernel, a
     // compressed one expanded.
     const QByteArray head = in.peek(16);
-    if (IsLzCompressed(head.constData(), head.size())) {
-      result = LzExpand(in, out);
-    } else {
-      const PieceCopy copy = CopyFileBytes(in, 0, in.size(), out);
-      result.ok = copy.ok;
-      result.written = copy.copied;
-      result.error = copy.error;
-    }
-    written = result.ok && out.flush();
+    if (IsLzCompressed(head.constData(), head.size()))
+      written = LzExpand(in, out).ok;
+    else
+      written = CopyFileBytes(in, 0, in.size(), out).ok;
+    written = written && out.flush();
     out.close();
   }
   // What the image's bits say does not count: a world-writable file of an
-  // image is no world-writable file here.
-  // Qt's owner, group and other bits stand four bits apart.
-  const auto bits = static_cast<mode_t>(permissions.toInt());
-  const mode_t unixMode = ((bits >> 12) & 07) << 6 | ((bits >> 4) & 07) << 3 | (bits & 07);
-  if (written && ::fchmod(file.file, unixMode) != 0)
-    written = false;
-  if (!written) {
-    if (result.ok) {
-      result.ok = false;
-      result.error = QStringLiteral("write failed");
-    }
-    ::close(file.file);
-    if (!file.temporary.isEmpty())
-      ::unlinkat(file.folder, file.temporary.constData(), 0);
-    return result;
-  }
-  pending_.push_back(std::move(file));
-  return result;
+  // image is no world-writable file here. Qt's owner, group and other bits
+  // stand four bits apart.
+  const auto bits = static_cast<mode_t>(file.permissions.toInt());
+  const mode_t mode = ((bits >> 12) & 07) << 6 | ((bits >> 4) & 07) << 3 | (bits & 07);
+  written = written && ::fchmod(file.file, mode) == 0;
+  file.written = written;
+  return written;
 }
 
 bool InstalledFiles::giveName(const Pending& file, bool replace) {
@@ -150,12 +143,29 @@ std::vector<InstalledFiles::Outcome> InstalledFiles::Name() {
   outcomes.reserve(pending_.size());
   if (pending_.empty())
     return outcomes;
+  // Making and filling small files is most of an installation's work, and
+  // the files of a batch are independent: a few threads write them side by
+  // side (each thread its own files), the naming below stays in order.
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < pending_.size(); i = next++)
+      write(pending_[i]);
+  };
+  std::vector<std::thread> writers;
+  const std::size_t threads = std::min<std::size_t>(WritingThreads, pending_.size());
+  for (std::size_t t = 1; t < threads; ++t)
+    writers.emplace_back(work);
+  work();
+  for (std::thread& writer : writers)
+    writer.join();
   // One sync of the file system for the batch (more than one file system:
   // one for each); every byte of every file is on the disk before any of
   // them has a name.
   bool synced = true;
   std::vector<dev_t> devices;
   for (const Pending& file : pending_) {
+    if (!file.written)
+      continue;
     struct stat status {};
     if (::fstat(file.file, &status) != 0) {
       synced = false;
@@ -178,7 +188,7 @@ std::vector<InstalledFiles::Outcome> InstalledFiles::Name() {
   for (const Pending& file : pending_) {
     Outcome outcome;
     outcome.target = file.target;
-    outcome.ok = synced && giveName(file, file.replace || namedNow.contains(file.target));
+    outcome.ok = file.written && synced && giveName(file, file.replace || namedNow.contains(file.target));
     if (outcome.ok)
       namedNow.insert(file.target);
     else if (!file.temporary.isEmpty())
@@ -210,7 +220,8 @@ void InstalledFiles::Discard() {
 
 void InstalledFiles::closeAll() {
   for (const Pending& file : pending_)
-    ::close(file.file);
+    if (file.file >= 0)
+      ::close(file.file);
   pending_.clear();
   for (const auto& [path, fd] : folders_)
     ::close(fd);

@@ -29,12 +29,16 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+
 #include <vector>
 
 class InstalledFiles {
  public:
   // The files of one batch (each holds a descriptor open until it is named).
   static constexpr int BatchFiles = 256;
+  // The threads that write a batch's files.
+  static constexpr std::size_t WritingThreads = 4;
 
   struct Outcome {
     QString target;
@@ -47,16 +51,17 @@ class InstalledFiles {
   // Whatever has no name yet goes.
   ~InstalledFiles();
 
-  // Expands (or copies) `source` for `target`, whose folder exists, with
-  // exactly these permissions; the file gets its name at the next Name().
-  // replace: whether a file that has the name by then is replaced (a file
-  // named by this batch before is replaced whatever). A failure leaves
-  // nothing.
+  // Takes `source` into the batch, to be expanded (or copied) for `target`,
+  // whose folder exists, with exactly these permissions; the file is written
+  // and gets its name at the next Name(). replace: whether a file that has
+  // the name by then is replaced (a file named by this batch before is
+  // replaced whatever). A failure leaves nothing.
   LzExpansion Add(const QString& source, const QString& target, QFileDevice::Permissions permissions, bool replace);
   bool Full() const { return pending_.size() >= BatchFiles; }
   bool Empty() const { return pending_.empty(); }
-  // Puts the batch's bytes on the disk, then names each file: one outcome
-  // for each file added, in order. A failed sync names none.
+  // Writes the batch's files, puts their bytes on the disk, then names each
+  // file: one outcome for each file added, in order (a source that cannot
+  // be read or expanded whole fails its own). A failed sync names none.
   std::vector<Outcome> Name();
   // Puts the names given so far on the disk; false when a sync failed.
   bool SyncNames();
@@ -65,7 +70,10 @@ class InstalledFiles {
 
  private:
   struct Pending {
+    QString source;
     QString target;
+    QFileDevice::Permissions permissions;
+    bool written = false;
     int folder = -1;        // descriptor of the target's folder
     int file = -1;          // descriptor of the unnamed file
     QByteArray name;        // the target's name in its folder
@@ -75,6 +83,8 @@ class InstalledFiles {
 
   // A descriptor of the folder, opened once per batch.
   int folderOf(const QString& folder);
+  // Writes the file without a name (in any thread); false when it failed.
+  bool write(Pending& file);
   bool giveName(const Pending& file, bool replace);
   void closeAll();
 
@@ -82,5 +92,5 @@ class InstalledFiles {
   std::vector<std::pair<QString, int>> folders_;
   // One folder of each file system a name was given on, for SyncNames.
   std::vector<std::pair<dev_t, QByteArray>> named_;
-  unsigned temporaryCount_ = 0;
+  std::atomic<unsigned> temporaryCount_{0};
 };

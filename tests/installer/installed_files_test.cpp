@@ -104,8 +104,17 @@ TEST_F(InstalledFilesTest, DiscardedAndFailedFilesLeaveNothing) {
   writeImageFile(source("rotto.tx_"), QByteArray("SZDD\x88\xF0\x27\x33" "At\x40\x00\x00\x00\xFF" "AB", 17));
   {
     InstalledFiles files;
-    EXPECT_FALSE(files.Add(source("rotto.tx_"), target("rotto.txt"), InstalledFilePermissions, false).ok);
-    EXPECT_FALSE(files.Add(source("missing"), target("missing"), InstalledFilePermissions, false).ok);
+    EXPECT_FALSE(files.Add(source("a.htm"), dir.filePath(QStringLiteral("nessuna/a.htm")), InstalledFilePermissions,
+                           false).ok);
+    ASSERT_TRUE(files.Add(source("rotto.tx_"), target("rotto.txt"), InstalledFilePermissions, false).ok);
+    ASSERT_TRUE(files.Add(source("missing"), target("missing"), InstalledFilePermissions, false).ok);
+    ASSERT_TRUE(files.Add(source("a.htm"), target("a.htm"), InstalledFilePermissions, false).ok);
+    const std::vector<InstalledFiles::Outcome> outcomes = files.Name();
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_FALSE(outcomes[0].ok);
+    EXPECT_FALSE(outcomes[1].ok);
+    EXPECT_TRUE(outcomes[2].ok);
+    ASSERT_TRUE(QFile::remove(target("a.htm")));
     ASSERT_TRUE(files.Add(source("a.htm"), target("a.htm"), InstalledFilePermissions, false).ok);
     files.Discard();
     EXPECT_TRUE(files.Name().empty());
