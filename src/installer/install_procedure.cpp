@@ -75,18 +75,6 @@ QString installedNameOf(const QString& listed) {
   return installed.isEmpty() ? listed : installed;
 }
 
-// A program, once installed: the reader, or a file that begins as programs
-// and scripts of this system do.
-bool isProgramFile(const QString& installedPath, const QString& source) {
-  if (QFileInfo(installedPath).fileName() == QLatin1String(InstalledReaderProgram))
-    return true;
-  QFile file(source);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray head = file.read(4);
-  return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
-}
-
 // The uninstall lists and the folder record kept in an install folder.
 bool isUninstallRecord(const QString& name) {
   return name == DeinstList::FileName || name == InstalledFolders::FileName ||
@@ -433,9 +421,12 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
   }
   if (Hooks.ShowFileName)
     Hooks.ShowFileName(QStringLiteral("Sto espandendo: ") + lowered(existing) + QStringLiteral("\r\n -> ") + lowered(target));
-  const LzExpansion expansion =
-      files_.Add(existing, target,
-                 isProgramFile(target, existing) ? InstalledProgramPermissions : InstalledFilePermissions, existed);
+  // A program, once installed: the reader, or a file that begins as programs
+  // and scripts of this system do (told when the file is written).
+  const bool reader = QFileInfo(target).fileName() == QLatin1String(InstalledReaderProgram);
+  const LzExpansion expansion = files_.Add(existing, target,
+                                           reader ? InstalledProgramPermissions : InstalledFilePermissions, existed,
+                                           InstalledProgramPermissions);
   if (Hooks.ShowFileName)
     Hooks.ShowFileName(QString());
   if (!expansion.ok) {

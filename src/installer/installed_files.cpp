@@ -49,13 +49,14 @@ int InstalledFiles::folderOf(const QString& folder) {
 }
 
 LzExpansion InstalledFiles::Add(const QString& source, const QString& target, QFileDevice::Permissions permissions,
-                                bool replace) {
+                                bool replace, std::optional<QFileDevice::Permissions> programPermissions) {
   LzExpansion result;
   const QFileInfo info(target);
   Pending file;
   file.source = source;
   file.target = target;
   file.permissions = permissions;
+  file.programPermissions = programPermissions;
   file.replace = replace;
   file.name = QFile::encodeName(info.fileName());
   file.folder = folderOf(info.absolutePath());
@@ -93,6 +94,8 @@ bool InstalledFiles::write(Pending& file) {
     // A plain file (most of an image) is copied within the kernel, a
     // compressed one expanded.
     const QByteArray head = in.peek(16);
+    if (file.programPermissions && (head.startsWith("\x7f" "ELF") || head.startsWith("#!")))
+      file.permissions = *file.programPermissions;
     if (IsLzCompressed(head.constData(), head.size()))
       written = LzExpand(in, out).ok;
     else

@@ -30,6 +30,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <optional>
 
 #include <vector>
 
@@ -56,7 +57,10 @@ class InstalledFiles {
   // and gets its name at the next Name(). replace: whether a file that has
   // the name by then is replaced (a file named by this batch before is
   // replaced whatever). A failure leaves nothing.
-  LzExpansion Add(const QString& source, const QString& target, QFileDevice::Permissions permissions, bool replace);
+  // A file whose bytes begin as programs and scripts of this system do
+  // ("\x7fELF", "#!") gets programPermissions instead (when given).
+  LzExpansion Add(const QString& source, const QString& target, QFileDevice::Permissions permissions, bool replace,
+                  std::optional<QFileDevice::Permissions> programPermissions = std::nullopt);
   bool Full() const { return pending_.size() >= BatchFiles; }
   bool Empty() const { return pending_.empty(); }
   // Writes the batch's files, puts their bytes on the disk, then names each
@@ -73,6 +77,7 @@ class InstalledFiles {
     QString source;
     QString target;
     QFileDevice::Permissions permissions;
+    std::optional<QFileDevice::Permissions> programPermissions;
     bool written = false;
     int folder = -1;        // descriptor of the target's folder
     int file = -1;          // descriptor of the unnamed file

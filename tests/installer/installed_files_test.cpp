@@ -48,8 +48,9 @@ class InstalledFilesTest : public ::testing::Test {
 
 TEST_F(InstalledFilesTest, FilesGetTheirNamesOnlyWithTheBatchAndExactPermissions) {
   InstalledFiles files;
-  ASSERT_TRUE(files.Add(source("a.htm"), target("a.htm"), InstalledFilePermissions, false).ok);
-  ASSERT_TRUE(files.Add(source("prog"), target("prog"), InstalledProgramPermissions, false).ok);
+  // A script is told by its first bytes, whatever the image's bits say.
+  ASSERT_TRUE(files.Add(source("a.htm"), target("a.htm"), InstalledFilePermissions, false, InstalledProgramPermissions).ok);
+  ASSERT_TRUE(files.Add(source("prog"), target("prog"), InstalledFilePermissions, false, InstalledProgramPermissions).ok);
   // Written, and nothing under any name yet: a kill here leaves the folder as it was.
   EXPECT_TRUE(folderEntries(folder).isEmpty());
   const std::vector<InstalledFiles::Outcome> outcomes = files.Name();
