@@ -559,11 +559,12 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
           processMessages();
         }
       }
+      // The files of this disk are written before another disk may take its place.
+      if (!Stopped && !namePending())
+        success = false;
       if (!Stopped && disk < disks)
         FindDisk(disk + 1);
     }
-    if (!Stopped && !namePending())
-      success = false;
   } catch (const std::exception&) {
     success = false;
     MsgError(QStringLiteral("Problemi nell'installazione!"));
