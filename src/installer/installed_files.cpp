@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,14 @@ bool renameNoReplace(int folder, const QByteArray& from, const QByteArray& to) {
 }
 
 } // namespace
+
+InstalledFiles::InstalledFiles() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    batchFiles_ = std::clamp<std::size_t>(limit.rlim_cur / 4, FewestBatchFiles, MostBatchFiles);
+  else if (limit.rlim_cur == RLIM_INFINITY)
+    batchFiles_ = MostBatchFiles;
+}
 
 InstalledFiles::~InstalledFiles() { Discard(); }
 

@@ -36,8 +36,13 @@
 
 class InstalledFiles {
  public:
-  // The files of one batch (each holds a descriptor open until it is named).
-  static constexpr int BatchFiles = 256;
+  // The files of one batch: each holds a descriptor open until it is named,
+  // so a quarter of the descriptors the process may open, within these
+  // bounds (256 under the usual limit of 1024). Fewer batches are fewer
+  // syncs, each of which also waits for whatever else the system has to
+  // write.
+  static constexpr std::size_t FewestBatchFiles = 64;
+  static constexpr std::size_t MostBatchFiles = 1024;
   // The threads that write a batch's files.
   static constexpr std::size_t WritingThreads = 4;
 
@@ -46,7 +51,7 @@ class InstalledFiles {
     bool ok = false;
   };
 
-  InstalledFiles() = default;
+  InstalledFiles();
   InstalledFiles(const InstalledFiles&) = delete;
   InstalledFiles& operator=(const InstalledFiles&) = delete;
   // Whatever has no name yet goes.
@@ -61,7 +66,7 @@ class InstalledFiles {
   // ("\x7fELF", "#!") gets programPermissions instead (when given).
   LzExpansion Add(const QString& source, const QString& target, QFileDevice::Permissions permissions, bool replace,
                   std::optional<QFileDevice::Permissions> programPermissions = std::nullopt);
-  bool Full() const { return pending_.size() >= BatchFiles; }
+  bool Full() const { return pending_.size() >= batchFiles_; }
   bool Empty() const { return pending_.empty(); }
   // Writes the batch's files, puts their bytes on the disk, then names each
   // file: one outcome for each file added, in order (a source that cannot
@@ -98,4 +103,5 @@ class InstalledFiles {
   // One folder of each file system a name was given on, for SyncNames.
   std::vector<std::pair<dev_t, QByteArray>> named_;
   std::atomic<unsigned> temporaryCount_{0};
+  std::size_t batchFiles_ = FewestBatchFiles;
 };
