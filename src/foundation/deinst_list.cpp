@@ -124,25 +124,52 @@ UncountedFile UncountInstalledFile(const QString& line, const QString& identifie
   return result;
 }
 
-void DeinstList::CountInstalledFile(const QString& path, const QString& identifier) {
-  for (QString& line : lines_) {
+qsizetype DeinstList::lineOf(const QString& path) const {
+  const QString key = path.toCaseFolded();
+  if (indexed_ && indexedLines_ == lines_.size()) {
+    const auto found = index_.constFind(key);
+    if (found == index_.constEnd())
+      return -1;
     DeinstLine parsed;
-    if (!ParseDeinstLine(line, parsed) || !samePath(parsed.path, path))
+    if (*found < lines_.size() && ParseDeinstLine(lines_[*found], parsed) && samePath(parsed.path, path))
+      return *found;
+  }
+  index_.clear();
+  index_.reserve(lines_.size());
+  for (qsizetype i = 0; i < lines_.size(); ++i) {
+    DeinstLine parsed;
+    if (!ParseDeinstLine(lines_[i], parsed))
       continue;
+    const QString folded = parsed.path.toCaseFolded();
+    if (!index_.contains(folded))  // the first line of a path counts
+      index_.insert(folded, i);
+  }
+  indexed_ = true;
+  indexedLines_ = lines_.size();
+  return index_.value(key, -1);
+}
+
+void DeinstList::CountInstalledFile(const QString& path, const QString& identifier) {
+  const qsizetype at = lineOf(path);
+  if (at >= 0) {
+    DeinstLine parsed;
+    ParseDeinstLine(lines_[at], parsed);
     const int count = (parsed.hasComma ? parsed.count : 1) + 1;
-    line = FilePrefix + parsed.path + QLatin1Char(';') + parsed.identifier + QLatin1Char(',') + QString::number(count);
+    lines_[at] = FilePrefix + parsed.path + QLatin1Char(';') + parsed.identifier + QLatin1Char(',') + QString::number(count);
     return;
   }
   lines_ << FilePrefix + path + QLatin1Char(';') + identifier + QStringLiteral(",1");
+  index_.insert(path.toCaseFolded(), lines_.size() - 1);
+  indexedLines_ = lines_.size();
 }
 
 int DeinstList::CountOf(const QString& path) const {
-  for (const QString& line : lines_) {
-    DeinstLine parsed;
-    if (ParseDeinstLine(line, parsed) && samePath(parsed.path, path))
-      return parsed.hasComma ? parsed.count : 0;
-  }
-  return 0;
+  const qsizetype at = lineOf(path);
+  if (at < 0)
+    return 0;
+  DeinstLine parsed;
+  ParseDeinstLine(lines_[at], parsed);
+  return parsed.hasComma ? parsed.count : 0;
 }
 
 namespace {

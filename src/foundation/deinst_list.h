@@ -28,6 +28,7 @@
 // the installer wrote on one that does not.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -70,11 +71,19 @@ class DeinstList {
 public:
   static inline const QString FileName = QStringLiteral("deinst.lst");
 
-  bool LoadFromFile(const QString& fileName) { return LoadListLines(fileName, lines_); }
+  bool LoadFromFile(const QString& fileName) {
+    indexed_ = false;
+    return LoadListLines(fileName, lines_);
+  }
   bool SaveToFile(const QString& fileName) const { return SaveListLines(fileName, lines_); }
 
   const QStringList& Lines() const { return lines_; }
-  QStringList& Lines() { return lines_; }
+  // The lines to change: the index of paths is made again at the next
+  // look-up (a reference kept across look-ups must not change lines in place).
+  QStringList& Lines() {
+    indexed_ = false;
+    return lines_;
+  }
 
   // Counts one more installation of the file: the line of the same path (case
   // ignored) gets count + 1 with its identifier kept, or a new line
@@ -84,7 +93,14 @@ public:
   int CountOf(const QString& path) const;
 
 private:
+  // The line of the path (the first, case ignored), -1 when none: an
+  // installation of thousands of files looks every one up.
+  qsizetype lineOf(const QString& path) const;
+
   QStringList lines_;
+  mutable QHash<QString, qsizetype> index_;
+  mutable qsizetype indexedLines_ = 0;
+  mutable bool indexed_ = false;
 };
 
 // "deinst-folders.lst" beside "deinst.lst": the folders that installations

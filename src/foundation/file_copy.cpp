@@ -180,6 +180,63 @@ PieceCopy CopyFileBytes(QFileDevice& source, std::int64_t position, std::int64_t
   return copy;
 }
 
+bool LinkUnnamedFile(int file, int folder, const char* name) {
+  // The call that needs no path, where the kernel lets this process make it;
+  // otherwise through the file's entry in /proc.
+  if (::linkat(file, "", folder, name, AT_EMPTY_PATH) == 0) return true;
+  if (errno != EPERM && errno != ENOENT && errno != EINVAL) return false;
+  const QByteArray proc = "/proc/self/fd/" + QByteArray::number(file);
+  return ::linkat(AT_FDCWD, proc.constData(), folder, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+namespace {
+
+enum class UnnamedCopy { Done, Failed, NotHere };
+
+// A copy to a name nothing has yet, made without a name in the target's
+// folder and linked in once whole: nothing to rename or clean away, and a
+// killed copy leaves nothing. NotHere where the name is taken (the named way
+// then replaces it) or the file system has no unnamed files.
+UnnamedCopy copyUnnamed(QFile& in, const struct stat& status, const QString& target, PieceCopy& copy) {
+  const QFileInfo info(target);
+  const QByteArray name = QFile::encodeName(info.fileName());
+  const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return UnnamedCopy::NotHere;
+  struct stat there {};
+  if (name.isEmpty() || ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+    ::close(folder);
+    return UnnamedCopy::NotHere;
+  }
+  const int file = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (file < 0) {
+    ::close(folder);
+    return UnnamedCopy::NotHere;
+  }
+  QFile out;
+  bool done = out.open(file, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+  if (done) {
+    copy = CopyFileBytes(in, 0, status.st_size, out);
+    done = copy.ok && out.flush();
+    out.close();
+  }
+  UnnamedCopy result = done ? UnnamedCopy::Done : UnnamedCopy::Failed;
+  if (done && (::fchmod(file, status.st_mode & 0777) != 0 || !LinkUnnamedFile(file, folder, name.constData()))) {
+    // Taken meanwhile: the named way replaces it.
+    result = errno == EEXIST ? UnnamedCopy::NotHere : UnnamedCopy::Failed;
+    if (result == UnnamedCopy::Failed) {
+      copy.ok = false;
+      copy.writeFailed = true;
+      copy.error = systemReason(errno);
+    }
+  }
+  if (result == UnnamedCopy::Failed && copy.error.isEmpty()) copy.error = QStringLiteral("write failed");
+  ::close(file);
+  ::close(folder);
+  return result;
+}
+
+} // namespace
+
 PieceCopy CopyFileAtomically(const QString& source, const QString& target) {
   PieceCopy copy;
   QFile in(source);
@@ -191,6 +248,11 @@ PieceCopy CopyFileAtomically(const QString& source, const QString& target) {
   if (::fstat(in.handle(), &status) != 0 || !S_ISREG(status.st_mode)) {
     copy.error = QStringLiteral("non \u00E8 un file");
     return copy;
+  }
+  switch (copyUnnamed(in, status, target, copy)) {
+  case UnnamedCopy::Done: return copy;
+  case UnnamedCopy::Failed: copy.ok = false; return copy;
+  case UnnamedCopy::NotHere: copy = PieceCopy{}; break;
   }
   // Beside the target, so that the rename stays within one file system; the
   // temporary file goes with any failure.

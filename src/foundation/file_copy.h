@@ -54,3 +54,8 @@ PieceCopy CopyFileBytes(QFileDevice& source, std::int64_t position, std::int64_t
 // The copy takes the source's permissions. A target that is a symbolic link
 // is replaced, not written through.
 PieceCopy CopyFileAtomically(const QString& source, const QString& target);
+
+// Gives the file open as `file`, made without a name (O_TMPFILE), the name
+// `name` in the folder open as `folder`; false (errno set, EEXIST when the
+// name is taken) when it cannot. Nothing that has the name is replaced.
+bool LinkUnnamedFile(int file, int folder, const char* name);

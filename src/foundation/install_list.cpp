@@ -428,12 +428,35 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s) {
   return ini.toBytes();
 }
 
-bool InstallList::writeBuilderFile(const QString& fileName, const CdBuilderSettings& settings) {
+namespace {
+
+bool putComponentSizes(platform::IniFile& ini, const std::vector<std::int64_t>& componentBytes) {
+  const int count =
+      std::clamp(ini.readInteger(QStringLiteral("custom"), QStringLiteral("num"), 0), 0, InstallList::MaxComponents);
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t bytes = size_t(i) < componentBytes.size() ? componentBytes[size_t(i)] : 0;
+    const QString megabytes = QString::number(double(bytes) / 1048576.0, 'f', 2);
+    ok = ini.writeString(QStringLiteral("custom"), indexed("com", i), megabytes) && ok;
+  }
+  return ok;
+}
+
+} // namespace
+
+bool InstallList::writeBuilderFile(const QString& fileName, const CdBuilderSettings& settings,
+                                   const std::vector<std::int64_t>* componentBytes) {
   // Written whole into a fresh file, so that it holds only what one writing
   // produced.
   QSaveFile out(fileName);
   if (!out.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = builderBytes(settings);
+  QByteArray bytes = builderBytes(settings);
+  if (componentBytes) {
+    platform::IniFile ini;
+    ini.loadFromBytes(bytes);
+    if (!putComponentSizes(ini, *componentBytes)) return false;
+    bytes = ini.toBytes();
+  }
   if (out.write(bytes) != bytes.size()) {
     out.cancelWriting();
     return false;
@@ -443,14 +466,7 @@ bool InstallList::writeBuilderFile(const QString& fileName, const CdBuilderSetti
 
 bool InstallList::writeComponentSizes(const QString& fileName, const std::vector<std::int64_t>& componentBytes) {
   platform::IniFile ini(fileName);
-  const int count = std::clamp(ini.readInteger(QStringLiteral("custom"), QStringLiteral("num"), 0), 0, MaxComponents);
-  bool ok = true;
-  for (int i = 0; i < count; ++i) {
-    const std::int64_t bytes = size_t(i) < componentBytes.size() ? componentBytes[size_t(i)] : 0;
-    const QString megabytes = QString::number(double(bytes) / 1048576.0, 'f', 2);
-    ok = ini.writeString(QStringLiteral("custom"), indexed("com", i), megabytes) && ok;
-  }
-  return ok;
+  return putComponentSizes(ini, componentBytes);
 }
 
 // ---------------------------------------------------------------------------

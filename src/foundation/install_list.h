@@ -151,8 +151,11 @@ class InstallList {
   CdBuilderSettings builderSettings(const QString& utilsFolder) const;
   // The whole list in the order the builder writes it (no component sizes).
   static QByteArray builderBytes(const CdBuilderSettings& settings);
-  // Replaces the file in one step; false when it cannot be written.
-  static bool writeBuilderFile(const QString& fileName, const CdBuilderSettings& settings);
+  // Replaces the file in one step; false when it cannot be written. With
+  // componentBytes, the list carries the component sizes as
+  // writeComponentSizes writes them, in that one step.
+  static bool writeBuilderFile(const QString& fileName, const CdBuilderSettings& settings,
+                               const std::vector<std::int64_t>* componentBytes = nullptr);
   // Adds com<i> = bytes / 1048576 with two decimals to custom, for i from 0
   // to custom num - 1 (a component without a total gets 0.00).
   static bool writeComponentSizes(const QString& fileName, const std::vector<std::int64_t>& componentBytes);

@@ -75,18 +75,6 @@ QString installedNameOf(const QString& listed) {
   return installed.isEmpty() ? listed : installed;
 }
 
-// A program, once installed: the reader, or a file that begins as programs
-// and scripts of this system do.
-bool isProgramFile(const QString& installedPath, const QString& source) {
-  if (QFileInfo(installedPath).fileName() == QLatin1String(InstalledReaderProgram))
-    return true;
-  QFile file(source);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray head = file.read(4);
-  return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
-}
-
 // The uninstall lists and the folder record kept in an install folder.
 bool isUninstallRecord(const QString& name) {
   return name == DeinstList::FileName || name == InstalledFolders::FileName ||
@@ -398,11 +386,16 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
   // machine that made (or mounts) the image; a link in the install folder
   // that leads out of it would write there.
   const QString imageRoot = SourceFolder.isEmpty() ? sourceRoot : SourceFolder;
-  if (!platform::staysInside(existing, imageRoot, true) && !platform::staysInside(existing, sourceRoot, true)) {
+  const bool sourceIsLink = QFileInfo(existing).isSymLink();
+  const QString sourceParent = QFileInfo(existing).absolutePath();
+  auto sourceInside = [&](const QString& root) {
+    return sourceIsLink ? platform::staysInside(existing, root, true) : folderStaysInside(sourceParent, root);
+  };
+  if (!sourceInside(imageRoot) && !sourceInside(sourceRoot)) {
     addFailed(entry);
     return false;
   }
-  if (!platform::staysInside(target, installRoot, false) || QFileInfo(target).isSymLink()) {
+  if (!folderStaysInside(QFileInfo(target).absolutePath(), installRoot) || QFileInfo(target).isSymLink()) {
     addFailed(entry);
     return false;
   }
@@ -428,18 +421,55 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
   }
   if (Hooks.ShowFileName)
     Hooks.ShowFileName(QStringLiteral("Sto espandendo: ") + lowered(existing) + QStringLiteral("\r\n -> ") + lowered(target));
-  const LzExpansion expansion = LzExpandFile(
-      existing, target, isProgramFile(target, existing) ? InstalledProgramPermissions : InstalledFilePermissions);
+  // A program, once installed: the reader, or a file that begins as programs
+  // and scripts of this system do (told when the file is written).
+  const bool reader = QFileInfo(target).fileName() == QLatin1String(InstalledReaderProgram);
+  const LzExpansion expansion = files_.Add(existing, target,
+                                           reader ? InstalledProgramPermissions : InstalledFilePermissions, existed,
+                                           InstalledProgramPermissions);
   if (Hooks.ShowFileName)
     Hooks.ShowFileName(QString());
   if (!expansion.ok) {
     addFailed(entry);
     return false;
   }
-  if (!existed && !createdFiles_.contains(target))
-    createdFiles_ << target;
-  CountInstalledFile(target);
-  return true;
+  pending_.push_back({entry, target, existed});
+  if (batching_ && !files_.Full())
+    return true;
+  const bool named = namePending();
+  if (!batching_)
+    files_.SyncNames();
+  return named;
+}
+
+bool InstallProcedure::folderStaysInside(const QString& folder, const QString& root) {
+  if (!batching_)
+    return platform::staysInside(folder, root, true);
+  const QString key = folder + QChar(0) + root;
+  const auto found = insideFolders_.constFind(key);
+  if (found != insideFolders_.constEnd())
+    return *found;
+  const bool inside = platform::staysInside(folder, root, true);
+  insideFolders_.insert(key, inside);
+  return inside;
+}
+
+bool InstallProcedure::namePending() {
+  const std::vector<InstalledFiles::Outcome> outcomes = files_.Name();
+  bool named = true;
+  for (std::size_t i = 0; i < outcomes.size() && i < pending_.size(); ++i) {
+    const PendingFile& file = pending_[i];
+    if (!outcomes[i].ok) {
+      addFailed(file.entry);
+      named = false;
+      continue;
+    }
+    if (!file.existed)
+      createdFiles_ << file.target;
+    CountInstalledFile(file.target);
+  }
+  pending_.clear();
+  return named;
 }
 
 bool InstallProcedure::FindDisk(int disk) {
@@ -479,6 +509,11 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
   if (!DeinstLines.LoadFromFile(deinstPath))
     DeinstLines.Lines().clear();
   bool success = true;
+  // The files get their names a batch at a time, and are all on the disk
+  // before the copy ends (the uninstall list that names them is written
+  // after it); a stopped or failed copy names no more of them.
+  batching_ = true;
+  insideFolders_.clear();
   try {
     // Without the list nothing would be copied and the installation would
     // look done.
@@ -524,6 +559,9 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
           processMessages();
         }
       }
+      // The files of this disk are written before another disk may take its place.
+      if (!Stopped && !namePending())
+        success = false;
       if (!Stopped && disk < disks)
         FindDisk(disk + 1);
     }
@@ -531,6 +569,12 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
     success = false;
     MsgError(QStringLiteral("Problemi nell'installazione!"));
   }
+  batching_ = false;
+  insideFolders_.clear();
+  files_.Discard();
+  pending_.clear();
+  if (!files_.SyncNames())
+    success = false;
   if (!Stopped && success)
     return CopyOutcome::Register;
   if (Hooks.ShowProgress)

@@ -19,7 +19,10 @@
 
 #include "foundation/deinst_list.h"
 #include "foundation/install_keys.h"
+#include "installer/installed_files.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -121,6 +124,9 @@ class InstallProcedure {
   // then neither written nor counted), "Annulla" stops the installation.
   // Nothing is read through a link that leaves the source folder, nor written
   // through one that leaves the install folder. Files get 0644, programs 0755.
+  // Within CopyFiles a file gets its name with the batch it belongs to
+  // (InstalledFiles), and a failure to name it lists it then; called on its
+  // own, the file is in place, on the disk, when it returns.
   bool InstallFile(const QString& entry, const QString& installFolder, const QString& sourceFolder,
                    const QString& installedAs = QString());
   void CountInstalledFile(const QString& path);
@@ -159,10 +165,31 @@ class InstallProcedure {
   QString programForDocument(const InstallList& list, const QString& document) const;
   void registerFileTypes(const InstallList& list);
 
-  QStringList createdFiles_;    // files this run made where there were none
+  // Whether the folder, links resolved, is root or lies below it. Within a
+  // copy each folder is resolved once, not once for each of its files (a
+  // file that is no link lies where its folder does).
+  bool folderStaysInside(const QString& folder, const QString& root);
+  QHash<QString, bool> insideFolders_;
+
+  // Names the files of the batch and counts those named; false when one
+  // failed (it is listed in FailedFiles).
+  bool namePending();
+
+  // Files written and waiting for their names: the list's entry, the target
+  // and whether a file had the name before.
+  struct PendingFile {
+    QString entry;
+    QString target;
+    bool existed = false;
+  };
+  InstalledFiles files_;
+  std::vector<PendingFile> pending_;
+  bool batching_ = false;  // within CopyFiles
+
+  QSet<QString> createdFiles_;  // files this run made where there were none
   QStringList createdFolders_;  // folders this run made, parents first
-  QStringList countedThisRun_;
-  QStringList heldBefore_;
+  QSet<QString> countedThisRun_;
+  QSet<QString> heldBefore_;
   bool listCopied_ = false;
   bool registered_ = false;
 };

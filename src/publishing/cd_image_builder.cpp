@@ -9,9 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -168,11 +172,21 @@ QString CdEntryRoot(const TDatoDir& entry) {
 QString CdSourceHoldingImage(const QString& imageFolder, const std::vector<TDatoDir>& entries) {
   const QString image = resolvedPath(imageFolder);
   if (image.isEmpty()) return {};
+  // The entries of a folder share its folders: each is resolved once (a
+  // source that is no link lies where its folder does).
+  QHash<QString, QString> resolved;
+  auto resolvedOnce = [&resolved](const QString& path) {
+    const auto found = resolved.constFind(path);
+    return found != resolved.constEnd() ? *found : *resolved.insert(path, resolvedPath(path));
+  };
   for (const TDatoDir& entry : entries) {
-    const QString source = resolvedPath(platform::nativePath(entry.sourcePath));
+    const QFileInfo file(QDir::cleanPath(platform::nativePath(entry.sourcePath)));
+    const QString source = file.isSymLink() || !file.exists()
+                               ? resolvedPath(file.filePath())
+                               : QDir::cleanPath(resolvedOnce(file.absolutePath()) + QLatin1Char('/') + file.fileName());
     if (holds(image, source)) return source;
     if (installParts(entry.installPath).size() < 2) continue;
-    const QString root = resolvedPath(CdEntryRoot(entry));
+    const QString root = resolvedOnce(CdEntryRoot(entry));
     if (holds(root, image)) return root;
   }
   return {};
@@ -206,7 +220,11 @@ std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries,
   for (const TDatoDir& entry : entries) {
     if (entry.component < 0 || entry.component > InstallList::MaxComponents) continue;
     if (size_t(entry.component) >= totals.size()) totals.resize(size_t(entry.component) + 1, 0);
-    totals[size_t(entry.component)] += FileSizeOf(existingSource(entry.sourcePath));
+    // A source found under its own name is looked at once.
+    const QFileInfo source(platform::nativePath(entry.sourcePath));
+    const bool plain = !entry.sourcePath.contains(QLatin1Char('*')) && !entry.sourcePath.contains(QLatin1Char('?'));
+    totals[size_t(entry.component)] +=
+        plain && source.isFile() ? source.size() : FileSizeOf(existingSource(entry.sourcePath));
   }
   return totals;
 }
@@ -239,12 +257,91 @@ bool CdImageCreation::CopyToImage(const QString& source, const QString& target) 
     Missing << source;
     return false;
   }
-  QDir().mkpath(QFileInfo(target).absolutePath());
+  makeFolderOnce(QFileInfo(target).absolutePath());
   const bool program = !programFor(QFileInfo(target).fileName()).isEmpty() && QFileInfo(found).isExecutable();
   if (!(program ? copyProgramStripped(found, target) : CopyFileTo(found, target))) return false;
-  // Programs stay programs in the image.
-  QFile::setPermissions(target, QFile::permissions(found) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Programs stay programs in the image (the copy has the source's
+  // permissions), and the author may replace every file of it.
+  const QFileDevice::Permissions permissions = QFile::permissions(found);
+  const QFileDevice::Permissions writable = permissions | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (program || permissions != writable) QFile::setPermissions(target, writable);
   return true;
+}
+
+void CdImageCreation::makeFolderOnce(const QString& folder) {
+  // Thousands of entries share a few folders: each is made once.
+  if (madeFolders_.contains(folder)) return;
+  QDir().mkpath(folder);
+  madeFolders_.insert(folder);
+}
+
+namespace {
+
+// One entry's file copied into the image, as CopyToImage copies a file that
+// is no program of ours.
+bool copyEntryFile(const QString& found, const QString& target) {
+  if (!CopyFileTo(found, target)) return false;
+  const QFileDevice::Permissions permissions = QFile::permissions(found);
+  const QFileDevice::Permissions writable = permissions | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (permissions != writable) QFile::setPermissions(target, writable);
+  return true;
+}
+
+} // namespace
+
+void CdImageCreation::copyEntries(const std::vector<EntryCopy>& copies) {
+  // A publication is thousands of small files, and a copy of one is mostly
+  // the system making a file: a few threads copy them side by side (the
+  // folders exist already), and this thread counts the steps as they end. A
+  // target named twice is copied again afterwards, in the list's order, so
+  // that the later entry's file is the one in the image.
+  std::vector<std::size_t> together, after;
+  QSet<QString> targets;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (targets.contains(copies[i].target))
+      after.push_back(i);
+    else
+      together.push_back(i);
+    targets.insert(copies[i].target);
+  }
+  std::mutex lock;
+  std::condition_variable ended;
+  std::size_t next = 0, done = 0;
+  auto work = [&] {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (next == together.size()) return;
+        index = together[next++];
+      }
+      copyEntryFile(copies[index].found, copies[index].target);
+      {
+        const std::lock_guard<std::mutex> guard(lock);
+        ++done;
+      }
+      ended.notify_one();
+    }
+  };
+  const std::size_t threads =
+      std::min<std::size_t>({CopyingThreads, together.size(), std::max(1u, std::thread::hardware_concurrency())});
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
+  for (std::size_t counted = 0; counted < together.size();) {
+    std::size_t now = 0;
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      ended.wait(guard, [&] { return done > counted; });
+      now = done;
+    }
+    for (; counted < now; ++counted)
+      if (OnStep) OnStep();
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (std::size_t index : after) {
+    if (OnStep) OnStep();
+    copyEntryFile(copies[index].found, copies[index].target);
+  }
 }
 
 int CdImageCreation::StepCount(const CdBuilderSettings& settings) {
@@ -260,6 +357,7 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
   // The list of an earlier creation would name files not copied yet.
   const QString listPath = image_.installListPath();
   QFile::remove(listPath);
+  madeFolders_.clear();
 
   InstallerPath.clear();
   for (const QString& name : SupportFiles()) {
@@ -284,6 +382,8 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
     CopyToImage(file, image_.listFolder() + name);
   }
 
+  std::vector<EntryCopy> copies;
+  copies.reserve(settings.entries.size());
   for (const TDatoDir& entry : settings.entries) {
     const auto target = image_.entryTarget(entry.installPath);
     if (!target) {
@@ -291,21 +391,27 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
       continue;
     }
     const QString found = existingSource(entry.sourcePath);
-    if (!found.isEmpty() && QFileInfo(found).isSymLink() && !platform::staysInside(found, CdEntryRoot(entry), true)) {
+    if (found.isEmpty()) {
+      if (OnStep) OnStep();
+      Missing << entry.sourcePath;
+      continue;
+    }
+    if (QFileInfo(found).isSymLink() && !platform::staysInside(found, CdEntryRoot(entry), true)) {
       if (OnStep) OnStep();
       Skipped << entry.sourcePath;
       continue;
     }
-    CopyToImage(entry.sourcePath, *target);
+    makeFolderOnce(QFileInfo(*target).absolutePath());
+    copies.push_back({found, *target});
   }
+  copyEntries(copies);
 
   // Last, and in one step: the list with its sizes appears only once every
   // file it names is in place.
   const QString partial = listPath + QStringLiteral(".part");
   QFile::remove(partial);
-  if (!InstallList::writeBuilderFile(partial, settings) ||
-      !InstallList::writeComponentSizes(partial, CdComponentBytes(settings.entries, int(settings.componentNames.size()))) ||
-      !QFile::rename(partial, listPath)) {
+  const std::vector<std::int64_t> sizes = CdComponentBytes(settings.entries, int(settings.componentNames.size()));
+  if (!InstallList::writeBuilderFile(partial, settings, &sizes) || !QFile::rename(partial, listPath)) {
     QFile::remove(partial);
     return false;
   }

@@ -17,6 +17,7 @@
 
 #include "foundation/install_list.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -103,8 +104,19 @@ class CdImageCreation {
   std::function<void()> OnStep;
 
  private:
+  // The threads that copy an image's entries side by side.
+  static constexpr std::size_t CopyingThreads = 4;
+  struct EntryCopy {
+    QString found;  // the source as found on this file system
+    QString target;
+  };
+  void makeFolderOnce(const QString& folder);
+  // Copies the entries' files (their folders made), one step each.
+  void copyEntries(const std::vector<EntryCopy>& copies);
+
   QString utils_;
   CdImage image_;
+  QSet<QString> madeFolders_;  // by this creation
 };
 
 // The total bytes of each component's sources (a missing source counts 0),

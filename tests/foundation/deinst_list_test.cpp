@@ -40,6 +40,26 @@ TEST(DeinstList, CountsInstallationsOfOnePublication) {
                                        QStringLiteral("file=/opt/Pub/f/install.lst;ABC,2")}));
 }
 
+TEST(DeinstList, LookUpsFollowTheLinesAsTheyAreNow) {
+  DeinstList list;
+  auto path = [](int n) { return QStringLiteral("/opt/Pub/f%1").arg(n); };
+  for (int n = 0; n < 1000; ++n)
+    list.CountInstalledFile(path(n), QStringLiteral("ABC"));
+  EXPECT_EQ(list.CountOf(QStringLiteral("/OPT/pub/F500")), 1);
+  // Lines changed, moved and added by hand are what the next look-up finds.
+  list.Lines()[500] = QStringLiteral("file=/opt/Pub/f500;ABC,7");
+  list.Lines().removeFirst();
+  list.Lines() << QStringLiteral("file=/opt/Pub/F500;XYZ,3") << QStringLiteral("file=/opt/Pub/nuovo;XYZ,2");
+  EXPECT_EQ(list.CountOf(path(0)), 0);
+  EXPECT_EQ(list.CountOf(path(500)), 7);  // the first line of a path counts
+  EXPECT_EQ(list.CountOf(QStringLiteral("/opt/Pub/nuovo")), 2);
+  list.CountInstalledFile(path(500), QStringLiteral("XYZ"));
+  list.CountInstalledFile(path(0), QStringLiteral("XYZ"));
+  EXPECT_EQ(list.Lines()[499], QStringLiteral("file=/opt/Pub/f500;ABC,8"));
+  EXPECT_EQ(list.Lines().last(), QStringLiteral("file=/opt/Pub/f0;XYZ,1"));
+  EXPECT_EQ(list.CountOf(path(0)), 1);
+}
+
 TEST(DeinstList, SharedFileSurvivesTheFirstUninstallWhicheverItIs) {
   for (const bool removeBFirst : {true, false}) {
     SCOPED_TRACE(removeBFirst ? "B first" : "A first");

@@ -412,6 +412,30 @@ TEST_F(InstallProcedureTest, FindsTheNextDisk) {
   EXPECT_EQ(procedure.SourceFolder, base + QStringLiteral("/elsewhere/"));
 }
 
+TEST_F(InstallProcedureTest, ADisksFilesAreInPlaceBeforeTheNextDiskTakesItsPlace) {
+  const QString base = image.dir.path();
+  writeFile(base + QStringLiteral("/DISCO1/install.lst"),
+            "[disks]\r\nn=2\r\n[options]\r\nuninst=Dischi\r\n"
+            "[disco1_0]\r\nf0=uno.txt\r\nnum=1\r\n[disco2_0]\r\nf0=due.txt\r\nnum=1\r\n");
+  writeFile(base + QStringLiteral("/DISCO1/uno.txt"), "primo disco");
+  writeFile(base + QStringLiteral("/DISCO1/disk1.dsk"), "");
+  writeFile(base + QStringLiteral("/altrove/due.txt"), "secondo disco");
+  writeFile(base + QStringLiteral("/altrove/disk2.dsk"), "");
+  InstallProcedure procedure(base + QStringLiteral("/DISCO1"), QStringLiteral("install.lst"));
+  procedure.Hooks.AskForDisk = [&](const QString&, QString& chosen) {
+    // The first disk leaves the drive as the second goes in.
+    EXPECT_TRUE(QDir().rename(base + QStringLiteral("/DISCO1"), base + QStringLiteral("/tolto")));
+    chosen = base + QStringLiteral("/altrove");
+    return true;
+  };
+  messages.answer(Yes);  // create the missing folder
+  ASSERT_TRUE(procedure.PrepareInstallFolder(folder()));
+  ASSERT_EQ(procedure.CopyFiles(), InstallProcedure::CopyOutcome::Register);
+  EXPECT_TRUE(procedure.FailedFiles.isEmpty());
+  EXPECT_EQ(readFile(folder() + QStringLiteral("/uno.txt")), QByteArray("primo disco"));
+  EXPECT_EQ(readFile(folder() + QStringLiteral("/due.txt")), QByteArray("secondo disco"));
+}
+
 TEST(InstallFolderProposal, ProgramFilesPlaceholderInAnyCase) {
   const QString programFiles = GetProgramFilesFolder();
   EXPECT_FALSE(programFiles.isEmpty());
