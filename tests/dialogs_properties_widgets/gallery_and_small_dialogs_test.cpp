@@ -341,7 +341,9 @@ TEST_F(GalleryDialogTest, WhileTheAlbumIsMadeOnlyAnnullaAnswers) {
   QTimer::singleShot(0, d.get(), [&] {
     seen = true;
     EXPECT_FALSE(d->BOk->isEnabled());
-    if (add) EXPECT_FALSE(add->isEnabled());
+    if (add) {
+      EXPECT_FALSE(add->isEnabled());
+    }
     EXPECT_TRUE(d->BAnnulla->isEnabled());
   });
   d->BOkClick();
