@@ -768,23 +768,31 @@ void TRtfPage::winHelpLinks() {
   if (state.Hidden && hiddenText_.empty() && linkPos_ >= 0) collectHidden_ = true;
 }
 
-void TRtfPage::startTable() {
-  if (paraPending_) {
-    newParagraph();
-    paraPending_ = false;
-  }
+// An empty table placed at the caret and kept with the import's tables;
+// nullptr when it could not be placed.
+RtfTable* TRtfPage::placeNewTable() {
   auto table = newObject(conv_.LinkedAEHset, TOggettiHel::tabellaHtml);
   table->Record().setU8(rec::table::Rows, 0);
   table->Record().setU8(rec::table::Columns, 0);
   auto built = std::make_unique<RtfTable>();
   built->object = placeObject(std::move(table));
-  if (!built->object) return;
+  if (!built->object) return nullptr;
   if (built->object->Registered()) {
     built->document = conv_.LinkedAEHset;
     built->ref = built->object->GetRef();
   }
-  currentTable_ = built.get();
+  RtfTable* placed = built.get();
   imp_.Tables.push_back(std::move(built));
+  return placed;
+}
+
+void TRtfPage::startTable() {
+  if (paraPending_) {
+    newParagraph();
+    paraPending_ = false;
+  }
+  currentTable_ = placeNewTable();
+  if (!currentTable_) return;
   rowCells_ = 0;
   rowGrid_ = 0;
   pendingShading_ = -1;
@@ -807,18 +815,9 @@ void TRtfPage::startInnerTable() {
     endParagraph(true);
     paraPending_ = false;
   }
-  auto table = newObject(conv_.LinkedAEHset, TOggettiHel::tabellaHtml);
-  table->Record().setU8(rec::table::Rows, 0);
-  table->Record().setU8(rec::table::Columns, 0);
-  auto built = std::make_unique<RtfTable>();
-  built->object = placeObject(std::move(table));
-  if (!built->object) return;
-  if (built->object->Registered()) {
-    built->document = conv_.LinkedAEHset;
-    built->ref = built->object->GetRef();
-  }
-  innerTable_ = built.get();
-  imp_.Tables.push_back(std::move(built));
+  RtfTable* inner = placeNewTable();
+  if (!inner) return;
+  innerTable_ = inner;
   innerCells_ = 0;
   paraPending_ = true;
 }

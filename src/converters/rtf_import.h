@@ -123,6 +123,7 @@ class TRtfPage {
   void newParagraph();
   void ensureParagraphTag();
   void startTable();
+  RtfTable* placeNewTable();
   void copyTableLayout();
   void endTable();
   void readPicture();
