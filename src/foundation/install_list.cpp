@@ -334,6 +334,9 @@ CdBuilderSettings InstallList::builderSettings(const QString& utilsFolder) const
       entry.component = k;
       if (shortSource) {
         entry.sourcePath = sourceFolder + src.mid(1);
+        // A name beginning with "+" in no folder is no file: written back,
+        // it would read as a name in the folder of the entry before.
+        if (entry.sourcePath.startsWith(QLatin1Char('+'))) continue;
       } else {
         entry.sourcePath = src;
         sourceFolder = folderPart(src);
