@@ -3,6 +3,7 @@
 // placeholders made by hand, canned answers for the questions, and reading
 // back what an export wrote.
 
+#include "converters/converter_base.h"
 #include "converters/converter_questions.h"
 #include "document/document_container.h"
 #include "document/record_layout.h"
@@ -61,6 +62,12 @@ inline std::string tableMarkup(const TAEHoggetto& table, std::initializer_list<c
   std::string text = "<Z S0 >" + marker(table.GetRef());
   for (const char* cell : cells) text += std::string("<Z S0 >") + cell + "<T>";
   return text;
+}
+
+// The markup of the page in that slot of its kind; empty when there is none.
+inline std::string pageMarkupAt(TAEHset& doc, int index) {
+  const TAEHoggetto* page = doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index);
+  return page ? ContentText(*page) : std::string();
 }
 
 #ifdef QUILLORY_SOURCE_DIR

@@ -26,22 +26,6 @@ QByteArray utf16le(const QString& text) {
   return QByteArray("\xFF\xFE", 2) + QByteArray(encoder.encode(text));
 }
 
-std::string pageTextOf(TAEHset& doc, int index) {
-  const TAEHoggetto* page = doc.ObjectAt(PageKind, index);
-  return page ? ContentText(*page) : std::string();
-}
-
-std::string withoutTags(const std::string& markup) {
-  std::string out;
-  bool inTag = false;
-  for (const char c : markup) {
-    if (c == '<') inTag = true;
-    if (!inTag) out += c;
-    if (c == '>') inTag = false;
-  }
-  return out;
-}
-
 // The hypertext in a code page: its font character set and charset name.
 void useCodePage(TAEHset& doc, int charset, const char* name) {
   doc.SetFontCharSet(charset);
@@ -151,14 +135,14 @@ class ImportCharacters : public ::testing::Test {
     const QString file = root.filePath(QStringLiteral("page.htm"));
     writeFile(file, bytes);
     const int page = html.ImportFiles({file}, true);
-    return page < 0 ? std::string("<none>") : pageTextOf(doc, page);
+    return page < 0 ? std::string("<none>") : pageMarkupAt(doc, page);
   }
   std::string importRtf(const std::string& rtfText) {
     const QString file = root.filePath(QStringLiteral("doc.rtf"));
     writeFile(file, QByteArray::fromStdString(rtfText));
     const int before = doc.KindCount(PageKind);
     rtf.ImportFiles({file}, false);
-    return doc.KindCount(PageKind) > before ? pageTextOf(doc, before) : std::string("<none>");
+    return doc.KindCount(PageKind) > before ? pageMarkupAt(doc, before) : std::string("<none>");
   }
 
   QTemporaryDir root;

@@ -34,23 +34,6 @@ std::string rtfDocument(const std::string& body, const std::string& styles = std
          styles + "}\r\n" + body + "}";
 }
 
-std::string pageText(TAEHset& doc, int index) {
-  const TAEHoggetto* page = doc.ObjectAt(PageKind, index);
-  return page ? ContentText(*page) : std::string();
-}
-
-// The text without its tags.
-std::string plain(const std::string& markup) {
-  std::string out;
-  bool inTag = false;
-  for (const char c : markup) {
-    if (c == '<') inTag = true;
-    if (!inTag) out += c;
-    if (c == '>') inTag = false;
-  }
-  return out;
-}
-
 int countOf(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -130,7 +113,7 @@ TEST_F(RtfImportTest, ARoundTripThroughWriterAndReaderKeepsTextStylesTablesAndLi
   ASSERT_EQ(back.KindCount(PageKind), before + 1);
   EXPECT_EQ(shown, before);
   EXPECT_TRUE(answers.reported.isEmpty()) << answers.reported.join(QLatin1Char('\n')).toStdString();
-  const std::string text = pageText(back, before);
+  const std::string text = pageMarkupAt(back, before);
 
   const int headingStyle = back.ParaStyleIndex("heading 1");
   ASSERT_GE(headingStyle, 0) << "the style sheet gives the document its heading style";
@@ -179,9 +162,9 @@ TEST_F(RtfImportTest, OneHundredFiftyParagraphsWithALimitOfSixtyMakeThreeChained
   conv.FParagraphsPerPage = 60;
   const std::vector<int> pages = importPages(rtfDocument(body), true);
   ASSERT_EQ(pages.size(), 3u);
-  const std::string first = pageText(doc, pages[0]);
-  const std::string second = pageText(doc, pages[1]);
-  const std::string third = pageText(doc, pages[2]);
+  const std::string first = pageMarkupAt(doc, pages[0]);
+  const std::string second = pageMarkupAt(doc, pages[1]);
+  const std::string third = pageMarkupAt(doc, pages[2]);
   EXPECT_EQ(countOf(first, " fine"), 61);
   EXPECT_EQ(countOf(second, " fine"), 61);
   EXPECT_EQ(countOf(third, " fine"), 28);
@@ -212,15 +195,15 @@ TEST_F(RtfImportTest, HeadingsUpToTheLimitCutThePagesAndBuildTheIndex) {
   ASSERT_EQ(pages.size(), 4u);
   const int index = pages[0];
   EXPECT_EQ(shown, index);
-  const std::string indexText = pageText(doc, index);
+  const std::string indexText = pageMarkupAt(doc, index);
   EXPECT_EQ(indexText.rfind("<Z S0 >Indice<Z S0 >", 0), 0u);
   EXPECT_EQ(countOf(indexText, "Pagina "), 3) << indexText;
   EXPECT_NE(indexText.find("<Z S0 >. <$00"), std::string::npos) << "level 2 is indented by one \". \"";
   EXPECT_EQ(indexText.find(". . . "), std::string::npos) << "level 5 is past the limit";
 
-  const std::string first = pageText(doc, pages[1]);
-  const std::string second = pageText(doc, pages[2]);
-  const std::string last = pageText(doc, pages[3]);
+  const std::string first = pageMarkupAt(doc, pages[1]);
+  const std::string second = pageMarkupAt(doc, pages[2]);
+  const std::string last = pageMarkupAt(doc, pages[3]);
   EXPECT_NE(first.find("Prima del titolo"), std::string::npos);
   EXPECT_EQ(first.find("Capitolo"), std::string::npos);
   EXPECT_NE(second.find("Capitolo"), std::string::npos);
@@ -241,12 +224,12 @@ TEST_F(RtfImportTest, APageBreakInsideATableDoesNotCutASectionBreakDoes) {
   conv.FParagraphsPerPage = 60;
   const std::vector<int> pages = importPages(rtfDocument(body), true);
   ASSERT_EQ(pages.size(), 2u);
-  const std::string first = pageText(doc, pages[0]);
+  const std::string first = pageMarkupAt(doc, pages[0]);
   EXPECT_NE(first.find("uno"), std::string::npos);
   EXPECT_NE(first.find("due"), std::string::npos);
   EXPECT_NE(first.find("Dopo"), std::string::npos);
   EXPECT_EQ(countOf(first, "<T>"), 2);
-  EXPECT_NE(pageText(doc, pages[1]).find("Seconda sezione"), std::string::npos);
+  EXPECT_NE(pageMarkupAt(doc, pages[1]).find("Seconda sezione"), std::string::npos);
 }
 
 TEST_F(RtfImportTest, WithoutSplittingTheBreaksAreCarriedAndTheLastPageIsLeftUnchained) {
@@ -255,11 +238,11 @@ TEST_F(RtfImportTest, WithoutSplittingTheBreaksAreCarriedAndTheLastPageIsLeftUnc
   conv.FParagraphsPerPage = 6;
   const std::vector<int> pages = importPages(rtfDocument(body), false);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_NE(pageText(doc, pages[0]).find("Riga 6"), std::string::npos) << "the section break cuts nothing";
-  EXPECT_EQ(pageText(doc, pages[0]).find("Riga 7"), std::string::npos) << pageText(doc, pages[0]);
-  EXPECT_EQ(pageText(doc, pages[0]).find("continua..."), std::string::npos)
+  EXPECT_NE(pageMarkupAt(doc, pages[0]).find("Riga 6"), std::string::npos) << "the section break cuts nothing";
+  EXPECT_EQ(pageMarkupAt(doc, pages[0]).find("Riga 7"), std::string::npos) << pageMarkupAt(doc, pages[0]);
+  EXPECT_EQ(pageMarkupAt(doc, pages[0]).find("continua..."), std::string::npos)
       << "the page stored at the end is not chained to the page cut before it";
-  EXPECT_NE(pageText(doc, pages[1]).find("Riga 10"), std::string::npos);
+  EXPECT_NE(pageMarkupAt(doc, pages[1]).find("Riga 10"), std::string::npos);
 }
 
 // --- pictures and the clipboard ----------------------------------------------------------------------
@@ -342,7 +325,7 @@ TEST_F(RtfImportTest, AWinHelpForwardReferenceReusesItsPage) {
   const std::string text = ContentText(*first);
   EXPECT_NE(text.find("<$00" + IntToHexLower(static_cast<std::uint32_t>(second->Index()), 6) + ">"), std::string::npos)
       << text;
-  EXPECT_NE(plain(text).find("Vai al secondo argomento."), std::string::npos) << text;
+  EXPECT_NE(withoutTags(text).find("Vai al secondo argomento."), std::string::npos) << text;
   EXPECT_NE(ContentText(*second).find("Eccolo."), std::string::npos);
   int pageLines = 0;
   int keywordLines = 0;
@@ -375,11 +358,11 @@ TEST_F(RtfImportTest, TheFootnoteMarksOfAWinHelpTopicLeaveItsTextInItsOwnFormat)
       const int before = fresh.KindCount(PageKind);
       reader.ImportFiles({writeRtf(rtfDocument(row.marks + between + "Testo del primo argomento.\\par"))}, true);
       ASSERT_EQ(fresh.KindCount(PageKind), before + 1) << row.name;
-      const std::string text = pageText(fresh, before);
+      const std::string text = pageMarkupAt(fresh, before);
       EXPECT_EQ(fresh.ObjectAt(PageKind, before)->GetName(), "Primo") << row.name;
       EXPECT_EQ(text.find(" p2"), std::string::npos) << row.name << ", " << between << ": " << text;
-      EXPECT_EQ(plain(text).find_first_of("#$K"), std::string::npos) << row.name << ": " << text;
-      EXPECT_NE(plain(text).find("Testo del primo argomento."), std::string::npos) << row.name << ": " << text;
+      EXPECT_EQ(withoutTags(text).find_first_of("#$K"), std::string::npos) << row.name << ": " << text;
+      EXPECT_NE(withoutTags(text).find("Testo del primo argomento."), std::string::npos) << row.name << ": " << text;
     }
   }
   // A raised group in the text still raises its own characters only.
@@ -387,7 +370,7 @@ TEST_F(RtfImportTest, TheFootnoteMarksOfAWinHelpTopicLeaveItsTextInItsOwnFormat)
   const std::vector<int> pages =
       importPages(rtfDocument("{\\super #{\\footnote {\\super #} DUE}}\\pard E{\\up 2} al quadrato\\par"), true);
   ASSERT_EQ(pages.size(), 1u);
-  const std::string text = pageText(doc, pages[0]);
+  const std::string text = pageMarkupAt(doc, pages[0]);
   EXPECT_NE(text.find("E<Y p2 >2<Y"), std::string::npos) << text;
   EXPECT_EQ(text.find("<Z S0 p2"), std::string::npos) << text;
 }
@@ -424,8 +407,8 @@ TEST_F(RtfImportTest, HostileInputEndsWithTheTextItHolds) {
     const int before = fresh.KindCount(PageKind);
     reader.ImportFiles({file}, true);
     std::string all;
-    for (int i = before; i < fresh.KindCount(PageKind); ++i) all += pageText(fresh, i);
-    EXPECT_NE(plain(all).find(row.kept), std::string::npos) << row.name << ": " << all.substr(0, 200);
+    for (int i = before; i < fresh.KindCount(PageKind); ++i) all += pageMarkupAt(fresh, i);
+    EXPECT_NE(withoutTags(all).find(row.kept), std::string::npos) << row.name << ": " << all.substr(0, 200);
   }
 }
 
@@ -434,11 +417,11 @@ TEST_F(RtfImportTest, ANestedFootnoteStopsAtItsClosingBrace) {
   const std::vector<int> pages =
       importPages(rtfDocument("\\pard Testo\\chftn {\\footnote \\pard {\\chftn} La nota.}e poi il resto.\\par"), true);
   ASSERT_EQ(pages.size(), 1u);
-  const std::string text = pageText(doc, pages[0]);
-  EXPECT_NE(plain(text).find("Testo1"), std::string::npos) << text;
+  const std::string text = pageMarkupAt(doc, pages[0]);
+  EXPECT_NE(withoutTags(text).find("Testo1"), std::string::npos) << text;
   EXPECT_NE(text.find("e poi il resto."), std::string::npos) << text;
   EXPECT_LT(text.find("e poi il resto."), text.find("La nota.")) << "the note follows the text at the end";
-  EXPECT_NE(plain(text).find("1 La nota."), std::string::npos) << "the note shows its reference's number";
+  EXPECT_NE(withoutTags(text).find("1 La nota."), std::string::npos) << "the note shows its reference's number";
 }
 
 TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
@@ -453,7 +436,7 @@ TEST_F(RtfImportTest, FilesLeftOutAreReportedWithWhatIsWrongWithEach) {
   const int shown = conv.ImportFiles({first, text, missing, empty, blank, third}, true);
   EXPECT_EQ(shown, before);
   ASSERT_EQ(doc.KindCount(PageKind), before + 2);
-  EXPECT_NE(pageText(doc, before + 1).find("Tre"), std::string::npos);
+  EXPECT_NE(pageMarkupAt(doc, before + 1).find("Tre"), std::string::npos);
   ASSERT_EQ(port.reported.size(), 1);
   const QStringList lines = port.reported[0].split(QStringLiteral("\r\n"));
   auto headingOf = [&lines](const QString& file) {
@@ -491,7 +474,7 @@ TEST_F(RtfImportTest, ATableTooLargeForTheFileGoesOnInANewTable) {
     rows += r.u8(rec::table::Rows);
   }
   EXPECT_EQ(rows, 200);
-  EXPECT_NE(pageText(doc, pages[0]).find("r199c44"), std::string::npos);
+  EXPECT_NE(pageMarkupAt(doc, pages[0]).find("r199c44"), std::string::npos);
   ASSERT_FALSE(port.reported.isEmpty());
   EXPECT_TRUE(port.reported.last().contains(QStringLiteral("Tabelle troppo grandi")));
   EXPECT_TRUE(doc.SaveToFile(root.filePath(QStringLiteral("tabella.aeh"))));
@@ -536,7 +519,7 @@ TEST_F(RtfImportTest, CellsThatSpanOrMergeColumnsKeepEveryCellUnderItsHeading) {
   EXPECT_EQ(table->Record().u8(rec::table::Rows), 4);
   const std::vector<std::string> expected = {"Nome", "Anni", "Citta", "Unito", "", "Roma", "Totale", "", "",
                                              "Fuso", "", "Ultima"};
-  EXPECT_EQ(cellTexts(pageText(doc, pages[0])), expected) << pageText(doc, pages[0]);
+  EXPECT_EQ(cellTexts(pageMarkupAt(doc, pages[0])), expected) << pageMarkupAt(doc, pages[0]);
 }
 
 TEST_F(RtfImportTest, BordersAndShadingOfCellsReachTheTable) {
@@ -571,7 +554,7 @@ TEST_F(RtfImportTest, ATableInACellIsATableInTheCell) {
       "\\pard\\intbl\\itap1 \\cell\\row\r\n\\pard dopo\\par";
   const std::vector<int> pages = importPages(rtfDocument(body), false);
   ASSERT_EQ(pages.size(), 1u);
-  const std::string text = pageText(doc, pages[0]);
+  const std::string text = pageMarkupAt(doc, pages[0]);
   EXPECT_EQ(text.find("unonidificata"), std::string::npos) << text;
   // The outer table's second cell holds the inner table's two cells.
   const std::vector<std::string> expected = {"esterna", "nidificata uno", "nidificata due", ""};
@@ -599,7 +582,7 @@ TEST_F(RtfImportTest, WinHelpBitmapReferencesNameOnlyFilesOfTheImportedFilesFold
                   "c \\{bmc ../fuori.bmp\\} d\\par"),
       true);
   ASSERT_EQ(pages.size(), 1u);
-  const std::string text = pageText(doc, pages[0]);
+  const std::string text = pageMarkupAt(doc, pages[0]);
   EXPECT_EQ(text.find("{bmc verde.bmp}"), std::string::npos) << text;
   EXPECT_NE(text.find("{bmc sotto/nascosto.bmp}"), std::string::npos) << text;
   EXPECT_NE(text.find("{bmc ../fuori.bmp}"), std::string::npos) << text;
@@ -649,14 +632,14 @@ TEST_F(RtfImportTest, AStyleSheetIsReadWhereverItStandsInTheHeader) {
                                  "\r\n\\pard\\s1 Titolo\\par\\pard Testo\\par}")},
                        true);
     std::string all;
-    for (int i = before; i < fresh.KindCount(PageKind); ++i) all += pageText(fresh, i);
+    for (int i = before; i < fresh.KindCount(PageKind); ++i) all += pageMarkupAt(fresh, i);
     EXPECT_EQ(all.find("Normal;"), std::string::npos) << row.name << ": " << all;
     EXPECT_EQ(all.find("heading 1;"), std::string::npos) << row.name << ": " << all;
     EXPECT_EQ(all.find("Prova"), std::string::npos) << row.name << ": " << all;
     const int heading = fresh.ParaStyleIndex("heading 1");
     ASSERT_GT(heading, 0) << row.name;
     EXPECT_NE(all.find("<Z S" + std::to_string(heading) + " "), std::string::npos) << row.name << ": " << all;
-    EXPECT_NE(plain(all).find("TitoloTesto"), std::string::npos) << row.name << ": " << all;
+    EXPECT_NE(withoutTags(all).find("TitoloTesto"), std::string::npos) << row.name << ": " << all;
   }
 }
 

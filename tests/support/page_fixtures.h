@@ -55,4 +55,16 @@ inline TAEHoggetto* addPage(TAEHset& doc, const std::string& text) {
   return TAEHoggetto::RegisterInSet(std::move(page));
 }
 
+// The text of markup without its tags.
+inline std::string withoutTags(const std::string& markup) {
+  std::string out;
+  bool inTag = false;
+  for (const char c : markup) {
+    if (c == '<') inTag = true;
+    if (!inTag) out += c;
+    if (c == '>') inTag = false;
+  }
+  return out;
+}
+
 } // namespace pagefixtures
