@@ -627,10 +627,7 @@ void TFexp::runHelpCompiler(const QString& folder) {
     ReportHook(caption, lines);
     return;
   }
-  TFErr report(this);
-  report.setWindowTitle(caption);
-  report.SetLines(lines);
-  report.exec();
+  TFErr::Show(this, caption, lines);
 }
 
 // --- the rows -----------------------------------------------------------------------------------

@@ -765,10 +765,7 @@ void TFimp::showReport(const QString& caption, const QStringList& lines) {
     ReportHook(caption, lines);
     return;
   }
-  TFErr report(this);
-  report.setWindowTitle(caption);
-  report.SetLines(lines);
-  report.exec();
+  TFErr::Show(this, caption, lines);
 }
 
 // Every page the import made gets its title and the links to its neighbours

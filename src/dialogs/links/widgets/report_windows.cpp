@@ -64,6 +64,13 @@ QString readTextFile(const QString& fileName, bool& ok) {
 
 // --- TFErr ---------------------------------------------------------------------------------------
 
+void TFErr::Show(QWidget* parent, const QString& caption, const QStringList& lines) {
+  TFErr report(parent);
+  report.setWindowTitle(caption);
+  report.SetLines(lines);
+  report.exec();
+}
+
 TFErr::TFErr(QWidget* parent) : PropertyForm(QStringLiteral("FErr"), QSize(420, 300), parent) {
   KeepSize = true;
   setWindowTitle(QStringLiteral("Report importazione Win Help:"));

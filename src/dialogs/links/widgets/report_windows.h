@@ -40,6 +40,8 @@ class TQoSaveDialog;
 class TFErr : public PropertyForm {
   Q_OBJECT
  public:
+  // The report of lines under that caption, shown modally until closed.
+  static void Show(QWidget* parent, const QString& caption, const QStringList& lines);
   explicit TFErr(QWidget* parent = nullptr);
   ~TFErr() override;
 
