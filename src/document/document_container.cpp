@@ -170,11 +170,11 @@ void TAEHset::New() {
   if (cp != 1252) SetCharSet("windows-" + std::to_string(cp));
 }
 
-TAEHset::BusyScope::BusyScope(TAEHset* document, bool active) : document_(active ? document : nullptr) {
+aeh::BusyScope::BusyScope(TAEHset* document, bool active) : document_(active ? document : nullptr) {
   if (document_ && document_->busyDepth_++ == 0 && document_->OnBusy) document_->OnBusy(true);
 }
 
-TAEHset::BusyScope::~BusyScope() {
+aeh::BusyScope::~BusyScope() {
   if (!document_ || --document_->busyDepth_ != 0 || !document_->OnBusy) return;
   try {
     document_->OnBusy(false);
@@ -730,3 +730,99 @@ void TAEHset::ResolveAutoImportLinks() {
     if (page && !page->IsDeleted()) page->ResolveAutoImportLinks();
   }
 }
+
+// --- document_access.h: the members most code asks for, beside them so that
+// each one compiles into its forwarding function -------------------------------
+namespace aeh {
+int KindCount(const TAEHset& document, int kind) { return document.KindCount(kind); }
+int LiveCount(const TAEHset& document, int kind) { return document.LiveCount(kind); }
+TAEHoggetto* ObjectAt(const TAEHset& document, int kind, int index) { return document.ObjectAt(kind, index); }
+TAEHoggetto* ObjectByRef(const TAEHset& document, ObjectRef ref) { return document.ObjectByRef(ref); }
+AEHHeader& Header(TAEHset& document) { return document.Header(); }
+const AEHHeader& Header(const TAEHset& document) { return document.Header(); }
+int Version(const TAEHset& document) { return document.Version(); }
+std::int32_t SaveCounter(const TAEHset& document) { return document.SaveCounter(); }
+int MainPageIndex(const TAEHset& document) { return document.MainPageIndex(); }
+int StartPageIndex(const TAEHset& document) { return document.StartPageIndex(); }
+TAEHoggetto* SettingsObject(TAEHset& document) { return document.SettingsObject(); }
+TAEHoggetto* PageTreeObject(TAEHset& document) { return document.PageTreeObject(); }
+TAEHoggetto* CustomTreeObject(TAEHset& document) { return document.CustomTreeObject(); }
+TAEHoggetto* FrameMapOfPage(const TAEHset& document, int pageIndex) { return document.FrameMapOfPage(pageIndex); }
+TAEHoggetto* FindPageByKey(const TAEHset& document, const std::string& key) { return document.FindPageByKey(key); }
+int CodePage(TAEHset& document) { return document.CodePage(); }
+int TextCodePage(const TAEHset& document) { return document.TextCodePage(); }
+std::string GetCharSet(TAEHset& document) { return document.GetCharSet(); }
+int GetFontCharSet(TAEHset& document) { return document.GetFontCharSet(); }
+std::string GetExpPrefix(TAEHset& document) { return document.GetExpPrefix(); }
+int GlobalMargin(TAEHset& document) { return document.GlobalMargin(); }
+std::string EditPasswordDigest(const TAEHset& document) { return document.EditPasswordDigest(); }
+void SetFontCharSet(TAEHset& document, int charset) { document.SetFontCharSet(charset); }
+const std::vector<DocumentFrameSet*>& FrameSets(const TAEHset& document) { return document.FrameSets(); }
+void ResolveAutoImportLinks(TAEHset& document) { document.ResolveAutoImportLinks(); }
+
+const QString& AEHFileName(const TAEHset& document) { return document.AEHFileName(); }
+bool Modified(const TAEHset& document) { return document.Modified(); }
+void SetModified(TAEHset& document, bool modified) { document.SetModified(modified); }
+
+int ParaStyleIndex(const TAEHset& document, const std::string& name) { return document.ParaStyleIndex(name); }
+TAEHoggetto* FindParaStyle(const TAEHset& document, const std::string& name) { return document.FindParaStyle(name); }
+TAEHoggetto* FindParaStyleByAttributes(const TAEHset& document, const TAEHoggetto& style, bool sameFont) {
+  return document.FindParaStyleByAttributes(style, sameFont);
+}
+TAEHoggetto* DefaultStyle(const TAEHset& document, int which) { return document.DefaultStyle(which); }
+std::string UniqueName(const TAEHset& document, const std::string& name, int kind) {
+  return document.UniqueName(name, kind);
+}
+std::string UniqueParaStyleName(const TAEHset& document, const std::string& name) {
+  return document.UniqueParaStyleName(name);
+}
+bool ParaStyleExists(const TAEHset& document, const std::string& name) { return document.ParaStyleExists(name); }
+const std::vector<std::string>& ParaStyleNames(TAEHset& document) { return document.ParaStyleNames(); }
+void MakeParaStyleNamesUnique(TAEHset& document) { document.MakeParaStyleNamesUnique(); }
+int ReplaceParaStyle(TAEHset& document, int a, int b) { return document.ReplaceParaStyle(a, b); }
+
+QString TempFolder(TAEHset& document) { return document.TempFolder(); }
+QString UniqueTempFileName(TAEHset& document, const QString& fileName) { return document.UniqueTempFileName(fileName); }
+std::string UniqueObjectFileName(const TAEHset& document, const std::string& fileName) {
+  return document.UniqueObjectFileName(fileName);
+}
+ObjectViewFactories& ViewFactories(TAEHset& document) { return document.ViewFactories; }
+TAEHundoList& UndoList(TAEHset& document) { return document.UndoList(); }
+void UncacheObject(TAEHset& document, const TAEHoggetto* object) { document.UncacheObject(object); }
+
+TAEHoggetto* AddFileObject(TAEHset& document, const QString& filePath, TAEHoggetto* object) {
+  return document.AddFileObject(filePath, object);
+}
+TAEHoggetto* AddFileObject(TAEHset& document, const QString& filePath, std::unique_ptr<TAEHoggetto> object) {
+  return document.AddFileObject(filePath, std::move(object));
+}
+TAEHoggetto* ImportImage(TAEHset& document, const QString& pictureFile) { return document.ImportImage(pictureFile); }
+TAEHoggetto* FindEqualObject(const TAEHset& document, const TAEHoggetto& object) {
+  return document.FindEqualObject(object);
+}
+std::unique_ptr<TAEHoggetto> NewLinkObject(TAEHset& document, const std::string& address) {
+  return document.NewLinkObject(address);
+}
+std::unique_ptr<TAEHoggetto> AddImmagineNew(TAEHset& document, TAEHoggetto* picture) {
+  return document.AddImmagineNew(picture);
+}
+std::unique_ptr<TAEHoggetto> AddImmagineNew(TAEHset& document, std::unique_ptr<TAEHoggetto> picture) {
+  return document.AddImmagineNew(std::move(picture));
+}
+FactoryResult MakeImageObject(TAEHset& document, const QString& pictureFile, bool transparent, int height, int width) {
+  return document.MakeImageObject(pictureFile, transparent, height, width);
+}
+FactoryResult CopyImageObject(TAEHset& document, const TAEHoggetto& picture) {
+  return document.CopyImageObject(picture);
+}
+int ImportCustomObject(TAEHset& document, const TAEHoggetto& source, bool refresh, TAEHoggetto*& result) {
+  return document.ImportCustomObject(source, refresh, result);
+}
+void FindCustomUsers(const TAEHset& document, const TAEHoggetto& object, std::vector<TAEHoggetto*>& list) {
+  document.FindCustomUsers(object, list);
+}
+HypertextLink ParseHypertextLink(TAEHset& document, const QString& link, int pageIn) {
+  return document.ParseHypertextLink(link, pageIn);
+}
+QString ResolveCdDrive(TAEHset& document, const QString& path, bool ask) { return document.ResolveCdDrive(path, ask); }
+}  // namespace aeh

@@ -1,8 +1,11 @@
 #pragma once
 // The open document: one hypertext (*.aeh) or one prototype library (*.cus).
 // It holds the 27 kind lists, the header, the settings, a picture cache and a
-// private temporary folder; views register with it and never own it.
+// private temporary folder; views register with it and never own it. Code
+// that neither makes, loads nor saves a document reaches it through
+// document_access.h, which does not change with this declaration.
 
+#include "document/document_access.h"
 #include "document/document_frame_set.h"
 #include "document/document_object.h"
 #include "document/fixed_bytes.h"
@@ -26,8 +29,6 @@
 #include <vector>
 
 class QFile;
-
-using AEHHeader = FixedBytes<hdr::Size>;
 
 // Records place their blocks by int32 positions and sizes counted from the
 // start of the data area, so a saved data area holds at most this many bytes.
@@ -53,17 +54,8 @@ class TAEHset : public QObject {
   // loop: a timer, a paint or a second command must not run against a
   // half-done load or a half-committed page.
   std::function<void(bool busy)> OnBusy;
-  // Keeps the document busy while it lives; nested scopes count once.
-  class BusyScope {
-   public:
-    explicit BusyScope(TAEHset* document, bool active = true);
-    ~BusyScope();
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-   private:
-    TAEHset* document_;
-  };
+  // Keeps the document busy while it lives (document_access.h).
+  using BusyScope = aeh::BusyScope;
 
   bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
@@ -233,14 +225,7 @@ class TAEHset : public QObject {
   // The same for an unregistered object handed over: it is registered, or
   // freed when the file cannot be carried.
   TAEHoggetto* AddFileObject(const QString& filePath, std::unique_ptr<TAEHoggetto> object);
-  // An object a factory hands back: a new, unregistered object that the caller
-  // now owns, or one that the document already holds.
-  struct FactoryResult {
-    std::unique_ptr<TAEHoggetto> fresh;
-    TAEHoggetto* existing = nullptr;
-    TAEHoggetto* get() const { return fresh ? fresh.get() : existing; }
-    explicit operator bool() const { return get() != nullptr; }
-  };
+  using FactoryResult = aeh::FactoryResult;
   FactoryResult MakeImageObject(const QString& pictureFile, bool transparent, int height, int width);
   TAEHoggetto* ImportImage(const QString& pictureFile);
   FactoryResult CopyImageObject(const TAEHoggetto& picture);
@@ -255,12 +240,7 @@ class TAEHset : public QObject {
   // The same for an unregistered picture handed over: the document registers
   // it, and the instance does not take its zones.
   std::unique_ptr<TAEHoggetto> AddImmagineNew(std::unique_ptr<TAEHoggetto> picture);
-  struct HypertextLink {
-    bool isHypertext = false;
-    QString file;
-    bool thisDocument = false;
-    int page = 0;
-  };
+  using HypertextLink = aeh::HypertextLink;
   HypertextLink ParseHypertextLink(const QString& link, int pageIn);
   // The path with every "cddrive:" replaced by the CD folder, joined with "\"
   // as documents write paths (platform::nativePath before opening it).
@@ -355,24 +335,9 @@ class TAEHset : public QObject {
   int fontCharSetCache_ = 255;
   bool cacheGuard_ = false;
   int busyDepth_ = 0;
+  friend class aeh::BusyScope;
 };
-
-// What the edit-password field holds when the digest of the edit password is
-// kept in the setting "NewPHa_h" (12 characters).
-extern const char* const EditPasswordMarker;
-
-// The exported file name of a page of another document, and the title of one
-// of its objects, read without loading it; empty on any failure.
-QString ForeignPageFileName(const QString& file, ObjectRef pageRef, const QString& suffix);
-std::string ReadObjectNameFromFile(const QString& file, ObjectRef ref);
 
 // The answer given to the question about very large objects holds for the rest
 // of the run; tests start afresh with this.
 void ResetLargeObjectAnswer();
-
-// Deletes the temporary folders that documents of our programs left in the
-// folder when their process ended without deleting them (killed, crashed):
-// only folders named as TempFolder names them, owned by this user, that are
-// real folders (not links), of a process that no longer runs. Everything else
-// is left alone. Gives the folders deleted.
-QStringList SweepStaleTempFolders(const QString& folder);

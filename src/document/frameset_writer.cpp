@@ -1,6 +1,7 @@
 #include "document/frameset_writer.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/object_kinds.h"
 
 #include <QBuffer>
@@ -105,7 +106,7 @@ bool TNonVisCornice::WriteFrameset(QIODevice& stream, FramesetConverter* convert
   std::string source;
   if (converter) {
     TAEHoggetto* page =
-        Document ? Document->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), Record.PageRef() & 0xFFFFFF) : nullptr;
+        Document ? aeh::ObjectAt(*Document, KindOrdinal(TOggettiHel::testoHtml), Record.PageRef() & 0xFFFFFF) : nullptr;
     source = converter->GetObjectFileName(page, 1);
     if (pageList && page) pageList->push_back(page);
   } else {

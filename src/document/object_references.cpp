@@ -18,7 +18,7 @@
 
 #include "document/document_object.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/attr_block.h"
 #include "document/custom_properties.h"
 #include "document/page_text_services.h"
@@ -104,7 +104,7 @@ std::vector<Marker> markersOf(const TAEHoggetto& page, const QByteArray& text) {
 // this also keeps the scans from running in circles).
 TAEHoggetto* embeddedObject(const TAEHoggetto& page, ObjectRef ref) {
   if (!page.Document() || RefKind(ref) == KPage) return nullptr;
-  TAEHoggetto* object = page.Document()->ObjectByRef(ref);
+  TAEHoggetto* object = aeh::ObjectByRef(*page.Document(), ref);
   if (!object || object == &page || object->Kind() == TOggettiHel::testoHtml) return nullptr;
   return object;
 }
@@ -130,7 +130,7 @@ ObjectRef tablePictureRef(ObjectRef pictureRef) { return PictureFieldValue(RefHo
 // The page-link rule.
 ObjectRef pageLinkTarget(const TAEHset* document, ObjectRef value) {
   if (value < 0 || RefKind(value) != KSpeclink) return value;
-  const TAEHoggetto* link = document ? document->ObjectByRef(value) : nullptr;
+  const TAEHoggetto* link = document ? aeh::ObjectByRef(*document, value) : nullptr;
   if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::GoTo)
     return link->Record().i32(rec::speclink::Target);
   return NoRef;
@@ -157,7 +157,7 @@ struct ItemValues {
 ItemValues itemValues(const TAEHoggetto& item) {
   ItemValues values;
   const TAEHset* document = item.Document();
-  const TAEHoggetto* prototype = document ? document->ObjectByRef(item.Record().i32(rec::media::Object)) : nullptr;
+  const TAEHoggetto* prototype = document ? aeh::ObjectByRef(*document, item.Record().i32(rec::media::Object)) : nullptr;
   if (!prototype || prototype->Kind() != TOggettiHel::custom) return values;
   const QByteArray definitionBytes = prototype->ContentBytes();
   const PrototypeFileList refs = ReadPrototypeFileList(definitionBytes);
@@ -198,7 +198,7 @@ void dropRefField(ObjectRecord& record, int offset, ObjectRef ref, TAEHset* docu
     return;
   }
   if (!pageLinkRule || !document || value < 0 || RefKind(value) != KSpeclink) return;
-  TAEHoggetto* link = document->ObjectByRef(value);
+  TAEHoggetto* link = aeh::ObjectByRef(*document, value);
   if (link && link->Kind() == TOggettiHel::speclink && link->Subtype() == rec::speclink::GoTo &&
       link->Record().i32(rec::speclink::Target) == ref)
     link->Record().setI32(rec::speclink::Target, NoRef);
@@ -206,7 +206,7 @@ void dropRefField(ObjectRecord& record, int offset, ObjectRef ref, TAEHset* docu
 
 void dropFromHeader(TAEHset* document, ObjectRef ref) {
   if (!document) return;
-  AEHHeader& h = document->Header();
+  AEHHeader& h = aeh::Header(*document);
   for (int offset : {hdr::DefaultHeader, hdr::DefaultFooter}) {
     if (h.i32(offset) == ref) h.setI32(offset, NoRef);
   }
@@ -321,7 +321,7 @@ void dropFromMarkup(TAEHoggetto& page, ObjectRef ref) {
   }
   if (changed) {
     page.SetContent(text);
-    if (page.Document()) page.SetStamp(page.Document()->SaveCounter());
+    if (page.Document()) page.SetStamp(aeh::SaveCounter(*page.Document()));
   }
 }
 
@@ -499,7 +499,7 @@ void TAEHoggetto::CollectLinkedRefs(std::vector<ObjectRef>& list) const {
       case RefHolds::ItemProperties: {
         // The prototype leads to the files it uses; the item's page and file
         // properties lead further.
-        const TAEHoggetto* prototype = document_ ? document_->ObjectByRef(record_.i32(rec::media::Object)) : nullptr;
+        const TAEHoggetto* prototype = document_ ? aeh::ObjectByRef(*document_, record_.i32(rec::media::Object)) : nullptr;
         if (prototype && prototype != this && prototype->Kind() == TOggettiHel::custom)
           prototype->CollectLinkedRefs(list);
         forEachRefProperty(itemValues(*this), propertyRowsFor(RefClass::Other),
@@ -526,7 +526,7 @@ bool TAEHoggetto::SameAs(const TAEHoggetto& other) const {
     }
     case TOggettiHel::stileParagrafo: {
       // The default styles keep their own font; only their attributes count.
-      const bool defaultStyle = document_ && (document_->DefaultStyle(0) == this || document_->DefaultStyle(1) == this);
+      const bool defaultStyle = document_ && (aeh::DefaultStyle(*document_, 0) == this || aeh::DefaultStyle(*document_, 1) == this);
       if (!defaultStyle && record_.str(rec::style::FontName, rec::style::FontNameCapacity) !=
                                other.record_.str(rec::style::FontName, rec::style::FontNameCapacity))
         return false;

@@ -11,7 +11,7 @@
 // the end of the content.
 
 #include "document/document_object.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
 #include "foundation/markup_tags.h"
@@ -213,7 +213,7 @@ class FormatOneUpgrade {
     if (!ReadObjectMarker(tag, 0, ref) || tag.size() != ObjectMarkerLength) return;
     const int kind = RefKind(static_cast<ObjectRef>(ref));
     const int index = RefIndex(static_cast<ObjectRef>(ref));
-    TAEHoggetto* found = document_ ? document_->ObjectAt(kind, index) : nullptr;
+    TAEHoggetto* found = document_ ? aeh::ObjectAt(*document_, kind, index) : nullptr;
 
     std::string written(tag);
     if (kind == KindOrdinal(TOggettiHel::zipLink)) {

@@ -14,7 +14,7 @@
 // and leaves a marker or tag cut off by that end as it stands.
 
 #include "document/document_object.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/page_text_services.h"
 #include "document/picture.h"
@@ -115,7 +115,7 @@ struct Binder {
     for (const int offset : RefFieldOffsets(copy, PassInstance)) {
       const ObjectRef ref = copy.Record().i32(offset);
       if (ref == NoRef) continue;
-      TAEHoggetto* target = doc->ObjectByRef(ref);
+      TAEHoggetto* target = aeh::ObjectByRef(*doc, ref);
       if (!target || target->IsDeleted()) {
         copy.Record().setI32(offset, NoRef);
         continue;
@@ -133,7 +133,7 @@ struct Binder {
     TAEHset* doc = instance.Document();
     for (const auto& [at, kind, index] : markersIn(*text, PageTextFormat(instance))) {
       if (!KindHas(kind, KindFlag::BoundInInstance)) continue;
-      TAEHoggetto* original = doc ? doc->ObjectAt(kind, index) : nullptr;
+      TAEHoggetto* original = doc ? aeh::ObjectAt(*doc, kind, index) : nullptr;
       // The reader binds every object it finds, deleted ones too, and leaves
       // the marker of one it cannot find as it stands.
       if (!original && reader) continue;
@@ -245,7 +245,7 @@ struct Committer {
       const LinkEntry& e = linkTable[i];
       if (e.hash == 0) return i;
       if (e.hash != hash) continue;
-      const TAEHoggetto* filed = doc.ObjectAt(LinkKind, e.slot);
+      const TAEHoggetto* filed = aeh::ObjectAt(doc, LinkKind, e.slot);
       if (filed && addressOf(*filed) == address) return i;
       if (stale) *stale = true;
     }
@@ -282,8 +282,8 @@ struct Committer {
     if (linksOf != &doc) {
       linkTable.clear();
       linkCount = 0;
-      for (int slot = 0; slot < doc.KindCount(LinkKind); ++slot) {
-        const TAEHoggetto* candidate = doc.ObjectAt(LinkKind, slot);
+      for (int slot = 0; slot < aeh::KindCount(doc, LinkKind); ++slot) {
+        const TAEHoggetto* candidate = aeh::ObjectAt(doc, LinkKind, slot);
         if (candidate && !candidate->IsDeleted()) fileLink(doc, addressOf(*candidate), slot);
       }
       linksOf = &doc;
@@ -294,7 +294,7 @@ struct Committer {
     const LinkEntry& found = linkTable[linkEntry(doc, address, hashOf(address), &stale)];
     if (found.hash != 0) {
       // What SameAs asks of two links: both live, the same address.
-      TAEHoggetto* candidate = doc.ObjectAt(LinkKind, found.slot);
+      TAEHoggetto* candidate = aeh::ObjectAt(doc, LinkKind, found.slot);
       if (candidate && candidate->Kind() == link.Kind() && !candidate->IsDeleted()) return candidate;
       stale = true;
     }
@@ -302,7 +302,7 @@ struct Committer {
     // The document's links changed behind the index: ask the document, and
     // make the index again when next needed.
     linksOf = nullptr;
-    return doc.FindEqualObject(link);
+    return aeh::FindEqualObject(doc, link);
   }
 
   void linkFiled(const TAEHoggetto& link) {
@@ -349,7 +349,7 @@ struct Committer {
       TAEHset* doc = instance.Document();
       const int kind = RefKind(ref);
       if (doc && IsObjectKind(kind) && !KindHas(kind, KindFlag::ResolvedThroughInstance)) {
-        const TAEHoggetto* target = doc->ObjectByRef(ref);
+        const TAEHoggetto* target = aeh::ObjectByRef(*doc, ref);
         if (target && !target->IsDeleted()) return ref;
       }
       return NoRef;
@@ -543,9 +543,9 @@ std::unique_ptr<TAEHtesto> TAEHoggetto::NewTesto(int AsHeaderFooter, TAEHtesto* 
   if (AsHeaderFooter == 0 && doc) {
     auto partPage = [&](int field, int defaultField) -> std::unique_ptr<TAEHtesto> {
       std::int32_t index = instance->Record().i32(field);
-      if (index == -1) index = doc->Header().i32(defaultField);
+      if (index == -1) index = aeh::Header(*doc).i32(defaultField);
       if (index < 0) return nullptr;
-      TAEHoggetto* page = doc->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index);
+      TAEHoggetto* page = aeh::ObjectAt(*doc, KindOrdinal(TOggettiHel::testoHtml), index);
       if (!page || page->IsDeleted()) return nullptr;
       return page->NewTesto(1, instance.get(), nullptr);
     };
@@ -576,18 +576,18 @@ bool TAEHoggetto::CommitPage(std::unique_ptr<TAEHtesto>& instance, int Index, bo
   // filed: they then return to those slots, and no marker of the old text can
   // name a slot that a copy has just taken.
   if (Index >= 0) {
-    TAEHoggetto* replaced = document->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), Index);
+    TAEHoggetto* replaced = aeh::ObjectAt(*document, KindOrdinal(TOggettiHel::testoHtml), Index);
     if (replaced && replaced != &page) replaced->Clear();
   }
   if (page.kind_ == TOggettiHel::testoHtml) {
     if (!page.content_ && page.contentInFile_) page.SetContent(page.ContentBytes());
     // A very large text takes a while: the program may show that it is busy.
-    TAEHset::BusyScope busy(document, page.content_ && page.content_->size() > LargeText);
+    aeh::BusyScope busy(document, page.content_ && page.content_->size() > LargeText);
     Committer committer{page};
     committer.resolve();
   }
   page.record_.setU8(rec::page::Format, 2);
-  if (RaiseStamp && page.GetStamp() < document->SaveCounter()) page.SetStamp(document->SaveCounter());
+  if (RaiseStamp && page.GetStamp() < aeh::SaveCounter(*document)) page.SetStamp(aeh::SaveCounter(*document));
   if (!IsReaderRole() && page.record_.str(rec::page::Title, 71) == "Senza titolo") page.AutoTitle();
   return RegisterInSet(std::move(instance), Index) != nullptr;
 }
@@ -614,11 +614,11 @@ void TAEHoggetto::WriteMarkup(QIODevice& Stream, int Mode, bool WithCells) const
 void TAEHtesto::Clear() {
   // The objects of kinds that live in one page go with a page of the document.
   const bool inDocument =
-      registered_ || (document_ && document_->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), index_) == this);
+      registered_ || (document_ && aeh::ObjectAt(*document_, KindOrdinal(TOggettiHel::testoHtml), index_) == this);
   if (inDocument && document_ && HasContent()) {
     for (const auto& [at, kind, index] : markersIn(ContentBytes(), PageTextFormat(*this))) {
       if (!KindHas(kind, KindFlag::PageOwned)) continue;
-      TAEHoggetto* object = document_->ObjectAt(kind, index);
+      TAEHoggetto* object = aeh::ObjectAt(*document_, kind, index);
       if (!object || object == this) continue;
       try {
         object->Clear();

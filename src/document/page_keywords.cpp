@@ -1,6 +1,6 @@
 #include "document/page_keywords.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 
@@ -32,7 +32,7 @@ std::vector<std::pair<int, TAEHoggetto*>> pageKeywords(const TAEHoggetto& page, 
   for (int slot = 0; slot < PageKeywordSlotCount; ++slot) {
     const std::int32_t index = held[static_cast<std::size_t>(slot)];
     if (index < 0) continue;
-    TAEHoggetto* keyword = document.ObjectAt(KeywordKind, index);
+    TAEHoggetto* keyword = aeh::ObjectAt(document, KeywordKind, index);
     if (keyword && !keyword->IsDeleted()) found.emplace_back(slot, keyword);
   }
   return found;
@@ -74,8 +74,8 @@ int removePageKeyword(TAEHoggetto& page, int keyword) {
 KeywordRemoval removeKeywordEverywhere(TAEHset& document, int keyword, std::span<TAEHoggetto* const> instances) {
   KeywordRemoval removal;
   const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
-  for (int index = 0; index < document.KindCount(pageKind); ++index) {
-    TAEHoggetto* page = document.ObjectAt(pageKind, index);
+  for (int index = 0; index < aeh::KindCount(document, pageKind); ++index) {
+    TAEHoggetto* page = aeh::ObjectAt(document, pageKind, index);
     if (!page || page->IsDeleted() || !pageHasKeyword(*page, keyword)) continue;
     removePageKeyword(*page, keyword);
     ++removal.Pages;

@@ -1,6 +1,7 @@
 #include "document/page_object.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/picture.h"
 #include "foundation/little_endian.h"
 
@@ -30,7 +31,7 @@ void TAEHtesto::FreeHeaderFooter() {
 
 TAEHoggetto* TAEHtesto::ObjectByRef(ObjectRef ref) const {
   if (ref < 0) return nullptr;
-  if (KindHas(RefKind(ref), KindFlag::ResolvedThroughInstance)) return document_ ? document_->ObjectByRef(ref) : nullptr;
+  if (KindHas(RefKind(ref), KindFlag::ResolvedThroughInstance)) return document_ ? aeh::ObjectByRef(*document_, ref) : nullptr;
   if (RefKind(ref) == LocalKindByte) {
     const auto i = static_cast<std::size_t>(RefIndex(ref));
     return i < LocalObjects.size() ? LocalObjects[i].get() : nullptr;

@@ -1,6 +1,6 @@
 #include "document/page_search.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
@@ -24,9 +24,9 @@ int FindNextMatchingPage(const TAEHset& document, int shownPage, const SearchTer
                          std::string& found) {
   found.clear();
   const int pageKind = static_cast<int>(TOggettiHel::testoHtml);
-  const int count = document.KindCount(pageKind);
+  const int count = aeh::KindCount(document, pageKind);
   for (int slot = shownPage < 0 ? 0 : shownPage + 1; slot < count; ++slot) {
-    TAEHoggetto* page = document.ObjectAt(pageKind, slot);
+    TAEHoggetto* page = aeh::ObjectAt(document, pageKind, slot);
     if (!page || page->IsDeleted()) continue;
     page->MatchSearch(terms.Word, terms.WordAnd, found, options, terms.OrAnd, terms.OrWord);
     if (!found.empty()) return slot;

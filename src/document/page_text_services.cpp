@@ -7,7 +7,7 @@
 #include "document/page_search.h"
 
 #include "document/document_object.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
@@ -66,7 +66,7 @@ bool TAEHoggetto::ReplaceParaStyleInPage(int oldStyle, int newStyle) {
   }
   if (changed) {
     SetContent(out);
-    if (document_) SetStamp(document_->SaveCounter());
+    if (document_) SetStamp(aeh::SaveCounter(*document_));
   }
   return true;
 }
@@ -76,10 +76,10 @@ namespace {
 // The page an "Auto import" special link names by key; nullptr for any other
 // object or when no page carries that key.
 TAEHoggetto* autoImportTarget(TAEHset& doc, ObjectRef ref) {
-  TAEHoggetto* link = doc.ObjectByRef(ref);
+  TAEHoggetto* link = aeh::ObjectByRef(doc, ref);
   if (!link || link->Kind() != TOggettiHel::speclink || link->IsDeleted() || link->Subtype() != rec::speclink::AutoImport) return nullptr;
   const QByteArray key = link->ContentBytes();
-  return doc.FindPageByKey(std::string(key.constData(), static_cast<std::size_t>(key.size())));
+  return aeh::FindPageByKey(doc, std::string(key.constData(), static_cast<std::size_t>(key.size())));
 }
 
 // A reference held inside an object: an Auto-import link becomes its target,
@@ -89,7 +89,7 @@ void resolveField(TAEHset& doc, ObjectRecord& r, int offset) {
   if (ref == NoRef) return;
   if (TAEHoggetto* target = autoImportTarget(doc, ref)) {
     r.setI32(offset, target->GetRef());
-  } else if (!doc.ObjectByRef(ref)) {
+  } else if (!aeh::ObjectByRef(doc, ref)) {
     r.setI32(offset, NoRef);
   }
 }
@@ -116,7 +116,7 @@ void TAEHoggetto::ResolveAutoImportLinks() {
       changed = true;
       continue;
     }
-    TAEHoggetto* object = document_->ObjectByRef(ref);
+    TAEHoggetto* object = aeh::ObjectByRef(*document_, ref);
     if (!object || object->IsDeleted()) continue;
     for (const int offset : RefFieldOffsets(*object, PassAutoImport)) resolveField(*document_, object->Record(), offset);
   }
@@ -152,7 +152,7 @@ bool isParagraphHead(std::string_view text, std::size_t lt) { return lt + 1 < te
 bool isPage(const TAEHoggetto& o) { return o.Kind() == TOggettiHel::testoHtml; }
 
 
-int codePageOf(const TAEHoggetto& o) { return o.Document() ? o.Document()->CodePage() : platform::DefaultCodePage; }
+int codePageOf(const TAEHoggetto& o) { return o.Document() ? aeh::CodePage(*o.Document()) : platform::DefaultCodePage; }
 
 // Trims leading characters up to the blank (32), as the title search does.
 void cutLeadingBlanks(std::string& text) {
@@ -338,7 +338,7 @@ void TAEHtesto::AddKeywords(const std::vector<std::string>& Names,
     keyword->Clear();
     keyword->InitDefaults();
     keyword->SetName(name);
-    TAEHoggetto* used = document_->FindEqualObject(*keyword);
+    TAEHoggetto* used = aeh::FindEqualObject(*document_, *keyword);
     if (!used) {
       keyword->SetIndex(-1);
       used = TAEHoggetto::RegisterInSet(std::move(keyword));
@@ -362,8 +362,8 @@ int browseNeighbour(const TAEHtesto& page, int direction) {
   int best = own;
   int bestPosition = 0;
   bool found = false;
-  for (int i = 0; i < document->KindCount(pageKind); ++i) {
-    const TAEHoggetto* other = document->ObjectAt(pageKind, i);
+  for (int i = 0; i < aeh::KindCount(*document, pageKind); ++i) {
+    const TAEHoggetto* other = aeh::ObjectAt(*document, pageKind, i);
     if (!other || other->IsDeleted() || other->Record().i16(rec::page::BrowseGroup) != group) continue;
     const int p = other->Record().i16(rec::page::BrowsePosition);
     // A page at a negative position belongs to no sequence, whatever its group.

@@ -1,6 +1,6 @@
 #include "document/slide_chain.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 
@@ -16,7 +16,7 @@ ObjectRef nextOf(const TAEHoggetto& page) { return page.Record().i32(rec::page::
 
 TAEHoggetto* livePageByRef(const TAEHset& document, ObjectRef ref) {
   if (ref < 0 || RefKind(ref) != KindOrdinal(TOggettiHel::testoHtml)) return nullptr;
-  TAEHoggetto* page = document.ObjectByRef(ref);
+  TAEHoggetto* page = aeh::ObjectByRef(document, ref);
   return page && !page->IsDeleted() ? page : nullptr;
 }
 

@@ -1,0 +1,146 @@
+#pragma once
+// What most code asks of the open document, declared beside a forward
+// declaration of it: its objects and header facts, its file's name and
+// modified state, its paragraph styles, its temporary files, its view
+// factories and undo list, and the objects its factories make. Each function
+// is the member of TAEHset of the same name (document_container.h), reached
+// without the container's declaration: a source that needs no more includes
+// this header and is not compiled again when the container changes. Only the
+// container's own files, the code that makes, loads or saves a document, and
+// the few that need the rest include document_container.h.
+
+#include "document/fixed_bytes.h"
+#include "document/object_kinds.h"
+#include "document/record_layout.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TAEHset;
+class TAEHoggetto;
+class TAEHundoList;
+class DocumentFrameSet;
+struct ObjectViewFactories;
+
+using AEHHeader = FixedBytes<hdr::Size>;
+
+namespace aeh {
+
+// Keeps the document busy while it lives (TAEHset::OnBusy); nested scopes
+// count once.
+class BusyScope {
+ public:
+  explicit BusyScope(TAEHset* document, bool active = true);
+  ~BusyScope();
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  TAEHset* document_;
+};
+
+// An object a factory hands back: a new, unregistered object that the caller
+// now owns, or one that the document already holds.
+struct FactoryResult {
+  std::unique_ptr<TAEHoggetto> fresh;
+  TAEHoggetto* existing = nullptr;
+  TAEHoggetto* get() const { return fresh ? fresh.get() : existing; }
+  explicit operator bool() const { return get() != nullptr; }
+};
+
+// A link address read as a link into a hypertext (ParseHypertextLink).
+struct HypertextLink {
+  bool isHypertext = false;
+  QString file;
+  bool thisDocument = false;
+  int page = 0;
+};
+
+// --- objects and header facts ------------------------------------------------
+int KindCount(const TAEHset& document, int kind);
+int LiveCount(const TAEHset& document, int kind);
+TAEHoggetto* ObjectAt(const TAEHset& document, int kind, int index);
+TAEHoggetto* ObjectByRef(const TAEHset& document, ObjectRef ref);
+AEHHeader& Header(TAEHset& document);
+const AEHHeader& Header(const TAEHset& document);
+int Version(const TAEHset& document);
+std::int32_t SaveCounter(const TAEHset& document);
+int MainPageIndex(const TAEHset& document);
+int StartPageIndex(const TAEHset& document);
+TAEHoggetto* SettingsObject(TAEHset& document);
+TAEHoggetto* PageTreeObject(TAEHset& document);
+TAEHoggetto* CustomTreeObject(TAEHset& document);
+TAEHoggetto* FrameMapOfPage(const TAEHset& document, int pageIndex);
+TAEHoggetto* FindPageByKey(const TAEHset& document, const std::string& key);
+int CodePage(TAEHset& document);
+int TextCodePage(const TAEHset& document);
+std::string GetCharSet(TAEHset& document);
+int GetFontCharSet(TAEHset& document);
+std::string GetExpPrefix(TAEHset& document);
+int GlobalMargin(TAEHset& document);
+std::string EditPasswordDigest(const TAEHset& document);
+void SetFontCharSet(TAEHset& document, int charset);
+const std::vector<DocumentFrameSet*>& FrameSets(const TAEHset& document);
+void ResolveAutoImportLinks(TAEHset& document);
+
+// --- the file's identity -----------------------------------------------------
+const QString& AEHFileName(const TAEHset& document);
+bool Modified(const TAEHset& document);
+void SetModified(TAEHset& document, bool modified);
+
+// --- paragraph styles and names ----------------------------------------------
+int ParaStyleIndex(const TAEHset& document, const std::string& name);
+TAEHoggetto* FindParaStyle(const TAEHset& document, const std::string& name);
+TAEHoggetto* FindParaStyleByAttributes(const TAEHset& document, const TAEHoggetto& style, bool sameFont = false);
+TAEHoggetto* DefaultStyle(const TAEHset& document, int which);
+std::string UniqueName(const TAEHset& document, const std::string& name, int kind);
+std::string UniqueParaStyleName(const TAEHset& document, const std::string& name);
+bool ParaStyleExists(const TAEHset& document, const std::string& name);
+const std::vector<std::string>& ParaStyleNames(TAEHset& document);
+void MakeParaStyleNamesUnique(TAEHset& document);
+int ReplaceParaStyle(TAEHset& document, int a, int b);
+
+// --- temporary files, views and undo -----------------------------------------
+QString TempFolder(TAEHset& document);
+QString UniqueTempFileName(TAEHset& document, const QString& fileName);
+std::string UniqueObjectFileName(const TAEHset& document, const std::string& fileName);
+ObjectViewFactories& ViewFactories(TAEHset& document);
+TAEHundoList& UndoList(TAEHset& document);
+void UncacheObject(TAEHset& document, const TAEHoggetto* object);
+
+// --- objects the factories make ----------------------------------------------
+TAEHoggetto* AddFileObject(TAEHset& document, const QString& filePath, TAEHoggetto* object = nullptr);
+TAEHoggetto* AddFileObject(TAEHset& document, const QString& filePath, std::unique_ptr<TAEHoggetto> object);
+TAEHoggetto* ImportImage(TAEHset& document, const QString& pictureFile);
+TAEHoggetto* FindEqualObject(const TAEHset& document, const TAEHoggetto& object);
+std::unique_ptr<TAEHoggetto> NewLinkObject(TAEHset& document, const std::string& address);
+std::unique_ptr<TAEHoggetto> AddImmagineNew(TAEHset& document, TAEHoggetto* picture);
+std::unique_ptr<TAEHoggetto> AddImmagineNew(TAEHset& document, std::unique_ptr<TAEHoggetto> picture);
+FactoryResult MakeImageObject(TAEHset& document, const QString& pictureFile, bool transparent, int height, int width);
+FactoryResult CopyImageObject(TAEHset& document, const TAEHoggetto& picture);
+int ImportCustomObject(TAEHset& document, const TAEHoggetto& source, bool refresh, TAEHoggetto*& result);
+void FindCustomUsers(const TAEHset& document, const TAEHoggetto& object, std::vector<TAEHoggetto*>& list);
+HypertextLink ParseHypertextLink(TAEHset& document, const QString& link, int pageIn);
+QString ResolveCdDrive(TAEHset& document, const QString& path, bool ask);
+
+}  // namespace aeh
+
+// What the edit-password field holds when the digest of the edit password is
+// kept in the setting "NewPHa_h" (12 characters).
+extern const char* const EditPasswordMarker;
+
+// The exported file name of a page of another document, and the title of one
+// of its objects, read without loading it; empty on any failure.
+QString ForeignPageFileName(const QString& file, ObjectRef pageRef, const QString& suffix);
+std::string ReadObjectNameFromFile(const QString& file, ObjectRef ref);
+
+// Deletes the temporary folders that documents of our programs left in the
+// folder when their process ended without deleting them (killed, crashed):
+// only folders named as TempFolder names them, owned by this user, that are
+// real folders (not links), of a process that no longer runs. Everything else
+// is left alone. Gives the folders deleted.
+QStringList SweepStaleTempFolders(const QString& folder);
