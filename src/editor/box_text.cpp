@@ -13,7 +13,8 @@
 #include "editor/text_attributes.h"
 #include "editor/text_converter.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/messages_and_shell.h"
@@ -98,7 +99,7 @@ int BoxText::readStream(QBuffer& stream, int region, const MarkupRemap* remap) {
 void BoxText::LoadParagraphs(int mode, QBuffer* stream, const MarkupRemap* remap, QBuffer* footer, QBuffer* header) {
   if (!stream) return;
   BoxText::UpdateScope update(*this);
-  TAEHset::BusyScope busy(GetDocument());
+  aeh::BusyScope busy(GetDocument());
   if (header) {
     header->seek(0);
     readStream(*header, 1, remap);

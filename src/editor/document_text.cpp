@@ -1,10 +1,10 @@
 #include "editor/document_text.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/plain_text_exchange.h"
 #include "platform/code_page.h"
 
-int DocumentCodePage(TAEHset* document) { return document ? document->CodePage() : platform::DefaultCodePage; }
+int DocumentCodePage(TAEHset* document) { return document ? aeh::CodePage(*document) : platform::DefaultCodePage; }
 
 QString DocumentText(TAEHset* document, std::string_view bytes) {
   return platform::toUnicode(bytes, DocumentCodePage(document));

@@ -1,6 +1,7 @@
 #include "editor/link_plan.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -13,12 +14,12 @@ namespace {
 
 QString text(const TAEHoggetto& object, const std::string& bytes) {
   const TAEHset* document = object.Document();
-  return platform::toUnicode(bytes, document ? document->TextCodePage() : platform::DefaultCodePage);
+  return platform::toUnicode(bytes, document ? aeh::TextCodePage(*document) : platform::DefaultCodePage);
 }
 
 QString documentFolder(const LinkViewer& viewer) {
-  if (!viewer.Document || viewer.Document->AEHFileName().isEmpty()) return {};
-  return QFileInfo(viewer.Document->AEHFileName()).absolutePath();
+  if (!viewer.Document || aeh::AEHFileName(*viewer.Document).isEmpty()) return {};
+  return QFileInfo(aeh::AEHFileName(*viewer.Document)).absolutePath();
 }
 
 // A file of a "run:", "runm:" or "save:" address: a drive path or "cddrive:"
@@ -64,7 +65,7 @@ LinkPlan planGoTo(const TAEHoggetto& link, const LinkViewer& viewer) {
   const ObjectRef reference = record.i32(rec::speclink::Target);
   const TAEHoggetto* target = nullptr;
   if (viewer.SourcePage) target = viewer.SourcePage->ObjectByRef(reference);
-  else if (link.Document()) target = link.Document()->ObjectByRef(reference);
+  else if (link.Document()) target = aeh::ObjectByRef(*link.Document(), reference);
 
   LinkPlan plan;
   plan.Target = target;
@@ -176,7 +177,7 @@ LinkPlan PlanLink(const TAEHoggetto* target, int anchor, const LinkViewer& viewe
         // A page of another document: that document is opened and shows its
         // start page; the link goes no further.
         plan.Action = LinkAction::OpenHypertext;
-        plan.File = target->Document() ? target->Document()->AEHFileName() : QString();
+        plan.File = target->Document() ? aeh::AEHFileName(*target->Document()) : QString();
         plan.Page = -2;
       }
       return plan;
@@ -204,7 +205,7 @@ LinkPlan PlanAddress(const QString& address, const LinkViewer& viewer) {
     // Without "|" the start page of the document shown, as stored links
     // have always been read.
     plan.Page = parts.HasPage ? HypertextPageIndex(parts.PageText)
-                              : (viewer.Document ? viewer.Document->StartPageIndex() : -2);
+                              : (viewer.Document ? aeh::StartPageIndex(*viewer.Document) : -2);
     return plan;
   }
   for (const char* prefix : {"run:", "runm:", "save:"}) {

@@ -1,6 +1,7 @@
 #include "editor/para_attributes.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
@@ -167,7 +168,7 @@ void TAEHParaAttributes::SetStyle(const std::string& name) {
   if (first > last) return;
   TAEHset* doc = Box.GetDocument();
   const QString caption = QStringLiteral("Stile ") + QString::fromStdString(name);
-  const TAEHoggetto* style = doc ? doc->FindParaStyle(name) : nullptr;
+  const TAEHoggetto* style = doc ? aeh::FindParaStyle(*doc, name) : nullptr;
   if (!style) {
     // The step is recorded all the same.
     Box.SelAttributes().RecordUndo(caption);

@@ -1,6 +1,7 @@
 #include "editor/paragraph.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/device_font.h"
 #include "foundation/text_utils.h"
 #include "platform/code_page.h"
@@ -22,7 +23,7 @@ TAEHparag::~TAEHparag() {
 
 int TAEHparag::CodePage() const {
   TAEHset* doc = Box ? Box->Document() : nullptr;
-  return doc ? doc->CodePage() : platform::DefaultCodePage;
+  return doc ? aeh::CodePage(*doc) : platform::DefaultCodePage;
 }
 
 bool TAEHparag::HasObjectAt(int index) const { return Object(index) >= 0; }

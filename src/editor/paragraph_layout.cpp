@@ -3,7 +3,8 @@
 
 #include "editor/paragraph.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/paragraph_list.h"
 #include "foundation/absorbed_failure.h"
 
@@ -65,7 +66,7 @@ std::int32_t TAEHparag::TopStart(const TAEHparag& first) {
   if (box && box->IsCellBox()) return first.Style.GetTopMargin() + box->CellPadding();
   if (first.Style.GetTopMargin() != 0) return 0;
   TAEHset* doc = box ? box->Document() : nullptr;
-  const int margin = doc ? doc->GlobalMargin() : -1;
+  const int margin = doc ? aeh::GlobalMargin(*doc) : -1;
   return margin >= 0 ? margin : 8;
 }
 

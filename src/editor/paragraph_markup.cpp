@@ -40,7 +40,8 @@
 #include "editor/paragraph.h"
 #include "foundation/absorbed_failure.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "foundation/html_entities.h"
 #include "foundation/markup_tags.h"
 #include "foundation/text_utils.h"
@@ -212,8 +213,8 @@ bool MarkupReader::readHead() {
   }
   style = remapStyle(style);
   TAEHset* doc = p_.Box ? p_.Box->Document() : nullptr;
-  const TAEHoggetto* styleObject = doc ? doc->ObjectAt(StyleKind, style) : nullptr;
-  if (!styleObject && doc) styleObject = doc->ObjectAt(StyleKind, 0);
+  const TAEHoggetto* styleObject = doc ? aeh::ObjectAt(*doc, StyleKind, style) : nullptr;
+  if (!styleObject && doc) styleObject = aeh::ObjectAt(*doc, StyleKind, 0);
   p_.Style.SetBaseStyle(styleObject);
   baseFont_.SetBaseStyle(styleObject);
 

@@ -3,7 +3,8 @@
 
 #include "editor/paragraph.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "foundation/little_endian.h"
 
@@ -18,7 +19,7 @@ std::vector<TAEHoggetto*> TableModelBackgroundPictures(const TAEHoggetto& table)
   const QByteArray content = table.ContentBytes();
   ByteReader cells(content);
   for (ObjectRef code = NoRef; cells.i32(code);) {
-    TAEHoggetto* picture = doc->ObjectByRef(PictureFieldRef(RefHolds::TablePicture, code));
+    TAEHoggetto* picture = aeh::ObjectByRef(*doc, PictureFieldRef(RefHolds::TablePicture, code));
     if (picture && std::find(pictures.begin(), pictures.end(), picture) == pictures.end()) pictures.push_back(picture);
   }
   return pictures;

@@ -5,9 +5,11 @@
 
 #include "editor/text_attributes.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/undo_list.h"
 #include "editor/box_text.h"
 #include "editor/device_font.h"
 #include "editor/text_undo_steps.h"
@@ -24,7 +26,7 @@ TAEHTextAttributes::~TAEHTextAttributes() = default;
 
 std::int32_t TAEHTextAttributes::codePage() const {
   TAEHset* doc = Box.GetDocument();
-  return doc ? doc->CodePage() : platform::DefaultCodePage;
+  return doc ? aeh::CodePage(*doc) : platform::DefaultCodePage;
 }
 
 TAEHparag* TAEHTextAttributes::paragraph(int index) const {
@@ -62,7 +64,7 @@ bool TAEHTextAttributes::runGoesOn(bool open, int paragraph) const {
   if (!open || paragraph != runParagraph_) return false;
   if (runStep_ == 0) return true;  // no step was recorded (a box without undo)
   TAEHset* doc = Box.GetDocument();
-  const TAEHbackup* newest = doc ? doc->UndoList().NewestUndo() : nullptr;
+  const TAEHbackup* newest = doc ? aeh::UndoList(*doc).NewestUndo() : nullptr;
   return newest && newest->Serial == runStep_;
 }
 
@@ -174,7 +176,7 @@ std::string TAEHTextAttributes::GetSelText() const {
 }
 
 bool TAEHTextAttributes::NoFormBeforeCaret() const {
-  TAEHset::BusyScope busy(Box.GetDocument());
+  aeh::BusyScope busy(Box.GetDocument());
   const TextPosition caret{Box.CaretPos.paragraph, Box.CaretPos.character};
   const auto isFormStart = [](const TAEHoggetto* object) {
     return object && object->Kind() == TOggettiHel::inizioForm;
@@ -195,7 +197,7 @@ bool TAEHTextAttributes::NoFormBeforeCaret() const {
 
 bool TAEHTextAttributes::DiffersFromStyle(const std::string& styleName) {
   TAEHset* doc = Box.GetDocument();
-  const TAEHoggetto* style = doc ? doc->FindParaStyle(styleName) : nullptr;
+  const TAEHoggetto* style = doc ? aeh::FindParaStyle(*doc, styleName) : nullptr;
   TAEHFontStyle font;
   ObjectRef link = NoRef;
   const TAEHparag* p = CurrentFontAt(font, link);

@@ -1,7 +1,8 @@
 // Copying the selection as a text fragment and inserting one at the caret as
 // one undo step; pasting what a converter made of plain text or RTF.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/box_text.h"
 #include "editor/text_attributes.h"
 #include "editor/text_fragment_transfer.h"
@@ -70,8 +71,8 @@ void TAEHTextAttributes::PasteConverted(QIODevice& stream, std::unique_ptr<TextC
       Box.CaretPos.paragraph >= static_cast<int>(Box.Paragraphs.size()))
     return;
   TAEHset* doc = Box.GetDocument();
-  TAEHset::BusyScope busy(doc);
-  const int styles = doc ? doc->KindCount(StyleKind) : 0;
+  aeh::BusyScope busy(doc);
+  const int styles = doc ? aeh::KindCount(*doc, StyleKind) : 0;
   const TAEHparag& caret = *Box.Paragraphs[static_cast<std::size_t>(Box.CaretPos.paragraph)];
   const int styleIndex = caret.Style.BaseStyle ? caret.Style.BaseStyle->Index() : 0;
   QByteArray fragment;
@@ -83,7 +84,7 @@ void TAEHTextAttributes::PasteConverted(QIODevice& stream, std::unique_ptr<TextC
   QBuffer in(&fragment);
   in.open(QIODevice::ReadOnly);
   PasteFragment(in, QStringLiteral("Inserimento da Cartella appunti"), false);
-  if (doc && doc->KindCount(StyleKind) > styles) Box.StylesAdded();
+  if (doc && aeh::KindCount(*doc, StyleKind) > styles) Box.StylesAdded();
 }
 
 void TAEHTextAttributes::PasteText(QIODevice& stream) {

@@ -6,7 +6,8 @@
 
 #include "editor/text_fragment_transfer.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/handed_out_files.h"
 #include "document/page_object.h"
 #include "document/picture.h"
@@ -58,7 +59,7 @@ class Collector {
 
   // A picture named by a picture field of an embedded object.
   void addPicture(ObjectRef ref) {
-    TAEHoggetto* picture = doc_ ? doc_->ObjectByRef(ref) : nullptr;
+    TAEHoggetto* picture = doc_ ? aeh::ObjectByRef(*doc_, ref) : nullptr;
     if (!picture || picture->Kind() != TOggettiHel::immagine || picture->IsDeleted()) return;
     if (!firstPicture) firstPicture = picture;
     addSupport(picture);
@@ -89,7 +90,7 @@ class Collector {
     }
   }
 
-  int codePage() const { return doc_ ? doc_->CodePage() : platform::DefaultCodePage; }
+  int codePage() const { return doc_ ? aeh::CodePage(*doc_) : platform::DefaultCodePage; }
 
  private:
   TAEHtesto* page_;

@@ -12,7 +12,8 @@
 
 #include "editor/text_fragment_transfer.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/handed_out_files.h"
 #include "document/page_object.h"
 #include "document/picture.h"
@@ -246,7 +247,7 @@ class ObjectFiler {
       }
       prepare(*object);
       const ObjectRef inFragment = MakeRef(entry.Kind, object->Index());
-      if (TAEHoggetto* equal = options_.ReuseEqualObjects ? doc_.FindEqualObject(*object) : nullptr) {
+      if (TAEHoggetto* equal = options_.ReuseEqualObjects ? aeh::FindEqualObject(doc_, *object) : nullptr) {
         remap_.addRef(inFragment, equal->GetRef());
         continue;
       }
@@ -268,7 +269,7 @@ class ObjectFiler {
         continue;
       }
       prepare(*object);
-      remapEmbedded(*object, remap_, doc_.CodePage());
+      remapEmbedded(*object, remap_, aeh::CodePage(doc_));
       TAEHoggetto* copy = page_->AdoptCopy(std::move(object));
       embedded_.push_back(copy);
       copy->CreateVisual(options_.PageView);

@@ -2,7 +2,8 @@
 // its background and then its text), handing a page view to another frame,
 // and the walks over the tree's page views.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_panel.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -185,7 +186,7 @@ namespace {
 TAEHoggetto* pageAtRef(const TAEHFrame& frame, std::int32_t ref) {
   TAEHset* document = frame.FrameSet ? frame.FrameSet->LinkedAEHset() : nullptr;
   if (!document || ref == -1) return nullptr;
-  return document->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), RefIndex(ref));
+  return aeh::ObjectAt(*document, static_cast<int>(TOggettiHel::testoHtml), RefIndex(ref));
 }
 } // namespace
 

@@ -5,7 +5,7 @@
 
 #include "editor/widgets/frames/frame_panel.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/frame_arrangement.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -165,7 +165,7 @@ TAEHFrame* TAEHFrame::ParentFrame() const {
 namespace {
 int codePageOf(const TAEHCustomFrameSet* frameSet) {
   TAEHset* document = frameSet ? frameSet->LinkedAEHset() : nullptr;
-  return document ? document->TextCodePage() : platform::DefaultCodePage;
+  return document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
 }
 } // namespace
 

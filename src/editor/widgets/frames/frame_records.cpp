@@ -1,7 +1,8 @@
 // A frame's record: applying it to the widgets, and reading and writing the
 // records of a subtree (frame_map.h has the byte formats).
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_panel.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -106,8 +107,8 @@ std::int32_t shownPageRef(const TAEHpage* page, int mode) {
   // A new page stored meanwhile is the document's page now: found by
   // comparing, never by following a pointer the document may have let go.
   const TAEHset* document = page->Document();
-  for (int i = 0; document && i < document->KindCount(PageKind); ++i) {
-    if (document->ObjectAt(PageKind, i) == page->Instance) return MakeRef(PageKind, i);
+  for (int i = 0; document && i < aeh::KindCount(*document, PageKind); ++i) {
+    if (aeh::ObjectAt(*document, PageKind, i) == page->Instance) return MakeRef(PageKind, i);
   }
   return -1;
 }

@@ -3,7 +3,8 @@
 // frames resizes the frame before it and deletes it when it is collapsed.
 
 #include "editor/caret.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/frame_arrangement.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_panel.h"
@@ -174,7 +175,7 @@ void TAEHFrame::DeleteSubFrame(TAEHFrame* Frame) {
       SetBarMode(2);
       TAEHset* document = FrameSet ? FrameSet->LinkedAEHset() : nullptr;
       TAEHoggetto* mainPage =
-          document ? document->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), FrameSet->MainPageNumber()) : nullptr;
+          document ? aeh::ObjectAt(*document, KindOrdinal(TOggettiHel::testoHtml), FrameSet->MainPageNumber()) : nullptr;
       if (mainPage && (!Page || Page->StoredRef != mainPage->GetRef())) {
         ShowPage(mainPage);
         remembered = nullptr;

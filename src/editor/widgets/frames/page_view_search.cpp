@@ -4,7 +4,7 @@
 
 #include "editor/widgets/frames/page_view.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -38,7 +38,7 @@ void TAEHpage::SetWalkStart(BoxText* Box, TextPosition Start, TextPosition End) 
 
 bool TAEHpage::FindNextText(const QString& Text) {
   const TAEHset* document = Document();
-  const int codePage = document ? document->TextCodePage() : platform::DefaultCodePage;
+  const int codePage = document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
   bool lossy = false;
   const std::string pattern = platform::fromUnicode(Text, codePage, &lossy);
   int found = -1;

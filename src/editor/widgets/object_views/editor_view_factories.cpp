@@ -1,7 +1,8 @@
 #include "editor/widgets/object_views/editor_view_factories.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
+#include "document/object_views.h"
 #include "editor/widgets/object_views/floating_view.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/form_field_views.h"
@@ -64,12 +65,12 @@ VisualFactory MakeObjectViewFactory() {
 }
 
 void InstallEditorViewFactories(TAEHset& document, TextMeasurer* measurer) {
-  document.ViewFactories.PageBox = MakePageBoxFactory(measurer);
-  document.ViewFactories.Visual = MakeObjectViewFactory();
+  aeh::ViewFactories(document).PageBox = MakePageBoxFactory(measurer);
+  aeh::ViewFactories(document).Visual = MakeObjectViewFactory();
 
   // Tables (kind 8): a text box of cells, made with the page's measurer.
-  VisualFactory objectViews = std::move(document.ViewFactories.Visual);
-  document.ViewFactories.Visual = [objectViews, measurer](TAEHoggetto& object, VisualClass cls,
+  VisualFactory objectViews = std::move(aeh::ViewFactories(document).Visual);
+  aeh::ViewFactories(document).Visual = [objectViews, measurer](TAEHoggetto& object, VisualClass cls,
                                                           QObject* pageView) -> std::unique_ptr<DocumentObjectView> {
     if (cls == VisualClass::Table) return MakeTableView(object, pageView, measurer);
     return objectViews ? objectViews(object, cls, pageView) : nullptr;

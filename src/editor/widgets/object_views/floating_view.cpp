@@ -1,7 +1,7 @@
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/object_views/floating_view.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/object_undo_steps.h"
@@ -87,7 +87,7 @@ int TMyyFloating::PageToShow() const {
   const int page = RefIndex(ref);
   // A page the document no longer holds is not made anew by showing it.
   const TAEHset* document = inner_->LinkedAEHset();
-  const TAEHoggetto* shown = document ? document->ObjectAt(PageKind, page) : nullptr;
+  const TAEHoggetto* shown = document ? aeh::ObjectAt(*document, PageKind, page) : nullptr;
   if (!shown || shown->IsDeleted()) return -1;
   int depth = 0;
   for (const QWidget* at = parentWidget(); at; at = at->parentWidget()) {

@@ -1,6 +1,6 @@
 #include "editor/widgets/object_views/form_button_views.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/picture.h"
@@ -43,12 +43,12 @@ constexpr int FormActionCapacity = 79;
 
 int buttonCodePage(const TAEHoggetto* object) {
   const TAEHset* document = object ? object->Document() : nullptr;
-  return document ? document->TextCodePage() : platform::DefaultCodePage;
+  return document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
 }
 
 QString documentFileName(const TAEHoggetto* object) {
   const TAEHset* document = object ? object->Document() : nullptr;
-  return document ? QFileInfo(document->AEHFileName()).fileName() : QString();
+  return document ? QFileInfo(aeh::AEHFileName(*document)).fileName() : QString();
 }
 
 QString askTextFile(const QString& title) {

@@ -1,7 +1,7 @@
 // Radio buttons and check boxes of a form: painted by the view, checked by a
 // click released inside it, in edit and in read mode alike.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/text_box/drag_border.h"
@@ -29,7 +29,7 @@ void TMyyCheckedControl::Refresh() {
   SetChecked(DocObject->Record().u8(rec::field::StatChecked) != 0);
   const TAEHset* document = DocObject->Document();
   setToolTip(platform::toUnicode(DocObject->Describe(),
-                                 document ? document->TextCodePage() : platform::DefaultCodePage));
+                                 document ? aeh::TextCodePage(*document) : platform::DefaultCodePage));
 }
 
 void TMyyCheckedControl::ApplyObject() {

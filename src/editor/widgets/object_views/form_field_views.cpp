@@ -5,7 +5,7 @@
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/object_views/form_field_views.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/form_item_list.h"
@@ -29,7 +29,7 @@ constexpr int PasswordSubtype = 2;
 
 int codePageOf(const TAEHoggetto* object) {
   const TAEHset* document = object ? object->Document() : nullptr;
-  return document ? document->TextCodePage() : platform::DefaultCodePage;
+  return document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
 }
 
 std::uint8_t recordByte(const TAEHoggetto* object, int offset) { return object ? object->Record().u8(offset) : 0; }

@@ -1,6 +1,6 @@
 #include "editor/widgets/object_views/marker_views.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -174,7 +174,7 @@ void TMyyBelPanel::Refresh() {
     if (frameSet && frameSet->OnGetHint) frameSet->OnGetHint(this, DocObject, hint);
   } else {
     const TAEHset* document = DocObject->Document();
-    hint = platform::toUnicode(DocObject->Describe(), document ? document->TextCodePage() : platform::DefaultCodePage);
+    hint = platform::toUnicode(DocObject->Describe(), document ? aeh::TextCodePage(*document) : platform::DefaultCodePage);
   }
   setToolTip(hint);
 }

@@ -5,7 +5,7 @@
 #include "editor/widgets/object_views/multimedia_view.h"
 #include "foundation/absorbed_failure.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -60,12 +60,12 @@ QString labelText(QString text) { return text.replace(QStringLiteral("\r\n"), QS
 
 QString screenText(const TAEHoggetto* object, const std::string& bytes) {
   const TAEHset* document = object ? object->Document() : nullptr;
-  return platform::toUnicode(bytes, document ? document->TextCodePage() : platform::DefaultCodePage);
+  return platform::toUnicode(bytes, document ? aeh::TextCodePage(*document) : platform::DefaultCodePage);
 }
 
 std::string documentText(const TAEHoggetto* object, const QString& text) {
   const TAEHset* document = object ? object->Document() : nullptr;
-  return platform::fromUnicode(text, document ? document->TextCodePage() : platform::DefaultCodePage);
+  return platform::fromUnicode(text, document ? aeh::TextCodePage(*document) : platform::DefaultCodePage);
 }
 
 void paintNote(QPainter& p, const QRect& r, const QColor& color) {
@@ -150,7 +150,7 @@ int TMyyMultimedia::PlayMode() {
   if (PlayModeCache >= 0) return PlayModeCache;
   PlayModeCache = 0;
   TAEHset* document = DocObject ? DocObject->Document() : nullptr;
-  TAEHoggetto* settings = document ? document->SettingsObject() : nullptr;
+  TAEHoggetto* settings = document ? aeh::SettingsObject(*document) : nullptr;
   if (settings) {
     bool ok = false;
     const int mode = QString::fromStdString(settings->GetSetting("mmode")).trimmed().toInt(&ok);
@@ -162,7 +162,7 @@ int TMyyMultimedia::PlayMode() {
 QString TMyyMultimedia::filePath(bool& exists) const {
   exists = false;
   TAEHset* document = DocObject ? DocObject->Document() : nullptr;
-  TAEHoggetto* file = document ? document->ObjectByRef(DocObject->Record().i32(rec::media::Object)) : nullptr;
+  TAEHoggetto* file = document ? aeh::ObjectByRef(*document, DocObject->Record().i32(rec::media::Object)) : nullptr;
   if (!file || file->KindByte() != static_cast<int>(TOggettiHel::genLink)) return {};
   QString path = file->GetDataFile();
   if (path.isEmpty()) path = screenText(DocObject, file->GetFileName());
@@ -336,7 +336,7 @@ void TMyyMultimedia::Refresh() {
     if (!path.isEmpty() && !exists) MessageText = NotFound + path;
   } else if (kind == media_subtype::PrototypeItem) {
     freePlayer();
-    TAEHoggetto* prototype = document ? document->ObjectByRef(r.i32(rec::media::Object)) : nullptr;
+    TAEHoggetto* prototype = document ? aeh::ObjectByRef(*document, r.i32(rec::media::Object)) : nullptr;
     if (prototype && prototype->KindByte() == CustomKind) {
       if (prototype->Subtype() != ItemKind) {
         delete ItemControl;
@@ -418,7 +418,7 @@ void TMyyMultimedia::Refresh() {
         case 9: case 21: w = 36; break;
         case 19: w = 27; break;
         case 18:
-          PictureObject = document ? document->ObjectByRef(r.i32(rec::dbloc::Picture)) : nullptr;
+          PictureObject = document ? aeh::ObjectByRef(*document, r.i32(rec::dbloc::Picture)) : nullptr;
           if (PictureObject && PictureObject->GetPicture() && !PictureObject->GetPicture()->empty()) {
             w = PictureObject->GetPicture()->width();
             h = PictureObject->GetPicture()->height();
@@ -546,7 +546,7 @@ bool TMyyMultimedia::HiddenInMode(int mode) const {
   const int kind = isDataBlock() ? media_subtype::DataBlock : DocObject->Subtype();
   if (kind == media_subtype::PrototypeItem) {
     const TAEHset* document = DocObject->Document();
-    const TAEHoggetto* prototype = document ? document->ObjectByRef(DocObject->Record().i32(rec::media::Object)) : nullptr;
+    const TAEHoggetto* prototype = document ? aeh::ObjectByRef(*document, DocObject->Record().i32(rec::media::Object)) : nullptr;
     return readOnly && prototype && prototype->KindByte() == CustomKind && prototype->Subtype() == 1;
   }
   if (kind == media_subtype::DataBlock) {

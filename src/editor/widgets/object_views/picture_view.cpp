@@ -1,7 +1,7 @@
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/object_views/picture_view.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/picture.h"
@@ -38,7 +38,7 @@ constexpr int ZoneEditCursor = 8;  // "DEFMANOZ": a zone in edit mode
 
 int codePageOf(const TAEHoggetto* object) {
   TAEHset* document = object ? object->Document() : nullptr;
-  return document ? document->CodePage() : platform::DefaultCodePage;
+  return document ? aeh::CodePage(*document) : platform::DefaultCodePage;
 }
 
 void pushPictureStep(TMyyImage* picture, const QString& caption) {

@@ -4,7 +4,8 @@
 
 #include "editor/widgets/object_views/table_view.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/page_control_globals.h"
 #include "editor/paragraph.h"
@@ -280,7 +281,7 @@ void TMyyTable::ApplyCellBackgrounds() {
     switch (BackgroundKindOf(code)) {
       case CellBackgroundKind::Colour: box.SetBackColor(code & 0xFFFFFF); break;
       case CellBackgroundKind::Picture:
-        if (!picture && document) picture = document->ObjectAt(static_cast<int>(TOggettiHel::immagine), code & 0xFFFFFF);
+        if (!picture && document) picture = aeh::ObjectAt(*document, static_cast<int>(TOggettiHel::immagine), code & 0xFFFFFF);
         if (picture)
           box.SetBackImage(picture);
         else

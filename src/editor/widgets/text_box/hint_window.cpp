@@ -1,6 +1,6 @@
 #include "editor/widgets/text_box/hint_window.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "platform/code_page.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ void TQoBoxHintWindow::SetHintText(const QString& text) {
 }
 
 QString TQoBoxHintWindow::DocumentText(std::string_view bytes, TAEHset* document) {
-  return platform::toUnicode(bytes, document ? document->CodePage() : platform::codePageForCharset(1));
+  return platform::toUnicode(bytes, document ? aeh::CodePage(*document) : platform::codePageForCharset(1));
 }
 
 QSize TQoBoxHintWindow::sizeHint() const {

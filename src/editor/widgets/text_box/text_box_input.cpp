@@ -4,7 +4,8 @@
 
 #include "editor/widgets/text_box/text_box.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/private_messages.h"
@@ -241,7 +242,7 @@ void TAEHbox::KeyPress(const QString& typed) {
     }
     return;
   }
-  const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+  const int codePage = GetDocument() ? aeh::CodePage(*GetDocument()) : platform::DefaultCodePage;
   for (const QChar ch : typed) {
     // Tab and the other control characters insert nothing.
     if (ch.unicode() < 32 || ch.unicode() == 127) continue;
@@ -268,7 +269,7 @@ void TAEHbox::FollowLinkAtCaret() {
   TAEHtesto* instance = PageInstance();
   TAEHoggetto* target = instance ? instance->ObjectByRef(link) : nullptr;
   if (target && target->Kind() == TOggettiHel::internetLink && !TDragCustomControl::ReadOnly) {
-    const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+    const int codePage = GetDocument() ? aeh::CodePage(*GetDocument()) : platform::DefaultCodePage;
     const QString name = platform::toUnicode(target->GetName(), codePage);
     if (isDesktopAddress(name)) {
       platform::openWithDesktop(name.trimmed());
@@ -421,7 +422,7 @@ void TAEHbox::hover(const TAEHTextPos& at, int x, int y) {
   try {
     TAEHtesto* instance = PageInstance();
     if (const TAEHoggetto* object = instance ? instance->ObjectByRef(link) : nullptr) {
-      const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+      const int codePage = GetDocument() ? aeh::CodePage(*GetDocument()) : platform::DefaultCodePage;
       hint = platform::toUnicode(object->Describe(), codePage).section(QLatin1Char('|'), 0, 0);
     }
   } catch (...) {
@@ -592,7 +593,7 @@ void TAEHbox::ShowPopup(int kind) {
     while (marked(first - 1)) --first;
     while (marked(last + 1)) ++last;
     SpellWord = {at.paragraph, first, last};
-    const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+    const int codePage = GetDocument() ? aeh::CodePage(*GetDocument()) : platform::DefaultCodePage;
     BuildSpellMenu(platform::toUnicode(
         std::string_view(at.parag->Text).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)),
         codePage));
@@ -658,7 +659,7 @@ void TAEHbox::ReplaceWithSuggestion(QAction* item) {
   TAEHTextAttributes* text = GetSelAttributes();
   if (!item || !text || SpellWord.paragraph < 0) return;
   SetSelectionShown({SpellWord.paragraph, SpellWord.first}, {SpellWord.paragraph, SpellWord.last + 1});
-  const int codePage = GetDocument() ? GetDocument()->CodePage() : platform::DefaultCodePage;
+  const int codePage = GetDocument() ? aeh::CodePage(*GetDocument()) : platform::DefaultCodePage;
   bool lossy = false;
   const std::string replacement = platform::fromUnicode(item->text(), codePage, &lossy);
   if (lossy) TellCharactersReplaced(GetDocument());

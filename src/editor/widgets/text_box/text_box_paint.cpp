@@ -12,7 +12,8 @@
 
 #include "editor/widgets/text_box/text_box.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -88,10 +89,10 @@ void TAEHbox::LoadBackground(QIODevice& stream) {
     read->SetDocument(document);
     // Anything but a whole image leaves the box without a picture.
     if (read->LoadFromStream(stream) && read->KindByte() == ImageKind) {
-      TAEHoggetto* same = document ? document->ObjectAt(ImageKind, read->Index()) : nullptr;
+      TAEHoggetto* same = document ? aeh::ObjectAt(*document, ImageKind, read->Index()) : nullptr;
       if (same && same->SameAs(*read)) {
         picture = same;
-      } else if (TAEHoggetto* equal = document ? document->FindEqualObject(*read) : nullptr) {
+      } else if (TAEHoggetto* equal = document ? aeh::FindEqualObject(*document, *read) : nullptr) {
         picture = equal;
       } else {
         read->SetIndex(-1);
@@ -155,7 +156,7 @@ void TAEHbox::paintBackPicture(QPainter& painter, const QRect& clip, const QImag
   QPoint origin(alignDown(clip.left(), width), alignDown(clip.top(), height));
   if (IsTableCell()) {
     const TAEHset* document = GetDocument();
-    if (document && document->Header().u8(hdr::FixedBackground) != 0) {
+    if (document && aeh::Header(*document).u8(hdr::FixedBackground) != 0) {
       origin = QPoint(0, 0);
     } else {
       // One grid across the whole table: the cell's own place in it counts.
