@@ -1,6 +1,7 @@
 #include "converters/converter_base.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "platform/code_page.h"
@@ -50,7 +51,7 @@ void TAEHconv::SetExportPath(const QString& Value) {
 }
 
 std::string TAEHconv::GetExpPrefix() {
-  if (FPrefixCache.empty() && LinkedAEHset) FPrefixCache = LinkedAEHset->GetExpPrefix();
+  if (FPrefixCache.empty() && LinkedAEHset) FPrefixCache = aeh::GetExpPrefix(*LinkedAEHset);
   return FPrefixCache;
 }
 
@@ -64,10 +65,10 @@ TAEHtesto* TAEHconv::NewImportPage() {
   page->Record().setI32(rec::page::BackgroundColor, FNewPageBackColor);
   page->Record().setI32(rec::page::BackgroundPicture, FNewPageBackImage ? FNewPageBackImage->Index() : -1);
   // The document's first page slot is 0; afterwards the first free one.
-  const int wished = LinkedAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)) == 0 ? 0 : -1;
+  const int wished = aeh::KindCount(*LinkedAEHset, KindOrdinal(TOggettiHel::testoHtml)) == 0 ? 0 : -1;
   TAEHtesto* made = TAEHoggetto::RegisterInSet(std::move(page), wished);
   // A page appended to the document changes it, as one that takes a free slot.
-  if (made) LinkedAEHset->SetModified(true);
+  if (made) aeh::SetModified(*LinkedAEHset, true);
   return made;
 }
 
@@ -82,7 +83,7 @@ TAEHoggetto* TAEHconv::ResolveRef(ObjectRef ref) const {
       object = FViewIndex ? FViewIndex(RefIndex(ref)) : nullptr;
       break;
     default:
-      object = LinkedAEHset ? LinkedAEHset->ObjectByRef(ref) : nullptr;
+      object = LinkedAEHset ? aeh::ObjectByRef(*LinkedAEHset, ref) : nullptr;
       break;
   }
   return object && !object->IsDeleted() ? object : nullptr;
@@ -127,4 +128,4 @@ bool TAEHconv::WriteOutputFile(const QString& fileName, const std::function<bool
   return true;
 }
 
-int TAEHconv::CodePage() const { return LinkedAEHset ? LinkedAEHset->CodePage() : platform::DefaultCodePage; }
+int TAEHconv::CodePage() const { return LinkedAEHset ? aeh::CodePage(*LinkedAEHset) : platform::DefaultCodePage; }

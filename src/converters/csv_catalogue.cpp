@@ -3,7 +3,7 @@
 #include "converters/catalogue_picture_scaler.h"
 #include "converters/html_script_filter.h"
 #include "converters/window_features.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -143,7 +143,7 @@ struct GroupTable {
 class Generator {
  public:
   explicit Generator(const CsvCatalogueInput& input) : in_(input), s_(input.Settings), doc_(*input.Document) {
-    codePage_ = doc_.CodePage();
+    codePage_ = aeh::CodePage(doc_);
     csvFolder_ = QFileInfo(input.CsvFile).absolutePath() + QLatin1Char('/');
   }
 
@@ -290,7 +290,7 @@ TAEHtesto* Generator::newGeneratedPage() {
   page->SetDocument(&doc_);
   page->Clear();
   page->InitDefaults();
-  const int wished = doc_.KindCount(PageKind) == 0 ? 0 : -1;
+  const int wished = aeh::KindCount(doc_, PageKind) == 0 ? 0 : -1;
   TAEHtesto* made = TAEHoggetto::RegisterInSet(std::move(page), wished);
   if (!made) throw std::runtime_error("Impossibile aggiungere una pagina al documento.");
   if (!made->HasContent()) made->SetContent(QByteArray());
@@ -310,7 +310,7 @@ TAEHoggetto* Generator::newSpecialPageLink(ObjectRef target) {
 }
 
 TAEHoggetto* Generator::newUrlObject(const std::string& address) {
-  std::unique_ptr<TAEHoggetto> link = doc_.NewLinkObject(address.substr(0, 127));
+  std::unique_ptr<TAEHoggetto> link = aeh::NewLinkObject(doc_, address.substr(0, 127));
   if (!link) throw std::runtime_error("Impossibile creare un collegamento Internet.");
   return registerObject(std::move(link));
 }
@@ -393,7 +393,7 @@ TAEHoggetto* Generator::scaledPicture(const QString& path, bool resize, bool ant
   const std::optional<CatalogueScaleJob> job = scaleJob(path, resize, antialias, quality, filter, width);
   const QString key = job ? job->Key() : QStringLiteral("as-is|") + path;
   if (const auto made = pictures_.find(key); made != pictures_.end()) return made->second;
-  TAEHoggetto* picture = job ? convertedPicture(*job) : doc_.ImportImage(path);
+  TAEHoggetto* picture = job ? convertedPicture(*job) : aeh::ImportImage(doc_, path);
   pictures_.emplace(key, picture);
   return picture;
 }
@@ -401,11 +401,11 @@ TAEHoggetto* Generator::scaledPicture(const QString& path, bool resize, bool ant
 TAEHoggetto* Generator::convertedPicture(const CatalogueScaleJob& job) {
   const std::optional<QByteArray> jpeg = scaler_.Take(job);
   if (!jpeg) return nullptr;
-  const QString file = doc_.UniqueTempFileName(QFileInfo(job.Path).completeBaseName() + QStringLiteral("_sca_.jpg"));
+  const QString file = aeh::UniqueTempFileName(doc_, QFileInfo(job.Path).completeBaseName() + QStringLiteral("_sca_.jpg"));
   QFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(*jpeg) != jpeg->size()) return nullptr;
   out.close();
-  return doc_.ImportImage(file);
+  return aeh::ImportImage(doc_, file);
 }
 
 // Starts the scaling of the pictures the next products will ask for, so that
@@ -434,7 +434,7 @@ std::optional<CatalogueScaleJob> Generator::productScaleJob(std::size_t line) {
 
 std::string Generator::pictureInstance(TAEHoggetto* picture, const std::string& name) {
   if (!picture) return "[*]";
-  std::unique_ptr<TAEHoggetto> instance = doc_.AddImmagineNew(picture);
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc_, picture);
   if (!instance) return "[*]";
   if (!name.empty()) instance->Record().setStr(rec::instance::Name, 32, name.substr(0, 32));
   TAEHoggetto* made = registerObject(std::move(instance));
@@ -687,7 +687,7 @@ std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto
       report(QStringLiteral("File escluso (solo file della cartella del CSV o delle immagini): ") + text(v));
       return "File non trovato: " + MarkupText(v);
     }
-    TAEHoggetto* file = doc_.AddFileObject(path);
+    TAEHoggetto* file = aeh::AddFileObject(doc_, path);
     if (!file) return "File non trovato: " + MarkupText(bytes(path));
     file->Record().setU8(84, 1);  // launched without asking the reader
     return refMarkup(file->GetRef()) + MarkupText(bytes(QFileInfo(platform::nativePath(text(v))).fileName())) + "<%>";
@@ -731,7 +731,7 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
 
   const int index = page->Index();
   if (in_.CopyTemplate) in_.CopyTemplate(index);
-  page = dynamic_cast<TAEHtesto*>(doc_.ObjectAt(PageKind, index));
+  page = dynamic_cast<TAEHtesto*>(aeh::ObjectAt(doc_, PageKind, index));
   if (!page) throw std::runtime_error("La pagina di prodotto non è più nel documento.");
   pending_.push_back(page);
 

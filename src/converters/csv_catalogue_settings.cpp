@@ -1,6 +1,6 @@
 #include "converters/csv_catalogue_settings.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "platform/ini_file.h"
 
@@ -91,7 +91,7 @@ bool SaveCsvCatalogueSettings(const QString& path, const CsvCatalogueSettings& s
 
 TAEHoggetto* SettingsObject(TAEHset* document, ObjectRef ref, TOggettiHel kind) {
   if (!document || ref < 0 || RefKind(ref) != KindOrdinal(kind)) return nullptr;
-  TAEHoggetto* object = document->ObjectByRef(ref);
+  TAEHoggetto* object = aeh::ObjectByRef(*document, ref);
   if (!object || object->Kind() != kind || !object->Registered() || object->IsDeleted()) return nullptr;
   return object;
 }

@@ -9,7 +9,9 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_frame_set.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
 #include "platform/paths.h"
 
@@ -30,14 +32,14 @@ namespace {
 class PagesClosed {
  public:
   explicit PagesClosed(TAEHset& document) : document_(document) {
-    for (DocumentFrameSet* set : document.FrameSets()) {
+    for (DocumentFrameSet* set : aeh::FrameSets(document)) {
       if (!set) continue;
       shown_.emplace_back(set, set->MainPageNumber());
       set->SetMainPageNumber(-1);
     }
   }
   ~PagesClosed() {
-    const std::vector<DocumentFrameSet*>& registered = document_.FrameSets();
+    const std::vector<DocumentFrameSet*>& registered = aeh::FrameSets(document_);
     for (auto& [set, page] : shown_)
       if (std::find(registered.begin(), registered.end(), set) != registered.end()) set->SetMainPageNumber(page);
   }
@@ -72,8 +74,8 @@ class ProgressRoute {
 };
 
 bool hasPageTree(TAEHset& document) {
-  const ObjectRef ref = document.Header().i32(hdr::PageTree);
-  const TAEHoggetto* tree = ref > 0 ? document.ObjectByRef(ref) : nullptr;
+  const ObjectRef ref = aeh::Header(document).i32(hdr::PageTree);
+  const TAEHoggetto* tree = ref > 0 ? aeh::ObjectByRef(document, ref) : nullptr;
   if (!tree || tree->IsDeleted() || tree->Kind() != TOggettiHel::shortObj) return false;
   const QByteArray data = tree->ContentBytes();
   return !data.isEmpty() && data.at(0) != '\0';
@@ -142,7 +144,7 @@ ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, c
   std::vector<int> indices;
   for (const ObjectRef ref : Request.Pages) {
     if (RefKind(ref) != PageKind) continue;
-    const TAEHoggetto* page = Document.ObjectByRef(ref);
+    const TAEHoggetto* page = aeh::ObjectByRef(Document, ref);
     if (!page || page->IsDeleted()) continue;
     indices.push_back(RefIndex(ref));
   }
@@ -154,7 +156,7 @@ ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, c
       TAEHtoHtml* html = Converters.Html;
       if (!html) break;
       prepare(*html, Document, folder, Request.Watermark);
-      html->FPrefixCache = Document.GetExpPrefix();
+      html->FPrefixCache = aeh::GetExpPrefix(Document);
       ProgressRoute route(*html, Progress);
       if (format != ExportFormat::Html && !hasPageTree(Document))
         outcome.Report << QString::fromUtf8(MissingPageTreeNote);
@@ -189,10 +191,10 @@ ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, c
       prepare(*rtf, Document, folder, Request.Watermark);
       ProgressRoute route(*rtf, Progress);
       // Every page in the current markup first.
-      const int slotCount = Document.KindCount(PageKind);
+      const int slotCount = aeh::KindCount(Document, PageKind);
       bool go = true;
       for (int i = 0; i < slotCount && go; ++i) {
-        TAEHoggetto* page = Document.ObjectAt(PageKind, i);
+        TAEHoggetto* page = aeh::ObjectAt(Document, PageKind, i);
         if (Progress && !Progress(i, slotCount, 0)) go = false;
         if (go && page && !page->IsDeleted()) page->UpgradePageFormat();
       }
@@ -207,7 +209,7 @@ ExportOutcome RunExport(TAEHset& Document, const ExportConverters& Converters, c
             outcome.Cancelled = true;
             break;
           }
-          const std::string name = rtf->PageFileName(Document.ObjectAt(PageKind, indices[row]));
+          const std::string name = rtf->PageFileName(aeh::ObjectAt(Document, PageKind, indices[row]));
           if (name.empty()) continue;
           rtf->ExportFileName = folder + platform::safeBaseName(QString::fromLocal8Bit(name.c_str()));
           outcome.Ok = rtf->ExportPage(nullptr, nullptr, indices[row]) && outcome.Ok;

@@ -1,13 +1,14 @@
 #include "converters/export_options.h"
 
 #include "converters/html_export.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "foundation/option_store.h"
 #include "platform/code_page.h"
 
 void LoadExportOptions(TAEHtoHtml& Converter, TAEHset& Document) {
-  const TAEHoggetto* settings = Document.SettingsObject();
-  const int codePage = Document.CodePage();
+  const TAEHoggetto* settings = aeh::SettingsObject(Document);
+  const int codePage = aeh::CodePage(Document);
   const QString global = QStringLiteral("htmlexp");
   auto documentValue = [&](const char* name) {
     return settings ? platform::toUnicode(settings->GetSetting(name), codePage) : QString();
@@ -31,7 +32,7 @@ void LoadExportOptions(TAEHtoHtml& Converter, TAEHset& Document) {
   Converter.ExpImages = value("expImages");
   if (!fromGlobal) Converter.ExpDomain = documentValue("expDomain");
 
-  Converter.FPrefixCache = Document.GetExpPrefix();
+  Converter.FPrefixCache = aeh::GetExpPrefix(Document);
   if (Converter.ExpImages.isEmpty()) Converter.ExpImages = QStringLiteral("images");
   if (Converter.ExpDomain.isEmpty()) {
     const int selected = ReadSubOption(QStringLiteral("ftpnet"), QStringLiteral("NumSelectedConf0")).trimmed().toInt();

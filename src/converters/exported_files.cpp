@@ -1,7 +1,7 @@
 #include "converters/exported_files.h"
 
 #include "converters/html_export.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "platform/code_page.h"
 
@@ -76,7 +76,7 @@ void ExportedFileRows::Reload() {
   } finally{*this};
   TAEHset* document = Document();
   if (!document) return;
-  const int codePage = document->CodePage();
+  const int codePage = aeh::CodePage(*document);
   auto text = [codePage](const std::string& bytes) { return platform::toUnicode(bytes, codePage); };
   const QString folder = linked_->ExportPath();
   const bool html = ListType == ltHtml;
@@ -103,9 +103,9 @@ void ExportedFileRows::Reload() {
   ExportedPages.clear();
   const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
   if (pages.empty())
-    for (int i = 0; i < document->KindCount(pageKind); ++i) pages.push_back(MakeRef(pageKind, i));
+    for (int i = 0; i < aeh::KindCount(*document, pageKind); ++i) pages.push_back(MakeRef(pageKind, i));
   for (ObjectRef ref : pages) {
-    TAEHoggetto* page = document->ObjectByRef(ref);
+    TAEHoggetto* page = aeh::ObjectByRef(*document, ref);
     if (!live(page) || page->Kind() != TOggettiHel::testoHtml) continue;
     ExportedFileRow row;
     row.Caption = text(page->GetName());
@@ -127,8 +127,8 @@ void ExportedFileRows::Reload() {
 
   if (!html) return;
   for (const auto& [kind, type] : {std::pair{TOggettiHel::immagine, "Immagine"}, std::pair{TOggettiHel::genLink, "File"}}) {
-    for (int i = 0; i < document->KindCount(KindOrdinal(kind)); ++i) {
-      TAEHoggetto* object = document->ObjectAt(KindOrdinal(kind), i);
+    for (int i = 0; i < aeh::KindCount(*document, KindOrdinal(kind)); ++i) {
+      TAEHoggetto* object = aeh::ObjectAt(*document, KindOrdinal(kind), i);
       if (!live(object) || !contains(ExportedMedia, object->GetRef())) continue;
       ExportedFileRow row;
       row.Caption = text(object->GetName());
@@ -191,9 +191,9 @@ bool ExportedFileRows::GetItemFiles(int row, QString& file, QString& frameFile) 
     case exported_row::CartScript: file = folder + r.File; break;
     default: {
       TAEHset* document = Document();
-      TAEHoggetto* object = document ? document->ObjectByRef(r.Ref()) : nullptr;
+      TAEHoggetto* object = document ? aeh::ObjectByRef(*document, r.Ref()) : nullptr;
       if (!live(object)) return false;
-      const int codePage = document->CodePage();
+      const int codePage = aeh::CodePage(*document);
       const bool page = object->Kind() == TOggettiHel::testoHtml;
       file = folder + platform::toUnicode(
                           linked_->GetObjectFileName(object, page ? HtmlNameMode::Site : HtmlNameMode::Media),
@@ -209,7 +209,7 @@ bool ExportedFileRows::GetItemFiles(int row, QString& file, QString& frameFile) 
 bool ExportedFileRows::IncrementVersion(int row, std::int32_t minimum) {
   if (row < 0 || row >= Count() || Row(row).IsFixed()) return false;
   TAEHset* document = Document();
-  TAEHoggetto* object = document ? document->ObjectByRef(Row(row).Ref()) : nullptr;
+  TAEHoggetto* object = document ? aeh::ObjectByRef(*document, Row(row).Ref()) : nullptr;
   if (!live(object) || object->Kind() != TOggettiHel::testoHtml) return false;
   const std::int32_t stamp = object->GetStamp();
   if (stamp < minimum) return false;
@@ -220,7 +220,7 @@ bool ExportedFileRows::IncrementVersion(int row, std::int32_t minimum) {
 void ExportedFileRows::SetPageVersion(int row, std::int32_t value) {
   if (row < 0 || row >= Count() || Row(row).IsFixed()) return;
   TAEHset* document = Document();
-  TAEHoggetto* object = document ? document->ObjectByRef(Row(row).Ref()) : nullptr;
+  TAEHoggetto* object = document ? aeh::ObjectByRef(*document, Row(row).Ref()) : nullptr;
   if (object) object->SetStamp(value);
 }
 
@@ -233,16 +233,16 @@ void ExportedFileRows::RefreshVersions() {
   if (!document) return;
   for (ExportedFileRow& row : rows_) {
     if (row.IsFixed()) continue;
-    if (TAEHoggetto* object = document->ObjectByRef(row.Ref())) row.Version = QString::number(object->GetStamp());
+    if (TAEHoggetto* object = aeh::ObjectByRef(*document, row.Ref())) row.Version = QString::number(object->GetStamp());
   }
 }
 
 bool ExportedFileRows::RenameRow(int row, const QString& caption) {
   if (row < 0 || row >= Count() || Row(row).IsFixed()) return false;
   TAEHset* document = Document();
-  TAEHoggetto* object = document ? document->ObjectByRef(Row(row).Ref()) : nullptr;
+  TAEHoggetto* object = document ? aeh::ObjectByRef(*document, Row(row).Ref()) : nullptr;
   if (!live(object)) return false;
-  object->SetName(platform::fromUnicode(caption, document->CodePage()));
-  rows_[static_cast<std::size_t>(row)].Caption = platform::toUnicode(object->GetName(), document->CodePage());
+  object->SetName(platform::fromUnicode(caption, aeh::CodePage(*document)));
+  rows_[static_cast<std::size_t>(row)].Caption = platform::toUnicode(object->GetName(), aeh::CodePage(*document));
   return true;
 }

@@ -19,7 +19,7 @@
 
 #include "converters/html_read_context.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_case.h"
@@ -273,11 +273,11 @@ class HtmlCssReader {
     // style of that name whatever its attributes (also when a style with
     // these attributes has another name: re-reading a page exported with
     // the document's styles makes no new style).
-    TAEHoggetto* named = pending_.empty() ? nullptr : doc.FindParaStyle(pending_);
+    TAEHoggetto* named = pending_.empty() ? nullptr : aeh::FindParaStyle(doc, pending_);
     TAEHoggetto* taken = nullptr;
     if (named != nullptr && named->SameStyleAttributes(*current_)) {
       taken = named;
-    } else if (TAEHoggetto* equal = doc.FindParaStyleByAttributes(*current_);
+    } else if (TAEHoggetto* equal = aeh::FindParaStyleByAttributes(doc, *current_);
                equal != nullptr && (pending_.empty() || AsciiUppered(equal->GetName()) == AsciiUppered(pending_))) {
       taken = equal;
     } else {
@@ -286,7 +286,7 @@ class HtmlCssReader {
     TAEHoggetto* style = taken;
     if (taken == nullptr) {
       if (!pending_.empty()) {
-        current_->SetName(doc.UniqueParaStyleName(pending_));
+        current_->SetName(aeh::UniqueParaStyleName(doc, pending_));
         style = c_.Register(std::move(current_));
       } else {
         style = current_.get();

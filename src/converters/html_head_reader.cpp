@@ -6,7 +6,7 @@
 // file objects and named by their placeholders, as pictures are.
 
 #include "converters/html_read_context.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/text_case.h"
 #include "foundation/text_utils.h"
@@ -57,7 +57,7 @@ std::string HtmlReadContext::CarriedFile(const std::string& Reference) {
   for (const auto& [carried, object] : carriedFiles_)
     if (carried == path) file = object;
   if (!file) {
-    file = Document.AddFileObject(path, std::make_unique<TAEHoggetto>());
+    file = aeh::AddFileObject(Document, path, std::make_unique<TAEHoggetto>());
     if (!file) return {};
     carriedFiles_.emplace_back(path, file);
   }

@@ -12,7 +12,8 @@
 
 #include "converters/html_export.h"
 #include "converters/html_escape.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 #include "document/record_layout.h"
@@ -47,8 +48,8 @@ std::string oneLine(std::string text) {
 // made for the asking).
 std::vector<PageTreeLine> treeLines(TAEHset* doc) {
   std::vector<PageTreeLine> lines;
-  const ObjectRef treeRef = doc ? doc->Header().i32(hdr::PageTree) : NoRef;
-  const TAEHoggetto* tree = treeRef > 0 ? doc->ObjectByRef(treeRef) : nullptr;
+  const ObjectRef treeRef = doc ? aeh::Header(*doc).i32(hdr::PageTree) : NoRef;
+  const TAEHoggetto* tree = treeRef > 0 ? aeh::ObjectByRef(*doc, treeRef) : nullptr;
   if (!tree || tree->IsDeleted() || tree->Kind() != TOggettiHel::shortObj) return lines;
   const QByteArray text = tree->ContentBytes();
   const qsizetype zero = text.indexOf('\0');
@@ -68,8 +69,8 @@ bool listed(const std::vector<ObjectRef>& pages, ObjectRef ref) {
 // The live keywords, sorted by name without regard to case.
 std::vector<const TAEHoggetto*> sortedKeywords(TAEHset* doc) {
   std::vector<const TAEHoggetto*> keywords;
-  for (int i = 0; doc && i < doc->KindCount(KeywordKind); ++i) {
-    const TAEHoggetto* keyword = doc->ObjectAt(KeywordKind, i);
+  for (int i = 0; doc && i < aeh::KindCount(*doc, KeywordKind); ++i) {
+    const TAEHoggetto* keyword = aeh::ObjectAt(*doc, KeywordKind, i);
     if (keyword && !keyword->IsDeleted()) keywords.push_back(keyword);
   }
   std::stable_sort(keywords.begin(), keywords.end(), [](const TAEHoggetto* a, const TAEHoggetto* b) {
@@ -97,7 +98,7 @@ static std::vector<TAEHoggetto*> livePages(TAEHset* doc, const std::vector<Objec
   std::vector<TAEHoggetto*> live;
   for (const ObjectRef ref : pages) {
     if (RefKind(ref) != PageKind || !doc) continue;
-    TAEHoggetto* page = doc->ObjectByRef(ref);
+    TAEHoggetto* page = aeh::ObjectByRef(*doc, ref);
     if (page && !page->IsDeleted()) live.push_back(page);
   }
   return live;
@@ -114,10 +115,10 @@ bool TAEHtoHtml::WriteHhc(const QString& FileName, const std::vector<ObjectRef>&
     return !name.empty() && !path.isEmpty() && QFileInfo(path).isFile();
   };
 
-  std::string title = doc->Header().str(hdr::Title, 79);
+  std::string title = aeh::Header(*doc).str(hdr::Title, 79);
   title.erase(std::remove_if(title.begin(), title.end(), [](char c) { return c == '"' || c == '=' || c == '>'; }),
               title.end());
-  TAEHoggetto* start = doc->ObjectAt(PageKind, doc->StartPageIndex());
+  TAEHoggetto* start = aeh::ObjectAt(*doc, PageKind, aeh::StartPageIndex(*doc));
   std::string out = "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\r\n<html>\r\n  <head>\r\n";
   out += std::string("    <meta name=\"GENERATOR\" content=\"") + Generator + "\">\r\n";
   out += "    <!-- Sitemap 1.0 -->\r\n  </head>\r\n<body>\r\n  <object type=\"text/site properties\">\r\n";
@@ -133,7 +134,7 @@ bool TAEHtoHtml::WriteHhc(const QString& FileName, const std::vector<ObjectRef>&
     TAEHoggetto* page = nullptr;
     if (line.Number == OrderChapterNumber) {
     } else if (line.Number >= 0 && listed(Pages, MakeRef(PageKind, line.Number))) {
-      page = doc->ObjectAt(PageKind, line.Number);
+      page = aeh::ObjectAt(*doc, PageKind, line.Number);
       if (!page || page->IsDeleted()) continue;
     } else {
       continue;
@@ -197,8 +198,8 @@ bool TAEHtoHtml::WriteHhk(const QString& FileName, const std::vector<ObjectRef>&
   }
   if (TitlesAsKeywords) {
     std::vector<TAEHoggetto*> all;
-    for (int i = 0; i < doc->KindCount(PageKind); ++i) {
-      TAEHoggetto* page = doc->ObjectAt(PageKind, i);
+    for (int i = 0; i < aeh::KindCount(*doc, PageKind); ++i) {
+      TAEHoggetto* page = aeh::ObjectAt(*doc, PageKind, i);
       if (page && !page->IsDeleted()) all.push_back(page);
     }
     std::stable_sort(all.begin(), all.end(), [](const TAEHoggetto* a, const TAEHoggetto* b) {
@@ -230,9 +231,9 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
     const QString target = platform::confinedPath(folder, platform::toUnicode(name, codePage));
     return !name.empty() && !target.isEmpty() && QFileInfo(target).isFile();
   };
-  TAEHoggetto* start = doc->ObjectAt(PageKind, doc->StartPageIndex());
+  TAEHoggetto* start = aeh::ObjectAt(*doc, PageKind, aeh::StartPageIndex(*doc));
   char language[8];
-  std::snprintf(language, sizeof language, "%04X", static_cast<unsigned>(doc->Header().u16(hdr::Language)));
+  std::snprintf(language, sizeof language, "%04X", static_cast<unsigned>(aeh::Header(*doc).u16(hdr::Language)));
 
   std::string out = std::string("; ") + Generator + " HTML Help project\r\n";
   out += "; written by the HTML export of the hypertext\r\n";
@@ -246,7 +247,7 @@ bool TAEHtoHtml::WriteHhp(const QString& FileName, const std::vector<ObjectRef>&
   out += "Full-text search=Yes\r\n";
   out += "Index file=" + path(stem + QStringLiteral(".hhk")) + "\r\n";
   out += std::string("Language=0x") + language + "\r\n";
-  out += "Title=" + oneLine(doc->Header().str(hdr::Title, 79)) + "\r\n";
+  out += "Title=" + oneLine(aeh::Header(*doc).str(hdr::Title, 79)) + "\r\n";
   out += "Binary TOC=No\r\nBinary Index=Yes\r\nDefault Font=\r\nCreate CHI file=No\r\n\r\n[FILES]\r\n";
 
   const std::vector<TAEHoggetto*> pages = livePages(doc, Pages);
@@ -277,12 +278,12 @@ bool TAEHtoHtml::WriteHelpSet(const QString& FileName) {
   TAEHset* doc = LinkedAEHset;
   if (!doc) return false;
   const int codePage = CodePage();
-  TAEHoggetto* start = doc->ObjectAt(PageKind, doc->StartPageIndex());
+  TAEHoggetto* start = aeh::ObjectAt(*doc, PageKind, aeh::StartPageIndex(*doc));
   const std::string home = start ? withoutExtension(GetObjectFileName(start, HtmlNameMode::Site)) : std::string();
   std::string out = xmlHead("helpset", "-//Sun Microsystems Inc.//DTD JavaHelp HelpSet Version 1.0//EN",
                             "helpset_1_0.dtd");
   out += "<helpset version=\"1.0\">\r\n";
-  out += "<title>" + XmlLatin1Escape(oneLine(doc->Header().str(hdr::Title, 79)), codePage) + "</title>\r\n";
+  out += "<title>" + XmlLatin1Escape(oneLine(aeh::Header(*doc).str(hdr::Title, 79)), codePage) + "</title>\r\n";
   out += "  <maps>\r\n    <mapref location=\"Map.jhm\"/>\r\n    <homeID>" + XmlLatin1Escape(home, codePage) +
          "</homeID>\r\n  </maps>\r\n";
   out += "  <view>\r\n    <name>TOC</name>\r\n    <label>TOC</label>\r\n    <type>javax.help.TOCView</type>\r\n"
@@ -358,7 +359,7 @@ bool TAEHtoHtml::WriteJavaHelpToc(const QString& FileName, const std::vector<Obj
     const TAEHoggetto* page = nullptr;
     if (line.Number == OrderChapterNumber) {
     } else if (line.Number >= 0 && listed(Pages, MakeRef(PageKind, line.Number))) {
-      page = doc->ObjectAt(PageKind, line.Number);
+      page = aeh::ObjectAt(*doc, PageKind, line.Number);
       if (!page || page->IsDeleted()) continue;
     } else {
       continue;

@@ -7,7 +7,7 @@
 #include "converters/html_form_fields.h"
 #include "converters/html_read_context.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/text_case.h"
@@ -64,7 +64,7 @@ int digitsNumber(const std::string& text) { return StrToIntDigits(text, 0); }
 TAEHoggetto* HtmlReadContext::MakeExternalLink(const std::string& Address) {
   auto link = NewObject(KindOrdinal(TOggettiHel::internetLink), 4);
   link->Record().setStr(LinkAddress, LinkAddressCapacity, Address);
-  if (TAEHoggetto* equal = Document.FindEqualObject(*link)) return equal;
+  if (TAEHoggetto* equal = aeh::FindEqualObject(Document, *link)) return equal;
   return Register(std::move(link));
 }
 

@@ -8,7 +8,8 @@
 #include "converters/html_writer_context.h"
 #include "converters/window_features.h"
 #include "document/attr_block.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/frame_map.h"
 #include "document/frameset_writer.h"
 #include "document/page_object.h"
@@ -120,7 +121,7 @@ int HtmlPageContext::PageIndex() const { return Page ? Page->Index() : 0; }
 
 TAEHoggetto* HtmlPageContext::Resolve(ObjectRef ref) const {
   if (!Doc || ref == NoRef) return nullptr;
-  TAEHoggetto* object = Doc->ObjectByRef(ref);
+  TAEHoggetto* object = aeh::ObjectByRef(*Doc, ref);
   return object && !object->IsDeleted() ? object : nullptr;
 }
 
@@ -222,7 +223,7 @@ std::string TAEHtoHtml::ExpandPlaceholders(const TAEHoggetto* Owner, const std::
                                            std::vector<ObjectRef>* Media) {
   std::vector<ObjectRef> ignored;
   HtmlPageContext ctx(*this, LinkedAEHset, Media ? *Media : ignored);
-  ctx.KeepEightBit = LinkedAEHset && (!LinkedAEHset->GetCharSet().empty() || CodePage() != platform::DefaultCodePage);
+  ctx.KeepEightBit = LinkedAEHset && (!aeh::GetCharSet(*LinkedAEHset).empty() || CodePage() != platform::DefaultCodePage);
   return ExpandPlaceholdersIn(ctx, Owner, Text);
 }
 
@@ -302,7 +303,7 @@ std::string browsePageFile(HtmlPageContext& ctx, bool next) {
   const auto* page = dynamic_cast<const TAEHtesto*>(ctx.Page);
   if (!page || !ctx.Doc) return {};
   const int index = next ? page->NextPageIndex() : page->PrevPageIndex();
-  TAEHoggetto* target = ctx.Doc->ObjectAt(PageKind, index);
+  TAEHoggetto* target = aeh::ObjectAt(*ctx.Doc, PageKind, index);
   return target && !target->IsDeleted() ? ctx.FileName(target, HtmlNameMode::Site) : std::string();
 }
 
@@ -440,7 +441,7 @@ void HtmlBodyWriter::WriteBodyTag() {
   out += "<body";
   if (!c_.EBook) out += " w3c=\"https://validator.w3.org/\"";
   if (c_.Doc) {
-    const int m = c_.Doc->GlobalMargin();
+    const int m = aeh::GlobalMargin(*c_.Doc);
     if (m != -1) {
       const std::string v = std::to_string(m);
       out += " marginheight=" + v + " marginwidth=" + v + " topmargin=" + v + " leftmargin=" + v +
@@ -552,10 +553,10 @@ void HtmlBodyWriter::paragraphHead(const MarkupScan& scan) {
                       static_cast<std::int64_t>(scan.tag.at));
   cursor.skipUntil(3, '>');
   int style = MarkupReadInt(cursor, 'S');
-  const TAEHoggetto* styleObject = c_.Doc && style >= 0 ? c_.Doc->ObjectAt(StyleKind, style) : nullptr;
+  const TAEHoggetto* styleObject = c_.Doc && style >= 0 ? aeh::ObjectAt(*c_.Doc, StyleKind, style) : nullptr;
   if (!styleObject || styleObject->IsDeleted()) {
     style = 0;
-    styleObject = c_.Doc ? c_.Doc->ObjectAt(StyleKind, 0) : nullptr;
+    styleObject = c_.Doc ? aeh::ObjectAt(*c_.Doc, StyleKind, 0) : nullptr;
   }
   closeParagraph();
   para_ = TAEHParaStyle{};
@@ -752,8 +753,8 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
   ctx.EBook = Mode == HtmlNameMode::EBook;
   ctx.NameMode = Mode == HtmlNameMode::Secondary ? HtmlNameMode::Secondary : HtmlNameMode::Site;
   ctx.Secondary = Secondary;
-  const std::string charSet = doc ? doc->GetCharSet() : std::string();
-  const int codePage = doc ? doc->CodePage() : platform::DefaultCodePage;
+  const std::string charSet = doc ? aeh::GetCharSet(*doc) : std::string();
+  const int codePage = doc ? aeh::CodePage(*doc) : platform::DefaultCodePage;
   // Bytes 160-255 are written as they are, except in a hypertext of code
   // page 1252 that names no character set, whose pages spell them as the
   // Latin-1 entities they are.
@@ -771,14 +772,14 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
   std::string title;
   Page.GetPageTitle(title);
   title = StripBraceTag(title);
-  const std::string titlePrefix = doc && doc->SettingsObject() ? doc->SettingsObject()->GetSetting("titleprefix") : "";
+  const std::string titlePrefix = doc && aeh::SettingsObject(*doc) ? aeh::SettingsObject(*doc)->GetSetting("titleprefix") : "";
   if (!title.empty()) head += "<title>" + ctx.Text(titlePrefix + title) + "\n</title>\n";
   const auto& r = Page.Record();
   if (ExpMetaKey && doc) {
     std::string keywords;
     for (int k = 0; k < rec::page::KeywordCount; ++k) {
       const std::int32_t index = r.i32(rec::page::Keywords + 4 * k);
-      const TAEHoggetto* keyword = index >= 0 ? doc->ObjectAt(KeywordKind, index) : nullptr;
+      const TAEHoggetto* keyword = index >= 0 ? aeh::ObjectAt(*doc, KeywordKind, index) : nullptr;
       if (keyword && !keyword->IsDeleted()) keywords += keyword->GetName() + ",";
     }
     if (!keywords.empty()) head += "<meta name=\"keywords\" content=\"" + ctx.Attr(keywords) + "\"/>\n";
@@ -794,13 +795,13 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
   if (ExpMetaTitle && !title.empty()) head += "<meta name=\"title\" content=\"" + ctx.Attr(title) + "\"/>\n";
   // The marker names the document by its file name only: a published page
   // tells nothing of the author's folders.
-  const std::string documentName = doc ? platform::fromUnicode(QFileInfo(doc->AEHFileName()).fileName(), codePage)
+  const std::string documentName = doc ? platform::fromUnicode(QFileInfo(aeh::AEHFileName(*doc)).fileName(), codePage)
                                        : std::string();
   head += "\n<!-- pagOxel=\"" + std::to_string(Page.Index()) + ";" + HtmlCommentText(documentName) + "\" -->\n" +
           "<!-- ver3.0 -->\n";
   if (doc) {
-    const std::string authors = TrimBlanks(doc->Header().str(hdr::Authors, 79));
-    const std::string copyright = TrimBlanks(doc->Header().str(hdr::Copyright, 79));
+    const std::string authors = TrimBlanks(aeh::Header(*doc).str(hdr::Authors, 79));
+    const std::string copyright = TrimBlanks(aeh::Header(*doc).str(hdr::Copyright, 79));
     if (!authors.empty()) head += "<meta name=\"author\" content=\"" + ctx.Attr(authors) + "\"/>\n";
     if (!copyright.empty()) head += "<meta name=\"copyright\" content=\"" + ctx.Attr(copyright) + "\"/>\n";
   }
@@ -810,7 +811,7 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
   // The frame set, for site pages with a frame layout.
   bool frameSet = false;
   if (Mode != HtmlNameMode::Secondary && doc) {
-    if (TAEHoggetto* map = doc->FrameMapOfPage(Page.Index()); map && map->HasContent()) {
+    if (TAEHoggetto* map = aeh::FrameMapOfPage(*doc, Page.Index()); map && map->HasContent()) {
       const FrameMapResult read = ReadFrameRecords(map->ContentBytes(), map->Record().i32(rec::framemap::FrameRecordSize));
       if (read.root) {
         TNonVisCornice root;
@@ -831,14 +832,14 @@ void TAEHtoHtml::WritePage(TAEHoggetto& Page, QIODevice& Dest, std::vector<Objec
   }
 
   auto pageOfIndex = [doc](std::int32_t index) -> TAEHoggetto* {
-    TAEHoggetto* p = doc && index >= 0 ? doc->ObjectAt(PageKind, index) : nullptr;
+    TAEHoggetto* p = doc && index >= 0 ? aeh::ObjectAt(*doc, PageKind, index) : nullptr;
     return p && !p->IsDeleted() ? p : nullptr;
   };
   auto headerFooter = [&](int field, int defaultField) -> TAEHoggetto* {
     const std::int32_t own = r.i32(field);
     if (own == -2) return nullptr;
     if (own >= 0) return pageOfIndex(own);
-    return doc ? pageOfIndex(doc->Header().i32(defaultField)) : nullptr;
+    return doc ? pageOfIndex(aeh::Header(*doc).i32(defaultField)) : nullptr;
   };
   TAEHoggetto* header = headerFooter(rec::page::HeaderPage, hdr::DefaultHeader);
   TAEHoggetto* footer = headerFooter(rec::page::FooterPage, hdr::DefaultFooter);

@@ -5,7 +5,7 @@
 #include "converters/html_source_encoding.h"
 #include "foundation/html_entities.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/text_case.h"
@@ -330,7 +330,7 @@ TAEHoggetto* HtmlReadContext::ImportPicture(const std::string& Reference) {
     // The picture the address carries becomes a picture of the hypertext as a
     // file beside the page would: through a file of the document's own
     // temporary folder, removed after.
-    const QString folder = Document.TempFolder();
+    const QString folder = aeh::TempFolder(Document);
     if (folder.isEmpty()) return nullptr;
     const QString file = QDir(folder).filePath(QStringLiteral("immagine") + QString::number(++dataPictures_) +
                                                QLatin1Char('.') + extension);
@@ -340,13 +340,13 @@ TAEHoggetto* HtmlReadContext::ImportPicture(const std::string& Reference) {
       return nullptr;
     }
     out.close();
-    TAEHoggetto* picture = Document.ImportImage(file);
+    TAEHoggetto* picture = aeh::ImportImage(Document, file);
     QFile::remove(file);
     return picture;
   }
   const QString path = ExpandLinkedPath(Reference);
   if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
-  TAEHoggetto* picture = Document.ImportImage(path);
+  TAEHoggetto* picture = aeh::ImportImage(Document, path);
   return picture;
 }
 
@@ -426,7 +426,7 @@ void HtmlReadContext::StartParagraph() {
 }
 
 void HtmlReadContext::StartCellParagraph() {
-  ParaStyle = Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 1);
+  ParaStyle = aeh::ObjectAt(Document, KindOrdinal(TOggettiHel::stileParagrafo), 1);
   THt2State& s = State();
   s.StyleIndex = 1;
   s.FromClass = false;
@@ -438,7 +438,7 @@ void HtmlReadContext::StartCellParagraph() {
 }
 
 void HtmlReadContext::ResetParagraphStyle() {
-  ParaStyle = Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  ParaStyle = aeh::ObjectAt(Document, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   THt2State& s = State();
   s.StyleIndex = 0;
   s.FromClass = false;

@@ -2,7 +2,7 @@
 
 #include "converters/html_read_context.h"
 #include "converters/html_source_encoding.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/table_layout.h"
 #include "foundation/text_case.h"
@@ -26,7 +26,7 @@ constexpr long long BaseCellBudget = 16384;
 } // namespace
 
 HtmlReadContext::HtmlReadContext(TAEHset& Document, const HtmlReadOptions& Options, const QString& FileName)
-    : Document(Document), Options(Options), FileName(FileName), CodePage(Document.CodePage()) {}
+    : Document(Document), Options(Options), FileName(FileName), CodePage(aeh::CodePage(Document)) {}
 
 HtmlReadContext::~HtmlReadContext() = default;
 
@@ -36,7 +36,7 @@ void HtmlReadContext::Read(std::string_view Text) {
   Pos = 0;
   EndPos = Source.size();
   cellBudget_ = BaseCellBudget + 2 * static_cast<long long>(Text.size());
-  ParaStyle = Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  ParaStyle = aeh::ObjectAt(Document, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   ParaChars = 0;
   NbspToggle = true;
   long long nextProgress = ProgressTokens;
@@ -107,7 +107,7 @@ HtmlReadResult ReadHtmlFile(TAEHset& Document, const QString& FileName, const Ht
   const QByteArray bytes = file.readAll();
   const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   const HtmlSourceEncoding encoding = DetectHtmlEncoding(raw, Options.Encoding);
-  const std::string text = HtmlSourceInCodePage(raw, encoding, Document.CodePage());
+  const std::string text = HtmlSourceInCodePage(raw, encoding, aeh::CodePage(Document));
   HtmlReadResult result = ReadHtmlText(Document, text, Options, QFileInfo(FileName).absoluteFilePath());
   result.Encoding = encoding.Name;
   return result;

@@ -12,7 +12,8 @@
 #include "converters/html_escape.h"
 #include "converters/html_source_encoding.h"
 #include "converters/site_pictures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/html_entities.h"
@@ -218,9 +219,9 @@ std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode M
 
   switch (Object->Kind()) {
     case TOggettiHel::testoHtml: {
-      const bool start = doc && Object->Index() == doc->StartPageIndex();
-      if (start && doc->Header().u8(hdr::IndexPage) != 0 && Mode != HtmlNameMode::Secondary) {
-        TAEHoggetto* settings = doc->SettingsObject();
+      const bool start = doc && Object->Index() == aeh::StartPageIndex(*doc);
+      if (start && aeh::Header(*doc).u8(hdr::IndexPage) != 0 && Mode != HtmlNameMode::Secondary) {
+        TAEHoggetto* settings = aeh::SettingsObject(*doc);
         return singleComponent(settings ? settings->GetSetting("index") : std::string(), codePage);
       }
       if (ExpOrigHtml && Mode != HtmlNameMode::Secondary) {
@@ -233,11 +234,11 @@ std::string TAEHtoHtml::objectFileName(const TAEHoggetto* Object, HtmlNameMode M
       const std::string address = Object->GetName();
       std::string name = address;
       if (doc) {
-        const TAEHset::HypertextLink link = doc->ParseHypertextLink(platform::toUnicode(address, codePage), 0);
+        const aeh::HypertextLink link = aeh::ParseHypertextLink(*doc, platform::toUnicode(address, codePage), 0);
         if (link.isHypertext) {
           QString folder;
-          if (!doc->AEHFileName().isEmpty() && !link.file.isEmpty()) {
-            folder = QDir(QFileInfo(doc->AEHFileName()).absolutePath())
+          if (!aeh::AEHFileName(*doc).isEmpty() && !link.file.isEmpty()) {
+            folder = QDir(QFileInfo(aeh::AEHFileName(*doc)).absolutePath())
                          .relativeFilePath(QFileInfo(link.file).absolutePath());
             if (folder == QLatin1String(".")) folder.clear();
             if (!folder.isEmpty()) folder += QLatin1Char('/');
@@ -286,8 +287,8 @@ std::string TAEHtoHtml::GenerateCss() {
   std::string css = "/* Brenwick Oxel CSS */\n\n";
   TAEHset* doc = LinkedAEHset;
   if (!doc) return css;
-  for (int n = 0; n < doc->KindCount(StyleKind); ++n) {
-    const TAEHoggetto* object = doc->ObjectAt(StyleKind, n);
+  for (int n = 0; n < aeh::KindCount(*doc, StyleKind); ++n) {
+    const TAEHoggetto* object = aeh::ObjectAt(*doc, StyleKind, n);
     if (!object || object->IsDeleted()) continue;
     TAEHParaStyle style;
     style.SetBaseStyle(object);
@@ -354,7 +355,7 @@ bool TAEHtoHtml::WriteStyleSheet() {
   if (target.isEmpty()) return false;
   std::string css;
   if (LinkedAEHset) {
-    TAEHoggetto* settings = LinkedAEHset->SettingsObject();
+    TAEHoggetto* settings = aeh::SettingsObject(*LinkedAEHset);
     const std::string added = settings ? settings->GetSetting("css-add") : std::string();
     if (!added.empty()) css = ExpandPlaceholders(nullptr, added, &templateMedia_) + "\n";
   }
@@ -391,7 +392,7 @@ bool TAEHtoHtml::WriteSearchIndex(const std::vector<ObjectRef>& Pages) {
   return WriteOutputFile(target, [&](QIODevice& out) {
     if (!writeAll(out, "var oxelSearchPages = [\n")) return false;
     for (const ObjectRef ref : Pages) {
-      TAEHoggetto* page = doc->ObjectByRef(ref);
+      TAEHoggetto* page = aeh::ObjectByRef(*doc, ref);
       if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml) continue;
       const std::string name = GetObjectFileName(page, HtmlNameMode::Site);
       if (name.empty()) continue;
@@ -418,7 +419,7 @@ bool TAEHtoHtml::WriteCartScript() {
     ReportError(QStringLiteral("LinkedAEHset NIL in ExportJS"));
     return false;
   }
-  TAEHoggetto* settings = doc->SettingsObject();
+  TAEHoggetto* settings = aeh::SettingsObject(*doc);
   auto setting = [&](const char* name) { return settings ? settings->GetSetting(name) : std::string(); };
   const int codePage = CodePage();
 
@@ -484,7 +485,7 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
   if (ExpOrigHtml || !doc || Page.Kind() != TOggettiHel::testoHtml) return {};
   std::string name = GetCustomPageName(&Page);
   if (name.empty()) {
-    if (Page.Index() != doc->StartPageIndex() || doc->Header().u8(hdr::IndexPage) == 0) return {};
+    if (Page.Index() != aeh::StartPageIndex(*doc) || aeh::Header(*doc).u8(hdr::IndexPage) == 0) return {};
     name = GetExpPrefix() + "_index" + PageExtension().toStdString();
   }
   const int codePage = CodePage();
@@ -494,7 +495,7 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
     return {};
   }
   const std::string pageName = HtmlAttrEscape(GetObjectFileName(&Page, HtmlNameMode::Site), true);
-  TAEHoggetto* settings = doc->SettingsObject();
+  TAEHoggetto* settings = aeh::SettingsObject(*doc);
 
   std::string html = "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html><head>\n";
   std::string title;
@@ -506,11 +507,11 @@ QString TAEHtoHtml::WriteRedirectPage(TAEHoggetto& Page, const QString& Folder) 
   }
   // The marker names the document by its base name: a published page must
   // not tell where the author keeps his files.
-  std::string base = platform::fromUnicode(QFileInfo(doc->AEHFileName()).fileName(), codePage);
+  std::string base = platform::fromUnicode(QFileInfo(aeh::AEHFileName(*doc)).fileName(), codePage);
   ReplaceAll(base, "-->", "--&gt;");
   html += "<!-- pagOxel=\"" + std::to_string(Page.Index()) + ";" + base + "\" REDIR -->\n";
   html += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" +
-          HtmlAttrEscape(PageCharsetName(doc->GetCharSet(), codePage), true) + "\">\n";
+          HtmlAttrEscape(PageCharsetName(aeh::GetCharSet(*doc), codePage), true) + "\">\n";
   html += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=" + pageName + "\">\n</HEAD>\n<BODY";
   const TAEHoggetto* background = Page.AuxObject();
   if (background && !background->IsDeleted()) {
@@ -592,7 +593,7 @@ bool TAEHtoHtml::runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, in
   // grows: no secondary list is handed on).
   const int secondaryCount = static_cast<int>(secondary.size());
   for (int i = 0; i < secondaryCount; ++i) {
-    TAEHoggetto* object = doc->ObjectByRef(secondary[static_cast<std::size_t>(i)]);
+    TAEHoggetto* object = aeh::ObjectByRef(*doc, secondary[static_cast<std::size_t>(i)]);
     if (!object || object->IsDeleted() || object->Kind() == TOggettiHel::internetLink ||
         object->Kind() == TOggettiHel::speclink)
       continue;
@@ -620,7 +621,7 @@ bool TAEHtoHtml::runPasses(const std::vector<TAEHoggetto*>& Pages, int Total, in
   const int mediaCount = static_cast<int>(Media.size());
   for (int i = 0; i < mediaCount; ++i) {
     if (!Progress(i, mediaCount, 3)) return false;
-    TAEHoggetto* object = doc->ObjectByRef(Media[static_cast<std::size_t>(i)]);
+    TAEHoggetto* object = aeh::ObjectByRef(*doc, Media[static_cast<std::size_t>(i)]);
     if (!object || object->IsDeleted() || object->Kind() == TOggettiHel::internetLink ||
         object->Kind() == TOggettiHel::speclink)
       continue;
@@ -644,7 +645,7 @@ bool TAEHtoHtml::ExportSite(const std::vector<ObjectRef>& Pages, std::vector<Obj
   std::vector<TAEHoggetto*> pages;
   pages.reserve(Pages.size());
   for (const ObjectRef ref : Pages) {
-    TAEHoggetto* page = LinkedAEHset ? LinkedAEHset->ObjectByRef(ref) : nullptr;
+    TAEHoggetto* page = LinkedAEHset ? aeh::ObjectByRef(*LinkedAEHset, ref) : nullptr;
     pages.push_back(page && RefKind(ref) == PageKind ? page : nullptr);
   }
   std::vector<ObjectRef> written;
@@ -669,8 +670,8 @@ bool TAEHtoHtml::ExportPages(const std::vector<int>& Pages) {
 bool TAEHtoHtml::ExportAllPages(std::vector<ObjectRef>& Media) {
   beginExport();
   std::vector<TAEHoggetto*> pages;
-  const int slotCount = LinkedAEHset ? LinkedAEHset->KindCount(PageKind) : 0;
-  for (int i = 0; i < slotCount; ++i) pages.push_back(LinkedAEHset->ObjectAt(PageKind, i));
+  const int slotCount = LinkedAEHset ? aeh::KindCount(*LinkedAEHset, PageKind) : 0;
+  for (int i = 0; i < slotCount; ++i) pages.push_back(aeh::ObjectAt(*LinkedAEHset, PageKind, i));
   std::vector<ObjectRef> written;
   bool ok = runPasses(pages, slotCount, 0, false, false, &written, Media);
   if (Cancelled()) return false;
@@ -681,7 +682,7 @@ bool TAEHtoHtml::ExportAllPages(std::vector<ObjectRef>& Media) {
 
 bool TAEHtoHtml::ExportPage(std::vector<int>* Media, std::vector<int>* Written, int PageIndex) {
   beginExport();
-  TAEHoggetto* page = LinkedAEHset ? LinkedAEHset->ObjectAt(PageKind, PageIndex) : nullptr;
+  TAEHoggetto* page = LinkedAEHset ? aeh::ObjectAt(*LinkedAEHset, PageKind, PageIndex) : nullptr;
   if (!page || page->IsDeleted()) return false;
   // Reported as 1 of 1: the only entry of its pass.
   std::vector<TAEHoggetto*> pages;

@@ -15,7 +15,7 @@
 #include "converters/html_read_context.h"
 
 #include "converters/html_source_encoding.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
@@ -234,7 +234,7 @@ void BodyReader::divTag() {
     c_.StartParagraph();
     return;
   }
-  TAEHoggetto* style = c_.Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), 0);
+  TAEHoggetto* style = aeh::ObjectAt(c_.Document, KindOrdinal(TOggettiHel::stileParagrafo), 0);
   state().FromClass = false;
   const std::string cls = AsciiLowered(c_.GetTagAttr("CLASS"));
   for (const auto& [name, mapped] : c_.ClassStyles) {
@@ -803,7 +803,7 @@ void BodyReader::exclamation() {
     if (is("qz_s")) {
       const int n = std::max(0, parseInt(value, 0));
       c_.Markup += "<Z S" + std::to_string(n) + " >";
-      c_.ParaStyle = c_.Document.ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), n);
+      c_.ParaStyle = aeh::ObjectAt(c_.Document, KindOrdinal(TOggettiHel::stileParagrafo), n);
       state().StyleIndex = n;
       state().FromClass = false;
       if (c_.ParaStyle != nullptr) HtmlReadContext::TakeStyleValues(state().Para, *c_.ParaStyle);

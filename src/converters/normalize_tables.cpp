@@ -17,7 +17,7 @@
 
 #include "converters/converter_base.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
@@ -89,7 +89,7 @@ class TableNormalizer {
   }
 
   TAEHoggetto* tableOf(const MarkupTag& tag) const {
-    TAEHoggetto* table = document_ ? document_->ObjectByRef(tag.ref) : nullptr;
+    TAEHoggetto* table = document_ ? aeh::ObjectByRef(*document_, tag.ref) : nullptr;
     return table && !table->IsDeleted() && table->Kind() == TOggettiHel::tabellaHtml ? table : nullptr;
   }
 

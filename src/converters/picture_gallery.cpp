@@ -1,7 +1,8 @@
 #include "converters/picture_gallery.h"
 
 #include "converters/window_features.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/page_text_services.h"
@@ -55,10 +56,10 @@ QString tempName(const QString& source, const char* suffix) {
 TAEHoggetto* importJpeg(TAEHset& document, const QImage& image, int quality, const QString& name) {
   const std::optional<QByteArray> bytes = encodeJpeg(image, std::max(1, quality));
   if (!bytes) return nullptr;
-  const QString file = document.UniqueTempFileName(name);
+  const QString file = aeh::UniqueTempFileName(document, name);
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit()) return nullptr;
-  return document.ImportImage(file);
+  return aeh::ImportImage(document, file);
 }
 
 std::unique_ptr<TAEHoggetto> newObject(TAEHset& document, TOggettiHel kind) {
@@ -97,7 +98,7 @@ class PageBuilder {
       if (i % perPage == 0) {
         if (i > 0) finishIndexPage(i / perPage - 1, indexText);
         const int k = i / perPage;
-        TAEHoggetto* page = doc_.ObjectAt(PageKind, result_.IndexPages[static_cast<std::size_t>(k)]);
+        TAEHoggetto* page = aeh::ObjectAt(doc_, PageKind, result_.IndexPages[static_cast<std::size_t>(k)]);
         const QByteArray stored = page ? page->ContentBytes() : QByteArray();
         indexText = std::string(StoredPageText(stored));
         if (indexText.empty()) indexText = Paragraph;
@@ -128,7 +129,7 @@ class PageBuilder {
     setPageText(*page, Paragraph);
     // A document without pages starts at slot 0; otherwise the first free
     // slot or a new one at the end.
-    TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(page), doc_.LiveCount(PageKind) == 0 ? 0 : -1);
+    TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(page), aeh::LiveCount(doc_, PageKind) == 0 ? 0 : -1);
     if (!registered) throw std::runtime_error("the document takes no further page");
     return registered->Index();
   }
@@ -141,7 +142,7 @@ class PageBuilder {
 
   // A registered instance of a picture; -1 when none could be made.
   int newInstance(TAEHoggetto* picture, int placement) {
-    std::unique_ptr<TAEHoggetto> instance = doc_.AddImmagineNew(picture);
+    std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(doc_, picture);
     if (!instance) return -1;
     if (placement >= 0) instance->Record().setU8(rec::instance::Placement, static_cast<std::uint8_t>(placement));
     TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(instance));
@@ -206,7 +207,7 @@ class PageBuilder {
 
   void finishIndexPage(int k, std::string& text) {
     text += navigationLine();
-    if (TAEHoggetto* page = doc_.ObjectAt(PageKind, result_.IndexPages[static_cast<std::size_t>(k)]))
+    if (TAEHoggetto* page = aeh::ObjectAt(doc_, PageKind, result_.IndexPages[static_cast<std::size_t>(k)]))
       setPageText(*page, text);
   }
 
@@ -221,7 +222,7 @@ class PageBuilder {
     if (i > 0) text += sameWindowLink(detailPage(i - 1)) + "&lt;&lt; " + s_.PreviousCaption + LinkEnd + " ";
     if (i + 1 < count) text += sameWindowLink(detailPage(i + 1)) + s_.NextCaption + " &gt;&gt;" + LinkEnd;
     if (s_.LinkKind == 0) text += navigationLine();
-    if (TAEHoggetto* page = doc_.ObjectAt(PageKind, detailPage(i))) setPageText(*page, text);
+    if (TAEHoggetto* page = aeh::ObjectAt(doc_, PageKind, detailPage(i))) setPageText(*page, text);
   }
 
   TAEHset& doc_;
@@ -252,7 +253,7 @@ QImage GalleryScale(const QImage& source, QSize target, QSize intermediate, bool
 TAEHoggetto* MakeGalleryLarge(TAEHset& document, const QString& source, const GallerySettings& settings) {
   try {
     const bool bitmap = QFileInfo(source).suffix().toLower() == QLatin1String("bmp");
-    if (!settings.Resample && !bitmap) return document.ImportImage(source);
+    if (!settings.Resample && !bitmap) return aeh::ImportImage(document, source);
     const std::optional<QImage> picture = loadPicture(source);
     if (!picture) return nullptr;
     const int width = settings.Resample ? settings.ResizeWidth : picture->width();

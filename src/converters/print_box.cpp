@@ -1,7 +1,8 @@
 #include "converters/print_box.h"
 
 #include "converters/print_page.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -355,7 +356,7 @@ void TMyyTableP::SetTableObject(TAEHoggetto* object) {
     switch (BackgroundKindOf(code)) {
       case CellBackgroundKind::Colour: target.BackColor = code & 0xFFFFFF; break;
       case CellBackgroundKind::Picture:
-        if (!picture && document) picture = document->ObjectAt(KindOrdinal(TOggettiHel::immagine), code & 0xFFFFFF);
+        if (!picture && document) picture = aeh::ObjectAt(*document, KindOrdinal(TOggettiHel::immagine), code & 0xFFFFFF);
         if (picture)
           target.BackImage = picture;
         else

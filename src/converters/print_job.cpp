@@ -1,7 +1,8 @@
 #include "converters/print_job.h"
 
 #include "converters/print_page.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/text_measurer.h"
 #include "platform/code_page.h"
@@ -87,9 +88,9 @@ namespace {
 // The job's title: the program, the document's file name and the first page.
 QString jobTitle(const TAEHoggetto& page) {
   const TAEHset* document = page.Document();
-  const QString file = document ? document->AEHFileName() : QString();
+  const QString file = document ? aeh::AEHFileName(*document) : QString();
   const QString base = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
-  return QStringLiteral("Quillory, ") + base + QStringLiteral(" from pag: ") + platform::toUnicode(page.GetName(), document ? document->TextCodePage() : platform::DefaultCodePage);
+  return QStringLiteral("Quillory, ") + base + QStringLiteral(" from pag: ") + platform::toUnicode(page.GetName(), document ? aeh::TextCodePage(*document) : platform::DefaultCodePage);
 }
 
 } // namespace
@@ -140,7 +141,7 @@ int PrintJob::PrintPages(TAEHset& document, const std::vector<ObjectRef>& pages,
   std::unordered_set<ObjectRef> seen;
   for (ObjectRef ref : pages) {
     if (RefKind(ref) != static_cast<int>(TOggettiHel::testoHtml) || !seen.insert(ref).second) continue;
-    if (TAEHoggetto* page = document.ObjectByRef(ref)) list.push_back(page);
+    if (TAEHoggetto* page = aeh::ObjectByRef(document, ref)) list.push_back(page);
   }
   const int count = static_cast<int>(list.size());
   int printed = 0;

@@ -2,7 +2,9 @@
 
 #include "converters/print_box.h"
 #include "converters/print_page.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -61,7 +63,7 @@ void TMyyImageP::SetAvailableWidth(int width) {
       const std::string stored = instance->GetAttribute("externalfile");
       TAEHset* document = instance->Document();
       const QString name = platform::findFileNoCase(platform::nativePath(
-          platform::toUnicode(stored, document ? document->TextCodePage() : platform::DefaultCodePage)));
+          platform::toUnicode(stored, document ? aeh::TextCodePage(*document) : platform::DefaultCodePage)));
       if (!stored.empty() && QFileInfo(name).isFile()) {
         auto loaded = std::make_unique<TAEHpicture>();
         loaded->SetImageNameL(name);
@@ -152,7 +154,7 @@ void TMyyRectangleP::Print(QPainter& painter) {
   if (!object || !printsValue(*object)) return;
   const TAEHset* document = object->Document();
   const QString value = platform::toUnicode(object->GetAttribute("thevaluetoprint"),
-                                            document ? document->TextCodePage() : platform::DefaultCodePage);
+                                            document ? aeh::TextCodePage(*document) : platform::DefaultCodePage);
   if (value.isEmpty()) return;
   painter.save();
   painter.setPen(Qt::black);
@@ -164,7 +166,7 @@ void TMyyRectangleP::Print(QPainter& painter) {
 // --- factories --------------------------------------------------------------------
 
 void InstallPrintFactories(TAEHset& document) {
-  document.ViewFactories.Printual = [](TAEHoggetto& object, PrintualClass cls,
+  aeh::ViewFactories(document).Printual = [](TAEHoggetto& object, PrintualClass cls,
                                        QObject* component) -> std::unique_ptr<DocumentObjectPrintable> {
     auto* page = qobject_cast<TAEHpageP*>(component);
     if (!page) return nullptr;
@@ -180,7 +182,7 @@ void InstallPrintFactories(TAEHset& document) {
     }
     return nullptr;
   };
-  document.ViewFactories.PagePrintable = [](TAEHtesto& instance, QObject* component,
+  aeh::ViewFactories(document).PagePrintable = [](TAEHtesto& instance, QObject* component,
                                             const PageBoxSettings& settings) -> std::unique_ptr<DocumentPagePrintable> {
     (void)instance;
     auto* page = qobject_cast<TAEHpageP*>(component);

@@ -7,7 +7,8 @@
 #include "converters/markup_scan.h"
 #include "converters/rtf_escape.h"
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/markup_heads.h"
@@ -120,10 +121,10 @@ void RtfBodyWriter::paragraphTag(const MarkupTag& tag) {
   cursor.skipUntil(3, '>');
   int style = MarkupReadInt(cursor, 'S');
   TAEHset* doc = c_.LinkedAEHset;
-  const TAEHoggetto* styleObject = doc && style >= 0 ? doc->ObjectAt(StyleKind, style) : nullptr;
+  const TAEHoggetto* styleObject = doc && style >= 0 ? aeh::ObjectAt(*doc, StyleKind, style) : nullptr;
   if (!styleObject || styleObject->IsDeleted()) {
     style = 0;
-    styleObject = doc ? doc->ObjectAt(StyleKind, 0) : nullptr;
+    styleObject = doc ? aeh::ObjectAt(*doc, StyleKind, 0) : nullptr;
   }
   auto at = std::find(c_.FStyles.begin(), c_.FStyles.end(), style);
   if (at == c_.FStyles.end()) at = c_.FStyles.insert(c_.FStyles.end(), style);
@@ -195,7 +196,7 @@ void RtfBodyWriter::startLink(TAEHoggetto& target) {
     case TOggettiHel::testoHtml: field = "\\l \"" + RtfPageBookmark(target.Index()) + "\""; break;
     case TOggettiHel::speclink: {
       const TAEHoggetto* page = target.Subtype() == 1 && c_.LinkedAEHset
-                                    ? c_.LinkedAEHset->ObjectByRef(target.Record().i32(rec::speclink::Target))
+                                    ? aeh::ObjectByRef(*c_.LinkedAEHset, target.Record().i32(rec::speclink::Target))
                                     : nullptr;
       if (page && page->Kind() == TOggettiHel::testoHtml)
         field = "\\l \"" + RtfPageBookmark(page->Index()) + "\"";

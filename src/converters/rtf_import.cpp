@@ -4,7 +4,8 @@
 #include "converters/rtf_pictures.h"
 #include "converters/rtf_writer.h"
 #include "converters/split_tokens.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/markup_tokens.h"
@@ -145,7 +146,7 @@ std::string textOf(const TAEHoggetto& page) {
 void RtfTable::Store() {
   if (!object) return;
   // A registered table whose slot went to another object is gone.
-  if (document && document->ObjectByRef(ref) != object) {
+  if (document && aeh::ObjectByRef(*document, ref) != object) {
     object = nullptr;
     return;
   }
@@ -167,7 +168,7 @@ void RtfTable::Store() {
 TRtfImp::TRtfImp(TAEHtortf& conv, const char* data, std::size_t size) : Conv(conv), Header(conv.LinkedAEHset) {
   In.data = data;
   In.size = size;
-  In.codePage = conv.LinkedAEHset ? conv.LinkedAEHset->CodePage() : platform::DefaultCodePage;
+  In.codePage = conv.LinkedAEHset ? aeh::CodePage(*conv.LinkedAEHset) : platform::DefaultCodePage;
 }
 
 TRtfImp::~TRtfImp() {
@@ -194,9 +195,9 @@ TAEHtesto* TRtfImp::PageOfContext(const std::string& context) {
   if (!doc) return nullptr;
   if (!contextsRead_) {
     contextsRead_ = true;
-    const int count = doc->KindCount(PageKind);
+    const int count = aeh::KindCount(*doc, PageKind);
     for (int i = 0; i < count; ++i) {
-      auto* page = dynamic_cast<TAEHtesto*>(doc->ObjectAt(PageKind, i));
+      auto* page = dynamic_cast<TAEHtesto*>(aeh::ObjectAt(*doc, PageKind, i));
       if (!page || page->IsDeleted()) continue;
       const std::string key = upper(page->Record().str(rec::page::HelpContext, ContextCapacity));
       if (!key.empty()) contexts_.emplace(key, page);
@@ -222,8 +223,8 @@ TAEHoggetto* TRtfPage::docStyle() {
   TRtfState& state = States.Current();
   if (!state.DocStyle) {
     TAEHset* doc = conv_.LinkedAEHset;
-    state.DocStyle = doc ? doc->ObjectAt(StyleKind, imp_.Header.FindStyle(state.RtfStyle)) : nullptr;
-    if (doc && (!state.DocStyle || state.DocStyle->IsDeleted())) state.DocStyle = doc->ObjectAt(StyleKind, 0);
+    state.DocStyle = doc ? aeh::ObjectAt(*doc, StyleKind, imp_.Header.FindStyle(state.RtfStyle)) : nullptr;
+    if (doc && (!state.DocStyle || state.DocStyle->IsDeleted())) state.DocStyle = aeh::ObjectAt(*doc, StyleKind, 0);
   }
   return state.DocStyle;
 }
@@ -958,11 +959,11 @@ void TRtfPage::readPicture() {
   image->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(read.bytes.size()));
   image->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(read.width));
   image->Record().setI16(rec::picture::Height, static_cast<std::int16_t>(read.height));
-  TAEHoggetto* picture = doc->FindEqualObject(*image);
+  TAEHoggetto* picture = aeh::FindEqualObject(*doc, *image);
   if (!picture) picture = TAEHoggetto::RegisterInSet(std::move(image));
   if (!picture) return;
   picture->UncachePicture();
-  std::unique_ptr<TAEHoggetto> instance = doc->AddImmagineNew(picture);
+  std::unique_ptr<TAEHoggetto> instance = aeh::AddImmagineNew(*doc, picture);
   if (!instance) return;
   ObjectRecord& r = instance->Record();
   r.setI16(rec::instance::Width15, static_cast<std::int16_t>(read.width));
@@ -1067,7 +1068,7 @@ void TRtfPage::readFieldInstruction() {
   TAEHset* doc = conv_.LinkedAEHset;
   if (address.empty() || !doc) return;
   pendingHead();
-  std::unique_ptr<TAEHoggetto> link = doc->NewLinkObject(address);
+  std::unique_ptr<TAEHoggetto> link = aeh::NewLinkObject(*doc, address);
   if (clipboard_) {
     const ObjectRef key = MakeRef(LocalKindByte, static_cast<int>(imp_.Links.size()));
     Text += ObjectMarker(static_cast<std::uint32_t>(key));
@@ -1105,8 +1106,8 @@ void TRtfPage::resolveBitmapReferences(std::string& text) {
         blank == std::string::npos ? std::string() : TrimBlanks(DecodeEntities(reference.substr(blank + 1)));
     // Only a plain file name of the RTF file's folder: no folder, no way out of it.
     const bool plain = !name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "." && name != "..";
-    TAEHoggetto* picture = plain ? doc->ImportImage(folder.filePath(QString::fromLocal8Bit(name.c_str()))) : nullptr;
-    std::unique_ptr<TAEHoggetto> instance = picture ? doc->AddImmagineNew(picture) : nullptr;
+    TAEHoggetto* picture = plain ? aeh::ImportImage(*doc, folder.filePath(QString::fromLocal8Bit(name.c_str()))) : nullptr;
+    std::unique_ptr<TAEHoggetto> instance = picture ? aeh::AddImmagineNew(*doc, picture) : nullptr;
     TAEHoggetto* registered = instance ? TAEHoggetto::RegisterInSet(std::move(instance)) : nullptr;
     if (registered) {
       out.append(text, from, at - from);
@@ -1122,7 +1123,7 @@ void TRtfPage::resolveBitmapReferences(std::string& text) {
 // A report line: names and keywords are bytes in the document's code page.
 QString TRtfPage::reportText(const std::string& bytes) const {
   TAEHset* document = conv_.LinkedAEHset;
-  return platform::toUnicode(bytes, document ? document->CodePage() : platform::DefaultCodePage);
+  return platform::toUnicode(bytes, document ? aeh::CodePage(*document) : platform::DefaultCodePage);
 }
 
 int TRtfPage::StorePage() {

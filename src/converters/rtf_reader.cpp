@@ -1,7 +1,7 @@
 #include "converters/rtf_reader.h"
 
 #include "converters/converter_tables.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/html_entities.h"
@@ -748,7 +748,7 @@ void TRtfHeader::readStyleEntry(RtfInput& in) {
 
   RtfStyleRecord r;
   if (const int basedOn = FindControlWord("sbasedon", words); basedOn != RtfWordMissing && basedOn != RtfNoParameter) {
-    if (const TAEHoggetto* base = document_->ObjectAt(StyleKind, FindStyle(basedOn))) {
+    if (const TAEHoggetto* base = aeh::ObjectAt(*document_, StyleKind, FindStyle(basedOn))) {
       for (int i = rec::style::FontName; i < RtfStyleBytes; ++i) style->Record().setU8(i, base->Record().u8(i));
     }
   }
@@ -766,18 +766,18 @@ int TRtfHeader::addStyle(std::unique_ptr<TAEHoggetto> style, int rtfNumber) {
     MsgInfo(QStringLiteral("ko"));
     return 0;
   }
-  const int codePage = document_->TextCodePage();
+  const int codePage = aeh::TextCodePage(*document_);
   const std::string name = style->GetName();
-  TAEHoggetto* match = document_->FindParaStyleByAttributes(*style);
+  TAEHoggetto* match = aeh::FindParaStyleByAttributes(*document_, *style);
   if (match && !SameTextNoCase(match->GetName(), name, codePage) && StartsWithAsciiNoCase(name, "heading")) {
-    if (TAEHoggetto* named = document_->FindParaStyle(name)) match = named;
+    if (TAEHoggetto* named = aeh::FindParaStyle(*document_, name)) match = named;
   }
-  if (!match) match = document_->FindParaStyle(name);
+  if (!match) match = aeh::FindParaStyle(*document_, name);
   int index = 0;
   if (match) {
     index = match->Index();
   } else {
-    style->SetName(document_->UniqueParaStyleName(name).substr(0, 32));
+    style->SetName(aeh::UniqueParaStyleName(*document_, name).substr(0, 32));
     TAEHoggetto* registered = TAEHoggetto::RegisterInSet(std::move(style));
     index = registered ? registered->Index() : 0;
   }

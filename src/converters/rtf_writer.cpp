@@ -3,7 +3,8 @@
 #include "converters/converter_tables.h"
 #include "converters/metafile_writer.h"
 #include "converters/rtf_escape.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
@@ -66,7 +67,7 @@ std::string_view scriptWord(int script) {
 
 // The page object of an index; nullptr when there is none.
 TAEHtesto* pageAt(TAEHset* doc, int index) {
-  auto* page = doc ? dynamic_cast<TAEHtesto*>(doc->ObjectAt(PageKind, index)) : nullptr;
+  auto* page = doc ? dynamic_cast<TAEHtesto*>(aeh::ObjectAt(*doc, PageKind, index)) : nullptr;
   return page && !page->IsDeleted() ? page : nullptr;
 }
 
@@ -164,7 +165,7 @@ std::string TAEHtortf::BuildHeader() {
   // The style sheet first: its formats may add fonts and colours to the tables.
   std::string styles = "{\\stylesheet";
   for (std::size_t i = 0; i < FStyles.size(); ++i) {
-    const TAEHoggetto* object = doc ? doc->ObjectAt(KindOrdinal(TOggettiHel::stileParagrafo), FStyles[i]) : nullptr;
+    const TAEHoggetto* object = doc ? aeh::ObjectAt(*doc, KindOrdinal(TOggettiHel::stileParagrafo), FStyles[i]) : nullptr;
     TAEHParaStyle style;
     style.SetBaseStyle(object);
     styles += "{\\s" + std::to_string(i + 1) + " \\widctlpar " + ParaFormatRtf(style, false) +
@@ -187,7 +188,7 @@ std::string TAEHtortf::BuildHeader() {
   out += "}" + styles;
 
   if (!FClipboardMode && doc) {
-    const AEHHeader& h = doc->Header();
+    const AEHHeader& h = aeh::Header(*doc);
     auto field = [&](int offset) { return RtfEscape(h.str(offset, 79)); };
     const QDateTime now = Now ? Now() : QDateTime::currentDateTime();
     out += "{\\info{\\title " + field(hdr::Title) + "}{\\author " + field(hdr::Authors) + "}";
@@ -197,7 +198,7 @@ std::string TAEHtortf::BuildHeader() {
       out += "{\\operator " + RtfEscape(login.toLocal8Bit().toStdString()) + "}";
     }
     out += "{\\*\\copyright " + field(hdr::Copyright) + "}{\\company " + field(hdr::Company) + "}{\\version" +
-           std::to_string(doc->SaveCounter()) + "}{\\revtim\\yr" + std::to_string(now.date().year()) + "\\mo" +
+           std::to_string(aeh::SaveCounter(*doc)) + "}{\\revtim\\yr" + std::to_string(now.date().year()) + "\\mo" +
            std::to_string(now.date().month()) + "\\dy" + std::to_string(now.date().day()) + "\\hr" +
            std::to_string(now.time().hour()) + "\\min" + std::to_string(now.time().minute()) + "}}\\widowctrl";
   }
@@ -246,7 +247,7 @@ bool TAEHtortf::ExportPages(const std::vector<int>& Pages) {
   FClipboardMode = false;
   bitmapsSaved_.clear();
   TAEHset* doc = LinkedAEHset;
-  const QString folder = doc ? doc->TempFolder() : QString();
+  const QString folder = doc ? aeh::TempFolder(*doc) : QString();
   QTemporaryFile body((folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/rtfBody-XXXXXX.tmp"));
   const auto finish = [&] {
     FFonts.clear();
@@ -257,8 +258,8 @@ bool TAEHtortf::ExportPages(const std::vector<int>& Pages) {
     finish();
     return false;
   }
-  const std::int32_t defaultHeader = doc ? doc->Header().i32(hdr::DefaultHeader) : -1;
-  const std::int32_t defaultFooter = doc ? doc->Header().i32(hdr::DefaultFooter) : -1;
+  const std::int32_t defaultHeader = doc ? aeh::Header(*doc).i32(hdr::DefaultHeader) : -1;
+  const std::int32_t defaultFooter = doc ? aeh::Header(*doc).i32(hdr::DefaultFooter) : -1;
   std::int32_t lastHeader = -1;
   std::int32_t lastFooter = -1;
   bool asked = false;
@@ -341,7 +342,7 @@ bool TAEHtortf::ExportPage(std::vector<int>* Media, std::vector<int>* Written, i
            {std::tuple{"header", rec::page::HeaderPage, hdr::DefaultHeader, 1},
             std::tuple{"footer", rec::page::FooterPage, hdr::DefaultFooter, 2}}) {
         std::int32_t ref = page->Record().i32(field);
-        if (ref == -1 && doc) ref = doc->Header().i32(fallback);
+        if (ref == -1 && doc) ref = aeh::Header(*doc).i32(fallback);
         if (ref >= 0) writeHeaderFooter(out, group, ref, mode);
       }
     }
@@ -363,7 +364,7 @@ bool TAEHtortf::ExportPage(std::vector<int>* Media, std::vector<int>* Written, i
 std::string TAEHtortf::PageFileName(const TAEHoggetto* Page) {
   if (!Page || Page->Kind() != TOggettiHel::testoHtml) return {};
   const std::string prefix = GetExpPrefix();
-  if (LinkedAEHset && Page->Index() == LinkedAEHset->StartPageIndex()) return prefix + "index.rtf";
+  if (LinkedAEHset && Page->Index() == aeh::StartPageIndex(*LinkedAEHset)) return prefix + "index.rtf";
   return prefix + IntToHexLower(static_cast<std::uint32_t>(Page->Index()), 6) + ".rtf";
 }
 
@@ -404,7 +405,7 @@ void TAEHtortf::writePicture(std::string& out, TAEHoggetto& instance, int mode) 
   if (FWinHelp && !FEmbedPictures) {
     std::string name = instance.GetFileName();
     if (name.empty()) {
-      TAEHoggetto* picture = LinkedAEHset ? LinkedAEHset->ObjectByRef(MakeRef(
+      TAEHoggetto* picture = LinkedAEHset ? aeh::ObjectByRef(*LinkedAEHset, MakeRef(
                                                 KindOrdinal(TOggettiHel::immagine),
                                                 instance.Record().i32(rec::instance::Picture)))
                                           : nullptr;

@@ -2,7 +2,8 @@
 
 #include "converters/markup_scan.h"
 #include "converters/text_file_lines.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"
@@ -117,7 +118,7 @@ void TAEHtoTxt::ExportStream(QIODevice& Source, QIODevice& Dest) {
 
 std::string TAEHtoTxt::pageText(int pageIndex) {
   TAEHoggetto* object =
-      LinkedAEHset ? LinkedAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), pageIndex) : nullptr;
+      LinkedAEHset ? aeh::ObjectAt(*LinkedAEHset, KindOrdinal(TOggettiHel::testoHtml), pageIndex) : nullptr;
   auto* page = dynamic_cast<TAEHtesto*>(object);
   if (!page || page->IsDeleted() || !page->CheckPageAccess(true)) return {};
   FPage = page;
@@ -195,9 +196,9 @@ TAEHoggetto* pageNamed(const std::vector<TAEHtesto*>& made, TAEHset& doc, const 
   for (TAEHtesto* page : made) {
     if (SameTextNoCase(page->GetName(), title, codePage)) return page;
   }
-  const int count = doc.KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int count = aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml));
   for (int i = 0; i < count; ++i) {
-    TAEHoggetto* page = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i);
+    TAEHoggetto* page = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), i);
     if (page && !page->IsDeleted() && SameTextNoCase(page->GetName(), title, codePage)) return page;
   }
   return nullptr;
@@ -229,11 +230,11 @@ int TAEHtoTxt::ImportXText(const QStringList& Files) {
     const auto finish = [&] {
       if (!command) return;  // text before the first command belongs to the first block
       if (command == 'N') {
-        doc.Header().setStr(hdr::Title, 79, title.substr(0, 79));
+        aeh::Header(doc).setStr(hdr::Title, 79, title.substr(0, 79));
         const std::string description = plain.substr(0, hdr::DescriptionCapacity);
-        doc.Header().fill(hdr::Description, hdr::DescriptionCapacity + 1, 0);
+        aeh::Header(doc).fill(hdr::Description, hdr::DescriptionCapacity + 1, 0);
         for (std::size_t k = 0; k < description.size(); ++k)
-          doc.Header().setU8(hdr::Description + static_cast<int>(k), static_cast<std::uint8_t>(description[k]));
+          aeh::Header(doc).setU8(hdr::Description + static_cast<int>(k), static_cast<std::uint8_t>(description[k]));
       } else if (command == 'P') {
         if (TAEHtesto* page = NewImportPage()) {
           if (markup.rfind("<Z S", 0) != 0) markup.insert(0, "<Z S0 >");
@@ -366,7 +367,7 @@ void TAEHtoTxt::ImportStream(QIODevice& Source, QIODevice& Dest, bool Wrapper, i
   FClipboardMode = true;
   int style = StyleIndex;
   if (Wrapper && LinkedAEHset) {
-    style = LinkedAEHset->ParaStyleIndex("Codice");
+    style = aeh::ParaStyleIndex(*LinkedAEHset, "Codice");
     if (style < 0) {
       auto codice = std::make_unique<TAEHoggetto>();
       codice->SetKind(TOggettiHel::stileParagrafo);

@@ -5,7 +5,8 @@
 
 #include "converters/rtf_escape.h"
 #include "converters/rtf_writer.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 #include "document/record_layout.h"
@@ -70,7 +71,7 @@ void TAEHtortf::writeWinHelpFootnotes(std::string& out, TAEHoggetto& page) {
     const std::int32_t index = page.Record().i32(rec::page::Keywords + 4 * k);
     if (index < 0) continue;
     anySet = true;
-    const TAEHoggetto* keyword = LinkedAEHset ? LinkedAEHset->ObjectAt(KeywordKind, index) : nullptr;
+    const TAEHoggetto* keyword = LinkedAEHset ? aeh::ObjectAt(*LinkedAEHset, KeywordKind, index) : nullptr;
     if (keyword && !keyword->IsDeleted()) keywords.push_back(RtfEscape(keyword->GetName()));
   }
   if (anySet) {
@@ -100,8 +101,8 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
         out += HotSpotEnd + "!ExecProgram(\"" + RtfMacroArgument(address.size() > 4 ? address.substr(4) : "") +
                "\")}}}";
       } else if (LinkedAEHset) {
-        const TAEHset::HypertextLink link =
-            LinkedAEHset->ParseHypertextLink(QString::fromLocal8Bit(address.c_str()), 0);
+        const aeh::HypertextLink link =
+            aeh::ParseHypertextLink(*LinkedAEHset, QString::fromLocal8Bit(address.c_str()), 0);
         const std::string file =
             (QFileInfo(QString(link.file).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName() +
              QStringLiteral(".hlp"))
@@ -122,7 +123,7 @@ void TAEHtortf::writeWinHelpLinkEnd(std::string& out, TAEHoggetto& target) {
         case 1: {
           const ObjectRef ref = target.Record().i32(rec::speclink::Target);
           TAEHoggetto* page = FPage ? FPage->ObjectByRef(ref) : nullptr;
-          if (!page || page->IsDeleted()) page = LinkedAEHset ? LinkedAEHset->ObjectByRef(ref) : nullptr;
+          if (!page || page->IsDeleted()) page = LinkedAEHset ? aeh::ObjectByRef(*LinkedAEHset, ref) : nullptr;
           if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml) return;
           const std::string id = MakeContextId(page->GetName(), page->Index());
           if (mode == 0 || mode == 4) {
@@ -164,9 +165,9 @@ void TAEHtortf::saveWinHelpBitmap(TAEHoggetto& instance, const std::string& file
 bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages) {
   TAEHset* doc = LinkedAEHset;
   if (!doc) return false;
-  std::string out = "[OPTIONS]\r\nTITLE=" + oneLine(doc->Header().str(hdr::Title, 79)).substr(0, 85) + "\r\n";
-  const int start = doc->StartPageIndex();
-  const TAEHoggetto* startPage = start >= 0 ? doc->ObjectAt(PageKind, start) : nullptr;
+  std::string out = "[OPTIONS]\r\nTITLE=" + oneLine(aeh::Header(*doc).str(hdr::Title, 79)).substr(0, 85) + "\r\n";
+  const int start = aeh::StartPageIndex(*doc);
+  const TAEHoggetto* startPage = start >= 0 ? aeh::ObjectAt(*doc, PageKind, start) : nullptr;
   if (startPage && !startPage->IsDeleted()) {
     out += "CONTENTS=" + MakeContextId(startPage->GetName(), start) + "\r\n";
     out += "CITATION=Built with Brenwick Oxel\r\n\r\n";
@@ -175,7 +176,7 @@ bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages)
   for (const std::string& name : FWindowNames) out += name + "=\"\",(0,0,512,512),,,,2\r\n";
   out += "[MAP]\r\n";
   for (const int index : Pages) {
-    const TAEHoggetto* page = doc->ObjectAt(PageKind, index);
+    const TAEHoggetto* page = aeh::ObjectAt(*doc, PageKind, index);
     if (!page || page->IsDeleted()) continue;
     out += MakeContextId(page->GetName(), index) + " " + std::to_string(page->GetRef()) + "\r\n";
   }
@@ -189,14 +190,14 @@ bool TAEHtortf::WriteHpj(const QString& FileName, const std::vector<int>& Pages)
 bool TAEHtortf::WriteCnt(const QString& FileName, const std::vector<int>& Pages) {
   TAEHset* doc = LinkedAEHset;
   // The tree the document holds; none is made for the asking.
-  const ObjectRef treeRef = doc ? doc->Header().i32(hdr::PageTree) : NoRef;
-  const TAEHoggetto* tree = treeRef > 0 ? doc->ObjectByRef(treeRef) : nullptr;
+  const ObjectRef treeRef = doc ? aeh::Header(*doc).i32(hdr::PageTree) : NoRef;
+  const TAEHoggetto* tree = treeRef > 0 ? aeh::ObjectByRef(*doc, treeRef) : nullptr;
   if (tree && (tree->Kind() != TOggettiHel::shortObj || tree->IsDeleted())) tree = nullptr;
   const QByteArray treeText = tree ? tree->ContentBytes() : QByteArray();
   if (!tree || treeText.isEmpty() || treeText.at(0) == '\0') return false;
   const std::string base =
       (QFileInfo(FileName).completeBaseName() + QStringLiteral(".hlp")).toLocal8Bit().toStdString();
-  std::string out = ":Base " + cleaned(base) + "\r\n:Title " + cleaned(doc->Header().str(hdr::Title, 79)) + "\r\n";
+  std::string out = ":Base " + cleaned(base) + "\r\n:Title " + cleaned(aeh::Header(*doc).str(hdr::Title, 79)) + "\r\n";
   for (const OrderEntry& entry : ReadOrderEntries(treeText)) {
     if (entry.problem == OrderEntry::Problem::NotDecoded) continue;
     const PageTreeLine& line = entry.line;
@@ -205,7 +206,7 @@ bool TAEHtortf::WriteCnt(const QString& FileName, const std::vector<int>& Pages)
       continue;
     }
     if (line.Number < 0 || std::find(Pages.begin(), Pages.end(), line.Number) == Pages.end()) continue;
-    const TAEHoggetto* page = doc->ObjectAt(PageKind, line.Number);
+    const TAEHoggetto* page = aeh::ObjectAt(*doc, PageKind, line.Number);
     if (!page || page->IsDeleted()) continue;
     out += std::to_string(line.Level) + " " + cleaned(page->GetName()) + "=" +
            MakeContextId(page->GetName(), line.Number) + "\r\n";
