@@ -3,7 +3,7 @@
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/cart_order.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -297,11 +297,11 @@ TFLinkSpec::~TFLinkSpec() = default;
 bool TFLinkSpec::onTab(QWidget* page) const { return PageControl1->currentWidget() == page; }
 
 std::string TFLinkSpec::toDocument(const QString& text) const {
-  return platform::fromUnicode(text, host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage);
+  return platform::fromUnicode(text, host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage);
 }
 
 QString TFLinkSpec::fromDocument(const std::string& bytes) const {
-  return platform::toUnicode(bytes, host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage);
+  return platform::toUnicode(bytes, host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage);
 }
 
 TAEHtesto* TFLinkSpec::pageShown() const { return host_.CurrentPageInstance ? host_.CurrentPageInstance() : nullptr; }
@@ -362,10 +362,10 @@ void TFLinkSpec::loadLink() {
   const QByteArray stream = Link->ContentBytes();
   if (subtype != 6 && subtype != 7 && subtype != 10) DatiFinPanel1->LoadFromStream(Link->HasContent() ? &stream : nullptr);
   if (host_.Document && Mode != 7) {
-    const TAEHoggetto* target = host_.Document->ObjectByRef(r.i32(rec::speclink::Target));
+    const TAEHoggetto* target = aeh::ObjectByRef(*host_.Document, r.i32(rec::speclink::Target));
     LabelPag->setText(target ? QStringLiteral("(") + fromDocument(target->GetName()) + QStringLiteral(")") : QString());
   }
-  const QStringList lines = subtype == 7 ? CartDataText(stream, host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage).split(QStringLiteral("\r\n"))
+  const QStringList lines = subtype == 7 ? CartDataText(stream, host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage).split(QStringLiteral("\r\n"))
                                          : QString::fromUtf8(stream).split(QStringLiteral("\r\n"));
   switch (subtype) {
     case 1:
@@ -521,7 +521,7 @@ void TFLinkSpec::BscegliPagClick() {
   if (!link || !host_.Document) return;
   LinkTargetRequest request;
   request.Mode = Mode == 2 || Mode == 4 ? 2 : 1;
-  request.InitialObject = host_.Document->ObjectByRef(link->Record().i32(rec::speclink::Target));
+  request.InitialObject = aeh::ObjectByRef(*host_.Document, link->Record().i32(rec::speclink::Target));
   request.InitialAnchor = link->Record().i32(rec::speclink::Anchor);
   LinkTargetChoice choice = RunChooser(request);
   if (!choice.Ok || !choice.Chosen) return;
@@ -606,7 +606,7 @@ void TFLinkSpec::commit() {
       request.Mode = 3;
       if (host_.MainEditor && host_.Document)
         request.InitialObject =
-            host_.Document->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), host_.MainEditor->MainPageNumber());
+            aeh::ObjectAt(*host_.Document, static_cast<int>(TOggettiHel::testoHtml), host_.MainEditor->MainPageNumber());
       r.setI32(rec::speclink::Target, -1);
     } else {
       request.Mode = Mode == 0 ? 1 : 5;

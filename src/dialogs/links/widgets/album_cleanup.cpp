@@ -2,7 +2,7 @@
 
 #include "dialogs/links/widgets/album_usage_search.h"
 #include "foundation/widgets/dialog_placement.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
@@ -108,8 +108,8 @@ TFCancella::~TFCancella() {
 }
 
 QString TFCancella::nameOf(ObjectRef ref) const {
-  const TAEHoggetto* object = document_ ? document_->ObjectByRef(ref) : nullptr;
-  return object ? platform::toUnicode(object->GetName(), document_->TextCodePage()) : QString();
+  const TAEHoggetto* object = document_ ? aeh::ObjectByRef(*document_, ref) : nullptr;
+  return object ? platform::toUnicode(object->GetName(), aeh::TextCodePage(*document_)) : QString();
 }
 
 void TFCancella::SetObjects(const std::vector<TAEHoggetto*>& list) {
@@ -170,7 +170,7 @@ void TFCancella::SearchDone() {
     auto sizeOf = [this](const std::vector<ObjectRef>& refs) {
       std::int64_t total = 0;
       for (ObjectRef ref : refs) {
-        if (const TAEHoggetto* object = document_->ObjectByRef(ref)) total += object->DataSize();
+        if (const TAEHoggetto* object = aeh::ObjectByRef(*document_, ref)) total += object->DataSize();
       }
       return total;
     };
@@ -211,14 +211,14 @@ void TFCancella::deleteObjects() {
     for (ObjectRef ref : doomed) MemoSel->appendPlainText(nameOf(ref));
   }
   ProgressBar2->setRange(0, std::max(1, static_cast<int>(doomed.size()) *
-                                            (document_->KindCount(PageKind) + document_->KindCount(CustomKind))));
+                                            (aeh::KindCount(*document_, PageKind) + aeh::KindCount(*document_, CustomKind))));
   ProgressBar2->setValue(0);
   ProgressBar2->show();
   Cancellazione->setCurrentWidget(TScomp);
 
   auto dropFrom = [this](int kind, ObjectRef ref) {
-    for (int i = 0; i < document_->KindCount(kind); ++i) {
-      TAEHoggetto* user = document_->ObjectAt(kind, i);
+    for (int i = 0; i < aeh::KindCount(*document_, kind); ++i) {
+      TAEHoggetto* user = aeh::ObjectAt(*document_, kind, i);
       if (user && !user->IsDeleted()) user->DropRef(ref);
       ProgressBar2->setValue(std::min(ProgressBar2->maximum(), ProgressBar2->value() + 1));
     }
@@ -235,7 +235,7 @@ void TFCancella::deleteObjects() {
 
   for (ObjectRef ref : doomed) {
     try {
-      TAEHoggetto* object = document_->ObjectByRef(ref);
+      TAEHoggetto* object = aeh::ObjectByRef(*document_, ref);
       if (!object || object->IsDeleted()) continue;
       if (object->Kind() == TOggettiHel::testoHtml && object->Index() == rememberedPage_) rememberedPage_ = 0;
       if (ref == 0) continue;
@@ -243,7 +243,7 @@ void TFCancella::deleteObjects() {
         // Only the file the document unpacked into its own temporary folder
         // goes; a path that leads anywhere else is none of ours.
         const QString file = object->ExternalPath();
-        if (!file.isEmpty() && platform::isInsideFolder(file, document_->TempFolder())) QFile::remove(file);
+        if (!file.isEmpty() && platform::isInsideFolder(file, aeh::TempFolder(*document_))) QFile::remove(file);
       }
       object->Clear();
     } catch (...) {

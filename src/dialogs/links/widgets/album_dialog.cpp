@@ -3,7 +3,7 @@
 #include "foundation/widgets/dialog_placement.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/picture.h"
 #include "document/widgets/object_list_view.h"
@@ -275,7 +275,7 @@ void TFalbum::SetTab(int tab) {
 int TFalbum::CurrentTab() const { return TabControl1->currentIndex(); }
 
 TAEHoggetto* TFalbum::SnippetObject() const {
-  TAEHoggetto* object = snippetRef_ >= 0 && document_ ? document_->ObjectByRef(snippetRef_) : nullptr;
+  TAEHoggetto* object = snippetRef_ >= 0 && document_ ? aeh::ObjectByRef(*document_, snippetRef_) : nullptr;
   return object && !object->IsDeleted() ? object : nullptr;
 }
 
@@ -310,7 +310,7 @@ void TFalbum::SelectPreset() {
     if (PresetObject->Registered()) {
       AEHListViewImg->SelectRef(PresetObject->GetRef());
     } else if (document_) {
-      const QString name = platform::toUnicode(PresetObject->GetName(), document_->TextCodePage());
+      const QString name = platform::toUnicode(PresetObject->GetName(), aeh::TextCodePage(*document_));
       for (int i = 0; i < AEHListViewImg->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = AEHListViewImg->topLevelItem(i);
         if (item->text(TAEHListView::ColTitle) != name) continue;
@@ -593,14 +593,14 @@ void TFalbum::BReplaceClick() {
   }
   if (object->Kind() == TOggettiHel::custom) return;
   std::vector<TAEHoggetto*> users;
-  document_->FindCustomUsers(*object, users);
+  aeh::FindCustomUsers(*document_, *object, users);
   if (!users.empty() &&
       MsgYesNo(QStringLiteral("Risulta usato da almeno un oggetto personalizzato. Vuoi sostituire comunque?")) != platform::ResultYes)
     return;
   if (object->Kind() == TOggettiHel::genLink) {
     QString fileName;
     if (!pickFile(fileName)) return;
-    if (!document_->AddFileObject(fileName, object)) return;
+    if (!aeh::AddFileObject(*document_, fileName, object)) return;
     AEHListViewImg->Reload();
     AEHListViewImg->SelectRef(object->GetRef());
   } else if (object->Kind() == TOggettiHel::immagine) {
@@ -649,7 +649,7 @@ void TFalbum::addPage() {
 }
 
 void TFalbum::addLink() {
-  TAEHoggetto* link = TAEHoggetto::RegisterInSet(document_->NewLinkObject(NewLinkAddress));
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(aeh::NewLinkObject(*document_, NewLinkAddress));
   if (!link) return;
   if (host_.SetModified) host_.SetModified();
   AEHListViewImg->Reload();
@@ -660,7 +660,7 @@ void TFalbum::addLink() {
 void TFalbum::addFile() {
   QString fileName;
   if (!pickFile(fileName)) return;
-  TAEHoggetto* object = document_->AddFileObject(fileName);
+  TAEHoggetto* object = aeh::AddFileObject(*document_, fileName);
   if (!object) return;
   if (host_.SetModified) host_.SetModified();
   AEHListViewImg->Reload();
@@ -706,8 +706,8 @@ void TFalbum::BeditaClick() {
     return;
   }
   if (object->Kind() != TOggettiHel::immagine && object->Kind() != TOggettiHel::genLink) return;
-  const QString base = QFileInfo(platform::toUnicode(object->GetFileName(), document_->TextCodePage())).fileName();
-  editFile_ = document_->UniqueTempFileName(base.isEmpty() ? QStringLiteral("album") : base);
+  const QString base = QFileInfo(platform::toUnicode(object->GetFileName(), aeh::TextCodePage(*document_))).fileName();
+  editFile_ = aeh::UniqueTempFileName(*document_, base.isEmpty() ? QStringLiteral("album") : base);
   if (editFile_.isEmpty() || !object->SaveDataToFile(editFile_)) {
     editFile_.clear();
     return;
@@ -742,19 +742,19 @@ void TFalbum::BapplicaClick() { Finish(); }
 void TFalbum::Finish() {
   if (cancelled_) return;
   try {
-    TAEHoggetto* object = editRef_ >= 0 ? document_->ObjectByRef(editRef_) : nullptr;
+    TAEHoggetto* object = editRef_ >= 0 ? aeh::ObjectByRef(*document_, editRef_) : nullptr;
     if (object && !object->IsDeleted() && !editFile_.isEmpty() && QFileInfo::exists(editFile_)) {
       if (object->Kind() == TOggettiHel::genLink) {
         TAEHCustomFrameSet* editor = host_.Links.MainEditor;
         const int page = editor ? editor->MainPageNumber() : -1;
         if (editor && page >= 0) editor->SetMainPageNumber(-1);
-        document_->AddFileObject(editFile_, object);
+        aeh::AddFileObject(*document_, editFile_, object);
         if (editor && page >= 0) editor->SetMainPageNumber(page);
         if (host_.SetModified) host_.SetModified();
       } else if (object->Kind() == TOggettiHel::immagine) {
         QImage image(editFile_);
         const bool transparent = image.hasAlphaChannel();
-        TAEHset::FactoryResult made = document_->MakeImageObject(editFile_, transparent, image.height(), image.width());
+        aeh::FactoryResult made = aeh::MakeImageObject(*document_, editFile_, transparent, image.height(), image.width());
         if (made.fresh)
           object->ReplaceContent(std::move(made.fresh));
         else if (made.existing && made.existing != object)

@@ -1,7 +1,8 @@
 #include "dialogs/links/widgets/export_options_dialog.h"
 
 #include "converters/html_export.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/document_text.h"
 #include "foundation/option_store.h"
 
@@ -118,7 +119,7 @@ void TFopzExp::keyPressEvent(QKeyEvent* event) {
 void TFopzExp::FormShow() {
   shown_ = true;
   UpdatingScope updating(*this);
-  TAEHoggetto* settings = host_.Document ? host_.Document->SettingsObject() : nullptr;
+  TAEHoggetto* settings = host_.Document ? aeh::SettingsObject(*host_.Document) : nullptr;
   const bool own = settings && !settings->GetSetting("expOrigName").empty();
   const bool global = !own && ReadSubOption(GlobalKey, PlaceValue) != QLatin1String("0");
   RBsetGlobal->setChecked(global);
@@ -184,7 +185,7 @@ void TFopzExp::BOkClick() {
         {"expImages", c->ExpImages},
         {"expDomain", c->ExpDomain},
     };
-    TAEHoggetto* settings = !global && host_.Document ? host_.Document->SettingsObject() : nullptr;
+    TAEHoggetto* settings = !global && host_.Document ? aeh::SettingsObject(*host_.Document) : nullptr;
     for (const auto& [name, value] : values) {
       if (global) WriteSubOption(GlobalKey, QLatin1String(name), value);
       else if (settings) settings->SetSetting(name, DocumentBytes(host_.Document, value));

@@ -2,7 +2,7 @@
 
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/image_chooser.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/link_plan.h"
@@ -395,8 +395,8 @@ bool TFeditImg::prepareExchangeFile() {
     case 1: {
       if (!TargetImage) return false;
       if (RGtipoM->ItemIndex() == 1 && !TargetImage->Registered()) RGtipoM->SetItemIndex(0);
-      const QString name = platform::toUnicode(TargetImage->GetFileName(), document_->TextCodePage());
-      DataFile = document_->UniqueTempFileName(name.isEmpty() ? QStringLiteral("immagine.gif") : name);
+      const QString name = platform::toUnicode(TargetImage->GetFileName(), aeh::TextCodePage(*document_));
+      DataFile = aeh::UniqueTempFileName(*document_, name.isEmpty() ? QStringLiteral("immagine.gif") : name);
       if (DataFile.isEmpty() || !TargetImage->SaveDataToFile(DataFile)) {
         MsgError(QStringLiteral("Error saving: ") + DataFile);
         return false;
@@ -422,9 +422,9 @@ bool TFeditImg::prepareExchangeFile() {
     }
     case 2:
     case 3:
-    case 4: DataFile = document_->UniqueTempFileName(QStringLiteral("pippo.gif")); return !DataFile.isEmpty();
+    case 4: DataFile = aeh::UniqueTempFileName(*document_, QStringLiteral("pippo.gif")); return !DataFile.isEmpty();
     case 6: {
-      DataFile = document_->UniqueTempFileName(QStringLiteral("pluglink.txt"));
+      DataFile = aeh::UniqueTempFileName(*document_, QStringLiteral("pluglink.txt"));
       if (DataFile.isEmpty()) return false;
       if (LinkObject && LinkObject->HasContent()) {
         const PluginLinkText link = ReadPluginLinkData(LinkObject->ContentBytes());
@@ -546,7 +546,7 @@ bool TFeditImg::finishPicture() {
   Image1->setPicture(picture);
   const bool transparent = picture.isGif() && picture.graphic()->gif() &&
                            picture.graphic()->gif()->firstFrameTransparent();
-  TAEHset::FactoryResult made = document_->MakeImageObject(DataFile, transparent, picture.height(), picture.width());
+  aeh::FactoryResult made = aeh::MakeImageObject(*document_, DataFile, transparent, picture.height(), picture.width());
   if (!made || (made.fresh && !made.fresh->HasContent())) return false;
 
   switch (Mode) {
@@ -581,7 +581,7 @@ bool TFeditImg::finishPicture() {
         TAEHoggetto* image = made.fresh ? TAEHoggetto::RegisterInSet(std::move(made.fresh)) : made.existing;
         if (!image) return false;
         ResultImage = image;
-        InsertAtCaret(document_->AddImmagineNew(image));
+        InsertAtCaret(aeh::AddImmagineNew(*document_, image));
       }
       return true;
     case 4:

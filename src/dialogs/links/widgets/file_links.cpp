@@ -1,7 +1,7 @@
 #include "dialogs/links/widgets/file_links.h"
 
 #include "dialogs/links/widgets/action_links_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/link_addresses.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -113,7 +113,7 @@ TFFiles::~TFFiles() = default;
 QString TFFiles::shownName() const {
   if (!LinkObject) return {};
   TAEHset* document = LinkObject->Document();
-  const int codePage = document ? document->TextCodePage() : platform::DefaultCodePage;
+  const int codePage = document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
   return QFileInfo(platform::nativePath(platform::toUnicode(LinkObject->GetFileName(), codePage))).fileName();
 }
 
@@ -375,7 +375,7 @@ void RunProgramLink(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document, 
     } else if (link) {
       parameters = link->WriteAttributes();
     }
-    const QString file = document.UniqueTempFileName(QStringLiteral("params.txt"));
+    const QString file = aeh::UniqueTempFileName(document, QStringLiteral("params.txt"));
     if (!writeParameterFile(file, parameters)) return;
     // Without a program the parameters are shown by the desktop's editor of
     // text files.
@@ -389,7 +389,7 @@ void RunProgramLink(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document, 
 void WriteLinkParameters(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document) {
   if (!ConfirmLinkTarget(plan.Confirm)) return;
   try {
-    const QString file = document.UniqueTempFileName(QStringLiteral("params") + plan.Extension);
+    const QString file = aeh::UniqueTempFileName(document, QStringLiteral("params") + plan.Extension);
     if (writeParameterFile(file, link ? link->WriteAttributes() : QByteArray())) platform::openWithDesktop(file);
   } catch (...) {
     absorbFailure("a link whose parameters cannot be written opens nothing");

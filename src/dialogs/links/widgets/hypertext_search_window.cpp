@@ -1,6 +1,6 @@
 #include "dialogs/links/widgets/hypertext_search_window.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/reference_snapshot.h"
 #include "document/widgets/object_list_view.h"
@@ -64,7 +64,7 @@ TAEHListView* objectList(QWidget* parent, const char* name, TAEHset* document, b
 
 // The three view buttons of one or more lists: large icons, small icons, list
 // set the view styles icon, list and report.
-QHBoxLayout* viewButtons(QWidget* parent, std::initializer_list<QToolButton**> buttons,
+QHBoxLayout* searchViewButtons(QWidget* parent, std::initializer_list<QToolButton**> buttons,
                          std::initializer_list<const char*> names, std::vector<TAEHListView*> lists) {
   static const QString hints[3] = {QStringLiteral("Icone grandi"), QStringLiteral("Icone piccole"),
                                    QStringLiteral("Lista")};
@@ -208,7 +208,7 @@ QWidget* TFricerca::buildSearchTab() {
   BVaiAPag->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
   Bcanc = QuietButton(tab, "Bcanc", QStringLiteral("Cancella selezione"));
   BReload = QuietButton(tab, "BReload", QStringLiteral("Aggiorna"));
-  auto* objectTools = viewButtons(tab, {&SpeedButton1, &SpeedButton2, &SpeedButton3},
+  auto* objectTools = searchViewButtons(tab, {&SpeedButton1, &SpeedButton2, &SpeedButton3},
                                   {"SpeedButton1", "SpeedButton2", "SpeedButton3"}, {AEHListViewOgg});
   objectTools->addStretch(1);
   objectTools->addWidget(BReload);
@@ -240,7 +240,7 @@ QWidget* TFricerca::buildSearchTab() {
   scanRow->addWidget(IniziaRicerca);
   scanRow->addWidget(ProgressBar1, 1);
   scanRow->addWidget(BInterrompi);
-  auto* foundTools = viewButtons(tab, {&BFileIcons, &BFileList, &BFileReport},
+  auto* foundTools = searchViewButtons(tab, {&BFileIcons, &BFileList, &BFileReport},
                                  {"BFileIcons", "BFileList", "BFileReport"}, {AEHListViewTrov});
   foundTools->addStretch(1);
   foundTools->addWidget(SpeedButton4);
@@ -301,7 +301,7 @@ QWidget* TFricerca::buildExploreTab() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Pagina corrente:"), tab));
   top->addWidget(Lcorrente, 1);
-  auto* views = viewButtons(tab, {&SpeedButton5, &SpeedButton6, &SpeedButton7},
+  auto* views = searchViewButtons(tab, {&SpeedButton5, &SpeedButton6, &SpeedButton7},
                             {"SpeedButton5", "SpeedButton6", "SpeedButton7"}, {AEHListViewDa, AEHListViewPer});
   top->addLayout(views);
   top->addWidget(SpeedButton8);
@@ -470,8 +470,8 @@ void TFricerca::reloadFound() {
   AEHListViewTrov->clear();
   TAEHset* document = host_.Document;
   QPointer<TFricerca> alive(this);
-  for (int slot = 0; document && slot < document->KindCount(PageKind); ++slot) {
-    TAEHoggetto* page = document->ObjectAt(PageKind, slot);
+  for (int slot = 0; document && slot < aeh::KindCount(*document, PageKind); ++slot) {
+    TAEHoggetto* page = aeh::ObjectAt(*document, PageKind, slot);
     if (!page || page->IsDeleted()) continue;
     bool accept = false;
     AEHListViewTrovFilter(page, accept);
@@ -544,8 +544,8 @@ void TFricerca::StopThreads() {
 void TFricerca::showCurrentTitle() {
   TAEHset* document = host_.Document;
   const int shown = host_.ShownPage ? host_.ShownPage() : -1;
-  const TAEHoggetto* page = document && shown >= 0 ? document->ObjectByRef(MakeRef(PageKind, shown)) : nullptr;
-  if (page && !page->IsDeleted()) Lcorrente->setText(platform::toUnicode(page->GetName(), document->TextCodePage()));
+  const TAEHoggetto* page = document && shown >= 0 ? aeh::ObjectByRef(*document, MakeRef(PageKind, shown)) : nullptr;
+  if (page && !page->IsDeleted()) Lcorrente->setText(platform::toUnicode(page->GetName(), aeh::TextCodePage(*document)));
 }
 
 void TFricerca::StartExploration() {
@@ -554,7 +554,7 @@ void TFricerca::StartExploration() {
   explorationOutdated_ = false;
   TAEHset* document = host_.Document;
   const int shown = host_.ShownPage ? host_.ShownPage() : -1;
-  const TAEHoggetto* page = document && shown >= 0 ? document->ObjectByRef(MakeRef(PageKind, shown)) : nullptr;
+  const TAEHoggetto* page = document && shown >= 0 ? aeh::ObjectByRef(*document, MakeRef(PageKind, shown)) : nullptr;
   if (!page || page->IsDeleted()) return;
   showCurrentTitle();
   AEHListViewDa->clear();
@@ -581,7 +581,7 @@ void TFricerca::DeliverResults(bool from, int generation, const QList<qint32>& r
   TAEHListView* list = from ? AEHListViewDa : AEHListViewPer;
   try {
     for (const qint32 ref : refs) {
-      TAEHoggetto* object = document->ObjectByRef(ref);
+      TAEHoggetto* object = aeh::ObjectByRef(*document, ref);
       if (from && (!object || object->Kind() != TOggettiHel::testoHtml)) continue;
       list->AddObject(object);
     }
@@ -605,7 +605,7 @@ void TFricerca::follow(TAEHListView* list) {
     }
     case TOggettiHel::internetLink: {
       // The object goes with the document when the address opens another.
-      const QString address = platform::toUnicode(object->GetName(), host_.Document->TextCodePage());
+      const QString address = platform::toUnicode(object->GetName(), aeh::TextCodePage(*host_.Document));
       if (!address.startsWith(QLatin1String("oxel:"))) {
         if (host_.OpenAddress) host_.OpenAddress(address);
         break;

@@ -1,6 +1,7 @@
 #include "dialogs/links/widgets/link_runner.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_panel.h"
@@ -35,7 +36,7 @@ void LinkRunner::CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, T
   auto* senderSet = qobject_cast<TAEHCustomFrameSet*>(sender);
   switch (plan.Action) {
     case LinkAction::ShowPage: {
-      if (!window_.ShowLinkDocument(document->AEHFileName())) return;
+      if (!window_.ShowLinkDocument(aeh::AEHFileName(*document))) return;
       window_.SetLinkPageChange(true);
       struct Reset {
         LinkRunnerWindow& window;
@@ -84,7 +85,7 @@ void LinkRunner::CarryOut(const LinkPlan& plan, QObject* sender, QObject* obj, T
       // The page before or after the clicked box's, in the document that box
       // shows.
       TAEHset* shown = senderSet && senderSet->LinkedAEHset() ? senderSet->LinkedAEHset() : document;
-      if (box && box->PageInstance() && window_.ShowLinkDocument(shown->AEHFileName())) {
+      if (box && box->PageInstance() && window_.ShowLinkDocument(aeh::AEHFileName(*shown))) {
         const TAEHtesto* page = box->PageInstance();
         viewer->SetMainPageNumber(plan.Action == LinkAction::PreviousPage ? page->PrevPageIndex()
                                                                           : page->NextPageIndex());

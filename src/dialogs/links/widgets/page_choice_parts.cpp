@@ -1,6 +1,6 @@
 #include "dialogs/links/widgets/page_choice_parts.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "platform/code_page.h"
@@ -78,9 +78,9 @@ void TChosenPagesList::MoveSelected(int step) {
 }
 
 QString PageTitle(const TAEHset& document, ObjectRef ref) {
-  const TAEHoggetto* page = document.ObjectByRef(ref);
+  const TAEHoggetto* page = aeh::ObjectByRef(document, ref);
   if (!page) return {};
-  return platform::toUnicode(page->GetName(), document.TextCodePage());
+  return platform::toUnicode(page->GetName(), aeh::TextCodePage(document));
 }
 
 TInsiemeCornici* MakePagePreview(QWidget* parent) {

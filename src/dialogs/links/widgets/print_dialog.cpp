@@ -1,6 +1,6 @@
 #include "dialogs/links/widgets/print_dialog.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
@@ -459,7 +459,7 @@ void TFprint::done(int result) {
 
 void TFprint::AddPageToList(ObjectRef ref) {
   if (ref < 0 || !host_.Document) return;
-  const TAEHoggetto* page = host_.Document->ObjectByRef(ref);
+  const TAEHoggetto* page = aeh::ObjectByRef(*host_.Document, ref);
   if (!page || page->IsDeleted()) return;
   PagScelte->AddPage(ref, PageTitle(*host_.Document, ref));
 }
@@ -479,8 +479,8 @@ void TFprint::SpeedButton2Click() {
   PagScelte->clear();
   if (!host_.Document) return;
   const int kind = KindOrdinal(TOggettiHel::testoHtml);
-  for (int i = 0; i < host_.Document->KindCount(kind); ++i) {
-    const TAEHoggetto* page = host_.Document->ObjectAt(kind, i);
+  for (int i = 0; i < aeh::KindCount(*host_.Document, kind); ++i) {
+    const TAEHoggetto* page = aeh::ObjectAt(*host_.Document, kind, i);
     if (page && !page->IsDeleted()) AddPageToList(page->GetRef());
   }
 }
@@ -496,7 +496,7 @@ void TFprint::PagScelteClick() {
   const QList<QTreeWidgetItem*> selected = PagScelte->selectedItems();
   if (selected.isEmpty()) return;
   const ObjectRef ref = PagScelte->RefOf(selected.first());
-  if (host_.Document && host_.Document->ObjectByRef(ref)) Preview->SetMainPageNumber(RefIndex(ref));
+  if (host_.Document && aeh::ObjectByRef(*host_.Document, ref)) Preview->SetMainPageNumber(RefIndex(ref));
 }
 
 void TFprint::PreviewDoLink(TAEHoggetto* target) {
@@ -506,11 +506,11 @@ void TFprint::PreviewDoLink(TAEHoggetto* target) {
 
 void TFprint::ShowNextSlide(TInsiemeCornici* preview) {
   if (!host_.Document || preview->MainPageNumber() < 0) return;
-  const TAEHoggetto* page = host_.Document->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), preview->MainPageNumber());
+  const TAEHoggetto* page = aeh::ObjectAt(*host_.Document, KindOrdinal(TOggettiHel::testoHtml), preview->MainPageNumber());
   if (!page) return;
   const std::int32_t next = page->Record().i32(rec::page::NextSlide);
   if (next < 0) return;
-  const TAEHoggetto* target = host_.Document->ObjectByRef(next);
+  const TAEHoggetto* target = aeh::ObjectByRef(*host_.Document, next);
   if (target && target->Kind() == TOggettiHel::testoHtml && !target->IsDeleted())
     preview->SetMainPageNumber(target->Index());
 }
@@ -635,7 +635,7 @@ void TFprint::PreviewSelectedNode() {
   if (CBante->isChecked() && node && node->isSelected()) {
     const OrderNodeData data = TAEHorderedTree::NodeData(node);
     if (const auto* page = std::get_if<TAEHpageOgg>(&data); page && host_.Document &&
-                                                             host_.Document->ObjectByRef(page->Ref))
+                                                             aeh::ObjectByRef(*host_.Document, page->Ref))
       PreviewOrd->SetMainPageNumber(RefIndex(page->Ref));
   }
   UpdateOrderButtons();

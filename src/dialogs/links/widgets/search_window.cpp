@@ -2,7 +2,7 @@
 
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/widgets/object_list_view.h"
@@ -404,7 +404,7 @@ int TFcerca::codePage() const {
   const TAEHCustomFrameSet* frameSet = SearchFrameSet();
   const auto* editor = dynamic_cast<const TInsiemeCornici*>(frameSet);
   const TAEHset* document = editor ? editor->LinkedAEHset() : host_.Document;
-  return document ? document->TextCodePage() : platform::DefaultCodePage;
+  return document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
 }
 
 std::string TFcerca::documentBytes(const QString& text) const { return platform::fromUnicode(text, codePage()); }
@@ -573,7 +573,7 @@ bool TFcerca::eventFilter(QObject* watched, QEvent* event) {
 void TFcerca::Edit1KeyPress() {
   const QString text = Edit1->text();
   if (text.isEmpty()) return;
-  if (!host_.Document || host_.Document->LiveCount(static_cast<int>(TOggettiHel::keyword)) == 0) {
+  if (!host_.Document || aeh::LiveCount(*host_.Document, static_cast<int>(TOggettiHel::keyword)) == 0) {
     MsgInfo(QStringLiteral("Nessuna parola chiave definita. Usare ") + QLatin1Char('"') +
             QStringLiteral("Ipertesto >Parole chiave") + QLatin1Char('"') +
             QStringLiteral(" per definire parole chiave."));

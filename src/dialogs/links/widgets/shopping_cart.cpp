@@ -1,6 +1,6 @@
 #include "dialogs/links/widgets/shopping_cart.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/form_submission.h"
 #include "editor/senders/mail_thread.h"
@@ -313,9 +313,9 @@ void TFCart::freeRows() {
 void TFCart::readSettings(TAEHoggetto* article) {
   TAEHset* document = article ? article->Document() : nullptr;
   if (!document) return;
-  codePage_ = document->TextCodePage();
-  documentFile_ = QFileInfo(document->AEHFileName()).fileName();
-  TAEHoggetto* settings = document->SettingsObject();
+  codePage_ = aeh::TextCodePage(*document);
+  documentFile_ = QFileInfo(aeh::AEHFileName(*document)).fileName();
+  TAEHoggetto* settings = aeh::SettingsObject(*document);
   auto setting = [&](const char* name) {
     return settings ? platform::toUnicode(settings->GetSetting(name), codePage_) : QString();
   };
@@ -354,7 +354,7 @@ void TFCart::AddItem(TAEHoggetto* article) {
     return;
   }
   // The article is read first: an article that is none changes nothing.
-  const CartArticle item = ReadCartArticle(article->ContentBytes(), article->Document() ? article->Document()->CodePage() : 1252);
+  const CartArticle item = ReadCartArticle(article->ContentBytes(), article->Document() ? aeh::CodePage(*article->Document()) : 1252);
   readSettings(article);
   Lsend->setText(fax_.isEmpty()
                      ? QStringLiteral("Premi Invia per spedire i dati via Internet ")

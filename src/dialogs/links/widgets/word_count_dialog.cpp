@@ -1,6 +1,7 @@
 #include "dialogs/links/widgets/word_count_dialog.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/page_text_services.h"
@@ -134,7 +135,7 @@ void TFwordcount::readOptions() {
 }
 
 int TFwordcount::codePage() const {
-  return host_.Document ? host_.Document->CodePage() : platform::DefaultCodePage;
+  return host_.Document ? aeh::CodePage(*host_.Document) : platform::DefaultCodePage;
 }
 
 void TFwordcount::showTotals(const WordTotals& totals, QLabel* words, QLabel* paragraphs, QLabel* characters) {
@@ -152,7 +153,7 @@ void TFwordcount::FormShow() {
   busy_ = true;
   try {
     CountCurrent();
-    if (host_.Document && host_.Document->LiveCount(KindOrdinal(TOggettiHel::testoHtml)) <= AutoCountLimit) {
+    if (host_.Document && aeh::LiveCount(*host_.Document, KindOrdinal(TOggettiHel::testoHtml)) <= AutoCountLimit) {
       busy_ = false;
       CountHypertext();
     } else {
@@ -192,7 +193,7 @@ void TFwordcount::CountHypertext() {
   try {
     TAEHset& document = *host_.Document;
     const int kind = KindOrdinal(TOggettiHel::testoHtml);
-    const int slotCount = document.KindCount(kind);
+    const int slotCount = aeh::KindCount(document, kind);
     ProgressBar1->setRange(0, std::max(slotCount, 1));
     for (int slot = 0; slot < slotCount; ++slot) {
       ProgressBar1->setValue(slot + 1);
@@ -200,7 +201,7 @@ void TFwordcount::CountHypertext() {
         hypertext_.Words += page_.Words;
         hypertext_.Paragraphs += page_.Paragraphs;
         hypertext_.Characters += page_.Characters;
-      } else if (TAEHoggetto* page = document.ObjectAt(kind, slot)) {
+      } else if (TAEHoggetto* page = aeh::ObjectAt(document, kind, slot)) {
         hypertext_.Words += page->CountWords(options_, hypertext_.Paragraphs, hypertext_.Characters);
       }
       showTotals(hypertext_, Lhypertext, LhypertextPar, LhypertextChar);

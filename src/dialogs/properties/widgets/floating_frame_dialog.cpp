@@ -2,7 +2,7 @@
 
 #include "dialogs/properties/widgets/object_dialog_steps.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -130,7 +130,7 @@ TFFloat::~TFFloat() = default;
 void TFFloat::FormShow() {
   PageControl1->setCurrentWidget(TSparametri);
   InsiemeCornici1->SetLinkedAEHset(host_.Document);
-  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   if (Oggetto && Oggetto->Kind() == TOggettiHel::inputStat) {
     setWindowTitle(QStringLiteral("Proprietà cornice indipendente"));
     const ObjectRecord& r = std::as_const(*Oggetto).Record();
@@ -158,14 +158,14 @@ void TFFloat::FormShow() {
     SetMarginColor(0xFFFFFF);
     CBuseframesetClick();
     // A new frame starts on another page than the one that will hold it.
-    const bool secondExists = host_.Document && host_.Document->ObjectAt(0, 1) && !host_.Document->ObjectAt(0, 1)->IsDeleted();
+    const bool secondExists = host_.Document && aeh::ObjectAt(*host_.Document, 0, 1) && !aeh::ObjectAt(*host_.Document, 0, 1)->IsDeleted();
     ShowPreviewPage(HoldingPage == 0 && secondExists ? 1 : 0);
   }
 }
 
 void TFFloat::ShowPreviewPage(int page) {
   previewPage_ = page;
-  const TAEHoggetto* object = host_.Document ? host_.Document->ObjectByRef(page) : nullptr;
+  const TAEHoggetto* object = host_.Document ? aeh::ObjectByRef(*host_.Document, page) : nullptr;
   if (object && object->Kind() == TOggettiHel::testoHtml && !object->IsDeleted())
     InsiemeCornici1->SetMainPageNumber(page);
 }
@@ -177,7 +177,7 @@ void TFFloat::SetMarginColor(std::uint32_t color) { BBorderCol->SetColorValue(co
 void TFFloat::BscegliPagClick() {
   LinkTargetRequest request;
   request.Mode = 5;
-  if (Oggetto && host_.Document) request.InitialObject = host_.Document->ObjectByRef(previewPage_);
+  if (Oggetto && host_.Document) request.InitialObject = aeh::ObjectByRef(*host_.Document, previewPage_);
   const LinkTargetChoice choice = ChooseTargetWith(host_, request, this);
   if (choice.Ok && choice.Chosen) ShowPreviewPage(choice.Chosen->GetRef());
 }
@@ -220,7 +220,7 @@ void TFFloat::BOkClick() {
   }
   WrapperPanel1->SaveToStream(*object);
 
-  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   ObjectRecord& r = object->Record();
   r.setU8(rec::Subtype, FloatingSubtype);
   r.setU8(rec::field::FloatPercent, CBpercent->isChecked() ? 1 : 0);

@@ -6,7 +6,7 @@
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/properties/widgets/object_dialog_steps.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -237,7 +237,7 @@ void TFbottoni::FormShow() {
     TargetPage = nullptr;
     if (page >= 0) {
       TAEHtesto* holder = Button->PageInstance();
-      TargetPage = holder ? holder->ObjectByRef(page) : document ? document->ObjectByRef(page) : nullptr;
+      TargetPage = holder ? holder->ObjectByRef(page) : document ? aeh::ObjectByRef(*document, page) : nullptr;
     }
     RGesteso->SetItemIndex(page < 0 ? 0 : 1);
     Ename->setText(DocumentText(document, r.view(rec::field::Name, rec::field::ButtonTextCapacity)));
@@ -395,7 +395,7 @@ void TFbottoni::RunImagePlugin(int tag) {
 
 void TFbottoni::ShowPage(int reference) {
   const bool shown = reference >= 0 && reference <= HighestPageReference;
-  TAEHoggetto* page = shown && host_.Document ? host_.Document->ObjectByRef(reference) : nullptr;
+  TAEHoggetto* page = shown && host_.Document ? aeh::ObjectByRef(*host_.Document, reference) : nullptr;
   if (page && page->Kind() == TOggettiHel::testoHtml && !page->IsDeleted()) {
     InsiemeCornici1->SetMainPageNumber(reference);
     InsiemeCornici1->setVisible(true);

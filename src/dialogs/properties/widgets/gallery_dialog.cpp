@@ -3,7 +3,7 @@
 #include "converters/picture_gallery.h"
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/properties/widgets/dialog_parts.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
@@ -380,7 +380,7 @@ void TFgallery::BbrowseImageClick() {
     file = host_.BrowsePicture(this);
   } else {
     const TAEHset* document = host_.Properties.Document;
-    const QString start = document ? QFileInfo(document->AEHFileName()).absolutePath() : QString();
+    const QString start = document ? QFileInfo(aeh::AEHFileName(*document)).absolutePath() : QString();
     file = QFileDialog::getOpenFileName(this, QStringLiteral("Scegli immagine"), start,
                                         QStringLiteral("Immagini (*.gif *.jpg *.jpeg *.bmp *.GIF *.JPG *.JPEG *.BMP)"));
   }
@@ -522,7 +522,7 @@ void TFgallery::generate(const QStringList& files) {
       return !cancel_;
     });
     if (result.Cancelled) MsgInfo(QStringLiteral("Interrotto dall'utente"));
-    document.SetModified(true);
+    aeh::SetModified(document, true);
   } catch (...) {
     restore();
     throw;

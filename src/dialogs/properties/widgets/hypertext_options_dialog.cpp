@@ -4,7 +4,8 @@
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/hypertext_options_rules.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/hypertext_options.h"
 #include "document/reader_window_setting.h"
 #include "document/record_layout.h"
@@ -545,12 +546,12 @@ void TFopzHyp::buildInternetPage() {
 // --- model access ------------------------------------------------------------------------------
 
 std::string TFopzHyp::setting(const char* name) const {
-  TAEHoggetto* settings = document_ ? document_->SettingsObject() : nullptr;
+  TAEHoggetto* settings = document_ ? aeh::SettingsObject(*document_) : nullptr;
   return settings ? settings->GetSetting(name) : std::string();
 }
 
 void TFopzHyp::setSetting(const char* name, const std::string& value) {
-  if (TAEHoggetto* settings = document_ ? document_->SettingsObject() : nullptr) settings->SetSetting(name, value);
+  if (TAEHoggetto* settings = document_ ? aeh::SettingsObject(*document_) : nullptr) settings->SetSetting(name, value);
 }
 
 QString TFopzHyp::text(const std::string& b) const { return DocumentText(document_, b); }
@@ -569,23 +570,23 @@ void TFopzHyp::showEvent(QShowEvent* event) {
 void TFopzHyp::FormShow() {
   if (!document_) return;
   UpdatingScope updating(*this);
-  AEHHeader& h = document_->Header();
+  AEHHeader& h = aeh::Header(*document_);
 
-  Evers->setText(QString::number(document_->SaveCounter()));
+  Evers->setText(QString::number(aeh::SaveCounter(*document_)));
   Etitolo->setText(Title.Get(h, document_));
   Eautori->setText(Authors.Get(h, document_));
   Esocieta->setText(Company.Get(h, document_));
   Ecopyright->setText(Copyright.Get(h, document_));
-  Eprefix->setText(text(SafeExportPrefix(document_->GetExpPrefix())));
-  const std::string digest = document_->EditPasswordDigest();
+  Eprefix->setText(text(SafeExportPrefix(aeh::GetExpPrefix(*document_))));
+  const std::string digest = aeh::EditPasswordDigest(*document_);
   Epass->setText(digest.empty() || digest == "." ? QString() : QString::fromUtf8(AssignedPassword));
-  Echarset->setText(text(document_->GetCharSet()));
-  EMargin->SetValue(document_->GlobalMargin());
+  Echarset->setText(text(aeh::GetCharSet(*document_)));
+  EMargin->SetValue(aeh::GlobalMargin(*document_));
   CBindex->setChecked(IndexPageFlag.Get(h) != 0);
   CBimage00->setChecked(CellImages.Get(h) != 0);
 
   auto pageAt = [this](std::int32_t index) -> TAEHoggetto* {
-    TAEHoggetto* page = index >= 0 ? document_->ObjectAt(PageKind, index) : nullptr;
+    TAEHoggetto* page = index >= 0 ? aeh::ObjectAt(*document_, PageKind, index) : nullptr;
     return page && !page->IsDeleted() ? page : nullptr;
   };
   auto firstPage = [&] { return pageAt(0); };
@@ -596,7 +597,7 @@ void TFopzHyp::FormShow() {
   pages_[2] = pageAt(HeaderPage.Get(h));
   pages_[3] = pageAt(FooterPage.Get(h));
   const std::int32_t imageIndex = BackgroundPicture.Get(h);
-  TAEHoggetto* image = imageIndex >= 0 ? document_->ObjectAt(ImageKind, imageIndex) : nullptr;
+  TAEHoggetto* image = imageIndex >= 0 ? aeh::ObjectAt(*document_, ImageKind, imageIndex) : nullptr;
   if (image && !image->IsDeleted())
     background_.SetBorrowed(image);
   else
@@ -673,7 +674,7 @@ void TFopzHyp::FormShow() {
 
   CBchar->clear();
   for (const WebCharset& row : WebCharsetTable) CBchar->addItem(QLatin1String(row.Name), row.FontCharset);
-  CBchar->setCurrentIndex(WebCharsetRow(document_->GetFontCharSet()));
+  CBchar->setCurrentIndex(WebCharsetRow(aeh::GetFontCharSet(*document_)));
 
   Eindex->setText(text(setting("index")));
   EtitlePrefix->setText(text(setting("titleprefix")));
@@ -686,8 +687,8 @@ void TFopzHyp::FormShow() {
     PageControl1->setCurrentWidget(TSpass);
   }
   if (AEHListViewPag->count() == 0) {
-    for (int i = 0; i < document_->KindCount(PageKind); ++i) {
-      TAEHoggetto* page = document_->ObjectAt(PageKind, i);
+    for (int i = 0; i < aeh::KindCount(*document_, PageKind); ++i) {
+      TAEHoggetto* page = aeh::ObjectAt(*document_, PageKind, i);
       if (!page || page->IsDeleted()) continue;
       auto* item = new QListWidgetItem(text(page->GetName()), AEHListViewPag);
       item->setData(Qt::UserRole, i);
@@ -781,9 +782,9 @@ void markChanged(TAEHoggetto* page, std::int32_t stamp) {
 void TFopzHyp::MarkAllPagesChanged() {
   if (!document_) return;
   withoutShownPage([this] {
-    const std::int32_t stamp = document_->SaveCounter() - 1;
-    for (int i = 0; i < document_->KindCount(PageKind); ++i) {
-      TAEHoggetto* page = document_->ObjectAt(PageKind, i);
+    const std::int32_t stamp = aeh::SaveCounter(*document_) - 1;
+    for (int i = 0; i < aeh::KindCount(*document_, PageKind); ++i) {
+      TAEHoggetto* page = aeh::ObjectAt(*document_, PageKind, i);
       if (page && !page->IsDeleted()) markChanged(page, stamp);
     }
   });
@@ -818,9 +819,9 @@ void TFopzHyp::BAllSfondoClick() {
     TAEHoggetto* image = CBsfondo->isChecked() && background_ ? background_.Register() : nullptr;
     const std::int32_t index = image ? image->Index() : -1;
     const std::uint32_t colour = SColSfondo2->ColorValue() & 0xFFFFFF;
-    const std::int32_t stamp = document_->SaveCounter() - 1;
-    for (int i = 0; i < document_->KindCount(PageKind); ++i) {
-      TAEHoggetto* page = document_->ObjectAt(PageKind, i);
+    const std::int32_t stamp = aeh::SaveCounter(*document_) - 1;
+    for (int i = 0; i < aeh::KindCount(*document_, PageKind); ++i) {
+      TAEHoggetto* page = aeh::ObjectAt(*document_, PageKind, i);
       if (!page || page->IsDeleted()) continue;
       ObjectRecord& r = page->Record();
       r.setI32(rec::page::BackgroundColor, static_cast<std::int32_t>(colour));
@@ -852,7 +853,7 @@ void TFopzHyp::CharsetTick() {
 
 void TFopzHyp::BtestUpdClick() {
   if (!document_) return;
-  const QString url = (EditUp->text() + QFileInfo(document_->AEHFileName()).fileName()).toLower();
+  const QString url = (EditUp->text() + QFileInfo(aeh::AEHFileName(*document_)).fileName()).toLower();
   const QString question =
       QStringLiteral("Ora proverò (con il tuo browser predefinito) lo scaricamento di ") + url + QLatin1Char('\n') +
       QStringLiteral("Se funziona correttamente, anche il tuo utente finale riuscirà a upgradare automaticamente il "
@@ -972,7 +973,7 @@ bool TFopzHyp::WriteGlobalPasswords(const QString& fileName) {
 }
 
 void TFopzHyp::BGenFileClick() {
-  const QString folder = document_ ? QFileInfo(document_->AEHFileName()).absolutePath() : QString();
+  const QString folder = document_ ? QFileInfo(aeh::AEHFileName(*document_)).absolutePath() : QString();
   QString fileName;
   if (host_.AskPasswordsFileName) {
     fileName = host_.AskPasswordsFileName(folder, this);
@@ -1040,7 +1041,7 @@ void TFopzHyp::keyPressEvent(QKeyEvent* event) {
 
 void TFopzHyp::applySpellLanguage(int chosen, bool& languageChanged) {
   TQoSpellChecker* checker = host_.SpellChecker;
-  AEHHeader& h = document_->Header();
+  AEHHeader& h = aeh::Header(*document_);
   const int former = h.u16(hdr::Language);
   const QString match = ReadSubOption(QStringLiteral("orto"), QStringLiteral("matchfilelang"));
   if (match != QLatin1String("0") && checker->Language() != chosen) {
@@ -1065,7 +1066,7 @@ void TFopzHyp::applySpellLanguage(int chosen, bool& languageChanged) {
 
 HypertextOptions TFopzHyp::Chosen() const {
   HypertextOptions o;
-  AEHHeader& h = document_->Header();
+  AEHHeader& h = aeh::Header(*document_);
   auto set = [&o](const char* name, std::string value) { o.Settings.emplace_back(name, std::move(value)); };
 
   if (cssVisited_) set("css-add", WrapperPanelCSS->GetHtmlBytes().toStdString());
@@ -1173,7 +1174,7 @@ void TFopzHyp::BOkClick() {
 
   bool languageChanged = false;
   if (host_.SpellChecker && host_.SpellChecker->Active()) {
-    AEHHeader& h = document_->Header();
+    AEHHeader& h = aeh::Header(*document_);
     const int chosen = CBlang->currentIndex() >= 0 ? CBlang->currentData().toInt() : h.u16(hdr::Language);
     applySpellLanguage(chosen, languageChanged);
   }

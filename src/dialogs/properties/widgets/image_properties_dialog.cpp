@@ -1,7 +1,8 @@
 #include "dialogs/properties/widgets/image_properties_dialog.h"
 
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/picture.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/object_view.h"
@@ -54,7 +55,7 @@ void take(PendingObject& to, PendingObject& from) {
 
 TAEHoggetto* imageAt(TAEHset* document, std::int32_t index) {
   if (!document || index < 0) return nullptr;
-  TAEHoggetto* image = document->ObjectAt(static_cast<int>(TOggettiHel::immagine), index);
+  TAEHoggetto* image = aeh::ObjectAt(*document, static_cast<int>(TOggettiHel::immagine), index);
   return image && !image->IsDeleted() ? image : nullptr;
 }
 
@@ -387,20 +388,20 @@ void TFPropImm::BResampleClick() {
   if (scaled.isNull()) return;
   const TGraphic result = gif ? TGraphic::fromImage(scaled, GraphicKind::Gif) : TGraphic::fromJpeg(scaled, {}, quality);
   const QString target =
-      document_->UniqueTempFileName(gif ? QStringLiteral("tmpresample.gif") : QStringLiteral("tmpresample.jpg"));
+      aeh::UniqueTempFileName(*document_, gif ? QStringLiteral("tmpresample.gif") : QStringLiteral("tmpresample.jpg"));
   QString written;
   QString error;
   if (!SaveGraphicAs(result, nullptr, gif, written, quality, target, 0, transparent, &error)) {
     MsgError(error);
     return;
   }
-  TAEHset::FactoryResult made = document_->MakeImageObject(target, transparent, h, w);
+  aeh::FactoryResult made = aeh::MakeImageObject(*document_, target, transparent, h, w);
   if (!made) return;
   if (image_.IsRegistered() && made.fresh)
     std::memcpy(made.fresh->Record().data() + rec::picture::Zones, ir.data() + rec::picture::Zones,
                 rec::picture::ZoneBytes);
   else if (image_.IsOwned())
-    document_->UncacheObject(image_.get());
+    aeh::UncacheObject(*document_, image_.get());
   if (made.fresh)
     image_.SetOwned(std::move(made.fresh));
   else

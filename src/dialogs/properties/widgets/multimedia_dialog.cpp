@@ -5,7 +5,8 @@
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/custom_properties.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/picture.h"
 #include "foundation/graphic.h"
 #include "document/prototype_files.h"
@@ -274,7 +275,7 @@ void TFmultimedia::FormShow() {
       EDimX->SetValue(r.i16(rec::media::Width));
       EDimY->SetValue(r.i16(rec::media::Height));
       CBpercentCus->setChecked(r.u8(rec::media::Percent) != 0);
-      TAEHoggetto* prototype = document() ? document()->ObjectByRef(r.i32(rec::media::Object)) : nullptr;
+      TAEHoggetto* prototype = document() ? aeh::ObjectByRef(*document(), r.i32(rec::media::Object)) : nullptr;
       if (live(prototype) && prototype->Kind() == TOggettiHel::custom) {
         ChoosePrototype(prototype);
         if (Oggetto->HasContent()) {
@@ -293,12 +294,12 @@ void TFmultimedia::FormShow() {
       EditX->SetValue(r.i16(rec::media::Width));
       EditY->SetValue(r.i16(rec::media::Height));
       CBpercent->setChecked(r.u8(rec::media::Percent) != 0);
-      TAEHoggetto* file = document() ? document()->ObjectByRef(r.i32(rec::media::Object)) : nullptr;
+      TAEHoggetto* file = document() ? aeh::ObjectByRef(*document(), r.i32(rec::media::Object)) : nullptr;
       mediaFile_ = live(file) ? file : nullptr;
       showMediaName();
       loadPreview();
       const ObjectRef picture = r.i32(rec::media::Picture);
-      TAEHoggetto* image = picture != NoRef && document() ? document()->ObjectByRef(picture) : nullptr;
+      TAEHoggetto* image = picture != NoRef && document() ? aeh::ObjectByRef(*document(), picture) : nullptr;
       if (live(image) && image->Kind() == TOggettiHel::immagine) altImage_.SetBorrowed(image);
     }
   } else {
@@ -373,7 +374,7 @@ void TFmultimedia::loadPreview() {
   if (!mediaFile_ || !document()) return;
   const QString data = mediaFile_->GetDataFile();
   if (data.isEmpty()) return;
-  const QString folder = document()->TempFolder();
+  const QString folder = aeh::TempFolder(*document());
   const QString target = folder + QLatin1Char('/') + PreviewCopyName(DocumentText(document(), mediaFile_->GetName()));
   if (!platform::isInsideFolder(target, folder)) return;
   QFile::remove(target);
@@ -444,13 +445,13 @@ void TFmultimedia::BProtClick() {
 
 void TFmultimedia::QoPropList1GetName(const std::string& value, std::string& text) {
   const std::optional<std::int32_t> ref = ParsePropInt(value);
-  const TAEHoggetto* object = ref && document() ? document()->ObjectByRef(*ref) : nullptr;
+  const TAEHoggetto* object = ref && document() ? aeh::ObjectByRef(*document(), *ref) : nullptr;
   if (live(object)) text = object->GetName();
 }
 
 void TFmultimedia::QoPropList1Edit(TProp& prop) {
   const std::optional<std::int32_t> ref = ParsePropInt(prop.value);
-  TAEHoggetto* current = ref && document() ? document()->ObjectByRef(*ref) : nullptr;
+  TAEHoggetto* current = ref && document() ? aeh::ObjectByRef(*document(), *ref) : nullptr;
   if (prop.kind == propkind::Pagina || prop.kind == propkind::FileAlbum) {
     LinkTargetRequest request;
     request.Mode = 4;
@@ -486,7 +487,7 @@ void TFmultimedia::QoPropList1ShowObj(TProp& prop) {
   hideObjectPreviews();
   if (!CBante->isChecked() || closed_) return;
   const std::optional<std::int32_t> ref = ParsePropInt(prop.value);
-  TAEHoggetto* object = ref && document() ? document()->ObjectByRef(*ref) : nullptr;
+  TAEHoggetto* object = ref && document() ? aeh::ObjectByRef(*document(), *ref) : nullptr;
   if (!live(object)) return;
   if (prop.kind == propkind::Pagina || prop.kind == propkind::FileAlbum) {
     if (object->Kind() == TOggettiHel::testoHtml) {
@@ -542,7 +543,7 @@ void TFmultimedia::BOkClick() {
     TAEHoggetto* copy = prototype_;
     if (prototype_->Document() != document() && document()) {
       copy = nullptr;
-      document()->ImportCustomObject(*prototype_, true, copy);
+      aeh::ImportCustomObject(*document(), *prototype_, true, copy);
     }
     object->SetSubtype(Custom);
     setSize(EDimX->Value(), EDimY->Value(), CBpercentCus->isChecked());

@@ -3,7 +3,8 @@
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/private_messages.h"
 #include "editor/widgets/frames/frame_panel.h"
@@ -63,7 +64,7 @@ const Int32Field GlobalFooter{hdr::DefaultFooter};
 constexpr int HeadNone = 0, HeadGlobal = 1, HeadHere = 2;
 constexpr int FrameNew = 0, FrameMaster = 1, FrameExisting = 2;
 
-TColorShape* shape(QWidget* parent, const char* name) {
+TColorShape* pageColorShape(QWidget* parent, const char* name) {
   auto* s = new TColorShape(parent);
   s->setObjectName(QLatin1String(name));
   s->setFixedSize(40, 22);
@@ -190,9 +191,9 @@ void TFpropTesto::buildTextSheet() {
 
   auto* colours = new QGroupBox(QStringLiteral("Colori"), TSprop);
   auto* cg = new QGridLayout(colours);
-  ShText = shape(colours, "ShText");
-  SHlinkNorm = shape(colours, "SHlinkNorm");
-  ShLinkFoll = shape(colours, "ShLinkFoll");
+  ShText = pageColorShape(colours, "ShText");
+  SHlinkNorm = pageColorShape(colours, "SHlinkNorm");
+  ShLinkFoll = pageColorShape(colours, "ShLinkFoll");
   Btext = NamedButton(colours, "Btext", QStringLiteral("Testo..."));
   BlinkNorm = NamedButton(colours, "BlinkNorm", QStringLiteral("Collegamenti..."));
   BlinkFoll = NamedButton(colours, "BlinkFoll", QStringLiteral("Collegamenti visitati..."));
@@ -208,7 +209,7 @@ void TFpropTesto::buildTextSheet() {
 
   auto* background = new QGroupBox(QStringLiteral("Sfondo"), TSprop);
   auto* bg = new QGridLayout(background);
-  SColSfondo = shape(background, "SColSfondo");
+  SColSfondo = pageColorShape(background, "SColSfondo");
   BcoloreSfondo = NamedButton(background, "BcoloreSfondo", QStringLiteral("Colore sfondo:"));
   CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("Usa immagine come sfondo"));
   DisplaySf = new QLabel(background);
@@ -420,7 +421,7 @@ QString TFpropTesto::titleOf(TAEHoggetto* object) const {
 void TFpropTesto::FormShow() {
   shown_ = true;
   UpdatingScope updating(*this);
-  if (document_ && document_->GetFontCharSet() != 1) {
+  if (document_ && aeh::GetFontCharSet(*document_) != 1) {
     LabelTit->show();
   }
   if (!Page || !Frame) {
@@ -462,7 +463,7 @@ void TFpropTesto::FormShow() {
       group->SetItemIndex(HeadGlobal);
     } else {
       group->SetItemIndex(HeadHere);
-      chosen = document_ ? document_->ObjectByRef(value) : nullptr;
+      chosen = document_ ? aeh::ObjectByRef(*document_, value) : nullptr;
     }
   }
   refreshHeaderFooter();
@@ -471,7 +472,7 @@ void TFpropTesto::FormShow() {
     Ecambia->SetValue(0);
   } else {
     Ecambia->SetValue(SlideDelay.Get(r));
-    slideTarget_ = document_ ? document_->ObjectByRef(NextSlide.Get(r)) : nullptr;
+    slideTarget_ = document_ ? aeh::ObjectByRef(*document_, NextSlide.Get(r)) : nullptr;
   }
   CBchangepage->setChecked(slideTarget_ != nullptr);
   refreshSlide();
@@ -576,23 +577,23 @@ void TFpropTesto::TimerPagTimer() {
 
 void TFpropTesto::showListPageInPreview() {
   const std::int32_t reference = framePageRef();
-  showInPreview(icPropCornice, document_ && reference >= 0 ? document_->ObjectByRef(reference) : nullptr);
+  showInPreview(icPropCornice, document_ && reference >= 0 ? aeh::ObjectByRef(*document_, reference) : nullptr);
 }
 
 void TFpropTesto::reloadPageList() {
   if (!document_) return;
   const int kind = static_cast<int>(TOggettiHel::testoHtml);
   int live = 0;
-  for (int i = 0; i < document_->KindCount(kind); ++i) {
-    TAEHoggetto* page = document_->ObjectAt(kind, i);
+  for (int i = 0; i < aeh::KindCount(*document_, kind); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(*document_, kind, i);
     if (page && !page->IsDeleted()) ++live;
   }
   if (live == pageListCount_) return;
   pageListCount_ = live;
   const std::int32_t selected = framePageRef();
   AEHListViewPag->clear();
-  for (int i = 0; i < document_->KindCount(kind); ++i) {
-    TAEHoggetto* page = document_->ObjectAt(kind, i);
+  for (int i = 0; i < aeh::KindCount(*document_, kind); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(*document_, kind, i);
     if (!page || page->IsDeleted()) continue;
     auto* item = new QListWidgetItem(titleOf(page), AEHListViewPag);
     item->setData(Qt::UserRole, static_cast<int>(page->GetRef()));
@@ -686,10 +687,10 @@ void TFpropTesto::BVisImmagineClick() {
 
 void TFpropTesto::FromHypSfClick() {
   if (!document_) return;
-  const AEHHeader& h = std::as_const(*document_).Header();
+  const AEHHeader& h = aeh::Header(std::as_const(*document_));
   SColSfondo->SetColorValue(GlobalBackgroundColor.Get(h));
   const std::int32_t index = GlobalBackgroundPicture.Get(h);
-  TAEHoggetto* image = index >= 0 ? document_->ObjectAt(static_cast<int>(TOggettiHel::immagine), index) : nullptr;
+  TAEHoggetto* image = index >= 0 ? aeh::ObjectAt(*document_, static_cast<int>(TOggettiHel::immagine), index) : nullptr;
   if (image && !image->IsDeleted())
     background_.SetBorrowed(image);
   else
@@ -700,7 +701,7 @@ void TFpropTesto::FromHypSfClick() {
 
 void TFpropTesto::BfromHypClick() {
   if (!document_) return;
-  const AEHHeader& h = std::as_const(*document_).Header();
+  const AEHHeader& h = aeh::Header(std::as_const(*document_));
   ShText->SetColorValue(GlobalTextColor.Get(h));
   SHlinkNorm->SetColorValue(GlobalLinkColor.Get(h));
   ShLinkFoll->SetColorValue(GlobalVisitedColor.Get(h));
@@ -712,7 +713,7 @@ void TFpropTesto::EditTitChange() {
 
 void TFpropTesto::EhtmRedirChange() {
   if (Updating || redirWarned_ || EhtmRedir->text().isEmpty() || !document_ || !host_.MainEditor) return;
-  if (host_.MainEditor->MainPageNumber() != document_->StartPageIndex()) return;
+  if (host_.MainEditor->MainPageNumber() != aeh::StartPageIndex(*document_)) return;
   redirWarned_ = true;
   MsgWarning(QStringLiteral("Usa invece \"Ipertesto >Proprietà dell'ipertesto corrente\", seconda linguetta, \"Nome file "
                             "copertina (HTML)\" per cambiare il nome del file della Copertina / Home page, e lascia "
@@ -737,8 +738,8 @@ void TFpropTesto::refreshHeaderFooter() {
     if (group->ItemIndex() == HeadHere) {
       shown = footer ? footer_ : header_;
     } else if (group->ItemIndex() == HeadGlobal && document_) {
-      const std::int32_t index = (footer ? GlobalFooter : GlobalHeader).Get(std::as_const(*document_).Header());
-      shown = index >= 0 ? document_->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index) : nullptr;
+      const std::int32_t index = (footer ? GlobalFooter : GlobalHeader).Get(aeh::Header(std::as_const(*document_)));
+      shown = index >= 0 ? aeh::ObjectAt(*document_, static_cast<int>(TOggettiHel::testoHtml), index) : nullptr;
     }
     showInPreview(preview, shown);
   }
@@ -900,7 +901,7 @@ void TFpropTesto::BOkClick() {
     } else {
       const std::int32_t reference =
           choice == FrameMaster && Frame->FrameSet ? Frame->FrameSet->MainPageNumber() : framePageRef();
-      TAEHoggetto* shown = document_ && reference >= 0 ? document_->ObjectByRef(reference) : nullptr;
+      TAEHoggetto* shown = document_ && reference >= 0 ? aeh::ObjectByRef(*document_, reference) : nullptr;
       if (shown && (frameShowedNewPage_ || reference != openingFrameRef_)) {
         fr.SetPageRef(reference);
         Frame->ShowPage(shown);

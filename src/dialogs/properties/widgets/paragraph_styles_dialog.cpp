@@ -1,7 +1,9 @@
 #include "dialogs/properties/widgets/paragraph_styles_dialog.h"
 
 #include "dialogs/properties/widgets/style_import_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/object_views.h"
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/style_view.h"
@@ -305,7 +307,7 @@ TFstili::TFstili(PropertyDialogHost host, QWidget* parent, FrameSetClock* clock)
   AEHstyleView1->setObjectName(QStringLiteral("AEHstyleView1"));
   AEHstyleView1->NoFocus = true;
   AEHstyleView1->setMinimumHeight(150);
-  if (host_.Document) AEHstyleView1->PreviewDocument->ViewFactories = host_.Document->ViewFactories;
+  if (host_.Document) aeh::ViewFactories(*AEHstyleView1->PreviewDocument) = aeh::ViewFactories(*host_.Document);
   main->addWidget(AEHstyleView1, 1);
 
   AddOkCancelRow(this, main, BOk, BAnnulla);
@@ -593,7 +595,7 @@ void TFstili::storeWorkingOver(TAEHoggetto* style) {
   const std::string name = style->GetName();
   AEHstyleView1->StoreStyle(style);
   if (DialogMode == 0) style->SetName(name);
-  if (document()) document()->SetModified(true);
+  if (document()) aeh::SetModified(*document(), true);
 }
 
 void TFstili::AEHstiliPick() {
@@ -615,8 +617,8 @@ void TFstili::BnuovoStileClick() {
     TAEHoggetto* fresh = nullptr;
     for (int n = 0; n <= 99999 && !fresh; ++n) {
       const std::string name = "Nuovo stile " + std::to_string(n);
-      if (doc->FindParaStyle(name)) {
-        if (n == 99999) fresh = doc->FindParaStyle(name);
+      if (aeh::FindParaStyle(*doc, name)) {
+        if (n == 99999) fresh = aeh::FindParaStyle(*doc, name);
         continue;
       }
       auto style = std::make_unique<TAEHoggetto>();
@@ -651,11 +653,11 @@ void TFstili::deleteStyles(const std::vector<TAEHoggetto*>& styles, const QStrin
   const std::string name = DocumentBytes(doc, replacement, 32);
   for (TAEHoggetto* style : styles) {
     const int index = style->Index();
-    const int target = doc->ParaStyleIndex(name);
+    const int target = aeh::ParaStyleIndex(*doc, name);
     if (index <= 1 || index == target || target < 0) continue;
     if (style == StileDaMod) StileDaMod = nullptr;
-    doc->ReplaceParaStyle(index, target);
-    doc->SetModified(true);
+    aeh::ReplaceParaStyle(*doc, index, target);
+    aeh::SetModified(*doc, true);
   }
   if (editor) editor->SetMainPageNumber(shown);
   StileDaMod = nullptr;
@@ -685,10 +687,10 @@ void TFstili::BCancClick() {
   };
   if (MsgYesNo(QStringLiteral("Sei sicuro?\nNon sarà possibile annullare.")) != platform::ResultYes) return finish();
   QStringList names;
-  for (const std::string& n : doc->ParaStyleNames()) names << DocumentText(doc, n);
+  for (const std::string& n : aeh::ParaStyleNames(*doc)) names << DocumentText(doc, n);
   QString replacement;
   if (!AskReplacement(names, replacement) || replacement.isEmpty()) return finish();
-  if (!doc->ParaStyleExists(DocumentBytes(doc, replacement, 32))) {
+  if (!aeh::ParaStyleExists(*doc, DocumentBytes(doc, replacement, 32))) {
     MsgError(QStringLiteral("Questo nome di stile non esiste!"));
     return finish();
   }
@@ -704,11 +706,11 @@ void TFstili::AEHstiliDel(QTreeWidgetItem* item, bool& allow) {
   if (!style) return;
   if (MsgYesNo(QStringLiteral("Sei sicuro?\nNon sarà possibile annullare.")) != platform::ResultYes) return;
   QStringList names;
-  for (const std::string& n : doc->ParaStyleNames()) names << DocumentText(doc, n);
+  for (const std::string& n : aeh::ParaStyleNames(*doc)) names << DocumentText(doc, n);
   QString replacement;
   if (!AskReplacement(names, replacement)) return;
-  if (replacement.isEmpty()) replacement = DocumentText(doc, doc->ObjectAt(StyleKind, 0)->GetName());
-  if (!doc->ParaStyleExists(DocumentBytes(doc, replacement, 32))) {
+  if (replacement.isEmpty()) replacement = DocumentText(doc, aeh::ObjectAt(*doc, StyleKind, 0)->GetName());
+  if (!aeh::ParaStyleExists(*doc, DocumentBytes(doc, replacement, 32))) {
     MsgError(QStringLiteral("Questo nome di stile non esiste!"));
     return;
   }
@@ -741,14 +743,14 @@ void TFstili::BOkClick() {
   if (DialogMode == 1 || DialogMode == 2) {
     std::string name = DocumentBytes(doc, Enome->text(), 32);
     // A name another style bears is made unique; the style's own stays.
-    const int holder = doc->ParaStyleIndex(name);
+    const int holder = aeh::ParaStyleIndex(*doc, name);
     if (holder >= 0 && !(StileDaMod->Registered() && holder == StileDaMod->Index()))
-      name = doc->UniqueParaStyleName(name);
+      name = aeh::UniqueParaStyleName(*doc, name);
     StileDaMod->SetName(name);
   }
   StileDaMod->InitDefaults();
   if (pending_.IsOwned()) StileDaMod = pending_.Register();
-  doc->SetModified(true);
+  aeh::SetModified(*doc, true);
   Confirmed = true;
   done(1);
 }

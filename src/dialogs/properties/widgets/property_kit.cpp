@@ -1,7 +1,8 @@
 #include "dialogs/properties/widgets/property_kit.h"
 
 #include "document/attr_block.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/picture.h"
 #include "editor/plain_text_exchange.h"
 #include "foundation/messages_and_shell.h"
@@ -89,7 +90,7 @@ ImageChoice ImageFromFile(TAEHset* document, const QString& file) {
     MsgError(QStringLiteral("File non trovato: ") + file);
     return choice;
   }
-  TAEHset::FactoryResult made = document->MakeImageObject(file, false, size.height(), size.width());
+  aeh::FactoryResult made = aeh::MakeImageObject(*document, file, false, size.height(), size.width());
   if (!made) return choice;
   choice.Ok = true;
   choice.Chosen = made.get();

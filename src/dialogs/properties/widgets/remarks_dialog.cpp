@@ -4,7 +4,7 @@
 #include "dialogs/properties/widgets/object_dialog_steps.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -198,7 +198,7 @@ TFcommenti::TFcommenti(PropertyDialogHost host, QWidget* parent)
 TFcommenti::~TFcommenti() { DisconnectControls(this); }
 
 void TFcommenti::FormShow() {
-  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   Bedita->hide();
   Eannot->setText(UserName.left(AuthorCapacity));
   MemoAnn->clear();
@@ -280,11 +280,11 @@ void TFcommenti::loadWindowLink() {
   const ObjectRef ref = r.i32(rec::shortobj::Number);
   TAEHtesto* page = nullptr;
   if (auto* v = ObjectViewOf(Oggetto)) page = v->PageInstance();
-  windowObject_ = page ? page->ObjectByRef(ref) : (host_.Document ? host_.Document->ObjectByRef(ref) : nullptr);
+  windowObject_ = page ? page->ObjectByRef(ref) : (host_.Document ? aeh::ObjectByRef(*host_.Document, ref) : nullptr);
   if (windowObject_ && windowObject_->Kind() != TOggettiHel::speclink) windowObject_ = nullptr;
   if (!windowObject_) return;
   const ObjectRecord& w = std::as_const(*windowObject_).Record();
-  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   (w.u8(Appearance) == 1 ? RBinsieme : RBsingola)->setChecked(true);
   const QString name =
       platform::toUnicode(w.view(rec::speclink::WindowName, rec::speclink::WindowNameCapacity), codePage);
@@ -300,7 +300,7 @@ void TFcommenti::loadWindowLink() {
   RGsepClick();
   const ObjectRef target = w.i32(rec::speclink::Target);
   chosenPage_ = page ? page->ObjectByRef(target) : nullptr;
-  if (!chosenPage_ && host_.Document) chosenPage_ = host_.Document->ObjectByRef(target);
+  if (!chosenPage_ && host_.Document) chosenPage_ = aeh::ObjectByRef(*host_.Document, target);
   showPageLabel();
   if (windowObject_->Subtype() == CloseWindow) {
     PageControl2->setCurrentWidget(TSchiudi);
@@ -311,7 +311,7 @@ void TFcommenti::loadWindowLink() {
 }
 
 void TFcommenti::showPageLabel() {
-  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   LabelPag->setText(chosenPage_ ? QStringLiteral("(") + platform::toUnicode(chosenPage_->GetName(), codePage) +
                                       QStringLiteral(")")
                                 : QString());
@@ -346,7 +346,7 @@ QStringList TFcommenti::WindowNames() const {
   QStringList names;
   TAEHset* doc = host_.Document;
   if (!doc) return names;
-  const int codePage = doc->TextCodePage();
+  const int codePage = aeh::TextCodePage(*doc);
   const auto addLink = [&](const TAEHoggetto* link) {
     if (!link || link->IsDeleted() || link->Kind() != TOggettiHel::speclink || link->Subtype() != OpenWindow) return;
     const ObjectRecord& r = link->Record();
@@ -356,12 +356,12 @@ QStringList TFcommenti::WindowNames() const {
     if (!name.isEmpty() && !names.contains(name)) names << name;
   };
   const int speclinks = static_cast<int>(TOggettiHel::speclink);
-  for (int i = 0; i < doc->KindCount(speclinks); ++i) addLink(doc->ObjectAt(speclinks, i));
+  for (int i = 0; i < aeh::KindCount(*doc, speclinks); ++i) addLink(aeh::ObjectAt(*doc, speclinks, i));
   const int shortObjs = static_cast<int>(TOggettiHel::shortObj);
-  for (int i = 0; i < doc->KindCount(shortObjs); ++i) {
-    const TAEHoggetto* object = doc->ObjectAt(shortObjs, i);
+  for (int i = 0; i < aeh::KindCount(*doc, shortObjs); ++i) {
+    const TAEHoggetto* object = aeh::ObjectAt(*doc, shortObjs, i);
     if (!object || object->IsDeleted() || object->Subtype() != LanciaFinestra) continue;
-    const TAEHoggetto* window = doc->ObjectByRef(object->Record().i32(rec::shortobj::Number));
+    const TAEHoggetto* window = aeh::ObjectByRef(*doc, object->Record().i32(rec::shortobj::Number));
     if (window != object) addLink(window);
   }
   names.sort();
@@ -407,7 +407,7 @@ bool TFcommenti::commit() {
   } else {
     BackupObjectView(object);
   }
-  const int codePage = host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage;
+  const int codePage = host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage;
   const auto textBytes = [codePage](const QString& text) {
     const std::string bytes = platform::fromUnicode(text, codePage);
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
