@@ -1,6 +1,6 @@
 #include "reader/publication_update.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/code_page.h"
@@ -12,9 +12,9 @@
 #include <QUrl>
 
 QString UpgradeLink(TAEHset& document) {
-  TAEHoggetto* settings = document.SettingsObject();
+  TAEHoggetto* settings = aeh::SettingsObject(document);
   if (!settings) return {};
-  const QString link = platform::toUnicode(settings->GetSetting("upgradelink"), document.CodePage()).trimmed();
+  const QString link = platform::toUnicode(settings->GetSetting("upgradelink"), aeh::CodePage(document)).trimmed();
   if (link.isEmpty() || link.compare(QLatin1String("http://"), Qt::CaseInsensitive) == 0) return {};
   return link;
 }

@@ -1,6 +1,6 @@
 #include "reader/reader_documents.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
@@ -15,8 +15,8 @@ namespace {
 const QString RecentKey = QStringLiteral("RecentFile");
 
 QString remarksName(const TAEHset& document) {
-  QString text = platform::toUnicode(AlnumOrBlank(document.Header().str(hdr::Title, 79))).trimmed();
-  if (text.isEmpty()) text = platform::toUnicode(AlnumOrBlank(document.Header().str(hdr::Authors, 79))).trimmed();
+  QString text = platform::toUnicode(AlnumOrBlank(aeh::Header(document).str(hdr::Title, 79))).trimmed();
+  if (text.isEmpty()) text = platform::toUnicode(AlnumOrBlank(aeh::Header(document).str(hdr::Authors, 79))).trimmed();
   return text.isEmpty() ? QStringLiteral("Senza nome") : text;
 }
 
@@ -48,11 +48,11 @@ void writeReaderRecentFiles(const QStringList& files) {
 }
 
 QString readerRemarksFile(const TAEHset& document) {
-  if (document.AEHFileName().isEmpty()) return QString();
+  if (aeh::AEHFileName(document).isEmpty()) return QString();
   const QString name = remarksName(document);
   const QString stored = ReadSubOption(QStringLiteral("remarkfiles"), name);
   if (!stored.isEmpty()) return stored;
-  return QFileInfo(document.AEHFileName()).absoluteDir().filePath(name + QStringLiteral(".rem"));
+  return QFileInfo(aeh::AEHFileName(document)).absoluteDir().filePath(name + QStringLiteral(".rem"));
 }
 
 QString readerPageRemark(const QString& remarksFile, int page) {

@@ -1,6 +1,6 @@
 #include "reader/reader_window_settings.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "platform/code_page.h"
@@ -9,12 +9,12 @@
 #include <algorithm>
 
 int readerWindowMode(const TAEHset& document) {
-  if (document.Header().u8(hdr::FullScreen) != 0) return 10;
-  return document.Header().u8(hdr::WindowSize);
+  if (aeh::Header(document).u8(hdr::FullScreen) != 0) return 10;
+  return aeh::Header(document).u8(hdr::WindowSize);
 }
 
 QString readerWindowSettingsText(TAEHset& document) {
-  TAEHoggetto* settings = document.SettingsObject();
+  TAEHoggetto* settings = aeh::SettingsObject(document);
   return settings ? platform::toUnicode(settings->GetSetting("rdwindow")) : QString();
 }
 

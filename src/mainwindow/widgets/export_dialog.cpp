@@ -3,7 +3,7 @@
 #include "converters/converter_base.h"
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/folder_paths.h"
 #include "foundation/messages_and_shell.h"
@@ -659,7 +659,7 @@ std::vector<ObjectRef> TFexp::ChosenPages() const {
   const ExportedFileRows& rows = AEHListHtmlToTx1->Rows();
   for (const ExportedFileRow& row : rows.Rows()) {
     if (!row.Checked || row.IsFixed()) continue;
-    const TAEHoggetto* object = host_.Document->ObjectByRef(row.Ref());
+    const TAEHoggetto* object = aeh::ObjectByRef(*host_.Document, row.Ref());
     if (object && !object->IsDeleted() && object->Kind() == TOggettiHel::testoHtml) pages.push_back(row.Ref());
   }
   return pages;
@@ -689,7 +689,7 @@ QString TFexp::RunExport() {
   folder = platform::withTrailingSlash(folder);
   const auto code = static_cast<ExportFormat>(FormatCode);
   if (isHtmlFormat(code) && host_.Converters.Html)
-    host_.Converters.Html->FPrefixCache = host_.Document->GetExpPrefix();
+    host_.Converters.Html->FPrefixCache = aeh::GetExpPrefix(*host_.Document);
 
   ExportRequest request;
   request.Format = static_cast<ExportFormat>(code);

@@ -4,7 +4,7 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/report_windows.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/folder_paths.h"
@@ -100,8 +100,8 @@ QTreeWidget* fileList(QWidget* parent, const char* name, const QString& column) 
 // open hypertext's folder, else the documents folder, where the author's
 // files are (never a hidden folder of the program's).
 QString defaultImportFolder(const TAEHset* document) {
-  if (document && !document->AEHFileName().isEmpty()) {
-    const QString folder = QFileInfo(document->AEHFileName()).absolutePath();
+  if (document && !aeh::AEHFileName(*document).isEmpty()) {
+    const QString folder = QFileInfo(aeh::AEHFileName(*document)).absolutePath();
     if (QFileInfo(folder).isDir()) return folder;
   }
   return DocumentsFolder();
@@ -667,7 +667,7 @@ void TFimp::BVisImmagineClick() {
   picture->SetDocument(host_.Document);
   picture->Clear();
   picture->InitDefaults();
-  picture->SetFileName(platform::fromUnicode(QFileInfo(file).fileName(), host_.Document->CodePage()));
+  picture->SetFileName(platform::fromUnicode(QFileInfo(file).fileName(), aeh::CodePage(*host_.Document)));
   picture->SetContent(bytes);
   picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
   picture->Record().setI16(rec::picture::Width, static_cast<std::int16_t>(std::min(size.width(), 32767)));
@@ -776,13 +776,13 @@ void TFimp::buildRtfIndex(const std::vector<int>& freedSlots, int formerSlots, i
   const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
   std::vector<int> made;
   for (int slot : freedSlots) {
-    const TAEHoggetto* page = host_.Document->ObjectAt(pageKind, slot);
+    const TAEHoggetto* page = aeh::ObjectAt(*host_.Document, pageKind, slot);
     if (page && !page->IsDeleted()) made.push_back(slot);
   }
-  for (int slot = formerSlots; slot < host_.Document->KindCount(pageKind); ++slot) made.push_back(slot);
+  for (int slot = formerSlots; slot < aeh::KindCount(*host_.Document, pageKind); ++slot) made.push_back(slot);
   IndexLines lines;
   for (int slot : made) {
-    TAEHoggetto* page = host_.Document->ObjectAt(pageKind, slot);
+    TAEHoggetto* page = aeh::ObjectAt(*host_.Document, pageKind, slot);
     if (!page || page->IsDeleted() || slot == indexPage) continue;
     autoTitle(*page);
     page->AppendNavigationLinks(indexPage);
@@ -800,10 +800,10 @@ int TFimp::runRtfImport(const QStringList& files) {
   const bool withIndex = !winHelp && CBsummary->isChecked();
   // New pages may take the slots of deleted pages.
   const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
-  const int formerSlots = host_.Document->KindCount(pageKind);
+  const int formerSlots = aeh::KindCount(*host_.Document, pageKind);
   std::vector<int> freedSlots;
   for (int slot = 0; slot < formerSlots; ++slot) {
-    const TAEHoggetto* page = host_.Document->ObjectAt(pageKind, slot);
+    const TAEHoggetto* page = aeh::ObjectAt(*host_.Document, pageKind, slot);
     if (!page || page->IsDeleted()) freedSlots.push_back(slot);
   }
   const int shownBefore = host_.ShownPage ? host_.ShownPage() : -1;
@@ -881,7 +881,7 @@ int TFimp::runImport(const QStringList& files) {
     host_.Html->ImportRoot = linkPageActive() ? QFileInfo(Eroot->text()).absolutePath() : QString();
     const int first = host_.Html->ImportFiles(files, true);
     host_.Html->ImportRoot.clear();
-    host_.Document->ResolveAutoImportLinks();
+    aeh::ResolveAutoImportLinks(*host_.Document);
     if (host_.ShowPage) host_.ShowPage(first);
     return first;
   }

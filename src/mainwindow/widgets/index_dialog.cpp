@@ -1,7 +1,8 @@
 #include "mainwindow/widgets/index_dialog.h"
 
 #include "dialogs/links/widgets/action_links_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
 #include "mainwindow/index_lines.h"
@@ -102,7 +103,7 @@ void TFindice::BokClick() {
   if (PageControl1->currentWidget() == TSordine) {
     std::vector<std::pair<QString, TAEHoggetto*>> names;
     AEHorderedTree1->GetOrderedNames(names);
-    IndexLines = treeIndexLines(names, host_.Document ? host_.Document->TextCodePage() : platform::DefaultCodePage);
+    IndexLines = treeIndexLines(names, host_.Document ? aeh::TextCodePage(*host_.Document) : platform::DefaultCodePage);
   } else {
     std::vector<IndexListRow> rows;
     for (int i = 0; i < AEHListViewPag->topLevelItemCount(); ++i) {

@@ -1,6 +1,6 @@
 #include "mainwindow/widgets/keywords_window.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_keywords.h"
 #include "document/page_object.h"
@@ -207,7 +207,7 @@ void TFKeywords::fillKeyList() {
   KeyList->clear();
   TAEHtesto* page = ShownPage();
   if (!page || !host_.Document) return;
-  const int codePage = host_.Document->TextCodePage();
+  const int codePage = aeh::TextCodePage(*host_.Document);
   for (const auto& [slot, keyword] : pageKeywords(*page, *host_.Document)) {
     auto* item = new QListWidgetItem(platform::toUnicode(keyword->GetName(), codePage), KeyList);
     item->setData(SlotRole, slot);
@@ -332,7 +332,7 @@ TAEHoggetto* TFKeywords::selectedKeyword() const {
 void TFKeywords::AEHListViewKWClick() {
   const TAEHoggetto* keyword = selectedKeyword();
   if (!keyword || !host_.Document) return;
-  const QString name = platform::toUnicode(keyword->GetName(), host_.Document->TextCodePage());
+  const QString name = platform::toUnicode(keyword->GetName(), aeh::TextCodePage(*host_.Document));
   CBListaPag->setText(QStringLiteral("Pagine che contengono \"") + name + QLatin1Char('"'));
   FilterKeyword = keyword->Index();
   if (CBListaPag->isChecked()) AEHListViewPag->Reload();
@@ -357,7 +357,7 @@ void TFKeywords::CancellaKeyGlobClick() {
     const std::vector<TAEHoggetto*> instances = shownInstances();
     const KeywordRemoval removal = removeKeywordEverywhere(*host_.Document, index, instances);
     keyword->Clear();
-    host_.Document->SetModified(true);
+    aeh::SetModified(*host_.Document, true);
     // A shown page that held the keyword is committed without it.
     if (removal.Instances > 0 && host_.MainEditor) host_.MainEditor->Modified = true;
     if (FilterKeyword == index) FilterKeyword = -2;
@@ -375,7 +375,7 @@ void TFKeywords::NuovaParolaGlobaleClick() {
   made->SetDocument(host_.Document);
   made->Clear();
   made->InitDefaults();
-  made->SetName(platform::fromUnicode(QStringLiteral("Nuova parola chiave"), host_.Document->TextCodePage()));
+  made->SetName(platform::fromUnicode(QStringLiteral("Nuova parola chiave"), aeh::TextCodePage(*host_.Document)));
   made->SetIndex(-1);
   TAEHoggetto* keyword = TAEHoggetto::RegisterInSet(std::move(made));
   if (!keyword) return;

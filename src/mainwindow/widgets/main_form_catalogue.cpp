@@ -5,7 +5,7 @@
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/properties/widgets/csv_catalogue_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-int styleCount(const TAEHset& document) { return document.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)); }
+int styleCount(const TAEHset& document) { return aeh::KindCount(document, KindOrdinal(TOggettiHel::stileParagrafo)); }
 
 } // namespace
 

@@ -5,9 +5,11 @@
 
 #include "mainwindow/widgets/main_form.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/undo_list.h"
 #include "document/widgets/ordered_tree.h"
 #include "editor/device_font.h"
 #include "editor/page_frame.h"
@@ -173,7 +175,7 @@ CommandContext TMainForm::commandContext() const {
   context.Mode = FHelpMode ? WindowMode::Help : Editor->ReadOnly ? WindowMode::Preview : WindowMode::Edit;
   if (auto* box = qobject_cast<TAEHbox*>(active)) context.HasSelection = !(box->GetSelStart() == box->GetSelEnd());
   context.ClipboardHeld = clipboardHeld_;
-  context.CanUndo = mainAEHset->UndoList().CanUndo();
+  context.CanUndo = aeh::UndoList(*mainAEHset).CanUndo();
   TAEHParaAttributes* para = Editor->ActiveParaAttributes();
   TAEHTextAttributes* text = Editor->ActiveSelAttributes();
   if (para && text && !para->NoCaretPosition()) {
@@ -215,10 +217,10 @@ CommandContext TMainForm::commandContext() const {
 }
 
 QString TMainForm::documentText(const std::string& bytes) const {
-  return platform::toUnicode(bytes, mainAEHset->CodePage());
+  return platform::toUnicode(bytes, aeh::CodePage(*mainAEHset));
 }
 
-void TMainForm::EditorFrameSetChanged() { SetModified(Editor->Modified || mainAEHset->Modified()); }
+void TMainForm::EditorFrameSetChanged() { SetModified(Editor->Modified || aeh::Modified(*mainAEHset)); }
 
 void TMainForm::RefreshTextControls() {
   if (FHelpMode || FUpdatingControls) return;
@@ -248,14 +250,14 @@ void TMainForm::RefreshTextControls() {
   } else {
     EnableClipboardCommands(false);
   }
-  SetModified(Editor->Modified || mainAEHset->Modified());
+  SetModified(Editor->Modified || aeh::Modified(*mainAEHset));
   if (box) {
     // The page of the box (in any frame), then its frame.
     const TAEHpage* view = pageViewOf(box);
     const TAEHtesto* page = view ? view->Instance : nullptr;
     QString where = QStringLiteral("Testo: \"") + (page ? documentText(page->GetName()) : QString()) + QLatin1Char('"');
     if (!view || view->NewPage) where += QStringLiteral(" (nuova pagina)");
-    else where += QStringLiteral(" @%1/%2").arg(RefIndex(view->StoredRef)).arg(mainAEHset->KindCount(0) - 1);
+    else where += QStringLiteral(" @%1/%2").arg(RefIndex(view->StoredRef)).arg(aeh::KindCount(*mainAEHset, 0) - 1);
     if (const PageFrame* frame = view ? view->GetFrame() : nullptr) {
       where += frame->IsRootFrame() ? QStringLiteral("; \"") : QStringLiteral("; Cornice: \"");
       where += frame->FrameName() + QLatin1Char('"');
@@ -282,7 +284,7 @@ void TMainForm::RefreshImageControls() {
     StatusPanels[0]->setText(pictureSizeText(picture->width(), picture->height(), r.i16(rec::instance::Width15),
                                              r.i16(rec::instance::Height17), r.u8(rec::instance::Byte23) != 0));
   }
-  SetModified(Editor->Modified || mainAEHset->Modified());
+  SetModified(Editor->Modified || aeh::Modified(*mainAEHset));
 }
 
 void TMainForm::RefreshFloatingControls() {
@@ -297,7 +299,7 @@ void TMainForm::RefreshFloatingControls() {
                    QString::number(r.i16(rec::field::FloatHeight));
     if (r.u8(rec::field::FloatPercent) != 0) size += QStringLiteral(" %");
     StatusPanels[0]->setText(size);
-    const TAEHoggetto* page = mainAEHset->ObjectByRef(r.i32(rec::field::StatFloatingPage));
+    const TAEHoggetto* page = aeh::ObjectByRef(*mainAEHset, r.i32(rec::field::StatFloatingPage));
     if (!page || page->IsDeleted() || page->Kind() != TOggettiHel::testoHtml)
       where += QStringLiteral("(undefined)");
     else
@@ -305,7 +307,7 @@ void TMainForm::RefreshFloatingControls() {
     where += QStringLiteral("; \"") + documentText(object->GetName()) + QStringLiteral("\" ");
   }
   StatusPanels[3]->setText(where);
-  SetModified(Editor->Modified || mainAEHset->Modified());
+  SetModified(Editor->Modified || aeh::Modified(*mainAEHset));
 }
 
 void TMainForm::RefreshObjectControls() {
@@ -339,13 +341,13 @@ void TMainForm::SetModified(bool value) {
   FModified = value ? 1 : 0;
   if (!value) {
     Editor->Modified = false;
-    mainAEHset->SetModified(false);
+    aeh::SetModified(*mainAEHset, false);
   }
   ShowModifiedState();
 }
 
 bool TMainForm::IsModified() const {
-  return isDocumentModified(FHelpMode, FEditUsed, Editor->Modified, mainAEHset->Modified());
+  return isDocumentModified(FHelpMode, FEditUsed, Editor->Modified, aeh::Modified(*mainAEHset));
 }
 
 void TMainForm::ShowModifiedState() {
@@ -384,13 +386,13 @@ void TMainForm::UndoButtonClick() {
       setFocus();
     }
     Editor->SetActiveControl(nullptr);
-    AfterUndo(mainAEHset->UndoList().Undo(), noted);
+    AfterUndo(aeh::UndoList(*mainAEHset).Undo(), noted);
   });
 }
 
 void TMainForm::UndoDropClick() {
   command(MainCommand::UndoSeveral, [this] {
-    if (mainAEHset->UndoList().Busy) return;
+    if (aeh::UndoList(*mainAEHset).Busy) return;
     QPointer<QObject> noted = Editor->ActiveControl.data();
     if (noted) {
       Editor->ClearSelection();
@@ -400,7 +402,7 @@ void TMainForm::UndoDropClick() {
     QObject* under = nullptr;
     for (QObject* o : UndoDrop->associatedObjects())
       if (o->inherits("QToolButton") && static_cast<QWidget*>(o)->isVisible()) under = o;
-    AfterUndo(mainAEHset->UndoList().ShowPickList(0, under ? under : static_cast<QObject*>(this)), noted);
+    AfterUndo(aeh::UndoList(*mainAEHset).ShowPickList(0, under ? under : static_cast<QObject*>(this)), noted);
   });
 }
 
@@ -425,7 +427,7 @@ void TMainForm::AfterUndo(QObject* result, QObject* noted) {
   } catch (...) {
     absorbFailure("the focus stays where it is");
   }
-  SetModified(Editor->Modified || mainAEHset->Modified());
+  SetModified(Editor->Modified || aeh::Modified(*mainAEHset));
 }
 
 void TMainForm::EditCut() {
@@ -673,7 +675,7 @@ void TMainForm::ApplyChosenStyle() {
   TAEHParaAttributes* para = paraAttributes();
   if (!para) return;
   const std::string name = ParStyle->currentText().toLatin1().toStdString();
-  if (name == CustomStyleEntry) CreateStyle(mainAEHset->UniqueParaStyleName("Senza nome"), true);
+  if (name == CustomStyleEntry) CreateStyle(aeh::UniqueParaStyleName(*mainAEHset, "Senza nome"), true);
   else if (name != para->GetStyleName()) ApplyStyleToSelection();
   else AskStyleFromSelection(name);
 }
@@ -683,8 +685,8 @@ void TMainForm::ParStyleKeyPress() {
   {
     Updating updating(FUpdatingControls);
     const std::string name = ParStyle->currentText().toLatin1().toStdString();
-    if (name == CustomStyleEntry) CreateStyle(mainAEHset->UniqueParaStyleName("Senza nome"), true);
-    else if (mainAEHset->FindParaStyle(name)) ApplyChosenStyle();
+    if (name == CustomStyleEntry) CreateStyle(aeh::UniqueParaStyleName(*mainAEHset, "Senza nome"), true);
+    else if (aeh::FindParaStyle(*mainAEHset, name)) ApplyChosenStyle();
     else if (!name.empty()) CreateStyle(name, true);
   }
   RefreshTextControls();
@@ -700,8 +702,8 @@ void TMainForm::FillStyleCombo() {
   Updating updating(FUpdatingControls);
   const QString text = ParStyle->currentText();
   ParStyle->clear();
-  mainAEHset->MakeParaStyleNamesUnique();
-  std::vector<std::string> names = mainAEHset->ParaStyleNames();
+  aeh::MakeParaStyleNamesUnique(*mainAEHset);
+  std::vector<std::string> names = aeh::ParaStyleNames(*mainAEHset);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) ParStyle->addItem(QString::fromLatin1(name.c_str()));
   ParStyle->addItem(QString::fromLatin1(CustomStyleEntry));

@@ -12,7 +12,8 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
@@ -104,7 +105,7 @@ void TMainForm::showExportDialog(const QString& fileName) {
   for (TAEHconv* converter : {static_cast<TAEHconv*>(mainAEHtoHtml.get()), static_cast<TAEHconv*>(mainAEHtortf.get()),
                               static_cast<TAEHconv*>(mainAEHtoTxt.get())})
     converter->LinkedAEHset = mainAEHset;
-  mainAEHtoHtml->FPrefixCache = mainAEHset->GetExpPrefix();
+  mainAEHtoHtml->FPrefixCache = aeh::GetExpPrefix(*mainAEHset);
   ExportDialogHost host;
   host.Document = mainAEHset;
   host.Converters = {mainAEHtoHtml.get(), mainAEHtortf.get(), mainAEHtoTxt.get()};
@@ -183,8 +184,8 @@ void TMainForm::Correntepagina1Click(int tag) {
     if (page < 0) return;
     TAEHtoHtml& html = *mainAEHtoHtml;
     html.LinkedAEHset = mainAEHset;
-    html.FPrefixCache = mainAEHset->GetExpPrefix();
-    html.SetExportPath(mainAEHset->TempFolder() + QStringLiteral("TmpQY/"));
+    html.FPrefixCache = aeh::GetExpPrefix(*mainAEHset);
+    html.SetExportPath(aeh::TempFolder(*mainAEHset) + QStringLiteral("TmpQY/"));
     html.OnExpProgress = [this](TAEHconv* sender, int pag, int tot, int phase) {
       mainAEHtoHtmlExpProgress(sender, pag, tot, phase);
     };
@@ -194,10 +195,10 @@ void TMainForm::Correntepagina1Click(int tag) {
       Editor->SetMainPageNumber(-1);
       if (!html.ExportPages({page})) return;
       // Closing the page stored it as a new object: it is looked up now.
-      const TAEHoggetto* shown = mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), page);
+      const TAEHoggetto* shown = aeh::ObjectAt(*mainAEHset, KindOrdinal(TOggettiHel::testoHtml), page);
       if (!shown) return;
       file = html.ExportPath() + platform::toUnicode(html.GetObjectFileName(shown, HtmlNameMode::Site),
-                                                     mainAEHset->CodePage());
+                                                     aeh::CodePage(*mainAEHset));
     }
     ShowInBrowser(file, tag);
   });
@@ -209,11 +210,11 @@ void TMainForm::Tuttolipertesto1Click(int tag) {
     if (!EnsureSavedLocally()) return;
     const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
     std::vector<int> pages;
-    for (int i = 0; i < mainAEHset->KindCount(pageKind); ++i) pages.push_back(i);
+    for (int i = 0; i < aeh::KindCount(*mainAEHset, pageKind); ++i) pages.push_back(i);
     TAEHtoHtml& html = *mainAEHtoHtml;
     html.LinkedAEHset = mainAEHset;
-    html.FPrefixCache = mainAEHset->GetExpPrefix();
-    html.SetExportPath(mainAEHset->TempFolder() + QStringLiteral("TmpQY/"));
+    html.FPrefixCache = aeh::GetExpPrefix(*mainAEHset);
+    html.SetExportPath(aeh::TempFolder(*mainAEHset) + QStringLiteral("TmpQY/"));
     html.OnExpProgress = [this](TAEHconv* sender, int pag, int tot, int phase) {
       mainAEHtoHtmlExpProgress(sender, pag, tot, phase);
     };
@@ -223,10 +224,10 @@ void TMainForm::Tuttolipertesto1Click(int tag) {
       Editor->SetMainPageNumber(-1);
       if (!html.ExportPages(pages)) return;
       Editor->ShowCoverPage();
-      TAEHoggetto* cover = mainAEHset->ObjectAt(pageKind, Editor->MainPageNumber());
+      TAEHoggetto* cover = aeh::ObjectAt(*mainAEHset, pageKind, Editor->MainPageNumber());
       if (!cover) return;
       file = html.ExportPath() + platform::toUnicode(html.GetObjectFileName(cover, HtmlNameMode::Site),
-                                                     mainAEHset->CodePage());
+                                                     aeh::CodePage(*mainAEHset));
     }
     ShowInBrowser(file, tag);
   });

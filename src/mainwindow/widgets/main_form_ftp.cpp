@@ -3,7 +3,7 @@
 
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/low_resources.h"
@@ -80,14 +80,14 @@ void TMainForm::publishByFtp(MainCommand id, bool currentPageOnly) {
     TFftp dialog(ftpDialogHost(), this);
     dialog.Mode = currentPageOnly ? 1 : 0;
     TAEHtoHtml& html = *mainAEHtoHtml;
-    const QString folder = mainAEHset->TempFolder() + QLatin1String(PublishFolder);
+    const QString folder = aeh::TempFolder(*mainAEHset) + QLatin1String(PublishFolder);
     {
       WaitCursor wait;
       ExportedFileRows& rows = dialog.AEHListHtmlToTx1->Rows();
       rows.ExportedPages.clear();
       rows.ExportedMedia.clear();
       html.LinkedAEHset = mainAEHset;
-      html.FPrefixCache = mainAEHset->GetExpPrefix();
+      html.FPrefixCache = aeh::GetExpPrefix(*mainAEHset);
       html.SetExportPath(folder);
       html.OnExpProgress = [this](TAEHconv* sender, int pag, int tot, int phase) {
         mainAEHtoHtmlExpProgress(sender, pag, tot, phase);

@@ -3,7 +3,9 @@
 // what the window does with their answers.
 
 #include "mainwindow/widgets/main_form.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/object_views.h"
 #include "mainwindow/widgets/start_tips.h"
 
 #include "dialogs/properties/widgets/anchor_symbol_dialogs.h"
@@ -58,7 +60,7 @@ void HideTipsWindow(const char* tipPassed) {
 bool TMainForm::RunNewHypertextChooser(const QString& preset, bool askSave) {
   NewHypertextHost host;
   host.TemplatesFolder = NewHypertextTemplatesFolder(TemplatesFolder());
-  host.ViewFactories = mainAEHset->ViewFactories;
+  host.ViewFactories = aeh::ViewFactories(*mainAEHset);
   host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   TFNewHyp dialog(std::move(host), this);
   dialog.ChosenFile = preset;

@@ -1,7 +1,8 @@
 // The main window's page history (back, forward and the visited pages) and
 // the recent-page lists of its menus.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/tool_bar.h"
@@ -95,7 +96,7 @@ void TMainForm::EditorPageChanged() {
   if (page < 0) return;
   LoadPageRemark();
   ShowPageNumber(page);
-  const QString address = VisitedPages::AddressOf(mainAEHset->AEHFileName(), page);
+  const QString address = VisitedPages::AddressOf(aeh::AEHFileName(*mainAEHset), page);
   if (!FHistoryRecording || Editor->IsShowingTmpFrameSet || address == FHistory.SelectedAddress()) return;
   FHistory.Visit(address);
   AddRecentPage(page);
@@ -140,9 +141,9 @@ void TMainForm::HistoryComboClick() {
 // --- recent pages -------------------------------------------------------------------------------
 
 void TMainForm::AddRecentPage(int page) {
-  TAEHoggetto* object = mainAEHset->ObjectAt(PageKind, page);
+  TAEHoggetto* object = aeh::ObjectAt(*mainAEHset, PageKind, page);
   if (!object || object->IsDeleted()) return;
-  const QString caption = platform::toUnicode(object->GetName(), mainAEHset->TextCodePage()) +
+  const QString caption = platform::toUnicode(object->GetName(), aeh::TextCodePage(*mainAEHset)) +
                           QStringLiteral(" (@") + QString::number(page) + QLatin1Char(')');
   const struct {
     QMenu* menu;
@@ -190,16 +191,16 @@ void TMainForm::ClearRecentPages() {
 
 void TMainForm::FillRecentPages() {
   if (!Vaiapagina1) return;
-  const int last = std::min(mainAEHset->KindCount(PageKind) - 1, MaxRecentPages - 1);
+  const int last = std::min(aeh::KindCount(*mainAEHset, PageKind) - 1, MaxRecentPages - 1);
   for (int page = 0; page <= last; ++page) AddRecentPage(page);
 }
 
 void TMainForm::RefreshRecentPageCaptions() {
   for (auto [menu, separator] : {std::pair{Vaiapagina1, N37}, std::pair{PopupMenuChPag, N39}}) {
     for (QAction* item : recentItems(menu, separator)) {
-      const TAEHoggetto* object = mainAEHset->ObjectAt(PageKind, item->data().toInt());
+      const TAEHoggetto* object = aeh::ObjectAt(*mainAEHset, PageKind, item->data().toInt());
       if (!object || object->IsDeleted()) continue;
-      item->setText(platform::toUnicode(object->GetName(), mainAEHset->TextCodePage()));
+      item->setText(platform::toUnicode(object->GetName(), aeh::TextCodePage(*mainAEHset)));
     }
   }
 }

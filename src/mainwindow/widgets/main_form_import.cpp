@@ -14,7 +14,8 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "dialogs/links/widgets/link_dialogs.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
 #include "foundation/messages_and_shell.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-int styleSlots(const TAEHset& document) { return document.KindCount(KindOrdinal(TOggettiHel::stileParagrafo)); }
+int styleSlots(const TAEHset& document) { return aeh::KindCount(document, KindOrdinal(TOggettiHel::stileParagrafo)); }
 
 // The "Path" tab is hidden and shown again, so that its file list is filled
 // for the folder the options name.
@@ -211,9 +212,9 @@ void TMainForm::OpenHtmlFile(const QString& fileName, bool askSave) {
       // password still decides the mode.
       if (askSave && !QuerySaveChanges()) return;
       LoadDocument(source, false);
-      if (mainAEHset->AEHFileName().compare(source, Qt::CaseInsensitive) == 0 && pageId >= 0 &&
-          pageId < mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml))) {
-        TAEHoggetto* page = mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), pageId);
+      if (aeh::AEHFileName(*mainAEHset).compare(source, Qt::CaseInsensitive) == 0 && pageId >= 0 &&
+          pageId < aeh::KindCount(*mainAEHset, KindOrdinal(TOggettiHel::testoHtml))) {
+        TAEHoggetto* page = aeh::ObjectAt(*mainAEHset, KindOrdinal(TOggettiHel::testoHtml), pageId);
         if (page && !page->IsDeleted()) Editor->SetMainPageNumber(pageId);
       }
       refocus();
@@ -224,7 +225,7 @@ void TMainForm::OpenHtmlFile(const QString& fileName, bool askSave) {
       // chooses loads as a new, unnamed document (its edit password still
       // decides the mode).
       if (RunNewHypertextChooser(source, askSave) && FFileName == QLatin1String(UntitledName)) {
-        mainAEHset->SetModified(true);
+        aeh::SetModified(*mainAEHset, true);
         SetModified(true);
       }
       refocus();
@@ -239,7 +240,7 @@ void TMainForm::OpenHtmlFile(const QString& fileName, bool askSave) {
     case 6:
       // The page copied into a new page of the open hypertext: the editor
       // shows a page past the last one, which makes it.
-      Editor->SetMainPageNumber(mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)) + 1);
+      Editor->SetMainPageNumber(aeh::KindCount(*mainAEHset, KindOrdinal(TOggettiHel::testoHtml)) + 1);
       if (pastePageFrom(*this, source, pageId)) SetModified(true);
       afterImport(styles, -1);
       refocus();

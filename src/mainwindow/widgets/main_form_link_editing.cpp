@@ -10,7 +10,8 @@
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
@@ -110,7 +111,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
   host.ShowPage = [this](int page) { Editor->SetMainPageNumber(page); };
   host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
   host.AddRecentPage = [this](ObjectRef ref) {
-    if (const TAEHoggetto* page = mainAEHset->ObjectByRef(ref)) AddRecentPage(page->Index());
+    if (const TAEHoggetto* page = aeh::ObjectByRef(*mainAEHset, ref)) AddRecentPage(page->Index());
   };
   return host;
 }
@@ -256,9 +257,9 @@ TAEHoggetto* TMainForm::EditPluginLink(TAEHoggetto* Link, const QString& Name, b
   const QString program = readValue(QStringLiteral("effectPath"));
   if (program.isEmpty()) return Link;
   // The exported file of the page shown, as the plug-in reads paths.
-  const TAEHoggetto* shown = mainAEHset->ObjectAt(PageKind, Editor->MainPageNumber());
+  const TAEHoggetto* shown = aeh::ObjectAt(*mainAEHset, PageKind, Editor->MainPageNumber());
   const QString page = mainAEHtoHtml && shown ? platform::toUnicode(mainAEHtoHtml->GetObjectFileName(shown, HtmlNameMode::Site),
-                                                                    mainAEHset->TextCodePage())
+                                                                    aeh::TextCodePage(*mainAEHset))
                                                     .replace(QLatin1Char('/'), QLatin1Char('\\'))
                                               : QString();
   const QString parameters = QStringLiteral("/html=") + page + QLatin1Char(' ') + readValue(QStringLiteral("effectPars"));
@@ -281,7 +282,7 @@ TAEHoggetto* TMainForm::EditPluginLink(TAEHoggetto* Link, const QString& Name, b
     instance->AddLocalObject(std::move(window.FreshLink));
   }
   Edited = true;
-  mainAEHset->SetModified(true);
+  aeh::SetModified(*mainAEHset, true);
   SetModified(true);
   return window.LinkObject;
 }
@@ -344,7 +345,7 @@ void TMainForm::LinkToSpecialPage(int page) {
     TAEHbox* box = view->ParentBox();
     if (!box || !box->SelectObjectView(view)) return;
   }
-  TAEHoggetto* target = mainAEHset->ObjectAt(PageKind, page);
+  TAEHoggetto* target = aeh::ObjectAt(*mainAEHset, PageKind, page);
   TAEHtesto* shown = GetCurrentPage();
   if (!target || target->IsDeleted() || !shown) return;
   std::unique_ptr<TAEHoggetto> link = newSpecialLink(*mainAEHset, -1, target->IsContainedIn(shown), 0);
@@ -393,7 +394,7 @@ void TMainForm::Collegamentoautoreferente1Click() {
     if (text && instance && box->HasSelection) {
       const std::string address = text->GetSelText();
       if (!address.empty()) {
-        std::unique_ptr<TAEHoggetto> link = mainAEHset->NewLinkObject(address);
+        std::unique_ptr<TAEHoggetto> link = aeh::NewLinkObject(*mainAEHset, address);
         TAEHoggetto* placed = link.get();
         instance->AddLocalObject(std::move(link));
         text->SetLink(placed);
@@ -411,11 +412,11 @@ void TMainForm::Linktofollowingpage1Click() {
     TAEHtesto* instance = box ? box->PageInstance() : nullptr;
     if (!text || !instance) return;
     int shown = Editor->MainPageNumber();
-    if (shown < 0) shown = mainAEHset->StartPageIndex();
+    if (shown < 0) shown = aeh::StartPageIndex(*mainAEHset);
     int next = -1;
-    const int count = mainAEHset->KindCount(PageKind);
+    const int count = aeh::KindCount(*mainAEHset, PageKind);
     for (int page = shown + 1; page < count && next < 0; ++page) {
-      const TAEHoggetto* candidate = mainAEHset->ObjectAt(PageKind, page);
+      const TAEHoggetto* candidate = aeh::ObjectAt(*mainAEHset, PageKind, page);
       if (candidate && !candidate->IsDeleted()) next = page;
     }
     if (next < 0) {
@@ -423,7 +424,7 @@ void TMainForm::Linktofollowingpage1Click() {
                              "aggiungere una pagina."));
       next = 0;
     }
-    TAEHoggetto* target = mainAEHset->ObjectAt(PageKind, next);
+    TAEHoggetto* target = aeh::ObjectAt(*mainAEHset, PageKind, next);
     if (!target) return;
     text->InsertTextParagraph("continua...", target->IsContainedIn(instance));
     RefreshTextControls();
@@ -432,7 +433,7 @@ void TMainForm::Linktofollowingpage1Click() {
 }
 
 void TMainForm::Copertina2Click() {
-  command(MainCommand::QuickLinkCover, [this] { LinkToSpecialPage(mainAEHset->StartPageIndex()); });
+  command(MainCommand::QuickLinkCover, [this] { LinkToSpecialPage(aeh::StartPageIndex(*mainAEHset)); });
 }
 
 void TMainForm::Proprietcollegamento1Click() {

@@ -3,7 +3,8 @@
 // commands, files and addresses that links hand to the program's launcher.
 
 #include "dialogs/links/widgets/file_links.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -43,8 +44,8 @@ std::string autoImportName(const TAEHoggetto& link) {
 // a bare name taken from the document's folder.
 QString autoImportFile(const TAEHset& document, const std::string& stored) {
   const QString folder =
-      document.AEHFileName().isEmpty() ? QString() : QFileInfo(document.AEHFileName()).absolutePath();
-  return MapStoredPath(platform::toUnicode(stored, document.TextCodePage()), folder);
+      aeh::AEHFileName(document).isEmpty() ? QString() : QFileInfo(aeh::AEHFileName(document)).absolutePath();
+  return MapStoredPath(platform::toUnicode(stored, aeh::TextCodePage(document)), folder);
 }
 
 } // namespace
@@ -116,10 +117,10 @@ void TMainForm::CartLink(TAEHoggetto* article) { OpenCart(article); }
 // the file's name as the link stores it, or as it is found here.
 void TMainForm::AutoImportByLink(TAEHoggetto* link) {
   if (!link) return;
-  TAEHoggetto* page = mainAEHset->FindPageByKey(autoImportName(*link));
+  TAEHoggetto* page = aeh::FindPageByKey(*mainAEHset, autoImportName(*link));
   if (!page) {
     const QString file = autoImportFile(*mainAEHset, autoImportName(*link));
-    page = mainAEHset->FindPageByKey(platform::fromUnicode(file, mainAEHset->TextCodePage()));
+    page = aeh::FindPageByKey(*mainAEHset, platform::fromUnicode(file, aeh::TextCodePage(*mainAEHset)));
   }
   if (page) FollowLinkObject(page, -1);
   else AutoImportLink(link);
@@ -128,7 +129,7 @@ void TMainForm::AutoImportByLink(TAEHoggetto* link) {
 void TMainForm::AutoImportLink(TAEHoggetto* Link) {
   if (!Link) return;
   const std::string stored = autoImportName(*Link);
-  const QString name = platform::toUnicode(stored, mainAEHset->TextCodePage());
+  const QString name = platform::toUnicode(stored, aeh::TextCodePage(*mainAEHset));
   QString file = autoImportFile(*mainAEHset, stored);
   if (!QFileInfo(file).isFile()) {
     if (MsgYesNo(QStringLiteral("Il collegamento richiama il file ") + name +
@@ -146,7 +147,7 @@ void TMainForm::AutoImportLink(TAEHoggetto* Link) {
       file = dialog.FileName();
     }
   }
-  const int styles = mainAEHset->KindCount(KindOrdinal(TOggettiHel::stileParagrafo));
+  const int styles = aeh::KindCount(*mainAEHset, KindOrdinal(TOggettiHel::stileParagrafo));
   TFimp dialog(importHost(), this);
   dialog.AddFile(file);
   activateWindow();
@@ -156,7 +157,7 @@ void TMainForm::AutoImportLink(TAEHoggetto* Link) {
 }
 
 bool TMainForm::EnsureDocumentShown(const QString& FileName) {
-  if (mainAEHset->AEHFileName() == FileName) return true;
+  if (aeh::AEHFileName(*mainAEHset) == FileName) return true;
   QuerySaveChanges();
   LoadDocument(FileName, false);
   return false;
@@ -218,7 +219,7 @@ void TMainForm::OpenHypertextAddress(const QString& Address) {
   LinkViewer viewer;
   viewer.Document = mainAEHset;
   if (Address.contains(QLatin1String("cddrive:"), Qt::CaseInsensitive)) {
-    QString folder = mainAEHset->ResolveCdDrive(QStringLiteral("cddrive:"), true);
+    QString folder = aeh::ResolveCdDrive(*mainAEHset, QStringLiteral("cddrive:"), true);
     folder.chop(1);
     // A recorded folder that is gone is asked for again next time.
     if (!folder.isEmpty() && !QFileInfo::exists(platform::nativePath(folder)))
@@ -230,7 +231,7 @@ void TMainForm::OpenHypertextAddress(const QString& Address) {
 }
 
 void TMainForm::showHypertextPage(const QString& file, int page) {
-  if (!file.isEmpty() && file.compare(mainAEHset->AEHFileName(), Qt::CaseInsensitive) != 0) {
+  if (!file.isEmpty() && file.compare(aeh::AEHFileName(*mainAEHset), Qt::CaseInsensitive) != 0) {
     if (!QFileInfo::exists(file)) {
       MsgWarning(QStringLiteral("File non trovato: ") + file);
       return;
@@ -243,7 +244,7 @@ void TMainForm::showHypertextPage(const QString& file, int page) {
       if (answer == platform::ResultYes) SaveDocument();
     }
     LoadDocument(file, false);
-    if (mainAEHset->AEHFileName().compare(file, Qt::CaseInsensitive) != 0) return;
+    if (aeh::AEHFileName(*mainAEHset).compare(file, Qt::CaseInsensitive) != 0) return;
   }
   FPageChanging = true;
   struct Reset {
@@ -252,7 +253,7 @@ void TMainForm::showHypertextPage(const QString& file, int page) {
   } reset{FPageChanging};
   if (page >= 0) {
     if (page != Editor->MainPageNumber()) Editor->SetMainPageNumber(page);
-  } else if (page == -2 && Editor->MainPageNumber() != mainAEHset->StartPageIndex()) {
+  } else if (page == -2 && Editor->MainPageNumber() != aeh::StartPageIndex(*mainAEHset)) {
     Editor->ShowCoverPage();
   }
 }
@@ -262,7 +263,7 @@ void TMainForm::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFsepa
   viewer.Document = Source ? Source->ShownDocument() : mainAEHset;
   if (!viewer.Document) viewer.Document = mainAEHset;
   if (Address.contains(QLatin1String("cddrive:"), Qt::CaseInsensitive)) {
-    QString folder = mainAEHset->ResolveCdDrive(QStringLiteral("cddrive:"), true);
+    QString folder = aeh::ResolveCdDrive(*mainAEHset, QStringLiteral("cddrive:"), true);
     folder.chop(1);
     if (!folder.isEmpty() && !QFileInfo::exists(platform::nativePath(folder)))
       WriteRegString(QString::fromLatin1(CdDriveKey), QStringLiteral("cddrive"), QString());

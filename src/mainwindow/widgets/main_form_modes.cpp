@@ -7,7 +7,8 @@
 // the status pass applies it to the commands' items, ApplyItemsByMode to the
 // menus, toolbars and other items of the window by their names.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/widgets/ordered_tree.h"
@@ -136,14 +137,14 @@ void TMainForm::EditButtonClick() {
     const bool edit = EditButton->isChecked();
     if (edit == !Editor->ReadOnly) return;
     if (edit) {
-      const std::string digest = mainAEHset->EditPasswordDigest();
+      const std::string digest = aeh::EditPasswordDigest(*mainAEHset);
       if (editPasswordAsked(digest)) {
         QString answer;
         const bool given = EditPasswordHook
                                ? EditPasswordHook(answer)
                                : InputPassword(QStringLiteral("Modo editor"),
                                                QStringLiteral("Introduci la password per l'edit"), QString(), answer);
-        const std::string bytes = platform::fromUnicode(answer, mainAEHset->CodePage());
+        const std::string bytes = platform::fromUnicode(answer, aeh::CodePage(*mainAEHset));
         // A cancelled question counts as a wrong answer.
         if (!editPasswordAgrees(digest, given ? &bytes : nullptr)) {
           MsgError(QStringLiteral("Password errata!"));
@@ -314,7 +315,7 @@ void TMainForm::showTreePage() {
   try {
     const OrderNodeData data = TAEHorderedTree::NodeData(FTocTree->currentItem());
     if (const auto* page = std::get_if<TAEHpageOgg>(&data); page && RefKind(page->Ref) == PageKind) {
-      const TAEHoggetto* object = mainAEHset->ObjectByRef(page->Ref);
+      const TAEHoggetto* object = aeh::ObjectByRef(*mainAEHset, page->Ref);
       if (object && !object->IsDeleted()) Editor->SetMainPageNumber(RefIndex(page->Ref));
     }
   } catch (...) {
@@ -334,8 +335,8 @@ void TMainForm::followHeaderOrFooter(int field) {
   std::int32_t index = page ? page->Record().i32(field) : -2;
   // -1: the document's own header (footer).
   if (index == -1)
-    index = mainAEHset->Header().i32(field == rec::page::HeaderPage ? hdr::DefaultHeader : hdr::DefaultFooter);
-  const TAEHoggetto* target = index >= 0 ? mainAEHset->ObjectAt(PageKind, index) : nullptr;
+    index = aeh::Header(*mainAEHset).i32(field == rec::page::HeaderPage ? hdr::DefaultHeader : hdr::DefaultFooter);
+  const TAEHoggetto* target = index >= 0 ? aeh::ObjectAt(*mainAEHset, PageKind, index) : nullptr;
   if (!target || target->IsDeleted()) {
     refocus();
     return;
@@ -377,7 +378,7 @@ TAEHoggetto* TMainForm::nextSlideOfCurrentPage() const {
   if (!page) return nullptr;
   const std::int32_t next = page->Record().i32(rec::page::NextSlide);
   if (next < 0 || RefKind(next) != PageKind) return nullptr;
-  TAEHoggetto* target = mainAEHset->ObjectByRef(next);
+  TAEHoggetto* target = aeh::ObjectByRef(*mainAEHset, next);
   return target && !target->IsDeleted() ? target : nullptr;
 }
 
@@ -401,7 +402,7 @@ void TMainForm::Vaiaprossimaslide1Click() {
     bool ok = false;
     const int ref = Vaiaprossimaslide1->data().toInt(&ok);
     if (!ok || ref < 0 || RefKind(ref) != PageKind) return;
-    const TAEHoggetto* slide = mainAEHset->ObjectByRef(ref);
+    const TAEHoggetto* slide = aeh::ObjectByRef(*mainAEHset, ref);
     if (!slide || slide->IsDeleted()) return;
     Editor->SetMainPageNumber(RefIndex(ref));
   });

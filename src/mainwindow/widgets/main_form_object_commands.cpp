@@ -10,7 +10,7 @@
 
 #include "mainwindow/widgets/main_form.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -317,7 +317,7 @@ void TMainForm::EditaFloatingClick() {
     if (!floating) return;
     int shown = floating->InnerFrameSet() ? floating->InnerFrameSet()->MainPageNumber() : -1;
     if (shown < 0) shown = floating->PageToShow();
-    const TAEHoggetto* page = mainAEHset->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), shown);
+    const TAEHoggetto* page = aeh::ObjectAt(*mainAEHset, static_cast<int>(TOggettiHel::testoHtml), shown);
     if (page && !page->IsDeleted()) Editor->PostLinkToRef(page->GetRef());
   });
 }

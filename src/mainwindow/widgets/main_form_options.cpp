@@ -1,7 +1,7 @@
 // The program options and the spelling commands of the main window.
 
 #include "dialogs/links/widgets/program_options_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/spelling/spell_checker.h"
@@ -16,7 +16,7 @@ ProgramOptionsHost TMainForm::programOptionsHost() {
   host.FormLimit = [this] { return Settings.FormLimit; };
   host.SetFormLimit = [this](int limit) { Settings.FormLimit = limit; };
   host.SpellChecker = QoSpellChecker1;
-  host.DocumentLanguage = [this] { return static_cast<int>(mainAEHset->Header().u16(hdr::Language)); };
+  host.DocumentLanguage = [this] { return static_cast<int>(aeh::Header(*mainAEHset).u16(hdr::Language)); };
   host.MainEditor = Editor;
   host.ApplySettings = [this] { ApplySettings(); };
   host.ShowHelp = [this](QWidget* form) { ShowHelp(form); };

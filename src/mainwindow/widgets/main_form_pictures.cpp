@@ -8,7 +8,8 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/picture_view.h"
@@ -36,7 +37,7 @@ void TMainForm::ImageButtonClick() {
     for (TAEHoggetto* chosen : chooser.ChosenImages) {
       if (!chosen) continue;
       TAEHoggetto* image = chooser.TakeChosen(chosen);
-      if (image && insertAtCaret(mainAEHset->AddImmagineNew(image))) ++inserted;
+      if (image && insertAtCaret(aeh::AddImmagineNew(*mainAEHset, image))) ++inserted;
     }
     if (inserted > 0) SetModified(true);
     if (inserted > 1 && hadActiveControl) MsgInfo(QStringLiteral("Ok"));
@@ -77,7 +78,7 @@ void TMainForm::EditaImgClick() {
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
   command(MainCommand::EditPicture, [&] {
-    TAEHoggetto* image = mainAEHset->ObjectAt(static_cast<int>(TOggettiHel::immagine),
+    TAEHoggetto* image = aeh::ObjectAt(*mainAEHset, static_cast<int>(TOggettiHel::immagine),
                                               instance->Record().i32(rec::instance::Picture));
     if (!image || image->IsDeleted()) return;
     TFeditImg window(mainAEHset, this);
@@ -88,7 +89,7 @@ void TMainForm::EditaImgClick() {
     window.OnOptions = [this] { OpenProgramOptionsForImages(); };
     const int result = EditImageHook ? EditImageHook(window) : window.exec();
     if (result != 1) return;
-    mainAEHset->SetModified(true);
+    aeh::SetModified(*mainAEHset, true);
     SetModified(true);
   });
   refocus();

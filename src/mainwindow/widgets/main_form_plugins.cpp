@@ -13,7 +13,7 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/properties/widgets/form_button_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
@@ -283,7 +283,7 @@ void TMainForm::RunImagePlugin(QAction* Sender) {
     if (!pluginLines(FImageEditPlugins, tag, program, parameters)) return;
     TMyyImage* picture = PictureOfContext();
     TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
-    TAEHoggetto* image = instance ? mainAEHset->ObjectAt(static_cast<int>(TOggettiHel::immagine),
+    TAEHoggetto* image = instance ? aeh::ObjectAt(*mainAEHset, static_cast<int>(TOggettiHel::immagine),
                                                          instance->Record().i32(rec::instance::Picture))
                                   : nullptr;
     if (!image || image->IsDeleted()) return;
@@ -299,7 +299,7 @@ void TMainForm::RunImagePlugin(QAction* Sender) {
     window.Parameters = parameters;
     window.MainEditor = Editor;
     if ((EditImageHook ? EditImageHook(window) : window.exec()) == 1) {
-      mainAEHset->SetModified(true);
+      aeh::SetModified(*mainAEHset, true);
       SetModified(true);
     }
     refocus();

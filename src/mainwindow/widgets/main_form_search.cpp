@@ -4,7 +4,7 @@
 // help-viewer mode.
 
 #include "dialogs/links/widgets/search_window.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/low_resources.h"
@@ -76,7 +76,7 @@ TFcerca* TMainForm::SearchWindow() {
         if (items[i]->shortcuts().isEmpty()) items[i]->setShortcuts((*saved)[i]);
     }
   };
-  host.FontCharset = [this] { return mainAEHset->GetFontCharSet(); };
+  host.FontCharset = [this] { return aeh::GetFontCharSet(*mainAEHset); };
   // A term the frames view does not show: the page alone, in one frame.
   host.ShowFramesView = [this] {
     NestedButton->setChecked(false);
@@ -90,7 +90,7 @@ void TMainForm::CercaKeyButtonClick(bool fromMenu) {
   if (LowResources(true)) return;
   command(fromMenu ? MainCommand::KeywordSearch : MainCommand::KeywordSearchButton, [this, fromMenu] {
     TFcerca* window = SearchWindow();
-    const bool keywords = mainAEHset->KindCount(static_cast<int>(TOggettiHel::keyword)) > 0;
+    const bool keywords = aeh::KindCount(*mainAEHset, static_cast<int>(TOggettiHel::keyword)) > 0;
     window->PageControl1->setCurrentWidget(keywords || fromMenu ? window->TSkey : window->TSparola);
     window->show();
     window->raise();

@@ -1,7 +1,7 @@
 // Publishing through the server extension: the commands of the menu
 // Internet2 open TFrete on one of its pages.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "foundation/low_resources.h"
 #include "mainwindow/widgets/main_form.h"
@@ -17,8 +17,8 @@ void TMainForm::runServerDialog(const char* page, int mode) {
   host.FileSave = [this] { FileSave(); };
   host.QuerySaveChanges = [this] { return QuerySaveChanges(); };
   host.LoadDocument = [this](const QString& path) { LoadDocument(path, false); };
-  host.Title = [this] { return mainAEHset->Header().str(hdr::Title, 79); };
-  host.SaveCounter = [this] { return mainAEHset->SaveCounter(); };
+  host.Title = [this] { return aeh::Header(*mainAEHset).str(hdr::Title, 79); };
+  host.SaveCounter = [this] { return aeh::SaveCounter(*mainAEHset); };
   TFrete dialog(std::move(host), this);
   if (mode >= 0) dialog.Mode = static_cast<quint8>(mode);
   if (QWidget* tab = dialog.PageControl1->findChild<QWidget*>(QString::fromLatin1(page)))

@@ -4,7 +4,7 @@
 #include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/links/widgets/link_dialogs.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "mainwindow/widgets/main_form.h"
 
@@ -33,7 +33,7 @@ void TMainForm::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg) {
   if (tipo < placeholder::Link || tipo > placeholder::Fundamental) return;
   LinkTargetRequest request;
   request.Mode = 4;
-  request.InitialObject = mainAEHset->ObjectByRef(tagg);
+  request.InitialObject = aeh::ObjectByRef(*mainAEHset, tagg);
   const LinkTargetChoice choice = runLinkTargetChooser(request);
   if (choice.Ok && choice.Chosen) tagg = choice.Chosen->GetRef();
 }

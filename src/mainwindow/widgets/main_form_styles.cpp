@@ -6,7 +6,8 @@
 
 #include "dialogs/properties/widgets/frame_set_dialog.h"
 #include "dialogs/properties/widgets/paragraph_styles_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -32,7 +33,7 @@ void TMainForm::StyleParButtonClick() {
     if (LowResources(true)) return;
     TFstili styles(dialogHostOf(*this), this);
     styles.DialogMode = 0;
-    if (TAEHParaAttributes* para = paraAttributes()) styles.StileDaMod = mainAEHset->FindParaStyle(para->GetStyleName());
+    if (TAEHParaAttributes* para = paraAttributes()) styles.StileDaMod = aeh::FindParaStyle(*mainAEHset, para->GetStyleName());
     const int result = styles.exec();
     if (styles.StileDaMod) FLastStyleName = styles.StileDaMod->GetName();
     // Styles changed in the list stay changed whatever the button: the pages
@@ -51,7 +52,7 @@ void TMainForm::Stileparagrafo1Click() {
     if (!para) return refocus();
     TFstili styles(dialogHostOf(*this), this);
     styles.DialogMode = 1;
-    styles.StileDaMod = mainAEHset->FindParaStyle(para->GetStyleName());
+    styles.StileDaMod = aeh::FindParaStyle(*mainAEHset, para->GetStyleName());
     if (styles.exec() == 1) {
       if (styles.StileDaMod) FLastStyleName = styles.StileDaMod->GetName();
       SelectStyleInCombo();
@@ -67,7 +68,7 @@ void TMainForm::Nuovostile1Click() {
   std::string name;
   for (int n = 0;; ++n) {
     name = "Nuovo stile " + std::to_string(n);
-    if (!mainAEHset->FindParaStyle(name)) break;
+    if (!aeh::FindParaStyle(*mainAEHset, name)) break;
   }
   CreateStyle(name, false);
 }
@@ -124,7 +125,7 @@ void TMainForm::AskStyleFromSelection(const std::string& name) {
     if (sample) text->StoreFontInStyle(*sample);
     TFstili styles(dialogHostOf(*this), this);
     styles.DialogMode = 1;
-    styles.StileDaMod = mainAEHset->FindParaStyle(name);
+    styles.StileDaMod = aeh::FindParaStyle(*mainAEHset, name);
     styles.SampleStyle = sample.get();
     if (styles.exec() == 1) {
       Editor->ReformatPages();

@@ -5,7 +5,7 @@
 // it as a close does, and then starts what self-uninstall left to run.
 
 #include "dialogs/links/widgets/about_box.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "mainwindow/self_install.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/widgets/slides_dialog.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
@@ -221,7 +221,7 @@ void TFslides::FormShow() {
     QMetaObject::invokeMethod(this, [this] { done(ResultCancel); }, Qt::QueuedConnection);
     return;
   }
-  LpagCorr->setText(platform::toUnicode(StartPage->GetName(), host_.Document->TextCodePage()));
+  LpagCorr->setText(platform::toUnicode(StartPage->GetName(), aeh::TextCodePage(*host_.Document)));
   for (const SlideStep& slide : readSlideChain(*host_.Document, *StartPage)) AddSlide(slide.Page, slide.Delay, false);
 }
 
@@ -292,7 +292,7 @@ void TFslides::AddSlide(ObjectRef page, int delay, bool atSelection) {
     return;
   }
   auto* row = new QTreeWidgetItem;
-  row->setText(ColName, platform::toUnicode(object->GetName(), host_.Document->TextCodePage()));
+  row->setText(ColName, platform::toUnicode(object->GetName(), aeh::TextCodePage(*host_.Document)));
   row->setData(ColName, RefRole, page);
   row->setText(ColDelay, QString::number(delay));
   row->setText(ColRef, QString::number(page));
@@ -397,7 +397,7 @@ void TFslides::BAddPageClick() {
 void TFslides::BtutteClick() {
   if (!StartPage || !host_.Document) return;
   clearSlides();
-  for (int index = StartPage->Index() + 1; index < host_.Document->KindCount(PageKind); ++index) {
+  for (int index = StartPage->Index() + 1; index < aeh::KindCount(*host_.Document, PageKind); ++index) {
     if (livePageByRef(*host_.Document, MakeRef(PageKind, index))) AddSlide(MakeRef(PageKind, index), Etempo->Value(), false);
   }
 }

@@ -5,7 +5,8 @@
 
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -576,7 +577,7 @@ void TFftp::ShowMainPageAddress() {
   TAEHtoHtml* converter = host_.Converter;
   QString name;
   if (document && converter) {
-    const TAEHoggetto* page = document->ObjectAt(0, document->StartPageIndex());
+    const TAEHoggetto* page = aeh::ObjectAt(*document, 0, aeh::StartPageIndex(*document));
     if (page) {
       std::string file = converter->GetCustomPageName(page);
       if (file.empty()) file = converter->GetObjectFileName(page, HtmlNameMode::Site);

@@ -6,7 +6,7 @@
 #include "converters/html_export.h"
 #include "converters/site_pictures.h"
 #include "converters/widgets/exported_files_view.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/widgets/file_list_view.h"
@@ -214,14 +214,14 @@ int TFftp::runPublish() {
   LoopDone = 0;
   BStop->show();
   BStop->setEnabled(true);
-  const std::int32_t version = document ? document->SaveCounter() - 1 : 0;
+  const std::int32_t version = document ? aeh::SaveCounter(*document) - 1 : 0;
   const int count = AEHListHtmlToTx1->Count();
   for (int row = 0; row < count && row < AEHListHtmlToTx1->Count(); ++row) {
     const ExportedFileRow& item = AEHListHtmlToTx1->Rows().Row(row);
     if (!item.Checked) {
-      if (!item.IsFixed() && document && document->ObjectByRef(item.Ref()) &&
+      if (!item.IsFixed() && document && aeh::ObjectByRef(*document, item.Ref()) &&
           AEHListHtmlToTx1->IncrementVersion(row, version))
-        document->SetModified(true);
+        aeh::SetModified(*document, true);
       continue;
     }
     const int reply = uploadRow(row, remote, imagePath, imageFolderPending);
@@ -285,7 +285,7 @@ int TFftp::uploadRow(int row, const QString& remote, const QString& imagePath, b
     }
     return reply;
   }
-  TAEHoggetto* object = document ? document->ObjectByRef(item.Ref()) : nullptr;
+  TAEHoggetto* object = document ? aeh::ObjectByRef(*document, item.Ref()) : nullptr;
   if (!object) return 1;
   const int kind = RefKind(item.Ref());
   if (kind == static_cast<int>(TOggettiHel::testoHtml)) {

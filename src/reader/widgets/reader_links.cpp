@@ -9,7 +9,8 @@
 
 #include "dialogs/links/widgets/file_links.h"
 #include "dialogs/links/widgets/shopping_cart.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -49,13 +50,13 @@ QString recordedCdFolder() {
 // A page named by the text of a "/PAGE=" parameter or an address: a number
 // is the page index; any other text names a page (without regard to case).
 int pageOfText(TAEHset& document, const HypertextAddressParts& parts) {
-  if (!parts.HasPage) return document.StartPageIndex();
+  if (!parts.HasPage) return aeh::StartPageIndex(document);
   bool number = false;
   parts.PageText.toInt(&number);
   if (number || parts.PageText.isEmpty()) return HypertextPageIndex(parts.PageText);
   const int kind = static_cast<int>(TOggettiHel::testoHtml);
-  for (int i = 0; i < document.KindCount(kind); ++i) {
-    const TAEHoggetto* page = document.ObjectAt(kind, i);
+  for (int i = 0; i < aeh::KindCount(document, kind); ++i) {
+    const TAEHoggetto* page = aeh::ObjectAt(document, kind, i);
     if (page && !page->IsDeleted() &&
         QString::fromLatin1(page->GetName()).compare(parts.PageText, Qt::CaseInsensitive) == 0)
       return i;
@@ -117,7 +118,7 @@ void TMainForm::OpenPluginLink(TAEHoggetto* link) { OpenLinkPlugin(link); }
 void TMainForm::CartLink(TAEHoggetto* article) { AddToCart(article); }
 
 bool TMainForm::SwitchToDocument(const QString& File) {
-  if (!File.isEmpty() && File == mainAEHset->AEHFileName()) return true;
+  if (!File.isEmpty() && File == aeh::AEHFileName(*mainAEHset)) return true;
   OpenPublication(File);
   return false;
 }
@@ -146,15 +147,15 @@ void TMainForm::OpenHypertextAddress(const QString& Address, bool AsMainPage) {
   if (!parts.IsHypertext) return;
   const bool cd = Address.contains(QLatin1String("cddrive:"), Qt::CaseInsensitive);
   const QString documentFolder =
-      mainAEHset->AEHFileName().isEmpty() ? ProgramFolder : QFileInfo(mainAEHset->AEHFileName()).absolutePath();
+      aeh::AEHFileName(*mainAEHset).isEmpty() ? ProgramFolder : QFileInfo(aeh::AEHFileName(*mainAEHset)).absolutePath();
   auto resolve = [&](bool ask) {
-    if (parts.File.isEmpty()) return mainAEHset->AEHFileName();
+    if (parts.File.isEmpty()) return aeh::AEHFileName(*mainAEHset);
     QString cdFolder;
     if (cd) {
       cdFolder = recordedCdFolder();
       if (cdFolder.isEmpty() && ask) {
         // The document asks for the folder and records it.
-        mainAEHset->ResolveCdDrive(QStringLiteral("cddrive:"), true);
+        aeh::ResolveCdDrive(*mainAEHset, QStringLiteral("cddrive:"), true);
         cdFolder = recordedCdFolder();
       }
     }
@@ -182,14 +183,14 @@ void TMainForm::OpenHypertextAddress(const QString& Address, bool AsMainPage) {
       return;
     }
   }
-  const bool other = file != mainAEHset->AEHFileName();
+  const bool other = file != aeh::AEHFileName(*mainAEHset);
   if (other) {
     OpenPublication(file);
-    if (mainAEHset->AEHFileName() != file) return;
+    if (aeh::AEHFileName(*mainAEHset) != file) return;
   }
   const int page = pageOfText(*mainAEHset, parts);
   if (AsMainPage || other) {
-    ScheduleShow(page >= 0 ? page : mainAEHset->StartPageIndex());
+    ScheduleShow(page >= 0 ? page : aeh::StartPageIndex(*mainAEHset));
     return;
   }
   if (page >= 0) {
@@ -206,7 +207,7 @@ void TMainForm::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFsepa
   if (Address.contains(QLatin1String("cddrive:"), Qt::CaseInsensitive)) {
     QString folder = recordedCdFolder();
     if (folder.isEmpty()) {
-      mainAEHset->ResolveCdDrive(QStringLiteral("cddrive:"), true);
+      aeh::ResolveCdDrive(*mainAEHset, QStringLiteral("cddrive:"), true);
       folder = recordedCdFolder();
     }
     viewer.CdFolder = folder;

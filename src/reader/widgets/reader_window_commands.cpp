@@ -9,7 +9,8 @@
 #include "dialogs/links/widgets/print_service.h"
 #include "dialogs/links/widgets/program_printing.h"
 #include "dialogs/links/widgets/search_window.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/widgets/object_list_view.h"
 #include "document/page_object.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
@@ -46,8 +47,8 @@ int TMainForm::runDialog(QDialog& dialog) { return DialogHook ? DialogHook(dialo
 void TMainForm::FileOpen() {
   setWindowFlag(Qt::WindowStaysOnTopHint, false);
   QString file;
-  const QString folder = mainAEHset->AEHFileName().isEmpty() ? QString()
-                                                             : QFileInfo(mainAEHset->AEHFileName()).absolutePath();
+  const QString folder = aeh::AEHFileName(*mainAEHset).isEmpty() ? QString()
+                                                             : QFileInfo(aeh::AEHFileName(*mainAEHset)).absolutePath();
   if (OpenDialogHook) {
     file = folder;
     if (!OpenDialogHook(file)) return;
@@ -94,7 +95,7 @@ void TMainForm::Saveas1Click() {
   TAEHoggetto* picture = instance ? instance->AuxObject() : nullptr;
   if (!picture) return;
   // The name comes from the document: its last component only.
-  QString file = platform::safeBaseName(platform::toUnicode(picture->GetFileName(), mainAEHset->TextCodePage()));
+  QString file = platform::safeBaseName(platform::toUnicode(picture->GetFileName(), aeh::TextCodePage(*mainAEHset)));
   if (SaveDialogHook) {
     if (!SaveDialogHook(file)) return;
   } else {
@@ -146,7 +147,7 @@ void TMainForm::Opzioniemail1Click() {
 // documents folder.
 PrintService TMainForm::printing() { return PrintService(*PageSetup, *PrinterSetup, true); }
 
-bool TMainForm::loadPrinterProfile() { return printing().LoadProfile(mainAEHset->AEHFileName()); }
+bool TMainForm::loadPrinterProfile() { return printing().LoadProfile(aeh::AEHFileName(*mainAEHset)); }
 
 void TMainForm::Impostastampante1Click() { setUpPrinter(); }
 
@@ -155,7 +156,7 @@ bool TMainForm::setUpPrinter() {
     MsgError(NoPrinterText());
     return false;
   }
-  const bool confirmed = printing().SetUp(mainAEHset->AEHFileName());
+  const bool confirmed = printing().SetUp(aeh::AEHFileName(*mainAEHset));
   refocus();
   return confirmed && loadPrinterProfile();
 }
@@ -232,7 +233,7 @@ TFcerca* TMainForm::SearchWindow() {
     if (text.isEmpty()) statusBar()->clearMessage();
     else statusBar()->showMessage(text);
   };
-  host.FontCharset = [this] { return mainAEHset->GetFontCharSet(); };
+  host.FontCharset = [this] { return aeh::GetFontCharSet(*mainAEHset); };
   host.ShowFramesView = [this] {
     NestedButton->setChecked(false);
     NestedButtonClick();
@@ -245,7 +246,7 @@ TFcerca* TMainForm::SearchWindow() {
 
 void TMainForm::CercaKeyButtonClick(bool fromMenu) {
   TFcerca* window = SearchWindow();
-  const bool keywords = mainAEHset->KindCount(static_cast<int>(TOggettiHel::keyword)) > 0;
+  const bool keywords = aeh::KindCount(*mainAEHset, static_cast<int>(TOggettiHel::keyword)) > 0;
   window->PageControl1->setCurrentWidget(keywords || fromMenu ? window->TSkey : window->TSparola);
   window->show();
   window->raise();

@@ -10,7 +10,7 @@
 #include "reader/widgets/reader_window.h"
 
 #include "dialogs/links/widgets/search_window.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "reader/reader_documents.h"
 
@@ -24,7 +24,7 @@ void TMainForm::EditorPageChanged() {
   if (Fcerca) Fcerca->ResetPageSearch();
   const int page = Editor->MainPageNumber();
   if (page < 0) return;
-  const QString entry = QStringLiteral("oxel://") + mainAEHset->AEHFileName() + QLatin1Char('|') + QString::number(page);
+  const QString entry = QStringLiteral("oxel://") + aeh::AEHFileName(*mainAEHset) + QLatin1Char('|') + QString::number(page);
   if (RecordHistory && !Editor->IsShowingTmpFrameSet && HistoryCombo->currentText() != entry) {
     const int at = HistoryCombo->count() == 0 ? 0 : HistoryCombo->currentIndex() + 1;
     ProgrammaticPageChange = true;

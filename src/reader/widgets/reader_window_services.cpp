@@ -2,7 +2,7 @@
 
 #include "reader/widgets/reader_window.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/page_control_globals.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/shared_timer.h"
@@ -41,7 +41,7 @@ void TMainForm::AutomaticUpdate1Click() {
   if (!HasUpgradeLink(*mainAEHset)) return;
   // The update empties the document to free its file: the page shown goes
   // first. An address that is no web address is refused before that.
-  if (!UpdateAddress(UpgradeLink(*mainAEHset), mainAEHset->AEHFileName()).isEmpty()) Editor->ClosePage();
+  if (!UpdateAddress(UpgradeLink(*mainAEHset), aeh::AEHFileName(*mainAEHset)).isEmpty()) Editor->ClosePage();
   ReaderAutomaticUpdate(*mainAEHset, this, [this](const QString& file) { OpenPublication(file); });
 }
 
