@@ -8,6 +8,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/document_container.h"
 
 #include "converter_fixtures.h"
 

@@ -6,6 +6,7 @@
 #include "converters/csv_catalogue.h"
 
 #include "converter_fixtures.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "platform/code_page.h"
 

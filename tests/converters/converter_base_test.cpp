@@ -4,6 +4,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/text_converter.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "test_support.h"
 

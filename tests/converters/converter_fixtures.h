@@ -5,7 +5,8 @@
 
 #include "converters/converter_base.h"
 #include "converters/converter_questions.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
 #include "page_fixtures.h"
 
@@ -66,7 +67,7 @@ inline std::string tableMarkup(const TAEHoggetto& table, std::initializer_list<c
 
 // The markup of the page in that slot of its kind; empty when there is none.
 inline std::string pageMarkupAt(TAEHset& doc, int index) {
-  const TAEHoggetto* page = doc.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), index);
+  const TAEHoggetto* page = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::testoHtml), index);
   return page ? ContentText(*page) : std::string();
 }
 

@@ -5,6 +5,7 @@
 #include "converters/window_features.h"
 
 #include "converter_fixtures.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/text_utils.h"
 

@@ -7,6 +7,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 #include "foundation/option_store.h"

@@ -5,6 +5,7 @@
 #include "converter_fixtures.h"
 #include "converters/exported_files.h"
 #include "converters/html_export.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 

@@ -4,6 +4,7 @@
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
 #include "document/attr_block.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/little_endian.h"
 #include "foundation/markup_tags.h"

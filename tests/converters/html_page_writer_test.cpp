@@ -7,6 +7,7 @@
 #include "converters/html_export.h"
 #include "converters/html_state.h"
 #include "converters/window_features.h"
+#include "document/document_container.h"
 #include "document/frame_map.h"
 #include "document/page_object.h"
 #include "editor/picture_zones.h"

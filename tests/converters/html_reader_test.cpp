@@ -6,6 +6,7 @@
 #include "converters/html_read_context.h"
 #include "converters/html_reader.h"
 #include "converter_fixtures.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/table_layout.h"

@@ -20,6 +20,7 @@
 #include "converters/html_export.h"
 #include "converters/html_reader.h"
 #include "converter_fixtures.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "site_documents.h"

@@ -5,6 +5,7 @@
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
 #include "converters/html_escape.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/measure_units.h"
 #include "foundation/text_utils.h"

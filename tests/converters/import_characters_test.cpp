@@ -8,6 +8,7 @@
 #include "converters/html_export.h"
 #include "converters/html_source_encoding.h"
 #include "converters/rtf_writer.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 
 #include <QBuffer>

@@ -10,6 +10,7 @@
 #include "converters/html_export.h"
 #include "converters/print_job.h"
 #include "converters/rtf_writer.h"
+#include "document/document_container.h"
 #include "test_support.h"
 
 #include <QBuffer>

@@ -5,6 +5,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/table_layout.h"
 

@@ -7,6 +7,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/site_pictures.h"
+#include "document/document_container.h"
 #include "document/picture.h"
 #include "foundation/metafile_player.h"
 #include "metafile_fixtures.h"

@@ -3,6 +3,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/text_converter.h"
+#include "document/document_container.h"
 #include "editor/table_layout.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "converters/picture_gallery.h"
 #include "converters/window_features.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"

@@ -6,6 +6,7 @@
 #include "converters/print_box.h"
 #include "converters/print_job.h"
 #include "converters/print_page.h"
+#include "document/document_container.h"
 #include "editor/table_layout.h"
 #include "editor/text_measurer.h"
 #include "foundation/gif_codec.h"

@@ -9,6 +9,7 @@
 #include "converters/rtf_import.h"
 #include "converters/rtf_pictures.h"
 #include "converters/rtf_writer.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/table_layout.h"
 #include "editor/text_fragment.h"

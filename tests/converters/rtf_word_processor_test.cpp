@@ -5,6 +5,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/rtf_writer.h"
+#include "document/document_container.h"
 #include "editor/table_layout.h"
 #include "test_support.h"
 

@@ -7,6 +7,7 @@
 #include "converters/metafile_writer.h"
 #include "converters/rtf_escape.h"
 #include "converters/rtf_writer.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/table_layout.h"
 #include "foundation/program_role.h"

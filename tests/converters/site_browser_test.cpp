@@ -10,6 +10,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/document_container.h"
 #include "site_documents.h"
 #include "test_support.h"
 

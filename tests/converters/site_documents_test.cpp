@@ -4,6 +4,7 @@
 
 #include "site_documents.h"
 #include "test_support.h"
+#include "document/document_container.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "converter_fixtures.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/text_fragment.h"
 #include "foundation/markup_tags.h"

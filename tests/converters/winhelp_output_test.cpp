@@ -4,6 +4,7 @@
 
 #include "converter_fixtures.h"
 #include "converters/rtf_writer.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/page_tree_order.h"
 #include "test_support.h"

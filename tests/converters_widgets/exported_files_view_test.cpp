@@ -5,6 +5,7 @@
 #include "converter_fixtures.h"
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 
 #include <QHeaderView>

@@ -4,6 +4,7 @@
 // captions, one file by name, and the one-call function of the openers.
 
 #include "dialogs/links/widgets/find_file_dialog.h"
+#include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/find_file.h"
 #include "foundation/shared_timer.h"

@@ -5,6 +5,7 @@
 // cancel.
 
 #include "dialogs/links/widgets/link_target_chooser.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"

@@ -8,6 +8,7 @@
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/image_chooser.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"

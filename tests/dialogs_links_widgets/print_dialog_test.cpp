@@ -6,6 +6,7 @@
 // saved in the document, "Cancella e lista tutte le pagine" answered No and
 // Yes, the order buttons) and the options mode.
 
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"

@@ -3,6 +3,7 @@
 // into a PDF file (one job, every page's words in order), and what the
 // author is told when there is nothing to print with.
 
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "foundation/option_store.h"
 #include "foundation/scoped_override.h"

@@ -4,6 +4,7 @@
 
 #include "dialogs/properties/widgets/csv_catalogue_dialog.h"
 #include "converters/catalogue_samples.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"

@@ -8,6 +8,7 @@
 #include "dialogs/properties/widgets/hypertext_options_dialog.h"
 #include "dialogs/properties/widgets/hypertext_options_rules.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/reader_window_setting.h"
 #include "foundation/letter_digest.h"

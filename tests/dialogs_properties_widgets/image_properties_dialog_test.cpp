@@ -3,6 +3,7 @@
 // pictures placed in the line, and resampling to the displayed size.
 
 #include "dialogs/properties/widgets/image_properties_dialog.h"
+#include "document/document_container.h"
 #include "foundation/widgets/spin_edit.h"
 #include "page_fixtures.h"
 #include "test_support.h"

@@ -8,6 +8,7 @@
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 #include "document/custom_properties.h"
+#include "document/document_container.h"
 #include "document/prototype_files.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"

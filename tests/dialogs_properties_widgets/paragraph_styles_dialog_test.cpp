@@ -4,6 +4,7 @@
 
 #include "dialogs/properties/widgets/paragraph_styles_dialog.h"
 #include "dialogs/properties/widgets/style_import_dialog.h"
+#include "document/document_container.h"
 #include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/style_view.h"

@@ -5,6 +5,7 @@
 
 #include "dialogs/properties/widgets/property_kit.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_container.h"
 #include "foundation/option_store.h"
 #include "page_fixtures.h"
 #include "test_support.h"

@@ -10,6 +10,7 @@
 #include "dialogs/properties/widgets/new_table_dialog.h"
 #include "dialogs/properties/widgets/table_dialog_rules.h"
 #include "dialogs/properties/widgets/table_properties_dialog.h"
+#include "document/document_container.h"
 #include "editor/widgets/object_views/table_view.h"
 #include "foundation/widgets/spin_edit.h"
 

@@ -4,6 +4,7 @@
 // copy format. A copy stopped at a piece boundary, or a save killed there,
 // leaves the previous file whole, and the failure is reported.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/file_copy.h"
 #include "foundation/scoped_override.h"

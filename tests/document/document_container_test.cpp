@@ -1,5 +1,6 @@
 // The document container: new documents, settings, styles, temporary files.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/letter_digest.h"
 #include "platform/process.h"

@@ -2,6 +2,7 @@
 // pictures and prototypes taken from other documents, links, picture
 // instances, hypertext links and the CD folder.
 
+#include "document/document_container.h"
 #include "foundation/option_store.h"
 #include "picture_fixtures.h"
 #include "platform/paths.h"

@@ -1,6 +1,7 @@
 // The document file: round trips, hand-made files from the byte layout, hostile
 // files, and saves that fail without harming the file that was there.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/program_state.h"
 #include "foundation/text_case.h"

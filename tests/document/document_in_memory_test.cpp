@@ -2,6 +2,7 @@
 // pictures, a settings object and a prototype; references resolve, are
 // dropped without leaving a trace, and are remapped.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "picture_fixtures.h"

@@ -1,5 +1,6 @@
 // Kinds, references, slots and the objects' own data.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/plain_font.h"
 #include "object_fixtures.h"

@@ -1,6 +1,7 @@
 // Frame maps: the 58-byte record, the preorder stream with its head, *.frm
 // files, hostile maps, and the FRAMESET text of TNonVisCornice.
 
+#include "document/document_container.h"
 #include "document/frame_map.h"
 #include "document/frameset_writer.h"
 #include "document/record_layout.h"
@@ -37,14 +38,14 @@ FrameNode leftSplitRoot() {
   return root;
 }
 
-void put32(QByteArray& b, qsizetype at, std::int32_t v) {
+void putMap32(QByteArray& b, qsizetype at, std::int32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
 }
 
 QByteArray head(std::int32_t recordSize) {
   QByteArray h(8, '\0');
-  put32(h, 0, 0x1234);
-  put32(h, 4, recordSize);
+  putMap32(h, 0, 0x1234);
+  putMap32(h, 4, recordSize);
   return h;
 }
 
@@ -52,8 +53,8 @@ QByteArray head(std::int32_t recordSize) {
 // and 30 (where the size reaches them), the rest 0.
 QByteArray handRecord(int size, std::int32_t id, std::int32_t parent, char margin1 = 0, char margin2 = 0) {
   QByteArray r(size, '\0');
-  put32(r, 0, id);
-  put32(r, 4, parent);
+  putMap32(r, 0, id);
+  putMap32(r, 4, parent);
   if (size > 30) {
     r[29] = margin1;
     r[30] = margin2;

@@ -1,6 +1,7 @@
 // The object copy format (one object as a stream), the picture clipboard data
 // made of such copies, replacing a picture and copying it to the clipboard.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "foundation/program_clipboard.h"
@@ -40,7 +41,7 @@ std::unique_ptr<TAEHoggetto> newObject(TOggettiHel kind, TAEHset* doc = nullptr)
   return o;
 }
 
-TAEHoggetto* registered(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
+TAEHoggetto* registeredNamed(TAEHset& doc, TOggettiHel kind, const std::string& name = {}) {
   std::unique_ptr<TAEHoggetto> o = newObject(kind, &doc);
   if (!name.empty()) o->SetName(name);
   return TAEHoggetto::RegisterInSet(std::move(o));
@@ -171,8 +172,8 @@ TEST(ObjectCopy, ContentSizeZeroKeepsWhatTheObjectHolds) {
 TEST(ObjectCopy, ARegisteredObjectKeepsItsSlotAndRefusesAnotherKind) {
   testing_support::MessageScript script;
   TAEHset doc;
-  registered(doc, TOggettiHel::internetLink, "http://primo");
-  TAEHoggetto* link = registered(doc, TOggettiHel::internetLink, "http://secondo");
+  registeredNamed(doc, TOggettiHel::internetLink, "http://primo");
+  TAEHoggetto* link = registeredNamed(doc, TOggettiHel::internetLink, "http://secondo");
   ASSERT_EQ(link->Index(), 1);
 
   std::unique_ptr<TAEHoggetto> other = newObject(TOggettiHel::internetLink);
@@ -275,7 +276,7 @@ TEST(ObjectCopy, ShortAndHostileStreamsAreRefused) {
 
 TEST(PictureClip, APictureGoesWithAnInstanceOfItsOwnSize) {
   TAEHset doc;
-  registered(doc, TOggettiHel::immagine);  // so that the picture's index is 1
+  registeredNamed(doc, TOggettiHel::immagine);  // so that the picture's index is 1
   TAEHoggetto* picture = fixtures::pictureObject(doc, "logo.gif", fixtures::gifBytes(6, 4, Qt::blue));
   ASSERT_EQ(picture->Index(), 1);
   picture->SetName("un nome di immagine piuttosto lungo");
@@ -330,8 +331,8 @@ TEST(PictureClip, AnInstanceCarriesItsLinksAndPictures) {
   TAEHset doc;
   TAEHoggetto* main = fixtures::pictureObject(doc, "a.gif", fixtures::gifBytes(2, 2, Qt::red));
   TAEHoggetto* rollover = fixtures::pictureObject(doc, "b.gif", fixtures::gifBytes(2, 2, Qt::green));
-  TAEHoggetto* site = registered(doc, TOggettiHel::internetLink, "http://sito");
-  TAEHoggetto* target = registered(doc, TOggettiHel::internetLink, "http://bersaglio");
+  TAEHoggetto* site = registeredNamed(doc, TOggettiHel::internetLink, "http://sito");
+  TAEHoggetto* target = registeredNamed(doc, TOggettiHel::internetLink, "http://bersaglio");
 
   TAEHtesto page;
   page.SetDocument(&doc);
@@ -399,7 +400,7 @@ TEST(PictureClip, AnInstanceWithoutAViewHasNoLinks) {
   TAEHset doc;
   std::unique_ptr<TAEHoggetto> instance = newObject(TOggettiHel::immagineNew, &doc);
   instance->Record().setI32(rec::instance::Picture, -1);
-  instance->Record().setI32(rec::instance::Zones, registered(doc, TOggettiHel::internetLink, "http://x")->GetRef());
+  instance->Record().setI32(rec::instance::Zones, registeredNamed(doc, TOggettiHel::internetLink, "http://x")->GetRef());
   auto own = std::make_unique<TAEHpicture>();
   own->SetImageNameL(dir.filePath("proprio.gif"));
   instance->SetOwnPicture(std::move(own));
@@ -486,7 +487,7 @@ TEST(ReplaceContent, APictureTakesTheSourceAndRecordsTheChangeFirst) {
   EXPECT_EQ(decoded->width(), 3);
 
   // Only pictures take a content.
-  TAEHoggetto* link = registered(doc, TOggettiHel::internetLink, "http://x");
+  TAEHoggetto* link = registeredNamed(doc, TOggettiHel::internetLink, "http://x");
   EXPECT_FALSE(link->ReplaceContent(*picture));
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_EQ(script.boxes()[0].text, "ReplaceContent called improperly...");

@@ -2,7 +2,8 @@
 // Objects made for the document tests the way the document makes them:
 // create, kind, document, clear, defaults (and register).
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 
 #include <QByteArray>

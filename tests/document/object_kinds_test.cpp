@@ -3,6 +3,7 @@
 // encoding, the fields AuxObject resolves, and what the program shows of each
 // kind (status text, element name, list icon, marker menu and icon).
 
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "document/reference_fields.h"
 #include "object_fixtures.h"

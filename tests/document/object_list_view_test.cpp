@@ -1,6 +1,7 @@
 // The object list: which objects it lists and how, sorting, selection,
 // searching, renaming in place and deleting, offscreen.
 
+#include "document/document_container.h"
 #include "document/object_list_rows.h"
 #include "document/widgets/object_list_view.h"
 #include "foundation/messages_and_shell.h"

@@ -1,6 +1,7 @@
 // Pictures and data files of document objects: extraction into the temporary
 // folder, the picture cache, instance pictures and the bitmap export.
 
+#include "document/document_container.h"
 #include "document/picture.h"
 #include "foundation/program_state.h"
 #include "picture_fixtures.h"

@@ -1,6 +1,7 @@
 // References between objects: who uses an object, dropping the references to a
 // deleted one, link targets and the equality tests.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "foundation/text_utils.h"
 #include "object_fixtures.h"

@@ -1,6 +1,7 @@
 // The ordered page tree: reading and storing its order in the document's tree
 // object, the questions callers ask of it, and editing it, offscreen.
 
+#include "document/document_container.h"
 #include "document/page_tree_order.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"

@@ -3,6 +3,7 @@
 // that resolves to document objects again, and a page kept closed by its
 // password is never stored over.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/program_role.h"

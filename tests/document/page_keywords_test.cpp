@@ -2,6 +2,7 @@
 // never past the twentieth), freeing chosen slots, and taking a keyword away
 // from every slot of every page, the shown page instances included.
 
+#include "document/document_container.h"
 #include "document/page_keywords.h"
 #include "document/record_layout.h"
 #include "object_fixtures.h"

@@ -1,6 +1,7 @@
 // Services on stored page texts: the format-1 upgrade, plain text and search,
 // word counts, titles, navigation links, keywords and browse sequences.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"

@@ -2,7 +2,8 @@
 // Small picture files for the document tests, made on the spot with the
 // foundation's own encoders (GIF, JPEG) and Qt's bitmap writer.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "foundation/color_reduction.h"
 #include "foundation/gif_codec.h"
 #include "foundation/jpeg_codec.h"

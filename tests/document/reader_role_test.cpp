@@ -1,6 +1,7 @@
 // The document model in the reader's role: nothing saved, no undo, the
 // export prefix, slot choice and link descriptions of the reader.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/undo_list.h"
 #include "foundation/program_role.h"

@@ -1,6 +1,7 @@
 // The private copy of a document for the reference scans in threads, and the
 // link exploration's two scans over it: who refers to a page, where it leads.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/reference_snapshot.h"

@@ -2,6 +2,7 @@
 // end of the chain, cycles) and writing it back (the tail and the start page
 // keep their own values; an empty list changes nothing).
 
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "document/slide_chain.h"
 #include "object_fixtures.h"

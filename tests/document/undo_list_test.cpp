@@ -2,6 +2,7 @@
 // drop-down list's choice, the index chains that find a step's control, and
 // the step of a picture replaced as a whole.
 
+#include "document/document_container.h"
 #include "document/picture.h"
 #include "document/undo_list.h"
 #include "document_fakes.h"

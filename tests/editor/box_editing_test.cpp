@@ -2,6 +2,7 @@
 // commands work, and no step is recorded (a step could never find the box).
 
 #include "box_fixtures.h"
+#include "document/document_container.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "test_support.h"

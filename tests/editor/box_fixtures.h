@@ -8,7 +8,8 @@
 
 #include "editor_fakes.h"
 #include "page_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"

@@ -4,6 +4,7 @@
 // then the moves into, between and out of table cells.
 
 #include "box_fixtures.h"
+#include "document/document_container.h"
 #include "editor/table_navigation.h"
 #include "foundation/program_role.h"
 #include "test_support.h"

@@ -6,6 +6,7 @@
 
 #include "box_fixtures.h"
 #include "test_support.h"
+#include "document/document_container.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // rest shifted), the page's scroll ranges and the sizing of a page box.
 
 #include "box_fixtures.h"
+#include "document/document_container.h"
 #include "editor/text_attributes.h"
 #include "test_support.h"
 

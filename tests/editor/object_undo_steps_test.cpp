@@ -2,6 +2,7 @@
 // page view and the views: what a step keeps, and what it asks of the view
 // when it is undone.
 
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "editor/object_undo_steps.h"
 #include "document_fakes.h"

@@ -2,6 +2,7 @@
 // objects) with the fixed-width measurer, and painting with the Qt measurer,
 // its expectations taken from the layout.
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/paragraph.h"

@@ -3,6 +3,7 @@
 // read, the edge cases of font changes, ranges, links and joins, and malformed
 // texts that must read without crash or hang and with the right messages.
 
+#include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/record_layout.h"
 #include "editor/paragraph.h"

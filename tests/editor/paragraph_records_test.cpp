@@ -3,6 +3,7 @@
 // edit must leave every record as an array of records would (checked against
 // one) and the runs of links and fonts where the written text shows them.
 
+#include "document/document_container.h"
 #include "document/object_views.h"
 #include "editor/paragraph.h"
 #include "editor_fakes.h"

@@ -3,6 +3,7 @@
 // none keeps the built-in plain text.
 
 #include "box_fixtures.h"
+#include "document/document_container.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/text_attributes.h"
 #include "editor/text_converter.h"

@@ -6,6 +6,7 @@
 // made elsewhere.
 
 #include "box_fixtures.h"
+#include "document/document_container.h"
 #include "document/handed_out_files.h"
 #include "document/picture.h"
 #include "editor/text_attributes.h"

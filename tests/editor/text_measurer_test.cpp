@@ -3,6 +3,7 @@
 // by one function; and the Qt measurer's tables give exactly what measuring
 // each text through QFontMetricsF gives.
 
+#include "document/document_container.h"
 #include "editor/device_font.h"
 #include "editor/paragraph.h"
 #include "editor_fakes.h"

@@ -9,7 +9,8 @@
 
 #include "editor_fakes.h"
 #include "page_fixtures.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/free_objects.h"

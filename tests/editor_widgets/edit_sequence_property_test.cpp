@@ -17,6 +17,7 @@
 #include "object_view_fixtures.h"
 #include "tables_document.h"
 
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/undo_list.h"
 #include "editor/para_attributes.h"

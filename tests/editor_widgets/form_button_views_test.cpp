@@ -3,6 +3,7 @@
 // the reset buttons do, the e-mail settings dialog, and the markers.
 
 #include "../editor_senders/loopback_peers.h"
+#include "document/document_container.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/marker_views.h"

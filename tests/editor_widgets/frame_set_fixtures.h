@@ -3,6 +3,7 @@
 // document of plain pages whose boxes are real text boxes, and a frame set
 // shown at a size and linked to it.
 
+#include "document/document_container.h"
 #include "editor/frame_set_clock.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "page_view_fixtures.h"

@@ -2,6 +2,7 @@
 // the error latch, focus, search, opening objects in frames, and frames kept
 // with their page across a save.
 
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"

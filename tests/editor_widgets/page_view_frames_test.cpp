@@ -4,6 +4,7 @@
 // page view for a person to look at.
 
 #include "page_view_fixtures.h"
+#include "document/document_container.h"
 #include "editor/widgets/frames/page_background.h"
 #include "test_support.h"
 

@@ -1,6 +1,7 @@
 // The page view: loading a page into a text box, committing it once, dropping
 // and clearing it.
 
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "foundation/program_role.h"
 #include "page_view_fixtures.h"

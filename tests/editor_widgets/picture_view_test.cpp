@@ -2,6 +2,7 @@
 // set: the zone table read and written, zones added, moved in depth, scaled
 // with the picture and copied; the link, the free place and the animation.
 
+#include "document/document_container.h"
 #include "document/picture.h"
 #include "editor/picture_zones.h"
 #include "editor/widgets/object_views/picture_view.h"

@@ -1,6 +1,7 @@
 // The style preview: its private document with the previewed style and the
 // sample page, loading and storing a style, and a new style's name.
 
+#include "document/document_container.h"
 #include "editor/widgets/frames/style_view.h"
 #include "object_view_fixtures.h"
 

@@ -6,6 +6,7 @@
 #include "object_view_fixtures.h"
 #include "tables_document.h"
 
+#include "document/document_container.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/object_views/table_view.h"

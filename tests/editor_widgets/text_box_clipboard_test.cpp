@@ -3,6 +3,7 @@
 // checked on the markup the box writes back and on the undo steps recorded.
 
 #include "editing_fixtures.h"
+#include "document/document_container.h"
 #include "editor/plain_text_exchange.h"
 #include "editor/text_fragment.h"
 #include "editor/widgets/dialogs/wait_form.h"

@@ -5,6 +5,7 @@
 // dropped. Points are taken from the box's own layout, never hard-coded.
 
 #include "page_view_fixtures.h"
+#include "document/document_container.h"
 #include "editor/widgets/text_box/popup_component.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "foundation/program_role.h"

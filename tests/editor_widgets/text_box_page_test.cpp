@@ -4,6 +4,7 @@
 // QUILLORY_LOOK_DIR to keep the pictures for a person to look at.
 
 #include "box_widget_fixtures.h"
+#include "document/document_container.h"
 #include "document/picture.h"
 #include "foundation/shared_timer.h"
 #include "test_support.h"

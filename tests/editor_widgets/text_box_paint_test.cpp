@@ -7,6 +7,7 @@
 
 #include "../document/picture_fixtures.h"
 #include "box_widget_fixtures.h"
+#include "document/document_container.h"
 #include "foundation/shared_timer.h"
 #include "test_support.h"
 

@@ -4,6 +4,7 @@
 // frame set, and passes its read-only state on.
 
 #include "page_view_fixtures.h"
+#include "document/document_container.h"
 #include "foundation/shared_timer.h"
 #include "test_support.h"
 

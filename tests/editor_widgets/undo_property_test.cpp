@@ -5,6 +5,7 @@
 // and applied again, so that the next edit starts from a page it changed.
 
 #include "editing_fixtures.h"
+#include "document/document_container.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

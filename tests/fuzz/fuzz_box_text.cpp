@@ -6,6 +6,7 @@
 // gives a place that resolves; and the text the box stores reads back to a
 // box that stores the same bytes again.
 
+#include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/record_layout.h"
 #include "editor/box_text.h"

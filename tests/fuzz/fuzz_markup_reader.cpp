@@ -5,6 +5,7 @@
 // so that whatever numbers the markup carries also go through the layout and
 // paint arithmetic.
 
+#include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/record_layout.h"
 #include "editor/paragraph.h"

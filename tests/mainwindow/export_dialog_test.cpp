@@ -7,6 +7,7 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "converters/widgets/exported_files_view.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "foundation/folder_paths.h"
 #include "foundation/option_store.h"

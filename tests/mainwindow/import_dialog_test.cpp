@@ -9,6 +9,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "foundation/folder_paths.h"
 #include "foundation/option_store.h"

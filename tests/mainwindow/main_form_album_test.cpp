@@ -4,7 +4,8 @@
 
 #include "dialogs/links/widgets/album_cleanup.h"
 #include "dialogs/links/widgets/album_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/main_commands.h"
 
@@ -48,7 +49,7 @@ TEST_F(MainFormAlbumTest, CommandsOpenTheAlbum) {
 }
 
 TEST_F(MainFormAlbumTest, DeleteAlbumObjectsOpensTheCleanUp) {
-  TAEHoggetto* page = form->mainAEHset->ObjectAt(0, 0);
+  TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, 0, 0);
   ASSERT_NE(page, nullptr);
   int runs = 0;
   form->CleanupHook = [&](TFCancella& cleanup) {

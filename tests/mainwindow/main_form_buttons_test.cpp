@@ -6,7 +6,8 @@
 
 #include "dialogs/properties/widgets/form_button_dialog.h"
 #include "dialogs/properties/widgets/form_start_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
@@ -103,7 +104,7 @@ TEST_F(MainFormButtonsTest, AButtonGoesInWithItsFormStartAndItsPropertiesAreOneU
   TAEHoggetto* button = buttons[0];
   auto* view = dynamic_cast<TMyyVisual*>(button->View());
   ASSERT_NE(view, nullptr);
-  TAEHundoList& undo = form->mainAEHset->UndoList();
+  TAEHundoList& undo = aeh::UndoList(*form->mainAEHset);
   const int steps = undo.UndoCount();
   const ObjectRecord before = std::as_const(*button).Record();
   form->RunPropertyDialog = [&](QDialog& dialog) {

@@ -2,6 +2,7 @@
 // dialog leaves, and the template it opens for editing.
 
 #include "dialogs/properties/widgets/csv_catalogue_dialog.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/file_list_view.h"

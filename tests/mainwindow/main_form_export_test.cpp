@@ -7,7 +7,7 @@
 #include "main_form_fixture.h"
 
 #include "converters/html_export.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/export_dialog.h"
 
@@ -134,7 +134,7 @@ TEST_F(ExportCommandsTest, ThePageShownIsPreviewedInTheDefaultBrowser) {
   form->Correntepagina1Click(-1);
   ASSERT_EQ(launched.opened.size(), 1);
   const QString file = launched.opened[0];
-  EXPECT_TRUE(file.startsWith(form->mainAEHset->TempFolder() + QStringLiteral("TmpQY/"))) << file.toStdString();
+  EXPECT_TRUE(file.startsWith(aeh::TempFolder(*form->mainAEHset) + QStringLiteral("TmpQY/"))) << file.toStdString();
   EXPECT_TRUE(QFileInfo::exists(file));
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
   EXPECT_TRUE(launched.started.empty());

@@ -5,7 +5,8 @@
 #include "dialogs/properties/widgets/gallery_dialog.h"
 #include "dialogs/properties/widgets/new_hypertext_dialog.h"
 #include "dialogs/properties/widgets/tips_window.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_text_services.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
@@ -35,7 +36,7 @@ class MainFormGalleryTest : public MainFormFixture {};
 TEST_F(MainFormGalleryTest, ASymbolIsTypedAtTheCaretAsOneStepAndTheCaretMovesPast) {
   auto form = start();
   type(*form, QStringLiteral("ab"));
-  const int steps = form->mainAEHset->UndoList().UndoCount();
+  const int steps = aeh::UndoList(*form->mainAEHset).UndoCount();
   QString font;
   form->SymbolDialogHook = [&](TFInsSym& dialog) {
     font = dialog.FontName;
@@ -46,7 +47,7 @@ TEST_F(MainFormGalleryTest, ASymbolIsTypedAtTheCaretAsOneStepAndTheCaretMovesPas
   form->Simbolo1Click();
   settle();
   EXPECT_EQ(font, form->FontName->currentText());
-  EXPECT_EQ(form->mainAEHset->UndoList().UndoCount(), steps + 1);
+  EXPECT_EQ(aeh::UndoList(*form->mainAEHset).UndoCount(), steps + 1);
   type(*form, QStringLiteral("c"));
   EXPECT_NE(stored(*form).find("ab\xC1" "c"), std::string::npos) << stored(*form);
 
@@ -91,14 +92,14 @@ TEST_F(MainFormGalleryTest, TheAnchorsPropertiesChangeItsNumber) {
     EXPECT_EQ(AnchorNumber(*anchor), c.number);
   }
   // Another object is not the anchor dialog's.
-  EXPECT_FALSE(form->EditAnchorProperties(form->mainAEHset->ObjectAt(PageKind, 0)));
+  EXPECT_FALSE(form->EditAnchorProperties(aeh::ObjectAt(*form->mainAEHset, PageKind, 0)));
 }
 
 TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
   // A model with three pages, saved and then left alone.
   {
     auto maker = start();
-    for (int i = 0; i < 2; ++i) maker->Editor->SetMainPageNumber(maker->mainAEHset->KindCount(PageKind) + 1);
+    for (int i = 0; i < 2; ++i) maker->Editor->SetMainPageNumber(aeh::KindCount(*maker->mainAEHset, PageKind) + 1);
     saveAs = folder.filePath(QStringLiteral("modello.aeh"));
     maker->FileSaveAs();
     settle();
@@ -118,7 +119,7 @@ TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
   form->Nuovoda1Click();
   settle();
   EXPECT_EQ(form->FFileName, QStringLiteral("Senza titolo"));
-  EXPECT_GE(form->mainAEHset->LiveCount(PageKind), 3);
+  EXPECT_GE(aeh::LiveCount(*form->mainAEHset, PageKind), 3);
   EXPECT_EQ(QFileInfo(model).lastModified(), written);
 
   // "Nuovo": an empty hypertext.
@@ -130,7 +131,7 @@ TEST_F(MainFormGalleryTest, NuovoDaLoadsTheChosenFileAsANewUntitledDocument) {
   if (form->IsModified()) script.answer(7);  // do not save the changes
   form->Nuovoda1Click();
   settle();
-  EXPECT_EQ(form->mainAEHset->LiveCount(PageKind), 1);
+  EXPECT_EQ(aeh::LiveCount(*form->mainAEHset, PageKind), 1);
   EXPECT_TRUE(form->FReady);
 }
 
@@ -198,7 +199,7 @@ TEST_F(MainFormGalleryTest, TheGalleryMakesTwelvePicturesIntoPagesOfTheSavedDocu
 
   // An untitled document is saved first.
   saveAs = folder.filePath(QStringLiteral("album.aeh"));
-  const int pagesBefore = form->mainAEHset->LiveCount(PageKind);
+  const int pagesBefore = aeh::LiveCount(*form->mainAEHset, PageKind);
   form->GalleryDialogHook = [&](TFgallery& dialog) {
     for (const QString& file : files) dialog.AddChosen(file);
     dialog.EperRow->SetValue(5);
@@ -210,7 +211,7 @@ TEST_F(MainFormGalleryTest, TheGalleryMakesTwelvePicturesIntoPagesOfTheSavedDocu
   form->Imagegalleryphotoalbum1Click();
   settle();
   EXPECT_TRUE(QFileInfo::exists(saveAs));
-  EXPECT_EQ(form->mainAEHset->LiveCount(PageKind), pagesBefore + 1 + 12);
+  EXPECT_EQ(aeh::LiveCount(*form->mainAEHset, PageKind), pagesBefore + 1 + 12);
   EXPECT_TRUE(form->IsModified());
   EXPECT_TRUE(form->FReady);
 
@@ -218,14 +219,14 @@ TEST_F(MainFormGalleryTest, TheGalleryMakesTwelvePicturesIntoPagesOfTheSavedDocu
   // document keeps them: picture instances of its own).
   const int page = form->Editor->MainPageNumber();
   ASSERT_GE(page, 0);
-  const std::string text(StoredPageText(form->mainAEHset->ObjectAt(PageKind, page)->ContentBytes()));
+  const std::string text(StoredPageText(aeh::ObjectAt(*form->mainAEHset, PageKind, page)->ContentBytes()));
   EXPECT_NE(text.find("Album"), std::string::npos) << text;
   EXPECT_NE(text.find("Pagina 1"), std::string::npos);
   int thumbnails = 0;
   for (std::size_t at = text.find("<$10"); at != std::string::npos; at = text.find("<$10", at + 1)) ++thumbnails;
   EXPECT_EQ(thumbnails, 10);
   // The thumbnails' JPEG files are in the document's temporary folder.
-  EXPECT_TRUE(QFileInfo::exists(form->mainAEHset->TempFolder() + QStringLiteral("foto0_thu.jpg")));
+  EXPECT_TRUE(QFileInfo::exists(aeh::TempFolder(*form->mainAEHset) + QStringLiteral("foto0_thu.jpg")));
 }
 
 } // namespace

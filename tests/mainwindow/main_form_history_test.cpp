@@ -1,7 +1,8 @@
 // The main window's page history (back, forward, the visited pages) and the
 // recent pages of its menus.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "main_form_fixture.h"
 
 #include <QComboBox>
@@ -16,15 +17,15 @@ class MainFormHistoryTest : public MainFormFixture {
   // Pages added to the open document up to count pages, titled "P<index>".
   static void pagesUpTo(TMainForm& form, int count) {
     TAEHset& doc = *form.mainAEHset;
-    TAEHoggetto* model = doc.ObjectAt(PageKind, form.Editor->MainPageNumber());
+    TAEHoggetto* model = aeh::ObjectAt(doc, PageKind, form.Editor->MainPageNumber());
     ASSERT_NE(model, nullptr);
-    while (doc.KindCount(PageKind) < count) {
+    while (aeh::KindCount(doc, PageKind) < count) {
       std::unique_ptr<TAEHtesto> page(new TAEHtesto);
       ASSERT_TRUE(page->Assign(*model));
       TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(page.release()), -1);
     }
     for (int i = 0; i < count; ++i)
-      if (TAEHoggetto* page = doc.ObjectAt(PageKind, i)) page->SetName("P" + std::to_string(i));
+      if (TAEHoggetto* page = aeh::ObjectAt(doc, PageKind, i)) page->SetName("P" + std::to_string(i));
   }
   static QStringList recent(QMenu* menu, QAction* separator) {
     QStringList captions;
@@ -49,7 +50,7 @@ TEST_F(MainFormHistoryTest, BackForwardAndANewPageAfterTheSelectedEntry) {
     form->Editor->SetMainPageNumber(page);
     settle();
   }
-  const auto address = [&](int page) { return VisitedPages::AddressOf(form->mainAEHset->AEHFileName(), page); };
+  const auto address = [&](int page) { return VisitedPages::AddressOf(aeh::AEHFileName(*form->mainAEHset), page); };
   QStringList entries = form->FHistory.Entries();
   ASSERT_GE(entries.size(), 3);
   EXPECT_EQ(entries.mid(entries.size() - 3), (QStringList{address(0), address(1), address(2)}));
@@ -101,7 +102,7 @@ TEST_F(MainFormHistoryTest, RecentPagesFollowTheSeparatorNewestFirst) {
   EXPECT_TRUE(form->N37->isVisible());
 
   // A page already listed gets its new title in its place.
-  form->mainAEHset->ObjectAt(PageKind, 5)->SetName("Cinque");
+  aeh::ObjectAt(*form->mainAEHset, PageKind, 5)->SetName("Cinque");
   form->AddRecentPage(5);
   QStringList renamed = fifteen;
   renamed[9] = "Cinque (@5)";

@@ -4,7 +4,7 @@
 // the document; nothing opens in help-viewer mode.
 
 #include "dialogs/properties/widgets/hypertext_options_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "main_form_fixture.h"
 #include "mainwindow/widgets/main_commands.h"

@@ -10,7 +10,8 @@
 #include "dialogs/properties/widgets/property_kit.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
 #include "document/undo_list.h"
 #include "editor/paragraph.h"
@@ -48,7 +49,7 @@ class MainFormInsertTest : public MainFormFixture {
     for (const TAEHoggetto* o : objects(form)) found.push_back(o->Kind());
     return found;
   }
-  static int undoSteps(TMainForm& form) { return form.mainAEHset->UndoList().UndoCount(); }
+  static int undoSteps(TMainForm& form) { return aeh::UndoList(*form.mainAEHset).UndoCount(); }
   // A new object's view takes the focus: the author clicks back into the text.
   static void backToText(TMainForm& form, Qt::Key key = Qt::Key_End) {
     box(form)->setFocus();

@@ -8,8 +8,10 @@
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
+#include "document/undo_list.h"
 #include "editor/text_attributes.h"
 
 #include <QMenu>
@@ -25,7 +27,7 @@ class MainFormLinkEditingTest : public MainFormFixture {
     MainFormFixture::SetUp();
     form = start();
     TAEHset& doc = *form->mainAEHset;
-    TAEHoggetto* first = doc.ObjectAt(PageKind, form->Editor->MainPageNumber());
+    TAEHoggetto* first = aeh::ObjectAt(doc, PageKind, form->Editor->MainPageNumber());
     ASSERT_NE(first, nullptr);
     std::unique_ptr<TAEHtesto> copy(new TAEHtesto);
     ASSERT_TRUE(copy->Assign(*first));
@@ -38,7 +40,7 @@ class MainFormLinkEditingTest : public MainFormFixture {
       LinkTargetChoice choice;
       choice.Ok = chooserAnswer != nullptr || chooserNewAddress;
       if (chooserNewAddress) {
-        choice.NewLink = form->mainAEHset->NewLinkObject("http://www.esempio.it");
+        choice.NewLink = aeh::NewLinkObject(*form->mainAEHset, "http://www.esempio.it");
         choice.Chosen = choice.NewLink.get();
       } else {
         choice.Chosen = chooserAnswer;
@@ -86,7 +88,7 @@ class MainFormLinkEditingTest : public MainFormFixture {
     caretAt(character);
     return text().GetLinkTarget();
   }
-  QStringList undoCaptions() const { return form->mainAEHset->UndoList().UndoCaptions(); }
+  QStringList undoCaptions() const { return aeh::UndoList(*form->mainAEHset).UndoCaptions(); }
   QStringList boxTexts() const {
     QStringList texts;
     for (const auto& b : script.boxes()) texts << b.text;
@@ -214,7 +216,7 @@ TEST_F(MainFormLinkEditingTest, QuickSelfAndFollowingPageLinks) {
   EXPECT_EQ(cover->Kind(), TOggettiHel::speclink);
   EXPECT_EQ(cover->Subtype(), 1);
   EXPECT_EQ(cover->Record().u8(rec::speclink::Mode), 0);
-  EXPECT_EQ(cover->Record().i32(rec::speclink::Target), MakeRef(PageKind, form->mainAEHset->StartPageIndex()));
+  EXPECT_EQ(cover->Record().i32(rec::speclink::Target), MakeRef(PageKind, aeh::StartPageIndex(*form->mainAEHset)));
 
   // A recent page of the quick menu does the same for its page.
   select(4, 7);

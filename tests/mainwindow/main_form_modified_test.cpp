@@ -3,7 +3,8 @@
 // clicking into a frame change nothing; typing does, and stays a change
 // however the pages are shown afterwards.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_panel.h"
@@ -37,8 +38,8 @@ class ModifiedStateTest : public MainFormFixture {
   static std::vector<int> livePages(TMainForm& form) {
     std::vector<int> pages;
     TAEHset* doc = form.mainAEHset;
-    for (int i = 0; i < doc->KindCount(PageKind); ++i) {
-      const TAEHoggetto* page = doc->ObjectAt(PageKind, i);
+    for (int i = 0; i < aeh::KindCount(*doc, PageKind); ++i) {
+      const TAEHoggetto* page = aeh::ObjectAt(*doc, PageKind, i);
       if (page && !page->IsDeleted()) pages.push_back(i);
     }
     return pages;
@@ -52,7 +53,7 @@ class ModifiedStateTest : public MainFormFixture {
   // Unchanged as the author sees it: no flag, no word in the status bar.
   static void expectUnchanged(TMainForm& form, const std::string& where) {
     EXPECT_FALSE(form.IsModified()) << where;
-    EXPECT_FALSE(form.mainAEHset->Modified()) << where;
+    EXPECT_FALSE(aeh::Modified(*form.mainAEHset)) << where;
     EXPECT_EQ(form.StatusPanels[1]->text().toStdString(), "") << where;
     EXPECT_EQ(form.StatusPanels[2]->text().toStdString(), "") << where;
   }
@@ -91,7 +92,7 @@ TEST_F(ModifiedStateTest, FollowingALinkAndClickingIntoAFrameChangeNothing) {
     auto form = startOn("links");
     auto named = [&form](const char* name) {
       for (int page : livePages(*form)) {
-        TAEHoggetto* object = form->mainAEHset->ObjectAt(PageKind, page);
+        TAEHoggetto* object = aeh::ObjectAt(*form->mainAEHset, PageKind, page);
         if (object->GetName() == name) return object;
       }
       return static_cast<TAEHoggetto*>(nullptr);
@@ -203,7 +204,7 @@ TEST_F(ModifiedStateTest, APageChangedWithoutTheEditorsFlagsIsStoredAsBefore) {
   views[0]->Instance->Record().setI32(rec::page::BackgroundColor, 0x123456);
   ASSERT_FALSE(views[0]->Modified);
   show(*form, livePages(*form).back());
-  EXPECT_EQ(std::as_const(*form->mainAEHset->ObjectAt(PageKind, first)).Record().i32(rec::page::BackgroundColor),
+  EXPECT_EQ(std::as_const(*aeh::ObjectAt(*form->mainAEHset, PageKind, first)).Record().i32(rec::page::BackgroundColor),
             0x123456);
   EXPECT_TRUE(form->IsModified());
   EXPECT_EQ(form->StatusPanels[1]->text(), "I modificato");

@@ -10,7 +10,8 @@
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/form_field_dialog.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/object_views/floating_view.h"
@@ -151,7 +152,7 @@ TEST_F(ObjectCommandsTest, ThePictureMenuOffersThePicturesLinkAsItsContextMenuDo
   EXPECT_TRUE(form->Copertina6->isEnabled());
 
   // Linked from the main menu's item, through the link-target chooser.
-  TAEHoggetto* page = form->mainAEHset->ObjectAt(PageKind, form->Editor->MainPageNumber());
+  TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, PageKind, form->Editor->MainPageNumber());
   int chooserRuns = 0;
   form->LinkTargetHook = [&](const LinkTargetRequest& request) {
     ++chooserRuns;
@@ -405,7 +406,7 @@ TEST_F(ObjectCommandsTest, AButtonFollowsItsLinkFromItsMenu) {
   TAEHset& doc = *form->mainAEHset;
   const int shown = form->Editor->MainPageNumber();
   std::unique_ptr<TAEHtesto> copy(new TAEHtesto);
-  ASSERT_TRUE(copy->Assign(*doc.ObjectAt(PageKind, shown)));
+  ASSERT_TRUE(copy->Assign(*aeh::ObjectAt(doc, PageKind, shown)));
   TAEHoggetto* second = TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(copy.release()), -1);
   ASSERT_NE(second, nullptr);
   button->DocObject->Record().setI32(rec::field::ButtonTarget, second->GetRef());
@@ -426,7 +427,7 @@ TEST_F(ObjectCommandsTest, ALauncherMarkerOffersThePageItRefersTo) {
   TAEHset& doc = *form->mainAEHset;
   const int first = form->Editor->MainPageNumber();
   std::unique_ptr<TAEHtesto> copy(new TAEHtesto);
-  ASSERT_TRUE(copy->Assign(*doc.ObjectAt(PageKind, first)));
+  ASSERT_TRUE(copy->Assign(*aeh::ObjectAt(doc, PageKind, first)));
   TAEHoggetto* second = TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(copy.release()), -1);
   ASSERT_NE(second, nullptr);
   type(*form, QStringLiteral("ab"));

@@ -6,7 +6,7 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
@@ -52,8 +52,8 @@ class MainFormPicturesTest : public MainFormFixture {
 TEST_F(MainFormPicturesTest, SeveralChosenPicturesGoToTheCaretEachOnce) {
   auto form = start();
   type(*form, QStringLiteral("ab"));
-  TAEHoggetto* first = form->mainAEHset->ImportImage(pictureFile("uno.png", QSize(30, 20)));
-  TAEHoggetto* second = form->mainAEHset->ImportImage(pictureFile("due.png", QSize(10, 10)));
+  TAEHoggetto* first = aeh::ImportImage(*form->mainAEHset, pictureFile("uno.png", QSize(30, 20)));
+  TAEHoggetto* second = aeh::ImportImage(*form->mainAEHset, pictureFile("due.png", QSize(10, 10)));
   ASSERT_TRUE(first && second);
   int mode = -1;
   form->ImageChooserHook = [&](TFimmagini& chooser) {
@@ -133,7 +133,7 @@ TEST_F(MainFormPicturesTest, APastedPictureIsConvertedThenGetsItsProperties) {
   std::unique_ptr<TAEHoggetto> owned(made);
   EXPECT_EQ(made->Kind(), TOggettiHel::immagineNew);
   EXPECT_FALSE(made->Registered());
-  TAEHoggetto* image = form->mainAEHset->ObjectAt(static_cast<int>(TOggettiHel::immagine),
+  TAEHoggetto* image = aeh::ObjectAt(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine),
                                                   made->Record().i32(rec::instance::Picture));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 16);
@@ -152,7 +152,7 @@ TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {
   auto form = start();
   type(*form, QStringLiteral("ab"));
   const QString file = pictureFile("foto.jpg", QSize(24, 12));
-  const int imagesBefore = form->mainAEHset->KindCount(static_cast<int>(TOggettiHel::immagine));
+  const int imagesBefore = aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine));
   int mode = -1;
   QString preset;
   bool chooserOk = true;
@@ -189,11 +189,11 @@ TEST_F(MainFormPicturesTest, ADroppedPictureFileIsChosenThenGetsItsProperties) {
   EXPECT_EQ(propertiesShown, 1);
   TMyyImage* picture = firstPicture(box(*form));
   ASSERT_NE(picture, nullptr);
-  TAEHoggetto* image = form->mainAEHset->ObjectAt(static_cast<int>(TOggettiHel::immagine),
+  TAEHoggetto* image = aeh::ObjectAt(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine),
                                                   picture->DocObject->Record().i32(rec::instance::Picture));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->Record().i16(rec::picture::Width), 24);
-  EXPECT_EQ(form->mainAEHset->KindCount(static_cast<int>(TOggettiHel::immagine)), imagesBefore + 1);
+  EXPECT_EQ(aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::immagine)), imagesBefore + 1);
   EXPECT_TRUE(form->IsModified());
 }
 

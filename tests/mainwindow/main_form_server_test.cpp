@@ -1,7 +1,7 @@
 // The server-extension commands of the main window: the hidden menu
 // Internet2 and its items, each opening the publishing dialog on its page.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "main_form_fixture.h"
 #include "publishing/widgets/server_dialog.h"
@@ -37,7 +37,7 @@ TEST_F(ServerCommandsTest, EachCommandOpensTheDialogOnItsPage) {
   const QString file = folder.filePath(QStringLiteral("pubblicare.aeh"));
   saveAs = file;
   auto form = start();
-  form->mainAEHset->Header().setStr(hdr::Title, 79, "Il mio titolo");
+  aeh::Header(*form->mainAEHset).setStr(hdr::Title, 79, "Il mio titolo");
   form->FileSave();
   ASSERT_EQ(form->FFileName, file);
   QStringList opened;

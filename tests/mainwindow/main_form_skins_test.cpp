@@ -7,6 +7,7 @@
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/export_options_dialog.h"
 #include "dialogs/properties/widgets/frame_set_dialog.h"
+#include "document/document_container.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/ruler.h"

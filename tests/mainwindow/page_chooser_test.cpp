@@ -8,6 +8,7 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "converters/widgets/exported_files_view.h"
+#include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"

@@ -5,6 +5,7 @@
 // ordered tree.
 
 #include "dialogs/links/widgets/action_links_dialog.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "document/slide_chain.h"
 #include "document/widgets/object_list_view.h"

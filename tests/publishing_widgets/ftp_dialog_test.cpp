@@ -7,6 +7,7 @@
 
 #include "converters/html_export.h"
 #include "converters/widgets/exported_files_view.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"

@@ -6,6 +6,7 @@
 
 #include "reader_fixture.h"
 
+#include "document/document_container.h"
 #include "editor/widgets/text_box/text_box.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+#include "document/document_container.h"
 #include "reader/widgets/update_commands.h"
 
 #include "../editor_senders/loopback_peers.h"

@@ -1,4 +1,5 @@
 #include "document_fakes.h"
+#include "document/document_container.h"
 
 namespace fakes {
 

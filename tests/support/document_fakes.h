@@ -5,7 +5,9 @@
 // that shows a document. Each records what it is asked and answers from
 // public fields a test sets.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_frame_set.h"
+#include "document/document_object.h"
 #include "document/object_views.h"
 #include "document/undo_list.h"
 

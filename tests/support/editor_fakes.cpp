@@ -9,7 +9,7 @@
 namespace fakes {
 
 void objectViewsOn(TAEHset& doc, BoxPage& page, int width, int height) {
-  doc.ViewFactories.Visual = [&page, width, height](TAEHoggetto& object, VisualClass, QObject*) {
+  aeh::ViewFactories(doc).Visual = [&page, width, height](TAEHoggetto& object, VisualClass, QObject*) {
     return std::unique_ptr<DocumentObjectView>(new ObjectView(page.registry, object, width, height));
   };
 }

@@ -3,7 +3,8 @@
 // markup bytes, the marker of a reference, and a registered page holding a
 // text. Header only: only tests that link the document use it.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -27,7 +28,7 @@ inline std::string marker(ObjectRef ref) {
 // Style 0 at 10 points, no margins, no indents, left-aligned, no numbering,
 // plain links; in the given face when one is named.
 inline void plainStyleZero(TAEHset& doc, const char* face = nullptr) {
-  TAEHoggetto* style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0);
+  TAEHoggetto* style = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::stileParagrafo), 0);
   auto& r = style->Record();
   if (face) r.setStr(rec::style::FontName, rec::style::FontNameCapacity, face);
   r.setI16(rec::style::FontSize, 10);
