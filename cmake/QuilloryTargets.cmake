@@ -91,6 +91,96 @@ function(quillory_instrument_for_fuzzing target)
   endif()
 endfunction()
 
+# The headers whose change would recompile the most: the open document's
+# container and the authoring window. A batch compiles again whenever one of
+# its sources does, so the sources that include one of them (directly or
+# through a header of the tests that does) are batched apart from the others,
+# and a touch of the header recompiles its includers' batches and no more.
+set(QUILLORY_WIDE_HEADERS document/document_container.h mainwindow/widgets/main_form.h)
+
+# The names of the files an #include line list names, without their folders.
+function(quillory_included_names out lines)
+  set(names "")
+  foreach(line ${lines})
+    if(line MATCHES "^#include \"([^\"]+)\"")
+      get_filename_component(name ${CMAKE_MATCH_1} NAME)
+      list(APPEND names ${name})
+    endif()
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# For each wide header, the names of the headers that include it directly or
+# through one another (the tests' fixtures include each other by name), found
+# once a configuration.
+function(quillory_find_wide_includers)
+  file(GLOB_RECURSE headers ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/src/*.h)
+  foreach(header ${headers})
+    file(STRINGS ${header} lines REGEX "^#include \"")
+    quillory_included_names(names_${header} "${lines}")
+  endforeach()
+  foreach(wide ${QUILLORY_WIDE_HEADERS})
+    get_filename_component(found ${wide} NAME)
+    set(grown TRUE)
+    while(grown)
+      set(grown FALSE)
+      foreach(header ${headers})
+        get_filename_component(name ${header} NAME)
+        if(name IN_LIST found)
+          continue()
+        endif()
+        foreach(included ${names_${header}})
+          if(included IN_LIST found)
+            list(APPEND found ${name})
+            set(grown TRUE)
+            break()
+          endif()
+        endforeach()
+      endforeach()
+    endwhile()
+    string(MAKE_C_IDENTIFIER ${wide} key)
+    set(QUILLORY_WIDE_${key} ${found} PARENT_SCOPE)
+  endforeach()
+endfunction()
+quillory_find_wide_includers()
+
+# quillory_unity_batches(<target> <sources...>)
+# Batches the target's sources by the wide headers they include: those that
+# include none, then each set of wide headers, each group cut into batches of
+# QUILLORY_UNITY_BATCH in the order its sources came, so that no batch mixes
+# them. Only how sources are grouped follows from it, never what a build
+# makes: a source that comes to include a wide header later keeps its batch
+# until the next configuration.
+function(quillory_unity_batches target)
+  if(NOT QUILLORY_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  foreach(source ${ARGN})
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    set(group "batch")
+    file(STRINGS ${source} lines REGEX "^#include \"")
+    quillory_included_names(names "${lines}")
+    foreach(wide ${QUILLORY_WIDE_HEADERS})
+      string(MAKE_C_IDENTIFIER ${wide} key)
+      foreach(name ${names})
+        if(name IN_LIST QUILLORY_WIDE_${key})
+          string(APPEND group "_${key}")
+          break()
+        endif()
+      endforeach()
+    endforeach()
+    if(NOT DEFINED count_${group})
+      set(count_${group} 0)
+    endif()
+    math(EXPR batch "${count_${group}} / ${QUILLORY_UNITY_BATCH}")
+    math(EXPR count_${group} "${count_${group}} + 1")
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP "${group}_${batch}")
+  endforeach()
+endfunction()
+
 # quillory_folder_library(<target> LIBS <libs...>)
 # Builds every .cpp of the calling folder (not of its subfolders). A folder
 # under widgets/ reuses the widgets' precompiled headers, any other the
@@ -100,6 +190,7 @@ function(quillory_folder_library target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${target} STATIC ${sources} ${headers})
+  quillory_unity_batches(${target} ${sources})
   target_compile_options(${target} PRIVATE ${QUILLORY_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
@@ -119,6 +210,7 @@ function(quillory_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
+  quillory_unity_batches(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QUILLORY_WARNINGS})
   # The tests' own code is compiled without optimising: it runs once, and
   # optimising its many expanded assertions (with the sanitizers' checks, in

@@ -31,7 +31,7 @@ std::string previewOf(const QByteArray* block) {
   return StreamTextPreview(&buffer);
 }
 
-std::string contentText(const TAEHoggetto& o) {
+std::string contentBytesText(const TAEHoggetto& o) {
   const QByteArray bytes = o.ContentBytes();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -311,7 +311,7 @@ std::string TAEHoggetto::GetName() const {
   if (kind_ == TOggettiHel::shortObj) {
     const std::int32_t number = record_.i32(rec::shortobj::Number);
     switch (sub) {
-      case 10: return DecodeEntities(contentText(*this));
+      case 10: return DecodeEntities(contentBytesText(*this));
       case 11:
       case 12: return previewOf(attrBlock_.get());
       case 13: {
@@ -330,7 +330,7 @@ std::string TAEHoggetto::GetName() const {
       case 25:
       case 26: return PlaceholderTexts[sub - 21];
       case 27:
-      case 28: return HasContent() ? contentText(*this) : "File #" + std::to_string(number);
+      case 28: return HasContent() ? contentBytesText(*this) : "File #" + std::to_string(number);
       default: return {};
     }
   }
