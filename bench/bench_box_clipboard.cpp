@@ -12,6 +12,7 @@
 // Target: each under 50 ms.
 
 #include "bench_support.h"
+#include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"

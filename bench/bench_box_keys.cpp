@@ -9,6 +9,7 @@
 
 #include "bench_support.h"
 #include "bench_page_text.h"
+#include "document/document_container.h"
 #include "editor/box_text.h"
 #include "platform/message_box.h"
 

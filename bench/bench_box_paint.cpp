@@ -13,6 +13,7 @@
 
 #include "bench_support.h"
 #include "bench_page_text.h"
+#include "document/document_container.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "platform/message_box.h"
 

@@ -13,6 +13,7 @@
 #include "bench_support.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
+#include "document/document_container.h"
 #include "editor/table_layout.h"
 
 #include "process_status.h"

@@ -25,6 +25,7 @@
 
 #include "bench_support.h"
 #include "bench_page_text.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"

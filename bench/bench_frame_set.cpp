@@ -20,6 +20,7 @@
 
 #include "bench_support.h"
 #include "bench_page_text.h"
+#include "document/document_container.h"
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"

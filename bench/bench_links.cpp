@@ -59,7 +59,7 @@ struct Hypertext {
     paint(*form);
   }
   TAEHoggetto* page(int n) const {
-    return form->mainAEHset->ObjectAt(static_cast<int>(TOggettiHel::testoHtml), pages[static_cast<std::size_t>(n)]);
+    return aeh::ObjectAt(*form->mainAEHset, static_cast<int>(TOggettiHel::testoHtml), pages[static_cast<std::size_t>(n)]);
   }
 };
 

@@ -11,6 +11,7 @@
 
 #include "bench_page_text.h"
 #include "bench_support.h"
+#include "document/document_container.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "mainwindow/widgets/main_form.h"

@@ -9,6 +9,7 @@
 //   cmake --build build/bench && build/bench/bench/bench_picture_animation
 
 #include "bench_support.h"
+#include "document/document_container.h"
 #include "document/object_kinds.h"
 #include "document/record_layout.h"
 #include "editor/widgets/object_views/editor_view_factories.h"

@@ -10,6 +10,7 @@
 #include "bench_page_text.h"
 #include "bench_support.h"
 #include "converters/rtf_writer.h"
+#include "document/document_container.h"
 #include "editor/table_layout.h"
 
 #include <QCoreApplication>

@@ -6,6 +6,7 @@
 #include "bench_support.h"
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/search_window.h"
+#include "document/document_container.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
 

@@ -12,6 +12,7 @@
 //   cmake --build build/bench && build/bench/bench/bench_spelling
 
 #include "bench_support.h"
+#include "document/document_container.h"
 #include "editor/spell_engine.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/frames/page_view.h"

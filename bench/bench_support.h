@@ -3,7 +3,8 @@
 // (offscreen unless a platform is named, message boxes answered with the
 // choice that changes nothing) and pages made by hand.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -21,7 +22,7 @@ namespace benchsupport {
 
 // Style 0 in Arial, 10 points.
 inline void arialStyleZero(TAEHset& doc) {
-  TAEHoggetto* style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0);
+  TAEHoggetto* style = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::stileParagrafo), 0);
   style->Record().setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
   style->Record().setI16(rec::style::FontSize, 10);
 }
@@ -68,12 +69,12 @@ inline std::string linksAndPicturesMarkup(TAEHset& doc, int paragraphs, int para
     const QByteArray bytes = "GIF89a" + QByteArray::number(i) + QByteArray(2000, 'p');
     picture->SetContent(bytes);
     picture->Record().setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
-    images.push_back(TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture)));
+    images.push_back(TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture)));
   }
   std::string text;
   for (int n = 0; n < paragraphs; ++n) {
     TAEHoggetto* link =
-        TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://www.esempio.invalid/" + std::to_string(n)));
+        TAEHoggetto::RegisterInSet(aeh::NewLinkObject(doc, "http://www.esempio.invalid/" + std::to_string(n)));
     std::string p = "<Z S0 >testo di <Y y1 >prova<Y y0 > " + marker(link->GetRef()) + "collegamento<%> ";
     int length = 34;
     if (n % (paragraphs / pictures) == 0) {

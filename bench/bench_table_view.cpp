@@ -7,6 +7,7 @@
 //   cmake --build build/bench && build/bench/bench/bench_table_view
 
 #include "bench_support.h"
+#include "document/document_container.h"
 #include "editor/frame_set_clock.h"
 #include "editor/table_layout.h"
 #include "editor/widgets/object_views/editor_view_factories.h"

@@ -14,6 +14,7 @@
 // not with markers times targets.
 
 #include "bench_support.h"
+#include "document/document_container.h"
 #include "document/object_views.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
