@@ -33,7 +33,7 @@ inline TAEHoggetto* field(TAEHset& doc, int subtype, const std::string& name,
 inline std::string embed(const TAEHoggetto* object) { return marker(object->GetRef()); }
 
 inline void build(TAEHset& doc) {
-  auto& style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
+  auto& style = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
   style.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
   style.setI16(rec::style::FontSize, 10);
   style.setI16(rec::style::TopMargin, 4);

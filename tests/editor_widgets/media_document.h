@@ -49,7 +49,7 @@ inline TAEHoggetto* item(TAEHset& doc, int subtype, const TAEHoggetto* file, int
 
 // Empty: built; otherwise why not.
 inline QString build(TAEHset& doc) {
-  auto& style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
+  auto& style = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
   style.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
   style.setI16(rec::style::FontSize, 10);
   style.setI16(rec::style::TopMargin, 4);

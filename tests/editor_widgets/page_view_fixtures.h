@@ -41,7 +41,7 @@ class ObjectViewOnPage : public fakes::BasicObjectView<QWidget>, public PageMark
 
 // Every object of the document gets an ObjectViewOnPage on the page view.
 inline void objectViewsOnPages(TAEHset& doc) {
-  doc.ViewFactories.Visual = [](TAEHoggetto& object, VisualClass, QObject* pageView) {
+  aeh::ViewFactories(doc).Visual = [](TAEHoggetto& object, VisualClass, QObject* pageView) {
     auto* page = qobject_cast<TAEHpage*>(pageView);
     return page ? std::unique_ptr<DocumentObjectView>(new ObjectViewOnPage(*page, object)) : nullptr;
   };

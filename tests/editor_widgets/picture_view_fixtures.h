@@ -80,7 +80,7 @@ inline TAEHoggetto* gifPicture(TAEHset& doc, int frames, int width = 40, int hei
 
 // A registered instance of the picture at its own size, without zones.
 inline TAEHoggetto* pictureInstance(TAEHset& doc, TAEHoggetto* picture) {
-  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
+  TAEHoggetto* instance = TAEHoggetto::RegisterInSet(aeh::AddImmagineNew(doc, picture));
   for (int slot = 0; slot < rec::instance::ZoneCount; ++slot) {
     const int at = rec::instance::Zones + slot * rec::instance::ZoneStride;
     instance->Record().setI32(at, -1);

@@ -22,7 +22,7 @@ using boxwfx::marker;
 inline std::vector<QRect> mapZones() { return {QRect(20, 30, 110, 70), QRect(170, 40, 120, 90), QRect(90, 130, 140, 50)}; }
 
 inline void build(TAEHset& doc) {
-  auto& style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
+  auto& style = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
   style.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
   style.setI16(rec::style::FontSize, 10);
   style.setI16(rec::style::TopMargin, 4);

@@ -57,7 +57,7 @@ inline std::vector<TableColumn> percents(std::initializer_list<int> values) {
 }
 
 inline void build(TAEHset& doc) {
-  auto& style = doc.ObjectAt(static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
+  auto& style = aeh::ObjectAt(doc, static_cast<int>(TOggettiHel::stileParagrafo), 0)->Record();
   style.setStr(rec::style::FontName, rec::style::FontNameCapacity, "Arial");
   style.setI16(rec::style::FontSize, 10);
 

@@ -60,7 +60,7 @@ TEST_F(MainFormHypoptsTest, PropertiesItemOpensTheDialogAndOkWritesTheDocument) 
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(onPasswords);
   EXPECT_EQ(shownTab, QStringLiteral("TSeditor"));
-  EXPECT_EQ(std::as_const(*form->mainAEHset).Header().str(hdr::Title, 79), "Nuovo titolo");
+  EXPECT_EQ(aeh::Header(std::as_const(*form->mainAEHset)).str(hdr::Title, 79), "Nuovo titolo");
   EXPECT_TRUE(form->Editor->Modified);
 
   // The passwords item is hidden (so disabled as an action): it runs from
@@ -71,7 +71,7 @@ TEST_F(MainFormHypoptsTest, PropertiesItemOpensTheDialogAndOkWritesTheDocument) 
   EXPECT_EQ(opened, 2);
   EXPECT_TRUE(onPasswords);
   EXPECT_EQ(shownTab, QStringLiteral("TSpass"));
-  EXPECT_EQ(std::as_const(*form->mainAEHset).Header().str(hdr::Title, 79), "Nuovo titolo");
+  EXPECT_EQ(aeh::Header(std::as_const(*form->mainAEHset)).str(hdr::Title, 79), "Nuovo titolo");
 }
 
 TEST_F(MainFormHypoptsTest, NothingOpensInHelpViewerMode) {

@@ -59,7 +59,7 @@ TEST_F(MainFormSearchTest, F3AndF4RepeatTheSearchFromTheMainWindow) {
   ASSERT_NE(form->Fcerca, nullptr);
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
   form->Fcerca->Edit2->setEditText(QStringLiteral("mela"));
-  const int first = form->mainAEHset->KindCount(static_cast<int>(TOggettiHel::testoHtml)) - 3;
+  const int first = aeh::KindCount(*form->mainAEHset, static_cast<int>(TOggettiHel::testoHtml)) - 3;
   ASSERT_TRUE(form->dispatch(MainCommand::RepeatSearchInHypertext));
   EXPECT_EQ(form->Editor->MainPageNumber(), first);
   ASSERT_TRUE(form->dispatch(MainCommand::RepeatSearchInHypertext));
