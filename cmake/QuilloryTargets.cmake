@@ -145,22 +145,27 @@ endfunction()
 quillory_find_wide_includers()
 
 # quillory_unity_batches(<target> <sources...>)
-# Batches the target's sources by the wide headers they include: those that
-# include none, then each set of wide headers, each group cut into batches of
-# QUILLORY_UNITY_BATCH in the order its sources came, so that no batch mixes
-# them. Only how sources are grouped follows from it, never what a build
-# makes: a source that comes to include a wide header later keeps its batch
-# until the next configuration.
+# Batches the target's sources as CMake would, QUILLORY_UNITY_BATCH at a time
+# in the order they came, except that the sources that include a wide header
+# leave their batch for batches of their own, one set for each set of wide
+# headers: no batch mixes them, and no source meets a neighbour it would not
+# have met in the plain batches but another includer of the same headers.
+# Only how sources are grouped follows from it, never what a build makes: a
+# source that comes to include a wide header later keeps its batch until the
+# next configuration.
 function(quillory_unity_batches target)
   if(NOT QUILLORY_UNITY)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  set(position 0)
   foreach(source ${ARGN})
     if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
       continue()
     endif()
-    set(group "batch")
+    math(EXPR plain "${position} / ${QUILLORY_UNITY_BATCH}")
+    math(EXPR position "${position} + 1")
+    set(group "")
     file(STRINGS ${source} lines REGEX "^#include \"")
     quillory_included_names(names "${lines}")
     foreach(wide ${QUILLORY_WIDE_HEADERS})
@@ -172,12 +177,17 @@ function(quillory_unity_batches target)
         endif()
       endforeach()
     endforeach()
-    if(NOT DEFINED count_${group})
-      set(count_${group} 0)
+    if(group STREQUAL "")
+      set(batch "batch_${plain}")
+    else()
+      if(NOT DEFINED count${group})
+        set(count${group} 0)
+      endif()
+      math(EXPR index "${count${group}} / ${QUILLORY_UNITY_BATCH}")
+      math(EXPR count${group} "${count${group}} + 1")
+      set(batch "batch${group}_${index}")
     endif()
-    math(EXPR batch "${count_${group}} / ${QUILLORY_UNITY_BATCH}")
-    math(EXPR count_${group} "${count_${group}} + 1")
-    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP "${group}_${batch}")
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${batch})
   endforeach()
 endfunction()
 

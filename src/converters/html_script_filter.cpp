@@ -14,7 +14,7 @@ bool startsWithAt(const std::string& text, std::size_t at, const char* word) {
   return true;
 }
 
-bool isScriptSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
 // The value as a browser reads it for its scheme: character references
 // decoded, blanks and control characters (which browsers skip inside a
@@ -58,25 +58,25 @@ bool runsScript(const std::string& name, const std::string& value) {
 // past the tag.
 std::size_t filterTag(const std::string& html, std::size_t at, std::string& out, ScriptsDropped& dropped) {
   std::size_t i = at + 1;
-  while (i < html.size() && !isScriptSpace(html[i]) && html[i] != '>' && html[i] != '/') ++i;
+  while (i < html.size() && !isSpace(html[i]) && html[i] != '>' && html[i] != '/') ++i;
   out.append(html, at, i - at);
   while (i < html.size() && html[i] != '>') {
     const std::size_t blankStart = i;
-    while (i < html.size() && (isScriptSpace(html[i]) || html[i] == '/')) ++i;
+    while (i < html.size() && (isSpace(html[i]) || html[i] == '/')) ++i;
     if (i >= html.size() || html[i] == '>') {
       out.append(html, blankStart, i - blankStart);
       break;
     }
     const std::size_t nameStart = i;
-    while (i < html.size() && !isScriptSpace(html[i]) && html[i] != '>' && html[i] != '=' && html[i] != '/') ++i;
+    while (i < html.size() && !isSpace(html[i]) && html[i] != '>' && html[i] != '=' && html[i] != '/') ++i;
     std::string name = html.substr(nameStart, i - nameStart);
     for (char& c : name) c = lowerChar(c);
     std::size_t j = i;
-    while (j < html.size() && isScriptSpace(html[j])) ++j;
+    while (j < html.size() && isSpace(html[j])) ++j;
     std::string value;
     if (j < html.size() && html[j] == '=') {
       ++j;
-      while (j < html.size() && isScriptSpace(html[j])) ++j;
+      while (j < html.size() && isSpace(html[j])) ++j;
       if (j < html.size() && (html[j] == '"' || html[j] == '\'')) {
         const char quote = html[j];
         const std::size_t close = html.find(quote, j + 1);
@@ -85,7 +85,7 @@ std::size_t filterTag(const std::string& html, std::size_t at, std::string& out,
         j = close == std::string::npos ? html.size() : close + 1;
       } else {
         const std::size_t valueStart = j;
-        while (j < html.size() && !isScriptSpace(html[j]) && html[j] != '>') ++j;
+        while (j < html.size() && !isSpace(html[j]) && html[j] != '>') ++j;
         value = html.substr(valueStart, j - valueStart);
       }
       i = j;
@@ -133,7 +133,7 @@ std::string DropScriptsFromHtml(const std::string& html, ScriptsDropped& dropped
     const bool closing = i + 1 < html.size() && html[i + 1] == '/';
     const std::size_t nameAt = i + (closing ? 2 : 1);
     const bool script = startsWithAt(html, nameAt, "script") &&
-                        (nameAt + 6 >= html.size() || isScriptSpace(html[nameAt + 6]) || html[nameAt + 6] == '>' ||
+                        (nameAt + 6 >= html.size() || isSpace(html[nameAt + 6]) || html[nameAt + 6] == '>' ||
                          html[nameAt + 6] == '/');
     if (script && closing) {  // a stray end tag
       const std::size_t end = html.find('>', i);

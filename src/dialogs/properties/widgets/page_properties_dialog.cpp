@@ -64,7 +64,7 @@ const Int32Field GlobalFooter{hdr::DefaultFooter};
 constexpr int HeadNone = 0, HeadGlobal = 1, HeadHere = 2;
 constexpr int FrameNew = 0, FrameMaster = 1, FrameExisting = 2;
 
-TColorShape* pageColorShape(QWidget* parent, const char* name) {
+TColorShape* shape(QWidget* parent, const char* name) {
   auto* s = new TColorShape(parent);
   s->setObjectName(QLatin1String(name));
   s->setFixedSize(40, 22);
@@ -191,9 +191,9 @@ void TFpropTesto::buildTextSheet() {
 
   auto* colours = new QGroupBox(QStringLiteral("Colori"), TSprop);
   auto* cg = new QGridLayout(colours);
-  ShText = pageColorShape(colours, "ShText");
-  SHlinkNorm = pageColorShape(colours, "SHlinkNorm");
-  ShLinkFoll = pageColorShape(colours, "ShLinkFoll");
+  ShText = shape(colours, "ShText");
+  SHlinkNorm = shape(colours, "SHlinkNorm");
+  ShLinkFoll = shape(colours, "ShLinkFoll");
   Btext = NamedButton(colours, "Btext", QStringLiteral("Testo..."));
   BlinkNorm = NamedButton(colours, "BlinkNorm", QStringLiteral("Collegamenti..."));
   BlinkFoll = NamedButton(colours, "BlinkFoll", QStringLiteral("Collegamenti visitati..."));
@@ -209,7 +209,7 @@ void TFpropTesto::buildTextSheet() {
 
   auto* background = new QGroupBox(QStringLiteral("Sfondo"), TSprop);
   auto* bg = new QGridLayout(background);
-  SColSfondo = pageColorShape(background, "SColSfondo");
+  SColSfondo = shape(background, "SColSfondo");
   BcoloreSfondo = NamedButton(background, "BcoloreSfondo", QStringLiteral("Colore sfondo:"));
   CBsfondo = NamedCheckBox(background, "CBsfondo", QStringLiteral("Usa immagine come sfondo"));
   DisplaySf = new QLabel(background);

@@ -3,8 +3,7 @@
 #include "dialogs/properties/widgets/dialog_parts.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "dialogs/properties/widgets/table_dialog_rules.h"
-#include "document/document_access.h"
-#include "document/document_object.h"
+#include "document/document_container.h"
 #include "document/widgets/picture_display.h"
 #include "editor/table_layout.h"
 #include "editor/widgets/object_views/table_view.h"
@@ -36,7 +35,7 @@ TRadioGroup* radios(QWidget* parent, const char* name, const QString& caption, c
   return g;
 }
 
-TColorShape* tableColorShape(QWidget* parent, const char* name) {
+TColorShape* shape(QWidget* parent, const char* name) {
   auto* s = new TColorShape(parent);
   s->setObjectName(QString::fromLatin1(name));
   s->setFixedSize(24, 20);
@@ -68,7 +67,7 @@ constexpr int Transparent = 0, Picture = 1, Colour = 2;
 // for another code or a slot without a live image.
 TAEHoggetto* pictureOf(TAEHset* document, std::int32_t code) {
   if (!document || BackgroundKindOf(code) != CellBackgroundKind::Picture) return nullptr;
-  TAEHoggetto* image = aeh::ObjectAt(*document, static_cast<int>(TOggettiHel::immagine), code & 0xFFFFFF);
+  TAEHoggetto* image = document->ObjectAt(static_cast<int>(TOggettiHel::immagine), code & 0xFFFFFF);
   return image && !image->IsDeleted() ? image : nullptr;
 }
 
@@ -125,8 +124,8 @@ TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
   auto* backRow = new QGridLayout;
   BVisImmagine = NamedButton(TStabella, "BVisImmagine", QStringLiteral("Immagine di sfondo"));
   BcoloreSfondo = NamedButton(TStabella, "BcoloreSfondo", QStringLiteral("Colore di sfondo"));
-  SColSfondo = tableColorShape(TStabella, "SColSfondo");
-  SColSfondo2 = tableColorShape(TStabella, "SColSfondo2");
+  SColSfondo = shape(TStabella, "SColSfondo");
+  SColSfondo2 = shape(TStabella, "SColSfondo2");
   DisplaySf = display(TStabella, "DisplaySf");
   backRow->addWidget(BVisImmagine, 0, 0);
   backRow->addWidget(DisplaySf, 0, 1);
@@ -156,8 +155,8 @@ TFtabelle::TFtabelle(PropertyDialogHost host, QWidget* parent)
   auto* cellBackRow = new QGridLayout;
   BVisImgCas = NamedButton(TScasella, "BVisImgCas", QStringLiteral("Immagine di sfondo"));
   BColoreSfondoC = NamedButton(TScasella, "BColoreSfondoC", QStringLiteral("Colore di sfondo"));
-  SColSfondoC = tableColorShape(TScasella, "SColSfondoC");
-  SColSfondo2c = tableColorShape(TScasella, "SColSfondo2c");
+  SColSfondoC = shape(TScasella, "SColSfondoC");
+  SColSfondo2c = shape(TScasella, "SColSfondo2c");
   DisplaySfC = display(TScasella, "DisplaySfC");
   cellBackRow->addWidget(BVisImgCas, 0, 0);
   cellBackRow->addWidget(DisplaySfC, 0, 1);

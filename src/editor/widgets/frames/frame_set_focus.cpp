@@ -21,7 +21,7 @@
 
 namespace {
 
-bool controlCanTakeFocus(const QWidget* widget) {
+bool canTakeFocus(const QWidget* widget) {
   return widget && widget->isEnabled() && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus;
 }
 
@@ -116,7 +116,7 @@ void TAEHCustomFrameSet::RefocusAttempt(int Attempt) {
     QWidget* control = ActiveControl.data();
     if (!control) return;
     if (control->isHidden()) control->show();
-    if (!controlCanTakeFocus(control)) return;
+    if (!canTakeFocus(control)) return;
     LastBox = control;
     if (control->hasFocus() || NestedInFloating || NoFocus) return;
     // The focus is set once the messages pending now (the page controls
