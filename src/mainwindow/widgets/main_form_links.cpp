@@ -270,45 +270,18 @@ void TMainForm::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFsepa
   }
   const LinkPlan plan = PlanAddress(Address, viewer);
   TAEHset* document = const_cast<TAEHset*>(viewer.Document);
-  switch (plan.Action) {
-    case LinkAction::RunFile: {
-      if (!ConfirmLinkTarget(plan.Confirm)) return;
-      if (!QFileInfo::exists(plan.File) || !platform::openWithDesktop(plan.File))
-        MsgError(QStringLiteral("Errore nell'apertura file: ") + plan.File);
-      if (plan.Loading) MsgInfo(QStringLiteral("Caricamento in corso..."));
-      return;
-    }
-    case LinkAction::SaveFileCopy: {
-      QString chosen = QFileInfo(plan.File).fileName();
-      bool ok = false;
-      if (SaveDialogHook) {
-        int kind = 1;
-        ok = SaveDialogHook(chosen, kind);
-      } else {
-        chosen = QFileDialog::getSaveFileName(this, QString(), chosen, QStringLiteral("(*.*)"));
-        ok = !chosen.isEmpty();
-      }
-      if (!ok) return;
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      QFile::remove(chosen);
-      const bool copied = QFile::copy(plan.File, chosen);
-      QApplication::restoreOverrideCursor();
-      if (!copied) MsgError(QStringLiteral("Errore nell'apertura file: ") + plan.File);
-      return;
-    }
-    case LinkAction::RunProgram:
-      RunProgramLink(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : *Editor);
-      return;
-    case LinkAction::WriteParameters: WriteLinkParameters(plan, Link, *document); return;
-    default: return;
+  AskSaveTarget askTarget;
+  if (SaveDialogHook) {
+    askTarget = [this](QString& fileName) {
+      int kind = 1;
+      return SaveDialogHook(fileName, kind);
+    };
   }
+  CarryOutCommandPlan(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : *Editor,
+                      askTarget);
 }
 
-void TMainForm::OpenDesktopAddress(const QString& Address) {
-  if (Address.isEmpty()) return;
-  if (!IsPlainWebAddress(Address) && !ConfirmLinkTarget(Address)) return;
-  platform::openWithDesktop(Address);
-}
+void TMainForm::OpenDesktopAddress(const QString& Address) { OpenDesktopLinkAddress(Address); }
 
 void TMainForm::OpenFileLink(TAEHoggetto* Link) {
   if (!Link || Link->IsDeleted()) return;
