@@ -189,26 +189,12 @@ void TMainForm::TargetWindowAction(const QString& Name, int Action) { LinkRunner
 
 void TMainForm::PrintTargetMissing(const QString& name) { MsgError(QStringLiteral("Error: ") + name); }
 
-void TMainForm::mainAEHsetBeforeNew() {
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    try {
-      if (window) window->RememberMainDocument();
-    } catch (...) {
-      absorbFailure("a separate window that cannot keep its page shows the new document");
-    }
-  }
-}
+void TMainForm::mainAEHsetBeforeNew() { LinkRunner(*this).BeforeMainDocumentReplaced(); }
 
 void TMainForm::mainAEHsetAfterNew() {
   ClearRecentPages();
   FillRecentPages();
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    try {
-      if (window) window->ReloadOwnCopy();
-    } catch (...) {
-      absorbFailure("a separate window that cannot keep its page shows the new document");
-    }
-  }
+  LinkRunner(*this).AfterMainDocumentReplaced();
 }
 
 // --- hypertexts, commands, files and addresses ---------------------------------------------------

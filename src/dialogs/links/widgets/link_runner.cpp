@@ -165,3 +165,23 @@ void LinkRunner::TargetWindowAction(const QString& name, int action) {
   }
   window_.PrintTargetMissing(name);
 }
+
+void LinkRunner::BeforeMainDocumentReplaced() {
+  for (const QPointer<TFseparato>& window : window_.LinkSeparateWindows()) {
+    try {
+      if (window) window->RememberMainDocument();
+    } catch (...) {
+      absorbFailure("a separate window that cannot keep its page shows the new document");
+    }
+  }
+}
+
+void LinkRunner::AfterMainDocumentReplaced() {
+  for (const QPointer<TFseparato>& window : window_.LinkSeparateWindows()) {
+    try {
+      if (window) window->ReloadOwnCopy();
+    } catch (...) {
+      absorbFailure("a separate window that cannot keep its page shows the new document");
+    }
+  }
+}

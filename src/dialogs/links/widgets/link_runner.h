@@ -80,6 +80,11 @@ class LinkRunner {
   // the main window); PrintShown and Print print the page the named window
   // or frame shows ("_showprint": the print dialog).
   void TargetWindowAction(const QString& name, int action);
+  // The window's document is about to be replaced (another file opened, a
+  // new one): each separate window keeps the page it shows in a copy of its
+  // own; once replaced, each loads that copy again.
+  void BeforeMainDocumentReplaced();
+  void AfterMainDocumentReplaced();
 
  private:
   LinkRunnerWindow& window_;
