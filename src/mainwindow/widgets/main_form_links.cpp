@@ -164,18 +164,6 @@ bool TMainForm::EnsureDocumentShown(const QString& FileName) {
 
 // --- separate windows -------------------------------------------------------------------------
 
-TFseparato* TMainForm::GetSeparateWindow(const QString& Name) {
-  return FindOrMakeSeparateWindow(*this, SeparateWindows, FWindowCounter, Name);
-}
-
-void TMainForm::SeparateWindowClosed(TFseparato* Window) {
-  std::erase_if(SeparateWindows, [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
-}
-
-void TMainForm::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
-  LinkRunner(*this).ShowInNamedTarget(Name, Target, Anchor, Frames);
-}
-
 // The presentation window, while it plays, is a target of its own.
 bool TMainForm::ShowInOtherTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) {
   if (!Fdemo) return false;
@@ -184,8 +172,6 @@ bool TMainForm::ShowInOtherTarget(const QString& name, TAEHoggetto* target, int 
   Fdemo->ShowLinkTarget(frame, target, anchor, frames);
   return true;
 }
-
-void TMainForm::TargetWindowAction(const QString& Name, int Action) { LinkRunner(*this).TargetWindowAction(Name, Action); }
 
 void TMainForm::PrintTargetMissing(const QString& name) { MsgError(QStringLiteral("Error: ") + name); }
 

@@ -122,23 +122,6 @@ bool TMainForm::SwitchToDocument(const QString& File) {
   return false;
 }
 
-// --- separate windows ---------------------------------------------------------------------------
-
-TFseparato* TMainForm::GetSeparateWindow(const QString& Name) {
-  return FindOrMakeSeparateWindow(*this, SeparateWindows, windowCounter_, Name);
-}
-
-void TMainForm::SeparateWindowClosed(TFseparato* Window) {
-  std::erase_if(SeparateWindows, [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
-}
-
-void TMainForm::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
-  LinkRunner(*this).ShowInNamedTarget(Name, Target, Anchor, Frames);
-}
-
-// A frame that cannot be found is ignored.
-void TMainForm::TargetWindowAction(const QString& Name, int Action) { LinkRunner(*this).TargetWindowAction(Name, Action); }
-
 // --- hypertexts, commands, files and addresses -----------------------------------------------------
 
 void TMainForm::OpenHypertextAddress(const QString& Address, bool AsMainPage) {

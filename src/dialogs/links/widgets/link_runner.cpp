@@ -185,3 +185,20 @@ void LinkRunner::AfterMainDocumentReplaced() {
     }
   }
 }
+
+void LinkRunnerWindow::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
+  LinkRunner(*this).ShowInNamedTarget(Name, Target, Anchor, Frames);
+}
+
+// A window or frame that cannot be found is ignored.
+void LinkRunnerWindow::TargetWindowAction(const QString& Name, int Action) {
+  LinkRunner(*this).TargetWindowAction(Name, Action);
+}
+
+TFseparato* LinkRunnerWindow::GetSeparateWindow(const QString& Name) {
+  return FindOrMakeSeparateWindow(*this, LinkSeparateWindows(), separateWindowCounter_, Name);
+}
+
+void LinkRunnerWindow::SeparateWindowClosed(TFseparato* Window) {
+  std::erase_if(LinkSeparateWindows(), [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
+}

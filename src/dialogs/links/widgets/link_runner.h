@@ -64,6 +64,17 @@ class LinkRunnerWindow : public SeparateWindowHost {
   }
   // A window or frame to print that nothing shows.
   virtual void PrintTargetMissing(const QString& name) { (void)name; }
+
+  // The separate windows' host, the same in every window that runs links:
+  // targets by name through the runner, separate windows made and
+  // forgotten in LinkSeparateWindows().
+  void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
+  void TargetWindowAction(const QString& Name, int Action) override;
+  TFseparato* GetSeparateWindow(const QString& Name) override;
+  void SeparateWindowClosed(TFseparato* Window) override;
+
+ private:
+  unsigned separateWindowCounter_ = 0;
 };
 
 class LinkRunner {
