@@ -4,6 +4,7 @@
 #include "document/document_container.h"
 #include "document/document_object.h"
 #include "document/link_addresses.h"
+#include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/link_plan.h"
 #include "foundation/absorbed_failure.h"
@@ -30,10 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The byte of a file link's record that the link-target chooser sets: 1 runs
-// the file without asking which action to take.
-constexpr int FileLinkRunAtOnce = 84;
 
 // Dialogs that must be seen bring themselves to the front once, a little
 // after they were made (another window may have taken the front meanwhile).
@@ -127,7 +124,7 @@ void TFFiles::HandleFile() {
   if (!LinkObject) return;
   LabelFile->setText(shownName());
   const QString ext = extension();
-  const FileLinkPlan plan = PlanFileLink(LinkObject->Record().u8(FileLinkRunAtOnce), ReadExtOpenMode(ext, 0),
+  const FileLinkPlan plan = PlanFileLink(LinkObject->Record().u8(rec::file::RunAtOnce), ReadExtOpenMode(ext, 0),
                                          ReadExtAppPath(ext), shownName());
   switch (plan.Action) {
     case FileLinkAction::Run: run(plan.Confirm); break;
