@@ -778,9 +778,9 @@ void TFcd::BCreaClick() {
   ProgressBar1->setRange(0, std::max(1, CdImageCreation::StepCount(settings)));
   ProgressBar1->setValue(0);
   ProgressBar1->show();
-  creation.OnStep = [this] {
+  creation.OnStep = [this, &run] {
     ProgressBar1->setValue(std::min(ProgressBar1->value() + 1, ProgressBar1->maximum()));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    run.Pump();
   };
   installerToTest_.clear();
   const bool made = creation.Run(settings);
