@@ -4,8 +4,8 @@
 // Headless: the caller gives the converters, a plain value of what the
 // author chose and a window (ImportWindow) through which the run shows its
 // progress, asks its questions, reports what it met and moves the editor's
-// page; the outcome comes back as a value. Like the dialog's run it made, an
-// import is no undo step: the pages it makes stay until they are deleted.
+// page; the outcome comes back as a value. An import is no undo step (the
+// dialog's run never made one): its pages stay until they are deleted.
 //
 // One import at a time runs into a document: a second one started while the
 // first lets window messages through is refused, and changes nothing.

@@ -614,9 +614,13 @@ void TFcd::AddFolder(const QString& folder) {
     }
     wholeFolders_ = true;
   }
+  // The scan lets window messages through: the dialog's commands (another
+  // folder, "Crea") wait for it.
+  LongRunGuard run(creating_, this);
+  if (!run.Started()) return;
   FilesScelti->setUpdatesEnabled(false);
   QStringList skipped;
-  for (TDatoDir& entry : CdEntriesForFolder(folder, component_, [] { QCoreApplication::processEvents(); }, &skipped))
+  for (TDatoDir& entry : CdEntriesForFolder(folder, component_, [&run] { run.Pump(); }, &skipped))
     appendEntry(std::move(entry));
   FilesScelti->setUpdatesEnabled(true);
   if (!skipped.isEmpty())
