@@ -1,9 +1,11 @@
 // The import of files as new pages in each format of the import dialog. The
 // converter of the format runs with the window as its progress handler and
-// its questions port; both, and the converter's settings that belong to one
-// run, are given back afterwards, whatever happens. A run that fails with an
-// error takes out every object it registered before the error goes on: the
-// document is left as it was, with no half-made page.
+// its questions port; both, and what belongs to one run only (the new pages'
+// background picture, the WinHelp mode, the link root of HTML pages), are
+// given back afterwards, whatever happens. The options the author chose stay
+// set on the converter, as the dialog always left them. A run that fails
+// with an error takes out every object it registered before the error goes
+// on: the document is left as it was, with no half-made page.
 
 #include "converters/import_driver.h"
 
