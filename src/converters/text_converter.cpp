@@ -15,6 +15,7 @@
 #include "foundation/text_utils.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QIODevice>
 #include <cstring>
 
@@ -166,9 +167,11 @@ int TAEHtoTxt::ImportFiles(const QStringList& Files, bool Split) {
     TextFileLines read;
     if (!ReadTextFileLines(Files[i], CodePage(), read)) {
       unreadable.append(Files[i]);
+      LeaveOut(Files[i], QFileInfo::exists(Files[i]) ? ImportSkip::Unreadable : ImportSkip::Missing);
       continue;
     }
     lossy = lossy || read.lossy;
+    if (read.lostChars > 0) LoseChars(Files[i], read.lostChars);
     std::string markup;
     for (const std::string& line : read.lines) markup += "<Z S0 >" + EscapeTextLine(line);
     if (markup.rfind("<Z S", 0) != 0) markup.insert(0, "<Z S0 >");
@@ -219,9 +222,11 @@ int TAEHtoTxt::ImportXText(const QStringList& Files) {
     TextFileLines read;
     if (!ReadTextFileLines(Files[i], CodePage(), read)) {
       unreadable.append(Files[i]);
+      LeaveOut(Files[i], QFileInfo::exists(Files[i]) ? ImportSkip::Unreadable : ImportSkip::Missing);
       continue;
     }
     lossy = lossy || read.lossy;
+    if (read.lostChars > 0) LoseChars(Files[i], read.lostChars);
     std::string markup = "<Z S0 >";
     std::string plain;
     std::string title;

@@ -530,6 +530,34 @@ TEST_F(ImportDialogTest, AnnullaDuringAnRtfImportStopsItAtTheNextFile) {
   EXPECT_TRUE(d->ProgressBar1->isHidden());
 }
 
+// While an import runs (it lets window messages through) its commands wait:
+// "Importa" and "Determina lista" pressed again start nothing, and neither
+// does a second dialog on the same hypertext.
+TEST_F(ImportDialogTest, NothingStartsTwiceWhileAnImportRuns) {
+  const QString notes = write(QStringLiteral("nota.txt"), "prima riga\n");
+  auto d = dialog();
+  d->AddFile(notes);
+  bool okEnabledMeanwhile = true;
+  bool annullaEnabledMeanwhile = false;
+  QTimer::singleShot(0, d.get(), [&] {
+    okEnabledMeanwhile = d->BOk->isEnabled();
+    annullaEnabledMeanwhile = d->BAnnulla->isEnabled();
+    d->BOk->click();
+    d->BOkClick();
+    d->BDetListaClick();
+    auto other = dialog();
+    other->AddFile(notes);
+    other->BOkClick();
+    EXPECT_NE(other->result(), QDialog::Accepted) << "the second dialog's import was refused";
+  });
+  d->BOkClick();
+  EXPECT_FALSE(okEnabledMeanwhile);
+  EXPECT_TRUE(annullaEnabledMeanwhile);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(pages(), 1);
+  EXPECT_TRUE(d->BOk->isEnabled());
+}
+
 TEST_F(ImportDialogTest, FilesDroppedFromTheDesktopAreChosenWhenTheFirstIsATextFile) {
   const QString page = write(QStringLiteral("pagina.htm"), "x");
   const QString note = write(QStringLiteral("nota.txt"), "x");

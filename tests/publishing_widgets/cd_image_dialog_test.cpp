@@ -278,6 +278,24 @@ TEST_F(CdImageDialogTest, ASecondCreateWhileRunningIsRefused) {
   EXPECT_EQ(boxTexts().count("Salvo correnti impostazioni?"), 1) << boxTexts().join("|").toStdString();
 }
 
+// A folder's scan lets window messages through: "Crea" and another folder
+// pressed meanwhile wait for it, and the scan's entries come in once.
+TEST_F(CdImageDialogTest, NothingStartsWhileAFolderIsScanned) {
+  auto d = dialog();
+  script.answer(6);
+  bool createEnabledMeanwhile = true;
+  QTimer::singleShot(0, d.get(), [&] {
+    createEnabledMeanwhile = d->BCrea->isEnabled();
+    d->BCreaClick();
+    d->AddFolder(site + "/img");
+  });
+  d->AddFolder(site);
+  EXPECT_FALSE(createEnabledMeanwhile);
+  EXPECT_TRUE(d->BCrea->isEnabled());
+  EXPECT_EQ(boxTexts(), QStringList{"Vuoi includere anche intere directory?"}) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(d->FilesScelti->topLevelItemCount(), 3);
+}
+
 TEST_F(CdImageDialogTest, MissingSupportFilesAreReportedAfterTheCreation) {
   QFile::remove(utils + "/welcome.txt");
   QFile::remove(utils + "/autorun.ico");
