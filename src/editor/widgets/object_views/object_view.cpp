@@ -20,14 +20,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QVariant>
 
 namespace {
 
 // A parked view waits out of sight for the paint that places it.
 constexpr int ParkedLeft = -20000;
-
-constexpr const char* PopupComponentProperty = "PopupComponent";
 
 } // namespace
 
@@ -397,14 +394,6 @@ void TMyyVisual::focusInEvent(QFocusEvent* event) {
 }
 
 // --- services -----------------------------------------------------------------------------------
-
-void SetPopupComponent(QMenu* menu, QObject* control) {
-  if (menu) menu->setProperty(PopupComponentProperty, QVariant::fromValue(QPointer<QObject>(control)));
-}
-
-QObject* PopupComponent(const QMenu* menu) {
-  return menu ? menu->property(PopupComponentProperty).value<QPointer<QObject>>().data() : nullptr;
-}
 
 TAEHoggetto* ViewObjectByIndex(const ControlRegistry& registry, int index) {
   QObject* control = registry.Get(index);

@@ -24,6 +24,8 @@
 #include "editor/object_undo_steps.h"
 #include "editor/text_pos.h"
 #include "editor/widgets/text_box/drag_control.h"
+#include "editor/widgets/text_box/embedded_views.h"
+#include "editor/widgets/text_box/popup_component.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -39,7 +41,10 @@ class TAEHCustomFrameSet;
 class TAEHoggetto;
 class TAEHtesto;
 
-class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public ObjectViewUndo {
+class TMyyVisual : public TDragCustomControl,
+                   public DocumentObjectView,
+                   public ObjectViewUndo,
+                   public EmbeddedObjectView {
   Q_OBJECT
  public:
   // The view starts without a parent: the layout gives it the box that holds
@@ -76,12 +81,8 @@ class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public 
   int AvailableWidth = 0;
   // Where the object's character was when a resize began.
   TAEHTextPos ResizeTextPos;
-  // The object shown; nullptr until bound.
-  TAEHoggetto* DocObject = nullptr;
   // The object stands freely on the page, not as a character of the text.
   bool FreePlaced = false;
-  // The next paint of the object's character places the view again.
-  bool NeedsPlacement = false;
 
   // --- owner and registry -----------------------------------------------------------------------
   // The page view that made the view (its registry and its page box).
@@ -110,13 +111,11 @@ class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public 
   virtual void Reanchor(bool focus);
   // An undo step re-places the view without the focus.
   void Reanchor() override { Reanchor(false); }
-  // The width the layout offers; 0 means the parent's client width.
-  virtual void SetAvailableWidth(int width);
-  // Reads the object again and repaints.
+  // --- EmbeddedObjectView (the object shown, DocObject, and its placing) ---------------------------
+  TDragCustomControl& ViewControl() override { return *this; }
+  void SetAvailableWidth(int width) override;
   void Refresh() override {}
-  // Views whose content needs their place on a page (a memo's first text, a
-  // floating frame's page) refresh when a paint moves them into another box.
-  virtual bool RefreshesWhenPlaced() const { return false; }
+  bool RefreshesWhenPlaced() const override { return false; }
   // The form's reset button: the view's initial empty state.
   virtual void Reset() {}
   virtual void ReadModeClick() {}
@@ -196,11 +195,6 @@ class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public 
   int undoIndex_ = -1;
   PointerShape pointer_ = PointerShape::Default;
 };
-
-// The control a context menu was popped up on (the class library's popup
-// component), kept with the menu.
-void SetPopupComponent(QMenu* menu, QObject* control);
-QObject* PopupComponent(const QMenu* menu);
 
 // The document object shown by the control at that index of a page's
 // registry: a view's object; nullptr for an empty entry or another control.
