@@ -24,6 +24,7 @@
 #include "editor/object_undo_steps.h"
 #include "editor/text_pos.h"
 #include "editor/widgets/text_box/drag_control.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/embedded_views.h"
 #include "editor/widgets/text_box/popup_component.h"
 
@@ -34,10 +35,8 @@
 #include <string>
 
 class ControlRegistry;
-class PageViewHost;
 class TAEHbackup;
 class TAEHbox;
-class TAEHCustomFrameSet;
 class TAEHoggetto;
 class TAEHtesto;
 
@@ -87,7 +86,7 @@ class TMyyVisual : public TDragCustomControl,
   // --- owner and registry -----------------------------------------------------------------------
   // The page view that made the view (its registry and its page box).
   QObject* Owner() const { return owner_.data(); }
-  PageViewHost* OwnerPage() const;
+  ObjectViewPage* OwnerPage() const;
   virtual void SetOwner(QObject* pageView);
   int UndoIndex() const override { return undoIndex_; }
   void SetUndoIndex(int index) override { undoIndex_ = index; }
@@ -139,9 +138,9 @@ class TMyyVisual : public TDragCustomControl,
   // The text box that holds the view (a page box or a table cell); nullptr
   // when the parent is none.
   TAEHbox* ParentBox() const;
-  // The frame set's widget, with its menus; nullptr when the frame set is no
-  // TAEHCustomFrameSet (or there is none).
-  TAEHCustomFrameSet* FrameSetWidget();
+  // The frame set with its menus (ObjectViewFrameSet); nullptr when the frame
+  // set offers none (or there is none).
+  ObjectViewFrameSet* FrameSetWidget();
   // For a focused, free-placed view: the object goes to the front (or back) of
   // its page's free objects and the view and its handles with it.
   void BringToFrontOnPage();
