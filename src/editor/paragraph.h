@@ -268,6 +268,8 @@ class TAEHparag {
   // Numbers the box's numbered paragraphs before painting: 1, 2, 3 while
   // paragraphs of kind 6 follow each other, 1 again after any other.
   static void NumberParagraphs(const std::vector<TAEHparag*>& paragraphs);
+  // The paragraph is of a numbered list (kind 6).
+  bool Numbered() const;
 
   // --- objects (paragraph.cpp, paragraph_objects.cpp) ------------------------
   void CollectObjectRefs(std::vector<int>& list, int start, int end) const;

@@ -1,5 +1,5 @@
 // Painting a laid-out paragraph: numbering, runs of text drawn with one
-// output each, link runs in the link font, the selection highlight, spelling
+// glyph run each, link runs in the link font, the selection highlight, spelling
 // marks and the views of embedded objects.
 
 #include "editor/paragraph.h"
@@ -15,9 +15,13 @@
 #include <QPen>
 #include <QRawFont>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -25,25 +29,62 @@ constexpr int NumberedList = 6;
 constexpr int BulletList = 10;
 constexpr int UnderlineBit = 4;
 constexpr int StrikeOutBit = 8;
-// The glyphs of a device font, looked up once for the most recently used
-// fonts (painting happens on the GUI thread only).
-const QRawFont& rawFontOf(const MeasureFont& measure, const QFont& font) {
-  struct Entry {
-    MeasureFont measure;
-    QRawFont raw;
-  };
-  thread_local std::vector<Entry> cache;
+// What painting needs of a measured font, made once for the most recently
+// used fonts (painting happens on the GUI thread only): the device font, the
+// same without its lines (for glyphs drawn as text), its glyphs, the glyph of
+// each byte of its code page, and the metrics of its lines when it has any.
+class PaintFont {
+ public:
+  explicit PaintFont(const MeasureFont& measure)
+      : measure_(measure), device_(deviceFontOf(measure)), glyphFont_(device_), raw_(QRawFont::fromFont(device_)) {
+    glyphFont_.setUnderline(false);
+    glyphFont_.setStrikeOut(false);
+    if (measure.styleBits & (UnderlineBit | StrikeOutBit)) decoration_.emplace(device_);
+    glyphs_.fill(Unknown);
+  }
+
+  const MeasureFont& Measure() const { return measure_; }
+  const QFont& Device() const { return device_; }
+  const QFont& GlyphFont() const { return glyphFont_; }
+  const QRawFont& Raw() const { return raw_; }
+  const QFontMetricsF* Decoration() const { return decoration_ ? &*decoration_ : nullptr; }
+
+  // The glyph of a byte of the font's code page; 0 when the font has none
+  // (the text engine then draws the character with a font that has it).
+  quint32 Glyph(unsigned char byte) {
+    quint32& glyph = glyphs_[byte];
+    if (glyph == Unknown) {
+      const QList<quint32> found =
+          raw_.isValid() ? raw_.glyphIndexesForString(QString(platform::byteToChar(byte, measure_.codePage)))
+                         : QList<quint32>();
+      glyph = found.size() == 1 ? found.front() : 0;
+    }
+    return glyph;
+  }
+
+ private:
+  static constexpr quint32 Unknown = 0xFFFFFFFF;
+  MeasureFont measure_;
+  QFont device_;
+  QFont glyphFont_;
+  QRawFont raw_;
+  std::optional<QFontMetricsF> decoration_;
+  std::array<quint32, 256> glyphs_{};
+};
+
+std::shared_ptr<PaintFont> paintFontOf(const MeasureFont& measure) {
+  thread_local std::vector<std::shared_ptr<PaintFont>> cache;
   for (std::size_t i = 0; i < cache.size(); ++i) {
-    if (cache[i].measure == measure) {
+    if (cache[i]->Measure() == measure) {
       if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
                               cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      return cache.front().raw;
+      return cache.front();
     }
   }
-  constexpr std::size_t Kept = 16;
+  constexpr std::size_t Kept = 32;
   if (cache.size() == Kept) cache.pop_back();
-  cache.insert(cache.begin(), Entry{measure, QRawFont::fromFont(font)});
-  return cache.front().raw;
+  cache.insert(cache.begin(), std::make_shared<PaintFont>(measure));
+  return cache.front();
 }
 
 // The list bullet. Documents name a symbol font for it that is not installed
@@ -59,12 +100,16 @@ class ParagraphPainter {
  public:
   ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex, const TAEHparag::LineFilter* shows)
       : p_(p), painter_(painter), box_(*p.Box), measurer_(p.Box->Measurer()), codePage_(p.CodePage()),
-        paragraphIndex_(paragraphIndex), paragraphFont_(p.fontOfRun(nullptr, false)), shows_(shows) {
+        paragraphFont_(p.fontOfRun(nullptr, false)), shows_(shows) {
     if (box_.SelectionShown() && !(box_.SelectionStart() == box_.SelectionEnd())) {
-      selStart_ = box_.SelectionStart();
-      selEnd_ = box_.SelectionEnd();
-      if (before(selEnd_, selStart_)) std::swap(selStart_, selEnd_);
-      selecting_ = true;
+      TextPosition start = box_.SelectionStart();
+      TextPosition end = box_.SelectionEnd();
+      if (before(end, start)) std::swap(start, end);
+      // The characters of this paragraph that the selection holds.
+      if (start.paragraph <= paragraphIndex && paragraphIndex <= end.paragraph) {
+        selFrom_ = start.paragraph == paragraphIndex ? start.character : std::numeric_limits<int>::min();
+        selTo_ = end.paragraph == paragraphIndex ? end.character : std::numeric_limits<int>::max();
+      }
     }
   }
 
@@ -99,22 +144,23 @@ class ParagraphPainter {
 
   bool Shows(const TAEHline& line, int y0) const { return !shows_ || (*shows_)(line, y0 + line.Top); }
 
-  // The canvas takes the font the reader measured with; the script offset
+  // Text is drawn in the font the reader measured with; the script offset
   // follows it.
   void Apply(const CharacterFont& font) {
     current_ = font;
     measurer_.SetFont(font.measure);
-    const QFont device = deviceFontOf(font.measure);
-    painter_.setFont(device);
-    raw_ = rawFontOf(font.measure, device);
-    glyphFont_ = device;
-    glyphFont_.setUnderline(false);
-    glyphFont_.setStrikeOut(false);
-    decorationMetrics_.reset();
-    if (font.measure.styleBits & (UnderlineBit | StrikeOutBit)) decorationMetrics_.emplace(device);
+    if (!font_ || !(font_->Measure() == font.measure)) font_ = paintFontOf(font.measure);
+    colour_ = box_.ColorOf(font.color);
     const TextMetrics metrics = measurer_.Metrics();
     ascent_ = metrics.ascent;
     scriptOffset_ = scriptOffsetOf(font, metrics);
+  }
+
+  // The pen changes only when its colour does.
+  void SetPenColour(const QColor& colour) {
+    if (penColour_ && *penColour_ == colour) return;
+    painter_.setPen(colour);
+    penColour_ = colour;
   }
 
   // Draws the characters from..to-1 of the paragraph with each glyph where
@@ -124,41 +170,42 @@ class ParagraphPainter {
   // engine then finds a font that has it), still at its laid-out place.
   void DrawPlaced(int from, int to, int x, int top, int width, int height, bool highlighted) {
     if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
-    const QColor colour = highlighted ? box_.HighlightTextColor() : box_.ColorOf(current_.color);
-    painter_.setPen(colour);
+    const QColor colour = highlighted ? box_.HighlightTextColor() : colour_;
+    SetPenColour(colour);
     DrawGlyphs(from, to, x, top + ascent_);
     DrawDecorations(x, width, top + ascent_, colour);
   }
 
   void DrawGlyphs(int from, int to, int x, int baseline) {
-    const QString text = platform::toUnicode(std::string_view(p_.Text).substr(from, to - from), codePage_);
-    const QRawFont& raw = raw_;
-    QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
-    const bool placeable = glyphs.size() == to - from && !glyphs.contains(0u);
-    if (!placeable) {
-      painter_.save();
-      painter_.setFont(glyphFont_);
-      int cx = x;
-      for (int k = from; k < to; ++k) {
-        const int i = k - from;
-        painter_.drawText(QPointF(cx, baseline), text.mid(i, 1));
-        cx += p_.Advance(k);
-      }
-      painter_.restore();
-      return;
-    }
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
+    PaintFont& font = *font_;
+    glyphs_.clear();
+    positions_.clear();
     int cx = 0;
     for (int k = from; k < to; ++k) {
-      positions.append(QPointF(cx, 0));
+      const unsigned char byte = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
+      if (const quint32 glyph = font.Glyph(byte)) {
+        glyphs_.push_back(glyph);
+        positions_.emplace_back(cx, 0);
+      } else {
+        FlushGlyphs(x, baseline);
+        painter_.save();
+        painter_.setFont(font.GlyphFont());
+        painter_.drawText(QPointF(x + cx, baseline), QString(platform::byteToChar(byte, codePage_)));
+        painter_.restore();
+      }
       cx += p_.Advance(k);
     }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    painter_.drawGlyphRun(QPointF(x, baseline), run);
+    FlushGlyphs(x, baseline);
+  }
+
+  // The glyphs gathered so far, in one glyph run.
+  void FlushGlyphs(int x, int baseline) {
+    if (glyphs_.empty()) return;
+    glyphRun_.setRawFont(font_->Raw());
+    glyphRun_.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
+    painter_.drawGlyphRun(QPointF(x, baseline), glyphRun_);
+    glyphs_.clear();
+    positions_.clear();
   }
 
   // Underline and strike-out across the width the characters take, drawn
@@ -169,12 +216,13 @@ class ParagraphPainter {
   // the font's underline position (rounded up, kept within the descent), the
   // strike-out a third of the ascent above it.
   void DrawDecorations(int x, int width, int baseline, const QColor& colour) {
-    if (!decorationMetrics_ || width <= 0) return;
-    const QFontMetricsF& m = *decorationMetrics_;
+    const QFontMetricsF* metrics = font_->Decoration();
+    if (!metrics || width <= 0) return;
+    const QFontMetricsF& m = *metrics;
     QPen pen(colour, std::max<qreal>(1.0, m.lineWidth()));
     pen.setCapStyle(Qt::FlatCap);
-    painter_.save();
     painter_.setPen(pen);
+    penColour_.reset();
     if (current_.measure.styleBits & UnderlineBit) {
       qreal offset = std::ceil(m.underlinePos()) + 0.5;
       if (m.underlinePos() <= m.descent()) offset = std::min(offset, m.descent() - 0.5);
@@ -184,7 +232,6 @@ class ParagraphPainter {
       const qreal y = std::floor(baseline - m.strikeOutPos()) + 0.5;
       painter_.drawLine(QLineF(x, y, x + width, y));
     }
-    painter_.restore();
   }
 
   void PaintNumber(int y0) {
@@ -206,81 +253,61 @@ class ParagraphPainter {
       if (firstIndent < 0) x = leftMargin + firstIndent;
       else if (firstIndent <= 9) x = leftMargin - 10;
     }
-    painter_.setPen(box_.ColorOf(paragraphFont_.color));
+    SetPenColour(box_.ColorOf(paragraphFont_.color));
+    painter_.setFont(font_->Device());
     painter_.drawText(QPointF(x, top + ascent_), text);
   }
 
-  bool Selected(int character) const {
-    if (!selecting_) return false;
-    const TextPosition at{paragraphIndex_, character};
-    return !before(at, selStart_) && before(at, selEnd_);
-  }
-
-  bool JoinsRun(ParagraphRecordReader& records, int k) const {
-    return p_.Text[static_cast<std::size_t>(k)] != ' ' && !records.StartsRunFont(k) && records.Object(k) < 0 &&
-           records.Link(k) == link_;
-  }
+  bool Selected(int character) const { return character >= selFrom_ && character < selTo_; }
 
   // Returns false when the line stopped early (an object without a view).
+  // The characters go in runs that share a font, a link, a height and
+  // whether they are selected, each run drawn with one glyph run; an
+  // embedded object's character stands alone.
   bool PaintLine(const TAEHline& line, int y0) {
     const int length = static_cast<int>(p_.Text.size());
     const int first = std::clamp(line.First, 0, length);
     const int end = std::clamp(line.First + line.Count, first, length);
-    bool any = false, all = true;
-    for (int k = first; k < end; ++k) {
-      const bool s = Selected(k);
-      any = any || s;
-      all = all && s;
-    }
-    // On a line where the selection starts or ends, characters go one by one.
-    const bool boundary = any && !all;
     int x = line.Indent + line.Offset;
     const int baseline = y0 + line.Top + line.Ascent;
 
     ParagraphRecordReader records(p_);
     for (int i = first; i < end;) {
-      if (!boundary && JoinsRun(records, i)) {
-        int next = i;
-        int advance = 0;
-        while (next < end && JoinsRun(records, next)) advance += p_.Advance(next++);
-        PaintRun(i, next, x, baseline, advance, all);
-        x += advance;
-        i = next;
+      const TAEHFontStyle* runFont = records.StartsRunFont(i) ? p_.RunFont(i) : nullptr;
+      const ObjectRef link = records.Link(i);
+      // Equal run fonts are one font of the box's table: one that starts
+      // where the same font is in effect changes nothing.
+      if ((runFont && runFont != runFont_) || link != link_) {
+        if (runFont) runFont_ = runFont;
+        link_ = link;
+        Apply(p_.fontOfRun(runFont_, link_ != NoRef));
+      }
+      const bool highlighted = Selected(i);
+      const CharMetrics metrics = records.Metrics(i);
+      const int o = records.Object(i);
+      if (TAEHoggetto* object = o >= 0 && o < static_cast<int>(p_.Objects.size()) ? p_.Objects[static_cast<std::size_t>(o)] : nullptr) {
+        try {
+          box_.MarkObjectHighlighted(*object, highlighted);
+          if (!box_.PlaceObjectView(*object, x, baseline - metrics.ascent)) return false;
+          p_.NoteViewPlaced();
+        } catch (...) {
+          absorbFailure("one view that cannot be placed does not stop the others");
+        }
+        x += p_.Advance(i);
+        ++i;
         continue;
       }
-      if (!PaintSingle(records, i, x, baseline)) return false;
-      x += p_.Advance(i);
-      ++i;
-    }
-    return true;
-  }
-
-  void PaintRun(int from, int to, int x, int baseline, int advance, bool highlighted) {
-    DrawPlaced(from, to, x, baseline + scriptOffset_ - p_.Ascent(from), advance, p_.Height(from), highlighted);
-  }
-
-  bool PaintSingle(ParagraphRecordReader& records, int i, int x, int baseline) {
-    const TAEHFontStyle* run = records.StartsRunFont(i) ? p_.RunFont(i) : nullptr;
-    if (run) run_ = run;
-    const ObjectRef link = records.Link(i);
-    if (run || link != link_) {
-      link_ = link;
-      Apply(p_.fontOfRun(run_, link_ != NoRef));
-    }
-    const bool highlighted = Selected(i);
-    const CharMetrics metrics = records.Metrics(i);
-    const int o = records.Object(i);
-    if (TAEHoggetto* object = o >= 0 && o < static_cast<int>(p_.Objects.size()) ? p_.Objects[static_cast<std::size_t>(o)] : nullptr) {
-      try {
-        box_.MarkObjectHighlighted(*object, highlighted);
-        if (!box_.PlaceObjectView(*object, x, baseline - metrics.ascent)) return false;
-        p_.NoteViewPlaced();
-      } catch (...) {
-        absorbFailure("one view that cannot be placed does not stop the others");
+      const int spanEnd = std::min(records.SpanEnd(i), end);
+      int next = i + 1;
+      int advance = p_.Advance(i);
+      while (next < spanEnd && (!records.StartsRunFont(next) || p_.RunFont(next) == runFont_) &&
+             records.Link(next) == link_ && Selected(next) == highlighted) {
+        advance += p_.Advance(next++);
       }
-      return true;
+      DrawPlaced(i, next, x, baseline + scriptOffset_ - metrics.ascent, advance, metrics.height, highlighted);
+      x += advance;
+      i = next;
     }
-    DrawPlaced(i, i + 1, x, baseline + scriptOffset_ - metrics.ascent, p_.Advance(i), metrics.height, highlighted);
     return true;
   }
 
@@ -314,19 +341,23 @@ class ParagraphPainter {
   ParagraphBox& box_;
   TextMeasurer& measurer_;
   int codePage_;
-  int paragraphIndex_;
   CharacterFont paragraphFont_;
   CharacterFont current_;
-  const TAEHFontStyle* run_ = nullptr;  // the run font in effect; none: the paragraph's
+  std::shared_ptr<PaintFont> font_;  // the current font's
+  QColor colour_;  // the current font's colour on the screen
+  std::optional<QColor> penColour_;  // the pen's, once set here
+  const TAEHFontStyle* runFont_ = nullptr;  // the run font in effect; none: the paragraph's
   ObjectRef link_ = NoRef;
-  QRawFont raw_;  // the glyphs of the current font
-  QFont glyphFont_;  // the current font without its lines, for glyphs drawn as text
-  std::optional<QFontMetricsF> decorationMetrics_;  // set while the font has lines
   const TAEHparag::LineFilter* shows_;  // nullptr: every line
   int scriptOffset_ = 0;
   int ascent_ = 0;
-  bool selecting_ = false;
-  TextPosition selStart_, selEnd_;
+  // The characters of the paragraph that are selected: selFrom_..selTo_-1.
+  int selFrom_ = 0;
+  int selTo_ = 0;
+  // One glyph run's glyphs and their places, reused run after run.
+  QGlyphRun glyphRun_;
+  std::vector<quint32> glyphs_;
+  std::vector<QPointF> positions_;
 };
 
 } // namespace
@@ -349,10 +380,12 @@ void TAEHparag::Paint(QPainter& painter, int paragraphIndex, const LineFilter& s
   painter.restore();
 }
 
+bool TAEHparag::Numbered() const { return Style.GetNumbering() == NumberedList; }
+
 void TAEHparag::NumberParagraphs(const std::vector<TAEHparag*>& paragraphs) {
   int counter = 1;
   for (TAEHparag* p : paragraphs) {
-    if (p && p->Style.GetNumbering() == NumberedList) {
+    if (p && p->Numbered()) {
       p->Number = counter++;
     } else {
       counter = 1;
