@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 int TextMeasurer::CharWidth(unsigned char character, int previous) const {
@@ -28,33 +29,49 @@ namespace {
 // width less the first's, which holds the pair's kerning). Each entry is
 // measured the first time it is needed, through the same QFontMetricsF calls
 // on the same strings as measuring without tables, so the numbers are the same.
+//
+// A page holds every font it uses for as long as it is open, so the pairs are
+// kept small: a row of 256 bytes for each character that came before another,
+// each byte the pair's kerning (the extent less the character's width alone),
+// which is a few pixels at most. A kerning that does not fit a byte is kept
+// beside the rows.
 constexpr std::int32_t NotMeasured = std::numeric_limits<std::int32_t>::min();
-using ByteTable = std::array<std::int32_t, 256>;
+constexpr std::int8_t KerningNotMeasured = std::numeric_limits<std::int8_t>::min();
+constexpr std::int8_t KerningAside = KerningNotMeasured + 1;
 
 struct FontTables {
   explicit FontTables(const MeasureFont& measureFont)
       : font(measureFont), metrics(deviceFontOf(measureFont)),
         textMetrics{qCeil(metrics.height()), qCeil(metrics.ascent())} {
-    for (int b = 0; b < 256; ++b) characters[b] = platform::byteToChar(static_cast<unsigned char>(b), font.codePage);
     alone.fill(NotMeasured);
+    rowOf.fill(0);
   }
+
+  QChar character(unsigned char c) const { return platform::byteToChar(c, font.codePage); }
 
   int Alone(unsigned char c) {
     std::int32_t& width = alone[c];
-    if (width == NotMeasured) width = qRound(metrics.horizontalAdvance(QString(characters[c])));
+    if (width == NotMeasured) width = qRound(metrics.horizontalAdvance(QString(character(c))));
     return width;
   }
 
   int After(unsigned char previous, unsigned char c) {
-    std::unique_ptr<ByteTable>& row = after[previous];
-    if (!row) {
-      row = std::make_unique<ByteTable>();
-      row->fill(NotMeasured);
+    std::uint16_t& row = rowOf[previous];
+    if (row == 0) {
+      kerning.resize(kerning.size() + 256, KerningNotMeasured);
+      row = static_cast<std::uint16_t>(kerning.size() / 256);
     }
-    std::int32_t& extent = (*row)[c];
-    if (extent == NotMeasured) {
-      const QChar pair[2] = {characters[previous], characters[c]};
-      extent = qRound(metrics.horizontalAdvance(QString(pair, 2))) - Alone(previous);
+    std::int8_t& stored = kerning[(std::size_t{row} - 1) * 256 + c];
+    if (stored == KerningAside) return aside.at(static_cast<std::uint16_t>(previous << 8 | c));
+    if (stored != KerningNotMeasured) return Alone(c) + stored;
+    const QChar pair[2] = {character(previous), character(c)};
+    const int extent = qRound(metrics.horizontalAdvance(QString(pair, 2))) - Alone(previous);
+    const int pairKerning = extent - Alone(c);
+    if (pairKerning > KerningAside && pairKerning <= std::numeric_limits<std::int8_t>::max()) {
+      stored = static_cast<std::int8_t>(pairKerning);
+    } else {
+      stored = KerningAside;
+      aside[static_cast<std::uint16_t>(previous << 8 | c)] = extent;
     }
     return extent;
   }
@@ -62,15 +79,18 @@ struct FontTables {
   const MeasureFont font;  // the key: face, size (zoom included), style bits, code page
   const QFontMetricsF metrics;
   const TextMetrics textMetrics;
-  std::array<QChar, 256> characters;
-  ByteTable alone;
-  std::array<std::unique_ptr<ByteTable>, 256> after;  // by the previous character; rows made when first met
+  std::array<std::int32_t, 256> alone;
+  // By the previous character: 0 no row yet, else its row's number from 1.
+  std::array<std::uint16_t, 256> rowOf;
+  std::vector<std::int8_t> kerning;  // the rows, one after the other
+  std::unordered_map<std::uint16_t, std::int32_t> aside;  // extents by previous << 8 | character
   std::uint64_t lastUse = 0;
 };
 
 // A page uses a handful of fonts; zooming and code page changes make new
 // ones. Tables are kept for this many fonts, the least recently used going
-// first. A font's tables hold at most 257 rows of 256 entries.
+// first. A font's tables hold at most 256 entries of widths and 256 rows of
+// 256 bytes of kerning.
 constexpr std::size_t FontsKept = 32;
 
 class QtTextMeasurer : public TextMeasurer {
