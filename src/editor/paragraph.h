@@ -377,6 +377,9 @@ class ParagraphRecordReader {
   }
   ObjectRef Link(int index) { return links_.at(index); }
   bool StartsRunFont(int index) { return fonts_.at(index) != nullptr; }
+  // The number in the box's table of the run font that starts at the
+  // character (equal fonts have one number); nullptr: none starts there.
+  const RunFontTable::Id* RunFontId(int index) { return fonts_.at(index); }
 
  private:
   int length_;

@@ -161,7 +161,16 @@ class ParagraphPainter {
     if (penColour_ && *penColour_ == colour) return;
     painter_.setPen(colour);
     penColour_ = colour;
+    penChanged_ = true;
   }
+
+ public:
+  // What the painting changed of the painter's state, which the caller puts
+  // back (the rest it leaves as it found it).
+  bool PenChanged() const { return penChanged_; }
+  bool FontChanged() const { return fontChanged_; }
+
+ private:
 
   // Draws the characters from..to-1 of the paragraph with each glyph where
   // the layout put it, so that text, caret, selection and hit tests agree to
@@ -183,7 +192,9 @@ class ParagraphPainter {
     int cx = 0;
     for (int k = from; k < to; ++k) {
       const unsigned char byte = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
-      if (const quint32 glyph = font.Glyph(byte)) {
+      if (byte == ' ') {
+        // A blank leaves no mark: its glyph is not drawn.
+      } else if (const quint32 glyph = font.Glyph(byte)) {
         glyphs_.push_back(glyph);
         positions_.emplace_back(cx, 0);
       } else {
@@ -219,19 +230,34 @@ class ParagraphPainter {
     const QFontMetricsF* metrics = font_->Decoration();
     if (!metrics || width <= 0) return;
     const QFontMetricsF& m = *metrics;
-    QPen pen(colour, std::max<qreal>(1.0, m.lineWidth()));
-    pen.setCapStyle(Qt::FlatCap);
-    painter_.setPen(pen);
-    penColour_.reset();
     if (current_.measure.styleBits & UnderlineBit) {
       qreal offset = std::ceil(m.underlinePos()) + 0.5;
       if (m.underlinePos() <= m.descent()) offset = std::min(offset, m.descent() - 0.5);
-      painter_.drawLine(QLineF(x, baseline + offset, x + width, baseline + offset));
+      DrawDecorationLine(x, width, baseline + offset, m.lineWidth(), colour);
     }
     if (current_.measure.styleBits & StrikeOutBit) {
-      const qreal y = std::floor(baseline - m.strikeOutPos()) + 0.5;
-      painter_.drawLine(QLineF(x, y, x + width, y));
+      DrawDecorationLine(x, width, std::floor(baseline - m.strikeOutPos()) + 0.5, m.lineWidth(), colour);
     }
+  }
+
+  // A line of the pen's width (at least a pixel) with flat ends, centred on
+  // y. One pixel wide and through the middle of a row of whole pixels, it is
+  // that row from x on, filled without a pen.
+  void DrawDecorationLine(int x, int width, qreal y, qreal lineWidth, const QColor& colour) {
+    const QTransform& transform = painter_.transform();
+    const bool wholePixels = transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+                             transform.dy() == std::floor(transform.dy()) &&
+                             !painter_.testRenderHint(QPainter::Antialiasing);
+    if (lineWidth <= 1.0 && wholePixels && y - std::floor(y) == 0.5) {
+      painter_.fillRect(QRect(x, static_cast<int>(std::floor(y)), width, 1), colour);
+      return;
+    }
+    QPen pen(colour, std::max<qreal>(1.0, lineWidth));
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.setPen(pen);
+    penColour_.reset();
+    penChanged_ = true;
+    painter_.drawLine(QLineF(x, y, x + width, y));
   }
 
   void PaintNumber(int y0) {
@@ -255,10 +281,16 @@ class ParagraphPainter {
     }
     SetPenColour(box_.ColorOf(paragraphFont_.color));
     painter_.setFont(font_->Device());
+    fontChanged_ = true;
     painter_.drawText(QPointF(x, top + ascent_), text);
   }
 
   bool Selected(int character) const { return character >= selFrom_ && character < selTo_; }
+
+  // No run font starts, or the one in effect starts again.
+  bool SameRunFont(const RunFontTable::Id* starting) const {
+    return !starting || (runFont_ && *starting == runFontId_);
+  }
 
   // Returns false when the line stopped early (an object without a view).
   // The characters go in runs that share a font, a link, a height and
@@ -273,12 +305,16 @@ class ParagraphPainter {
 
     ParagraphRecordReader records(p_);
     for (int i = first; i < end;) {
-      const TAEHFontStyle* runFont = records.StartsRunFont(i) ? p_.RunFont(i) : nullptr;
-      const ObjectRef link = records.Link(i);
       // Equal run fonts are one font of the box's table: one that starts
       // where the same font is in effect changes nothing.
-      if ((runFont && runFont != runFont_) || link != link_) {
-        if (runFont) runFont_ = runFont;
+      const RunFontTable::Id* runFont = records.RunFontId(i);
+      const bool newFont = runFont && !(runFont_ && *runFont == runFontId_);
+      const ObjectRef link = records.Link(i);
+      if (newFont || link != link_) {
+        if (newFont) {
+          runFont_ = p_.RunFont(i);
+          runFontId_ = *runFont;
+        }
         link_ = link;
         Apply(p_.fontOfRun(runFont_, link_ != NoRef));
       }
@@ -300,8 +336,8 @@ class ParagraphPainter {
       const int spanEnd = std::min(records.SpanEnd(i), end);
       int next = i + 1;
       int advance = p_.Advance(i);
-      while (next < spanEnd && (!records.StartsRunFont(next) || p_.RunFont(next) == runFont_) &&
-             records.Link(next) == link_ && Selected(next) == highlighted) {
+      while (next < spanEnd && SameRunFont(records.RunFontId(next)) && records.Link(next) == link_ &&
+             Selected(next) == highlighted) {
         advance += p_.Advance(next++);
       }
       DrawPlaced(i, next, x, baseline + scriptOffset_ - metrics.ascent, advance, metrics.height, highlighted);
@@ -347,6 +383,7 @@ class ParagraphPainter {
   QColor colour_;  // the current font's colour on the screen
   std::optional<QColor> penColour_;  // the pen's, once set here
   const TAEHFontStyle* runFont_ = nullptr;  // the run font in effect; none: the paragraph's
+  RunFontTable::Id runFontId_ = 0;  // its number, while there is one
   ObjectRef link_ = NoRef;
   const TAEHparag::LineFilter* shows_;  // nullptr: every line
   int scriptOffset_ = 0;
@@ -354,6 +391,8 @@ class ParagraphPainter {
   // The characters of the paragraph that are selected: selFrom_..selTo_-1.
   int selFrom_ = 0;
   int selTo_ = 0;
+  bool penChanged_ = false;
+  bool fontChanged_ = false;
   // One glyph run's glyphs and their places, reused run after run.
   QGlyphRun glyphRun_;
   std::vector<quint32> glyphs_;
@@ -362,22 +401,19 @@ class ParagraphPainter {
 
 } // namespace
 
-void TAEHparag::Paint(QPainter& painter, int paragraphIndex) {
-  if (!Box) return;
-  syncRecords();
-  painter.save();
-  ParagraphPainter p(*this, painter, paragraphIndex, nullptr);
-  p.Paint();
-  painter.restore();
-}
+void TAEHparag::Paint(QPainter& painter, int paragraphIndex) { Paint(painter, paragraphIndex, LineFilter()); }
 
 void TAEHparag::Paint(QPainter& painter, int paragraphIndex, const LineFilter& shows) {
   if (!Box) return;
   syncRecords();
-  painter.save();
+  // Only the pen and the font change while a paragraph is painted: those
+  // are put back rather than the whole state saved, paragraph by paragraph.
+  const QPen pen = painter.pen();
+  const QFont font = painter.font();
   ParagraphPainter p(*this, painter, paragraphIndex, shows ? &shows : nullptr);
   p.Paint();
-  painter.restore();
+  if (p.PenChanged()) painter.setPen(pen);
+  if (p.FontChanged()) painter.setFont(font);
 }
 
 bool TAEHparag::Numbered() const { return Style.GetNumbering() == NumberedList; }
