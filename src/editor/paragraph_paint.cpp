@@ -118,13 +118,13 @@ class ParagraphPainter {
     if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
     Apply(paragraphFont_);
     if (p_.Lines.empty()) return;
-    if (Shows(*p_.Lines.front(), y0)) PaintNumber(y0);
+    if (Shows(p_.Lines.front(), y0)) PaintNumber(y0);
     if (p_.Text.empty()) return;
     for (const auto& line : p_.Lines) {
-      if (!Shows(*line, y0)) continue;
+      if (!Shows(line, y0)) continue;
       try {
-        if (!PaintLine(*line, y0)) continue;
-        PaintSpellMarks(*line, y0);
+        if (!PaintLine(line, y0)) continue;
+        PaintSpellMarks(line, y0);
       } catch (...) {
         absorbFailure("an error while painting a line ends the paragraph");
         return;
@@ -177,14 +177,43 @@ class ParagraphPainter {
   // the pixel whatever the font's own fractional advances would add up to.
   // A character the font has no glyph for is drawn on its own (the text
   // engine then finds a font that has it), still at its laid-out place.
+  // The glyphs of characters from..to-1 gathered in glyphs_ and positions_
+  // (none for blanks, which leave no mark), placed from 0 by the laid-out
+  // advances; returns the advances' sum. Sets missing_ when the font lacks
+  // a glyph.
+  int GatherGlyphs(int from, int to) {
+    PaintFont& font = *font_;
+    glyphs_.clear();
+    positions_.clear();
+    missing_ = false;
+    int cx = 0;
+    for (int k = from; k < to; ++k) {
+      const unsigned char byte = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
+      if (byte != ' ') {
+        const quint32 glyph = font.Glyph(byte);
+        missing_ = missing_ || glyph == 0;
+        glyphs_.push_back(glyph);
+        positions_.emplace_back(cx, 0);
+      }
+      cx += p_.Advance(k);
+    }
+    return cx;
+  }
+
+  // Draws characters from..to-1, whose glyphs GatherGlyphs gathered.
   void DrawPlaced(int from, int to, int x, int top, int width, int height, bool highlighted) {
     if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
     const QColor colour = highlighted ? box_.HighlightTextColor() : colour_;
     SetPenColour(colour);
-    DrawGlyphs(from, to, x, top + ascent_);
+    if (missing_)
+      DrawGlyphs(from, to, x, top + ascent_);
+    else
+      FlushGlyphs(x, top + ascent_);
     DrawDecorations(x, width, top + ascent_, colour);
   }
 
+  // The glyphs of characters from..to-1 one by one, those the font lacks
+  // drawn as text.
   void DrawGlyphs(int from, int to, int x, int baseline) {
     PaintFont& font = *font_;
     glyphs_.clear();
@@ -265,7 +294,7 @@ class ParagraphPainter {
     if (kind != NumberedList && kind != BulletList) return;
     const int firstIndent = p_.Style.GetFirstIndent();
     const int leftMargin = p_.Style.GetLeftMargin();
-    const TAEHline& first = *p_.Lines.front();
+    const TAEHline& first = p_.Lines.front();
     const int top = y0 + first.Top + first.Ascent - p_.Ascent(0);
     QString text;
     int x = leftMargin;
@@ -286,6 +315,21 @@ class ParagraphPainter {
   }
 
   bool Selected(int character) const { return character >= selFrom_ && character < selTo_; }
+
+  // The end of the run that starts at character i (its font, link and
+  // metrics read): the first character after it with another height, run
+  // font or link, an object, or the other side of the selection's edge.
+  int RunEnd(ParagraphRecordReader& records, int i, int end, bool highlighted) {
+    int limit = std::min({records.SpanEnd(i), end, records.NextLinkChange()});
+    if (highlighted)
+      limit = std::min(limit, selTo_);
+    else if (i < selFrom_ && selFrom_ < selTo_)
+      limit = std::min(limit, selFrom_);
+    for (int f = records.NextRunFontStart(); f < limit; f = records.NextRunFontStart()) {
+      if (!SameRunFont(records.RunFontId(f))) return f;
+    }
+    return limit;
+  }
 
   // No run font starts, or the one in effect starts again.
   bool SameRunFont(const RunFontTable::Id* starting) const {
@@ -333,13 +377,8 @@ class ParagraphPainter {
         ++i;
         continue;
       }
-      const int spanEnd = std::min(records.SpanEnd(i), end);
-      int next = i + 1;
-      int advance = p_.Advance(i);
-      while (next < spanEnd && SameRunFont(records.RunFontId(next)) && records.Link(next) == link_ &&
-             Selected(next) == highlighted) {
-        advance += p_.Advance(next++);
-      }
+      const int next = RunEnd(records, i, end, highlighted);
+      const int advance = GatherGlyphs(i, next);
       DrawPlaced(i, next, x, baseline + scriptOffset_ - metrics.ascent, advance, metrics.height, highlighted);
       x += advance;
       i = next;
@@ -397,6 +436,7 @@ class ParagraphPainter {
   QGlyphRun glyphRun_;
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;
+  bool missing_ = false;  // a glyph gathered is missing from the font
 };
 
 } // namespace

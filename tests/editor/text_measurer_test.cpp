@@ -128,7 +128,7 @@ TEST(OneFontBuilder, MeasuringPaintingAndStylesAgree) {
       QPainter painter(&drawn);
       painter.setFont(expected);
       painter.setPen(Qt::black);
-      qreal x = p->Lines[0]->Indent + p->Lines[0]->Offset;
+      qreal x = p->Lines[0].Indent + p->Lines[0].Offset;
       for (int i = 0; i < shown.size(); ++i) {
         painter.drawText(QPointF(x, qCeil(metrics.ascent())), shown.mid(i, 1));
         x += p->Advance(i);
@@ -215,8 +215,8 @@ std::vector<int> layoutOf(const TAEHparag& p) {
   for (int i = 0; i < p.RecordCount(); ++i)
     out.insert(out.end(), {p.Width(i), p.Advance(i), p.Height(i), p.Ascent(i), p.RunFont(i) ? runFonts++ : -1, p.Link(i)});
   for (const auto& line : p.Lines)
-    out.insert(out.end(), {line->First, line->Count, line->Ascent, line->Height, line->Top, line->Offset, line->Indent,
-                           line->Width});
+    out.insert(out.end(), {line.First, line.Count, line.Ascent, line.Height, line.Top, line.Offset, line.Indent,
+                           line.Width});
   return out;
 }
 
