@@ -72,10 +72,15 @@ class PaintFont {
   std::array<quint32, 256> glyphs_{};
 };
 
+// The numbers first: most fonts of a page differ in size or style.
+bool sameMeasureFont(const MeasureFont& a, const MeasureFont& b) {
+  return a.size == b.size && a.styleBits == b.styleBits && a.codePage == b.codePage && a.name == b.name;
+}
+
 std::shared_ptr<PaintFont> paintFontOf(const MeasureFont& measure) {
   thread_local std::vector<std::shared_ptr<PaintFont>> cache;
   for (std::size_t i = 0; i < cache.size(); ++i) {
-    if (cache[i]->Measure() == measure) {
+    if (sameMeasureFont(cache[i]->Measure(), measure)) {
       if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
                               cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       return cache.front();
@@ -149,7 +154,7 @@ class ParagraphPainter {
   void Apply(const CharacterFont& font) {
     current_ = font;
     measurer_.SetFont(font.measure);
-    if (!font_ || !(font_->Measure() == font.measure)) font_ = paintFontOf(font.measure);
+    if (!font_ || !sameMeasureFont(font_->Measure(), font.measure)) font_ = paintFontOf(font.measure);
     colour_ = box_.ColorOf(font.color);
     const TextMetrics metrics = measurer_.Metrics();
     ascent_ = metrics.ascent;
@@ -241,7 +246,10 @@ class ParagraphPainter {
   // The glyphs gathered so far, in one glyph run.
   void FlushGlyphs(int x, int baseline) {
     if (glyphs_.empty()) return;
-    glyphRun_.setRawFont(font_->Raw());
+    if (glyphRunFont_ != font_.get()) {
+      glyphRun_.setRawFont(font_->Raw());
+      glyphRunFont_ = font_.get();
+    }
     glyphRun_.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
     painter_.drawGlyphRun(QPointF(x, baseline), glyphRun_);
     glyphs_.clear();
@@ -434,6 +442,7 @@ class ParagraphPainter {
   bool fontChanged_ = false;
   // One glyph run's glyphs and their places, reused run after run.
   QGlyphRun glyphRun_;
+  const PaintFont* glyphRunFont_ = nullptr;  // the font glyphRun_ has (font_ holds it)
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;
   bool missing_ = false;  // a glyph gathered is missing from the font
