@@ -31,20 +31,60 @@ namespace {
 // on the same strings as measuring without tables, so the numbers are the same.
 //
 // A page holds every font it uses for as long as it is open, so the pairs are
-// kept small: a row of 256 bytes for each character that came before another,
-// each byte the pair's kerning (the extent less the character's width alone),
-// which is a few pixels at most. A kerning that does not fit a byte is kept
-// beside the rows.
+// kept small: only the pairs met, in a table open-addressed by the pair, each
+// with a byte of kerning (the extent less the character's width alone), which
+// is a few pixels at most. A kerning that does not fit a byte is kept beside.
 constexpr std::int32_t NotMeasured = std::numeric_limits<std::int32_t>::min();
 constexpr std::int8_t KerningNotMeasured = std::numeric_limits<std::int8_t>::min();
 constexpr std::int8_t KerningAside = KerningNotMeasured + 1;
+
+class PairKerning {
+ public:
+  // The kerning stored for the pair, or KerningNotMeasured.
+  std::int8_t Find(std::uint16_t pair) const {
+    if (keys_.empty()) return KerningNotMeasured;
+    for (std::size_t at = slotOf(pair);; at = (at + 1) & (keys_.size() - 1)) {
+      if (kerning_[at] == KerningNotMeasured || keys_[at] == pair) return kerning_[at];
+    }
+  }
+
+  void Add(std::uint16_t pair, std::int8_t kerning) {
+    // At most three quarters full, so that a search ends soon.
+    if (4 * (count_ + 1) > 3 * keys_.size()) grow();
+    std::size_t at = slotOf(pair);
+    while (kerning_[at] != KerningNotMeasured && keys_[at] != pair) at = (at + 1) & (keys_.size() - 1);
+    if (kerning_[at] == KerningNotMeasured) ++count_;
+    keys_[at] = pair;
+    kerning_[at] = kerning;
+  }
+
+ private:
+  std::size_t slotOf(std::uint16_t pair) const {
+    return (std::uint32_t{pair} * 40503u >> 4) & (keys_.size() - 1);
+  }
+
+  void grow() {
+    std::vector<std::uint16_t> keys = std::move(keys_);
+    std::vector<std::int8_t> kerning = std::move(kerning_);
+    const std::size_t size = keys.empty() ? 64 : 2 * keys.size();
+    keys_.assign(size, 0);
+    kerning_.assign(size, KerningNotMeasured);
+    count_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (kerning[i] != KerningNotMeasured) Add(keys[i], kerning[i]);
+    }
+  }
+
+  std::vector<std::uint16_t> keys_;  // previous << 8 | character
+  std::vector<std::int8_t> kerning_;  // KerningNotMeasured: an empty slot
+  std::size_t count_ = 0;
+};
 
 struct FontTables {
   explicit FontTables(const MeasureFont& measureFont)
       : font(measureFont), metrics(deviceFontOf(measureFont)),
         textMetrics{qCeil(metrics.height()), qCeil(metrics.ascent())} {
     alone.fill(NotMeasured);
-    rowOf.fill(0);
   }
 
   QChar character(unsigned char c) const { return platform::byteToChar(c, font.codePage); }
@@ -56,22 +96,18 @@ struct FontTables {
   }
 
   int After(unsigned char previous, unsigned char c) {
-    std::uint16_t& row = rowOf[previous];
-    if (row == 0) {
-      kerning.resize(kerning.size() + 256, KerningNotMeasured);
-      row = static_cast<std::uint16_t>(kerning.size() / 256);
-    }
-    std::int8_t& stored = kerning[(std::size_t{row} - 1) * 256 + c];
-    if (stored == KerningAside) return aside.at(static_cast<std::uint16_t>(previous << 8 | c));
+    const auto pair = static_cast<std::uint16_t>(previous << 8 | c);
+    const std::int8_t stored = kerning.Find(pair);
+    if (stored == KerningAside) return aside.at(pair);
     if (stored != KerningNotMeasured) return Alone(c) + stored;
-    const QChar pair[2] = {character(previous), character(c)};
-    const int extent = qRound(metrics.horizontalAdvance(QString(pair, 2))) - Alone(previous);
+    const QChar chars[2] = {character(previous), character(c)};
+    const int extent = qRound(metrics.horizontalAdvance(QString(chars, 2))) - Alone(previous);
     const int pairKerning = extent - Alone(c);
     if (pairKerning > KerningAside && pairKerning <= std::numeric_limits<std::int8_t>::max()) {
-      stored = static_cast<std::int8_t>(pairKerning);
+      kerning.Add(pair, static_cast<std::int8_t>(pairKerning));
     } else {
-      stored = KerningAside;
-      aside[static_cast<std::uint16_t>(previous << 8 | c)] = extent;
+      kerning.Add(pair, KerningAside);
+      aside[pair] = extent;
     }
     return extent;
   }
@@ -80,17 +116,14 @@ struct FontTables {
   const QFontMetricsF metrics;
   const TextMetrics textMetrics;
   std::array<std::int32_t, 256> alone;
-  // By the previous character: 0 no row yet, else its row's number from 1.
-  std::array<std::uint16_t, 256> rowOf;
-  std::vector<std::int8_t> kerning;  // the rows, one after the other
+  PairKerning kerning;
   std::unordered_map<std::uint16_t, std::int32_t> aside;  // extents by previous << 8 | character
   std::uint64_t lastUse = 0;
 };
 
 // A page uses a handful of fonts; zooming and code page changes make new
 // ones. Tables are kept for this many fonts, the least recently used going
-// first. A font's tables hold at most 256 entries of widths and 256 rows of
-// 256 bytes of kerning.
+// first. A font's tables hold at most 256 widths and 65,536 pairs.
 constexpr std::size_t FontsKept = 32;
 
 class QtTextMeasurer : public TextMeasurer {
