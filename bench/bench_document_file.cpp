@@ -313,16 +313,16 @@ void BM_LoadOldFileObjects(benchmark::State& state) { loadTinyRecords(state, 1, 
 void BM_LoadTinyRecords(benchmark::State& state) { loadTinyRecords(state, 2, {TOggettiHel::shortObj}, 4); }
 
 // A load admits objects and blocks up to 32 times the size of the file, each
-// object counted at its size plus 32 bytes and each block at its length plus
-// 32: the shapes below hold 98% of that, so that they load.
+// object counted at its size plus 32 bytes, its record at the bytes its kind
+// uses plus 32, and each block at its length plus 32: the shapes below hold
+// 98% of that, so that they load.
 void BM_LoadTenMegabytes(benchmark::State& state) {
   constexpr qsizetype FileBytes = 10 << 20;
   constexpr std::int64_t Admitted = 32LL * FileBytes * 98 / 100;
-  const std::int64_t object = static_cast<std::int64_t>(sizeof(TAEHoggetto)) + 32;
   QByteArray record(4, '\0');
   std::vector<TOggettiHel> kinds = {TOggettiHel::shortObj};
   int version = 2;
-  std::int64_t perObject = object;
+  std::int64_t perObject = static_cast<std::int64_t>(sizeof(TAEHoggetto)) + 32;
   switch (state.range(0)) {
     case 0: break;
     case 1:
@@ -339,6 +339,12 @@ void BM_LoadTenMegabytes(benchmark::State& state) {
       perObject += 2 * (1 + 32);
       break;
   }
+  // An object, and the record bytes its kind uses (or the file stores), as a
+  // load counts them: on average over the kinds.
+  std::int64_t records = 0;
+  for (TOggettiHel kind : kinds)
+    records += std::max<std::int64_t>(record.size(), RecordSizeOfKind(KindOrdinal(kind))) + 32;
+  perObject += records / static_cast<std::int64_t>(kinds.size());
   const int count = static_cast<int>(Admitted / perObject);
   const QByteArray head = recordFile(version, kinds, count, record);
   loadFile(state, recordFile(version, kinds, count, record, QByteArray(FileBytes - head.size(), 'x')));

@@ -53,11 +53,11 @@ constexpr std::int64_t LargeObjectBytes = 50'000'000;
 
 // What a load may hold in memory: an object for every slot and the blocks read
 // into memory, at most LoadMemoryFactor times the size of the file (and never
-// less than LoadMemoryFloor, for small files). An object costs about 850 bytes
-// whatever its kind (its 668-byte record and its fields, with their heap
-// overhead), and the smallest record of a file of the current format is 28
-// bytes: such files always fit, while a file that claims a slot for every few
-// bytes, or points many objects at the same block, is refused.
+// less than LoadMemoryFloor, for small files). An object costs its fields and
+// the record bytes its kind uses (or the file stores, when more), each with
+// their heap overhead; the smallest record of a file of the current format is
+// 28 bytes: such files always fit, while a file that claims a slot for every
+// few bytes, or points many objects at the same block, is refused.
 constexpr std::int64_t LoadMemoryFactor = 32;
 constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
 constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
@@ -250,9 +250,10 @@ bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
 
 bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
                                bool skipContent) {
-  record_.fill(0xFF);
+  // The record keeps what its kind uses, and whatever more the file stored.
   const int stored = std::min(recordSize, RecordMemorySize);
-  if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.data()), stored)) return false;
+  record_.reset(std::max(stored, RecordSizeOfKind(KindByte())), 0xFF);
+  if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.storedBytes()), stored)) return false;
   markedForDropping_ = false;
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
 
@@ -436,7 +437,9 @@ void TAEHoggetto::WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringLi
 }
 
 void TAEHoggetto::WriteRecord(QIODevice& records) const {
-  records.write(reinterpret_cast<const char*>(record_.data()), RecordSizeOfKind(KindByte()));
+  std::uint8_t bytes[ObjectRecord::Size];
+  const int size = RecordSizeOfKind(KindByte());
+  if (record_.copyOut(0, size, bytes)) records.write(reinterpret_cast<const char*>(bytes), size);
 }
 
 // --- the document ----------------------------------------------------------------------
@@ -561,8 +564,10 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
   const std::int64_t memoryBudget = std::max(LoadMemoryFloor, LoadMemoryFactor * fileSize);
   std::int64_t memory = 0;
   for (int i = 0; i <= lastKind; ++i) {
+    const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
     const std::int64_t object = static_cast<std::int64_t>(i == 0 ? sizeof(TAEHtesto) : sizeof(TAEHoggetto));
-    memory += table.kinds[static_cast<std::size_t>(i)].count * (object + AllocationOverhead);
+    const std::int64_t record = std::max<std::int64_t>(std::min<std::int64_t>(k.size, RecordMemorySize), RecordSizeOfKind(i));
+    memory += k.count * (object + AllocationOverhead + (record > 0 ? record + AllocationOverhead : 0));
   }
   if (memory > memoryBudget) return false;
   auto blockMemory = [](const std::unique_ptr<QByteArray>& block) -> std::int64_t {

@@ -145,7 +145,7 @@ ObjectRef TAEHoggetto::IsContainedIn(TAEHtesto* page) {
 
 void TAEHoggetto::ResetRecord() {
   recordMayChange();
-  record_.fill(0xFF);
+  record_.reset(RecordSizeOfKind(KindByte()), 0xFF);
   externalPath_.clear();
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
   // The empty state is the deleted state: a cleared object gives its slot up.

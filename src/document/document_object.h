@@ -11,6 +11,7 @@
 
 #include "document/fixed_bytes.h"
 #include "document/object_kinds.h"
+#include "document/object_record.h"
 #include "document/object_views.h"
 
 #include <QByteArray>
@@ -28,8 +29,6 @@ class TAEHpicture;
 class QObject;
 class QIODevice;
 class FileChunks;
-
-using ObjectRecord = FixedBytes<RecordMemorySize>;
 
 class TAEHoggetto {
  public:
