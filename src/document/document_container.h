@@ -289,6 +289,11 @@ class TAEHset : public QObject {
   // *faultIsError, else a notice); the caller shows it with the read error.
   bool readDocument(const QString& fileName, bool& emptyFile, QString& fault, bool& faultIsError);
   bool writeDocument(QIODevice& out, const QString& targetName, int version);
+  // After a save that is not a copy: the document goes on from the file it
+  // wrote (fileName) with the objects it has, each brought to what a read of
+  // that file gives; false, having changed nothing, when only a read gives
+  // that state.
+  bool goOnFromWrittenFile(const QString& fileName);
   // Whole records of the objects a save left out as too large, as they were
   // before the save emptied them: a save that does not go on from its file
   // puts them back.

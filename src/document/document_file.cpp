@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace {
@@ -255,12 +256,49 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
   record_.reset(std::max(stored, RecordSizeOfKind(KindByte())), 0xFF);
   if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.storedBytes()), stored)) return false;
   markedForDropping_ = false;
-  const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
-
-  // Records of older files are brought to the current layout: by their size
-  // where the layout grew, by their content where it did not.
   const KindInfo& info = KindInfoOf(KindByte());
   const bool older = recordSize < info.olderBelow;
+  upgradeRecord(older);
+
+  // The data blocks.
+  if (content_) {
+    MsgError(QStringLiteral("Errore, oggetto non risulta libero!"));
+    return true;
+  }
+  auto blockInside = [&](std::int64_t pos, std::int64_t size) {
+    return pos >= 0 && size > 0 && file.inside(dataStart + pos, size);
+  };
+  const BlockLocation& loc = info.blocks;
+  if (!IsDeleted() && loc.contentPos >= 0) {
+    if (info.Has(KindFlag::CarriedFile)) {
+      // The document file itself stands as the content, read when needed.
+      contentInFile_ = !skipContent;
+    } else {
+      const std::int64_t pos = record_.i32(loc.contentPos);
+      const std::int64_t size = ContentSizeInRecord();
+      QByteArray bytes;
+      if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes)) {
+        content_ = std::make_unique<QByteArray>(std::move(bytes));
+      } else if (kind_ == TOggettiHel::testoHtml && older) {
+        markedForDropping_ = true;
+      }
+    }
+  }
+  if (!IsDeleted() && loc.attrPos >= 0) {
+    const std::int64_t pos = record_.i32(loc.attrPos);
+    const std::int64_t size = record_.i32(loc.attrSize);
+    QByteArray bytes;
+    if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes))
+      attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
+  }
+  if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
+  return true;
+}
+
+// Records of older files are brought to the current layout: by their size
+// where the layout grew, by their content where it did not.
+void TAEHoggetto::upgradeRecord(bool older) {
+  const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
   switch (kind_) {
     case TOggettiHel::testoHtml:
       if (older) {
@@ -353,40 +391,61 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
       // Their records have kept one layout.
       break;
   }
+}
 
-  // The data blocks.
-  if (content_) {
-    MsgError(QStringLiteral("Errore, oggetto non risulta libero!"));
-    return true;
-  }
-  auto blockInside = [&](std::int64_t pos, std::int64_t size) {
-    return pos >= 0 && size > 0 && file.inside(dataStart + pos, size);
-  };
+void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
+  // What an object holds for the time it is shown or looked at goes, as it
+  // goes with an object read anew.
+  FreeView();
+  FreePrintable();
+  ownPicture_.reset();
+  settings_.reset();
+  localRef_ = NoRef;
+  HeaderFooterCopy = false;
+  Context = nullptr;
+  FocusWhenPlaced = false;
+  viewLock_ = 0;
+  counterpartsMade_ = false;
+  pageInstance_ = nullptr;
+  markedForDropping_ = false;
+  externalPath_.clear();
+  // The record as it was saved: its kind's bytes, 0xFF past them.
+  record_.setTail(RecordSizeOfKind(KindByte()), 0xFF);
+  upgradeRecord(false);
+
+  // The blocks as a read finds them: a block in memory is the one just
+  // written when the record gives its size; any other is read from the file.
+  const KindInfo& info = KindInfoOf(KindByte());
   const BlockLocation& loc = info.blocks;
-  if (!IsDeleted() && loc.contentPos >= 0) {
-    if (info.Has(KindFlag::CarriedFile)) {
-      // The document file itself stands as the content, read when needed.
-      contentInFile_ = !skipContent;
-    } else {
-      const std::int64_t pos = record_.i32(loc.contentPos);
-      const std::int64_t size = ContentSizeInRecord();
-      QByteArray bytes;
-      if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes)) {
-        content_ = std::make_unique<QByteArray>(std::move(bytes));
-      } else if (kind_ == TOggettiHel::testoHtml && older) {
-        markedForDropping_ = true;
-      }
+  const bool deleted = IsDeleted();
+  auto takeBlock = [&](std::unique_ptr<QByteArray>& held, std::int64_t pos, std::int64_t size) {
+    if (deleted || pos < 0 || size <= 0 || !file.inside(dataStart + pos, size)) {
+      held.reset();
+      return;
     }
-  }
-  if (!IsDeleted() && loc.attrPos >= 0) {
-    const std::int64_t pos = record_.i32(loc.attrPos);
-    const std::int64_t size = record_.i32(loc.attrSize);
+    if (held && held->size() == size) return;
     QByteArray bytes;
-    if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes))
-      attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
+    if (file.read(dataStart + pos, size, bytes)) {
+      held = std::make_unique<QByteArray>(std::move(bytes));
+    } else {
+      held.reset();
+    }
+  };
+  contentInFile_ = false;
+  if (loc.contentPos < 0) {
+    content_.reset();
+  } else if (info.Has(KindFlag::CarriedFile)) {
+    content_.reset();
+    contentInFile_ = !deleted;
+  } else {
+    takeBlock(content_, record_.i32(loc.contentPos), ContentSizeInRecord());
+  }
+  if (loc.attrPos < 0) {
+    attrBlock_.reset();
+  } else {
+    takeBlock(attrBlock_, record_.i32(loc.attrPos), record_.i32(loc.attrSize));
   }
   if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
-  return true;
 }
 
 // --- writing one object -------------------------------------------------------------
@@ -755,6 +814,97 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   return out.pos() == dataStart;
 }
 
+bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
+  // A file of the first version moves objects between lists as it is read,
+  // a document without styles gets new ones, and a page shown would be
+  // stored into the objects once they stand for the file: those go through
+  // a read.
+  if (Version() != 2 || lists_[StyleKind].empty()) return false;
+  for (int kind = 0; kind < KindCountAll; ++kind) {
+    if (KindHas(kind, KindFlag::FirstVersionOnly) && !lists_[kind].empty()) return false;
+  }
+  for (DocumentFrameSet* set : frameSets_) {
+    if (set && set->MainPageNumber() >= 0) return false;
+  }
+  // The file as it was written: its kind table follows the lists.
+  std::vector<KindEntry> table;
+  std::int64_t areaSize = 0;
+  for (int i = 0; i <= LastKindWritten; ++i) {
+    table.push_back({areaSize, RecordSizeOfKind(i), static_cast<std::int64_t>(lists_[i].size())});
+    areaSize += table.back().size * table.back().count;
+  }
+  const std::int64_t recordStart = HeaderSize + 12LL * (LastKindWritten + 1) + 4;
+  auto file = std::make_unique<QFile>(fileName);
+  if (!file->open(QIODevice::ReadOnly) || file->size() < recordStart + areaSize) return false;
+
+  BusyScope busy(this);
+  // What a clear does, but for the objects.
+  resetCaches();
+  LeaveTmpFrameSet();
+  const std::vector<DocumentFrameSet*> sets = frameSets_;
+  for (DocumentFrameSet* set : sets) {
+    if (set) set->ClosePage();
+  }
+  undoList_->Clear();
+  if (!IsReaderRole()) undoList_->SetDepth(undoDeep_);
+  ClearImageCache();
+  ClearRemap();
+  if (!tempFolder_.isEmpty()) DeleteFolderFiles(tempFolder_);
+
+  openFile_ = std::move(file);
+  fileName_ = fileName;
+  dataAreaStart_ = recordStart + areaSize;
+  FileChunks chunks(*openFile_);
+  for (FreeSlots& freeSet : freeSlots_) freeSet = FreeSlots{};
+  for (int i = 0; i < KindCountAll; ++i) {
+    auto& list = lists_[i];
+    if (i > LastKindWritten) {
+      // Lists the file does not hold.
+      for (auto& object : list) {
+        if (object) object->registered_ = false;
+      }
+      list.clear();
+      continue;
+    }
+    const KindEntry& k = table[static_cast<std::size_t>(i)];
+    for (std::size_t j = 0; j < list.size(); ++j) {
+      std::unique_ptr<TAEHoggetto>& slot = list[j];
+      // A slot without an object (or with one of another class than a read
+      // makes) gets the object a read makes of its record.
+      const bool readClass = slot && (i == 0 ? dynamic_cast<TAEHtesto*>(slot.get()) != nullptr
+                                             : typeid(*slot) == typeid(TAEHoggetto));
+      if (readClass) {
+        slot->TakeWrittenState(chunks, dataAreaStart_);
+      } else {
+        std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
+        object->kind_ = static_cast<TOggettiHel>(i);
+        object->document_ = this;
+        object->index_ = static_cast<int>(j);
+        object->registered_ = true;
+        object->filing_ = ++filings_;
+        if (!object->ReadFromFile(chunks, recordStart + k.offset + static_cast<std::int64_t>(j) * k.size,
+                                  static_cast<int>(k.size), dataAreaStart_))
+          object->ResetRecord();
+        if (slot) slot->registered_ = false;
+        slot = std::move(object);
+      }
+      if (slot->IsDeleted()) slotMayBeFree(i, static_cast<int>(j));
+    }
+  }
+  defaultStyle0_ = ObjectAt(StyleKind, 0);
+  defaultStyle1_ = ObjectAt(StyleKind, 1);
+  const int pages = KindCount(0);
+  for (int offset : {hdr::MainPage, hdr::StartPage}) {
+    const std::int32_t page = header_.i32(offset);
+    if (page < 0 || page >= pages) header_.setI32(offset, 0);
+  }
+  diskStamp_ = platform::fileStamp(openFile_->handle());
+  modified_ = false;
+  if (OnAfterNew) OnAfterNew(this);
+  modified_ = false;
+  return true;
+}
+
 bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   ErrorList.clear();
   // The reader only ever reads a document: whatever asks, nothing is written.
@@ -914,7 +1064,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     modified_ = false;
     if (mode != 1 || ownFile) {
       // The document goes on from the file just written.
-      LoadFromFile(target);
+      if (!goOnFromWrittenFile(target)) LoadFromFile(target);
     } else {
       restoreRecords();
     }

@@ -160,6 +160,11 @@ class TAEHoggetto {
   void WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringList& errors);
   void WriteRecord(QIODevice& records) const;
   bool MarkedForDropping() const { return markedForDropping_; }
+  // Brings the object just written to the open document file (whose data area
+  // starts at dataStart) to the state a read of its record gives it: its
+  // record as saved, its blocks as that file holds them, nothing of a view or
+  // a picture shown.
+  void TakeWrittenState(FileChunks& file, std::int64_t dataStart);
 
   // --- attributes and settings (object_attributes.cpp) -----------------------
   bool SetAttribute(const std::string& name, const std::string& value);
@@ -321,6 +326,10 @@ class TAEHoggetto {
   // tells its object here; the object lets go of it without freeing it.
   void ForgetView(const DocumentObjectView* view);
   void ForgetPrintable(const DocumentObjectPrintable* printable);
+
+  // Brings a record read from a file to the current layout (older: it is
+  // shorter than the kind's current record).
+  void upgradeRecord(bool older);
 
   // False for a page whose password keeps it closed to this program; true for
   // every other object.

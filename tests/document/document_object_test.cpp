@@ -586,3 +586,33 @@ TEST(ObjectModel, ReferenceMarkersNamingEachOtherDoNotLoop) {
   EXPECT_EQ(a->GetName(), "");
   (void)a->Describe();  // returns at all
 }
+
+// A record keeps the bytes its kind saves; every field past them reads as the
+// whole 668-byte record read before (0xFF after a reset, 0 never reset), and a
+// write there keeps what it wrote.
+TEST(ObjectRecordBytes, FieldsPastTheKindsBytesReadAsAWholeRecord) {
+  ObjectRecord never;
+  EXPECT_EQ(never.i32(600), 0);
+  EXPECT_EQ(never.str(5, 20), "");
+
+  TAEHset doc;
+  std::unique_ptr<TAEHoggetto> link = fixtures::made(doc, TOggettiHel::speclink);
+  const ObjectRecord& r = std::as_const(*link).Record();
+  EXPECT_EQ(r.storedSize(), RecordSizeOfKind(KindOrdinal(TOggettiHel::speclink)));
+  EXPECT_EQ(r.u8(47), 0xFF);
+  EXPECT_EQ(r.i16(46), -1);  // straddles the end of the stored bytes
+  EXPECT_EQ(r.i32(600), -1);
+  EXPECT_EQ(r.str(100, 300), std::string(255, '\xFF'));
+  EXPECT_EQ(r.str(45, 10), std::string(10, '\xFF'));
+  EXPECT_EQ(r.i32(ObjectRecord::Size - 2), 0);  // past the record: nothing
+
+  ObjectRecord whole = r;
+  whole.data();  // made whole: the same bytes
+  EXPECT_TRUE(whole == r);
+  link->Record().setI32(600, 77);
+  EXPECT_EQ(r.i32(600), 77);
+  EXPECT_EQ(r.u8(604), 0xFF);
+  EXPECT_FALSE(whole == r);
+  link->Record().setTail(RecordSizeOfKind(KindOrdinal(TOggettiHel::speclink)), 0xFF);
+  EXPECT_TRUE(whole == r);
+}
