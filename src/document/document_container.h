@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -188,6 +189,11 @@ class TAEHset : public QObject {
 
   // --- pages (document_container.cpp) ----------------------------------------
   TAEHoggetto* FindPageByKey(const std::string& key) const;
+  // The number after the highest N of the live pages titled "Senza titolo N"
+  // (N of 1 to 6 digits), the page itself left out. The numbers are kept by
+  // page slot and looked at again where a record may have changed, as free
+  // slots are: a new page costs what changed since the last one.
+  int UntitledNumberFor(const TAEHoggetto& page) const;
   void ResolveAutoImportLinks();
 
   // --- frame sets (document_container.cpp) -----------------------------------
@@ -342,6 +348,16 @@ class TAEHset : public QObject {
   int lowestFreeSlot(int kind);
   // Objects filed into the kind lists so far (TAEHoggetto::filing_).
   std::uint64_t filings_ = 0;
+  // The numbers of the untitled pages (UntitledNumberFor): by page slot (0:
+  // none), how many pages hold each, and the slots to look at again.
+  struct UntitledNumbers {
+    std::vector<int> bySlot;
+    std::map<int, int> counts;
+    std::vector<int> pending;
+    std::vector<bool> isPending;
+  };
+  mutable UntitledNumbers untitled_;
+  void pageMayChange(int index);
   // While a file is read: the file names of the file and picture objects read
   // so far, folded as UniqueObjectFileName compares them, so that an old record
   // being upgraded learns whether its name is taken without looking at every

@@ -856,6 +856,7 @@ bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
   dataAreaStart_ = recordStart + areaSize;
   FileChunks chunks(*openFile_);
   for (FreeSlots& freeSet : freeSlots_) freeSet = FreeSlots{};
+  untitled_ = UntitledNumbers{};
   for (int i = 0; i < KindCountAll; ++i) {
     auto& list = lists_[i];
     if (i > LastKindWritten) {

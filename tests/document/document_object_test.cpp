@@ -373,6 +373,14 @@ TEST(ObjectModel, UntitledPagesOfADocumentAreNumberedOneAfterTheOther) {
   EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 3");
   doc.ObjectAt(PageKind, 0)->SetName("Indice");
   EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 4");
+  // A title written into the record counts from the next page on; a page
+  // reset leaves its own number out.
+  doc.ObjectAt(PageKind, 1)->Record().setStr(rec::page::Title, 71, "Senza titolo 40");
+  TAEHoggetto* after = newPage(doc);
+  EXPECT_EQ(after->GetName(), "Senza titolo 41");
+  after->Clear();
+  EXPECT_EQ(after->GetName(), "Senza titolo 41");
+  EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 41");
 }
 
 TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {
