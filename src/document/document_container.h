@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -310,6 +311,16 @@ class TAEHset : public QObject {
     ObjectRecord record;
   };
   std::vector<RecordBeforeSave> recordsEmptiedBySave_;
+  // The fields a save changes in the records it writes (where the blocks
+  // went), as they were before it: a save that does not go on from its file
+  // puts them back.
+  struct PlacesBeforeSave {
+    int kind;
+    int index;
+    std::uint64_t filing;
+    std::array<std::int32_t, 6> fields;
+  };
+  std::vector<PlacesBeforeSave> placesBeforeSave_;
   void appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object);
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
   void evictCacheEntry(std::size_t position);

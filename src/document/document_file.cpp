@@ -217,6 +217,18 @@ QString backupName(const QString& fileName) {
   return info.dir().filePath(info.completeBaseName() + QStringLiteral(".bak"));
 }
 
+// The record fields in which a save stores where an object's blocks went
+// (and where a frame layout's frameset text went); -1: none.
+std::array<int, 6> blockPlaceFields(const TAEHoggetto& object) {
+  const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
+  std::array<int, 6> offsets{loc.contentPos, loc.contentSize, loc.attrPos, loc.attrSize, -1, -1};
+  if (object.Kind() == TOggettiHel::mappaFrame) {
+    offsets[4] = rec::framemap::FramesetPos;
+    offsets[5] = rec::framemap::FramesetSize;
+  }
+  return offsets;
+}
+
 } // namespace
 
 void ResetLargeObjectAnswer() { largeObjectAnswer = LargeObjectAnswer::Ask; }
@@ -749,7 +761,45 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   const std::int64_t recordStart = HeaderSize + 12LL * (LastKindWritten + 1) + 4;
   const std::int64_t dataStart = recordStart + areaSize;
   const std::int64_t dataLimit = std::min(DataAreaLimit, MaxDataAreaBytes);
-  if (!out.seek(dataStart)) return false;
+  auto* file = qobject_cast<QFileDevice*>(&out);
+  if (!file || file->handle() < 0 || !out.seek(dataStart)) return false;
+
+  // The front of the file (header, kind table, area size, records) is made in
+  // memory a piece at a time and written at its place through the descriptor,
+  // beside the data blocks that go through the device: each object is visited
+  // once, its record made as soon as its blocks are placed.
+  QByteArray front;
+  std::int64_t frontPos = 0;
+  constexpr qsizetype FrontPiece = 1 << 20;
+  auto writeFront = [&]() {
+    const char* bytes = front.constData();
+    qsizetype left = front.size();
+    while (left > 0) {
+      const ssize_t n = ::pwrite(file->handle(), bytes, static_cast<std::size_t>(left), frontPos);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      bytes += n;
+      left -= n;
+      frontPos += n;
+    }
+    front.clear();
+    return true;
+  };
+  front.reserve(FrontPiece + ObjectRecord::Size);
+  front.append(reinterpret_cast<const char*>(header_.data()), HeaderSize);
+  for (const KindEntry& k : table) {
+    AppendLE32(front, static_cast<std::int32_t>(k.offset));
+    AppendLE32(front, static_cast<std::int32_t>(k.size));
+    AppendLE32(front, static_cast<std::int32_t>(k.count));
+  }
+  AppendLE32(front, static_cast<std::int32_t>(areaSize));
+  auto appendRecord = [&](const TAEHoggetto& object) {
+    const int size = RecordSizeOfKind(object.KindByte());
+    const qsizetype at = front.size();
+    front.resize(at + size);
+    object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(front.data() + at));
+    return front.size() < FrontPiece || writeFront();
+  };
 
   // The lists are walked by slot, as far as the kind table counted them: the
   // question about a very large object runs an event loop, and nothing that
@@ -758,19 +808,34 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
     for (std::int64_t j = 0; j < table[static_cast<std::size_t>(i)].count; ++j) {
       if (static_cast<std::size_t>(j) >= lists_[i].size()) return false;
       TAEHoggetto* object = lists_[i][static_cast<std::size_t>(j)].get();
-      if (!object) continue;
+      if (!object) {
+        // A slot that lost its object still gets a record: the deleted state of its kind.
+        TAEHoggetto placeholder;
+        placeholder.kind_ = static_cast<TOggettiHel>(i);
+        placeholder.ResetRecord();
+        if (!appendRecord(placeholder)) return false;
+        continue;
+      }
+      const std::array<int, 6> offsets = blockPlaceFields(*object);
+      PlacesBeforeSave places{i, static_cast<int>(j), object->filing_, {}};
+      for (std::size_t f = 0; f < offsets.size(); ++f)
+        if (offsets[f] >= 0) places.fields[f] = object->record_.i32(offsets[f]);
+      placesBeforeSave_.push_back(places);
       const std::int64_t blocksStart = out.pos();
       object->WriteBlocks(out, dataStart, ErrorList);
       if (!ErrorList.isEmpty()) return false;
       const std::int64_t blockBytes = out.pos() - blocksStart;
       if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
+        // The object asked about may have gone meanwhile.
+        object = lists_[i][static_cast<std::size_t>(j)].get();
+        if (!object) return false;
         recordsEmptiedBySave_.push_back({i, static_cast<int>(j), object->filing_, object->record_});
         object->ResetRecord();
         object->content_.reset();
         object->contentInFile_ = false;
         object->attrBlock_.reset();
         if (!out.seek(blocksStart)) return false;
-        if (auto* device = qobject_cast<QFileDevice*>(&out)) device->resize(blocksStart);
+        file->resize(blocksStart);
       }
       // Past the limit the positions stored in the records would wrap.
       if (out.pos() - dataStart > dataLimit) {
@@ -779,6 +844,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
                          .arg(dataLimit);
         return false;
       }
+      if (!appendRecord(*object)) return false;
     }
   }
 
@@ -787,31 +853,9 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   for (int i = 0; i <= LastKindWritten; ++i) {
     if (static_cast<std::int64_t>(lists_[i].size()) != table[static_cast<std::size_t>(i)].count) return false;
   }
-
-  // Header, kind table, record-area size, records.
-  if (!out.seek(0) || out.write(reinterpret_cast<const char*>(header_.data()), HeaderSize) != HeaderSize) return false;
-  QByteArray head;
-  for (const KindEntry& k : table) {
-    AppendLE32(head, static_cast<std::int32_t>(k.offset));
-    AppendLE32(head, static_cast<std::int32_t>(k.size));
-    AppendLE32(head, static_cast<std::int32_t>(k.count));
-  }
-  AppendLE32(head, static_cast<std::int32_t>(areaSize));
-  if (out.write(head) != head.size()) return false;
-  for (int i = 0; i <= LastKindWritten; ++i) {
-    for (std::int64_t j = 0; j < table[static_cast<std::size_t>(i)].count; ++j) {
-      if (TAEHoggetto* object = lists_[i][static_cast<std::size_t>(j)].get()) {
-        object->WriteRecord(out);
-        continue;
-      }
-      // A slot that lost its object still gets a record: the deleted state of its kind.
-      TAEHoggetto placeholder;
-      placeholder.kind_ = static_cast<TOggettiHel>(i);
-      placeholder.ResetRecord();
-      placeholder.WriteRecord(out);
-    }
-  }
-  return out.pos() == dataStart;
+  // What the device still buffers of the data area is written now, so that a
+  // failure to write it fails the save before anything is renamed.
+  return writeFront() && frontPos == dataStart && file->flush();
 }
 
 bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
@@ -920,7 +964,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
 
   for (const auto& page : lists_[0]) {
     if (!page || page->IsDeleted()) continue;
-    const int password = page->Record().u8(rec::page::Password);
+    const int password = std::as_const(*page).Record().u8(rec::page::Password);
     if (password != 0 && password != 255) {
       if (MsgYesNo(QStringLiteral("Sei sicuro? Qualche pagina con password potrebbe andare persa se salvi.")) == platform::ResultNo)
         return false;
@@ -955,58 +999,28 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   // Pages of the first markup format are written in the current one. They are
   // upgraded here, before the writer counts the slots of each kind (the upgrade
   // registers the picture instances and markers it makes) and before the
-  // records are remembered below: a page is upgraded once, and stays upgraded
+  // writer remembers the records: a page is upgraded once, and stays upgraded
   // whatever becomes of this save.
   for (std::size_t i = 0; i < lists_[0].size(); ++i) {
     TAEHoggetto* page = lists_[0][i].get();
-    if (page && !page->IsDeleted() && page->Record().u8(rec::page::Format) == 1) page->UpgradePageFormat();
+    if (page && !page->IsDeleted() && std::as_const(*page).Record().u8(rec::page::Format) == 1)
+      page->UpgradePageFormat();
   }
 
   // Writing stores the new block places in the records. When the document does
   // not go on from the new file (a failed save, a copy), the records must point
-  // into the open file again.
+  // into the open file again: the writer remembers the fields it changes
+  // (placesBeforeSave_), and only those, not whole records, which for a large
+  // document would double its memory and the time of the save.
   //
   // The objects are remembered by their slot and filing, never by address:
   // writing may register an object (the first look at the export prefix makes
   // the settings object when the document has none), and a registration may
   // take the slot of a deleted object and free it. Only an object that still
   // holds its slot gets its record back.
-  //
-  // Writing changes only the fields that say where an object's blocks went
-  // (and where a frame layout's frameset text went), or empties the record
-  // of an object left out as too large (kept whole by the writer): only those
-  // fields are remembered here, not whole records, which for a large document
-  // would double its memory and the time of the save.
-  struct Remembered {
-    int kind;
-    int index;
-    std::uint64_t filing;
-    std::array<std::int32_t, 6> fields;
-  };
-  const auto changedFields = [](const TAEHoggetto& object) {
-    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
-    std::array<int, 6> offsets{loc.contentPos, loc.contentSize, loc.attrPos, loc.attrSize, -1, -1};
-    if (object.Kind() == TOggettiHel::mappaFrame) {
-      offsets[4] = rec::framemap::FramesetPos;
-      offsets[5] = rec::framemap::FramesetSize;
-    }
-    return offsets;
-  };
   const AEHHeader headerBefore = header_;
   recordsEmptiedBySave_.clear();
-  std::vector<Remembered> recordsBefore;
-  for (int kind = 0; kind < KindCountAll; ++kind) {
-    const auto& list = lists_[kind];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const TAEHoggetto* object = list[i].get();
-      if (!object) continue;
-      Remembered r{kind, static_cast<int>(i), object->filing_, {}};
-      const std::array<int, 6> offsets = changedFields(*object);
-      for (std::size_t f = 0; f < offsets.size(); ++f)
-        if (offsets[f] >= 0) r.fields[f] = object->record_.i32(offsets[f]);
-      recordsBefore.push_back(r);
-    }
-  }
+  placesBeforeSave_.clear();
   auto liveObject = [this](int kind, int index, std::uint64_t filing) -> TAEHoggetto* {
     const auto& list = lists_[kind];
     const auto slot = static_cast<std::size_t>(index);
@@ -1018,10 +1032,10 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
       TAEHoggetto* object = liveObject(r.kind, r.index, r.filing);
       if (object && !object->IsDeleted()) object->record_ = r.record;
     }
-    for (const Remembered& r : recordsBefore) {
+    for (const PlacesBeforeSave& r : placesBeforeSave_) {
       TAEHoggetto* object = liveObject(r.kind, r.index, r.filing);
       if (!object || object->IsDeleted()) continue;
-      const std::array<int, 6> offsets = changedFields(*object);
+      const std::array<int, 6> offsets = blockPlaceFields(*object);
       for (std::size_t f = 0; f < offsets.size(); ++f)
         if (offsets[f] >= 0) object->record_.setI32(offsets[f], r.fields[f]);
     }
@@ -1073,6 +1087,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     restoreRecords();
   }
   recordsEmptiedBySave_.clear();
+  placesBeforeSave_ = {};
   if (!MainWindowCloseQuery) {
     for (auto& [set, page] : shown) set->SetMainPageNumber(page);
   }
