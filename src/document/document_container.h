@@ -321,6 +321,11 @@ class TAEHset : public QObject {
     std::array<std::int32_t, 6> fields;
   };
   std::vector<PlacesBeforeSave> placesBeforeSave_;
+  // The objects (by reference, empty slots included) that the last save left
+  // not as a read of its file makes them; known unless the save ran an event
+  // loop after looking at some of them.
+  std::vector<ObjectRef> notAsWritten_;
+  bool notAsWrittenKnown_ = false;
   void appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object);
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
   void evictCacheEntry(std::size_t position);

@@ -229,6 +229,12 @@ std::array<int, 6> blockPlaceFields(const TAEHoggetto& object) {
   return offsets;
 }
 
+// Whether an object of the kind list is of the class a read makes for it.
+bool ofTheClassAReadMakes(int kind, const TAEHoggetto& object) {
+  return kind == PageKind ? dynamic_cast<const TAEHtesto*>(&object) != nullptr
+                          : typeid(object) == typeid(TAEHoggetto);
+}
+
 } // namespace
 
 void ResetLargeObjectAnswer() { largeObjectAnswer = LargeObjectAnswer::Ask; }
@@ -458,6 +464,38 @@ void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
     takeBlock(attrBlock_, record_.i32(loc.attrPos), record_.i32(loc.attrSize));
   }
   if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
+}
+
+bool TAEHoggetto::HoldsWrittenState() const {
+  // What TakeWrittenState sets, one by one.
+  if (view_ || printable_ || ownPicture_ || settings_ || localRef_ != NoRef || HeaderFooterCopy || Context ||
+      FocusWhenPlaced || viewLock_ != 0 || counterpartsMade_ || pageInstance_ || markedForDropping_ ||
+      !externalPath_.isEmpty())
+    return false;
+  if (record_.storedSize() != RecordSizeOfKind(KindByte()) || record_.tailValue() != 0xFF) return false;
+  // Kinds whose records every read looks at again, and the placement a
+  // floating picture instance takes back from its attribute block.
+  if (kind_ == TOggettiHel::internetLink || kind_ == TOggettiHel::multiMedia || kind_ == TOggettiHel::mappaClic ||
+      kind_ == TOggettiHel::immagineNew)
+    return false;
+  const KindInfo& info = KindInfoOf(KindByte());
+  const BlockLocation& loc = info.blocks;
+  const bool deleted = IsDeleted();
+  // A block just written at the size its record gives is the one a read
+  // finds; a block of no size (or of a deleted object) is none.
+  auto blockHeld = [deleted](const std::unique_ptr<QByteArray>& held, std::int64_t size) {
+    if (deleted || size <= 0) return held == nullptr;
+    return held && held->size() == size;
+  };
+  if (loc.contentPos < 0) {
+    if (content_ || contentInFile_) return false;
+  } else if (info.Has(KindFlag::CarriedFile)) {
+    if (content_ || contentInFile_ == deleted) return false;
+  } else if (contentInFile_ || !blockHeld(content_, ContentSizeInRecord())) {
+    return false;
+  }
+  if (loc.attrPos < 0) return attrBlock_ == nullptr;
+  return blockHeld(attrBlock_, record_.i32(loc.attrSize));
 }
 
 // --- writing one object -------------------------------------------------------------
@@ -801,6 +839,15 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
     return front.size() < FrontPiece || writeFront();
   };
 
+  // The objects a read of the file would not leave as they are: all that a
+  // document that goes on from the file has to look at again.
+  notAsWritten_.clear();
+  notAsWrittenKnown_ = true;
+  bool questionAsked = false;
+  std::int64_t slotCount = 0;
+  for (const KindEntry& k : table) slotCount += k.count;
+  placesBeforeSave_.reserve(static_cast<std::size_t>(slotCount));
+
   // The lists are walked by slot, as far as the kind table counted them: the
   // question about a very large object runs an event loop, and nothing that
   // happens there may leave this loop holding a stale element.
@@ -814,6 +861,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
         placeholder.kind_ = static_cast<TOggettiHel>(i);
         placeholder.ResetRecord();
         if (!appendRecord(placeholder)) return false;
+        notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
         continue;
       }
       const std::array<int, 6> offsets = blockPlaceFields(*object);
@@ -825,6 +873,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
       object->WriteBlocks(out, dataStart, ErrorList);
       if (!ErrorList.isEmpty()) return false;
       const std::int64_t blockBytes = out.pos() - blocksStart;
+      if (blockBytes > LargeObjectBytes) questionAsked = true;
       if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
         // The object asked about may have gone meanwhile.
         object = lists_[i][static_cast<std::size_t>(j)].get();
@@ -845,8 +894,12 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
         return false;
       }
       if (!appendRecord(*object)) return false;
+      if (!object->HoldsWrittenState() || !ofTheClassAReadMakes(i, *object))
+        notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
     }
   }
+  // The question runs an event loop, in which objects looked at before may change.
+  if (questionAsked) notAsWrittenKnown_ = false;
 
   // An object registered meanwhile has no place in the counted table: the save
   // fails rather than leave it out.
@@ -899,43 +952,49 @@ bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
   fileName_ = fileName;
   dataAreaStart_ = recordStart + areaSize;
   FileChunks chunks(*openFile_);
-  for (FreeSlots& freeSet : freeSlots_) freeSet = FreeSlots{};
-  untitled_ = UntitledNumbers{};
-  for (int i = 0; i < KindCountAll; ++i) {
-    auto& list = lists_[i];
-    if (i > LastKindWritten) {
-      // Lists the file does not hold.
-      for (auto& object : list) {
-        if (object) object->registered_ = false;
-      }
-      list.clear();
-      continue;
+  for (int i = LastKindWritten + 1; i < KindCountAll; ++i) {
+    // Lists the file does not hold.
+    for (auto& object : lists_[i]) {
+      if (object) object->registered_ = false;
+    }
+    lists_[i].clear();
+    freeSlots_[i] = FreeSlots{};
+  }
+  // Only the objects the writer found not as a read makes them are looked at
+  // (all of them when it could not tell): the others, and so the free slots
+  // and the untitled pages the document keeps track of, stay as they are.
+  auto takeWrittenState = [&](int i, std::size_t j) {
+    std::unique_ptr<TAEHoggetto>& slot = lists_[i][j];
+    // A slot without an object (or with one of another class than a read
+    // makes) gets the object a read makes of its record.
+    if (slot && ofTheClassAReadMakes(i, *slot)) {
+      slot->TakeWrittenState(chunks, dataAreaStart_);
+      slotMayBeFree(i, static_cast<int>(j));
+      return;
     }
     const KindEntry& k = table[static_cast<std::size_t>(i)];
-    for (std::size_t j = 0; j < list.size(); ++j) {
-      std::unique_ptr<TAEHoggetto>& slot = list[j];
-      // A slot without an object (or with one of another class than a read
-      // makes) gets the object a read makes of its record.
-      const bool readClass = slot && (i == 0 ? dynamic_cast<TAEHtesto*>(slot.get()) != nullptr
-                                             : typeid(*slot) == typeid(TAEHoggetto));
-      if (readClass) {
-        slot->TakeWrittenState(chunks, dataAreaStart_);
-      } else {
-        std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
-        object->kind_ = static_cast<TOggettiHel>(i);
-        object->document_ = this;
-        object->index_ = static_cast<int>(j);
-        object->registered_ = true;
-        object->filing_ = ++filings_;
-        if (!object->ReadFromFile(chunks, recordStart + k.offset + static_cast<std::int64_t>(j) * k.size,
-                                  static_cast<int>(k.size), dataAreaStart_))
-          object->ResetRecord();
-        if (slot) slot->registered_ = false;
-        slot = std::move(object);
-      }
-      if (slot->IsDeleted()) slotMayBeFree(i, static_cast<int>(j));
+    std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
+    object->kind_ = static_cast<TOggettiHel>(i);
+    object->document_ = this;
+    object->index_ = static_cast<int>(j);
+    object->registered_ = true;
+    object->filing_ = ++filings_;
+    if (!object->ReadFromFile(chunks, recordStart + k.offset + static_cast<std::int64_t>(j) * k.size,
+                              static_cast<int>(k.size), dataAreaStart_))
+      object->ResetRecord();
+    if (slot) slot->registered_ = false;
+    slot = std::move(object);
+    slotMayBeFree(i, static_cast<int>(j));
+  };
+  if (notAsWrittenKnown_) {
+    for (ObjectRef ref : notAsWritten_) takeWrittenState(RefKind(ref), static_cast<std::size_t>(RefIndex(ref)));
+  } else {
+    for (int i = 0; i <= LastKindWritten; ++i) {
+      for (std::size_t j = 0; j < lists_[i].size(); ++j) takeWrittenState(i, j);
     }
   }
+  notAsWritten_ = {};
+  notAsWrittenKnown_ = false;
   defaultStyle0_ = ObjectAt(StyleKind, 0);
   defaultStyle1_ = ObjectAt(StyleKind, 1);
   const int pages = KindCount(0);
@@ -952,6 +1011,7 @@ bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
 
 bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   ErrorList.clear();
+  notAsWrittenKnown_ = false;
   // The reader only ever reads a document: whatever asks, nothing is written.
   if (IsReaderRole()) return false;
   if (fileName.isEmpty()) {

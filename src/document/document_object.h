@@ -165,6 +165,9 @@ class TAEHoggetto {
   // record as saved, its blocks as that file holds them, nothing of a view or
   // a picture shown.
   void TakeWrittenState(FileChunks& file, std::int64_t dataStart);
+  // True when TakeWrittenState would leave the object as it is (asked of an
+  // object whose blocks were just written, before anything else changed it).
+  bool HoldsWrittenState() const;
 
   // --- attributes and settings (object_attributes.cpp) -----------------------
   bool SetAttribute(const std::string& name, const std::string& value);

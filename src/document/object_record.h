@@ -44,6 +44,7 @@ class ObjectRecord {
   void shrinkTo(int keep);
   // The bytes the record stores (the rest read as its tail value).
   int storedSize() const { return size_; }
+  std::uint8_t tailValue() const { return tail_; }
   std::uint8_t* storedBytes() { return bytes_.get(); }
   // Copies `count` bytes from `offset` (tail bytes included); false when they
   // do not lie inside the record.
