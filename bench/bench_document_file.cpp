@@ -8,7 +8,9 @@
 // carried files and pictures stay in the file until they are needed. BM_Load
 // prints its ratio against `cat` of the same file, measured in the same run.
 //
-// BM_SaveAndReadBack prints its ratio against `cat` + fsync of the same file.
+// BM_SaveAndReadBack prints its ratio against `cat` + fsync of the same file,
+// BM_Save (a copy, which keeps the open document) its ratio against `cp` of
+// the same file.
 //
 // Hand-made files of many tiny records show that a load stays linear in the
 // file and bounded in memory, whatever a file claims:
@@ -38,6 +40,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
@@ -126,13 +129,28 @@ double catSeconds(const QString& file) {
   return secondsSince(start);
 }
 
+// A copy of the 1,000-page hypertext (a save in copy mode, which keeps the
+// open document), each beside a `cp` of its file in the same iteration:
+// "vs_cp" is the ratio of their totals (the target is at most 1.1).
 void BM_Save(benchmark::State& state) {
   Corpus& c = corpus(1000);
   const QString target = c.dir.filePath("copia.aeh");
+  const QString anchor = c.dir.filePath("cp.aeh");
+  double saving = 0;
+  double copying = 0;
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     if (!c.doc->SaveToFile(target, 2, 1)) state.SkipWithError("save failed");
+    const double save = secondsSince(start);
+    const Clock::time_point cpStart = Clock::now();
+    if (QProcess::execute(QStringLiteral("cp"), {c.saved, anchor}) != 0) state.SkipWithError("cp failed");
+    copying += secondsSince(cpStart);
+    saving += save;
+    state.SetIterationTime(save);
   }
   state.SetBytesProcessed(state.iterations() * QFile(c.saved).size());
+  state.counters["cp_ms"] = copying * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["vs_cp"] = copying > 0 ? saving / copying : 0;
 }
 
 // `cat` of the file into another, then fsync of that file: the anchor of a
@@ -168,6 +186,9 @@ void BM_SaveAndReadBack(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     if (!doc.SaveToFile(target)) state.SkipWithError("save failed");
     const double save = secondsSince(start);
+    // The file the save replaced is let go of on a thread of the pool: that
+    // ends before the anchor starts.
+    QThreadPool::globalInstance()->waitForDone();
     const double cat = catAndSyncSeconds(target, anchor);
     if (cat < 0) state.SkipWithError("cat failed");
     saving += save;
@@ -357,7 +378,7 @@ BENCHMARK(BM_LoadTinyRecords)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(bench
 BENCHMARK(BM_LoadTenMegabytes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SaveAndReadBack)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Load)->Arg(62)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -235,6 +235,16 @@ bool ofTheClassAReadMakes(int kind, const TAEHoggetto& object) {
                           : typeid(object) == typeid(TAEHoggetto);
 }
 
+// The file a document read before, let go of on a thread of the pool: a file
+// that a save replaced has no other name, and closing its last descriptor
+// frees its blocks, which takes a good part of the time it took to write
+// (as for ReplacedBackup above).
+void closeInBackground(std::unique_ptr<QFile> file) {
+  const int held = file && file->isOpen() ? ::dup(file->handle()) : -1;
+  file.reset();
+  if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
+}
+
 } // namespace
 
 void ResetLargeObjectAnswer() { largeObjectAnswer = LargeObjectAnswer::Ask; }
@@ -948,6 +958,7 @@ bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
   ClearRemap();
   if (!tempFolder_.isEmpty()) DeleteFolderFiles(tempFolder_);
 
+  closeInBackground(std::move(openFile_));
   openFile_ = std::move(file);
   fileName_ = fileName;
   dataAreaStart_ = recordStart + areaSize;
