@@ -466,9 +466,9 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
   put32(brokenTable, 1978 + 8, 100000);  // 100000 pages in a file that holds one
   QByteArray hugeArea = handMadeFile("QORV", 2, 25, {});
   put32(hugeArea, 1978 + 26 * 12, 0x7FFFFFF0);
-  // A megabyte of 4-byte records claims 262,144 objects: far more memory than
-  // a file of that size may take.
-  const QByteArray tinyRecords = manyRecordsFile(2, {{TOggettiHel::shortObj, 262144, QByteArray(4, '\0')}});
+  // Two megabytes of 4-byte records claim 524,288 objects: far more memory
+  // than a file of that size may take.
+  const QByteArray tinyRecords = manyRecordsFile(2, {{TOggettiHel::shortObj, 524288, QByteArray(4, '\0')}});
   // 3,000 text markers whose contents are all the same 100,000-byte block.
   QByteArray marker(28, '\0');
   marker[4] = 10;
