@@ -114,12 +114,17 @@ class TAEHset : public QObject {
   // False when the save left messages in ErrorList; the previous file is then
   // exactly as it was.
   //
-  // A save that is not a copy clears the document and loads the file it
-  // wrote: every object is a new object afterwards. Hold ObjectRefs, never
-  // object pointers, across a save, and resolve them again after it. Frame
-  // sets re-show their pages: in mode 0 each registered frame set is told to
-  // show no page before the save (storing its edited page) and to show its
-  // remembered page again once the written file is loaded.
+  // A save that is not a copy goes on from the file it wrote as a load of it
+  // would: the frame sets close their pages, the undo steps and the cached
+  // pictures go, and every object is what a read of the file makes of it. The
+  // objects themselves mostly stay (each brought to that state: its record as
+  // saved, its blocks as the file holds them, no view, printable or picture of
+  // its own), but a save that must read the file again (a version-1 file, a
+  // document without styles, a page a frame set still shows) makes new ones:
+  // hold ObjectRefs, never object pointers, across a save, and resolve them
+  // again after it. Frame sets re-show their pages: in mode 0 each registered
+  // frame set is told to show no page before the save (storing its edited
+  // page) and to show its remembered page again afterwards.
   bool SaveToFile(const QString& fileName, int version = 2, int mode = 2);
   bool HasOpenFile() const;
   // True when the target is the document's file and that file changed on
