@@ -1033,10 +1033,18 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   const QString target = QFileInfo(fileName).absoluteFilePath();
   const bool ownFile = HasOpenFile() && QFileInfo(openFile_->fileName()).absoluteFilePath() == target;
 
-  for (const auto& page : lists_[0]) {
+  // One look at the pages finds the first with a password and those of the
+  // first markup format (upgraded below). Once the question about passwords
+  // has run its event loop, the pages are looked at again for the upgrade.
+  std::vector<std::size_t> firstFormatPages;
+  bool passwordAsked = false;
+  for (std::size_t i = 0; i < lists_[0].size(); ++i) {
+    const TAEHoggetto* page = lists_[0][i].get();
     if (!page || page->IsDeleted()) continue;
-    const int password = std::as_const(*page).Record().u8(rec::page::Password);
-    if (password != 0 && password != 255) {
+    if (page->Record().u8(rec::page::Format) == 1) firstFormatPages.push_back(i);
+    const int password = page->Record().u8(rec::page::Password);
+    if (!passwordAsked && password != 0 && password != 255) {
+      passwordAsked = true;
       if (MsgYesNo(QStringLiteral("Sei sicuro? Qualche pagina con password potrebbe andare persa se salvi.")) == platform::ResultNo)
         return false;
       break;
@@ -1072,10 +1080,15 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   // registers the picture instances and markers it makes) and before the
   // writer remembers the records: a page is upgraded once, and stays upgraded
   // whatever becomes of this save.
-  for (std::size_t i = 0; i < lists_[0].size(); ++i) {
-    TAEHoggetto* page = lists_[0][i].get();
+  auto upgradeIfFirstFormat = [this](std::size_t i) {
+    TAEHoggetto* page = i < lists_[0].size() ? lists_[0][i].get() : nullptr;
     if (page && !page->IsDeleted() && std::as_const(*page).Record().u8(rec::page::Format) == 1)
       page->UpgradePageFormat();
+  };
+  if (passwordAsked || !shown.empty()) {
+    for (std::size_t i = 0; i < lists_[0].size(); ++i) upgradeIfFirstFormat(i);
+  } else {
+    for (std::size_t i : firstFormatPages) upgradeIfFirstFormat(i);
   }
 
   // Writing stores the new block places in the records. When the document does
