@@ -858,12 +858,30 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   for (const KindEntry& k : table) slotCount += k.count;
   placesBeforeSave_.reserve(static_cast<std::size_t>(slotCount));
 
+  // A walk over a kind list waits on memory for every object and its record,
+  // which lie apart in the heap: the objects a few slots ahead, and the
+  // records of those nearer, are asked for before they are needed.
+  auto prefetchAhead = [](const std::vector<std::unique_ptr<TAEHoggetto>>& list, std::size_t at) {
+    constexpr std::size_t ObjectsAhead = 8;
+    constexpr std::size_t RecordsAhead = 4;
+    if (at + ObjectsAhead < list.size()) {
+      if (const TAEHoggetto* next = list[at + ObjectsAhead].get()) {
+        const char* bytes = reinterpret_cast<const char*>(next);
+        for (std::size_t line = 0; line < sizeof(TAEHoggetto); line += 64) __builtin_prefetch(bytes + line);
+      }
+    }
+    if (at + RecordsAhead < list.size()) {
+      if (TAEHoggetto* near = list[at + RecordsAhead].get()) __builtin_prefetch(near->record_.storedBytes());
+    }
+  };
+
   // The lists are walked by slot, as far as the kind table counted them: the
   // question about a very large object runs an event loop, and nothing that
   // happens there may leave this loop holding a stale element.
   for (int i = 0; i <= LastKindWritten; ++i) {
     for (std::int64_t j = 0; j < table[static_cast<std::size_t>(i)].count; ++j) {
       if (static_cast<std::size_t>(j) >= lists_[i].size()) return false;
+      prefetchAhead(lists_[i], static_cast<std::size_t>(j));
       TAEHoggetto* object = lists_[i][static_cast<std::size_t>(j)].get();
       if (!object) {
         // A slot that lost its object still gets a record: the deleted state of its kind.
