@@ -15,7 +15,12 @@
 // and a file that does not fit is refused with the read-error message.
 //
 // Saving writes a new file beside the target and renames it into place when it
-// is complete, so that a failed save leaves the previous file as it was.
+// is complete, so that a failed save leaves the previous file as it was. It
+// visits each object once: the object's blocks go to the data area through
+// the device, and its record, made as soon as the blocks are placed, to the
+// front of the file through the descriptor, a megabyte at a time. A document
+// that goes on from the file it saved keeps its objects, each brought to what
+// a read of that file makes of it (TAEHoggetto::TakeWrittenState).
 
 #include "document/document_container.h"
 #include "document/file_chunks.h"
