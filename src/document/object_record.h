@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class ObjectRecord {
  public:
@@ -27,8 +28,15 @@ class ObjectRecord {
   ObjectRecord() = default;
   ObjectRecord(const ObjectRecord& other);
   ObjectRecord& operator=(const ObjectRecord& other);
-  ObjectRecord(ObjectRecord&& other) noexcept = default;
-  ObjectRecord& operator=(ObjectRecord&& other) noexcept = default;
+  // A record moved from reads as a new one.
+  ObjectRecord(ObjectRecord&& other) noexcept
+      : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)), tail_(std::exchange(other.tail_, 0)) {}
+  ObjectRecord& operator=(ObjectRecord&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    tail_ = std::exchange(other.tail_, 0);
+    return *this;
+  }
 
   // Every byte becomes `value`; the record keeps the bytes it stores.
   void fill(std::uint8_t value);

@@ -623,4 +623,7 @@ TEST(ObjectRecordBytes, FieldsPastTheKindsBytesReadAsAWholeRecord) {
   EXPECT_FALSE(whole == r);
   link->Record().setTail(RecordSizeOfKind(KindOrdinal(TOggettiHel::speclink)), 0xFF);
   EXPECT_TRUE(whole == r);
+  ObjectRecord taken = std::move(whole);
+  EXPECT_TRUE(taken == r);
+  EXPECT_TRUE(whole == never);  // a record moved from reads as a new one
 }
