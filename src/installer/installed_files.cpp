@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -66,49 +65,6 @@ ssize_t readHead(int file, char* head, std::size_t size) {
     got += static_cast<std::size_t>(read);
   }
   return static_cast<ssize_t>(got);
-}
-
-// Copies `size` bytes of a plain file: within the kernel where it copies
-// between the two files, else through a buffer. A source that ends early
-// fails the copy.
-bool copyPlainFile(int in, int out, std::int64_t size) {
-  std::int64_t done = 0;
-  while (done < size) {
-    const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(size - done, CopyPieceBytes));
-    loff_t from = done;
-    loff_t to = done;
-    const ssize_t moved = ::copy_file_range(in, &from, out, &to, piece, 0);
-    if (moved < 0 && errno == EINTR)
-      continue;
-    if (moved < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
-      break;
-    if (moved <= 0)
-      return false;
-    done += moved;
-  }
-  if (done >= size)
-    return true;
-  const auto bufferBytes = static_cast<std::size_t>(std::clamp<std::int64_t>(size - done, 1, CopyPieceBytes));
-  const std::unique_ptr<char[]> buffer(new char[bufferBytes]);
-  while (done < size) {
-    const ssize_t read = ::pread(in, buffer.get(), std::min<std::size_t>(bufferBytes, static_cast<std::size_t>(size - done)),
-                                 static_cast<off_t>(done));
-    if (read < 0 && errno == EINTR)
-      continue;
-    if (read <= 0)
-      return false;
-    for (ssize_t put = 0; put < read;) {
-      const ssize_t wrote = ::pwrite(out, buffer.get() + put, static_cast<std::size_t>(read - put),
-                                     static_cast<off_t>(done + put));
-      if (wrote < 0 && errno == EINTR)
-        continue;
-      if (wrote <= 0)
-        return false;
-      put += wrote;
-    }
-    done += read;
-  }
-  return true;
 }
 
 // Qt's owner, group and other bits stand four bits apart.
@@ -265,7 +221,7 @@ bool InstalledFiles::writeFrom(int in, Pending& file) {
               out.open(file.file, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && LzExpand(source, out).ok &&
               out.flush();
   } else {
-    written = copyPlainFile(in, file.file, status.st_size);
+    written = CopyDescriptorBytes(in, file.file, status.st_size);
   }
   // Made with the mode asked for: set again only where the umask took bits.
   written = written && ((mode & umask_) == 0 || ::fchmod(file.file, mode) == 0);
