@@ -1,3 +1,4 @@
+#include <chrono>
 #include "installer/installed_files.h"
 
 #include "foundation/file_copy.h"
@@ -82,6 +83,7 @@ InstalledFiles::InstalledFiles() {
   else if (limit.rlim_cur == RLIM_INFINITY)
     batchFiles_ = MostBatchFiles;
   umask_ = umaskOfProcess();
+  pending_.reserve(batchFiles_);
 }
 
 InstalledFiles::~InstalledFiles() {
@@ -131,11 +133,20 @@ LzExpansion InstalledFiles::Add(const QString& source, const QString& target, QF
   }
   file.folder = folder->fd;
   file.device = folder->device;
-  {
+  // The writers take files without a lock: the batch's room is kept, so
+  // that adding a file moves none that a writer works on; when it is full
+  // (a caller that adds past Full()), the writers end their files first.
+  if (pending_.size() == pending_.capacity())
+    waitForWriters(false);
+  pending_.push_back(std::move(file));
+  published_.store(pending_.size());
+  // A writer that is busy takes the file when it is done; only one that
+  // waits is woken, which would otherwise take the processor from this
+  // thread for every file.
+  if (waiting_.load() > 0) {
     const std::lock_guard<std::mutex> guard(lock_);
-    pending_.push_back(std::move(file));
+    added_.notify_one();
   }
-  added_.notify_one();
   if (writers_.empty())
     for (std::size_t t = 0; t < WritingThreads; ++t)
       writers_.emplace_back([this] { writeAdded(); });
@@ -144,27 +155,44 @@ LzExpansion InstalledFiles::Add(const QString& source, const QString& target, QF
 }
 
 void InstalledFiles::writeAdded() {
-  std::unique_lock<std::mutex> guard(lock_);
   for (;;) {
-    added_.wait(guard, [this] { return ending_ || taken_ < pending_.size(); });
-    if (ending_)
-      return;
-    Pending& file = pending_[taken_++];
-    guard.unlock();
-    write(file);
-    guard.lock();
-    ++finished_;
-    written_.notify_all();
+    std::size_t index = taken_.load();
+    bool took = false;
+    while (index < published_.load())
+      if (taken_.compare_exchange_weak(index, index + 1)) {
+        took = true;
+        break;
+      }
+    if (!took) {
+      std::unique_lock<std::mutex> guard(lock_);
+      ++waiting_;
+      added_.wait(guard, [this] { return ending_ || taken_.load() < published_.load(); });
+      --waiting_;
+      if (ending_)
+        return;
+      continue;
+    }
+    write(pending_[index]);
+    // Only the last file of what was added wakes the thread that waits for
+    // them all.
+    if (finished_.fetch_add(1) + 1 == published_.load() && awaited_.load()) {
+      const std::lock_guard<std::mutex> guard(lock_);
+      written_.notify_all();
+    }
   }
 }
 
 void InstalledFiles::waitForWriters(bool skipRest) {
-  std::unique_lock<std::mutex> guard(lock_);
+  const std::size_t published = published_.load();
   if (skipRest) {
-    finished_ += pending_.size() - taken_;
-    taken_ = pending_.size();
+    const std::size_t taken = taken_.exchange(published);
+    if (taken < published)
+      finished_.fetch_add(published - taken);
   }
-  written_.wait(guard, [this] { return finished_ == pending_.size(); });
+  std::unique_lock<std::mutex> guard(lock_);
+  awaited_.store(true);
+  written_.wait(guard, [this, published] { return finished_.load() == published; });
+  awaited_.store(false);
 }
 
 int InstalledFiles::makeUnnamed(Pending& file, mode_t mode) {
@@ -265,7 +293,9 @@ std::vector<InstalledFiles::Outcome> InstalledFiles::Name() {
   outcomes.reserve(pending_.size());
   if (pending_.empty())
     return outcomes;
+  auto A0=std::chrono::steady_clock::now();
   waitForWriters(false);
+  auto A1=std::chrono::steady_clock::now();
   // One sync of the file system for the batch (more than one file system:
   // one for each); every byte of every file is on the disk before any of
   // them has a name.
@@ -281,6 +311,7 @@ std::vector<InstalledFiles::Outcome> InstalledFiles::Name() {
     if (!known)
       named_.emplace_back(file.device, QFile::encodeName(QFileInfo(file.target).absolutePath()));
   }
+  auto A2=std::chrono::steady_clock::now();
   QSet<QString> namedNow;
   for (const Pending& file : pending_) {
     Outcome outcome;
@@ -293,10 +324,14 @@ std::vector<InstalledFiles::Outcome> InstalledFiles::Name() {
     outcomes.push_back(outcome);
   }
   closeAll();
+  auto A3=std::chrono::steady_clock::now();
+  if (getenv("PHASES")) fprintf(stderr, "   batch %zu wait %.1f sync %.1f name %.1f\n", outcomes.size(), std::chrono::duration<double>(A1-A0).count()*1000, std::chrono::duration<double>(A2-A1).count()*1000, std::chrono::duration<double>(A3-A2).count()*1000);
   return outcomes;
 }
 
 bool InstalledFiles::SyncNames() {
+  auto A0=std::chrono::steady_clock::now();
+  struct P { std::chrono::steady_clock::time_point a; ~P(){ if (getenv("PHASES")) fprintf(stderr, "   syncnames %.1f\n", std::chrono::duration<double>(std::chrono::steady_clock::now()-a).count()*1000);} } pp{A0};
   bool synced = true;
   for (const auto& [device, folder] : named_) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -318,13 +353,15 @@ void InstalledFiles::Discard() {
 }
 
 void InstalledFiles::closeAll() {
-  const std::lock_guard<std::mutex> guard(lock_);
+  // Every file taken is written by now, and no writer takes one.
   for (const Pending& file : pending_)
     if (file.file >= 0)
       ::close(file.file);
   pending_.clear();
-  taken_ = 0;
-  finished_ = 0;
+  pending_.reserve(batchFiles_);
+  published_.store(0);
+  taken_.store(0);
+  finished_.store(0);
   for (const Folder& folder : folders_)
     ::close(folder.fd);
   folders_.clear();

@@ -34,7 +34,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -121,9 +120,9 @@ class InstalledFiles {
   void waitForWriters(bool skipRest);
   void closeAll();
 
-  // A deque: its elements stay where they are while files are added and the
-  // writers work on the earlier ones.
-  std::deque<Pending> pending_;
+  // Room for a batch is kept, so that the files stay where they are while
+  // more are added and the writers work on the earlier ones.
+  std::vector<Pending> pending_;
   std::vector<Folder> folders_;
   // One folder of each file system a name was given on, for SyncNames.
   std::vector<std::pair<dev_t, QByteArray>> named_;
@@ -134,10 +133,15 @@ class InstalledFiles {
   mode_t umask_ = 0777;
 
   std::vector<std::thread> writers_;
-  std::mutex lock_;
-  std::condition_variable added_;    // a file added, or the writers to end
-  std::condition_variable written_;  // a file taken has been written
-  std::size_t taken_ = 0;            // the files of pending_ a writer took
-  std::size_t finished_ = 0;         // of those, the ones done
+  // The files of pending_ handed to the writers, taken by one and written:
+  // counted without a lock, so that adding a file never waits for a writer.
+  std::atomic<std::size_t> published_{0};
+  std::atomic<std::size_t> taken_{0};
+  std::atomic<std::size_t> finished_{0};
+  std::atomic<std::size_t> waiting_{0};  // writers waiting for a file
+  std::atomic<bool> awaited_{false};     // a thread waits for every file written
+  std::mutex lock_;                      // for the waits only
+  std::condition_variable added_;        // a file added, or the writers to end
+  std::condition_variable written_;      // the last file added has been written
   bool ending_ = false;
 };
