@@ -47,7 +47,7 @@ class InstalledFiles {
   // syncs, each of which also waits for whatever else the system has to
   // write.
   static constexpr std::size_t FewestBatchFiles = 64;
-  static constexpr std::size_t MostBatchFiles = 1024;
+  static constexpr std::size_t MostBatchFiles = 4096;
   // The threads that write the files added, started with the first one.
   static constexpr std::size_t WritingThreads = 4;
 
