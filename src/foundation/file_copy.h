@@ -55,14 +55,6 @@ PieceCopy CopyFileBytes(QFileDevice& source, std::int64_t position, std::int64_t
 // is replaced, not written through.
 PieceCopy CopyFileAtomically(const QString& source, const QString& target);
 
-// Copies the first `size` bytes of the open file `in` to the start of the
-// open file `out`, by their descriptors and at absolute positions (neither
-// position moves): within the kernel where it copies between the two files,
-// else through one buffer of a piece. False when the source ends early or a
-// read or write fails. For the many small files of an image or an
-// installation, with as few calls as a copy takes: no piece probe.
-bool CopyDescriptorBytes(int in, int out, std::int64_t size);
-
 // Gives the file open as `file`, made without a name (O_TMPFILE), the name
 // `name` in the folder open as `folder`; false (errno set, EEXIST when the
 // name is taken) when it cannot. Nothing that has the name is replaced.

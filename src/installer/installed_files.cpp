@@ -1,6 +1,7 @@
 #include <chrono>
 #include "installer/installed_files.h"
 
+#include "foundation/descriptor_copy.h"
 #include "foundation/file_copy.h"
 
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "publishing/cd_image_builder.h"
 
 #include "converters/html_export.h"
+#include "foundation/descriptor_copy.h"
 #include "foundation/file_copy.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/paths.h"
