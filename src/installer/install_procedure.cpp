@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -77,6 +78,25 @@ QString installedNameOf(const QString& listed) {
   const QString installed = InstalledFileName(listed);
   return installed.isEmpty() ? listed : installed;
 }
+
+// The desktop's databases of file types rebuilt on a thread of their own
+// while the installation goes on, waited for when it goes out of scope.
+class DesktopRefresh {
+ public:
+  explicit DesktopRefresh(bool wanted) {
+    if (wanted)
+      thread_ = std::thread([] { platform::notifyFileTypesChanged(); });
+  }
+  DesktopRefresh(const DesktopRefresh&) = delete;
+  DesktopRefresh& operator=(const DesktopRefresh&) = delete;
+  ~DesktopRefresh() {
+    if (thread_.joinable())
+      thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
 
 // The uninstall lists and the folder record kept in an install folder.
 bool isUninstallRecord(const QString& name) {
@@ -708,7 +728,8 @@ QString InstallProcedure::programForDocument(const InstallList& list, const QStr
   return {};
 }
 
-void InstallProcedure::registerFileTypes(const InstallList& list) {
+bool InstallProcedure::registerFileTypes(const InstallList& list) {
+  bool changed = false;
   const QString extSection = QStringLiteral("ext");
   const int types = std::clamp(list.readInteger(extSection, QStringLiteral("num"), 0), 0, MaxListedItems);
   for (int n = 0; n < types; ++n) {
@@ -724,9 +745,9 @@ void InstallProcedure::registerFileTypes(const InstallList& list) {
       continue;
     TATShell shell;
     shell.SetExtension(extension);
-    // The desktop's databases are refreshed once for the type, after its
-    // registration (or after its removal, when nothing is registered).
+    // The desktop's databases are rebuilt once, after every type.
     shell.Unregister(true, false);
+    changed = true;
     shell.SetExtension(extension);
     const QString icon = list.readString(extSection, QStringLiteral("i") + index);
     shell.IconPath = icon.isEmpty() ? QString() : installedPath(installedNameOf(icon));
@@ -744,12 +765,10 @@ void InstallProcedure::registerFileTypes(const InstallList& list) {
     shell.KeyName = programFile;
     shell.ParamPos = TParamPos::ppBefore;
     shell.ShellCommands = list.readString(extSection, QStringLiteral("shellcoms") + index);
-    if (shell.CanRegister())
-      shell.Register();
-    else
-      platform::notifyFileTypesChanged();
+    shell.Register(false);
     PublicationLines.AddFileType(programFile, extension, shell.PathToApp, ListFileName);
   }
+  return changed;
 }
 
 void InstallProcedure::RegisterPublication() {
@@ -763,28 +782,34 @@ void InstallProcedure::RegisterPublication() {
   // What the registrations bring into being in the desktop's folders goes
   // with the last uninstall that leaves it unused.
   const QStringList desktopMissing = platform::missingDesktopRegistrationPaths();
+  bool typesChanged = false;
   if (platform::createProgramGroup(group)) {
     registerGroup(list, group);
-    registerFileTypes(list);
+    typesChanged = registerFileTypes(list);
   } else {
     MsgWarning(QStringLiteral("Non riesco a creare il gruppo"));
   }
-
+  {
+    // The desktop rebuilds its databases of file types (programs of its own,
+    // waited for) while the uninstall entry and the lists are written; all
+    // is done when the registration returns.
+    DesktopRefresh refresh(typesChanged);
+    PublicationLines.AddIdentifier(InstalledPublicationID);
+    try {
+      platform::Registry machine(platform::RegistryHive::LocalMachine);
+      if (machine.openKey(PublicationUninstallKey(InstalledPublicationID), true)) {
+        machine.writeString(QStringLiteral("DisplayName"), list.uninstallDisplayName());
+        machine.writeString(QStringLiteral("UninstallString"), UninstallCommand);
+      }
+    } catch (const platform::RegistryError&) {
+      // The uninstall entry is missing; the group item still uninstalls.
+    }
+    DeinstLines.SaveToFile(InstallFolder + DeinstList::FileName);
+    PublicationLines.SaveToFile(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID));
+  }
   for (const QString& path : desktopMissing)
     if (QFileInfo::exists(path))
       CreatedFolders.AddDesktopPath(path);
-  PublicationLines.AddIdentifier(InstalledPublicationID);
-  try {
-    platform::Registry machine(platform::RegistryHive::LocalMachine);
-    if (machine.openKey(PublicationUninstallKey(InstalledPublicationID), true)) {
-      machine.writeString(QStringLiteral("DisplayName"), list.uninstallDisplayName());
-      machine.writeString(QStringLiteral("UninstallString"), UninstallCommand);
-    }
-  } catch (const platform::RegistryError&) {
-    // The uninstall entry is missing; the group item still uninstalls.
-  }
-  DeinstLines.SaveToFile(InstallFolder + DeinstList::FileName);
-  PublicationLines.SaveToFile(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID));
   if (!CreatedFolders.Lines().isEmpty())
     CreatedFolders.SaveToFile(InstallFolder + InstalledFolders::FileName);
   registered_ = true;

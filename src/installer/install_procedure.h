@@ -166,7 +166,9 @@ class InstallProcedure {
   // The installed program that opens a document of a type the list
   // registers; empty for a program, or a type the list does not register.
   QString programForDocument(const InstallList& list, const QString& document) const;
-  void registerFileTypes(const InstallList& list);
+  // True when it changed the desktop's file types (its databases are to be
+  // rebuilt).
+  bool registerFileTypes(const InstallList& list);
 
   // Whether the folder, links resolved, is root or lies below it. Within a
   // copy each folder is resolved once, not once for each of its files (a
