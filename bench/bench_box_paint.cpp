@@ -8,8 +8,18 @@
 // The screen shown is the page's top (Arg 0) or the screen that starts at
 // paragraph 500 (Arg 500). The box paints its background colour and the
 // paragraphs that meet the screen; a second pair adds a selection across the
-// whole screen, which the box paints character by character on its first and
-// last lines.
+// whole screen, which starts and ends inside lines.
+//
+// BM_PaintScreenOfBox paints the same screen of QTextEdit after each of its
+// own paints and reports the box's time against it, both timed alike in the
+// same run: box_ms and qtextedit_ms (means), ratio (box over QTextEdit over
+// the run) and ratio_median (the median of the iterations' ratios, which a
+// machine busy with other work disturbs least). BM_PaintScreenOfQTextEdit is
+// the anchor alone.
+//
+// With QUILLORY_BENCH_SCREENS naming a folder, each benchmark saves the
+// screen it painted there as a PNG picture (box_<paragraph>_<selection>.png,
+// qtextedit_<paragraph>_<selection>.png), to look at what is measured.
 
 #include "bench_support.h"
 #include "bench_page_text.h"
@@ -26,8 +36,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +62,41 @@ std::unique_ptr<TAEHbox> loadedBox(TAEHset& doc) {
   return box;
 }
 
+// A QTextEdit of the screen's size showing the page from paragraph `first`
+// on, with a selection like the box's when `select` is set.
+std::unique_ptr<QTextEdit> shownEdit(int first, bool select) {
+  auto edit = std::make_unique<QTextEdit>();
+  edit->setFrameShape(QFrame::NoFrame);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->resize(ScreenWidth, ScreenHeight);
+  edit->setHtml(htmlOf(page()));
+  QTextDocument* document = edit->document();
+  document->setTextWidth(ScreenWidth);
+  QTextBlock block = document->findBlockByNumber(first);
+  const int top = static_cast<int>(document->documentLayout()->blockBoundingRect(block).top());
+  edit->verticalScrollBar()->setValue(top);
+  if (select) {
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    const int end = document->documentLayout()->hitTest(QPointF(ScreenWidth / 2, top + ScreenHeight - 20),
+                                                        Qt::FuzzyHit);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+  }
+  return edit;
+}
+
+void saveScreen(const QImage& screen, const char* painter, const benchmark::State& state) {
+  const QString folder = qEnvironmentVariable("QUILLORY_BENCH_SCREENS");
+  if (folder.isEmpty()) return;
+  screen.save(QStringLiteral("%1/%2_%3_%4.png").arg(folder, QLatin1String(painter)).arg(state.range(0)).arg(state.range(1)));
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_PaintScreenOfBox(benchmark::State& state) {
   TAEHset doc;
   std::unique_ptr<TAEHbox> box = loadedBox(doc);
@@ -61,42 +109,49 @@ void BM_PaintScreenOfBox(benchmark::State& state) {
   QImage screen(ScreenWidth, ScreenHeight, QImage::Format_ARGB32_Premultiplied);
   const QRegion shown(0, top, ScreenWidth, ScreenHeight);
   box->render(&screen, QPoint(), shown);  // fonts and glyphs known before timing
+  saveScreen(screen, "box", state);
+  std::unique_ptr<QTextEdit> edit = shownEdit(first, state.range(1) != 0);
+  QImage anchorScreen(ScreenWidth, ScreenHeight, QImage::Format_ARGB32_Premultiplied);
+  edit->viewport()->render(&anchorScreen);
+  double boxTotal = 0, editTotal = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     box->render(&screen, QPoint(), shown);
     benchmark::DoNotOptimize(screen.constBits());
+    const double boxTime = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    edit->viewport()->render(&anchorScreen);
+    benchmark::DoNotOptimize(anchorScreen.constBits());
+    const double editTime = secondsSince(start);
+    state.SetIterationTime(boxTime);
+    boxTotal += boxTime;
+    editTotal += editTime;
+    ratios.push_back(boxTime / editTime);
   }
+  const auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t middle = ratios.size() / 2;
+  state.counters["box_ms"] = 1000 * boxTotal / n;
+  state.counters["qtextedit_ms"] = 1000 * editTotal / n;
+  state.counters["ratio"] = editTotal > 0 ? boxTotal / editTotal : 0;
+  state.counters["ratio_median"] =
+      ratios.empty() ? 0 : (ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2);
   state.counters["paragraphs"] = static_cast<double>(box->Paragraphs.size());
 }
 
 void BM_PaintScreenOfQTextEdit(benchmark::State& state) {
-  QTextEdit edit;
-  edit.setFrameShape(QFrame::NoFrame);
-  edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  edit.resize(ScreenWidth, ScreenHeight);
-  edit.setHtml(htmlOf(page()));
-  QTextDocument* document = edit.document();
-  document->setTextWidth(ScreenWidth);
-  QTextBlock block = document->findBlockByNumber(static_cast<int>(state.range(0)));
-  const int top = static_cast<int>(document->documentLayout()->blockBoundingRect(block).top());
-  edit.verticalScrollBar()->setValue(top);
-  if (state.range(1)) {
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
-    const int end = document->documentLayout()->hitTest(QPointF(ScreenWidth / 2, top + ScreenHeight - 20),
-                                                        Qt::FuzzyHit);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    edit.setTextCursor(cursor);
-  }
+  std::unique_ptr<QTextEdit> edit = shownEdit(static_cast<int>(state.range(0)), state.range(1) != 0);
   QImage screen(ScreenWidth, ScreenHeight, QImage::Format_ARGB32_Premultiplied);
-  edit.viewport()->render(&screen);
+  edit->viewport()->render(&screen);
+  saveScreen(screen, "qtextedit", state);
   for (auto _ : state) {
-    edit.viewport()->render(&screen);
+    edit->viewport()->render(&screen);
     benchmark::DoNotOptimize(screen.constBits());
   }
 }
 
-BENCHMARK(BM_PaintScreenOfBox)->Args({0, 0})->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintScreenOfBox)->Args({0, 0})->Args({500, 0})->Args({500, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScreenOfQTextEdit)->Args({0, 0})->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace

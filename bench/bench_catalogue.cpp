@@ -14,7 +14,8 @@
 //     once) saved over itself, side by side with `cat` of the saved bytes
 //     followed by fsync; counters save_ms, cat_ms, ratio (save / cat),
 //     file_MB, load_ms and free_ms (the reading of the saved file and the
-//     freeing of the objects it replaces, which a save ends with), and
+//     freeing of its objects, which a save that must read its file again
+//     ends with; the others keep their objects), and
 //     generator_peak_MB with peak_ratio: what the generation of
 //     that catalogue adds to the memory of a process at its peak, measured in
 //     a child process, over the size of the saved document.
@@ -214,8 +215,8 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
     return;
   }
   const double fileMb = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
-  // A save goes on from the file it wrote (the document is read again):
-  // what reading it and freeing the objects it replaces take on their own.
+  // What reading the saved file and freeing the objects of a document take
+  // on their own (a save that must read its file again pays both).
   {
     auto fresh = std::make_unique<TAEHset>();
     state.counters["load_ms"] = 1000 * secondsOf([&] { fresh->LoadFromFile(path); });

@@ -8,7 +8,9 @@
 // carried files and pictures stay in the file until they are needed. BM_Load
 // prints its ratio against `cat` of the same file, measured in the same run.
 //
-// BM_SaveAndReadBack prints its ratio against `cat` + fsync of the same file.
+// BM_SaveAndReadBack prints its ratio against `cat` + fsync of the same file,
+// BM_Save (a copy, which keeps the open document) its ratio against `cp` of
+// the same file.
 //
 // Hand-made files of many tiny records show that a load stays linear in the
 // file and bounded in memory, whatever a file claims:
@@ -38,6 +40,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
@@ -126,13 +129,28 @@ double catSeconds(const QString& file) {
   return secondsSince(start);
 }
 
+// A copy of the 1,000-page hypertext (a save in copy mode, which keeps the
+// open document), each beside a `cp` of its file in the same iteration:
+// "vs_cp" is the ratio of their totals (the target is at most 1.1).
 void BM_Save(benchmark::State& state) {
   Corpus& c = corpus(1000);
   const QString target = c.dir.filePath("copia.aeh");
+  const QString anchor = c.dir.filePath("cp.aeh");
+  double saving = 0;
+  double copying = 0;
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     if (!c.doc->SaveToFile(target, 2, 1)) state.SkipWithError("save failed");
+    const double save = secondsSince(start);
+    const Clock::time_point cpStart = Clock::now();
+    if (QProcess::execute(QStringLiteral("cp"), {c.saved, anchor}) != 0) state.SkipWithError("cp failed");
+    copying += secondsSince(cpStart);
+    saving += save;
+    state.SetIterationTime(save);
   }
   state.SetBytesProcessed(state.iterations() * QFile(c.saved).size());
+  state.counters["cp_ms"] = copying * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["vs_cp"] = copying > 0 ? saving / copying : 0;
 }
 
 // `cat` of the file into another, then fsync of that file: the anchor of a
@@ -168,6 +186,9 @@ void BM_SaveAndReadBack(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     if (!doc.SaveToFile(target)) state.SkipWithError("save failed");
     const double save = secondsSince(start);
+    // The file the save replaced is let go of on a thread of the pool: that
+    // ends before the anchor starts.
+    QThreadPool::globalInstance()->waitForDone();
     const double cat = catAndSyncSeconds(target, anchor);
     if (cat < 0) state.SkipWithError("cat failed");
     saving += save;
@@ -313,16 +334,16 @@ void BM_LoadOldFileObjects(benchmark::State& state) { loadTinyRecords(state, 1, 
 void BM_LoadTinyRecords(benchmark::State& state) { loadTinyRecords(state, 2, {TOggettiHel::shortObj}, 4); }
 
 // A load admits objects and blocks up to 32 times the size of the file, each
-// object counted at its size plus 32 bytes and each block at its length plus
-// 32: the shapes below hold 98% of that, so that they load.
+// object counted at its size plus 32 bytes, its record at the bytes its kind
+// uses plus 32, and each block at its length plus 32: the shapes below hold
+// 98% of that, so that they load.
 void BM_LoadTenMegabytes(benchmark::State& state) {
   constexpr qsizetype FileBytes = 10 << 20;
   constexpr std::int64_t Admitted = 32LL * FileBytes * 98 / 100;
-  const std::int64_t object = static_cast<std::int64_t>(sizeof(TAEHoggetto)) + 32;
   QByteArray record(4, '\0');
   std::vector<TOggettiHel> kinds = {TOggettiHel::shortObj};
   int version = 2;
-  std::int64_t perObject = object;
+  std::int64_t perObject = static_cast<std::int64_t>(sizeof(TAEHoggetto)) + 32;
   switch (state.range(0)) {
     case 0: break;
     case 1:
@@ -339,6 +360,12 @@ void BM_LoadTenMegabytes(benchmark::State& state) {
       perObject += 2 * (1 + 32);
       break;
   }
+  // An object, and the record bytes its kind uses (or the file stores), as a
+  // load counts them: on average over the kinds.
+  std::int64_t records = 0;
+  for (TOggettiHel kind : kinds)
+    records += std::max<std::int64_t>(record.size(), RecordSizeOfKind(KindOrdinal(kind))) + 32;
+  perObject += records / static_cast<std::int64_t>(kinds.size());
   const int count = static_cast<int>(Admitted / perObject);
   const QByteArray head = recordFile(version, kinds, count, record);
   loadFile(state, recordFile(version, kinds, count, record, QByteArray(FileBytes - head.size(), 'x')));
@@ -351,7 +378,7 @@ BENCHMARK(BM_LoadTinyRecords)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(bench
 BENCHMARK(BM_LoadTenMegabytes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SaveAndReadBack)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Load)->Arg(62)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -26,6 +26,15 @@
 #   Widgets (QtWidgets, QtPrintSupport, Qt...Widgets), whether named by its
 #   module (<QtWidgets/QWidget>) or alone (<QWidget>). The model links
 #   QtCore and QtGui only.
+# - The folders that order_of_<folder> names (subfolders of <folder>) stand
+#   on each other in that order, from the bottom up: a folder of the list,
+#   and every folder under it, never includes a folder named later in the
+#   list, nor one under it.
+# - The folders of one layer never include each other in a cycle, directly
+#   or through others: every include that lies on such a cycle is refused,
+#   and its refusal names the cycle. (An include refused by a rule above
+#   counts for no cycle: it is to go anyway.) Layers cannot form a cycle, as
+#   each includes only those below it.
 #
 # Each refusal names the file, the line and the include as written; the
 # script fails when there is any.
@@ -46,6 +55,10 @@ set(may_include_publishing ${may_include_converters} publishing)
 set(may_include_mainwindow ${may_include_converters} dialogs publishing mainwindow)
 set(may_include_reader ${may_include_converters} dialogs publishing reader)
 set(may_include_installer platform foundation installer)
+
+# The editor's widget folders on the page: the text box holds the views of
+# the objects in its text, and the frame set's page views hold both.
+set(order_of_editor/widgets text_box object_views frames)
 
 set(source_extensions h hpp hxx inl cpp cc cxx)
 
@@ -147,6 +160,70 @@ function(is_widget_folder folder out)
   endif()
 endfunction()
 
+# The place of <folder> in the order list of <prefix>: the index of the entry
+# it lies in (or under), -1 when none.
+function(order_index prefix folder out)
+  set(index 0)
+  foreach(entry ${order_of_${prefix}})
+    string(FIND "${folder}/" "${prefix}/${entry}/" at)
+    if(at EQUAL 0)
+      set(${out} ${index} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(${out} -1 PARENT_SCOPE)
+endfunction()
+
+# Why an order list refuses an include from <folder> into <target_folder>;
+# empty when none does.
+function(order_refusal folder target_folder out)
+  set(${out} "" PARENT_SCOPE)
+  set(prefix "${folder}")
+  while(prefix MATCHES "/")
+    string(REGEX REPLACE "/[^/]*$" "" prefix "${prefix}")
+    if(NOT DEFINED order_of_${prefix})
+      continue()
+    endif()
+    order_index("${prefix}" "${folder}" below)
+    order_index("${prefix}" "${target_folder}" above)
+    if(below GREATER_EQUAL 0 AND above GREATER below)
+      list(GET order_of_${prefix} ${below} below_name)
+      list(GET order_of_${prefix} ${above} above_name)
+      set(${out} "${prefix}/${below_name} stands below ${prefix}/${above_name}" PARENT_SCOPE)
+      return()
+    endif()
+  endwhile()
+endfunction()
+
+# The folders from <from> to <to> along the includes between the layer's
+# folders (targets_of_<folder>), both ends named; empty when <to> is not
+# reached. The shortest such way.
+function(folder_path from to out)
+  set(queue "${from}")
+  set(seen "${from}")
+  while(queue)
+    list(POP_FRONT queue at)
+    if(at STREQUAL to)
+      set(path "${to}")
+      while(NOT at STREQUAL from)
+        set(at "${came_from_${at}}")
+        list(PREPEND path "${at}")
+      endwhile()
+      set(${out} "${path}" PARENT_SCOPE)
+      return()
+    endif()
+    foreach(next IN LISTS targets_of_${at})
+      if(NOT next IN_LIST seen)
+        list(APPEND seen "${next}")
+        set(came_from_${next} "${at}")
+        list(APPEND queue "${next}")
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 # The line numbers (from 1) of the include lines <lines> of <file>, in order.
 function(line_numbers file lines out)
   file(READ "${file}" content)
@@ -185,23 +262,33 @@ else()
   list(SORT files)
 endif()
 
+# Each file's refusals are kept (file_faults_<n>, reason_<n>_<index>) until
+# the includes between the layer's folders (edges_<n>, targets_of_<folder>)
+# are all known: then those that lie on a cycle are refused too.
 set(faults "")
+set(file_count 0)
+set(edge_folders "")
 foreach(file ${files})
+  math(EXPR file_count "${file_count} + 1")
+  set(n ${file_count})
   cmake_path(SET file NORMALIZE "${file}")
+  set(file_${n} "${file}")
   cmake_path(RELATIVE_PATH file BASE_DIRECTORY "${source_root}" OUTPUT_VARIABLE relative_file)
   cmake_path(GET relative_file PARENT_PATH folder)
   cmake_path(GET file PARENT_PATH including_folder)
   allowed_folders("${folder}" allowed known)
   if(NOT known)
     string(REGEX MATCH "^[^/]+" layer "${relative_file}")
-    list(APPEND faults "${file}: ${root_name}/${layer} is no known layer: name what it may include in cmake/check_layers.cmake")
+    set(unknown_${n} "${file}: ${root_name}/${layer} is no known layer: name what it may include in cmake/check_layers.cmake")
     continue()
   endif()
   is_widget_folder("${folder}" in_widgets)
 
   file(STRINGS "${file}" include_lines ENCODING UTF-8 REGEX "^[ \t]*#[ \t]*include")
+  set(include_lines_${n} "${include_lines}")
   set(index 0)
-  set(file_faults "")  # the refused lines' places among include_lines
+  set(file_faults_${n} "")  # the refused lines' places among include_lines
+  set(edges_${n} "")  # the places of the includes of another folder of the layer
   foreach(text IN LISTS include_lines)
     math(EXPR index "${index} + 1")
     if(NOT text MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^\">]*)[\">]")
@@ -241,6 +328,19 @@ foreach(file ${files})
         set(reason "${root_name}/${target}: ${folder} may include only ${allowed_text}")
       elseif(NOT in_widgets AND target_in_widgets)
         set(reason "${root_name}/${target}: a model folder never includes a widget header")
+      else()
+        order_refusal("${folder}" "${target_folder}" refusal)
+        if(refusal)
+          set(reason "${root_name}/${target}: ${refusal}")
+        endif()
+      endif()
+      string(FIND "${target_folder}/" "${LAYER}/" in_layer)
+      if(NOT reason AND in_layer EQUAL 0 AND NOT target_folder STREQUAL folder)
+        list(APPEND edges_${n} ${index})
+        set(edge_${n}_${index} "${folder};${target_folder}")
+        set(edge_text_${n}_${index} "#include ${written} is ${root_name}/${target}")
+        list(APPEND edge_folders "${folder}")
+        list(APPEND targets_of_${folder} "${target_folder}")
       endif()
     elseif(NOT in_widgets)
       set(module_key "module of ${name}")
@@ -253,18 +353,59 @@ foreach(file ${files})
       endif()
     endif()
     if(reason)
-      list(APPEND file_faults "${index}")
-      set(reason_${index} "#include ${written} is ${reason}")
+      list(APPEND file_faults_${n} "${index}")
+      set(reason_${n}_${index} "#include ${written} is ${reason}")
     endif()
   endforeach()
-  if(file_faults)
-    line_numbers("${file}" "${include_lines}" numbers)
-    foreach(index ${file_faults})
-      math(EXPR position "${index} - 1")
-      list(GET numbers ${position} line)
-      list(APPEND faults "${file}:${line}: ${reason_${index}}")
-    endforeach()
+endforeach()
+
+# An include from folder A into folder B lies on a cycle when B leads back
+# to A.
+list(REMOVE_DUPLICATES edge_folders)
+foreach(folder IN LISTS edge_folders)
+  list(REMOVE_DUPLICATES targets_of_${folder})
+endforeach()
+set(numbered "")
+if(file_count GREATER 0)
+  foreach(n RANGE 1 ${file_count})
+    list(APPEND numbered ${n})
+  endforeach()
+endif()
+foreach(n IN LISTS numbered)
+  foreach(index IN LISTS edges_${n})
+    list(GET edge_${n}_${index} 0 from)
+    list(GET edge_${n}_${index} 1 to)
+    set(cycle_key "cycle ${from} to ${to}")
+    if(NOT DEFINED "${cycle_key}")
+      folder_path("${to}" "${from}" back)
+      if(back)
+        list(JOIN back " -> " back_text)
+        set("${cycle_key}" "${from} -> ${back_text}")
+      else()
+        set("${cycle_key}" "")
+      endif()
+    endif()
+    if(NOT "${${cycle_key}}" STREQUAL "")
+      list(APPEND file_faults_${n} ${index})
+      set(reason_${n}_${index} "${edge_text_${n}_${index}}: a cycle of folders, ${${cycle_key}}")
+    endif()
+  endforeach()
+endforeach()
+
+foreach(n IN LISTS numbered)
+  if(DEFINED unknown_${n})
+    list(APPEND faults "${unknown_${n}}")
   endif()
+  if(NOT file_faults_${n})
+    continue()
+  endif()
+  list(SORT file_faults_${n} COMPARE NATURAL)
+  line_numbers("${file_${n}}" "${include_lines_${n}}" numbers)
+  foreach(index ${file_faults_${n}})
+    math(EXPR position "${index} - 1")
+    list(GET numbers ${position} line)
+    list(APPEND faults "${file_${n}}:${line}: ${reason_${n}_${index}}")
+  endforeach()
 endforeach()
 
 if(faults)

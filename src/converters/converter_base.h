@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -41,6 +42,22 @@ class TAEHtesto;
 // Progress of a long run: position (0-based), total and phase; the phases of
 // each converter and operation are listed with the converter.
 using TMyExpProgressEvent = std::function<void(TAEHconv* Sender, int pag, int tot, int phase)>;
+
+// Why an import left a file out.
+enum class ImportSkip : int {
+  Missing,     // no such file
+  Unreadable,  // it cannot be read (a folder, no permission, a read that failed, markup that gave nothing)
+  Empty,       // nothing but blanks in it
+  NotRtf,      // an RTF import's file that does not begin as RTF
+  TooLarge,    // too large to read into memory
+};
+
+// What the last import of files left out, and the characters it could not
+// keep: each a file and the characters written as "?" instead.
+struct ImportTally {
+  std::vector<std::pair<QString, ImportSkip>> LeftOut;
+  std::vector<std::pair<QString, long long>> LostChars;
+};
 
 // The object shown at a view index of the page view whose text is copied.
 using ViewObjectLookup = std::function<TAEHoggetto*(int index)>;
@@ -121,12 +138,20 @@ class TAEHconv : public TextConverter {
   // The failures reported by the runs since the converter was made (also
   // those handed to the port).
   const QStringList& Errors() const { return errors_; }
+  // The files the last run's import left out and the characters it lost
+  // (emptied when a run begins).
+  const ImportTally& LastImport() const { return tally_; }
 
  protected:
   // Calls OnExpProgress; false when the run is to stop.
   bool Progress(int pag, int tot, int phase);
   // A run begins: a cancel requested before it no longer counts.
-  void BeginRun() { cancelled_ = false; }
+  void BeginRun() {
+    cancelled_ = false;
+    tally_ = ImportTally();
+  }
+  void LeaveOut(const QString& file, ImportSkip reason) { tally_.LeftOut.emplace_back(file, reason); }
+  void LoseChars(const QString& file, long long count) { tally_.LostChars.emplace_back(file, count); }
   bool Ask(const QString& question);
   void ReportError(const QString& text);
   // Writes a file through write(): in place only when write() returns true
@@ -141,6 +166,7 @@ class TAEHconv : public TextConverter {
   QString exportPath_;
   bool cancelled_ = false;
   QStringList errors_;
+  ImportTally tally_;
 };
 
 // The default export folder: the user's cache folder for exports.

@@ -689,7 +689,7 @@ std::string Generator::placeholderText(const std::string& placeholder, TAEHtesto
     }
     TAEHoggetto* file = aeh::AddFileObject(doc_, path);
     if (!file) return "File non trovato: " + MarkupText(bytes(path));
-    file->Record().setU8(84, 1);  // launched without asking the reader
+    file->Record().setU8(rec::file::RunAtOnce, 1);  // launched without asking the reader
     return refMarkup(file->GetRef()) + MarkupText(bytes(QFileInfo(platform::nativePath(text(v))).fileName())) + "<%>";
   }
   if (p == "$$buytext$$") return buyLink() + MarkupText(bytes(s_.BuyLinkText)) + "<%>";

@@ -155,6 +155,7 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
     }
     if (!QFileInfo(file).isFile()) {
       missing.append(file);
+      LeaveOut(file, QFileInfo::exists(file) ? ImportSkip::Unreadable : ImportSkip::Missing);
       continue;
     }
     options.Progress = [this, i, count](long long) { return Progress(i, count, 10); };
@@ -166,14 +167,17 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
       }
       if (!read.Completed && read.Tokens == 0 && read.Markup.empty()) {
         failed.append(read.Error.isEmpty() ? file : file + QStringLiteral(": ") + read.Error);
+        LeaveOut(file, ImportSkip::Unreadable);
         continue;
       }
       if (!read.Error.isEmpty()) failed.append(file + QStringLiteral(": ") + read.Error);
       if (read.LanguageSet) language = read.Language;
       if (read.SplitTables > 0) splitTables.append(file + QStringLiteral(": ") + QString::number(read.SplitTables));
-      if (read.LostChars > 0)
+      if (read.LostChars > 0) {
         lostCharacters.append(file + QStringLiteral(" (") + QString::fromLatin1(read.Encoding) +
                               QStringLiteral("): ") + QString::number(read.LostChars));
+        LoseChars(file, read.LostChars);
+      }
 
       std::string markup = withParagraphHead(std::move(read.Markup));
       NormalizeTables(markup);
@@ -199,6 +203,7 @@ int TAEHtoHtml::ImportHtml(const QStringList* Files, QIODevice* Stream, std::str
       if (first < 0) first = page->Index();
     } catch (const std::exception& error) {
       failed.append(file + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()));
+      LeaveOut(file, ImportSkip::Unreadable);
     }
   }
   Language = language;

@@ -253,19 +253,19 @@ int TAEHboxP::BreakIn(int offset, int top, int bottom) const {
     if (pBottom < bottom) continue;
     // The window's bottom cuts this paragraph.
     bool holdsTable = false;
-    for (const auto& line : p.Lines) holdsTable = holdsTable || lineHoldsTable(p, *line);
+    for (const auto& line : p.Lines) holdsTable = holdsTable || lineHoldsTable(p, line);
     if (!holdsTable && table_ == nullptr && pTop > top && pBottom - pTop + 1 <= sheet) return pTop;
     for (const auto& line : p.Lines) {
-      const int lTop = lineTopOf(p, *line) + offset;
-      const int lBottom = lTop + line->Height;
+      const int lTop = lineTopOf(p, line) + offset;
+      const int lBottom = lTop + line.Height;
       if (lBottom <= bottom) continue;
       if (lTop >= bottom) return bottom;
-      if (lineHoldsTable(p, *line)) {
-        for (int k = line->First; k < line->First + line->Count; ++k) {
+      if (lineHoldsTable(p, line)) {
+        for (int k = line.First; k < line.First + line.Count; ++k) {
           const TAEHoggetto* object = p.ObjectAt(k);
           auto* table = object ? dynamic_cast<const TMyyTableP*>(object->Printable()) : nullptr;
           if (!table) continue;
-          const int cut = table->BreakIn(lTop + line->Ascent - p.Ascent(k), top, bottom);
+          const int cut = table->BreakIn(lTop + line.Ascent - p.Ascent(k), top, bottom);
           if (cut < bottom) return cut;
         }
         return bottom;

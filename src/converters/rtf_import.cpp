@@ -1195,21 +1195,25 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       QFile file(name);
       if (!file.open(QIODevice::ReadOnly)) {
         failed.append(name);
+        LeaveOut(name, QFileInfo::exists(name) ? ImportSkip::Unreadable : ImportSkip::Missing);
         continue;
       }
       if (file.size() > MaxRtfFileBytes) {
         ReportError(QStringLiteral("Memoria insufficiente per leggere il file. Per leggere il file, provate a dividere "
                                    "il testo in 2 o 3 capitoli, e a salvarli separatamente."));
+        LeaveOut(name, ImportSkip::TooLarge);
         continue;
       }
       bytes = file.readAll();
       if (bytes.size() != file.size()) {
         failed.append(name);
+        LeaveOut(name, ImportSkip::Unreadable);
         continue;
       }
     }
     if (bytes.trimmed().isEmpty()) {
       empty.append(name);
+      LeaveOut(name, ImportSkip::Empty);
       continue;
     }
     TRtfImp imp(*this, bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -1217,6 +1221,7 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
     // files after it are still imported.
     if (!imp.Header.ReadHeader(imp.In)) {
       notRtf.append(name);
+      LeaveOut(name, ImportSkip::NotRtf);
       continue;
     }
     TRtfPage page(imp, 0);
@@ -1250,7 +1255,10 @@ int TAEHtortf::ImportFiles(const QStringList& Files, bool Split) {
       page.Text.clear();
     }
     if (imp.SplitTables > 0) splitTables.append(name + QStringLiteral(": ") + QString::number(imp.SplitTables));
-    if (imp.In.lostChars > 0) lostCharacters.append(name + QStringLiteral(": ") + QString::number(imp.In.lostChars));
+    if (imp.In.lostChars > 0) {
+      lostCharacters.append(name + QStringLiteral(": ") + QString::number(imp.In.lostChars));
+      LoseChars(name, imp.In.lostChars);
+    }
     if (result < 0) {
       if (imp.IndexPage) {
         result = imp.IndexPage->Index();

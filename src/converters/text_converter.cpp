@@ -16,6 +16,7 @@
 #include "foundation/text_utils.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QIODevice>
 #include <cstring>
 
@@ -167,9 +168,11 @@ int TAEHtoTxt::ImportFiles(const QStringList& Files, bool Split) {
     TextFileLines read;
     if (!ReadTextFileLines(Files[i], CodePage(), read)) {
       unreadable.append(Files[i]);
+      LeaveOut(Files[i], QFileInfo::exists(Files[i]) ? ImportSkip::Unreadable : ImportSkip::Missing);
       continue;
     }
     lossy = lossy || read.lossy;
+    if (read.lostChars > 0) LoseChars(Files[i], read.lostChars);
     std::string markup;
     for (const std::string& line : read.lines) markup += "<Z S0 >" + EscapeTextLine(line);
     if (markup.rfind("<Z S", 0) != 0) markup.insert(0, "<Z S0 >");
@@ -220,9 +223,11 @@ int TAEHtoTxt::ImportXText(const QStringList& Files) {
     TextFileLines read;
     if (!ReadTextFileLines(Files[i], CodePage(), read)) {
       unreadable.append(Files[i]);
+      LeaveOut(Files[i], QFileInfo::exists(Files[i]) ? ImportSkip::Unreadable : ImportSkip::Missing);
       continue;
     }
     lossy = lossy || read.lossy;
+    if (read.lostChars > 0) LoseChars(Files[i], read.lostChars);
     std::string markup = "<Z S0 >";
     std::string plain;
     std::string title;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +42,9 @@ TextFileLines TextLinesOfBytes(const QByteArray& bytes, int codePage) {
     const QString text = utf8.decode(data);
     if (!utf8.hasError()) {
       const std::string converted = platform::fromUnicode(text, codePage, &result.lossy);
+      // Each character the code page lacks is one "?" more than the text had.
+      if (result.lossy)
+        result.lostChars = static_cast<int>(std::count(converted.begin(), converted.end(), '?') - text.count(QLatin1Char('?')));
       result.lines = SplitTextLines(converted);
       return result;
     }

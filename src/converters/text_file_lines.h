@@ -14,6 +14,7 @@
 struct TextFileLines {
   std::vector<std::string> lines;
   bool lossy = false;  // characters of a UTF-8 file that the code page lacks became "?"
+  int lostChars = 0;   // how many
 };
 
 // False when the file cannot be read (missing, a folder, no permission).

@@ -121,6 +121,7 @@ void TAEHset::Clear() {
     list.clear();
   }
   for (FreeSlots& freeSet : freeSlots_) freeSet = FreeSlots{};
+  untitled_ = UntitledNumbers{};
   openFile_.reset();
   fileName_.clear();
   diskStamp_ = {};
@@ -243,6 +244,7 @@ int TAEHset::lowestFreeSlot(int kind) {
 
 void TAEHset::slotMayBeFree(int kind, int index) {
   if (kind < 0 || kind >= KindCountAll || index < 0) return;
+  if (kind == PageKind) pageMayChange(index);
   FreeSlots& freeSet = freeSlots_[kind];
   const auto at = static_cast<std::size_t>(index);
   if (at >= freeSet.isPending.size()) freeSet.isPending.resize(std::max(at + 1, 2 * freeSet.isPending.size()));
@@ -258,6 +260,7 @@ int TAEHset::AllocSlot(int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> o
   const int count = static_cast<int>(list.size());
   auto free = [&](int i) { return !list[static_cast<std::size_t>(i)] || list[static_cast<std::size_t>(i)]->IsDeleted(); };
   auto taken = [&](int index) {
+    if (kind == PageKind) pageMayChange(index);
     filed->index_ = index;
     filed->registered_ = true;
     filed->filing_ = ++filings_;
@@ -564,6 +567,68 @@ TAEHoggetto* TAEHset::FindPageByKey(const std::string& key) const {
     if (page && !page->IsDeleted() && SameTextNoCase(page->GetPageKey(), key, codePage)) return page;
   }
   return nullptr;
+}
+
+namespace {
+
+constexpr std::string_view UntitledPrefix = "Senza titolo ";
+
+// N of a live page titled "Senza titolo N" (1 to 6 digits); 0 for any other.
+int untitledNumberOf(const TAEHoggetto* page) {
+  if (!page || page->IsDeleted()) return 0;
+  const std::string_view title = page->Record().view(rec::page::Title, 71);
+  if (title.size() <= UntitledPrefix.size() || !title.starts_with(UntitledPrefix)) return 0;
+  const std::string_view digits = title.substr(UntitledPrefix.size());
+  if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::stoi(std::string(digits));
+}
+
+} // namespace
+
+void TAEHset::pageMayChange(int index) {
+  if (index < 0) return;
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= untitled_.isPending.size()) untitled_.isPending.resize(std::max(at + 1, 2 * untitled_.isPending.size()));
+  if (untitled_.isPending[at]) return;
+  untitled_.isPending[at] = true;
+  untitled_.pending.push_back(index);
+}
+
+int TAEHset::UntitledNumberFor(const TAEHoggetto& page) const {
+  const auto& list = lists_[PageKind];
+  UntitledNumbers& u = untitled_;
+  auto account = [&u](std::size_t slot, int number) {
+    const int before = u.bySlot[slot];
+    if (before == number) return;
+    if (before > 0 && --u.counts[before] == 0) u.counts.erase(before);
+    if (number > 0) ++u.counts[number];
+    u.bySlot[slot] = number;
+  };
+  if (u.bySlot.size() > list.size()) {
+    // The list was emptied meanwhile: counted again from the start.
+    u = UntitledNumbers{};
+  }
+  for (std::size_t i = u.bySlot.size(); i < list.size(); ++i) {
+    u.bySlot.push_back(0);
+    account(i, untitledNumberOf(list[i].get()));
+  }
+  for (int index : u.pending) {
+    const auto at = static_cast<std::size_t>(index);
+    u.isPending[at] = false;
+    if (at < u.bySlot.size()) account(at, untitledNumberOf(list[at].get()));
+  }
+  u.pending.clear();
+  // The page itself does not count.
+  int own = 0;
+  const auto at = static_cast<std::size_t>(page.Index());
+  if (page.Document() == this && page.Kind() == TOggettiHel::testoHtml && at < list.size() && list[at].get() == &page)
+    own = u.bySlot[at];
+  for (auto it = u.counts.rbegin(); it != u.counts.rend(); ++it) {
+    if (it->first == own && it->second == 1) continue;
+    return it->first + 1;
+  }
+  return 1;
 }
 
 // --- frame sets ------------------------------------------------------------------

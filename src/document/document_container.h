@@ -19,7 +19,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -104,12 +106,17 @@ class TAEHset : public QObject {
   // False when the save left messages in ErrorList; the previous file is then
   // exactly as it was.
   //
-  // A save that is not a copy clears the document and loads the file it
-  // wrote: every object is a new object afterwards. Hold ObjectRefs, never
-  // object pointers, across a save, and resolve them again after it. Frame
-  // sets re-show their pages: in mode 0 each registered frame set is told to
-  // show no page before the save (storing its edited page) and to show its
-  // remembered page again once the written file is loaded.
+  // A save that is not a copy goes on from the file it wrote as a load of it
+  // would: the frame sets close their pages, the undo steps and the cached
+  // pictures go, and every object is what a read of the file makes of it. The
+  // objects themselves mostly stay (each brought to that state: its record as
+  // saved, its blocks as the file holds them, no view, printable or picture of
+  // its own), but a save that must read the file again (a version-1 file, a
+  // document without styles, a page a frame set still shows) makes new ones:
+  // hold ObjectRefs, never object pointers, across a save, and resolve them
+  // again after it. Frame sets re-show their pages: in mode 0 each registered
+  // frame set is told to show no page before the save (storing its edited
+  // page) and to show its remembered page again afterwards.
   bool SaveToFile(const QString& fileName, int version = 2, int mode = 2);
   bool HasOpenFile() const;
   // True when the target is the document's file and that file changed on
@@ -180,6 +187,11 @@ class TAEHset : public QObject {
 
   // --- pages (document_container.cpp) ----------------------------------------
   TAEHoggetto* FindPageByKey(const std::string& key) const;
+  // The number after the highest N of the live pages titled "Senza titolo N"
+  // (N of 1 to 6 digits), the page itself left out. The numbers are kept by
+  // page slot and looked at again where a record may have changed, as free
+  // slots are: a new page costs what changed since the last one.
+  int UntitledNumberFor(const TAEHoggetto& page) const;
   void ResolveAutoImportLinks();
 
   // --- frame sets (document_container.cpp) -----------------------------------
@@ -269,6 +281,11 @@ class TAEHset : public QObject {
   // *faultIsError, else a notice); the caller shows it with the read error.
   bool readDocument(const QString& fileName, bool& emptyFile, QString& fault, bool& faultIsError);
   bool writeDocument(QIODevice& out, const QString& targetName, int version);
+  // After a save that is not a copy: the document goes on from the file it
+  // wrote (fileName) with the objects it has, each brought to what a read of
+  // that file gives; false, having changed nothing, when only a read gives
+  // that state.
+  bool goOnFromWrittenFile(const QString& fileName);
   // Whole records of the objects a save left out as too large, as they were
   // before the save emptied them: a save that does not go on from its file
   // puts them back.
@@ -279,6 +296,21 @@ class TAEHset : public QObject {
     ObjectRecord record;
   };
   std::vector<RecordBeforeSave> recordsEmptiedBySave_;
+  // The fields a save changes in the records it writes (where the blocks
+  // went), as they were before it: a save that does not go on from its file
+  // puts them back.
+  struct PlacesBeforeSave {
+    int kind;
+    int index;
+    std::uint64_t filing;
+    std::array<std::int32_t, 6> fields;
+  };
+  std::vector<PlacesBeforeSave> placesBeforeSave_;
+  // The objects (by reference, empty slots included) that the last save left
+  // not as a read of its file makes them; known unless the save ran an event
+  // loop after looking at some of them.
+  std::vector<ObjectRef> notAsWritten_;
+  bool notAsWrittenKnown_ = false;
   void appendLoaded(int kind, std::unique_ptr<TAEHoggetto> object);
   TAEHoggetto* makeTreeObject(int headerOffset, TOggettiHel kind, bool settingsRole);
   void evictCacheEntry(std::size_t position);
@@ -317,6 +349,16 @@ class TAEHset : public QObject {
   int lowestFreeSlot(int kind);
   // Objects filed into the kind lists so far (TAEHoggetto::filing_).
   std::uint64_t filings_ = 0;
+  // The numbers of the untitled pages (UntitledNumberFor): by page slot (0:
+  // none), how many pages hold each, and the slots to look at again.
+  struct UntitledNumbers {
+    std::vector<int> bySlot;
+    std::map<int, int> counts;
+    std::vector<int> pending;
+    std::vector<bool> isPending;
+  };
+  mutable UntitledNumbers untitled_;
+  void pageMayChange(int index);
   // While a file is read: the file names of the file and picture objects read
   // so far, folded as UniqueObjectFileName compares them, so that an old record
   // being upgraded learns whether its name is taken without looking at every

@@ -15,7 +15,12 @@
 // and a file that does not fit is refused with the read-error message.
 //
 // Saving writes a new file beside the target and renames it into place when it
-// is complete, so that a failed save leaves the previous file as it was.
+// is complete, so that a failed save leaves the previous file as it was. It
+// visits each object once: the object's blocks go to the data area through
+// the device, and its record, made as soon as the blocks are placed, to the
+// front of the file through the descriptor, a megabyte at a time. A document
+// that goes on from the file it saved keeps its objects, each brought to what
+// a read of that file makes of it (TAEHoggetto::TakeWrittenState).
 
 #include "document/document_container.h"
 #include "document/file_chunks.h"
@@ -43,6 +48,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace {
@@ -53,11 +59,11 @@ constexpr std::int64_t LargeObjectBytes = 50'000'000;
 
 // What a load may hold in memory: an object for every slot and the blocks read
 // into memory, at most LoadMemoryFactor times the size of the file (and never
-// less than LoadMemoryFloor, for small files). An object costs about 850 bytes
-// whatever its kind (its 668-byte record and its fields, with their heap
-// overhead), and the smallest record of a file of the current format is 28
-// bytes: such files always fit, while a file that claims a slot for every few
-// bytes, or points many objects at the same block, is refused.
+// less than LoadMemoryFloor, for small files). An object costs its fields and
+// the record bytes its kind uses (or the file stores, when more), each with
+// their heap overhead; the smallest record of a file of the current format is
+// 28 bytes: such files always fit, while a file that claims a slot for every
+// few bytes, or points many objects at the same block, is refused.
 constexpr std::int64_t LoadMemoryFactor = 32;
 constexpr std::int64_t LoadMemoryFloor = 64LL << 20;
 constexpr std::int64_t AllocationOverhead = 32;  // per heap block, with the list's pointer to it
@@ -216,6 +222,34 @@ QString backupName(const QString& fileName) {
   return info.dir().filePath(info.completeBaseName() + QStringLiteral(".bak"));
 }
 
+// The record fields in which a save stores where an object's blocks went
+// (and where a frame layout's frameset text went); -1: none.
+std::array<int, 6> blockPlaceFields(const TAEHoggetto& object) {
+  const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
+  std::array<int, 6> offsets{loc.contentPos, loc.contentSize, loc.attrPos, loc.attrSize, -1, -1};
+  if (object.Kind() == TOggettiHel::mappaFrame) {
+    offsets[4] = rec::framemap::FramesetPos;
+    offsets[5] = rec::framemap::FramesetSize;
+  }
+  return offsets;
+}
+
+// Whether an object of the kind list is of the class a read makes for it.
+bool ofTheClassAReadMakes(int kind, const TAEHoggetto& object) {
+  return kind == PageKind ? dynamic_cast<const TAEHtesto*>(&object) != nullptr
+                          : typeid(object) == typeid(TAEHoggetto);
+}
+
+// The file a document read before, let go of on a thread of the pool: a file
+// that a save replaced has no other name, and closing its last descriptor
+// frees its blocks, which takes a good part of the time it took to write
+// (as for ReplacedBackup above).
+void closeInBackground(std::unique_ptr<QFile> file) {
+  const int held = file && file->isOpen() ? ::dup(file->handle()) : -1;
+  file.reset();
+  if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
+}
+
 } // namespace
 
 void ResetLargeObjectAnswer() { largeObjectAnswer = LargeObjectAnswer::Ask; }
@@ -250,16 +284,54 @@ bool keepLargeObject(const TAEHoggetto& object, std::int64_t blockBytes) {
 
 bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int recordSize, std::int64_t dataStart,
                                bool skipContent) {
-  record_.fill(0xFF);
+  // The record keeps what its kind uses, and whatever more the file stored.
   const int stored = std::min(recordSize, RecordMemorySize);
-  if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.data()), stored)) return false;
+  record_.reset(std::max(stored, RecordSizeOfKind(KindByte())), 0xFF);
+  if (stored > 0 && !file.read(recordPos, reinterpret_cast<char*>(record_.storedBytes()), stored)) return false;
   markedForDropping_ = false;
-  const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
-
-  // Records of older files are brought to the current layout: by their size
-  // where the layout grew, by their content where it did not.
   const KindInfo& info = KindInfoOf(KindByte());
   const bool older = recordSize < info.olderBelow;
+  upgradeRecord(older);
+
+  // The data blocks.
+  if (content_) {
+    MsgError(QStringLiteral("Errore, oggetto non risulta libero!"));
+    return true;
+  }
+  auto blockInside = [&](std::int64_t pos, std::int64_t size) {
+    return pos >= 0 && size > 0 && file.inside(dataStart + pos, size);
+  };
+  const BlockLocation& loc = info.blocks;
+  if (!IsDeleted() && loc.contentPos >= 0) {
+    if (info.Has(KindFlag::CarriedFile)) {
+      // The document file itself stands as the content, read when needed.
+      contentInFile_ = !skipContent;
+    } else {
+      const std::int64_t pos = record_.i32(loc.contentPos);
+      const std::int64_t size = ContentSizeInRecord();
+      QByteArray bytes;
+      if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes)) {
+        content_ = std::make_unique<QByteArray>(std::move(bytes));
+      } else if (kind_ == TOggettiHel::testoHtml && older) {
+        markedForDropping_ = true;
+      }
+    }
+  }
+  if (!IsDeleted() && loc.attrPos >= 0) {
+    const std::int64_t pos = record_.i32(loc.attrPos);
+    const std::int64_t size = record_.i32(loc.attrSize);
+    QByteArray bytes;
+    if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes))
+      attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
+  }
+  if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
+  return true;
+}
+
+// Records of older files are brought to the current layout: by their size
+// where the layout grew, by their content where it did not.
+void TAEHoggetto::upgradeRecord(bool older) {
+  const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
   switch (kind_) {
     case TOggettiHel::testoHtml:
       if (older) {
@@ -352,40 +424,93 @@ bool TAEHoggetto::ReadFromFile(FileChunks& file, std::int64_t recordPos, int rec
       // Their records have kept one layout.
       break;
   }
+}
 
-  // The data blocks.
-  if (content_) {
-    MsgError(QStringLiteral("Errore, oggetto non risulta libero!"));
-    return true;
-  }
-  auto blockInside = [&](std::int64_t pos, std::int64_t size) {
-    return pos >= 0 && size > 0 && file.inside(dataStart + pos, size);
-  };
+void TAEHoggetto::TakeWrittenState(FileChunks& file, std::int64_t dataStart) {
+  // What an object holds for the time it is shown or looked at goes, as it
+  // goes with an object read anew.
+  FreeView();
+  FreePrintable();
+  ownPicture_.reset();
+  settings_.reset();
+  localRef_ = NoRef;
+  HeaderFooterCopy = false;
+  Context = nullptr;
+  FocusWhenPlaced = false;
+  viewLock_ = 0;
+  counterpartsMade_ = false;
+  pageInstance_ = nullptr;
+  markedForDropping_ = false;
+  externalPath_.clear();
+  // The record as it was saved: its kind's bytes, 0xFF past them.
+  record_.setTail(RecordSizeOfKind(KindByte()), 0xFF);
+  upgradeRecord(false);
+
+  // The blocks as a read finds them: a block in memory is the one just
+  // written when the record gives its size; any other is read from the file.
+  const KindInfo& info = KindInfoOf(KindByte());
   const BlockLocation& loc = info.blocks;
-  if (!IsDeleted() && loc.contentPos >= 0) {
-    if (info.Has(KindFlag::CarriedFile)) {
-      // The document file itself stands as the content, read when needed.
-      contentInFile_ = !skipContent;
-    } else {
-      const std::int64_t pos = record_.i32(loc.contentPos);
-      const std::int64_t size = ContentSizeInRecord();
-      QByteArray bytes;
-      if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes)) {
-        content_ = std::make_unique<QByteArray>(std::move(bytes));
-      } else if (kind_ == TOggettiHel::testoHtml && older) {
-        markedForDropping_ = true;
-      }
+  const bool deleted = IsDeleted();
+  auto takeBlock = [&](std::unique_ptr<QByteArray>& held, std::int64_t pos, std::int64_t size) {
+    if (deleted || pos < 0 || size <= 0 || !file.inside(dataStart + pos, size)) {
+      held.reset();
+      return;
     }
-  }
-  if (!IsDeleted() && loc.attrPos >= 0) {
-    const std::int64_t pos = record_.i32(loc.attrPos);
-    const std::int64_t size = record_.i32(loc.attrSize);
+    if (held && held->size() == size) return;
     QByteArray bytes;
-    if (blockInside(pos, size) && file.read(dataStart + pos, size, bytes))
-      attrBlock_ = std::make_unique<QByteArray>(std::move(bytes));
+    if (file.read(dataStart + pos, size, bytes)) {
+      held = std::make_unique<QByteArray>(std::move(bytes));
+    } else {
+      held.reset();
+    }
+  };
+  contentInFile_ = false;
+  if (loc.contentPos < 0) {
+    content_.reset();
+  } else if (info.Has(KindFlag::CarriedFile)) {
+    content_.reset();
+    contentInFile_ = !deleted;
+  } else {
+    takeBlock(content_, record_.i32(loc.contentPos), ContentSizeInRecord());
+  }
+  if (loc.attrPos < 0) {
+    attrBlock_.reset();
+  } else {
+    takeBlock(attrBlock_, record_.i32(loc.attrPos), record_.i32(loc.attrSize));
   }
   if (kind_ == TOggettiHel::immagineNew) TakeFloatBlock();
-  return true;
+}
+
+bool TAEHoggetto::HoldsWrittenState() const {
+  // What TakeWrittenState sets, one by one.
+  if (view_ || printable_ || ownPicture_ || settings_ || localRef_ != NoRef || HeaderFooterCopy || Context ||
+      FocusWhenPlaced || viewLock_ != 0 || counterpartsMade_ || pageInstance_ || markedForDropping_ ||
+      !externalPath_.isEmpty())
+    return false;
+  if (record_.storedSize() != RecordSizeOfKind(KindByte()) || record_.tailValue() != 0xFF) return false;
+  // Kinds whose records every read looks at again, and the placement a
+  // floating picture instance takes back from its attribute block.
+  if (kind_ == TOggettiHel::internetLink || kind_ == TOggettiHel::multiMedia || kind_ == TOggettiHel::mappaClic ||
+      kind_ == TOggettiHel::immagineNew)
+    return false;
+  const KindInfo& info = KindInfoOf(KindByte());
+  const BlockLocation& loc = info.blocks;
+  const bool deleted = IsDeleted();
+  // A block just written at the size its record gives is the one a read
+  // finds; a block of no size (or of a deleted object) is none.
+  auto blockHeld = [deleted](const std::unique_ptr<QByteArray>& held, std::int64_t size) {
+    if (deleted || size <= 0) return held == nullptr;
+    return held && held->size() == size;
+  };
+  if (loc.contentPos < 0) {
+    if (content_ || contentInFile_) return false;
+  } else if (info.Has(KindFlag::CarriedFile)) {
+    if (content_ || contentInFile_ == deleted) return false;
+  } else if (contentInFile_ || !blockHeld(content_, ContentSizeInRecord())) {
+    return false;
+  }
+  if (loc.attrPos < 0) return attrBlock_ == nullptr;
+  return blockHeld(attrBlock_, record_.i32(loc.attrSize));
 }
 
 // --- writing one object -------------------------------------------------------------
@@ -436,7 +561,9 @@ void TAEHoggetto::WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringLi
 }
 
 void TAEHoggetto::WriteRecord(QIODevice& records) const {
-  records.write(reinterpret_cast<const char*>(record_.data()), RecordSizeOfKind(KindByte()));
+  std::uint8_t bytes[ObjectRecord::Size];
+  const int size = RecordSizeOfKind(KindByte());
+  if (record_.copyOut(0, size, bytes)) records.write(reinterpret_cast<const char*>(bytes), size);
 }
 
 // --- the document ----------------------------------------------------------------------
@@ -561,8 +688,10 @@ bool TAEHset::readDocument(const QString& fileName, bool& emptyFile, QString& fa
   const std::int64_t memoryBudget = std::max(LoadMemoryFloor, LoadMemoryFactor * fileSize);
   std::int64_t memory = 0;
   for (int i = 0; i <= lastKind; ++i) {
+    const KindEntry& k = table.kinds[static_cast<std::size_t>(i)];
     const std::int64_t object = static_cast<std::int64_t>(i == 0 ? sizeof(TAEHtesto) : sizeof(TAEHoggetto));
-    memory += table.kinds[static_cast<std::size_t>(i)].count * (object + AllocationOverhead);
+    const std::int64_t record = std::max<std::int64_t>(std::min<std::int64_t>(k.size, RecordMemorySize), RecordSizeOfKind(i));
+    memory += k.count * (object + AllocationOverhead + (record > 0 ? record + AllocationOverhead : 0));
   }
   if (memory > memoryBudget) return false;
   auto blockMemory = [](const std::unique_ptr<QByteArray>& block) -> std::int64_t {
@@ -685,7 +814,71 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   const std::int64_t recordStart = HeaderSize + 12LL * (LastKindWritten + 1) + 4;
   const std::int64_t dataStart = recordStart + areaSize;
   const std::int64_t dataLimit = std::min(DataAreaLimit, MaxDataAreaBytes);
-  if (!out.seek(dataStart)) return false;
+  auto* file = qobject_cast<QFileDevice*>(&out);
+  if (!file || file->handle() < 0 || !out.seek(dataStart)) return false;
+
+  // The front of the file (header, kind table, area size, records) is made in
+  // memory a piece at a time and written at its place through the descriptor,
+  // beside the data blocks that go through the device: each object is visited
+  // once, its record made as soon as its blocks are placed.
+  QByteArray front;
+  std::int64_t frontPos = 0;
+  constexpr qsizetype FrontPiece = 1 << 20;
+  auto writeFront = [&]() {
+    const char* bytes = front.constData();
+    qsizetype left = front.size();
+    while (left > 0) {
+      const ssize_t n = ::pwrite(file->handle(), bytes, static_cast<std::size_t>(left), frontPos);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      bytes += n;
+      left -= n;
+      frontPos += n;
+    }
+    front.clear();
+    return true;
+  };
+  front.reserve(FrontPiece + ObjectRecord::Size);
+  front.append(reinterpret_cast<const char*>(header_.data()), HeaderSize);
+  for (const KindEntry& k : table) {
+    AppendLE32(front, static_cast<std::int32_t>(k.offset));
+    AppendLE32(front, static_cast<std::int32_t>(k.size));
+    AppendLE32(front, static_cast<std::int32_t>(k.count));
+  }
+  AppendLE32(front, static_cast<std::int32_t>(areaSize));
+  auto appendRecord = [&](const TAEHoggetto& object) {
+    const int size = RecordSizeOfKind(object.KindByte());
+    const qsizetype at = front.size();
+    front.resize(at + size);
+    object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(front.data() + at));
+    return front.size() < FrontPiece || writeFront();
+  };
+
+  // The objects a read of the file would not leave as they are: all that a
+  // document that goes on from the file has to look at again.
+  notAsWritten_.clear();
+  notAsWrittenKnown_ = true;
+  bool questionAsked = false;
+  std::int64_t slotCount = 0;
+  for (const KindEntry& k : table) slotCount += k.count;
+  placesBeforeSave_.reserve(static_cast<std::size_t>(slotCount));
+
+  // A walk over a kind list waits on memory for every object and its record,
+  // which lie apart in the heap: the objects a few slots ahead, and the
+  // records of those nearer, are asked for before they are needed.
+  auto prefetchAhead = [](const std::vector<std::unique_ptr<TAEHoggetto>>& list, std::size_t at) {
+    constexpr std::size_t ObjectsAhead = 8;
+    constexpr std::size_t RecordsAhead = 4;
+    if (at + ObjectsAhead < list.size()) {
+      if (const TAEHoggetto* next = list[at + ObjectsAhead].get()) {
+        const char* bytes = reinterpret_cast<const char*>(next);
+        for (std::size_t line = 0; line < sizeof(TAEHoggetto); line += 64) __builtin_prefetch(bytes + line);
+      }
+    }
+    if (at + RecordsAhead < list.size()) {
+      if (TAEHoggetto* near = list[at + RecordsAhead].get()) __builtin_prefetch(near->record_.storedBytes());
+    }
+  };
 
   // The lists are walked by slot, as far as the kind table counted them: the
   // question about a very large object runs an event loop, and nothing that
@@ -693,20 +886,38 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   for (int i = 0; i <= LastKindWritten; ++i) {
     for (std::int64_t j = 0; j < table[static_cast<std::size_t>(i)].count; ++j) {
       if (static_cast<std::size_t>(j) >= lists_[i].size()) return false;
+      prefetchAhead(lists_[i], static_cast<std::size_t>(j));
       TAEHoggetto* object = lists_[i][static_cast<std::size_t>(j)].get();
-      if (!object) continue;
+      if (!object) {
+        // A slot that lost its object still gets a record: the deleted state of its kind.
+        TAEHoggetto placeholder;
+        placeholder.kind_ = static_cast<TOggettiHel>(i);
+        placeholder.ResetRecord();
+        if (!appendRecord(placeholder)) return false;
+        notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
+        continue;
+      }
+      const std::array<int, 6> offsets = blockPlaceFields(*object);
+      PlacesBeforeSave places{i, static_cast<int>(j), object->filing_, {}};
+      for (std::size_t f = 0; f < offsets.size(); ++f)
+        if (offsets[f] >= 0) places.fields[f] = object->record_.i32(offsets[f]);
+      placesBeforeSave_.push_back(places);
       const std::int64_t blocksStart = out.pos();
       object->WriteBlocks(out, dataStart, ErrorList);
       if (!ErrorList.isEmpty()) return false;
       const std::int64_t blockBytes = out.pos() - blocksStart;
+      if (blockBytes > LargeObjectBytes) questionAsked = true;
       if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
+        // The object asked about may have gone meanwhile.
+        object = lists_[i][static_cast<std::size_t>(j)].get();
+        if (!object) return false;
         recordsEmptiedBySave_.push_back({i, static_cast<int>(j), object->filing_, object->record_});
         object->ResetRecord();
         object->content_.reset();
         object->contentInFile_ = false;
         object->attrBlock_.reset();
         if (!out.seek(blocksStart)) return false;
-        if (auto* device = qobject_cast<QFileDevice*>(&out)) device->resize(blocksStart);
+        file->resize(blocksStart);
       }
       // Past the limit the positions stored in the records would wrap.
       if (out.pos() - dataStart > dataLimit) {
@@ -715,43 +926,126 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
                          .arg(dataLimit);
         return false;
       }
+      if (!appendRecord(*object)) return false;
+      if (!object->HoldsWrittenState() || !ofTheClassAReadMakes(i, *object))
+        notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
     }
   }
+  // The question runs an event loop, in which objects looked at before may change.
+  if (questionAsked) notAsWrittenKnown_ = false;
 
   // An object registered meanwhile has no place in the counted table: the save
   // fails rather than leave it out.
   for (int i = 0; i <= LastKindWritten; ++i) {
     if (static_cast<std::int64_t>(lists_[i].size()) != table[static_cast<std::size_t>(i)].count) return false;
   }
+  // What the device still buffers of the data area is written now, so that a
+  // failure to write it fails the save before anything is renamed.
+  return writeFront() && frontPos == dataStart && file->flush();
+}
 
-  // Header, kind table, record-area size, records.
-  if (!out.seek(0) || out.write(reinterpret_cast<const char*>(header_.data()), HeaderSize) != HeaderSize) return false;
-  QByteArray head;
-  for (const KindEntry& k : table) {
-    AppendLE32(head, static_cast<std::int32_t>(k.offset));
-    AppendLE32(head, static_cast<std::int32_t>(k.size));
-    AppendLE32(head, static_cast<std::int32_t>(k.count));
+bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
+  // A file of the first version moves objects between lists as it is read,
+  // a document without styles gets new ones, and a page shown would be
+  // stored into the objects once they stand for the file: those go through
+  // a read.
+  if (Version() != 2 || lists_[StyleKind].empty()) return false;
+  for (int kind = 0; kind < KindCountAll; ++kind) {
+    if (KindHas(kind, KindFlag::FirstVersionOnly) && !lists_[kind].empty()) return false;
   }
-  AppendLE32(head, static_cast<std::int32_t>(areaSize));
-  if (out.write(head) != head.size()) return false;
+  for (DocumentFrameSet* set : frameSets_) {
+    if (set && set->MainPageNumber() >= 0) return false;
+  }
+  // The file as it was written: its kind table follows the lists.
+  std::vector<KindEntry> table;
+  std::int64_t areaSize = 0;
   for (int i = 0; i <= LastKindWritten; ++i) {
-    for (std::int64_t j = 0; j < table[static_cast<std::size_t>(i)].count; ++j) {
-      if (TAEHoggetto* object = lists_[i][static_cast<std::size_t>(j)].get()) {
-        object->WriteRecord(out);
-        continue;
-      }
-      // A slot that lost its object still gets a record: the deleted state of its kind.
-      TAEHoggetto placeholder;
-      placeholder.kind_ = static_cast<TOggettiHel>(i);
-      placeholder.ResetRecord();
-      placeholder.WriteRecord(out);
+    table.push_back({areaSize, RecordSizeOfKind(i), static_cast<std::int64_t>(lists_[i].size())});
+    areaSize += table.back().size * table.back().count;
+  }
+  const std::int64_t recordStart = HeaderSize + 12LL * (LastKindWritten + 1) + 4;
+  auto file = std::make_unique<QFile>(fileName);
+  if (!file->open(QIODevice::ReadOnly) || file->size() < recordStart + areaSize) return false;
+
+  BusyScope busy(this);
+  // What a clear does, but for the objects.
+  resetCaches();
+  LeaveTmpFrameSet();
+  const std::vector<DocumentFrameSet*> sets = frameSets_;
+  for (DocumentFrameSet* set : sets) {
+    if (set) set->ClosePage();
+  }
+  undoList_->Clear();
+  if (!IsReaderRole()) undoList_->SetDepth(undoDeep_);
+  ClearImageCache();
+  ClearRemap();
+  if (!tempFolder_.isEmpty()) DeleteFolderFiles(tempFolder_);
+
+  closeInBackground(std::move(openFile_));
+  openFile_ = std::move(file);
+  fileName_ = fileName;
+  dataAreaStart_ = recordStart + areaSize;
+  FileChunks chunks(*openFile_);
+  for (int i = LastKindWritten + 1; i < KindCountAll; ++i) {
+    // Lists the file does not hold.
+    for (auto& object : lists_[i]) {
+      if (object) object->registered_ = false;
+    }
+    lists_[i].clear();
+    freeSlots_[i] = FreeSlots{};
+  }
+  // Only the objects the writer found not as a read makes them are looked at
+  // (all of them when it could not tell): the others, and so the free slots
+  // and the untitled pages the document keeps track of, stay as they are.
+  auto takeWrittenState = [&](int i, std::size_t j) {
+    std::unique_ptr<TAEHoggetto>& slot = lists_[i][j];
+    // A slot without an object (or with one of another class than a read
+    // makes) gets the object a read makes of its record.
+    if (slot && ofTheClassAReadMakes(i, *slot)) {
+      slot->TakeWrittenState(chunks, dataAreaStart_);
+      slotMayBeFree(i, static_cast<int>(j));
+      return;
+    }
+    const KindEntry& k = table[static_cast<std::size_t>(i)];
+    std::unique_ptr<TAEHoggetto> object(i == 0 ? new TAEHtesto : new TAEHoggetto);
+    object->kind_ = static_cast<TOggettiHel>(i);
+    object->document_ = this;
+    object->index_ = static_cast<int>(j);
+    object->registered_ = true;
+    object->filing_ = ++filings_;
+    if (!object->ReadFromFile(chunks, recordStart + k.offset + static_cast<std::int64_t>(j) * k.size,
+                              static_cast<int>(k.size), dataAreaStart_))
+      object->ResetRecord();
+    if (slot) slot->registered_ = false;
+    slot = std::move(object);
+    slotMayBeFree(i, static_cast<int>(j));
+  };
+  if (notAsWrittenKnown_) {
+    for (ObjectRef ref : notAsWritten_) takeWrittenState(RefKind(ref), static_cast<std::size_t>(RefIndex(ref)));
+  } else {
+    for (int i = 0; i <= LastKindWritten; ++i) {
+      for (std::size_t j = 0; j < lists_[i].size(); ++j) takeWrittenState(i, j);
     }
   }
-  return out.pos() == dataStart;
+  notAsWritten_ = {};
+  notAsWrittenKnown_ = false;
+  defaultStyle0_ = ObjectAt(StyleKind, 0);
+  defaultStyle1_ = ObjectAt(StyleKind, 1);
+  const int pages = KindCount(0);
+  for (int offset : {hdr::MainPage, hdr::StartPage}) {
+    const std::int32_t page = header_.i32(offset);
+    if (page < 0 || page >= pages) header_.setI32(offset, 0);
+  }
+  diskStamp_ = platform::fileStamp(openFile_->handle());
+  modified_ = false;
+  if (OnAfterNew) OnAfterNew(this);
+  modified_ = false;
+  return true;
 }
 
 bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   ErrorList.clear();
+  notAsWrittenKnown_ = false;
   // The reader only ever reads a document: whatever asks, nothing is written.
   if (IsReaderRole()) return false;
   if (fileName.isEmpty()) {
@@ -762,10 +1056,18 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   const QString target = QFileInfo(fileName).absoluteFilePath();
   const bool ownFile = HasOpenFile() && QFileInfo(openFile_->fileName()).absoluteFilePath() == target;
 
-  for (const auto& page : lists_[0]) {
+  // One look at the pages finds the first with a password and those of the
+  // first markup format (upgraded below). Once the question about passwords
+  // has run its event loop, the pages are looked at again for the upgrade.
+  std::vector<std::size_t> firstFormatPages;
+  bool passwordAsked = false;
+  for (std::size_t i = 0; i < lists_[0].size(); ++i) {
+    const TAEHoggetto* page = lists_[0][i].get();
     if (!page || page->IsDeleted()) continue;
+    if (page->Record().u8(rec::page::Format) == 1) firstFormatPages.push_back(i);
     const int password = page->Record().u8(rec::page::Password);
-    if (password != 0 && password != 255) {
+    if (!passwordAsked && password != 0 && password != 255) {
+      passwordAsked = true;
       if (MsgYesNo(QStringLiteral("Sei sicuro? Qualche pagina con password potrebbe andare persa se salvi.")) == platform::ResultNo)
         return false;
       break;
@@ -799,58 +1101,33 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
   // Pages of the first markup format are written in the current one. They are
   // upgraded here, before the writer counts the slots of each kind (the upgrade
   // registers the picture instances and markers it makes) and before the
-  // records are remembered below: a page is upgraded once, and stays upgraded
+  // writer remembers the records: a page is upgraded once, and stays upgraded
   // whatever becomes of this save.
-  for (std::size_t i = 0; i < lists_[0].size(); ++i) {
-    TAEHoggetto* page = lists_[0][i].get();
-    if (page && !page->IsDeleted() && page->Record().u8(rec::page::Format) == 1) page->UpgradePageFormat();
+  auto upgradeIfFirstFormat = [this](std::size_t i) {
+    TAEHoggetto* page = i < lists_[0].size() ? lists_[0][i].get() : nullptr;
+    if (page && !page->IsDeleted() && std::as_const(*page).Record().u8(rec::page::Format) == 1)
+      page->UpgradePageFormat();
+  };
+  if (passwordAsked || !shown.empty()) {
+    for (std::size_t i = 0; i < lists_[0].size(); ++i) upgradeIfFirstFormat(i);
+  } else {
+    for (std::size_t i : firstFormatPages) upgradeIfFirstFormat(i);
   }
 
   // Writing stores the new block places in the records. When the document does
   // not go on from the new file (a failed save, a copy), the records must point
-  // into the open file again.
+  // into the open file again: the writer remembers the fields it changes
+  // (placesBeforeSave_), and only those, not whole records, which for a large
+  // document would double its memory and the time of the save.
   //
   // The objects are remembered by their slot and filing, never by address:
   // writing may register an object (the first look at the export prefix makes
   // the settings object when the document has none), and a registration may
   // take the slot of a deleted object and free it. Only an object that still
   // holds its slot gets its record back.
-  //
-  // Writing changes only the fields that say where an object's blocks went
-  // (and where a frame layout's frameset text went), or empties the record
-  // of an object left out as too large (kept whole by the writer): only those
-  // fields are remembered here, not whole records, which for a large document
-  // would double its memory and the time of the save.
-  struct Remembered {
-    int kind;
-    int index;
-    std::uint64_t filing;
-    std::array<std::int32_t, 6> fields;
-  };
-  const auto changedFields = [](const TAEHoggetto& object) {
-    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
-    std::array<int, 6> offsets{loc.contentPos, loc.contentSize, loc.attrPos, loc.attrSize, -1, -1};
-    if (object.Kind() == TOggettiHel::mappaFrame) {
-      offsets[4] = rec::framemap::FramesetPos;
-      offsets[5] = rec::framemap::FramesetSize;
-    }
-    return offsets;
-  };
   const AEHHeader headerBefore = header_;
   recordsEmptiedBySave_.clear();
-  std::vector<Remembered> recordsBefore;
-  for (int kind = 0; kind < KindCountAll; ++kind) {
-    const auto& list = lists_[kind];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const TAEHoggetto* object = list[i].get();
-      if (!object) continue;
-      Remembered r{kind, static_cast<int>(i), object->filing_, {}};
-      const std::array<int, 6> offsets = changedFields(*object);
-      for (std::size_t f = 0; f < offsets.size(); ++f)
-        if (offsets[f] >= 0) r.fields[f] = object->record_.i32(offsets[f]);
-      recordsBefore.push_back(r);
-    }
-  }
+  placesBeforeSave_.clear();
   auto liveObject = [this](int kind, int index, std::uint64_t filing) -> TAEHoggetto* {
     const auto& list = lists_[kind];
     const auto slot = static_cast<std::size_t>(index);
@@ -862,10 +1139,10 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
       TAEHoggetto* object = liveObject(r.kind, r.index, r.filing);
       if (object && !object->IsDeleted()) object->record_ = r.record;
     }
-    for (const Remembered& r : recordsBefore) {
+    for (const PlacesBeforeSave& r : placesBeforeSave_) {
       TAEHoggetto* object = liveObject(r.kind, r.index, r.filing);
       if (!object || object->IsDeleted()) continue;
-      const std::array<int, 6> offsets = changedFields(*object);
+      const std::array<int, 6> offsets = blockPlaceFields(*object);
       for (std::size_t f = 0; f < offsets.size(); ++f)
         if (offsets[f] >= 0) object->record_.setI32(offsets[f], r.fields[f]);
     }
@@ -909,7 +1186,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     modified_ = false;
     if (mode != 1 || ownFile) {
       // The document goes on from the file just written.
-      LoadFromFile(target);
+      if (!goOnFromWrittenFile(target)) LoadFromFile(target);
     } else {
       restoreRecords();
     }
@@ -917,6 +1194,7 @@ bool TAEHset::SaveToFile(const QString& fileName, int version, int mode) {
     restoreRecords();
   }
   recordsEmptiedBySave_.clear();
+  placesBeforeSave_ = {};
   if (!MainWindowCloseQuery) {
     for (auto& [set, page] : shown) set->SetMainPageNumber(page);
   }

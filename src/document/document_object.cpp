@@ -45,28 +45,13 @@ const char* const PlaceholderTexts[6] = {
     "Qui verr\xE0 riportata la dimensione Y",
 };
 
-constexpr std::string_view UntitledPrefix = "Senza titolo ";
-
 // The number of an untitled page: within its document the one after the
 // highest number of the document's untitled pages, so that new pages count
 // 1, 2, 3 however many pages were made and dropped elsewhere meanwhile
 // (previews, scratch documents, records reset on deletion).
 int untitledPageNumber(const TAEHoggetto& page) {
   const TAEHset* document = page.Document();
-  if (!document) return NextUntitledPageNumber();
-  int highest = 0;
-  const int kind = KindOrdinal(TOggettiHel::testoHtml);
-  for (int i = 0; i < document->KindCount(kind); ++i) {
-    const TAEHoggetto* other = document->ObjectAt(kind, i);
-    if (!other || other == &page || other->IsDeleted()) continue;
-    const std::string title = other->Record().str(rec::page::Title, 71);
-    if (title.size() <= UntitledPrefix.size() || title.compare(0, UntitledPrefix.size(), UntitledPrefix) != 0) continue;
-    const std::string_view digits = std::string_view(title).substr(UntitledPrefix.size());
-    if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    highest = std::max(highest, std::stoi(std::string(digits)));
-  }
-  return highest + 1;
+  return document ? document->UntitledNumberFor(page) : NextUntitledPageNumber();
 }
 
 } // namespace
@@ -145,7 +130,7 @@ ObjectRef TAEHoggetto::IsContainedIn(TAEHtesto* page) {
 
 void TAEHoggetto::ResetRecord() {
   recordMayChange();
-  record_.fill(0xFF);
+  record_.reset(RecordSizeOfKind(KindByte()), 0xFF);
   externalPath_.clear();
   const std::int32_t counter = document_ ? document_->SaveCounter() : 0;
   // The empty state is the deleted state: a cleared object gives its slot up.

@@ -11,6 +11,7 @@
 
 #include "document/fixed_bytes.h"
 #include "document/object_kinds.h"
+#include "document/object_record.h"
 #include "document/object_views.h"
 
 #include <QByteArray>
@@ -28,8 +29,6 @@ class TAEHpicture;
 class QObject;
 class QIODevice;
 class FileChunks;
-
-using ObjectRecord = FixedBytes<RecordMemorySize>;
 
 class TAEHoggetto {
  public:
@@ -49,11 +48,11 @@ class TAEHoggetto {
   ObjectRef LocalRef() const { return localRef_; }
   void SetLocalRef(ObjectRef ref) { localRef_ = ref; }
   TAEHtesto* PageInstance() const { return pageInstance_; }
-  // Set on the copies a header or footer page instance makes of its objects.
-  bool HeaderFooterCopy = false;
   // What the page instance was made for (the frame set showing it), handed
   // down by NewTesto to the page, the instance and its embedded copies.
   QObject* Context = nullptr;
+  // Set on the copies a header or footer page instance makes of its objects.
+  bool HeaderFooterCopy = false;
   // The next paint that places the object's view gives it the focus (an
   // object just inserted into a text).
   bool FocusWhenPlaced = false;
@@ -161,6 +160,14 @@ class TAEHoggetto {
   void WriteBlocks(QIODevice& data, std::int64_t dataStart, QStringList& errors);
   void WriteRecord(QIODevice& records) const;
   bool MarkedForDropping() const { return markedForDropping_; }
+  // Brings the object just written to the open document file (whose data area
+  // starts at dataStart) to the state a read of its record gives it: its
+  // record as saved, its blocks as that file holds them, nothing of a view or
+  // a picture shown.
+  void TakeWrittenState(FileChunks& file, std::int64_t dataStart);
+  // True when TakeWrittenState would leave the object as it is (asked of an
+  // object whose blocks were just written, before anything else changed it).
+  bool HoldsWrittenState() const;
 
   // --- attributes and settings (object_attributes.cpp) -----------------------
   bool SetAttribute(const std::string& name, const std::string& value);
@@ -284,27 +291,29 @@ class TAEHoggetto {
   friend class TAEHset;
   friend class TAEHtesto;
 
+  // The small fields first, beside the public flags above, so that an object
+  // (a document holds one for every slot) takes no padding between them.
   TOggettiHel kind_ = TOggettiHel::testoHtmlRtf;
+  bool registered_ = false;
+  bool contentInFile_ = false;
+  bool counterpartsMade_ = false;
+  bool markedForDropping_ = false;
   ObjectRef localRef_ = NoRef;
   int index_ = 0;
-  bool registered_ = false;
+  int viewLock_ = 0;
   // Which filing into its document's kind lists gave the object its slot (the
   // document counts them): tells an object apart from a later one in the same slot.
   std::uint64_t filing_ = 0;
   TAEHset* document_ = nullptr;
   ObjectRecord record_;
   std::unique_ptr<QByteArray> content_;
-  bool contentInFile_ = false;
   std::unique_ptr<QByteArray> attrBlock_;
   QString externalPath_;
   std::unique_ptr<DocumentObjectView> view_;
   std::unique_ptr<DocumentObjectPrintable> printable_;
-  int viewLock_ = 0;
   mutable std::unique_ptr<std::vector<std::string>> settings_;
   std::unique_ptr<TAEHpicture> ownPicture_;
   TAEHtesto* pageInstance_ = nullptr;
-  bool counterpartsMade_ = false;
-  bool markedForDropping_ = false;
 
   // Tells the document that the record of this registered object is about to
   // change, so that it may become deleted and its slot free.
@@ -322,6 +331,10 @@ class TAEHoggetto {
   // tells its object here; the object lets go of it without freeing it.
   void ForgetView(const DocumentObjectView* view);
   void ForgetPrintable(const DocumentObjectPrintable* printable);
+
+  // Brings a record read from a file to the current layout (older: it is
+  // shorter than the kind's current record).
+  void upgradeRecord(bool older);
 
   // False for a page whose password keeps it closed to this program; true for
   // every other object.

@@ -138,7 +138,9 @@ void TAEHoggetto::SaveToStream(QIODevice& stream) const {
   WriteLE32(stream, index_);
   const char kind = static_cast<char>(KindByte());
   stream.write(&kind, 1);
-  stream.write(reinterpret_cast<const char*>(record_.data()), ObjectRecord::Size);
+  std::uint8_t record[ObjectRecord::Size];
+  record_.copyOut(0, ObjectRecord::Size, record);
+  stream.write(reinterpret_cast<const char*>(record), ObjectRecord::Size);
   const QByteArray path = externalPath_.toUtf8();
   WriteLE32(stream, static_cast<std::int32_t>(std::min<std::int64_t>(path.size(), MaxBlock)));
   stream.write(path.left(MaxBlock));
@@ -196,7 +198,8 @@ bool TAEHoggetto::LoadFromStream(QIODevice& stream) {
       SetContent(kept);
     }
   }
-  record_ = record;
+  record_ = std::move(record);
+  record_.shrinkTo(RecordSizeOfKind(KindByte()));
   externalPath_ = QString::fromUtf8(path);
   settings_.reset();
   if (!sizeRead || contentSize < 0) return fail();

@@ -79,7 +79,8 @@ constexpr int FileKind = KindOrdinal(TOggettiHel::genLink);
 // not-yet-given kind have none).
 constexpr bool IsObjectKind(int kind) { return kind >= 0 && kind < KindOrdinal(TOggettiHel::none); }
 
-// Every object keeps this many record bytes in memory, whatever its kind.
+// The bytes of an object's record as code reads and writes them, whatever its
+// kind (ObjectRecord keeps only those the kind uses).
 constexpr int RecordMemorySize = 668;
 
 // How an object of a kind counts as deleted.

@@ -563,6 +563,9 @@ bool TAEHoggetto::SameAs(const TAEHoggetto& other) const {
 bool TAEHoggetto::SameStyleAttributes(const TAEHoggetto& other) const {
   if (kind_ != TOggettiHel::stileParagrafo || other.kind_ != TOggettiHel::stileParagrafo) return false;
   if (IsDeleted() || other.IsDeleted()) return false;
-  const std::uint8_t* a = record_.data() + rec::style::Attributes;
-  return std::equal(a, a + rec::style::AttributeBytes, other.record_.data() + rec::style::Attributes);
+  std::uint8_t a[rec::style::AttributeBytes];
+  std::uint8_t b[rec::style::AttributeBytes];
+  record_.copyOut(rec::style::Attributes, rec::style::AttributeBytes, a);
+  other.record_.copyOut(rec::style::Attributes, rec::style::AttributeBytes, b);
+  return std::equal(a, a + rec::style::AttributeBytes, b);
 }

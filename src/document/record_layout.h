@@ -49,6 +49,7 @@ constexpr int BackgroundMode = 288;
 
 namespace file {                    // zipLink, genLink
 constexpr int NameCapacity = 78;
+constexpr int RunAtOnce = 84;       // genLink: 1 runs the file without asking, 0 follows its extension
 constexpr int DataSize = 85;
 constexpr int Stamp = 89;
 } // namespace file
@@ -134,7 +135,9 @@ constexpr int AttrSize = 24;
 } // namespace shortobj
 
 namespace custom {
-constexpr int ContentSize = 13;
+constexpr int Type = 4;             // the prototype's type + 1; 0 marks a deleted slot
+constexpr int ContentSize = 13;     // int32: 4 x the number of files it uses
+constexpr int QuickAccess = 59;     // 1: listed in the quick-access menu
 constexpr int AttrPos = 72;
 constexpr int AttrSize = 76;
 } // namespace custom
@@ -224,6 +227,11 @@ constexpr int FloatMarginHeight = 98;
 constexpr int FloatMarginWidth = 99;
 constexpr int FloatMarginColor = 100;
 constexpr int FloatShowNested = 116;
+// The floating frame keeps the page shown when its dialog opened at 104
+// (int32); 117 to 176 are unused and written as zeros.
+constexpr int FloatKeptPage = 104;
+constexpr int FloatUnused = 117;
+constexpr int FloatUnusedBytes = 60;
 constexpr int FloatAutoJump = 177;
 constexpr int FloatPercent = 178;
 constexpr int FloatHeight = 180;    // int16

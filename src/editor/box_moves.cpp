@@ -40,7 +40,7 @@ int length(const TAEHparag& p) { return static_cast<int>(p.Text.size()); }
 // The place of a line that a move within it may reach last: its end on the
 // paragraph's last line, else the place before its last character.
 int lineLastPlace(const TAEHparag& p, int lineIndex) {
-  const TAEHline& line = *p.Lines[static_cast<std::size_t>(lineIndex)];
+  const TAEHline& line = p.Lines[static_cast<std::size_t>(lineIndex)];
   const bool wrapped = lineIndex + 1 < static_cast<int>(p.Lines.size());
   return line.First + line.Count - (wrapped && line.Count > 0 ? 1 : 0);
 }
@@ -86,7 +86,7 @@ struct Mover {
   TAEHTextPos atX(int p, int lineIndex, int left) const {
     const TAEHparag& q = par(p);
     if (q.Lines.empty()) return box.Resolved({p, 0});
-    const TAEHline& line = *q.Lines[static_cast<std::size_t>(lineIndex)];
+    const TAEHline& line = q.Lines[static_cast<std::size_t>(lineIndex)];
     const int end = lineLastPlace(q, lineIndex);
     int x = line.Indent + line.Offset;
     int k = line.First;
@@ -217,7 +217,7 @@ TAEHTextPos BoxText::NextParagraphPos(const TAEHTextPos& position) {
 TAEHTextPos BoxText::LineStartPos(const TAEHTextPos& position) const {
   const TAEHTextPos at = Resolved(position);
   if (!at.Valid() || at.parag->Lines.empty()) return at;
-  return Resolved({at.paragraph, at.parag->Lines[static_cast<std::size_t>(at.line)]->First});
+  return Resolved({at.paragraph, at.parag->Lines[static_cast<std::size_t>(at.line)].First});
 }
 
 TAEHTextPos BoxText::LineEndPos(const TAEHTextPos& position) const {

@@ -22,7 +22,7 @@ TAEHTextPos noPosition(TextPosition position) {
 // every line starts after it).
 int lineOfCharacter(const TAEHparag& p, int index) {
   const auto it = std::upper_bound(p.Lines.begin(), p.Lines.end(), index,
-                                   [](int i, const std::unique_ptr<TAEHline>& line) { return i < line->First; });
+                                   [](int i, const TAEHline& line) { return i < line.First; });
   return it == p.Lines.begin() ? 0 : static_cast<int>(it - p.Lines.begin()) - 1;
 }
 
@@ -37,7 +37,7 @@ bool BoxText::ResolvePos(TextPosition position, TAEHTextPos& result) const {
   const int length = static_cast<int>(p.Text.size());
   if (position.character < 0 || position.character > length || p.Lines.empty()) return false;
   const int lineIndex = lineOfCharacter(p, position.character);
-  const TAEHline& line = *p.Lines[static_cast<std::size_t>(lineIndex)];
+  const TAEHline& line = p.Lines[static_cast<std::size_t>(lineIndex)];
   int left = line.Indent + line.Offset;
   for (int k = line.First; k < position.character; ++k) left += p.Advance(k);
   result.parag = const_cast<TAEHparag*>(&p);
@@ -113,12 +113,12 @@ TAEHTextPos BoxText::PosFromPoint(int mode, int x, int y) const {
   const int base = p.Top() + p.Style.GetTopMargin();
   int lineIndex = 0;
   for (int l = static_cast<int>(p.Lines.size()) - 1; l > 0; --l) {
-    if (base + p.Lines[static_cast<std::size_t>(l)]->Top <= y) {
+    if (base + p.Lines[static_cast<std::size_t>(l)].Top <= y) {
       lineIndex = l;
       break;
     }
   }
-  const TAEHline& line = *p.Lines[static_cast<std::size_t>(lineIndex)];
+  const TAEHline& line = p.Lines[static_cast<std::size_t>(lineIndex)];
 
   // Walk the line's character cells up to the one that holds x.
   int left = line.Indent + line.Offset;
@@ -398,7 +398,7 @@ void BoxText::InvalidateRange(const TAEHTextPos& a, const TAEHTextPos& b, bool t
     const int firstLine = pi == from.paragraph ? from.line : 0;
     const int lastLine = pi == to.paragraph ? to.line : static_cast<int>(p.Lines.size()) - 1;
     for (int li = firstLine; li <= lastLine; ++li) {
-      const TAEHline& line = *p.Lines[static_cast<std::size_t>(li)];
+      const TAEHline& line = p.Lines[static_cast<std::size_t>(li)];
       const bool isFirst = pi == from.paragraph && li == from.line;
       const bool isLast = pi == to.paragraph && li == to.line;
       const int top = base + line.Top;

@@ -5,11 +5,35 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The face in Unicode. Layout and painting ask for the same few faces again
+// and again: the last ones are kept (on each thread that asks).
+QString faceOf(const std::string& face, int codePage) {
+  struct Entry {
+    std::string face;
+    int codePage;
+    QString name;
+  };
+  thread_local std::vector<Entry> recent;
+  for (const Entry& entry : recent) {
+    if (entry.codePage == codePage && entry.face == face) return entry.name;
+  }
+  constexpr std::size_t Kept = 8;
+  if (recent.size() == Kept) recent.erase(recent.begin());
+  recent.push_back({face, codePage, platform::toUnicode(face, codePage)});
+  return recent.back().name;
+}
+
+} // namespace
 
 MeasureFont measureFontOf(const std::string& face, int points, int styleBits, int codePage, const ParagraphBox* box) {
   int size = std::clamp(points, 1, LargestFontSize);
   if (box) size = std::clamp(box->ZoomScale(size), 1, LargestFontSize);
-  return MeasureFont{platform::toUnicode(face, codePage), size, styleBits & 0x0F, codePage};
+  return MeasureFont{faceOf(face, codePage), size, styleBits & 0x0F, codePage};
 }
 
 QFont deviceFontOf(const MeasureFont& font) { return DeviceFont(font.name, font.size, font.styleBits); }

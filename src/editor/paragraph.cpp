@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-TAEHline::TAEHline(TAEHparag* paragraph) : Paragraph(paragraph), Indent(paragraph ? paragraph->LeftIndent() : 0) {}
-
 TAEHparag::TAEHparag(ParagraphBox* box) : Box(box) {}
 
 TAEHparag::~TAEHparag() {

@@ -37,10 +37,9 @@ struct CharMetrics {
   bool operator==(const CharMetrics&) const = default;
 };
 
+// One line of a paragraph's last layout, kept by value in the paragraph.
 class TAEHline {
  public:
-  explicit TAEHline(TAEHparag* paragraph);
-  TAEHparag* Paragraph;
   std::int32_t First = 0;
   std::int32_t Count = 0;
   std::int32_t Ascent = 0;
@@ -99,18 +98,25 @@ class TAEHparag {
   TAEHparag(const TAEHparag&) = delete;
   TAEHparag& operator=(const TAEHparag&) = delete;
 
-  std::uint8_t Region = 0;  // 0 page text, 1 header page, 2 footer page
   ParagraphBox* const Box;
   std::int32_t LayoutWidth = 0;
   std::int32_t FontHeight = 0;
   std::int32_t Number = 1;
+  std::uint8_t Region = 0;  // 0 page text, 1 header page, 2 footer page
+
+ private:
+  // Beside Region, so that the two small fields share one word of every
+  // paragraph (see NoteViewPlaced).
+  bool viewPlaced_ = false;
+
+ public:
   std::string SpellMarks;
   std::string Text;
   TAEHParaStyle Style;
   // The embedded objects, in text order. Borrowed: the page instance owns its
   // copies and the document its objects, and both outlive the paragraph.
   std::vector<TAEHoggetto*> Objects;
-  std::vector<std::unique_ptr<TAEHline>> Lines;
+  std::vector<TAEHline> Lines;
 
   // --- the character records (paragraph_chars.cpp) ---------------------------
   // One record per character of Text, then the paragraph's end record (index
@@ -268,6 +274,8 @@ class TAEHparag {
   // Numbers the box's numbered paragraphs before painting: 1, 2, 3 while
   // paragraphs of kind 6 follow each other, 1 again after any other.
   static void NumberParagraphs(const std::vector<TAEHparag*>& paragraphs);
+  // The paragraph is of a numbered list (kind 6).
+  bool Numbered() const;
 
   // --- objects (paragraph.cpp, paragraph_objects.cpp) ------------------------
   void CollectObjectRefs(std::vector<int>& list, int start, int end) const;
@@ -339,7 +347,6 @@ class TAEHparag {
   std::int64_t top_ = 0;
   std::int64_t bottom_ = 0;
   ParagraphBlock* block_ = nullptr;  // the list's; nullptr outside a box's list
-  bool viewPlaced_ = false;
 };
 
 // Reads a paragraph's records in increasing order at a constant cost each, as
@@ -375,6 +382,13 @@ class ParagraphRecordReader {
   }
   ObjectRef Link(int index) { return links_.at(index); }
   bool StartsRunFont(int index) { return fonts_.at(index) != nullptr; }
+  // The number in the box's table of the run font that starts at the
+  // character (equal fonts have one number); nullptr: none starts there.
+  const RunFontTable::Id* RunFontId(int index) { return fonts_.at(index); }
+  // After reading a character: the next one where a run font starts, and
+  // the next one whose link differs (large numbers when there is none).
+  int NextRunFontStart() const { return fonts_.nextPoint(); }
+  int NextLinkChange() const { return links_.nextChange(); }
 
  private:
   int length_;

@@ -71,9 +71,9 @@ std::int32_t TAEHparag::TopStart(const TAEHparag& first) {
 }
 
 void TAEHparag::AddLine() {
-  auto line = std::make_unique<TAEHline>(this);
-  line->Indent = LeftIndent() + FirstIndent();
-  Lines.push_back(std::move(line));
+  TAEHline line;
+  line.Indent = LeftIndent() + FirstIndent();
+  Lines.push_back(line);
 }
 
 void TAEHparag::ShiftBy(int dy) {
@@ -114,14 +114,16 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   const std::uint8_t alignment = Style.GetAlignment();
   const std::int32_t spaceAbove = Style.GetTopMargin();
 
-  std::vector<std::unique_ptr<TAEHline>> lines;
+  // The line being filled is the last; a new one moves the lines, so the
+  // pointer to the current one is taken again.
+  std::vector<TAEHline> lines;
   auto newLine = [&](int first, int indent) {
-    auto line = std::make_unique<TAEHline>(this);
-    line->First = first;
-    line->Indent = indent;
-    if (!lines.empty()) line->Top = heldTop(std::int64_t{lines.back()->Top} + lines.back()->Height);
-    lines.push_back(std::move(line));
-    return lines.back().get();
+    TAEHline next;
+    next.First = first;
+    next.Indent = indent;
+    if (!lines.empty()) next.Top = heldTop(std::int64_t{lines.back().Top} + lines.back().Height);
+    lines.push_back(next);
+    return &lines.back();
   };
 
   int lineWidth = FirstLineWidth();
@@ -276,6 +278,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   const std::int32_t next =
       heldTop(std::int64_t{top} + spaceAbove + line->Top + line->Height + Style.GetBottomMargin());
   SetBottom(next - 1);
+  lines.shrink_to_fit();
   Lines = std::move(lines);
   return next;
 }

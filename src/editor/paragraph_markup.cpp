@@ -409,7 +409,7 @@ int MarkupReader::remapView(int index) const {
 void MarkupReader::finish() {
   // Layout replaces this provisional height.
   const TextMetrics m = p_.MeasureParagraphFont();
-  if (!p_.Lines.empty()) p_.Lines.front()->Height = m.height > 0 ? m.height : 20;
+  if (!p_.Lines.empty()) p_.Lines.front().Height = m.height > 0 ? m.height : 20;
 }
 
 // ---------------------------------------------------------------------------

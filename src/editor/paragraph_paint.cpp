@@ -1,5 +1,5 @@
 // Painting a laid-out paragraph: numbering, runs of text drawn with one
-// output each, link runs in the link font, the selection highlight, spelling
+// glyph run each, link runs in the link font, the selection highlight, spelling
 // marks and the views of embedded objects.
 
 #include "editor/paragraph.h"
@@ -15,9 +15,13 @@
 #include <QPen>
 #include <QRawFont>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -25,25 +29,67 @@ constexpr int NumberedList = 6;
 constexpr int BulletList = 10;
 constexpr int UnderlineBit = 4;
 constexpr int StrikeOutBit = 8;
-// The glyphs of a device font, looked up once for the most recently used
-// fonts (painting happens on the GUI thread only).
-const QRawFont& rawFontOf(const MeasureFont& measure, const QFont& font) {
-  struct Entry {
-    MeasureFont measure;
-    QRawFont raw;
-  };
-  thread_local std::vector<Entry> cache;
+// What painting needs of a measured font, made once for the most recently
+// used fonts (painting happens on the GUI thread only): the device font, the
+// same without its lines (for glyphs drawn as text), its glyphs, the glyph of
+// each byte of its code page, and the metrics of its lines when it has any.
+class PaintFont {
+ public:
+  explicit PaintFont(const MeasureFont& measure)
+      : measure_(measure), device_(deviceFontOf(measure)), glyphFont_(device_), raw_(QRawFont::fromFont(device_)) {
+    glyphFont_.setUnderline(false);
+    glyphFont_.setStrikeOut(false);
+    if (measure.styleBits & (UnderlineBit | StrikeOutBit)) decoration_.emplace(device_);
+    glyphs_.fill(Unknown);
+  }
+
+  const MeasureFont& Measure() const { return measure_; }
+  const QFont& Device() const { return device_; }
+  const QFont& GlyphFont() const { return glyphFont_; }
+  const QRawFont& Raw() const { return raw_; }
+  const QFontMetricsF* Decoration() const { return decoration_ ? &*decoration_ : nullptr; }
+
+  // The glyph of a byte of the font's code page; 0 when the font has none
+  // (the text engine then draws the character with a font that has it).
+  quint32 Glyph(unsigned char byte) {
+    quint32& glyph = glyphs_[byte];
+    if (glyph == Unknown) {
+      const QList<quint32> found =
+          raw_.isValid() ? raw_.glyphIndexesForString(QString(platform::byteToChar(byte, measure_.codePage)))
+                         : QList<quint32>();
+      glyph = found.size() == 1 ? found.front() : 0;
+    }
+    return glyph;
+  }
+
+ private:
+  static constexpr quint32 Unknown = 0xFFFFFFFF;
+  MeasureFont measure_;
+  QFont device_;
+  QFont glyphFont_;
+  QRawFont raw_;
+  std::optional<QFontMetricsF> decoration_;
+  std::array<quint32, 256> glyphs_{};
+};
+
+// The numbers first: most fonts of a page differ in size or style.
+bool sameMeasureFont(const MeasureFont& a, const MeasureFont& b) {
+  return a.size == b.size && a.styleBits == b.styleBits && a.codePage == b.codePage && a.name == b.name;
+}
+
+std::shared_ptr<PaintFont> paintFontOf(const MeasureFont& measure) {
+  thread_local std::vector<std::shared_ptr<PaintFont>> cache;
   for (std::size_t i = 0; i < cache.size(); ++i) {
-    if (cache[i].measure == measure) {
+    if (sameMeasureFont(cache[i]->Measure(), measure)) {
       if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
                               cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      return cache.front().raw;
+      return cache.front();
     }
   }
-  constexpr std::size_t Kept = 16;
+  constexpr std::size_t Kept = 32;
   if (cache.size() == Kept) cache.pop_back();
-  cache.insert(cache.begin(), Entry{measure, QRawFont::fromFont(font)});
-  return cache.front().raw;
+  cache.insert(cache.begin(), std::make_shared<PaintFont>(measure));
+  return cache.front();
 }
 
 // The list bullet. Documents name a symbol font for it that is not installed
@@ -59,12 +105,16 @@ class ParagraphPainter {
  public:
   ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex, const TAEHparag::LineFilter* shows)
       : p_(p), painter_(painter), box_(*p.Box), measurer_(p.Box->Measurer()), codePage_(p.CodePage()),
-        paragraphIndex_(paragraphIndex), paragraphFont_(p.fontOfRun(nullptr, false)), shows_(shows) {
+        paragraphFont_(p.fontOfRun(nullptr, false)), shows_(shows) {
     if (box_.SelectionShown() && !(box_.SelectionStart() == box_.SelectionEnd())) {
-      selStart_ = box_.SelectionStart();
-      selEnd_ = box_.SelectionEnd();
-      if (before(selEnd_, selStart_)) std::swap(selStart_, selEnd_);
-      selecting_ = true;
+      TextPosition start = box_.SelectionStart();
+      TextPosition end = box_.SelectionEnd();
+      if (before(end, start)) std::swap(start, end);
+      // The characters of this paragraph that the selection holds.
+      if (start.paragraph <= paragraphIndex && paragraphIndex <= end.paragraph) {
+        selFrom_ = start.paragraph == paragraphIndex ? start.character : std::numeric_limits<int>::min();
+        selTo_ = end.paragraph == paragraphIndex ? end.character : std::numeric_limits<int>::max();
+      }
     }
   }
 
@@ -73,13 +123,13 @@ class ParagraphPainter {
     if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
     Apply(paragraphFont_);
     if (p_.Lines.empty()) return;
-    if (Shows(*p_.Lines.front(), y0)) PaintNumber(y0);
+    if (Shows(p_.Lines.front(), y0)) PaintNumber(y0);
     if (p_.Text.empty()) return;
     for (const auto& line : p_.Lines) {
-      if (!Shows(*line, y0)) continue;
+      if (!Shows(line, y0)) continue;
       try {
-        if (!PaintLine(*line, y0)) continue;
-        PaintSpellMarks(*line, y0);
+        if (!PaintLine(line, y0)) continue;
+        PaintSpellMarks(line, y0);
       } catch (...) {
         absorbFailure("an error while painting a line ends the paragraph");
         return;
@@ -99,66 +149,111 @@ class ParagraphPainter {
 
   bool Shows(const TAEHline& line, int y0) const { return !shows_ || (*shows_)(line, y0 + line.Top); }
 
-  // The canvas takes the font the reader measured with; the script offset
+  // Text is drawn in the font the reader measured with; the script offset
   // follows it.
   void Apply(const CharacterFont& font) {
     current_ = font;
     measurer_.SetFont(font.measure);
-    const QFont device = deviceFontOf(font.measure);
-    painter_.setFont(device);
-    raw_ = rawFontOf(font.measure, device);
-    glyphFont_ = device;
-    glyphFont_.setUnderline(false);
-    glyphFont_.setStrikeOut(false);
-    decorationMetrics_.reset();
-    if (font.measure.styleBits & (UnderlineBit | StrikeOutBit)) decorationMetrics_.emplace(device);
+    if (!font_ || !sameMeasureFont(font_->Measure(), font.measure)) font_ = paintFontOf(font.measure);
+    colour_ = box_.ColorOf(font.color);
     const TextMetrics metrics = measurer_.Metrics();
     ascent_ = metrics.ascent;
     scriptOffset_ = scriptOffsetOf(font, metrics);
   }
+
+  // The pen changes only when its colour does.
+  void SetPenColour(const QColor& colour) {
+    if (penColour_ && *penColour_ == colour) return;
+    painter_.setPen(colour);
+    penColour_ = colour;
+    penChanged_ = true;
+  }
+
+ public:
+  // What the painting changed of the painter's state, which the caller puts
+  // back (the rest it leaves as it found it).
+  bool PenChanged() const { return penChanged_; }
+  bool FontChanged() const { return fontChanged_; }
+
+ private:
 
   // Draws the characters from..to-1 of the paragraph with each glyph where
   // the layout put it, so that text, caret, selection and hit tests agree to
   // the pixel whatever the font's own fractional advances would add up to.
   // A character the font has no glyph for is drawn on its own (the text
   // engine then finds a font that has it), still at its laid-out place.
+  // The glyphs of characters from..to-1 gathered in glyphs_ and positions_
+  // (none for blanks, which leave no mark), placed from 0 by the laid-out
+  // advances; returns the advances' sum. Sets missing_ when the font lacks
+  // a glyph.
+  int GatherGlyphs(int from, int to) {
+    PaintFont& font = *font_;
+    glyphs_.clear();
+    positions_.clear();
+    missing_ = false;
+    int cx = 0;
+    for (int k = from; k < to; ++k) {
+      const unsigned char byte = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
+      if (byte != ' ') {
+        const quint32 glyph = font.Glyph(byte);
+        missing_ = missing_ || glyph == 0;
+        glyphs_.push_back(glyph);
+        positions_.emplace_back(cx, 0);
+      }
+      cx += p_.Advance(k);
+    }
+    return cx;
+  }
+
+  // Draws characters from..to-1, whose glyphs GatherGlyphs gathered.
   void DrawPlaced(int from, int to, int x, int top, int width, int height, bool highlighted) {
     if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
-    const QColor colour = highlighted ? box_.HighlightTextColor() : box_.ColorOf(current_.color);
-    painter_.setPen(colour);
-    DrawGlyphs(from, to, x, top + ascent_);
+    const QColor colour = highlighted ? box_.HighlightTextColor() : colour_;
+    SetPenColour(colour);
+    if (missing_)
+      DrawGlyphs(from, to, x, top + ascent_);
+    else
+      FlushGlyphs(x, top + ascent_);
     DrawDecorations(x, width, top + ascent_, colour);
   }
 
+  // The glyphs of characters from..to-1 one by one, those the font lacks
+  // drawn as text.
   void DrawGlyphs(int from, int to, int x, int baseline) {
-    const QString text = platform::toUnicode(std::string_view(p_.Text).substr(from, to - from), codePage_);
-    const QRawFont& raw = raw_;
-    QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
-    const bool placeable = glyphs.size() == to - from && !glyphs.contains(0u);
-    if (!placeable) {
-      painter_.save();
-      painter_.setFont(glyphFont_);
-      int cx = x;
-      for (int k = from; k < to; ++k) {
-        const int i = k - from;
-        painter_.drawText(QPointF(cx, baseline), text.mid(i, 1));
-        cx += p_.Advance(k);
-      }
-      painter_.restore();
-      return;
-    }
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
+    PaintFont& font = *font_;
+    glyphs_.clear();
+    positions_.clear();
     int cx = 0;
     for (int k = from; k < to; ++k) {
-      positions.append(QPointF(cx, 0));
+      const unsigned char byte = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
+      if (byte == ' ') {
+        // A blank leaves no mark: its glyph is not drawn.
+      } else if (const quint32 glyph = font.Glyph(byte)) {
+        glyphs_.push_back(glyph);
+        positions_.emplace_back(cx, 0);
+      } else {
+        FlushGlyphs(x, baseline);
+        painter_.save();
+        painter_.setFont(font.GlyphFont());
+        painter_.drawText(QPointF(x + cx, baseline), QString(platform::byteToChar(byte, codePage_)));
+        painter_.restore();
+      }
       cx += p_.Advance(k);
     }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    painter_.drawGlyphRun(QPointF(x, baseline), run);
+    FlushGlyphs(x, baseline);
+  }
+
+  // The glyphs gathered so far, in one glyph run.
+  void FlushGlyphs(int x, int baseline) {
+    if (glyphs_.empty()) return;
+    if (glyphRunFont_ != font_.get()) {
+      glyphRun_.setRawFont(font_->Raw());
+      glyphRunFont_ = font_.get();
+    }
+    glyphRun_.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
+    painter_.drawGlyphRun(QPointF(x, baseline), glyphRun_);
+    glyphs_.clear();
+    positions_.clear();
   }
 
   // Underline and strike-out across the width the characters take, drawn
@@ -169,22 +264,37 @@ class ParagraphPainter {
   // the font's underline position (rounded up, kept within the descent), the
   // strike-out a third of the ascent above it.
   void DrawDecorations(int x, int width, int baseline, const QColor& colour) {
-    if (!decorationMetrics_ || width <= 0) return;
-    const QFontMetricsF& m = *decorationMetrics_;
-    QPen pen(colour, std::max<qreal>(1.0, m.lineWidth()));
-    pen.setCapStyle(Qt::FlatCap);
-    painter_.save();
-    painter_.setPen(pen);
+    const QFontMetricsF* metrics = font_->Decoration();
+    if (!metrics || width <= 0) return;
+    const QFontMetricsF& m = *metrics;
     if (current_.measure.styleBits & UnderlineBit) {
       qreal offset = std::ceil(m.underlinePos()) + 0.5;
       if (m.underlinePos() <= m.descent()) offset = std::min(offset, m.descent() - 0.5);
-      painter_.drawLine(QLineF(x, baseline + offset, x + width, baseline + offset));
+      DrawDecorationLine(x, width, baseline + offset, m.lineWidth(), colour);
     }
     if (current_.measure.styleBits & StrikeOutBit) {
-      const qreal y = std::floor(baseline - m.strikeOutPos()) + 0.5;
-      painter_.drawLine(QLineF(x, y, x + width, y));
+      DrawDecorationLine(x, width, std::floor(baseline - m.strikeOutPos()) + 0.5, m.lineWidth(), colour);
     }
-    painter_.restore();
+  }
+
+  // A line of the pen's width (at least a pixel) with flat ends, centred on
+  // y. One pixel wide and through the middle of a row of whole pixels, it is
+  // that row from x on, filled without a pen.
+  void DrawDecorationLine(int x, int width, qreal y, qreal lineWidth, const QColor& colour) {
+    const QTransform& transform = painter_.transform();
+    const bool wholePixels = transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+                             transform.dy() == std::floor(transform.dy()) &&
+                             !painter_.testRenderHint(QPainter::Antialiasing);
+    if (lineWidth <= 1.0 && wholePixels && y - std::floor(y) == 0.5) {
+      painter_.fillRect(QRect(x, static_cast<int>(std::floor(y)), width, 1), colour);
+      return;
+    }
+    QPen pen(colour, std::max<qreal>(1.0, lineWidth));
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.setPen(pen);
+    penColour_.reset();
+    penChanged_ = true;
+    painter_.drawLine(QLineF(x, y, x + width, y));
   }
 
   void PaintNumber(int y0) {
@@ -192,7 +302,7 @@ class ParagraphPainter {
     if (kind != NumberedList && kind != BulletList) return;
     const int firstIndent = p_.Style.GetFirstIndent();
     const int leftMargin = p_.Style.GetLeftMargin();
-    const TAEHline& first = *p_.Lines.front();
+    const TAEHline& first = p_.Lines.front();
     const int top = y0 + first.Top + first.Ascent - p_.Ascent(0);
     QString text;
     int x = leftMargin;
@@ -206,81 +316,81 @@ class ParagraphPainter {
       if (firstIndent < 0) x = leftMargin + firstIndent;
       else if (firstIndent <= 9) x = leftMargin - 10;
     }
-    painter_.setPen(box_.ColorOf(paragraphFont_.color));
+    SetPenColour(box_.ColorOf(paragraphFont_.color));
+    painter_.setFont(font_->Device());
+    fontChanged_ = true;
     painter_.drawText(QPointF(x, top + ascent_), text);
   }
 
-  bool Selected(int character) const {
-    if (!selecting_) return false;
-    const TextPosition at{paragraphIndex_, character};
-    return !before(at, selStart_) && before(at, selEnd_);
+  bool Selected(int character) const { return character >= selFrom_ && character < selTo_; }
+
+  // The end of the run that starts at character i (its font, link and
+  // metrics read): the first character after it with another height, run
+  // font or link, an object, or the other side of the selection's edge.
+  int RunEnd(ParagraphRecordReader& records, int i, int end, bool highlighted) {
+    int limit = std::min({records.SpanEnd(i), end, records.NextLinkChange()});
+    if (highlighted)
+      limit = std::min(limit, selTo_);
+    else if (i < selFrom_ && selFrom_ < selTo_)
+      limit = std::min(limit, selFrom_);
+    for (int f = records.NextRunFontStart(); f < limit; f = records.NextRunFontStart()) {
+      if (!SameRunFont(records.RunFontId(f))) return f;
+    }
+    return limit;
   }
 
-  bool JoinsRun(ParagraphRecordReader& records, int k) const {
-    return p_.Text[static_cast<std::size_t>(k)] != ' ' && !records.StartsRunFont(k) && records.Object(k) < 0 &&
-           records.Link(k) == link_;
+  // No run font starts, or the one in effect starts again.
+  bool SameRunFont(const RunFontTable::Id* starting) const {
+    return !starting || (runFont_ && *starting == runFontId_);
   }
 
   // Returns false when the line stopped early (an object without a view).
+  // The characters go in runs that share a font, a link, a height and
+  // whether they are selected, each run drawn with one glyph run; an
+  // embedded object's character stands alone.
   bool PaintLine(const TAEHline& line, int y0) {
     const int length = static_cast<int>(p_.Text.size());
     const int first = std::clamp(line.First, 0, length);
     const int end = std::clamp(line.First + line.Count, first, length);
-    bool any = false, all = true;
-    for (int k = first; k < end; ++k) {
-      const bool s = Selected(k);
-      any = any || s;
-      all = all && s;
-    }
-    // On a line where the selection starts or ends, characters go one by one.
-    const bool boundary = any && !all;
     int x = line.Indent + line.Offset;
     const int baseline = y0 + line.Top + line.Ascent;
 
     ParagraphRecordReader records(p_);
     for (int i = first; i < end;) {
-      if (!boundary && JoinsRun(records, i)) {
-        int next = i;
-        int advance = 0;
-        while (next < end && JoinsRun(records, next)) advance += p_.Advance(next++);
-        PaintRun(i, next, x, baseline, advance, all);
-        x += advance;
-        i = next;
+      // Equal run fonts are one font of the box's table: one that starts
+      // where the same font is in effect changes nothing.
+      const RunFontTable::Id* runFont = records.RunFontId(i);
+      const bool newFont = runFont && !(runFont_ && *runFont == runFontId_);
+      const ObjectRef link = records.Link(i);
+      if (newFont || link != link_) {
+        if (newFont) {
+          runFont_ = p_.RunFont(i);
+          runFontId_ = *runFont;
+        }
+        link_ = link;
+        Apply(p_.fontOfRun(runFont_, link_ != NoRef));
+      }
+      const bool highlighted = Selected(i);
+      const CharMetrics metrics = records.Metrics(i);
+      const int o = records.Object(i);
+      if (TAEHoggetto* object = o >= 0 && o < static_cast<int>(p_.Objects.size()) ? p_.Objects[static_cast<std::size_t>(o)] : nullptr) {
+        try {
+          box_.MarkObjectHighlighted(*object, highlighted);
+          if (!box_.PlaceObjectView(*object, x, baseline - metrics.ascent)) return false;
+          p_.NoteViewPlaced();
+        } catch (...) {
+          absorbFailure("one view that cannot be placed does not stop the others");
+        }
+        x += p_.Advance(i);
+        ++i;
         continue;
       }
-      if (!PaintSingle(records, i, x, baseline)) return false;
-      x += p_.Advance(i);
-      ++i;
+      const int next = RunEnd(records, i, end, highlighted);
+      const int advance = GatherGlyphs(i, next);
+      DrawPlaced(i, next, x, baseline + scriptOffset_ - metrics.ascent, advance, metrics.height, highlighted);
+      x += advance;
+      i = next;
     }
-    return true;
-  }
-
-  void PaintRun(int from, int to, int x, int baseline, int advance, bool highlighted) {
-    DrawPlaced(from, to, x, baseline + scriptOffset_ - p_.Ascent(from), advance, p_.Height(from), highlighted);
-  }
-
-  bool PaintSingle(ParagraphRecordReader& records, int i, int x, int baseline) {
-    const TAEHFontStyle* run = records.StartsRunFont(i) ? p_.RunFont(i) : nullptr;
-    if (run) run_ = run;
-    const ObjectRef link = records.Link(i);
-    if (run || link != link_) {
-      link_ = link;
-      Apply(p_.fontOfRun(run_, link_ != NoRef));
-    }
-    const bool highlighted = Selected(i);
-    const CharMetrics metrics = records.Metrics(i);
-    const int o = records.Object(i);
-    if (TAEHoggetto* object = o >= 0 && o < static_cast<int>(p_.Objects.size()) ? p_.Objects[static_cast<std::size_t>(o)] : nullptr) {
-      try {
-        box_.MarkObjectHighlighted(*object, highlighted);
-        if (!box_.PlaceObjectView(*object, x, baseline - metrics.ascent)) return false;
-        p_.NoteViewPlaced();
-      } catch (...) {
-        absorbFailure("one view that cannot be placed does not stop the others");
-      }
-      return true;
-    }
-    DrawPlaced(i, i + 1, x, baseline + scriptOffset_ - metrics.ascent, p_.Advance(i), metrics.height, highlighted);
     return true;
   }
 
@@ -314,45 +424,53 @@ class ParagraphPainter {
   ParagraphBox& box_;
   TextMeasurer& measurer_;
   int codePage_;
-  int paragraphIndex_;
   CharacterFont paragraphFont_;
   CharacterFont current_;
-  const TAEHFontStyle* run_ = nullptr;  // the run font in effect; none: the paragraph's
+  std::shared_ptr<PaintFont> font_;  // the current font's
+  QColor colour_;  // the current font's colour on the screen
+  std::optional<QColor> penColour_;  // the pen's, once set here
+  const TAEHFontStyle* runFont_ = nullptr;  // the run font in effect; none: the paragraph's
+  RunFontTable::Id runFontId_ = 0;  // its number, while there is one
   ObjectRef link_ = NoRef;
-  QRawFont raw_;  // the glyphs of the current font
-  QFont glyphFont_;  // the current font without its lines, for glyphs drawn as text
-  std::optional<QFontMetricsF> decorationMetrics_;  // set while the font has lines
   const TAEHparag::LineFilter* shows_;  // nullptr: every line
   int scriptOffset_ = 0;
   int ascent_ = 0;
-  bool selecting_ = false;
-  TextPosition selStart_, selEnd_;
+  // The characters of the paragraph that are selected: selFrom_..selTo_-1.
+  int selFrom_ = 0;
+  int selTo_ = 0;
+  bool penChanged_ = false;
+  bool fontChanged_ = false;
+  // One glyph run's glyphs and their places, reused run after run.
+  QGlyphRun glyphRun_;
+  const PaintFont* glyphRunFont_ = nullptr;  // the font glyphRun_ has (font_ holds it)
+  std::vector<quint32> glyphs_;
+  std::vector<QPointF> positions_;
+  bool missing_ = false;  // a glyph gathered is missing from the font
 };
 
 } // namespace
 
-void TAEHparag::Paint(QPainter& painter, int paragraphIndex) {
-  if (!Box) return;
-  syncRecords();
-  painter.save();
-  ParagraphPainter p(*this, painter, paragraphIndex, nullptr);
-  p.Paint();
-  painter.restore();
-}
+void TAEHparag::Paint(QPainter& painter, int paragraphIndex) { Paint(painter, paragraphIndex, LineFilter()); }
 
 void TAEHparag::Paint(QPainter& painter, int paragraphIndex, const LineFilter& shows) {
   if (!Box) return;
   syncRecords();
-  painter.save();
+  // Only the pen and the font change while a paragraph is painted: those
+  // are put back rather than the whole state saved, paragraph by paragraph.
+  const QPen pen = painter.pen();
+  const QFont font = painter.font();
   ParagraphPainter p(*this, painter, paragraphIndex, shows ? &shows : nullptr);
   p.Paint();
-  painter.restore();
+  if (p.PenChanged()) painter.setPen(pen);
+  if (p.FontChanged()) painter.setFont(font);
 }
+
+bool TAEHparag::Numbered() const { return Style.GetNumbering() == NumberedList; }
 
 void TAEHparag::NumberParagraphs(const std::vector<TAEHparag*>& paragraphs) {
   int counter = 1;
   for (TAEHparag* p : paragraphs) {
-    if (p && p->Style.GetNumbering() == NumberedList) {
+    if (p && p->Numbered()) {
       p->Number = counter++;
     } else {
       counter = 1;

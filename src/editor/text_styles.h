@@ -21,13 +21,14 @@ class TAEHParaStyle;
 
 class TAEHFontStyle {
  public:
-  // Stored values; read them through the getters.
-  std::int32_t Color = 0;
+  // Stored values; read them through the getters. (Ordered so that every
+  // paragraph's copy packs tightly.)
   std::string FontName;  // bytes in the document's code page
+  const TAEHoggetto* BaseStyle = nullptr;
+  std::int32_t Color = 0;
   std::int32_t Size = 0;
   std::uint8_t FontStyle = 0;
   std::uint8_t ScriptPosition = 0;
-  const TAEHoggetto* BaseStyle = nullptr;
   bool HasColor = false, HasFontName = false, HasSize = false, HasFontStyle = false, HasScriptPosition = false;
 
   void SetBaseStyle(const TAEHoggetto* style) { BaseStyle = style; }
@@ -58,23 +59,23 @@ class TAEHFontStyle {
 
 class TAEHParaStyle {
  public:
-  // Paragraph part.
+  // Font part: colour, name, size, style bits and script position, with their
+  // override flags.
+  TAEHFontStyle Font;
+  const TAEHoggetto* BaseStyle = nullptr;
+  // Paragraph part. (Ordered so that every paragraph's copy packs tightly.)
+  std::int32_t LineHeight = 0, FirstIndent = 0, LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
+  std::int32_t LinkColor = 0;
+  std::int32_t LinkSize = 0;
   std::uint8_t Alignment = 0;
   std::uint8_t AttributeP = 0;
   std::uint8_t Numbering = 0;
   std::uint8_t Unit = 0;
-  std::int32_t LineHeight = 0, FirstIndent = 0, LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
   std::uint8_t LinkStyle = 0;
-  std::int32_t LinkColor = 0;
-  std::int32_t LinkSize = 0;
   // Override flags, one per attribute above.
   bool HasAlignment = false, HasAttributeP = false, HasNumbering = false, HasUnit = false;
   bool HasLineHeight = false, HasFirstIndent = false, HasLeftMargin = false, HasRightMargin = false;
   bool HasTopMargin = false, HasBottomMargin = false, HasLinkStyle = false, HasLinkColor = false, HasLinkSize = false;
-  const TAEHoggetto* BaseStyle = nullptr;
-  // Font part: colour, name, size, style bits and script position, with their
-  // override flags.
-  TAEHFontStyle Font;
 
   void SetBaseStyle(const TAEHoggetto* style);
 

@@ -141,10 +141,10 @@ bool TATShell::CanRegister() const {
          !TypeName.isEmpty() && QFileInfo(PathToApp).isFile();
 }
 
-bool TATShell::Register() {
+bool TATShell::Register(bool notify) {
   if (!CanRegister()) return false;
   const bool written = writeAssociation(extension_, PathToApp, ShowInNew, TypeName, KeyName, IconPath);
-  platform::notifyFileTypesChanged();
+  if (notify) platform::notifyFileTypesChanged();
   return written;
 }
 

@@ -42,9 +42,10 @@ class TATShell : public QObject {
   // is unknown. Normalises Extension.
   void GetRegisteredApp(QString& program);
   bool CanRegister() const;
-  // Writes the association and tells the desktop; nothing unless CanRegister.
-  // True when it was written.
-  bool Register();
+  // Writes the association and tells the desktop (notify; a caller that
+  // registers several tells it once, platform::notifyFileTypesChanged);
+  // nothing unless CanRegister. True when it was written.
+  bool Register(bool notify = true);
   // removeAll: the extension and then the type it names (KeyName) are deleted;
   // otherwise only the extension's link to the type is emptied.
   void Unregister(bool removeAll, bool notify);

@@ -6,6 +6,7 @@
 #include "foundation/option_store.h"
 #include "installer/lz_expand.h"
 #include "platform/desktop_integration.h"
+#include "platform/file_types.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -17,6 +18,9 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,6 +78,25 @@ QString installedNameOf(const QString& listed) {
   const QString installed = InstalledFileName(listed);
   return installed.isEmpty() ? listed : installed;
 }
+
+// The desktop's databases of file types rebuilt on a thread of their own
+// while the installation goes on, waited for when it goes out of scope.
+class DesktopRefresh {
+ public:
+  explicit DesktopRefresh(bool wanted) {
+    if (wanted)
+      thread_ = std::thread([] { platform::notifyFileTypesChanged(); });
+  }
+  DesktopRefresh(const DesktopRefresh&) = delete;
+  DesktopRefresh& operator=(const DesktopRefresh&) = delete;
+  ~DesktopRefresh() {
+    if (thread_.joinable())
+      thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
 
 // The uninstall lists and the folder record kept in an install folder.
 bool isUninstallRecord(const QString& name) {
@@ -163,7 +186,29 @@ InstallProcedure::InstallProcedure(const QString& sourceFolder, const QString& l
   }
   // The identifier is known from the start, so that the list copied into the
   // install folder is counted for this publication.
-  InstalledPublicationID = InstallIdentifier(InstallList::fromFile(SourceListPath()));
+  InstalledPublicationID = InstallIdentifier(readList(SourceListPath()));
+}
+
+InstallList& InstallProcedure::readList(const QString& path) {
+  // Read as InstallList::fromFile reads it: a missing, unreadable or
+  // oversized file reads as empty.
+  QFile file(path);
+  QByteArray bytes;
+  bool readable = file.open(QIODevice::ReadOnly) && file.size() <= InstallList::MaxFileBytes;
+  if (readable) {
+    bytes = file.read(InstallList::MaxFileBytes + 1);
+    readable = file.error() == QFileDevice::NoError && bytes.size() <= InstallList::MaxFileBytes;
+  }
+  if (!readable) {
+    list_ = InstallList();
+    listBytes_.clear();
+    listRead_ = false;
+  } else if (!listRead_ || bytes != listBytes_) {
+    list_ = InstallList::fromBytes(bytes);
+    listBytes_ = bytes;
+    listRead_ = true;
+  }
+  return list_;
 }
 
 QString InstallProcedure::SourceListPath() const { return SourceFolder + ListFileName; }
@@ -319,7 +364,7 @@ void InstallProcedure::noteFilesHeldBefore() {
   }
   // The list of that installation, when it is still the one in the folder,
   // names the files it counted that another publication owns now.
-  InstallList before = InstallList::fromFile(InstallFolder + ListFileName);
+  InstallList& before = readList(InstallFolder + ListFileName);
   if (!before.loaded() || InstallIdentifier(before) != InstalledPublicationID)
     return;
   heldBefore_ << InstallFolder + ListFileName;
@@ -376,9 +421,23 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
     addFailed(entry);
     return false;
   }
-  // The image was made where names ignore case.
-  const QString existing = platform::findFileNoCase(source);
-  if (existing.isEmpty() || !QFileInfo(existing).isFile() || !platform::isInsideFolder(existing, sourceRoot)) {
+  // The image was made where names ignore case. One look at the file tells
+  // whether it is there, a file, and a link.
+  QString existing = source;
+  struct stat sourceStatus {};
+  if (::lstat(QFile::encodeName(existing).constData(), &sourceStatus) != 0) {
+    existing = platform::findFileNoCase(source);
+    if (existing.isEmpty() || ::lstat(QFile::encodeName(existing).constData(), &sourceStatus) != 0) {
+      addFailed(entry);
+      return false;
+    }
+  }
+  const bool sourceIsLink = S_ISLNK(sourceStatus.st_mode);
+  struct stat linked {};
+  const bool sourceIsFile = sourceIsLink ? ::stat(QFile::encodeName(existing).constData(), &linked) == 0 &&
+                                               S_ISREG(linked.st_mode)
+                                         : S_ISREG(sourceStatus.st_mode);
+  if (!sourceIsFile || !platform::isInsideFolder(existing, sourceRoot)) {
     addFailed(entry);
     return false;
   }
@@ -386,7 +445,6 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
   // machine that made (or mounts) the image; a link in the install folder
   // that leads out of it would write there.
   const QString imageRoot = SourceFolder.isEmpty() ? sourceRoot : SourceFolder;
-  const bool sourceIsLink = QFileInfo(existing).isSymLink();
   const QString sourceParent = QFileInfo(existing).absolutePath();
   auto sourceInside = [&](const QString& root) {
     return sourceIsLink ? platform::staysInside(existing, root, true) : folderStaysInside(sourceParent, root);
@@ -395,13 +453,15 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
     addFailed(entry);
     return false;
   }
-  if (!folderStaysInside(QFileInfo(target).absolutePath(), installRoot) || QFileInfo(target).isSymLink()) {
+  const QString targetFolder = QFileInfo(target).absolutePath();
+  struct stat targetStatus {};
+  const bool existed = ::lstat(QFile::encodeName(target).constData(), &targetStatus) == 0;
+  if (!folderStaysInside(targetFolder, installRoot) || (existed && S_ISLNK(targetStatus.st_mode))) {
     addFailed(entry);
     return false;
   }
-  const bool existed = QFileInfo::exists(target);
   if (existed && !writtenByInstall(target)) {
-    if (QFileInfo(target).isDir()) {
+    if (S_ISDIR(targetStatus.st_mode)) {
       addFailed(entry);
       return false;
     }
@@ -415,9 +475,14 @@ bool InstallProcedure::InstallFile(const QString& entry, const QString& installF
   }
   if (Hooks.StepProgress)
     Hooks.StepProgress();
-  if (!makeFolders(QFileInfo(target).absolutePath())) {
-    addFailed(entry);
-    return false;
+  // Within a copy each folder is made (or found) once.
+  if (!(batching_ && foldersThere_.contains(targetFolder))) {
+    if (!makeFolders(targetFolder)) {
+      addFailed(entry);
+      return false;
+    }
+    if (batching_)
+      foldersThere_.insert(targetFolder);
   }
   if (Hooks.ShowFileName)
     Hooks.ShowFileName(QStringLiteral("Sto espandendo: ") + lowered(existing) + QStringLiteral("\r\n -> ") + lowered(target));
@@ -514,12 +579,13 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
   // after it); a stopped or failed copy names no more of them.
   batching_ = true;
   insideFolders_.clear();
+  foldersThere_.clear();
   try {
     // Without the list nothing would be copied and the installation would
     // look done.
     if (!QFileInfo(listPath()).isFile())
       throw std::runtime_error("install list missing");
-    InstallList list = InstallList::fromFile(listPath());
+    InstallList& list = readList(listPath());
     InstalledPublicationID = InstallIdentifier(list);
     if (listCopied_ || DeinstLines.CountOf(InstallFolder + ListFileName) > 0)
       CountInstalledFile(InstallFolder + ListFileName);
@@ -571,6 +637,7 @@ InstallProcedure::CopyOutcome InstallProcedure::CopyFiles() {
   }
   batching_ = false;
   insideFolders_.clear();
+  foldersThere_.clear();
   files_.Discard();
   pending_.clear();
   if (!files_.SyncNames())
@@ -661,7 +728,8 @@ QString InstallProcedure::programForDocument(const InstallList& list, const QStr
   return {};
 }
 
-void InstallProcedure::registerFileTypes(const InstallList& list) {
+bool InstallProcedure::registerFileTypes(const InstallList& list) {
+  bool changed = false;
   const QString extSection = QStringLiteral("ext");
   const int types = std::clamp(list.readInteger(extSection, QStringLiteral("num"), 0), 0, MaxListedItems);
   for (int n = 0; n < types; ++n) {
@@ -677,7 +745,9 @@ void InstallProcedure::registerFileTypes(const InstallList& list) {
       continue;
     TATShell shell;
     shell.SetExtension(extension);
-    shell.Unregister(true, true);
+    // The desktop's databases are rebuilt once, after every type.
+    shell.Unregister(true, false);
+    changed = true;
     shell.SetExtension(extension);
     const QString icon = list.readString(extSection, QStringLiteral("i") + index);
     shell.IconPath = icon.isEmpty() ? QString() : installedPath(installedNameOf(icon));
@@ -695,13 +765,14 @@ void InstallProcedure::registerFileTypes(const InstallList& list) {
     shell.KeyName = programFile;
     shell.ParamPos = TParamPos::ppBefore;
     shell.ShellCommands = list.readString(extSection, QStringLiteral("shellcoms") + index);
-    shell.Register();
+    shell.Register(false);
     PublicationLines.AddFileType(programFile, extension, shell.PathToApp, ListFileName);
   }
+  return changed;
 }
 
 void InstallProcedure::RegisterPublication() {
-  const InstallList list = InstallList::fromFile(listPath());
+  const InstallList& list = readList(listPath());
   RunCommand.clear();
   LastCaption.clear();
   UninstallCommand.clear();
@@ -711,28 +782,34 @@ void InstallProcedure::RegisterPublication() {
   // What the registrations bring into being in the desktop's folders goes
   // with the last uninstall that leaves it unused.
   const QStringList desktopMissing = platform::missingDesktopRegistrationPaths();
+  bool typesChanged = false;
   if (platform::createProgramGroup(group)) {
     registerGroup(list, group);
-    registerFileTypes(list);
+    typesChanged = registerFileTypes(list);
   } else {
     MsgWarning(QStringLiteral("Non riesco a creare il gruppo"));
   }
-
+  {
+    // The desktop rebuilds its databases of file types (programs of its own,
+    // waited for) while the uninstall entry and the lists are written; all
+    // is done when the registration returns.
+    DesktopRefresh refresh(typesChanged);
+    PublicationLines.AddIdentifier(InstalledPublicationID);
+    try {
+      platform::Registry machine(platform::RegistryHive::LocalMachine);
+      if (machine.openKey(PublicationUninstallKey(InstalledPublicationID), true)) {
+        machine.writeString(QStringLiteral("DisplayName"), list.uninstallDisplayName());
+        machine.writeString(QStringLiteral("UninstallString"), UninstallCommand);
+      }
+    } catch (const platform::RegistryError&) {
+      // The uninstall entry is missing; the group item still uninstalls.
+    }
+    DeinstLines.SaveToFile(InstallFolder + DeinstList::FileName);
+    PublicationLines.SaveToFile(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID));
+  }
   for (const QString& path : desktopMissing)
     if (QFileInfo::exists(path))
       CreatedFolders.AddDesktopPath(path);
-  PublicationLines.AddIdentifier(InstalledPublicationID);
-  try {
-    platform::Registry machine(platform::RegistryHive::LocalMachine);
-    if (machine.openKey(PublicationUninstallKey(InstalledPublicationID), true)) {
-      machine.writeString(QStringLiteral("DisplayName"), list.uninstallDisplayName());
-      machine.writeString(QStringLiteral("UninstallString"), UninstallCommand);
-    }
-  } catch (const platform::RegistryError&) {
-    // The uninstall entry is missing; the group item still uninstalls.
-  }
-  DeinstLines.SaveToFile(InstallFolder + DeinstList::FileName);
-  PublicationLines.SaveToFile(InstallFolder + PublicationDeinstList::FileNameFor(InstalledPublicationID));
   if (!CreatedFolders.Lines().isEmpty())
     CreatedFolders.SaveToFile(InstallFolder + InstalledFolders::FileName);
   registered_ = true;

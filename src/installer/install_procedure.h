@@ -19,6 +19,7 @@
 
 #include "foundation/deinst_list.h"
 #include "foundation/install_keys.h"
+#include "foundation/install_list.h"
 #include "installer/installed_files.h"
 
 #include <QHash>
@@ -27,8 +28,6 @@
 #include <QStringList>
 
 #include <functional>
-
-class InstallList;
 
 // The identifier of the publication a list installs: options "uninst"
 // upper-cased ("BWINSTALL" when absent or empty), reduced to the characters
@@ -155,6 +154,10 @@ class InstallProcedure {
   // installing them again does not count them again.
   void noteFilesHeldBefore();
   QString listPath() const;
+  // The install list at path, parsed once for the same bytes: the source's
+  // list, its copy in the install folder and the list read again at the
+  // registration are one list. The reference holds until the next call.
+  InstallList& readList(const QString& path);
   void addFailed(const QString& entry);
   // A path below the install folder named by the list; empty when it would
   // leave the folder. An existing file is found whatever its case.
@@ -163,13 +166,17 @@ class InstallProcedure {
   // The installed program that opens a document of a type the list
   // registers; empty for a program, or a type the list does not register.
   QString programForDocument(const InstallList& list, const QString& document) const;
-  void registerFileTypes(const InstallList& list);
+  // True when it changed the desktop's file types (its databases are to be
+  // rebuilt).
+  bool registerFileTypes(const InstallList& list);
 
   // Whether the folder, links resolved, is root or lies below it. Within a
   // copy each folder is resolved once, not once for each of its files (a
   // file that is no link lies where its folder does).
   bool folderStaysInside(const QString& folder, const QString& root);
   QHash<QString, bool> insideFolders_;
+  // Within a copy, the folders of the install folder known to be there.
+  QSet<QString> foldersThere_;
 
   // Names the files of the batch and counts those named; false when one
   // failed (it is listed in FailedFiles).
@@ -185,6 +192,10 @@ class InstallProcedure {
   InstalledFiles files_;
   std::vector<PendingFile> pending_;
   bool batching_ = false;  // within CopyFiles
+
+  InstallList list_;
+  QByteArray listBytes_;  // what list_ was read from
+  bool listRead_ = false;
 
   QSet<QString> createdFiles_;  // files this run made where there were none
   QStringList createdFolders_;  // folders this run made, parents first

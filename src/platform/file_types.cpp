@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
@@ -16,6 +18,9 @@
 
 #include <algorithm>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -499,9 +504,38 @@ bool isFileTypeDatabaseFile(const QString& path) {
          file == fileTypeDatabaseFile(FileTypeDatabase::DesktopFiles);
 }
 
+namespace {
+
+// update-mime-database puts each file it writes on the disk on its own, a
+// dozen waits for the disk; told not to, as package managers tell it, it
+// writes them all, and one sync of their file system puts them there
+// together.
+void rebuildMimeDatabase() {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PKGSYSTEM_ENABLE_FSYNC"), QStringLiteral("0"));
+  process.setProcessEnvironment(environment);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(QStringLiteral("update-mime-database"), {mimeFolder()});
+  if (!process.waitForStarted(60000)) return;
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished(1000);
+    return;
+  }
+  const int folder = ::open(QFile::encodeName(mimeFolder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  (void)::syncfs(folder);
+  ::close(folder);
+}
+
+} // namespace
+
 void rebuildFileTypeDatabase(FileTypeDatabase database) {
   if (database == FileTypeDatabase::Mime) {
-    if (QFileInfo(packagesFolder()).isDir()) runProgram(QStringLiteral("update-mime-database"), {mimeFolder()});
+    if (QFileInfo(packagesFolder()).isDir()) rebuildMimeDatabase();
   } else if (QFileInfo(launcherFolder()).isDir()) {
     runProgram(QStringLiteral("update-desktop-database"), {launcherFolder()});
   }

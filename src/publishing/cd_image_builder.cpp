@@ -1,6 +1,8 @@
 #include "publishing/cd_image_builder.h"
 
 #include "converters/html_export.h"
+#include "foundation/descriptor_copy.h"
+#include "foundation/file_copy.h"
 #include "foundation/messages_and_shell.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -13,9 +15,15 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,18 +181,32 @@ QString CdSourceHoldingImage(const QString& imageFolder, const std::vector<TDato
   const QString image = resolvedPath(imageFolder);
   if (image.isEmpty()) return {};
   // The entries of a folder share its folders: each is resolved once (a
-  // source that is no link lies where its folder does).
+  // source that is no link lies where its folder does), and the root of the
+  // entries of one source folder and one install folder is looked at once.
   QHash<QString, QString> resolved;
   auto resolvedOnce = [&resolved](const QString& path) {
     const auto found = resolved.constFind(path);
     return found != resolved.constEnd() ? *found : *resolved.insert(path, resolvedPath(path));
   };
+  QSet<QString> rootsSeen;
   for (const TDatoDir& entry : entries) {
     const QFileInfo file(QDir::cleanPath(platform::nativePath(entry.sourcePath)));
+    const QString folder = file.absolutePath();
     const QString source = file.isSymLink() || !file.exists()
                                ? resolvedPath(file.filePath())
-                               : QDir::cleanPath(resolvedOnce(file.absolutePath()) + QLatin1Char('/') + file.fileName());
+                               : QDir::cleanPath(resolvedOnce(folder) + QLatin1Char('/') + file.fileName());
     if (holds(image, source)) return source;
+    // The root depends on the source's folder and on the install path's
+    // folders: entries that share both, and each name a file of its own (no
+    // "", "." or ".." after the last separator), share it.
+    const qsizetype cut =
+        std::max(entry.installPath.lastIndexOf(QLatin1Char('\\')), entry.installPath.lastIndexOf(QLatin1Char('/')));
+    const QString name = entry.installPath.mid(cut + 1);
+    if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+      const QString rootKey = folder + QChar(0) + entry.installPath.left(std::max<qsizetype>(cut, 0));
+      if (rootsSeen.contains(rootKey)) continue;
+      rootsSeen.insert(rootKey);
+    }
     if (installParts(entry.installPath).size() < 2) continue;
     const QString root = resolvedOnce(CdEntryRoot(entry));
     if (holds(root, image)) return root;
@@ -215,11 +237,17 @@ QString CdUtilsFolder() {
   return known.isEmpty() ? beside : QFileInfo(known).absolutePath();
 }
 
-std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries, int componentCount) {
+std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries, int componentCount,
+                                           const std::vector<std::int64_t>* knownBytes) {
   std::vector<std::int64_t> totals(size_t(std::max(componentCount, 0)), 0);
-  for (const TDatoDir& entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TDatoDir& entry = entries[i];
     if (entry.component < 0 || entry.component > InstallList::MaxComponents) continue;
     if (size_t(entry.component) >= totals.size()) totals.resize(size_t(entry.component) + 1, 0);
+    if (knownBytes && i < knownBytes->size() && (*knownBytes)[i] >= 0) {
+      totals[size_t(entry.component)] += (*knownBytes)[i];
+      continue;
+    }
     // A source found under its own name is looked at once.
     const QFileInfo source(platform::nativePath(entry.sourcePath));
     const bool plain = !entry.sourcePath.contains(QLatin1Char('*')) && !entry.sourcePath.contains(QLatin1Char('?'));
@@ -278,7 +306,7 @@ void CdImageCreation::makeFolderOnce(const QString& folder) {
 namespace {
 
 // One entry's file copied into the image, as CopyToImage copies a file that
-// is no program of ours.
+// is no program of ours: the source's permissions, and the owner may write.
 bool copyEntryFile(const QString& found, const QString& target) {
   if (!CopyFileTo(found, target)) return false;
   const QFileDevice::Permissions permissions = QFile::permissions(found);
@@ -287,61 +315,145 @@ bool copyEntryFile(const QString& found, const QString& target) {
   return true;
 }
 
+// The bits the process's umask takes away, as the kernel tells it; all of
+// them when it does not, so that every copy gets its mode set.
+mode_t imageUmask() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0777;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("Umask:")) continue;
+    bool ok = false;
+    const uint bits = line.mid(6).trimmed().toUInt(&ok, 8);
+    return ok ? static_cast<mode_t>(bits & 0777) : 0777;
+  }
+  return 0777;
+}
+
+struct EntryCopy {
+  QString found;  // the source as found on this file system
+  QString target;
+  int folder = -1;  // the target's folder, open
+  QByteArray name;  // the target's name in it
+};
+
+std::atomic<unsigned> hiddenImageNames{0};
+
+// Gives the unnamed file its name in the folder, over whatever has the name
+// (a link there is replaced, never written through): linked in where the
+// name is free, else linked under a hidden name and renamed over it.
+bool nameImageCopy(int file, int folder, const QByteArray& name) {
+  if (LinkUnnamedFile(file, folder, name.constData())) return true;
+  if (errno != EEXIST) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QByteArray hidden = "." + name + ".part-" + QByteArray::number(::getpid()) + "-" +
+                              QByteArray::number(++hiddenImageNames);
+    if (!LinkUnnamedFile(file, folder, hidden.constData())) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (::renameat(folder, hidden.constData(), folder, name.constData()) == 0) return true;
+    ::unlinkat(folder, hidden.constData(), 0);
+    return false;
+  }
+  return false;
+}
+
+// An entry's file copied as copyEntryFile copies it, with the calls a copy
+// takes: made without a name in its open folder, filled within the kernel,
+// named once whole. Where the folder has no unnamed files, the named way.
+bool copyEntry(const EntryCopy& copy, mode_t umask) {
+  const int in = ::open(QFile::encodeName(copy.found).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat status {};
+  if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  const mode_t mode = (status.st_mode & 0777) | S_IRUSR | S_IWUSR;
+  const int out = copy.folder >= 0 ? ::openat(copy.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1;
+  if (out < 0) {
+    ::close(in);
+    return copyEntryFile(copy.found, copy.target);
+  }
+  const bool copied = CopyDescriptorBytes(in, out, status.st_size) &&
+                      ((mode & umask) == 0 || ::fchmod(out, mode) == 0) && nameImageCopy(out, copy.folder, copy.name);
+  ::close(out);
+  ::close(in);
+  return copied;
+}
+
+// Copies entries side by side, on a few threads, as they are handed over;
+// the creating thread counts the copies ended.
+class EntryCopier {
+ public:
+  EntryCopier(std::size_t threads, mode_t umask) : threads_(threads), umask_(umask) {}
+  ~EntryCopier() {
+    {
+      const std::lock_guard<std::mutex> guard(lock_);
+      ending_ = true;
+    }
+    added_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+  void add(EntryCopy copy) {
+    {
+      const std::lock_guard<std::mutex> guard(lock_);
+      copies_.push_back(std::move(copy));
+    }
+    added_.notify_one();
+    if (workers_.empty())
+      for (std::size_t t = 0; t < threads_; ++t) workers_.emplace_back([this] { work(); });
+  }
+  // The copies ended since the last call; with wait, once every copy
+  // handed over has ended.
+  std::size_t ended(bool wait) {
+    std::unique_lock<std::mutex> guard(lock_);
+    if (wait) finished_.wait(guard, [this] { return done_ == copies_.size(); });
+    const std::size_t now = done_ - counted_;
+    counted_ = done_;
+    return now;
+  }
+
+ private:
+  void work() {
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+      added_.wait(guard, [this] { return ending_ || next_ < copies_.size(); });
+      if (ending_) return;
+      const EntryCopy& copy = copies_[next_++];
+      guard.unlock();
+      copyEntry(copy, umask_);
+      guard.lock();
+      ++done_;
+      finished_.notify_all();
+    }
+  }
+
+  std::size_t threads_;
+  mode_t umask_;
+  std::vector<std::thread> workers_;
+  std::mutex lock_;
+  std::condition_variable added_, finished_;
+  std::deque<EntryCopy> copies_;  // its elements stay where they are as it grows
+  std::size_t next_ = 0, done_ = 0, counted_ = 0;
+  bool ending_ = false;
+};
+
 } // namespace
 
-void CdImageCreation::copyEntries(const std::vector<EntryCopy>& copies) {
-  // A publication is thousands of small files, and a copy of one is mostly
-  // the system making a file: a few threads copy them side by side (the
-  // folders exist already), and this thread counts the steps as they end. A
-  // target named twice is copied again afterwards, in the list's order, so
-  // that the later entry's file is the one in the image.
-  std::vector<std::size_t> together, after;
-  QSet<QString> targets;
-  for (std::size_t i = 0; i < copies.size(); ++i) {
-    if (targets.contains(copies[i].target))
-      after.push_back(i);
-    else
-      together.push_back(i);
-    targets.insert(copies[i].target);
-  }
-  std::mutex lock;
-  std::condition_variable ended;
-  std::size_t next = 0, done = 0;
-  auto work = [&] {
-    for (;;) {
-      std::size_t index = 0;
-      {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (next == together.size()) return;
-        index = together[next++];
-      }
-      copyEntryFile(copies[index].found, copies[index].target);
-      {
-        const std::lock_guard<std::mutex> guard(lock);
-        ++done;
-      }
-      ended.notify_one();
-    }
-  };
-  const std::size_t threads =
-      std::min<std::size_t>({CopyingThreads, together.size(), std::max(1u, std::thread::hardware_concurrency())});
-  std::vector<std::thread> workers;
-  for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
-  for (std::size_t counted = 0; counted < together.size();) {
-    std::size_t now = 0;
-    {
-      std::unique_lock<std::mutex> guard(lock);
-      ended.wait(guard, [&] { return done > counted; });
-      now = done;
-    }
-    for (; counted < now; ++counted)
-      if (OnStep) OnStep();
-  }
-  for (std::thread& worker : workers) worker.join();
-  for (std::size_t index : after) {
-    if (OnStep) OnStep();
-    copyEntryFile(copies[index].found, copies[index].target);
-  }
+int CdImageCreation::entryFolder(const QString& folder) {
+  const auto found = entryFolders_.constFind(folder);
+  if (found != entryFolders_.constEnd()) return *found;
+  makeFolderOnce(folder);
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  entryFolders_.insert(folder, fd);
+  return fd;
+}
+
+void CdImageCreation::closeEntryFolders() {
+  for (const int fd : std::as_const(entryFolders_))
+    if (fd >= 0) ::close(fd);
+  entryFolders_.clear();
 }
 
 int CdImageCreation::StepCount(const CdBuilderSettings& settings) {
@@ -382,35 +494,84 @@ bool CdImageCreation::Run(const CdBuilderSettings& settings) {
     CopyToImage(file, image_.listFolder() + name);
   }
 
-  std::vector<EntryCopy> copies;
-  copies.reserve(settings.entries.size());
-  for (const TDatoDir& entry : settings.entries) {
-    const auto target = image_.entryTarget(entry.installPath);
-    if (!target) {
-      if (OnStep) OnStep();
-      continue;
+  // A publication is thousands of small files, and a copy of one is mostly
+  // the system making a file: a few threads copy them side by side while
+  // this thread looks at the next entries (the folders exist already) and
+  // counts the steps as the copies end. A target named twice is copied again
+  // after all the others, in the list's order, so that the later entry's
+  // file is the one in the image.
+  std::vector<std::int64_t> sourceBytes(settings.entries.size(), -1);
+  std::vector<EntryCopy> after;
+  QSet<QString> targets;
+  const mode_t umask = imageUmask();
+  {
+    const std::size_t threads =
+        std::min<std::size_t>(CopyingThreads, std::max(1u, std::thread::hardware_concurrency()));
+    EntryCopier copier(threads, umask);
+    auto countEnded = [&](bool wait) {
+      for (std::size_t ended = copier.ended(wait); ended > 0; --ended)
+        if (OnStep) OnStep();
+    };
+    for (std::size_t i = 0; i < settings.entries.size(); ++i) {
+      const TDatoDir& entry = settings.entries[i];
+      countEnded(false);
+      const auto target = image_.entryTarget(entry.installPath);
+      if (!target) {
+        if (OnStep) OnStep();
+        continue;
+      }
+      // One look at a source found under its own name tells whether it is
+      // a file, a link and its size.
+      QString found;
+      bool link = false;
+      struct stat status {};
+      const QString native = platform::nativePath(entry.sourcePath);
+      if (!native.isEmpty() && ::lstat(QFile::encodeName(native).constData(), &status) == 0 &&
+          (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))) {
+        link = S_ISLNK(status.st_mode);
+        if (!link || (::stat(QFile::encodeName(native).constData(), &status) == 0 && S_ISREG(status.st_mode))) {
+          found = native;
+          // Sizes of names with wildcards are looked up as CdComponentBytes does.
+          if (!entry.sourcePath.contains(QLatin1Char('*')) && !entry.sourcePath.contains(QLatin1Char('?')))
+            sourceBytes[i] = status.st_size;
+        }
+      } else {
+        found = existingSource(entry.sourcePath);
+        link = !found.isEmpty() && QFileInfo(found).isSymLink();
+      }
+      if (found.isEmpty()) {
+        if (OnStep) OnStep();
+        Missing << entry.sourcePath;
+        continue;
+      }
+      if (link && !platform::staysInside(found, CdEntryRoot(entry), true)) {
+        if (OnStep) OnStep();
+        Skipped << entry.sourcePath;
+        continue;
+      }
+      const qsizetype slash = target->lastIndexOf(QLatin1Char('/'));
+      EntryCopy copy{found, *target, entryFolder(target->left(slash)), QFile::encodeName(target->mid(slash + 1))};
+      if (targets.contains(copy.target)) {
+        after.push_back(std::move(copy));
+        continue;
+      }
+      targets.insert(copy.target);
+      copier.add(std::move(copy));
     }
-    const QString found = existingSource(entry.sourcePath);
-    if (found.isEmpty()) {
-      if (OnStep) OnStep();
-      Missing << entry.sourcePath;
-      continue;
-    }
-    if (QFileInfo(found).isSymLink() && !platform::staysInside(found, CdEntryRoot(entry), true)) {
-      if (OnStep) OnStep();
-      Skipped << entry.sourcePath;
-      continue;
-    }
-    makeFolderOnce(QFileInfo(*target).absolutePath());
-    copies.push_back({found, *target});
+    countEnded(true);
   }
-  copyEntries(copies);
+  for (const EntryCopy& copy : after) {
+    if (OnStep) OnStep();
+    copyEntry(copy, umask);
+  }
+  closeEntryFolders();
 
   // Last, and in one step: the list with its sizes appears only once every
   // file it names is in place.
   const QString partial = listPath + QStringLiteral(".part");
   QFile::remove(partial);
-  const std::vector<std::int64_t> sizes = CdComponentBytes(settings.entries, int(settings.componentNames.size()));
+  const std::vector<std::int64_t> sizes =
+      CdComponentBytes(settings.entries, int(settings.componentNames.size()), &sourceBytes);
   if (!InstallList::writeBuilderFile(partial, settings, &sizes) || !QFile::rename(partial, listPath)) {
     QFile::remove(partial);
     return false;

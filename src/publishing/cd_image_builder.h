@@ -17,6 +17,7 @@
 
 #include "foundation/install_list.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -106,19 +107,21 @@ class CdImageCreation {
  private:
   // The threads that copy an image's entries side by side.
   static constexpr std::size_t CopyingThreads = 4;
-  struct EntryCopy {
-    QString found;  // the source as found on this file system
-    QString target;
-  };
   void makeFolderOnce(const QString& folder);
-  // Copies the entries' files (their folders made), one step each.
-  void copyEntries(const std::vector<EntryCopy>& copies);
+  // The folder of entries' files, made once and kept open for the copies
+  // into it; -1 when it cannot be opened.
+  int entryFolder(const QString& folder);
+  void closeEntryFolders();
 
   QString utils_;
   CdImage image_;
   QSet<QString> madeFolders_;  // by this creation
+  QHash<QString, int> entryFolders_;
 };
 
 // The total bytes of each component's sources (a missing source counts 0),
-// indexed by component number, at least componentCount long.
-std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries, int componentCount);
+// indexed by component number, at least componentCount long. knownBytes,
+// when given, holds for each entry its source's bytes as already found, or
+// -1 where they are to be looked up.
+std::vector<std::int64_t> CdComponentBytes(const std::vector<TDatoDir>& entries, int componentCount,
+                                           const std::vector<std::int64_t>* knownBytes = nullptr);

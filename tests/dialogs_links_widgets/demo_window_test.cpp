@@ -10,6 +10,8 @@
 #include "document/record_layout.h"
 #include "editor/frame_set_clock.h"
 #include "editor/widgets/frames/frame_set.h"
+#include "frame_set_fixtures.h"
+#include "separate_window_fakes.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -22,26 +24,8 @@
 
 namespace {
 
-class FakeTimer : public FrameSetTimer {
- public:
-  void Start(int ms) override {
-    active = true;
-    interval = ms;
-  }
-  void Stop() override { active = false; }
-  bool Active() const override { return active; }
-  int Interval() const override { return interval; }
-  void Fire() {
-    if (active && OnTimer) OnTimer();
-  }
-  bool active = false;
-  int interval = 0;
-};
-
-class FakeClock : public FrameSetClock {
- public:
-  std::unique_ptr<FrameSetTimer> MakeTimer() override { return std::make_unique<FakeTimer>(); }
-};
+using framefx::FakeClock;
+using framefx::FakeTimer;
 
 void settle() {
   for (int i = 0; i < 10; ++i) {
@@ -50,25 +34,7 @@ void settle() {
   }
 }
 
-class Host : public SeparateWindowHost {
- public:
-  TAEHset* MainDocument() const override { return nullptr; }
-  QSize MainWindowSize() const override { return {640, 480}; }
-  void ShowInNamedTarget(const QString& Name, TAEHoggetto*, int, int) override { named << Name; }
-  void TargetWindowAction(const QString& Name, int Action) override { actions << Name + ":" + QString::number(Action); }
-  TFseparato* GetSeparateWindow(const QString& Name) override {
-    windows.push_back(std::make_unique<TFseparato>(*this, Name));
-    return windows.back().get();
-  }
-  void RunCommandLink(const QString& Address, TAEHoggetto*, TFseparato*) override { commands << Address; }
-  void OpenFileLink(TAEHoggetto*) override {}
-  void OpenDesktopAddress(const QString& Address) override { addresses << Address; }
-  void EditorDoLink(QObject*, QObject*, TAEHoggetto*) override {}
-  void SeparateWindowClosed(TFseparato*) override {}
-
-  QStringList named, actions, commands, addresses;
-  std::vector<std::unique_ptr<TFseparato>> windows;
-};
+using Host = linkfakes::RecordingSeparateWindowHost;
 
 // A presentation of three slides, each moving on to the next after its
 // delay (the last stays), saved and loaded into the window.

@@ -11,6 +11,7 @@
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
+#include "separate_window_fakes.h"
 #include "test_support.h"
 
 #include <QStringList>
@@ -19,28 +20,13 @@
 
 namespace {
 
-TAEHoggetto* runnerPage(TAEHset& doc, const char* title) {
-  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
-  page->SetKind(TOggettiHel::testoHtml);
-  page->SetDocument(&doc);
-  page->Clear();
-  page->InitDefaults();
-  page->SetContent(QByteArray("<Z S0 >testo") + QByteArray(1, '\0'));
-  page->Record().setI32(rec::page::HeaderPage, -1);
-  page->Record().setI32(rec::page::FooterPage, -1);
-  page->SetName(title);
-  return TAEHoggetto::RegisterInSet(std::move(page));
-}
+using linkfakes::titledPage;
 
 // A main window, recorded: what it was asked to do, in order.
 class RecordingLinkWindow : public LinkRunnerWindow {
  public:
   TAEHset* MainDocument() const override { return document; }
   QSize MainWindowSize() const override { return {640, 480}; }
-  void ShowInNamedTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) override {
-    LinkRunner(*this).ShowInNamedTarget(name, target, anchor, frames);
-  }
-  void TargetWindowAction(const QString& name, int action) override { LinkRunner(*this).TargetWindowAction(name, action); }
   TFseparato* GetSeparateWindow(const QString& name) override {
     windows.push_back(new TFseparato(*this, name));
     return windows.back();
@@ -78,8 +64,8 @@ class LinkRunnerTest : public ::testing::Test {
   void SetUp() override {
     InstallEditorViewFactories(doc);
     doc.SetAEHFileNameField("/docs/libro.aeh");
-    alfa = runnerPage(doc, "Alfa");
-    beta = runnerPage(doc, "Beta");
+    alfa = titledPage(doc, "Alfa");
+    beta = titledPage(doc, "Beta");
     frameSet.SetLinkedAEHset(&doc);
     frameSet.SetMainPageNumber(alfa->Index());
     window.document = &doc;

@@ -11,6 +11,7 @@
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "editor/widgets/text_box/text_box.h"
+#include "separate_window_fakes.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -23,19 +24,6 @@
 
 namespace {
 
-TAEHoggetto* addPage(TAEHset& doc, const char* title) {
-  std::unique_ptr<TAEHoggetto> page(new TAEHtesto);
-  page->SetKind(TOggettiHel::testoHtml);
-  page->SetDocument(&doc);
-  page->Clear();
-  page->InitDefaults();
-  page->SetContent(QByteArray("<Z S0 >testo") + QByteArray(1, '\0'));
-  page->Record().setI32(rec::page::HeaderPage, -1);
-  page->Record().setI32(rec::page::FooterPage, -1);
-  page->SetName(title);
-  return TAEHoggetto::RegisterInSet(std::move(page));
-}
-
 void settle() {
   for (int i = 0; i < 5; ++i) {
     QCoreApplication::sendPostedEvents();
@@ -43,38 +31,17 @@ void settle() {
   }
 }
 
-// The main window's side, recorded.
-class Host : public SeparateWindowHost {
- public:
-  TAEHset* MainDocument() const override { return document; }
-  QSize MainWindowSize() const override { return {640, 480}; }
-  void ShowInNamedTarget(const QString& Name, TAEHoggetto*, int, int) override { named << Name; }
-  void TargetWindowAction(const QString& Name, int Action) override { actions << Name + ":" + QString::number(Action); }
-  TFseparato* GetSeparateWindow(const QString& Name) override {
-    windows.push_back(std::make_unique<TFseparato>(*this, Name));
-    return windows.back().get();
-  }
-  void RunCommandLink(const QString& Address, TAEHoggetto*, TFseparato*) override { commands << Address; }
-  void OpenFileLink(TAEHoggetto*) override {}
-  void OpenDesktopAddress(const QString& Address) override { addresses << Address; }
-  void EditorDoLink(QObject*, QObject*, TAEHoggetto* AOgg) override { handed.push_back(AOgg); }
-  void SeparateWindowClosed(TFseparato*) override { ++closed; }
-
-  TAEHset* document = nullptr;
-  QStringList named, actions, commands, addresses;
-  std::vector<TAEHoggetto*> handed;
-  std::vector<std::unique_ptr<TFseparato>> windows;
-  int closed = 0;
-};
+using Host = linkfakes::RecordingSeparateWindowHost;
+using linkfakes::titledPage;
 
 class SeparateWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallEditorViewFactories(doc);
     doc.SetAEHFileNameField("/docs/libro.aeh");
-    a = addPage(doc, "Alfa");
-    b = addPage(doc, "Beta");
-    c = addPage(doc, "Gamma");
+    a = titledPage(doc, "Alfa");
+    b = titledPage(doc, "Beta");
+    c = titledPage(doc, "Gamma");
     host.document = &doc;
   }
   TAEHset doc;

@@ -467,9 +467,9 @@ TEST(DocumentFile, RefusedFilesLeaveANewDocument) {
   put32(brokenTable, 1978 + 8, 100000);  // 100000 pages in a file that holds one
   QByteArray hugeArea = handMadeFile("QORV", 2, 25, {});
   put32(hugeArea, 1978 + 26 * 12, 0x7FFFFFF0);
-  // A megabyte of 4-byte records claims 262,144 objects: far more memory than
-  // a file of that size may take.
-  const QByteArray tinyRecords = manyRecordsFile(2, {{TOggettiHel::shortObj, 262144, QByteArray(4, '\0')}});
+  // Two megabytes of 4-byte records claim 524,288 objects: far more memory
+  // than a file of that size may take.
+  const QByteArray tinyRecords = manyRecordsFile(2, {{TOggettiHel::shortObj, 524288, QByteArray(4, '\0')}});
   // 3,000 text markers whose contents are all the same 100,000-byte block.
   QByteArray marker(28, '\0');
   marker[4] = 10;
@@ -837,7 +837,7 @@ TEST(DocumentFile, ABackupThroughASymbolicLinkKeepsThePreviousVersion) {
   }
 }
 
-TEST(DocumentFile, ASaveMakesNewObjectsThatReferencesFindAgain) {
+TEST(DocumentFile, AfterASaveReferencesFindTheObjectsAgain) {
   QTemporaryDir dir;
   testing_support::MessageScript script;
   TAEHset doc;
@@ -878,6 +878,98 @@ TEST(DocumentFile, ASaveMakesNewObjectsThatReferencesFindAgain) {
     EXPECT_TRUE(doc.SaveToFile(dir.filePath("libro.aeh"), 2, 0));
   }
   EXPECT_EQ(frames.calls, (std::vector<std::string>{"show -1", "close"}));
+}
+
+// What a read of a file makes of one object, to compare with an object the
+// document kept across a save.
+struct SavedObjectState {
+  bool present = false;
+  ObjectRecord record;
+  bool deleted = false, hasContent = false, contentInFile = false, hasAttr = false;
+  QByteArray content, attr;
+  QString externalPath;
+  bool operator==(const SavedObjectState&) const = default;
+};
+
+SavedObjectState savedObjectState(const TAEHset& doc, int kind, int index) {
+  SavedObjectState s;
+  const TAEHoggetto* o = doc.ObjectAt(kind, index);
+  if (!o) return s;
+  s.present = true;
+  s.record = o->Record();
+  s.deleted = o->IsDeleted();
+  s.hasContent = o->HasContent();
+  s.contentInFile = o->ContentInFile();
+  s.content = o->ContentBytes();
+  s.hasAttr = o->HasAttrBlock();
+  if (s.hasAttr) s.attr = *o->AttrBlock();
+  s.externalPath = o->ExternalPath();
+  return s;
+}
+
+// A save that is not a copy keeps the document's objects, and leaves each of
+// them exactly as a read of the file it wrote makes it: records cut to what
+// their kind saves, the fix-ups a read makes, blocks a read would not find
+// dropped, carried files read from the new file, empty slots filled.
+TEST(DocumentFile, ASaveLeavesEveryObjectAsAReadOfTheWrittenFile) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("stato.aeh");
+  TAEHset doc;
+  doc.Backups = false;
+  TAEHoggetto* cover = add(doc, TOggettiHel::testoHtml, "Copertina");
+  fixtures::setMarkup(cover, "testo");
+  add(doc, TOggettiHel::testoHtml, "Vuota")->SetContent(QByteArray());
+  // Deleted, with a text still in memory: a read finds none.
+  TAEHoggetto* gone = add(doc, TOggettiHel::testoHtml, "Tolta");
+  fixtures::setMarkup(gone, "perso");
+  gone->SetSubtype(3);
+  // A link whose subtype a read sets from its address.
+  TAEHoggetto* link = TAEHoggetto::RegisterInSet(doc.NewLinkObject("http://esempio.invalid/"));
+  link->SetSubtype(2);
+  // Bytes past what the kind saves, and a style whose tail is 0.
+  TAEHoggetto* special = add(doc, TOggettiHel::speclink);
+  special->Record().setI32(600, 1234);
+  add(doc, TOggettiHel::stileParagrafo, "Stile");
+  // A table with a text in memory that its record says it has not.
+  TAEHoggetto* table = add(doc, TOggettiHel::tabellaHtml);
+  table->SetContent("celle");
+  table->Record().setI32(rec::table::ContentPresent, 0);
+  // A floating picture instance keeps its placement in memory only.
+  TAEHoggetto* picture = fixtures::pictureObject(doc, "a.gif", fixtures::gifBytes(4, 4, Qt::red));
+  TAEHoggetto* floating = TAEHoggetto::RegisterInSet(doc.AddImmagineNew(picture));
+  floating->SetFloating(true);
+  floating->Record().setI32(rec::instance::Top, 40);
+  floating->Record().setI32(rec::instance::Left, 70);
+  floating->SetAttrBlock(QByteArray(4, '\0') + "alt=\"x\"");
+  // A carried file, and a slot whose object left.
+  ASSERT_TRUE(fixtures::writeBytes(dir.filePath("dati.bin"), QByteArray(3000, 'd')));
+  TAEHoggetto* carried = doc.AddFileObject(dir.filePath("dati.bin"));
+  ASSERT_NE(carried, nullptr);
+  TAEHoggetto* leaving = add(doc, TOggettiHel::keyword, "chiave");
+  ASSERT_NE(doc.FreeSlot(*leaving), nullptr);
+  const ObjectRef coverRef = cover->GetRef();
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(doc.SaveToFile(path)) << round;
+    EXPECT_EQ(doc.ObjectByRef(coverRef), cover);
+    EXPECT_EQ(doc.AEHFileName(), path);
+    EXPECT_FALSE(doc.Modified());
+    TAEHset read;
+    ASSERT_TRUE(read.LoadFromFile(path));
+    EXPECT_TRUE(doc.Header() == read.Header());
+    EXPECT_EQ(doc.DataAreaStart(), read.DataAreaStart());
+    for (int kind = 0; kind < KindCountAll; ++kind) {
+      ASSERT_EQ(doc.KindCount(kind), read.KindCount(kind)) << kind;
+      for (int i = 0; i < doc.KindCount(kind); ++i)
+        EXPECT_TRUE(savedObjectState(doc, kind, i) == savedObjectState(read, kind, i)) << kind << " " << i;
+    }
+    EXPECT_EQ(doc.DefaultStyle(0)->GetRef(), read.DefaultStyle(0)->GetRef());
+    EXPECT_EQ(doc.ObjectByRef(carried->GetRef())->ContentBytes(), QByteArray(3000, 'd'));
+    EXPECT_EQ(floating->Record().i32(rec::instance::Left), 70);
+    // The next save goes on from the positions the first one gave.
+    fixtures::setMarkup(cover, "testo cambiato");
+  }
 }
 
 TEST(DocumentFile, ACopyLeavesTheOpenDocumentReadingItsOwnFile) {

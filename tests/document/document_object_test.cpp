@@ -374,6 +374,14 @@ TEST(ObjectModel, UntitledPagesOfADocumentAreNumberedOneAfterTheOther) {
   EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 3");
   doc.ObjectAt(PageKind, 0)->SetName("Indice");
   EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 4");
+  // A title written into the record counts from the next page on; a page
+  // reset leaves its own number out.
+  doc.ObjectAt(PageKind, 1)->Record().setStr(rec::page::Title, 71, "Senza titolo 40");
+  TAEHoggetto* after = newPage(doc);
+  EXPECT_EQ(after->GetName(), "Senza titolo 41");
+  after->Clear();
+  EXPECT_EQ(after->GetName(), "Senza titolo 41");
+  EXPECT_EQ(newPage(doc)->GetName(), "Senza titolo 41");
 }
 
 TEST(ObjectModel, NewObjectsStartDeletedUntilTheirDefaults) {
@@ -586,4 +594,37 @@ TEST(ObjectModel, ReferenceMarkersNamingEachOtherDoNotLoop) {
   b->Record().setI32(rec::shortobj::Number, a->GetRef());
   EXPECT_EQ(a->GetName(), "");
   (void)a->Describe();  // returns at all
+}
+
+// A record keeps the bytes its kind saves; every field past them reads as the
+// whole 668-byte record read before (0xFF after a reset, 0 never reset), and a
+// write there keeps what it wrote.
+TEST(ObjectRecordBytes, FieldsPastTheKindsBytesReadAsAWholeRecord) {
+  ObjectRecord never;
+  EXPECT_EQ(never.i32(600), 0);
+  EXPECT_EQ(never.str(5, 20), "");
+
+  TAEHset doc;
+  std::unique_ptr<TAEHoggetto> link = fixtures::made(doc, TOggettiHel::speclink);
+  const ObjectRecord& r = std::as_const(*link).Record();
+  EXPECT_EQ(r.storedSize(), RecordSizeOfKind(KindOrdinal(TOggettiHel::speclink)));
+  EXPECT_EQ(r.u8(47), 0xFF);
+  EXPECT_EQ(r.i16(46), -1);  // straddles the end of the stored bytes
+  EXPECT_EQ(r.i32(600), -1);
+  EXPECT_EQ(r.str(100, 300), std::string(255, '\xFF'));
+  EXPECT_EQ(r.str(45, 10), std::string(10, '\xFF'));
+  EXPECT_EQ(r.i32(ObjectRecord::Size - 2), 0);  // past the record: nothing
+
+  ObjectRecord whole = r;
+  whole.data();  // made whole: the same bytes
+  EXPECT_TRUE(whole == r);
+  link->Record().setI32(600, 77);
+  EXPECT_EQ(r.i32(600), 77);
+  EXPECT_EQ(r.u8(604), 0xFF);
+  EXPECT_FALSE(whole == r);
+  link->Record().setTail(RecordSizeOfKind(KindOrdinal(TOggettiHel::speclink)), 0xFF);
+  EXPECT_TRUE(whole == r);
+  ObjectRecord taken = std::move(whole);
+  EXPECT_TRUE(taken == r);
+  EXPECT_TRUE(whole == never);  // a record moved from reads as a new one
 }

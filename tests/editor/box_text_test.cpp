@@ -461,7 +461,7 @@ TEST_F(BoxTextTest, AnEditShiftsTheFollowingParagraphsByTheHeightChange) {
     std::vector<const TAEHline*> lines;
     for (const auto& p : box.Paragraphs) {
       tops.push_back(p->Top());
-      lines.push_back(p->Lines.front().get());
+      lines.push_back(&p->Lines.front());
     }
     const int range = page.vertRange;
     const int position = page.vertPosition;
@@ -473,7 +473,7 @@ TEST_F(BoxTextTest, AnEditShiftsTheFollowingParagraphsByTheHeightChange) {
       EXPECT_EQ(box.Paragraphs[i]->Bottom() + 1, i + 1 < box.Paragraphs.size() ? box.Paragraphs[i + 1]->Top()
                                                                                : box.TextHeight())
           << e.name << " " << i;
-      EXPECT_EQ(box.Paragraphs[i]->Lines.front().get(), lines[i]) << e.name << ": laid out again";
+      EXPECT_EQ(&box.Paragraphs[i]->Lines.front(), lines[i]) << e.name << ": laid out again";
     }
     EXPECT_EQ(page.vertRange, range + e.dy) << e.name;
     EXPECT_EQ(page.vertRange, box.TextHeight()) << e.name;
@@ -550,7 +550,7 @@ TEST_F(BoxTextTest, EditsEarlyInALongPageLeaveEveryFollowingParagraphWhereAFresh
     int target = count - 1;
     while (target > 0 && box.Paragraphs[static_cast<std::size_t>(target)]->Bottom() >= LargestTextTop - 1) --target;
     const TAEHparag& nearEnd = *box.Paragraphs[static_cast<std::size_t>(target)];
-    const int y = nearEnd.Top() + nearEnd.Style.GetTopMargin() + nearEnd.Lines.front()->Height / 2;
+    const int y = nearEnd.Top() + nearEnd.Style.GetTopMargin() + nearEnd.Lines.front().Height / 2;
     const TAEHTextPos hit = box.PosFromPoint(5, 15, y);
 
     box.LayoutRange(0, count - 1);
@@ -657,9 +657,9 @@ TEST_F(BoxTextTest, SizingAPageBox) {
   EXPECT_EQ(page.sizeChanges, 1);
 
   // Nothing changed: no new layout.
-  const TAEHline* line = box.Paragraphs[0]->Lines.front().get();
+  const TAEHline* line = &box.Paragraphs[0]->Lines.front();
   box.SetBounds(0, 0, 136, 60);
-  EXPECT_EQ(box.Paragraphs[0]->Lines.front().get(), line);
+  EXPECT_EQ(&box.Paragraphs[0]->Lines.front(), line);
 
   // A height below the text's: the text's height.
   page.clientWidth = 60;

@@ -83,7 +83,7 @@ class ParagraphLayoutTest : public ::testing::Test {
 
   static std::vector<std::pair<int, int>> breaks(const TAEHparag& p) {
     std::vector<std::pair<int, int>> out;
-    for (const auto& line : p.Lines) out.emplace_back(line->First, line->Count);
+    for (const auto& line : p.Lines) out.emplace_back(line.First, line.Count);
     return out;
   }
 
@@ -130,8 +130,8 @@ TEST_F(ParagraphLayoutTest, AFirstCharacterWiderThanTheLineStandsAlone) {
   p->Layout(0);
   EXPECT_EQ(breaks(*p), (Breaks{{0, 1}, {1, 2}}));
   EXPECT_EQ(box.widest, 80);
-  EXPECT_EQ(p->Lines[0]->Width, 60);  // the overflow leaves nothing over
-  EXPECT_EQ(p->Lines[1]->Top, p->Lines[0]->Height);
+  EXPECT_EQ(p->Lines[0].Width, 60);  // the overflow leaves nothing over
+  EXPECT_EQ(p->Lines[1].Top, p->Lines[0].Height);
 }
 
 TEST_F(ParagraphLayoutTest, HeightsAndTheNextTop) {
@@ -147,11 +147,11 @@ TEST_F(ParagraphLayoutTest, HeightsAndTheNextTop) {
   p->Style.SetBottomMargin(6);
   const int next = p->Layout(50);
   ASSERT_EQ(breaks(*p), (Breaks{{0, 6}, {6, 6}}));
-  EXPECT_EQ(p->Lines[0]->Ascent, 25);
-  EXPECT_EQ(p->Lines[0]->Height, 30);
-  EXPECT_EQ(p->Lines[1]->Ascent, 12);
-  EXPECT_EQ(p->Lines[1]->Top, 30);
-  EXPECT_EQ(p->Lines[1]->Height, 15);
+  EXPECT_EQ(p->Lines[0].Ascent, 25);
+  EXPECT_EQ(p->Lines[0].Height, 30);
+  EXPECT_EQ(p->Lines[1].Ascent, 12);
+  EXPECT_EQ(p->Lines[1].Top, 30);
+  EXPECT_EQ(p->Lines[1].Height, 15);
   EXPECT_EQ(next, 50 + 4 + 30 + 15 + 6);
   EXPECT_EQ(p->Top(), 50);
   EXPECT_EQ(p->Bottom(), next - 1);
@@ -175,8 +175,8 @@ TEST_F(ParagraphLayoutTest, AlignmentShiftsByWhatIsLeft) {
     p->Style.SetAlignment(static_cast<std::uint8_t>(c.alignment));
     p->Layout(0);
     ASSERT_EQ(p->Lines.size(), 1u);
-    EXPECT_EQ(p->Lines[0]->Offset, c.offset);
-    EXPECT_EQ(p->Lines[0]->Width, 50);
+    EXPECT_EQ(p->Lines[0].Offset, c.offset);
+    EXPECT_EQ(p->Lines[0].Width, 50);
     EXPECT_EQ(p->Advance(2), 10);  // the last line is never justified
   }
 }
@@ -188,7 +188,7 @@ TEST_F(ParagraphLayoutTest, JustifiedParagraphOfThreeLines) {
   p->Layout(0);
   ASSERT_EQ(breaks(*p), (Breaks{{0, 9}, {9, 8}, {17, 4}}));
   for (int l = 0; l < 2; ++l) {
-    const TAEHline& line = *p->Lines[l];
+    const TAEHline& line = p->Lines[l];
     int sum = 0;
     for (int k = line.First; k < line.First + line.Count; ++k) sum += p->Advance(k);
     EXPECT_EQ(sum, 95) << "line " << l;
@@ -202,8 +202,8 @@ TEST_F(ParagraphLayoutTest, JustifiedParagraphOfThreeLines) {
   EXPECT_EQ(p->Advance(8), 10);
   EXPECT_EQ(p->Advance(13), 25);
   EXPECT_EQ(p->Advance(18), 10);
-  EXPECT_EQ(p->Lines[2]->Offset, 0);
-  EXPECT_EQ(p->Lines[2]->Width, 40);
+  EXPECT_EQ(p->Lines[2].Offset, 0);
+  EXPECT_EQ(p->Lines[2].Width, 40);
 
   // A later layout at another width starts again from the natural advances.
   box.width = 300;
@@ -217,8 +217,8 @@ TEST_F(ParagraphLayoutTest, JustifiedLineWithoutBlanksStaysLeft) {
   auto p = paragraph("aaaaaaaa");
   p->Style.SetAlignment(3);
   p->Layout(0);
-  EXPECT_EQ(p->Lines[0]->Offset, 0);
-  EXPECT_EQ(p->Lines.back()->Offset, 0);
+  EXPECT_EQ(p->Lines[0].Offset, 0);
+  EXPECT_EQ(p->Lines.back().Offset, 0);
 }
 
 // An embedded object is one blank of the text: on a justified line it takes
@@ -246,7 +246,7 @@ TEST_F(ParagraphLayoutTest, JustifiedObjectsShareWhatIsLeft) {
     p->Layout(0);
     ASSERT_EQ(breaks(*p), c.expected);
     for (const auto& [k, advance] : c.advances) EXPECT_EQ(p->Advance(k), advance) << "character " << k;
-    const TAEHline& line = *p->Lines[0];
+    const TAEHline& line = p->Lines[0];
     int sum = 0;
     for (int k = line.First; k < line.First + line.Count; ++k) sum += p->Advance(k);
     EXPECT_EQ(sum, c.width);
@@ -285,13 +285,13 @@ TEST_F(ParagraphLayoutTest, Indents) {
     EXPECT_EQ(p->FirstLineWidth(), c.firstLineWidth);
     p->Layout(0);
     ASSERT_GE(p->Lines.size(), 2u);
-    EXPECT_EQ(p->Lines[0]->Indent, c.leftIndent + c.firstIndent);
-    EXPECT_EQ(p->Lines[1]->Indent, c.leftIndent);
+    EXPECT_EQ(p->Lines[0].Indent, c.leftIndent + c.firstIndent);
+    EXPECT_EQ(p->Lines[1].Indent, c.leftIndent);
     // Right-aligned, each line's text ends at the right indent.
-    EXPECT_EQ(p->Lines[0]->Offset + p->Lines[0]->Width, c.firstLineWidth);
-    EXPECT_EQ(p->Lines[1]->Offset + p->Lines[1]->Width, 200 - c.leftIndent - c.rightIndent);
+    EXPECT_EQ(p->Lines[0].Offset + p->Lines[0].Width, c.firstLineWidth);
+    EXPECT_EQ(p->Lines[1].Offset + p->Lines[1].Width, 200 - c.leftIndent - c.rightIndent);
     p->AddLine();
-    EXPECT_EQ(p->Lines.back()->Indent, c.leftIndent + c.firstIndent);
+    EXPECT_EQ(p->Lines.back().Indent, c.leftIndent + c.firstIndent);
   }
 }
 
@@ -364,10 +364,10 @@ TEST_F(ParagraphLayoutTest, HostileSpacingNeverWrapsTheTops) {
   ASSERT_EQ(p->Lines.size(), 12000u);
   int wrapped = -1;
   for (std::size_t i = 1; i < p->Lines.size() && wrapped < 0; ++i) {
-    if (p->Lines[i]->Top < p->Lines[i - 1]->Top) wrapped = static_cast<int>(i);
+    if (p->Lines[i].Top < p->Lines[i - 1].Top) wrapped = static_cast<int>(i);
   }
   EXPECT_EQ(wrapped, -1);
-  EXPECT_GE(next, p->Lines.back()->Top);
+  EXPECT_GE(next, p->Lines.back().Top);
 }
 
 TEST_F(ParagraphLayoutTest, WhereTheFirstParagraphStarts) {
@@ -411,7 +411,7 @@ TEST_F(ParagraphLayoutTest, ObjectsTakeTheirAscentFromThePlacementCode) {
     auto p = paragraph("ab c");
     embed(*p, 2, 30, 40, c.placement);
     p->Layout(0);
-    const TAEHline& line = *p->Lines[0];
+    const TAEHline& line = p->Lines[0];
     EXPECT_EQ(p->Width(2), 30);
     EXPECT_EQ(p->Advance(2), 30);
     EXPECT_EQ(p->Ascent(2), c.ascent);
@@ -427,7 +427,7 @@ TEST_F(ParagraphLayoutTest, HangingObjectMakesTheLineTaller) {
   auto p = paragraph("ab c");
   embed(*p, 2, 30, 40, 3);
   p->Layout(0);
-  EXPECT_EQ(p->Lines[0]->Height, 12 + 40);  // the text's ascent plus the hanging height
+  EXPECT_EQ(p->Lines[0].Height, 12 + 40);  // the text's ascent plus the hanging height
 
   p->ShiftBy(25);
   EXPECT_EQ(p->Top(), 25);
@@ -443,8 +443,8 @@ TEST_F(ParagraphLayoutTest, FixedLineHeightWinsOverATallObject) {
   const int next = p->Layout(0);
   ASSERT_EQ(p->Lines.size(), 4u);
   for (std::size_t l = 0; l < p->Lines.size(); ++l) {
-    EXPECT_EQ(p->Lines[l]->Height, 30);
-    EXPECT_EQ(p->Lines[l]->Top, static_cast<int>(30 * l));
+    EXPECT_EQ(p->Lines[l].Height, 30);
+    EXPECT_EQ(p->Lines[l].Top, static_cast<int>(30 * l));
   }
   EXPECT_EQ(next, 120);
 }
@@ -454,7 +454,7 @@ TEST_F(ParagraphLayoutTest, RecordsArePaddedForAHandBuiltParagraph) {
   p->Text = "abcdef";  // three characters without records
   p->Layout(0);
   EXPECT_EQ(p->RecordCount(), 7);
-  EXPECT_EQ(p->Lines[0]->Count, 6);
+  EXPECT_EQ(p->Lines[0].Count, 6);
 }
 
 TEST_F(ParagraphLayoutTest, AParagraphReadFromMarkupLaysOut) {
@@ -467,9 +467,9 @@ TEST_F(ParagraphLayoutTest, AParagraphReadFromMarkupLaysOut) {
   ASSERT_EQ(p.Text, "ab cd ef");
   p.Layout(0);
   ASSERT_EQ(p.Lines.size(), 1u);
-  EXPECT_EQ(p.Lines[0]->Width, 80);
-  EXPECT_EQ(p.Lines[0]->Offset, 10);
-  EXPECT_EQ(p.Lines[0]->Height, p.FontHeight);
+  EXPECT_EQ(p.Lines[0].Width, 80);
+  EXPECT_EQ(p.Lines[0].Offset, 10);
+  EXPECT_EQ(p.Lines[0].Height, p.FontHeight);
 }
 
 // A link is drawn in its run font with the link's look on top, and in the
@@ -616,7 +616,7 @@ class ParagraphPaintTest : public ::testing::Test {
   static bool red(const QColor& c) { return c.red() > 180 && c.green() < 120 && c.blue() < 120; }
 
   int xOf(const TAEHparag& p, int character) const {
-    const TAEHline& line = *p.Lines[0];
+    const TAEHline& line = p.Lines[0];
     int x = line.Indent + line.Offset;
     for (int k = line.First; k < character; ++k) x += p.Advance(k);
     return x;
@@ -634,7 +634,7 @@ TEST_F(ParagraphPaintTest, TextLinkAndNumberAppearWhereTheLayoutPutThem) {
   p->Style.SetFirstIndent(-30);
   p->Number = 7;
   p->Layout(10);
-  const TAEHline& line = *p->Lines[0];
+  const TAEHline& line = p->Lines[0];
   ASSERT_EQ(line.Count, 17);
   const int top = 10 + line.Top, bottom = top + line.Height;
   const int linkStart = xOf(*p, 6), linkEnd = xOf(*p, 12), end = xOf(*p, 17);
@@ -656,7 +656,7 @@ TEST_F(ParagraphPaintTest, BulletStandsLeftOfTheMargin) {
   p->Style.SetNumbering(10);
   p->Style.SetFirstIndent(0);
   p->Layout(0);
-  const TAEHline& line = *p->Lines[0];
+  const TAEHline& line = p->Lines[0];
   EXPECT_EQ(line.Indent, 40);
   paint(*p);
   // Left margin - 10 when the first-line indent is at most 9.
@@ -670,7 +670,7 @@ TEST_F(ParagraphPaintTest, SelectionIsHighlightedOverItsCharacters) {
   box.selectionStart = {0, 4};
   box.selectionEnd = {0, 7};
   paint(*p);
-  const TAEHline& line = *p->Lines[0];
+  const TAEHline& line = p->Lines[0];
   const QColor highlight = box.HighlightColor();
   auto isHighlight = [&](const QColor& c) { return c == highlight; };
   EXPECT_GT(count(xOf(*p, 4), xOf(*p, 7), 0, line.Height, isHighlight), 50);
@@ -683,7 +683,7 @@ TEST_F(ParagraphPaintTest, SpellingMarksUnderlineTheMisspelledStretch) {
   p->SpellMarks = "    !!!!    ";
   p->Layout(0);
   paint(*p);
-  const int baseline = p->Lines[0]->Ascent;
+  const int baseline = p->Lines[0].Ascent;
   const int from = xOf(*p, 4), to = xOf(*p, 8);
   EXPECT_GT(count(from, to, baseline + 2, baseline + 3, red), (to - from) / 3);
   EXPECT_GT(count(from + 2, to, baseline + 1, baseline + 2, red), (to - from - 2) / 3);
@@ -698,7 +698,7 @@ TEST_F(ParagraphPaintTest, EveryCharacterIsDrawnAtItsLaidOutPlace) {
   p->Layout(0);
   for (int i = 0; i < 6; ++i) p->SetWidthAndAdvance(i, 30);
   paint(*p);
-  const TAEHline& line = *p->Lines[0];
+  const TAEHline& line = p->Lines[0];
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(p->Advance(i), 30);
@@ -741,7 +741,7 @@ TEST_F(ParagraphPaintTest, ObjectViewsArePlacedOnTheBaseline) {
   p->Layout(5);
   paint(*p);
   ASSERT_EQ(box.placed.size(), 1u);
-  const TAEHline& line = *p->Lines[0];
+  const TAEHline& line = p->Lines[0];
   EXPECT_EQ(box.placed[0], std::make_pair(xOf(*p, 2), 5 + line.Top + line.Ascent - 40));
 }
 

@@ -204,7 +204,7 @@ TEST_F(ParagraphMarkup, HeadGivesStyleAndOverrides) {
   EXPECT_EQ(r.p->Height(0), 21 + 10);
   EXPECT_EQ(r.p->FontHeight, 21);
   ASSERT_EQ(r.p->Lines.size(), 1u);
-  EXPECT_EQ(r.p->Lines[0]->Height, 21);
+  EXPECT_EQ(r.p->Lines[0].Height, 21);
 
   // Style 0 without overrides is exactly the style object.
   Read plain = read("<Z S0 >x"s + '\0');

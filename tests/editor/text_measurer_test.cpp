@@ -129,7 +129,7 @@ TEST(OneFontBuilder, MeasuringPaintingAndStylesAgree) {
       QPainter painter(&drawn);
       painter.setFont(expected);
       painter.setPen(Qt::black);
-      qreal x = p->Lines[0]->Indent + p->Lines[0]->Offset;
+      qreal x = p->Lines[0].Indent + p->Lines[0].Offset;
       for (int i = 0; i < shown.size(); ++i) {
         painter.drawText(QPointF(x, qCeil(metrics.ascent())), shown.mid(i, 1));
         x += p->Advance(i);
@@ -216,8 +216,8 @@ std::vector<int> layoutOf(const TAEHparag& p) {
   for (int i = 0; i < p.RecordCount(); ++i)
     out.insert(out.end(), {p.Width(i), p.Advance(i), p.Height(i), p.Ascent(i), p.RunFont(i) ? runFonts++ : -1, p.Link(i)});
   for (const auto& line : p.Lines)
-    out.insert(out.end(), {line->First, line->Count, line->Ascent, line->Height, line->Top, line->Offset, line->Indent,
-                           line->Width});
+    out.insert(out.end(), {line.First, line.Count, line.Ascent, line.Height, line.Top, line.Offset, line.Indent,
+                           line.Width});
   return out;
 }
 
@@ -283,12 +283,14 @@ TEST(TableMeasurer, CharactersAloneAndAfterAnotherMeasureAsTheirText) {
       for (unsigned char b : bytes) text += platform::byteToChar(b, font.codePage);
       return qRound(metrics.horizontalAdvance(text));
     };
+    std::vector<int> extents;  // as first measured, pair after pair
     for (int c = 0; c < 256; ++c) {
       const auto byte = static_cast<unsigned char>(c);
       ASSERT_EQ(measurer->CharWidth(byte, -1), width({byte})) << c;
       for (char p : previous) {
         const auto before = static_cast<unsigned char>(p);
         ASSERT_EQ(measurer->CharWidth(byte, before), width({before, byte}) - width({before})) << int(before) << " " << c;
+        extents.push_back(width({before, byte}) - width({before}));
         const QChar pair[2] = {platform::byteToChar(before, font.codePage), platform::byteToChar(byte, font.codePage)};
         if (std::abs(metrics.horizontalAdvance(QString(pair, 2)) - metrics.horizontalAdvance(pair[0]) -
                      metrics.horizontalAdvance(pair[1])) >= 1)
@@ -296,6 +298,14 @@ TEST(TableMeasurer, CharactersAloneAndAfterAnotherMeasureAsTheirText) {
       }
     }
     EXPECT_EQ(measurer->TextWidth(QStringLiteral("AVATAR")), qRound(metrics.horizontalAdvance(QStringLiteral("AVATAR"))));
+    // Read again from the tables, which grew meanwhile: every pair as first measured.
+    std::size_t next = 0;
+    for (int c = 0; c < 256; ++c) {
+      for (char p : previous) {
+        ASSERT_EQ(measurer->CharWidth(static_cast<unsigned char>(c), static_cast<unsigned char>(p)), extents[next++])
+            << int(static_cast<unsigned char>(p)) << " " << c;
+      }
+    }
   }
   EXPECT_GT(kerned, 200) << "pairs that kern";
 }

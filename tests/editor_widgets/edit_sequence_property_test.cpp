@@ -164,15 +164,15 @@ class EditSequenceTest : public ViewPageTest {
       ASSERT_GE(p.Bottom() + 1, p.Top());
       ASSERT_FALSE(p.Lines.empty());
       int next = 0;
-      int lineTop = p.Lines.front()->Top;
+      int lineTop = p.Lines.front().Top;
       for (const auto& line : p.Lines) {
-        ASSERT_EQ(line->First, next);
-        ASSERT_EQ(line->Top, lineTop);
-        next += line->Count;
-        lineTop += line->Height;
+        ASSERT_EQ(line.First, next);
+        ASSERT_EQ(line.Top, lineTop);
+        next += line.Count;
+        lineTop += line.Height;
       }
       ASSERT_EQ(next, static_cast<int>(p.Text.size()));
-      ASSERT_LE(lineTop - p.Lines.front()->Top, p.Bottom() + 1 - p.Top());
+      ASSERT_LE(lineTop - p.Lines.front().Top, p.Bottom() + 1 - p.Top());
     }
     const std::vector<TMyyTable*> tables = tablesIn(in);
     for (std::size_t t = 0; t < tables.size(); ++t) {
@@ -204,7 +204,7 @@ class EditSequenceTest : public ViewPageTest {
     for (const auto& p : box->Paragraphs) {
       out << "[";
       if (p->LeadingTable()) continue;
-      for (const auto& line : p->Lines) out << " " << line->First << "+" << line->Count;
+      for (const auto& line : p->Lines) out << " " << line.First << "+" << line.Count;
       out << "]";
     }
     return out.str();

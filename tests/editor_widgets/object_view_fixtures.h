@@ -6,7 +6,7 @@
 
 #include "document/record_layout.h"
 #include "editor/widgets/object_views/editor_view_factories.h"
-#include "editor/widgets/object_views/floating_view.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "editor/widgets/object_views/form_field_views.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"

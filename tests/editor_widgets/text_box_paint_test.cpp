@@ -159,7 +159,7 @@ TEST_F(TextBoxPaintTest, UnderlinesSitUnderTheirTextWhereverTheBoxStands) {
   const QPoint at = box->mapTo(&window, QPoint(0, 0));
   ASSERT_EQ(at, QPoint(11, 104));
   const TAEHparag& paragraph = *box->Paragraphs[0];
-  const TAEHline& line = *paragraph.Lines[0];
+  const TAEHline& line = paragraph.Lines[0];
   const TAEHTextPos start = box->Resolved({0, 6});
   const TAEHTextPos end = box->Resolved({0, 18});
   const int baseline = start.top + line.Ascent;
@@ -211,7 +211,7 @@ TEST_F(TextBoxPaintTest, ALongLineOfArialIsSpacedAsQtLaysItOut) {
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->Paragraphs[0]->Lines.size(), 1u);
-  const TAEHline& line = *box->Paragraphs[0]->Lines[0];
+  const TAEHline& line = box->Paragraphs[0]->Lines[0];
 
   const QFont font = deviceFontOf(MeasureFont{QStringLiteral("Arial"), 10, 0, platform::DefaultCodePage});
   const QString text = QString::fromLatin1(words.c_str());

@@ -198,6 +198,15 @@ TEST_F(DirTreeTest, Look) {
   tree.resize(260, 300);
   tree.show();
   tree.SetDirectory(disk + "Windows/Fonts");
-  tree.NodeOfPath(disk + "Documenti")->setExpanded(true);
-  look::save(tree.grab().toImage(), "folder_tree");
+  QTreeWidgetItem* documents = tree.NodeOfPath(disk + "Documenti");
+  ASSERT_NE(documents, nullptr);
+  documents->setExpanded(true);
+  const QImage picture = tree.grab().toImage();
+  look::save(picture, "folder_tree");
+  EXPECT_GT(look::colourCount(picture), 8);
+  // The expanded folder shows its two subfolders, each on a row of its own.
+  ASSERT_EQ(documents->childCount(), 2);
+  const QRect first = tree.visualItemRect(documents->child(0)), second = tree.visualItemRect(documents->child(1));
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_GT(second.top(), first.top());
 }

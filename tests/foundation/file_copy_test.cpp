@@ -3,6 +3,7 @@
 // sources that end early, targets that refuse bytes, and copies under another
 // name that are whole or not there at all.
 
+#include "foundation/descriptor_copy.h"
 #include "foundation/file_copy.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/scoped_override.h"
@@ -18,6 +19,8 @@
 #include <csignal>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
@@ -301,3 +304,75 @@ TEST(FilePieces, ACopyIntoAFileToCommitStartsWritingItsPiecesAsItGoes) {
   ASSERT_TRUE(out.commit());
   EXPECT_TRUE(readFile(dir.filePath("salvato.bin")) == "testa" + bytes);
 }
+
+namespace {
+
+// Copies by descriptors: within the kernel between two files, through the
+// buffer where the kernel does not copy (into memory), every size around a
+// piece boundary, and a source that ends before the size asked for.
+QByteArray descriptorCopyPattern(qsizetype size) {
+  QByteArray bytes(size, '\0');
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+QByteArray bytesOfDescriptor(int fd) {
+  QByteArray bytes;
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got <= 0) return bytes;
+    bytes.append(buffer, got);
+    at += got;
+  }
+}
+
+TEST(DescriptorCopy, CopiesEveryByteIntoAFileOrIntoMemory) {
+  QTemporaryDir dir;
+  const QString sourcePath = dir.filePath(QStringLiteral("sorgente"));
+  for (const std::int64_t size : {std::int64_t(0), std::int64_t(1), CopyPieceBytes - 1, CopyPieceBytes,
+                                  CopyPieceBytes + 1, 2 * CopyPieceBytes + 17}) {
+    const QByteArray bytes = descriptorCopyPattern(size);
+    QFile source(sourcePath);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(source.write(bytes), size);
+    source.close();
+    const int in = ::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    // A file beside the source (the kernel copies), and a file in memory on
+    // another file system (the buffer copies where the kernel will not).
+    const int file = ::open(QFile::encodeName(dir.filePath(QStringLiteral("copia"))).constData(),
+                            O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int memory = ::memfd_create("copia", MFD_CLOEXEC);
+    for (const int out : {file, memory}) {
+      ASSERT_GE(out, 0);
+      EXPECT_TRUE(CopyDescriptorBytes(in, out, size)) << size;
+      EXPECT_EQ(bytesOfDescriptor(out), bytes) << size;
+      EXPECT_EQ(::lseek(in, 0, SEEK_CUR), 0);
+      ::close(out);
+    }
+    ::close(in);
+  }
+}
+
+TEST(DescriptorCopy, ASourceThatEndsEarlyFailsTheCopy) {
+  QTemporaryDir dir;
+  const QString sourcePath = dir.filePath(QStringLiteral("corto"));
+  QFile source(sourcePath);
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  ASSERT_EQ(source.write("corto"), 5);
+  source.close();
+  const int in = ::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC);
+  const int file = ::open(QFile::encodeName(dir.filePath(QStringLiteral("copia"))).constData(),
+                          O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int memory = ::memfd_create("copia", MFD_CLOEXEC);
+  ASSERT_GE(in, 0);
+  for (const int out : {file, memory}) {
+    ASSERT_GE(out, 0);
+    EXPECT_FALSE(CopyDescriptorBytes(in, out, 6));
+    ::close(out);
+  }
+  ::close(in);
+}
+
+} // namespace

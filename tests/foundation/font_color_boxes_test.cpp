@@ -191,8 +191,15 @@ TEST(FontComboBox, Look) {
   box->setGeometry(10, 10, 220, box->sizeHint().height());
   box->SetFontName("DejaVu Sans");
   form.show();
-  look::save(box->grab().toImage(), "font_box_closed");
+  const QImage closed = box->grab().toImage();
+  look::save(closed, "font_box_closed");
+  EXPECT_GT(look::colourCount(closed), 8);
+  EXPECT_EQ(box->FontName(), "DejaVu Sans");
   box->showPopup();
-  look::save(box->view()->window()->grab().toImage(), "font_box_open");
+  QWidget* popup = box->view()->window();
+  ASSERT_TRUE(popup->isVisible());
+  const QImage open = popup->grab().toImage();
+  look::save(open, "font_box_open");
+  EXPECT_GT(look::colourCount(open), 8);
   box->hidePopup();
 }

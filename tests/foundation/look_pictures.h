@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,18 @@ inline void save(const QImage& image, const QString& name) {
   if (folder.isEmpty()) return;
   QDir().mkpath(folder);
   image.save(QDir(folder).filePath(name + ".png"));
+}
+
+// How many colours a picture holds: a control that painted nothing (or one
+// flat colour) holds one or two.
+inline int colourCount(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  QSet<QRgb> colours;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width() && colours.size() < 64; ++x) colours.insert(line[x]);
+  }
+  return static_cast<int>(colours.size());
 }
 
 inline void mouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {

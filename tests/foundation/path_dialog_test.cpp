@@ -107,7 +107,13 @@ TEST_F(PathDialogTest, Look) {
   picker.SetDirectory(disk);
   whenPickerOpens(picker, [](QFileDialog* dialog) {
     QTest::qWait(50);
-    look::save(dialog->window()->grab().toImage(), "folder_picker");
+    const QImage picture = dialog->window()->grab().toImage();
+    look::save(picture, "folder_picker");
+    EXPECT_GT(look::colourCount(picture), 8);
+    auto* status = dialog->window()->findChild<QLabel*>("StatusText");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_GE(status->width(), status->sizeHint().width());
     dialog->reject();
   });
   picker.Execute();

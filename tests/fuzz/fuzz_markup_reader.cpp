@@ -115,8 +115,8 @@ void layOutAndPaint(FuzzBox& box, const std::vector<std::unique_ptr<TAEHparag>>&
     top = p->Layout(top);
     int next = 0;
     for (const auto& line : p->Lines) {
-      check(line->First == next && line->Count >= 0);
-      next += line->Count;
+      check(line.First == next && line.Count >= 0);
+      next += line.Count;
     }
     check(next == static_cast<int>(p->Text.size()));
     p->SpellMarks.clear();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeImageFile(const QString& path, const QByteArray& bytes) {
@@ -98,6 +100,45 @@ TEST_F(InstalledFilesTest, ALinkAtTheNameIsNeverWrittenThrough) {
   EXPECT_TRUE(QFileInfo(target("a.htm")).isSymLink());
   EXPECT_FALSE(QFileInfo(target("b.gif")).isSymLink());
   EXPECT_EQ(installedContent(target("b.gif")), "figura b");
+}
+
+TEST_F(InstalledFilesTest, ManyFilesOfSeveralFoldersEachGetTheirOwnBytesAndPermissions) {
+  // Written by several threads while more are added, under a umask that
+  // would take the group's and others' bits from a new file.
+  const mode_t umaskBefore = ::umask(077);
+  // "ABCABCABCABC!" compressed.
+  writeImageFile(source("c.tx_"), QByteArray("SZDD\x88\xF0\x27\x33" "At\x0D\x00\x00\x00" "\x17" "ABC" "\xF0\xF6" "!", 21));
+  std::vector<std::pair<QString, QByteArray>> expected;
+  {
+    InstalledFiles files;
+    for (int n = 0; n < 200; ++n) {
+      const QString sub = folder + QStringLiteral("/parte%1").arg(n % 4);
+      ASSERT_TRUE(QDir().mkpath(sub));
+      const QString name = QStringLiteral("/file%1").arg(n);
+      const QByteArray bytes = QByteArray::number(n).repeated(n * 37 + 1);
+      writeImageFile(image + name, bytes);
+      ASSERT_TRUE(files.Add(image + name, sub + name, InstalledFilePermissions, false, InstalledProgramPermissions).ok);
+      expected.emplace_back(sub + name, bytes);
+    }
+    ASSERT_TRUE(files.Add(source("c.tx_"), target("c.txt"), InstalledFilePermissions, false).ok);
+    ASSERT_TRUE(files.Add(source("prog"), target("prog"), InstalledFilePermissions, false, InstalledProgramPermissions).ok);
+    expected.emplace_back(target("c.txt"), "ABCABCABCABC!");
+    expected.emplace_back(target("prog"), "#!/bin/sh\n");
+    const std::vector<InstalledFiles::Outcome> outcomes = files.Name();
+    ASSERT_EQ(outcomes.size(), expected.size());
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      EXPECT_TRUE(outcomes[i].ok) << i;
+      EXPECT_EQ(outcomes[i].target, expected[i].first);
+    }
+    EXPECT_TRUE(files.SyncNames());
+  }
+  ::umask(umaskBefore);
+  for (const auto& [path, bytes] : expected) {
+    EXPECT_EQ(installedContent(path), bytes) << path.toStdString();
+    EXPECT_EQ(QFile::permissions(path), path.endsWith(QLatin1String("prog")) ? InstalledProgramPermissions
+                                                                              : InstalledFilePermissions)
+        << path.toStdString();
+  }
 }
 
 TEST_F(InstalledFilesTest, DiscardedAndFailedFilesLeaveNothing) {

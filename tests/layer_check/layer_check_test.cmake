@@ -56,6 +56,7 @@ elseif(CASE STREQUAL "folders_follow_their_prefix")
   # editor/widgets/textbox follows editor/widgets; the senders, which link
   # the foundation only, have a rule of their own.
   set(layer editor)
+  set(files editor/x.h editor/senders/mail_sender.h editor/widgets/textbox/text_box.h)
   expect(editor/senders/mail_sender.h 3 "\"../x.h\""
          "src/editor/x.h: editor/senders may include only platform, foundation, editor/senders")
 elseif(CASE STREQUAL "no_cycle_between_siblings")
@@ -64,6 +65,32 @@ elseif(CASE STREQUAL "no_cycle_between_siblings")
   set(layer dialogs)
   expect(dialogs/links/widgets/chooser.h 2 "\"dialogs/properties/widgets/kit.h\""
          "src/dialogs/properties/widgets/kit.h: dialogs/links/widgets may include only platform, foundation, document, editor, converters, dialogs/links")
+elseif(CASE STREQUAL "widget_folders_in_order")
+  # The text box, the object views and the frames stand on each other in
+  # that order: each includes those below it, never one above.
+  set(layer editor)
+  set(files editor/widgets/frames/frame.h editor/widgets/object_views/view.h editor/widgets/text_box/box.h)
+  expect(editor/widgets/object_views/view.h 3 "<editor/widgets/frames/frame.h>"
+         "src/editor/widgets/frames/frame.h: editor/widgets/object_views stands below editor/widgets/frames")
+  expect(editor/widgets/text_box/box.h 6 "\"editor/widgets/object_views/view.h\""
+         "src/editor/widgets/object_views/view.h: editor/widgets/text_box stands below editor/widgets/object_views")
+  expect(editor/widgets/text_box/box.h 7 "\"../frames/frame.h\""
+         "src/editor/widgets/frames/frame.h: editor/widgets/text_box stands below editor/widgets/frames")
+elseif(CASE STREQUAL "no_cycle_in_a_layer")
+  # Two folders that include each other, three that do so through each
+  # other; a folder that only leads into a cycle is no part of it.
+  set(layer converters)
+  set(cycle "a cycle of folders,")
+  expect(converters/catalogue/catalogue.h 2 "\"converters/import/importer.h\""
+         "src/converters/import/importer.h: ${cycle} converters/catalogue -> converters/import -> converters/csv -> converters/catalogue")
+  expect(converters/csv/csv_reader.h 2 "\"../catalogue/catalogue.h\""
+         "src/converters/catalogue/catalogue.h: ${cycle} converters/csv -> converters/catalogue -> converters/import -> converters/csv")
+  expect(converters/html/html_writer.h 2 "\"converters/rtf/rtf_reader.h\""
+         "src/converters/rtf/rtf_reader.h: ${cycle} converters/html -> converters/rtf -> converters/html")
+  expect(converters/import/importer.h 2 "\"converters/csv/csv_reader.h\""
+         "src/converters/csv/csv_reader.h: ${cycle} converters/import -> converters/csv -> converters/catalogue -> converters/import")
+  expect(converters/rtf/rtf_reader.h 2 "\"converters/html/html_writer.h\""
+         "src/converters/html/html_writer.h: ${cycle} converters/rtf -> converters/html -> converters/rtf")
 else()
   message(FATAL_ERROR "no case named '${CASE}'")
 endif()

@@ -309,6 +309,30 @@ TEST_F(ExportDialogTest, ACancelDuringTheRunStopsItAndKeepsTheDialog) {
   EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
+// While the export runs (it lets window messages through) its commands
+// wait, all but Annulla: a second Esporta starts nothing.
+TEST_F(ExportDialogTest, TheCommandsWaitForTheRunAllButAnnulla) {
+  auto d = dialog();
+  d->Edit1->setText(target.path());
+  bool okEnabled = true, optionEnabled = true, annullaEnabled = false;
+  QTimer::singleShot(0, d.get(), [&] {
+    okEnabled = d->BOk->isEnabled();
+    optionEnabled = d->BscegliTutte->isEnabled();
+    annullaEnabled = d->BAnnulla->isEnabled();
+    d->BOk->click();
+    d->BOkClick();
+  });
+  script.answer(7);
+  d->BOkClick();
+  EXPECT_FALSE(okEnabled);
+  EXPECT_FALSE(optionEnabled);
+  EXPECT_TRUE(annullaEnabled);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(script.boxes().size(), 1u) << "one export, one question: " << boxes().toStdString();
+  EXPECT_TRUE(d->BOk->isEnabled());
+  EXPECT_TRUE(d->BscegliTutte->isEnabled());
+}
+
 } // namespace
 
 // The folder proposed is visible and found again: beside the document, named

@@ -531,6 +531,34 @@ TEST_F(ImportDialogTest, AnnullaDuringAnRtfImportStopsItAtTheNextFile) {
   EXPECT_TRUE(d->ProgressBar1->isHidden());
 }
 
+// While an import runs (it lets window messages through) its commands wait:
+// "Importa" and "Determina lista" pressed again start nothing, and neither
+// does a second dialog on the same hypertext.
+TEST_F(ImportDialogTest, NothingStartsTwiceWhileAnImportRuns) {
+  const QString notes = write(QStringLiteral("nota.txt"), "prima riga\n");
+  auto d = dialog();
+  d->AddFile(notes);
+  bool okEnabledMeanwhile = true;
+  bool annullaEnabledMeanwhile = false;
+  QTimer::singleShot(0, d.get(), [&] {
+    okEnabledMeanwhile = d->BOk->isEnabled();
+    annullaEnabledMeanwhile = d->BAnnulla->isEnabled();
+    d->BOk->click();
+    d->BOkClick();
+    d->BDetListaClick();
+    auto other = dialog();
+    other->AddFile(notes);
+    other->BOkClick();
+    EXPECT_NE(other->result(), QDialog::Accepted) << "the second dialog's import was refused";
+  });
+  d->BOkClick();
+  EXPECT_FALSE(okEnabledMeanwhile);
+  EXPECT_TRUE(annullaEnabledMeanwhile);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(pages(), 1);
+  EXPECT_TRUE(d->BOk->isEnabled());
+}
+
 TEST_F(ImportDialogTest, FilesDroppedFromTheDesktopAreChosenWhenTheFirstIsATextFile) {
   const QString page = write(QStringLiteral("pagina.htm"), "x");
   const QString note = write(QStringLiteral("nota.txt"), "x");
@@ -658,3 +686,37 @@ TEST_F(ImportCommandTest, AnRtfImportWithHeadingsPutsTheIndexAtTheCaretOfThePage
 }
 
 } // namespace
+
+TEST_F(ImportCommandTest, HtmlPagesImportedIntoANewHypertextAreEachKept) {
+  auto form = start();
+  const int before = form->mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  QTemporaryDir site;
+  const auto write = [&](const char* name, const QByteArray& bytes) {
+    QFile out(site.filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return out.fileName();
+  };
+  const QString second = write("due.html", "<html><head><title>Seconda</title></head><body><p>Torna alla "
+                                           "<a href=\"uno.html\">prima</a>. Perch\xC3\xA9 s\xC3\xAC.</p></body></html>");
+  const QString first = write("uno.html", "<html><head><meta charset=\"utf-8\"><title>Prima</title></head><body>"
+                                          "<h1>Citt\xC3\xA0 di prova</h1><p>Vai alla <a href=\"due.html\">seconda "
+                                          "pagina</a>.</p><table border=1><tr><td>uno</td><td>due</td></tr></table>"
+                                          "</body></html>");
+  script.answer(1);
+  form->ImportDialogHook = [&](TFimp& dialog) {
+    dialog.CBformato->setCurrentIndex(dialog.CBformato->findData(0));
+    dialog.CBformatoClick();
+    dialog.AddFile(second);
+    dialog.AddFile(first);
+    dialog.BOkClick();
+  };
+  form->Importa1->trigger();
+  main_form_testing::settle();
+  TAEHset& doc = *form->mainAEHset;
+  ASSERT_EQ(doc.KindCount(PageKind), before + 2);
+  QStringList names;
+  for (int page = 0; page < doc.KindCount(PageKind); ++page) names << QString::fromStdString(doc.ObjectAt(PageKind, page)->GetName());
+  EXPECT_TRUE(names.contains("Prima")) << names.join('|').toStdString();
+  EXPECT_TRUE(names.contains("Seconda")) << names.join('|').toStdString();
+}

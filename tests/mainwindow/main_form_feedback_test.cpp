@@ -9,7 +9,7 @@
 #include "document/record_layout.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/object_views/floating_view.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/object_views/picture_view.h"

@@ -14,19 +14,6 @@ using namespace main_form_testing;
 
 class MainFormHistoryTest : public MainFormFixture {
  protected:
-  // Pages added to the open document up to count pages, titled "P<index>".
-  static void pagesUpTo(TMainForm& form, int count) {
-    TAEHset& doc = *form.mainAEHset;
-    TAEHoggetto* model = aeh::ObjectAt(doc, PageKind, form.Editor->MainPageNumber());
-    ASSERT_NE(model, nullptr);
-    while (aeh::KindCount(doc, PageKind) < count) {
-      std::unique_ptr<TAEHtesto> page(new TAEHtesto);
-      ASSERT_TRUE(page->Assign(*model));
-      TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(page.release()), -1);
-    }
-    for (int i = 0; i < count; ++i)
-      if (TAEHoggetto* page = aeh::ObjectAt(doc, PageKind, i)) page->SetName("P" + std::to_string(i));
-  }
   static QStringList recent(QMenu* menu, QAction* separator) {
     QStringList captions;
     const QList<QAction*> items = menu->actions();

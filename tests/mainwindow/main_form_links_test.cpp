@@ -116,6 +116,49 @@ TEST_F(MainFormLinksTest, EveryLinkThatStartsSomethingAsksFirstAndNoneReachesASh
   EXPECT_EQ(launched.opened, (QStringList{"http://www.x.it", "https://www.x.it", "mailto:a@b.it", "ftp://ftp.x.it"}));
 }
 
+TEST_F(MainFormLinksTest, ASaveLinkCopiesItsFileWholeAndNeverOntoItself) {
+  auto form = start();
+  form->Editor->SetReadOnly(true);
+  settle();
+  const QString docFolder = folder.path();
+  form->mainAEHset->SetAEHFileNameField(docFolder + "/libro.aeh");
+  const QString source = docFolder + "/listino.txt";
+  {
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("prezzi");
+  }
+  TAEHoggetto* link = addObject(*form, TOggettiHel::internetLink, "save:listino.txt");
+  const auto contents = [](const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+  };
+  // Chosen as the target: the source itself, by its name or another case of it.
+  for (const QString& target : {source, docFolder + "/LISTINO.TXT"}) {
+    saveAs = target;
+    click(*form, link);
+    EXPECT_EQ(contents(source), "prezzi");
+    EXPECT_FALSE(QFile::exists(docFolder + "/LISTINO.TXT"));
+  }
+  EXPECT_EQ(proposed, "listino.txt");
+  // Another file is replaced whole.
+  saveAs = docFolder + "/copia.txt";
+  {
+    QFile file(saveAs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("vecchio contenuto");
+  }
+  click(*form, link);
+  EXPECT_EQ(contents(saveAs), "prezzi");
+  EXPECT_TRUE(script.boxes().empty());
+  // A target that cannot be written says so and the source stays.
+  saveAs = docFolder + "/non-c-e/copia.txt";
+  click(*form, link);
+  ASSERT_EQ(script.boxes().size(), 1u);
+  EXPECT_TRUE(script.boxes()[0].text.startsWith("Errore nella scrittura file ")) << script.boxes()[0].text.toStdString();
+  EXPECT_EQ(contents(source), "prezzi");
+}
+
 TEST_F(MainFormLinksTest, ProgramLinksReadTheirProgramOnlyUnderTheProgramsOwnSettings) {
   auto form = start();
   form->Editor->SetReadOnly(true);

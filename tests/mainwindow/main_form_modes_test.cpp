@@ -76,19 +76,6 @@ class MainFormModesTest : public MainFormFixture {
     return file;
   }
 
-  // Pages 0 to count - 1, named P0, P1, ...
-  static void pagesUpTo(TMainForm& form, int count) {
-    TAEHset& doc = *form.mainAEHset;
-    TAEHoggetto* model = doc.ObjectAt(PageKind, form.Editor->MainPageNumber());
-    ASSERT_NE(model, nullptr);
-    while (doc.KindCount(PageKind) < count) {
-      std::unique_ptr<TAEHtesto> page(new TAEHtesto);
-      ASSERT_TRUE(page->Assign(*model));
-      TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(page.release()), -1);
-    }
-    for (int i = 0; i < count; ++i)
-      if (TAEHoggetto* page = doc.ObjectAt(PageKind, i)) page->SetName("P" + std::to_string(i));
-  }
 
   // Counts the pages the editor shows from now on (a reload shows one).
   void countShownPages(TMainForm& form) {

@@ -14,7 +14,7 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/object_views/floating_view.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/form_field_views.h"
 #include "editor/widgets/object_views/marker_views.h"

@@ -30,6 +30,8 @@
 
 #include <ostream>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -278,6 +280,24 @@ TEST_F(CdImageDialogTest, ASecondCreateWhileRunningIsRefused) {
   EXPECT_EQ(boxTexts().count("Salvo correnti impostazioni?"), 1) << boxTexts().join("|").toStdString();
 }
 
+// A folder's scan lets window messages through: "Crea" and another folder
+// pressed meanwhile wait for it, and the scan's entries come in once.
+TEST_F(CdImageDialogTest, NothingStartsWhileAFolderIsScanned) {
+  auto d = dialog();
+  script.answer(6);
+  bool createEnabledMeanwhile = true;
+  QTimer::singleShot(0, d.get(), [&] {
+    createEnabledMeanwhile = d->BCrea->isEnabled();
+    d->BCreaClick();
+    d->AddFolder(site + "/img");
+  });
+  d->AddFolder(site);
+  EXPECT_FALSE(createEnabledMeanwhile);
+  EXPECT_TRUE(d->BCrea->isEnabled());
+  EXPECT_EQ(boxTexts(), QStringList{"Vuoi includere anche intere directory?"}) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(d->FilesScelti->topLevelItemCount(), 3);
+}
+
 TEST_F(CdImageDialogTest, MissingSupportFilesAreReportedAfterTheCreation) {
   QFile::remove(utils + "/welcome.txt");
   QFile::remove(utils + "/autorun.ico");
@@ -493,6 +513,46 @@ TEST_F(CdImageDialogTest, TheInstallListIsWrittenLastAndWhole) {
   EXPECT_EQ(list.componentSize(1), "1.50");
   EXPECT_EQ(list.builderSettings(utils).entries.size(), d->Entries().size());
   EXPECT_FALSE(QFileInfo::exists(image + "/f/install.lst.part"));
+}
+
+TEST_F(CdImageDialogTest, ACreationOverAnEarlierImageReplacesItsFilesWhole) {
+  auto d = dialog();
+  fill(*d);
+  CdImageCreation first(utils, image);
+  ASSERT_TRUE(first.Run(d->Settings()));
+  // Since then: a page changed and made read-only, the image's copy of the
+  // picture turned into a link to a file outside, and a second entry for
+  // the page's install path (the later entry's file is the one copied).
+  writeFile(site + "/Pagina.htm", "<p>nuova</p>");
+  ASSERT_TRUE(QFile::setPermissions(site + "/Pagina.htm", QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  const QString outside = root.filePath("fuori.gif");
+  writeFile(outside, "outside");
+  ASSERT_TRUE(QFile::remove(image + "/f/Corso/img/foto.gif"));
+  ASSERT_TRUE(QFile::link(outside, image + "/f/Corso/img/foto.gif"));
+  writeFile(root.filePath("altra/Pagina.htm"), "<p>altra</p>");
+  CdBuilderSettings settings = d->Settings();
+  settings.entries.push_back(CdEntryForFile(root.filePath("altra/Pagina.htm"), "Corso", 1));
+  settings.entries.push_back(CdEntryForFile(site + "/Pagina.htm", "Corso", 1));
+  // Under a umask that would take the owner's writing from a new file.
+  const mode_t umaskBefore = ::umask(0277);
+  CdImageCreation again(utils, image);
+  const bool made = again.Run(settings);
+  ::umask(umaskBefore);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(again.Missing.isEmpty());
+  QFile page(image + "/f/Corso/Pagina.htm");
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  EXPECT_EQ(page.readAll(), "<p>nuova</p>");
+  EXPECT_EQ(page.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                    QFileDevice::WriteUser | QFileDevice::ReadGroup);
+  EXPECT_FALSE(QFileInfo(image + "/f/Corso/img/foto.gif").isSymLink());
+  QFile picture(image + "/f/Corso/img/foto.gif");
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  EXPECT_EQ(picture.readAll(), "GIF89a");
+  QFile kept(outside);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "outside");
+  for (const QString& file : filesBelow(image)) EXPECT_FALSE(file.contains(".part")) << file.toStdString();
 }
 
 TEST_F(CdImageDialogTest, LinksLeadingOutOfAnIncludedFolderAreNotPublished) {

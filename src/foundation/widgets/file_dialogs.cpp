@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -229,4 +231,12 @@ bool TSimpleOpenSaveCommon::Run(bool save) {
   if (chosen.isEmpty()) return false;
   fileName_ = chosen.first();
   return true;
+}
+
+QStringList DroppedLocalFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
 }

@@ -23,6 +23,7 @@
 #include <QStringList>
 
 class QDialog;
+class QMimeData;
 class QFileDialog;
 class QWidget;
 
@@ -203,3 +204,7 @@ class TQoSaveDialog : public TSimpleOpenSaveCommon {
   explicit TQoSaveDialog(QObject* owner = nullptr) : TSimpleOpenSaveCommon(owner) {}
   bool Execute() override { return Run(true); }
 };
+
+// The files of this machine that a drag brings (addresses of other places
+// are no files); empty when it brings none.
+QStringList DroppedLocalFiles(const QMimeData* data);

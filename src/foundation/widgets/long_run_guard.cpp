@@ -3,13 +3,14 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 
-LongRunGuard::LongRunGuard(bool& running, QWidget* dialog) {
+LongRunGuard::LongRunGuard(bool& running, QWidget* dialog, QAbstractButton* cancel) {
   if (running) return;
   running = true;
   running_ = &running;
+  takesInput_ = cancel != nullptr;
   if (!dialog) return;
   for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-    if (!button->isEnabled()) continue;
+    if (button == cancel || !button->isEnabled()) continue;
     button->setEnabled(false);
     disabled_.emplace_back(button);
   }
@@ -23,4 +24,14 @@ LongRunGuard::~LongRunGuard() {
   for (const QPointer<QWidget>& widget : disabled_)
     if (widget) widget->setEnabled(true);
   *running_ = false;
+}
+
+void LongRunGuard::Pump() {
+  if (!running_) return;
+  QCoreApplication::processEvents(takesInput_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
+
+void LongRunGuard::Pump(LongRunGuard* run) {
+  if (run) run->Pump();
+  else QCoreApplication::processEvents();
 }

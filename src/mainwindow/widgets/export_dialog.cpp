@@ -13,6 +13,7 @@
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/form_layout.h"
+#include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
 #include "foundation/widgets/path_dialog.h"
 #include "dialogs/links/widgets/page_chooser_dialog.h"
@@ -22,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -672,7 +672,7 @@ bool TFexp::ExportProgress(int pag, int tot, int phase) {
   LabelStatus->setText(QStringLiteral("Export in corso, fase %1: %2%").arg(phase).arg(percent));
   ProgressBar1->setValue(percent);
   LabelStatus->repaint();
-  if (percent % 20 == 0) QCoreApplication::processEvents();
+  if (percent % 20 == 0) LongRunGuard::Pump(run_);
   return !cancelRun_;
 }
 
@@ -701,18 +701,19 @@ QString TFexp::RunExport() {
   request.ImagesInRtf = CBimg->isChecked();
 
   // The driver closes the pages the editor shows for the run and shows them
-  // again afterwards.
+  // again afterwards. The run lets window messages through: its commands
+  // wait, all but Annulla, which stops it.
+  LongRunGuard run(running_, this, BAnnulla);
+  if (!run.Started()) return {};
   struct Restore {
     TFexp& dialog;
     ~Restore() {
-      dialog.running_ = false;
+      dialog.run_ = nullptr;
       dialog.ProgressBar1->setVisible(false);
-      dialog.BOk->setEnabled(true);
     }
   } restore{*this};
-  running_ = true;
+  run_ = &run;
   cancelRun_ = false;
-  BOk->setEnabled(false);
   ProgressBar1->setValue(0);
   ProgressBar1->setVisible(true);
   outcome_ = ::RunExport(*host_.Document, host_.Converters, request,

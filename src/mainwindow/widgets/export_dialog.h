@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <functional>
 
+class LongRunGuard;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -167,6 +168,8 @@ class TFexp : public QDialog {
   ExportOutcome outcome_;
   bool running_ = false;
   bool cancelRun_ = false;
+  // The guard of the run under way (nullptr between runs).
+  LongRunGuard* run_ = nullptr;
   // The last run found no folder it could write.
   bool noFolder_ = false;
   int lastProcessedPercent_ = -1;

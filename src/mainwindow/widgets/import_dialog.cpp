@@ -12,6 +12,7 @@
 #include "foundation/option_store.h"
 #include "foundation/widgets/file_combo_box.h"
 #include "foundation/widgets/file_list_view.h"
+#include "foundation/widgets/long_run_guard.h"
 #include "foundation/widgets/named_buttons.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
@@ -20,7 +21,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -589,6 +589,11 @@ void TFimp::BRootClick() {
 }
 
 void TFimp::BDetListaClick() {
+  // The search lets window messages through: a second start (or an import)
+  // meanwhile is refused; Annulla stops it and closes the dialog.
+  LongRunGuard run(running_, this, BAnnulla);
+  if (!run.Started()) return;
+  cancelRun_ = false;
   LVpages->clear();
   const QString start = Eroot->text();
   if (start.isEmpty() || !host_.Html) return;
@@ -602,15 +607,17 @@ void TFimp::BDetListaClick() {
   } hide{ProgressBar1};
   QStringList found;
   host_.Html->LinkedAEHset = host_.Document;
-  host_.Html->CollectLinks(start, found, [this] {
+  host_.Html->CollectLinks(start, found, [this, &run] {
     ProgressBar1->setValue(ProgressBar1->value() >= 100 ? 0 : ProgressBar1->value() + 1);
-    QCoreApplication::processEvents();
+    run.Pump();
+    if (cancelRun_) host_.Html->RequestCancel();
   }, ELivelli->value());
   for (const QString& file : found) {
     auto* entry = new QTreeWidgetItem(LVpages, {file});
     entry->setIcon(0, first->icon(0));
   }
   LabNum->setText(QStringLiteral("(") + QString::number(LVpages->topLevelItemCount()) + QStringLiteral(")"));
+  if (cancelRun_) QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
 }
 
 void TFimp::BLevaPagClick() {
@@ -688,7 +695,39 @@ QStringList TFimp::ChosenFiles() const {
   return files;
 }
 
-void TFimp::ImportProgress(TAEHconv*, int pag, int tot, int phase) {
+// The dialog as the window of its import: the progress on its bar and its
+// status line, the questions and reports through the converter's own port
+// (message boxes in the program), the editor through the host.
+class TFimp::RunWindow : public ImportWindow {
+ public:
+  RunWindow(TFimp& dialog, LongRunGuard& run, ConverterQuestions* port) : dialog_(dialog), run_(run), port_(port) {}
+  bool ImportProgress(int pag, int tot, int phase) override {
+    const bool go = dialog_.ImportProgress(pag, tot, phase);
+    if (phase != 10 || ++dialog_.steps_ % 2 == 0) run_.Pump();
+    return go && !dialog_.cancelRun_;
+  }
+  bool AskYesNo(const QString& text) override { return port_ ? port_->AskYesNo(text) : true; }
+  void ReportError(const QString& text) override {
+    if (port_) port_->ReportError(text);
+  }
+  int ShownPage() override { return dialog_.host_.ShownPage ? dialog_.host_.ShownPage() : -1; }
+  void ClosePage() override {
+    if (dialog_.host_.ClosePage) dialog_.host_.ClosePage();
+  }
+  void ShowPage(int page) override {
+    if (dialog_.host_.ShowPage) dialog_.host_.ShowPage(page);
+  }
+  void InsertIndex(const IndexLines& lines) override {
+    if (dialog_.host_.InsertIndex) dialog_.host_.InsertIndex(lines);
+  }
+
+ private:
+  TFimp& dialog_;
+  LongRunGuard& run_;
+  ConverterQuestions* port_;
+};
+
+bool TFimp::ImportProgress(int pag, int tot, int phase) {
   if (phase == 10) {
     if (!ProgressBar1->isVisible()) {
       ProgressBar1->setValue(0);
@@ -696,67 +735,20 @@ void TFimp::ImportProgress(TAEHconv*, int pag, int tot, int phase) {
     }
     ProgressBar1->setValue(ProgressBar1->value() >= 100 ? 0 : ProgressBar1->value() + 1);
     ProgressBar1->repaint();
-    if (++steps_ % 2 == 0) QCoreApplication::processEvents();
   } else {
     ProgressBar1->setVisible(false);
     const int percent = tot > 0 ? pag * 100 / tot : 0;
     LabelStatus->setText(QStringLiteral("Import in corso, fase %1: %2%").arg(phase).arg(percent));
     LabelStatus->repaint();
-    QCoreApplication::processEvents();
   }
-  if (cancelRun_ && runningConverter_) runningConverter_->RequestCancel();
+  return !cancelRun_;
 }
 
 namespace {
 
-bool isRtfFormat(int format) {
-  return format == static_cast<int>(ImportFormat::RtfPages) || format == static_cast<int>(ImportFormat::RtfOnePerFile) ||
-         format == static_cast<int>(ImportFormat::WinHelp);
-}
-
 const QString ReportCaption = QStringLiteral("Report importazione Win Help:");
 
-// A new page is named "Senza titolo" and a number until it gets a title.
-bool hasNewPageName(const std::string& name) {
-  static const std::string prefix = "Senza titolo ";
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The automatic title of an imported page. It only names a page called
-// "Senza titolo", and the import's pages carry the numbered name of new
-// pages: they are given their title from their text all the same, and keep
-// the numbered name when the text gives none.
-void autoTitle(TAEHoggetto& page) {
-  const std::string name = page.GetName();
-  if (!hasNewPageName(name)) {
-    page.AutoTitle();
-    return;
-  }
-  page.SetName("Senza titolo");
-  page.AutoTitle();
-  if (page.GetName() == "Senza titolo") page.SetName(name);
-}
-
 } // namespace
-
-QStringList TFimp::WinHelpReportLines(const std::vector<std::pair<QString, int>>& report) {
-  QStringList lines;
-  const struct {
-    const char* heading;
-    int object;
-  } sections[] = {{"  Pagine importate:", 0}, {"  Parole chiave importate:", 1}, {"  Collegamenti non importati:", 2}};
-  for (const auto& section : sections) {
-    lines.append(QString::fromLatin1(section.heading));
-    const qsizetype first = lines.size();
-    for (const auto& [line, object] : report) {
-      if (object == section.object) lines.append(line);
-    }
-    if (lines.size() == first) lines.append(QStringLiteral("nessuna"));
-  }
-  return lines;
-}
 
 // The report window (TFErr): the report's lines under its heading "Pagine
 // importate:", closed with Ok.
@@ -768,128 +760,53 @@ void TFimp::showReport(const QString& caption, const QStringList& lines) {
   TFErr::Show(this, caption, lines);
 }
 
-// Every page the import made gets its title and the links to its neighbours
-// and to the index page, and a line of the index: those in slots of deleted
-// pages first (in slot order), then those appended after the former last
-// slot. The page that receives the index is not listed in it.
-void TFimp::buildRtfIndex(const std::vector<int>& freedSlots, int formerSlots, int indexPage) {
-  const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
-  std::vector<int> made;
-  for (int slot : freedSlots) {
-    const TAEHoggetto* page = aeh::ObjectAt(*host_.Document, pageKind, slot);
-    if (page && !page->IsDeleted()) made.push_back(slot);
-  }
-  for (int slot = formerSlots; slot < aeh::KindCount(*host_.Document, pageKind); ++slot) made.push_back(slot);
-  IndexLines lines;
-  for (int slot : made) {
-    TAEHoggetto* page = aeh::ObjectAt(*host_.Document, pageKind, slot);
-    if (!page || page->IsDeleted() || slot == indexPage) continue;
-    autoTitle(*page);
-    page->AppendNavigationLinks(indexPage);
-    lines.emplace_back("1.", page);
-  }
-  if (host_.ShowPage) host_.ShowPage(indexPage);
-  if (host_.InsertIndex && !lines.empty()) host_.InsertIndex(lines);
+ImportRequest TFimp::chosenRequest(const QStringList& files) {
+  ImportRequest request;
+  request.Format = static_cast<ImportFormat>(Format);
+  request.Files = files;
+  // Pages found through the links of a start page may name each other's
+  // files anywhere under its folder.
+  if (linkPageActive()) request.LinkRoot = QFileInfo(Eroot->text()).absolutePath();
+  request.Encoding = CBcodifica->currentData().toString().toLatin1();
+  request.SkipTables = CBskipTable->isChecked();
+  request.ConvertToGif = Cbgif->isChecked();
+  request.Headings = CBsummary->isChecked();
+  request.HeadingLevel = Etit->value();
+  request.ParagraphsPerPage = ENumParPerPag->value();
+  request.BackColor = BackColor;
+  // The background picture becomes the document's when the import uses it.
+  request.BackPicture = std::move(backPicture_);
+  return request;
 }
 
-int TFimp::runRtfImport(const QStringList& files) {
-  TAEHtortf& rtf = *host_.Rtf;
-  const int format = Format;
-  const bool winHelp = format == static_cast<int>(ImportFormat::WinHelp);
-  const bool split = format != static_cast<int>(ImportFormat::RtfOnePerFile);
-  const bool withIndex = !winHelp && CBsummary->isChecked();
-  // New pages may take the slots of deleted pages.
-  const int pageKind = KindOrdinal(TOggettiHel::testoHtml);
-  const int formerSlots = aeh::KindCount(*host_.Document, pageKind);
-  std::vector<int> freedSlots;
-  for (int slot = 0; slot < formerSlots; ++slot) {
-    const TAEHoggetto* page = aeh::ObjectAt(*host_.Document, pageKind, slot);
-    if (!page || page->IsDeleted()) freedSlots.push_back(slot);
+ImportOutcome TFimp::runImport(ImportRequest request) {
+  // The run lets window messages through: a second start meanwhile is
+  // refused, and Annulla stops it.
+  LongRunGuard run(running_, this, BAnnulla);
+  if (!run.Started()) {
+    ImportOutcome refused;
+    refused.Refused = true;
+    return refused;
   }
-  const int shownBefore = host_.ShownPage ? host_.ShownPage() : -1;
-
-  rtf.FConvertToGif = Cbgif->isChecked();
-  // WinHelp topics are cut at their page breaks only: no index page and no
-  // cut at headings.
-  rtf.FMakeIndex = withIndex;
-  rtf.FKeepIndexPage = true;
-  rtf.FHeadingLimit = Etit->value();
-  rtf.FParagraphsPerPage = split ? ENumParPerPag->value() : 2 * ENumParPerPag->value();
-  rtf.FWinHelp = winHelp;
-  if (winHelp) rtf.FImportReport.clear();
-  struct EndWinHelp {
-    TAEHtortf& rtf;
-    ~EndWinHelp() { rtf.FWinHelp = false; }
-  } endWinHelp{rtf};
-  const int first = rtf.ImportFiles(files, split);
-
-  if (withIndex) {
-    // The page shown before the import receives the index (page 0 when the
-    // editor showed none).
-    buildRtfIndex(freedSlots, formerSlots, std::max(shownBefore, 0));
-  } else if (first >= 0 && host_.ShowPage) {
-    host_.ShowPage(first);
-  }
-  // Shown once the run is over (its progress bar gone).
-  if (winHelp && !rtf.FImportReport.empty()) pendingReport_ = WinHelpReportLines(rtf.FImportReport);
-  return first;
-}
-
-int TFimp::runImport(const QStringList& files) {
-  const int format = Format;
-  TAEHconv* converter = format == static_cast<int>(ImportFormat::Html) ? static_cast<TAEHconv*>(host_.Html)
-                        : isRtfFormat(format)                           ? static_cast<TAEHconv*>(host_.Rtf)
-                                                                        : static_cast<TAEHconv*>(host_.Txt);
-  if (!converter || !host_.Document) return -1;
-  if (format == static_cast<int>(ImportFormat::Html) && ReadOption(QStringLiteral("impHTML")) != QLatin1String("1")) {
+  if (!host_.Document) return {};
+  if (request.Format == ImportFormat::Html && ReadOption(QStringLiteral("impHTML")) != QLatin1String("1")) {
     MsgInfo(HtmlNotice);
     WriteOption(QStringLiteral("impHTML"), QStringLiteral("1"));
   }
-  converter->LinkedAEHset = host_.Document;
-  converter->FNewPageBackColor = BackColor;
-  converter->FNewPageBackImage = registeredBackground_;
-  const TMyExpProgressEvent previous = converter->OnExpProgress;
-  converter->OnExpProgress = [this](TAEHconv* sender, int pag, int tot, int phase) {
-    ImportProgress(sender, pag, tot, phase);
-  };
-  struct Restore {
-    TFimp& dialog;
-    TAEHconv* converter;
-    TMyExpProgressEvent previous;
-    ~Restore() {
-      converter->OnExpProgress = previous;
-      converter->FNewPageBackImage = nullptr;
-      dialog.running_ = false;
-      dialog.runningConverter_ = nullptr;
-      dialog.ProgressBar1->setVisible(false);
-      dialog.BOk->setEnabled(true);
-    }
-  } restore{*this, converter, previous};
-  running_ = true;
+  const ImportConverters converters{host_.Html, host_.Rtf, host_.Txt};
+  TAEHconv* converter = request.Format == ImportFormat::Html ? static_cast<TAEHconv*>(host_.Html)
+                        : request.Format == ImportFormat::Text || request.Format == ImportFormat::XText
+                            ? static_cast<TAEHconv*>(host_.Txt)
+                            : static_cast<TAEHconv*>(host_.Rtf);
+  if (!converter) return {};
+  struct HideBar {
+    QProgressBar* bar;
+    ~HideBar() { bar->setVisible(false); }
+  } hideBar{ProgressBar1};
   cancelRun_ = false;
-  runningConverter_ = converter;
-  BOk->setEnabled(false);
   steps_ = 0;
-
-  if (format == static_cast<int>(ImportFormat::Html)) {
-    if (host_.ClosePage) host_.ClosePage();
-    host_.Html->ImpPreview = false;
-    host_.Html->SkipTables = CBskipTable->isChecked();
-    host_.Html->ImpEncoding = CBcodifica->currentData().toString().toLatin1();
-    // Pages found through the links of a start page may name each other's
-    // files anywhere under its folder.
-    host_.Html->ImportRoot = linkPageActive() ? QFileInfo(Eroot->text()).absolutePath() : QString();
-    const int first = host_.Html->ImportFiles(files, true);
-    host_.Html->ImportRoot.clear();
-    aeh::ResolveAutoImportLinks(*host_.Document);
-    if (host_.ShowPage) host_.ShowPage(first);
-    return first;
-  }
-  if (isRtfFormat(format)) return runRtfImport(files);
-  const int first = format == static_cast<int>(ImportFormat::XText) ? host_.Txt->ImportXText(files)
-                                                                     : host_.Txt->ImportFiles(files, true);
-  if (first >= 0 && host_.ShowPage) host_.ShowPage(first);
-  return first;
+  RunWindow window(*this, run, converter->Questions);
+  return RunImport(*host_.Document, converters, std::move(request), window);
 }
 
 void TFimp::BOkClick() {
@@ -909,16 +826,13 @@ void TFimp::BOkClick() {
     }
     addChosen(path);
   }
-  // The background picture becomes the document's when the import uses it.
-  TAEHoggetto* background = nullptr;
-  if (backPicture_ && host_.Document) background = TAEHoggetto::RegisterInSet(std::move(backPicture_));
   SaveFormatOptions();
-  const QStringList files = ChosenFiles();
-  registeredBackground_ = background;
-  pendingReport_.clear();
-  firstNewPage_ = runImport(files);
-  registeredBackground_ = nullptr;
-  if (!pendingReport_.isEmpty()) showReport(ReportCaption, std::exchange(pendingReport_, QStringList()));
+  const ImportOutcome outcome = runImport(chosenRequest(ChosenFiles()));
+  // Another import into the hypertext was running: this one never started.
+  if (outcome.Refused) return;
+  firstNewPage_ = outcome.FirstPage;
+  // Shown once the run is over (its progress bar gone).
+  if (!outcome.WinHelpReport.isEmpty()) showReport(ReportCaption, outcome.WinHelpReport);
   accept();
 }
 
@@ -946,7 +860,6 @@ void TFimp::reject() {
   // Annulla during an import stops it at the converter's next step.
   if (running_) {
     cancelRun_ = true;
-    if (runningConverter_) runningConverter_->RequestCancel();
     return;
   }
   QDialog::reject();

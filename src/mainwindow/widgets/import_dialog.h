@@ -4,8 +4,8 @@
 // found by following the links of a start page), plain text and text in the
 // program's xText notation. It chooses the files, the format and the options
 // (kept per format in the settings under "imp\" + the format number), runs
-// the import of the format's converter with the dialog as its progress
-// handler, and shows the first new page afterwards.
+// the import through the import driver (import_driver.h) with the dialog as
+// its window, and shows the first new page afterwards.
 //
 // RTF is split into pages (format 1) or read one page per file (format 2);
 // with the headings option the new pages get navigation links and are listed
@@ -18,7 +18,7 @@
 // The dialog trades values with its host (ImportDialogHost): the document,
 // the converters, and what the editor does before and after an import.
 
-#include "editor/text_attributes.h"
+#include "converters/import_driver.h"
 
 #include <QDialog>
 #include <QString>
@@ -38,7 +38,6 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
-class TAEHconv;
 class TAEHoggetto;
 class TAEHset;
 class TAEHtoHtml;
@@ -62,18 +61,6 @@ struct ImportDialogHost {
   // editor's active text box (page 0 shown first when the editor shows no
   // page), each line linked to its page.
   std::function<void(const IndexLines& lines)> InsertIndex;
-};
-
-// The import formats, by their number (the settings key and the dispatch use it).
-enum class ImportFormat : int {
-  Html = 0,
-  RtfPages = 1,
-  RtfOnePerFile = 2,
-  WinHelp = 3,
-  Text = 4,
-  WordPages = 5,
-  WordOnePerFile = 6,
-  XText = 7,
 };
 
 class TFimp : public QDialog {
@@ -144,8 +131,9 @@ class TFimp : public QDialog {
   void BcoloreSfondoClick();
   void BVisImmagineClick();
   void BOkClick();
-  // The progress of a converter run; phase 10 steps the bar.
-  void ImportProgress(TAEHconv* Sender, int pag, int tot, int phase);
+  // The progress of an import; phase 10 steps the bar. False once Annulla
+  // was pressed.
+  bool ImportProgress(int pag, int tot, int phase);
   // The files the import of the format would take, in order.
   QStringList ChosenFiles() const;
   // The first page the last import made (-1: none).
@@ -159,9 +147,10 @@ class TFimp : public QDialog {
   static QString FormatExtensions(int format);
   // Whether the format's converter exists here.
   static bool FormatAvailable(int format);
-  // The lines of a WinHelp import's report (the converter's report entries:
-  // 0 a page, 1 a keyword, 2 a link not imported).
-  static QStringList WinHelpReportLines(const std::vector<std::pair<QString, int>>& report);
+  // The lines of a WinHelp import's report (import_driver.h).
+  static QStringList WinHelpReportLines(const std::vector<std::pair<QString, int>>& report) {
+    return ::WinHelpReportLines(report);
+  }
   // The first format offered here whose extensions hold the file's (its
   // letters' case aside); -1 when none does.
   static int FormatOfFile(const QString& path);
@@ -187,20 +176,17 @@ class TFimp : public QDialog {
   void showColor();
   void addChosen(const QString& path);
   bool linkPageActive() const;
-  int runImport(const QStringList& files);
-  int runRtfImport(const QStringList& files);
-  void buildRtfIndex(const std::vector<int>& freedSlots, int formerSlots, int indexPage);
+  // What the author chose, as the import driver takes it.
+  ImportRequest chosenRequest(const QStringList& files);
+  ImportOutcome runImport(ImportRequest request);
   void showReport(const QString& caption, const QStringList& lines);
 
   ImportDialogHost host_;
+  // The dialog as the window of its import.
+  class RunWindow;
   std::unique_ptr<TAEHoggetto> backPicture_;
-  // The background picture once the import registered it (the run's only).
-  TAEHoggetto* registeredBackground_ = nullptr;
   int firstNewPage_ = -1;
-  // The report of the last WinHelp import, shown when the import is over.
-  QStringList pendingReport_;
   int steps_ = 0;
   bool running_ = false;
   bool cancelRun_ = false;
-  TAEHconv* runningConverter_ = nullptr;
 };

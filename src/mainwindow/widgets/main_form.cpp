@@ -21,6 +21,7 @@
 #include "foundation/absorbed_failure.h"
 #include "foundation/color_value.h"
 #include "foundation/file_listing.h"
+#include "foundation/widgets/file_dialogs.h"
 #include "foundation/measure_units.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -721,9 +722,7 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-  QStringList files;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) files << url.toLocalFile();
+  const QStringList files = DroppedLocalFiles(event->mimeData());
   if (files.isEmpty()) return;
   event->acceptProposedAction();
   EditorDropFile(nullptr, files, nullptr);

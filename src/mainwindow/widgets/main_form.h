@@ -340,10 +340,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // from that file before, else the import of the file, asking for another
   // name when it is missing.
   void AutoImportLink(TAEHoggetto* Link);
-  void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
   // window_action::Close closes, PrintShown and Print print the window or
   // frame of that name.
-  void TargetWindowAction(const QString& Name, int Action) override;
   // What the link runner asks of this window.
   TInsiemeCornici* LinkFrameSet() override { return Editor; }
   std::vector<QPointer<TFseparato>>& LinkSeparateWindows() override { return SeparateWindows; }
@@ -360,14 +358,12 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void PrintTargetMissing(const QString& name) override;
   // The open separate window of that name (no case), or a new one, not yet
   // shown; "<<<new" and "<<<pop" always make a new one.
-  TFseparato* GetSeparateWindow(const QString& Name) override;
   void OpenFileLink(TAEHoggetto* Link) override;
   void OpenHypertextAddress(const QString& Address);
   void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
   void OpenDesktopAddress(const QString& Address) override;
   TAEHset* MainDocument() const override { return mainAEHset; }
   QSize MainWindowSize() const override { return size(); }
-  void SeparateWindowClosed(TFseparato* Window) override;
   void KeywordSearch() override { CercaKeyButtonClick(false); }
   // Before and after the main document is replaced: the separate windows
   // keep showing what they showed.
@@ -378,7 +374,6 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The open separate windows; a closed one leaves its place empty.
   std::vector<QPointer<TFseparato>> SeparateWindows;
   // Names of new separate windows: "popup" and this counter in hexadecimal.
-  unsigned FWindowCounter = 0;
   // Set while a link's page change or the editor's page-changed event runs.
   bool FPageChanging = false;
   // Set while a link is followed.

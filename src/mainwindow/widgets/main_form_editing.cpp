@@ -15,7 +15,7 @@
 #include "editor/page_frame.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
-#include "editor/widgets/object_views/floating_view.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/marker_views.h"
 #include "editor/widgets/object_views/object_view.h"

@@ -165,18 +165,6 @@ bool TMainForm::EnsureDocumentShown(const QString& FileName) {
 
 // --- separate windows -------------------------------------------------------------------------
 
-TFseparato* TMainForm::GetSeparateWindow(const QString& Name) {
-  return FindOrMakeSeparateWindow(*this, SeparateWindows, FWindowCounter, Name);
-}
-
-void TMainForm::SeparateWindowClosed(TFseparato* Window) {
-  std::erase_if(SeparateWindows, [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
-}
-
-void TMainForm::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
-  LinkRunner(*this).ShowInNamedTarget(Name, Target, Anchor, Frames);
-}
-
 // The presentation window, while it plays, is a target of its own.
 bool TMainForm::ShowInOtherTarget(const QString& name, TAEHoggetto* target, int anchor, int frames) {
   if (!Fdemo) return false;
@@ -186,30 +174,14 @@ bool TMainForm::ShowInOtherTarget(const QString& name, TAEHoggetto* target, int 
   return true;
 }
 
-void TMainForm::TargetWindowAction(const QString& Name, int Action) { LinkRunner(*this).TargetWindowAction(Name, Action); }
-
 void TMainForm::PrintTargetMissing(const QString& name) { MsgError(QStringLiteral("Error: ") + name); }
 
-void TMainForm::mainAEHsetBeforeNew() {
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    try {
-      if (window) window->RememberMainDocument();
-    } catch (...) {
-      absorbFailure("a separate window that cannot keep its page shows the new document");
-    }
-  }
-}
+void TMainForm::mainAEHsetBeforeNew() { LinkRunner(*this).BeforeMainDocumentReplaced(); }
 
 void TMainForm::mainAEHsetAfterNew() {
   ClearRecentPages();
   FillRecentPages();
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    try {
-      if (window) window->ReloadOwnCopy();
-    } catch (...) {
-      absorbFailure("a separate window that cannot keep its page shows the new document");
-    }
-  }
+  LinkRunner(*this).AfterMainDocumentReplaced();
 }
 
 // --- hypertexts, commands, files and addresses ---------------------------------------------------
@@ -271,45 +243,18 @@ void TMainForm::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFsepa
   }
   const LinkPlan plan = PlanAddress(Address, viewer);
   TAEHset* document = const_cast<TAEHset*>(viewer.Document);
-  switch (plan.Action) {
-    case LinkAction::RunFile: {
-      if (!ConfirmLinkTarget(plan.Confirm)) return;
-      if (!QFileInfo::exists(plan.File) || !platform::openWithDesktop(plan.File))
-        MsgError(QStringLiteral("Errore nell'apertura file: ") + plan.File);
-      if (plan.Loading) MsgInfo(QStringLiteral("Caricamento in corso..."));
-      return;
-    }
-    case LinkAction::SaveFileCopy: {
-      QString chosen = QFileInfo(plan.File).fileName();
-      bool ok = false;
-      if (SaveDialogHook) {
-        int kind = 1;
-        ok = SaveDialogHook(chosen, kind);
-      } else {
-        chosen = QFileDialog::getSaveFileName(this, QString(), chosen, QStringLiteral("(*.*)"));
-        ok = !chosen.isEmpty();
-      }
-      if (!ok) return;
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      QFile::remove(chosen);
-      const bool copied = QFile::copy(plan.File, chosen);
-      QApplication::restoreOverrideCursor();
-      if (!copied) MsgError(QStringLiteral("Errore nell'apertura file: ") + plan.File);
-      return;
-    }
-    case LinkAction::RunProgram:
-      RunProgramLink(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : *Editor);
-      return;
-    case LinkAction::WriteParameters: WriteLinkParameters(plan, Link, *document); return;
-    default: return;
+  AskSaveTarget askTarget;
+  if (SaveDialogHook) {
+    askTarget = [this](QString& fileName) {
+      int kind = 1;
+      return SaveDialogHook(fileName, kind);
+    };
   }
+  CarryOutCommandPlan(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : *Editor,
+                      askTarget);
 }
 
-void TMainForm::OpenDesktopAddress(const QString& Address) {
-  if (Address.isEmpty()) return;
-  if (!IsPlainWebAddress(Address) && !ConfirmLinkTarget(Address)) return;
-  platform::openWithDesktop(Address);
-}
+void TMainForm::OpenDesktopAddress(const QString& Address) { OpenDesktopLinkAddress(Address); }
 
 void TMainForm::OpenFileLink(TAEHoggetto* Link) {
   if (!Link || Link->IsDeleted()) return;

@@ -15,7 +15,7 @@
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/object_views/floating_view.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/marker_views.h"
 #include "editor/widgets/object_views/multimedia_view.h"

@@ -144,7 +144,7 @@ void TMainForm::RebuildCustomMenu() {
   const int kind = static_cast<int>(TOggettiHel::custom);
   for (int i = 0; i < library->KindCount(kind); ++i) {
     const TAEHoggetto* prototype = library->ObjectAt(kind, i);
-    if (!prototype || prototype->IsDeleted() || prototype->Record().u8(59) != 1) continue;
+    if (!prototype || prototype->IsDeleted() || prototype->Record().u8(rec::custom::QuickAccess) != 1) continue;
     auto* item = new QAction(documentText(prototype->GetName()), PopupMenuCus);
     const ObjectRef ref = prototype->GetRef();
     item->setData(ref);

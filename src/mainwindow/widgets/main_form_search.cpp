@@ -91,9 +91,7 @@ void TMainForm::CercaKeyButtonClick(bool fromMenu) {
   command(fromMenu ? MainCommand::KeywordSearch : MainCommand::KeywordSearchButton, [this, fromMenu] {
     TFcerca* window = SearchWindow();
     const bool keywords = aeh::KindCount(*mainAEHset, static_cast<int>(TOggettiHel::keyword)) > 0;
-    window->PageControl1->setCurrentWidget(keywords || fromMenu ? window->TSkey : window->TSparola);
-    window->show();
-    window->raise();
+    window->ShowOnTab(keywords || fromMenu ? window->TSkey : window->TSparola);
   });
 }
 
@@ -101,9 +99,7 @@ void TMainForm::Cercaconoperatori1Click() {
   if (LowResources(true)) return;
   command(MainCommand::SearchWithOperators, [this] {
     TFcerca* window = SearchWindow();
-    window->PageControl1->setCurrentWidget(window->TSparola);
-    window->show();
-    window->raise();
+    window->ShowOnTab(window->TSparola);
   });
 }
 
@@ -112,9 +108,7 @@ void TMainForm::Cercasostituisci1Click() {
   command(MainCommand::Search, [this] {
     TFcerca* window = SearchWindow();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, isMaximized());
-    window->PageControl1->setCurrentWidget(window->TSparola);
-    window->show();
-    window->raise();
+    window->ShowOnTab(window->TSparola);
   });
 }
 
@@ -122,9 +116,7 @@ void TMainForm::CercaSostituisci2Click() {
   if (LowResources(true)) return;
   command(MainCommand::SearchAndReplace, [this] {
     TFcerca* window = SearchWindow();
-    window->PageControl1->setCurrentWidget(window->TSsost);
-    window->show();
-    window->raise();
+    window->ShowOnTab(window->TSsost);
   });
 }
 

@@ -614,9 +614,13 @@ void TFcd::AddFolder(const QString& folder) {
     }
     wholeFolders_ = true;
   }
+  // The scan lets window messages through: the dialog's commands (another
+  // folder, "Crea") wait for it.
+  LongRunGuard run(creating_, this);
+  if (!run.Started()) return;
   FilesScelti->setUpdatesEnabled(false);
   QStringList skipped;
-  for (TDatoDir& entry : CdEntriesForFolder(folder, component_, [] { QCoreApplication::processEvents(); }, &skipped))
+  for (TDatoDir& entry : CdEntriesForFolder(folder, component_, [&run] { run.Pump(); }, &skipped))
     appendEntry(std::move(entry));
   FilesScelti->setUpdatesEnabled(true);
   if (!skipped.isEmpty())
@@ -778,9 +782,9 @@ void TFcd::BCreaClick() {
   ProgressBar1->setRange(0, std::max(1, CdImageCreation::StepCount(settings)));
   ProgressBar1->setValue(0);
   ProgressBar1->show();
-  creation.OnStep = [this] {
+  creation.OnStep = [this, &run] {
     ProgressBar1->setValue(std::min(ProgressBar1->value() + 1, ProgressBar1->maximum()));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    run.Pump();
   };
   installerToTest_.clear();
   const bool made = creation.Run(settings);

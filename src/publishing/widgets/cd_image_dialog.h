@@ -165,6 +165,6 @@ class TFcd : public QDialog {
   QStringList missing_;
   bool wholeFolders_ = false;
   bool filling_ = false;
-  bool creating_ = false;  // "Crea" is making the image
+  bool creating_ = false;  // a long run is under way: "Crea" making the image, a folder scanned
   TQoSingleTimer* frontTimer_ = nullptr;  // the shared timer owns it
 };

@@ -123,23 +123,6 @@ bool TMainForm::SwitchToDocument(const QString& File) {
   return false;
 }
 
-// --- separate windows ---------------------------------------------------------------------------
-
-TFseparato* TMainForm::GetSeparateWindow(const QString& Name) {
-  return FindOrMakeSeparateWindow(*this, SeparateWindows, windowCounter_, Name);
-}
-
-void TMainForm::SeparateWindowClosed(TFseparato* Window) {
-  std::erase_if(SeparateWindows, [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
-}
-
-void TMainForm::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
-  LinkRunner(*this).ShowInNamedTarget(Name, Target, Anchor, Frames);
-}
-
-// A frame that cannot be found is ignored.
-void TMainForm::TargetWindowAction(const QString& Name, int Action) { LinkRunner(*this).TargetWindowAction(Name, Action); }
-
 // --- hypertexts, commands, files and addresses -----------------------------------------------------
 
 void TMainForm::OpenHypertextAddress(const QString& Address, bool AsMainPage) {
@@ -214,55 +197,12 @@ void TMainForm::RunCommandLink(const QString& Address, TAEHoggetto* Link, TFsepa
   }
   const LinkPlan plan = PlanAddress(Address, viewer);
   TAEHset* document = const_cast<TAEHset*>(viewer.Document);
-  switch (plan.Action) {
-    case LinkAction::RunFile: {
-      if (!ConfirmLinkTarget(plan.Confirm)) return;
-      if (!QFileInfo::exists(plan.File) || !platform::openWithDesktop(plan.File))
-        MsgError(QStringLiteral("Errore nell'apertura file: ") + plan.File);
-      if (plan.Loading) MsgInfo(QStringLiteral("Caricamento in corso..."));
-      return;
-    }
-    case LinkAction::SaveFileCopy: {
-      if (!QFileInfo(plan.File).isFile()) {
-        MsgError(QStringLiteral("Errore nella lettura file:") + plan.File);
-        return;
-      }
-      QString chosen = QFileInfo(plan.File).fileName();
-      if (SaveDialogHook) {
-        if (!SaveDialogHook(chosen)) return;
-      } else {
-        chosen = QFileDialog::getSaveFileName(this, QString(), chosen, QStringLiteral("(*.*)"));
-        if (chosen.isEmpty()) return;
-      }
-      // The same file (without regard to case) is not copied onto itself.
-      if (QFileInfo(chosen).absoluteFilePath().compare(QFileInfo(plan.File).absoluteFilePath(), Qt::CaseInsensitive) ==
-          0)
-        return;
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-      } restore;
-      if (QFileInfo::exists(chosen) && !QFile::remove(chosen)) {
-        MsgError(QStringLiteral("Non riesco a cancellare: ") + chosen);
-        return;
-      }
-      if (!QFile::copy(plan.File, chosen) || !QFileInfo::exists(chosen))
-        MsgError(QStringLiteral("Errore nella scrittura file ") + chosen + QStringLiteral("; (MSWin CopyFile Fails)"));
-      return;
-    }
-    case LinkAction::RunProgram:
-      RunProgramLink(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : *Editor);
-      return;
-    case LinkAction::WriteParameters: WriteLinkParameters(plan, Link, *document); return;
-    default: return;
-  }
+  AskSaveTarget askTarget = SaveDialogHook;
+  CarryOutCommandPlan(plan, Link, *document, Source ? *static_cast<TAEHCustomFrameSet*>(Source->Preview) : *Editor,
+                      askTarget);
 }
 
-void TMainForm::OpenDesktopAddress(const QString& Address) {
-  if (Address.isEmpty()) return;
-  if (!IsPlainWebAddress(Address) && !ConfirmLinkTarget(Address)) return;
-  platform::openWithDesktop(Address);
-}
+void TMainForm::OpenDesktopAddress(const QString& Address) { OpenDesktopLinkAddress(Address); }
 
 void TMainForm::OpenFileLink(TAEHoggetto* Link) {
   if (!Link || Link->IsDeleted()) return;

@@ -12,6 +12,7 @@
 #include "editor/widgets/object_views/editor_view_factories.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
+#include "foundation/widgets/file_dialogs.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
 #include "foundation/program_state.h"
@@ -495,32 +496,14 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-  QStringList files;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) files << url.toLocalFile();
+  const QStringList files = DroppedLocalFiles(event->mimeData());
   EditorDropFile(files);
   event->acceptProposedAction();
 }
 
-void TMainForm::mainAEHsetBeforeNew() {
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    try {
-      if (window) window->RememberMainDocument();
-    } catch (...) {
-      absorbFailure("a separate window that cannot keep its page shows the new document");
-    }
-  }
-}
+void TMainForm::mainAEHsetBeforeNew() { LinkRunner(*this).BeforeMainDocumentReplaced(); }
 
-void TMainForm::mainAEHsetAfterNew() {
-  for (const QPointer<TFseparato>& window : SeparateWindows) {
-    try {
-      if (window) window->ReloadOwnCopy();
-    } catch (...) {
-      absorbFailure("a separate window that cannot keep its page shows the new document");
-    }
-  }
-}
+void TMainForm::mainAEHsetAfterNew() { LinkRunner(*this).AfterMainDocumentReplaced(); }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
   if (Editor->ReadOnly) {

@@ -228,15 +228,11 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void OpenHypertextAddress(const QString& Address, bool AsMainPage = false);
   // True when the file is the open document; otherwise opens it.
   bool SwitchToDocument(const QString& File);
-  void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
-  void TargetWindowAction(const QString& Name, int Action) override;
-  TFseparato* GetSeparateWindow(const QString& Name) override;
   void RunCommandLink(const QString& Address, TAEHoggetto* Link, TFseparato* Source = nullptr) override;
   void OpenFileLink(TAEHoggetto* Link) override;
   void OpenDesktopAddress(const QString& Address) override;
   TAEHset* MainDocument() const override { return mainAEHset; }
   QSize MainWindowSize() const override { return size(); }
-  void SeparateWindowClosed(TFseparato* Window) override;
   void KeywordSearch() override { CercaKeyButtonClick(false); }
   // What the link runner asks of this window.
   TInsiemeCornici* LinkFrameSet() override { return Editor; }
@@ -282,6 +278,5 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // Runs a command's body; an error is told and never leaves the handler.
   void guarded(const std::function<void()>& body);
 
-  unsigned windowCounter_ = 0;
   bool firstShowDone_ = false;
 };

@@ -247,16 +247,12 @@ TFcerca* TMainForm::SearchWindow() {
 void TMainForm::CercaKeyButtonClick(bool fromMenu) {
   TFcerca* window = SearchWindow();
   const bool keywords = aeh::KindCount(*mainAEHset, static_cast<int>(TOggettiHel::keyword)) > 0;
-  window->PageControl1->setCurrentWidget(keywords || fromMenu ? window->TSkey : window->TSparola);
-  window->show();
-  window->raise();
+  window->ShowOnTab(keywords || fromMenu ? window->TSkey : window->TSparola);
 }
 
 void TMainForm::Cerca1Click() {
   TFcerca* window = SearchWindow();
-  window->PageControl1->setCurrentWidget(window->TSparola);
-  window->show();
-  window->raise();
+  window->ShowOnTab(window->TSparola);
 }
 
 void TMainForm::Ripetiultimaricerca1Click() {

@@ -4,9 +4,11 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/link_addresses.h"
+#include "document/record_layout.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/link_plan.h"
 #include "foundation/absorbed_failure.h"
+#include "foundation/file_copy.h"
 #include "foundation/program_role.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/option_store.h"
@@ -29,10 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The byte of a file link's record that the link-target chooser sets: 1 runs
-// the file without asking which action to take.
-constexpr int FileLinkRunAtOnce = 84;
 
 // Dialogs that must be seen bring themselves to the front once, a little
 // after they were made (another window may have taken the front meanwhile).
@@ -126,7 +124,7 @@ void TFFiles::HandleFile() {
   if (!LinkObject) return;
   LabelFile->setText(shownName());
   const QString ext = extension();
-  const FileLinkPlan plan = PlanFileLink(LinkObject->Record().u8(FileLinkRunAtOnce), ReadExtOpenMode(ext, 0),
+  const FileLinkPlan plan = PlanFileLink(LinkObject->Record().u8(rec::file::RunAtOnce), ReadExtOpenMode(ext, 0),
                                          ReadExtAppPath(ext), shownName());
   switch (plan.Action) {
     case FileLinkAction::Run: run(plan.Confirm); break;
@@ -394,4 +392,60 @@ void WriteLinkParameters(const LinkPlan& plan, TAEHoggetto* link, TAEHset& docum
   } catch (...) {
     absorbFailure("a link whose parameters cannot be written opens nothing");
   }
+}
+
+namespace {
+
+// "save:": the source missing, the target the source itself (ignoring case,
+// as the names of a publication's files are compared) or a failed copy each
+// say so; a copy that fails leaves the target as it was.
+void saveLinkedFileCopy(const QString& file, const AskSaveTarget& askTarget) {
+  if (!QFileInfo(file).isFile()) {
+    MsgError(QStringLiteral("Errore nella lettura file:") + file);
+    return;
+  }
+  QString chosen = QFileInfo(file).fileName();
+  if (askTarget) {
+    if (!askTarget(chosen)) return;
+  } else {
+    chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), chosen, QStringLiteral("(*.*)"));
+    if (chosen.isEmpty()) return;
+  }
+  const QFileInfo source(file), target(chosen);
+  if (target.absoluteFilePath().compare(source.absoluteFilePath(), Qt::CaseInsensitive) == 0 ||
+      (target.exists() && target.canonicalFilePath() == source.canonicalFilePath()))
+    return;
+  if (target.isDir()) {
+    MsgError(QStringLiteral("Non riesco a cancellare: ") + chosen);
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const PieceCopy copy = CopyFileAtomically(file, chosen);
+  QApplication::restoreOverrideCursor();
+  if (!copy.ok)
+    MsgError(QStringLiteral("Errore nella scrittura file ") + chosen + QStringLiteral("; (MSWin CopyFile Fails)"));
+}
+
+} // namespace
+
+void CarryOutCommandPlan(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document, TAEHCustomFrameSet& pageSource,
+                         const AskSaveTarget& askTarget) {
+  switch (plan.Action) {
+    case LinkAction::RunFile:
+      if (!ConfirmLinkTarget(plan.Confirm)) return;
+      if (!QFileInfo::exists(plan.File) || !platform::openWithDesktop(plan.File))
+        MsgError(QStringLiteral("Errore nell'apertura file: ") + plan.File);
+      if (plan.Loading) MsgInfo(QStringLiteral("Caricamento in corso..."));
+      return;
+    case LinkAction::SaveFileCopy: saveLinkedFileCopy(plan.File, askTarget); return;
+    case LinkAction::RunProgram: RunProgramLink(plan, link, document, pageSource); return;
+    case LinkAction::WriteParameters: WriteLinkParameters(plan, link, document); return;
+    default: return;
+  }
+}
+
+void OpenDesktopLinkAddress(const QString& address) {
+  if (address.isEmpty()) return;
+  if (!IsPlainWebAddress(address) && !ConfirmLinkTarget(address)) return;
+  platform::openWithDesktop(address);
 }

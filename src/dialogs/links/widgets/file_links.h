@@ -37,6 +37,21 @@ bool ConfirmLinkTarget(const QString& target);
 void RunProgramLink(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document, TAEHCustomFrameSet& pageSource);
 void WriteLinkParameters(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document);
 
+// What a window gives for a "save:" link: the target the author chooses, the
+// file's name proposed in it; false when the author cancelled.
+using AskSaveTarget = std::function<bool(QString& fileName)>;
+
+// The command links of a plan ("run:", "runm:", "save:", "prog:", "dump:"
+// and the parameter files), the same in both programs: a file is run after
+// the author agreed; a carried file is copied where the author chooses,
+// whole or not at all, never onto itself; programs and parameter files as
+// above (pageSource: the pages a dump writes).
+void CarryOutCommandPlan(const LinkPlan& plan, TAEHoggetto* link, TAEHset& document, TAEHCustomFrameSet& pageSource,
+                         const AskSaveTarget& askTarget);
+// A plain address opens on the desktop; anything else only after the
+// author agreed to it.
+void OpenDesktopLinkAddress(const QString& address);
+
 // A failed desktop open, reported by the code the shell would have given
 // (2, 3 file not found; 5 access denied; 27, 31 no program for the file; 8,
 // 11, 26, 28 to 30, 32 other failures). Other codes say nothing.

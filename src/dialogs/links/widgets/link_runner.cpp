@@ -166,3 +166,40 @@ void LinkRunner::TargetWindowAction(const QString& name, int action) {
   }
   window_.PrintTargetMissing(name);
 }
+
+void LinkRunner::BeforeMainDocumentReplaced() {
+  for (const QPointer<TFseparato>& window : window_.LinkSeparateWindows()) {
+    try {
+      if (window) window->RememberMainDocument();
+    } catch (...) {
+      absorbFailure("a separate window that cannot keep its page shows the new document");
+    }
+  }
+}
+
+void LinkRunner::AfterMainDocumentReplaced() {
+  for (const QPointer<TFseparato>& window : window_.LinkSeparateWindows()) {
+    try {
+      if (window) window->ReloadOwnCopy();
+    } catch (...) {
+      absorbFailure("a separate window that cannot keep its page shows the new document");
+    }
+  }
+}
+
+void LinkRunnerWindow::ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) {
+  LinkRunner(*this).ShowInNamedTarget(Name, Target, Anchor, Frames);
+}
+
+// A window or frame that cannot be found is ignored.
+void LinkRunnerWindow::TargetWindowAction(const QString& Name, int Action) {
+  LinkRunner(*this).TargetWindowAction(Name, Action);
+}
+
+TFseparato* LinkRunnerWindow::GetSeparateWindow(const QString& Name) {
+  return FindOrMakeSeparateWindow(*this, LinkSeparateWindows(), separateWindowCounter_, Name);
+}
+
+void LinkRunnerWindow::SeparateWindowClosed(TFseparato* Window) {
+  std::erase_if(LinkSeparateWindows(), [Window](const QPointer<TFseparato>& w) { return !w || w == Window; });
+}

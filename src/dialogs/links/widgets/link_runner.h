@@ -64,6 +64,17 @@ class LinkRunnerWindow : public SeparateWindowHost {
   }
   // A window or frame to print that nothing shows.
   virtual void PrintTargetMissing(const QString& name) { (void)name; }
+
+  // The separate windows' host, the same in every window that runs links:
+  // targets by name through the runner, separate windows made and
+  // forgotten in LinkSeparateWindows().
+  void ShowInNamedTarget(const QString& Name, TAEHoggetto* Target, int Anchor, int Frames) override;
+  void TargetWindowAction(const QString& Name, int Action) override;
+  TFseparato* GetSeparateWindow(const QString& Name) override;
+  void SeparateWindowClosed(TFseparato* Window) override;
+
+ private:
+  unsigned separateWindowCounter_ = 0;
 };
 
 class LinkRunner {
@@ -80,6 +91,11 @@ class LinkRunner {
   // the main window); PrintShown and Print print the page the named window
   // or frame shows ("_showprint": the print dialog).
   void TargetWindowAction(const QString& name, int action);
+  // The window's document is about to be replaced (another file opened, a
+  // new one): each separate window keeps the page it shows in a copy of its
+  // own; once replaced, each loads that copy again.
+  void BeforeMainDocumentReplaced();
+  void AfterMainDocumentReplaced();
 
  private:
   LinkRunnerWindow& window_;

@@ -11,6 +11,7 @@
 #include "dialogs/links/widgets/link_target_helpers.h"
 #include "document/document_container.h"
 #include "document/document_object.h"
+#include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -248,7 +249,7 @@ void TFCollega::connectFileTab() {
   connect(CBnoask, &QCheckBox::clicked, this, [this](bool on) {
     // In the album the flag is the selected object's, written at once.
     TAEHoggetto* file = AEHListViewZip->SelectedObject();
-    if (file && PageControlZip->currentWidget() == TSalbum) file->Record().setU8(84, on ? 1 : 0);
+    if (file && PageControlZip->currentWidget() == TSalbum) file->Record().setU8(rec::file::RunAtOnce, on ? 1 : 0);
   });
 }
 
@@ -465,7 +466,7 @@ void TFCollega::PageControlZipChange() {
   } else {
     const TAEHoggetto* file = AEHListViewZip->SelectedObject();
     CBnoask->setEnabled(file != nullptr);
-    if (file) CBnoask->setChecked(file->Record().u8(84) == 1);
+    if (file) CBnoask->setChecked(file->Record().u8(rec::file::RunAtOnce) == 1);
   }
   UpdateOkButtons();
 }
@@ -498,7 +499,7 @@ TAEHoggetto* TFCollega::AddDiskFile(const QString& path) {
   if (!host_.Document || path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
   TAEHoggetto* file = host_.Document->AddFileObject(path);
   if (!file) return nullptr;
-  file->Record().setU8(84, CBnoask->isChecked() ? 1 : 0);
+  file->Record().setU8(rec::file::RunAtOnce, CBnoask->isChecked() ? 1 : 0);
   AEHListViewZip->Reload();
   AEHListViewZip->SelectRef(file->GetRef());
   return file;

@@ -375,6 +375,12 @@ void TFcerca::ReadOptions() {
   optionsRead_ = true;
 }
 
+void TFcerca::ShowOnTab(QWidget* tab) {
+  PageControl1->setCurrentWidget(tab);
+  show();
+  raise();
+}
+
 void TFcerca::SaveOptions() {
   const QString key = optionKey();
   WriteSubOptionByte(key, QStringLiteral("wholeword"), CBcomp->isChecked() ? 1 : 0);

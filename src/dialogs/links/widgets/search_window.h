@@ -103,6 +103,8 @@ class TFcerca : public QDialog {
               *BSostAllHtml = nullptr;
 
   // --- interfaces ----------------------------------------------------------------------------------
+  // Shows the window, raised, on one of its tabs.
+  void ShowOnTab(QWidget* tab);
   void SaveOptions();
   void ReadOptions();
   // The page-search button back to its start; in document mode the replace

@@ -7,6 +7,7 @@
 #include "document/document_container.h"
 #include "document/link_addresses.h"
 #include "document/page_object.h"
+#include "document/record_layout.h"
 #include "editor/link_plan.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/frames/page_view.h"
@@ -333,7 +334,7 @@ void TFseparato::PreviewDoLink(QObject* Sender, QObject* Obj, TAEHoggetto* AOgg)
     if (target->Kind() == TOggettiHel::shortObj) {
       auto* view = qobject_cast<TAEHpage*>(Obj);
       TAEHtesto* instance = view ? view->Instance : nullptr;
-      target = instance ? instance->ObjectByRef(target->Record().i32(5)) : nullptr;
+      target = instance ? instance->ObjectByRef(target->Record().i32(rec::shortobj::Number)) : nullptr;
       if (!target || target->Kind() != TOggettiHel::speclink) target = nullptr;
     }
     if (target) {

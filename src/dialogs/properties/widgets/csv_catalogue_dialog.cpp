@@ -868,9 +868,9 @@ void TFcsv::BOkClick() {
   input.BuyPicture = BuyPicture;
   input.CopyTemplate = [this](int pageIndex) { copyTemplate(pageIndex); };
   input.HtmlToMarkup = host_.HtmlToMarkup;
-  input.OnReport = [this](const QString& line) {
+  input.OnReport = [this, &run](const QString& line) {
     LabelStatus->setText(line);
-    QCoreApplication::processEvents();
+    run.Pump();
   };
   const CsvCatalogueResult result = GenerateCsvCatalogue(input);
   LastReport = result.Report;

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int FloatingSubtype = 18;
 // The page value the frame keeps beside its page (compared on OK).
-constexpr int KeptPage = 104;
+constexpr int KeptPage = rec::field::FloatKeptPage;
 constexpr int NameCapacity = 79;
 
 
@@ -235,8 +235,7 @@ void TFFloat::BOkClick() {
   if (HoldingPage >= 0) r.setI32(KeptPage, HoldingPage);
   r.setI32(rec::field::FloatMarginColor, static_cast<std::int32_t>(MarginColor()));
   r.setU8(rec::field::FloatShowNested, CBuseframeset->isChecked() ? 1 : 0);
-  r.setU8(117, 0);
-  r.fill(118, 59, 0);
+  r.fill(rec::field::FloatUnused, rec::field::FloatUnusedBytes, 0);
   RefreshObjectView(object, Oggetto != nullptr);
   accept();
 }

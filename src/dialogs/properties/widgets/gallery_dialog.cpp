@@ -496,9 +496,8 @@ void TFgallery::generate(const QStringList& files) {
   // The run lets window messages through: the dialog's commands wait for it
   // (a second "Crea", files added or taken away, another background), all
   // but "Annulla", which stops it.
-  LongRunGuard run(running_, this);
+  LongRunGuard run(running_, this, BAnnulla);
   if (!run.Started()) return;
-  BAnnulla->setEnabled(true);
   ProgressBar1->setRange(0, static_cast<int>(files.size()) * 2);
   ProgressBar1->setValue(0);
   ProgressBar1->show();
@@ -516,9 +515,9 @@ void TFgallery::generate(const QStringList& files) {
     ProgressBar1->hide();
   };
   try {
-    const GalleryResult result = MakeGallery(document, page, files, settings, [this](int, int) {
+    const GalleryResult result = MakeGallery(document, page, files, settings, [this, &run](int, int) {
       ProgressBar1->setValue(ProgressBar1->value() + 1);
-      QCoreApplication::processEvents();
+      run.Pump();
       return !cancel_;
     });
     if (result.Cancelled) MsgInfo(QStringLiteral("Interrotto dall'utente"));

@@ -3,8 +3,8 @@
 //
 // - Record fields: a dialog lists the fields of the record it edits once, as
 //   constants of the types below, and reads and writes them through those; the
-//   bytes are the object's bounds-checked record (FixedBytes, re-exported
-//   here), so a field past the end reads 0 and is never written.
+//   bytes are the object's bounds-checked record (ObjectRecord, or a
+//   FixedBytes block), so a field past the end reads 0 and is never written.
 // - Colours are stored as 0x00BBGGRR (color_value.h); what a colour control
 //   writes is masked to 24 bits.
 // - Text fields are bytes in the document's code page, cut to their capacity
@@ -63,10 +63,10 @@ class TQoSingleTimer;
 // A byte field; values outside 0..255 are clamped, never wrapped.
 struct ByteField {
   int offset;
-  template <std::size_t N>
-  int Get(const FixedBytes<N>& bytes) const { return bytes.u8(offset); }
-  template <std::size_t N>
-  void Set(FixedBytes<N>& bytes, int value) const {
+  template <class Bytes>
+  int Get(const Bytes& bytes) const { return bytes.u8(offset); }
+  template <class Bytes>
+  void Set(Bytes& bytes, int value) const {
     bytes.setU8(offset, static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value));
   }
 };
@@ -74,30 +74,30 @@ struct ByteField {
 // A signed 16-bit field; values outside its range are clamped.
 struct Int16Field {
   int offset;
-  template <std::size_t N>
-  int Get(const FixedBytes<N>& bytes) const { return bytes.i16(offset); }
-  template <std::size_t N>
-  void Set(FixedBytes<N>& bytes, int value) const {
+  template <class Bytes>
+  int Get(const Bytes& bytes) const { return bytes.i16(offset); }
+  template <class Bytes>
+  void Set(Bytes& bytes, int value) const {
     bytes.setI16(offset, static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value));
   }
 };
 
 struct Int32Field {
   int offset;
-  template <std::size_t N>
-  std::int32_t Get(const FixedBytes<N>& bytes) const { return bytes.i32(offset); }
-  template <std::size_t N>
-  void Set(FixedBytes<N>& bytes, std::int32_t value) const { bytes.setI32(offset, value); }
+  template <class Bytes>
+  std::int32_t Get(const Bytes& bytes) const { return bytes.i32(offset); }
+  template <class Bytes>
+  void Set(Bytes& bytes, std::int32_t value) const { bytes.setI32(offset, value); }
 };
 
 // An int32 colour: 0x00BBGGRR. A colour chosen in a dialog is written masked
 // to 24 bits; a stored system colour reads back as it is.
 struct ColorField {
   int offset;
-  template <std::size_t N>
-  std::uint32_t Get(const FixedBytes<N>& bytes) const { return static_cast<std::uint32_t>(bytes.i32(offset)); }
-  template <std::size_t N>
-  void Set(FixedBytes<N>& bytes, std::uint32_t value) const {
+  template <class Bytes>
+  std::uint32_t Get(const Bytes& bytes) const { return static_cast<std::uint32_t>(bytes.i32(offset)); }
+  template <class Bytes>
+  void Set(Bytes& bytes, std::uint32_t value) const {
     bytes.setI32(offset, static_cast<std::int32_t>(value & 0xFFFFFF));
   }
 };
@@ -106,12 +106,12 @@ struct ColorField {
 struct TextField {
   int offset;
   int capacity;
-  template <std::size_t N>
-  QString Get(const FixedBytes<N>& bytes, TAEHset* document) const {
+  template <class Bytes>
+  QString Get(const Bytes& bytes, TAEHset* document) const {
     return DocumentText(document, bytes.view(offset, capacity));
   }
-  template <std::size_t N>
-  void Set(FixedBytes<N>& bytes, TAEHset* document, const QString& text) const {
+  template <class Bytes>
+  void Set(Bytes& bytes, TAEHset* document, const QString& text) const {
     bytes.setStr(offset, capacity, DocumentBytes(document, text, capacity));
   }
 };

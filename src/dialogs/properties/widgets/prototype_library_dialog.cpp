@@ -8,6 +8,7 @@
 #include "document/custom_properties.h"
 #include "document/document_container.h"
 #include "document/prototype_files.h"
+#include "document/record_layout.h"
 #include "document/widgets/object_list_view.h"
 #include "document/widgets/ordered_tree.h"
 #include "document/widgets/property_grid.h"
@@ -48,9 +49,9 @@
 namespace {
 
 // The prototype record.
-constexpr int TypeByte = 4;        // item of CBtipoProt + 1; 0 marks a deleted slot
-constexpr int FileListBytes = 13;  // int32: 4 x the number of files
-constexpr int QuickAccess = 59;    // 1: listed in the quick-access menu
+constexpr int TypeByte = rec::custom::Type;  // item of CBtipoProt + 1
+constexpr int FileListBytes = rec::custom::ContentSize;
+constexpr int QuickAccess = rec::custom::QuickAccess;
 constexpr int RefRole = Qt::UserRole;
 
 // The kinds of disk files that go with components; the first applies at

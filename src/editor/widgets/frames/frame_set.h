@@ -29,6 +29,7 @@
 #include "editor/private_messages.h"
 #include "editor/text_converter.h"
 #include "editor/widgets/frames/frame_panel.h"
+#include "editor/widgets/object_views/view_hosts.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -55,7 +56,7 @@ using TIGetHintEvent = std::function<void(QObject* Sender, TAEHoggetto* AOgg, QS
 using TDropFileEvent = std::function<void(QObject* Sender, const QStringList& AfileList, QObject* caller)>;
 
 class TAEHCustomFrameSet : public TAEHFramePanel,
-                           public FrameSetServices,
+                           public ObjectViewFrameSet,
                            public DocumentFrameSet,
                            public UndoChainLink {
   Q_OBJECT
@@ -134,7 +135,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void SetShowBoundaries(bool Value);
   int MainPageNumber() const override { return mainPageNumber_; }
   virtual void SetMainPageNumber(int Page) override;
-  bool AutoJump() const { return autoJump_; }
+  bool AutoJump() const override { return autoJump_; }
   void SetAutoJump(bool Value);
   bool ActivePreview = false;
   bool AnchorPreview = false;
@@ -158,10 +159,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   bool SpellMarksOff() const override { return spellMarksOff_; }
   void SetSpellMarksOff(bool Value) { spellMarksOff_ = Value; }
 
-  // The popup menus; the controls pop them up themselves.
-  QPointer<QMenu> PopupSpell, PopupSpecLink, PopupGenLink, PopupComment, PopupJava, PopupImage, PopupMapZone,
-      PopupTable, PopupTableChild, PopupFrameChild, PopupFrame, PopupInactive, PopupButton, PopupMultimedia,
-      PopupInput, PopupDin, PopupFormStart, PopupFloating;
+  // The popup menus are ObjectViewFrameSet's (Popup...).
 
   // --- events ----------------------------------------------------------------------------
   TAEHObjEvent OnSelectionChange, OnEditStart, OnEditStop, OnRulerPosChanged, OnProperties;
@@ -244,7 +242,7 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   void PasteFromClipboard();
 
   // --- links and frames ---------------------------------------------------------------------
-  void PostLink(QObject* Source, TAEHoggetto* Target);
+  void PostLink(QObject* Source, TAEHoggetto* Target) override;
   using FrameSetServices::PostLink;
   void PostLinkToRef(ObjectRef Reference);
   TAEHFrame* FindFrame(const QString& Name) override;
@@ -312,10 +310,15 @@ class TAEHCustomFrameSet : public TAEHFramePanel,
   // --- event helpers -------------------------------------------------------------------------------
   void DoRulerPosChanged(QObject* Obj) override;
   void DoAddStyle();
-  void DoProperties(QObject* Object);
+  void DoProperties(QObject* Object) override;
   void DoDropFile(const QStringList& List, QObject* Box) override;
-  void DoImageFromClip(QObject* Control, TAEHoggetto*& Object);
+  void DoImageFromClip(QObject* Control, TAEHoggetto*& Object) override;
   QString GetHint(TAEHoggetto* Object);
+  QString ControlHint(QObject* Control, TAEHoggetto* Object) override;
+
+  // --- ObjectViewFrameSet ------------------------------------------------------------------------------
+  bool PreviewsAnchors() const override { return AnchorPreview; }
+  bool ShowingTmpFrameSet() const override { return IsShowingTmpFrameSet; }
 
   // --- FrameSetServices ------------------------------------------------------------------------------
   QObject* FrameSetObject() override { return this; }

@@ -442,9 +442,11 @@ void TAEHCustomFrameSet::DoImageFromClip(QObject* Control, TAEHoggetto*& Object)
   if (!Wrapper && OnImageFromClip) OnImageFromClip(this, Control, Object);
 }
 
-QString TAEHCustomFrameSet::GetHint(TAEHoggetto* Object) {
+QString TAEHCustomFrameSet::GetHint(TAEHoggetto* Object) { return ControlHint(this, Object); }
+
+QString TAEHCustomFrameSet::ControlHint(QObject* Control, TAEHoggetto* Object) {
   QString hint;
-  if (OnGetHint) OnGetHint(this, Object, hint);
+  if (OnGetHint) OnGetHint(Control, Object, hint);
   return hint;
 }
 

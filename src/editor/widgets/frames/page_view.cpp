@@ -9,6 +9,7 @@
 #include "document/record_layout.h"
 #include "editor/free_objects.h"
 #include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "editor/widgets/frames/page_background.h"
 #include "editor/widgets/spelling/spell_checker.h"
 #include "editor/widgets/spelling/spell_thread.h"
@@ -410,6 +411,10 @@ void TAEHpage::SendFreeObjectToBack(TAEHoggetto* Object) {
   const auto found = std::find(FreeObjects.begin(), FreeObjects.end(), Object);
   if (found != FreeObjects.end()) std::rotate(FreeObjects.begin(), found, found + 1);
 }
+
+TAEHbox* TAEHpage::PageBox() const { return Box; }
+
+std::unique_ptr<TMyyVisual> TAEHpage::MakeFloatingView() { return std::make_unique<TMyyFloating>(); }
 
 // --- queries --------------------------------------------------------------------------------
 

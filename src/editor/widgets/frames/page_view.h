@@ -26,6 +26,7 @@
 #include "editor/page_frame.h"
 #include "editor/paragraph_walker.h"
 #include "editor/wheel_scroll.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/page_view_host.h"
 
 #include <QByteArray>
@@ -48,21 +49,10 @@ class TAEHtesto;
 class TQoSpellThread;
 struct TParInfoForThread;
 
-// What the page view needs of a marker view on its page (an anchor or a launch
-// marker): the object it shows, and the widget that stands for the object in
-// its box's text. A marker adds itself with AddAnchor or AddLauncher and
-// removes itself before it goes.
-class PageMarkerView {
- public:
-  virtual ~PageMarkerView() = default;
-  virtual TAEHoggetto* MarkerObject() const = 0;
-  virtual QWidget* MarkerWidget() = 0;
-};
-
 // The lines of an object listing: a text and the object it names.
 using ObjectListing = std::vector<std::pair<std::string, TAEHoggetto*>>;
 
-class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
+class TAEHpage : public QScrollArea, public ObjectViewPage, public UndoChainLink {
   Q_OBJECT
  public:
   // The owner is the frame; the frame then makes the view a child of its
@@ -179,20 +169,20 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
 
   // --- registration (by the object views) ---------------------------------------------------
   // Each add appends once; each remove deletes when present.
-  void AddAnchor(PageMarkerView* Marker);
-  void RemoveAnchor(PageMarkerView* Marker);
-  void AddLauncher(PageMarkerView* Marker);
-  void RemoveLauncher(PageMarkerView* Marker);
+  void AddAnchor(PageMarkerView* Marker) override;
+  void RemoveAnchor(PageMarkerView* Marker) override;
+  void AddLauncher(PageMarkerView* Marker) override;
+  void RemoveLauncher(PageMarkerView* Marker) override;
   void AddNestedFrameSet(QObject* FrameSet);
   void RemoveNestedFrameSet(QObject* FrameSet);
   void AddFreeObject(TAEHoggetto* Object);
   // The object leaves the page's free objects (it was deleted there).
-  void RemoveFreeObject(TAEHoggetto* Object);
+  void RemoveFreeObject(TAEHoggetto* Object) override;
   void AddHeaderFooterObject(TAEHoggetto* Object);
   // Moves the object to the end (front) or the start (back) of FreeObjects,
   // when it is there.
-  void BringFreeObjectToFront(TAEHoggetto* Object);
-  void SendFreeObjectToBack(TAEHoggetto* Object);
+  void BringFreeObjectToFront(TAEHoggetto* Object) override;
+  void SendFreeObjectToBack(TAEHoggetto* Object) override;
 
   // --- queries ----------------------------------------------------------------------------
   // 1 + the highest anchor number among the anchors shown; 0 when none.
@@ -283,6 +273,12 @@ class TAEHpage : public QScrollArea, public PageViewHost, public UndoChainLink {
   const TextConverters* Converters() const override;
   void StylesAdded() override;
   QObject* ViewOwner() override { return this; }
+
+  // --- ObjectViewPage ------------------------------------------------------------------------
+  TAEHtesto* ShownInstance() const override { return Instance; }
+  TAEHbox* PageBox() const override;
+  bool ShowsAnimated() const override { return Animated; }
+  std::unique_ptr<TMyyVisual> MakeFloatingView() override;
 
   // --- UndoChainLink --------------------------------------------------------------------------
   // A change is being recorded on the page: it is modified.

@@ -2,21 +2,19 @@
 
 #include "document/document_access.h"
 #include "document/document_object.h"
-#include "document/object_views.h"
-#include "editor/widgets/object_views/floating_view.h"
 #include "editor/widgets/object_views/form_button_views.h"
 #include "editor/widgets/object_views/form_field_views.h"
 #include "editor/widgets/object_views/multimedia_view.h"
 #include "editor/widgets/object_views/marker_views.h"
-#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/page_view_host.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/object_views/table_view.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/text_box.h"
 
 namespace {
 
-std::unique_ptr<TMyyVisual> newView(VisualClass cls) {
+std::unique_ptr<TMyyVisual> newView(VisualClass cls, QObject* pageView) {
   switch (cls) {
     case VisualClass::Edit: return std::make_unique<TMyyEdit>();
     case VisualClass::Memo: return std::make_unique<TMyyMemo>();
@@ -24,7 +22,11 @@ std::unique_ptr<TMyyVisual> newView(VisualClass cls) {
     case VisualClass::CheckBox: return std::make_unique<TMyyCheckBox>();
     case VisualClass::ListBox: return std::make_unique<TMyyListBox>();
     case VisualClass::ComboBox: return std::make_unique<TMyyComboBox>();
-    case VisualClass::Floating: return std::make_unique<TMyyFloating>();
+    // A floating frame holds a frame set of its own: its page view makes it.
+    case VisualClass::Floating: {
+      auto* page = dynamic_cast<ObjectViewPage*>(pageView);
+      return page ? page->MakeFloatingView() : nullptr;
+    }
     // Pictures and their clickable zones.
     case VisualClass::Image: return std::make_unique<TMyyImage>();
     // Media items (kind 24) and data blocks in text (kind 13).
@@ -48,7 +50,7 @@ void SetUpObjectView(TMyyVisual& view, TAEHoggetto& object, QObject* pageView) {
   }
   view.SetObject(&object);
   view.SetReadOnly(page && page->PageReadOnly());
-  if (auto* pageViewWidget = qobject_cast<TAEHpage*>(pageView)) view.SetAnimated(pageViewWidget->Animated);
+  if (auto* pageViewWidget = dynamic_cast<ObjectViewPage*>(pageView)) view.SetAnimated(pageViewWidget->ShowsAnimated());
   view.SetLocked(object.ViewLock() != 0);
   view.hide();
   view.NeedsPlacement = true;
@@ -57,7 +59,7 @@ void SetUpObjectView(TMyyVisual& view, TAEHoggetto& object, QObject* pageView) {
 VisualFactory MakeObjectViewFactory() {
   return [](TAEHoggetto& object, VisualClass cls, QObject* pageView) -> std::unique_ptr<DocumentObjectView> {
     if (!dynamic_cast<PageViewHost*>(pageView)) return nullptr;
-    std::unique_ptr<TMyyVisual> view = newView(cls);
+    std::unique_ptr<TMyyVisual> view = newView(cls, pageView);
     if (!view) return nullptr;
     SetUpObjectView(*view, object, pageView);
     return view;

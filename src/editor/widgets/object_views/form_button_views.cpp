@@ -11,7 +11,7 @@
 #include "editor/senders/web_thread.h"
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
-#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/page_view_host.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -143,7 +143,7 @@ bool TMyyButton::IsOpaque() const {
 
 void TMyyButton::ApplyObject() {
   Refresh();
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   KindMenu = frameSet ? frameSet->PopupButton.data() : nullptr;
   HasKindMenu = true;
   UpdateKindMenu();
@@ -214,7 +214,7 @@ void TMyyButton::AfterResize() {
 }
 
 void TMyyButton::DblClick() {
-  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
   TMyyVisual::DblClick();
 }
 
@@ -249,7 +249,7 @@ void TMyyButton::FollowLink() {
   TAEHtesto* page = OwnerPageObject(this);
   TAEHoggetto* target = page ? page->ObjectByRef(std::as_const(*DocObject).Record().i32(rec::field::ButtonTarget))
                              : nullptr;
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   if (target && frameSet) frameSet->PostLink(this, target);
 }
 

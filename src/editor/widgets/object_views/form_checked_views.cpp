@@ -6,7 +6,7 @@
 #include "document/record_layout.h"
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/widgets/object_views/form_field_views.h"
-#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "platform/code_page.h"
 
 #include <QFontInfo>
@@ -37,7 +37,7 @@ void TMyyCheckedControl::ApplyObject() {
   // As tall as a line of its caption's font, so that the box sits on the
   // text's baseline.
   resize(13, fontMetrics().height());
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   KindMenu = frameSet ? frameSet->PopupInput.data() : nullptr;
   HasKindMenu = true;
   UpdateKindMenu();
@@ -71,7 +71,7 @@ void TMyyCheckedControl::MouseUp(Qt::MouseButton button, int x, int y) {
 }
 
 void TMyyCheckedControl::DblClick() {
-  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
   TMyyVisual::DblClick();
 }
 

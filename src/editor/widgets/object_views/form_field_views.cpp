@@ -9,7 +9,7 @@
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "editor/form_item_list.h"
-#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "platform/code_page.h"
 
 #include <QApplication>
@@ -140,7 +140,7 @@ void TMyyEdit::Refresh() {
 
 void TMyyEdit::ApplyObject() {
   Refresh();
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   KindMenu = frameSet ? frameSet->PopupInput.data() : nullptr;
   HasKindMenu = true;
   UpdateKindMenu();
@@ -153,7 +153,7 @@ std::string TMyyEdit::GetValue() { return DocumentText(InnerEdit->text()); }
 void TMyyEdit::SetValue(const std::string& text) { InnerEdit->setText(ScreenText(text)); }
 
 void TMyyEdit::DblClick() {
-  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
   TMyyInnerControlView::DblClick();
 }
 
@@ -183,7 +183,7 @@ void TMyyMemo::ApplyObject() {
   InnerMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   InnerMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   InnerMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   KindMenu = !frameSet ? nullptr : isStat(DocObject) ? frameSet->PopupInput.data() : frameSet->PopupDin.data();
   HasKindMenu = true;
   UpdateKindMenu();
@@ -204,7 +204,7 @@ void TMyyMemo::SetValue(const std::string& text) {
 }
 
 void TMyyMemo::DblClick() {
-  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
   TMyyInnerControlView::DblClick();
 }
 
@@ -227,7 +227,7 @@ void TMyyListBox::Refresh() {
 
 void TMyyListBox::ApplyObject() {
   Refresh();
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   KindMenu = !frameSet ? nullptr : isStat(DocObject) ? frameSet->PopupInput.data() : frameSet->PopupDin.data();
   HasKindMenu = true;
   UpdateKindMenu();
@@ -241,7 +241,7 @@ std::string TMyyListBox::GetValue() {
 }
 
 void TMyyListBox::DblClick() {
-  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
 }
 
 // --- combo box -------------------------------------------------------------------------------------------
@@ -268,7 +268,7 @@ void TMyyComboBox::Refresh() {
 
 void TMyyComboBox::ApplyObject() {
   Refresh();
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   KindMenu = !frameSet ? nullptr : isStat(DocObject) ? frameSet->PopupInput.data() : frameSet->PopupDin.data();
   ResizeView(comboWidth(), FList->sizeHint().height());
   HasKindMenu = true;
@@ -283,7 +283,7 @@ std::string TMyyComboBox::GetValue() {
 std::string TMyyComboBox::GetText() { return DocumentText(FList->currentText()); }
 
 void TMyyComboBox::DblClick() {
-  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
 }
 
 // --- item lists --------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/widgets/text_box/drag_border.h"
-#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "foundation/program_role.h"
 #include "platform/code_page.h"
@@ -110,9 +110,9 @@ TMyyBelPanel::TMyyBelPanel(QWidget* parent) : TMyyVisual(parent) {
 }
 
 TMyyBelPanel::~TMyyBelPanel() {
-  if (listedOn_) {
-    listedOn_->RemoveLauncher(this);
-    listedOn_->RemoveAnchor(this);
+  if (auto* page = dynamic_cast<ObjectViewPage*>(listedOn_.data())) {
+    page->RemoveLauncher(this);
+    page->RemoveAnchor(this);
   }
 }
 
@@ -121,8 +121,8 @@ bool TMyyBelPanel::isAnchor() const {
 }
 
 bool TMyyBelPanel::anchorPreview() {
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
-  return frameSet && frameSet->AnchorPreview;
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
+  return frameSet && frameSet->PreviewsAnchors();
 }
 
 bool TMyyBelPanel::anchorPreview() const { return const_cast<TMyyBelPanel*>(this)->anchorPreview(); }
@@ -130,7 +130,7 @@ bool TMyyBelPanel::anchorPreview() const { return const_cast<TMyyBelPanel*>(this
 void TMyyBelPanel::ApplyObject() {
   Refresh();
   if (!DocObject) return;
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   const int subtype = DocObject->Subtype();
   auto useKindMenu = [this](auto* menu) {
     KindMenu = menu;
@@ -141,11 +141,11 @@ void TMyyBelPanel::ApplyObject() {
     case MarkerMenu::None: break;
     case MarkerMenu::Comment: {
       PopupMenu = frameSet ? frameSet->PopupComment.data() : nullptr;
-      auto* page = qobject_cast<TAEHpage*>(Owner());
+      ObjectViewPage* page = OwnerPage();
       if (page && (subtype == LaunchSubtype || subtype == AnchorSubtype)) {
         if (subtype == LaunchSubtype) page->AddLauncher(this);
         else page->AddAnchor(this);
-        listedOn_ = page;
+        listedOn_ = Owner();
       }
       break;
     }
@@ -170,8 +170,8 @@ void TMyyBelPanel::Refresh() {
   if (!parentWidget() || !DocObject) return;
   QString hint;
   if (DocObject->KindByte() == ShortObjKind && DocObject->Subtype() == 28) {
-    TAEHCustomFrameSet* frameSet = FrameSetWidget();
-    if (frameSet && frameSet->OnGetHint) frameSet->OnGetHint(this, DocObject, hint);
+    ObjectViewFrameSet* frameSet = FrameSetWidget();
+    if (frameSet) hint = frameSet->ControlHint(this, DocObject);
   } else {
     const TAEHset* document = DocObject->Document();
     hint = platform::toUnicode(DocObject->Describe(), document ? aeh::TextCodePage(*document) : platform::DefaultCodePage);
@@ -209,13 +209,13 @@ bool TMyyBelPanel::HiddenInMode(int mode) const {
 }
 
 void TMyyBelPanel::Click() {
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   if (isAnchor() && frameSet && frameSet->FrameSetReadOnly()) frameSet->PostLink(this, DocObject);
   TMyyVisual::Click();
 }
 
 void TMyyBelPanel::DblClick() {
-  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
   TMyyVisual::DblClick();
 }
 

@@ -10,7 +10,7 @@
 // marker.
 
 #include "editor/widgets/object_views/object_view.h"
-#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/object_views/view_hosts.h"
 
 #include <QImage>
 
@@ -45,7 +45,8 @@ class TMyyBelPanel : public TMyyVisual, public PageMarkerView {
   bool anchorPreview();
   bool anchorPreview() const;
   void applySize();
-  QPointer<TAEHpage> listedOn_;
+  // The page view whose anchors or launchers list the marker.
+  QPointer<QObject> listedOn_;
 };
 
 class TMyyInizioForm : public TMyyBelPanel {

@@ -13,9 +13,8 @@
 #include "editor/object_undo_steps.h"
 #include "editor/object_view_rules.h"
 #include "editor/private_messages.h"
-#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/media/media_player.h"
-#include "editor/widgets/frames/page_view.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
 #include "foundation/program_role.h"
@@ -142,7 +141,7 @@ int TMyyMultimedia::roomHeight() const {
 }
 
 bool TMyyMultimedia::autoJumping() {
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   return frameSet && frameSet->AutoJump();
 }
 
@@ -174,7 +173,7 @@ QString TMyyMultimedia::filePath(bool& exists) const {
 
 void TMyyMultimedia::ApplyObject() {
   Refresh();
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   KindMenu = frameSet ? frameSet->PopupMultimedia.data() : nullptr;
   HasKindMenu = true;
   UpdateKindMenu();
@@ -410,8 +409,8 @@ void TMyyMultimedia::Refresh() {
     }
     if (ItemKind == ItemIcon || ItemKind == ItemIcon9) {
       Icon = IconKind::Item;
-      TAEHCustomFrameSet* frameSet = FrameSetWidget();
-      if (HiddenInMode(1) && frameSet && frameSet->IsShowingTmpFrameSet) w = 1;
+      ObjectViewFrameSet* frameSet = FrameSetWidget();
+      if (HiddenInMode(1) && frameSet && frameSet->ShowingTmpFrameSet()) w = 1;
     }
     if (isDataBlock()) {
       switch (r.u8(rec::dbloc::Role)) {
@@ -589,7 +588,7 @@ void TMyyMultimedia::SetValue(const std::string& text) {
 // --- the mouse --------------------------------------------------------------------------------------
 
 void TMyyMultimedia::DblClick() {
-  if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+  if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
   TMyyVisual::DblClick();
 }
 

@@ -9,8 +9,7 @@
 #include "editor/control_registry.h"
 #include "editor/object_undo_steps.h"
 #include "editor/object_view_rules.h"
-#include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/messages_and_shell.h"
@@ -20,14 +19,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QVariant>
 
 namespace {
 
 // A parked view waits out of sight for the paint that places it.
 constexpr int ParkedLeft = -20000;
-
-constexpr const char* PopupComponentProperty = "PopupComponent";
 
 } // namespace
 
@@ -46,7 +42,7 @@ TMyyVisual::~TMyyVisual() {
   }
 }
 
-PageViewHost* TMyyVisual::OwnerPage() const { return dynamic_cast<PageViewHost*>(owner_.data()); }
+ObjectViewPage* TMyyVisual::OwnerPage() const { return dynamic_cast<ObjectViewPage*>(owner_.data()); }
 
 void TMyyVisual::SetOwner(QObject* pageView) { owner_ = pageView; }
 
@@ -54,11 +50,11 @@ TAEHbox* TMyyVisual::ParentBox() const { return qobject_cast<TAEHbox*>(parentWid
 
 TAEHtesto* TMyyVisual::PageInstance() const {
   if (const TAEHbox* box = ParentBox()) return box->PageInstance();
-  auto* page = qobject_cast<TAEHpage*>(owner_.data());
-  return page ? page->Instance : nullptr;
+  ObjectViewPage* page = OwnerPage();
+  return page ? page->ShownInstance() : nullptr;
 }
 
-TAEHCustomFrameSet* TMyyVisual::FrameSetWidget() { return dynamic_cast<TAEHCustomFrameSet*>(GetFrameSet()); }
+ObjectViewFrameSet* TMyyVisual::FrameSetWidget() { return dynamic_cast<ObjectViewFrameSet*>(GetFrameSet()); }
 
 // --- binding ----------------------------------------------------------------------------
 
@@ -100,7 +96,7 @@ void TMyyVisual::SetAvailableWidth(int width) {
 
 void TMyyVisual::UpdateKindMenu() {
   if (!HasKindMenu) return;
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   QMenu* inactive = frameSet ? frameSet->PopupInactive.data() : nullptr;
   PopupMenu = Locked && !ReadOnly ? inactive : KindMenu.data();
 }
@@ -149,7 +145,7 @@ void TMyyVisual::CopyToClipboard() {
 
 void TMyyVisual::BringToFrontOnPage() {
   if (!FreePlaced || !hasFocus()) return;
-  if (auto* page = qobject_cast<TAEHpage*>(Owner())) page->BringFreeObjectToFront(DocObject);
+  if (ObjectViewPage* page = OwnerPage()) page->BringFreeObjectToFront(DocObject);
   HandleGroup->BringToFront();
   raise();
   if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
@@ -157,7 +153,7 @@ void TMyyVisual::BringToFrontOnPage() {
 
 void TMyyVisual::SendToBackOnPage() {
   if (!FreePlaced || !hasFocus()) return;
-  if (auto* page = qobject_cast<TAEHpage*>(Owner())) page->SendFreeObjectToBack(DocObject);
+  if (ObjectViewPage* page = OwnerPage()) page->SendFreeObjectToBack(DocObject);
   HandleGroup->SendToBack();
   lower();
   if (FrameSetFocus* frameSet = GetFrameSet()) frameSet->SetActiveControl(this);
@@ -261,7 +257,7 @@ void TMyyVisual::MouseUp(Qt::MouseButton button, int x, int y) {
   SelectionDragPending = false;
   const bool lockedInEditMode = Locked && !ReadOnly;
   if (button == Qt::RightButton) {
-    TAEHCustomFrameSet* frameSetWidget = FrameSetWidget();
+    ObjectViewFrameSet* frameSetWidget = FrameSetWidget();
     QMenu* menu = lockedInEditMode ? (frameSetWidget ? frameSetWidget->PopupInactive.data() : nullptr)
                                    : PopupMenu.data();
     if (menu) {
@@ -367,24 +363,24 @@ void TMyyVisual::keyPressEvent(QKeyEvent* event) {
 
 void TMyyVisual::DeleteFreePlaced() {
   TAEHoggetto* object = DocObject;
-  auto* page = qobject_cast<TAEHpage*>(Owner());
+  ObjectViewPage* page = OwnerPage();
   if (!object || !page) return;
   // One undo step puts the object back as it stands.
-  if (TAEHbox* box = page->Box)
+  if (TAEHbox* box = page->PageBox())
     TAEHbackup::Push(std::make_unique<FreeObjectBackup>(*box, *this, QStringLiteral("Cancella oggetto")));
   // The object leaves the page's free objects, so the page no longer writes
   // it; the page is changed. Its registry entry goes now, so that an undo
   // before the view is gone puts the new view there and the old one leaves
   // it alone.
   page->RemoveFreeObject(object);
-  page->Modified = true;
+  page->SetPageModified(true);
   if (undoIndex_ >= 0) page->UnregisterControl(undoIndex_);
   undoIndex_ = -1;
   if (FrameSetServices* frameSet = GetFrameSet()) {
     frameSet->SetFrameSetModified(true);
     frameSet->SetActiveControl(nullptr);
   }
-  if (TAEHbox* box = page->Box) box->FocusAndShowCaret();
+  if (TAEHbox* box = page->PageBox()) box->FocusAndShowCaret();
   // The view goes once the key that deleted it is handled; the object lets
   // go of it then (the page instance keeps the object itself until it goes).
   ForceHide();
@@ -397,14 +393,6 @@ void TMyyVisual::focusInEvent(QFocusEvent* event) {
 }
 
 // --- services -----------------------------------------------------------------------------------
-
-void SetPopupComponent(QMenu* menu, QObject* control) {
-  if (menu) menu->setProperty(PopupComponentProperty, QVariant::fromValue(QPointer<QObject>(control)));
-}
-
-QObject* PopupComponent(const QMenu* menu) {
-  return menu ? menu->property(PopupComponentProperty).value<QPointer<QObject>>().data() : nullptr;
-}
 
 TAEHoggetto* ViewObjectByIndex(const ControlRegistry& registry, int index) {
   QObject* control = registry.Get(index);
@@ -424,8 +412,8 @@ TAEHtesto* OwnerPageObject(QObject* control) {
   } else if (auto* box = qobject_cast<TAEHbox*>(control)) {
     owner = dynamic_cast<QObject*>(box->PageView());
   }
-  auto* page = qobject_cast<TAEHpage*>(owner);
-  return page ? page->Instance : nullptr;
+  auto* page = dynamic_cast<ObjectViewPage*>(owner);
+  return page ? page->ShownInstance() : nullptr;
 }
 
 void SelectObjectInText(TMyyVisual* view) {

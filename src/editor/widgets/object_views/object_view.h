@@ -24,6 +24,9 @@
 #include "editor/object_undo_steps.h"
 #include "editor/text_pos.h"
 #include "editor/widgets/text_box/drag_control.h"
+#include "editor/widgets/object_views/view_hosts.h"
+#include "editor/widgets/text_box/embedded_views.h"
+#include "editor/widgets/text_box/popup_component.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -32,14 +35,15 @@
 #include <string>
 
 class ControlRegistry;
-class PageViewHost;
 class TAEHbackup;
 class TAEHbox;
-class TAEHCustomFrameSet;
 class TAEHoggetto;
 class TAEHtesto;
 
-class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public ObjectViewUndo {
+class TMyyVisual : public TDragCustomControl,
+                   public DocumentObjectView,
+                   public ObjectViewUndo,
+                   public EmbeddedObjectView {
   Q_OBJECT
  public:
   // The view starts without a parent: the layout gives it the box that holds
@@ -76,17 +80,13 @@ class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public 
   int AvailableWidth = 0;
   // Where the object's character was when a resize began.
   TAEHTextPos ResizeTextPos;
-  // The object shown; nullptr until bound.
-  TAEHoggetto* DocObject = nullptr;
   // The object stands freely on the page, not as a character of the text.
   bool FreePlaced = false;
-  // The next paint of the object's character places the view again.
-  bool NeedsPlacement = false;
 
   // --- owner and registry -----------------------------------------------------------------------
   // The page view that made the view (its registry and its page box).
   QObject* Owner() const { return owner_.data(); }
-  PageViewHost* OwnerPage() const;
+  ObjectViewPage* OwnerPage() const;
   virtual void SetOwner(QObject* pageView);
   int UndoIndex() const override { return undoIndex_; }
   void SetUndoIndex(int index) override { undoIndex_ = index; }
@@ -110,13 +110,11 @@ class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public 
   virtual void Reanchor(bool focus);
   // An undo step re-places the view without the focus.
   void Reanchor() override { Reanchor(false); }
-  // The width the layout offers; 0 means the parent's client width.
-  virtual void SetAvailableWidth(int width);
-  // Reads the object again and repaints.
+  // --- EmbeddedObjectView (the object shown, DocObject, and its placing) ---------------------------
+  TDragCustomControl& ViewControl() override { return *this; }
+  void SetAvailableWidth(int width) override;
   void Refresh() override {}
-  // Views whose content needs their place on a page (a memo's first text, a
-  // floating frame's page) refresh when a paint moves them into another box.
-  virtual bool RefreshesWhenPlaced() const { return false; }
+  bool RefreshesWhenPlaced() const override { return false; }
   // The form's reset button: the view's initial empty state.
   virtual void Reset() {}
   virtual void ReadModeClick() {}
@@ -140,9 +138,9 @@ class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public 
   // The text box that holds the view (a page box or a table cell); nullptr
   // when the parent is none.
   TAEHbox* ParentBox() const;
-  // The frame set's widget, with its menus; nullptr when the frame set is no
-  // TAEHCustomFrameSet (or there is none).
-  TAEHCustomFrameSet* FrameSetWidget();
+  // The frame set with its menus (ObjectViewFrameSet); nullptr when the frame
+  // set offers none (or there is none).
+  ObjectViewFrameSet* FrameSetWidget();
   // For a focused, free-placed view: the object goes to the front (or back) of
   // its page's free objects and the view and its handles with it.
   void BringToFrontOnPage();
@@ -196,11 +194,6 @@ class TMyyVisual : public TDragCustomControl, public DocumentObjectView, public 
   int undoIndex_ = -1;
   PointerShape pointer_ = PointerShape::Default;
 };
-
-// The control a context menu was popped up on (the class library's popup
-// component), kept with the menu.
-void SetPopupComponent(QMenu* menu, QObject* control);
-QObject* PopupComponent(const QMenu* menu);
 
 // The document object shown by the control at that index of a page's
 // registry: a view's object; nullptr for an empty entry or another control.

@@ -9,8 +9,7 @@
 #include "editor/object_undo_steps.h"
 #include "editor/object_view_rules.h"
 #include "editor/private_messages.h"
-#include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/screen_cursors.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/gif_playback.h"
@@ -36,7 +35,7 @@ constexpr int LinkEditCursor = 5;  // "DEFMANO": a link in edit mode
 constexpr int GrabCursor = 6;      // "GRABBR": a selected zone
 constexpr int ZoneEditCursor = 8;  // "DEFMANOZ": a zone in edit mode
 
-int codePageOf(const TAEHoggetto* object) {
+int pictureCodePageOf(const TAEHoggetto* object) {
   TAEHset* document = object ? object->Document() : nullptr;
   return document ? aeh::CodePage(*document) : platform::DefaultCodePage;
 }
@@ -70,7 +69,7 @@ TAEHoggetto* TMyyZona::LinkTarget() const {
 }
 
 void TMyyZona::setHint(TAEHoggetto* target) {
-  setToolTip(target ? platform::toUnicode(target->Describe(), codePageOf(target)) : QStringLiteral("..."));
+  setToolTip(target ? platform::toUnicode(target->Describe(), pictureCodePageOf(target)) : QStringLiteral("..."));
 }
 
 void TMyyZona::SetZoneEntry(const ZoneEntry& entry) {
@@ -215,7 +214,7 @@ void TMyyZona::MouseUp(Qt::MouseButton button, int x, int y) {
   }
   if (button == Qt::RightButton && !ReadOnly) {
     TMyyImage* picture = Picture();
-    TAEHCustomFrameSet* frameSet = picture ? picture->FrameSetWidget() : nullptr;
+    ObjectViewFrameSet* frameSet = picture ? picture->FrameSetWidget() : nullptr;
     if (QMenu* menu = frameSet ? frameSet->PopupMapZone.data() : nullptr) {
       SetPopupComponent(menu, this);
       menu->popup(mapToGlobal(QPoint(x, y)));
@@ -361,7 +360,7 @@ void TMyyImage::ApplyObject() {
     }
     FreePlaced = DocObject->IsFloatingImage();
   }
-  TAEHCustomFrameSet* frameSet = FrameSetWidget();
+  ObjectViewFrameSet* frameSet = FrameSetWidget();
   KindMenu = frameSet ? frameSet->PopupImage.data() : nullptr;
   HasKindMenu = true;
   UpdateKindMenu();
@@ -376,7 +375,7 @@ void TMyyImage::Refresh() {
 
 QSize TMyyImage::PageClientSize() const {
   if (const TAEHbox* box = ParentBox()) return QSize(box->Page()->ClientWidth(), box->Page()->ClientHeight());
-  if (auto* page = qobject_cast<TAEHpage*>(Owner())) return QSize(page->ClientWidth(), page->ClientHeight());
+  if (ObjectViewPage* page = OwnerPage()) return QSize(page->ClientWidth(), page->ClientHeight());
   return QSize();
 }
 
@@ -482,7 +481,7 @@ void TMyyImage::AfterResize() {
 void TMyyImage::DblClick() {
   // A picture that leads nowhere opens its properties while the page is edited.
   if (!ReadOnly && !GetImageLink()) {
-    if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
+    if (ObjectViewFrameSet* frameSet = FrameSetWidget()) frameSet->DoProperties(this);
   } else {
     FollowImageLink();
   }
@@ -516,7 +515,7 @@ void TMyyImage::PasteFromClipboard() {
     return;
   }
   if (clipboard.HasFormat(ClipFmtLibPicture) || clipboard.HasFormat(QStringLiteral("image/bmp"))) {
-    if (TAEHCustomFrameSet* frameSet = FrameSetWidget()) {
+    if (ObjectViewFrameSet* frameSet = FrameSetWidget()) {
       TAEHoggetto* object = DocObject;
       frameSet->DoImageFromClip(this, object);
     }
@@ -588,7 +587,7 @@ TAEHoggetto* TMyyImage::GetImageLink() {
   } else {
     unsetCursor();
   }
-  const int codePage = codePageOf(DocObject);
+  const int codePage = pictureCodePageOf(DocObject);
   const std::string description = linkTarget_ && !ReadOnly ? linkTarget_->Describe() : std::string();
   std::string preview;
   const QByteArray* attributes = DocObject->AttrBlock();

@@ -13,8 +13,7 @@
 #include "editor/table_navigation.h"
 #include "editor/text_attributes.h"
 #include "editor/text_fragment_transfer.h"
-#include "editor/widgets/frames/frame_set.h"
-#include "editor/widgets/frames/page_view.h"
+#include "editor/widgets/object_views/view_hosts.h"
 #include "editor/widgets/text_box/page_view_host.h"
 #include "foundation/little_endian.h"
 #include "foundation/messages_and_shell.h"
@@ -120,7 +119,7 @@ TAEHbox* TMyyTable::newCell() {
   // it shows what lies behind it (a box is made opaque in its own colour).
   cell->SetTransparent(true);
   // The context menu of table cells is the frame set's.
-  if (auto* frameSet = dynamic_cast<TAEHCustomFrameSet*>(GetFrameSet())) cell->PopupMenu = frameSet->PopupTableChild;
+  if (auto* frameSet = dynamic_cast<ObjectViewFrameSet*>(GetFrameSet())) cell->PopupMenu = frameSet->PopupTableChild;
   adapters_.push_back(std::make_unique<CellAdapter>(*cell));
   cell->show();
   return cell;

@@ -8,6 +8,7 @@
 
 #include "editor/object_undo_steps.h"
 #include "editor/table_layout.h"
+#include "editor/widgets/text_box/embedded_views.h"
 #include "editor/widgets/text_box/text_box.h"
 
 #include <QPointer>
@@ -59,7 +60,7 @@ class ColumnDragLine : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-class TMyyTable : public TAEHbox, public TableUndoView {
+class TMyyTable : public TAEHbox, public TableUndoView, public TableCellHost {
   Q_OBJECT
  public:
   explicit TMyyTable(QWidget* parent = nullptr, TextMeasurer* measurer = nullptr);
@@ -92,26 +93,26 @@ class TMyyTable : public TAEHbox, public TableUndoView {
   // paragraphs up to its "<T>"; the table sits in the box. False when the
   // table refuses: it is already reading, or nested deeper than
   // MaxTableNesting tables.
-  bool ReadCells(TAEHbox& box, QBuffer& stream, const MarkupRemap* remap);
+  bool ReadCells(TAEHbox& box, QBuffer& stream, const MarkupRemap* remap) override;
   static constexpr int MaxTableNesting = 8;
   // A table just inserted into the box: every cell gets one empty paragraph.
-  void InitNewCells(TAEHbox& box);
+  void InitNewCells(TAEHbox& box) override;
   void InitCell(TAEHbox& cell);
   void StoreCellBackgrounds() override;
   void ApplyCellBackgrounds() override;
-  void SaveCellIndexes(QIODevice& stream);
-  void RestoreCellIndexes(QIODevice& stream);
+  void SaveCellIndexes(QIODevice& stream) override;
+  void RestoreCellIndexes(QIODevice& stream) override;
   int ColCount() const;
   int RowCount() const override;
   int ColumnCount() const override { return ColCount(); }
-  TAEHbox* CellAt(int row, int column) const;
+  TAEHbox* CellAt(int row, int column) const override;
   // Row and column of the cell; left unchanged when the cell is not the table's.
-  void FindCell(const QObject* cell, int& row, int& column) const;
-  TAEHbox* NeighbourCell(int row, int column, int direction) const;
+  void FindCell(const QObject* cell, int& row, int& column) const override;
+  TAEHbox* NeighbourCell(int row, int column, int direction) const override;
 
   // --- rows and columns ----------------------------------------------------------------
   void InsertColumns(int position, int count);
-  void InsertRows(int position, int count);
+  void InsertRows(int position, int count) override;
   void InsertColumnAtCell(QObject* cell);
   void InsertRowAtCell(QObject* cell);
   void DeleteColumnOfCell(QObject* cell);
@@ -127,10 +128,10 @@ class TMyyTable : public TAEHbox, public TableUndoView {
 
   // --- layout ----------------------------------------------------------------------------
   void LayoutCells(int width, bool updateHeader);
-  void SetAvailableWidth(int width);
+  void SetAvailableWidth(int width) override;
   void RelayoutTable() override;
   void RelayoutInParent() override;
-  void RefreshCells();
+  void RefreshCells() override;
   void UpdateHeader() override;
   void UpdateHeaderFromCells();
   void BackupBeforeEdit();
@@ -151,6 +152,11 @@ class TMyyTable : public TAEHbox, public TableUndoView {
   int CellColumnCount() const override { return ColCount(); }
   void WriteCellParagraphs(int row, int column, QIODevice& stream) const override;
   TAEHtesto* PageInstance() const override;
+
+  // --- TableCellHost ---------------------------------------------------------------------------
+  TAEHbox& TableBox() override { return *this; }
+  const std::vector<std::vector<TAEHbox*>>& CellRows() const override { return Rows; }
+  bool LayingOutCells() const override { return Busy; }
 
   // --- TableUndoView ------------------------------------------------------------------------
   std::vector<int> CellIndexes(int firstRow, int rows, int firstColumn, int columns) const override;

@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -246,16 +248,20 @@ void TAEHbox::paintBorder(QPainter& painter) {
 }
 
 void TAEHbox::paintParagraphs(QPainter& painter, const QRect& clip) {
-  std::vector<TAEHparag*> all;
-  all.reserve(Paragraphs.size());
-  for (const auto& paragraph : Paragraphs) all.push_back(paragraph.get());
-  TAEHparag::NumberParagraphs(all);
   // The paragraphs lie top to bottom: the first to paint is found by halving.
   const auto first = std::partition_point(Paragraphs.begin(), Paragraphs.end(),
                                           [&clip](const auto& p) { return p->Bottom() < clip.top(); });
-  for (auto it = first; it != Paragraphs.end() && (*it)->Top() <= clip.bottom(); ++it) {
-    (*it)->Paint(painter, static_cast<int>(it - Paragraphs.begin()));
-  }
+  auto last = first;
+  while (last != Paragraphs.end() && (*last)->Top() <= clip.bottom()) ++last;
+  // A number counts on from the numbered paragraphs just before: those are
+  // numbered with the painted ones, and no others.
+  auto from = first;
+  while (from != Paragraphs.begin() && (*std::prev(from))->Numbered()) --from;
+  std::vector<TAEHparag*> numbered;
+  numbered.reserve(static_cast<std::size_t>(last - from));
+  for (auto it = from; it != last; ++it) numbered.push_back(it->get());
+  TAEHparag::NumberParagraphs(numbered);
+  for (auto it = first; it != last; ++it) (*it)->Paint(painter, static_cast<int>(it - Paragraphs.begin()));
 }
 
 // --- repainting in enclosing boxes ------------------------------------------------------------------

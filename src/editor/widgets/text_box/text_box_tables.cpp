@@ -4,7 +4,7 @@
 
 #include "editor/paragraph.h"
 #include "editor/widgets/text_box/page_view_host.h"
-#include "editor/widgets/object_views/table_view.h"
+#include "editor/widgets/text_box/embedded_views.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/program_role.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-TMyyTable* tableViewOf(const TAEHoggetto& table) { return dynamic_cast<TMyyTable*>(table.View()); }
+TableCellHost* tableViewOf(const TAEHoggetto& table) { return dynamic_cast<TableCellHost*>(table.View()); }
 
 } // namespace
 
@@ -25,8 +25,8 @@ void TAEHbox::PutAtUndoIndex(int index) {
 
 std::vector<BoxText*> TAEHbox::TableCellBoxes(TAEHoggetto& table) {
   std::vector<BoxText*> cells;
-  if (TMyyTable* view = tableViewOf(table)) {
-    for (const auto& row : view->Rows) cells.insert(cells.end(), row.begin(), row.end());
+  if (TableCellHost* view = tableViewOf(table)) {
+    for (const auto& row : view->CellRows()) cells.insert(cells.end(), row.begin(), row.end());
   }
   return cells;
 }
@@ -41,7 +41,7 @@ std::vector<TAEHparag*> TAEHbox::TableCellParagraphs(TAEHoggetto& table) {
 
 bool TAEHbox::ReadTableCells(TAEHoggetto& table, QBuffer& stream, int mode, const MarkupRemap* remap) {
   (void)mode;
-  TMyyTable* view = tableViewOf(table);
+  TableCellHost* view = tableViewOf(table);
   if (!view) return true;
   return view->ReadCells(*this, stream, remap);
 }
@@ -52,7 +52,7 @@ void TAEHbox::WriteObjectMarkup(TAEHoggetto& object, QIODevice& stream, int mode
 
 QByteArray TAEHbox::TableCellIndexes(TAEHoggetto& table) {
   QByteArray bytes;
-  if (TMyyTable* view = tableViewOf(table)) {
+  if (TableCellHost* view = tableViewOf(table)) {
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     view->SaveCellIndexes(out);
@@ -61,7 +61,7 @@ QByteArray TAEHbox::TableCellIndexes(TAEHoggetto& table) {
 }
 
 void TAEHbox::RestoreTableCellIndexes(TAEHoggetto& table, const QByteArray& indexes) {
-  TMyyTable* view = tableViewOf(table);
+  TableCellHost* view = tableViewOf(table);
   if (!view) return;
   QByteArray bytes = indexes;
   QBuffer in(&bytes);
@@ -70,25 +70,26 @@ void TAEHbox::RestoreTableCellIndexes(TAEHoggetto& table, const QByteArray& inde
 }
 
 void TAEHbox::CellTextWidthChanged() {
-  auto* table = qobject_cast<TMyyTable*>(parentTable());
-  if (table && !table->Busy) table->RelayoutTable();
+  TAEHbox* table = parentTable();
+  auto* cells = dynamic_cast<TableCellHost*>(table);
+  if (cells && !cells->LayingOutCells()) table->RelayoutTable();
 }
 
 void TAEHbox::CellTextHeightChanged() { CellTextWidthChanged(); }
 
 void TAEHbox::RefreshTable(TAEHoggetto& table) {
-  if (TMyyTable* view = tableViewOf(table)) view->RefreshCells();
+  if (TableCellHost* view = tableViewOf(table)) view->RefreshCells();
 }
 
 void TAEHbox::AnchorNewTable(TAEHoggetto& table) {
-  if (TMyyTable* view = tableViewOf(table)) view->InitNewCells(*this);
+  if (TableCellHost* view = tableViewOf(table)) view->InitNewCells(*this);
 }
 
 bool TAEHbox::TabKey(bool forward) {
   if (TDragCustomControl::ReadOnly || Locked) return false;
   // The focus stays in the text: moved to the next widget, it would take
   // what is typed next away from the text.
-  auto* table = IsTableCell() ? qobject_cast<TMyyTable*>(parentTable()) : nullptr;
+  auto* table = IsTableCell() ? dynamic_cast<TableCellHost*>(parentTable()) : nullptr;
   if (!table) return true;
   int row = -1;
   int column = -1;
@@ -107,6 +108,6 @@ bool TAEHbox::TabKey(bool forward) {
 }
 
 BoxText* TAEHbox::FirstCellOf(TAEHoggetto& table) {
-  TMyyTable* view = tableViewOf(table);
+  TableCellHost* view = tableViewOf(table);
   return view ? view->CellAt(0, 0) : nullptr;
 }

@@ -4,8 +4,7 @@
 #include "editor/page_control_globals.h"
 #include "editor/widgets/text_box/drag_border.h"
 #include "editor/frame_set_services.h"
-#include "editor/widgets/object_views/object_view.h"
-#include "editor/widgets/object_views/table_view.h"
+#include "editor/widgets/text_box/embedded_views.h"
 #include "editor/widgets/text_box/text_box.h"
 
 #include <QCursor>
@@ -20,13 +19,13 @@ namespace {
 // places it.
 constexpr int ParkedLeft = -20000;
 
-TMyyVisual* objectViewOf(const TAEHoggetto& object) { return dynamic_cast<TMyyVisual*>(object.View()); }
+EmbeddedObjectView* objectViewOf(const TAEHoggetto& object) { return dynamic_cast<EmbeddedObjectView*>(object.View()); }
 
 } // namespace
 
 bool TAEHbox::SelectObjectView(QWidget* view) {
   const TAEHoggetto* object = nullptr;
-  if (auto* shown = qobject_cast<TMyyVisual*>(view)) {
+  if (auto* shown = dynamic_cast<EmbeddedObjectView*>(view)) {
     object = shown->DocObject;
   } else if (auto* other = dynamic_cast<DocumentObjectView*>(view)) {
     object = other->Object();
@@ -67,34 +66,36 @@ void TAEHbox::EndDrag() {
 }
 
 void TAEHbox::PrepareObjectView(TAEHoggetto& object, int availableWidth) {
-  if (auto* table = dynamic_cast<TMyyTable*>(object.View())) {
+  if (auto* table = dynamic_cast<TableCellHost*>(object.View())) {
     // A table takes its width from the width its paragraph offers.
-    if (table->parentWidget() != this) table->setParent(this);
+    if (table->TableBox().parentWidget() != this) table->TableBox().setParent(this);
     table->SetAvailableWidth(availableWidth);
     return;
   }
-  TMyyVisual* view = objectViewOf(object);
+  EmbeddedObjectView* view = objectViewOf(object);
   if (!view) return;
-  if (!view->parentWidget()) {
+  if (!view->ViewControl().parentWidget()) {
     // Only now does the view sit on a page: what it loads from there (a
     // list's items, a memo's first text, a floating frame's page) comes in.
-    view->setParent(this);
+    view->ViewControl().setParent(this);
     view->Refresh();
   }
   view->SetAvailableWidth(availableWidth);
 }
 
 void TAEHbox::ParkObjectView(TAEHoggetto& object) {
-  TMyyVisual* view = objectViewOf(object);
+  EmbeddedObjectView* view = objectViewOf(object);
   if (!view) return;
   view->NeedsPlacement = true;
-  if (view->x() != ParkedLeft) view->move(ParkedLeft, view->y());
+  TDragCustomControl& control = view->ViewControl();
+  if (control.x() != ParkedLeft) control.move(ParkedLeft, control.y());
 }
 
 bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
   DocumentObjectView* shown = object.View();
   if (!shown) return false;
-  if (auto* table = dynamic_cast<TMyyTable*>(shown)) {
+  if (auto* cells = dynamic_cast<TableCellHost*>(shown)) {
+    TAEHbox* table = &cells->TableBox();
     if (table->parentWidget() != this) table->setParent(this);
     if (table->pos() != QPoint(x, top)) table->SetBounds(x, top, table->width(), table->height());
     if (table->isHidden()) table->show();
@@ -105,7 +106,7 @@ bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
     // shows and raises its header strip on the page's box being painted.
     if (object.FocusWhenPlaced) {
       object.FocusWhenPlaced = false;
-      const QPointer<TAEHbox> cell = table->CellAt(0, 0);
+      const QPointer<TAEHbox> cell = cells->CellAt(0, 0);
       QMetaObject::invokeMethod(
           this,
           [cell] {
@@ -117,17 +118,18 @@ bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
     }
     return true;
   }
-  TMyyVisual* view = dynamic_cast<TMyyVisual*>(shown);
-  if (!view) return true;
+  auto* embedded = dynamic_cast<EmbeddedObjectView*>(shown);
+  if (!embedded) return true;
+  TDragCustomControl* view = &embedded->ViewControl();
   const bool focus = object.FocusWhenPlaced;
-  if (!view->NeedsPlacement && !focus && !(view->isHidden() && !ResizeInProgress)) return true;
+  if (!embedded->NeedsPlacement && !focus && !(view->isHidden() && !ResizeInProgress)) return true;
   view->move(x, top);
   if (view->parentWidget() != this) {
     // Moved into this box from another: memo fields and floating frames take
     // their content anew; a view that stays in its box keeps what the user
     // typed or browsed in it.
     view->setParent(this);
-    if (view->RefreshesWhenPlaced()) view->Refresh();
+    if (embedded->RefreshesWhenPlaced()) embedded->Refresh();
   }
   view->show();
   if (focus && view->CanFocus()) {
@@ -135,7 +137,7 @@ bool TAEHbox::PlaceObjectView(TAEHoggetto& object, int x, int top) {
     view->move(x, top);
     object.FocusWhenPlaced = false;
   }
-  view->NeedsPlacement = false;
+  embedded->NeedsPlacement = false;
   return true;
 }
 

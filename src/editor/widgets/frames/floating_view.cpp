@@ -1,5 +1,5 @@
 #include "editor/widgets/text_box/drag_border.h"
-#include "editor/widgets/object_views/floating_view.h"
+#include "editor/widgets/frames/floating_view.h"
 
 #include "document/document_access.h"
 #include "document/document_object.h"
@@ -51,7 +51,7 @@ void TMyyFloating::SetOwner(QObject* pageView) {
 }
 
 void TMyyFloating::ApplyObject() {
-  TAEHCustomFrameSet* outer = FrameSetWidget();
+  ObjectViewFrameSet* outer = FrameSetWidget();
   KindMenu = outer ? outer->PopupFloating.data() : nullptr;
   for (QPointer<QMenu>* menu : {&inner_->PopupImage, &inner_->PopupTable, &inner_->PopupTableChild,
                                 &inner_->PopupFrameChild, &inner_->PopupFrame, &inner_->PopupFloating})

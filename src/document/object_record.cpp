@@ -1,0 +1,147 @@
+#include "document/object_record.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// What a string past the stored part reads, for the two tail values records
+// have (a view must point at bytes that stay).
+constexpr std::array<std::uint8_t, ObjectRecord::Size> ZeroTail{};
+const std::array<std::uint8_t, ObjectRecord::Size>& ffTail() {
+  static const std::array<std::uint8_t, ObjectRecord::Size> bytes = [] {
+    std::array<std::uint8_t, ObjectRecord::Size> b{};
+    b.fill(0xFF);
+    return b;
+  }();
+  return bytes;
+}
+
+std::unique_ptr<std::uint8_t[]> copiedBytes(const std::uint8_t* from, int size) {
+  if (size <= 0) return nullptr;
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  std::memcpy(bytes.get(), from, static_cast<std::size_t>(size));
+  return bytes;
+}
+
+} // namespace
+
+ObjectRecord::ObjectRecord(const ObjectRecord& other)
+    : bytes_(copiedBytes(other.bytes_.get(), other.size_)), size_(other.size_), tail_(other.tail_) {}
+
+ObjectRecord& ObjectRecord::operator=(const ObjectRecord& other) {
+  if (this == &other) return *this;
+  if (size_ == other.size_ && size_ > 0) {
+    std::memcpy(bytes_.get(), other.bytes_.get(), size_);
+  } else {
+    bytes_ = copiedBytes(other.bytes_.get(), other.size_);
+    size_ = other.size_;
+  }
+  tail_ = other.tail_;
+  return *this;
+}
+
+void ObjectRecord::fill(std::uint8_t value) {
+  if (size_ > 0) std::memset(bytes_.get(), value, size_);
+  tail_ = value;
+}
+
+void ObjectRecord::fill(int offset, int count, std::uint8_t value) {
+  if (std::uint8_t* p = writable(offset, count)) std::memset(p, value, static_cast<std::size_t>(count));
+}
+
+void ObjectRecord::reset(int stored, std::uint8_t value) {
+  stored = std::clamp(stored, 0, Size);
+  if (stored != size_) {
+    bytes_ = stored > 0 ? std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(stored)) : nullptr;
+    size_ = static_cast<std::uint16_t>(stored);
+  }
+  fill(value);
+}
+
+void ObjectRecord::setTail(int at, std::uint8_t value) {
+  at = std::clamp(at, 0, Size);
+  if (at != size_) {
+    std::unique_ptr<std::uint8_t[]> bytes =
+        at > 0 ? std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(at)) : nullptr;
+    copyOut(0, at, bytes.get());
+    bytes_ = std::move(bytes);
+    size_ = static_cast<std::uint16_t>(at);
+  }
+  tail_ = value;
+}
+
+void ObjectRecord::shrinkTo(int keep) {
+  keep = std::clamp(keep, 0, Size);
+  if (keep >= size_) return;
+  const std::uint8_t value = at(keep);
+  for (int i = keep + 1; i < size_; ++i) {
+    if (bytes_[static_cast<std::size_t>(i)] != value) return;
+  }
+  if (size_ < Size && tail_ != value) return;
+  setTail(keep, value);
+}
+
+bool ObjectRecord::copyOut(int offset, int count, std::uint8_t* out) const {
+  if (!fits(offset, count)) return false;
+  const int fromStored = std::clamp(size_ - offset, 0, count);
+  if (fromStored > 0) std::memcpy(out, bytes_.get() + offset, static_cast<std::size_t>(fromStored));
+  if (count > fromStored) std::memset(out + fromStored, tail_, static_cast<std::size_t>(count - fromStored));
+  return true;
+}
+
+std::string_view ObjectRecord::view(int offset, int capacity) const {
+  if (!fits(offset, 1)) return {};
+  int len = at(offset);
+  if (len > capacity) len = capacity;
+  if (offset + 1 + len > Size) len = Size - offset - 1;
+  if (len <= 0) return {};
+  const std::uint8_t* chars = nullptr;
+  if (offset + 1 + len <= size_) {
+    chars = bytes_.get() + offset + 1;
+  } else if (offset + 1 >= size_ && (tail_ == 0 || tail_ == 0xFF)) {
+    chars = (tail_ == 0 ? ZeroTail.data() : ffTail().data()) + offset + 1;
+  } else {
+    makeWhole();
+    chars = bytes_.get() + offset + 1;
+  }
+  return std::string_view(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(len));
+}
+
+void ObjectRecord::setStr(int offset, int capacity, std::string_view value) {
+  if (!fits(offset, 1)) return;
+  std::size_t len = value.size();
+  if (len > static_cast<std::size_t>(capacity)) len = static_cast<std::size_t>(capacity);
+  if (len > 255) len = 255;
+  if (offset + 1 + static_cast<int>(len) > Size) len = static_cast<std::size_t>(Size - offset - 1);
+  std::uint8_t* p = writable(offset, 1 + static_cast<int>(len));
+  if (!p) return;
+  p[0] = static_cast<std::uint8_t>(len);
+  if (len > 0) std::memcpy(p + 1, value.data(), len);
+}
+
+void ObjectRecord::makeWhole() const {
+  if (size_ == Size) return;
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(Size);
+  copyOut(0, Size, bytes.get());
+  bytes_ = std::move(bytes);
+  size_ = Size;
+}
+
+const std::uint8_t* ObjectRecord::data() const {
+  makeWhole();
+  return bytes_.get();
+}
+
+std::uint8_t* ObjectRecord::data() {
+  makeWhole();
+  return bytes_.get();
+}
+
+bool ObjectRecord::operator==(const ObjectRecord& other) const {
+  for (int i = 0; i < Size; ++i) {
+    if (at(i) != other.at(i)) return false;
+  }
+  return true;
+}

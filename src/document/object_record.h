@@ -1,0 +1,113 @@
+#pragma once
+// The fixed record of a document object: RecordMemorySize bytes read and
+// written field by field, little-endian, as FixedBytes reads its block.
+//
+// Only the bytes a kind uses are kept: the stored part (the kind's record
+// size, given when the record is reset or read) and one tail value that every
+// byte past it holds (0xFF after a reset or a read, 0 for a record never
+// reset). A field past the stored part reads as those tail bytes, exactly as
+// it read when every record kept all its bytes; the first write there (or a
+// look at the bytes through data()) makes the record whole. A document of
+// many small objects (links, markers) so keeps a few dozen bytes for each
+// record instead of 668.
+
+#include "document/object_kinds.h"
+#include "foundation/little_endian.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class ObjectRecord {
+ public:
+  static constexpr int Size = RecordMemorySize;
+
+  // Reads as Size bytes of 0.
+  ObjectRecord() = default;
+  ObjectRecord(const ObjectRecord& other);
+  ObjectRecord& operator=(const ObjectRecord& other);
+  // A record moved from reads as a new one.
+  ObjectRecord(ObjectRecord&& other) noexcept
+      : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)), tail_(std::exchange(other.tail_, 0)) {}
+  ObjectRecord& operator=(ObjectRecord&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    tail_ = std::exchange(other.tail_, 0);
+    return *this;
+  }
+
+  // Every byte becomes `value`; the record keeps the bytes it stores.
+  void fill(std::uint8_t value);
+  void fill(int offset, int count, std::uint8_t value);
+  // Every byte becomes `value`, and the record stores the first `stored`
+  // bytes (the rest are its tail).
+  void reset(int stored, std::uint8_t value);
+  // The bytes from `at` on become `value`; the first `at` keep what they hold
+  // and are what the record stores.
+  void setTail(int at, std::uint8_t value);
+  // Stores only the first `keep` bytes when the bytes past them are all
+  // alike (they become the tail).
+  void shrinkTo(int keep);
+  // The bytes the record stores (the rest read as its tail value).
+  int storedSize() const { return size_; }
+  std::uint8_t tailValue() const { return tail_; }
+  std::uint8_t* storedBytes() { return bytes_.get(); }
+  // Copies `count` bytes from `offset` (tail bytes included); false when they
+  // do not lie inside the record.
+  bool copyOut(int offset, int count, std::uint8_t* out) const;
+
+  std::uint8_t u8(int offset) const { return fits(offset, 1) ? at(offset) : 0; }
+  void setU8(int offset, std::uint8_t v) {
+    if (std::uint8_t* p = writable(offset, 1)) *p = v;
+  }
+  std::int16_t i16(int offset) const { return static_cast<std::int16_t>(u16(offset)); }
+  std::uint16_t u16(int offset) const {
+    if (!fits(offset, 2)) return 0;
+    if (offset + 2 <= size_) return le::load16(bytes_.get() + offset);
+    return static_cast<std::uint16_t>(at(offset) | (at(offset + 1) << 8));
+  }
+  void setI16(int offset, std::int16_t v) { setU16(offset, static_cast<std::uint16_t>(v)); }
+  void setU16(int offset, std::uint16_t v) {
+    if (std::uint8_t* p = writable(offset, 2)) le::store16(p, v);
+  }
+  std::int32_t i32(int offset) const {
+    if (!fits(offset, 4)) return 0;
+    if (offset + 4 <= size_) return static_cast<std::int32_t>(le::load32(bytes_.get() + offset));
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | at(offset + i);
+    return static_cast<std::int32_t>(v);
+  }
+  void setI32(int offset, std::int32_t value) {
+    if (std::uint8_t* p = writable(offset, 4)) le::store32(p, static_cast<std::uint32_t>(value));
+  }
+
+  // string[capacity]: the length byte (never taken beyond the capacity nor the
+  // end of the record) and that many characters.
+  std::string str(int offset, int capacity) const { return std::string(view(offset, capacity)); }
+  std::string_view view(int offset, int capacity) const;
+  // Stores at most capacity characters; the bytes after them keep what they held.
+  void setStr(int offset, int capacity, std::string_view value);
+
+  // All Size bytes, made whole first: a pointer holds until the record is
+  // next reset, filled whole or assigned.
+  const std::uint8_t* data() const;
+  std::uint8_t* data();
+  bool operator==(const ObjectRecord& other) const;
+
+ private:
+  static constexpr bool fits(int offset, int count) { return offset >= 0 && count >= 0 && offset + count <= Size; }
+  std::uint8_t at(int offset) const { return offset < size_ ? bytes_[static_cast<std::size_t>(offset)] : tail_; }
+  std::uint8_t* writable(int offset, int count) {
+    if (!fits(offset, count)) return nullptr;
+    if (offset + count > size_) makeWhole();
+    return bytes_.get() + offset;
+  }
+  // Stores all Size bytes (a const look through data() or view() may ask it).
+  void makeWhole() const;
+
+  mutable std::unique_ptr<std::uint8_t[]> bytes_;
+  mutable std::uint16_t size_ = 0;
+  std::uint8_t tail_ = 0;
+};
