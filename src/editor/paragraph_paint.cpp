@@ -3,6 +3,7 @@
 // marks and the views of embedded objects.
 
 #include "editor/paragraph.h"
+#include "editor/paragraph_glyph_batch.h"
 
 #include "document/page_object.h"
 #include "editor/device_font.h"
@@ -12,6 +13,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPen>
 #include <QRawFont>
 #include <algorithm>
@@ -23,12 +25,19 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace paragraphpaint {
 
-constexpr int NumberedList = 6;
-constexpr int BulletList = 10;
 constexpr int UnderlineBit = 4;
 constexpr int StrikeOutBit = 8;
+
+// The metrics of a font's underline and strike-out.
+struct DecorationMetrics {
+  qreal underlinePos = 0;
+  qreal descent = 0;
+  qreal strikeOutPos = 0;
+  qreal lineWidth = 0;
+};
+
 // What painting needs of a measured font, made once for the most recently
 // used fonts (painting happens on the GUI thread only): the device font, the
 // same without its lines (for glyphs drawn as text), its glyphs, the glyph of
@@ -39,7 +48,10 @@ class PaintFont {
       : measure_(measure), device_(deviceFontOf(measure)), glyphFont_(device_), raw_(QRawFont::fromFont(device_)) {
     glyphFont_.setUnderline(false);
     glyphFont_.setStrikeOut(false);
-    if (measure.styleBits & (UnderlineBit | StrikeOutBit)) decoration_.emplace(device_);
+    if (measure.styleBits & (UnderlineBit | StrikeOutBit)) {
+      const QFontMetricsF m(device_);
+      decoration_ = DecorationMetrics{m.underlinePos(), m.descent(), m.strikeOutPos(), m.lineWidth()};
+    }
     glyphs_.fill(Unknown);
   }
 
@@ -47,7 +59,7 @@ class PaintFont {
   const QFont& Device() const { return device_; }
   const QFont& GlyphFont() const { return glyphFont_; }
   const QRawFont& Raw() const { return raw_; }
-  const QFontMetricsF* Decoration() const { return decoration_ ? &*decoration_ : nullptr; }
+  const DecorationMetrics* Decoration() const { return decoration_ ? &*decoration_ : nullptr; }
 
   // The glyph of a byte of the font's code page; 0 when the font has none
   // (the text engine then draws the character with a font that has it).
@@ -68,9 +80,84 @@ class PaintFont {
   QFont device_;
   QFont glyphFont_;
   QRawFont raw_;
-  std::optional<QFontMetricsF> decoration_;
+  std::optional<DecorationMetrics> decoration_;
   std::array<quint32, 256> glyphs_{};
 };
+
+// The glyphs of one font in one colour gathered for drawing, with the rows
+// of their underlines and strike-outs, in painter coordinates.
+struct GlyphGroup {
+  std::shared_ptr<PaintFont> font;
+  QColor colour;
+  std::vector<quint32> glyphs;
+  std::vector<QPointF> positions;
+  std::vector<QRect> rows;
+};
+
+} // namespace paragraphpaint
+
+struct ParagraphGlyphGathering {
+  // Pictures on the screen take the glyphs in any order; paper and exchange
+  // files (a PDF copies and searches its text in the order it was drawn)
+  // take each run's when it is painted.
+  explicit ParagraphGlyphGathering(QPainter& p)
+      : painter(p), inOrder(!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster) {}
+
+  // The group of the font and colour, new when none has them.
+  paragraphpaint::GlyphGroup& GroupOf(const std::shared_ptr<paragraphpaint::PaintFont>& font, const QColor& colour) {
+    paragraphpaint::GlyphGroup* empty = nullptr;
+    for (paragraphpaint::GlyphGroup& group : groups) {
+      if (group.font == font && group.colour == colour) return group;
+      if (!empty && group.glyphs.empty() && group.rows.empty()) empty = &group;
+    }
+    if (!empty) empty = &groups.emplace_back();
+    empty->font = font;
+    empty->colour = colour;
+    return *empty;
+  }
+
+  // Draws what is gathered, group by group; returns whether the pen changed.
+  bool Draw() {
+    bool drew = false;
+    for (paragraphpaint::GlyphGroup& group : groups) {
+      if (group.glyphs.empty() && group.rows.empty()) continue;
+      if (!group.glyphs.empty()) {
+        painter.setPen(group.colour);
+        drew = true;
+        if (runFont != group.font.get()) {
+          run.setRawFont(group.font->Raw());
+          runFont = group.font.get();
+        }
+        run.setRawData(group.glyphs.data(), group.positions.data(), static_cast<int>(group.glyphs.size()));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        group.glyphs.clear();
+        group.positions.clear();
+      }
+      for (const QRect& row : group.rows) painter.fillRect(row, group.colour);
+      group.rows.clear();
+    }
+    return drew;
+  }
+
+  QPainter& painter;
+  const bool inOrder;  // each run's glyphs are drawn before the next run's
+  std::vector<paragraphpaint::GlyphGroup> groups;
+  QGlyphRun run;
+  const paragraphpaint::PaintFont* runFont = nullptr;  // the font run has (a group holds it)
+};
+
+namespace {
+
+using paragraphpaint::PaintFont;
+using paragraphpaint::GlyphGroup;
+using paragraphpaint::UnderlineBit;
+using paragraphpaint::StrikeOutBit;
+
+constexpr int NumberedList = 6;
+constexpr int BulletList = 10;
+
+// The batch open on this thread, and the painter it is open on.
+thread_local ParagraphGlyphGathering* openParagraphGathering = nullptr;
 
 // The numbers first: most fonts of a page differ in size or style.
 bool sameMeasureFont(const MeasureFont& a, const MeasureFont& b) {
@@ -103,9 +190,10 @@ bool before(const TextPosition& a, const TextPosition& b) {
 // The painter's state while one paragraph is painted.
 class ParagraphPainter {
  public:
-  ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex, const TAEHparag::LineFilter* shows)
+  ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex, const TAEHparag::LineFilter* shows,
+                   ParagraphGlyphGathering& gathering)
       : p_(p), painter_(painter), box_(*p.Box), measurer_(p.Box->Measurer()), codePage_(p.CodePage()),
-        paragraphFont_(p.fontOfRun(nullptr, false)), shows_(shows) {
+        paragraphFont_(p.fontOfRun(nullptr, false)), shows_(shows), gathering_(gathering) {
     if (box_.SelectionShown() && !(box_.SelectionStart() == box_.SelectionEnd())) {
       TextPosition start = box_.SelectionStart();
       TextPosition end = box_.SelectionEnd();
@@ -139,6 +227,7 @@ class ParagraphPainter {
 
  private:
   void Hatch() {
+    Flush();
     const QRect area(0, p_.Top() - 2, std::max(box_.LayoutWidth(), p_.LayoutWidth), p_.Bottom() + 1 - (p_.Top() - 2));
     painter_.save();
     painter_.setPen(Qt::NoPen);
@@ -159,6 +248,13 @@ class ParagraphPainter {
     const TextMetrics metrics = measurer_.Metrics();
     ascent_ = metrics.ascent;
     scriptOffset_ = scriptOffsetOf(font, metrics);
+  }
+
+  // Draws the glyphs gathered so far, before anything else is drawn.
+  void Flush() {
+    if (!gathering_.Draw()) return;
+    penColour_.reset();
+    penChanged_ = true;
   }
 
   // The pen changes only when its colour does.
@@ -182,39 +278,58 @@ class ParagraphPainter {
   // the pixel whatever the font's own fractional advances would add up to.
   // A character the font has no glyph for is drawn on its own (the text
   // engine then finds a font that has it), still at its laid-out place.
-  // The glyphs of characters from..to-1 gathered in glyphs_ and positions_
-  // (none for blanks, which leave no mark), placed from 0 by the laid-out
-  // advances; returns the advances' sum. Sets missing_ when the font lacks
-  // a glyph.
-  int GatherGlyphs(int from, int to) {
+  // The glyphs of characters from..to-1 (none for blanks, which leave no
+  // mark) go to the group of their font and colour, placed from x on the
+  // baseline by the laid-out advances; returns the advances' sum. When the
+  // font lacks a glyph, the group is left as it was and missing_ is set.
+  int GatherGlyphs(int from, int to, int x, int baseline, GlyphGroup& group) {
     PaintFont& font = *font_;
-    glyphs_.clear();
-    positions_.clear();
+    const std::size_t kept = group.glyphs.size();
     missing_ = false;
-    int cx = 0;
+    int cx = x;
     for (int k = from; k < to; ++k) {
       const unsigned char byte = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
       if (byte != ' ') {
         const quint32 glyph = font.Glyph(byte);
         missing_ = missing_ || glyph == 0;
-        glyphs_.push_back(glyph);
-        positions_.emplace_back(cx, 0);
+        group.glyphs.push_back(glyph);
+        group.positions.emplace_back(cx, baseline);
       }
       cx += p_.Advance(k);
     }
-    return cx;
+    if (missing_) {
+      group.glyphs.resize(kept);
+      group.positions.resize(kept);
+    }
+    return cx - x;
   }
 
-  // Draws characters from..to-1, whose glyphs GatherGlyphs gathered.
-  void DrawPlaced(int from, int to, int x, int top, int width, int height, bool highlighted) {
+  // Draws characters from..to-1 of a line: the highlight under them, their
+  // glyphs (gathered, or one by one when the font lacks some) and their
+  // underline and strike-out. Returns their width.
+  int DrawPlaced(int from, int to, int x, int top, int height, bool highlighted) {
+    // What is gathered lies under the highlight.
+    if (highlighted) Flush();
+    const QColor& colour = highlighted ? highlightTextColour() : colour_;
+    GlyphGroup& group = gathering_.GroupOf(font_, colour);
+    const int width = GatherGlyphs(from, to, x, top + ascent_, group);
     if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
-    const QColor colour = highlighted ? box_.HighlightTextColor() : colour_;
-    SetPenColour(colour);
-    if (missing_)
+    if (missing_) {
+      Flush();
+      SetPenColour(colour);
       DrawGlyphs(from, to, x, top + ascent_);
-    else
-      FlushGlyphs(x, top + ascent_);
-    DrawDecorations(x, width, top + ascent_, colour);
+      DrawDecorations(x, width, top + ascent_, colour, nullptr);
+    } else {
+      DrawDecorations(x, width, top + ascent_, colour, &group);
+      // Selected text is drawn over its highlight before what follows.
+      if (highlighted || gathering_.inOrder) Flush();
+    }
+    return width;
+  }
+
+  const QColor& highlightTextColour() {
+    if (!highlightText_) highlightText_ = box_.HighlightTextColor();
+    return *highlightText_;
   }
 
   // The glyphs of characters from..to-1 one by one, those the font lacks
@@ -262,33 +377,40 @@ class ParagraphPainter {
   // and below their text by the box's offset in its window. The lines lie
   // where Qt puts those of drawn text: the underline below the baseline by
   // the font's underline position (rounded up, kept within the descent), the
-  // strike-out a third of the ascent above it.
-  void DrawDecorations(int x, int width, int baseline, const QColor& colour) {
-    const QFontMetricsF* metrics = font_->Decoration();
+  // strike-out a third of the ascent above it. A row of whole pixels goes to
+  // the group of the run's glyphs when there is one, drawn after them.
+  void DrawDecorations(int x, int width, int baseline, const QColor& colour, GlyphGroup* group) {
+    const paragraphpaint::DecorationMetrics* metrics = font_->Decoration();
     if (!metrics || width <= 0) return;
-    const QFontMetricsF& m = *metrics;
+    const paragraphpaint::DecorationMetrics& m = *metrics;
     if (current_.measure.styleBits & UnderlineBit) {
-      qreal offset = std::ceil(m.underlinePos()) + 0.5;
-      if (m.underlinePos() <= m.descent()) offset = std::min(offset, m.descent() - 0.5);
-      DrawDecorationLine(x, width, baseline + offset, m.lineWidth(), colour);
+      qreal offset = std::ceil(m.underlinePos) + 0.5;
+      if (m.underlinePos <= m.descent) offset = std::min(offset, m.descent - 0.5);
+      DrawDecorationLine(x, width, baseline + offset, m.lineWidth, colour, group);
     }
     if (current_.measure.styleBits & StrikeOutBit) {
-      DrawDecorationLine(x, width, std::floor(baseline - m.strikeOutPos()) + 0.5, m.lineWidth(), colour);
+      DrawDecorationLine(x, width, std::floor(baseline - m.strikeOutPos) + 0.5, m.lineWidth, colour, group);
     }
   }
 
   // A line of the pen's width (at least a pixel) with flat ends, centred on
   // y. One pixel wide and through the middle of a row of whole pixels, it is
   // that row from x on, filled without a pen.
-  void DrawDecorationLine(int x, int width, qreal y, qreal lineWidth, const QColor& colour) {
+  void DrawDecorationLine(int x, int width, qreal y, qreal lineWidth, const QColor& colour, GlyphGroup* group) {
     const QTransform& transform = painter_.transform();
     const bool wholePixels = transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
                              transform.dy() == std::floor(transform.dy()) &&
                              !painter_.testRenderHint(QPainter::Antialiasing);
     if (lineWidth <= 1.0 && wholePixels && y - std::floor(y) == 0.5) {
-      painter_.fillRect(QRect(x, static_cast<int>(std::floor(y)), width, 1), colour);
+      const QRect row(x, static_cast<int>(std::floor(y)), width, 1);
+      if (group)
+        group->rows.push_back(row);
+      else
+        painter_.fillRect(row, colour);
       return;
     }
+    // The run's glyphs lie under the line.
+    Flush();
     QPen pen(colour, std::max<qreal>(1.0, lineWidth));
     pen.setCapStyle(Qt::FlatCap);
     painter_.setPen(pen);
@@ -300,6 +422,7 @@ class ParagraphPainter {
   void PaintNumber(int y0) {
     const int kind = p_.Style.GetNumbering();
     if (kind != NumberedList && kind != BulletList) return;
+    Flush();
     const int firstIndent = p_.Style.GetFirstIndent();
     const int leftMargin = p_.Style.GetLeftMargin();
     const TAEHline& first = p_.Lines.front();
@@ -386,9 +509,7 @@ class ParagraphPainter {
         continue;
       }
       const int next = RunEnd(records, i, end, highlighted);
-      const int advance = GatherGlyphs(i, next);
-      DrawPlaced(i, next, x, baseline + scriptOffset_ - metrics.ascent, advance, metrics.height, highlighted);
-      x += advance;
+      x += DrawPlaced(i, next, x, baseline + scriptOffset_ - metrics.ascent, metrics.height, highlighted);
       i = next;
     }
     return true;
@@ -396,6 +517,7 @@ class ParagraphPainter {
 
   void PaintSpellMarks(const TAEHline& line, int y0) {
     if (p_.SpellMarks.empty()) return;
+    Flush();
     const int baseline = y0 + line.Top + line.Ascent;
     const int length = static_cast<int>(std::min(p_.Text.size(), p_.SpellMarks.size()));
     const int first = std::clamp(line.First, 0, static_cast<int>(p_.Text.size()));
@@ -433,6 +555,8 @@ class ParagraphPainter {
   RunFontTable::Id runFontId_ = 0;  // its number, while there is one
   ObjectRef link_ = NoRef;
   const TAEHparag::LineFilter* shows_;  // nullptr: every line
+  ParagraphGlyphGathering& gathering_;  // where the runs' glyphs go
+  std::optional<QColor> highlightText_;  // the selected text's colour, once asked
   int scriptOffset_ = 0;
   int ascent_ = 0;
   // The characters of the paragraph that are selected: selFrom_..selTo_-1.
@@ -459,10 +583,33 @@ void TAEHparag::Paint(QPainter& painter, int paragraphIndex, const LineFilter& s
   // are put back rather than the whole state saved, paragraph by paragraph.
   const QPen pen = painter.pen();
   const QFont font = painter.font();
-  ParagraphPainter p(*this, painter, paragraphIndex, shows ? &shows : nullptr);
+  // Without a batch open on the painter, the paragraph's glyphs are drawn
+  // when it is painted.
+  std::optional<ParagraphGlyphGathering> own;
+  ParagraphGlyphGathering* gathering = openParagraphGathering && &openParagraphGathering->painter == &painter ? openParagraphGathering : &own.emplace(painter);
+  ParagraphPainter p(*this, painter, paragraphIndex, shows ? &shows : nullptr, *gathering);
   p.Paint();
-  if (p.PenChanged()) painter.setPen(pen);
+  const bool drawn = own && own->Draw();
+  if (p.PenChanged() || drawn) painter.setPen(pen);
   if (p.FontChanged()) painter.setFont(font);
+}
+
+ParagraphGlyphBatch::ParagraphGlyphBatch(QPainter& painter) {
+  if (openParagraphGathering) return;
+  gathering_ = std::make_unique<ParagraphGlyphGathering>(painter);
+  openParagraphGathering = gathering_.get();
+}
+
+ParagraphGlyphBatch::~ParagraphGlyphBatch() {
+  if (!gathering_) return;
+  openParagraphGathering = nullptr;
+  QPainter& painter = gathering_->painter;
+  const QPen pen = painter.pen();
+  try {
+    if (gathering_->Draw()) painter.setPen(pen);
+  } catch (...) {
+    absorbFailure("the glyphs of a batch that cannot be drawn are left out");
+  }
 }
 
 bool TAEHparag::Numbered() const { return Style.GetNumbering() == NumberedList; }

@@ -16,6 +16,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "editor/paragraph_glyph_batch.h"
 #include "foundation/color_value.h"
 #include "foundation/little_endian.h"
 
@@ -203,6 +204,8 @@ const QPixmap* TAEHbox::backTile(const QImage& image) {
 }
 
 void TAEHbox::paintBorder(QPainter& painter) {
+  // Only a table and its cells have a border.
+  if (!IsTableOwnBox() && !IsTableCell()) return;
   FrameSetSettings* frameSet = GetFrameSet();
   const bool boundaries = frameSet ? frameSet->ShowBoundaries() : true;
   const bool readOnly = frameSet ? frameSet->FrameSetReadOnly() : TDragCustomControl::ReadOnly;
@@ -260,6 +263,8 @@ void TAEHbox::paintParagraphs(QPainter& painter, const QRect& clip) {
   numbered.reserve(static_cast<std::size_t>(last - from));
   for (auto it = from; it != last; ++it) numbered.push_back(it->get());
   TAEHparag::NumberParagraphs(numbered);
+  // The glyphs of all the paragraphs painted go out font by font.
+  const ParagraphGlyphBatch batch(painter);
   for (auto it = first; it != last; ++it) (*it)->Paint(painter, static_cast<int>(it - Paragraphs.begin()));
 }
 
