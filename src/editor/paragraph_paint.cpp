@@ -94,6 +94,20 @@ struct GlyphGroup {
   std::vector<QRect> rows;
 };
 
+// What painting needs of a run's font in a paragraph: the font, its paint
+// font and colour on the screen, its ascent and its script's offset.
+struct AppliedFont {
+  const TAEHFontStyle* run = nullptr;  // none: the paragraph's
+  const TAEHParaStyle* style = nullptr;  // the paragraph's style, when its font or links count
+  const ParagraphBox* box = nullptr;
+  bool link = false;
+  CharacterFont font;
+  std::shared_ptr<PaintFont> paint;
+  QColor colour;
+  int ascent = 0;
+  int scriptOffset = 0;
+};
+
 } // namespace paragraphpaint
 
 struct ParagraphGlyphGathering {
@@ -141,6 +155,9 @@ struct ParagraphGlyphGathering {
 
   QPainter& painter;
   const bool inOrder;  // each run's glyphs are drawn before the next run's
+  // The fonts the paragraphs painted asked for: styles and fonts stay as
+  // they are while they paint.
+  std::vector<paragraphpaint::AppliedFont> fonts;
   std::vector<paragraphpaint::GlyphGroup> groups;
   QGlyphRun run;
   const paragraphpaint::PaintFont* runFont = nullptr;  // the font run has (a group holds it)
@@ -193,7 +210,7 @@ class ParagraphPainter {
   ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex, const TAEHparag::LineFilter* shows,
                    ParagraphGlyphGathering& gathering)
       : p_(p), painter_(painter), box_(*p.Box), measurer_(p.Box->Measurer()), codePage_(p.CodePage()),
-        paragraphFont_(p.fontOfRun(nullptr, false)), shows_(shows), gathering_(gathering) {
+        shows_(shows), gathering_(gathering) {
     if (box_.SelectionShown() && !(box_.SelectionStart() == box_.SelectionEnd())) {
       TextPosition start = box_.SelectionStart();
       TextPosition end = box_.SelectionEnd();
@@ -209,7 +226,8 @@ class ParagraphPainter {
   void Paint() {
     const int y0 = p_.Top() + p_.Style.GetTopMargin();
     if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
-    Apply(paragraphFont_);
+    Apply(nullptr, false);
+    paragraphFont_ = current_;
     if (p_.Lines.empty()) return;
     if (Shows(p_.Lines.front(), y0)) PaintNumber(y0);
     if (p_.Text.empty()) return;
@@ -239,15 +257,40 @@ class ParagraphPainter {
   bool Shows(const TAEHline& line, int y0) const { return !shows_ || (*shows_)(line, y0 + line.Top); }
 
   // Text is drawn in the font the reader measured with; the script offset
-  // follows it.
-  void Apply(const CharacterFont& font) {
-    current_ = font;
-    measurer_.SetFont(font.measure);
-    if (!font_ || !sameMeasureFont(font_->Measure(), font.measure)) font_ = paintFontOf(font.measure);
-    colour_ = box_.ColorOf(font.color);
+  // follows it. The run font (none: the paragraph's) in or out of a link.
+  void Apply(const TAEHFontStyle* run, bool link) {
+    const paragraphpaint::AppliedFont& font = AppliedFontOf(run, link);
+    current_ = font.font;
+    font_ = font.paint;
+    colour_ = font.colour;
+    ascent_ = font.ascent;
+    scriptOffset_ = font.scriptOffset;
+  }
+
+  // The font as the paragraphs painted before asked for it, or made now.
+  const paragraphpaint::AppliedFont& AppliedFontOf(const TAEHFontStyle* run, bool link) {
+    // The paragraph's style counts for its own font and for links: those
+    // are the paragraph's own, the others the painting's.
+    const TAEHParaStyle* style = !run || link ? &p_.Style : nullptr;
+    std::vector<paragraphpaint::AppliedFont>& fonts = style ? paragraphFonts_ : gathering_.fonts;
+    for (const paragraphpaint::AppliedFont& font : fonts) {
+      if (font.run == run && font.style == style && font.link == link && font.box == &box_) return font;
+    }
+    constexpr std::size_t Kept = 64;
+    if (fonts.size() == Kept) fonts.clear();
+    paragraphpaint::AppliedFont& font = fonts.emplace_back();
+    font.run = run;
+    font.style = style;
+    font.box = &box_;
+    font.link = link;
+    font.font = p_.fontOfRun(run, link);
+    measurer_.SetFont(font.font.measure);
+    font.paint = paintFontOf(font.font.measure);
+    font.colour = box_.ColorOf(font.font.color);
     const TextMetrics metrics = measurer_.Metrics();
-    ascent_ = metrics.ascent;
-    scriptOffset_ = scriptOffsetOf(font, metrics);
+    font.ascent = metrics.ascent;
+    font.scriptOffset = scriptOffsetOf(font.font, metrics);
+    return font;
   }
 
   // Draws the glyphs gathered so far, before anything else is drawn.
@@ -431,6 +474,7 @@ class ParagraphPainter {
     int x = leftMargin;
     if (kind == NumberedList) {
       text = QString::number(p_.Number) + QStringLiteral(". ");
+      measurer_.SetFont(paragraphFont_.measure);
       const int width = measurer_.TextWidth(text);
       if (firstIndent < 0) x = leftMargin + firstIndent;
       else if (firstIndent < width) x = leftMargin - width;
@@ -491,7 +535,7 @@ class ParagraphPainter {
           runFontId_ = *runFont;
         }
         link_ = link;
-        Apply(p_.fontOfRun(runFont_, link_ != NoRef));
+        Apply(runFont_, link_ != NoRef);
       }
       const bool highlighted = Selected(i);
       const CharMetrics metrics = records.Metrics(i);
@@ -557,6 +601,7 @@ class ParagraphPainter {
   const TAEHparag::LineFilter* shows_;  // nullptr: every line
   ParagraphGlyphGathering& gathering_;  // where the runs' glyphs go
   std::optional<QColor> highlightText_;  // the selected text's colour, once asked
+  std::vector<paragraphpaint::AppliedFont> paragraphFonts_;  // the fonts of the paragraph's style
   int scriptOffset_ = 0;
   int ascent_ = 0;
   // The characters of the paragraph that are selected: selFrom_..selTo_-1.
