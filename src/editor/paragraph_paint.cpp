@@ -226,8 +226,7 @@ class ParagraphPainter {
   void Paint() {
     const int y0 = p_.Top() + p_.Style.GetTopMargin();
     if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
-    Apply(nullptr, false);
-    paragraphFont_ = current_;
+    paragraphFont_ = Apply(nullptr, false).font;
     if (p_.Lines.empty()) return;
     if (Shows(p_.Lines.front(), y0)) PaintNumber(y0);
     if (p_.Text.empty()) return;
@@ -258,13 +257,14 @@ class ParagraphPainter {
 
   // Text is drawn in the font the reader measured with; the script offset
   // follows it. The run font (none: the paragraph's) in or out of a link.
-  void Apply(const TAEHFontStyle* run, bool link) {
+  const paragraphpaint::AppliedFont& Apply(const TAEHFontStyle* run, bool link) {
     const paragraphpaint::AppliedFont& font = AppliedFontOf(run, link);
-    current_ = font.font;
+    styleBits_ = font.font.measure.styleBits;
     font_ = font.paint;
     colour_ = font.colour;
     ascent_ = font.ascent;
     scriptOffset_ = font.scriptOffset;
+    return font;
   }
 
   // The font as the paragraphs painted before asked for it, or made now.
@@ -404,12 +404,13 @@ class ParagraphPainter {
   // The glyphs gathered so far, in one glyph run.
   void FlushGlyphs(int x, int baseline) {
     if (glyphs_.empty()) return;
+    if (!glyphRun_) glyphRun_.emplace();
     if (glyphRunFont_ != font_.get()) {
-      glyphRun_.setRawFont(font_->Raw());
+      glyphRun_->setRawFont(font_->Raw());
       glyphRunFont_ = font_.get();
     }
-    glyphRun_.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
-    painter_.drawGlyphRun(QPointF(x, baseline), glyphRun_);
+    glyphRun_->setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
+    painter_.drawGlyphRun(QPointF(x, baseline), *glyphRun_);
     glyphs_.clear();
     positions_.clear();
   }
@@ -426,12 +427,12 @@ class ParagraphPainter {
     const paragraphpaint::DecorationMetrics* metrics = font_->Decoration();
     if (!metrics || width <= 0) return;
     const paragraphpaint::DecorationMetrics& m = *metrics;
-    if (current_.measure.styleBits & UnderlineBit) {
+    if (styleBits_ & UnderlineBit) {
       qreal offset = std::ceil(m.underlinePos) + 0.5;
       if (m.underlinePos <= m.descent) offset = std::min(offset, m.descent - 0.5);
       DrawDecorationLine(x, width, baseline + offset, m.lineWidth, colour, group);
     }
-    if (current_.measure.styleBits & StrikeOutBit) {
+    if (styleBits_ & StrikeOutBit) {
       DrawDecorationLine(x, width, std::floor(baseline - m.strikeOutPos) + 0.5, m.lineWidth, colour, group);
     }
   }
@@ -591,7 +592,7 @@ class ParagraphPainter {
   TextMeasurer& measurer_;
   int codePage_;
   CharacterFont paragraphFont_;
-  CharacterFont current_;
+  int styleBits_ = 0;  // the current font's
   std::shared_ptr<PaintFont> font_;  // the current font's
   QColor colour_;  // the current font's colour on the screen
   std::optional<QColor> penColour_;  // the pen's, once set here
@@ -610,7 +611,7 @@ class ParagraphPainter {
   bool penChanged_ = false;
   bool fontChanged_ = false;
   // One glyph run's glyphs and their places, reused run after run.
-  QGlyphRun glyphRun_;
+  std::optional<QGlyphRun> glyphRun_;  // made for the first character a font lacks
   const PaintFont* glyphRunFont_ = nullptr;  // the font glyphRun_ has (font_ holds it)
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;
