@@ -184,16 +184,18 @@ TEST_F(TextBoxPaintTest, UnderlinesSitUnderTheirTextWhereverTheBoxStands) {
   EXPECT_EQ(countPixels(shot, QRect(client.left(), at.y() + lineBottom + 1, client.width(), client.bottom() - at.y() - lineBottom), dark), 0);
 }
 
-// The box draws the glyphs of all the paragraphs it paints font by font,
-// after the paint: the picture is the one each paragraph paints alone, with
-// its fonts, links, underlines and strike-outs, and a selection that starts
-// and ends inside lines of different paragraphs.
+// The box draws the glyphs of the paragraphs it paints font by font, a band
+// of paragraphs at a time, filling its background band by band: the picture
+// is the one each paragraph paints alone over the whole background, with its
+// fonts, links, underlines and strike-outs, and a selection that starts and
+// ends inside lines of different paragraphs.
 TEST_F(TextBoxPaintTest, GlyphsDrawnFontByFontPaintWhatEachParagraphPaints) {
   TAEHoggetto* page = addPage(doc,
                               "<Z S0 >Testo <Y F\"Courier New\" >diverso<Y > e <Y s14 y1 >grande<Y > con "
                               "<$00000003>un collegamento<%> e <Y y4 >sottolineato<Y >"
                               "<Z S0 ><Y y8 >barrato<Y > poi <Y y2 >corsivo<Y > e <$00000003>ancora<%> fine"
-                              "<Z S0 >Riga <Y F\"Times New Roman\" s8 >piccola<Y > di chiusura");
+                              "<Z S0 >Riga <Y F\"Times New Roman\" s8 >piccola<Y > di chiusura" +
+                                  lines(30));
   TestPageView view(&doc, &frameSet);
   TAEHbox* box = show(page, view);
   ASSERT_NE(box, nullptr);
