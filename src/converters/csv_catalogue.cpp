@@ -101,6 +101,39 @@ std::string MarkPlaceholders(const std::string& t) {
 
 std::string MarkupText(const std::string& value) { return HtmlEscapeTabs(value); }
 
+// --- the report ----------------------------------------------------------------------
+
+CsvCatalogueReport& CsvCatalogueReport::operator<<(const QString& line) {
+  const QByteArray utf8 = line.toUtf8();
+  text_.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  ends_.push_back(text_.size());
+  return *this;
+}
+
+QString CsvCatalogueReport::at(int i) const {
+  const std::size_t from = i > 0 ? ends_[static_cast<std::size_t>(i - 1)] : 0;
+  const std::size_t to = ends_[static_cast<std::size_t>(i)];
+  return QString::fromUtf8(text_.data() + from, static_cast<qsizetype>(to - from));
+}
+
+QStringList CsvCatalogueReport::lines() const {
+  QStringList out;
+  out.reserve(size());
+  for (int i = 0; i < size(); ++i) out << at(i);
+  return out;
+}
+
+bool CsvCatalogueReport::contains(const QString& line) const {
+  const QByteArray utf8 = line.toUtf8();
+  const std::string_view wanted(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  std::size_t from = 0;
+  for (const std::size_t to : ends_) {
+    if (std::string_view(text_).substr(from, to - from) == wanted) return true;
+    from = to;
+  }
+  return false;
+}
+
 // --- the generation ------------------------------------------------------------------
 
 namespace {
@@ -190,11 +223,12 @@ class Generator {
   TAEHoggetto* newUrlObject(const std::string& address);
   std::string addressLink(const std::string& address);
   std::string productLink(TAEHoggetto* page);
+  TAEHoggetto* pageLink(TAEHoggetto* page);
   std::string sectionLink(TAEHoggetto* page) {
-    return s_.NormLink ? refMarkup(page->GetRef()) : refMarkup(newSpecialPageLink(page->GetRef())->GetRef());
+    return s_.NormLink ? refMarkup(page->GetRef()) : refMarkup(pageLink(page)->GetRef());
   }
   std::string navigationLink(TAEHoggetto* page) {
-    return s_.NormalLinkProd ? refMarkup(page->GetRef()) : refMarkup(newSpecialPageLink(page->GetRef())->GetRef());
+    return s_.NormalLinkProd ? refMarkup(page->GetRef()) : refMarkup(pageLink(page)->GetRef());
   }
   std::string title(const TAEHoggetto* page) const {
     std::string t;
@@ -279,6 +313,11 @@ class Generator {
   bool picturesMade_ = false, auxMade_ = false;
   // Pictures made in this run, by what was asked of them.
   std::unordered_map<QString, TAEHoggetto*> pictures_;
+  // The special links made in this run that lead to a page and do nothing
+  // else (pageLinks_), and the product links (productLinks_, which may follow
+  // the template's), by the page they lead to: every place that links to a
+  // page the same way refers to one registered object.
+  std::unordered_map<ObjectRef, TAEHoggetto*> pageLinks_, productLinks_;
   std::size_t productScaleCursor_ = 0;
   CatalogueScaler scaler_;
   QString productPicturePath_;
@@ -324,9 +363,17 @@ std::string Generator::addressLink(const std::string& address) {
   return refMarkup(link->GetRef());
 }
 
+TAEHoggetto* Generator::pageLink(TAEHoggetto* page) {
+  TAEHoggetto*& link = pageLinks_[page->GetRef()];
+  if (!link) link = newSpecialPageLink(page->GetRef());
+  return link;
+}
+
 std::string Generator::productLink(TAEHoggetto* page) {
   if (s_.NormalLinkProd) return refMarkup(page->GetRef());
-  TAEHoggetto* link = newSpecialPageLink(page->GetRef());
+  TAEHoggetto*& made = productLinks_[page->GetRef()];
+  if (made) return refMarkup(made->GetRef());
+  TAEHoggetto* link = made = newSpecialPageLink(page->GetRef());
   if (const TAEHoggetto* t = in_.ProductLinkTemplate) {
     ObjectRecord& r = link->Record();
     r.setU8(rec::speclink::WindowTarget, static_cast<std::uint8_t>(t->Record().u8(rec::speclink::WindowTarget)));
@@ -842,6 +889,11 @@ CsvCatalogueResult Generator::run() {
         mainText += hx_ + productLink(product) + entry + "<%>";
       }
     }
+
+    // The list's lines are no longer read: they go before the pages that
+    // list the products add their links.
+    std::vector<std::string>().swap(lines_);
+    std::vector<int>().swap(lineNumbers_);
 
     report(QStringLiteral("Elaborazione: *** SottoCategoria"));
     for (auto& [key, list] : subcategories.entries) {

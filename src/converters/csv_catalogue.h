@@ -56,8 +56,32 @@ struct CsvCatalogueInput {
   std::function<void(const QString& line)> OnReport;
 };
 
+// The report of a generation. A catalogue reports three lines a product, so
+// the lines are kept as UTF-8 one after the other in one buffer and become
+// a QStringList (by conversion) only when shown.
+class CsvCatalogueReport {
+ public:
+  CsvCatalogueReport& operator<<(const QString& line);
+  int size() const { return static_cast<int>(ends_.size()); }
+  bool isEmpty() const { return ends_.empty(); }
+  QString at(int i) const;
+  QString last() const { return at(size() - 1); }
+  QStringList lines() const;
+  operator QStringList() const { return lines(); }  // NOLINT: shown where a list of lines is asked for
+  bool contains(const QString& line) const;
+  QStringList filter(const QString& part) const { return lines().filter(part); }
+  template <class Separator>
+  QString join(const Separator& separator) const {
+    return lines().join(separator);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;  // where each line ends in text_
+};
+
 struct CsvCatalogueResult {
-  QStringList Report;
+  CsvCatalogueReport Report;
   // The index of the main contents page; -1 when none was made.
   int MainPage = -1;
   // The generation ended with an error (its message is the last report line).
