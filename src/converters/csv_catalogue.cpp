@@ -103,17 +103,30 @@ std::string MarkupText(const std::string& value) { return HtmlEscapeTabs(value);
 
 // --- the report ----------------------------------------------------------------------
 
-CsvCatalogueReport& CsvCatalogueReport::operator<<(const QString& line) {
-  const QByteArray utf8 = line.toUtf8();
+QString CsvCatalogueReport::Worded(Form form, const QString& kept) {
+  switch (form) {
+    case Form::ProductStarted: return QStringLiteral("Elaborazione: ") + kept + QStringLiteral("( Prodotto)");
+    case Form::ProductCopied: return QStringLiteral("Elaborazione: ") + kept + QStringLiteral("(Prodotto;Da modello)");
+    case Form::ProductDone: return QStringLiteral("Fine: ") + kept + QStringLiteral(" (Prodotto)");
+    case Form::Whole: break;
+  }
+  return kept;
+}
+
+CsvCatalogueReport& CsvCatalogueReport::add(Form form, const QString& kept) {
+  const QByteArray utf8 = kept.toUtf8();
   text_.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-  ends_.push_back(text_.size());
+  ends_.push_back(static_cast<std::uint64_t>(text_.size()) | static_cast<std::uint64_t>(form) << FormShift);
   return *this;
 }
 
 QString CsvCatalogueReport::at(int i) const {
-  const std::size_t from = i > 0 ? ends_[static_cast<std::size_t>(i - 1)] : 0;
-  const std::size_t to = ends_[static_cast<std::size_t>(i)];
-  return QString::fromUtf8(text_.data() + from, static_cast<qsizetype>(to - from));
+  constexpr std::uint64_t endMask = (std::uint64_t{1} << FormShift) - 1;
+  const std::size_t from = i > 0 ? static_cast<std::size_t>(ends_[static_cast<std::size_t>(i - 1)] & endMask) : 0;
+  const std::uint64_t entry = ends_[static_cast<std::size_t>(i)];
+  const auto to = static_cast<std::size_t>(entry & endMask);
+  return Worded(static_cast<Form>(entry >> FormShift),
+                QString::fromUtf8(text_.data() + from, static_cast<qsizetype>(to - from)));
 }
 
 QStringList CsvCatalogueReport::lines() const {
@@ -124,13 +137,8 @@ QStringList CsvCatalogueReport::lines() const {
 }
 
 bool CsvCatalogueReport::contains(const QString& line) const {
-  const QByteArray utf8 = line.toUtf8();
-  const std::string_view wanted(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-  std::size_t from = 0;
-  for (const std::size_t to : ends_) {
-    if (std::string_view(text_).substr(from, to - from) == wanted) return true;
-    from = to;
-  }
+  for (int i = 0; i < size(); ++i)
+    if (at(i) == line) return true;
   return false;
 }
 
@@ -184,9 +192,10 @@ class Generator {
 
  private:
   // --- pieces of Part "links and pictures" ---
-  void report(const QString& line) {
-    result_.Report << line;
-    if (in_.OnReport) in_.OnReport(line);
+  void report(const QString& line) { report(CsvCatalogueReport::Form::Whole, line); }
+  void report(CsvCatalogueReport::Form form, const QString& kept) {
+    result_.Report.add(form, kept);
+    if (in_.OnReport) in_.OnReport(CsvCatalogueReport::Worded(form, kept));
   }
   QString text(const std::string& bytes) const { return platform::toUnicode(bytes, codePage_); }
   std::string bytes(const QString& t) const { return platform::fromUnicode(t, codePage_); }
@@ -314,10 +323,13 @@ class Generator {
   // Pictures made in this run, by what was asked of them.
   std::unordered_map<QString, TAEHoggetto*> pictures_;
   // The special links made in this run that lead to a page and do nothing
-  // else (pageLinks_), and the product links (productLinks_, which may follow
-  // the template's), by the page they lead to: every place that links to a
-  // page the same way refers to one registered object.
-  std::unordered_map<ObjectRef, TAEHoggetto*> pageLinks_, productLinks_;
+  // else, by the page they lead to: every place that links to a page that
+  // way refers to one registered object. (A product's own link, which may
+  // follow the template's, is asked for once, or twice in a row of
+  // thumbnails, which keeps it.)
+  std::unordered_map<ObjectRef, TAEHoggetto*> pageLinks_;
+  // Product pages whose head text has moved into their attribute block, by index.
+  std::vector<bool> headMoved_;
   std::size_t productScaleCursor_ = 0;
   CatalogueScaler scaler_;
   QString productPicturePath_;
@@ -371,9 +383,7 @@ TAEHoggetto* Generator::pageLink(TAEHoggetto* page) {
 
 std::string Generator::productLink(TAEHoggetto* page) {
   if (s_.NormalLinkProd) return refMarkup(page->GetRef());
-  TAEHoggetto*& made = productLinks_[page->GetRef()];
-  if (made) return refMarkup(made->GetRef());
-  TAEHoggetto* link = made = newSpecialPageLink(page->GetRef());
+  TAEHoggetto* link = newSpecialPageLink(page->GetRef());
   if (const TAEHoggetto* t = in_.ProductLinkTemplate) {
     ObjectRecord& r = link->Record();
     r.setU8(rec::speclink::WindowTarget, static_cast<std::uint8_t>(t->Record().u8(rec::speclink::WindowTarget)));
@@ -538,6 +548,7 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
       TAEHoggetto* made = registerObject(std::move(table));
       t += refMarkup(made->GetRef());
       const int first = k;
+      std::vector<std::string> links;  // the row's product links, for their titles too
       for (int c = 0; c < perRow; ++c) {
         if (k >= p) {
           t += hx_ + "<T>";
@@ -551,7 +562,8 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
                                              std::max(1, s_.ThumbWidth));
         std::string plain;
         product->GetPageTitle(plain);
-        t += hx_ + productLink(product) + pictureInstance(picture, plain) + "<%>" + "<T>";
+        links.push_back(productLink(product));
+        t += hx_ + links.back() + pictureInstance(picture, plain) + "<%>" + "<T>";
       }
       if (s_.ThumbText) {
         for (int c = 0; c < perRow; ++c) {
@@ -559,7 +571,7 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
           if (at >= p) t += hx_ + "<T>";
           else {
             TAEHoggetto* product = products[static_cast<std::size_t>(at)];
-            t += hx_ + productLink(product) + title(product) + "<%>" + "<T>";
+            t += hx_ + links[static_cast<std::size_t>(c)] + title(product) + "<%>" + "<T>";
           }
         }
       }
@@ -576,6 +588,10 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
 }
 
 void Generator::moveHeadText(TAEHtesto* page) {
+  const auto at = static_cast<std::size_t>(page->Index());
+  if (at >= headMoved_.size()) headMoved_.resize(at + 1, false);
+  if (headMoved_[at]) return;
+  headMoved_[at] = true;
   const std::string head = page->GetAttribute("$$head$$");
   QByteArray block(4, '\0');
   block.append(head.data(), static_cast<qsizetype>(head.size()));
@@ -767,7 +783,7 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
   subcategoryName_ = subcategoryName;
   std::string name = cleanValue("$$title$$");
   if (name.empty()) name = cleanValue("$$short$$");
-  report(QStringLiteral("Elaborazione: ") + text(name) + QStringLiteral("( Prodotto)"));
+  report(CsvCatalogueReport::Form::ProductStarted, text(name));
   if (!name.empty()) page->SetName("{P}" + name);
   setHeaderFooter(page, in_.ProdHeaderPage, in_.ProdFooterPage);
   for (const char* id : {"$$id$$", "$$short$$", "$$title$$", "$$price$$", "$$carturl$$", "$$image$$"}) {
@@ -786,7 +802,7 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
   if (!content.isEmpty() && content.back() == '\0') content.chop(1);
   page->SetContent(QByteArray());
   const std::string marked = MarkPlaceholders(content.toStdString());
-  report(QStringLiteral("Elaborazione: ") + text(name) + QStringLiteral("(Prodotto;Da modello)"));
+  report(CsvCatalogueReport::Form::ProductCopied, text(name));
 
   std::string out;
   out.reserve(marked.size());
@@ -821,7 +837,7 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
   page->SetAttribute("$$head$$", head_);
   std::string pageTitle;
   page->GetPageTitle(pageTitle);
-  report(QStringLiteral("Fine: ") + text(pageTitle) + QStringLiteral(" (Prodotto)"));
+  report(CsvCatalogueReport::Form::ProductDone, text(pageTitle));
   result_.ProductPages.push_back(page->Index());
   return page;
 }
@@ -908,6 +924,9 @@ CsvCatalogueResult Generator::run() {
         setText(sub, t);
         setHeaderFooter(sub, in_.SubHeaderPage, in_.SubFooterPage);
       }
+      // Nothing reads the attributes of these products any more (their
+      // titles, their pictures): each keeps only its head text from here on.
+      for (std::size_t i = 1; i < list.size(); ++i) moveHeadText(static_cast<TAEHtesto*>(list[i]));
     }
     report(QStringLiteral("Fine: *** SottoCategoria"));
 

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,11 +58,22 @@ struct CsvCatalogueInput {
 };
 
 // The report of a generation. A catalogue reports three lines a product, so
-// the lines are kept as UTF-8 one after the other in one buffer and become
-// a QStringList (by conversion) only when shown.
+// the lines are kept as UTF-8 one after the other in one buffer (a product's
+// lines as the name they differ by, with the wording they share told by
+// their form) and become a QStringList (by conversion) only when shown.
 class CsvCatalogueReport {
  public:
-  CsvCatalogueReport& operator<<(const QString& line);
+  // How a line is worded around what is kept of it.
+  enum class Form : std::uint8_t {
+    Whole,           // the line itself
+    ProductStarted,  // "Elaborazione: NAME( Prodotto)"
+    ProductCopied,   // "Elaborazione: NAME(Prodotto;Da modello)"
+    ProductDone,     // "Fine: TITLE (Prodotto)"
+  };
+  static QString Worded(Form form, const QString& kept);
+
+  CsvCatalogueReport& operator<<(const QString& line) { return add(Form::Whole, line); }
+  CsvCatalogueReport& add(Form form, const QString& kept);
   int size() const { return static_cast<int>(ends_.size()); }
   bool isEmpty() const { return ends_.empty(); }
   QString at(int i) const;
@@ -76,8 +88,10 @@ class CsvCatalogueReport {
   }
 
  private:
+  static constexpr int FormShift = 56;
   std::string text_;
-  std::vector<std::size_t> ends_;  // where each line ends in text_
+  // Where each line ends in text_, with its form in the top byte.
+  std::vector<std::uint64_t> ends_;
 };
 
 struct CsvCatalogueResult {

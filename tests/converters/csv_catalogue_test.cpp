@@ -248,6 +248,14 @@ TEST_F(CsvCatalogueRun, CategoriesListTheirSubcategoriesInOrderOfFirstAppearance
   // head text: the attribute block holds that text alone.
   EXPECT_EQ(*pageNamed("{P}Carota")->AttrBlock(), QByteArray(4, '\0'));
   EXPECT_TRUE(result.Report.contains("Fine: *** Categoria"));
+  // A product's lines, kept by the name they differ by, read back worded and in place.
+  const QStringList lines = result.Report;
+  const qsizetype started = lines.indexOf("Elaborazione: Carota( Prodotto)");
+  ASSERT_GE(started, 0) << lines.join("\n").toStdString();
+  EXPECT_EQ(lines.mid(started, 3), (QStringList{"Elaborazione: Carota( Prodotto)", "Elaborazione: Carota(Prodotto;Da modello)",
+                                                "Fine: Carota (Prodotto)"}));
+  EXPECT_EQ(result.Report.size(), lines.size());
+  EXPECT_EQ(result.Report.last(), "Fine: *** Categoria");
 }
 
 TEST_F(CsvCatalogueRun, WithoutSubcategoriesTheMainPageListsTheProducts) {
