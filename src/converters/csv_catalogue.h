@@ -10,6 +10,11 @@
 // replaced by the values of the line. Values from the file enter the page
 // markup as text: "<", ">" and "&" become character references.
 //
+// A special link that does nothing but lead to a page (to the contents, a
+// category, a subcategory, a page of thumbnails) is made once for that page
+// and shared by every page that links there, as pages copied from one
+// another share theirs; a product's own link and its cart link are its own.
+//
 // Everything happens in the document; nothing is saved. Pages and objects
 // made before an error stay.
 
