@@ -18,10 +18,11 @@
 // is complete, so that a failed save leaves the previous file as it was. It
 // visits each object once: the object's blocks go to the data area through
 // the device, gathered a megabyte at a time (content copied from a file goes
-// to the device itself), and its record, made as soon as the blocks are placed, to the
-// front of the file through the descriptor, a megabyte at a time. A document
-// that goes on from the file it saved keeps its objects, each brought to what
-// a read of that file makes of it (TAEHoggetto::TakeWrittenState).
+// to the device itself), and its record, made as soon as the blocks are
+// placed, to the front of the file through the descriptor, a megabyte at a
+// time. A document that goes on from the file it saved keeps its objects,
+// each brought to what a read of that file makes of it
+// (TAEHoggetto::TakeWrittenState).
 
 #include "document/document_container.h"
 #include "document/file_chunks.h"
