@@ -50,6 +50,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -262,8 +263,7 @@ void closeInBackground(std::unique_ptr<QFile> file) {
 // write it is the file's error.
 class GatheredDataArea : public QIODevice {
 public:
-  explicit GatheredDataArea(QFileDevice& file) : file_(file) {
-    gathered_.reserve(Piece);
+  explicit GatheredDataArea(QFileDevice& file) : file_(file), gathered_(new char[Piece]) {
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return false; }
@@ -281,29 +281,31 @@ public:
     end_ = pos;
   }
   bool flushGathered() {
-    if (gathered_.isEmpty()) return true;
-    const bool whole = file_.write(gathered_) == gathered_.size();
-    gathered_.clear();
+    if (used_ == 0) return true;
+    const bool whole = file_.write(gathered_.get(), used_) == used_;
+    used_ = 0;
     return whole;
   }
 
 protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 len) override {
-    if (gathered_.size() + len > Piece && !flushGathered()) return -1;
+    if (used_ + len > Piece && !flushGathered()) return -1;
     if (len >= Piece) {
       if (file_.write(data, len) != len) return -1;
     } else {
-      gathered_.append(data, static_cast<qsizetype>(len));
+      std::memcpy(gathered_.get() + used_, data, static_cast<std::size_t>(len));
+      used_ += len;
     }
     end_ += len;
     return len;
   }
 
 private:
-  static constexpr qsizetype Piece = 1 << 20;
+  static constexpr qint64 Piece = 1 << 20;
   QFileDevice& file_;
-  QByteArray gathered_;
+  std::unique_ptr<char[]> gathered_;
+  qint64 used_ = 0;
   qint64 end_ = 0;  // where the area written so far ends in the file
 };
 
