@@ -925,8 +925,8 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   placesBeforeSave_.reserve(static_cast<std::size_t>(slotCount));
 
   // A walk over a kind list waits on memory for every object and its record,
-  // which lie apart in the heap: the objects a few slots ahead, and the
-  // records of those nearer, are asked for before they are needed.
+  // which lie apart in the heap: the objects a few slots ahead, and every
+  // line of the records of those nearer, are asked for before they are needed.
   auto prefetchAhead = [](const std::vector<std::unique_ptr<TAEHoggetto>>& list, std::size_t at) {
     constexpr std::size_t ObjectsAhead = 8;
     constexpr std::size_t RecordsAhead = 4;
@@ -937,7 +937,10 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
       }
     }
     if (at + RecordsAhead < list.size()) {
-      if (TAEHoggetto* near = list[at + RecordsAhead].get()) __builtin_prefetch(near->record_.storedBytes());
+      if (TAEHoggetto* near = list[at + RecordsAhead].get()) {
+        const char* record = reinterpret_cast<const char*>(near->record_.storedBytes());
+        for (int line = 0; line < near->record_.storedSize(); line += 64) __builtin_prefetch(record + line);
+      }
     }
   };
 
