@@ -101,6 +101,47 @@ std::string MarkPlaceholders(const std::string& t) {
 
 std::string MarkupText(const std::string& value) { return HtmlEscapeTabs(value); }
 
+// --- the report ----------------------------------------------------------------------
+
+QString CsvCatalogueReport::Worded(Form form, const QString& kept) {
+  switch (form) {
+    case Form::ProductStarted: return QStringLiteral("Elaborazione: ") + kept + QStringLiteral("( Prodotto)");
+    case Form::ProductCopied: return QStringLiteral("Elaborazione: ") + kept + QStringLiteral("(Prodotto;Da modello)");
+    case Form::ProductDone: return QStringLiteral("Fine: ") + kept + QStringLiteral(" (Prodotto)");
+    case Form::Whole: break;
+  }
+  return kept;
+}
+
+CsvCatalogueReport& CsvCatalogueReport::add(Form form, const QString& kept) {
+  const QByteArray utf8 = kept.toUtf8();
+  text_.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  ends_.push_back(static_cast<std::uint64_t>(text_.size()) | static_cast<std::uint64_t>(form) << FormShift);
+  return *this;
+}
+
+QString CsvCatalogueReport::at(int i) const {
+  constexpr std::uint64_t endMask = (std::uint64_t{1} << FormShift) - 1;
+  const std::size_t from = i > 0 ? static_cast<std::size_t>(ends_[static_cast<std::size_t>(i - 1)] & endMask) : 0;
+  const std::uint64_t entry = ends_[static_cast<std::size_t>(i)];
+  const auto to = static_cast<std::size_t>(entry & endMask);
+  return Worded(static_cast<Form>(entry >> FormShift),
+                QString::fromUtf8(text_.data() + from, static_cast<qsizetype>(to - from)));
+}
+
+QStringList CsvCatalogueReport::lines() const {
+  QStringList out;
+  out.reserve(size());
+  for (int i = 0; i < size(); ++i) out << at(i);
+  return out;
+}
+
+bool CsvCatalogueReport::contains(const QString& line) const {
+  for (int i = 0; i < size(); ++i)
+    if (at(i) == line) return true;
+  return false;
+}
+
 // --- the generation ------------------------------------------------------------------
 
 namespace {
@@ -151,9 +192,10 @@ class Generator {
 
  private:
   // --- pieces of Part "links and pictures" ---
-  void report(const QString& line) {
-    result_.Report << line;
-    if (in_.OnReport) in_.OnReport(line);
+  void report(const QString& line) { report(CsvCatalogueReport::Form::Whole, line); }
+  void report(CsvCatalogueReport::Form form, const QString& kept) {
+    result_.Report.add(form, kept);
+    if (in_.OnReport) in_.OnReport(CsvCatalogueReport::Worded(form, kept));
   }
   QString text(const std::string& bytes) const { return platform::toUnicode(bytes, codePage_); }
   std::string bytes(const QString& t) const { return platform::fromUnicode(t, codePage_); }
@@ -190,11 +232,12 @@ class Generator {
   TAEHoggetto* newUrlObject(const std::string& address);
   std::string addressLink(const std::string& address);
   std::string productLink(TAEHoggetto* page);
+  TAEHoggetto* pageLink(TAEHoggetto* page);
   std::string sectionLink(TAEHoggetto* page) {
-    return s_.NormLink ? refMarkup(page->GetRef()) : refMarkup(newSpecialPageLink(page->GetRef())->GetRef());
+    return s_.NormLink ? refMarkup(page->GetRef()) : refMarkup(pageLink(page)->GetRef());
   }
   std::string navigationLink(TAEHoggetto* page) {
-    return s_.NormalLinkProd ? refMarkup(page->GetRef()) : refMarkup(newSpecialPageLink(page->GetRef())->GetRef());
+    return s_.NormalLinkProd ? refMarkup(page->GetRef()) : refMarkup(pageLink(page)->GetRef());
   }
   std::string title(const TAEHoggetto* page) const {
     std::string t;
@@ -279,6 +322,14 @@ class Generator {
   bool picturesMade_ = false, auxMade_ = false;
   // Pictures made in this run, by what was asked of them.
   std::unordered_map<QString, TAEHoggetto*> pictures_;
+  // The special links made in this run that lead to a page and do nothing
+  // else, by the page they lead to: every place that links to a page that
+  // way refers to one registered object. (A product's own link, which may
+  // follow the template's, is asked for once, or twice in a row of
+  // thumbnails, which keeps it.)
+  std::unordered_map<ObjectRef, TAEHoggetto*> pageLinks_;
+  // Product pages whose head text has moved into their attribute block, by index.
+  std::vector<bool> headMoved_;
   std::size_t productScaleCursor_ = 0;
   CatalogueScaler scaler_;
   QString productPicturePath_;
@@ -322,6 +373,12 @@ std::string Generator::addressLink(const std::string& address) {
   const std::string content = "LongLinkPlug\r\n\r\n" + TrimTrailingCrLf(address) + "\r\n$$qorv-heads$$\r\n";
   link->SetContent(QByteArray(content.data(), static_cast<qsizetype>(content.size())));
   return refMarkup(link->GetRef());
+}
+
+TAEHoggetto* Generator::pageLink(TAEHoggetto* page) {
+  TAEHoggetto*& link = pageLinks_[page->GetRef()];
+  if (!link) link = newSpecialPageLink(page->GetRef());
+  return link;
 }
 
 std::string Generator::productLink(TAEHoggetto* page) {
@@ -491,6 +548,7 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
       TAEHoggetto* made = registerObject(std::move(table));
       t += refMarkup(made->GetRef());
       const int first = k;
+      std::vector<std::string> links;  // the row's product links, for their titles too
       for (int c = 0; c < perRow; ++c) {
         if (k >= p) {
           t += hx_ + "<T>";
@@ -504,7 +562,8 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
                                              std::max(1, s_.ThumbWidth));
         std::string plain;
         product->GetPageTitle(plain);
-        t += hx_ + productLink(product) + pictureInstance(picture, plain) + "<%>" + "<T>";
+        links.push_back(productLink(product));
+        t += hx_ + links.back() + pictureInstance(picture, plain) + "<%>" + "<T>";
       }
       if (s_.ThumbText) {
         for (int c = 0; c < perRow; ++c) {
@@ -512,7 +571,7 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
           if (at >= p) t += hx_ + "<T>";
           else {
             TAEHoggetto* product = products[static_cast<std::size_t>(at)];
-            t += hx_ + productLink(product) + title(product) + "<%>" + "<T>";
+            t += hx_ + links[static_cast<std::size_t>(c)] + title(product) + "<%>" + "<T>";
           }
         }
       }
@@ -529,6 +588,10 @@ void Generator::buildThumbnailPages(const std::string& start, TAEHtesto* sub, co
 }
 
 void Generator::moveHeadText(TAEHtesto* page) {
+  const auto at = static_cast<std::size_t>(page->Index());
+  if (at >= headMoved_.size()) headMoved_.resize(at + 1, false);
+  if (headMoved_[at]) return;
+  headMoved_[at] = true;
   const std::string head = page->GetAttribute("$$head$$");
   QByteArray block(4, '\0');
   block.append(head.data(), static_cast<qsizetype>(head.size()));
@@ -720,7 +783,7 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
   subcategoryName_ = subcategoryName;
   std::string name = cleanValue("$$title$$");
   if (name.empty()) name = cleanValue("$$short$$");
-  report(QStringLiteral("Elaborazione: ") + text(name) + QStringLiteral("( Prodotto)"));
+  report(CsvCatalogueReport::Form::ProductStarted, text(name));
   if (!name.empty()) page->SetName("{P}" + name);
   setHeaderFooter(page, in_.ProdHeaderPage, in_.ProdFooterPage);
   for (const char* id : {"$$id$$", "$$short$$", "$$title$$", "$$price$$", "$$carturl$$", "$$image$$"}) {
@@ -739,7 +802,7 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
   if (!content.isEmpty() && content.back() == '\0') content.chop(1);
   page->SetContent(QByteArray());
   const std::string marked = MarkPlaceholders(content.toStdString());
-  report(QStringLiteral("Elaborazione: ") + text(name) + QStringLiteral("(Prodotto;Da modello)"));
+  report(CsvCatalogueReport::Form::ProductCopied, text(name));
 
   std::string out;
   out.reserve(marked.size());
@@ -774,7 +837,7 @@ TAEHtesto* Generator::buildProductPage(TAEHoggetto* category, TAEHoggetto* subca
   page->SetAttribute("$$head$$", head_);
   std::string pageTitle;
   page->GetPageTitle(pageTitle);
-  report(QStringLiteral("Fine: ") + text(pageTitle) + QStringLiteral(" (Prodotto)"));
+  report(CsvCatalogueReport::Form::ProductDone, text(pageTitle));
   result_.ProductPages.push_back(page->Index());
   return page;
 }
@@ -843,6 +906,11 @@ CsvCatalogueResult Generator::run() {
       }
     }
 
+    // The list's lines are no longer read: they go before the pages that
+    // list the products add their links.
+    std::vector<std::string>().swap(lines_);
+    std::vector<int>().swap(lineNumbers_);
+
     report(QStringLiteral("Elaborazione: *** SottoCategoria"));
     for (auto& [key, list] : subcategories.entries) {
       TAEHoggetto* sub = list.front();
@@ -856,6 +924,9 @@ CsvCatalogueResult Generator::run() {
         setText(sub, t);
         setHeaderFooter(sub, in_.SubHeaderPage, in_.SubFooterPage);
       }
+      // Nothing reads the attributes of these products any more (their
+      // titles, their pictures): each keeps only its head text from here on.
+      for (std::size_t i = 1; i < list.size(); ++i) moveHeadText(static_cast<TAEHtesto*>(list[i]));
     }
     report(QStringLiteral("Fine: *** SottoCategoria"));
 

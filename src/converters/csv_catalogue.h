@@ -10,6 +10,11 @@
 // replaced by the values of the line. Values from the file enter the page
 // markup as text: "<", ">" and "&" become character references.
 //
+// A special link that does nothing but lead to a page (to the contents, a
+// category, a subcategory, a page of thumbnails) is made once for that page
+// and shared by every page that links there, as pages copied from one
+// another share theirs; a product's own link and its cart link are its own.
+//
 // Everything happens in the document; nothing is saved. Pages and objects
 // made before an error stay.
 
@@ -18,6 +23,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,8 +62,45 @@ struct CsvCatalogueInput {
   std::function<void(const QString& line)> OnReport;
 };
 
+// The report of a generation. A catalogue reports three lines a product, so
+// the lines are kept as UTF-8 one after the other in one buffer (a product's
+// lines as the name they differ by, with the wording they share told by
+// their form) and become a QStringList (by conversion) only when shown.
+class CsvCatalogueReport {
+ public:
+  // How a line is worded around what is kept of it.
+  enum class Form : std::uint8_t {
+    Whole,           // the line itself
+    ProductStarted,  // "Elaborazione: NAME( Prodotto)"
+    ProductCopied,   // "Elaborazione: NAME(Prodotto;Da modello)"
+    ProductDone,     // "Fine: TITLE (Prodotto)"
+  };
+  static QString Worded(Form form, const QString& kept);
+
+  CsvCatalogueReport& operator<<(const QString& line) { return add(Form::Whole, line); }
+  CsvCatalogueReport& add(Form form, const QString& kept);
+  int size() const { return static_cast<int>(ends_.size()); }
+  bool isEmpty() const { return ends_.empty(); }
+  QString at(int i) const;
+  QString last() const { return at(size() - 1); }
+  QStringList lines() const;
+  operator QStringList() const { return lines(); }  // NOLINT: shown where a list of lines is asked for
+  bool contains(const QString& line) const;
+  QStringList filter(const QString& part) const { return lines().filter(part); }
+  template <class Separator>
+  QString join(const Separator& separator) const {
+    return lines().join(separator);
+  }
+
+ private:
+  static constexpr int FormShift = 56;
+  std::string text_;
+  // Where each line ends in text_, with its form in the top byte.
+  std::vector<std::uint64_t> ends_;
+};
+
 struct CsvCatalogueResult {
-  QStringList Report;
+  CsvCatalogueReport Report;
   // The index of the main contents page; -1 when none was made.
   int MainPage = -1;
   // The generation ended with an error (its message is the last report line).

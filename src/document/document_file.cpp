@@ -17,10 +17,12 @@
 // Saving writes a new file beside the target and renames it into place when it
 // is complete, so that a failed save leaves the previous file as it was. It
 // visits each object once: the object's blocks go to the data area through
-// the device, and its record, made as soon as the blocks are placed, to the
-// front of the file through the descriptor, a megabyte at a time. A document
-// that goes on from the file it saved keeps its objects, each brought to what
-// a read of that file makes of it (TAEHoggetto::TakeWrittenState).
+// the device, gathered a megabyte at a time (content copied from a file goes
+// to the device itself), and its record, made as soon as the blocks are
+// placed, to the front of the file through the descriptor, a megabyte at a
+// time. A document that goes on from the file it saved keeps its objects,
+// each brought to what a read of that file makes of it
+// (TAEHoggetto::TakeWrittenState).
 
 #include "document/document_container.h"
 #include "document/file_chunks.h"
@@ -48,6 +50,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -249,6 +252,62 @@ void closeInBackground(std::unique_ptr<QFile> file) {
   file.reset();
   if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
 }
+
+// The data area's blocks on their way to the file, gathered a megabyte at a
+// time: a large document's many small blocks would otherwise each be copied
+// into the file device's own buffer of a few kilobytes, which grows and is
+// emptied for every few of them. The area is written in order from where the
+// writer is placed (seek); a seek back discards what stands from there on,
+// as a block that cannot be written whole is discarded. What the gathering
+// holds goes to the file at each seek and at flushGathered; a failure to
+// write it is the file's error.
+class GatheredDataArea : public QIODevice {
+public:
+  explicit GatheredDataArea(QFileDevice& file) : file_(file), gathered_(new char[Piece]) {
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return false; }
+  bool seek(qint64 pos) override {
+    if (!flushGathered()) return false;
+    if (pos < end_ && !file_.resize(pos)) return false;
+    if (!file_.seek(pos) || !QIODevice::seek(pos)) return false;
+    end_ = pos;
+    return true;
+  }
+  // The file itself was written to, up to pos, past what was gathered
+  // (flushed before): the gathering goes on from there.
+  void followFile(qint64 pos) {
+    QIODevice::seek(pos);
+    end_ = pos;
+  }
+  bool flushGathered() {
+    if (used_ == 0) return true;
+    const bool whole = file_.write(gathered_.get(), used_) == used_;
+    used_ = 0;
+    return whole;
+  }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 len) override {
+    if (used_ + len > Piece && !flushGathered()) return -1;
+    if (len >= Piece) {
+      if (file_.write(data, len) != len) return -1;
+    } else {
+      std::memcpy(gathered_.get() + used_, data, static_cast<std::size_t>(len));
+      used_ += len;
+    }
+    end_ += len;
+    return len;
+  }
+
+private:
+  static constexpr qint64 Piece = 1 << 20;
+  QFileDevice& file_;
+  std::unique_ptr<char[]> gathered_;
+  qint64 used_ = 0;
+  qint64 end_ = 0;  // where the area written so far ends in the file
+};
 
 } // namespace
 
@@ -816,6 +875,8 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   const std::int64_t dataLimit = std::min(DataAreaLimit, MaxDataAreaBytes);
   auto* file = qobject_cast<QFileDevice*>(&out);
   if (!file || file->handle() < 0 || !out.seek(dataStart)) return false;
+  GatheredDataArea data(*file);
+  if (!data.seek(dataStart)) return false;
 
   // The front of the file (header, kind table, area size, records) is made in
   // memory a piece at a time and written at its place through the descriptor,
@@ -864,8 +925,8 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   placesBeforeSave_.reserve(static_cast<std::size_t>(slotCount));
 
   // A walk over a kind list waits on memory for every object and its record,
-  // which lie apart in the heap: the objects a few slots ahead, and the
-  // records of those nearer, are asked for before they are needed.
+  // which lie apart in the heap: the objects a few slots ahead, and every
+  // line of the records of those nearer, are asked for before they are needed.
   auto prefetchAhead = [](const std::vector<std::unique_ptr<TAEHoggetto>>& list, std::size_t at) {
     constexpr std::size_t ObjectsAhead = 8;
     constexpr std::size_t RecordsAhead = 4;
@@ -876,7 +937,10 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
       }
     }
     if (at + RecordsAhead < list.size()) {
-      if (TAEHoggetto* near = list[at + RecordsAhead].get()) __builtin_prefetch(near->record_.storedBytes());
+      if (TAEHoggetto* near = list[at + RecordsAhead].get()) {
+        const char* record = reinterpret_cast<const char*>(near->record_.storedBytes());
+        for (int line = 0; line < near->record_.storedSize(); line += 64) __builtin_prefetch(record + line);
+      }
     }
   };
 
@@ -902,10 +966,21 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
       for (std::size_t f = 0; f < offsets.size(); ++f)
         if (offsets[f] >= 0) places.fields[f] = object->record_.i32(offsets[f]);
       placesBeforeSave_.push_back(places);
-      const std::int64_t blocksStart = out.pos();
-      object->WriteBlocks(out, dataStart, ErrorList);
+      const std::int64_t blocksStart = data.pos();
+      // Content copied from a file (the document's own, or a carried one) goes
+      // to the file device itself, which the kernel's copy and its write-back
+      // serve.
+      const bool fromFile = object->contentInFile_ || (!object->content_ && !object->externalPath_.isEmpty() &&
+                                                       KindHas(object->KindByte(), KindFlag::ExternalData));
+      if (fromFile) {
+        if (!data.flushGathered()) return false;
+        object->WriteBlocks(out, dataStart, ErrorList);
+        data.followFile(out.pos());
+      } else {
+        object->WriteBlocks(data, dataStart, ErrorList);
+      }
       if (!ErrorList.isEmpty()) return false;
-      const std::int64_t blockBytes = out.pos() - blocksStart;
+      const std::int64_t blockBytes = data.pos() - blocksStart;
       if (blockBytes > LargeObjectBytes) questionAsked = true;
       if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
         // The object asked about may have gone meanwhile.
@@ -916,11 +991,10 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
         object->content_.reset();
         object->contentInFile_ = false;
         object->attrBlock_.reset();
-        if (!out.seek(blocksStart)) return false;
-        file->resize(blocksStart);
+        if (!data.seek(blocksStart)) return false;
       }
       // Past the limit the positions stored in the records would wrap.
-      if (out.pos() - dataStart > dataLimit) {
+      if (data.pos() - dataStart > dataLimit) {
         ErrorList << QStringLiteral("Il documento \u00E8 troppo grande per essere salvato (i dati superano %1 byte): "
                                     "togliere file o immagini molto grandi, o dividerlo in pi\u00F9 documenti.")
                          .arg(dataLimit);
@@ -941,7 +1015,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   }
   // What the device still buffers of the data area is written now, so that a
   // failure to write it fails the save before anything is renamed.
-  return writeFront() && frontPos == dataStart && file->flush();
+  return writeFront() && frontPos == dataStart && data.flushGathered() && file->flush();
 }
 
 bool TAEHset::goOnFromWrittenFile(const QString& fileName) {

@@ -3,6 +3,7 @@
 // marks and the views of embedded objects.
 
 #include "editor/paragraph.h"
+#include "editor/paragraph_glyph_batch.h"
 
 #include "document/page_object.h"
 #include "editor/device_font.h"
@@ -12,6 +13,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPen>
 #include <QRawFont>
 #include <algorithm>
@@ -23,12 +25,19 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace paragraphpaint {
 
-constexpr int NumberedList = 6;
-constexpr int BulletList = 10;
 constexpr int UnderlineBit = 4;
 constexpr int StrikeOutBit = 8;
+
+// The metrics of a font's underline and strike-out.
+struct DecorationMetrics {
+  qreal underlinePos = 0;
+  qreal descent = 0;
+  qreal strikeOutPos = 0;
+  qreal lineWidth = 0;
+};
+
 // What painting needs of a measured font, made once for the most recently
 // used fonts (painting happens on the GUI thread only): the device font, the
 // same without its lines (for glyphs drawn as text), its glyphs, the glyph of
@@ -39,7 +48,10 @@ class PaintFont {
       : measure_(measure), device_(deviceFontOf(measure)), glyphFont_(device_), raw_(QRawFont::fromFont(device_)) {
     glyphFont_.setUnderline(false);
     glyphFont_.setStrikeOut(false);
-    if (measure.styleBits & (UnderlineBit | StrikeOutBit)) decoration_.emplace(device_);
+    if (measure.styleBits & (UnderlineBit | StrikeOutBit)) {
+      const QFontMetricsF m(device_);
+      decoration_ = DecorationMetrics{m.underlinePos(), m.descent(), m.strikeOutPos(), m.lineWidth()};
+    }
     glyphs_.fill(Unknown);
   }
 
@@ -47,7 +59,7 @@ class PaintFont {
   const QFont& Device() const { return device_; }
   const QFont& GlyphFont() const { return glyphFont_; }
   const QRawFont& Raw() const { return raw_; }
-  const QFontMetricsF* Decoration() const { return decoration_ ? &*decoration_ : nullptr; }
+  const DecorationMetrics* Decoration() const { return decoration_ ? &*decoration_ : nullptr; }
 
   // The glyph of a byte of the font's code page; 0 when the font has none
   // (the text engine then draws the character with a font that has it).
@@ -68,9 +80,101 @@ class PaintFont {
   QFont device_;
   QFont glyphFont_;
   QRawFont raw_;
-  std::optional<QFontMetricsF> decoration_;
+  std::optional<DecorationMetrics> decoration_;
   std::array<quint32, 256> glyphs_{};
 };
+
+// The glyphs of one font in one colour gathered for drawing, with the rows
+// of their underlines and strike-outs, in painter coordinates.
+struct GlyphGroup {
+  std::shared_ptr<PaintFont> font;
+  QColor colour;
+  std::vector<quint32> glyphs;
+  std::vector<QPointF> positions;
+  std::vector<QRect> rows;
+};
+
+// What painting needs of a run's font in a paragraph: the font, its paint
+// font and colour on the screen, its ascent and its script's offset.
+struct AppliedFont {
+  const TAEHFontStyle* run = nullptr;  // none: the paragraph's
+  const TAEHParaStyle* style = nullptr;  // the paragraph's style, when its font or links count
+  const ParagraphBox* box = nullptr;
+  bool link = false;
+  CharacterFont font;
+  std::shared_ptr<PaintFont> paint;
+  QColor colour;
+  int ascent = 0;
+  int scriptOffset = 0;
+};
+
+} // namespace paragraphpaint
+
+struct ParagraphGlyphGathering {
+  // Pictures on the screen take the glyphs in any order; paper and exchange
+  // files (a PDF copies and searches its text in the order it was drawn)
+  // take each run's when it is painted.
+  explicit ParagraphGlyphGathering(QPainter& p)
+      : painter(p), inOrder(!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster) {}
+
+  // The group of the font and colour, new when none has them.
+  paragraphpaint::GlyphGroup& GroupOf(const std::shared_ptr<paragraphpaint::PaintFont>& font, const QColor& colour) {
+    paragraphpaint::GlyphGroup* empty = nullptr;
+    for (paragraphpaint::GlyphGroup& group : groups) {
+      if (group.font == font && group.colour == colour) return group;
+      if (!empty && group.glyphs.empty() && group.rows.empty()) empty = &group;
+    }
+    if (!empty) empty = &groups.emplace_back();
+    empty->font = font;
+    empty->colour = colour;
+    return *empty;
+  }
+
+  // Draws what is gathered, group by group; returns whether the pen changed.
+  bool Draw() {
+    bool drew = false;
+    for (paragraphpaint::GlyphGroup& group : groups) {
+      if (group.glyphs.empty() && group.rows.empty()) continue;
+      if (!group.glyphs.empty()) {
+        painter.setPen(group.colour);
+        drew = true;
+        if (runFont != group.font.get()) {
+          run.setRawFont(group.font->Raw());
+          runFont = group.font.get();
+        }
+        run.setRawData(group.glyphs.data(), group.positions.data(), static_cast<int>(group.glyphs.size()));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        group.glyphs.clear();
+        group.positions.clear();
+      }
+      for (const QRect& row : group.rows) painter.fillRect(row, group.colour);
+      group.rows.clear();
+    }
+    return drew;
+  }
+
+  QPainter& painter;
+  const bool inOrder;  // each run's glyphs are drawn before the next run's
+  // The fonts the paragraphs painted asked for: styles and fonts stay as
+  // they are while they paint.
+  std::vector<paragraphpaint::AppliedFont> fonts;
+  std::vector<paragraphpaint::GlyphGroup> groups;
+  QGlyphRun run;
+  const paragraphpaint::PaintFont* runFont = nullptr;  // the font run has (a group holds it)
+};
+
+namespace {
+
+using paragraphpaint::PaintFont;
+using paragraphpaint::GlyphGroup;
+using paragraphpaint::UnderlineBit;
+using paragraphpaint::StrikeOutBit;
+
+constexpr int NumberedList = 6;
+constexpr int BulletList = 10;
+
+// The batch open on this thread, and the painter it is open on.
+thread_local ParagraphGlyphGathering* openParagraphGathering = nullptr;
 
 // The numbers first: most fonts of a page differ in size or style.
 bool sameMeasureFont(const MeasureFont& a, const MeasureFont& b) {
@@ -103,9 +207,10 @@ bool before(const TextPosition& a, const TextPosition& b) {
 // The painter's state while one paragraph is painted.
 class ParagraphPainter {
  public:
-  ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex, const TAEHparag::LineFilter* shows)
+  ParagraphPainter(TAEHparag& p, QPainter& painter, int paragraphIndex, const TAEHparag::LineFilter* shows,
+                   ParagraphGlyphGathering& gathering)
       : p_(p), painter_(painter), box_(*p.Box), measurer_(p.Box->Measurer()), codePage_(p.CodePage()),
-        paragraphFont_(p.fontOfRun(nullptr, false)), shows_(shows) {
+        shows_(shows), gathering_(gathering) {
     if (box_.SelectionShown() && !(box_.SelectionStart() == box_.SelectionEnd())) {
       TextPosition start = box_.SelectionStart();
       TextPosition end = box_.SelectionEnd();
@@ -121,7 +226,7 @@ class ParagraphPainter {
   void Paint() {
     const int y0 = p_.Top() + p_.Style.GetTopMargin();
     if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
-    Apply(paragraphFont_);
+    paragraphFont_ = Apply(nullptr, false).font;
     if (p_.Lines.empty()) return;
     if (Shows(p_.Lines.front(), y0)) PaintNumber(y0);
     if (p_.Text.empty()) return;
@@ -139,6 +244,7 @@ class ParagraphPainter {
 
  private:
   void Hatch() {
+    Flush();
     const QRect area(0, p_.Top() - 2, std::max(box_.LayoutWidth(), p_.LayoutWidth), p_.Bottom() + 1 - (p_.Top() - 2));
     painter_.save();
     painter_.setPen(Qt::NoPen);
@@ -150,15 +256,48 @@ class ParagraphPainter {
   bool Shows(const TAEHline& line, int y0) const { return !shows_ || (*shows_)(line, y0 + line.Top); }
 
   // Text is drawn in the font the reader measured with; the script offset
-  // follows it.
-  void Apply(const CharacterFont& font) {
-    current_ = font;
-    measurer_.SetFont(font.measure);
-    if (!font_ || !sameMeasureFont(font_->Measure(), font.measure)) font_ = paintFontOf(font.measure);
-    colour_ = box_.ColorOf(font.color);
+  // follows it. The run font (none: the paragraph's) in or out of a link.
+  const paragraphpaint::AppliedFont& Apply(const TAEHFontStyle* run, bool link) {
+    const paragraphpaint::AppliedFont& font = AppliedFontOf(run, link);
+    styleBits_ = font.font.measure.styleBits;
+    font_ = font.paint;
+    colour_ = font.colour;
+    ascent_ = font.ascent;
+    scriptOffset_ = font.scriptOffset;
+    return font;
+  }
+
+  // The font as the paragraphs painted before asked for it, or made now.
+  const paragraphpaint::AppliedFont& AppliedFontOf(const TAEHFontStyle* run, bool link) {
+    // The paragraph's style counts for its own font and for links: those
+    // are the paragraph's own, the others the painting's.
+    const TAEHParaStyle* style = !run || link ? &p_.Style : nullptr;
+    std::vector<paragraphpaint::AppliedFont>& fonts = style ? paragraphFonts_ : gathering_.fonts;
+    for (const paragraphpaint::AppliedFont& font : fonts) {
+      if (font.run == run && font.style == style && font.link == link && font.box == &box_) return font;
+    }
+    constexpr std::size_t Kept = 64;
+    if (fonts.size() == Kept) fonts.clear();
+    paragraphpaint::AppliedFont& font = fonts.emplace_back();
+    font.run = run;
+    font.style = style;
+    font.box = &box_;
+    font.link = link;
+    font.font = p_.fontOfRun(run, link);
+    measurer_.SetFont(font.font.measure);
+    font.paint = paintFontOf(font.font.measure);
+    font.colour = box_.ColorOf(font.font.color);
     const TextMetrics metrics = measurer_.Metrics();
-    ascent_ = metrics.ascent;
-    scriptOffset_ = scriptOffsetOf(font, metrics);
+    font.ascent = metrics.ascent;
+    font.scriptOffset = scriptOffsetOf(font.font, metrics);
+    return font;
+  }
+
+  // Draws the glyphs gathered so far, before anything else is drawn.
+  void Flush() {
+    if (!gathering_.Draw()) return;
+    penColour_.reset();
+    penChanged_ = true;
   }
 
   // The pen changes only when its colour does.
@@ -182,39 +321,58 @@ class ParagraphPainter {
   // the pixel whatever the font's own fractional advances would add up to.
   // A character the font has no glyph for is drawn on its own (the text
   // engine then finds a font that has it), still at its laid-out place.
-  // The glyphs of characters from..to-1 gathered in glyphs_ and positions_
-  // (none for blanks, which leave no mark), placed from 0 by the laid-out
-  // advances; returns the advances' sum. Sets missing_ when the font lacks
-  // a glyph.
-  int GatherGlyphs(int from, int to) {
+  // The glyphs of characters from..to-1 (none for blanks, which leave no
+  // mark) go to the group of their font and colour, placed from x on the
+  // baseline by the laid-out advances; returns the advances' sum. When the
+  // font lacks a glyph, the group is left as it was and missing_ is set.
+  int GatherGlyphs(int from, int to, int x, int baseline, GlyphGroup& group) {
     PaintFont& font = *font_;
-    glyphs_.clear();
-    positions_.clear();
+    const std::size_t kept = group.glyphs.size();
     missing_ = false;
-    int cx = 0;
+    int cx = x;
     for (int k = from; k < to; ++k) {
       const unsigned char byte = static_cast<unsigned char>(p_.Text[static_cast<std::size_t>(k)]);
       if (byte != ' ') {
         const quint32 glyph = font.Glyph(byte);
         missing_ = missing_ || glyph == 0;
-        glyphs_.push_back(glyph);
-        positions_.emplace_back(cx, 0);
+        group.glyphs.push_back(glyph);
+        group.positions.emplace_back(cx, baseline);
       }
       cx += p_.Advance(k);
     }
-    return cx;
+    if (missing_) {
+      group.glyphs.resize(kept);
+      group.positions.resize(kept);
+    }
+    return cx - x;
   }
 
-  // Draws characters from..to-1, whose glyphs GatherGlyphs gathered.
-  void DrawPlaced(int from, int to, int x, int top, int width, int height, bool highlighted) {
+  // Draws characters from..to-1 of a line: the highlight under them, their
+  // glyphs (gathered, or one by one when the font lacks some) and their
+  // underline and strike-out. Returns their width.
+  int DrawPlaced(int from, int to, int x, int top, int height, bool highlighted) {
+    // What is gathered lies under the highlight.
+    if (highlighted) Flush();
+    const QColor& colour = highlighted ? highlightTextColour() : colour_;
+    GlyphGroup& group = gathering_.GroupOf(font_, colour);
+    const int width = GatherGlyphs(from, to, x, top + ascent_, group);
     if (highlighted) painter_.fillRect(QRect(x, top, width, height), box_.HighlightColor());
-    const QColor colour = highlighted ? box_.HighlightTextColor() : colour_;
-    SetPenColour(colour);
-    if (missing_)
+    if (missing_) {
+      Flush();
+      SetPenColour(colour);
       DrawGlyphs(from, to, x, top + ascent_);
-    else
-      FlushGlyphs(x, top + ascent_);
-    DrawDecorations(x, width, top + ascent_, colour);
+      DrawDecorations(x, width, top + ascent_, colour, nullptr);
+    } else {
+      DrawDecorations(x, width, top + ascent_, colour, &group);
+      // Selected text is drawn over its highlight before what follows.
+      if (highlighted || gathering_.inOrder) Flush();
+    }
+    return width;
+  }
+
+  const QColor& highlightTextColour() {
+    if (!highlightText_) highlightText_ = box_.HighlightTextColor();
+    return *highlightText_;
   }
 
   // The glyphs of characters from..to-1 one by one, those the font lacks
@@ -246,12 +404,13 @@ class ParagraphPainter {
   // The glyphs gathered so far, in one glyph run.
   void FlushGlyphs(int x, int baseline) {
     if (glyphs_.empty()) return;
+    if (!glyphRun_) glyphRun_.emplace();
     if (glyphRunFont_ != font_.get()) {
-      glyphRun_.setRawFont(font_->Raw());
+      glyphRun_->setRawFont(font_->Raw());
       glyphRunFont_ = font_.get();
     }
-    glyphRun_.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
-    painter_.drawGlyphRun(QPointF(x, baseline), glyphRun_);
+    glyphRun_->setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
+    painter_.drawGlyphRun(QPointF(x, baseline), *glyphRun_);
     glyphs_.clear();
     positions_.clear();
   }
@@ -262,33 +421,40 @@ class ParagraphPainter {
   // and below their text by the box's offset in its window. The lines lie
   // where Qt puts those of drawn text: the underline below the baseline by
   // the font's underline position (rounded up, kept within the descent), the
-  // strike-out a third of the ascent above it.
-  void DrawDecorations(int x, int width, int baseline, const QColor& colour) {
-    const QFontMetricsF* metrics = font_->Decoration();
+  // strike-out a third of the ascent above it. A row of whole pixels goes to
+  // the group of the run's glyphs when there is one, drawn after them.
+  void DrawDecorations(int x, int width, int baseline, const QColor& colour, GlyphGroup* group) {
+    const paragraphpaint::DecorationMetrics* metrics = font_->Decoration();
     if (!metrics || width <= 0) return;
-    const QFontMetricsF& m = *metrics;
-    if (current_.measure.styleBits & UnderlineBit) {
-      qreal offset = std::ceil(m.underlinePos()) + 0.5;
-      if (m.underlinePos() <= m.descent()) offset = std::min(offset, m.descent() - 0.5);
-      DrawDecorationLine(x, width, baseline + offset, m.lineWidth(), colour);
+    const paragraphpaint::DecorationMetrics& m = *metrics;
+    if (styleBits_ & UnderlineBit) {
+      qreal offset = std::ceil(m.underlinePos) + 0.5;
+      if (m.underlinePos <= m.descent) offset = std::min(offset, m.descent - 0.5);
+      DrawDecorationLine(x, width, baseline + offset, m.lineWidth, colour, group);
     }
-    if (current_.measure.styleBits & StrikeOutBit) {
-      DrawDecorationLine(x, width, std::floor(baseline - m.strikeOutPos()) + 0.5, m.lineWidth(), colour);
+    if (styleBits_ & StrikeOutBit) {
+      DrawDecorationLine(x, width, std::floor(baseline - m.strikeOutPos) + 0.5, m.lineWidth, colour, group);
     }
   }
 
   // A line of the pen's width (at least a pixel) with flat ends, centred on
   // y. One pixel wide and through the middle of a row of whole pixels, it is
   // that row from x on, filled without a pen.
-  void DrawDecorationLine(int x, int width, qreal y, qreal lineWidth, const QColor& colour) {
+  void DrawDecorationLine(int x, int width, qreal y, qreal lineWidth, const QColor& colour, GlyphGroup* group) {
     const QTransform& transform = painter_.transform();
     const bool wholePixels = transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
                              transform.dy() == std::floor(transform.dy()) &&
                              !painter_.testRenderHint(QPainter::Antialiasing);
     if (lineWidth <= 1.0 && wholePixels && y - std::floor(y) == 0.5) {
-      painter_.fillRect(QRect(x, static_cast<int>(std::floor(y)), width, 1), colour);
+      const QRect row(x, static_cast<int>(std::floor(y)), width, 1);
+      if (group)
+        group->rows.push_back(row);
+      else
+        painter_.fillRect(row, colour);
       return;
     }
+    // The run's glyphs lie under the line.
+    Flush();
     QPen pen(colour, std::max<qreal>(1.0, lineWidth));
     pen.setCapStyle(Qt::FlatCap);
     painter_.setPen(pen);
@@ -300,6 +466,7 @@ class ParagraphPainter {
   void PaintNumber(int y0) {
     const int kind = p_.Style.GetNumbering();
     if (kind != NumberedList && kind != BulletList) return;
+    Flush();
     const int firstIndent = p_.Style.GetFirstIndent();
     const int leftMargin = p_.Style.GetLeftMargin();
     const TAEHline& first = p_.Lines.front();
@@ -308,6 +475,7 @@ class ParagraphPainter {
     int x = leftMargin;
     if (kind == NumberedList) {
       text = QString::number(p_.Number) + QStringLiteral(". ");
+      measurer_.SetFont(paragraphFont_.measure);
       const int width = measurer_.TextWidth(text);
       if (firstIndent < 0) x = leftMargin + firstIndent;
       else if (firstIndent < width) x = leftMargin - width;
@@ -368,7 +536,7 @@ class ParagraphPainter {
           runFontId_ = *runFont;
         }
         link_ = link;
-        Apply(p_.fontOfRun(runFont_, link_ != NoRef));
+        Apply(runFont_, link_ != NoRef);
       }
       const bool highlighted = Selected(i);
       const CharMetrics metrics = records.Metrics(i);
@@ -386,9 +554,7 @@ class ParagraphPainter {
         continue;
       }
       const int next = RunEnd(records, i, end, highlighted);
-      const int advance = GatherGlyphs(i, next);
-      DrawPlaced(i, next, x, baseline + scriptOffset_ - metrics.ascent, advance, metrics.height, highlighted);
-      x += advance;
+      x += DrawPlaced(i, next, x, baseline + scriptOffset_ - metrics.ascent, metrics.height, highlighted);
       i = next;
     }
     return true;
@@ -396,6 +562,7 @@ class ParagraphPainter {
 
   void PaintSpellMarks(const TAEHline& line, int y0) {
     if (p_.SpellMarks.empty()) return;
+    Flush();
     const int baseline = y0 + line.Top + line.Ascent;
     const int length = static_cast<int>(std::min(p_.Text.size(), p_.SpellMarks.size()));
     const int first = std::clamp(line.First, 0, static_cast<int>(p_.Text.size()));
@@ -425,7 +592,7 @@ class ParagraphPainter {
   TextMeasurer& measurer_;
   int codePage_;
   CharacterFont paragraphFont_;
-  CharacterFont current_;
+  int styleBits_ = 0;  // the current font's
   std::shared_ptr<PaintFont> font_;  // the current font's
   QColor colour_;  // the current font's colour on the screen
   std::optional<QColor> penColour_;  // the pen's, once set here
@@ -433,6 +600,9 @@ class ParagraphPainter {
   RunFontTable::Id runFontId_ = 0;  // its number, while there is one
   ObjectRef link_ = NoRef;
   const TAEHparag::LineFilter* shows_;  // nullptr: every line
+  ParagraphGlyphGathering& gathering_;  // where the runs' glyphs go
+  std::optional<QColor> highlightText_;  // the selected text's colour, once asked
+  std::vector<paragraphpaint::AppliedFont> paragraphFonts_;  // the fonts of the paragraph's style
   int scriptOffset_ = 0;
   int ascent_ = 0;
   // The characters of the paragraph that are selected: selFrom_..selTo_-1.
@@ -441,7 +611,7 @@ class ParagraphPainter {
   bool penChanged_ = false;
   bool fontChanged_ = false;
   // One glyph run's glyphs and their places, reused run after run.
-  QGlyphRun glyphRun_;
+  std::optional<QGlyphRun> glyphRun_;  // made for the first character a font lacks
   const PaintFont* glyphRunFont_ = nullptr;  // the font glyphRun_ has (font_ holds it)
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;
@@ -459,10 +629,33 @@ void TAEHparag::Paint(QPainter& painter, int paragraphIndex, const LineFilter& s
   // are put back rather than the whole state saved, paragraph by paragraph.
   const QPen pen = painter.pen();
   const QFont font = painter.font();
-  ParagraphPainter p(*this, painter, paragraphIndex, shows ? &shows : nullptr);
+  // Without a batch open on the painter, the paragraph's glyphs are drawn
+  // when it is painted.
+  std::optional<ParagraphGlyphGathering> own;
+  ParagraphGlyphGathering* gathering = openParagraphGathering && &openParagraphGathering->painter == &painter ? openParagraphGathering : &own.emplace(painter);
+  ParagraphPainter p(*this, painter, paragraphIndex, shows ? &shows : nullptr, *gathering);
   p.Paint();
-  if (p.PenChanged()) painter.setPen(pen);
+  const bool drawn = own && own->Draw();
+  if (p.PenChanged() || drawn) painter.setPen(pen);
   if (p.FontChanged()) painter.setFont(font);
+}
+
+ParagraphGlyphBatch::ParagraphGlyphBatch(QPainter& painter) {
+  if (openParagraphGathering) return;
+  gathering_ = std::make_unique<ParagraphGlyphGathering>(painter);
+  openParagraphGathering = gathering_.get();
+}
+
+ParagraphGlyphBatch::~ParagraphGlyphBatch() {
+  if (!gathering_) return;
+  openParagraphGathering = nullptr;
+  QPainter& painter = gathering_->painter;
+  const QPen pen = painter.pen();
+  try {
+    if (gathering_->Draw()) painter.setPen(pen);
+  } catch (...) {
+    absorbFailure("the glyphs of a batch that cannot be drawn are left out");
+  }
 }
 
 bool TAEHparag::Numbered() const { return Style.GetNumbering() == NumberedList; }

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace convfx;
 
 namespace {
@@ -247,6 +249,14 @@ TEST_F(CsvCatalogueRun, CategoriesListTheirSubcategoriesInOrderOfFirstAppearance
   // head text: the attribute block holds that text alone.
   EXPECT_EQ(*pageNamed("{P}Carota")->AttrBlock(), QByteArray(4, '\0'));
   EXPECT_TRUE(result.Report.contains("Fine: *** Categoria"));
+  // A product's lines, kept by the name they differ by, read back worded and in place.
+  const QStringList lines = result.Report;
+  const qsizetype started = lines.indexOf("Elaborazione: Carota( Prodotto)");
+  ASSERT_GE(started, 0) << lines.join("\n").toStdString();
+  EXPECT_EQ(lines.mid(started, 3), (QStringList{"Elaborazione: Carota( Prodotto)", "Elaborazione: Carota(Prodotto;Da modello)",
+                                                "Fine: Carota (Prodotto)"}));
+  EXPECT_EQ(result.Report.size(), lines.size());
+  EXPECT_EQ(result.Report.last(), "Fine: *** Categoria");
 }
 
 TEST_F(CsvCatalogueRun, WithoutSubcategoriesTheMainPageListsTheProducts) {
@@ -301,6 +311,72 @@ TEST_F(CsvCatalogueRun, ThumbnailPagesSplitAfterPerRowTimesPerPage) {
   const std::string secondText = pageText(second->Index());
   EXPECT_EQ(secondText.find("Pagina 3"), std::string::npos);
   EXPECT_EQ(linkedNames(secondText).front(), "{P}P26");
+}
+
+// Special links that lead to the same page the same way are one object, in
+// the document and in the file it is saved to; the cart links stay one for
+// each product.
+TEST_F(CsvCatalogueRun, PagesLinkingAPageTheSameWayShareOneSpecialLink) {
+  useTemplate("<Z S0 >$$title$$ $$buytext$$<Z S0 >$$catlink$$ $$subcatlink$$ $$contentslink$$");
+  columns({csvcol::Category, csvcol::Subcategory, csvcol::Title, csvcol::Desc, csvcol::Price});
+  input.Settings.Thumb = true;
+  input.Settings.ThumbText = true;
+  input.Settings.PerRow = 1;
+  input.Settings.PerPage = 1;
+  input.Settings.BuyLink = 0;
+  writeCsv(SixLines);
+  const CsvCatalogueResult result = GenerateCsvCatalogue(input);
+  ASSERT_FALSE(result.Failed) << result.Report.join("\n").toStdString();
+  const auto refsOf = [](const std::string& text) {
+    std::vector<std::string> refs;
+    for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at + 2))
+      refs.push_back(text.substr(at + 2, 8));
+    return refs;
+  };
+  const std::string red = pageText(pageNamed("{P}Mela rossa")->Index());
+  const std::string green = pageText(pageNamed("{P}Mela verde")->Index());
+  const std::vector<std::string> redRefs = refsOf(red), greenRefs = refsOf(green);
+  ASSERT_EQ(redRefs.size(), 4u) << red;
+  ASSERT_EQ(greenRefs.size(), 4u) << green;
+  EXPECT_NE(redRefs[0], greenRefs[0]);  // the cart link of each article
+  EXPECT_EQ(std::vector<std::string>(redRefs.begin() + 1, redRefs.end()),
+            std::vector<std::string>(greenRefs.begin() + 1, greenRefs.end()));
+
+  // No two special links lead to the same page: the thumbnail's picture and
+  // title, the pages of a subcategory and the index links share theirs.
+  const int kind = static_cast<int>(TOggettiHel::speclink);
+  std::set<ObjectRef> targets;
+  int pageLinks = 0;
+  for (int i = 0; i < doc.KindCount(kind); ++i) {
+    const TAEHoggetto* link = doc.ObjectAt(kind, i);
+    if (!link || !link->Registered() || link->IsDeleted() || link->Subtype() != 1) continue;
+    ++pageLinks;
+    targets.insert(link->Record().i32(rec::speclink::Target));
+  }
+  EXPECT_EQ(pageLinks, static_cast<int>(targets.size()));
+  const std::vector<std::string> thumbRefs = refsOf(pageText(pageNamed("{S}Mele")->Index()));
+  ASSERT_GE(thumbRefs.size(), 3u);
+  EXPECT_EQ(thumbRefs[1], thumbRefs[2]);  // the table, the missing picture's link, the title's link
+
+  // Saved and read again, the pages still lead where they did.
+  const QString file = dir.filePath("catalogo.aeh");
+  ASSERT_TRUE(doc.SaveToFile(file));
+  TAEHset read;
+  ASSERT_TRUE(read.LoadFromFile(file));
+  for (const char* name : {"{P}Mela rossa", "{P}Mela verde", "{S}Mele"}) {
+    const TAEHoggetto* page = pageNamed(name);
+    const TAEHoggetto* again = read.ObjectAt(0, page->Index());
+    ASSERT_NE(again, nullptr) << name;
+    EXPECT_EQ(again->ContentBytes(), page->ContentBytes()) << name;
+  }
+  std::vector<std::string> readNames;
+  for (std::size_t i = 1; i < greenRefs.size(); ++i) {
+    const TAEHoggetto* link = read.ObjectByRef(static_cast<ObjectRef>(ParseHex8(greenRefs[i].c_str())));
+    ASSERT_TRUE(link && link->Kind() == TOggettiHel::speclink) << greenRefs[i];
+    const TAEHoggetto* target = read.ObjectByRef(link->Record().i32(rec::speclink::Target));
+    readNames.push_back(target ? target->GetName() : std::string());
+  }
+  EXPECT_EQ(readNames, (Fields{"{C}Frutta", "{S}Mele", pageName(doc.ObjectAt(0, result.MainPage))}));
 }
 
 TEST_F(CsvCatalogueRun, SettingsOfZeroPerRowOrPageStillEnd) {

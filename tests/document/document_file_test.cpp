@@ -907,6 +907,54 @@ SavedObjectState savedObjectState(const TAEHset& doc, int kind, int index) {
   return s;
 }
 
+// The data area is gathered a megabyte at a time: blocks that end on the
+// gathering's edge, pass it, are larger than it, or are copied from a
+// carried file between gathered ones all land where their records say.
+TEST(DocumentFile, BlocksAroundTheGatheringsEdgeLandWhereTheirRecordsSay) {
+  QTemporaryDir dir;
+  testing_support::MessageScript script;
+  const QString path = dir.filePath("blocchi.aeh");
+  TAEHset doc;
+  doc.Backups = false;
+  ASSERT_TRUE(fixtures::writeBytes(dir.filePath("dati.bin"), QByteArray(70000, 'f')));
+  const int kind = KindOrdinal(TOggettiHel::testoHtml);
+  std::vector<QByteArray> contents;
+  const auto page = [&](qsizetype size, char fill) {
+    TAEHoggetto* made = add(doc, TOggettiHel::testoHtml, "p" + std::to_string(contents.size()));
+    made->SetContent(QByteArray(size, fill));
+    made->SetAttrBlock(QByteArray(4, '\0') + QByteArray::number(static_cast<qlonglong>(contents.size())));
+    contents.push_back(made->ContentBytes());
+  };
+  for (int i = 0; i < 300; ++i) page(3000 + i, static_cast<char>('a' + i % 26));
+  page((1 << 20) - 5000, 'E');  // reaches the edge with what was gathered
+  page(1 << 20, 'M');           // as large as the gathering: straight to the file
+  ASSERT_NE(doc.AddFileObject(dir.filePath("dati.bin")), nullptr);
+  page(5 << 20, 'L');
+  for (int i = 0; i < 50; ++i) page(17 + i, 'z');
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(doc.SaveToFile(path)) << round;
+    TAEHset read;
+    ASSERT_TRUE(read.LoadFromFile(path)) << round;
+    int checked = 0;
+    for (int i = 0; i < read.KindCount(kind); ++i) {
+      const TAEHoggetto* again = read.ObjectAt(kind, i);
+      const std::string name = again ? again->GetName() : std::string();
+      if (name.size() < 2 || name[0] != 'p') continue;
+      const auto at = static_cast<std::size_t>(std::stoi(name.substr(1)));
+      ASSERT_LT(at, contents.size());
+      EXPECT_EQ(again->ContentBytes(), contents[at]) << name << " round " << round;
+      ASSERT_NE(again->AttrBlock(), nullptr) << name;
+      EXPECT_EQ(*again->AttrBlock(), QByteArray(4, '\0') + QByteArray::number(static_cast<qlonglong>(at))) << name;
+      ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(contents.size())) << round;
+    const TAEHoggetto* carried = read.ObjectAt(KindOrdinal(TOggettiHel::genLink), 0);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->ContentBytes(), QByteArray(70000, 'f')) << round;
+  }
+}
+
 // A save that is not a copy keeps the document's objects, and leaves each of
 // them exactly as a read of the file it wrote makes it: records cut to what
 // their kind saves, the fix-ups a read makes, blocks a read would not find

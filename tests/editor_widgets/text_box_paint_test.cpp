@@ -185,6 +185,40 @@ TEST_F(TextBoxPaintTest, UnderlinesSitUnderTheirTextWhereverTheBoxStands) {
   EXPECT_EQ(countPixels(shot, QRect(client.left(), at.y() + lineBottom + 1, client.width(), client.bottom() - at.y() - lineBottom), dark), 0);
 }
 
+// The box draws the glyphs of the paragraphs it paints font by font, a band
+// of paragraphs at a time, filling its background band by band: the picture
+// is the one each paragraph paints alone over the whole background, with its
+// fonts, links, underlines and strike-outs, and a selection that starts and
+// ends inside lines of different paragraphs.
+TEST_F(TextBoxPaintTest, GlyphsDrawnFontByFontPaintWhatEachParagraphPaints) {
+  TAEHoggetto* page = addPage(doc,
+                              "<Z S0 >Testo <Y F\"Courier New\" >diverso<Y > e <Y s14 y1 >grande<Y > con "
+                              "<$00000003>un collegamento<%> e <Y y4 >sottolineato<Y >"
+                              "<Z S0 ><Y y8 >barrato<Y > poi <Y y2 >corsivo<Y > e <$00000003>ancora<%> fine"
+                              "<Z S0 >Riga <Y F\"Times New Roman\" s8 >piccola<Y > di chiusura" +
+                                  lines(30));
+  TestPageView view(&doc, &frameSet);
+  TAEHbox* box = show(page, view);
+  ASSERT_NE(box, nullptr);
+  for (const bool selected : {false, true}) {
+    if (selected) box->SetSelectionShown({0, 8}, {1, 12});
+    const QImage batched = grab(*box);
+    QImage alone(batched.size(), QImage::Format_RGB32);
+    alone.fill(Background);
+    {
+      QPainter painter(&alone);
+      painter.setPen(Qt::black);
+      for (std::size_t i = 0; i < box->Paragraphs.size(); ++i) box->Paragraphs[i]->Paint(painter, static_cast<int>(i));
+    }
+    EXPECT_EQ(countPixels(alone, alone.rect(), [](QColor c) { return c.lightness() < 128; }) > 100, true) << selected;
+    int differing = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+      for (int x = 0; x < alone.width(); ++x) differing += batched.pixel(x, y) != alone.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << selected;
+  }
+}
+
 // Where each run of ink starts along a band of rows: the columns where ink
 // begins after at least three empty columns (the words of a line).
 std::vector<int> inkStarts(const QImage& image, int top, int bottom) {

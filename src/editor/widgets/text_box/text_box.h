@@ -342,7 +342,8 @@ class TAEHbox : public TDragCustomControl,
   void paintBackground(QPainter& painter, const QRect& clip);
   void paintBackPicture(QPainter& painter, const QRect& clip, const QImage& image, int width, int height);
   void paintBorder(QPainter& painter);
-  void paintParagraphs(QPainter& painter, const QRect& clip);
+  // With a colour, fills the clip with it along with the paragraphs.
+  void paintParagraphs(QPainter& painter, const QRect& clip, const QColor* fill);
   // The drawable of the background picture, cached while the picture lasts.
   const QPixmap* backTile(const QImage& image);
   void syncBounds();

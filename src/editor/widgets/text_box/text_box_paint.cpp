@@ -17,6 +17,7 @@
 #include "document/page_object.h"
 #include "document/picture.h"
 #include "document/record_layout.h"
+#include "editor/paragraph_glyph_batch.h"
 #include "foundation/color_value.h"
 #include "foundation/little_endian.h"
 
@@ -34,6 +35,49 @@ constexpr int ImageKind = static_cast<int>(TOggettiHel::immagine);
 int alignDown(int v, int n) { return v >= 0 ? v - v % n : v - ((v % n) + n) % n; }
 
 int modulo(int v, int n) { return ((v % n) + n) % n; }
+
+// Paints the paragraphs first..last-1 of a box, their glyphs font by font.
+// With a colour to fill the clip with, the clip is filled a band of
+// paragraphs at a time, one band ahead of the paragraphs painted, so that
+// the glyphs are drawn over rows just filled (still in the processor's
+// cache) while whatever reaches below its paragraph still lands on filled
+// rows.
+template <typename Iterator>
+void paintParagraphsInBands(QPainter& painter, const QRect& clip, Iterator first, Iterator last, int index,
+                            const QColor* fill) {
+  if (!fill) {
+    const ParagraphGlyphBatch batch(painter);
+    for (auto it = first; it != last; ++it) (*it)->Paint(painter, index++);
+    return;
+  }
+  constexpr int BandHeight = 160;
+  int filled = clip.top();  // the rows above are filled
+  auto fillTo = [&](int y) {
+    y = std::min(y, clip.bottom() + 1);
+    if (y <= filled) return;
+    painter.fillRect(QRect(clip.left(), filled, clip.width(), y - filled), *fill);
+    filled = y;
+  };
+  // The end of the band that starts at it, and the row below it.
+  auto bandOf = [&](Iterator it) {
+    const int top = std::max((*it)->Top(), clip.top());
+    int bottom = top;
+    while (it != last && bottom - top < BandHeight) bottom = std::max(bottom, (*it++)->Bottom() + 1);
+    return std::make_pair(it, bottom);
+  };
+  auto band = first != last ? bandOf(first) : std::make_pair(last, clip.bottom() + 1);
+  fillTo(band.second);
+  for (auto it = first; it != last;) {
+    const auto next = band.first != last ? bandOf(band.first) : std::make_pair(last, clip.bottom() + 1);
+    fillTo(next.second);
+    {
+      const ParagraphGlyphBatch batch(painter);
+      for (; it != band.first; ++it) (*it)->Paint(painter, index++);
+    }
+    band = next;
+  }
+  fillTo(clip.bottom() + 1);
+}
 
 } // namespace
 
@@ -121,6 +165,19 @@ void TAEHbox::PaintArea(QPainter& painter, const QRect& clip) {
   if (UpdateCount > 0 || clip.isEmpty()) return;
   painter.save();
   painter.setClipRect(clip, Qt::IntersectClip);
+  // A page's box of one colour, with nothing drawn between its background
+  // and its text, fills its background along with the paragraphs.
+  TAEHpicture* picture = BackImage ? BackImage->GetPicture() : nullptr;
+  const TGraphic* graphic = picture ? picture->graphic() : nullptr;
+  const bool plain = (!graphic || graphic->image().isNull()) && (!Transparent || BackImage) && !Locked &&
+                     !IsTableOwnBox() && !IsTableCell();
+  if (plain) {
+    const QColor colour = QColorOf(static_cast<std::uint32_t>(BackColor), palette());
+    painter.setPen(Qt::black);
+    paintParagraphs(painter, clip, &colour);
+    painter.restore();
+    return;
+  }
   paintBackground(painter, clip);
   if (Locked && !TDragCustomControl::ReadOnly) {
     painter.fillRect(clip, QBrush(ButtonHighlightColor(), Qt::FDiagPattern));
@@ -128,7 +185,7 @@ void TAEHbox::PaintArea(QPainter& painter, const QRect& clip) {
   }
   paintBorder(painter);
   painter.setPen(Qt::black);
-  paintParagraphs(painter, clip);
+  paintParagraphs(painter, clip, nullptr);
   painter.restore();
 }
 
@@ -204,6 +261,8 @@ const QPixmap* TAEHbox::backTile(const QImage& image) {
 }
 
 void TAEHbox::paintBorder(QPainter& painter) {
+  // Only a table and its cells have a border.
+  if (!IsTableOwnBox() && !IsTableCell()) return;
   FrameSetSettings* frameSet = GetFrameSet();
   const bool boundaries = frameSet ? frameSet->ShowBoundaries() : true;
   const bool readOnly = frameSet ? frameSet->FrameSetReadOnly() : TDragCustomControl::ReadOnly;
@@ -247,7 +306,7 @@ void TAEHbox::paintBorder(QPainter& painter) {
   painter.restore();
 }
 
-void TAEHbox::paintParagraphs(QPainter& painter, const QRect& clip) {
+void TAEHbox::paintParagraphs(QPainter& painter, const QRect& clip, const QColor* fill) {
   // The paragraphs lie top to bottom: the first to paint is found by halving.
   const auto first = std::partition_point(Paragraphs.begin(), Paragraphs.end(),
                                           [&clip](const auto& p) { return p->Bottom() < clip.top(); });
@@ -261,7 +320,7 @@ void TAEHbox::paintParagraphs(QPainter& painter, const QRect& clip) {
   numbered.reserve(static_cast<std::size_t>(last - from));
   for (auto it = from; it != last; ++it) numbered.push_back(it->get());
   TAEHparag::NumberParagraphs(numbered);
-  for (auto it = first; it != last; ++it) (*it)->Paint(painter, static_cast<int>(it - Paragraphs.begin()));
+  paintParagraphsInBands(painter, clip, first, last, static_cast<int>(first - Paragraphs.begin()), fill);
 }
 
 // --- repainting in enclosing boxes ------------------------------------------------------------------
