@@ -7,6 +7,7 @@
 // SiteDocuments.* to write them again.
 
 #include "converter_fixtures.h"
+#include "document/document_container.h"
 #include "document/frame_map.h"
 #include "document/record_layout.h"
 
