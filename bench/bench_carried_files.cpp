@@ -29,6 +29,7 @@
 #include "platform/message_box.h"
 
 #include "process_status.h"
+#include "run_in_turn.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -163,15 +164,7 @@ void besideCat(benchmark::State& state, const std::function<bool(Carrying&)>& op
       QThreadPool::globalInstance()->waitForDone();
       if (afterEach) afterEach(c);
     };
-    // Turn about, so that neither always follows the other's writing.
-    if (catFirst) {
-      runCat();
-      runOperation();
-    } else {
-      runOperation();
-      runCat();
-    }
-    catFirst = !catFirst;
+    runInTurn(catFirst, runCat, runOperation);
     state.SetIterationTime(op);
     catTotal += cat;
     opTotal += op;

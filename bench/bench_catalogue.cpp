@@ -34,6 +34,7 @@
 #include "platform/message_box.h"
 
 #include "process_status.h"
+#include "run_in_turn.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -241,14 +242,7 @@ void BM_SaveHundredThousandProducts(benchmark::State& state) {
       });
       QThreadPool::globalInstance()->waitForDone();
     };
-    if (catFirst) {
-      runCat();
-      runSave();
-    } else {
-      runSave();
-      runCat();
-    }
-    catFirst = !catFirst;
+    runInTurn(catFirst, runCat, runSave);
     state.SetIterationTime(save);
     catTotal += cat;
     saveTotal += save;

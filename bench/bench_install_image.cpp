@@ -29,6 +29,8 @@
 #include "platform/message_box.h"
 #include "publishing/cd_image_builder.h"
 
+#include "run_in_turn.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -148,14 +150,7 @@ void besideCp(benchmark::State& state, const std::function<bool()>& copy, const 
         if (!operation()) state.SkipWithError("the operation failed");
       });
     };
-    if (copyFirst) {
-      runCopy();
-      runOperation();
-    } else {
-      runOperation();
-      runCopy();
-    }
-    copyFirst = !copyFirst;
+    runInTurn(copyFirst, runCopy, runOperation);
     clean();
     state.SetIterationTime(op);
     cpTotal += cp;
