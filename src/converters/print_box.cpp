@@ -31,7 +31,7 @@ TMyyPrintual* printableOf(const TAEHoggetto& object) { return dynamic_cast<TMyyP
 
 // The top of a paragraph's line in box coordinates.
 int lineTopOf(const TAEHparag& paragraph, const TAEHline& line) {
-  return paragraph.Top() + paragraph.Style.GetTopMargin() + line.Top;
+  return paragraph.Top() + paragraph.Style->GetTopMargin() + line.Top;
 }
 
 } // namespace

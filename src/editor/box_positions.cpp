@@ -42,7 +42,7 @@ bool BoxText::ResolvePos(TextPosition position, TAEHTextPos& result) const {
   for (int k = line.First; k < position.character; ++k) left += p.Advance(k);
   result.parag = const_cast<TAEHparag*>(&p);
   result.line = lineIndex;
-  result.top = p.Top() + p.Style.GetTopMargin() + line.Top;
+  result.top = p.Top() + p.Style->GetTopMargin() + line.Top;
   result.height = line.Height;
   result.left = left;
   result.right = position.character < length ? left + p.Advance(position.character) : left;
@@ -81,7 +81,7 @@ TAEHTextPos BoxText::BoxEndPos() const {
 int BoxText::searchParagraph(int first, int last, int y) const {
   auto bandEnd = [this](int i) {
     const TAEHparag& p = *Paragraphs[static_cast<std::size_t>(i)];
-    return p.Bottom() + p.Style.GetTopMargin();
+    return p.Bottom() + p.Style->GetTopMargin();
   };
   int low = first;
   int high = last;
@@ -110,7 +110,7 @@ TAEHTextPos BoxText::PosFromPoint(int mode, int x, int y) const {
   const int index = searchParagraph(first, last, y);
   const TAEHparag& p = *Paragraphs[static_cast<std::size_t>(index)];
   if (p.Lines.empty()) return none;
-  const int base = p.Top() + p.Style.GetTopMargin();
+  const int base = p.Top() + p.Style->GetTopMargin();
   int lineIndex = 0;
   for (int l = static_cast<int>(p.Lines.size()) - 1; l > 0; --l) {
     if (base + p.Lines[static_cast<std::size_t>(l)].Top <= y) {
@@ -394,7 +394,7 @@ void BoxText::InvalidateRange(const TAEHTextPos& a, const TAEHTextPos& b, bool t
   }
   for (int pi = from.paragraph; pi <= to.paragraph; ++pi) {
     const TAEHparag& p = *Paragraphs[static_cast<std::size_t>(pi)];
-    const int base = p.Top() + p.Style.GetTopMargin();
+    const int base = p.Top() + p.Style->GetTopMargin();
     const int firstLine = pi == from.paragraph ? from.line : 0;
     const int lastLine = pi == to.paragraph ? to.line : static_cast<int>(p.Lines.size()) - 1;
     for (int li = firstLine; li <= lastLine; ++li) {

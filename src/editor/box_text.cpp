@@ -324,7 +324,7 @@ int BoxText::layoutAll(int top) {
 int BoxText::TextHeight() const {
   if (Paragraphs.empty()) return 0;
   const TAEHparag& last = *Paragraphs.back();
-  return last.Bottom() + 1 - last.Style.GetBottomMargin();
+  return last.Bottom() + 1 - last.Style->GetBottomMargin();
 }
 
 int BoxText::LayoutParagraphs(int first, int last, const TextRange* select, int oldNextTop, int top) {

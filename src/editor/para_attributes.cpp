@@ -42,67 +42,67 @@ const TAEHparag* TAEHParaAttributes::caretParagraph() const {
 
 int TAEHParaAttributes::GetAlignment() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetAlignment() : 0;
+  return p ? p->Style->GetAlignment() : 0;
 }
 
 int TAEHParaAttributes::GetNumbering() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetNumbering() : 0;
+  return p ? p->Style->GetNumbering() : 0;
 }
 
 int TAEHParaAttributes::GetUnit() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetUnit() : 0;
+  return p ? p->Style->GetUnit() : 0;
 }
 
 float TAEHParaAttributes::GetLineHeight() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetLineHeightInUnit() : 0;
+  return p ? p->Style->GetLineHeightInUnit() : 0;
 }
 
 float TAEHParaAttributes::GetTopMargin() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetTopMarginInUnit() : 0;
+  return p ? p->Style->GetTopMarginInUnit() : 0;
 }
 
 float TAEHParaAttributes::GetBottomMargin() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetBottomMarginInUnit() : 0;
+  return p ? p->Style->GetBottomMarginInUnit() : 0;
 }
 
 float TAEHParaAttributes::GetFirstIndent() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetFirstIndentInUnit() : 0;
+  return p ? p->Style->GetFirstIndentInUnit() : 0;
 }
 
 float TAEHParaAttributes::GetLeftMargin() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetLeftMarginInUnit() : 0;
+  return p ? p->Style->GetLeftMarginInUnit() : 0;
 }
 
 float TAEHParaAttributes::GetRightMargin() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetRightMarginInUnit() : 0;
+  return p ? p->Style->GetRightMarginInUnit() : 0;
 }
 
 std::int32_t TAEHParaAttributes::GetLinkColor() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetLinkColor() : 0;
+  return p ? p->Style->GetLinkColor() : 0;
 }
 
 int TAEHParaAttributes::GetLinkSize() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetLinkSize() : 0;
+  return p ? p->Style->GetLinkSize() : 0;
 }
 
 std::uint8_t TAEHParaAttributes::GetLinkStyle() const {
   const TAEHparag* p = caretParagraph();
-  return p ? p->Style.GetLinkStyle() : 0;
+  return p ? p->Style->GetLinkStyle() : 0;
 }
 
 std::string TAEHParaAttributes::GetStyleName() const {
   const TAEHparag* p = caretParagraph();
-  return p && p->Style.BaseStyle ? p->Style.BaseStyle->GetName() : std::string();
+  return p && p->Style->BaseStyle ? p->Style->BaseStyle->GetName() : std::string();
 }
 
 // --- commands -------------------------------------------------------------------------------
@@ -134,8 +134,8 @@ void TAEHParaAttributes::SetAlignment(int alignment) {
   change(
       QString::fromUtf8(captions[alignment]),
       [&](TAEHparag& p) {
-        wasJustified = wasJustified || p.Style.GetAlignment() == 3;
-        p.Style.SetAlignment(static_cast<std::uint8_t>(alignment));
+        wasJustified = wasJustified || p.Style->GetAlignment() == 3;
+        p.Style.Edit().SetAlignment(static_cast<std::uint8_t>(alignment));
       },
       // Justification widened the blanks: they are measured again.
       [&] { return wasJustified; });
@@ -145,7 +145,7 @@ void TAEHParaAttributes::SetNumbering(int numbering) {
   change(
       QStringLiteral("Numerazione %1").arg(numbering),
       [numbering](TAEHparag& p) {
-        TAEHParaStyle& s = p.Style;
+        TAEHParaStyle& s = p.Style.Edit();
         const int old = s.GetNumbering();
         s.SetNumbering(static_cast<std::uint8_t>(numbering));
         if (numbering != 0 && old == 0) {
@@ -177,11 +177,11 @@ void TAEHParaAttributes::SetStyle(const std::string& name) {
   change(
       caption,
       [style](TAEHparag& p) {
-        if (p.Style.BaseStyle == style)
+        if (p.Style->BaseStyle == style)
           p.ClearRunFonts();  // the same style again strips the character formatting
         else
-          p.Style.SetBaseStyle(style);
-        p.Style.ClearOverrides();
+          p.Style.Edit().SetBaseStyle(style);
+        p.Style.Edit().ClearOverrides();
       },
       [] { return true; });
   BoxNotifications* page = Box.Page();
@@ -194,54 +194,54 @@ void TAEHParaAttributes::SetUnit(int unit) {
   const int first = std::max(Box.GetSelStart().paragraph, 0);
   const int last = std::min(Box.GetSelEnd().paragraph, count - 1);
   for (int i = first; i <= last; ++i)
-    Box.Paragraphs[static_cast<std::size_t>(i)]->Style.SetUnit(static_cast<std::uint8_t>(unit));
+    Box.Paragraphs[static_cast<std::size_t>(i)]->Style.Edit().SetUnit(static_cast<std::uint8_t>(unit));
 }
 
 void TAEHParaAttributes::SetLineHeight(float value) {
   change(QStringLiteral("Altezza linea ") + lengthText(value),
-         [value](TAEHparag& p) { p.Style.SetLineHeightInUnit(value); }, nullptr);
+         [value](TAEHparag& p) { p.Style.Edit().SetLineHeightInUnit(value); }, nullptr);
 }
 
 void TAEHParaAttributes::SetTopMargin(float value) {
   change(QStringLiteral("Margine sup ") + lengthText(value),
-         [value](TAEHparag& p) { p.Style.SetTopMarginInUnit(value); }, nullptr);
+         [value](TAEHparag& p) { p.Style.Edit().SetTopMarginInUnit(value); }, nullptr);
 }
 
 void TAEHParaAttributes::SetBottomMargin(float value) {
   change(QStringLiteral("Margine inf ") + lengthText(value),
-         [value](TAEHparag& p) { p.Style.SetBottomMarginInUnit(value); }, nullptr);
+         [value](TAEHparag& p) { p.Style.Edit().SetBottomMarginInUnit(value); }, nullptr);
 }
 
 void TAEHParaAttributes::SetFirstIndent(float value) {
   change(QStringLiteral("Margine indent ") + lengthText(value),
-         [value](TAEHparag& p) { p.Style.SetFirstIndentInUnit(value); }, nullptr);
+         [value](TAEHparag& p) { p.Style.Edit().SetFirstIndentInUnit(value); }, nullptr);
 }
 
 void TAEHParaAttributes::SetLeftMargin(float value) {
   change(QStringLiteral("Margine sx ") + lengthText(value),
-         [value](TAEHparag& p) { p.Style.SetLeftMarginInUnit(value); }, nullptr);
+         [value](TAEHparag& p) { p.Style.Edit().SetLeftMarginInUnit(value); }, nullptr);
 }
 
 void TAEHParaAttributes::SetRightMargin(float value) {
   change(QStringLiteral("Margine dx ") + lengthText(value),
-         [value](TAEHparag& p) { p.Style.SetRightMarginInUnit(value); }, nullptr);
+         [value](TAEHparag& p) { p.Style.Edit().SetRightMarginInUnit(value); }, nullptr);
 }
 
 void TAEHParaAttributes::SetLinkColor(std::int32_t color) {
   change(QStringLiteral("Colore link ") + ColorName(static_cast<std::uint32_t>(color)),
-         [color](TAEHparag& p) { p.Style.SetLinkColor(color); }, nullptr);
+         [color](TAEHparag& p) { p.Style.Edit().SetLinkColor(color); }, nullptr);
 }
 
 // The link's size and style bits change how wide its characters are: they
 // are measured again.
 void TAEHParaAttributes::SetLinkSize(int size) {
-  change(QStringLiteral("Dimensione link %1").arg(size), [size](TAEHparag& p) { p.Style.SetLinkSize(size); },
+  change(QStringLiteral("Dimensione link %1").arg(size), [size](TAEHparag& p) { p.Style.Edit().SetLinkSize(size); },
          [] { return true; });
 }
 
 void TAEHParaAttributes::SetLinkStyle(std::uint8_t bits) {
   change(QStringLiteral("Stile link ") + QString::fromStdString(StyleText(bits)),
-         [bits](TAEHparag& p) { p.Style.SetLinkStyle(bits); }, [] { return true; });
+         [bits](TAEHparag& p) { p.Style.Edit().SetLinkStyle(bits); }, [] { return true; });
 }
 
 // --- a style object of the caret paragraph's look --------------------------------------------------
@@ -252,10 +252,10 @@ std::unique_ptr<TAEHoggetto> TAEHParaAttributes::CreateStyleObject() const {
   style->SetDocument(doc);
   const TAEHparag* p = caretParagraph();
   QByteArray copy;
-  if (p && p->Style.BaseStyle) {
+  if (p && p->Style->BaseStyle) {
     QBuffer out(&copy);
     out.open(QIODevice::WriteOnly);
-    p->Style.BaseStyle->SaveToStream(out);
+    p->Style->BaseStyle->SaveToStream(out);
   }
   style->SetKind(TOggettiHel::stileParagrafo);
   style->Clear();

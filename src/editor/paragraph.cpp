@@ -63,8 +63,8 @@ void TAEHparag::RemoveObjectRefs(std::vector<int>& list) const {
 }
 
 void TAEHparag::CollectStyles(std::vector<const TAEHoggetto*>& list) const {
-  if (Style.BaseStyle && std::find(list.begin(), list.end(), Style.BaseStyle) == list.end())
-    list.push_back(Style.BaseStyle);
+  if (Style->BaseStyle && std::find(list.begin(), list.end(), Style->BaseStyle) == list.end())
+    list.push_back(Style->BaseStyle);
   if (TAEHoggetto* table = LeadingTable(); table && Box) {
     for (TAEHparag* cell : Box->TableCellParagraphs(*table)) cell->CollectStyles(list);
   }
@@ -75,17 +75,17 @@ void TAEHparag::Invalidate() {
 }
 
 CharacterFont TAEHparag::fontOfRun(const TAEHFontStyle* run, bool inLink) const {
-  std::string name = run ? run->GetFontName() : Style.GetFontName();
-  int size = run ? run->GetSize() : Style.GetSize();
-  int bits = run ? run->GetFontStyle() : Style.GetFontStyle();
-  std::int32_t color = run ? run->GetColor() : Style.GetColor();
-  const int script = run ? run->GetScriptPosition() : Style.GetScriptPosition();
+  std::string name = run ? run->GetFontName() : Style->GetFontName();
+  int size = run ? run->GetSize() : Style->GetSize();
+  int bits = run ? run->GetFontStyle() : Style->GetFontStyle();
+  std::int32_t color = run ? run->GetColor() : Style->GetColor();
+  const int script = run ? run->GetScriptPosition() : Style->GetScriptPosition();
   if (inLink) {
-    bits = DiffStyleBits(bits, Style.GetLinkStyle());
-    color = Style.GetLinkColor();
+    bits = DiffStyleBits(bits, Style->GetLinkStyle());
+    color = Style->GetLinkColor();
     // -1 is "no link size"; 0 and below are no font size either, and keep the
     // run's size as -1 does.
-    if (const int linkSize = Style.GetLinkSize(); linkSize > 0) size = linkSize;
+    if (const int linkSize = Style->GetLinkSize(); linkSize > 0) size = linkSize;
   }
   return {measureFontOf(name, size, bits, CodePage(), Box), color, script};
 }

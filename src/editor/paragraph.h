@@ -112,7 +112,7 @@ class TAEHparag {
  public:
   std::string SpellMarks;
   std::string Text;
-  TAEHParaStyle Style;
+  SharedParaStyle Style;
   // The embedded objects, in text order. Borrowed: the page instance owns its
   // copies and the document its objects, and both outlive the paragraph.
   std::vector<TAEHoggetto*> Objects;

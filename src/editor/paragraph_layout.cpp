@@ -40,19 +40,19 @@ std::int32_t heldTop(std::int64_t top) {
 
 std::int32_t TAEHparag::LeftIndent() const {
   const int padding = Box && Box->IsCellBox() ? Box->CellPadding() : 0;
-  return Style.GetLeftMargin() + padding;
+  return Style->GetLeftMargin() + padding;
 }
 
 std::int32_t TAEHparag::RightIndent() const {
   const int padding = Box && Box->IsCellBox() ? Box->CellPadding() : 0;
-  return Style.GetRightMargin() + padding;
+  return Style->GetRightMargin() + padding;
 }
 
 std::int32_t TAEHparag::FirstIndent() const {
-  const std::int32_t indent = Style.GetFirstIndent();
+  const std::int32_t indent = Style->GetFirstIndent();
   // A hanging indent of a numbered paragraph is where the number goes; the
   // text itself starts at the left margin.
-  if (indent < 0 && Style.GetNumbering() != 0) return 0;
+  if (indent < 0 && Style->GetNumbering() != 0) return 0;
   return indent;
 }
 
@@ -63,8 +63,8 @@ std::int32_t TAEHparag::FirstLineWidth() const {
 
 std::int32_t TAEHparag::TopStart(const TAEHparag& first) {
   ParagraphBox* box = first.Box;
-  if (box && box->IsCellBox()) return first.Style.GetTopMargin() + box->CellPadding();
-  if (first.Style.GetTopMargin() != 0) return 0;
+  if (box && box->IsCellBox()) return first.Style->GetTopMargin() + box->CellPadding();
+  if (first.Style->GetTopMargin() != 0) return 0;
   TAEHset* doc = box ? box->Document() : nullptr;
   const int margin = doc ? aeh::GlobalMargin(*doc) : -1;
   return margin >= 0 ? margin : 8;
@@ -110,9 +110,9 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   LayoutWidth = Box ? Box->LayoutWidth() : LayoutWidth;
   const int length = static_cast<int>(Text.size());
   const int readOnlyMode = Box && Box->ReadOnly() ? 1 : 0;
-  const std::int32_t fixedHeight = Style.GetLineHeight();
-  const std::uint8_t alignment = Style.GetAlignment();
-  const std::int32_t spaceAbove = Style.GetTopMargin();
+  const std::int32_t fixedHeight = Style->GetLineHeight();
+  const std::uint8_t alignment = Style->GetAlignment();
+  const std::int32_t spaceAbove = Style->GetTopMargin();
 
   // The line being filled is the last; a new one moves the lines, so the
   // pointer to the current one is taken again.
@@ -276,7 +276,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
   finishLine(false);
 
   const std::int32_t next =
-      heldTop(std::int64_t{top} + spaceAbove + line->Top + line->Height + Style.GetBottomMargin());
+      heldTop(std::int64_t{top} + spaceAbove + line->Top + line->Height + Style->GetBottomMargin());
   SetBottom(next - 1);
   lines.shrink_to_fit();
   Lines = std::move(lines);

@@ -132,7 +132,7 @@ class MarkupReader {
 bool MarkupReader::Read() {
   UpdateGuard guard(p_.Box);
   // A paragraph is read into an empty model.
-  p_.Style = TAEHParaStyle{};
+  p_.Style = SharedParaStyle{};
   p_.ClearChars();
   p_.SpellMarks.clear();
   p_.Lines.clear();
@@ -215,10 +215,12 @@ bool MarkupReader::readHead() {
   TAEHset* doc = p_.Box ? p_.Box->Document() : nullptr;
   const TAEHoggetto* styleObject = doc ? aeh::ObjectAt(*doc, StyleKind, style) : nullptr;
   if (!styleObject && doc) styleObject = aeh::ObjectAt(*doc, StyleKind, 0);
-  p_.Style.SetBaseStyle(styleObject);
+  p_.Style.Edit().SetBaseStyle(styleObject);
   baseFont_.SetBaseStyle(styleObject);
 
   readHeadAttributes();
+  // The head gave the whole style: the box's paragraphs of an equal one share it.
+  if (p_.Box) p_.Box->RunFonts().ShareStyle(p_.Style);
   runFont_.Assign(p_.Style);
   p_.AddLine();
   const std::int64_t close = cursor_.find('>');
@@ -230,7 +232,7 @@ bool MarkupReader::readHead() {
   return true;
 }
 
-void MarkupReader::readHeadAttributes() { MarkupReadHeadAttributes(cursor_, p_.Style); }
+void MarkupReader::readHeadAttributes() { MarkupReadHeadAttributes(cursor_, p_.Style.Edit()); }
 
 void MarkupReader::MarkupReadFontTag() {
   cursor_.skipUntil(3, '>');  // "<Y "
@@ -535,8 +537,8 @@ void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start
         writeFontValues(out, font->GetColor(), font->GetFontName(), font->GetSize(), font->GetFontStyle(),
                         font->GetScriptPosition());
       else
-        writeFontValues(out, Style.GetColor(), Style.GetFontName(), Style.GetSize(), Style.GetFontStyle(),
-                        Style.GetScriptPosition());
+        writeFontValues(out, Style->GetColor(), Style->GetFontName(), Style->GetSize(), Style->GetFontStyle(),
+                        Style->GetScriptPosition());
       out += '>';
     }
     if (!written) continue;

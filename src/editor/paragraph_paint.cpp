@@ -224,7 +224,7 @@ class ParagraphPainter {
   }
 
   void Paint() {
-    const int y0 = p_.Top() + p_.Style.GetTopMargin();
+    const int y0 = p_.Top() + p_.Style->GetTopMargin();
     if ((p_.Region == 1 || p_.Region == 2) && box_.IsPageBox() && !box_.ReadOnly()) Hatch();
     paragraphFont_ = Apply(nullptr, false).font;
     if (p_.Lines.empty()) return;
@@ -271,7 +271,7 @@ class ParagraphPainter {
   const paragraphpaint::AppliedFont& AppliedFontOf(const TAEHFontStyle* run, bool link) {
     // The paragraph's style counts for its own font and for links: those
     // are the paragraph's own, the others the painting's.
-    const TAEHParaStyle* style = !run || link ? &p_.Style : nullptr;
+    const TAEHParaStyle* style = !run || link ? &*p_.Style : nullptr;
     std::vector<paragraphpaint::AppliedFont>& fonts = style ? paragraphFonts_ : gathering_.fonts;
     for (const paragraphpaint::AppliedFont& font : fonts) {
       if (font.run == run && font.style == style && font.link == link && font.box == &box_) return font;
@@ -464,11 +464,11 @@ class ParagraphPainter {
   }
 
   void PaintNumber(int y0) {
-    const int kind = p_.Style.GetNumbering();
+    const int kind = p_.Style->GetNumbering();
     if (kind != NumberedList && kind != BulletList) return;
     Flush();
-    const int firstIndent = p_.Style.GetFirstIndent();
-    const int leftMargin = p_.Style.GetLeftMargin();
+    const int firstIndent = p_.Style->GetFirstIndent();
+    const int leftMargin = p_.Style->GetLeftMargin();
     const TAEHline& first = p_.Lines.front();
     const int top = y0 + first.Top + first.Ascent - p_.Ascent(0);
     QString text;
@@ -658,7 +658,7 @@ ParagraphGlyphBatch::~ParagraphGlyphBatch() {
   }
 }
 
-bool TAEHparag::Numbered() const { return Style.GetNumbering() == NumberedList; }
+bool TAEHparag::Numbered() const { return Style->GetNumbering() == NumberedList; }
 
 void TAEHparag::NumberParagraphs(const std::vector<TAEHparag*>& paragraphs) {
   int counter = 1;

@@ -81,7 +81,7 @@ void PastePlainText(TAEHTextAttributes& text, const QString& plain) {
   }
   // One paragraph of the caret paragraph's style a line.
   const TAEHparag& at = *box.Paragraphs[static_cast<std::size_t>(caret.paragraph)];
-  const int styleIndex = at.Style.BaseStyle ? at.Style.BaseStyle->Index() : 0;
+  const int styleIndex = at.Style->BaseStyle ? at.Style->BaseStyle->Index() : 0;
   TextFragment fragment;
   const std::string head = "<Z S" + std::to_string(styleIndex) + " >";
   for (const QString& line : plain.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {

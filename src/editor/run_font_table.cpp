@@ -1,6 +1,7 @@
 #include "editor/run_font_table.h"
 
 #include <functional>
+#include <vector>
 #include <string_view>
 
 namespace {
@@ -87,4 +88,29 @@ void RunFontTable::Release(Id id) {
   }
   entry.font = TAEHFontStyle{};
   free_.push_back(id);
+}
+
+void RunFontTable::ShareStyle(SharedParaStyle& style) {
+  const std::shared_ptr<TAEHParaStyle>& own = style.style_;
+  // Paragraphs that follow each other mostly have the same style: the last
+  // one shared is tried first.
+  if (lastShared_ < styles_.size() && *styles_[lastShared_] == *own) {
+    style.style_ = styles_[lastShared_];
+    return;
+  }
+  for (std::size_t i = 0; i < styles_.size(); ++i) {
+    if (styles_[i] == own || *styles_[i] == *own) {
+      style.style_ = styles_[i];
+      lastShared_ = i;
+      return;
+    }
+  }
+  // Styles no paragraph holds any more go; past a few dozen in use a box
+  // keeps its further styles unshared rather than comparing with them all.
+  std::erase_if(styles_, [](const std::shared_ptr<TAEHParaStyle>& s) { return s.use_count() == 1; });
+  constexpr std::size_t MostShared = 64;
+  if (styles_.size() >= MostShared) return;
+  if (own == SharedParaStyle::plainStyle()) return;
+  styles_.push_back(own);
+  lastShared_ = styles_.size() - 1;
 }

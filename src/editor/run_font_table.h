@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,9 @@ class RunFontTable {
   void Release(Id id);
   // Stays valid while the font has users.
   const TAEHFontStyle& At(Id id) const { return entries_[id].font; }
+  // The paragraph's style becomes one equal to it that another paragraph of
+  // the box shares, when there is one; else others may share it from now on.
+  void ShareStyle(SharedParaStyle& style);
   // How many distinct fonts are in use.
   std::size_t Size() const { return entries_.size() - free_.size(); }
 
@@ -46,4 +50,8 @@ class RunFontTable {
   std::deque<Entry> entries_;
   std::vector<Id> free_;
   std::unordered_multimap<std::size_t, Id> byHash_;
+  // The styles paragraphs may share; one the table alone holds goes when a
+  // style is added.
+  std::vector<std::shared_ptr<TAEHParaStyle>> styles_;
+  std::size_t lastShared_ = 0;
 };

@@ -42,7 +42,7 @@ TAEHFontStyle TAEHTextAttributes::fontAt(const TAEHparag& p, int index) const {
     font.Assign(*run);
   else
     font.Assign(p.Style);
-  font.SetBaseStyle(p.Style.BaseStyle);
+  font.SetBaseStyle(p.Style->BaseStyle);
   return font;
 }
 
@@ -213,7 +213,7 @@ bool TAEHTextAttributes::DiffersFromStyle(const std::string& styleName) {
                     font.GetFontName() == r.str(rec::style::FontName, rec::style::FontNameCapacity) &&
                     font.GetFontStyle() == r.u8(rec::style::StyleBits) &&
                     font.GetScriptPosition() == r.u8(rec::style::ScriptPosition);
-  return !same || p->Style.HasOverrides();
+  return !same || p->Style->HasOverrides();
 }
 
 // --- a paragraph style from the current font ------------------------------------------------------

@@ -74,11 +74,11 @@ void TAEHTextAttributes::applyFontChange(const FontChange& change, const QString
   applyToRuns(first, from, inside ? end.character : first.RecordCount());
   for (int i = start.paragraph + 1; i < end.paragraph; ++i) {
     TAEHparag& middle = *paragraph(i);
-    change.applyToParagraph(middle.Style);
+    change.applyToParagraph(middle.Style.Edit());
     applyToRuns(middle, 0, middle.RecordCount());
   }
   if (!inside) {
-    change.applyToParagraph(last.Style);
+    change.applyToParagraph(last.Style.Edit());
     applyToRuns(last, 0, end.character);
   }
   // The text after the selection keeps its old value.

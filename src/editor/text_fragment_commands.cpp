@@ -74,7 +74,7 @@ void TAEHTextAttributes::PasteConverted(QIODevice& stream, std::unique_ptr<TextC
   aeh::BusyScope busy(doc);
   const int styles = doc ? aeh::KindCount(*doc, StyleKind) : 0;
   const TAEHparag& caret = *Box.Paragraphs[static_cast<std::size_t>(Box.CaretPos.paragraph)];
-  const int styleIndex = caret.Style.BaseStyle ? caret.Style.BaseStyle->Index() : 0;
+  const int styleIndex = caret.Style->BaseStyle ? caret.Style->BaseStyle->Index() : 0;
   QByteArray fragment;
   {
     QBuffer out(&fragment);

@@ -355,7 +355,7 @@ TAEHFontStyle FontBeforeCharacter(const TAEHparag& paragraph, int character) {
       break;
     }
   }
-  font.SetBaseStyle(paragraph.Style.BaseStyle);
+  font.SetBaseStyle(paragraph.Style->BaseStyle);
   return font;
 }
 
@@ -369,7 +369,7 @@ void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) 
   // each marker finds its object's view.
   std::unique_ptr<TAEHparag> second =
       readBack(box, 1, [&](QIODevice& out) { first.WriteMarkupRange(out, 1, -1, c); });
-  TAEHParaStyle& style = second->Style;
+  TAEHParaStyle& style = second->Style.Edit();
   const std::int32_t colorBefore = style.GetColor();
   const std::string nameBefore = style.GetFontName();
   const std::int32_t sizeBefore = style.GetSize();
@@ -397,7 +397,7 @@ void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) 
   // The second half begins in the font in effect where it was cut, now its
   // paragraph's own: a font change there that says so again is left out.
   if (const TAEHFontStyle* run = second->RunFont(0);
-      run && run->BaseStyle == second->Style.BaseStyle && drawAlike(*run, FontBeforeCharacter(*second, 0)))
+      run && run->BaseStyle == second->Style->BaseStyle && drawAlike(*run, FontBeforeCharacter(*second, 0)))
     second->ClearRunFont(0);
 
   // The first half keeps what lies before the place; its old end record,
@@ -480,7 +480,7 @@ FragmentPasteResult InsertTextFragment(BoxText& box, TextPosition at, TextFragme
   // when it is not one of the two default styles).
   bool adopted = false;
   if (options.AdoptStyle || caretWasEmpty) {
-    const TAEHoggetto* style = firstNew->Style.BaseStyle;
+    const TAEHoggetto* style = firstNew->Style->BaseStyle;
     if (options.AdoptStyle || (style && style->Index() > 1)) {
       // The whole style, its overrides with it: the base alone would lose,
       // say, the alignment of a copied page's centred title.

@@ -42,7 +42,7 @@ std::unique_ptr<TAEHparag> TAEHTextAttributes::newParagraphLike(const TAEHparag&
   auto p = std::make_unique<TAEHparag>(&Box);
   p->Region = model.Region;
   p->Style = model.Style;
-  p->Style.Assign(font);
+  p->Style.Edit().Assign(font);
   p->AddLine();
   p->MeasureParagraphFont();
   // Measured as the markup reader measures it (a link in its link font).
@@ -207,8 +207,8 @@ void TAEHTextAttributes::InsertIndex(const IndexLines& lines, int mode, const st
     }
     std::unique_ptr<TAEHparag> p = newParagraphLike(*model, font, text, link);
     if (const int extra = levelOf(line) - 1; extra > 0) {
-      const float step10mm = ConvertMeasure(umMillimeters, p->Style.GetUnit(), 10.0f);
-      p->Style.SetLeftMarginInUnit(p->Style.GetLeftMarginInUnit() + static_cast<float>(extra) * step10mm);
+      const float step10mm = ConvertMeasure(umMillimeters, p->Style->GetUnit(), 10.0f);
+      p->Style.Edit().SetLeftMarginInUnit(p->Style->GetLeftMarginInUnit() + static_cast<float>(extra) * step10mm);
     }
     Box.Paragraphs.insert(Box.Paragraphs.begin() + at + inserted, std::move(p));
     ++inserted;

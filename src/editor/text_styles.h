@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TAEHoggetto;
@@ -55,6 +56,9 @@ class TAEHFontStyle {
 
   // Any of the five attributes overrides the style object's.
   bool HasOverrides() const { return HasColor || HasFontName || HasSize || HasFontStyle || HasScriptPosition; }
+
+  // Every stored value and flag alike.
+  bool operator==(const TAEHFontStyle&) const = default;
 };
 
 class TAEHParaStyle {
@@ -142,4 +146,41 @@ class TAEHParaStyle {
   void Assign(const TMyFont& source, int codePage);
   void AssignTo(QFont& font, std::int32_t* color, int codePage) const;
   void AssignTo(TMyFont& target, int codePage) const;
+
+  // Every stored value and flag alike.
+  bool operator==(const TAEHParaStyle&) const = default;
+};
+
+// A paragraph's style, shared among the paragraphs of a box that have an
+// equal one (see RunFontTable::ShareStyle): a page of a thousand paragraphs
+// holds a handful of styles instead of a copy in each. Read it through ->;
+// Edit() gives the paragraph a style of its own first when others share it.
+class SharedParaStyle {
+ public:
+  SharedParaStyle() : style_(plainStyle()) {}
+  SharedParaStyle& operator=(const TAEHParaStyle& style) {
+    if (style_.use_count() == 1)
+      *style_ = style;
+    else
+      style_ = std::make_shared<TAEHParaStyle>(style);
+    return *this;
+  }
+
+  const TAEHParaStyle* operator->() const { return style_.get(); }
+  const TAEHParaStyle& operator*() const { return *style_; }
+  operator const TAEHParaStyle&() const { return *style_; }
+
+  TAEHParaStyle& Edit() {
+    if (style_.use_count() != 1) style_ = std::make_shared<TAEHParaStyle>(*style_);
+    return *style_;
+  }
+
+ private:
+  friend class RunFontTable;
+  // The style of a new paragraph, shared by all of them until they change it.
+  static const std::shared_ptr<TAEHParaStyle>& plainStyle() {
+    static const std::shared_ptr<TAEHParaStyle> plain = std::make_shared<TAEHParaStyle>();
+    return plain;
+  }
+  std::shared_ptr<TAEHParaStyle> style_;
 };

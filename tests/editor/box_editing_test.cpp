@@ -45,4 +45,30 @@ TEST(BoxEditing, ABoxWithoutAFrameSetEditsWithoutSteps) {
   EXPECT_EQ(box.UpdateCount, 0);
 }
 
+// Paragraphs read with equal styles share one; a paragraph given its own
+// alignment leaves the others' as they were.
+TEST(BoxEditing, ParagraphsShareAStyleUntilOneChangesIt) {
+  testing_support::MessageScript script;
+  FakePage page;
+  TAEHset doc;
+  FixedWidthMeasurer measurer;
+  page.doc = &doc;
+  plainStyleZero(doc);
+  BoxText box(measurer);
+  box.SetPage(&page);
+  box.SetBounds(0, 0, page.clientWidth, page.clientHeight);
+  std::unique_ptr<TAEHtesto> instance = addPage(doc, "<Z S0 A1 >uno<Z S0 A1 >due<Z S0 >tre")->NewTesto(0, nullptr, nullptr);
+  box.LoadText(*instance);
+  ASSERT_EQ(box.Paragraphs.size(), 3u);
+  EXPECT_EQ(&*box.Paragraphs[0]->Style, &*box.Paragraphs[1]->Style);
+  EXPECT_NE(&*box.Paragraphs[0]->Style, &*box.Paragraphs[2]->Style);
+
+  box.SetSelection({0, 1}, {0, 1});
+  box.ParaAttributes().SetAlignment(2);
+  EXPECT_EQ(box.Paragraphs[0]->Style->GetAlignment(), 2);
+  EXPECT_EQ(box.Paragraphs[1]->Style->GetAlignment(), 1);
+  box.StoreText(*instance);
+  EXPECT_EQ(instance->ContentBytes(), bytes("<Z S0 A2 >uno<Z S0 A1 >due<Z S0 >tre") + QByteArray(1, '\0'));
+}
+
 } // namespace

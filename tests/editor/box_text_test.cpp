@@ -550,7 +550,7 @@ TEST_F(BoxTextTest, EditsEarlyInALongPageLeaveEveryFollowingParagraphWhereAFresh
     int target = count - 1;
     while (target > 0 && box.Paragraphs[static_cast<std::size_t>(target)]->Bottom() >= LargestTextTop - 1) --target;
     const TAEHparag& nearEnd = *box.Paragraphs[static_cast<std::size_t>(target)];
-    const int y = nearEnd.Top() + nearEnd.Style.GetTopMargin() + nearEnd.Lines.front().Height / 2;
+    const int y = nearEnd.Top() + nearEnd.Style->GetTopMargin() + nearEnd.Lines.front().Height / 2;
     const TAEHTextPos hit = box.PosFromPoint(5, 15, y);
 
     box.LayoutRange(0, count - 1);

@@ -24,9 +24,9 @@ using FakeView = fakes::ObjectView;
 // font for link characters).
 void measure(TAEHparag& p, TextMeasurer& m, int linkBits = -1) {
   const int cp = p.CodePage();
-  const MeasureFont base{platform::toUnicode(p.Style.GetFontName(), cp), p.Style.GetSize(), p.Style.GetFontStyle()};
+  const MeasureFont base{platform::toUnicode(p.Style->GetFontName(), cp), p.Style->GetSize(), p.Style->GetFontStyle()};
   MeasureFont link = base;
-  link.styleBits = linkBits < 0 ? base.styleBits ^ p.Style.GetLinkStyle() : linkBits;
+  link.styleBits = linkBits < 0 ? base.styleBits ^ p.Style->GetLinkStyle() : linkBits;
   int previous = -1;
   ObjectRef inEffect = NoRef;
   for (int i = 0; i < static_cast<int>(p.Text.size()); ++i) {
@@ -53,9 +53,9 @@ class ParagraphLayoutTest : public ::testing::Test {
   // (height 15, ascent 12).
   std::unique_ptr<TAEHparag> paragraph(const std::string& text) {
     auto p = std::make_unique<TAEHparag>(&box);
-    p->Style.SetBaseStyle(doc.ObjectAt(StyleKind, 0));
-    p->Style.SetLeftMargin(0);
-    p->Style.SetRightMargin(0);
+    p->Style.Edit().SetBaseStyle(doc.ObjectAt(StyleKind, 0));
+    p->Style.Edit().SetLeftMargin(0);
+    p->Style.Edit().SetRightMargin(0);
     p->InsertChars(0, text, NoRef);
     measure(*p, box.Measurer());
     return p;
@@ -143,8 +143,8 @@ TEST_F(ParagraphLayoutTest, HeightsAndTheNextTop) {
     p->SetHeight(i, 30);
     p->SetAscent(i, 25);
   }
-  p->Style.SetTopMargin(4);
-  p->Style.SetBottomMargin(6);
+  p->Style.Edit().SetTopMargin(4);
+  p->Style.Edit().SetBottomMargin(6);
   const int next = p->Layout(50);
   ASSERT_EQ(breaks(*p), (Breaks{{0, 6}, {6, 6}}));
   EXPECT_EQ(p->Lines[0].Ascent, 25);
@@ -157,9 +157,9 @@ TEST_F(ParagraphLayoutTest, HeightsAndTheNextTop) {
   EXPECT_EQ(p->Bottom(), next - 1);
 
   auto empty = paragraph("");
-  empty->Style.SetLineHeight(0);
+  empty->Style.Edit().SetLineHeight(0);
   EXPECT_EQ(empty->Layout(0), empty->FontHeight);
-  empty->Style.SetLineHeight(30);
+  empty->Style.Edit().SetLineHeight(30);
   EXPECT_EQ(empty->Layout(0), 30);
 }
 
@@ -172,7 +172,7 @@ TEST_F(ParagraphLayoutTest, AlignmentShiftsByWhatIsLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alignment);
     auto p = paragraph("ab cd");
-    p->Style.SetAlignment(static_cast<std::uint8_t>(c.alignment));
+    p->Style.Edit().SetAlignment(static_cast<std::uint8_t>(c.alignment));
     p->Layout(0);
     ASSERT_EQ(p->Lines.size(), 1u);
     EXPECT_EQ(p->Lines[0].Offset, c.offset);
@@ -184,7 +184,7 @@ TEST_F(ParagraphLayoutTest, AlignmentShiftsByWhatIsLeft) {
 TEST_F(ParagraphLayoutTest, JustifiedParagraphOfThreeLines) {
   box.width = 95;
   auto p = paragraph("aaa bb c dddd ee f gg");
-  p->Style.SetAlignment(3);
+  p->Style.Edit().SetAlignment(3);
   p->Layout(0);
   ASSERT_EQ(breaks(*p), (Breaks{{0, 9}, {9, 8}, {17, 4}}));
   for (int l = 0; l < 2; ++l) {
@@ -215,7 +215,7 @@ TEST_F(ParagraphLayoutTest, JustifiedParagraphOfThreeLines) {
 TEST_F(ParagraphLayoutTest, JustifiedLineWithoutBlanksStaysLeft) {
   box.width = 50;
   auto p = paragraph("aaaaaaaa");
-  p->Style.SetAlignment(3);
+  p->Style.Edit().SetAlignment(3);
   p->Layout(0);
   EXPECT_EQ(p->Lines[0].Offset, 0);
   EXPECT_EQ(p->Lines.back().Offset, 0);
@@ -242,7 +242,7 @@ TEST_F(ParagraphLayoutTest, JustifiedObjectsShareWhatIsLeft) {
     box.width = c.width;
     auto p = paragraph(c.text);
     embed(*p, static_cast<std::size_t>(c.object), 20, 10, 0);
-    p->Style.SetAlignment(3);
+    p->Style.Edit().SetAlignment(3);
     p->Layout(0);
     ASSERT_EQ(breaks(*p), c.expected);
     for (const auto& [k, advance] : c.advances) EXPECT_EQ(p->Advance(k), advance) << "character " << k;
@@ -274,11 +274,11 @@ TEST_F(ParagraphLayoutTest, Indents) {
     std::string text;
     for (int w = 0; w < 12; ++w) text += "aaaa ";
     auto p = paragraph(text);
-    p->Style.SetAlignment(1);
-    p->Style.SetLeftMargin(c.left);
-    p->Style.SetRightMargin(c.right);
-    p->Style.SetFirstIndent(c.first);
-    p->Style.SetNumbering(static_cast<std::uint8_t>(c.numbering));
+    p->Style.Edit().SetAlignment(1);
+    p->Style.Edit().SetLeftMargin(c.left);
+    p->Style.Edit().SetRightMargin(c.right);
+    p->Style.Edit().SetFirstIndent(c.first);
+    p->Style.Edit().SetNumbering(static_cast<std::uint8_t>(c.numbering));
     EXPECT_EQ(p->LeftIndent(), c.leftIndent);
     EXPECT_EQ(p->RightIndent(), c.rightIndent);
     EXPECT_EQ(p->FirstIndent(), c.firstIndent);
@@ -299,7 +299,7 @@ TEST_F(ParagraphLayoutTest, ACellBoxGrowsToHoldItsLines) {
   box.cell = true;
   box.width = 60;
   auto p = paragraph("aaa bbb ccc");
-  p->Style.SetTopMargin(3);
+  p->Style.Edit().SetTopMargin(3);
   p->Layout(10);
   EXPECT_EQ(box.boxHeight, 10 + 3 + 3 * 15);
   box.boxHeight = 500;
@@ -329,9 +329,9 @@ TEST_F(ParagraphLayoutTest, HostileSpacingNeverWrapsTheTops) {
                         Held{"<Z S0 L-3000000000 t-99999999999 b-4294967297 >x", -200000, -200000, -200000}}) {
     SCOPED_TRACE(h.head);
     auto p = read(h.head);
-    EXPECT_EQ(p->Style.GetTopMargin(), h.top);
-    EXPECT_EQ(p->Style.GetBottomMargin(), h.bottom);
-    EXPECT_EQ(p->Style.GetLineHeight(), h.lineHeight);
+    EXPECT_EQ(p->Style->GetTopMargin(), h.top);
+    EXPECT_EQ(p->Style->GetBottomMargin(), h.bottom);
+    EXPECT_EQ(p->Style->GetLineHeight(), h.lineHeight);
   }
 
   struct Chain {
@@ -375,7 +375,7 @@ TEST_F(ParagraphLayoutTest, WhereTheFirstParagraphStarts) {
   EXPECT_EQ(TAEHparag::TopStart(*p), 8);  // a document without a margin
   doc.SetGlobalMargin(12);
   EXPECT_EQ(TAEHparag::TopStart(*p), 12);
-  p->Style.SetTopMargin(5);
+  p->Style.Edit().SetTopMargin(5);
   EXPECT_EQ(TAEHparag::TopStart(*p), 0);
   box.cell = true;
   box.padding = 4;
@@ -387,7 +387,7 @@ TEST_F(ParagraphLayoutTest, NumbersRestartAfterAPlainParagraph) {
   std::vector<TAEHparag*> list;
   for (int kind : {6, 6, 6, 0, 6, 6, 10}) {
     owned.push_back(paragraph("x"));
-    owned.back()->Style.SetNumbering(static_cast<std::uint8_t>(kind));
+    owned.back()->Style.Edit().SetNumbering(static_cast<std::uint8_t>(kind));
     owned.back()->Number = 99;
     list.push_back(owned.back().get());
   }
@@ -439,7 +439,7 @@ TEST_F(ParagraphLayoutTest, FixedLineHeightWinsOverATallObject) {
   box.width = 60;
   auto p = paragraph("aaa bbb ccc ddd");
   embed(*p, 5, 20, 80, 0);
-  p->Style.SetLineHeight(30);
+  p->Style.Edit().SetLineHeight(30);
   const int next = p->Layout(0);
   ASSERT_EQ(p->Lines.size(), 4u);
   for (std::size_t l = 0; l < p->Lines.size(); ++l) {
@@ -586,13 +586,13 @@ class ParagraphPaintTest : public ::testing::Test {
   std::unique_ptr<TAEHparag> paragraph(const std::string& text, ObjectRef link = NoRef, int linkFrom = 0,
                                        int linkTo = 0) {
     auto p = std::make_unique<TAEHparag>(&box);
-    p->Style.SetBaseStyle(doc.ObjectAt(StyleKind, 0));
-    p->Style.SetSize(14);
-    p->Style.SetLeftMargin(40);
-    p->Style.SetRightMargin(0);
-    p->Style.SetColor(0);
-    p->Style.SetLinkColor(0x0000FF);  // red (red is the low byte)
-    p->Style.SetLinkStyle(0);
+    p->Style.Edit().SetBaseStyle(doc.ObjectAt(StyleKind, 0));
+    p->Style.Edit().SetSize(14);
+    p->Style.Edit().SetLeftMargin(40);
+    p->Style.Edit().SetRightMargin(0);
+    p->Style.Edit().SetColor(0);
+    p->Style.Edit().SetLinkColor(0x0000FF);  // red (red is the low byte)
+    p->Style.Edit().SetLinkStyle(0);
     p->InsertChars(0, text, NoRef);
     p->SetLinkRange(linkFrom, linkTo, link);
     measure(*p, box.Measurer());
@@ -630,8 +630,8 @@ class ParagraphPaintTest : public ::testing::Test {
 TEST_F(ParagraphPaintTest, TextLinkAndNumberAppearWhereTheLayoutPutThem) {
   const ObjectRef link = MakeRef(1, 0);
   auto p = paragraph("Plain linked tail", link, 6, 12);
-  p->Style.SetNumbering(6);
-  p->Style.SetFirstIndent(-30);
+  p->Style.Edit().SetNumbering(6);
+  p->Style.Edit().SetFirstIndent(-30);
   p->Number = 7;
   p->Layout(10);
   const TAEHline& line = p->Lines[0];
@@ -653,8 +653,8 @@ TEST_F(ParagraphPaintTest, TextLinkAndNumberAppearWhereTheLayoutPutThem) {
 
 TEST_F(ParagraphPaintTest, BulletStandsLeftOfTheMargin) {
   auto p = paragraph("Item");
-  p->Style.SetNumbering(10);
-  p->Style.SetFirstIndent(0);
+  p->Style.Edit().SetNumbering(10);
+  p->Style.Edit().SetFirstIndent(0);
   p->Layout(0);
   const TAEHline& line = p->Lines[0];
   EXPECT_EQ(line.Indent, 40);

@@ -208,16 +208,16 @@ TEST_F(ParagraphMarkup, HeadGivesStyleAndOverrides) {
 
   // Style 0 without overrides is exactly the style object.
   Read plain = read("<Z S0 >x"s + '\0');
-  EXPECT_EQ(plain.p->Style.BaseStyle, doc.ObjectAt(StyleKind, 0));
-  EXPECT_EQ(plain.p->Style.GetFontName(), "Arial");
-  EXPECT_EQ(plain.p->Style.GetSize(), 10);
-  EXPECT_FALSE(plain.p->Style.Font.HasColor || plain.p->Style.Font.HasSize || plain.p->Style.Font.HasFontName);
+  EXPECT_EQ(plain.p->Style->BaseStyle, doc.ObjectAt(StyleKind, 0));
+  EXPECT_EQ(plain.p->Style->GetFontName(), "Arial");
+  EXPECT_EQ(plain.p->Style->GetSize(), 10);
+  EXPECT_FALSE(plain.p->Style->Font.HasColor || plain.p->Style->Font.HasSize || plain.p->Style->Font.HasFontName);
   EXPECT_EQ(plain.p->Width(0), 10);
   EXPECT_EQ(plain.p->Ascent(0), 12);
 
   // A style number that names no style object reads as style 0.
   Read missing = read("<Z S99999999 >x"s + '\0');
-  EXPECT_EQ(missing.p->Style.BaseStyle, doc.ObjectAt(StyleKind, 0));
+  EXPECT_EQ(missing.p->Style->BaseStyle, doc.ObjectAt(StyleKind, 0));
   EXPECT_EQ(write(*missing.p, 0), "<Z S0 >x");
 }
 
@@ -304,13 +304,13 @@ TEST_F(ParagraphMarkup, CharactersAreMeasuredInPairsThroughTheZoom) {
   Read huge = read("<Z S0 s2000000000 >A<Y s-5 >B"s + '\0');
   EXPECT_EQ(huge.p->Width(0), 1638);
   EXPECT_EQ(huge.p->Width(1), 1);
-  EXPECT_EQ(huge.p->Style.GetSize(), 2000000000);
+  EXPECT_EQ(huge.p->Style->GetSize(), 2000000000);
 }
 
 TEST_F(ParagraphMarkup, FaceNamesAreCutToTwentyOnlyInTheHead) {
   const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 25 characters
   Read r = read("<Z S0 F\"" + name + "\" >a<Y F\"" + name + "\" >b" + '\0');
-  EXPECT_EQ(r.p->Style.GetFontName(), name.substr(0, 20));
+  EXPECT_EQ(r.p->Style->GetFontName(), name.substr(0, 20));
   EXPECT_EQ(r.p->RunFont(1)->GetFontName(), name);
   EXPECT_EQ(write(*r.p, 0), "<Z S0 F\"" + name.substr(0, 20) + "\" >a<Y F\"" + name + "\" >b");
 }
@@ -450,8 +450,8 @@ TEST_F(ParagraphMarkup, JoiningTwoParagraphs) {
   EXPECT_TRUE(joined.ended);
   const auto& p = *joined.p;
   EXPECT_EQ(p.Text, "abcdef");
-  EXPECT_EQ(p.Style.BaseStyle, style2);
-  EXPECT_EQ(p.Style.GetColor(), 0x00FF00);
+  EXPECT_EQ(p.Style->BaseStyle, style2);
+  EXPECT_EQ(p.Style->GetColor(), 0x00FF00);
   const TAEHFontStyle& d = *p.RunFont(3);
   EXPECT_EQ(d.GetSize(), 14);
   EXPECT_EQ(d.GetFontName(), "Arial");
@@ -494,7 +494,7 @@ TEST_F(ParagraphMarkup, RemappingAPastedFragment) {
     EXPECT_EQ(write(*r.p, 0), c.written) << c.name;
   }
   Read r = read(markup, 0, 0, &everything);
-  EXPECT_EQ(r.p->Style.BaseStyle, style2);
+  EXPECT_EQ(r.p->Style->BaseStyle, style2);
   ASSERT_EQ(r.p->Objects.size(), 1u);
   EXPECT_EQ(r.p->Objects[0], picture);
 
