@@ -50,6 +50,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 #include <unistd.h>
@@ -256,7 +257,9 @@ void closeInBackground(std::unique_ptr<QFile> file) {
 // The data area's blocks on their way to the file, gathered a megabyte at a
 // time: a large document's many small blocks would otherwise each be copied
 // into the file device's own buffer of a few kilobytes, which grows and is
-// emptied for every few of them. The area is written in order from where the
+// emptied for every few of them. An object's content and attributes in
+// memory come in through writeHeld, which copies them without the device's
+// own bookkeeping of each write. The area is written in order from where the
 // writer is placed (seek); a seek back discards what stands from there on,
 // as a block that cannot be written whole is discarded. What the gathering
 // holds goes to the file at each seek and at flushGathered; a failure to
@@ -279,6 +282,19 @@ public:
   void followFile(qint64 pos) {
     QIODevice::seek(pos);
     end_ = pos;
+  }
+  qint64 pos() const override { return end_; }
+  // Bytes copied into the gathering as they are.
+  bool writeHeld(const char* data, qint64 len) {
+    if (used_ + len > Piece && !flushGathered()) return false;
+    if (len >= Piece) {
+      if (file_.write(data, len) != len) return false;
+    } else {
+      std::memcpy(gathered_.get() + used_, data, static_cast<std::size_t>(len));
+      used_ += len;
+    }
+    end_ += len;
+    return QIODevice::seek(end_);
   }
   bool flushGathered() {
     if (used_ == 0) return true;
@@ -915,21 +931,49 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
     return front.size() < FrontPiece || writeFront();
   };
 
+  // Whether an object's blocks are its content and attributes as they stand
+  // in memory, written as they are (what WriteBlocks does for most objects):
+  // those go straight into the gathering.
+  auto writesHeldInPlace = [](const TAEHoggetto& object) {
+    if (object.kind_ == TOggettiHel::mappaFrame || object.kind_ == TOggettiHel::immagineNew) return false;
+    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
+    if (loc.contentSize16 || object.contentInFile_) return false;
+    if (loc.contentPos >= 0 && !object.content_ && !object.externalPath_.isEmpty()) return false;
+    const qsizetype largest = std::numeric_limits<std::int32_t>::max();
+    return (!object.content_ || object.content_->size() <= largest) &&
+           (!object.attrBlock_ || object.attrBlock_->size() <= largest);
+  };
+  auto writeHeldBlocks = [&data, dataStart](TAEHoggetto& object) {
+    if (object.IsDeleted()) return true;
+    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
+    auto place = [&](const QByteArray* block, int posField, int sizeField) {
+      const std::int64_t pos = data.pos() - dataStart;
+      const std::int64_t size = block ? block->size() : 0;
+      if (size > 0 && !data.writeHeld(block->constData(), size)) return false;
+      object.record_.setI32(posField, static_cast<std::int32_t>(pos));
+      object.record_.setI32(sizeField, static_cast<std::int32_t>(size));
+      return true;
+    };
+    return (loc.contentPos < 0 || place(object.content_.get(), loc.contentPos, loc.contentSize)) &&
+           (loc.attrPos < 0 || place(object.attrBlock_.get(), loc.attrPos, loc.attrSize));
+  };
+
   // The objects a read of the file would not leave as they are: all that a
   // document that goes on from the file has to look at again.
   notAsWritten_.clear();
   notAsWrittenKnown_ = true;
   bool questionAsked = false;
-  std::int64_t slotCount = 0;
-  for (const KindEntry& k : table) slotCount += k.count;
-  placesBeforeSave_.reserve(static_cast<std::size_t>(slotCount));
 
-  // A walk over a kind list waits on memory for every object and its record,
-  // which lie apart in the heap: the objects a few slots ahead, and every
-  // line of the records of those nearer, are asked for before they are needed.
+  // A walk over a kind list waits on memory for every object, its record and
+  // its blocks, which lie apart in the heap: the objects a few slots ahead,
+  // every line of the records and the blocks' own objects of those nearer, and
+  // the first lines of the bytes of the nearest, are asked for before they are
+  // needed.
   auto prefetchAhead = [](const std::vector<std::unique_ptr<TAEHoggetto>>& list, std::size_t at) {
     constexpr std::size_t ObjectsAhead = 8;
     constexpr std::size_t RecordsAhead = 4;
+    constexpr std::size_t BytesAhead = 2;
+    constexpr qsizetype BytesAsked = 1024;
     if (at + ObjectsAhead < list.size()) {
       if (const TAEHoggetto* next = list[at + ObjectsAhead].get()) {
         const char* bytes = reinterpret_cast<const char*>(next);
@@ -940,6 +984,18 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
       if (TAEHoggetto* near = list[at + RecordsAhead].get()) {
         const char* record = reinterpret_cast<const char*>(near->record_.storedBytes());
         for (int line = 0; line < near->record_.storedSize(); line += 64) __builtin_prefetch(record + line);
+        if (near->content_) __builtin_prefetch(near->content_.get());
+        if (near->attrBlock_) __builtin_prefetch(near->attrBlock_.get());
+      }
+    }
+    if (at + BytesAhead < list.size()) {
+      if (const TAEHoggetto* nearest = list[at + BytesAhead].get()) {
+        for (const QByteArray* block : {nearest->content_.get(), nearest->attrBlock_.get()}) {
+          if (!block) continue;
+          const char* bytes = block->constData();
+          const qsizetype asked = std::min(block->size(), BytesAsked);
+          for (qsizetype line = 0; line < asked; line += 64) __builtin_prefetch(bytes + line);
+        }
       }
     }
   };
@@ -961,25 +1017,45 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
         notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
         continue;
       }
+      // The place fields as they were: kept for a failed save only when the
+      // blocks went elsewhere (a document saved again over its own file
+      // mostly writes them where they were).
       const std::array<int, 6> offsets = blockPlaceFields(*object);
       PlacesBeforeSave places{i, static_cast<int>(j), object->filing_, {}};
       for (std::size_t f = 0; f < offsets.size(); ++f)
         if (offsets[f] >= 0) places.fields[f] = object->record_.i32(offsets[f]);
-      placesBeforeSave_.push_back(places);
       const std::int64_t blocksStart = data.pos();
       // Content copied from a file (the document's own, or a carried one) goes
       // to the file device itself, which the kernel's copy and its write-back
       // serve.
       const bool fromFile = object->contentInFile_ || (!object->content_ && !object->externalPath_.isEmpty() &&
                                                        KindHas(object->KindByte(), KindFlag::ExternalData));
-      if (fromFile) {
-        if (!data.flushGathered()) return false;
-        object->WriteBlocks(out, dataStart, ErrorList);
-        data.followFile(out.pos());
-      } else {
-        object->WriteBlocks(data, dataStart, ErrorList);
+      if (fromFile && !data.flushGathered()) return false;
+      // Room for the places is made first: a write that throws has them kept
+      // without another allocation.
+      if (placesBeforeSave_.size() == placesBeforeSave_.capacity())
+        placesBeforeSave_.reserve(std::max<std::size_t>(256, 2 * placesBeforeSave_.capacity()));
+      bool blocksWritten = true;
+      try {
+        if (fromFile) {
+          object->WriteBlocks(out, dataStart, ErrorList);
+          data.followFile(out.pos());
+        } else if (writesHeldInPlace(*object)) {
+          blocksWritten = writeHeldBlocks(*object);
+        } else {
+          object->WriteBlocks(data, dataStart, ErrorList);
+        }
+      } catch (...) {
+        placesBeforeSave_.push_back(places);
+        throw;
       }
-      if (!ErrorList.isEmpty()) return false;
+      for (std::size_t f = 0; f < offsets.size(); ++f) {
+        if (offsets[f] >= 0 && object->record_.i32(offsets[f]) != places.fields[f]) {
+          placesBeforeSave_.push_back(places);
+          break;
+        }
+      }
+      if (!blocksWritten || !ErrorList.isEmpty()) return false;
       const std::int64_t blockBytes = data.pos() - blocksStart;
       if (blockBytes > LargeObjectBytes) questionAsked = true;
       if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
