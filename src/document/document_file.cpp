@@ -20,7 +20,8 @@
 // the device, gathered a megabyte at a time (content copied from a file goes
 // to the device itself), and its record, made as soon as the blocks are
 // placed, to the front of the file through the descriptor, a megabyte at a
-// time. A document that goes on from the file it saved keeps its objects,
+// time. Each megabyte written is handed to the disk at once, so that the sync
+// before the rename finds little left to write. A document that goes on from the file it saved keeps its objects,
 // each brought to what a read of that file makes of it
 // (TAEHoggetto::TakeWrittenState).
 
@@ -254,6 +255,13 @@ void closeInBackground(std::unique_ptr<QFile> file) {
   if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
 }
 
+// The disk starts writing bytes just written to a file while the save goes
+// on, so that the sync that ends the save finds little left to write. Only a
+// hint: the sync reports whatever fails.
+void startWriteBack(int descriptor, std::int64_t from, std::int64_t size) {
+  if (descriptor >= 0 && size > 0) (void)::sync_file_range(descriptor, from, size, SYNC_FILE_RANGE_WRITE);
+}
+
 // The data area's blocks on their way to the file, gathered a megabyte at a
 // time: a large document's many small blocks would otherwise each be copied
 // into the file device's own buffer of a few kilobytes, which grows and is
@@ -298,7 +306,8 @@ public:
   }
   bool flushGathered() {
     if (used_ == 0) return true;
-    const bool whole = file_.write(gathered_.get(), used_) == used_;
+    const bool whole = file_.write(gathered_.get(), used_) == used_ && file_.flush();
+    if (whole) startWriteBack(file_.handle(), end_ - used_, used_);
     used_ = 0;
     return whole;
   }
@@ -904,6 +913,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   auto writeFront = [&]() {
     const char* bytes = front.constData();
     qsizetype left = front.size();
+    const std::int64_t pieceStart = frontPos;
     while (left > 0) {
       const ssize_t n = ::pwrite(file->handle(), bytes, static_cast<std::size_t>(left), frontPos);
       if (n < 0 && errno == EINTR) continue;
@@ -912,6 +922,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
       left -= n;
       frontPos += n;
     }
+    startWriteBack(file->handle(), pieceStart, frontPos - pieceStart);
     front.clear();
     return true;
   };
