@@ -21,9 +21,9 @@
 // to the device itself), and its record, made as soon as the blocks are
 // placed, to the front of the file through the descriptor, a megabyte at a
 // time. Each megabyte written is handed to the disk at once, so that the sync
-// before the rename finds little left to write. A document that goes on from the file it saved keeps its objects,
-// each brought to what a read of that file makes of it
-// (TAEHoggetto::TakeWrittenState).
+// before the rename finds little left to write. A document that goes on from
+// the file it saved keeps its objects, each brought to what a read of that
+// file makes of it (TAEHoggetto::TakeWrittenState).
 
 #include "document/document_container.h"
 #include "document/file_chunks.h"
@@ -51,6 +51,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <limits>
 #include <memory>
 #include <typeinfo>
@@ -906,26 +907,40 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   // The front of the file (header, kind table, area size, records) is made in
   // memory a piece at a time and written at its place through the descriptor,
   // beside the data blocks that go through the device: each object is visited
-  // once, its record made as soon as its blocks are placed.
-  QByteArray front;
+  // once, its record made as soon as its blocks are placed. Two pieces take
+  // turns: one is filled while the other goes to the file on a thread of its
+  // own; the writer waits for that write before the piece is filled again, and
+  // before it returns, whatever way it returns.
+  QByteArray fronts[2];
+  QByteArray* filled = &fronts[0];
   std::int64_t frontPos = 0;
   constexpr qsizetype FrontPiece = 1 << 20;
+  const int handle = file->handle();
+  std::future<bool> frontWritten;
+  auto frontWrittenWhole = [&frontWritten] { return !frontWritten.valid() || frontWritten.get(); };
   auto writeFront = [&]() {
-    const char* bytes = front.constData();
-    qsizetype left = front.size();
+    if (!frontWrittenWhole()) return false;
+    const char* bytes = filled->constData();
+    const qsizetype size = filled->size();
     const std::int64_t pieceStart = frontPos;
-    while (left > 0) {
-      const ssize_t n = ::pwrite(file->handle(), bytes, static_cast<std::size_t>(left), frontPos);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes += n;
-      left -= n;
-      frontPos += n;
-    }
-    startWriteBack(file->handle(), pieceStart, frontPos - pieceStart);
-    front.clear();
+    frontPos += size;
+    frontWritten = std::async(std::launch::async, [handle, bytes, size, pieceStart] {
+      for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::pwrite(handle, bytes + done, static_cast<std::size_t>(size - done), pieceStart + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+      }
+      startWriteBack(handle, pieceStart, size);
+      return true;
+    });
+    filled = filled == &fronts[0] ? &fronts[1] : &fronts[0];
+    // Emptied, its room kept.
+    filled->resize(0);
     return true;
   };
+  QByteArray& front = fronts[0];
+  fronts[1].reserve(FrontPiece + ObjectRecord::Size);
   front.reserve(FrontPiece + ObjectRecord::Size);
   front.append(reinterpret_cast<const char*>(header_.data()), HeaderSize);
   for (const KindEntry& k : table) {
@@ -936,10 +951,10 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   AppendLE32(front, static_cast<std::int32_t>(areaSize));
   auto appendRecord = [&](const TAEHoggetto& object) {
     const int size = RecordSizeOfKind(object.KindByte());
-    const qsizetype at = front.size();
-    front.resize(at + size);
-    object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(front.data() + at));
-    return front.size() < FrontPiece || writeFront();
+    const qsizetype at = filled->size();
+    filled->resize(at + size);
+    object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(filled->data() + at));
+    return filled->size() < FrontPiece || writeFront();
   };
 
   // Whether an object's blocks are its content and attributes as they stand
@@ -1102,7 +1117,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   }
   // What the device still buffers of the data area is written now, so that a
   // failure to write it fails the save before anything is renamed.
-  return writeFront() && frontPos == dataStart && data.flushGathered() && file->flush();
+  return writeFront() && frontWrittenWhole() && frontPos == dataStart && data.flushGathered() && file->flush();
 }
 
 bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
