@@ -271,16 +271,18 @@ void startWriteBack(int descriptor, std::int64_t from, std::int64_t size) {
 // own bookkeeping of each write. The area is written in order from where the
 // writer is placed (seek); a seek back discards what stands from there on,
 // as a block that cannot be written whole is discarded. What the gathering
-// holds goes to the file at each seek and at flushGathered; a failure to
-// write it is the file's error.
+// holds goes to the file at each seek and at flushGathered, on a thread of
+// its own while the next megabyte is gathered; a failure to write it fails
+// the next flush, seek or finish.
 class GatheredDataArea : public QIODevice {
 public:
-  explicit GatheredDataArea(QFileDevice& file) : file_(file), gathered_(new char[Piece]) {
+  explicit GatheredDataArea(QFileDevice& file) : file_(file) {
+    for (auto& piece : pieces_) piece.reset(new char[Piece]);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return false; }
   bool seek(qint64 pos) override {
-    if (!flushGathered()) return false;
+    if (!flushGathered() || !writtenWhole()) return false;
     if (pos < end_ && !file_.resize(pos)) return false;
     if (!file_.seek(pos) || !QIODevice::seek(pos)) return false;
     end_ = pos;
@@ -299,19 +301,37 @@ public:
     if (len >= Piece) {
       if (file_.write(data, len) != len) return false;
     } else {
-      std::memcpy(gathered_.get() + used_, data, static_cast<std::size_t>(len));
+      std::memcpy(pieces_[current_].get() + used_, data, static_cast<std::size_t>(len));
       used_ += len;
     }
     end_ += len;
     return QIODevice::seek(end_);
   }
+  // What is gathered goes to the file on a thread of its own, while the other
+  // piece is filled; the file device stands where the area ends.
   bool flushGathered() {
     if (used_ == 0) return true;
-    const bool whole = file_.write(gathered_.get(), used_) == used_ && file_.flush();
-    if (whole) startWriteBack(file_.handle(), end_ - used_, used_);
+    const qint64 size = used_;
     used_ = 0;
-    return whole;
+    if (!file_.flush() || !writtenWhole()) return false;
+    const int handle = file_.handle();
+    const char* bytes = pieces_[current_].get();
+    const qint64 at = end_ - size;
+    written_ = std::async(std::launch::async, [handle, bytes, size, at] {
+      for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pwrite(handle, bytes + done, static_cast<std::size_t>(size - done), at + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+      }
+      startWriteBack(handle, at, size);
+      return true;
+    });
+    current_ = 1 - current_;
+    return file_.seek(end_);
   }
+  // Everything gathered is in the file.
+  bool finish() { return flushGathered() && writtenWhole(); }
 
 protected:
   qint64 readData(char*, qint64) override { return -1; }
@@ -320,7 +340,7 @@ protected:
     if (len >= Piece) {
       if (file_.write(data, len) != len) return -1;
     } else {
-      std::memcpy(gathered_.get() + used_, data, static_cast<std::size_t>(len));
+      std::memcpy(pieces_[current_].get() + used_, data, static_cast<std::size_t>(len));
       used_ += len;
     }
     end_ += len;
@@ -328,11 +348,18 @@ protected:
   }
 
 private:
+  // Whether the piece last sent to the file went whole (true when none is on its way).
+  bool writtenWhole() { return !written_.valid() || written_.get(); }
+
   static constexpr qint64 Piece = 1 << 20;
   QFileDevice& file_;
-  std::unique_ptr<char[]> gathered_;
+  std::unique_ptr<char[]> pieces_[2];
+  int current_ = 0;
   qint64 used_ = 0;
   qint64 end_ = 0;  // where the area written so far ends in the file
+  // Declared after the pieces: it waits for the write on its way when the
+  // gathering goes, before the pieces do.
+  std::future<bool> written_;
 };
 
 } // namespace
@@ -1117,7 +1144,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   }
   // What the device still buffers of the data area is written now, so that a
   // failure to write it fails the save before anything is renamed.
-  return writeFront() && frontWrittenWhole() && frontPos == dataStart && data.flushGathered() && file->flush();
+  return writeFront() && frontWrittenWhole() && frontPos == dataStart && data.finish() && file->flush();
 }
 
 bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
