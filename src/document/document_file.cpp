@@ -20,9 +20,10 @@
 // the device, gathered a megabyte at a time (content copied from a file goes
 // to the device itself), and its record, made as soon as the blocks are
 // placed, to the front of the file through the descriptor, a megabyte at a
-// time. A document that goes on from the file it saved keeps its objects,
-// each brought to what a read of that file makes of it
-// (TAEHoggetto::TakeWrittenState).
+// time. Each megabyte written is handed to the disk at once, so that the sync
+// before the rename finds little left to write. A document that goes on from
+// the file it saved keeps its objects, each brought to what a read of that
+// file makes of it (TAEHoggetto::TakeWrittenState).
 
 #include "document/document_container.h"
 #include "document/file_chunks.h"
@@ -50,6 +51,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 #include <unistd.h>
@@ -253,22 +256,33 @@ void closeInBackground(std::unique_ptr<QFile> file) {
   if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
 }
 
+// The disk starts writing bytes just written to a file while the save goes
+// on, so that the sync that ends the save finds little left to write. Only a
+// hint: the sync reports whatever fails.
+void startWriteBack(int descriptor, std::int64_t from, std::int64_t size) {
+  if (descriptor >= 0 && size > 0) (void)::sync_file_range(descriptor, from, size, SYNC_FILE_RANGE_WRITE);
+}
+
 // The data area's blocks on their way to the file, gathered a megabyte at a
 // time: a large document's many small blocks would otherwise each be copied
 // into the file device's own buffer of a few kilobytes, which grows and is
-// emptied for every few of them. The area is written in order from where the
+// emptied for every few of them. An object's content and attributes in
+// memory come in through writeHeld, which copies them without the device's
+// own bookkeeping of each write. The area is written in order from where the
 // writer is placed (seek); a seek back discards what stands from there on,
 // as a block that cannot be written whole is discarded. What the gathering
-// holds goes to the file at each seek and at flushGathered; a failure to
-// write it is the file's error.
+// holds goes to the file at each seek and at flushGathered, on a thread of
+// its own while the next megabyte is gathered; a failure to write it fails
+// the next flush, seek or finish.
 class GatheredDataArea : public QIODevice {
 public:
-  explicit GatheredDataArea(QFileDevice& file) : file_(file), gathered_(new char[Piece]) {
+  explicit GatheredDataArea(QFileDevice& file) : file_(file) {
+    for (auto& piece : pieces_) piece.reset(new char[Piece]);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return false; }
   bool seek(qint64 pos) override {
-    if (!flushGathered()) return false;
+    if (!flushGathered() || !writtenWhole()) return false;
     if (pos < end_ && !file_.resize(pos)) return false;
     if (!file_.seek(pos) || !QIODevice::seek(pos)) return false;
     end_ = pos;
@@ -280,12 +294,44 @@ public:
     QIODevice::seek(pos);
     end_ = pos;
   }
+  qint64 pos() const override { return end_; }
+  // Bytes copied into the gathering as they are.
+  bool writeHeld(const char* data, qint64 len) {
+    if (used_ + len > Piece && !flushGathered()) return false;
+    if (len >= Piece) {
+      if (file_.write(data, len) != len) return false;
+    } else {
+      std::memcpy(pieces_[current_].get() + used_, data, static_cast<std::size_t>(len));
+      used_ += len;
+    }
+    end_ += len;
+    return QIODevice::seek(end_);
+  }
+  // What is gathered goes to the file on a thread of its own, while the other
+  // piece is filled; the file device stands where the area ends.
   bool flushGathered() {
     if (used_ == 0) return true;
-    const bool whole = file_.write(gathered_.get(), used_) == used_;
+    const qint64 size = used_;
     used_ = 0;
-    return whole;
+    if (!file_.flush() || !writtenWhole()) return false;
+    const int handle = file_.handle();
+    const char* bytes = pieces_[current_].get();
+    const qint64 at = end_ - size;
+    written_ = std::async(std::launch::async, [handle, bytes, size, at] {
+      for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pwrite(handle, bytes + done, static_cast<std::size_t>(size - done), at + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+      }
+      startWriteBack(handle, at, size);
+      return true;
+    });
+    current_ = 1 - current_;
+    return file_.seek(end_);
   }
+  // Everything gathered is in the file.
+  bool finish() { return flushGathered() && writtenWhole(); }
 
 protected:
   qint64 readData(char*, qint64) override { return -1; }
@@ -294,7 +340,7 @@ protected:
     if (len >= Piece) {
       if (file_.write(data, len) != len) return -1;
     } else {
-      std::memcpy(gathered_.get() + used_, data, static_cast<std::size_t>(len));
+      std::memcpy(pieces_[current_].get() + used_, data, static_cast<std::size_t>(len));
       used_ += len;
     }
     end_ += len;
@@ -302,11 +348,18 @@ protected:
   }
 
 private:
+  // Whether the piece last sent to the file went whole (true when none is on its way).
+  bool writtenWhole() { return !written_.valid() || written_.get(); }
+
   static constexpr qint64 Piece = 1 << 20;
   QFileDevice& file_;
-  std::unique_ptr<char[]> gathered_;
+  std::unique_ptr<char[]> pieces_[2];
+  int current_ = 0;
   qint64 used_ = 0;
   qint64 end_ = 0;  // where the area written so far ends in the file
+  // Declared after the pieces: it waits for the write on its way when the
+  // gathering goes, before the pieces do.
+  std::future<bool> written_;
 };
 
 } // namespace
@@ -881,24 +934,40 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   // The front of the file (header, kind table, area size, records) is made in
   // memory a piece at a time and written at its place through the descriptor,
   // beside the data blocks that go through the device: each object is visited
-  // once, its record made as soon as its blocks are placed.
-  QByteArray front;
+  // once, its record made as soon as its blocks are placed. Two pieces take
+  // turns: one is filled while the other goes to the file on a thread of its
+  // own; the writer waits for that write before the piece is filled again, and
+  // before it returns, whatever way it returns.
+  QByteArray fronts[2];
+  QByteArray* filled = &fronts[0];
   std::int64_t frontPos = 0;
   constexpr qsizetype FrontPiece = 1 << 20;
+  const int handle = file->handle();
+  std::future<bool> frontWritten;
+  auto frontWrittenWhole = [&frontWritten] { return !frontWritten.valid() || frontWritten.get(); };
   auto writeFront = [&]() {
-    const char* bytes = front.constData();
-    qsizetype left = front.size();
-    while (left > 0) {
-      const ssize_t n = ::pwrite(file->handle(), bytes, static_cast<std::size_t>(left), frontPos);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes += n;
-      left -= n;
-      frontPos += n;
-    }
-    front.clear();
+    if (!frontWrittenWhole()) return false;
+    const char* bytes = filled->constData();
+    const qsizetype size = filled->size();
+    const std::int64_t pieceStart = frontPos;
+    frontPos += size;
+    frontWritten = std::async(std::launch::async, [handle, bytes, size, pieceStart] {
+      for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::pwrite(handle, bytes + done, static_cast<std::size_t>(size - done), pieceStart + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+      }
+      startWriteBack(handle, pieceStart, size);
+      return true;
+    });
+    filled = filled == &fronts[0] ? &fronts[1] : &fronts[0];
+    // Emptied, its room kept.
+    filled->resize(0);
     return true;
   };
+  QByteArray& front = fronts[0];
+  fronts[1].reserve(FrontPiece + ObjectRecord::Size);
   front.reserve(FrontPiece + ObjectRecord::Size);
   front.append(reinterpret_cast<const char*>(header_.data()), HeaderSize);
   for (const KindEntry& k : table) {
@@ -909,10 +978,37 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   AppendLE32(front, static_cast<std::int32_t>(areaSize));
   auto appendRecord = [&](const TAEHoggetto& object) {
     const int size = RecordSizeOfKind(object.KindByte());
-    const qsizetype at = front.size();
-    front.resize(at + size);
-    object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(front.data() + at));
-    return front.size() < FrontPiece || writeFront();
+    const qsizetype at = filled->size();
+    filled->resize(at + size);
+    object.record_.copyOut(0, size, reinterpret_cast<std::uint8_t*>(filled->data() + at));
+    return filled->size() < FrontPiece || writeFront();
+  };
+
+  // Whether an object's blocks are its content and attributes as they stand
+  // in memory, written as they are (what WriteBlocks does for most objects):
+  // those go straight into the gathering.
+  auto writesHeldInPlace = [](const TAEHoggetto& object) {
+    if (object.kind_ == TOggettiHel::mappaFrame || object.kind_ == TOggettiHel::immagineNew) return false;
+    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
+    if (loc.contentSize16 || object.contentInFile_) return false;
+    if (loc.contentPos >= 0 && !object.content_ && !object.externalPath_.isEmpty()) return false;
+    const qsizetype largest = std::numeric_limits<std::int32_t>::max();
+    return (!object.content_ || object.content_->size() <= largest) &&
+           (!object.attrBlock_ || object.attrBlock_->size() <= largest);
+  };
+  auto writeHeldBlocks = [&data, dataStart](TAEHoggetto& object) {
+    if (object.IsDeleted()) return true;
+    const BlockLocation& loc = KindInfoOf(object.KindByte()).blocks;
+    auto place = [&](const QByteArray* block, int posField, int sizeField) {
+      const std::int64_t pos = data.pos() - dataStart;
+      const std::int64_t size = block ? block->size() : 0;
+      if (size > 0 && !data.writeHeld(block->constData(), size)) return false;
+      object.record_.setI32(posField, static_cast<std::int32_t>(pos));
+      object.record_.setI32(sizeField, static_cast<std::int32_t>(size));
+      return true;
+    };
+    return (loc.contentPos < 0 || place(object.content_.get(), loc.contentPos, loc.contentSize)) &&
+           (loc.attrPos < 0 || place(object.attrBlock_.get(), loc.attrPos, loc.attrSize));
   };
 
   // The objects a read of the file would not leave as they are: all that a
@@ -920,16 +1016,17 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   notAsWritten_.clear();
   notAsWrittenKnown_ = true;
   bool questionAsked = false;
-  std::int64_t slotCount = 0;
-  for (const KindEntry& k : table) slotCount += k.count;
-  placesBeforeSave_.reserve(static_cast<std::size_t>(slotCount));
 
-  // A walk over a kind list waits on memory for every object and its record,
-  // which lie apart in the heap: the objects a few slots ahead, and every
-  // line of the records of those nearer, are asked for before they are needed.
+  // A walk over a kind list waits on memory for every object, its record and
+  // its blocks, which lie apart in the heap: the objects a few slots ahead,
+  // every line of the records and the blocks' own objects of those nearer, and
+  // the first lines of the bytes of the nearest, are asked for before they are
+  // needed.
   auto prefetchAhead = [](const std::vector<std::unique_ptr<TAEHoggetto>>& list, std::size_t at) {
     constexpr std::size_t ObjectsAhead = 8;
     constexpr std::size_t RecordsAhead = 4;
+    constexpr std::size_t BytesAhead = 2;
+    constexpr qsizetype BytesAsked = 1024;
     if (at + ObjectsAhead < list.size()) {
       if (const TAEHoggetto* next = list[at + ObjectsAhead].get()) {
         const char* bytes = reinterpret_cast<const char*>(next);
@@ -940,6 +1037,18 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
       if (TAEHoggetto* near = list[at + RecordsAhead].get()) {
         const char* record = reinterpret_cast<const char*>(near->record_.storedBytes());
         for (int line = 0; line < near->record_.storedSize(); line += 64) __builtin_prefetch(record + line);
+        if (near->content_) __builtin_prefetch(near->content_.get());
+        if (near->attrBlock_) __builtin_prefetch(near->attrBlock_.get());
+      }
+    }
+    if (at + BytesAhead < list.size()) {
+      if (const TAEHoggetto* nearest = list[at + BytesAhead].get()) {
+        for (const QByteArray* block : {nearest->content_.get(), nearest->attrBlock_.get()}) {
+          if (!block) continue;
+          const char* bytes = block->constData();
+          const qsizetype asked = std::min(block->size(), BytesAsked);
+          for (qsizetype line = 0; line < asked; line += 64) __builtin_prefetch(bytes + line);
+        }
       }
     }
   };
@@ -961,25 +1070,45 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
         notAsWritten_.push_back(MakeRef(i, static_cast<int>(j)));
         continue;
       }
+      // The place fields as they were: kept for a failed save only when the
+      // blocks went elsewhere (a document saved again over its own file
+      // mostly writes them where they were).
       const std::array<int, 6> offsets = blockPlaceFields(*object);
       PlacesBeforeSave places{i, static_cast<int>(j), object->filing_, {}};
       for (std::size_t f = 0; f < offsets.size(); ++f)
         if (offsets[f] >= 0) places.fields[f] = object->record_.i32(offsets[f]);
-      placesBeforeSave_.push_back(places);
       const std::int64_t blocksStart = data.pos();
       // Content copied from a file (the document's own, or a carried one) goes
       // to the file device itself, which the kernel's copy and its write-back
       // serve.
       const bool fromFile = object->contentInFile_ || (!object->content_ && !object->externalPath_.isEmpty() &&
                                                        KindHas(object->KindByte(), KindFlag::ExternalData));
-      if (fromFile) {
-        if (!data.flushGathered()) return false;
-        object->WriteBlocks(out, dataStart, ErrorList);
-        data.followFile(out.pos());
-      } else {
-        object->WriteBlocks(data, dataStart, ErrorList);
+      if (fromFile && !data.flushGathered()) return false;
+      // Room for the places is made first: a write that throws has them kept
+      // without another allocation.
+      if (placesBeforeSave_.size() == placesBeforeSave_.capacity())
+        placesBeforeSave_.reserve(std::max<std::size_t>(256, 2 * placesBeforeSave_.capacity()));
+      bool blocksWritten = true;
+      try {
+        if (fromFile) {
+          object->WriteBlocks(out, dataStart, ErrorList);
+          data.followFile(out.pos());
+        } else if (writesHeldInPlace(*object)) {
+          blocksWritten = writeHeldBlocks(*object);
+        } else {
+          object->WriteBlocks(data, dataStart, ErrorList);
+        }
+      } catch (...) {
+        placesBeforeSave_.push_back(places);
+        throw;
       }
-      if (!ErrorList.isEmpty()) return false;
+      for (std::size_t f = 0; f < offsets.size(); ++f) {
+        if (offsets[f] >= 0 && object->record_.i32(offsets[f]) != places.fields[f]) {
+          placesBeforeSave_.push_back(places);
+          break;
+        }
+      }
+      if (!blocksWritten || !ErrorList.isEmpty()) return false;
       const std::int64_t blockBytes = data.pos() - blocksStart;
       if (blockBytes > LargeObjectBytes) questionAsked = true;
       if (blockBytes > LargeObjectBytes && !keepLargeObject(*object, blockBytes)) {
@@ -1015,7 +1144,7 @@ bool TAEHset::writeDocument(QIODevice& out, const QString& targetName, int versi
   }
   // What the device still buffers of the data area is written now, so that a
   // failure to write it fails the save before anything is renamed.
-  return writeFront() && frontPos == dataStart && data.flushGathered() && file->flush();
+  return writeFront() && frontWrittenWhole() && frontPos == dataStart && data.finish() && file->flush();
 }
 
 bool TAEHset::goOnFromWrittenFile(const QString& fileName) {

@@ -909,7 +909,8 @@ SavedObjectState savedObjectState(const TAEHset& doc, int kind, int index) {
 
 // The data area is gathered a megabyte at a time: blocks that end on the
 // gathering's edge, pass it, are larger than it, or are copied from a
-// carried file between gathered ones all land where their records say.
+// carried file between gathered ones all land where their records say. The
+// records, written a megabyte at a time too, fill several such pieces.
 TEST(DocumentFile, BlocksAroundTheGatheringsEdgeLandWhereTheirRecordsSay) {
   QTemporaryDir dir;
   testing_support::MessageScript script;
@@ -930,7 +931,7 @@ TEST(DocumentFile, BlocksAroundTheGatheringsEdgeLandWhereTheirRecordsSay) {
   page(1 << 20, 'M');           // as large as the gathering: straight to the file
   ASSERT_NE(doc.AddFileObject(dir.filePath("dati.bin")), nullptr);
   page(5 << 20, 'L');
-  for (int i = 0; i < 50; ++i) page(17 + i, 'z');
+  for (int i = 0; i < 12000; ++i) page(17 + i % 50, 'z');
 
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(doc.SaveToFile(path)) << round;
