@@ -428,7 +428,14 @@ QByteArray InstallList::builderBytes(const CdBuilderSettings& s) {
     for (auto& [key, value] : clean) value = storedValue(value);
     ini.appendSection(name, clean);
   }
-  return ini.toBytes();
+  QByteArray bytes = ini.toBytes();
+  // A name the code page cannot hold keeps its characters: the list is then
+  // written in UTF-8, which its readers know by the byte-order mark.
+  if (ini.lostCharacters()) {
+    ini.setUtf8(true);
+    bytes = ini.toBytes();
+  }
+  return bytes;
 }
 
 namespace {

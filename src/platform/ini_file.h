@@ -85,6 +85,9 @@ class IniFile {
   // True once a write had to store a character that the file's code page cannot
   // hold (it became '?'). The caller tells the user.
   bool lostCharacters() const { return lostCharacters_; }
+  // Writes the file in UTF-8 after a byte-order mark, as a file read with one
+  // is written back: no character is lost.
+  void setUtf8(bool utf8) { utf8_ = utf8; }
 
  private:
   enum class LineKind { Blank, Comment, Section, Entry };

@@ -73,6 +73,20 @@ TEST(InstallList, WrittenInOrderWithTheFixedSections) {
             (QStringList{"group=Brenwick Quillory Works", "num=1", "fil0=a.htm", "com0=Corso 2.0 (beta)"}));
 }
 
+TEST(InstallList, NamesTheCodePageCannotHoldAreWrittenInUtf8AndReadBackWhole) {
+  CdBuilderSettings s = threeEntries();
+  // A Latin name stays in the code page; a Greek one and a replaced byte of a
+  // broken UTF-8 list cannot, and the whole list is written in UTF-8.
+  s.componentNames = {QStringLiteral("Città"), QStringLiteral("Σελίδες"), QStringLiteral("Tyy\uFFFDyy")};
+  const QByteArray bytes = InstallList::builderBytes(s);
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(InstallList::fromBytes(bytes).builderSettings("/u").componentNames, s.componentNames);
+  s.componentNames = {QStringLiteral("Città")};
+  const QByteArray latin = InstallList::builderBytes(s);
+  EXPECT_FALSE(latin.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(latin.contains("fil0=Citt\xE0\r\n"));
+}
+
 TEST(InstallList, WholeSettingsRoundTripWithSeveralComponents) {
   CdBuilderSettings s = threeEntries();
   s.files = {"/w/welcome.txt", "/w/bye.txt", "", "/w/read me.txt", "/w/setup.bmp", "/w/splash.jpg"};
