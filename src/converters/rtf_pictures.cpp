@@ -220,9 +220,12 @@ RtfPicture ReadRtfPicture(RtfInput& in, bool convertToGif) {
   QByteArray data;
   while (!in.atEnd()) {
     const std::size_t before = in.pos;
+    const std::size_t wordsBefore = words.size();
     ReadControlWords(in, words);
     const char c = in.peek();
-    if (!words.empty() && words.back().name == "bin" && words.back().data >= before) {
+    // A "\bin" read just now carries its bytes; one read before has given
+    // them already (and must not stop the reading where nothing follows).
+    if (words.size() > wordsBefore && words.back().name == "bin" && words.back().data >= before) {
       const RtfWord& bin = words.back();
       const std::size_t count = in.pos - bin.data;
       if (static_cast<std::int64_t>(data.size() + count) <= RtfMaxPictureBytes)
