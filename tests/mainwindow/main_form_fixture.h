@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -82,7 +83,7 @@ class MainFormFixture : public ::testing::Test {
   // Pages added to the open document up to count pages, titled "P<index>".
   static void pagesUpTo(TMainForm& form, int count) {
     TAEHset& doc = *form.mainAEHset;
-    TAEHoggetto* model = doc.ObjectAt(PageKind, form.Editor->MainPageNumber());
+    TAEHoggetto* model = doc.ObjectAt(PageKind, std::max(form.Editor->MainPageNumber(), 0));
     ASSERT_NE(model, nullptr);
     while (doc.KindCount(PageKind) < count) {
       std::unique_ptr<TAEHtesto> page(new TAEHtesto);

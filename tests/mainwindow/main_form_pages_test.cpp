@@ -25,19 +25,6 @@ using namespace main_form_testing;
 
 class MainFormPagesTest : public MainFormFixture {
  protected:
-  // Pages added to the open document up to count pages, titled "P<index>".
-  static void pagesUpTo(TMainForm& form, int count) {
-    TAEHset& doc = *form.mainAEHset;
-    TAEHoggetto* model = doc.ObjectAt(PageKind, std::max(form.Editor->MainPageNumber(), 0));
-    ASSERT_NE(model, nullptr);
-    while (doc.KindCount(PageKind) < count) {
-      std::unique_ptr<TAEHtesto> page(new TAEHtesto);
-      ASSERT_TRUE(page->Assign(*model));
-      TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(page.release()), -1);
-    }
-    for (int i = 0; i < count; ++i)
-      if (TAEHoggetto* page = doc.ObjectAt(PageKind, i)) page->SetName("P" + std::to_string(i));
-  }
   static void deletePage(TMainForm& form, int index) {
     TAEHoggetto* page = form.mainAEHset->ObjectAt(PageKind, index);
     ASSERT_NE(page, nullptr);
