@@ -99,10 +99,9 @@ void TAEHset::resetCaches() {
   expPrefixCache_.clear();
 }
 
-void TAEHset::Clear() {
+void TAEHset::releaseObjectHolders() {
   resetCaches();
   LeaveTmpFrameSet();
-  modified_ = false;
   const std::vector<DocumentFrameSet*> sets = frameSets_;
   for (DocumentFrameSet* set : sets) {
     if (set) set->ClosePage();
@@ -114,6 +113,11 @@ void TAEHset::Clear() {
   if (!IsReaderRole()) undoList_->SetDepth(undoDeep_);
   // Cached pictures go before the objects they belong to.
   ClearImageCache();
+}
+
+void TAEHset::Clear() {
+  modified_ = false;
+  releaseObjectHolders();
   for (auto& list : lists_) {
     for (auto& object : list) {
       if (object) object->registered_ = false;

@@ -277,6 +277,9 @@ class TAEHset : public QObject {
 
  private:
   void resetCaches();
+  // Frame sets close their pages, undo steps and cached pictures go: nothing
+  // holds an object of the document any more.
+  void releaseObjectHolders();
   // A file refused for a known fault describes it in *fault (an error when
   // *faultIsError, else a notice); the caller shows it with the read error.
   bool readDocument(const QString& fileName, bool& emptyFile, QString& fault, bool& faultIsError);

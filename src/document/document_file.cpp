@@ -1172,15 +1172,7 @@ bool TAEHset::goOnFromWrittenFile(const QString& fileName) {
 
   BusyScope busy(this);
   // What a clear does, but for the objects.
-  resetCaches();
-  LeaveTmpFrameSet();
-  const std::vector<DocumentFrameSet*> sets = frameSets_;
-  for (DocumentFrameSet* set : sets) {
-    if (set) set->ClosePage();
-  }
-  undoList_->Clear();
-  if (!IsReaderRole()) undoList_->SetDepth(undoDeep_);
-  ClearImageCache();
+  releaseObjectHolders();
   ClearRemap();
   if (!tempFolder_.isEmpty()) DeleteFolderFiles(tempFolder_);
 
