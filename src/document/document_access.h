@@ -1,13 +1,14 @@
 #pragma once
-// What most code asks of the open document, declared beside a forward
-// declaration of it: its objects and header facts, its file's name and
-// modified state, its paragraph styles, its temporary files, its view
-// factories and undo list, and the objects its factories make. Each function
-// is the member of TAEHset of the same name (document_container.h), reached
-// without the container's declaration: a source that needs no more includes
-// this header and is not compiled again when the container changes. Only the
-// container's own files, the code that makes, loads or saves a document, and
-// the few that need the rest include document_container.h.
+// What code asks of a document, declared beside a forward declaration of it:
+// making, loading and saving one (an owning DocumentHandle), its objects and
+// header facts, its file's name and modified state, its paragraph styles, its
+// frame sets, picture cache and temporary files, its view factories and undo
+// list, and the objects its factories make. Each function is the member of
+// TAEHset of the same name (document_container.h), reached without the
+// container's declaration: a source that needs no more includes this header
+// and is not compiled again when the container changes. Only the container's
+// own files and the few that need its signals, callbacks or internals include
+// document_container.h.
 
 #include "document/fixed_bytes.h"
 #include "document/object_kinds.h"
@@ -20,8 +21,11 @@
 #include <string>
 #include <vector>
 
+class QObject;
 class TAEHset;
 class TAEHoggetto;
+class TAEHpicture;
+class DocumentImageView;
 class TAEHundoList;
 class DocumentFrameSet;
 struct ObjectViewFactories;
@@ -60,6 +64,41 @@ struct HypertextLink {
   int page = 0;
 };
 
+// --- making, loading and saving ---------------------------------------------
+// Owns a document made by MakeDocument; deletes it without the container's
+// declaration.
+struct DocumentDeleter {
+  void operator()(TAEHset* document) const;
+};
+using DocumentHandle = std::unique_ptr<TAEHset, DocumentDeleter>;
+
+// A new document, as the container's constructor leaves it: no file, no
+// objects. New() makes it a new hypertext with its default objects.
+DocumentHandle MakeDocument();
+void Clear(TAEHset& document);
+void New(TAEHset& document);
+// Loads the file (OnBeforeNew fires first); the same as TAEHset::SetAEHFileName.
+void SetAEHFileName(TAEHset& document, const QString& fileName);
+bool LoadFromFile(TAEHset& document, const QString& fileName);
+// TAEHset::SaveToFile: false when the save left messages in ErrorList, the
+// previous file then exactly as it was.
+bool SaveToFile(TAEHset& document, const QString& fileName, int version = 2, int mode = 2);
+// Names the document's file without loading it.
+void SetAEHFileNameField(TAEHset& document, const QString& fileName);
+bool HasOpenFile(const TAEHset& document);
+bool FileChangedOnDisk(const TAEHset& document, const QString& target);
+QStringList& ErrorList(TAEHset& document);
+const QStringList& ErrorList(const TAEHset& document);
+// The document's switches and limits (the container's public fields).
+void SetBackups(TAEHset& document, bool keep);
+void SetInstanceNames(TAEHset& document, bool on);
+void SetDataAreaLimit(TAEHset& document, std::int64_t bytes);
+void SetPictureLimits(TAEHset& document, int maxCachedPictures, std::int64_t maxCacheBytes,
+                      std::int64_t maxPageImageBytes);
+int UndoDeep(const TAEHset& document);
+void SetUndoDeep(TAEHset& document, int depth);
+std::int64_t DataAreaStart(const TAEHset& document);
+
 // --- objects and header facts ------------------------------------------------
 int KindCount(const TAEHset& document, int kind);
 int LiveCount(const TAEHset& document, int kind);
@@ -84,7 +123,20 @@ std::string GetExpPrefix(TAEHset& document);
 int GlobalMargin(TAEHset& document);
 std::string EditPasswordDigest(const TAEHset& document);
 void SetFontCharSet(TAEHset& document, int charset);
+void SetCharSet(TAEHset& document, const std::string& value);
+void SetExpPrefix(TAEHset& document, const std::string& value);
+void SetGlobalMargin(TAEHset& document, int margin);
+bool ObjectNameExists(const TAEHset& document, const std::string& name, int kind);
+// Slots of the kind lists: AllocSlot takes the object over (-1 when it
+// cannot be filed, the object then freed); FreeSlot hands it back.
+int AllocSlot(TAEHset& document, int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> object);
+[[nodiscard]] std::unique_ptr<TAEHoggetto> FreeSlot(TAEHset& document, TAEHoggetto& object);
+void AddRemap(TAEHset& document, ObjectRef oldRef, ObjectRef newRef);
 const std::vector<DocumentFrameSet*>& FrameSets(const TAEHset& document);
+int RegisterFrameSet(TAEHset& document, DocumentFrameSet* frameSet);
+void UnregisterFrameSet(TAEHset& document, DocumentFrameSet* frameSet);
+DocumentFrameSet* FrameSetAt(const TAEHset& document, int index);
+QObject* FindFrameInOtherSets(const TAEHset& document, const QString& name, DocumentFrameSet* asking);
 void ResolveAutoImportLinks(TAEHset& document);
 
 // --- the file's identity -----------------------------------------------------
@@ -111,6 +163,12 @@ std::string UniqueObjectFileName(const TAEHset& document, const std::string& fil
 ObjectViewFactories& ViewFactories(TAEHset& document);
 TAEHundoList& UndoList(TAEHset& document);
 void UncacheObject(TAEHset& document, const TAEHoggetto* object);
+void RegisterImageView(TAEHset& document, DocumentImageView* view);
+void UnregisterImageView(TAEHset& document, DocumentImageView* view);
+TAEHpicture* CachedPicture(const TAEHset& document, const TAEHoggetto* object);
+bool IsCachedGif(const TAEHset& document, const TAEHpicture* picture);
+int CachedPictureCount(const TAEHset& document);
+std::int64_t CachedPictureBytes(const TAEHset& document);
 
 // --- objects the factories make ----------------------------------------------
 TAEHoggetto* AddFileObject(TAEHset& document, const QString& filePath, TAEHoggetto* object = nullptr);

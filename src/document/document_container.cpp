@@ -803,6 +803,55 @@ void TAEHset::ResolveAutoImportLinks() {
 // --- document_access.h: the members most code asks for, beside them so that
 // each one compiles into its forwarding function -------------------------------
 namespace aeh {
+void DocumentDeleter::operator()(TAEHset* document) const { delete document; }
+DocumentHandle MakeDocument() { return DocumentHandle(new TAEHset()); }
+void Clear(TAEHset& document) { document.Clear(); }
+void New(TAEHset& document) { document.New(); }
+void SetAEHFileName(TAEHset& document, const QString& fileName) { document.SetAEHFileName(fileName); }
+bool LoadFromFile(TAEHset& document, const QString& fileName) { return document.LoadFromFile(fileName); }
+bool SaveToFile(TAEHset& document, const QString& fileName, int version, int mode) {
+  return document.SaveToFile(fileName, version, mode);
+}
+void SetAEHFileNameField(TAEHset& document, const QString& fileName) { document.SetAEHFileNameField(fileName); }
+bool HasOpenFile(const TAEHset& document) { return document.HasOpenFile(); }
+bool FileChangedOnDisk(const TAEHset& document, const QString& target) { return document.FileChangedOnDisk(target); }
+QStringList& ErrorList(TAEHset& document) { return document.ErrorList; }
+const QStringList& ErrorList(const TAEHset& document) { return document.ErrorList; }
+void SetBackups(TAEHset& document, bool keep) { document.Backups = keep; }
+void SetInstanceNames(TAEHset& document, bool on) { document.InstanceNames = on; }
+void SetDataAreaLimit(TAEHset& document, std::int64_t bytes) { document.DataAreaLimit = bytes; }
+void SetPictureLimits(TAEHset& document, int maxCachedPictures, std::int64_t maxCacheBytes,
+                      std::int64_t maxPageImageBytes) {
+  document.MaxCacheImg = maxCachedPictures;
+  document.MaxCacheBytes = maxCacheBytes;
+  document.MaxPageImageBytes = maxPageImageBytes;
+}
+int UndoDeep(const TAEHset& document) { return document.UndoDeep(); }
+void SetUndoDeep(TAEHset& document, int depth) { document.SetUndoDeep(depth); }
+std::int64_t DataAreaStart(const TAEHset& document) { return document.DataAreaStart(); }
+void SetCharSet(TAEHset& document, const std::string& value) { document.SetCharSet(value); }
+void SetExpPrefix(TAEHset& document, const std::string& value) { document.SetExpPrefix(value); }
+void SetGlobalMargin(TAEHset& document, int margin) { document.SetGlobalMargin(margin); }
+bool ObjectNameExists(const TAEHset& document, const std::string& name, int kind) {
+  return document.ObjectNameExists(name, kind);
+}
+int AllocSlot(TAEHset& document, int kind, int wishedIndex, std::unique_ptr<TAEHoggetto> object) {
+  return document.AllocSlot(kind, wishedIndex, std::move(object));
+}
+std::unique_ptr<TAEHoggetto> FreeSlot(TAEHset& document, TAEHoggetto& object) { return document.FreeSlot(object); }
+void AddRemap(TAEHset& document, ObjectRef oldRef, ObjectRef newRef) { document.AddRemap(oldRef, newRef); }
+int RegisterFrameSet(TAEHset& document, DocumentFrameSet* frameSet) { return document.RegisterFrameSet(frameSet); }
+void UnregisterFrameSet(TAEHset& document, DocumentFrameSet* frameSet) { document.UnregisterFrameSet(frameSet); }
+DocumentFrameSet* FrameSetAt(const TAEHset& document, int index) { return document.FrameSetAt(index); }
+QObject* FindFrameInOtherSets(const TAEHset& document, const QString& name, DocumentFrameSet* asking) {
+  return document.FindFrameInOtherSets(name, asking);
+}
+void RegisterImageView(TAEHset& document, DocumentImageView* view) { document.RegisterImageView(view); }
+void UnregisterImageView(TAEHset& document, DocumentImageView* view) { document.UnregisterImageView(view); }
+TAEHpicture* CachedPicture(const TAEHset& document, const TAEHoggetto* object) { return document.CachedPicture(object); }
+bool IsCachedGif(const TAEHset& document, const TAEHpicture* picture) { return document.IsCachedGif(picture); }
+int CachedPictureCount(const TAEHset& document) { return document.CachedPictureCount(); }
+std::int64_t CachedPictureBytes(const TAEHset& document) { return document.CachedPictureBytes(); }
 int KindCount(const TAEHset& document, int kind) { return document.KindCount(kind); }
 int LiveCount(const TAEHset& document, int kind) { return document.LiveCount(kind); }
 TAEHoggetto* ObjectAt(const TAEHset& document, int kind, int index) { return document.ObjectAt(kind, index); }
