@@ -44,7 +44,7 @@ std::unique_ptr<UsageSnapshot> UsageSnapshot::Take(TAEHset& document, const std:
     snapshot->Targets.push_back(std::move(target));
   }
 
-  snapshot->copy_ = aeh::DocumentHandle(TakeReferenceSnapshot(document).release());
+  snapshot->copy_ = TakeReferenceSnapshot(document);
   const TAEHset& copy = *snapshot->copy_;
   for (int kind : {PageKind, CustomKind}) {
     for (int i = 0; i < aeh::KindCount(copy, kind); ++i) {
