@@ -36,7 +36,8 @@ std::unique_ptr<UsageSnapshot> UsageSnapshot::Take(TAEHset& document, const std:
   for (ObjectRef ref : refs) {
     Target target;
     target.ref = ref;
-    if (const TAEHoggetto* object = ref >= 0 ? aeh::ObjectByRef(document, ref) : nullptr; object && !object->IsDeleted()) {
+    if (const TAEHoggetto* object = ref >= 0 ? aeh::ObjectByRef(document, ref) : nullptr;
+        object && !object->IsDeleted()) {
       target.exists = true;
       target.name = nameOf(*object);
       target.dataSize = object->DataSize();
