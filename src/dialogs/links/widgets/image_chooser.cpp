@@ -1088,7 +1088,8 @@ void TFimgFromClip::BOkClick() {
   if (PluginFile.isEmpty()) {
     if (!ResultImage) {
       aeh::FactoryResult made = aeh::MakeImageObject(
-          *document_, tempFile_, CBtrans->isChecked() && RBgif->isChecked(), AImageF->picture().height(), AImageF->picture().width());
+          *document_, tempFile_, CBtrans->isChecked() && RBgif->isChecked(), AImageF->picture().height(),
+          AImageF->picture().width());
       if (!made || (made.fresh && !made.fresh->HasContent())) return;
       ResultImage = made.get();
       FreshResultImage = std::move(made.fresh);
