@@ -96,7 +96,7 @@ TEST_F(HelpTest, TheHelpHypertextRunsInASecondInstanceInHelpViewerMode) {
     EXPECT_EQ(launcher.started[0].arguments,
               (QStringList{QStringLiteral("/HELP"), QDir(help).filePath(QString::fromLatin1(c.chosen))}))
         << c.name;
-    EXPECT_EQ(form->HelpFileName(), QDir(help).filePath(QString::fromLatin1(c.chosen)));
+    EXPECT_EQ(form->Help->HelpFileName(), QDir(help).filePath(QString::fromLatin1(c.chosen)));
     EXPECT_TRUE(script.boxes().empty()) << c.name;
   }
 }
@@ -114,7 +114,7 @@ TEST_F(HelpTest, AMissingHelpHypertextIsToldAndTheOnlineHelpOpens) {
   // The examples in the editor say the same, without the online help.
   script.clear();
   launcher.opened.clear();
-  form->Esempiineditor1Click();
+  form->Help->ExamplesInEditor();
   EXPECT_EQ(texts(), QStringList{MissingText + path + QLatin1Char(')')});
   EXPECT_TRUE(launcher.opened.isEmpty());
 }
@@ -181,7 +181,7 @@ TEST_F(HelpTest, TheExamplesOpenInTheEditor) {
   ASSERT_TRUE(WriteHelpDocuments(help));
   auto form = startWithHelp(help);
   // Offered only with the examples index; the handler opens the help.
-  form->Esempiineditor1Click();
+  form->Help->ExamplesInEditor();
   EXPECT_EQ(form->mainAEHset->AEHFileName(), QDir(help).filePath(QStringLiteral("indexQY.aeh")));
   EXPECT_TRUE(script.boxes().empty());
 }
@@ -231,10 +231,10 @@ TEST_F(HelpTest, TheDebuggerSwitchIsAStoredCheckMark) {
   auto form = startWithHelp(helpFolder({}));
   // A hidden item: its handler is all there is.
   EXPECT_FALSE(form->Debugger1->isChecked());
-  form->Debugger1Click();
+  form->dispatch(Id::Debugger);
   EXPECT_TRUE(form->Debugger1->isChecked());
   EXPECT_EQ(ReadOption(QStringLiteral("dbdebuggerwin")), QStringLiteral("1"));
-  form->Debugger1Click();
+  form->dispatch(Id::Debugger);
   EXPECT_FALSE(form->Debugger1->isChecked());
   EXPECT_EQ(ReadOption(QStringLiteral("dbdebuggerwin")), QStringLiteral("0"));
   // A new window starts with the stored state.
@@ -248,7 +248,7 @@ TEST_F(HelpTest, TheWebLinksOpenTheProgramsPages) {
   auto form = startWithHelp(helpFolder({}));
   testing_support::LaunchRecorder launcher;
   for (Id id : {Id::OnlineHelp, Id::Forum, Id::ContactUs, Id::OtherPrograms}) EXPECT_TRUE(form->dispatch(id));
-  form->DownloadImageEditingSoftware1Click();
+  form->dispatch(Id::DownloadImageEditing);
   EXPECT_EQ(launcher.opened, (QStringList{WebPageAddress(WebPage::OnlineHelp), WebPageAddress(WebPage::Forum),
                                           WebPageAddress(WebPage::Contact), WebPageAddress(WebPage::OtherPrograms),
                                           WebPageAddress(WebPage::ImageEditors)}));

@@ -46,7 +46,7 @@ TEST_F(MainFormTextsTest, TheWindowItsMenusAndItsOptionsSpeakItalian) {
   };
   form->Opzionidelprogramma1Click();
   form->Opzioni2Click();
-  form->Emailoptions1Click();
+  form->Help->EmailOptions();
   EXPECT_EQ(dialogs, 3);
   form->ExportOptionsHook = [&](TFopzExp& dialog) {
     ++dialogs;

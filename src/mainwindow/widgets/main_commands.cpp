@@ -14,9 +14,12 @@
 //     fact it needs to CommandContext and to TMainForm::commandContext when
 //     none there says it. Say nothing of help-viewer mode in it: the rules
 //     disable a command that does not run there.
-//  3. Its handler: a member of TMainForm that runs its work through
-//     command(MainCommand::X, ...), which applies the rules, keeps an error
-//     from leaving the command and runs the status pass afterwards.
+//  3. Its handler: the work of a service as Work (the editing commands in
+//     EditingCommands, the link commands in LinkEditing), which the window
+//     runs under the entry's rules, keeping an error from leaving the
+//     command and running the status pass afterwards; or, for a command
+//     still carried by the window, a member of TMainForm as Run that runs
+//     its work through command(MainCommand::X, ...), which does the same.
 //  4. Its place: name the identity in the menus, toolbars and context menus
 //     below that offer it (a context menu gives its item a component name
 //     of its own).
@@ -27,6 +30,7 @@
 
 #include "mainwindow/widgets/main_commands.h"
 
+#include "mainwindow/web_pages.h"
 #include "mainwindow/widgets/main_form.h"
 
 #include <algorithm>
@@ -736,7 +740,7 @@ const MainCommandEntry Commands[] = {
     {.Id = Id::Debugger, .Name = "Debugger1", .Member = &TMainForm::Debugger1, .Caption = "&Debugger...",
      .Rules = Anytime, .Toggles = Toggle::Own,
      .Status = [](const CommandContext& c) { return CommandStatus{true, c.DebuggerOn, false}; },
-     .Run = [](TMainForm& f) { f.Debugger1Click(); }},
+     .Work = [](TMainForm& f) { f.FDebuggerOn = HelpCommands::SwitchDebugger(f.FDebuggerOn); }},
     // An item of the tools menu of its own (namedItem), beside the one of
     // the custom components' menu.
     {.Id = Id::PrototypeLibrary,
@@ -744,43 +748,43 @@ const MainCommandEntry Commands[] = {
      .Run = [](TMainForm& f) { f.Componentipersonalizzati1Click(); }},
     {.Id = Id::EmailOptions, .Name = "Emailoptions1", .Member = &TMainForm::Emailoptions1,
      .Caption = "Opzioni e&mail...", .Icon = "mail-send", .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.Emailoptions1Click(); }},
+     .Work = [](TMainForm& f) { f.Help->EmailOptions(); }},
     {.Id = Id::HelpContents, .Name = "HelpContentsItem", .Member = &TMainForm::HelpContentsItem,
-     .Caption = "&Indice", .Rules = Anytime, .Status = notShown, .Run = [](TMainForm& f) { f.HelpContents(); }},
+     .Caption = "&Indice", .Rules = Anytime, .Status = notShown, .Work = [](TMainForm& f) { f.Help->HelpContents(); }},
     {.Id = Id::HelpSearch, .Name = "HelpSearchItem", .Member = &TMainForm::HelpSearchItem,
      .Caption = "&Cerca aiuto su...", .Rules = Anytime, .Status = notShown,
-     .Run = [](TMainForm& f) { f.HelpSearch(); }},
+     .Work = [](TMainForm& f) { f.Help->HelpContents(); }},
     // Keeps the window busy (FIdle) while it plays.
     {.Id = Id::QuickPresentation, .Name = "Mostrademo1", .Member = &TMainForm::Mostrademo1,
      .Caption = "Mostra &presentazione veloce...", .Icon = "media-playback-start", .Rules = WhileBusy,
-     .Status = hiddenInHelp, .Run = [](TMainForm& f) { f.Mostrademo1Click(); }},
+     .Status = hiddenInHelp, .Work = [](TMainForm& f) { f.Help->ShowQuickPresentation(); }},
     // The older entry of the help: the window shows Help1 with F1 in its
     // place, so the key stays with Help1 alone.
     {.Id = Id::Examples, .Name = "Esempi1", .Member = &TMainForm::Esempi1, .Caption = "Help - &Esempi...",
      .Rules = CommandRules{CommandGuard::Free, false}, .Status = notShown,
-     .Run = [](TMainForm& f) { f.Esempi1Click(); }},
+     .Work = [](TMainForm& f) { f.Help->ShowHelp(); }},
     {.Id = Id::Forum, .Name = "Support1", .Member = &TMainForm::Support1, .Caption = "&Forum (online)",
-     .Rules = Anytime, .Run = [](TMainForm& f) { f.Support1Click(); }},
+     .Rules = Anytime, .Work = [](TMainForm&) { OpenWebPage(WebPage::Forum); }},
     {.Id = Id::ExamplesInEditor, .Name = "Esempiineditor1", .Member = &TMainForm::Esempiineditor1,
      .Caption = "Esempi (in editor)...", .Rules = Guarded,
      .Status = [](const CommandContext& c) { return CommandStatus{true, false, c.ExamplesIndexFound}; },
-     .Run = [](TMainForm& f) { f.Esempiineditor1Click(); }},
+     .Work = [](TMainForm& f) { f.Help->ExamplesInEditor(); }},
     // Dialogs ask for help while their own command runs: no guard.
     {.Id = Id::Help, .Name = "Help1", .Member = &TMainForm::Help1, .Caption = "&Help...", .Icon = "help-contents",
-     .Keys = {QKeyCombination(Qt::Key_F1)}, .Rules = Anytime, .Run = [](TMainForm& f) { f.Help1Click(); }},
+     .Keys = {QKeyCombination(Qt::Key_F1)}, .Rules = Anytime, .Work = [](TMainForm& f) { f.Help->ShowHelp(); }},
     {.Id = Id::OnlineHelp, .Name = "Helponline1", .Member = &TMainForm::Helponline1, .Caption = "He&lp (online)",
-     .Rules = Anytime, .Run = [](TMainForm& f) { f.Helponline1Click(); }},
+     .Rules = Anytime, .Work = [](TMainForm&) { OpenWebPage(WebPage::OnlineHelp); }},
     {.Id = Id::OtherPrograms, .Name = "LealtreversionidiOxel1", .Member = &TMainForm::LealtreversionidiOxel1,
      .Caption = "Gli altri programmi &Brenwick (online)...", .Rules = Anytime, .Status = hiddenInHelp,
-     .Run = [](TMainForm& f) { f.LealtreversionidiOxel1Click(); }},
+     .Work = [](TMainForm&) { OpenWebPage(WebPage::OtherPrograms); }},
     {.Id = Id::ContactUs, .Name = "Contactus1", .Member = &TMainForm::Contactus1, .Caption = "Scrivici (online)...",
-     .Rules = Anytime, .Run = [](TMainForm& f) { f.Contactus1Click(); }},
+     .Rules = Anytime, .Work = [](TMainForm&) { OpenWebPage(WebPage::Contact); }},
     // In the picture menu, only while the desktop has no program for pictures.
     {.Id = Id::DownloadImageEditing, .Name = "DownloadImageEditingSoftware1",
      .Member = &TMainForm::DownloadImageEditingSoftware1, .Caption = "Scarica software per editare immagini...",
      .Rules = Anytime,
      .Status = [](const CommandContext& c) { return CommandStatus{true, false, c.NoPictureProgram}; },
-     .Run = [](TMainForm& f) { f.DownloadImageEditingSoftware1Click(); }},
+     .Work = [](TMainForm&) { OpenWebPage(WebPage::ImageEditors); }},
 };
 
 CommandItem item(MainCommand command) { return {CommandItem::Kind::Command, command, nullptr, nullptr}; }

@@ -479,10 +479,10 @@ void TMainForm::FormShow() {
       rebuildRecentMenu();
     }
     // "/INIT" plays the presentation at once.
-    if (line.QuickPresentation) ShowQuickPresentation();
+    if (line.QuickPresentation) Help->ShowQuickPresentation();
     // The help viewer without a document shows the help hypertext.
     QString startFile = line.StartFile;
-    if (FHelpMode && startFile.isEmpty()) startFile = HelpFileName();
+    if (FHelpMode && startFile.isEmpty()) startFile = Help->HelpFileName();
     if (!line.HasParameters) OpenStartDocument();
     else if (!startFile.isEmpty() && QFileInfo::exists(startFile)) OpenFile(startFile, false);
     else OpenStartDocument();
@@ -491,11 +491,11 @@ void TMainForm::FormShow() {
     if (Editor->MainPageNumber() < 0) OpenStartDocument();
     // The examples in the editor are offered when their index is there.
     FExamplesIndexFound = false;
-    if (!FHelpMode) helpFile(QStringLiteral("index.aeh"), &FExamplesIndexFound);
+    if (!FHelpMode) Help->File(QStringLiteral("index.aeh"), &FExamplesIndexFound);
     updateCommandStatus();
     if (!FHelpMode) {
       UpdatePasteCommands();
-      if (ReadOption(QStringLiteral("demoShown")) != QLatin1String("1")) ShowQuickPresentation();
+      if (ReadOption(QStringLiteral("demoShown")) != QLatin1String("1")) Help->ShowQuickPresentation();
     }
   } catch (...) {
     MsgError(caughtFailureText());
@@ -508,7 +508,7 @@ void TMainForm::FormShow() {
       if (ReadOption(QStringLiteral("autoHideTip")) == QLatin1String("1")) HideTipsWindow("3");
       else {
         TipsForm->setWindowTitle(QStringLiteral("Suggerimenti"));
-        TipsForm->ShowHelp = [this](QWidget* tips) { ShowHelp(tips); };
+        TipsForm->ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
       }
     }
   } catch (...) {

@@ -26,6 +26,7 @@
 #include "mainwindow/main_settings.h"
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
+#include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QAction>
@@ -1067,28 +1068,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The folders searched for the help, examples and presentation
   // hypertexts, in order; empty: the program's (programHelpFolders()).
   QStringList HelpFolders;
-  // The help entry of dialogs (their F1 key and help buttons): Help1Click.
-  void ShowHelp(QWidget* Sender);
-  // The help hypertext: "indexQY.aeh", else "quick_indexQY.aeh", else
-  // "index.aeh" (in the first folder when none exists).
-  QString HelpFileName() const;
-  // "demoPRO.aeh" played in the presentation window; the first time, a
-  // word on where help is found ("demoShown").
-  void ShowQuickPresentation();
-  void Debugger1Click();
-  void Emailoptions1Click();
-  void HelpContents();
-  void HelpSearch();
-  void HelpHowToUse();
-  void Mostrademo1Click();
-  void Esempi1Click();
-  void Esempiineditor1Click();
-  void Help1Click();
-  void Helponline1Click();
-  void Support1Click();
-  void Contactus1Click();
-  void LealtreversionidiOxel1Click();
-  void DownloadImageEditingSoftware1Click();
+  // What the help menu does (help_commands.h); made with the window.
+  std::unique_ptr<HelpCommands> Help;
   // Runs the presentation window in place of showing it modally (tests);
   // answers its result.
   std::function<int(TFdemo& demo)> DemoHook;
@@ -1096,9 +1077,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // are shown there.
   QPointer<TFdemo> Fdemo;
   bool FExamplesIndexFound = false;
-  // Whether the desktop has a program for ".JPG", asked once
-  // (CheckPictureProgram) when the picture menu first opens.
-  void CheckPictureProgram();
+  // Whether the desktop has a program for ".JPG", asked once when the
+  // picture menu first opens.
   bool FPictureProgramAsked = false;
   bool FNoPictureProgram = false;
   bool FDebuggerOn = false;
@@ -1272,12 +1252,9 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   FtpDialogHost ftpDialogHost();
   void runFtpDialog(TFftp& dialog);
   void publishByFtp(MainCommand id, bool currentPageOnly);
-  // The debugger switch and the picture editor's download (main_form_help.cpp).
+  // The help menu's service, the debugger switch and the picture editor's
+  // download (main_form_help.cpp).
   void buildHelp();
-  QStringList helpFolders() const;
-  // The file of that name in the first help folder that has it; else the
-  // name in the first folder (found false).
-  QString helpFile(const QString& name, bool* found = nullptr) const;
   // The quick special-link menus and the editor's link menus (after the
   // page navigation made the quick menus).
   void buildLinkMenus();

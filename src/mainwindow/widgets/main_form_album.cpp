@@ -34,7 +34,7 @@ int TMainForm::DeleteAlbumObjects(std::vector<TAEHoggetto*>& List, bool OnlyUnus
   IdleCleared idle(FIdle);
   TFCancella cleanup(mainAEHset, Editor, this);
   cleanup.OnlyUnused = OnlyUnused;
-  cleanup.ShowHelp = [this](QWidget* form) { ShowHelp(form); };
+  cleanup.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   cleanup.SetObjects(List);
   if (CleanupHook)
     CleanupHook(cleanup);
@@ -51,7 +51,7 @@ int TMainForm::ShowAlbum(int tab, TAEHoggetto* preset) {
     DeleteAlbumObjects(list, onlyUnused);
   };
   host.SetModified = [this] { SetModified(true); };
-  host.ShowHelp = [this](QWidget* form) { ShowHelp(form); };
+  host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   host.RefreshPage = [this] { RefreshPage(); };
   host.OpenFileHook = OpenDialogHook;
   host.ChooserRun = LinkChooserHook;
@@ -74,7 +74,7 @@ int TMainForm::ShowAlbum(int tab, TAEHoggetto* preset) {
     TFimmagini chooser(mainAEHset, parent);
     LendImagePlugins(chooser);
     chooser.Mode = 2;
-    chooser.OnHelp = [this] { ShowHelp(nullptr); };
+    chooser.OnHelp = [this] { Help->ShowHelp(); };
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
     if (result != 1 || !chooser.ChosenImage) return nullptr;
     std::unique_ptr<TAEHoggetto> fresh = chooser.ReleaseChosen(chooser.ChosenImage);

@@ -45,7 +45,7 @@ FtpDialogHost TMainForm::ftpDialogHost() {
     return chooser.result() == QDialog::Accepted ? chooser.ChosenPages() : std::vector<ObjectRef>();
   };
   host.PluginMenu = FHtmlPostPluginMenu;
-  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
+  host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   host.TroubleshootingAddress = WebPageAddress(WebPage::FtpTroubleshooting);
   host.PluginAddress = WebPageAddress(WebPage::HtmlPlugins);
   return host;

@@ -61,7 +61,7 @@ bool TMainForm::RunNewHypertextChooser(const QString& preset, bool askSave) {
   NewHypertextHost host;
   host.TemplatesFolder = NewHypertextTemplatesFolder(TemplatesFolder());
   host.ViewFactories = aeh::ViewFactories(*mainAEHset);
-  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
+  host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   TFNewHyp dialog(std::move(host), this);
   dialog.ChosenFile = preset;
   int result = 0;

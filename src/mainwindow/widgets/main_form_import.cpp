@@ -50,7 +50,7 @@ bool pastePageFrom(TMainForm& form, const QString& hypertext, int page) {
   host.MainEditor = form.Editor;
   host.CurrentPageInstance = [&form] { return form.GetCurrentPage(); };
   host.ShowPage = [&form](int shown) { form.Editor->SetMainPageNumber(shown); };
-  host.ShowHelp = [&form](QWidget* dialog) { form.ShowHelp(dialog); };
+  host.ShowHelp = [&form](QWidget*) { form.Help->ShowHelp(); };
   LinkTargetRequest request;
   request.Mode = 10;
   request.SourceFile = hypertext;

@@ -109,7 +109,7 @@ LinkDialogHost TMainForm::linkDialogHost() {
     return !IsModified();
   };
   host.ShowPage = [this](int page) { Editor->SetMainPageNumber(page); };
-  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
+  host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   host.AddRecentPage = [this](ObjectRef ref) {
     if (const TAEHoggetto* page = aeh::ObjectByRef(*mainAEHset, ref)) AddRecentPage(page->Index());
   };

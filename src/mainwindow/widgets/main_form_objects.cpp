@@ -53,7 +53,7 @@ PropertyDialogHost TMainForm::objectDialogHost() {
   PropertyDialogHost host;
   host.Document = mainAEHset;
   host.MainEditor = Editor;
-  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
+  host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };

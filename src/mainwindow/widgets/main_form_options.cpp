@@ -19,7 +19,7 @@ ProgramOptionsHost TMainForm::programOptionsHost() {
   host.DocumentLanguage = [this] { return static_cast<int>(aeh::Header(*mainAEHset).u16(hdr::Language)); };
   host.MainEditor = Editor;
   host.ApplySettings = [this] { ApplySettings(); };
-  host.ShowHelp = [this](QWidget* form) { ShowHelp(form); };
+  host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   host.StopPlacementStorage = [this] { FStorePlacement = false; };
   return host;
 }

@@ -30,7 +30,7 @@ void TMainForm::ImageButtonClick() {
     TFimmagini chooser(mainAEHset, this);
     LendImagePlugins(chooser);
     chooser.Mode = 4;
-    chooser.OnHelp = [this] { ShowHelp(nullptr); };
+    chooser.OnHelp = [this] { Help->ShowHelp(); };
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
     if (result != 1) return;
     int inserted = 0;
@@ -99,7 +99,7 @@ ImageChoice TMainForm::chooseImage(const ImageRequest& request, QWidget* parent)
   ImageChoice choice;
   TFimmagini chooser(mainAEHset, parent);
   LendImagePlugins(chooser);
-  chooser.OnHelp = [this] { ShowHelp(nullptr); };
+  chooser.OnHelp = [this] { Help->ShowHelp(); };
   if (!request.DroppedFile.isEmpty()) {
     chooser.Mode = 3;
     chooser.PresetFile = request.DroppedFile;

@@ -29,7 +29,7 @@ PropertyDialogHost TMainForm::propertyDialogHost() {
   PropertyDialogHost host;
   host.Document = mainAEHset;
   host.MainEditor = Editor;
-  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
+  host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   host.Links.Document = mainAEHset;
   host.Links.MainEditor = Editor;
   host.Links.CurrentPageInstance = [this] { return GetCurrentPage(); };

@@ -115,7 +115,7 @@ void loadFrameLayout(TMainForm& form) {
   PropertyDialogHost host;
   host.Document = form.mainAEHset;
   host.MainEditor = form.Editor;
-  host.ShowHelp = [&form](QWidget* dialog) { form.ShowHelp(dialog); };
+  host.ShowHelp = [&form](QWidget*) { form.Help->ShowHelp(); };
   TFpropCorn frames(host, &form);
   frames.ModelFolder = form.FrameLayoutFolder();
   frames.PageControl1->setCurrentWidget(frames.TSmodello);
@@ -381,7 +381,7 @@ int TMainForm::runExportOptions() {
   host.Converter = mainAEHtoHtml.get();
   host.Document = mainAEHset;
   host.Reload = [this] { LoadExportOptions(); };
-  host.ShowHelp = [this](QWidget* dialog) { ShowHelp(dialog); };
+  host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
   TFopzExp dialog(host, this);
   if (ExportOptionsHook) {
     dialog.FormShow();

@@ -23,7 +23,7 @@ void TMainForm::ChooseRifObject(QObject* Sender, int tipo, std::int32_t& tagg) {
     TFimmagini chooser(mainAEHset, this);
     LendImagePlugins(chooser);
     chooser.Mode = 1;
-    chooser.OnHelp = [this] { ShowHelp(nullptr); };
+    chooser.OnHelp = [this] { Help->ShowHelp(); };
     chooser.PresetRef = tagg;
     const int result = ImageChooserHook ? ImageChooserHook(chooser) : chooser.exec();
     if (result == 1 && chooser.ChosenImage)

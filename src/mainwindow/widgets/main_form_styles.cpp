@@ -22,7 +22,7 @@ PropertyDialogHost dialogHostOf(TMainForm& form) {
   PropertyDialogHost host;
   host.Document = form.mainAEHset;
   host.MainEditor = form.Editor;
-  host.ShowHelp = [&form](QWidget* dialog) { form.ShowHelp(dialog); };
+  host.ShowHelp = [&form](QWidget*) { form.Help->ShowHelp(); };
   return host;
 }
 

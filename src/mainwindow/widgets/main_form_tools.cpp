@@ -37,7 +37,7 @@ void TMainForm::Wordcount1Click() {
     WordCountHost host;
     host.Document = mainAEHset;
     host.MainEditor = Editor;
-    host.ShowHelp = [this](QWidget* form) { ShowHelp(form); };
+    host.ShowHelp = [this](QWidget*) { Help->ShowHelp(); };
     TFwordcount dialog(std::move(host));
     runToolDialog(dialog);
     refocus();

@@ -1,0 +1,76 @@
+#pragma once
+// What the help menu does: the help hypertext shown by a second instance of
+// the program in help-viewer mode, the examples opened in the editor, the
+// quick presentation, the e-mail options and the debugger switch. The help
+// hypertexts are the program's own read-only data, in the folder "es_aeh":
+// the user's data folder first (examples the user keeps there), then the
+// program's installed data, then, for a build that is not installed, the
+// build tree's resources. The main window's command table calls it; the
+// window lends it what it needs through HelpWindow.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class SeparateWindowHost;
+class TFdemo;
+
+// What the help commands need of the window that runs them.
+struct HelpWindow {
+  // The folders searched for the help hypertexts, in order; empty: the
+  // program's (below the user's examples folder).
+  std::function<QStringList()> Folders;
+  std::function<QString()> ExamplesFolder;
+  // The focus back to the text after a command.
+  std::function<void()> Refocus;
+  // A hypertext opened in the editor, after the save question.
+  std::function<void(const QString& path)> OpenInEditor;
+  // A tool dialog run modally; its result.
+  std::function<int(QDialog& dialog)> RunDialog;
+  // The presentation window's host (its links) and the window's own
+  // pointer to it while it plays; the run of the window (modal by default).
+  SeparateWindowHost* PresentationHost = nullptr;
+  QPointer<TFdemo>* Presentation = nullptr;
+  std::function<int(TFdemo& demo)> RunPresentation;
+  // The window's idle flag, cleared while the presentation plays.
+  std::function<void(bool idle)> SetIdle;
+};
+
+class HelpCommands {
+ public:
+  explicit HelpCommands(HelpWindow window);
+
+  QStringList Folders() const;
+  // The file of that name in the first help folder that has it; else the
+  // name in the first folder (found false).
+  QString File(const QString& name, bool* found = nullptr) const;
+  // The help hypertext: "indexQY.aeh", else "quick_indexQY.aeh", else
+  // "index.aeh" (in the first folder when none exists).
+  QString HelpFileName() const;
+
+  // The help hypertext in a second instance of the program ("/HELP" and its
+  // path); without it a message, then the online help.
+  void ShowHelp();
+  // The help hypertext opened in the editor; a message without it.
+  void ExamplesInEditor();
+  // "demoPRO.aeh" played in the presentation window; the first time, a
+  // word on where help is found ("demoShown").
+  void ShowQuickPresentation();
+  // The desktop has no help viewer of its own: its index and search give
+  // the focus back to the text.
+  void HelpContents();
+  void EmailOptions();
+
+  // The debugger switch turned over and stored ("dbdebuggerwin"); its new
+  // state.
+  static bool SwitchDebugger(bool on);
+  static bool DebuggerOnByOption();
+  // True when the desktop has no program for pictures (a ".JPG" file):
+  // asking reads its whole list of programs.
+  static bool NoPictureProgram();
+
+ private:
+  HelpWindow window_;
+};
