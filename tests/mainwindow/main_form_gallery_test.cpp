@@ -65,7 +65,7 @@ TEST_F(MainFormGalleryTest, ASymbolIsTypedAtTheCaretAsOneStepAndTheCaretMovesPas
 TEST_F(MainFormGalleryTest, TheAnchorsPropertiesChangeItsNumber) {
   auto form = start();
   type(*form, QStringLiteral("a"));
-  form->Ancora1Click();
+  form->Inserting->Anchor();
   settle();
   TAEHoggetto* anchor = nullptr;
   for (const auto& p : box(*form)->Paragraphs)

@@ -95,7 +95,7 @@ TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
            s.BOkClick();
            return s.result();
          };
-         f.Marcatorediiniziomodulo1Click();
+         f.Inserting->FormStart();
        },
        TOggettiHel::inizioForm},
       {"generic object",
@@ -107,7 +107,7 @@ TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
            m.BOkClick();
            return m.result();
          };
-         f.EmbedpluginactiveX1Click();
+         f.InsertMultimedia(TFmultimedia::GenericSheet, NoRef);
        },
        TOggettiHel::multiMedia},
       {"remark",
@@ -118,10 +118,10 @@ TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
            c.BOkClick();
            return c.result();
          };
-         f.InMezzoAlTestoClick(1);
+         f.InsertInlineObject(TFcommenti::Annotazione);
        },
        TOggettiHel::shortObj},
-      {"anchor", [](TMainForm& f) { f.Ancora1Click(); }, TOggettiHel::shortObj},
+      {"anchor", [](TMainForm& f) { f.Inserting->Anchor(); }, TOggettiHel::shortObj},
       {"table",
        [](TMainForm& f) {
          f.RunPropertyDialog = [](QDialog& d) {
@@ -131,7 +131,7 @@ TEST_F(MainFormInsertTest, EachCommandPutsItsObjectAtTheCaretAsOneUndoStep) {
            t.BOkClick();
            return t.result();
          };
-         f.TableButtonClick();
+         f.Inserting->Table();
        },
        TOggettiHel::tabellaHtml},
   };
@@ -179,7 +179,7 @@ TEST_F(MainFormInsertTest, ANewTableTakesWhatIsTypedCellByCellAndKeepsItAcrossAS
     t.BOkClick();
     return t.result();
   };
-  form->TableButtonClick();
+  form->Inserting->Table();
   QApplication::setActiveWindow(form.get());
   settle();
   const auto tableOf = [&]() -> TMyyTable* {
@@ -263,15 +263,15 @@ TEST_F(MainFormInsertTest, ACancelledDialogInsertsNothingAndFreesTheGuard) {
     EXPECT_EQ(request.Mode, 12);
     return LinkTargetChoice{};
   };
-  form->TableButtonClick();
-  form->Marcatorediiniziomodulo1Click();
-  form->AniButtonClick();
-  form->EmbedpluginactiveX1Click();
-  form->Componentepersonalizzato1Click();
-  form->Flash1Click();
-  form->InMezzoAlTestoClick(0);
-  form->InMezzoAlTestoClick(2);
-  form->FloatingButtonClick();
+  form->Inserting->Table();
+  form->Inserting->FormStart();
+  form->dispatch(MainCommand::InsertMultimedia);
+  form->InsertMultimedia(TFmultimedia::GenericSheet, NoRef);
+  form->InsertMultimedia(TFmultimedia::CustomSheet, NoRef);
+  form->Inserting->Flash();
+  form->InsertInlineObject(TFcommenti::Html);
+  form->InsertInlineObject(TFcommenti::LanciaFinestra);
+  form->InsertFloatingFrame();
   settle();
   EXPECT_EQ(shown, 9);
   EXPECT_EQ(stored(*form), before);
@@ -288,14 +288,14 @@ TEST_F(MainFormInsertTest, AFieldWithoutAFormStartAsksForOneAndCancellingItInser
   // No: nothing at all.
   answerField(*form, true, &shown);
   script.answer(7);
-  form->InputsButtonClick();
+  form->Inserting->FormField();
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Inserisco un marcatore di inizio modulo")));
   EXPECT_EQ(shown, 0);
   // Yes, then the marker cancelled: nothing either, the field dialog never opens.
   answerField(*form, false, &shown);
   script.answer(6);
-  form->InputsButtonClick();
+  form->Inserting->FormField();
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(objects(*form).empty());
   EXPECT_EQ(form->FReady, 1);
@@ -307,7 +307,7 @@ TEST_F(MainFormInsertTest, TheMarkerMadeByTheFormRuleGoesToTheStartAndASecondFie
   type(*form, QStringLiteral("ab"));
   answerField(*form, true);
   script.answer(6);
-  form->InputsButtonClick();
+  form->Inserting->FormField();
   settle();
   EXPECT_EQ(kinds(*form), (std::vector<TOggettiHel>{TOggettiHel::inizioForm, TOggettiHel::inputStat}));
   // The field went in where the caret was: after the text.
@@ -317,7 +317,7 @@ TEST_F(MainFormInsertTest, TheMarkerMadeByTheFormRuleGoesToTheStartAndASecondFie
 
   script.clear();
   backToText(*form);
-  form->InputsButtonClick();
+  form->Inserting->FormField();
   settle();
   EXPECT_TRUE(script.boxes().empty());
   EXPECT_EQ(kinds(*form),
@@ -332,12 +332,12 @@ TEST_F(MainFormInsertTest, AnchorsAreNumberedAfterTheHighestOfThePage) {
     for (const TAEHoggetto* o : objects(*form)) found.push_back(o->Record().i32(rec::shortobj::Number));
     return found;
   };
-  form->Ancora1Click();
+  form->Inserting->Anchor();
   settle();
   EXPECT_EQ(form->FLastAnchor, 0);
   for (int i = 0; i < 2; ++i) {
     backToText(*form);
-    form->Ancora1Click();
+    form->Inserting->Anchor();
     settle();
   }
   EXPECT_EQ(numbers(), (std::vector<int>{0, 1, 2}));
@@ -351,7 +351,7 @@ TEST_F(MainFormInsertTest, AnchorsAreNumberedAfterTheHighestOfThePage) {
   settle();
   EXPECT_EQ(numbers(), (std::vector<int>{2}));
   backToText(*form);
-  form->Ancora1Click();
+  form->Inserting->Anchor();
   settle();
   EXPECT_EQ(numbers(), (std::vector<int>{2, 3}));
   EXPECT_EQ(form->FLastAnchor, 3);
@@ -397,7 +397,7 @@ TEST_F(MainFormInsertTest, AFlashMovieIsAGenericObjectMadeFromTheTemplate) {
   };
   // The multimedia dialog's Flash shortcut runs the Flash command.
   form->ObjectDialogHook = [](QDialog&) { return TFmultimedia::InsertFlash; };
-  form->AniButtonClick();
+  form->dispatch(MainCommand::InsertMultimedia);
   settle();
   ASSERT_EQ(objects(*form).size(), 1u);
   const TAEHoggetto* movie = objects(*form)[0];
@@ -418,7 +418,7 @@ TEST_F(MainFormInsertTest, AFlashMovieIsAGenericObjectMadeFromTheTemplate) {
   movieFile->SetFileName("filmato.gif");
   form->FlashTemplateFile = folder.filePath(QStringLiteral("manca.txt"));
   backToText(*form);
-  form->Flash1Click();
+  form->Inserting->Flash();
   settle();
   ASSERT_EQ(script.boxes().size(), 2u);
   EXPECT_EQ(script.boxes()[0].text, QStringLiteral("L'estensione del file Flash dovrebbe essere .swf!"));

@@ -30,6 +30,8 @@
 
 #include "mainwindow/widgets/main_commands.h"
 
+#include "dialogs/properties/widgets/multimedia_dialog.h"
+#include "dialogs/properties/widgets/remarks_dialog.h"
 #include "mainwindow/web_pages.h"
 #include "mainwindow/widgets/main_form.h"
 
@@ -480,41 +482,48 @@ const MainCommandEntry Commands[] = {
     // --- insertion: a new object at the caret of the active text -----------------------------
     {.Id = Id::InsertTable, .Name = "Tabella1", .Member = &TMainForm::Tabella1, .Caption = "&Tabella...",
      .Hint = "Inserisci tabella", .Icon = "insert-table", .OwnIcon = "insert_table", .Keys = {Qt::CTRL | Qt::Key_T},
-     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.TableButtonClick(); }},
+     .Rules = Guarded, .Status = textFormatStatus, .Work = [](TMainForm& f) { f.Inserting->Table(); }},
     // The marker asks FReady but leaves it set: the form rule calls it inside another command.
     {.Id = Id::InsertFormStart, .Name = "Marcatorediiniziomodulo1", .Member = &TMainForm::Marcatorediiniziomodulo1,
      .Caption = "&Marcatore di inizio modulo...", .Rules = WhileBusy, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.Marcatorediiniziomodulo1Click(); }},
+     .Work = [](TMainForm& f) { if (f.FReady) f.Inserting->FormStart(); }},
     {.Id = Id::InsertFormField, .Name = "Elementodimodulo1", .Member = &TMainForm::Elementodimodulo1,
      .Caption = "&Elemento di modulo...", .Hint = "Inserisci input", .Icon = "insert-text", .OwnIcon = "insert_field",
-     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.InputsButtonClick(); }},
+     .Rules = Guarded, .Status = textFormatStatus, .Work = [](TMainForm& f) { f.Inserting->FormField(); }},
     {.Id = Id::InsertMultimedia, .Name = "Animazione1", .Member = &TMainForm::Animazione1,
      .Caption = "&Animazione/suono...", .Hint = "Inserisci multimedia", .Icon = "video-x-generic",
      .OwnIcon = "insert_media", .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.AniButtonClick(); }},
+     .Run = [](TMainForm& f) {
+       // The dialog is gone and the guard released before a shortcut runs.
+       const int result = f.InsertMultimedia(TFmultimedia::MediaSheet, NoRef);
+       if (result == TFmultimedia::InsertPicture) f.ImageButtonClick();
+       else if (result == TFmultimedia::InsertFlash) f.dispatch(Id::InsertFlash);
+     }},
     {.Id = Id::InsertGenericObject, .Name = "EmbedpluginactiveX1", .Member = &TMainForm::EmbedpluginactiveX1,
      .Caption = "&Embed/Java/activeX...", .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.EmbedpluginactiveX1Click(); }},
+     .Run = [](TMainForm& f) { f.InsertMultimedia(TFmultimedia::GenericSheet, NoRef); }},
     // The toolbar button drops down the quick components (PopupMenuCus).
     {.Id = Id::InsertCustomComponent, .Name = "Componentepersonalizzato1", .Member = &TMainForm::Componentepersonalizzato1,
      .Caption = "Componente &personalizzato...", .Hint = "Inserisci custom", .OwnIcon = "insert_custom",
-     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Componentepersonalizzato1Click(); }},
+     .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.InsertMultimedia(TFmultimedia::CustomSheet, NoRef); }},
     {.Id = Id::InsertFlash, .Name = "Flash1", .Member = &TMainForm::Flash1, .Caption = "Flash...", .Rules = Guarded,
-     .Status = textFormatStatus, .Run = [](TMainForm& f) { f.Flash1Click(); }},
+     .Status = textFormatStatus, .Work = [](TMainForm& f) { f.Inserting->Flash(); }},
     {.Id = Id::InsertHtml, .Name = "Inmezzoaltesto1", .Member = &TMainForm::Inmezzoaltesto1,
      .Caption = "In &mezzo al testo...", .Keys = {Qt::CTRL | Qt::Key_H}, .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.InMezzoAlTestoClick(0); }},
+     .Run = [](TMainForm& f) { f.InsertInlineObject(TFcommenti::Html); }},
     {.Id = Id::InsertRemark, .Name = "Annotazioni1", .Member = &TMainForm::Annotazioni1, .Caption = "Annota&zioni...",
-     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.InMezzoAlTestoClick(1); }},
+     .Rules = Guarded, .Status = textFormatStatus,
+     .Run = [](TMainForm& f) { f.InsertInlineObject(TFcommenti::Annotazione); }},
     {.Id = Id::InsertWindowLauncher, .Name = "Lanciafinestre1", .Member = &TMainForm::Lanciafinestre1,
      .Caption = "&Lancia/chiudi finestre...", .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.InMezzoAlTestoClick(2); }},
+     .Run = [](TMainForm& f) { f.InsertInlineObject(TFcommenti::LanciaFinestra); }},
     {.Id = Id::InsertFloatingFrame, .Name = "Corniceindipendente1", .Member = &TMainForm::Corniceindipendente1,
      .Caption = "Cornice libera / Floating frame", .Hint = "Inserisci cornice volante", .OwnIcon = "insert_floating",
-     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.FloatingButtonClick(); }},
+     .Rules = Guarded, .Status = textFormatStatus, .Run = [](TMainForm& f) { f.InsertFloatingFrame(); }},
     {.Id = Id::InsertAnchor, .Name = "Ancora1", .Member = &TMainForm::Ancora1, .Caption = "Anco&ra",
      .Keys = {Qt::SHIFT | Qt::Key_F5}, .Rules = Guarded, .Status = textFormatStatus,
-     .Run = [](TMainForm& f) { f.Ancora1Click(); }},
+     .Work = [](TMainForm& f) { f.Inserting->Anchor(); }},
     {.Id = Id::InsertSymbol, .Name = "Simbolo1", .Member = &TMainForm::Simbolo1, .Caption = "&Simbolo...",
      .Keys = {Qt::SHIFT | Qt::Key_F2}, .Rules = Guarded, .Status = textFormatStatus,
      .Run = [](TMainForm& f) { f.Simbolo1Click(); }},

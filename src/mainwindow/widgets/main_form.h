@@ -27,6 +27,7 @@
 #include "mainwindow/selection_rules.h"
 #include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/help_commands.h"
+#include "mainwindow/widgets/insert_commands.h"
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QAction>
@@ -848,32 +849,10 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
           *Animazione1 = nullptr, *EmbedpluginactiveX1 = nullptr, *Componentepersonalizzato1 = nullptr,
           *Flash1 = nullptr, *Inmezzoaltesto1 = nullptr, *Annotazioni1 = nullptr, *Lanciafinestre1 = nullptr,
           *Corniceindipendente1 = nullptr, *Ancora1 = nullptr;
-  void TableButtonClick();
-  void Marcatorediiniziomodulo1Click();
-  void InputsButtonClick();
-  // The multimedia dialog's own shortcuts run after it closed: result 3 the
-  // picture command, 4 the Flash command.
-  void AniButtonClick();
-  void EmbedpluginactiveX1Click();
-  void Componentepersonalizzato1Click();
-  void MenuItem12Click();
-  // A quick custom component: the prototype of the library item.
-  void InsertCustomObject(ObjectRef Prototype);
-  void Flash1Click();
-  // Tag 0 HTML, 1 remark, 2 window launcher.
-  void InMezzoAlTestoClick(int Tag);
-  void FloatingButtonClick();
-  void Ancora1Click();
-  // The form-start dialog for a new marker: the marker on OK, else none.
-  std::unique_ptr<TAEHoggetto> ChooseFormStart();
-  // The form rule of form fields and buttons: without a form start before
-  // the caret the author is asked for one (No or a cancelled marker ends
-  // it); then the object makeObject returns goes in at the caret and the
-  // marker at the start of the text. Runs inside the caller's command.
-  void InsertWithFormRule(const std::function<std::unique_ptr<TAEHoggetto>()>& makeObject);
+  // What the insertion commands do (insert_commands.h); made with the editor.
+  std::unique_ptr<InsertCommands> Inserting;
   // Target shows the insertion items in the Insert menu's order.
   void GatherInsertMenu(QMenu* Target);
-  void Inserisci1Click();
   // Prepares a context menu as it opens: its insertion submenu, the referred
   // object of "Vai a pagina riferita" (the item's data), and FPopupControl.
   void PopupDefocusFormPopup(QMenu* Sender);
@@ -1225,8 +1204,9 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The context menus of object views given to the editor, and the object
   // menus hidden until their object is edited.
   void buildObjectMenus();
-  // The insertion toolbar's drop-down, the submenu Inserisci2 in the context
-  // menus, and the preparation of every context menu as it opens.
+  // The insertion service, the insertion toolbar's drop-down, the submenu
+  // Inserisci2 in the context menus, and the preparation of every context
+  // menu as it opens.
   void buildInsertMenus();
   PropertyDialogHost objectDialogHost();
   int runObjectDialog(QDialog& dialog);

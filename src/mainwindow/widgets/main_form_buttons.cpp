@@ -47,7 +47,7 @@ void TMainForm::ButtonButtonClick() {
     if (!text) return;
     const QString caption = documentText(text->GetSelText());
     const QString tail = ButtonPluginTail(*text);
-    InsertWithFormRule([&] {
+    Inserting->WithFormRule([&] {
       std::unique_ptr<TAEHoggetto> made;
       std::function<void(TFbottoni&)> run;
       if (RunPropertyDialog) run = [this](TFbottoni& dialog) { RunPropertyDialog(dialog); };

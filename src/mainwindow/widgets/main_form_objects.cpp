@@ -125,7 +125,7 @@ void TMainForm::RebuildCustomMenu() {
     PopupMenuCus->addSeparator()->setObjectName(QStringLiteral("N60"));
     QAction* insert = PopupMenuCus->addAction(QStringLiteral("&Inserisci..."));
     insert->setObjectName(QStringLiteral("MenuItem12"));
-    connect(insert, &QAction::triggered, this, [this] { MenuItem12Click(); });
+    connect(insert, &QAction::triggered, this, [this] { InsertMultimedia(TFmultimedia::CustomSheet, NoRef); });
     QAction* libraryItem = PopupMenuCus->addAction(QStringLiteral("Componenti &personalizzati (librerie)..."));
     connect(libraryItem, &QAction::triggered, this, [this] { Componentipersonalizzati1Click(); });
   }
@@ -148,7 +148,7 @@ void TMainForm::RebuildCustomMenu() {
     auto* item = new QAction(documentText(prototype->GetName()), PopupMenuCus);
     const ObjectRef ref = prototype->GetRef();
     item->setData(ref);
-    connect(item, &QAction::triggered, this, [this, ref] { InsertCustomObject(ref); });
+    connect(item, &QAction::triggered, this, [this, ref] { InsertMultimedia(TFmultimedia::CustomSheet, ref); });
     PopupMenuCus->insertAction(before, item);
   }
 }
