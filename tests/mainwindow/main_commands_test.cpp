@@ -54,7 +54,8 @@ TEST(CommandTableTest, EveryCommandHasOneWholeEntry) {
     ++entries[entry.Id];
     const std::string name = nameOf(entry);
     EXPECT_TRUE(entry.Caption && *entry.Caption) << name;
-    EXPECT_NE(entry.Run, nullptr) << name;
+    // One handler: a member of the window, or the work of a service.
+    EXPECT_NE(entry.Run == nullptr, entry.Work == nullptr) << name;
     EXPECT_NE(entry.Status, nullptr) << name;
     // Code reaches a command by its component name: names are not shared.
     if (entry.Name) {

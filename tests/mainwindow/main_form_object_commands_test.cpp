@@ -75,22 +75,22 @@ TEST_F(ObjectCommandsTest, ThePictureCommandsScaleAddAndDeleteZonesAndRestackThe
   // In the text nothing of a picture happens.
   box(*form)->setFocus();
   activate(box(*form));
-  form->Img50percClick();
-  form->AddClickZoneClick();
+  form->dispatch(MainCommand::ImageHalfSize);
+  form->dispatch(MainCommand::AddZone);
   EXPECT_EQ(map->size(), natural);
   EXPECT_EQ(map->Zones.size(), 3u);
 
   activate(map);
   ASSERT_EQ(form->Editor->ActiveControl.data(), map);
-  form->Img50percClick();
+  form->dispatch(MainCommand::ImageHalfSize);
   EXPECT_EQ(map->size(), natural / 2);
-  form->Img100percClick();
+  form->dispatch(MainCommand::ImageFullSize);
   EXPECT_EQ(map->size(), natural);
   // An inline picture does not change its place among the page's free ones.
   EXPECT_FALSE(form->SecondoPiano->isEnabled());
   EXPECT_FALSE(form->CancelClickZone->isEnabled());
 
-  form->AddClickZoneClick();
+  form->dispatch(MainCommand::AddZone);
   settle();
   ASSERT_EQ(map->Zones.size(), 4u);
   TMyyZona* added = map->Zones.front();
@@ -98,12 +98,12 @@ TEST_F(ObjectCommandsTest, ThePictureCommandsScaleAddAndDeleteZonesAndRestackThe
   EXPECT_TRUE(form->CancelClickZone->isEnabled());
 
   // The new zone is the bottommost: to the front and back again.
-  form->PrimoPianoClick();
+  form->dispatch(MainCommand::ToFront);
   EXPECT_EQ(map->Zones.back().data(), added);
-  form->SecondoPianoClick();
+  form->dispatch(MainCommand::ToBack);
   EXPECT_EQ(map->Zones.front().data(), added);
 
-  form->CancelClickZoneClick();
+  form->dispatch(MainCommand::DeleteZone);
   settle();
   EXPECT_EQ(map->Zones.size(), 3u);
 }
@@ -231,14 +231,14 @@ TEST_F(ObjectCommandsTest, SaveAsWritesThePicturesBytesAndAFailedWriteKeepsTheOl
     return true;
   };
   activate(map);
-  form->Saveas1Click();
+  form->Objects->SavePictureAs();
   EXPECT_EQ(proposed, QStringLiteral("mappa.png"));
   EXPECT_EQ(fileBytes(target), bytes);
 
   // Cancelled: nothing written.
   form->SavePictureDialogHook = [](QString&) { return false; };
   target = folder.filePath(QStringLiteral("annullata.png"));
-  form->Saveas1Click();
+  form->Objects->SavePictureAs();
   EXPECT_FALSE(QFile::exists(target));
 
   // A write that cannot finish (the picture's bytes come from a file that
@@ -256,7 +256,7 @@ TEST_F(ObjectCommandsTest, SaveAsWritesThePicturesBytesAndAFailedWriteKeepsTheOl
     return true;
   };
   script.clear();
-  form->Saveas1Click();
+  form->Objects->SavePictureAs();
   ASSERT_EQ(script.boxes().size(), 1u);
   EXPECT_TRUE(script.boxes()[0].text.startsWith(QStringLiteral("Impossibile salvare il file: ")));
   EXPECT_EQ(fileBytes(old), QByteArray("vecchio contenuto"));
@@ -308,26 +308,26 @@ TEST_F(TableCommandsTest, RowsAddedAfterTheCellOfRowTwoStartAtRowThree) {
 
 TEST_F(TableCommandsTest, TheSingleRowAndColumnCommandsActAtTheCell) {
   inCell(1, 1);
-  form->AddRowClick();
+  form->Objects->AddRow(form->AddRow);
   settle();
   EXPECT_EQ(table->RowCount(), 4);
   inCell(1, 1);
-  form->AddColClick();
+  form->Objects->AddColumn(form->AddCol);
   settle();
   EXPECT_EQ(table->ColCount(), 4);
   inCell(0, 0);
-  form->Eliminariga1Click();
+  form->Objects->DeleteRow(form->CancRiga);
   settle();
   EXPECT_EQ(table->RowCount(), 3);
   inCell(0, 0);
-  form->Eliminacolonna1Click();
+  form->Objects->DeleteColumn(form->CancColonna);
   settle();
   EXPECT_EQ(table->ColCount(), 3);
   EXPECT_TRUE(form->AddCol->isEnabled());
 
   // Selecting the table: its character is the selection of the box around it.
   inCell(0, 0);
-  form->Selezionatabella1Click();
+  form->Objects->SelectTable();
   settle();
   auto* around = qobject_cast<TAEHbox*>(table->parentWidget());
   ASSERT_NE(around, nullptr);
@@ -337,8 +337,8 @@ TEST_F(TableCommandsTest, TheSingleRowAndColumnCommandsActAtTheCell) {
   // Outside a table nothing changes.
   box(*form)->setFocus();
   activate(box(*form));
-  form->AddRowClick();
-  form->AddColClick();
+  form->Objects->AddRow(form->AddRow);
+  form->Objects->AddColumn(form->AddCol);
   settle();
   EXPECT_EQ(table->RowCount(), 3);
   EXPECT_EQ(table->ColCount(), 3);
@@ -355,7 +355,7 @@ TEST_F(TableCommandsTest, TheButtonIsHeldOffWhileItsCommandRunsAndComesBackAfter
     enabledWhileAsked.push_back(form->AddCol->isEnabled());
     return static_cast<int>(platform::ResultOk);
   });
-  form->AddColClick();
+  form->Objects->AddColumn(form->AddCol);
   platform::setMessageResponder(previous);
   ASSERT_EQ(enabledWhileAsked, std::vector<bool>{false});
   EXPECT_EQ(table->ColCount(), MaxTableColumns);
@@ -388,14 +388,14 @@ TEST_F(ObjectCommandsTest, TheMenuOfAFormFieldsInnerEditGivesTheFieldsObject) {
 
   // The edit itself recorded as the menu's control stands for its view.
   SetPopupComponent(form->PopupMenuInput, edit->InnerEdit);
-  EXPECT_EQ(form->ObjectOfPopup(form->PopupMenuInput), edit->DocObject);
+  EXPECT_EQ(form->Objects->ObjectOfPopup(form->PopupMenuInput), edit->DocObject);
   EXPECT_EQ(PopupComponent(form->PopupMenuInput), nullptr);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], edit->DocObject);
 
   // A text box is no inner control of anything.
   SetPopupComponent(form->PopupMenuInput, box(*form));
-  EXPECT_EQ(form->ObjectOfPopup(form->PopupMenuInput), nullptr);
+  EXPECT_EQ(form->Objects->ObjectOfPopup(form->PopupMenuInput), nullptr);
 }
 
 TEST_F(ObjectCommandsTest, AButtonFollowsItsLinkFromItsMenu) {
@@ -412,12 +412,12 @@ TEST_F(ObjectCommandsTest, AButtonFollowsItsLinkFromItsMenu) {
   button->DocObject->Record().setI32(rec::field::ButtonTarget, second->GetRef());
 
   // Without its button the command does nothing.
-  form->SeguicollegamentoBtnClick();
+  form->Objects->FollowButtonLink(form->PopupMenuButton);
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), shown);
 
   SetPopupComponent(form->PopupMenuButton, button->InnerButton);
-  form->SeguicollegamentoBtnClick();
+  form->Objects->FollowButtonLink(form->PopupMenuButton);
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), second->Index());
 }
@@ -486,19 +486,19 @@ TEST_F(ObjectCommandsTest, AFloatingFramesMenuOpensItsPropertiesAndItsPage) {
   // Without a floating frame nothing opens.
   box(*form)->setFocus();
   activate(box(*form));
-  form->ProprietaFloatingClick();
+  form->dispatch(MainCommand::FloatingProperties);
   EXPECT_TRUE(opened.empty());
 
   // The menu opened on the text inside the frame acts on the frame.
   auto* innerBox = floating->findChild<TAEHbox*>();
   ASSERT_NE(innerBox, nullptr);
   SetPopupComponent(form->PopupMenuFloating, innerBox);
-  form->ProprietaFloatingClick();
+  form->dispatch(MainCommand::FloatingProperties);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], floating->DocObject);
 
   SetPopupComponent(form->PopupMenuFloating, floating);
-  form->EditaFloatingClick();
+  form->Objects->EditFloatingPage(form->PopupMenuFloating);
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), inside);
 }

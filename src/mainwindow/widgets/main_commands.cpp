@@ -32,6 +32,7 @@
 
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
+#include "editor/widgets/frames/floating_view.h"
 #include "mainwindow/web_pages.h"
 #include "mainwindow/widgets/main_form.h"
 
@@ -52,6 +53,12 @@ CommandStatus tableStatus(const CommandContext& context) {
   const bool onTable =
       context.Selection == SelectionClass::Table || context.Selection == SelectionClass::TableCellBox;
   return {context.Mode == WindowMode::Edit && onTable, false, true};
+}
+
+// The properties of the object a context menu was opened on; each dialog
+// runs under its own rules.
+void objectProperties(TMainForm& f, QMenu* menu) {
+  if (!f.FHelpMode) f.EditObjectProperties(f.Objects->ObjectOfPopup(menu));
 }
 
 // Runs in edit mode only (the edit-mode switch decides what preview mode shows).
@@ -418,58 +425,63 @@ const MainCommandEntry Commands[] = {
     // --- pictures, zones, tables, object views and floating frames at work -------------------------
     // The own actions are the toolbar buttons; the menus name their items.
     {.Id = Id::ImageHalfSize, .Caption = "50%", .Rules = Guarded, .Status = picturePropertiesStatus,
-     .Run = [](TMainForm& f) { f.Img50percClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->ScalePicture(50); }},
     {.Id = Id::ImageFullSize, .Caption = "100%", .Rules = Guarded, .Status = picturePropertiesStatus,
-     .Run = [](TMainForm& f) { f.Img100percClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->ScalePicture(100); }},
     {.Id = Id::AddZone, .Name = "AddClickZone", .Member = &TMainForm::AddClickZone, .Caption = "&Aggiungi zona",
      .Hint = "Aggiungi zona cliccabile", .Icon = "list-add", .Rules = Guarded, .Status = picturePropertiesStatus,
-     .Run = [](TMainForm& f) { f.AddClickZoneClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->AddZone(); }},
     {.Id = Id::DeleteZone, .Name = "CancelClickZone", .Member = &TMainForm::CancelClickZone,
      .Caption = "Cancella zona cliccabile", .Icon = "list-remove", .Rules = Guarded, .Status = zoneStatus,
-     .Run = [](TMainForm& f) { f.CancelClickZoneClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->DeleteZone(); }},
     {.Id = Id::ToBack, .Name = "SecondoPiano", .Member = &TMainForm::SecondoPiano, .Caption = "Porta in &sfondo",
      .Hint = "Porta in secondo piano", .Icon = "go-bottom", .Rules = Guarded, .Status = stackingStatus,
-     .Run = [](TMainForm& f) { f.SecondoPianoClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->ToBack(); }},
     {.Id = Id::ToFront, .Name = "PrimoPiano", .Member = &TMainForm::PrimoPiano, .Caption = "&Porta in primo piano",
      .Hint = "Porta in primo piano", .Icon = "go-top", .Rules = Guarded, .Status = stackingStatus,
-     .Run = [](TMainForm& f) { f.PrimoPianoClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->ToFront(); }},
     {.Id = Id::SaveImageAs, .Caption = "&Salva come...", .Rules = WhileBusyAlsoInHelp,
-     .Run = [](TMainForm& f) { f.Saveas1Click(); }},
+     .Work = [](TMainForm& f) { f.Objects->SavePictureAs(); }},
     {.Id = Id::SelectTable, .Caption = "&Seleziona tabella", .Rules = Guarded, .Status = tableStatus,
-     .Run = [](TMainForm& f) { f.Selezionatabella1Click(); }},
+     .Work = [](TMainForm& f) { f.Objects->SelectTable(); }},
     {.Id = Id::AddColumn, .Name = "AddCol", .Member = &TMainForm::AddCol, .Caption = "&Aggiungi colonna",
      .Hint = "Aggiungi colonna", .Rules = Guarded, .Status = tableStatus,
-     .Run = [](TMainForm& f) { f.AddColClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->AddColumn(f.AddCol); }},
     {.Id = Id::AddRow, .Name = "AddRow", .Member = &TMainForm::AddRow, .Caption = "&Aggiungi riga",
-     .Hint = "Aggiungi riga", .Rules = Guarded, .Status = tableStatus, .Run = [](TMainForm& f) { f.AddRowClick(); }},
+     .Hint = "Aggiungi riga", .Rules = Guarded, .Status = tableStatus,
+     .Work = [](TMainForm& f) { f.Objects->AddRow(f.AddRow); }},
     {.Id = Id::DeleteRow, .Name = "CancRiga", .Member = &TMainForm::CancRiga, .Caption = "&Elimina riga",
      .Hint = "Cancella riga selezionata", .Rules = Guarded, .Status = deleteRowStatus,
-     .Run = [](TMainForm& f) { f.Eliminariga1Click(); }},
+     .Work = [](TMainForm& f) { f.Objects->DeleteRow(f.CancRiga); }},
     {.Id = Id::DeleteColumn, .Name = "CancColonna", .Member = &TMainForm::CancColonna, .Caption = "&Elimina colonna",
      .Hint = "Cancella colonna selezionata", .Rules = Guarded, .Status = deleteColumnStatus,
-     .Run = [](TMainForm& f) { f.Eliminacolonna1Click(); }},
+     .Work = [](TMainForm& f) { f.Objects->DeleteColumn(f.CancColonna); }},
     // The properties of the object a context menu was opened on (or of the
     // active object view); each dialog runs under its own rules.
     {.Id = Id::InputObjectProperties, .Caption = "&Proprietà...", .Rules = Anytime, .Status = pagePropertiesStatus,
-     .Run = [](TMainForm& f) { f.ProprietaOggettoInClick(); }},
+     .Run = [](TMainForm& f) { objectProperties(f, f.PopupMenuInput); }},
     {.Id = Id::ButtonProperties, .Caption = "&Proprietà...", .Rules = Anytime, .Status = pagePropertiesStatus,
-     .Run = [](TMainForm& f) { f.ProprietaBottoniClick(); }},
+     .Run = [](TMainForm& f) { objectProperties(f, f.PopupMenuButton); }},
     {.Id = Id::SimpleObjectProperties, .Caption = "&Proprietà...", .Rules = Anytime, .Status = pagePropertiesStatus,
-     .Run = [](TMainForm& f) { f.ProprietaSempliceClick(); }},
+     .Run = [](TMainForm& f) { objectProperties(f, f.PopupMenuSemplice); }},
     {.Id = Id::FollowButtonLink, .Caption = "&Segui collegamento...", .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.SeguicollegamentoBtnClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->FollowButtonLink(f.PopupMenuButton); }},
     // Shown by the menu's preparation when the object refers to a page.
     {.Id = Id::GoToReferredPage, .Caption = "&Vai a pagina riferita...", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.Vaiapaginariferita1Click(); }},
+     .Work = [](TMainForm& f) { f.Objects->GoToReferredPage(f.Vaiapaginariferita1); }},
     {.Id = Id::FloatingBack, .Name = "PrecFloating", .Member = &TMainForm::PrecFloating, .Caption = "P&recedente...",
      .Hint = "Precedente pagina in cornice libera", .Icon = "go-previous", .Rules = GuardedAlsoInHelp,
-     .Run = [](TMainForm& f) { f.PrecedenteFloatClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->FloatingBack(f.PopupMenuFloating); }},
     {.Id = Id::FloatingProperties, .Name = "FloatProp", .Member = &TMainForm::FloatProp, .Caption = "&Proprietà...",
      .Hint = "Proprietà cornice libera", .Icon = "document-properties", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.ProprietaFloatingClick(); }},
+     .Run = [](TMainForm& f) {
+       if (f.FHelpMode) return;
+       if (TMyyFloating* floating = f.Objects->FloatingFrameOfContext(f.PopupMenuFloating))
+         f.EditObjectProperties(floating->DocObject);
+     }},
     {.Id = Id::EditFloatingPage, .Name = "ToolbarButton974", .Member = &TMainForm::ToolbarButton974,
      .Caption = "&Edita...", .Hint = "Edita cornice libera", .Icon = "document-edit", .Rules = Guarded,
-     .Run = [](TMainForm& f) { f.EditaFloatingClick(); }},
+     .Work = [](TMainForm& f) { f.Objects->EditFloatingPage(f.PopupMenuFloating); }},
     // --- the album of shared objects ---------------------------------------------------------------
     {.Id = Id::Album, .Name = "Albumimmaginiefiles1", .Member = &TMainForm::Albumimmaginiefiles1,
      .Caption = "&Album immagini - files - pagine e cancellazioni...", .Keys = {QKeyCombination(Qt::Key_F12)},

@@ -28,6 +28,7 @@
 #include "mainwindow/start_switches.h"
 #include "mainwindow/widgets/help_commands.h"
 #include "mainwindow/widgets/insert_commands.h"
+#include "mainwindow/widgets/object_commands.h"
 #include "mainwindow/widgets/main_commands.h"
 
 #include <QAction>
@@ -729,46 +730,12 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // The go-to-referred-page items; Vaiapaginariferita1's data holds the
   // object to follow (a TAEHoggetto*), set when its menu opens.
   QAction *Vaiapaginariferita1 = nullptr, *Vaiapaginariferita2 = nullptr;
-  // The view whose page the referred object is found in.
-  QPointer<QObject> FReferringControl;
-  // The picture that properties, editing and saving act on: that of the
-  // control a context menu was opened on (FPopupControl), the active
-  // picture (a zone standing for it), else, with no active control, the
-  // picture the picture menu was opened on.
-  TMyyImage* PictureOfContext();
+  // What the commands on existing objects do (object_commands.h); made
+  // with the editor.
+  std::unique_ptr<ObjectCommands> Objects;
   // Runs the picture save dialog in place of showing it (tests): true with a
   // file chosen; given the proposed name.
   std::function<bool(QString& fileName)> SavePictureDialogHook;
-  void Img50percClick();
-  void Img100percClick();
-  void AddClickZoneClick();
-  void CancelClickZoneClick();
-  void SecondoPianoClick();
-  void PrimoPianoClick();
-  // The picture's file written where the author chooses.
-  void Saveas1Click();
-  void Selezionatabella1Click();
-  void AddColClick();
-  void AddRowClick();
-  void Eliminariga1Click();
-  void Eliminacolonna1Click();
-  // The document object of the control the menu was opened on (an inner
-  // control stands for its view), else of the active object view; the
-  // menu forgets its control.
-  TAEHoggetto* ObjectOfPopup(QMenu* PopupMenu);
-  void ProprietaOggettoInClick();
-  void ProprietaBottoniClick();
-  void ProprietaSempliceClick();
-  void SeguicollegamentoBtnClick();
-  // Before PopupMenuSemplice or PopupMenuInput opens: the go-to-referred-page
-  // items shown, with their object, when the menu's control refers to one.
-  void PrepareReferredPageItems(QMenu* PopupMenu);
-  void Vaiapaginariferita1Click();
-  // The floating frame a floating-frame command acts on; nullptr when none.
-  TMyyFloating* FloatingFrameOfContext();
-  void PrecedenteFloatClick();
-  void ProprietaFloatingClick();
-  void EditaFloatingClick();
   // --- the album of shared objects and its clean-up (main_form_album.cpp) ---------------------
   QAction *Albumimmaginiefiles1 = nullptr, *Listapagine1 = nullptr, *Cancellapagine1 = nullptr;
   void Albumimmaginiefiles1Click();
@@ -1201,8 +1168,8 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   void placeSlaveControls(QToolBar* bar, Qt::Orientation orientation);
   void buildStatusBar();
   void buildContextMenus();
-  // The context menus of object views given to the editor, and the object
-  // menus hidden until their object is edited.
+  // The object commands' service, the context menus of object views given
+  // to the editor, and the object menus hidden until their object is edited.
   void buildObjectMenus();
   // The insertion service, the insertion toolbar's drop-down, the submenu
   // Inserisci2 in the context menus, and the preparation of every context

@@ -80,7 +80,7 @@ void TMainForm::PopupDefocusFormPopup(QMenu* Sender) {
     if (Sender->actions().contains(Inserisci2->menuAction())) GatherInsertMenu(Inserisci2);
     const QString name = Sender->objectName();
     if (name == QStringLiteral("PopupMenuSemplice") || name == QStringLiteral("PopupMenuInput"))
-      PrepareReferredPageItems(Sender);
+      Objects->PrepareReferredPageItems(Sender, Vaiapaginariferita1, Vaiapaginariferita2);
   }
   if (!control) return;
   FPopupControl = control;

@@ -74,7 +74,7 @@ void TMainForm::EditorImageFromClip(QObject*, QObject*, TAEHoggetto*& Picture) {
 }
 
 void TMainForm::EditaImgClick() {
-  TMyyImage* picture = PictureOfContext();
+  TMyyImage* picture = Objects->PictureOfContext();
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
   command(MainCommand::EditPicture, [&] {

@@ -281,7 +281,7 @@ void TMainForm::RunImagePlugin(QAction* Sender) {
   command(PluginRun, [this, tag] {
     QString program, parameters;
     if (!pluginLines(FImageEditPlugins, tag, program, parameters)) return;
-    TMyyImage* picture = PictureOfContext();
+    TMyyImage* picture = Objects->PictureOfContext();
     TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
     TAEHoggetto* image = instance ? aeh::ObjectAt(*mainAEHset, static_cast<int>(TOggettiHel::immagine),
                                                          instance->Record().i32(rec::instance::Picture))

@@ -65,7 +65,7 @@ void TMainForm::DiPagina1Click(int Tag) {
 
 void TMainForm::ProprietImmag1Click(bool Rollover) {
   if (FHelpMode || LowResources(true)) return;
-  TMyyImage* picture = PictureOfContext();
+  TMyyImage* picture = Objects->PictureOfContext();
   TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
   if (!instance) return;
   QPointer<TMyyImage> view = picture;

@@ -1,0 +1,251 @@
+#include "mainwindow/widgets/object_commands.h"
+
+#include "document/document_access.h"
+#include "document/document_object.h"
+#include "document/page_object.h"
+#include "document/record_layout.h"
+#include "editor/widgets/frames/floating_view.h"
+#include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/object_views/form_button_views.h"
+#include "editor/widgets/object_views/marker_views.h"
+#include "editor/widgets/object_views/multimedia_view.h"
+#include "editor/widgets/object_views/object_view.h"
+#include "editor/widgets/object_views/picture_view.h"
+#include "editor/widgets/object_views/table_view.h"
+#include "editor/widgets/text_box/popup_component.h"
+#include "editor/widgets/text_box/text_box.h"
+#include "foundation/messages_and_shell.h"
+#include "foundation/widgets/file_dialogs.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+constexpr int LauncherSubtype = 13;
+
+// A toolbar button held disabled while its command runs, enabled again
+// however the command ends.
+class ButtonHeld {
+ public:
+  explicit ButtonHeld(QAction* button) : button_(button) {
+    if (button_) button_->setEnabled(false);
+  }
+  ~ButtonHeld() {
+    if (button_) button_->setEnabled(true);
+  }
+  ButtonHeld(const ButtonHeld&) = delete;
+  ButtonHeld& operator=(const ButtonHeld&) = delete;
+
+ private:
+  QPointer<QAction> button_;
+};
+
+TMyyImage* pictureOf(QObject* control) {
+  if (auto* zone = qobject_cast<TMyyZona*>(control)) return zone->Picture();
+  return qobject_cast<TMyyImage*>(control);
+}
+
+// The object view a control belongs to: the view itself or the view whose
+// inner control (edit, memo, button, list, combo box, player) it is. A text
+// box is never an inner control.
+TMyyVisual* viewOfControl(QObject* control) {
+  for (QObject* o = control; o; o = o->parent()) {
+    if (auto* view = qobject_cast<TMyyVisual*>(o)) return view;
+    if (qobject_cast<TAEHbox*>(o)) return nullptr;
+  }
+  return nullptr;
+}
+
+// The floating frame around a control: the frame itself, or the frame whose
+// page holds the control.
+TMyyFloating* floatingAround(QObject* control) {
+  for (QObject* o = control; o; o = o->parent())
+    if (auto* floating = qobject_cast<TMyyFloating*>(o)) return floating;
+  return nullptr;
+}
+
+} // namespace
+
+ObjectCommands::ObjectCommands(TInsiemeCornici& editor, TAEHset& document, ObjectWindow window)
+    : editor_(editor), document_(document), window_(std::move(window)) {}
+
+void ObjectCommands::refocus() {
+  if (window_.Refocus) window_.Refocus();
+}
+
+// --- pictures and zones ---------------------------------------------------------------------------
+
+TMyyImage* ObjectCommands::PictureOfContext() {
+  if (TMyyImage* picture = pictureOf(window_.PopupControl ? window_.PopupControl() : nullptr)) return picture;
+  if (TMyyImage* picture = pictureOf(editor_.ActiveControl.data())) return picture;
+  QMenu* menu = window_.PictureMenu ? window_.PictureMenu() : nullptr;
+  if (editor_.ActiveControl || !menu) return nullptr;
+  TMyyImage* picture = pictureOf(PopupComponent(menu));
+  SetPopupComponent(menu, nullptr);
+  return picture;
+}
+
+void ObjectCommands::ScalePicture(int percent) {
+  if (TMyyImage* picture = pictureOf(editor_.ActiveControl.data())) picture->ScaleToPercent(percent);
+}
+
+void ObjectCommands::AddZone() {
+  if (TMyyImage* picture = pictureOf(editor_.ActiveControl.data())) picture->AddZone();
+  // Leaving edit mode shows the page again, with its new zone.
+  if (editor_.ActiveControl && window_.RefreshOnPreview) window_.RefreshOnPreview();
+}
+
+void ObjectCommands::DeleteZone() {
+  auto* zone = qobject_cast<TMyyZona*>(editor_.ActiveControl.data());
+  if (TMyyImage* picture = zone ? zone->Picture() : nullptr) picture->DeleteSelectedZone();
+}
+
+void ObjectCommands::ToBack() {
+  QObject* active = editor_.ActiveControl.data();
+  if (auto* zone = qobject_cast<TMyyZona*>(active)) zone->MoveToBack();
+  else if (auto* picture = qobject_cast<TMyyImage*>(active)) picture->SendToBackOnPage();
+}
+
+void ObjectCommands::ToFront() {
+  QObject* active = editor_.ActiveControl.data();
+  if (auto* zone = qobject_cast<TMyyZona*>(active)) zone->MoveToFront();
+  else if (auto* picture = qobject_cast<TMyyImage*>(active)) picture->BringToFrontOnPage();
+}
+
+void ObjectCommands::SavePictureAs() {
+  TMyyImage* picture = PictureOfContext();
+  TAEHoggetto* instance = picture ? picture->DocObject : nullptr;
+  TAEHoggetto* image = instance ? instance->AuxObject() : nullptr;
+  if (!image) return;
+  // The name the picture came with, without its folder.
+  QString fileName = QFileInfo(window_.DocumentText(image->GetFileName())).fileName();
+  const QString extension = QFileInfo(fileName).suffix();
+  bool chosen = false;
+  std::function<bool(QString&)> hook;
+  if (window_.SaveDialogHook) hook = window_.SaveDialogHook();
+  if (hook) {
+    chosen = hook(fileName);
+  } else {
+    TQorvSaveDialog dialog(window_.DialogParent);
+    dialog.SetDefaultExt(extension);
+    dialog.SetFilter(QStringLiteral("Immagini (*.gif *.jpg *.jpeg *.png *.bmp);;Tutti i files (*)"));
+    dialog.SetOptions(ofOverwritePrompt);
+    dialog.SetFileName(fileName);
+    chosen = dialog.Execute();
+    if (chosen) fileName = dialog.FileName();
+  }
+  // The picture's bytes go beside the chosen file and replace it only
+  // once whole: a failed write leaves the file that was there.
+  if (chosen && !fileName.isEmpty() && !image->SaveDataToFile(fileName))
+    MsgError(QStringLiteral("Impossibile salvare il file: ") + fileName);
+  refocus();
+}
+
+// --- tables ---------------------------------------------------------------------------------------
+
+void ObjectCommands::SelectTable() {
+  TMyyTable* table = nullptr;
+  TAEHbox* cell = nullptr;
+  if (!window_.FindTable(table, cell)) return;
+  if (auto* box = qobject_cast<TAEHbox*>(table->parentWidget())) box->SelectObjectView(table);
+}
+
+void ObjectCommands::atTableCell(QAction* button, void (TMyyTable::*change)(QObject*)) {
+  ButtonHeld held(button);
+  TMyyTable* table = nullptr;
+  TAEHbox* cell = nullptr;
+  if (!window_.FindTable(table, cell) || !cell) return;
+  (table->*change)(cell);
+}
+
+void ObjectCommands::AddColumn(QAction* button) { atTableCell(button, &TMyyTable::InsertColumnAtCell); }
+void ObjectCommands::AddRow(QAction* button) { atTableCell(button, &TMyyTable::InsertRowAtCell); }
+void ObjectCommands::DeleteRow(QAction* button) { atTableCell(button, &TMyyTable::DeleteRowOfCell); }
+void ObjectCommands::DeleteColumn(QAction* button) { atTableCell(button, &TMyyTable::DeleteColumnOfCell); }
+
+// --- object views -----------------------------------------------------------------------------------
+
+TAEHoggetto* ObjectCommands::ObjectOfPopup(QMenu* menu) {
+  QObject* control = menu ? PopupComponent(menu) : nullptr;
+  if (menu) SetPopupComponent(menu, nullptr);
+  if (control) {
+    TMyyVisual* view = viewOfControl(control);
+    return view ? view->DocObject : nullptr;
+  }
+  auto* active = qobject_cast<TMyyVisual*>(editor_.ActiveControl.data());
+  return active ? active->DocObject : nullptr;
+}
+
+void ObjectCommands::FollowButtonLink(QMenu* menu) {
+  TAEHoggetto* object = ObjectOfPopup(menu);
+  if (!object || object->Kind() != TOggettiHel::bottoneCGI) return;
+  if (auto* button = dynamic_cast<TMyyButton*>(object->View())) button->FollowLink();
+}
+
+void ObjectCommands::PrepareReferredPageItems(QMenu* menu, QAction* first, QAction* second) {
+  for (QAction* item : {first, second})
+    if (item) item->setVisible(false);
+  if (!first) return;
+  first->setData(QVariant());
+  referring_ = nullptr;
+  if ((window_.HelpMode && window_.HelpMode()) || !menu) return;
+  QObject* control = PopupComponent(menu);
+  auto* view = qobject_cast<TMyyVisual*>(control);
+  const TAEHoggetto* object = view ? view->DocObject : nullptr;
+  if (!object) return;
+  TAEHtesto* page = OwnerPageObject(view);
+  ObjectRef referred = NoRef;
+  bool both = false;
+  if (qobject_cast<TMyyMultimedia*>(view) && object->Kind() == TOggettiHel::dbloc) {
+    // A local database component: its first reference.
+    referred = object->Record().i32(rec::dbloc::Refs);
+    both = true;
+  } else if (qobject_cast<TMyyBelPanel*>(view) && object->Kind() == TOggettiHel::shortObj &&
+             object->Subtype() == LauncherSubtype) {
+    referred = object->Record().i32(rec::shortobj::Number);
+  }
+  if (referred == NoRef || !page || !page->ObjectByRef(referred)) return;
+  first->setData(referred);
+  referring_ = view;
+  first->setVisible(true);
+  if (both && second) second->setVisible(true);
+}
+
+void ObjectCommands::GoToReferredPage(QAction* first) {
+  const QVariant data = first ? first->data() : QVariant();
+  QObject* control = referring_.data();
+  TAEHtesto* page = control ? OwnerPageObject(control) : nullptr;
+  if (!data.isValid() || !page) return;
+  // The object is found again in the page: the document may have been
+  // read anew since the menu opened.
+  if (TAEHoggetto* target = page->ObjectByRef(static_cast<ObjectRef>(data.toInt())))
+    if (window_.FollowLink) window_.FollowLink(control, target);
+}
+
+// --- floating frames ---------------------------------------------------------------------------------
+
+TMyyFloating* ObjectCommands::FloatingFrameOfContext(QMenu* menu) {
+  if (QObject* control = menu ? PopupComponent(menu) : nullptr) {
+    SetPopupComponent(menu, nullptr);
+    if (TMyyFloating* floating = floatingAround(control)) return floating;
+  }
+  return qobject_cast<TMyyFloating*>(editor_.ActiveControl.data());
+}
+
+void ObjectCommands::FloatingBack(QMenu* menu) {
+  TMyyFloating* floating = FloatingFrameOfContext(menu);
+  if (!floating || !floating->InnerFrameSet()) return;
+  floating->InnerFrameSet()->ShowLastVisited();
+  refocus();
+}
+
+void ObjectCommands::EditFloatingPage(QMenu* menu) {
+  TMyyFloating* floating = FloatingFrameOfContext(menu);
+  if (!floating) return;
+  int shown = floating->InnerFrameSet() ? floating->InnerFrameSet()->MainPageNumber() : -1;
+  if (shown < 0) shown = floating->PageToShow();
+  const TAEHoggetto* page = aeh::ObjectAt(document_, static_cast<int>(TOggettiHel::testoHtml), shown);
+  if (page && !page->IsDeleted()) editor_.PostLinkToRef(page->GetRef());
+}
