@@ -9,6 +9,7 @@
 #include "mainwindow/widgets/main_form.h"
 
 #include "editor/widgets/frames/frame_set.h"
+#include "editor/widgets/text_box/popup_component.h"
 #include "editor/widgets/text_box/text_box.h"
 #include "foundation/widgets/tool_bar.h"
 #include "mainwindow/widgets/insert_commands.h"
