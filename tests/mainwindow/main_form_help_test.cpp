@@ -230,11 +230,15 @@ TEST_F(HelpTest, AMissingPresentationIsToldAndTheFirstWordStillFollows) {
 TEST_F(HelpTest, TheDebuggerSwitchIsAStoredCheckMark) {
   auto form = startWithHelp(helpFolder({}));
   // A hidden item: its handler is all there is.
+  const auto flip = [&form] {
+    commandEntry(Id::Debugger).Work(*form);
+    form->updateCommandStatus();
+  };
   EXPECT_FALSE(form->Debugger1->isChecked());
-  form->dispatch(Id::Debugger);
+  flip();
   EXPECT_TRUE(form->Debugger1->isChecked());
   EXPECT_EQ(ReadOption(QStringLiteral("dbdebuggerwin")), QStringLiteral("1"));
-  form->dispatch(Id::Debugger);
+  flip();
   EXPECT_FALSE(form->Debugger1->isChecked());
   EXPECT_EQ(ReadOption(QStringLiteral("dbdebuggerwin")), QStringLiteral("0"));
   // A new window starts with the stored state.
@@ -248,7 +252,7 @@ TEST_F(HelpTest, TheWebLinksOpenTheProgramsPages) {
   auto form = startWithHelp(helpFolder({}));
   testing_support::LaunchRecorder launcher;
   for (Id id : {Id::OnlineHelp, Id::Forum, Id::ContactUs, Id::OtherPrograms}) EXPECT_TRUE(form->dispatch(id));
-  form->dispatch(Id::DownloadImageEditing);
+  commandEntry(Id::DownloadImageEditing).Work(*form);
   EXPECT_EQ(launcher.opened, (QStringList{WebPageAddress(WebPage::OnlineHelp), WebPageAddress(WebPage::Forum),
                                           WebPageAddress(WebPage::Contact), WebPageAddress(WebPage::OtherPrograms),
                                           WebPageAddress(WebPage::ImageEditors)}));
