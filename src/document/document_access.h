@@ -98,6 +98,8 @@ void SetPictureLimits(TAEHset& document, int maxCachedPictures, std::int64_t max
 int UndoDeep(const TAEHset& document);
 void SetUndoDeep(TAEHset& document, int depth);
 std::int64_t DataAreaStart(const TAEHset& document);
+// Whether a save keeps the previous file as a backup copy.
+bool Backups(const TAEHset& document);
 
 // --- objects and header facts ------------------------------------------------
 int KindCount(const TAEHset& document, int kind);
