@@ -53,7 +53,7 @@ std::vector<View*> viewsIn(const TAEHbox* box) {
   std::vector<View*> views;
   if (!box) return views;
   for (const auto& paragraph : box->Paragraphs)
-    for (TAEHoggetto* object : paragraph->Objects)
+    for (TAEHoggetto* object : paragraph->Objects())
       if (auto* view = object ? qobject_cast<View*>(dynamic_cast<QObject*>(object->View())) : nullptr)
         views.push_back(view);
   return views;
@@ -306,7 +306,7 @@ TEST_F(MainFeedbackTest, ARightClickInTheTextShowsTheFrameSetsMenu) {
 
   // A word marked as misspelt offers the spelling menu.
   TAEHparag& typed = *b->Paragraphs[static_cast<std::size_t>(b->GetSelStart().paragraph)];
-  typed.SpellMarks = std::string(typed.Text.size(), '!');
+  typed.SetSpellMarks(std::string(typed.Text.size(), '!'));
   QTest::mouseClick(b, Qt::RightButton, {}, beforeCaret(b));
   settle();
   shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -157,7 +157,7 @@ TEST_F(MainFormOptionsTest, TheFileLinkWindowAndTheImageEditorOpenTheExtensions)
   // "&Opzioni..." of the picture's editor: its own explanation.
   TMyyImage* picture = nullptr;
   for (const auto& paragraph : box(*form)->Paragraphs)
-    for (TAEHoggetto* object : paragraph->Objects)
+    for (TAEHoggetto* object : paragraph->Objects())
       if (auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr)
         if (!picture) picture = qobject_cast<TMyyImage*>(view);
   ASSERT_NE(picture, nullptr);
