@@ -58,7 +58,7 @@ struct ShownTable {
     QCoreApplication::processEvents();
     box = frames->MainPageBox();
     for (const auto& paragraph : box->Paragraphs) {
-      for (TAEHoggetto* o : paragraph->Objects) {
+      for (TAEHoggetto* o : paragraph->Objects()) {
         if (auto* view = o ? dynamic_cast<TMyyTable*>(o->View()) : nullptr) this->table = view;
       }
     }

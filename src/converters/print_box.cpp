@@ -44,7 +44,7 @@ TAEHboxP::TAEHboxP(TAEHpageP& page, TextMeasurer& measurer, TMyyTableP* cellTabl
 
 TAEHboxP::~TAEHboxP() {
   // The paragraphs borrow the page's objects, which keep their printables.
-  for (auto& paragraph : Paragraphs) paragraph->Objects.clear();
+  for (auto& paragraph : Paragraphs) paragraph->ClearObjects();
 }
 
 bool TAEHboxP::IsOpaque() const {
@@ -178,7 +178,7 @@ void TAEHboxP::PaintBackground(QPainter& painter, const QRect& rect) {
 }
 
 bool TAEHboxP::lineHoldsTable(const TAEHparag& paragraph, const TAEHline& line) const {
-  if (paragraph.Objects.empty()) return false;
+  if (paragraph.Objects().empty()) return false;
   for (int k = line.First; k < line.First + line.Count; ++k) {
     const TAEHoggetto* object = paragraph.ObjectAt(k);
     if (object && object->Kind() == TOggettiHel::tabellaHtml) return true;

@@ -102,6 +102,8 @@ std::int64_t DataAreaStart(const TAEHset& document);
 void SetMaxCachedPictures(TAEHset& document, int count);
 // The main document whose objects a wrapper's own document refers to (TAEHset::WrapperSet).
 void SetWrapperSet(TAEHset& document, TAEHset* mainDocument);
+// Whether a save keeps the previous file as a backup copy.
+bool Backups(const TAEHset& document);
 
 // --- objects and header facts ------------------------------------------------
 int KindCount(const TAEHset& document, int kind);

@@ -831,6 +831,7 @@ void SetUndoDeep(TAEHset& document, int depth) { document.SetUndoDeep(depth); }
 std::int64_t DataAreaStart(const TAEHset& document) { return document.DataAreaStart(); }
 void SetMaxCachedPictures(TAEHset& document, int count) { document.MaxCacheImg = count; }
 void SetWrapperSet(TAEHset& document, TAEHset* mainDocument) { document.WrapperSet = mainDocument; }
+bool Backups(const TAEHset& document) { return document.Backups; }
 void SetCharSet(TAEHset& document, const std::string& value) { document.SetCharSet(value); }
 void SetExpPrefix(TAEHset& document, const std::string& value) { document.SetExpPrefix(value); }
 void SetGlobalMargin(TAEHset& document, int margin) { document.SetGlobalMargin(margin); }

@@ -328,7 +328,7 @@ void BoxText::MoveByKey(MoveKey key, bool shift, bool ctrl) {
 
 int BoxText::ParagraphOfObject(const TAEHoggetto& object) const {
   for (std::size_t i = 0; i < Paragraphs.size(); ++i) {
-    const auto& objects = Paragraphs[i]->Objects;
+    const auto& objects = Paragraphs[i]->Objects();
     if (std::find(objects.begin(), objects.end(), &object) != objects.end()) return static_cast<int>(i);
   }
   return -1;

@@ -205,16 +205,16 @@ void BoxText::ReplaceParagraphs(int first, int last, std::vector<std::unique_ptr
   last = std::min(last, count - 1);
   const std::uint8_t region = first < count ? Paragraphs[static_cast<std::size_t>(first)]->Region : 0;
   std::vector<TAEHoggetto*> kept;
-  for (const auto& paragraph : fresh) kept.insert(kept.end(), paragraph->Objects.begin(), paragraph->Objects.end());
+  for (const auto& paragraph : fresh) kept.insert(kept.end(), paragraph->Objects().begin(), paragraph->Objects().end());
   std::vector<TAEHoggetto*> gone;
   for (int i = first; i <= last; ++i) {
     TAEHparag& old = *Paragraphs[static_cast<std::size_t>(i)];
-    for (TAEHoggetto* object : old.Objects) {
+    for (TAEHoggetto* object : old.Objects()) {
       if (object && std::find(kept.begin(), kept.end(), object) == kept.end()) gone.push_back(object);
     }
     // The objects live on in the new paragraphs or go below: the old
     // paragraph must not free their views.
-    old.Objects.clear();
+    old.ClearObjects();
   }
   if (first <= last) Paragraphs.erase(Paragraphs.begin() + first, Paragraphs.begin() + last + 1);
   for (auto& paragraph : fresh) paragraph->Region = region;
@@ -259,7 +259,7 @@ void BoxText::ReReadParagraphs(int first, int last) {
   const auto count = static_cast<int>(fresh.size());
   // The objects now live in the new paragraphs: the old ones must not free
   // their views.
-  for (int i = first; i <= last; ++i) Paragraphs[static_cast<std::size_t>(i)]->Objects.clear();
+  for (int i = first; i <= last; ++i) Paragraphs[static_cast<std::size_t>(i)]->ClearObjects();
   Paragraphs.erase(Paragraphs.begin() + first, Paragraphs.begin() + last + 1);
   Paragraphs.insert(Paragraphs.begin() + first, std::make_move_iterator(fresh.begin()),
                     std::make_move_iterator(fresh.end()));
@@ -274,7 +274,7 @@ void BoxText::RefreshAllParagraphs() {
   if (Paragraphs.empty()) return;
   ReReadParagraphs(0, static_cast<int>(Paragraphs.size()) - 1);
   for (const auto& paragraph : Paragraphs) {
-    for (TAEHoggetto* object : paragraph->Objects) {
+    for (TAEHoggetto* object : paragraph->Objects()) {
       if (object && object->Kind() == TOggettiHel::tabellaHtml) RefreshTable(*object);
     }
   }

@@ -16,10 +16,11 @@
 // Inserting records moves the later ones up and erasing records moves them
 // down, exactly as in an array of records.
 
+#include "editor/packed_vector.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <vector>
 
 template <typename T, T Default>
 class CharRuns {
@@ -104,7 +105,7 @@ class CharRuns {
   void clear() { changes_.clear(); }
   void shrink() { changes_.shrink_to_fit(); }
   bool empty() const { return changes_.empty(); }
-  const std::vector<Change>& changes() const { return changes_; }
+  const PackedVector<Change>& changes() const { return changes_; }
 
   // Reads records in increasing order at a constant cost each (a record
   // before the last one read costs a search).
@@ -132,20 +133,20 @@ class CharRuns {
 
  private:
   // The first change at or after the index, and the first after it.
-  typename std::vector<Change>::iterator before(int index) {
+  Change* before(int index) {
     return std::lower_bound(changes_.begin(), changes_.end(), index,
                             [](const Change& c, int i) { return c.start < i; });
   }
-  typename std::vector<Change>::const_iterator after(int index) const {
+  const Change* after(int index) const {
     return std::upper_bound(changes_.begin(), changes_.end(), index,
                             [](int i, const Change& c) { return i < c.start; });
   }
-  typename std::vector<Change>::iterator after(int index) {
+  Change* after(int index) {
     return std::upper_bound(changes_.begin(), changes_.end(), index,
                             [](int i, const Change& c) { return i < c.start; });
   }
 
-  std::vector<Change> changes_;
+  PackedVector<Change> changes_;
 };
 
 template <typename T>
@@ -248,16 +249,16 @@ class CharPoints {
   void shrink() { points_.shrink_to_fit(); }
   bool empty() const { return points_.empty(); }
   std::size_t size() const { return points_.size(); }
-  const std::vector<Point>& points() const { return points_; }
-  std::vector<Point>& points() { return points_; }
+  const PackedVector<Point>& points() const { return points_; }
+  PackedVector<Point>& points() { return points_; }
 
  private:
-  typename std::vector<Point>::iterator lowerBound(int index) {
+  Point* lowerBound(int index) {
     return std::lower_bound(points_.begin(), points_.end(), index, [](const Point& p, int i) { return p.index < i; });
   }
-  typename std::vector<Point>::const_iterator lowerBound(int index) const {
+  const Point* lowerBound(int index) const {
     return std::lower_bound(points_.begin(), points_.end(), index, [](const Point& p, int i) { return p.index < i; });
   }
 
-  std::vector<Point> points_;
+  PackedVector<Point> points_;
 };

@@ -16,13 +16,13 @@ void ReadFreeObjectParagraphs(QBuffer& stream, ParagraphBox& box, std::vector<TA
     const qint64 before = stream.pos();
     TAEHparag paragraph(&box);
     paragraph.ReadMarkup(stream, 0);
-    if (!paragraph.Objects.empty()) {
-      TAEHoggetto* object = paragraph.Objects.front();
+    if (!paragraph.Objects().empty()) {
+      TAEHoggetto* object = paragraph.Objects().front();
       if (object && std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
     }
     // The objects stay on the page: the paragraph that read them must not
     // take their views with it.
-    paragraph.Objects.clear();
+    paragraph.ClearObjects();
     if (stream.pos() <= before) break;
   }
 }

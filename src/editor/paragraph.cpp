@@ -14,7 +14,7 @@ TAEHparag::~TAEHparag() {
   releaseRunFonts(0, RecordCount());
   // The views shown in the paragraph go with it; the objects stay with their
   // owners (the page instance, or the document).
-  for (TAEHoggetto* object : Objects) {
+  for (TAEHoggetto* object : Objects()) {
     if (object) object->FreeView();
   }
 }

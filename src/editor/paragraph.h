@@ -11,6 +11,7 @@
 
 #include "editor/char_runs.h"
 #include "editor/device_font.h"
+#include "editor/packed_vector.h"
 #include "editor/paragraph_block.h"
 #include "editor/paragraph_box.h"
 #include "editor/run_font_table.h"
@@ -110,13 +111,23 @@ class TAEHparag {
   bool viewPlaced_ = false;
 
  public:
-  std::string SpellMarks;
   std::string Text;
   SharedParaStyle Style;
+  PackedVector<TAEHline> Lines;
+
   // The embedded objects, in text order. Borrowed: the page instance owns its
-  // copies and the document its objects, and both outlive the paragraph.
-  std::vector<TAEHoggetto*> Objects;
-  std::vector<TAEHline> Lines;
+  // copies and the document its objects, and both outlive the paragraph. Most
+  // paragraphs have none, and they are kept with the other rare facts: reading
+  // them makes nothing, EditObjects makes the list when there is none.
+  const std::vector<TAEHoggetto*>& Objects() const;
+  std::vector<TAEHoggetto*>& EditObjects();
+  void ClearObjects();
+  // The spelling marks, one a character ('!' under a word found misspelt),
+  // empty while the paragraph is not checked. Kept as the objects are.
+  const std::string& SpellMarks() const;
+  std::string& EditSpellMarks();
+  void SetSpellMarks(std::string marks);
+  void ClearSpellMarks();
 
   // --- the character records (paragraph_chars.cpp) ---------------------------
   // One record per character of Text, then the paragraph's end record (index
@@ -313,6 +324,8 @@ class TAEHparag {
   struct RareFacts {
     CharPoints<Extent> extents;
     CharPoints<ObjectPlace> objects;
+    std::vector<TAEHoggetto*> objectList;  // Objects()
+    std::string spellMarks;
   };
   // A width byte that says "look in the extents".
   static constexpr std::uint8_t WideExtent = 0xFF;
@@ -334,7 +347,7 @@ class TAEHparag {
   void syncRecords();
   void resetAdvances();
 
-  std::vector<std::uint8_t> widths_;                 // one a character
+  PackedVector<std::uint8_t> widths_;                // one a character
   CharRuns<CharMetrics, CharMetrics{}> metrics_;      // over the characters
   CharRuns<ObjectRef, NoRef> links_;                  // over the records, the end record included
   CharPoints<RunFontTable::Id> fonts_;                // over the records, the end record included

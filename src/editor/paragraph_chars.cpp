@@ -4,6 +4,9 @@
 #include "editor/paragraph.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,33 @@ RunFontTable& TAEHparag::runFontTable() const { return Box ? Box->RunFonts() : b
 TAEHparag::RareFacts& TAEHparag::rare() {
   if (!rare_) rare_ = std::make_unique<RareFacts>();
   return *rare_;
+}
+
+const std::vector<TAEHoggetto*>& TAEHparag::Objects() const {
+  static const std::vector<TAEHoggetto*> none;
+  return rare_ ? rare_->objectList : none;
+}
+
+std::vector<TAEHoggetto*>& TAEHparag::EditObjects() { return rare().objectList; }
+
+void TAEHparag::ClearObjects() {
+  if (rare_) rare_->objectList.clear();
+}
+
+const std::string& TAEHparag::SpellMarks() const {
+  static const std::string none;
+  return rare_ ? rare_->spellMarks : none;
+}
+
+std::string& TAEHparag::EditSpellMarks() { return rare().spellMarks; }
+
+void TAEHparag::SetSpellMarks(std::string marks) {
+  if (marks.empty() && !rare_) return;
+  rare().spellMarks = std::move(marks);
+}
+
+void TAEHparag::ClearSpellMarks() {
+  if (rare_) rare_->spellMarks.clear();
 }
 
 // --- reading -------------------------------------------------------------------------
@@ -59,7 +89,8 @@ int TAEHparag::Object(int index) const {
 
 TAEHoggetto* TAEHparag::ObjectAt(int index) const {
   const int object = Object(index);
-  return object >= 0 && object < static_cast<int>(Objects.size()) ? Objects[static_cast<std::size_t>(object)] : nullptr;
+  const std::vector<TAEHoggetto*>& objects = Objects();
+  return object >= 0 && object < static_cast<int>(objects.size()) ? objects[static_cast<std::size_t>(object)] : nullptr;
 }
 
 ObjectRef TAEHparag::Link(int index) const {
@@ -221,15 +252,20 @@ void TAEHparag::ClearChars() {
   metrics_.clear();
   links_.clear();
   fonts_.clear();
-  rare_.reset();
+  // The objects and the spelling marks are no records: they stay.
+  if (rare_) {
+    rare_->extents = {};
+    rare_->objects = {};
+  }
 }
 
 void TAEHparag::DropObject(const TAEHoggetto* object) {
-  const auto it = std::find(Objects.begin(), Objects.end(), object);
-  if (it == Objects.end()) return;
-  const int gone = static_cast<int>(it - Objects.begin());
-  Objects.erase(it);
   if (!rare_) return;
+  std::vector<TAEHoggetto*>& objects = rare_->objectList;
+  const auto it = std::find(objects.begin(), objects.end(), object);
+  if (it == objects.end()) return;
+  const int gone = static_cast<int>(it - objects.begin());
+  objects.erase(it);
   auto& points = rare_->objects.points();
   for (auto p = points.begin(); p != points.end();) {
     if (p->value.object == gone) {
@@ -245,8 +281,9 @@ void TAEHparag::DropObject(const TAEHoggetto* object) {
 
 void TAEHparag::AttachObject(int index, TAEHoggetto& object) {
   if (index < 0 || index >= static_cast<int>(widths_.size())) return;
-  Objects.push_back(&object);
-  SetObject(index, static_cast<int>(Objects.size()) - 1);
+  std::vector<TAEHoggetto*>& objects = EditObjects();
+  objects.push_back(&object);
+  SetObject(index, static_cast<int>(objects.size()) - 1);
 }
 
 void TAEHparag::ShrinkRecords() {
@@ -290,7 +327,8 @@ void TAEHparag::resetAdvances() {
     if (point.value.width >= 0 && point.value.width < WideExtent)
       widths_[static_cast<std::size_t>(point.index)] = static_cast<std::uint8_t>(point.value.width);
   }
-  std::erase_if(extents, [](const auto& point) { return point.value.width >= 0 && point.value.width < WideExtent; });
+  const auto fits = [](const auto& point) { return point.value.width >= 0 && point.value.width < WideExtent; };
+  extents.erase(std::remove_if(extents.begin(), extents.end(), fits), extents.end());
 }
 
 // --- reading in order --------------------------------------------------------------------

@@ -84,7 +84,7 @@ void TAEHparag::ShiftBy(int dy) {
 
 void TAEHparag::ParkViews() {
   if (!Box) return;
-  for (TAEHoggetto* object : Objects) {
+  for (TAEHoggetto* object : Objects()) {
     if (object) Box->ParkObjectView(*object);
   }
 }
@@ -116,7 +116,7 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
 
   // The line being filled is the last; a new one moves the lines, so the
   // pointer to the current one is taken again.
-  std::vector<TAEHline> lines;
+  PackedVector<TAEHline> lines;
   auto newLine = [&](int first, int indent) {
     TAEHline next;
     next.First = first;
@@ -247,7 +247,8 @@ std::int32_t TAEHparag::Layout(std::int32_t top) {
     if (i >= spanEnd) {
       spanEnd = records.SpanEnd(i);
       const int o = records.Object(i);
-      TAEHoggetto* object = o >= 0 && o < static_cast<int>(Objects.size()) ? Objects[static_cast<std::size_t>(o)] : nullptr;
+      TAEHoggetto* object =
+          o >= 0 && o < static_cast<int>(Objects().size()) ? Objects()[static_cast<std::size_t>(o)] : nullptr;
       if (object) {
         if (Box) {
           try {

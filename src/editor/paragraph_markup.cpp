@@ -134,7 +134,7 @@ bool MarkupReader::Read() {
   // A paragraph is read into an empty model.
   p_.Style = SharedParaStyle{};
   p_.ClearChars();
-  p_.SpellMarks.clear();
+  p_.ClearSpellMarks();
   p_.Lines.clear();
 
   const std::int64_t head = cursor_.find('<');
@@ -288,7 +288,7 @@ void MarkupReader::MarkupReadObject() {
     TAEHoggetto* object = p_.Box ? p_.Box->ViewObjectByIndex(remapView(index)) : nullptr;
     // An object shows in one place: a second marker of the same view is
     // dropped like an unresolved one (the paragraph would free it twice).
-    if (object && std::find(p_.Objects.begin(), p_.Objects.end(), object) == p_.Objects.end()) {
+    if (object && std::find(p_.Objects().begin(), p_.Objects().end(), object) == p_.Objects().end()) {
       bool shown = true;
       if (mode_ == 0 && object->Kind() == TOggettiHel::tabellaHtml) {
         if (cursor_.startsWith("<@>")) {
@@ -375,8 +375,8 @@ void MarkupReader::addObject(TAEHoggetto& object) {
   const int mode = p_.Box && p_.Box->ReadOnly() ? 1 : 0;
   const TAEHoggetto::Extent extent = p_.Box ? p_.Box->ObjectExtent(object, mode) : object.VisualExtent(mode);
   p_.AppendChar(' ', extent.width, {metrics_.height, metrics_.ascent}, link_);
-  p_.SetObject(at, static_cast<int>(p_.Objects.size()));
-  p_.Objects.push_back(&object);
+  p_.SetObject(at, static_cast<int>(p_.Objects().size()));
+  p_.EditObjects().push_back(&object);
   // Standing on the baseline until layout places it.
   p_.SetHeight(at, extent.height);
   p_.SetAscent(at, extent.height);
@@ -547,8 +547,8 @@ void TAEHparag::WriteMarkupRange(QIODevice& stream, int mode, int end, int start
       writtenLink = link;
     }
     lastFontTag = std::string::npos;  // a character follows every font change written so far
-    if (const int o = records.Object(i); o >= 0 && o < static_cast<int>(Objects.size())) {
-      TAEHoggetto* object = Objects[static_cast<std::size_t>(o)];
+    if (const int o = records.Object(i); o >= 0 && o < static_cast<int>(Objects().size())) {
+      TAEHoggetto* object = Objects()[static_cast<std::size_t>(o)];
       flush();
       if (object && Box) Box->WriteObjectMarkup(*object, stream, mode, i >= rangeStart && i < rangeEnd);
       continue;

@@ -541,7 +541,8 @@ class ParagraphPainter {
       const bool highlighted = Selected(i);
       const CharMetrics metrics = records.Metrics(i);
       const int o = records.Object(i);
-      if (TAEHoggetto* object = o >= 0 && o < static_cast<int>(p_.Objects.size()) ? p_.Objects[static_cast<std::size_t>(o)] : nullptr) {
+      if (TAEHoggetto* object =
+              o >= 0 && o < static_cast<int>(p_.Objects().size()) ? p_.Objects()[static_cast<std::size_t>(o)] : nullptr) {
         try {
           box_.MarkObjectHighlighted(*object, highlighted);
           if (!box_.PlaceObjectView(*object, x, baseline - metrics.ascent)) return false;
@@ -561,10 +562,10 @@ class ParagraphPainter {
   }
 
   void PaintSpellMarks(const TAEHline& line, int y0) {
-    if (p_.SpellMarks.empty()) return;
+    if (p_.SpellMarks().empty()) return;
     Flush();
     const int baseline = y0 + line.Top + line.Ascent;
-    const int length = static_cast<int>(std::min(p_.Text.size(), p_.SpellMarks.size()));
+    const int length = static_cast<int>(std::min(p_.Text.size(), p_.SpellMarks().size()));
     const int first = std::clamp(line.First, 0, static_cast<int>(p_.Text.size()));
     const int end = std::clamp(line.First + line.Count, first, static_cast<int>(p_.Text.size()));
     QPen pen(QColor(255, 0, 0));
@@ -574,12 +575,12 @@ class ParagraphPainter {
     painter_.setPen(pen);
     int x = line.Indent + line.Offset;
     for (int k = first; k < end;) {
-      if (k >= length || p_.SpellMarks[static_cast<std::size_t>(k)] != '!') {
+      if (k >= length || p_.SpellMarks()[static_cast<std::size_t>(k)] != '!') {
         x += p_.Advance(k++);
         continue;
       }
       const int start = x;
-      while (k < end && k < length && p_.SpellMarks[static_cast<std::size_t>(k)] == '!') x += p_.Advance(k++);
+      while (k < end && k < length && p_.SpellMarks()[static_cast<std::size_t>(k)] == '!') x += p_.Advance(k++);
       painter_.drawLine(start, baseline + 2, x - 1, baseline + 2);
       if (start + 2 <= x - 1) painter_.drawLine(start + 2, baseline + 1, x - 1, baseline + 1);
     }

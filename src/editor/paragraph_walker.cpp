@@ -36,7 +36,7 @@ bool TAEHpar::HasCells(WalkMode mode) {
   TAEHparag* paragraph = Current();
   if (!paragraph) return false;
   if (mode == WalkMode::Search && !IsOwnParagraph(paragraph->Region)) return false;
-  for (TAEHoggetto* object : paragraph->Objects) {
+  for (TAEHoggetto* object : paragraph->Objects()) {
     if (!object || object->KindByte() != TableKind) continue;
     for (BoxText* cell : Box->TableCellBoxes(*object)) {
       if (cell) Cells.push_back(std::make_unique<TAEHpar>(*cell, this));
@@ -103,7 +103,7 @@ std::vector<WalkChainLink> WalkChainOf(BoxText& box, int paragraph) {
     int holder = -1;
     for (int i = 0; i < paragraphCount(*outer) && holder < 0; ++i) {
       const TAEHparag* p = outer->Paragraphs[static_cast<std::size_t>(i)].get();
-      if (p && std::find(p->Objects.begin(), p->Objects.end(), inner->CellTable) != p->Objects.end()) holder = i;
+      if (p && std::find(p->Objects().begin(), p->Objects().end(), inner->CellTable) != p->Objects().end()) holder = i;
     }
     if (holder < 0) break;
     chain.push_back({outer, holder});
@@ -138,9 +138,9 @@ bool ParagraphWalk::NextSpellingText(bool recheck, std::string& text, WalkStep& 
   text.clear();
   while (Step(WalkMode::Spelling, step)) {
     TAEHparag* paragraph = step.Paragraph;
-    if (!paragraph || (!paragraph->SpellMarks.empty() && !recheck)) continue;
+    if (!paragraph || (!paragraph->SpellMarks().empty() && !recheck)) continue;
     text = paragraph->Text;
-    paragraph->SpellMarks.assign(paragraph->Text.size(), ' ');
+    paragraph->EditSpellMarks().assign(paragraph->Text.size(), ' ');
     if (!text.empty()) return true;
   }
   return false;
@@ -158,9 +158,9 @@ QString SpellingTextOf(const TAEHparag& paragraph, int codePage) {
 void MarkMisspelling(TAEHparag& paragraph, int start, int length) {
   const auto size = static_cast<long long>(paragraph.Text.size());
   if (start < 0 || length <= 0 || static_cast<long long>(start) + length > size) return;
-  if (paragraph.SpellMarks.size() != paragraph.Text.size()) paragraph.SpellMarks.assign(paragraph.Text.size(), ' ');
-  paragraph.SpellMarks.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length),
-                               static_cast<std::size_t>(length), '!');
+  std::string& marks = paragraph.EditSpellMarks();
+  if (marks.size() != paragraph.Text.size()) marks.assign(paragraph.Text.size(), ' ');
+  marks.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), static_cast<std::size_t>(length), '!');
 }
 
 // --- search matching ----------------------------------------------------------------------

@@ -183,7 +183,7 @@ bool TAEHTextAttributes::NoFormBeforeCaret() const {
   };
   const int last = std::min(caret.paragraph, static_cast<int>(Box.Paragraphs.size()) - 1);
   for (int i = 0; i < last; ++i) {
-    const auto& objects = Box.Paragraphs[static_cast<std::size_t>(i)]->Objects;
+    const auto& objects = Box.Paragraphs[static_cast<std::size_t>(i)]->Objects();
     if (std::any_of(objects.begin(), objects.end(), isFormStart)) return false;
   }
   if (const TAEHparag* p = paragraph(caret.paragraph)) {

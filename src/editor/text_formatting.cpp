@@ -88,7 +88,7 @@ void TAEHTextAttributes::applyFontChange(const FontChange& change, const QString
     change.takeFrom(kept, oldEnd);
     last.SetRunFont(end.character, kept);
   }
-  for (int i = start.paragraph; i <= end.paragraph; ++i) paragraph(i)->SpellMarks.clear();
+  for (int i = start.paragraph; i <= end.paragraph; ++i) paragraph(i)->ClearSpellMarks();
 
   if (reread) Box.ReReadParagraphs(start.paragraph, end.paragraph);
   const TextRange range{start, end};

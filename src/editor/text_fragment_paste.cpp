@@ -70,14 +70,14 @@ void compactObjects(TAEHparag& p) {
   for (int i = 0; i < length; ++i) {
     const int o = p.Object(i);
     if (o < 0) continue;
-    if (o >= static_cast<int>(p.Objects.size())) {
+    if (o >= static_cast<int>(p.Objects().size())) {
       p.SetObject(i, -1);
       continue;
     }
-    kept.push_back(p.Objects[static_cast<std::size_t>(o)]);
+    kept.push_back(p.Objects()[static_cast<std::size_t>(o)]);
     p.SetObject(i, static_cast<int>(kept.size()) - 1);
   }
-  p.Objects = std::move(kept);
+  p.EditObjects() = std::move(kept);
 }
 
 // The translation of the fragment's references and view indices into those
@@ -289,7 +289,7 @@ class ObjectFiler {
     while (!pending.empty()) {
       const TAEHparag* p = pending.back();
       pending.pop_back();
-      for (TAEHoggetto* object : p->Objects) {
+      for (TAEHoggetto* object : p->Objects()) {
         if (!object) continue;
         shown.push_back(object);
         if (object->Kind() != TOggettiHel::tabellaHtml) continue;
@@ -387,7 +387,7 @@ void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) 
     // Characters without a font of their own are measured in the new one.
     std::unique_ptr<TAEHparag> measured =
         readBack(box, 1, [&](QIODevice& out) { second->WriteMarkup(out, 1); });
-    second->Objects.clear();
+    second->ClearObjects();
     second = std::move(measured);
   } else if (fontChanged) {
     // An empty line is as tall as the paragraph's own font, the new one.
@@ -405,8 +405,8 @@ void SplitParagraphAt(BoxText& box, TextPosition at, const TAEHFontStyle& font) 
   first.EraseChars(c, length);
   first.ClearRunFont(c);
   compactObjects(first);
-  first.SpellMarks.clear();
-  second->SpellMarks.clear();
+  first.ClearSpellMarks();
+  second->ClearSpellMarks();
   box.Paragraphs.insert(box.Paragraphs.begin() + at.paragraph + 1, std::move(second));
 }
 
@@ -435,8 +435,8 @@ bool JoinParagraphWithNext(BoxText& box, int first) {
   joined->SetTop(a.Top());
   joined->SetBottom(b.Bottom());
   // The objects live in the joined paragraph now.
-  a.Objects.clear();
-  b.Objects.clear();
+  a.ClearObjects();
+  b.ClearObjects();
   box.Paragraphs.Replace(static_cast<std::size_t>(first), std::move(joined));
   box.Paragraphs.erase(box.Paragraphs.begin() + first + 1);
   return true;

@@ -135,7 +135,7 @@ bool TAEHTextAttributes::InsertObject(std::unique_ptr<TAEHoggetto> object, bool 
   p->SetWidthAndAdvance(c, extent.width);
   p->SetHeight(c, extent.height);
   p->SetAscent(c, ascent);
-  p->SpellMarks.clear();
+  p->ClearSpellMarks();
   layoutParagraphs(at.paragraph, at.paragraph, top, oldNext);
   held->FocusWhenPlaced = focusWhenPlaced;
   return true;

@@ -52,7 +52,7 @@ void TAEHTextAttributes::DeleteParagraphs(int first, int last, bool keepObjects)
     try {
       TAEHparag& p = *Box.Paragraphs[static_cast<std::size_t>(i)];
       std::vector<TAEHoggetto*> objects;
-      objects.swap(p.Objects);
+      objects.swap(p.EditObjects());
       if (!keepObjects) {
         for (TAEHoggetto* object : objects) Box.ReleaseObject(object);
       }
@@ -119,7 +119,7 @@ void TAEHTextAttributes::DeleteSelection() {
     // The text after the deletion keeps its look.
     if (!sameLook(endFont, fontAt(first, start.character - 1))) keepLook(first, end.character, endFont);
     first.EraseChars(start.character, end.character);
-    first.SpellMarks.clear();
+    first.ClearSpellMarks();
     layoutParagraphs(start.paragraph, start.paragraph, top, oldNext);
   } else {
     TAEHparag& last = *paragraph(end.paragraph);
@@ -127,11 +127,11 @@ void TAEHTextAttributes::DeleteSelection() {
     const int length = static_cast<int>(first.Text.size());
     releaseObjects(first, start.character, length);
     first.EraseChars(start.character, length);
-    first.SpellMarks.clear();
+    first.ClearSpellMarks();
     releaseObjects(last, 0, end.character);
     if (!sameLook(endFont, fontAt(last, -1))) keepLook(last, end.character, endFont);
     last.EraseChars(0, end.character);
-    last.SpellMarks.clear();
+    last.ClearSpellMarks();
     DeleteParagraphs(start.paragraph + 1, end.paragraph - 1, false);
 
     TAEHparag& second = *paragraph(start.paragraph + 1);
@@ -200,7 +200,7 @@ void TAEHTextAttributes::ReplaceSelection(const std::string& text) {
     p->InsertChars(e, std::string(static_cast<std::size_t>(m - replaced), ' '), linkBefore);
   }
   p->Text.replace(static_cast<std::size_t>(s), static_cast<std::size_t>(m), text);
-  p->SpellMarks.clear();
+  p->ClearSpellMarks();
 
   // Measured as the paragraph's own markup reads.
   QByteArray markup;
@@ -214,7 +214,7 @@ void TAEHTextAttributes::ReplaceSelection(const std::string& text) {
   in.open(QIODevice::ReadOnly);
   TAEHparag scratch(&Box);
   scratch.ReadMarkup(in, 1);
-  scratch.Objects.clear();  // the objects stay with the paragraph
+  scratch.ClearObjects();  // the objects stay with the paragraph
   for (int i = s; i < s + m && i < static_cast<int>(scratch.Text.size()); ++i) {
     p->SetWidthAndAdvance(i, scratch.Width(i));
     p->SetHeight(i, scratch.Height(i));
@@ -325,7 +325,7 @@ bool TAEHTextAttributes::InsertChar(char ch) {
     p->SetRunFont(c, font);
     keepLook(*p, c + 1, old);
   }
-  p->SpellMarks.clear();
+  p->ClearSpellMarks();
   measureInserted(*p, c, font, link != NoRef, pending);
   layoutParagraphs(caret.paragraph, caret.paragraph, top, oldNext);
   refreshFont(font);

@@ -1,6 +1,6 @@
 #include "mainwindow/help_documents.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -22,7 +22,7 @@ struct Topic {
 };
 
 std::string bytesOf(TAEHset& document, const char* text) {
-  return platform::fromUnicode(QString::fromUtf8(text), document.CodePage());
+  return platform::fromUnicode(QString::fromUtf8(text), aeh::CodePage(document));
 }
 
 // The markup's reserved characters as references.
@@ -77,10 +77,10 @@ void setText(TAEHoggetto& page, const std::string& markup) {
 // The document's title, its authors, its language (Italian) and its white
 // pages.
 void setTitle(TAEHset& document, const char* title) {
-  document.Header().setStr(hdr::Title, 79, bytesOf(document, title));
-  document.Header().setStr(hdr::Authors, 79, "Quillory");
-  document.Header().setU16(hdr::Language, 1040);
-  document.Header().setI32(hdr::BackgroundColor, 0xFFFFFF);
+  aeh::Header(document).setStr(hdr::Title, 79, bytesOf(document, title));
+  aeh::Header(document).setStr(hdr::Authors, 79, "Quillory");
+  aeh::Header(document).setU16(hdr::Language, 1040);
+  aeh::Header(document).setI32(hdr::BackgroundColor, 0xFFFFFF);
 }
 
 const std::vector<Topic>& helpTopics() {
@@ -164,8 +164,8 @@ void BuildHelpDocument(TAEHset& document) {
     text += linkParagraph(document, contents->GetRef(), "Torna all'indice");
     setText(*pages[i], text);
   }
-  document.Header().setI32(hdr::StartPage, contents->Index());
-  document.Header().setI32(hdr::MainPage, contents->Index());
+  aeh::Header(document).setI32(hdr::StartPage, contents->Index());
+  aeh::Header(document).setI32(hdr::MainPage, contents->Index());
 }
 
 void BuildPresentationDocument(TAEHset& document) {
@@ -179,8 +179,8 @@ void BuildPresentationDocument(TAEHset& document) {
     pages[i]->Record().setI16(rec::page::SlideDelay, PresentationSlideDelay);
     pages[i]->Record().setI32(rec::page::NextSlide, i + 1 < pages.size() ? pages[i + 1]->GetRef() : -1);
   }
-  document.Header().setI32(hdr::StartPage, pages.front()->Index());
-  document.Header().setI32(hdr::MainPage, pages.front()->Index());
+  aeh::Header(document).setI32(hdr::StartPage, pages.front()->Index());
+  aeh::Header(document).setI32(hdr::MainPage, pages.front()->Index());
 }
 
 bool WriteHelpDocuments(const QString& folder, QString* error) {
@@ -193,10 +193,11 @@ bool WriteHelpDocuments(const QString& folder, QString* error) {
     void (*build)(TAEHset&);
   } documents[] = {{HelpDocumentName, BuildHelpDocument}, {PresentationDocumentName, BuildPresentationDocument}};
   for (const auto& entry : documents) {
-    TAEHset document;
+    const aeh::DocumentHandle documentHandle = aeh::MakeDocument();
+    TAEHset& document = *documentHandle;
     entry.build(document);
     const QString path = QDir(folder).filePath(QString::fromLatin1(entry.name));
-    if (!document.SaveToFile(path)) {
+    if (!aeh::SaveToFile(document, path)) {
       if (error) *error = QStringLiteral("cannot write ") + path;
       return false;
     }

@@ -115,8 +115,8 @@ TEST_F(FormFieldDialogsTest, AnEditedFieldKeepsItsKindAndRecordsAnUndoStep) {
   file->Record().setU8(formrec::ShowInitial, 1);
   file->Record().setStr(formrec::Value, 79, "c:\\documento.txt");
   show(page(formdoc::embed(file)));
-  ASSERT_NE(box->Paragraphs.front()->Objects.size(), 0u);
-  TAEHoggetto* shown = box->Paragraphs.front()->Objects.front();
+  ASSERT_NE(box->Paragraphs.front()->Objects().size(), 0u);
+  TAEHoggetto* shown = box->Paragraphs.front()->Objects().front();
   std::unique_ptr<TAEHoggetto> made;
   EditFormField(host, shown, made, nullptr, [](TFmoduli& d) {
     EXPECT_EQ(d.SheetKind(), 3);

@@ -129,7 +129,7 @@ class TableDialogsTest : public ViewPageTest {
 
   static TMyyTable* tableIn(const TAEHbox* b) {
     for (const auto& paragraph : b->Paragraphs) {
-      for (TAEHoggetto* object : paragraph->Objects) {
+      for (TAEHoggetto* object : paragraph->Objects()) {
         if (auto* view = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) return view;
       }
     }

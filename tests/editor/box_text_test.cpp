@@ -103,7 +103,7 @@ TEST_F(BoxTextTest, LoadsHeaderTextAndFooterInRegionsLaidOutOneBelowTheOther) {
     EXPECT_EQ(box.Paragraphs[i]->Top(), tops[i]) << i;
     EXPECT_EQ(box.Paragraphs[i]->Bottom(), bottoms[i]) << i;
   }
-  EXPECT_EQ(box.Paragraphs[2]->Objects.size(), 1u);
+  EXPECT_EQ(box.Paragraphs[2]->Objects().size(), 1u);
   EXPECT_EQ(box.LayoutWidth(), 100);
   EXPECT_EQ(box.TextWidth, 100);
   EXPECT_EQ(page.vertRange, 111);
@@ -715,8 +715,8 @@ TEST_F(BoxTextTest, ReReadingParagraphsKeepsTheirPlaceRegionsAndObjects) {
   EXPECT_EQ(box.Paragraphs[1]->Region, 0);
   EXPECT_EQ(box.Paragraphs[1]->Text, "aaaa bbbb cccc");
   // The object's view lives on in the new paragraph.
-  ASSERT_EQ(box.Paragraphs[2]->Objects.size(), 1u);
-  EXPECT_EQ(box.Paragraphs[2]->Objects[0], picture);
+  ASSERT_EQ(box.Paragraphs[2]->Objects().size(), 1u);
+  EXPECT_EQ(box.Paragraphs[2]->Objects()[0], picture);
   EXPECT_NE(picture->View(), nullptr);
 
   // All of them, header and footer included, then laid out again.

@@ -76,8 +76,8 @@ class ParagraphLayoutTest : public ::testing::Test {
     if (kind == TOggettiHel::inputStat) object->SetSubtype(1);  // a text field
     QObject pageView;
     object->CreateVisual(&pageView);
-    p.Objects.push_back(object);
-    p.SetObject(static_cast<int>(at), static_cast<int>(p.Objects.size()) - 1);
+    p.EditObjects().push_back(object);
+    p.SetObject(static_cast<int>(at), static_cast<int>(p.Objects().size()) - 1);
     return object;
   }
 
@@ -680,7 +680,7 @@ TEST_F(ParagraphPaintTest, SelectionIsHighlightedOverItsCharacters) {
 
 TEST_F(ParagraphPaintTest, SpellingMarksUnderlineTheMisspelledStretch) {
   auto p = paragraph("abc wrod xyz");
-  p->SpellMarks = "    !!!!    ";
+  p->SetSpellMarks("    !!!!    ");
   p->Layout(0);
   paint(*p);
   const int baseline = p->Lines[0].Ascent;
@@ -736,7 +736,7 @@ TEST_F(ParagraphPaintTest, ObjectViewsArePlacedOnTheBaseline) {
   QObject pageView;
   object.CreateVisual(&pageView);
   auto p = paragraph("ab c");
-  p->Objects.push_back(&object);
+  p->EditObjects().push_back(&object);
   p->SetObject(2, 0);
   p->Layout(5);
   paint(*p);

@@ -116,7 +116,7 @@ TEST(ParagraphList, AMoveParksTheViewsPaintsPlacedInTheParagraphsItMoves) {
   ParagraphList list;
   for (int i = 0; i < 1000; ++i) {
     list.push_back(placed(&box, 15 * i, 15 * i + 14));
-    list.back()->Objects.push_back(&object);
+    list.back()->EditObjects().push_back(&object);
   }
   // Placed: one before the move, one in its block after it, one far below.
   for (int i : {5, 10, 900}) list[static_cast<std::size_t>(i)]->NoteViewPlaced();
@@ -133,12 +133,12 @@ TEST(ParagraphList, AMoveParksTheViewsPaintsPlacedInTheParagraphsItMoves) {
   list[700]->NoteViewPlaced();
   list.erase(list.begin() + 700);
   auto incoming = placed(&box, 0, 14);
-  incoming->Objects.push_back(&object);
+  incoming->EditObjects().push_back(&object);
   incoming->NoteViewPlaced();
   list.insert(list.begin() + 600, std::move(incoming));
   list.ShiftFrom(300, 15);
   EXPECT_EQ(box.parked, 4);  // paragraphs 600 and 900
-  for (std::size_t i = 0; i < list.size(); ++i) list[i]->Objects.clear();  // the object is the test's
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->ClearObjects();  // the object is the test's
 }
 
 } // namespace

@@ -379,8 +379,8 @@ TEST_F(ParagraphMarkup, OnlyExactMarkersStartLinks) {
 
 TEST_F(ParagraphMarkup, EmbeddedObjectsAndTables) {
   Read r = read("<Z S0 >a<$FF000007>b"s + '\0');
-  ASSERT_EQ(r.p->Objects.size(), 1u);
-  EXPECT_EQ(r.p->Objects[0], picture);
+  ASSERT_EQ(r.p->Objects().size(), 1u);
+  EXPECT_EQ(r.p->Objects()[0], picture);
   EXPECT_EQ(r.p->Object(1), 0);
   EXPECT_EQ(r.p->Width(1), 40);
   EXPECT_EQ(r.p->Height(1), 30);
@@ -389,7 +389,7 @@ TEST_F(ParagraphMarkup, EmbeddedObjectsAndTables) {
   // A second marker of the same view is dropped.
   Read twice = read("<Z S0 ><$FF000007>x<$FF000007>"s + '\0');
   EXPECT_EQ(twice.p->Text, " x");
-  EXPECT_EQ(twice.p->Objects.size(), 1u);
+  EXPECT_EQ(twice.p->Objects().size(), 1u);
 
   // Mode 0 reads a table's cells; the paragraph goes on after them.
   const std::string stored = "<Z S0 ><$FF000008><Z S1 >cell one<Z S1 >two<T>after"s;
@@ -495,8 +495,8 @@ TEST_F(ParagraphMarkup, RemappingAPastedFragment) {
   }
   Read r = read(markup, 0, 0, &everything);
   EXPECT_EQ(r.p->Style->BaseStyle, style2);
-  ASSERT_EQ(r.p->Objects.size(), 1u);
-  EXPECT_EQ(r.p->Objects[0], picture);
+  ASSERT_EQ(r.p->Objects().size(), 1u);
+  EXPECT_EQ(r.p->Objects()[0], picture);
 
   // The first pair of a reference counts; pairs added after a read (a paste
   // files its objects as it goes) count for the next read, and a copy of the

@@ -198,4 +198,32 @@ TEST_F(ParagraphRecords, RunFontsAreSharedAndGiveBackTheirPlace) {
   EXPECT_EQ(box.RunFonts().Size(), 0u);
 }
 
+// The objects and the spelling marks are kept apart from the records, and
+// only by the paragraphs that have them. A paragraph cleared of its
+// characters (as reading it again does) keeps them, the caller freeing the
+// objects.
+TEST_F(ParagraphRecords, ObjectsAndSpellMarksOutliveTheRecords) {
+  auto p = read("<Z S0 >ab<$FF000007>c");
+  ASSERT_EQ(p->Objects(), std::vector<TAEHoggetto*>{picture});
+  EXPECT_EQ(p->ObjectAt(2), picture);
+  p->SetSpellMarks(" !! ");
+  p->ClearChars();
+  EXPECT_EQ(p->RecordCount(), 1);
+  EXPECT_EQ(p->Object(2), -1);
+  EXPECT_EQ(p->Objects(), std::vector<TAEHoggetto*>{picture});
+  EXPECT_EQ(p->SpellMarks(), " !! ");
+
+  // The object dropped, its character holds none and keeps its height.
+  auto q = read("<Z S0 >ab<$FF000007>c");
+  q->DropObject(picture);
+  EXPECT_TRUE(q->Objects().empty());
+  EXPECT_EQ(q->Object(2), -1);
+  EXPECT_EQ(q->Height(2), 30);
+  q->ClearSpellMarks();
+  q->ClearObjects();
+  EXPECT_TRUE(q->SpellMarks().empty());
+  q->EditSpellMarks() += "!";
+  EXPECT_EQ(q->SpellMarks(), "!");
+}
+
 } // namespace

@@ -25,7 +25,7 @@ class WalkBox : public BoxText {
     auto paragraph = std::make_unique<TAEHparag>(this);
     paragraph->Text = text;
     paragraph->Region = static_cast<std::uint8_t>(region);
-    if (table) paragraph->Objects.push_back(table);
+    if (table) paragraph->EditObjects().push_back(table);
     Paragraphs.push_back(std::move(paragraph));
     return Paragraphs.back().get();
   }
@@ -124,7 +124,7 @@ TEST_F(ParagraphWalkerTest, AWalkPlacedInACellGoesOnFromThere) {
 }
 
 TEST_F(ParagraphWalkerTest, SpellingHandsOutUncheckedParagraphsAndMarksWords) {
-  page.Paragraphs[2]->SpellMarks = "   ";  // "uno" was checked
+  page.Paragraphs[2]->SetSpellMarks("   ");  // "uno" was checked
   ParagraphWalk w;
   w.Start(page);
   std::vector<std::string> texts;
@@ -132,7 +132,7 @@ TEST_F(ParagraphWalkerTest, SpellingHandsOutUncheckedParagraphsAndMarksWords) {
   WalkStep step;
   while (w.NextSpellingText(false, text, step)) texts.push_back(text);
   EXPECT_EQ(texts, (std::vector<std::string>{"head", "a", "b", "n", "c ", " ", "h", " "}));
-  EXPECT_EQ(a.Paragraphs[0]->SpellMarks, " ");
+  EXPECT_EQ(a.Paragraphs[0]->SpellMarks(), " ");
 
   w.Start(page);
   texts.clear();
@@ -140,11 +140,11 @@ TEST_F(ParagraphWalkerTest, SpellingHandsOutUncheckedParagraphsAndMarksWords) {
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "uno"), 1);
 
   TAEHparag& uno = *page.Paragraphs[2];
-  uno.SpellMarks.clear();
+  uno.ClearSpellMarks();
   MarkMisspelling(uno, 1, 2);
-  EXPECT_EQ(uno.SpellMarks, " !!");
+  EXPECT_EQ(uno.SpellMarks(), " !!");
   MarkMisspelling(uno, 2, 2);  // past the end: nothing
-  EXPECT_EQ(uno.SpellMarks, " !!");
+  EXPECT_EQ(uno.SpellMarks(), " !!");
 }
 
 TEST(SearchMatching, WholeWordAndMatchCase) {

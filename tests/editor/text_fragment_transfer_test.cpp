@@ -560,7 +560,7 @@ TEST_F(TextFragmentTransfer, AnEmbeddingTagTheFragmentDidNotMakeIsDropped) {
   fragment.Markup = "<Z S0 >x" + shownTag + "y<$FF000009>z<$FF00000a><Z S0 >" + shownTag + "w";
   ASSERT_TRUE(target.paste(TextFragmentBytes(fragment), {0, 0}).Inserted);
   // The first paragraph holds the carried object and nothing else.
-  const std::vector<TAEHoggetto*>& objects = target.box->Paragraphs[0]->Objects;
+  const std::vector<TAEHoggetto*>& objects = target.box->Paragraphs[0]->Objects();
   ASSERT_EQ(objects.size(), 1u);
   TAEHoggetto* pasted = objects[0];
   ASSERT_NE(pasted, shown);
@@ -641,7 +641,7 @@ TEST_F(TextFragmentTransfer, ImageWithAPictureFileOfItsOwnIsDraggedWithIt) {
   image->CreateVisual(&source.page.view);
   source.box->Paragraphs[0]->InsertChars(1, " ", NoRef);
   source.box->Paragraphs[0]->SetObject(1, 0);
-  source.box->Paragraphs[0]->Objects.push_back(image);
+  source.box->Paragraphs[0]->EditObjects().push_back(image);
 
   const QByteArray dragged = source.copy({0, 1}, {0, 2}, true);
   EXPECT_EQ(image->GetAttribute("externalfile"), photo.toStdString());

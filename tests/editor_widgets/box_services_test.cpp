@@ -46,7 +46,7 @@ TEST_F(BoxServicesTest, PlainTextIsTheWholeEditableTextAndTheSelectionStays) {
   TAEHoggetto* t = tabledoc::table(doc, 1, percents({50, 50}), 2, 0);
   show(page(cells(t, {"a<Y y1 >b<Z S0 >c", ""})));
   TMyyTable* table = nullptr;
-  for (TAEHoggetto* object : box->Paragraphs[0]->Objects) table = dynamic_cast<TMyyTable*>(object->View());
+  for (TAEHoggetto* object : box->Paragraphs[0]->Objects()) table = dynamic_cast<TMyyTable*>(object->View());
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->CellAt(0, 0)->GetPlainText(), QStringLiteral("ab\nc"));
   EXPECT_EQ(table->CellAt(0, 1)->GetPlainText(), QString());
@@ -82,7 +82,7 @@ TEST_F(BoxServicesTest, AnObjectViewIsScrolledIntoSightAndTakesTheFocus) {
   for (int i = 0; i < 60; ++i) long_text += "<Z S0 >riga " + std::to_string(i);
   show(page("inizio" + long_text + "<Z S0 >" + cells(t, {"in cella " + marker(inner->GetRef())})));
   TMyyTable* table = nullptr;
-  for (TAEHoggetto* o : box->Paragraphs.back()->Objects) table = dynamic_cast<TMyyTable*>(o->View());
+  for (TAEHoggetto* o : box->Paragraphs.back()->Objects()) table = dynamic_cast<TMyyTable*>(o->View());
   ASSERT_NE(table, nullptr);
   TAEHbox* cell = table->CellAt(0, 0);
   TAEHoggetto* innerCopy = cell->Paragraphs[0]->ObjectAt(9);

@@ -80,7 +80,7 @@ class CellEditingTest : public ViewPageTest {
 
   static TMyyTable* tableIn(const TAEHbox* in) {
     for (const auto& paragraph : in->Paragraphs) {
-      for (TAEHoggetto* object : paragraph->Objects) {
+      for (TAEHoggetto* object : paragraph->Objects()) {
         if (auto* view = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) return view;
       }
     }
@@ -114,7 +114,7 @@ class CellEditingTest : public ViewPageTest {
   // tables down.
   static void countShown(const TAEHbox* in, std::map<const TAEHoggetto*, int>& shown) {
     for (const auto& paragraph : in->Paragraphs) {
-      for (TAEHoggetto* object : paragraph->Objects) {
+      for (TAEHoggetto* object : paragraph->Objects()) {
         if (!object) continue;
         ++shown[object];
         if (auto* table = dynamic_cast<TMyyTable*>(object->View())) {

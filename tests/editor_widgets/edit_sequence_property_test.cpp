@@ -107,7 +107,7 @@ class EditSequenceTest : public ViewPageTest {
   static std::vector<TMyyTable*> tablesIn(const TAEHbox* in) {
     std::vector<TMyyTable*> tables;
     for (const auto& paragraph : in->Paragraphs) {
-      for (TAEHoggetto* object : paragraph->Objects) {
+      for (TAEHoggetto* object : paragraph->Objects()) {
         if (auto* view = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) tables.push_back(view);
       }
     }

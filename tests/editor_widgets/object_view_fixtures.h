@@ -56,7 +56,7 @@ inline std::vector<TMyyVisual*> viewsIn(const TAEHbox* box) {
   std::vector<TMyyVisual*> views;
   if (!box) return views;
   for (const auto& paragraph : box->Paragraphs) {
-    for (TAEHoggetto* object : paragraph->Objects) {
+    for (TAEHoggetto* object : paragraph->Objects()) {
       if (auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr) views.push_back(view);
     }
   }

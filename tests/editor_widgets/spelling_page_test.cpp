@@ -48,7 +48,7 @@ class SpellingPageTest : public ::testing::Test {
   }
   TAEHbox* box() const { return view() ? view()->Box.data() : nullptr; }
   std::string marks(int paragraph) const {
-    return box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount + paragraph)]->SpellMarks;
+    return box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount + paragraph)]->SpellMarks();
   }
   // The pending start fires at once; the task then runs step by step.
   TQoSpellThread* startRun(bool recheck) {
@@ -74,7 +74,7 @@ class SpellingPageTest : public ::testing::Test {
 
 TEST_F(SpellingPageTest, APassMarksTheWrongWordsOfUncheckedParagraphsOnly) {
   showPage("la csaa bella<Z S0 >fatto ftto<Z S0 >bela");
-  box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount + 1)]->SpellMarks = std::string(10, ' ');
+  box()->Paragraphs[static_cast<std::size_t>(box()->HeaderCount + 1)]->SetSpellMarks(std::string(10, ' '));
   runToEnd(false);
   EXPECT_EQ(marks(0), "   !!!!      ");
   EXPECT_EQ(marks(1), std::string(10, ' '));  // checked before: passed over

@@ -18,7 +18,7 @@ using namespace viewfx;
 std::vector<TMyyTable*> tablesIn(const TAEHbox* box) {
   std::vector<TMyyTable*> tables;
   for (const auto& paragraph : box->Paragraphs) {
-    for (TAEHoggetto* object : paragraph->Objects) {
+    for (TAEHoggetto* object : paragraph->Objects()) {
       if (auto* view = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) tables.push_back(view);
     }
   }

@@ -30,7 +30,7 @@ class TableViewTest : public ViewPageTest {
   static TMyyTable* tableIn(const TAEHbox* box) {
     if (!box) return nullptr;
     for (const auto& paragraph : box->Paragraphs) {
-      for (TAEHoggetto* object : paragraph->Objects) {
+      for (TAEHoggetto* object : paragraph->Objects()) {
         if (auto* view = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) return view;
       }
     }
@@ -359,7 +359,7 @@ TEST_F(TableViewTest, ACopiedTableIsPastedWithItsCellsAndItsCellsTakeTheTableMen
   painted(*box);
   std::vector<TMyyTable*> tables;
   for (const auto& paragraph : box->Paragraphs) {
-    for (TAEHoggetto* object : paragraph->Objects) {
+    for (TAEHoggetto* object : paragraph->Objects()) {
       if (auto* shown = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr) tables.push_back(shown);
     }
   }

@@ -411,7 +411,7 @@ TEST_F(TextBoxInputTest, HoveringALinkShowsItsHintAndTheLinkPointer) {
 TEST_F(TextBoxInputTest, ARightClickOnAMisspelledWordShowsTheSpellingMenu) {
   TAEHbox* box = show("<Z S0 >uno duee tre");
   ASSERT_NE(box, nullptr);
-  box->Paragraphs[0]->SpellMarks = "    !!!!    ";
+  box->Paragraphs[0]->SetSpellMarks("    !!!!    ");
   auto texts = [&] {
     QStringList list;
     for (QAction* action : frameSet.spell.actions()) list << (action->isSeparator() ? "-" : action->text());
@@ -607,7 +607,7 @@ TEST_F(TextBoxInputTest, InTheReaderARightClickNeverOffersSpelling) {
   EXPECT_FALSE(view->SpellTimer->isActive());
   view->ScheduleSpelling(true);
   EXPECT_FALSE(view->SpellTimer->isActive());
-  box->Paragraphs[0]->SpellMarks = "    !!!!    ";
+  box->Paragraphs[0]->SetSpellMarks("    !!!!    ");
   sendMouse(box, QEvent::MouseButtonPress, at(box, {0, 6}), Qt::RightButton);
   sendMouse(box, QEvent::MouseButtonRelease, at(box, {0, 6}), Qt::RightButton);
   EXPECT_FALSE(frameSet.spell.isVisible());

@@ -223,7 +223,7 @@ TEST_F(TextBoxTest, ReadOnlyEndsEditingAndReachesTheViewsInTheBox) {
   focusWindowOf(view);
   box->SetFocus();
   box->SetSelectionShown({0, 0}, {1, 4});
-  box->Paragraphs[0]->SpellMarks = "!!!!";
+  box->Paragraphs[0]->SetSpellMarks("!!!!");
   frameSet.spellMarksOff = true;
   view.ScheduleSpelling(false);
 
@@ -232,7 +232,7 @@ TEST_F(TextBoxTest, ReadOnlyEndsEditingAndReachesTheViewsInTheBox) {
   EXPECT_FALSE(box->HasSelection);
   EXPECT_FALSE(box->Caret.Shown);
   EXPECT_TRUE(child->ReadOnly);
-  EXPECT_TRUE(box->Paragraphs[0]->SpellMarks.empty());
+  EXPECT_TRUE(box->Paragraphs[0]->SpellMarks().empty());
   // Background spelling stops.
   EXPECT_FALSE(view.SpellTimer->isActive());
   EXPECT_EQ(view.SpellTimerTag, -1);

@@ -103,7 +103,7 @@ struct World {
 inline void checkBox(const BoxText& box) {
   check(!box.Paragraphs.empty());
   std::vector<const TAEHoggetto*> shown;
-  for (const auto& p : box.Paragraphs) shown.insert(shown.end(), p->Objects.begin(), p->Objects.end());
+  for (const auto& p : box.Paragraphs) shown.insert(shown.end(), p->Objects().begin(), p->Objects().end());
   std::sort(shown.begin(), shown.end());
   check(std::adjacent_find(shown.begin(), shown.end()) == shown.end());
   for (std::size_t i = 0; i < box.Paragraphs.size(); ++i) {

@@ -119,8 +119,8 @@ void layOutAndPaint(FuzzBox& box, const std::vector<std::unique_ptr<TAEHparag>>&
       next += line.Count;
     }
     check(next == static_cast<int>(p->Text.size()));
-    p->SpellMarks.clear();
-    for (char c : p->Text) p->SpellMarks += c >= 'a' && c <= 'z' ? '!' : ' ';
+    p->ClearSpellMarks();
+    for (char c : p->Text) p->EditSpellMarks() += c >= 'a' && c <= 'z' ? '!' : ' ';
   }
   box.selectionStart = {0, 1};
   box.selectionEnd = {static_cast<int>(list.size()) - 1, 3};

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   box->WriteParagraphs(out);
 
   for (const auto& paragraph : box->Paragraphs) {
-    for (TAEHoggetto* object : paragraph->Objects) {
+    for (TAEHoggetto* object : paragraph->Objects()) {
       auto* table = object ? dynamic_cast<TMyyTable*>(object->View()) : nullptr;
       if (!table) continue;
       check(table->NestingDepth() <= TMyyTable::MaxTableNesting);

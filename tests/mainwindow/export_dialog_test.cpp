@@ -7,7 +7,7 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "converters/widgets/exported_files_view.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/folder_paths.h"
 #include "foundation/option_store.h"
@@ -43,7 +43,7 @@ class ExportDialogTest : public ::testing::Test {
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
     // The file list watches its folder on the program's shared timer.
     Qo100Timer->SetEnabled(true);
-    doc.New();
+    aeh::New(doc);
     for (const char* name : {"uno", "due", "tre"}) addPage(doc, "<Z S0 >testo")->SetName(name);
     html.LinkedAEHset = &doc;
     rtf.LinkedAEHset = &doc;
@@ -97,7 +97,8 @@ class ExportDialogTest : public ::testing::Test {
   QPointer<QMenu> pluginMenu;
   QTemporaryDir target;
   QTemporaryDir docs;
-  TAEHset doc;
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   TAEHtortf rtf;
   TAEHtoTxt text;
@@ -242,7 +243,7 @@ TEST_F(ExportDialogTest, AnHtmlSiteIsExportedFromTheTickedLivePages) {
   const std::vector<ObjectRef> all = d->ChosenPages();
   ASSERT_EQ(all.size(), 3u);
   // A ticked row whose page was deleted meanwhile is skipped.
-  doc.ObjectByRef(all[1])->SetSubtype(3);
+  aeh::ObjectByRef(doc, all[1])->SetSubtype(3);
   EXPECT_EQ(d->ChosenPages(), (std::vector<ObjectRef>{all[0], all[2]}));
 
   script.answer(7);  // do not open the folder
@@ -253,7 +254,7 @@ TEST_F(ExportDialogTest, AnHtmlSiteIsExportedFromTheTickedLivePages) {
                                         .arg(target.path()));
   EXPECT_EQ(d->result(), QDialog::Accepted);
   for (ObjectRef ref : {all[0], all[2]}) {
-    const std::string name = html.GetObjectFileName(doc.ObjectByRef(ref), HtmlNameMode::Site);
+    const std::string name = html.GetObjectFileName(aeh::ObjectByRef(doc, ref), HtmlNameMode::Site);
     EXPECT_TRUE(QFileInfo::exists(target.filePath(QString::fromStdString(name)))) << name;
   }
   EXPECT_TRUE(launched.opened.isEmpty());

@@ -9,7 +9,7 @@
 #include "converters/html_export.h"
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "foundation/folder_paths.h"
 #include "foundation/option_store.h"
@@ -51,7 +51,7 @@ class ImportDialogTest : public ::testing::Test {
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(data_.path()));
     Qo100Timer->SetEnabled(true);
-    doc.New();
+    aeh::New(doc);
     html.LinkedAEHset = &doc;
     text.LinkedAEHset = &doc;
     rtf.Questions = &boxes;
@@ -84,8 +84,9 @@ class ImportDialogTest : public ::testing::Test {
   // document, so each a section of the file; "<H>" stands for the head of a
   // paragraph in the style "heading 1".
   QString writerRtf(const QString& name, const std::vector<std::string>& texts) {
-    TAEHset source;
-    source.New();
+    const aeh::DocumentHandle sourceHandle = aeh::MakeDocument();
+    TAEHset& source = *sourceHandle;
+    aeh::New(source);
     plainStyleZero(source, "Arial");
     auto heading = std::make_unique<TAEHoggetto>();
     heading->SetKind(TOggettiHel::stileParagrafo);
@@ -109,7 +110,7 @@ class ImportDialogTest : public ::testing::Test {
 
   // The words of a page's text, without its tags.
   std::string words(int page) const {
-    const TAEHoggetto* object = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), page);
+    const TAEHoggetto* object = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), page);
     std::string out;
     bool tag = false;
     for (const char c : object ? ContentText(*object) : std::string()) {
@@ -133,11 +134,12 @@ class ImportDialogTest : public ::testing::Test {
     return file;
   }
 
-  int pages() const { return doc.KindCount(KindOrdinal(TOggettiHel::testoHtml)); }
+  int pages() const { return aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml)); }
 
   testing_support::MessageScript script;
   QTemporaryDir files;
-  TAEHset doc;
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   TAEHtortf rtf;
   TAEHtoTxt text;
@@ -236,7 +238,7 @@ TEST_F(ImportDialogTest, OptionsAreKeptPerFormatWithTheirDefaults) {
 TEST_F(ImportDialogTest, TheFileListStartsInTheHypertextsFolder) {
   const QString folder = files.filePath(QStringLiteral("lavori"));
   QDir().mkpath(folder);
-  doc.SetAEHFileNameField(folder + QStringLiteral("/corso.aeh"));
+  aeh::SetAEHFileNameField(doc, folder + QStringLiteral("/corso.aeh"));
   auto d = dialog();
   EXPECT_EQ(d->Edit1->text(), folder + QLatin1Char('/'));
 }
@@ -309,8 +311,8 @@ TEST_F(ImportDialogTest, PagesFoundThroughTheLinksOfAStartPageAreImportedAndLink
   EXPECT_EQ(d->FirstNewPage(), 0);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(shown, std::vector<int>{0});
-  TAEHoggetto* index = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), 0);
-  TAEHoggetto* chapter = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), 1);
+  TAEHoggetto* index = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), 0);
+  TAEHoggetto* chapter = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), 1);
   EXPECT_EQ(index->GetName(), "Indice");
   EXPECT_EQ(chapter->GetName(), "Capitolo");
   // The dialog's background for the page whose file names none (a body tag
@@ -330,8 +332,8 @@ TEST_F(ImportDialogTest, PagesFoundThroughTheLinksOfAStartPageAreImportedAndLink
 }
 
 TEST_F(ImportDialogTest, TheEncodingChosenReadsPagesThatDeclareNoneAndIsKept) {
-  doc.SetFontCharSet(204);
-  doc.SetCharSet("windows-1251");
+  aeh::SetFontCharSet(doc, 204);
+  aeh::SetCharSet(doc, "windows-1251");
   // "Привет" in KOI8-R, which is no valid UTF-8 and would read as windows-1252.
   const QString file = write(QStringLiteral("koi.htm"), "<html><body>\xF0\xD2\xC9\xD7\xC5\xD4</body></html>");
   {
@@ -357,7 +359,7 @@ TEST_F(ImportDialogTest, TextAndXTextFilesBecomePages) {
   d->BOkClick();
   ASSERT_EQ(pages(), 1);
   EXPECT_EQ(shown, std::vector<int>{0});
-  EXPECT_NE(ContentText(*doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), 0)).find("seconda riga"), std::string::npos);
+  EXPECT_NE(ContentText(*aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), 0)).find("seconda riga"), std::string::npos);
 
   auto x = dialog();
   x->AddFile(xtext);
@@ -365,8 +367,8 @@ TEST_F(ImportDialogTest, TextAndXTextFilesBecomePages) {
   x->CBformatoClick();
   x->BOkClick();
   ASSERT_EQ(pages(), 3);
-  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), 1)->GetName(), "Uno");
-  EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), 2)->GetName(), "Due");
+  EXPECT_EQ(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), 1)->GetName(), "Uno");
+  EXPECT_EQ(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), 2)->GetName(), "Due");
   EXPECT_EQ(closed, 0);
 }
 
@@ -380,7 +382,7 @@ TEST_F(ImportDialogTest, EachRtfFormatCutsAFileOfTheRtfWriterAsItSays) {
       {2, {{"Primo capitolo", "uno", "Secondo capitolo", "due"}}},
   };
   for (const auto& row : rows) {
-    doc.New();
+    aeh::New(doc);
     shown.clear();
     auto d = dialog();
     d->AddFile(book);
@@ -393,7 +395,7 @@ TEST_F(ImportDialogTest, EachRtfFormatCutsAFileOfTheRtfWriterAsItSays) {
     for (std::size_t page = 0; page < row.pageWords.size(); ++page) {
       for (const char* word : row.pageWords[page])
         EXPECT_NE(words(static_cast<int>(page)).find(word), std::string::npos) << row.format << ": " << word;
-      EXPECT_EQ(doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), static_cast<int>(page))->Record().i32(rec::page::BackgroundColor),
+      EXPECT_EQ(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), static_cast<int>(page))->Record().i32(rec::page::BackgroundColor),
                 0x00FF00);
     }
     EXPECT_EQ(d->FirstNewPage(), 0);
@@ -413,7 +415,7 @@ TEST_F(ImportDialogTest, OnePagePerFileTakesTwiceTheParagraphsBeforeACut) {
     int pages;
   } rows[] = {{1, 3}, {2, 2}};
   for (const auto& row : rows) {
-    doc.New();
+    aeh::New(doc);
     auto d = dialog();
     d->AddFile(file);
     choose(*d, row.format);
@@ -453,7 +455,7 @@ TEST_F(ImportDialogTest, AnRtfImportWithHeadingsLinksTheNewPagesAndIndexesThemOn
   const std::string indexLink =
       marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), 0)) + "(Indice)<%><Z S0 >";
   for (int page : {1, 3, 4}) {
-    const TAEHoggetto* object = doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), page);
+    const TAEHoggetto* object = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), page);
     const std::string text = ContentText(*object);
     EXPECT_EQ(text.rfind(indexLink), text.size() - indexLink.size()) << page << ": " << text;
     EXPECT_NE(text.find(marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), page + 1)) + "&gt;&gt;<%>"),
@@ -628,14 +630,14 @@ TEST_F(ImportCommandTest, TheImportCommandOpensTheDialogAndShowsTheFirstNewPage)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("appunti importati\n");
   }
-  const int before = form->mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int before = aeh::KindCount(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml));
   form->ImportDialogHook = [&](TFimp& dialog) {
     dialog.AddFile(file);
     dialog.BOkClick();
   };
   form->Filesditesto1->trigger();
   main_form_testing::settle();
-  ASSERT_EQ(form->mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)), before + 1);
+  ASSERT_EQ(aeh::KindCount(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml)), before + 1);
   EXPECT_EQ(form->Editor->MainPageNumber(), before);
   EXPECT_TRUE(form->IsModified());
 }
@@ -643,7 +645,7 @@ TEST_F(ImportCommandTest, TheImportCommandOpensTheDialogAndShowsTheFirstNewPage)
 TEST_F(ImportCommandTest, AnRtfImportWithHeadingsPutsTheIndexAtTheCaretOfThePageShown) {
   auto form = start();
   type(*form, QStringLiteral("Sommario"));
-  const int before = form->mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int before = aeh::KindCount(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml));
   const int open = form->Editor->MainPageNumber();
   ASSERT_GE(open, 0);
   const QString file = folder.filePath(QStringLiteral("capitoli.rtf"));
@@ -662,7 +664,7 @@ TEST_F(ImportCommandTest, AnRtfImportWithHeadingsPutsTheIndexAtTheCaretOfThePage
   form->Importa1->trigger();
   main_form_testing::settle();
   // The converter's index page and the two chapters.
-  ASSERT_EQ(form->mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)), before + 3);
+  ASSERT_EQ(aeh::KindCount(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml)), before + 3);
   EXPECT_EQ(form->Editor->MainPageNumber(), open);
   // One paragraph per new page, in slot order, each a link to its page,
   // after the text typed before the import.
@@ -672,13 +674,13 @@ TEST_F(ImportCommandTest, AnRtfImportWithHeadingsPutsTheIndexAtTheCaretOfThePage
   for (int page = before; page < before + 3; ++page) {
     const std::string line =
         "<Z S0 >" + pagefixtures::marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), page)) +
-        form->mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), page)->GetName() + "<%>";
+        aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), page)->GetName() + "<%>";
     const std::size_t found = text.find(line);
     EXPECT_GT(found, at) << page << ": " << text;
     at = found;
   }
   // The chapters are linked to each other and to the page of the index.
-  const std::string chapter = ContentText(*form->mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), before + 1));
+  const std::string chapter = ContentText(*aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), before + 1));
   EXPECT_NE(chapter.find(pagefixtures::marker(MakeRef(KindOrdinal(TOggettiHel::testoHtml), open)) + "(Indice)<%>"),
             std::string::npos)
       << chapter;
@@ -689,7 +691,7 @@ TEST_F(ImportCommandTest, AnRtfImportWithHeadingsPutsTheIndexAtTheCaretOfThePage
 
 TEST_F(ImportCommandTest, HtmlPagesImportedIntoANewHypertextAreEachKept) {
   auto form = start();
-  const int before = form->mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml));
+  const int before = aeh::KindCount(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml));
   QTemporaryDir site;
   const auto write = [&](const char* name, const QByteArray& bytes) {
     QFile out(site.filePath(QString::fromLatin1(name)));
@@ -714,9 +716,10 @@ TEST_F(ImportCommandTest, HtmlPagesImportedIntoANewHypertextAreEachKept) {
   form->Importa1->trigger();
   main_form_testing::settle();
   TAEHset& doc = *form->mainAEHset;
-  ASSERT_EQ(doc.KindCount(PageKind), before + 2);
+  ASSERT_EQ(aeh::KindCount(doc, PageKind), before + 2);
   QStringList names;
-  for (int page = 0; page < doc.KindCount(PageKind); ++page) names << QString::fromStdString(doc.ObjectAt(PageKind, page)->GetName());
+  for (int page = 0; page < aeh::KindCount(doc, PageKind); ++page)
+    names << QString::fromStdString(aeh::ObjectAt(doc, PageKind, page)->GetName());
   EXPECT_TRUE(names.contains("Prima")) << names.join('|').toStdString();
   EXPECT_TRUE(names.contains("Seconda")) << names.join('|').toStdString();
 }

@@ -4,8 +4,9 @@
 // window's items follow the status after a selection change, a mode change
 // and a command.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
+#include "document/undo_list.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -650,9 +651,9 @@ TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
 
   // Undo takes the last step back, and nothing is left to undo: the command
   // leaves its items disabled, and its key does nothing more.
-  for (int i = 0; i < 100 && form->mainAEHset->UndoList().CanUndo(); ++i) form->UndoButtonClick();
+  for (int i = 0; i < 100 && aeh::UndoList(*form->mainAEHset).CanUndo(); ++i) form->UndoButtonClick();
   settle();
-  ASSERT_FALSE(form->mainAEHset->UndoList().CanUndo());
+  ASSERT_FALSE(aeh::UndoList(*form->mainAEHset).CanUndo());
   EXPECT_FALSE(form->EditUndoItem->isEnabled());
   EXPECT_FALSE(form->UndoDrop->isEnabled());
   EXPECT_TRUE(form->FormKeyDown(Qt::Key_Z, Qt::ControlModifier));
@@ -663,11 +664,12 @@ TEST_F(MainCommandsTest, TheItemsFollowTheSelectionTheModeAndEachCommand) {
   EXPECT_TRUE(form->Carattere1->isEnabled());
   const QString protectedFile = folder.filePath(QStringLiteral("protetto.aeh"));
   {
-    TAEHset doc;
-    doc.New();
-    doc.Header().setU8(hdr::ReadOnly, 1);
-    doc.Header().setStr(hdr::EditPassword, 16, "segreto");
-    ASSERT_TRUE(doc.SaveToFile(protectedFile));
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
+    aeh::Header(doc).setU8(hdr::ReadOnly, 1);
+    aeh::Header(doc).setStr(hdr::EditPassword, 16, "segreto");
+    ASSERT_TRUE(aeh::SaveToFile(doc, protectedFile));
   }
   form->OpenFile(protectedFile, false);
   settle();

@@ -2,7 +2,7 @@
 // dialog leaves, and the template it opens for editing.
 
 #include "dialogs/properties/widgets/csv_catalogue_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/widgets/file_list_view.h"
@@ -29,10 +29,11 @@ class CatalogueCommandTest : public MainFormFixture {
     folderPath = folder.filePath("modelli");
     EXPECT_TRUE(QDir().mkpath(folderPath));
     const QString model = folderPath + QStringLiteral("/prodotto.aeh");
-    TAEHset doc;
-    doc.New();
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
     pagefixtures::addPage(doc, text);
-    EXPECT_TRUE(doc.SaveToFile(model));
+    EXPECT_TRUE(aeh::SaveToFile(doc, model));
     return model;
   }
   QString writeCsv(const char* bytes) {
@@ -71,10 +72,10 @@ TEST_F(CatalogueCommandTest, TheCommandIsInTheFileMenuAndCancelChangesNothing) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Importa da database (CSV)"));
     dialog.BAnnullaClick();
   };
-  const int pages = form->mainAEHset->KindCount(0);
+  const int pages = aeh::KindCount(*form->mainAEHset, 0);
   EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(form->mainAEHset->KindCount(0), pages);
+  EXPECT_EQ(aeh::KindCount(*form->mainAEHset, 0), pages);
 }
 
 TEST_F(CatalogueCommandTest, EditingTheTemplateOpensItAsTheDocument) {
@@ -86,7 +87,7 @@ TEST_F(CatalogueCommandTest, EditingTheTemplateOpensItAsTheDocument) {
   };
   EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
   settle();
-  EXPECT_EQ(QFileInfo(form->mainAEHset->AEHFileName()).canonicalFilePath(), QFileInfo(model).canonicalFilePath());
+  EXPECT_EQ(QFileInfo(aeh::AEHFileName(*form->mainAEHset)).canonicalFilePath(), QFileInfo(model).canonicalFilePath());
 }
 
 TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMainPage) {
@@ -107,8 +108,8 @@ TEST_F(CatalogueCommandTest, CreateMakesProductPagesFromTheTemplateAndShowsTheMa
   settle();
   EXPECT_EQ(reports, 1);
   std::string pear;
-  for (int i = 0; i < form->mainAEHset->KindCount(0); ++i) {
-    TAEHoggetto* page = form->mainAEHset->ObjectAt(0, i);
+  for (int i = 0; i < aeh::KindCount(*form->mainAEHset, 0); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, 0, i);
     if (page && page->GetName() == "{P}Mela") {
       const std::string text = page->ContentBytes().toStdString();
       EXPECT_NE(text.find("Mela: Rossa &lt;dolce&gt; - "), std::string::npos) << text;
@@ -133,8 +134,8 @@ TEST_F(CatalogueCommandTest, AnHtmlDescriptionGoesThroughTheHtmlImporter) {
   EXPECT_TRUE(form->dispatch(Id::ImportCsvCatalogue));
   settle();
   std::string text;
-  for (int i = 0; i < form->mainAEHset->KindCount(0); ++i) {
-    TAEHoggetto* page = form->mainAEHset->ObjectAt(0, i);
+  for (int i = 0; i < aeh::KindCount(*form->mainAEHset, 0); ++i) {
+    TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, 0, i);
     if (page && page->GetName() == "{P}Mela") text = page->ContentBytes().toStdString();
   }
   EXPECT_NE(text.find("Forte"), std::string::npos) << text;

@@ -4,9 +4,10 @@
 // document that may only be read, which no formatting command changes; the
 // font dialog on a font the desktop draws with a stand-in.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
+#include "document/undo_list.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/floating_view.h"
@@ -52,7 +53,7 @@ std::vector<View*> viewsIn(const TAEHbox* box) {
   std::vector<View*> views;
   if (!box) return views;
   for (const auto& paragraph : box->Paragraphs)
-    for (TAEHoggetto* object : paragraph->Objects)
+    for (TAEHoggetto* object : paragraph->Objects())
       if (auto* view = object ? qobject_cast<View*>(dynamic_cast<QObject*>(object->View())) : nullptr)
         views.push_back(view);
   return views;
@@ -166,7 +167,7 @@ TEST_F(MainFeedbackTest, AFloatingFrameShowsItsSizeItsPageAndItsName) {
   TAEHbox* b = box(*form);
   ASSERT_NE(b, nullptr);
   TAEHset& doc = *form->mainAEHset;
-  const TAEHoggetto* north = doc.ObjectAt(0, 1);
+  const TAEHoggetto* north = aeh::ObjectAt(doc, 0, 1);
   ASSERT_NE(north, nullptr);
   ASSERT_EQ(north->GetName(), "Nord");
   auto frame = std::make_unique<TAEHoggetto>();
@@ -254,14 +255,14 @@ TEST_F(MainFeedbackTest, TheStatusBarNamesThePageAndTheFrameOfTheText) {
   TAEHbox* b = box(*form);
   type(b, QStringLiteral("abc"));
   const int index = form->Editor->MainPageNumber();
-  const TAEHoggetto* page = form->mainAEHset->ObjectAt(0, index);
+  const TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, 0, index);
   ASSERT_NE(page, nullptr);
   const QString pageName = QString::fromLatin1(page->GetName().c_str());
   form->RefreshTextControls();
   EXPECT_EQ(form->StatusPanels[3]->text(), QStringLiteral("Testo: \"%1\" @%2/%3; \"Pag%2\"")
                                                .arg(pageName)
                                                .arg(index)
-                                               .arg(form->mainAEHset->KindCount(0) - 1));
+                                               .arg(aeh::KindCount(*form->mainAEHset, 0) - 1));
   EXPECT_EQ(form->StatusPanels[0]->text(), QStringLiteral("%1: 3").arg(b->GetSelStart().paragraph));
 
   // A new frame split off the page shows a new page.
@@ -305,7 +306,7 @@ TEST_F(MainFeedbackTest, ARightClickInTheTextShowsTheFrameSetsMenu) {
 
   // A word marked as misspelt offers the spelling menu.
   TAEHparag& typed = *b->Paragraphs[static_cast<std::size_t>(b->GetSelStart().paragraph)];
-  typed.SpellMarks = std::string(typed.Text.size(), '!');
+  typed.SetSpellMarks(std::string(typed.Text.size(), '!'));
   QTest::mouseClick(b, Qt::RightButton, {}, beforeCaret(b));
   settle();
   shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -382,11 +383,12 @@ TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoF
     EXPECT_TRUE(writer->close());
   }
   {
-    TAEHset doc;
-    ASSERT_TRUE(doc.LoadFromFile(openFile));
-    doc.Header().setU8(hdr::ReadOnly, 1);
-    doc.Header().setStr(hdr::EditPassword, 16, "segreto");
-    ASSERT_TRUE(doc.SaveToFile(protectedFile));
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(doc, openFile));
+    aeh::Header(doc).setU8(hdr::ReadOnly, 1);
+    aeh::Header(doc).setStr(hdr::EditPassword, 16, "segreto");
+    ASSERT_TRUE(aeh::SaveToFile(doc, protectedFile));
   }
 
   auto form = start({protectedFile});
@@ -435,7 +437,7 @@ TEST_F(MainFeedbackTest, ADocumentThatMayOnlyBeReadHidesTheEditingToolbarsAndNoF
     c.run();
     settle();
     EXPECT_EQ(stored(box(f)), before) << c.name;
-    EXPECT_FALSE(f.mainAEHset->UndoList().CanUndo()) << c.name;
+    EXPECT_FALSE(aeh::UndoList(*f.mainAEHset).CanUndo()) << c.name;
   }
 
   // A document that may be edited brings the toolbars back.
@@ -495,7 +497,7 @@ TEST_F(MainFeedbackTest, TheFontDialogShowsTheFontTheDesktopDrawsAndOkWithoutACh
   };
   for (const Case& c : cases) {
     select();
-    form->mainAEHset->UndoList().Clear();
+    aeh::UndoList(*form->mainAEHset).Clear();
     QString preselected;
     bool ownDialog = false;
     QTimer::singleShot(0, form.get(), [&] {
@@ -516,7 +518,7 @@ TEST_F(MainFeedbackTest, TheFontDialogShowsTheFontTheDesktopDrawsAndOkWithoutACh
     }
     EXPECT_EQ(b->SelAttributes().GetFontName(), c.family) << c.name;
     EXPECT_EQ(b->SelAttributes().GetSize(), c.size) << c.name;
-    EXPECT_EQ(form->mainAEHset->UndoList().CanUndo(), c.changes) << c.name;
+    EXPECT_EQ(aeh::UndoList(*form->mainAEHset).CanUndo(), c.changes) << c.name;
   }
 }
 

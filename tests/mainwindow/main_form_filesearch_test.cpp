@@ -2,7 +2,7 @@
 // a cancelled search or a cancelled question changes nothing.
 
 #include "dialogs/links/widgets/find_file_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "main_form_fixture.h"
 
 #include <QAction>
@@ -22,9 +22,10 @@ class MainFormFileSearchTest : public MainFormFixture {
     MainFormFixture::SetUp();
     found = folder.filePath(QStringLiteral("sotto/trovato.aeh"));
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("sotto"))));
-    TAEHset doc;
-    doc.New();
-    ASSERT_TRUE(doc.SaveToFile(found));
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
+    ASSERT_TRUE(aeh::SaveToFile(doc, found));
   }
 
   // The dialog searches the test's folder and answers with the first file

@@ -3,7 +3,8 @@
 // author takes (type, press Enter) with the page text read back as stored.
 #pragma once
 
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/document_object.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -83,15 +84,15 @@ class MainFormFixture : public ::testing::Test {
   // Pages added to the open document up to count pages, titled "P<index>".
   static void pagesUpTo(TMainForm& form, int count) {
     TAEHset& doc = *form.mainAEHset;
-    TAEHoggetto* model = doc.ObjectAt(PageKind, std::max(form.Editor->MainPageNumber(), 0));
+    TAEHoggetto* model = aeh::ObjectAt(doc, PageKind, std::max(form.Editor->MainPageNumber(), 0));
     ASSERT_NE(model, nullptr);
-    while (doc.KindCount(PageKind) < count) {
+    while (aeh::KindCount(doc, PageKind) < count) {
       std::unique_ptr<TAEHtesto> page(new TAEHtesto);
       ASSERT_TRUE(page->Assign(*model));
       TAEHoggetto::RegisterInSet(std::unique_ptr<TAEHoggetto>(page.release()), -1);
     }
     for (int i = 0; i < count; ++i)
-      if (TAEHoggetto* page = doc.ObjectAt(PageKind, i)) page->SetName("P" + std::to_string(i));
+      if (TAEHoggetto* page = aeh::ObjectAt(doc, PageKind, i)) page->SetName("P" + std::to_string(i));
   }
 
   // The page text the box shows, as it would be stored.

@@ -5,7 +5,7 @@
 
 #include "dialogs/links/widgets/demo_window.h"
 #include "dialogs/links/widgets/word_count_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/widgets/dialogs/email_settings_dialog.h"
@@ -52,7 +52,7 @@ class HelpTest : public MainFormFixture {
     form->ToolDialogHook = [](QDialog&) { return 0; };
     form->DemoHook = [this](TFdemo& demo) {
       ++presentations;
-      presentedPages = demo.AEHset1->KindCount(static_cast<int>(TOggettiHel::testoHtml));
+      presentedPages = aeh::KindCount(*demo.AEHset1, static_cast<int>(TOggettiHel::testoHtml));
       presentedCover = demo.Preview->MainPageNumber();
       return 1;
     };
@@ -144,8 +144,8 @@ TEST_F(HelpTest, TheHelpViewerShowsTheHelpHypertextAndKeepsF1) {
   QFile::copy(QDir(help).filePath(QStringLiteral("indexQY.aeh")), QDir(help).filePath(QStringLiteral("index.aeh")));
   auto form = startWithHelp(help, {QStringLiteral("/HELP")});
   ASSERT_EQ(form->FHelpMode, 1);
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), QDir(help).filePath(QStringLiteral("indexQY.aeh")));
-  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), QDir(help).filePath(QStringLiteral("indexQY.aeh")));
+  EXPECT_EQ(form->Editor->MainPageNumber(), aeh::StartPageIndex(*form->mainAEHset));
   EXPECT_EQ(presentations, 0);
   EXPECT_TRUE(form->Help1->isVisible());
   EXPECT_EQ(form->Help1->shortcut(), QKeySequence(Qt::Key_F1));
@@ -182,7 +182,7 @@ TEST_F(HelpTest, TheExamplesOpenInTheEditor) {
   auto form = startWithHelp(help);
   // Offered only with the examples index; the handler opens the help.
   form->Help->ExamplesInEditor();
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), QDir(help).filePath(QStringLiteral("indexQY.aeh")));
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), QDir(help).filePath(QStringLiteral("indexQY.aeh")));
   EXPECT_TRUE(script.boxes().empty());
 }
 
@@ -285,14 +285,15 @@ TEST(HelpDocumentsTest, TheShippedHypertextsReadBackWithTheirLinksAndSlides) {
   ASSERT_TRUE(WriteHelpDocuments(dir.path()));
   const int pageKind = static_cast<int>(TOggettiHel::testoHtml);
 
-  TAEHset help;
-  ASSERT_TRUE(help.LoadFromFile(QDir(dir.path()).filePath(QString::fromLatin1(HelpDocumentName))));
-  ASSERT_EQ(help.KindCount(pageKind), 6);
-  const TAEHoggetto* contents = help.ObjectAt(pageKind, help.StartPageIndex());
+  const aeh::DocumentHandle helpHandle = aeh::MakeDocument();
+  TAEHset& help = *helpHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(help, QDir(dir.path()).filePath(QString::fromLatin1(HelpDocumentName))));
+  ASSERT_EQ(aeh::KindCount(help, pageKind), 6);
+  const TAEHoggetto* contents = aeh::ObjectAt(help, pageKind, aeh::StartPageIndex(help));
   ASSERT_NE(contents, nullptr);
   const QByteArray index = contents->ContentBytes();
-  for (int i = 0; i < help.KindCount(pageKind); ++i) {
-    const TAEHoggetto* page = help.ObjectAt(pageKind, i);
+  for (int i = 0; i < aeh::KindCount(help, pageKind); ++i) {
+    const TAEHoggetto* page = aeh::ObjectAt(help, pageKind, i);
     if (page == contents) continue;
     char marker[16];
     std::snprintf(marker, sizeof marker, "<$%08x>", static_cast<unsigned>(page->GetRef()));
@@ -301,17 +302,18 @@ TEST(HelpDocumentsTest, TheShippedHypertextsReadBackWithTheirLinksAndSlides) {
     EXPECT_TRUE(page->ContentBytes().contains(marker)) << i;
   }
 
-  TAEHset demo;
-  ASSERT_TRUE(demo.LoadFromFile(QDir(dir.path()).filePath(QString::fromLatin1(PresentationDocumentName))));
-  const int slides = demo.KindCount(pageKind);
+  const aeh::DocumentHandle demoHandle = aeh::MakeDocument();
+  TAEHset& demo = *demoHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(demo, QDir(dir.path()).filePath(QString::fromLatin1(PresentationDocumentName))));
+  const int slides = aeh::KindCount(demo, pageKind);
   ASSERT_GE(slides, 3);
-  const TAEHoggetto* slide = demo.ObjectAt(pageKind, demo.StartPageIndex());
+  const TAEHoggetto* slide = aeh::ObjectAt(demo, pageKind, aeh::StartPageIndex(demo));
   int seen = 0;
   while (slide && seen <= slides) {
     ++seen;
     EXPECT_EQ(slide->Record().i16(rec::page::SlideDelay), PresentationSlideDelay);
     const ObjectRef next = slide->Record().i32(rec::page::NextSlide);
-    slide = next == -1 ? nullptr : demo.ObjectByRef(next);
+    slide = next == -1 ? nullptr : aeh::ObjectByRef(demo, next);
   }
   EXPECT_EQ(seen, slides);
 }

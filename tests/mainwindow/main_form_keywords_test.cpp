@@ -7,7 +7,7 @@
 // dialog's lines at the caret.
 
 #include "document/page_keywords.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "document/slide_chain.h"
 #include "document/widgets/object_list_view.h"
@@ -35,8 +35,9 @@ void setSlot(TAEHoggetto& page, int slot, int keyword) { page.Record().setI32(re
 // "Due" holds it in slot 0, "Tre" holds "sole"; "Uno" moves on to "Due"
 // after 4 seconds.
 void writeDocument(const QString& file) {
-  TAEHset doc;
-  doc.New();
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
   for (const char* name : {"mare", "sole"}) {
     auto keyword = std::make_unique<TAEHoggetto>();
     keyword->SetKind(TOggettiHel::keyword);
@@ -65,7 +66,7 @@ void writeDocument(const QString& file) {
   setSlot(*pages[2], 0, 1);
   pages[0]->Record().setI16(rec::page::SlideDelay, 4);
   pages[0]->Record().setI32(rec::page::NextSlide, pages[1]->GetRef());
-  ASSERT_TRUE(doc.SaveToFile(file));
+  ASSERT_TRUE(aeh::SaveToFile(doc, file));
 }
 
 class MainFormKeywordsTest : public MainFormFixture {
@@ -76,8 +77,8 @@ class MainFormKeywordsTest : public MainFormFixture {
     writeDocument(file);
   }
 
-  static TAEHoggetto* page(TMainForm& form, int index) { return form.mainAEHset->ObjectAt(PageKind, index); }
-  static TAEHoggetto* keyword(TMainForm& form, int index) { return form.mainAEHset->ObjectAt(KeywordKind, index); }
+  static TAEHoggetto* page(TMainForm& form, int index) { return aeh::ObjectAt(*form.mainAEHset, PageKind, index); }
+  static TAEHoggetto* keyword(TMainForm& form, int index) { return aeh::ObjectAt(*form.mainAEHset, KeywordKind, index); }
 
   static QStringList keyList(const TFKeywords& window) {
     QStringList names;
@@ -149,7 +150,7 @@ TEST_F(MainFormKeywordsTest, GlobalKeywordsAreMadeRenamedAddedSearchedAndListedB
   editor->setText(QStringLiteral("vento"));
   QTest::keyClick(editor, Qt::Key_Return);
   settle();
-  EXPECT_EQ(form->mainAEHset->LiveCount(KeywordKind), 3);
+  EXPECT_EQ(aeh::LiveCount(*form->mainAEHset, KeywordKind), 3);
   EXPECT_TRUE(listed(*window.AEHListViewKW).contains(QStringLiteral("vento")));
 
   // Added with the button; a second time changes nothing.

@@ -6,7 +6,7 @@
 
 #include "main_form_fixture.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
 #include "mainwindow/widgets/import_dialog.h"
@@ -58,7 +58,7 @@ TEST_F(MainFormLinksTest, EveryLinkThatStartsSomethingAsksFirstAndNoneReachesASh
   form->Editor->SetReadOnly(true);
   settle();
   const QString docFolder = folder.path();
-  form->mainAEHset->SetAEHFileNameField(docFolder + "/libro.aeh");
+  aeh::SetAEHFileNameField(*form->mainAEHset, docFolder + "/libro.aeh");
   QFile(docFolder + "/lettera.doc").open(QIODevice::WriteOnly);
 
   const struct {
@@ -121,7 +121,7 @@ TEST_F(MainFormLinksTest, ASaveLinkCopiesItsFileWholeAndNeverOntoItself) {
   form->Editor->SetReadOnly(true);
   settle();
   const QString docFolder = folder.path();
-  form->mainAEHset->SetAEHFileNameField(docFolder + "/libro.aeh");
+  aeh::SetAEHFileNameField(*form->mainAEHset, docFolder + "/libro.aeh");
   const QString source = docFolder + "/listino.txt";
   {
     QFile file(source);
@@ -163,7 +163,7 @@ TEST_F(MainFormLinksTest, ProgramLinksReadTheirProgramOnlyUnderTheProgramsOwnSet
   auto form = start();
   form->Editor->SetReadOnly(true);
   settle();
-  form->mainAEHset->SetAEHFileNameField(folder.path() + "/libro.aeh");
+  aeh::SetAEHFileNameField(*form->mainAEHset, folder.path() + "/libro.aeh");
   const QString root = optionStoreRoot();
   WriteRegString(root + "programmi\\", "scheda", "/usr/bin/scheda");
   WriteRegString("\\SOFTWARE\\Altro\\", "prog", "/usr/bin/altro");
@@ -240,7 +240,7 @@ TEST_F(MainFormLinksTest, FileLinksFollowTheirExtensionsSetting) {
   ASSERT_EQ(launched.started.size(), 1u);
   EXPECT_EQ(launched.started[0].program, "/usr/bin/gimp");
   ASSERT_EQ(launched.started[0].arguments.size(), 1);
-  EXPECT_TRUE(launched.started[0].arguments[0].startsWith(form->mainAEHset->TempFolder()));
+  EXPECT_TRUE(launched.started[0].arguments[0].startsWith(aeh::TempFolder(*form->mainAEHset)));
   EXPECT_EQ(QFileInfo(launched.started[0].arguments[0]).suffix(), "jpg");
 
   // A program carried by the document and marked to run at once still asks.
@@ -265,7 +265,7 @@ TEST_F(MainFormLinksTest, PageLinksShowTheirPageOrTheirWindow) {
   // A second page to go to.
   const int shown = form->Editor->MainPageNumber();
   ASSERT_GE(shown, 0);
-  TAEHoggetto* first = doc.ObjectAt(PageKind, shown);
+  TAEHoggetto* first = aeh::ObjectAt(doc, PageKind, shown);
   ASSERT_NE(first, nullptr);
   std::unique_ptr<TAEHtesto> copy(new TAEHtesto);
   ASSERT_TRUE(copy->Assign(*first));
@@ -343,13 +343,13 @@ TEST_F(MainFormLinksTest, AnAutoImportLinkImportsItsFileOnceAndThenShowsItsPage)
     dialog.show();
     dialog.BOkClick();
   };
-  const int pagesBefore = doc.KindCount(PageKind);
+  const int pagesBefore = aeh::KindCount(doc, PageKind);
   const QString chapter = htmlFile("capitolo.htm", "capitolo importato");
   TAEHoggetto* link = importLink(chapter);
   click(*form, link);
   ASSERT_EQ(imported, QStringList({chapter}));
-  ASSERT_EQ(doc.KindCount(PageKind), pagesBefore + 1);
-  TAEHoggetto* page = doc.FindPageByKey(chapter.toStdString());
+  ASSERT_EQ(aeh::KindCount(doc, PageKind), pagesBefore + 1);
+  TAEHoggetto* page = aeh::FindPageByKey(doc, chapter.toStdString());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->GetName(), "capitolo importato");
   // The import's own word on HTML, and nothing else.
@@ -376,5 +376,5 @@ TEST_F(MainFormLinksTest, AnAutoImportLinkImportsItsFileOnceAndThenShowsItsPage)
   script.answer(6);
   click(*form, lost);
   EXPECT_EQ(imported, QStringList({chapter, openName}));
-  EXPECT_EQ(doc.KindCount(PageKind), pagesBefore + 2);
+  EXPECT_EQ(aeh::KindCount(doc, PageKind), pagesBefore + 2);
 }

@@ -2,7 +2,7 @@
 // and the commands on the page shown: frames, page tree, reload, header and
 // footer, next slide.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "document/widgets/ordered_tree.h"
 #include "foundation/letter_digest.h"
@@ -68,11 +68,12 @@ class MainFormModesTest : public MainFormFixture {
   // A hypertext whose edit password is "segreto": it opens in preview.
   QString protectedFile() {
     const QString file = folder.filePath(QStringLiteral("protetto.aeh"));
-    TAEHset doc;
-    doc.New();
-    doc.Header().setU8(hdr::ReadOnly, 1);
-    doc.Header().setStr(hdr::EditPassword, 16, "segreto");
-    EXPECT_TRUE(doc.SaveToFile(file));
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
+    aeh::Header(doc).setU8(hdr::ReadOnly, 1);
+    aeh::Header(doc).setStr(hdr::EditPassword, 16, "segreto");
+    EXPECT_TRUE(aeh::SaveToFile(doc, file));
     return file;
   }
 
@@ -209,7 +210,7 @@ TEST_F(MainFormModesTest, LeavingEditModeOnAPageWithANextSlideReloadsItOnce) {
   EXPECT_EQ(form->Editor->MainPageNumber(), 0);
   EXPECT_EQ(form->FRefreshOnPreview, 0);
   // The reload stored the page with its slide.
-  EXPECT_EQ(form->mainAEHset->ObjectAt(PageKind, 0)->Record().i32(rec::page::NextSlide), MakeRef(PageKind, 1));
+  EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, PageKind, 0)->Record().i32(rec::page::NextSlide), MakeRef(PageKind, 1));
 
   // Without a slide and without changes nothing is shown again.
   form->Sololettura1->trigger();
@@ -236,7 +237,7 @@ TEST_F(MainFormModesTest, NoHeaderMarksTheEditorModifiedAndReloadsAfterTheComman
   settle();
   EXPECT_EQ(shownPages, 1);
   const int shown = form->Editor->MainPageNumber();
-  EXPECT_EQ(form->mainAEHset->ObjectAt(PageKind, shown)->Record().i32(rec::page::HeaderPage), -2);
+  EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, PageKind, shown)->Record().i32(rec::page::HeaderPage), -2);
 
   // The footer alike; a read-only editor changes no page.
   form->Sololettura1->trigger();
@@ -306,10 +307,10 @@ TEST_F(MainFormModesTest, FramesCoverSummaryAndThePageTree) {
   form->Editor->SetMainPageNumber(2);
   settle();
   form->CoverButton->trigger();
-  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+  EXPECT_EQ(form->Editor->MainPageNumber(), aeh::StartPageIndex(*form->mainAEHset));
   form->Editor->SetMainPageNumber(2);
   form->SummaryButton->trigger();
-  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->MainPageIndex());
+  EXPECT_EQ(form->Editor->MainPageNumber(), aeh::MainPageIndex(*form->mainAEHset));
 
   // The page tree: a click shows the page through the pending action.
   ASSERT_NE(form->FTocTree, nullptr);

@@ -7,7 +7,7 @@
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/object_views/object_view.h"
@@ -82,9 +82,10 @@ TEST_F(MainFormObjectsTest, ANewFloatingFrameKnowsThePageThatHoldsIt) {
 }
 
 TEST_F(MainFormObjectsTest, OpeningALibraryFileShowsItInTheLibraryDialog) {
-  TAEHset library;
+  const aeh::DocumentHandle libraryHandle = aeh::MakeDocument();
+  TAEHset& library = *libraryHandle;
   const QString path = folder.path() + QStringLiteral("/Mia.cus");
-  ASSERT_TRUE(library.SaveToFile(path, 2, 1));
+  ASSERT_TRUE(aeh::SaveToFile(library, path, 2, 1));
   auto form = start();
   QString shownPath;
   form->ObjectDialogHook = [&](QDialog& dialog) -> int {

@@ -6,7 +6,7 @@
 #include "dialogs/links/widgets/external_editor.h"
 #include "dialogs/links/widgets/file_links.h"
 #include "dialogs/links/widgets/program_options_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/widgets/object_views/picture_view.h"
 #include "editor/widgets/spelling/speller_dialog.h"
@@ -120,7 +120,7 @@ TEST_F(MainFormOptionsTest, OkAppliesTheSettingsToTheWindow) {
   EXPECT_EQ(opened[0].pageShown, -1);
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), page);
-  EXPECT_FALSE(form->mainAEHset->Backups);
+  EXPECT_FALSE(aeh::Backups(*form->mainAEHset));
   EXPECT_EQ(form->Settings.FormLimit, 8);
   EXPECT_EQ(ReadOption("Bak"), "0");
 }
@@ -157,7 +157,7 @@ TEST_F(MainFormOptionsTest, TheFileLinkWindowAndTheImageEditorOpenTheExtensions)
   // "&Opzioni..." of the picture's editor: its own explanation.
   TMyyImage* picture = nullptr;
   for (const auto& paragraph : box(*form)->Paragraphs)
-    for (TAEHoggetto* object : paragraph->Objects)
+    for (TAEHoggetto* object : paragraph->Objects())
       if (auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr)
         if (!picture) picture = qobject_cast<TMyyImage*>(view);
   ASSERT_NE(picture, nullptr);

@@ -4,7 +4,8 @@
 // the selection saved as a template.
 
 #include "dialogs/links/widgets/link_target_chooser.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
+#include "document/undo_list.h"
 #include "document/widgets/object_list_view.h"
 #include "foundation/widgets/file_list_view.h"
 #include "foundation/widgets/spin_edit.h"
@@ -26,7 +27,7 @@ using namespace main_form_testing;
 class MainFormPagesTest : public MainFormFixture {
  protected:
   static void deletePage(TMainForm& form, int index) {
-    TAEHoggetto* page = form.mainAEHset->ObjectAt(PageKind, index);
+    TAEHoggetto* page = aeh::ObjectAt(*form.mainAEHset, PageKind, index);
     ASSERT_NE(page, nullptr);
     page->SetSubtype(3);
     ASSERT_TRUE(page->IsDeleted());
@@ -41,10 +42,10 @@ class MainFormPagesTest : public MainFormFixture {
     settle();
   }
   static QColor boxTextColour(TMainForm& form) { return form.PageNumber->palette().color(QPalette::Text); }
-  static int pageCount(TMainForm& form) { return form.mainAEHset->KindCount(PageKind); }
+  static int pageCount(TMainForm& form) { return aeh::KindCount(*form.mainAEHset, PageKind); }
   // The text of the page a document stores at an index.
   static std::string pageText(const TAEHset& doc, int index) {
-    const TAEHoggetto* page = doc.ObjectAt(PageKind, index);
+    const TAEHoggetto* page = aeh::ObjectAt(doc, PageKind, index);
     if (!page) return {};
     QByteArray bytes = page->ContentBytes();
     if (bytes.endsWith('\0')) bytes.chop(1);
@@ -116,7 +117,7 @@ TEST_F(MainFormPagesTest, TheButtonsAndPagePlusMinusStepOverDeletedPages) {
   EXPECT_TRUE(form->PageNumberPastEnd());
   EXPECT_EQ(pageCount(*form), 4);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
-  EXPECT_FALSE(form->mainAEHset->ObjectAt(PageKind, 2)->IsDeleted());
+  EXPECT_FALSE(aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->IsDeleted());
   EXPECT_EQ(form->PageNumber->Value(), 2);
   EXPECT_TRUE(form->dispatch(MainCommand::PageMinus));
   settle();
@@ -193,7 +194,7 @@ TEST_F(MainFormPagesTest, AChosenPageIsShownAndCancelChangesNothing) {
       chooser.BAnnullaClick();
       return chooser.result();
     }
-    chooser.AEHListViewPag->SelectRef(form->mainAEHset->ObjectAt(PageKind, 3)->GetRef());
+    chooser.AEHListViewPag->SelectRef(aeh::ObjectAt(*form->mainAEHset, PageKind, 3)->GetRef());
     chooser.AEHListViewPagClick();
     chooser.BOkClick();
     return chooser.result();
@@ -243,8 +244,9 @@ TEST_F(MainFormPagesTest, ANewPageIsMadeAndShownAfterThePageShownIsStored) {
 TEST_F(MainFormPagesTest, NewPagesAreNumberedOneAfterTheOther) {
   const QString stored = folder.filePath(QStringLiteral("libro.aeh"));
   {
-    TAEHset doc;
-    doc.New();
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
     auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
     page->SetKind(TOggettiHel::testoHtml);
     page->SetDocument(&doc);
@@ -252,7 +254,7 @@ TEST_F(MainFormPagesTest, NewPagesAreNumberedOneAfterTheOther) {
     page->InitDefaults();
     page->SetName("Copertina");
     ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
-    ASSERT_TRUE(doc.SaveToFile(stored));
+    ASSERT_TRUE(aeh::SaveToFile(doc, stored));
   }
   auto form = start({stored});
   form->LinkChooserHook = [](TFCollega& chooser) {
@@ -263,7 +265,7 @@ TEST_F(MainFormPagesTest, NewPagesAreNumberedOneAfterTheOther) {
   auto newPageName = [&form] {
     form->NuovaPaginaClick();
     settle();
-    const TAEHoggetto* page = form->mainAEHset->ObjectAt(PageKind, form->Editor->MainPageNumber());
+    const TAEHoggetto* page = aeh::ObjectAt(*form->mainAEHset, PageKind, form->Editor->MainPageNumber());
     return page ? QString::fromStdString(page->GetName()) : QString();
   };
   QStringList names;
@@ -272,7 +274,7 @@ TEST_F(MainFormPagesTest, NewPagesAreNumberedOneAfterTheOther) {
 
   form->FileNew();
   settle();
-  ASSERT_EQ(form->mainAEHset->ObjectAt(PageKind, 0)->GetName(), "Senza titolo 1");
+  ASSERT_EQ(aeh::ObjectAt(*form->mainAEHset, PageKind, 0)->GetName(), "Senza titolo 1");
   EXPECT_EQ(newPageName(), QStringLiteral("Senza titolo 2"));
   EXPECT_EQ(newPageName(), QStringLiteral("Senza titolo 3"));
 }
@@ -298,7 +300,7 @@ TEST_F(MainFormPagesTest, TheSelectionBecomesATemplateThatPastesIntoAPage) {
   ASSERT_TRUE(b->HasSelection);
   const std::string pageBefore = stored(*form);
   const int pagesBefore = pageCount(*form);
-  const int undoBefore = form->mainAEHset->UndoList().UndoCount();
+  const int undoBefore = aeh::UndoList(*form->mainAEHset).UndoCount();
 
   // A name of another type still gives a hypertext.
   const QString templates = form->PageTemplatesFolder();
@@ -311,8 +313,9 @@ TEST_F(MainFormPagesTest, TheSelectionBecomesATemplateThatPastesIntoAPage) {
   EXPECT_FALSE(QFileInfo::exists(saveAs));
   EXPECT_TRUE(script.boxes().empty());
   {
-    TAEHset copy;
-    ASSERT_TRUE(copy.LoadFromFile(written));
+    const aeh::DocumentHandle copyHandle = aeh::MakeDocument();
+    TAEHset& copy = *copyHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(copy, written));
     const std::string text = pageText(copy, 0);
     EXPECT_NE(text.find("mondo"), std::string::npos) << text;
     EXPECT_EQ(text.find("Ciao"), std::string::npos) << text;
@@ -320,7 +323,7 @@ TEST_F(MainFormPagesTest, TheSelectionBecomesATemplateThatPastesIntoAPage) {
   // The author's document is as it was.
   EXPECT_EQ(stored(*form), pageBefore);
   EXPECT_EQ(pageCount(*form), pagesBefore);
-  EXPECT_EQ(form->mainAEHset->UndoList().UndoCount(), undoBefore);
+  EXPECT_EQ(aeh::UndoList(*form->mainAEHset).UndoCount(), undoBefore);
 
   // "Incolla da modello..." finds it in the chooser's templates and pastes it
   // into the page shown.
@@ -350,7 +353,7 @@ TEST_F(MainFormPagesTest, APageOfTheHypertextPastesIntoThePageShown) {
     chooser.FormShow();
     EXPECT_EQ(chooser.Mode, 10);
     EXPECT_EQ(chooser.PageControl1->currentWidget(), chooser.TSlinkInternoC);
-    chooser.AEHListViewPag->SelectRef(form->mainAEHset->ObjectAt(PageKind, 0)->GetRef());
+    chooser.AEHListViewPag->SelectRef(aeh::ObjectAt(*form->mainAEHset, PageKind, 0)->GetRef());
     chooser.AEHListViewPagClick();
     chooser.BOkClick();
     return chooser.result();

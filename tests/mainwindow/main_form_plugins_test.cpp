@@ -72,7 +72,7 @@ class MainFormPluginsTest : public MainFormFixture {
 
   static TMyyImage* firstPicture(TMainForm& form) {
     for (const auto& paragraph : box(form)->Paragraphs)
-      for (TAEHoggetto* object : paragraph->Objects)
+      for (TAEHoggetto* object : paragraph->Objects())
         if (auto* view = object ? dynamic_cast<TMyyVisual*>(object->View()) : nullptr)
           if (auto* picture = qobject_cast<TMyyImage*>(view)) return picture;
     return nullptr;

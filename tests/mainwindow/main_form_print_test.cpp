@@ -8,7 +8,7 @@
 // the page it shows after the printer dialog.
 
 #include "document/widgets/ordered_tree.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "foundation/option_store.h"
 #include "foundation/scoped_override.h"
 #include "foundation/widgets/page_setup_dialog.h"
@@ -35,8 +35,9 @@ using printed_pdf::wordsOfPdf;
 
 // A stored hypertext of three pages, each named and holding its words.
 void writePages(const QString& file) {
-  TAEHset doc;
-  doc.New();
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
   for (const char* words : {"alfa primo", "beta secondo", "gamma terzo"}) {
     auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
     page->SetKind(TOggettiHel::testoHtml);
@@ -47,7 +48,7 @@ void writePages(const QString& file) {
     page->SetName(std::string(words, std::strchr(words, ' ')));
     ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
   }
-  ASSERT_TRUE(doc.SaveToFile(file));
+  ASSERT_TRUE(aeh::SaveToFile(doc, file));
 }
 
 // Every page and chapter of a tree as "level.caption".

@@ -3,7 +3,7 @@
 // saved and read back.
 
 #include "dialogs/properties/widgets/page_properties_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "main_form_fixture.h"
 
 #include <QLineEdit>
@@ -38,9 +38,10 @@ TEST_F(MainFormPropertiesTest, ThePageMenuOpensThePagePropertiesOnItsSheetAndThe
   saveAs = folder.filePath(QStringLiteral("titolo.aeh"));
   form->FileSaveAs();
   settle();
-  TAEHset reread;
-  reread.LoadFromFile(saveAs);
-  TAEHoggetto* page = reread.ObjectAt(static_cast<int>(TOggettiHel::testoHtml), form->Editor->MainPageNumber());
+  const aeh::DocumentHandle rereadHandle = aeh::MakeDocument();
+  TAEHset& reread = *rereadHandle;
+  aeh::LoadFromFile(reread, saveAs);
+  TAEHoggetto* page = aeh::ObjectAt(reread, static_cast<int>(TOggettiHel::testoHtml), form->Editor->MainPageNumber());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(std::as_const(*page).Record().str(rec::page::Title, 71), "Pagina delle prove");
 }

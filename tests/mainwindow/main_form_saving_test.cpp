@@ -5,7 +5,7 @@
 // the document grow.
 
 #include "dialogs/links/widgets/report_windows.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "editor/widgets/text_box/text_box.h"
@@ -65,8 +65,9 @@ void writeBytes(const QString& file, const QByteArray& bytes) {
 
 // A document of one page saved under the name, holding the text.
 void writeDocument(const QString& file, const std::string& text) {
-  TAEHset doc;
-  doc.New();
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
   auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
   page->SetKind(TOggettiHel::testoHtml);
   page->SetDocument(&doc);
@@ -74,14 +75,15 @@ void writeDocument(const QString& file, const std::string& text) {
   page->InitDefaults();
   page->SetContent(QByteArray::fromStdString("<Z S0 >" + text) + QByteArray(1, '\0'));
   ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
-  ASSERT_TRUE(doc.SaveToFile(file));
+  ASSERT_TRUE(aeh::SaveToFile(doc, file));
 }
 
 // The text of the document's first page as stored in the file.
 std::string storedText(const QString& file) {
-  TAEHset doc;
-  if (!doc.LoadFromFile(file)) return "(unreadable)";
-  TAEHoggetto* page = doc.ObjectAt(0, 0);
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  if (!aeh::LoadFromFile(doc, file)) return "(unreadable)";
+  TAEHoggetto* page = aeh::ObjectAt(doc, 0, 0);
   return page ? page->ContentBytes().toStdString() : std::string();
 }
 
@@ -94,10 +96,11 @@ TEST_F(SavingTest, SavingAPageWithMediaItemsAgainKeepsItsRecords) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLORY_SOURCE_DIR "/tests/fixtures/multimedia.aeh"), file));
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   auto countMedia = [&] {
-    TAEHset doc;
-    EXPECT_TRUE(doc.LoadFromFile(file));
-    return std::pair{doc.KindCount(static_cast<int>(TOggettiHel::multiMedia)),
-                     doc.LiveCount(static_cast<int>(TOggettiHel::multiMedia))};
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    EXPECT_TRUE(aeh::LoadFromFile(doc, file));
+    return std::pair{aeh::KindCount(doc, static_cast<int>(TOggettiHel::multiMedia)),
+                     aeh::LiveCount(doc, static_cast<int>(TOggettiHel::multiMedia))};
   };
   const auto before = countMedia();
   ASSERT_EQ(before.second, 4);
@@ -168,8 +171,9 @@ TEST_F(SavingTest, AnOpenedFileWithBlanksIsSavedUnderItsOwnName) {
 TEST_F(SavingTest, TheCaretAndThePageShownStayWhereTheyWereAfterASave) {
   const QString file = folder.filePath(QStringLiteral("due pagine.aeh"));
   {
-    TAEHset doc;
-    doc.New();
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
     for (const char* text : {"copertina", "seconda"}) {
       auto page = std::unique_ptr<TAEHoggetto>(new TAEHtesto);
       page->SetKind(TOggettiHel::testoHtml);
@@ -179,7 +183,7 @@ TEST_F(SavingTest, TheCaretAndThePageShownStayWhereTheyWereAfterASave) {
       page->SetContent(QByteArray("<Z S0 >") + text + QByteArray(1, '\0'));
       ASSERT_NE(TAEHoggetto::RegisterInSet(std::move(page)), nullptr);
     }
-    ASSERT_TRUE(doc.SaveToFile(file));
+    ASSERT_TRUE(aeh::SaveToFile(doc, file));
   }
   auto form = start({file});
   form->Editor->SetMainPageNumber(1);
@@ -209,9 +213,10 @@ TEST_F(SavingTest, TheCaretAndThePageShownStayWhereTheyWereAfterASave) {
   QTest::keyClicks(b, QStringLiteral("quattro"));
   settle();
   form->FileSave();
-  TAEHset saved;
-  ASSERT_TRUE(saved.LoadFromFile(saveAs));
-  EXPECT_NE(saved.ObjectAt(0, 1)->ContentBytes().indexOf("due quattro"), -1);
+  const aeh::DocumentHandle savedHandle = aeh::MakeDocument();
+  TAEHset& saved = *savedHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(saved, saveAs));
+  EXPECT_NE(aeh::ObjectAt(saved, 0, 1)->ContentBytes().indexOf("due quattro"), -1);
   EXPECT_TRUE(script.boxes().empty());
 }
 
@@ -286,7 +291,7 @@ TEST_F(SavingTest, AStartFileGivenRelativeIsKeptAsAWholePath) {
     EXPECT_EQ(form->FFileName, file);
     EXPECT_EQ(form->FRecentFiles.entries(), QStringList{file});
     EXPECT_EQ(form->windowTitle(), "relativo.aeh - Quillory");
-    EXPECT_EQ(form->mainAEHset->AEHFileName(), file);
+    EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), file);
     EXPECT_TRUE(form->close());
   }
   QDir::setCurrent(before);
@@ -520,11 +525,12 @@ TEST(Program, SIGTERMEndsItAsACloseDoesAndLeavesNoTemporaryFolder) {
   {
     // Protected by an edit password, it opens for reading: its media are
     // opened, and their files taken into the temporary folder.
-    TAEHset protectedDocument;
-    ASSERT_TRUE(protectedDocument.LoadFromFile(document));
-    protectedDocument.Header().setU8(hdr::ReadOnly, 1);
-    protectedDocument.Header().setStr(hdr::EditPassword, 16, "segreta");
-    ASSERT_TRUE(protectedDocument.SaveToFile(document));
+    const aeh::DocumentHandle protectedDocumentHandle = aeh::MakeDocument();
+    TAEHset& protectedDocument = *protectedDocumentHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(protectedDocument, document));
+    aeh::Header(protectedDocument).setU8(hdr::ReadOnly, 1);
+    aeh::Header(protectedDocument).setStr(hdr::EditPassword, 16, "segreta");
+    ASSERT_TRUE(aeh::SaveToFile(protectedDocument, document));
   }
 
   // The folder of a run that was killed: its process has ended.

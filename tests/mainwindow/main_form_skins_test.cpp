@@ -7,7 +7,7 @@
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/export_options_dialog.h"
 #include "dialogs/properties/widgets/frame_set_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "foundation/option_store.h"
 #include "foundation/text_utils.h"
 #include "foundation/widgets/ruler.h"
@@ -52,7 +52,7 @@ class MainFormSkinsTest : public MainFormFixture {
   }
 
   static std::string storedRemark(TMainForm& form, int page) {
-    return form.mainAEHset->SettingsObject()->GetSetting("remark" + std::to_string(page));
+    return aeh::SettingsObject(*form.mainAEHset)->GetSetting("remark" + std::to_string(page));
   }
 
   static void showPage(TMainForm& form, int page) {
@@ -160,7 +160,7 @@ TEST_F(MainFormSkinsTest, TheRemarkOfThePageLeftIsStoredAndComesBackWithThePage)
   form->FRemarksMemo->clear();
   showPage(*form, second);
   EXPECT_TRUE(storedRemark(*form, first).empty());
-  const std::string settings = form->mainAEHset->SettingsObject()->ContentBytes().toStdString();
+  const std::string settings = aeh::SettingsObject(*form->mainAEHset)->ContentBytes().toStdString();
   EXPECT_EQ(settings.find("remark"), std::string::npos) << "no empty remark is kept";
 }
 
@@ -169,13 +169,13 @@ TEST_F(MainFormSkinsTest, AnEmptyPanelTouchedOnAPageWithoutRemarkStoresNothing) 
   const int first = form->Editor->MainPageNumber();
   const int second = addSecondPage(*form);
   form->dispatch(MainCommand::ShowRemarks);
-  form->mainAEHset->SetModified(false);
+  aeh::SetModified(*form->mainAEHset, false);
   form->FRemarksMemo->setPlainText(QStringLiteral("x"));
   form->FRemarksMemo->clear();
   EXPECT_EQ(form->FRemarksMemoTag, 1);
   showPage(*form, second);
   EXPECT_TRUE(storedRemark(*form, first).empty());
-  EXPECT_FALSE(form->mainAEHset->Modified());
+  EXPECT_FALSE(aeh::Modified(*form->mainAEHset));
 }
 
 TEST_F(MainFormSkinsTest, HidingThePanelKeepsWhatWasTypedAndAHiddenPanelStoresNothingMore) {
@@ -201,10 +201,10 @@ TEST_F(MainFormSkinsTest, ADocumentWhoseFirstPageHasARemarkOpensThePanelOncePerL
     auto form = start();
     const int first = form->Editor->MainPageNumber();
     second = addSecondPage(*form);
-    form->mainAEHset->SettingsObject()->SetSetting("remark" + std::to_string(second), "solo sulla seconda");
-    ASSERT_TRUE(form->mainAEHset->SaveToFile(plain, 2, 1));
-    form->mainAEHset->SettingsObject()->SetSetting("remark" + std::to_string(first), EncodeOneLine("nota\r\nqui"));
-    ASSERT_TRUE(form->mainAEHset->SaveToFile(file, 2, 1));
+    aeh::SettingsObject(*form->mainAEHset)->SetSetting("remark" + std::to_string(second), "solo sulla seconda");
+    ASSERT_TRUE(aeh::SaveToFile(*form->mainAEHset, plain, 2, 1));
+    aeh::SettingsObject(*form->mainAEHset)->SetSetting("remark" + std::to_string(first), EncodeOneLine("nota\r\nqui"));
+    ASSERT_TRUE(aeh::SaveToFile(*form->mainAEHset, file, 2, 1));
   }
   auto form = start({file});
   EXPECT_FALSE(form->FRemarksMemo->isHidden());
@@ -239,9 +239,10 @@ TEST_F(MainFormSkinsTest, ARemarkBeingTypedIsSavedWithTheDocument) {
   settle();
   ASSERT_TRUE(QFileInfo::exists(saveAs));
   EXPECT_EQ(form->FRemarksMemo->toPlainText(), QStringLiteral("salvata"));
-  TAEHset reread;
-  ASSERT_TRUE(reread.LoadFromFile(saveAs));
-  EXPECT_EQ(reread.SettingsObject()->GetSetting("remark" + std::to_string(first)), "salvata");
+  const aeh::DocumentHandle rereadHandle = aeh::MakeDocument();
+  TAEHset& reread = *rereadHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(reread, saveAs));
+  EXPECT_EQ(aeh::SettingsObject(reread)->GetSetting("remark" + std::to_string(first)), "salvata");
 }
 
 // --- frame layouts --------------------------------------------------------------------------------
@@ -325,9 +326,10 @@ TEST_F(MainFormSkinsTest, TheLibraryIsTheDefaultOneUnlessTheOptionNamesALibraryF
   const QString document = folder.filePath(QStringLiteral("pagine.aeh"));
   const QString library = folder.filePath(QStringLiteral("Mia.CUS"));
   {
-    TAEHset doc;
-    ASSERT_TRUE(doc.SaveToFile(document, 2, 1));
-    ASSERT_TRUE(doc.SaveToFile(library, 2, 1));
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    ASSERT_TRUE(aeh::SaveToFile(doc, document, 2, 1));
+    ASSERT_TRUE(aeh::SaveToFile(doc, library, 2, 1));
   }
   struct Case {
     QString option;
@@ -339,14 +341,15 @@ TEST_F(MainFormSkinsTest, TheLibraryIsTheDefaultOneUnlessTheOptionNamesALibraryF
     form->LoadPrototypeLibrary();
     EXPECT_EQ(form->AEHsetLibPath, c.expected) << c.option.toStdString();
     EXPECT_TRUE(QFileInfo::exists(c.expected)) << "a missing default library is made empty";
-    EXPECT_EQ(form->AEHsetLib->AEHFileName(), c.expected);
+    EXPECT_EQ(aeh::AEHFileName(*form->AEHsetLib), c.expected);
   }
 }
 
 TEST_F(MainFormSkinsTest, OnlyLivePrototypesMarkedForQuickAccessGoAboveTheLastSeparator) {
   const QString library = folder.filePath(QStringLiteral("rapidi.cus"));
   {
-    TAEHset doc;
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
     const auto prototype = [&doc](const char* name, bool quick, bool deleted) {
       std::unique_ptr<TAEHoggetto> o(new TAEHoggetto);
       o->SetKind(TOggettiHel::custom);
@@ -362,7 +365,7 @@ TEST_F(MainFormSkinsTest, OnlyLivePrototypesMarkedForQuickAccessGoAboveTheLastSe
     prototype("Normale", false, false);
     prototype("Cancellato", true, true);
     prototype("Galleria", true, false);
-    ASSERT_TRUE(doc.SaveToFile(library, 2, 1));
+    ASSERT_TRUE(aeh::SaveToFile(doc, library, 2, 1));
   }
   WriteOption(QStringLiteral("DefaultLib"), library);
   auto form = start();
@@ -379,7 +382,7 @@ TEST_F(MainFormSkinsTest, OnlyLivePrototypesMarkedForQuickAccessGoAboveTheLastSe
   form->RebuildCustomMenu();
   EXPECT_EQ(quickItems(), (QStringList{QStringLiteral("Menu rapido"), QStringLiteral("Galleria")}));
   const QList<QAction*> items = form->PopupMenuCus->actions();
-  EXPECT_EQ(items.value(0)->data().toInt(), form->AEHsetLib->ObjectAt(static_cast<int>(TOggettiHel::custom), 0)->GetRef());
+  EXPECT_EQ(items.value(0)->data().toInt(), aeh::ObjectAt(*form->AEHsetLib, static_cast<int>(TOggettiHel::custom), 0)->GetRef());
   EXPECT_TRUE(items.contains(form->PopupMenuCus->findChild<QAction*>(QStringLiteral("MenuItem12"))))
       << "the menu's own items stay below the separator";
 }

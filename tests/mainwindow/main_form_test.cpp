@@ -3,7 +3,7 @@
 // what each answer says, a failed save never loses the document, and the
 // window's keys and formatting commands reach the text box.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/para_attributes.h"
 #include "editor/text_attributes.h"
@@ -139,14 +139,14 @@ TEST_F(MainFormTest, TheStyleBoxMakesTheStyleTypedIntoIt) {
     return shownTitle;
   };
   EXPECT_FALSE(typeAndEnter(QStringLiteral("Citazione"), false).isEmpty());
-  EXPECT_FALSE(form->mainAEHset->FindParaStyle("Citazione"));
+  EXPECT_FALSE(aeh::FindParaStyle(*form->mainAEHset, "Citazione"));
   EXPECT_FALSE(typeAndEnter(QStringLiteral("Citazione"), true).isEmpty());
-  EXPECT_TRUE(form->mainAEHset->FindParaStyle("Citazione"));
+  EXPECT_TRUE(aeh::FindParaStyle(*form->mainAEHset, "Citazione"));
   EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Citazione");
 
   // The box's last entry makes a "Senza nome" style.
   EXPECT_FALSE(typeAndEnter(QString::fromUtf8("\u00a7 Personalizzato / +"), true).isEmpty());
-  EXPECT_TRUE(form->mainAEHset->FindParaStyle("Senza nome"));
+  EXPECT_TRUE(aeh::FindParaStyle(*form->mainAEHset, "Senza nome"));
   EXPECT_EQ(b->ParaAttributes().GetStyleName(), "Senza nome");
   EXPECT_TRUE(script.boxes().empty());
 }
@@ -197,9 +197,9 @@ TEST_F(MainFormTest, TheSpellerStartsInItalianAndFollowsTheSettings) {
   const std::size_t wrong = typed.Text.find("csaa");
   ASSERT_NE(wrong, std::string::npos);
   // Spelling starts once the text has been still for two seconds.
-  for (int i = 0; i < 100 && typed.SpellMarks.find('!') == std::string::npos; ++i) QTest::qWait(50);
-  ASSERT_EQ(typed.SpellMarks.size(), typed.Text.size());
-  EXPECT_EQ(typed.SpellMarks, std::string(wrong, ' ') + "!!!!" + std::string(typed.Text.size() - wrong - 4, ' '));
+  for (int i = 0; i < 100 && typed.SpellMarks().find('!') == std::string::npos; ++i) QTest::qWait(50);
+  ASSERT_EQ(typed.SpellMarks().size(), typed.Text.size());
+  EXPECT_EQ(typed.SpellMarks(), std::string(wrong, ' ') + "!!!!" + std::string(typed.Text.size() - wrong - 4, ' '));
   const QByteArray look = qgetenv("QUILLORY_LOOK_DIR");
   if (!look.isEmpty()) {
     QDir().mkpath(QString::fromLocal8Bit(look));
@@ -291,9 +291,10 @@ TEST_F(MainFormTest, NoClosesWithoutSavingAndAnUnchangedDocumentAsksNothing) {
 TEST_F(MainFormTest, AFailedSaveBeforeOpeningKeepsTheDocument) {
   const QString existing = folder.filePath(QStringLiteral("altro.aeh"));
   {
-    TAEHset doc;
-    doc.New();
-    ASSERT_TRUE(doc.SaveToFile(existing));
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
+    ASSERT_TRUE(aeh::SaveToFile(doc, existing));
   }
   auto form = start();
   type(*form, QStringLiteral("da non perdere"));
@@ -370,9 +371,10 @@ TEST_F(MainFormTest, StartedOnAFileThatIsNoDocumentItShowsABlankHypertext) {
 TEST_F(MainFormTest, ABackupOpensAsACopyBesideIt) {
   const QString backup = folder.filePath(QStringLiteral("vecchio.BAK"));
   {
-    TAEHset doc;
-    doc.New();
-    ASSERT_TRUE(doc.SaveToFile(folder.filePath(QStringLiteral("tmp.aeh"))));
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
+    ASSERT_TRUE(aeh::SaveToFile(doc, folder.filePath(QStringLiteral("tmp.aeh"))));
     ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("tmp.aeh")), backup));
   }
   auto form = start();

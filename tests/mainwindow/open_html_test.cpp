@@ -6,7 +6,7 @@
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/link_target_chooser.h"
 #include "dialogs/properties/widgets/new_hypertext_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/widgets/object_list_view.h"
 #include "document/document_object.h"
 #include "main_form_fixture.h"
@@ -38,7 +38,7 @@ QString write(const QString& file, const QByteArray& bytes) {
   return file;
 }
 
-int pageCount(const TAEHset& doc) { return doc.KindCount(KindOrdinal(TOggettiHel::testoHtml)); }
+int pageCount(const TAEHset& doc) { return aeh::KindCount(doc, KindOrdinal(TOggettiHel::testoHtml)); }
 
 const QByteArray PlainPage =
     "<html><head><title>Pagina web</title></head><body><p>Testo della pagina web</p></body></html>";
@@ -177,8 +177,9 @@ class OpenHtmlTest : public main_form_testing::MainFormFixture {
     book = folder.filePath(QStringLiteral("libro.aeh"));
     ASSERT_TRUE(QFile::copy(main_form_testing::fixture("links"), book));
     QFile::setPermissions(book, QFile::permissions(book) | QFileDevice::WriteOwner);
-    TAEHset doc;
-    ASSERT_TRUE(doc.LoadFromFile(book));
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    ASSERT_TRUE(aeh::LoadFromFile(doc, book));
     bookPages = pageCount(doc);
     ASSERT_GE(bookPages, 2);
     TAEHtoHtml html;
@@ -187,7 +188,7 @@ class OpenHtmlTest : public main_form_testing::MainFormFixture {
     ASSERT_TRUE(html.ExportPages({1}));
     exportedPage = folder.filePath(QStringLiteral("sito/")) +
                    QString::fromStdString(
-                       html.GetObjectFileName(doc.ObjectAt(KindOrdinal(TOggettiHel::testoHtml), 1), HtmlNameMode::Site));
+                       html.GetObjectFileName(aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::testoHtml), 1), HtmlNameMode::Site));
     ASSERT_TRUE(QFileInfo::exists(exportedPage)) << exportedPage.toStdString();
   }
 
@@ -218,7 +219,7 @@ TEST_F(OpenHtmlTest, APageIsImportedIntoTheOpenHypertextOrANewOne) {
   ASSERT_EQ(pageCount(*form->mainAEHset), bookPages + 1);
   EXPECT_EQ(form->FFileName, book);
   EXPECT_EQ(form->Editor->MainPageNumber(), bookPages);
-  EXPECT_EQ(form->mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), bookPages)->GetName(), "Pagina web");
+  EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), bookPages)->GetName(), "Pagina web");
   EXPECT_TRUE(form->IsModified());
 
   // 1: a new hypertext of which it is the first new page (asked to save the
@@ -231,7 +232,7 @@ TEST_F(OpenHtmlTest, APageIsImportedIntoTheOpenHypertextOrANewOne) {
   const int shown = form->Editor->MainPageNumber();
   ASSERT_GE(shown, 0);
   EXPECT_EQ(pageCount(*form->mainAEHset), shown + 1);
-  EXPECT_EQ(form->mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), shown)->GetName(), "Pagina web");
+  EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), shown)->GetName(), "Pagina web");
   EXPECT_TRUE(form->IsModified());
   EXPECT_FALSE(form->Editor->ReadOnly);
 }
@@ -258,7 +259,7 @@ TEST_F(OpenHtmlTest, AStartPageWithItsLinksBecomesANewHypertextThroughTheImportD
   EXPECT_EQ(listed, 2);
   EXPECT_EQ(form->FFileName, QString::fromLatin1(UntitledName));
   ASSERT_EQ(pageCount(*form->mainAEHset), before + 2);
-  EXPECT_EQ(form->mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), before)->GetName(), "Indice");
+  EXPECT_EQ(aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), before)->GetName(), "Indice");
   EXPECT_EQ(form->Editor->MainPageNumber(), before);
   EXPECT_TRUE(form->IsModified());
 }
@@ -379,7 +380,7 @@ TEST_F(OpenHtmlTest, AnHtmlFileOnTheCommandLineGoesThroughTheChooser) {
   EXPECT_EQ(asked, 1);
   const int shown = form.Editor->MainPageNumber();
   ASSERT_GE(shown, 0);
-  EXPECT_EQ(form.mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), shown)->GetName(), "Pagina web");
+  EXPECT_EQ(aeh::ObjectAt(*form.mainAEHset, KindOrdinal(TOggettiHel::testoHtml), shown)->GetName(), "Pagina web");
 }
 
 TEST_F(OpenHtmlTest, ATextFileOpensAsANewDocumentNamedAfterIt) {
@@ -421,7 +422,7 @@ TEST_F(OpenHtmlTest, AnRtfFileOpensAsANewDocumentOfItsChaptersWithTheirIndex) {
     EXPECT_TRUE(script.boxes().empty()) << how;
     QStringList names;
     for (int i = 0; i < pageCount(*form.mainAEHset); ++i) {
-      const TAEHoggetto* page = form.mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i);
+      const TAEHoggetto* page = aeh::ObjectAt(*form.mainAEHset, KindOrdinal(TOggettiHel::testoHtml), i);
       if (page && !page->IsDeleted()) names << QString::fromStdString(page->GetName());
     }
     EXPECT_TRUE(names.contains(QStringLiteral("Primo capitolo"))) << how << ": " << names.join(u',').toStdString();
@@ -490,7 +491,7 @@ TEST_F(OpenHtmlTest, DroppedFilesGoThroughTheImportDialogWithThoseOfTheFirstOnes
   EXPECT_GT(pageCount(*form->mainAEHset), pagesBefore + 2);
   std::string texts;
   for (int i = pagesBefore; i < pageCount(*form->mainAEHset); ++i)
-    texts += ContentText(*form->mainAEHset->ObjectAt(KindOrdinal(TOggettiHel::testoHtml), i));
+    texts += ContentText(*aeh::ObjectAt(*form->mainAEHset, KindOrdinal(TOggettiHel::testoHtml), i));
   EXPECT_NE(texts.find("Testo del secondo capitolo."), std::string::npos) << texts;
   EXPECT_NE(texts.find("Solo una riga del quinto."), std::string::npos) << texts;
   EXPECT_EQ(script.boxes().size(), boxes);

@@ -8,7 +8,7 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "converters/widgets/exported_files_view.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/widgets/object_list_view.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -38,7 +38,7 @@ class PageChooserTest : public ::testing::Test {
     previousCache_ = qgetenv("XDG_CACHE_HOME");
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
-    doc.New();
+    aeh::New(doc);
     for (const char* name : {"Indice", "Prezzi estate", "Contatti", "Prezzi inverno"}) {
       TAEHoggetto* page = addPage(doc, std::string("<Z S0 >") + name);
       page->SetName(name);
@@ -59,7 +59,7 @@ class PageChooserTest : public ::testing::Test {
 
   QStringList chosen(const TFscegliPag& d) const {
     QStringList names;
-    for (ObjectRef ref : d.ChosenPages()) names << QString::fromStdString(doc.ObjectByRef(ref)->GetName());
+    for (ObjectRef ref : d.ChosenPages()) names << QString::fromStdString(aeh::ObjectByRef(doc, ref)->GetName());
     return names;
   }
 
@@ -76,7 +76,8 @@ class PageChooserTest : public ::testing::Test {
   }
 
   testing_support::MessageScript script;
-  TAEHset doc;
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::vector<int> pages;
 
  private:
@@ -150,12 +151,12 @@ TEST_F(PageChooserTest, OkOnAnEmptyChoiceTakesTheSelectedPageOrDoesNothing) {
 
 TEST_F(PageChooserTest, PagesReachedByLinksAreSelectedAndChosenWhenMarked) {
   auto d = shownChooser();
-  TAEHoggetto* contatti = doc.ObjectAt(0, pages[2]);
+  TAEHoggetto* contatti = aeh::ObjectAt(doc, 0, pages[2]);
   d->PreviewDoLink(contatti);
   EXPECT_EQ(selectedTitle(*d), QStringLiteral("Contatti"));
   EXPECT_TRUE(d->PagScelte->Pages().empty());
   d->CBsegna->setChecked(true);
-  d->PreviewDoLink(doc.ObjectAt(0, pages[0]));
+  d->PreviewDoLink(aeh::ObjectAt(doc, 0, pages[0]));
   d->PreviewDoLink(contatti);
   EXPECT_EQ(chosen(*d), (QStringList{"Indice", "Contatti"}));
 }

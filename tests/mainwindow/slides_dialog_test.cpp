@@ -5,7 +5,7 @@
 // ordered tree.
 
 #include "dialogs/links/widgets/action_links_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "document/slide_chain.h"
 #include "document/widgets/object_list_view.h"
@@ -43,7 +43,7 @@ class PageDialogsTest : public ::testing::Test {
   void SetUp() override {
     previousConfig_ = qgetenv("QUILLORY_CONFIG_DIR");
     qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config_.path()));
-    doc.New();
+    aeh::New(doc);
     for (const char* name : {"Uno", "Due", "Tre", "Quattro", "Cinque"}) {
       TAEHoggetto* page = addPage(doc, std::string("<Z S0 >") + name);
       page->SetName(name);
@@ -90,7 +90,8 @@ class PageDialogsTest : public ::testing::Test {
     }
   }
 
-  TAEHset doc;
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   std::vector<TAEHoggetto*> pages;
   testing_support::MessageScript script;
 
@@ -331,7 +332,7 @@ TEST_F(PageDialogsTest, TreeIndexGivesChaptersWithoutAPage) {
   EXPECT_EQ(d.LinkMode, 0);
   // The chapter first, without a page; then every page under the root, each
   // line its level and caption with the page it links to.
-  ASSERT_EQ(static_cast<int>(d.IndexLines.size()), 1 + doc.LiveCount(KindOrdinal(TOggettiHel::testoHtml)));
+  ASSERT_EQ(static_cast<int>(d.IndexLines.size()), 1 + aeh::LiveCount(doc, KindOrdinal(TOggettiHel::testoHtml)));
   EXPECT_EQ(d.IndexLines[0], (std::pair<std::string, TAEHoggetto*>("1.Capitolo", nullptr)));
   for (std::size_t i = 1; i < d.IndexLines.size(); ++i) {
     const auto& [line, page] = d.IndexLines[i];
@@ -341,8 +342,9 @@ TEST_F(PageDialogsTest, TreeIndexGivesChaptersWithoutAPage) {
 }
 
 TEST(IndexLinesTest, LinesOfTheListAndOfTheTree) {
-  TAEHset doc;
-  doc.New();
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
   TAEHoggetto* a = addPage(doc, "<Z S0 >a");
   TAEHoggetto* b = addPage(doc, "<Z S0 >b");
   const std::vector<IndexListRow> rows{{a, false}, {nullptr, true}, {b, true}};

@@ -8,7 +8,7 @@
 #include "converters/rtf_writer.h"
 #include "converters/text_converter.h"
 #include "converters/widgets/exported_files_view.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "foundation/option_store.h"
 #include "foundation/shared_timer.h"
 #include "foundation/widgets/dir_tree.h"
@@ -226,7 +226,7 @@ class MainDialogsLayoutTest : public main_form_testing::MainFormFixture {
   void SetUp() override {
     MainFormFixture::SetUp();
     Qo100Timer->SetEnabled(true);
-    doc.New();
+    aeh::New(doc);
     for (const char* name : {"Copertina", "Prezzi e condizioni di vendita", "Contatti"})
       pagefixtures::addPage(doc, "<Z S0 >testo")->SetName(name);
     html.LinkedAEHset = &doc;
@@ -249,7 +249,8 @@ class MainDialogsLayoutTest : public main_form_testing::MainFormFixture {
   }
 
   testing_support::MessageScript script;
-  TAEHset doc;
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
   TAEHtoHtml html;
   TAEHtortf rtf;
   TAEHtoTxt text;

@@ -1,6 +1,6 @@
 #include "reader/publication_update.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "test_support.h"
 
@@ -39,12 +39,13 @@ struct FakeReader {
 } // namespace
 
 TEST(ReaderUpdate, UpgradeLinkOfTheDocument) {
-  TAEHset document;
-  document.New();
+  const aeh::DocumentHandle documentHandle = aeh::MakeDocument();
+  TAEHset& document = *documentHandle;
+  aeh::New(document);
   EXPECT_FALSE(HasUpgradeLink(document));
-  document.SettingsObject()->SetSetting("upgradelink", "http://");
+  aeh::SettingsObject(document)->SetSetting("upgradelink", "http://");
   EXPECT_FALSE(HasUpgradeLink(document));
-  document.SettingsObject()->SetSetting("upgradelink", "http://www.example.com/up/");
+  aeh::SettingsObject(document)->SetSetting("upgradelink", "http://www.example.com/up/");
   EXPECT_EQ(UpgradeLink(document), QStringLiteral("http://www.example.com/up/"));
 
   EXPECT_EQ(UpdateAddress(QStringLiteral("http://www.example.com/up/"), QStringLiteral("/pub/cd/intro.aeh")),

@@ -4,7 +4,7 @@
 #include "reader/reader_documents.h"
 #include "reader/reader_window_settings.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
@@ -75,15 +75,16 @@ TEST(ReaderWindowSettingsTest, LayoutByModeAndSettings) {
 }
 
 TEST(ReaderWindowSettingsTest, TheDocumentGivesModeSettingsAndUpdateAddress) {
-  TAEHset doc;
-  doc.New();
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
   EXPECT_EQ(readerWindowMode(doc), 0);
-  doc.Header().setU8(hdr::WindowSize, 2);
+  aeh::Header(doc).setU8(hdr::WindowSize, 2);
   EXPECT_EQ(readerWindowMode(doc), 2);
-  doc.Header().setU8(hdr::FullScreen, 1);
+  aeh::Header(doc).setU8(hdr::FullScreen, 1);
   EXPECT_EQ(readerWindowMode(doc), 10);
-  ASSERT_NE(doc.SettingsObject(), nullptr);
-  doc.SettingsObject()->SetSetting("rdwindow", "1,0,0,0,640,480,0,0,0,");
+  ASSERT_NE(aeh::SettingsObject(doc), nullptr);
+  aeh::SettingsObject(doc)->SetSetting("rdwindow", "1,0,0,0,640,480,0,0,0,");
   EXPECT_EQ(readerWindowSettingsText(doc), "1,0,0,0,640,480,0,0,0,");
 }
 
@@ -113,15 +114,16 @@ TEST(ReaderDocumentsTest, RemarksFileIsNamedAfterTheTitleAndReadPerPage) {
   QTemporaryDir config;
   const QByteArray previous = qgetenv("QUILLORY_CONFIG_DIR");
   qputenv("QUILLORY_CONFIG_DIR", QFile::encodeName(config.path()));
-  TAEHset doc;
-  doc.New();
-  doc.Header().setStr(hdr::Title, 79, "");
+  const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+  TAEHset& doc = *docHandle;
+  aeh::New(doc);
+  aeh::Header(doc).setStr(hdr::Title, 79, "");
   EXPECT_EQ(readerRemarksFile(doc), "");
-  doc.SetAEHFileNameField(folder.filePath("libro.aeh"));
+  aeh::SetAEHFileNameField(doc, folder.filePath("libro.aeh"));
   EXPECT_EQ(readerRemarksFile(doc), folder.filePath("Senza nome.rem"));
-  doc.Header().setStr(hdr::Authors, 79, "Rossi & C.");
+  aeh::Header(doc).setStr(hdr::Authors, 79, "Rossi & C.");
   EXPECT_EQ(readerRemarksFile(doc), folder.filePath("Rossi   C.rem"));
-  doc.Header().setStr(hdr::Title, 79, "Guida: 2");
+  aeh::Header(doc).setStr(hdr::Title, 79, "Guida: 2");
   const QString file = folder.filePath("Guida  2.rem");
   EXPECT_EQ(readerRemarksFile(doc), file);
   QFile rem(file);

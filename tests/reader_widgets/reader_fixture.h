@@ -3,7 +3,7 @@
 // hypertexts written to a temporary folder.
 #pragma once
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "editor/page_control_globals.h"
@@ -54,8 +54,9 @@ class ReaderFixture : public ::testing::Test {
   QString hypertext(const QString& name, int pages = 3, const std::function<void(TAEHset&)>& shape = {}) {
     // The reader saves nothing: the file is written as the author would.
     ScopedProgramRole author{ProgramRole::Author};
-    TAEHset doc;
-    doc.New();
+    const aeh::DocumentHandle docHandle = aeh::MakeDocument();
+    TAEHset& doc = *docHandle;
+    aeh::New(doc);
     pagefixtures::plainStyleZero(doc);
     for (int i = 0; i < pages; ++i) {
       TAEHoggetto* page = pagefixtures::addPage(doc, "<Z S0 >Pagina " + std::to_string(i));
@@ -63,7 +64,7 @@ class ReaderFixture : public ::testing::Test {
     }
     if (shape) shape(doc);
     const QString path = folder.filePath(name);
-    EXPECT_TRUE(doc.SaveToFile(path));
+    EXPECT_TRUE(aeh::SaveToFile(doc, path));
     return path;
   }
 

@@ -6,7 +6,7 @@
 
 #include "reader_fixture.h"
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/text_box/text_box.h"
 
 #include <QComboBox>
@@ -31,7 +31,7 @@ class ReaderLinksTest : public ReaderFixture {
     return entries;
   }
   QString entry(TMainForm& form, int page) {
-    return "oxel://" + form.mainAEHset->AEHFileName() + "|" + QString::number(page);
+    return "oxel://" + aeh::AEHFileName(*form.mainAEHset) + "|" + QString::number(page);
   }
 };
 
@@ -45,7 +45,7 @@ TEST_F(ReaderLinksTest, APageLinkClickedInThePageIsFollowedOnceByTheWindow) {
   auto form = start({hypertext("libro.aeh", 4)});
   ASSERT_NE(form->Editor->MainPageBox(), nullptr);
   const int entries = form->HistoryCombo->count();
-  form->Editor->PostLink(form->Editor->MainPageBox(), form->mainAEHset->ObjectAt(PageKind, 2));
+  form->Editor->PostLink(form->Editor->MainPageBox(), aeh::ObjectAt(*form->mainAEHset, PageKind, 2));
   settle();
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_EQ(form->HistoryCombo->count(), entries + 1);
@@ -56,7 +56,7 @@ TEST_F(ReaderLinksTest, PagesOfThisAndOtherHypertexts) {
   const QString other = hypertext("altro.aeh", 3);
   auto form = start({hypertext("libro.aeh", 4)});
   // A page of the open hypertext shows at once.
-  click(*form, form->mainAEHset->ObjectAt(PageKind, 2));
+  click(*form, aeh::ObjectAt(*form->mainAEHset, PageKind, 2));
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   click(*form, address(*form, "oxel:|3"));
   EXPECT_FALSE(form->ShowTask->Enabled);
@@ -65,22 +65,23 @@ TEST_F(ReaderLinksTest, PagesOfThisAndOtherHypertexts) {
   // asked for through the scheduled show; nothing asks to save.
   click(*form, address(*form, "oxel://altro.aeh|1"));
   runShow(*form);
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), other);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), other);
   EXPECT_EQ(form->Editor->MainPageNumber(), 1);
   EXPECT_TRUE(form->Editor->ReadOnly);
   // A page object of another document opens that document at its cover.
-  TAEHset second;
-  ASSERT_TRUE(second.LoadFromFile(folder.filePath("libro.aeh")));
-  click(*form, second.ObjectAt(PageKind, 3));
+  const aeh::DocumentHandle secondHandle = aeh::MakeDocument();
+  TAEHset& second = *secondHandle;
+  ASSERT_TRUE(aeh::LoadFromFile(second, folder.filePath("libro.aeh")));
+  click(*form, aeh::ObjectAt(second, PageKind, 3));
   runShow(*form);
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), folder.filePath("libro.aeh"));
-  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), folder.filePath("libro.aeh"));
+  EXPECT_EQ(form->Editor->MainPageNumber(), aeh::StartPageIndex(*form->mainAEHset));
   // A hypertext that does not exist: the disc is asked for, then the warning.
   click(*form, address(*form, "oxel://manca.aeh|1"));
   ASSERT_EQ(askedFolder.size(), 1);
   EXPECT_EQ(askedFolder[0], "Per favore inserisci CD/DVD con etichetta: manca");
   EXPECT_EQ(boxTexts(), QStringList{"File non trovato: " + folder.filePath("manca.aeh")});
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), folder.filePath("libro.aeh"));
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), folder.filePath("libro.aeh"));
 }
 
 TEST_F(ReaderLinksTest, AddressesProgramsAndCloseLinks) {
@@ -122,7 +123,7 @@ TEST_F(ReaderLinksTest, AStaleCdFolderIsForgottenAndAskedFor) {
   runShow(*form);
   ASSERT_FALSE(askedFolder.isEmpty());
   EXPECT_EQ(ReadRegString(QString::fromLatin1(CdDriveKey), "cddrive"), cd);
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), onCd);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), onCd);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
 }
 
@@ -142,7 +143,7 @@ TEST_F(ReaderLinksTest, HistoryGoesBackAndANewPageGoesAfterTheCurrentEntry) {
   EXPECT_FALSE(form->BPrecedente->isEnabled());
   EXPECT_TRUE(form->Bseguente->isEnabled());
   EXPECT_TRUE(form->Seguente1->isEnabled());
-  click(*form, form->mainAEHset->ObjectAt(PageKind, 3));
+  click(*form, aeh::ObjectAt(*form->mainAEHset, PageKind, 3));
   EXPECT_EQ(history(*form), (QStringList{entry(*form, 0), entry(*form, 3), entry(*form, 1), entry(*form, 2)}));
   EXPECT_EQ(form->HistoryCombo->currentIndex(), 1);
   form->HistoryComboClick(3);
@@ -160,7 +161,7 @@ TEST_F(ReaderLinksTest, SpecialLinksOpenViewerWindowsAndCloseTheReader) {
     link->SetSubtype(subtype);
     link->Record().setU8(rec::speclink::Mode, static_cast<std::uint8_t>(mode));
     link->Record().setI32(rec::speclink::Anchor, anchor);
-    link->Record().setI32(rec::speclink::Target, form->mainAEHset->ObjectAt(PageKind, 2)->GetRef());
+    link->Record().setI32(rec::speclink::Target, aeh::ObjectAt(*form->mainAEHset, PageKind, 2)->GetRef());
     link->Record().setU8(rec::speclink::WindowTarget, 0);
     link->Record().setStr(rec::speclink::WindowName, rec::speclink::WindowNameCapacity, window);
     return link;

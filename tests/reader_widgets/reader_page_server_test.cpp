@@ -47,7 +47,7 @@ TEST_F(ReaderPageServerTest, ARequestToTheRunningReaderShowsThePage) {
 
   ASSERT_TRUE(sendFromAnotherProgram(programFile(), "show " + second + "|2"));
   runShow(*form);
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), second);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), second);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   EXPECT_TRUE(form->PageServer->PendingShowRequest().isEmpty());
 
@@ -58,7 +58,7 @@ TEST_F(ReaderPageServerTest, ARequestToTheRunningReaderShowsThePage) {
   ASSERT_TRUE(sendFromAnotherProgram(programFile(), "APRI " + first));
   EXPECT_FALSE(form->ShowTask->Enabled);
   runShow(*form);
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), second);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), second);
   EXPECT_TRUE(script.boxes().empty());
   form->close();
 }
@@ -77,7 +77,7 @@ TEST_F(ReaderPageServerTest, ARequestBeforeTheFirstShowReplacesTheStartFile) {
   EXPECT_EQ(form.PageServer->PendingShowRequest(), "oxel://" + asked + "|1");
   form.show();
   runShow(form);
-  EXPECT_EQ(form.mainAEHset->AEHFileName(), asked);
+  EXPECT_EQ(aeh::AEHFileName(*form.mainAEHset), asked);
   EXPECT_EQ(form.Editor->MainPageNumber(), 1);
   EXPECT_TRUE(form.PageServer->PendingShowRequest().isEmpty());
   EXPECT_EQ(form.RecentFiles, QStringList{asked});
@@ -93,10 +93,10 @@ TEST_F(ReaderPageServerTest, ARequestDuringAPendingShowIsFollowedAfterIt) {
   form->OpenPublication(second);
   form->PageServer->NeedHelpExecuteMacro("show " + first + "|1");
   form->RunScheduledShow();
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), second);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), second);
   EXPECT_TRUE(form->ShowTask->Enabled);
   runShow(*form);
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), first);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), first);
   EXPECT_EQ(form->Editor->MainPageNumber(), 1);
   form->close();
 }

@@ -44,8 +44,8 @@ TEST_F(ReaderWindowTest, AHypertextOpensReadOnlyAndTypingChangesNothing) {
     auto form = start({file});
     ASSERT_TRUE(form->isVisible());
     EXPECT_TRUE(form->Editor->ReadOnly);
-    EXPECT_EQ(form->mainAEHset->AEHFileName(), file);
-    EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+    EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), file);
+    EXPECT_EQ(form->Editor->MainPageNumber(), aeh::StartPageIndex(*form->mainAEHset));
     EXPECT_EQ(form->windowTitle(), "libro.aeh - Quillory");
     EXPECT_EQ(form->CurrentFile, file);
     TAEHbox* box = form->Editor->MainPageBox();
@@ -88,9 +88,9 @@ TEST_F(ReaderWindowTest, TheAuthorsWindowSettingsShapeTheWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString file = hypertext(QString::fromLatin1(c.name) + ".aeh", 2, [&](TAEHset& doc) {
-      doc.Header().setU8(hdr::WindowSize, static_cast<std::uint8_t>(c.mode));
-      doc.Header().setU8(hdr::FullScreen, static_cast<std::uint8_t>(c.forced));
-      if (*c.settings) doc.SettingsObject()->SetSetting("rdwindow", c.settings);
+      aeh::Header(doc).setU8(hdr::WindowSize, static_cast<std::uint8_t>(c.mode));
+      aeh::Header(doc).setU8(hdr::FullScreen, static_cast<std::uint8_t>(c.forced));
+      if (*c.settings) aeh::SettingsObject(doc)->SetSetting("rdwindow", c.settings);
     });
     auto form = start({file});
     EXPECT_EQ(form->isMaximized(), c.maximized);
@@ -119,7 +119,7 @@ TEST_F(ReaderWindowTest, UpdateCommandsFollowTheDocumentsUpdateAddress) {
   auto form = start();
   for (const auto& [link, shown] : {std::pair{"", false}, {"http://", false}, {"http://esempio.it/agg/", true}}) {
     form->OpenPublication(hypertext("agg.aeh", 1, [link = link](TAEHset& doc) {
-      if (*link) doc.SettingsObject()->SetSetting("upgradelink", link);
+      if (*link) aeh::SettingsObject(doc)->SetSetting("upgradelink", link);
     }));
     runShow(*form);
     EXPECT_EQ(form->AutomaticUpdate1->isVisible(), shown) << link;
@@ -143,7 +143,7 @@ TEST_F(ReaderWindowTest, UpdateCommandsFollowTheDocumentsUpdateAddress) {
 TEST_F(ReaderWindowTest, TheWindowAndItsMenusSpeakItalian) {
   auto form = start();
   form->OpenPublication(hypertext("agg.aeh", 1, [](TAEHset& doc) {
-    doc.SettingsObject()->SetSetting("upgradelink", "http://esempio.it/agg/");
+    aeh::SettingsObject(doc)->SetSetting("upgradelink", "http://esempio.it/agg/");
   }));
   runShow(*form);
   ASSERT_TRUE(form->SemiAutomaticUpdate1->isVisible());
@@ -166,14 +166,14 @@ TEST_F(ReaderWindowTest, RecentFilesKeepFiveAndAreStoredWithTheLastFile) {
     // A file that is gone: the warning, and the window keeps its document.
     form->OpenPublication(folder.filePath("manca.aeh"));
     EXPECT_EQ(boxTexts(), QStringList{"File non trovato: " + folder.filePath("manca.aeh")});
-    EXPECT_EQ(form->mainAEHset->AEHFileName(), files[2]);
+    EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), files[2]);
     form->close();
   }
   EXPECT_EQ(ReadOption("LastFile"), files[2]);
   EXPECT_EQ(ReadSubOption("RecentFile", "4"), files[2]);
   // The next reader without parameters opens the last file.
   auto next = start();
-  EXPECT_EQ(next->mainAEHset->AEHFileName(), files[2]);
+  EXPECT_EQ(aeh::AEHFileName(*next->mainAEHset), files[2]);
   EXPECT_EQ(next->RecentFiles.size(), 5);
 }
 
@@ -181,7 +181,7 @@ TEST_F(ReaderWindowTest, StartFileAndPagesFromTheParameters) {
   QDir().mkpath(folder.filePath("due parole"));
   const QString file = hypertext("due parole/My Book.aeh", 4);
   auto form = start({"/X", folder.filePath("due parole/My"), "Book.aeh", "/PAGE=2"});
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), file);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), file);
   EXPECT_EQ(form->Editor->MainPageNumber(), 2);
   // A page named in place of its number.
   form->OpenHypertextAddress("oxel://" + file + "|p3", true);
@@ -203,7 +203,7 @@ TEST_F(ReaderWindowTest, WithoutAStartFileTheEmptyDocumentOrTheFirstHypertextBes
   const QString beside = QDir(programFolder()).filePath("guida.aeh");
   QFile::rename(hypertext("guida.aeh", 1), beside);
   auto form = start();
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), beside);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), beside);
   EXPECT_TRUE(script.boxes().empty());
 }
 
@@ -266,10 +266,10 @@ TEST_F(ReaderWindowTest, DroppedHypertextsOpenAndTheAutorunProgramsStartOnce) {
   EXPECT_EQ(launched.opened, QStringList{QDir(programFolder()).filePath("demo/presenta.sh")});
   const QString dropped = hypertext("LASCIATO.AEH", 1);
   form->EditorDropFile({folder.filePath("note.txt")});
-  EXPECT_NE(form->mainAEHset->AEHFileName(), dropped);
+  EXPECT_NE(aeh::AEHFileName(*form->mainAEHset), dropped);
   form->EditorDropFile({dropped, folder.filePath("note.txt")});
   runShow(*form);
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), dropped);
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), dropped);
 }
 
 TEST_F(ReaderWindowTest, TheQuickSearchBoxFindsInThePageThenInTheHypertext) {

@@ -1,4 +1,4 @@
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "reader/widgets/update_commands.h"
 
 #include "../editor_senders/loopback_peers.h"
@@ -48,11 +48,12 @@ TEST(ReaderUpdateWindow, ARejectedDownloadReopensTheDocumentsFile) {
   const QString file = dir.filePath(QStringLiteral("intro.aeh"));
   peers::HttpServer server;
   server.bodyBytes = 500;  // a body, but not a hypertext's
-  TAEHset document;
-  document.New();
-  document.SettingsObject()->SetSetting("upgradelink",
+  const aeh::DocumentHandle documentHandle = aeh::MakeDocument();
+  TAEHset& document = *documentHandle;
+  aeh::New(document);
+  aeh::SettingsObject(document)->SetSetting("upgradelink",
                                         server.address(QStringLiteral("/up/")).toStdString());
-  ASSERT_TRUE(document.SaveToFile(file));
+  ASSERT_TRUE(aeh::SaveToFile(document, file));
   const QByteArray saved = [&] {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -84,7 +85,7 @@ TEST_F(ReaderUpdateCommandTest, TheAutomaticUpdateOfTheWindowShowsThePublication
   peers::HttpServer server;
   server.bodyBytes = 100;
   const QString file = hypertext(QStringLiteral("guida.aeh"), 3, [&](TAEHset& doc) {
-    doc.SettingsObject()->SetSetting("upgradelink", server.address(QStringLiteral("/agg/")).toStdString());
+    aeh::SettingsObject(doc)->SetSetting("upgradelink", server.address(QStringLiteral("/agg/")).toStdString());
   });
   auto form = start({file});
   form->Editor->SetMainPageNumber(2);
@@ -92,8 +93,8 @@ TEST_F(ReaderUpdateCommandTest, TheAutomaticUpdateOfTheWindowShowsThePublication
   form->AutomaticUpdate1->trigger();
   EXPECT_EQ(closer.state, TFErr::dsFailed);
   runShow(*form);
-  EXPECT_EQ(form->mainAEHset->AEHFileName(), file);
-  EXPECT_EQ(form->Editor->MainPageNumber(), form->mainAEHset->StartPageIndex());
+  EXPECT_EQ(aeh::AEHFileName(*form->mainAEHset), file);
+  EXPECT_EQ(form->Editor->MainPageNumber(), aeh::StartPageIndex(*form->mainAEHset));
   EXPECT_TRUE(form->AutomaticUpdate1->isVisible());
   EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("old-1-guida.aeh"))));
   ASSERT_FALSE(server.requests.isEmpty());

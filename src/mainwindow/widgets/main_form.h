@@ -19,6 +19,7 @@
 #include "dialogs/links/widgets/link_runner.h"
 #include "dialogs/links/widgets/separate_window.h"
 #include "dialogs/properties/widgets/property_kit.h"
+#include "document/document_access.h"
 #include "document/object_kinds.h"
 #include "editor/visited_pages.h"
 #include "editor/frame_set_rules.h"
@@ -692,7 +693,7 @@ class TMainForm : public QMainWindow, public LinkRunnerWindow {
   // --- objects embedded in page text (main_form_objects.cpp) -----------------------------
   // The prototype library: a document of its own ("*.cus"), loaded by
   // LoadPrototypeLibrary when first needed, and the path it is saved to.
-  std::unique_ptr<TAEHset> AEHsetLib;
+  aeh::DocumentHandle AEHsetLib;
   QString AEHsetLibPath;
   TAEHset* PrototypeLibrary();
   // The custom components' pop-up: insertion, the library, and the

@@ -13,7 +13,7 @@
 #include "dialogs/links/widgets/image_chooser.h"
 #include "dialogs/links/widgets/report_windows.h"
 #include "dialogs/properties/widgets/image_properties_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
 #include "foundation/file_listing.h"
@@ -97,7 +97,7 @@ bool TMainForm::QuerySaveChanges() {
 
 void TMainForm::SetCaption(const QString& fileName) {
   if (FHelpMode) {
-    const std::string title = mainAEHset->Header().str(hdr::Title, 79);
+    const std::string title = aeh::Header(*mainAEHset).str(hdr::Title, 79);
     QString text = QString::fromLatin1(title.c_str()) + QStringLiteral(" - (");
     setWindowTitle(text.left(83) + ProgramTitle + QLatin1Char(')'));
     return;
@@ -128,7 +128,7 @@ void TMainForm::NewBlankDocument() {
   FIdle = 0;
   SetCaption(QString::fromLatin1(UntitledName));
   Editor->ClosePage();
-  mainAEHset->New();
+  aeh::New(*mainAEHset);
   Editor->SetTmpFrameSetMode(false);
   // What the searches window found belongs to the document that went.
   MarkSearchesOutdated();
@@ -138,7 +138,7 @@ void TMainForm::NewBlankDocument() {
   } else {
     bool ok = false;
     const int language = ReadSubOption(QStringLiteral("orto"), QStringLiteral("lang")).toInt(&ok);
-    mainAEHset->Header().setU16(hdr::Language, static_cast<quint16>(ok && language > 0 ? language : 1040));
+    aeh::Header(*mainAEHset).setU16(hdr::Language, static_cast<quint16>(ok && language > 0 ? language : 1040));
     applyEditMode(true);
     Editor->ShowCoverPage();
     SetModified(false);
@@ -156,18 +156,18 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
     ~Idle() { flag = 1; }
   } idle{FIdle};
   Editor->ClosePage();
-  mainAEHset->New();
+  aeh::New(*mainAEHset);
   Editor->SetTmpFrameSetMode(false);
-  mainAEHset->LoadFromFile(fileName);
+  aeh::LoadFromFile(*mainAEHset, fileName);
   setWindowTitle(ProgramTitle + QLatin1Char(' ') + QFileInfo(fileName).fileName());
 
-  if (mainAEHset->AEHFileName().compare(fileName, Qt::CaseInsensitive) != 0) {
+  if (aeh::AEHFileName(*mainAEHset).compare(fileName, Qt::CaseInsensitive) != 0) {
     // Said once: a file that cannot be read is not tried again at the next
     // start, as the last file or from the recent files.
     RemoveRecentFile(fileName);
     if (FLastFile == fileName) FLastFile.clear();
     if (ReadOption(QStringLiteral("LastFile")) == fileName) WriteOption(QStringLiteral("LastFile"), QString());
-    if (mainAEHset->AEHFileName().isEmpty()) SetCaption(QString::fromLatin1(UntitledName));
+    if (aeh::AEHFileName(*mainAEHset).isEmpty()) SetCaption(QString::fromLatin1(UntitledName));
   } else if (asTemplate) {
     SetCaption(QString::fromLatin1(UntitledName));
   } else {
@@ -178,7 +178,7 @@ void TMainForm::LoadDocument(const QString& name, bool asTemplate) {
   SetModified(false);
   MatchSpellerToDocument();
   LoadExportOptions();
-  const bool edit = !FHelpMode && mainAEHset->EditPasswordDigest() == ".";
+  const bool edit = !FHelpMode && aeh::EditPasswordDigest(*mainAEHset) == ".";
   applyEditMode(edit);
   FEditUsed = edit ? 1 : 0;
   // The remarks panel opens by itself when the first page has a remark.
@@ -449,10 +449,10 @@ void TMainForm::SaveDocumentAs() {
   if (runSaveDialog(untitled ? QString() : QFileInfo(FFileName).absolutePath(),
                     QFileInfo(withoutExtension(FFileName)).fileName(), file, kind)) {
     if (lowerExtension(file).isEmpty()) file += SaveKindExtension(kind);
-    if (mainAEHset->GetExpPrefix().empty()) {
+    if (aeh::GetExpPrefix(*mainAEHset).empty()) {
       QString prefix = QFileInfo(withoutExtension(file)).fileName();
       prefix = QString::fromStdString(SafeFileChars(prefix.toStdString())).left(16).toLower();
-      mainAEHset->SetExpPrefix(prefix.toStdString());
+      aeh::SetExpPrefix(*mainAEHset, prefix.toStdString());
     }
     // The page stays shown through the dialog, so its edits are stored
     // before a format that writes the page alone reads it (Refresh).
@@ -518,7 +518,7 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
     }
     // Another program may have saved over the file since it was read or
     // written here: its work is not replaced without asking.
-    if (mainAEHset->FileChangedOnDisk(file) &&
+    if (aeh::FileChangedOnDisk(*mainAEHset, file) &&
         MsgYesNo(QStringLiteral("Il file %1 \u00E8 stato cambiato da un altro programma dopo che Quillory lo ha "
                                 "letto o salvato. Sovrascriverlo con il documento aperto?\n"
                                 "Scegli No per lasciarlo com'\u00E8: le modifiche restano nel documento aperto, "
@@ -529,7 +529,7 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
       FIdle = 1;
       return;
     }
-    if (mainAEHset->SaveToFile(file, 2, Editor->PageErrorLatch ? 1 : 0)) {
+    if (aeh::SaveToFile(*mainAEHset, file, 2, Editor->PageErrorLatch ? 1 : 0)) {
       SetCaption(file);
       SetModified(false);
       AddRecentFile(file);
@@ -556,7 +556,7 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
     QApplication::restoreOverrideCursor();
     if (!written) {
       FSaveDone = 0;
-    } else if (mainAEHset->KindCount(KindOrdinal(TOggettiHel::testoHtml)) == 1) {
+    } else if (aeh::KindCount(*mainAEHset, KindOrdinal(TOggettiHel::testoHtml)) == 1) {
       // A document of one page is that file from now on.
       SetCaption(fileName);
       SetModified(false);
@@ -575,10 +575,10 @@ void TMainForm::SaveByFormat(const QString& fileName, int kind, bool refresh, bo
 
 void TMainForm::ShowSaveErrors() {
   if (FHelpMode) return;
-  if (!mainAEHset->ErrorList.isEmpty()) {
+  if (!aeh::ErrorList(*mainAEHset).isEmpty()) {
     TFlistErr errors;
     errors.setWindowTitle(QStringLiteral("Salvataggio non riuscito!"));
-    errors.ListaErr->addItems(mainAEHset->ErrorList);
+    errors.ListaErr->addItems(aeh::ErrorList(*mainAEHset));
     runToolDialog(errors);
   }
   refocus();

@@ -12,7 +12,7 @@
 #include "dialogs/properties/widgets/multimedia_dialog.h"
 #include "dialogs/properties/widgets/prototype_library_dialog.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
@@ -109,7 +109,7 @@ void TMainForm::Componentipersonalizzati1Click() {
 void TMainForm::OpenPrototypeLibrary(const QString& fileName) {
   command(ObjectCommand, [this, fileName] {
     TAEHset* library = PrototypeLibrary();
-    library->SetAEHFileName(fileName);
+    aeh::SetAEHFileName(*library, fileName);
     AEHsetLibPath = fileName;
     WriteOption(QStringLiteral("DefaultLib"), fileName);
     runPrototypeLibrary();
@@ -142,8 +142,8 @@ void TMainForm::RebuildCustomMenu() {
   QAction* before = PopupMenuCus->actions().value(0);
   TAEHset* library = PrototypeLibrary();
   const int kind = static_cast<int>(TOggettiHel::custom);
-  for (int i = 0; i < library->KindCount(kind); ++i) {
-    const TAEHoggetto* prototype = library->ObjectAt(kind, i);
+  for (int i = 0; i < aeh::KindCount(*library, kind); ++i) {
+    const TAEHoggetto* prototype = aeh::ObjectAt(*library, kind, i);
     if (!prototype || prototype->IsDeleted() || prototype->Record().u8(rec::custom::QuickAccess) != 1) continue;
     auto* item = new QAction(documentText(prototype->GetName()), PopupMenuCus);
     const ObjectRef ref = prototype->GetRef();

@@ -6,7 +6,7 @@
 // worked out by mainwindow/page_stepping.h; here the box, the editor and the
 // chooser do what it says.
 
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/page_object.h"
 #include "editor/text_attributes.h"
 #include "editor/widgets/frames/frame_set.h"
@@ -37,8 +37,8 @@ namespace {
 constexpr CommandRules PageBoxRules{CommandGuard::Ready, true};
 
 PageSlots slotsOf(const TAEHset& document) {
-  return {document.KindCount(PageKind), [&document](int index) {
-            const TAEHoggetto* page = document.ObjectAt(PageKind, index);
+  return {aeh::KindCount(document, PageKind), [&document](int index) {
+            const TAEHoggetto* page = aeh::ObjectAt(document, PageKind, index);
             if (!page) return PageSlot::Empty;
             return page->IsDeleted() ? PageSlot::Deleted : PageSlot::Live;
           }};
@@ -155,7 +155,7 @@ void TMainForm::ScegliDaAnteprima1Click() {
     if (LowResources(true)) return;
     LinkTargetRequest request;
     request.Mode = 6;
-    request.InitialObject = mainAEHset->ObjectAt(PageKind, Editor->MainPageNumber());
+    request.InitialObject = aeh::ObjectAt(*mainAEHset, PageKind, Editor->MainPageNumber());
     const LinkTargetChoice choice = runPageChooser(request);
     const TAEHoggetto* chosen = choice.Ok ? choice.Chosen : nullptr;
     if (chosen && chosen->Kind() == TOggettiHel::testoHtml && chosen->Document() == mainAEHset)
@@ -209,9 +209,10 @@ void TMainForm::Copytotemplate1Click() {
 
     // A scratch hypertext whose page 0 takes them, through a hidden frame set
     // that stores the page when it closes it.
-    TAEHset scratch;
-    scratch.New();
-    scratch.ViewFactories = mainAEHset->ViewFactories;
+    const aeh::DocumentHandle scratchHandle = aeh::MakeDocument();
+    TAEHset& scratch = *scratchHandle;
+    aeh::New(scratch);
+    aeh::ViewFactories(scratch) = aeh::ViewFactories(*mainAEHset);
     std::unique_ptr<TInsiemeCornici> frames(new TInsiemeCornici(this));
     frames->hide();
     frames->NoFocus = true;
@@ -257,9 +258,9 @@ void TMainForm::Copytotemplate1Click() {
       chosen = !QFileInfo::exists(file) ||
                MsgYesNo(QFileInfo(file).fileName() + QStringLiteral(" esiste già.\nSostituirlo?")) == platform::ResultYes;
     }
-    if (chosen && !scratch.SaveToFile(file, 2, 0))
-      MsgError(scratch.ErrorList.isEmpty() ? QStringLiteral("Errore nel salvataggio di ") + file
-                                           : scratch.ErrorList.join(QLatin1Char('\n')));
+    if (chosen && !aeh::SaveToFile(scratch, file, 2, 0))
+      MsgError(aeh::ErrorList(scratch).isEmpty() ? QStringLiteral("Errore nel salvataggio di ") + file
+                                                 : aeh::ErrorList(scratch).join(QLatin1Char('\n')));
     frames->SetLinkedAEHset(nullptr);
     frames.reset();
     refocus();

@@ -7,7 +7,7 @@
 #include "converters/html_export.h"
 #include "dialogs/links/widgets/export_options_dialog.h"
 #include "dialogs/properties/widgets/frame_set_dialog.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/document_object.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "foundation/absorbed_failure.h"
@@ -270,8 +270,8 @@ void TMainForm::LoadPageRemark() {
   if (page < 0) return;
   QString text;
   try {
-    const TAEHoggetto* settings = mainAEHset->SettingsObject();
-    text = settings ? remarkText(settings->GetSetting(remarkName(page)), mainAEHset->CodePage()) : QString();
+    const TAEHoggetto* settings = aeh::SettingsObject(*mainAEHset);
+    text = settings ? remarkText(settings->GetSetting(remarkName(page)), aeh::CodePage(*mainAEHset)) : QString();
     {
       const QSignalBlocker quiet(FRemarksMemo);
       FRemarksMemo->setPlainText(text);
@@ -296,7 +296,7 @@ void TMainForm::StorePageRemark() {
   const int page = Editor->MainPageNumber();
   if (page < 0) return;
   FRemarksMemoTag = 0;
-  TAEHoggetto* settings = mainAEHset->SettingsObject();
+  TAEHoggetto* settings = aeh::SettingsObject(*mainAEHset);
   if (!settings) return;
   const std::string name = remarkName(page);
   QString text = FRemarksMemo->toPlainText();
@@ -304,7 +304,7 @@ void TMainForm::StorePageRemark() {
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   // An empty text removes the setting.
   settings->SetSetting(name, text.isEmpty() ? std::string() : EncodeOneLine(DocumentBytes(mainAEHset, text)));
-  mainAEHset->SetModified(true);
+  aeh::SetModified(*mainAEHset, true);
 }
 
 void TMainForm::EditorPageChanging() { StorePageRemark(); }
@@ -355,8 +355,8 @@ void TMainForm::LoadPrototypeLibrary() {
   QString path = ReadOption(QStringLiteral("DefaultLib"));
   if (!path.endsWith(QStringLiteral(".cus"), Qt::CaseInsensitive))
     path = QDir(userDataFolder()).filePath(QStringLiteral("Custom/default.cus"));
-  AEHsetLib = std::make_unique<TAEHset>();
-  AEHsetLib->SetUndoDeep(0);
+  AEHsetLib = aeh::MakeDocument();
+  aeh::SetUndoDeep(*AEHsetLib, 0);
   AEHsetLibPath = path;
   if (!QFileInfo::exists(path)) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -366,11 +366,11 @@ void TMainForm::LoadPrototypeLibrary() {
       QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
   }
   if (QFileInfo::exists(path)) {
-    AEHsetLib->SetAEHFileName(path);
+    aeh::SetAEHFileName(*AEHsetLib, path);
   } else {
-    AEHsetLib->New();
+    aeh::New(*AEHsetLib);
     // A library that cannot be written is reported by the save itself.
-    AEHsetLib->SaveToFile(path, 2, 0);
+    aeh::SaveToFile(*AEHsetLib, path, 2, 0);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "reader/widgets/update_commands.h"
 
 #include "dialogs/links/widgets/report_windows.h"
-#include "document/document_container.h"
+#include "document/document_access.h"
 #include "document/record_layout.h"
 #include "platform/code_page.h"
 #include "reader/publication_update.h"
@@ -26,10 +26,10 @@ void RunUpdateDownloadWindow(const QString& address, const QString& targetFile, 
 
 void ReaderAutomaticUpdate(TAEHset& document, QWidget* window,
                            const std::function<void(const QString& file)>& openPublication) {
-  const QString file = document.AEHFileName();
-  const QString title = platform::toUnicode(document.Header().str(hdr::Title, 79), document.CodePage());
+  const QString file = aeh::AEHFileName(document);
+  const QString title = platform::toUnicode(aeh::Header(document).str(hdr::Title, 79), aeh::CodePage(document));
   PublicationUpdateHost host;
-  host.EmptyDocument = [&document] { document.New(); };
+  host.EmptyDocument = [&document] { aeh::New(document); };
   host.RunDownloadWindow = [window](const QString& address, const QString& target, const QString& caption) {
     RunUpdateDownloadWindow(address, target, caption, window);
   };
@@ -40,5 +40,5 @@ void ReaderAutomaticUpdate(TAEHset& document, QWidget* window,
 void ReaderSemiAutomaticUpdate(TAEHset& document) {
   const QString link = UpgradeLink(document);
   if (link.isEmpty()) return;
-  SemiAutomaticUpdate(document.AEHFileName(), link);
+  SemiAutomaticUpdate(aeh::AEHFileName(document), link);
 }

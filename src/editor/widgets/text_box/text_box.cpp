@@ -121,7 +121,7 @@ void TAEHbox::SetReadOnly(bool b) {
   if (CaretShown) SetCaretShown(false);
   FrameSetSettings* frameSet = GetFrameSet();
   if (frameSet && frameSet->SpellMarksOff()) {
-    for (const auto& paragraph : Paragraphs) paragraph->SpellMarks.clear();
+    for (const auto& paragraph : Paragraphs) paragraph->ClearSpellMarks();
   }
 }
 

@@ -580,7 +580,7 @@ void TAEHbox::ShowPopup(int kind) {
   const bool readOnly = TDragCustomControl::ReadOnly;
   const TAEHTextPos at = PosFromPoint(5, releasePoint_.x(), releasePoint_.y());
   QMenu* menu = nullptr;
-  const std::string* marks = at.Valid() ? &at.parag->SpellMarks : nullptr;
+  const std::string* marks = at.Valid() ? &at.parag->SpellMarks() : nullptr;
   const int c = at.character;
   auto marked = [&](int i) {
     return marks && i >= 0 && i < static_cast<int>(marks->size()) && (*marks)[static_cast<std::size_t>(i)] == '!';
