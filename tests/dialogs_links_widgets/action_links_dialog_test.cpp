@@ -7,6 +7,7 @@
 #include "dialogs/links/widgets/window_features_panel.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
 #include "document/cart_order.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"
 #include "frame_set_fixtures.h"

@@ -4,6 +4,7 @@
 
 #include "dialogs/links/widgets/album_cleanup.h"
 #include "dialogs/links/widgets/album_usage_search.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "frame_set_fixtures.h"
 #include "test_support.h"

@@ -6,6 +6,7 @@
 
 #include "dialogs/links/widgets/action_links_dialog.h"
 #include "dialogs/links/widgets/file_links.h"
+#include "document/document_container.h"
 #include "document/record_layout.h"
 #include "foundation/option_store.h"
 #include "frame_set_fixtures.h"

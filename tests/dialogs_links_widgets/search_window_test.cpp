@@ -8,6 +8,7 @@
 #include "dialogs/links/widgets/album_dialog.h"
 #include "dialogs/links/widgets/search_window.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_container.h"
 #include "document/page_search.h"
 #include "document/widgets/object_list_view.h"
 #include "frame_set_fixtures.h"

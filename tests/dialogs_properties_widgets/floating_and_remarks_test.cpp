@@ -6,6 +6,7 @@
 #include "dialogs/properties/widgets/floating_frame_dialog.h"
 #include "dialogs/properties/widgets/remarks_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_container.h"
 #include "document/page_object.h"
 #include "document/record_layout.h"
 #include "foundation/widgets/spin_edit.h"

@@ -3,6 +3,7 @@
 // frame map.
 
 #include "dialogs/properties/widgets/frame_set_dialog.h"
+#include "document/document_container.h"
 #include "document/frame_map.h"
 #include "document/widgets/object_list_view.h"
 #include "frame_set_fixtures.h"

@@ -6,6 +6,7 @@
 
 #include "dialogs/properties/widgets/page_properties_dialog.h"
 #include "dialogs/links/widgets/wrapper_panel.h"
+#include "document/document_container.h"
 #include "document/undo_list.h"
 #include "editor/widgets/frames/frame_set.h"
 #include "document/page_object.h"
