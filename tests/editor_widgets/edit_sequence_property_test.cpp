@@ -398,8 +398,8 @@ class EditSequenceTest : public ViewPageTest {
       const TextPosition at = position(in, random);
       return {where + "picture at " + describe(at), inBox([this, at](TAEHbox& b) {
                 b.SetSelection(at, at);
-                b.SelAttributes().InsertObject(aeh::AddImmagineNew(doc, aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), 0)),
-                                               false);
+                TAEHoggetto* picture = aeh::ObjectAt(doc, KindOrdinal(TOggettiHel::immagine), 0);
+                b.SelAttributes().InsertObject(aeh::AddImmagineNew(doc, picture), false);
               })};
     }
     if (kind == 13) {

@@ -434,8 +434,8 @@ void TAEHpage::CollectObjects(int Kind, ObjectListing* List) const {
   std::string prefix;
   if (PageFrame* frame = GetFrame(); frame && !frame->IsRootFrame()) {
     const TAEHset* document = Document();
-    prefix = platform::fromUnicode(frame->FrameName(), document ? aeh::TextCodePage(*document) : platform::DefaultCodePage) +
-             ".";
+    const int codePage = document ? aeh::TextCodePage(*document) : platform::DefaultCodePage;
+    prefix = platform::fromUnicode(frame->FrameName(), codePage) + ".";
   }
   for (const auto& [name, object] : names) {
     if (object && object->KindByte() == Kind) List->emplace_back(prefix + name, object);
